@@ -1,0 +1,36 @@
+# Shared helpers for the folders' CMakeLists.
+
+# quoral_qt_target(<target>): the common set-up of a target that uses Qt.
+function(quoral_qt_target tgt)
+  target_precompile_headers(${tgt} PRIVATE
+    <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant>
+    <QtCore/QVector> <QtCore/QHash> <QtCore/QMap> <QtCore/QDebug>
+    <QtWidgets/QWidget> <QtWidgets/QDialog>
+    <vector> <string> <memory> <functional> <algorithm>)
+endfunction()
+
+# quoral_add_test(<name> SOURCES ... [LIBS ...] [QT])
+# One GoogleTest executable; each test case becomes one CTest test. QT gives it a main that
+# creates a QApplication. Every test runs on the offscreen platform with the program folder
+# as QUORAL_BIN_DIR in its environment.
+function(quoral_add_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE quoral_qt_test_main Qt6::Widgets Qt6::Test)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    QUORAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUORAL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    QUORAL_BIN_DIR="${QUORAL_BIN_DIR}"
+    QUORAL_DATA_DIR="${QUORAL_DATA_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORAL_BIN_DIR=${QUORAL_BIN_DIR}"
+               TIMEOUT 300)
+endfunction()
