@@ -126,7 +126,10 @@ public:
     int AplicarTransformacao(Eigen::VectorXd& v, int variable);
     int DestransformarVetor(Eigen::VectorXd& v, int variable) { return AplicarTransformacao(v, variable); }
 
-    // The model file.
+    // The model file. A failure returns 0 and leaves the reason in Erro; a
+    // failed read leaves the model and the rows as they were, a failed save the
+    // old file.
+    ISpreadsheetWorkbook* AbrirPlanilha(const std::filesystem::path& path);
     int CriarArquivoModelo(const std::filesystem::path& path);
     int SalvarModelo(const std::filesystem::path& path, bool recreate);
     int LerModelo(const std::filesystem::path& path);
