@@ -140,8 +140,9 @@ private:
     void ReleaseWorkbook();
 };
 
-// Routines over NEWMAT matrices (1-based, sized by the caller). The dependent
-// variable is taken to be the model's last variable.
+// Routines over NEWMAT matrices (1-based, sized by the caller), over the
+// considered rows. X holds the enabled variables other than the dependent one
+// (the last variable when none is set), y the dependent variable.
 void MontarMatrizX(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data);
 double ValorTransformado(const CModelo* model, const CDadosModelo* data, int variable, int row);
 void MontarMatrizXTransformada(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data, int keepRaw);
