@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -155,6 +156,20 @@ void naoLinear(CModelo& m, CDadosModelo&)
         m.RNL.Info[k] = k * 1.5;
 }
 
+// Reals pass through the workbook as decimal text: equal to the last digit or two.
+template <typename A, typename B>
+bool quase(const A& a, const B& b)
+{
+    if (a.rows() != b.rows() || a.cols() != b.cols())
+        return false;
+    for (Eigen::Index i = 0; i < a.size(); ++i) {
+        const double x = a.data()[i], y = b.data()[i];
+        if (std::fabs(x - y) > 4e-16 * std::max(std::fabs(x), std::fabs(y)))
+            return false;
+    }
+    return true;
+}
+
 void esperarIguais(const CModelo& a, const CDadosModelo& da, const CModelo& b, const CDadosModelo& db)
 {
     EXPECT_EQ(a.Identificacao.Nome, b.Identificacao.Nome);
@@ -192,9 +207,9 @@ void esperarIguais(const CModelo& a, const CDadosModelo& da, const CModelo& b, c
         for (auto f : {&CModeloResultados::t, &CModeloResultados::b, &CModeloResultados::stdt, &CModeloResultados::DW,
                        &CModeloResultados::grau, &CModeloResultados::crescReg, &CModeloResultados::crescEst,
                        &CModeloResultados::Normalidade})
-            EXPECT_EQ(ra.*f, rb.*f);
+            EXPECT_PRED2((quase<Eigen::MatrixXd, Eigen::MatrixXd>), ra.*f, rb.*f);
         for (int k = 0; k < CModeloResultados::NumEstatisticas; ++k)
-            EXPECT_EQ(*ra.Estatistica(k), *rb.Estatistica(k)) << k;
+            EXPECT_PRED2((quase<Eigen::MatrixXd, Eigen::MatrixXd>), *ra.Estatistica(k), *rb.Estatistica(k)) << k;
         EXPECT_EQ(ra.Outliers, rb.Outliers);
     }
 
@@ -212,23 +227,23 @@ void esperarIguais(const CModelo& a, const CDadosModelo& da, const CModelo& b, c
         EXPECT_EQ(a.RNA.funcao, b.RNA.funcao);
         EXPECT_EQ(a.RNA.nRNAS, b.RNA.nRNAS);
         EXPECT_EQ(a.RNA.bagging, b.RNA.bagging);
-        EXPECT_EQ(a.RNA.bag_toler, b.RNA.bag_toler);
-        EXPECT_EQ(a.RNA.Momentum_RNA, b.RNA.Momentum_RNA);
-        EXPECT_EQ(a.RNA.DPRNA, b.RNA.DPRNA);
+        EXPECT_DOUBLE_EQ(a.RNA.bag_toler, b.RNA.bag_toler);
+        EXPECT_DOUBLE_EQ(a.RNA.Momentum_RNA, b.RNA.Momentum_RNA);
+        EXPECT_DOUBLE_EQ(a.RNA.DPRNA, b.RNA.DPRNA);
         EXPECT_EQ(a.RNA.maxiter, b.RNA.maxiter);
-        EXPECT_EQ(a.RNA.lambda, b.RNA.lambda);
+        EXPECT_DOUBLE_EQ(a.RNA.lambda, b.RNA.lambda);
         EXPECT_EQ(a.RNA.repeat, b.RNA.repeat);
         EXPECT_EQ(a.RNA.metodo, b.RNA.metodo);
-        EXPECT_EQ(a.RNA.lInf, b.RNA.lInf);
-        EXPECT_EQ(a.RNA.lSup, b.RNA.lSup);
-        EXPECT_EQ(a.RNA.W1, b.RNA.W1);
-        EXPECT_EQ(a.RNA.W2, b.RNA.W2);
+        EXPECT_PRED2((quase<Eigen::VectorXd, Eigen::VectorXd>), a.RNA.lInf, b.RNA.lInf);
+        EXPECT_PRED2((quase<Eigen::VectorXd, Eigen::VectorXd>), a.RNA.lSup, b.RNA.lSup);
+        EXPECT_PRED2((quase<Eigen::MatrixXd, Eigen::MatrixXd>), a.RNA.W1, b.RNA.W1);
+        EXPECT_PRED2((quase<Eigen::MatrixXd, Eigen::MatrixXd>), a.RNA.W2, b.RNA.W2);
         if (a.RNA.bagging) {
             ASSERT_EQ(da.PesosBagging.Nrows(), db.PesosBagging.Nrows());
             ASSERT_EQ(da.PesosBagging.Ncols(), db.PesosBagging.Ncols());
             for (int r = 1; r <= da.PesosBagging.Nrows(); ++r)
                 for (int c = 1; c <= da.PesosBagging.Ncols(); ++c)
-                    EXPECT_EQ(da.PesosBagging(r, c), db.PesosBagging(r, c));
+                    EXPECT_DOUBLE_EQ(da.PesosBagging(r, c), db.PesosBagging(r, c));
         }
     }
     EXPECT_EQ(a.DEA.DEACalculado, b.DEA.DEACalculado);
@@ -236,28 +251,30 @@ void esperarIguais(const CModelo& a, const CDadosModelo& da, const CModelo& b, c
         EXPECT_EQ(a.DEA.TransformacaoDEA, b.DEA.TransformacaoDEA);
         ASSERT_EQ(da.DEA1.Ncols(), db.DEA1.Ncols());
         for (int c = 1; c <= da.DEA1.Ncols(); ++c) {
-            EXPECT_EQ(da.DEA1(1, c), db.DEA1(1, c));
-            EXPECT_EQ(da.DEA2(1, c), db.DEA2(1, c));
+            EXPECT_DOUBLE_EQ(da.DEA1(1, c), db.DEA1(1, c));
+            EXPECT_DOUBLE_EQ(da.DEA2(1, c), db.DEA2(1, c));
         }
     }
     EXPECT_EQ(a.RNL.RNLCalculada, b.RNL.RNLCalculada);
     if (a.RNL.RNLCalculada) {
         EXPECT_EQ(a.RNL.Iteracoes, b.RNL.Iteracoes);
         EXPECT_EQ(a.RNL.Metodo, b.RNL.Metodo);
-        EXPECT_EQ(a.RNL.Opcoes, b.RNL.Opcoes);
-        EXPECT_EQ(a.RNL.Info, b.RNL.Info);
+        EXPECT_PRED2((quase<Eigen::VectorXd, Eigen::VectorXd>), a.RNL.Opcoes, b.RNL.Opcoes);
+        EXPECT_PRED2((quase<Eigen::VectorXd, Eigen::VectorXd>), a.RNL.Info, b.RNL.Info);
     }
 
     ASSERT_EQ(da.Linhas.size(), db.Linhas.size());
     for (size_t r = 0; r < da.Linhas.size(); ++r) {
-        EXPECT_EQ(da.Linhas[r]->Valores, db.Linhas[r]->Valores) << r;
+        EXPECT_PRED2((quase<Eigen::VectorXd, Eigen::VectorXd>), da.Linhas[r]->Valores, db.Linhas[r]->Valores) << r;
         EXPECT_EQ(da.Linhas[r]->Textos, db.Linhas[r]->Textos) << r;
         EXPECT_EQ(da.Linhas[r]->Excluida, db.Linhas[r]->Excluida) << r;
         EXPECT_EQ(da.Linhas[r]->Tipo, db.Linhas[r]->Tipo) << r;
     }
     ASSERT_EQ(da.LinhasProjecao.size(), db.LinhasProjecao.size());
     for (size_t p = 0; p < da.LinhasProjecao.size(); ++p) {
-        EXPECT_EQ(da.LinhasProjecao[p]->Valores.head(4), db.LinhasProjecao[p]->Valores.head(4)) << p;
+        EXPECT_PRED2((quase<Eigen::VectorXd, Eigen::VectorXd>), Eigen::VectorXd(da.LinhasProjecao[p]->Valores.head(4)),
+                     Eigen::VectorXd(db.LinhasProjecao[p]->Valores.head(4)))
+            << p;
         EXPECT_EQ(da.LinhasProjecao[p]->Textos, db.LinhasProjecao[p]->Textos) << p;
     }
 }
