@@ -257,7 +257,9 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         const CModeloInfo& id = m.Identificacao;
         put(s, 6, 2, id.Autor);
         put(s, 7, 2, id.DataCriacao);
-        put(s, 8, 2, SenhaParaArquivo(m.Senha));
+        // The file keeps no protected flag: a password is stored only for a protected model,
+        // and a stored password protects the model when it is read.
+        put(s, 8, 2, m.Protegido ? SenhaParaArquivo(m.Senha) : std::wstring());
         putI(s, 9, 2, m.TipoSenha);
         put(s, 10, 2, id.Nome);
         put(s, 11, 2, id.Descricao);
@@ -610,6 +612,8 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         ne = 500;
     if (ndProj <= 0)
         ndProj = 1;
+    if (static_cast<long long>(std::max(nvNum, 3)) * ne > kMaxCelulas)
+        recusar("número de modelos fora do limite");
     if (neSelec < 0 || neSelec >= ne)
         recusar("modelo selecionado fora do limite");
     if (nvNum > 0 && ndProj > std::max(1, ultimaLinha(f[fProj - 1])))

@@ -439,8 +439,10 @@ TEST_F(ModelFile, PasswordIsStoredHashedAndLocksTheModel)
     EXPECT_FALSE(ConferirSenha(legado->m.Senha, L"Antiga"));
 
     Modelo sem(e.get());
+    sem.m.Senha = L"esquecida";  // typed, but protection switched off
     ASSERT_EQ(sem.d.SalvarModelo(p, false), 1);
     EXPECT_FALSE(lerDe(p)->m.Protegido);
+    EXPECT_EQ(lerDe(p)->m.Senha, L"");
 }
 
 TEST_F(ModelFile, ReaderReplacementRules)
