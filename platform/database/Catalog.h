@@ -26,6 +26,10 @@ namespace sql {
 
 struct ColumnDef {
     enum Flags { None = 0, AutoKey = 1, NotNull = 2, PrimaryKey = 4 };
+    ColumnDef(QString n, QString t, int f = None, QVariant def = QVariant())
+        : name(std::move(n)), type(std::move(t)), flags(f), defaultValue(std::move(def))
+    {
+    }
     QString name;
     QString type;          // declared type: INTEGER, SMALLINT, DOUBLE, CURRENCY, YESNO, DATETIME, VARCHAR(n), MEMO
     int flags = None;      // AutoKey: INTEGER PRIMARY KEY AUTOINCREMENT (the Id the database assigns)

@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "Criterion.h"
+#include "Database.h"
 
 #include <QRegularExpression>
 
@@ -204,9 +205,10 @@ struct Recordset::Impl {
         cols.clear();
         fields.reserve(std::size_t(n));
         cols.resize(std::size_t(n));
+        const QStringList names = resultColumnNames(st);
         for (int c = 0; c < n; ++c) {
             FieldInfo f;
-            f.name = st.columnName(c);
+            f.name = names[c];
             f.declaredType = st.columnDeclaredType(c);
             f.kind = kindOfDeclaredType(f.declaredType);
             f.table = st.columnTable(c);
