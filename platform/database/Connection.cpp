@@ -541,10 +541,11 @@ QStringList resultColumnNames(const Statement& st)
             name = origin;
         names << name;
     }
+    const QStringList plain = names;
     for (int c = 0; c < n; ++c) {
         bool shared = false;
         for (int k = 0; k < n && !shared; ++k)
-            shared = k != c && names[k].compare(names[c], Qt::CaseInsensitive) == 0;
+            shared = k != c && plain[k].compare(plain[c], Qt::CaseInsensitive) == 0;
         const QString table = st.columnTable(c);
         if (shared && !table.isEmpty() && !st.columnOrigin(c).isEmpty())
             names[c] = table + u'.' + st.columnOrigin(c);
