@@ -462,7 +462,6 @@ void Recordset::Move(long n, Bookmark start)
     const long i = d->indexOfBookmark(start);
     if (i < 0)
         throw Error(ADO_E_ARGUMENT, QStringLiteral("Bad bookmark."), kSource);
-    d->pos = i;
     d->onDeleted = false;
     d->pos = std::clamp<long>(i + n, -1, long(d->order.size()));
 }
@@ -564,6 +563,11 @@ void Recordset::Find(const QString& criterion, long skipRecords, int direction, 
         i = d->pos;
         if (d->onDeleted && step < 0)
             --i;
+        // From BOF forward (or EOF backward) the search starts at the first (last) row.
+        if (i < 0 && step > 0)
+            i = 0;
+        else if (i >= n && step < 0)
+            i = n - 1;
     }
     d->onDeleted = false;
     i += skipRecords * step;

@@ -649,7 +649,6 @@ HRESULT RowAccessor::GetData(int accessor)
         return DB_E_BADROWHANDLE;
     if (d->currentToken) {
         // A new row not yet sent: its Id is not known, the other values are the ones inserted.
-        Pending* p = d->findInsert(d->currentToken);
         for (const Binding& b : d->bindings) {
             if (b.accessor != accessor)
                 continue;
@@ -661,7 +660,6 @@ HRESULT RowAccessor::GetData(int accessor)
                     *b.length = 0;
             }
         }
-        (void)p;
         return S_OK;
     }
     try {

@@ -115,6 +115,28 @@ TEST_F(PropertyDb, ApartmentListWithCoordinatesAndRightJoins)
     EXPECT_GE(rs.fieldIndex(QStringLiteral("TAB_Apartamentos.Id")), 1);
 }
 
+TEST_F(PropertyDb, ListOfTypesWithAValuationReport)
+{
+    // Types 4 to 10: the valuation report as the outermost step, the whole FROM part in parentheses.
+    const auto r = rows(QStringLiteral(
+        "SELECT TAB_Garagens.Id, [TabAux_Endereco]![LatitudeG]+[TabAux_Endereco]![LatitudeM]/60+[TabAux_Endereco]![LatitudeS]/3600 AS y, "
+        "TabAux_Laudo_Avaliacao.Valor_Avaliacao, TabAux_Condominio.Localizacao_Cond, Tab_Garagens.Id_Laudo "
+        "FROM (TabAux_Laudo_Avaliacao INNER JOIN (TabAux_Origem_Informacao RIGHT JOIN (TabAux_Evento INNER JOIN "
+        "(TabAux_Logradouro RIGHT JOIN (TabAux_Endereco INNER JOIN (TabAux_Vistoria INNER JOIN (TabAux_Condominio INNER JOIN "
+        "Tab_Garagens ON TabAux_Condominio.Id = Tab_Garagens.Id_Condominio) ON TabAux_Vistoria.Id = Tab_Garagens.Id_Vistoria) "
+        "ON TabAux_Endereco.Id = Tab_Garagens.Id_Endereco) ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome) "
+        "ON TabAux_Evento.Id = Tab_Garagens.Id_Evento) ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao) "
+        "ON TabAux_Laudo_Avaliacao.Id = Tab_Garagens.Id_Laudo) WHERE True ORDER BY TAB_Garagens.Id DESC"));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][2].toDouble(), 47500.0);
+    EXPECT_NEAR(r[0][1].toDouble(), 23 + 33 / 60.0 + 1.8 / 3600, 1e-12);
+    // Without a valuation-report row the record is not listed.
+    conn.execute(QStringLiteral("UPDATE TAB_Garagens SET Id_Laudo = 0"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT Tab_Garagens.Id FROM (TabAux_Laudo_Avaliacao INNER JOIN Tab_Garagens ON "
+                                    "TabAux_Laudo_Avaliacao.Id = Tab_Garagens.Id_Laudo)"))
+                    .isEmpty());
+}
+
 TEST_F(PropertyDb, RecordFilterWithDatesAndNeighbourhoods)
 {
     // The filter's condition, as the record filter composes it, on the list query.
