@@ -114,6 +114,20 @@ struct ColumnData {
         return QVariant();
     }
 
+    // Sorting order of two rows: nulls first, then numbers, texts folded, dates as stored text.
+    int compareRows(std::size_t a, std::size_t b) const
+    {
+        if (nulls[a] || nulls[b])
+            return nulls[a] == nulls[b] ? 0 : (nulls[a] ? -1 : 1);
+        switch (store) {
+        case Ints: return ints[a] < ints[b] ? -1 : (ints[a] > ints[b] ? 1 : 0);
+        case Reals: return reals[a] < reals[b] ? -1 : (reals[a] > reals[b] ? 1 : 0);
+        case Texts: return foldCompare(texts[a], texts[b]);
+        case Vars: return criterion::compareValues(vars[a], vars[b]);
+        }
+        return 0;
+    }
+
     void clear()
     {
         ints.clear();
@@ -247,7 +261,7 @@ struct Recordset::Impl {
         if (!sortKeys.empty()) {
             std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
                 for (const auto& [f, desc] : sortKeys) {
-                    const int c = criterion::compareValues(cell(a, f), cell(b, f));
+                    const int c = cols[std::size_t(f)].compareRows(a, b);
                     if (c != 0)
                         return desc ? c > 0 : c < 0;
                 }

@@ -381,6 +381,13 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
     }
 }
 
+// Whether a binding's value is written: a truncated or failed read, S_IGNORE and S_DEFAULT
+// leave the stored value alone.
+bool writes(const RowAccessor::Binding& b)
+{
+    return !b.status || *b.status == DBSTATUS_S_OK || *b.status == DBSTATUS_S_ISNULL;
+}
+
 // The value that a binding holds, as it is written to a column of the given kind.
 QVariant valueOf(const RowAccessor::Binding& b, ColumnKind kind)
 {
@@ -697,7 +704,7 @@ HRESULT RowAccessor::SetData(int accessor)
     if (!p)
         return DB_E_BADROWHANDLE;
     for (const Binding& b : d->bindings)
-        if (b.accessor == accessor && b.ordinal != 1)
+        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
             p->values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
     return S_OK;
 }
@@ -713,7 +720,7 @@ HRESULT RowAccessor::Insert(int accessor, bool getRow)
     p.kind = Pending::Insert;
     p.token = d->nextToken++;
     for (const Binding& b : d->bindings)
-        if (b.accessor == accessor && b.ordinal != 1)
+        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
             p.values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
     d->pending.push_back(std::move(p));
     if (getRow) {

@@ -29,7 +29,9 @@
 // Reads: NULL gives value 0 (empty text), status DBSTATUS_S_ISNULL, length 0. A text longer
 // than its buffer is cut at a character boundary with status DBSTATUS_S_TRUNCATED and the full
 // byte length. A number that does not fit its member gives DBSTATUS_E_DATAOVERFLOW.
-// Writes: status DBSTATUS_S_ISNULL writes NULL; a text is written up to its terminator (at
+// Writes: status DBSTATUS_S_ISNULL writes NULL; a column whose status is anything but S_OK or
+// S_ISNULL (a text read truncated, a value that did not fit, S_IGNORE, S_DEFAULT) is left as
+// the database holds it, so a read-modify-write never cuts stored data; a text is written up to its terminator (at
 // most the buffer); BOOL writes -1 for any non-zero value; R8 with scale 4 is rounded to 4
 // decimals; a DBTIMESTAMP whose date is not valid (month 0) writes NULL.
 #pragma once
@@ -70,6 +72,8 @@ inline constexpr DBSTATUS DBSTATUS_E_CANTCONVERTVALUE = 2;
 inline constexpr DBSTATUS DBSTATUS_S_ISNULL = 3;
 inline constexpr DBSTATUS DBSTATUS_S_TRUNCATED = 4;
 inline constexpr DBSTATUS DBSTATUS_E_DATAOVERFLOW = 6;
+inline constexpr DBSTATUS DBSTATUS_S_DEFAULT = 13;
+inline constexpr DBSTATUS DBSTATUS_S_IGNORE = 15;
 
 inline constexpr DBCOMPAREOP DBCOMPAREOPS_LT = 0;
 inline constexpr DBCOMPAREOP DBCOMPAREOPS_LE = 1;

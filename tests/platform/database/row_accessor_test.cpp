@@ -173,6 +173,13 @@ TEST_F(Fixture, StatusNullLengthAndOverflowRules)
     EXPECT_EQ(acc.m_len[6], 20u); // the full length in bytes
     EXPECT_EQ(acc.m_status[7], DBSTATUS_E_CANTCONVERTVALUE);
 
+    // Writing back a row read with a truncated text or an overflow keeps what is stored.
+    acc.m_Valor = 2.5;
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Nome || '/' || Curto || '/' || Valor FROM Amostra")).toString(),
+              QStringLiteral("abcdefghij/70000/2.5"));
+
     // Writing: NULL status, rounding of currency, -1 for true, no date as NULL.
     acc.m_status[2] = DBSTATUS_S_ISNULL;
     acc.m_Longo = 123;
