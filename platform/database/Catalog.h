@@ -67,6 +67,8 @@ public:
     std::vector<ColumnInfo> columns(const QString& tableOrView) const;
 
     void createTable(const QString& name, const std::vector<ColumnDef>& columns);
+    // Index names are unique in the whole file (not per table, as Access keeps them): name them
+    // after their table, such as "TabAux_Topografia_Id".
     void createIndex(const QString& name, const QString& table, const QStringList& columns,
                      bool unique = false);
     // Stores the select text exactly as given (it must be SQL that SQLite accepts).

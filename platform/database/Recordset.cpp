@@ -643,8 +643,6 @@ void Recordset::setValue(int index, const QVariant& value)
     if (index < 0 || index >= int(d->fields.size()))
         throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
     d->requireWritable(index);
-    if (index == d->idField)
-        throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The key Id is assigned by the database."), kSource);
     d->edits[index] = value;
     if (d->editMode == adEditNone)
         d->editMode = adEditInProgress;
@@ -688,7 +686,11 @@ void Recordset::Update()
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         d->conn.execute(sqlText, values);
-        const qint64 id = d->conn.lastInsertId();
+        // An Id given with the new row (lookup rows whose Id is their position) is the key;
+        // otherwise the one the database assigned.
+        const auto given = d->edits.find(d->idField);
+        const qint64 id = given != d->edits.end() && !given->second.isNull() ? given->second.toLongLong()
+                                                                              : d->conn.lastInsertId();
         // Read the stored row back, so defaults and the new Id show.
         std::vector<int> own;
         QStringList origins;

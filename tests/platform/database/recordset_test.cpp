@@ -204,7 +204,21 @@ TEST_F(Rs, AddNewUpdateAndDeleteWriteThroughById)
     rs.MoveNext(); // a move sends the held change
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Area FROM TabAux_Municipios WHERE Id = 1")).toDouble(), 1521.5);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Capital FROM TabAux_Municipios WHERE Id = 1")).toInt(), -1);
-    EXPECT_THROW(rs.setValue(QStringLiteral("Id"), 9), Error);
+
+    // Rows whose Id is given, as lookup seeds are written.
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Id"), 40);
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Guarujá"));
+    rs.setValue(QStringLiteral("Cod_UF"), 35);
+    rs.Update();
+    EXPECT_EQ(rs.value(QStringLiteral("Municipio")).toString(), QStringLiteral("Guarujá"));
+    EXPECT_EQ(rs.value(QStringLiteral("Id")).toInt(), 40);
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Id"), 40);
+    EXPECT_THROW(rs.Update(), Error); // the key is unique
+    rs.CancelUpdate();
+    conn.execute(QStringLiteral("DELETE FROM TabAux_Municipios WHERE Id = 40"));
+    rs.Requery();
 
     // Delete: the row leaves the table at once; MoveNext goes to the row after it.
     rs.MoveFirst();
