@@ -20,8 +20,10 @@
 //   CTabAux_EventoAccessor acc;
 //   if (acc.OpenAll(connectionString) == sql::S_OK && acc.FindById(id) == sql::S_OK) { ... }
 //
-// The cursor runs over the table in Id order; moves and finds go through the primary key (no
-// scan, no row cache), so each fetch costs one indexed lookup. Changes are deferred: SetData,
+// The cursor runs over the table in rowid order, which is Id order where Id is the integer
+// primary key (every record table); moves and finds by Id go through that key (no scan, no row
+// cache), so each fetch costs one indexed lookup. In a lookup table keyed on (TpImovel, Id) the
+// rowid keeps rows apart that share an Id. Changes are deferred: SetData,
 // Insert and Delete wait until Update (current row) or UpdateAll (every pending change, in one
 // transaction). Column 1 (Id) is never written: the database assigns it, and GetData(0) after
 // UpdateAll reads the new key. Every operation returns a code and never throws.
@@ -195,6 +197,7 @@ private:
     HRESULT fetchAfterGap(long skip);
     void readInto(const Statement& st, int accessor); // -1: every auto accessor
     HRESULT failWith(const Error& e);
+    void readKey();
 
     QString m_table;
     Connection m_conn;

@@ -305,3 +305,52 @@ TEST_F(Fixture, DeleteThenMoveOnToTheNeighbours)
     ASSERT_EQ(acc.UpdateAll(), S_OK);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM Amostra")).toInt(), 1);
 }
+
+TEST(RowAccessorLists, ListsNumberedPerTypeKeepRowsThatShareAnId)
+{
+    // Lookup rows numbered per property type: (TpImovel, Id) is the key, a trigger numbers new rows.
+    TestDb db(QStringLiteral(
+        "CREATE TABLE TabAux_Padrao (Id INTEGER, Padrao VARCHAR(30), TpImovel INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY (TpImovel, Id));"
+        "CREATE TRIGGER NovoId AFTER INSERT ON TabAux_Padrao WHEN NEW.Id IS NULL BEGIN UPDATE TabAux_Padrao SET Id ="
+        " (SELECT COALESCE(MAX(Id), -1) + 1 FROM TabAux_Padrao WHERE TpImovel = NEW.TpImovel) WHERE rowid = NEW.rowid; END;"
+        "INSERT INTO TabAux_Padrao VALUES (0, 'Baixo', 1), (1, 'Normal', 1), (0, 'Rústico', 2), (1, 'Alto', 2);"));
+    class CPadrao : public RowAccessor {
+    public:
+        CPadrao() : RowAccessor(QStringLiteral("TabAux_Padrao"))
+        {
+            addAccessor(0, true);
+            bindColumn(0, 1, DBTYPE_I4, &m_Id, &m_len[0], &m_status[0]);
+            addAccessor(1, true);
+            bindText(1, 2, m_Text, &m_len[1], &m_status[1]);
+        }
+        std::int32_t m_Id = 0;
+        char16_t m_Text[31] = {};
+        DBSTATUS m_status[2] = {};
+        DBLENGTH m_len[2] = {};
+    } acc;
+    ASSERT_EQ(acc.OpenAll(db.connectionString()), S_OK);
+    QStringList seen;
+    for (HRESULT hr = acc.MoveFirst(); hr == S_OK; hr = acc.MoveNext())
+        seen << QStringLiteral("%1:%2").arg(acc.m_Id).arg(fromWStr(acc.m_Text, 31));
+    EXPECT_EQ(seen.join(u' '), QStringLiteral("0:Baixo 1:Normal 0:Rústico 1:Alto"));
+    ASSERT_EQ(acc.MoveFirst(), S_OK);
+    EXPECT_EQ(acc.FindNextRow(2, DBCOMPAREOPS_EQ | DBCOMPAREOPS_CASEINSENSITIVE, QStringLiteral("RUSTICO")), S_OK);
+    EXPECT_EQ(acc.m_Id, 0);
+
+    // A change reaches only its own row, and a new row's Id comes from the database.
+    acc.m_len[1] = toWStr(QStringLiteral("Rústica"), acc.m_Text, 31);
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.UpdateAll(), S_OK);
+    Connection c = db.open();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT group_concat(Padrao, ',') FROM TabAux_Padrao")).toString(),
+              QStringLiteral("Baixo,Normal,Rústica,Alto"));
+    acc.m_len[1] = toWStr(QStringLiteral("Luxo"), acc.m_Text, 31);
+    ASSERT_EQ(acc.Insert(1, true), S_OK);
+    ASSERT_EQ(acc.UpdateAll(), S_OK);
+    ASSERT_EQ(acc.GetData(0), S_OK);
+    EXPECT_EQ(acc.m_Id, 0); // the first of type 0's list, numbered by the trigger
+    EXPECT_EQ(acc.CurrentRowId(), 0);
+    EXPECT_EQ(acc.MoveNext(), DB_S_ENDOFROWSET); // the cursor stands on the new, last row
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM TabAux_Padrao WHERE Id = 0")).toInt(), 3);
+}
