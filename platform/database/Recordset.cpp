@@ -178,6 +178,7 @@ struct Recordset::Impl {
 
     QString baseTable;
     int idField = -1;
+    std::vector<int> keyFields; // the fields that name a row of baseTable in writes
     int editMode = adEditNone;
     std::map<int, QVariant> edits;
 
@@ -249,6 +250,55 @@ struct Recordset::Impl {
                 break;
             }
         }
+        // A table keyed on more than Id (lookup lists numbered per type) is written through its
+        // whole key when the result holds it.
+        keyFields.clear();
+        if (idField >= 0) {
+            Statement pk = conn.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), false);
+            pk.bindText(1, baseTable);
+            while (pk.step()) {
+                const QString col = pk.columnText(0);
+                int found = -1;
+                for (int c = 0; c < n && found < 0; ++c)
+                    if (fields[std::size_t(c)].table.compare(baseTable, Qt::CaseInsensitive) == 0
+                        && fields[std::size_t(c)].origin.compare(col, Qt::CaseInsensitive) == 0)
+                        found = c;
+                if (found < 0) {
+                    keyFields.clear();
+                    break;
+                }
+                keyFields.push_back(found);
+            }
+            if (keyFields.empty())
+                keyFields.push_back(idField);
+        }
+    }
+
+    // " WHERE k1 = ? AND k2 = ?" and its values for a row, as it was read.
+    QString keyCondition(std::size_t row, QVariantList& values) const
+    {
+        QStringList parts;
+        for (int f : keyFields) {
+            const QVariant v = cell(row, f);
+            if (v.isNull())
+                throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The record has no key."), kSource);
+            parts << quoteIdentifier(fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
+            values << toStorage(v, fields[std::size_t(f)].kind);
+        }
+        return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    }
+
+    // Runs a write that must touch exactly one row; anything else is undone.
+    void writeOne(const QString& sqlText, const QVariantList& values) const
+    {
+        Transaction tx(conn);
+        const int changed = Connection(conn).execute(sqlText, values);
+        if (changed != 1)
+            throw Error(DB_E_DELETEDROW,
+                        changed == 0 ? QStringLiteral("The record no longer exists in %1.").arg(baseTable)
+                                     : QStringLiteral("The record's key names %1 rows of %2.").arg(changed).arg(baseTable),
+                        kSource);
+        tx.commit();
     }
 
     void rebuildOrder()
@@ -672,7 +722,6 @@ void Recordset::Update()
     if (d->editMode == adEditNone)
         return;
     const QString t = quoteIdentifier(d->baseTable);
-    const QString key = quoteIdentifier(d->fields[std::size_t(d->idField)].origin);
     if (d->editMode == adEditAdd) {
         QStringList names, marks;
         QVariantList values;
@@ -686,11 +735,8 @@ void Recordset::Update()
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         d->conn.execute(sqlText, values);
-        // An Id given with the new row (lookup rows whose Id is their position) is the key;
-        // otherwise the one the database assigned.
-        const auto given = d->edits.find(d->idField);
-        const qint64 id = given != d->edits.end() && !given->second.isNull() ? given->second.toLongLong()
-                                                                              : d->conn.lastInsertId();
+        // Read the row back by its rowid: its Id may be given, assigned or numbered by a trigger.
+        const qint64 rowid = d->conn.lastInsertId();
         // Read the stored row back, so defaults and the new Id show.
         std::vector<int> own;
         QStringList origins;
@@ -700,8 +746,8 @@ void Recordset::Update()
                 origins << quoteIdentifier(d->fields[std::size_t(f)].origin);
             }
         Statement st = d->conn.prepare(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(origins.join(QStringLiteral(", ")), t, key), false);
-        st.bindInt(1, id);
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(origins.join(QStringLiteral(", ")), t), false);
+        st.bindInt(1, rowid);
         const bool found = st.step();
         std::size_t k = 0;
         for (int f = 0; f < int(d->fields.size()); ++f) {
@@ -719,23 +765,17 @@ void Recordset::Update()
         d->onDeleted = false;
     } else {
         const std::size_t row = d->currentRow();
-        const QVariant id = d->cell(row, d->idField);
-        if (id.isNull())
-            throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The record has no Id."), kSource);
         QStringList sets;
         QVariantList values;
         for (const auto& [f, v] : d->edits) {
             sets << quoteIdentifier(d->fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
             values << toStorage(v, d->fields[std::size_t(f)].kind);
         }
-        values << id;
-        if (!sets.isEmpty()) {
-            const int changed =
-                d->conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t, sets.join(QStringLiteral(", ")), key),
-                                values);
-            if (changed != 1)
-                throw Error(DB_E_DELETEDROW, QStringLiteral("The record no longer exists in %1.").arg(d->baseTable), kSource);
-        }
+        QVariantList keyValues;
+        const QString where = d->keyCondition(row, keyValues);
+        if (!sets.isEmpty())
+            d->writeOne(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QStringLiteral(", "))) + where,
+                        values + keyValues);
         int i = 0;
         for (const auto& entry : d->edits)
             d->cols[std::size_t(entry.first)].setStored(row, values[i++]);
@@ -763,10 +803,9 @@ void Recordset::Delete(int)
     d->edits.clear();
     d->editMode = adEditNone;
     const std::size_t row = d->currentRow();
-    const QVariant id = d->cell(row, d->idField);
-    d->conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                        .arg(quoteIdentifier(d->baseTable), quoteIdentifier(d->fields[std::size_t(d->idField)].origin)),
-                    {id});
+    QVariantList keyValues;
+    const QString where = d->keyCondition(row, keyValues);
+    d->writeOne(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(d->baseTable)) + where, keyValues);
     d->deleted[row] = true;
     d->order.erase(d->order.begin() + d->pos);
     d->onDeleted = true;

@@ -271,3 +271,36 @@ TEST_F(Rs, ReadOnlyJoinsAndClosedRecordsetsRefuseWrites)
     EXPECT_THROW(rs.AddNew(), Error);
     EXPECT_THROW(rs.Open(QStringLiteral("TabAux_UF"), conn), Error); // already open
 }
+
+TEST(RecordsetLists, ListsNumberedPerTypeAreWrittenThroughTheirWholeKey)
+{
+    TestDb db(QStringLiteral(
+        "CREATE TABLE TabAux_Padrao (Id INTEGER, Padrao VARCHAR(30), TpImovel INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY (TpImovel, Id));"
+        "CREATE TRIGGER NovoId AFTER INSERT ON TabAux_Padrao WHEN NEW.Id IS NULL BEGIN UPDATE TabAux_Padrao SET Id ="
+        " (SELECT COALESCE(MAX(Id), -1) + 1 FROM TabAux_Padrao WHERE TpImovel = NEW.TpImovel) WHERE rowid = NEW.rowid; END;"
+        "INSERT INTO TabAux_Padrao VALUES (0, 'Baixo', 1), (1, 'Normal', 1), (0, 'Rústico', 2), (1, 'Alto', 2);"));
+    Connection conn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM TabAux_Padrao WHERE [TpImovel] = 2 ORDER BY Id"), conn, adOpenKeyset,
+            adLockOptimistic, adCmdText);
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Padrao"), QStringLiteral("Luxo"));
+    rs.setValue(QStringLiteral("TpImovel"), 2);
+    rs.Update();
+    EXPECT_EQ(rs.value(QStringLiteral("Id")).toInt(), 2); // numbered by the database within type 2
+    rs.MoveFirst();
+    rs.setValue(QStringLiteral("Padrao"), QStringLiteral("Rústica"));
+    rs.Update();
+    rs.Close();
+    auto all = [&] { return conn.scalar(QStringLiteral("SELECT group_concat(Padrao, ',') FROM TabAux_Padrao")).toString(); };
+    EXPECT_EQ(all(), QStringLiteral("Baixo,Normal,Rústica,Alto,Luxo"));
+
+    // Without the type in the result, Id names two rows: the write is refused and undone.
+    rs.Open(QStringLiteral("SELECT Id, Padrao FROM TabAux_Padrao"), conn);
+    rs.setValue(QStringLiteral("Padrao"), QStringLiteral("X"));
+    EXPECT_THROW(rs.Update(), Error);
+    rs.CancelUpdate();
+    EXPECT_THROW(rs.Delete(), Error);
+    EXPECT_EQ(all(), QStringLiteral("Baixo,Normal,Rústica,Alto,Luxo"));
+}
