@@ -363,8 +363,9 @@ void Recordset::Open(const QString& source, const Connection& conn, int, int loc
         throw Error(ADO_E_OPEN, QStringLiteral("The recordset is already open."), kSource);
     if (!conn.isOpen())
         throw Error(ADO_E_CLOSED, QStringLiteral("The connection is closed."), kSource);
-    const bool table = options == adCmdTable || options == adCmdTableDirect
-                       || ((options == adCmdUnknown || options == adCmdUnspecified) && isPlainName(source));
+    // A lone name is a table or stored query whatever the options say, as the Access driver
+    // takes it.
+    const bool table = options == adCmdTable || options == adCmdTableDirect || isPlainName(source);
     d->conn = conn;
     d->source = source;
     d->sqlText = table ? QStringLiteral("SELECT * FROM ") + quoteIdentifier(unbracket(source)) : source;

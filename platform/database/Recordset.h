@@ -65,8 +65,8 @@ public:
     Recordset& operator=(const Recordset&) = delete;
 
     // Cursor and lock types are accepted and ignored (every recordset is a client snapshot;
-    // adLockReadOnly refuses writes). options adCmdTable (or a source that is one name) reads
-    // the whole table in Id order. params are bound to "?" in the source.
+    // adLockReadOnly refuses writes). options adCmdTable, or a source that is one name (plain
+    // or [bracketed]), reads the whole table or stored query. params are bound to "?".
     void Open(const QString& source, const Connection& conn, int cursorType = adOpenUnspecified,
               int lockType = adLockUnspecified, int options = adCmdUnknown, const QVariantList& params = {});
     void Close();

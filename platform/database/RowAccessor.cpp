@@ -563,7 +563,7 @@ HRESULT RowAccessor::MoveLast()
     }
 }
 
-HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type, DBLENGTH length, std::uint8_t,
+HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type, DBLENGTH, std::uint8_t,
                                  std::uint8_t, bool skipCurrent)
 {
     if (!value)
@@ -574,11 +574,11 @@ HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type,
     case DBTYPE_I4: v = int(*static_cast<const std::int32_t*>(value)); break;
     case DBTYPE_UI1: v = int(*static_cast<const std::uint8_t*>(value)); break;
     case DBTYPE_R8: v = *static_cast<const double*>(value); break;
-    case DBTYPE_WSTR: {
-        const std::size_t cap = length ? length / sizeof(char16_t) + 1 : std::size_t(1) << 20;
-        v = fromWStr(static_cast<const char16_t*>(value), cap);
+    case DBTYPE_WSTR:
+        // The column size that callers pass counts characters of the column, not of this
+        // buffer; the buffer's terminator ends the text.
+        v = fromWStr(static_cast<const char16_t*>(value), std::size_t(1) << 20);
         break;
-    }
     default: return DB_E_CANTCONVERTVALUE;
     }
     return FindNextRow(1, op, v, skipCurrent);
