@@ -65,15 +65,15 @@ inline constexpr CommandId ID_NEXT_PANE = 57680;
 inline constexpr CommandId ID_PREV_PANE = 57681;
 
 // Framework prompts kept in the string table.
-inline constexpr int AFX_IDP_ASK_TO_SAVE = 0xF002;
-inline constexpr int AFX_IDP_FAILED_TO_OPEN_DOC = 0xF003;
-inline constexpr int AFX_IDP_FAILED_TO_SAVE_DOC = 0xF004;
+inline constexpr int AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;
+inline constexpr int AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;
+inline constexpr int AFX_IDP_ASK_TO_SAVE = 0xF103;
 inline constexpr int AFX_IDP_PARSE_INT = 0xF110;
-inline constexpr int AFX_IDP_PARSE_INT_RANGE = 0xF111;
-inline constexpr int AFX_IDP_PARSE_REAL = 0xF113;
-inline constexpr int AFX_IDP_PARSE_REAL_RANGE = 0xF114;
-inline constexpr int AFX_IDP_PARSE_STRING_SIZE = 0xF115;
-inline constexpr int AFX_IDP_PARSE_DATETIME = 0xF119;
+inline constexpr int AFX_IDP_PARSE_REAL = 0xF111;
+inline constexpr int AFX_IDP_PARSE_INT_RANGE = 0xF112;
+inline constexpr int AFX_IDP_PARSE_REAL_RANGE = 0xF113;
+inline constexpr int AFX_IDP_PARSE_STRING_SIZE = 0xF114;
+inline constexpr int AFX_IDP_PARSE_DATETIME = 0xF11A;
 inline constexpr int AFX_IDS_OPENFILE = 61440;
 inline constexpr int AFX_IDS_SAVEFILE = 61441;
 inline constexpr int AFX_IDS_UNTITLED = 61443;

@@ -28,13 +28,17 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
         app->setMainFrame(this);
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame()
+{
+    // The area reports activation changes while it is torn down; this frame is gone by then.
+    m_mdiArea->disconnect(this);
+}
 
 ChildFrame* MainFrame::MDIGetActive() const
 {
     // currentSubWindow also answers while the application is not the active one.
     QMdiSubWindow* sub = m_mdiArea->currentSubWindow();
-    if (!sub || !sub->isVisible())
+    if (!sub || sub->isHidden())
         return nullptr;
     return qobject_cast<ChildFrame*>(sub->widget());
 }

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -15,8 +16,11 @@ std::unique_ptr<QSettings> open()
 {
     if (!g_override.isEmpty())
         return std::make_unique<QSettings>(g_override, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(Profile::kMaker),
-                                       QString::fromLatin1(Profile::kApplication));
+    // ~/.config/<maker>/Quoral.conf (XDG_CONFIG_HOME when set), always in INI form.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_unique<QSettings>(QStringLiteral("%1/%2/%3.conf").arg(base, QString::fromLatin1(Profile::kMaker),
+                                                                          QString::fromLatin1(Profile::kApplication)),
+                                       QSettings::IniFormat);
 }
 
 QString key(const QString& section, const QString& entry)
