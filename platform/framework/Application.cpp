@@ -89,6 +89,9 @@ int Application::Run()
         return 1;
     }
     QApplication::exec();
+    // Windows and documents closed at the end were only scheduled for deletion: their
+    // destructors (which close files and connections) run before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ExitInstance();
 }
 

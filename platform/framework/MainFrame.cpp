@@ -95,6 +95,9 @@ void MainFrame::closeEvent(QCloseEvent* event)
         app->CloseAllDocuments();
     event->accept();
     QMainWindow::closeEvent(event);
+    // The main window's end is the program's end.
+    if (app && app->mainFrame() == this)
+        QCoreApplication::quit();
 }
 
 } // namespace fw
