@@ -125,6 +125,8 @@ void ChildFrame::OnUpdateFrameTitle()
     setWindowTitle(title);
     if (QMdiSubWindow* sub = subWindow())
         sub->setWindowTitle(title);
+    if (auto* app = Application::instance(); app && app->mainFrame() && app->mainFrame()->MDIGetActive() == this)
+        app->mainFrame()->OnUpdateFrameTitle();
 }
 
 bool ChildFrame::routeLocal(CommandId id, CmdPhase phase, CmdUI* ui)

@@ -23,9 +23,7 @@ Dialog::~Dialog() = default;
 
 void Dialog::initialize()
 {
-    if (m_bInitialized)
-        return;
-    m_bInitialized = true;
+    // Every run starts from the members again, as a freshly created dialog would.
     connectButtons();
     OnInitDialog();
 }
@@ -38,7 +36,8 @@ int Dialog::DoModal()
 
 bool Dialog::Create()
 {
-    initialize();
+    if (!isVisible())
+        initialize();
     show();
     return true;
 }

@@ -20,7 +20,8 @@ public:
 
     int templateId() const { return m_nIDTemplate; }
 
-    // Runs the dialog modally; returns the code given to EndDialog (IDOK, IDCANCEL, ...).
+    // Runs the dialog modally (OnInitDialog first, at every run); returns the code given to
+    // EndDialog (IDOK, IDCANCEL, ...).
     int DoModal();
     // Shows the dialog modeless, after its initialisation.
     bool Create();
@@ -58,7 +59,6 @@ protected:
 private:
     void initialize();
     int m_nIDTemplate;
-    bool m_bInitialized = false;
 };
 
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the

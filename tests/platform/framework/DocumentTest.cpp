@@ -181,6 +181,19 @@ TEST_F(DocumentTest, SaveWritesToThePathAndFailureKeepsModified)
     EXPECT_FALSE(doc->IsModified());
     ASSERT_EQ(doc->saved.size(), 1u);
     EXPECT_EQ(doc->saved[0], doc->GetPathName());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quoral - m.mdb"));
+
+    // Save as takes the new name, and the window captions follow it.
+    fw::FileDialogResponder files;
+    const QString renamed = dir.filePath(QStringLiteral("n.mdb"));
+    files.answer(renamed);
+    app->commandRoot()->SendCommand(fw::ID_FILE_SAVE_AS);
+    ASSERT_EQ(doc->saved.size(), 2u);
+    EXPECT_EQ(doc->saved[1], renamed);
+    EXPECT_EQ(doc->GetPathName(), renamed);
+    EXPECT_EQ(doc->frames().front()->windowTitle(), QStringLiteral("n.mdb"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quoral - n.mdb"));
+    EXPECT_EQ(app->recentFiles()->items().front(), renamed);
 }
 
 // Closing the main window asks for every modified document; Cancel keeps everything open.
