@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ChildFrame.h"
+#include "Dialog.h"
 #include "DocTemplate.h"
 #include "Document.h"
 #include "MainFrame.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -174,6 +177,19 @@ void Application::AddToRecentFileList(const QString& path)
         return;
     m_recent->Add(path);
     m_recent->WriteList();
+}
+
+QPrinter* Application::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void Application::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(printer(), mainFrame());
+    execModal(&dialog);
 }
 
 CommandTarget* Application::commandRoot()

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QPrinter;
 class QMenu;
 class QTimer;
 
@@ -77,6 +78,10 @@ public:
     void endBusy();
     void runWhenNotBusy(std::function<void()> fn);
 
+    // The program's printer, shared by every print run, and its page set-up dialog.
+    QPrinter* printer();
+    void OnFilePrintSetup();
+
     // Where commands from the user interface start.
     CommandTarget* commandRoot();
 
@@ -98,6 +103,7 @@ private:
     MainFrame* m_mainFrame = nullptr;
     QPointer<QObject> m_mainFrameGuard;
     std::unique_ptr<RecentFileList> m_recent;
+    std::unique_ptr<QPrinter> m_printer;
     std::vector<BoundAction> m_actions;
     QTimer* m_idleTimer;
     int m_busy = 0;
