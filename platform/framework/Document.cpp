@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "Application.h"
+#include "Archive.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "FileDialog.h"
@@ -8,7 +9,9 @@
 #include "StringTable.h"
 #include "View.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -42,22 +45,49 @@ bool Document::OnNewDocument()
 
 bool Document::OnOpenDocument(const QString& path)
 {
-    QFileInfo fi(path);
-    if (!fi.isFile() || !fi.isReadable()) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
         return false;
     }
     DeleteContents();
+    try {
+        Archive ar(&file, Archive::load);
+        Serialize(ar);
+    } catch (const ArchiveError&) {
+        DeleteContents();
+        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
+        return false;
+    }
     SetModifiedFlag(false);
     return true;
 }
 
-bool Document::OnSaveDocument(const QString&)
+bool Document::OnSaveDocument(const QString& path)
 {
-    // A document without contents of its own has nothing to write.
+    // A write-protected file stays as it is, although its folder would allow replacing it.
+    const QFileInfo target(path);
+    QSaveFile file(path);
+    bool ok = !(target.exists() && !target.isWritable()) && file.open(QIODevice::WriteOnly);
+    if (ok) {
+        try {
+            Archive ar(&file, Archive::store);
+            Serialize(ar);
+            ok = file.commit();
+        } catch (const ArchiveError&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        file.cancelWriting();
+        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC), MB_ICONEXCLAMATION);
+        return false;
+    }
     SetModifiedFlag(false);
     return true;
 }
+
+void Document::Serialize(Archive&) {}
 
 std::vector<ChildFrame*> Document::frames() const
 {

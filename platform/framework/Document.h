@@ -14,6 +14,7 @@ namespace fw {
 class View;
 class ChildFrame;
 class DocTemplate;
+class Archive;
 
 class Document : public QObject, public CommandTarget {
     Q_OBJECT
@@ -21,10 +22,13 @@ public:
     Document();
     ~Document() override;
 
-    // Life cycle, called by the template and the commands.
+    // Life cycle, called by the template and the commands. By default opening reads the file
+    // through Serialize, and saving writes it through Serialize into a temporary file that
+    // replaces the old one only when everything was written.
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);
     virtual bool OnSaveDocument(const QString& path);
+    virtual void Serialize(Archive& ar);
     // Destroys every frame of the document, then the document itself (when auto-delete).
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}

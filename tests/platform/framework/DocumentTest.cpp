@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "framework/Archive.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/RecentFileList.h"
@@ -12,6 +13,24 @@
 using namespace fwtest;
 
 namespace {
+
+// A document whose contents are the file's bytes.
+class TextDoc : public fw::Document {
+public:
+    QByteArray text;
+    bool failMidway = false;
+    void Serialize(fw::Archive& ar) override
+    {
+        if (ar.IsLoading()) {
+            text = ar.Read(ar.GetLength());
+            return;
+        }
+        ar.Write(text.left(text.size() / 2));
+        if (failMidway)
+            throw fw::ArchiveError{QStringLiteral("disco cheio")};
+        ar.Write(text.mid(text.size() / 2));
+    }
+};
 
 class DocumentTest : public FrameworkTest {
 protected:
@@ -247,4 +266,52 @@ TEST_F(DocumentTest, AlwaysMaximisedFrames)
     big->frames().front()->subWindow()->showNormal();
     main->mdiArea()->setActiveSubWindow(big->frames().front()->subWindow());
     EXPECT_TRUE(big->frames().front()->subWindow()->isMaximized());
+}
+
+// Saving goes through a temporary file: a save that fails half-way, or a write-protected
+// file, leaves the old file as it was and the document modified.
+TEST_F(DocumentTest, SerializeSavesSafelyAndLoadsBack)
+{
+    fw::DocTemplate* texts = app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        100, QStringLiteral("\nTexto\nTexto\n\n.txt\n"), [] { return new TextDoc; }, [] { return new TestFrame; },
+        [](fw::Document* d) { return new TestView(d); }));
+    const QString path = dir.filePath(QStringLiteral("laudo.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("versão antiga");
+    }
+    auto* doc = static_cast<TextDoc*>(app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDocTemplate(), texts);
+    EXPECT_EQ(doc->text, QByteArray("versão antiga"));
+
+    auto fileText = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    fw::MessageBoxResponder boxes;
+    doc->text = "versão nova, bem mais longa";
+    doc->SetModifiedFlag();
+    doc->failMidway = true;
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(fileText(), QByteArray("versão antiga"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Falha ao salvar o documento."));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("laudo")).size(), 1)
+        << "no temporary file left behind";
+
+    doc->failMidway = false;
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(fileText(), QByteArray("versão nova, bem mais longa"));
+
+    QFile::setPermissions(path, QFile::ReadOwner);
+    if (!QFileInfo(path).isWritable()) { // root writes anyway
+        EXPECT_FALSE(doc->OnSaveDocument(path));
+        EXPECT_EQ(fileText(), QByteArray("versão nova, bem mais longa"));
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
