@@ -74,6 +74,7 @@ inline constexpr int AFX_IDP_PARSE_INT_RANGE = 0xF112;
 inline constexpr int AFX_IDP_PARSE_REAL_RANGE = 0xF113;
 inline constexpr int AFX_IDP_PARSE_STRING_SIZE = 0xF114;
 inline constexpr int AFX_IDP_PARSE_DATETIME = 0xF11A;
+inline constexpr int IDP_HELP_MISSING = 0xF180;
 inline constexpr int AFX_IDS_OPENFILE = 61440;
 inline constexpr int AFX_IDS_SAVEFILE = 61441;
 inline constexpr int AFX_IDS_UNTITLED = 61443;

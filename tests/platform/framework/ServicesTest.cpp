@@ -1,11 +1,15 @@
 #include "Fixture.h"
 
 #include "framework/FileDialog.h"
+#include "framework/Help.h"
+#include "framework/MessageBox.h"
+#include "framework/ProgramFolder.h"
 #include "framework/Launcher.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -101,6 +105,30 @@ TEST_F(ServicesTest, OutsideProgramsGetAnArgumentList)
     ASSERT_EQ(launches.calls().size(), 2u);
     EXPECT_EQ(launches.calls()[0].arguments, QStringList{QStringLiteral("/f/foto 1.jpg")});
     EXPECT_EQ(launches.calls()[1].url.path(), QStringLiteral("/maps/place/Rua A"));
+}
+
+// Help pages open from the help folder next to the program; a missing page is reported and
+// a name cannot reach outside the folder.
+TEST_F(ServicesTest, HelpOpensPagesInsideItsFolder)
+{
+    fw::setProgramFolder(dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("help"));
+    file(QStringLiteral("help/index.html"));
+    file(QStringLiteral("segredo.html"));
+
+    fw::LaunchResponder launches;
+    fw::MessageBoxResponder boxes;
+    EXPECT_TRUE(fw::ShowHelp());
+    EXPECT_FALSE(fw::ShowHelp(QStringLiteral("filtro.html")));
+    EXPECT_FALSE(fw::ShowHelp(QStringLiteral("../segredo.html")));
+    fw::setProgramFolder(QString());
+
+    ASSERT_EQ(launches.calls().size(), 1u);
+    EXPECT_EQ(launches.calls()[0].url, QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/index.html"))));
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("A ajuda do programa não foi encontrada:\n")));
+    EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral("filtro.html")));
+    EXPECT_FALSE(boxes.calls()[1].text.contains(QStringLiteral("segredo")));
 }
 
 // The work runs off the interface thread, which stays live; the stop button sets the flag
