@@ -15,6 +15,11 @@
 
 namespace fw {
 
+QString absolutePath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QString normalizedPath(const QString& path)
 {
     if (path.isEmpty())
@@ -47,7 +52,7 @@ DocTemplate::Confidence DocTemplate::MatchDocType(const QString& path, Document*
     match = nullptr;
     const QString wanted = normalizedPath(path);
     for (Document* d : m_docs) {
-        if (!d->GetPathName().isEmpty() && d->GetPathName() == wanted) {
+        if (!d->GetPathName().isEmpty() && normalizedPath(d->GetPathName()) == wanted) {
             match = d;
             return yesAlreadyOpen;
         }

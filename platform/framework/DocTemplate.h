@@ -71,7 +71,9 @@ private:
     int m_nUntitledCount = 0;
 };
 
-// Same file for the open-document check: absolute and cleaned, resolved when it exists.
+// A path as the document keeps it: absolute and cleaned (links kept, as the user named it).
+QString absolutePath(const QString& path);
+// The same file for the open-document check: links resolved when the file exists.
 QString normalizedPath(const QString& path);
 
 } // namespace fw

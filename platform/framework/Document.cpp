@@ -188,7 +188,7 @@ void Document::SetModifiedFlag(bool modified)
 
 void Document::SetPathName(const QString& path, bool addToRecent)
 {
-    m_strPathName = normalizedPath(path);
+    m_strPathName = absolutePath(path);
     SetTitle(QFileInfo(m_strPathName).fileName());
     if (addToRecent)
         if (auto* app = Application::instance())

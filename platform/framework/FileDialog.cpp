@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "Dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,7 +49,7 @@ QStringList run(const FileDialogCall& call, QString* selectedFilter)
         else
             dlg.selectFile(call.path);
     }
-    if (dlg.exec() != QDialog::Accepted)
+    if (execModal(&dlg) != QDialog::Accepted)
         return {};
     if (selectedFilter)
         *selectedFilter = dlg.selectedNameFilter();

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "Application.h"
+#include "Dialog.h"
 #include "MainFrame.h"
 #include "StringTable.h"
 
@@ -95,7 +96,7 @@ int showBox(const QString& text, const QString& caption, unsigned flags)
     for (size_t i = 0; i < specs.size(); ++i)
         if (specs[i].id == escape)
             box.setEscapeButton(buttons[i]);
-    box.exec();
+    execModal(&box);
     for (size_t i = 0; i < specs.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return specs[i].id;

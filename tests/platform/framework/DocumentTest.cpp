@@ -71,7 +71,12 @@ TEST_F(DocumentTest, TemplateByExtensionAndOpenPathActivates)
     EXPECT_EQ(again, a);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 4);
     EXPECT_EQ(main->MDIGetActive(), a->frames().front());
-    EXPECT_EQ(a->GetPathName(), QFileInfo(path).canonicalFilePath());
+    EXPECT_EQ(a->GetPathName(), path);
+
+    // A link to an open file names the same document.
+    const QString link = dir.filePath(QStringLiteral("atalho.xls"));
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(app->OpenDocumentFile(link), a);
 }
 
 TEST_F(DocumentTest, FailedOpenLeavesNothingBehind)
