@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -52,9 +53,17 @@ Application::Application(const QString& appName, QObject* parent)
             m_recent->WriteList();
         }
     });
+    // Entries of the recent list show as "&1 path"; ids beyond the list are disabled.
+    onUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CmdUI& ui) {
+        const int index = ui.id() - ID_FILE_MRU_FILE1;
+        const bool present = m_recent && index < m_recent->size();
+        ui.Enable(present);
+        if (present)
+            ui.SetText(QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(m_recent->at(index))));
+    });
     onCommand(ID_APP_EXIT, [this] {
-        if (m_mainFrame)
-            m_mainFrame->close();
+        if (MainFrame* f = mainFrame())
+            f->close();
         else
             QCoreApplication::quit();
     });

@@ -5,6 +5,7 @@
 #include "framework/MessageBox.h"
 #include "framework/RecentFileList.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -107,6 +108,12 @@ TEST_F(DocumentTest, RecentFileListInSettings)
     stored.ReadList();
     EXPECT_EQ(stored.items(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Recent File List"), QStringLiteral("File1")), paths[4]);
+    QAction* entry1 = app->action(fw::ID_FILE_MRU_FILE1);
+    QAction* entry5 = app->action(fw::ID_FILE_MRU_FILE1 + 4);
+    flush();
+    EXPECT_EQ(entry1->text(), QStringLiteral("&1 ") + paths[4]);
+    EXPECT_TRUE(entry1->isEnabled());
+    EXPECT_FALSE(entry5->isEnabled());
 
     // Reopening an older entry moves it to the front.
     app->CloseAllDocuments();
