@@ -6,6 +6,7 @@
 #include "View.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -144,21 +145,40 @@ bool ChildFrame::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
     return app && app->OnCmdMsg(id, phase, ui);
 }
 
-void ChildFrame::closeEvent(QCloseEvent* event)
+bool ChildFrame::Close()
 {
     Document* doc = GetActiveDocument();
-    if (doc && !doc->CanCloseFrame(this)) {
-        event->ignore();
-        return;
-    }
-    auto frames = doc ? doc->frames() : std::vector<ChildFrame*>{};
-    if (doc && frames.size() == 1 && frames.front() == this && doc->m_bAutoDelete) {
-        // The last frame: closing it closes the document, which takes the frame with it.
-        event->ignore();
-        doc->OnCloseDocument();
-        return;
-    }
-    event->accept();
+    if (doc && !doc->CanCloseFrame(this))
+        return false;
+    const auto frames = doc ? doc->frames() : std::vector<ChildFrame*>{};
+    if (doc && doc->m_bAutoDelete && frames.size() == 1 && frames.front() == this)
+        doc->OnCloseDocument(); // the last frame: the document goes, and takes the frame with it
+    else
+        DestroyFrame();
+    return true;
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The frame and its sub-window go through Close; the event itself is never taken.
+    event->ignore();
+    Close();
+}
+
+void postClose(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard] {
+            if (!guard)
+                return;
+            if (auto* frame = qobject_cast<ChildFrame*>(guard.data()))
+                frame->Close();
+            else
+                guard->close();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace fw

@@ -50,6 +50,9 @@ public:
 
     // Shows and activates the frame in the MDI area.
     virtual void ActivateFrame();
+    // Closes the frame as the user would: the document may ask to save (false when the user
+    // keeps it); the last frame of a document closes the document.
+    bool Close();
     // Takes the frame out of the MDI area and deletes it later.
     void DestroyFrame();
     // Caption: the document's title.
@@ -67,5 +70,8 @@ private:
     QPointer<View> m_pActiveView;
     bool m_bAlwaysMaximized = false;
 };
+
+// Asks the window to close once the current handler has returned (a child frame as by Close).
+void postClose(QWidget* window);
 
 } // namespace fw

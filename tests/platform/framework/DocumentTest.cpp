@@ -163,7 +163,7 @@ TEST_F(DocumentTest, SaveModifiedPrompt)
     fw::MessageBoxResponder boxes;
     fw::FileDialogResponder files;
     boxes.answer(fw::IDCANCEL);
-    EXPECT_FALSE(doc->frames().front()->close());
+    EXPECT_FALSE(doc->frames().front()->Close());
     flush();
     ASSERT_TRUE(alive);
     ASSERT_EQ(boxes.calls().size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(DocumentTest, SaveModifiedPrompt)
     // Yes on an untitled document asks for a name; cancelling that keeps the window.
     boxes.answer(fw::IDYES);
     files.cancel();
-    EXPECT_FALSE(doc->frames().front()->close());
+    EXPECT_FALSE(doc->frames().front()->Close());
     ASSERT_EQ(files.calls().size(), 1u);
     EXPECT_EQ(files.calls()[0].kind, fw::FileDialogCall::Save);
     EXPECT_TRUE(doc->saved.empty());
@@ -182,7 +182,7 @@ TEST_F(DocumentTest, SaveModifiedPrompt)
     const QString target = dir.filePath(QStringLiteral("novo.qdb"));
     boxes.answer(fw::IDYES);
     files.answer(target);
-    doc->frames().front()->close();
+    EXPECT_TRUE(doc->frames().front()->Close());
     EXPECT_EQ(doc->saved, std::vector<QString>{target});
     flush();
     EXPECT_FALSE(alive);
@@ -193,7 +193,7 @@ TEST_F(DocumentTest, SaveModifiedPrompt)
     QPointer<fw::Document> alive2(second);
     second->SetModifiedFlag();
     boxes.answer(fw::IDNO);
-    second->frames().front()->close();
+    EXPECT_TRUE(second->frames().front()->Close());
     flush();
     EXPECT_FALSE(alive2);
     EXPECT_EQ(boxes.pending(), 0u);
@@ -244,7 +244,8 @@ TEST_F(DocumentTest, MainFrameCloseAsksAndCanBeCancelled)
     EXPECT_TRUE(app->documents().empty());
 }
 
-// A second window on one document: closing one keeps the document; the last one closes it.
+// A second window on one document: closing one keeps the document (without asking); closing
+// the last one closes it and the MDI area is left empty.
 TEST_F(DocumentTest, DocumentLivesWhileAFrameShowsIt)
 {
     fw::Document* doc = app->OnFileNew();
@@ -256,16 +257,18 @@ TEST_F(DocumentTest, DocumentLivesWhileAFrameShowsIt)
 
     doc->SetModifiedFlag();
     fw::MessageBoxResponder boxes;
-    EXPECT_TRUE(second->subWindow()->close());
+    fw::postClose(second); // runs later, like a posted close request
+    EXPECT_EQ(doc->frames().size(), 2u);
     flush();
     EXPECT_TRUE(alive);
     EXPECT_TRUE(boxes.calls().empty()); // not the last window: no question
     EXPECT_EQ(doc->frames().size(), 1u);
 
     doc->SetModifiedFlag(false);
-    doc->frames().front()->subWindow()->close();
+    doc->frames().front()->subWindow()->close(); // the window's own close button
     flush();
     EXPECT_FALSE(alive);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 }
 
 TEST_F(DocumentTest, AlwaysMaximisedFrames)
