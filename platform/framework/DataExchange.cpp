@@ -1,6 +1,5 @@
 #include "DataExchange.h"
 
-#include "Dialog.h"
 #include "Locale.h"
 #include "MessageBox.h"
 #include "StringTable.h"
@@ -96,11 +95,25 @@ std::vector<QAbstractButton*> radioGroup(QAbstractButton* first)
 
 } // namespace
 
+QWidget* findControl(const QWidget* window, int id)
+{
+    return window ? window->findChild<QWidget*>(QString::number(id)) : nullptr;
+}
+
+void focusFailedControl(const DataExchange& dx)
+{
+    if (QWidget* w = dx.lastControl()) {
+        w->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->selectAll();
+    }
+}
+
 QWidget* DataExchange::PrepareCtrl(int id)
 {
-    QWidget* w = m_pDlgWnd->GetDlgItem(id);
+    QWidget* w = findControl(m_pDlgWnd, id);
     if (!w) {
-        qWarning("data exchange: no control %d in dialog %d", id, m_pDlgWnd->templateId());
+        qWarning("data exchange: no control %d", id);
         throw DataExchangeFailure{};
     }
     m_pLastControl = w;

@@ -6,18 +6,26 @@
 #include <QDateTime>
 #include <QString>
 
-namespace fw {
+class QWidget;
 
-class Dialog;
+namespace fw {
 
 struct DataExchangeFailure {};
 
+// The control with the numeric id among the window's descendants, or null.
+QWidget* findControl(const QWidget* window, int id);
+
+// Runs the exchange on the window (a dialog or a form view); false when a check failed, with
+// the focus then on the failing control.
+template <class Window>
+bool runDataExchange(Window* window, bool saveAndValidate);
+
 class DataExchange {
 public:
-    DataExchange(Dialog* dialog, bool saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    DataExchange(QWidget* window, bool saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(window) {}
 
     const bool m_bSaveAndValidate; // true: controls -> members
-    Dialog* const m_pDlgWnd;
+    QWidget* const m_pDlgWnd;
 
     // Finds the control and makes it the one the next check refers to; fails when missing.
     QWidget* PrepareCtrl(int id);
@@ -57,5 +65,20 @@ void DDV_MaxChars(DataExchange& dx, const QString& value, int maxChars);
 void DDV_MinMaxInt(DataExchange& dx, qint64 value, qint64 minVal, qint64 maxVal);
 void DDV_MinMaxDouble(DataExchange& dx, double value, double minVal, double maxVal);
 void DDV_MinMaxDate(DataExchange& dx, const QDate& value, const QDate& minVal, const QDate& maxVal);
+
+void focusFailedControl(const DataExchange& dx);
+
+template <class Window>
+bool runDataExchange(Window* window, bool saveAndValidate)
+{
+    DataExchange dx(window, saveAndValidate);
+    try {
+        window->DoDataExchange(dx);
+    } catch (const DataExchangeFailure&) {
+        focusFailedControl(dx);
+        return false;
+    }
+    return true;
+}
 
 } // namespace fw

@@ -52,15 +52,7 @@ void Dialog::DoDataExchange(DataExchange&) {}
 
 bool Dialog::UpdateData(bool saveAndValidate)
 {
-    DataExchange dx(this, saveAndValidate);
-    try {
-        DoDataExchange(dx);
-    } catch (const DataExchangeFailure&) {
-        if (QWidget* w = dx.lastControl())
-            w->setFocus();
-        return false;
-    }
-    return true;
+    return runDataExchange(this, saveAndValidate);
 }
 
 void Dialog::OnOK()
@@ -82,7 +74,7 @@ void Dialog::EndDialog(int result)
 
 QWidget* Dialog::GetDlgItem(int id) const
 {
-    return findChild<QWidget*>(QString::number(id));
+    return findControl(this, id);
 }
 
 void Dialog::setControlId(QWidget* control, int id)

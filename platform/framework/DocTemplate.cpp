@@ -77,10 +77,16 @@ Document* DocTemplate::CreateNewDocument()
 
 ChildFrame* DocTemplate::CreateNewFrame(Document* doc)
 {
-    ChildFrame* frame = m_newFrame ? m_newFrame() : nullptr;
+    return CreateNewFrame(doc, nullptr, m_newView);
+}
+
+ChildFrame* DocTemplate::CreateNewFrame(Document* doc, ChildFrame* frame, const ViewFactory& newView)
+{
+    if (!frame)
+        frame = m_newFrame ? m_newFrame() : nullptr;
     if (!frame)
         return nullptr;
-    CreateContext ctx{doc, this, m_newView};
+    CreateContext ctx{doc, this, newView};
     if (!frame->OnCreateClient(ctx)) {
         delete frame;
         return nullptr;

@@ -54,6 +54,9 @@ public:
     Document* OpenDocumentFile(const QString& path, bool addToRecent = true, bool makeVisible = true);
     Document* CreateNewDocument();
     ChildFrame* CreateNewFrame(Document* doc);
+    // Another window on the document: the given frame (the template's kind when null) with
+    // views of the given kind. Null, and the frame deleted, when its client cannot be built.
+    ChildFrame* CreateNewFrame(Document* doc, ChildFrame* frame, const ViewFactory& newView);
     void InitialUpdateFrame(ChildFrame* frame, Document* doc, bool makeVisible = true);
     void SetDefaultTitle(Document* doc);
 

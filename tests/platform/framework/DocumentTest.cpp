@@ -1,13 +1,16 @@
 #include "Fixture.h"
 
 #include "framework/Archive.h"
+#include "framework/DataExchange.h"
 #include "framework/FileDialog.h"
+#include "framework/FormView.h"
 #include "framework/MessageBox.h"
 #include "framework/RecentFileList.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -244,25 +247,56 @@ TEST_F(DocumentTest, MainFrameCloseAsksAndCanBeCancelled)
     EXPECT_TRUE(app->documents().empty());
 }
 
-// A second window on one document: closing one keeps the document (without asking); closing
-// the last one closes it and the MDI area is left empty.
-TEST_F(DocumentTest, DocumentLivesWhileAFrameShowsIt)
+// A form view: controls with ids, loaded from its members at the first update.
+class CValidarView : public fw::FormView {
+public:
+    explicit CValidarView(fw::Document* doc) : fw::FormView(doc)
+    {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("6121"));
+    }
+    int m_nLinhas = 12;
+    void DoDataExchange(fw::DataExchange& dx) override
+    {
+        fw::DDX_Text(dx, 6121, m_nLinhas);
+        fw::DDV_MinMaxInt(dx, m_nLinhas, 1, 99);
+    }
+};
+
+// A second window of another kind on one document: closing it keeps the document (without
+// asking); closing the last one closes the document and leaves the MDI area empty.
+TEST_F(DocumentTest, SecondWindowOfAnotherKind)
 {
     fw::Document* doc = app->OnFileNew();
     QPointer<fw::Document> alive(doc);
-    fw::ChildFrame* second = first->CreateNewFrame(doc);
+    fw::ChildFrame* second =
+        first->CreateNewFrame(doc, new TestFrame, [](fw::Document* d) { return new CValidarView(d); });
+    ASSERT_NE(second, nullptr);
     first->InitialUpdateFrame(second, doc);
     ASSERT_EQ(doc->frames().size(), 2u);
     EXPECT_EQ(second->windowTitle(), doc->GetTitle() + QStringLiteral(":2"));
+    EXPECT_EQ(main->MDIGetActive(), second);
+
+    auto* form = doc->findView<CValidarView>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetParentFrame(), second);
+    EXPECT_EQ(form->item<QLineEdit>(6121)->text(), QStringLiteral("12"));
+    fw::MessageBoxResponder boxes;
+    form->item<QLineEdit>(6121)->setText(QStringLiteral("100"));
+    EXPECT_FALSE(form->UpdateData());
+    form->item<QLineEdit>(6121)->setText(QStringLiteral("40"));
+    EXPECT_TRUE(form->UpdateData());
+    EXPECT_EQ(form->m_nLinhas, 40);
+    ASSERT_EQ(boxes.calls().size(), 1u);
 
     doc->SetModifiedFlag();
-    fw::MessageBoxResponder boxes;
     fw::postClose(second); // runs later, like a posted close request
     EXPECT_EQ(doc->frames().size(), 2u);
     flush();
     EXPECT_TRUE(alive);
-    EXPECT_TRUE(boxes.calls().empty()); // not the last window: no question
+    EXPECT_EQ(boxes.calls().size(), 1u); // not the last window: no question
     EXPECT_EQ(doc->frames().size(), 1u);
+    EXPECT_EQ(doc->findView<CValidarView>(), nullptr);
 
     doc->SetModifiedFlag(false);
     doc->frames().front()->subWindow()->close(); // the window's own close button
