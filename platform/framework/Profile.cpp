@@ -40,7 +40,12 @@ QString Profile::GetString(const QString& section, const QString& entry, const Q
     QMutexLocker lock(&g_mutex);
     auto s = open();
     const QVariant v = s->value(key(section, entry));
-    return v.isValid() ? v.toString() : def;
+    if (!v.isValid())
+        return def;
+    // An unquoted value with commas (a file edited by hand) comes back as a list.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
 }
 
 int Profile::GetInt(const QString& section, const QString& entry, int def)

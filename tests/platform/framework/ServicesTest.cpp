@@ -28,7 +28,7 @@ using ServicesTest = FrameworkTest;
 // default; the file is an INI file a person can read.
 TEST_F(ServicesTest, ProfileRoundTrip)
 {
-    const QString path = QStringLiteral("/home/ana/Documentos/Quoral/Dados/QuoralBR.db");
+    const QString path = QStringLiteral("/home/ana/Avaliações, 2024/Dados/QuoralBR.db");
     EXPECT_TRUE(fw::Profile::WriteString(QStringLiteral("Path"), QStringLiteral("BD"), path));
     EXPECT_TRUE(fw::Profile::WriteString(QStringLiteral("Path"), QStringLiteral("Fotos"), QStringLiteral("/tmp/Fotos Ação/")));
     EXPECT_TRUE(fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Theme"), 1));
@@ -44,6 +44,15 @@ TEST_F(ServicesTest, ProfileRoundTrip)
     QSettings raw(fw::Profile::fileName(), QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Settings/Theme")).toString(), QStringLiteral("1"));
     EXPECT_EQ(fw::Profile::fileName(), dir.filePath(QStringLiteral("Quoral.conf")));
+
+    // Hand-edited files: commas without quotes, and no value at all.
+    {
+        QFile f(fw::Profile::fileName());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\n[Edited]\nModelos=/m/a, b\nVazio=\n");
+    }
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Edited"), QStringLiteral("Modelos")), QStringLiteral("/m/a, b"));
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Edited"), QStringLiteral("Vazio"), QStringLiteral("x")), QString());
 
     fw::Profile::RemoveSection(QStringLiteral("Path"));
     EXPECT_FALSE(fw::Profile::Contains(QStringLiteral("Path"), QStringLiteral("BD")));
