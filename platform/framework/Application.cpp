@@ -1,0 +1,348 @@
+#include "Application.h"
+
+#include "ChildFrame.h"
+#include "Dialog.h"
+#include "DocTemplate.h"
+#include "Document.h"
+#include "MainFrame.h"
+#include "RecentFileList.h"
+#include "StringTable.h"
+#include "View.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace fw {
+
+namespace {
+Application* g_app = nullptr;
+}
+
+Application::Application(const QString& appName, QObject* parent)
+    : QObject(parent), m_strAppName(appName), m_idleTimer(new QTimer(this))
+{
+    Q_ASSERT_X(!g_app, "fw::Application", "one application object at a time");
+    g_app = this;
+    registerFrameworkStrings();
+
+    // A zero timer fires once the event queue is empty: the idle moment of the update pass.
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(0);
+    connect(m_idleTimer, &QTimer::timeout, this, &Application::updateCommandUI);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &Application::onFocusChanged);
+
+    onCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CommandId id) {
+        if (!m_recent)
+            return;
+        const int index = id - ID_FILE_MRU_FILE1;
+        const QString path = m_recent->at(index);
+        if (path.isEmpty())
+            return;
+        if (!OpenDocumentFile(path)) {
+            // A file that no longer opens leaves the list.
+            m_recent->Remove(m_recent->items().indexOf(path));
+            m_recent->WriteList();
+        }
+    });
+    // Entries of the recent list show as "&1 path"; ids beyond the list are disabled.
+    onUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](CmdUI& ui) {
+        const int index = ui.id() - ID_FILE_MRU_FILE1;
+        const bool present = m_recent && index < m_recent->size();
+        ui.Enable(present);
+        if (present)
+            ui.SetText(QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(m_recent->at(index))));
+    });
+    onCommand(ID_APP_EXIT, [this] {
+        if (MainFrame* f = mainFrame())
+            f->close();
+        else
+            QCoreApplication::quit();
+    });
+}
+
+Application::~Application()
+{
+    qApp->removeEventFilter(this);
+    // Documents still open go before their templates.
+    for (Document* d : documents()) {
+        d->m_bAutoDelete = false;
+        delete d;
+    }
+    m_templates.clear();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+Application* Application::instance()
+{
+    return g_app;
+}
+
+int Application::ExitInstance()
+{
+    if (m_recent)
+        m_recent->WriteList();
+    return 0;
+}
+
+int Application::Run()
+{
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    QApplication::exec();
+    // Windows and documents closed at the end were only scheduled for deletion: their
+    // destructors (which close files and connections) run before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ExitInstance();
+}
+
+DocTemplate* Application::AddDocTemplate(std::unique_ptr<DocTemplate> tmpl)
+{
+    m_templates.push_back(std::move(tmpl));
+    return m_templates.back().get();
+}
+
+Document* Application::OpenDocumentFile(const QString& path, bool addToRecent)
+{
+    if (m_templates.empty())
+        return nullptr;
+    DocTemplate* best = nullptr;
+    DocTemplate::Confidence bestMatch = DocTemplate::noAttempt;
+    for (const auto& t : m_templates) {
+        Document* open = nullptr;
+        DocTemplate::Confidence c = t->MatchDocType(path, open);
+        if (c == DocTemplate::yesAlreadyOpen) {
+            // Activate the document's first frame instead of opening it again.
+            auto frames = open->frames();
+            if (!frames.empty())
+                frames.front()->ActivateFrame();
+            return open;
+        }
+        if (c > bestMatch) {
+            bestMatch = c;
+            best = t.get();
+        }
+    }
+    if (bestMatch < DocTemplate::yesAttemptNative)
+        best = m_templates.front().get();
+    return best->OpenDocumentFile(path, addToRecent, true);
+}
+
+Document* Application::OnFileNew()
+{
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(QString(), true, true);
+}
+
+std::vector<Document*> Application::documents() const
+{
+    std::vector<Document*> result;
+    for (const auto& t : m_templates)
+        result.insert(result.end(), t->documents().begin(), t->documents().end());
+    return result;
+}
+
+bool Application::SaveAllModified()
+{
+    for (Document* d : documents())
+        if (!d->SaveModified())
+            return false;
+    return true;
+}
+
+void Application::CloseAllDocuments()
+{
+    for (Document* d : documents())
+        d->OnCloseDocument();
+}
+
+void Application::setMainFrame(MainFrame* frame)
+{
+    m_mainFrame = frame;
+    m_mainFrameGuard = frame;
+}
+
+void Application::LoadStdProfileSettings(int maxRecent)
+{
+    m_recent = std::make_unique<RecentFileList>(maxRecent);
+    m_recent->ReadList();
+}
+
+void Application::AddToRecentFileList(const QString& path)
+{
+    if (!m_recent)
+        return;
+    m_recent->Add(path);
+    m_recent->WriteList();
+}
+
+QPrinter* Application::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void Application::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(printer(), mainFrame());
+    execModal(&dialog);
+}
+
+CommandTarget* Application::commandRoot()
+{
+    if (MainFrame* f = mainFrame())
+        return f;
+    return this;
+}
+
+QAction* Application::action(CommandId id)
+{
+    for (const BoundAction& b : m_actions)
+        if (b.id == id && !b.hasOwner && b.action)
+            return b.action;
+    auto* a = new QAction(this);
+    a->setData(id);
+    a->setObjectName(QString::number(id));
+    bindAction(a, id, nullptr);
+    return a;
+}
+
+void Application::bindAction(QAction* action, CommandId id, CommandTarget* owner)
+{
+    std::erase_if(m_actions, [](const BoundAction& b) { return !b.action; });
+    std::weak_ptr<CommandTarget*> token = owner ? owner->lifeToken() : std::weak_ptr<CommandTarget*>();
+    m_actions.push_back({action, id, token, owner != nullptr});
+    const bool hasOwner = owner != nullptr;
+    connect(action, &QAction::triggered, this, [this, id, token, hasOwner] { onActionTriggered(id, token, hasOwner); });
+    requestIdleUpdate();
+}
+
+void Application::onActionTriggered(CommandId id, const std::weak_ptr<CommandTarget*>& owner, bool hasOwner)
+{
+    // Commands of the user wait for nothing: while long work runs they are ignored.
+    if (isBusy())
+        return;
+    CommandTarget* target = commandRoot();
+    if (hasOwner) {
+        auto alive = owner.lock();
+        if (!alive || !*alive)
+            return;
+        target = *alive;
+    }
+    target->SendCommand(id);
+}
+
+void Application::updateCommandUI()
+{
+    m_idleTimer->stop();
+    std::erase_if(m_actions, [](const BoundAction& b) { return !b.action; });
+    const auto actions = m_actions; // handlers may add actions
+    for (const BoundAction& b : actions) {
+        if (!b.action)
+            continue;
+        CommandTarget* target = commandRoot();
+        if (b.hasOwner) {
+            auto alive = b.owner.lock();
+            target = alive ? *alive : nullptr;
+        }
+        CmdUI ui(b.id);
+        if (target && !isBusy())
+            target->UpdateCommand(ui);
+        else
+            ui.Enable(false);
+        b.action->setEnabled(ui.enabled());
+        if (ui.check() >= 0) {
+            b.action->setCheckable(true);
+            b.action->setChecked(ui.check() != 0);
+        }
+        if (ui.textSet())
+            b.action->setText(ui.text());
+    }
+}
+
+void Application::requestIdleUpdate()
+{
+    if (!m_idleTimer->isActive())
+        m_idleTimer->start();
+}
+
+void Application::watchMenu(QMenu* menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, &Application::updateCommandUI);
+}
+
+void Application::beginBusy()
+{
+    if (m_busy++ == 0)
+        updateCommandUI();
+}
+
+void Application::endBusy()
+{
+    if (m_busy == 0 || --m_busy > 0)
+        return;
+    auto pending = std::move(m_afterBusy);
+    m_afterBusy.clear();
+    for (auto& fn : pending)
+        QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
+    requestIdleUpdate();
+}
+
+void Application::runWhenNotBusy(std::function<void()> fn)
+{
+    if (isBusy())
+        m_afterBusy.push_back(std::move(fn));
+    else
+        QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    // What the user does may change what the commands can do.
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::WindowActivate:
+    case QEvent::Show:
+    case QEvent::Close:
+        requestIdleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::onFocusChanged(QWidget*, QWidget* now)
+{
+    // The view that holds the focus becomes its frame's active view.
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        if (auto* v = qobject_cast<View*>(w)) {
+            if (ChildFrame* f = v->GetParentFrame())
+                f->SetActiveView(v);
+            break;
+        }
+    }
+    requestIdleUpdate();
+}
+
+void requestIdleUpdate()
+{
+    if (Application* app = Application::instance())
+        app->requestIdleUpdate();
+}
+
+} // namespace fw

@@ -1,0 +1,184 @@
+#include "ChildFrame.h"
+
+#include "Application.h"
+#include "Document.h"
+#include "MainFrame.h"
+#include "View.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace fw {
+
+ChildFrame::ChildFrame(QWidget* parent) : QWidget(parent) {}
+
+ChildFrame::~ChildFrame() = default;
+
+bool ChildFrame::OnCreateClient(CreateContext& ctx)
+{
+    View* view = CreateView(ctx, this);
+    if (!view)
+        return false;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return true;
+}
+
+View* ChildFrame::CreateView(CreateContext& ctx, QWidget* parent)
+{
+    if (!ctx.newView || !ctx.document)
+        return nullptr;
+    View* view = ctx.newView(ctx.document);
+    if (!view)
+        return nullptr;
+    if (view->GetDocument() != ctx.document)
+        ctx.document->AddView(view);
+    view->setParent(parent ? parent : this);
+    return view;
+}
+
+void ChildFrame::SetActiveView(View* view)
+{
+    if (view == m_pActiveView)
+        return;
+    View* old = m_pActiveView;
+    m_pActiveView = view;
+    if (old)
+        old->OnActivateView(false, view, old);
+    if (view)
+        view->OnActivateView(true, view, old);
+    requestIdleUpdate();
+}
+
+Document* ChildFrame::GetActiveDocument() const
+{
+    if (m_pActiveView)
+        return m_pActiveView->GetDocument();
+    for (View* v : views())
+        if (v->GetDocument())
+            return v->GetDocument();
+    return nullptr;
+}
+
+std::vector<View*> ChildFrame::views() const
+{
+    std::vector<View*> result;
+    for (View* v : findChildren<View*>())
+        if (v->GetParentFrame() == this)
+            result.push_back(v);
+    return result;
+}
+
+QMdiSubWindow* ChildFrame::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void ChildFrame::ActivateFrame()
+{
+    QMdiSubWindow* sub = subWindow();
+    QWidget* w = sub ? static_cast<QWidget*>(sub) : this;
+    if (m_bAlwaysMaximized)
+        w->showMaximized();
+    else
+        w->show();
+    if (sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    if (auto* app = Application::instance(); app && app->mainFrame())
+        app->mainFrame()->OnUpdateFrameTitle();
+    requestIdleUpdate();
+}
+
+void ChildFrame::DestroyFrame()
+{
+    QMdiSubWindow* sub = subWindow();
+    if (sub) {
+        sub->hide();
+        if (QMdiArea* area = sub->mdiArea())
+            area->removeSubWindow(sub);
+        sub->deleteLater();
+    } else {
+        hide();
+        deleteLater();
+    }
+    if (auto* app = Application::instance(); app && app->mainFrame())
+        app->mainFrame()->OnUpdateFrameTitle();
+}
+
+void ChildFrame::OnUpdateFrameTitle()
+{
+    Document* doc = GetActiveDocument();
+    QString title = doc ? doc->GetTitle() : QString();
+    if (doc) {
+        // A document shown in several frames numbers them, "name:1", "name:2".
+        auto frames = doc->frames();
+        if (frames.size() > 1) {
+            auto it = std::find(frames.begin(), frames.end(), this);
+            title += QStringLiteral(":%1").arg(it - frames.begin() + 1);
+        }
+    }
+    setWindowTitle(title);
+    if (QMdiSubWindow* sub = subWindow())
+        sub->setWindowTitle(title);
+    if (auto* app = Application::instance(); app && app->mainFrame() && app->mainFrame()->MDIGetActive() == this)
+        app->mainFrame()->OnUpdateFrameTitle();
+}
+
+bool ChildFrame::routeLocal(CommandId id, CmdPhase phase, CmdUI* ui)
+{
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(id, phase, ui))
+        return true;
+    return handleOwn(id, phase, ui);
+}
+
+bool ChildFrame::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
+{
+    if (routeLocal(id, phase, ui))
+        return true;
+    Application* app = Application::instance();
+    return app && app->OnCmdMsg(id, phase, ui);
+}
+
+bool ChildFrame::Close()
+{
+    Document* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this))
+        return false;
+    const auto frames = doc ? doc->frames() : std::vector<ChildFrame*>{};
+    if (doc && doc->m_bAutoDelete && frames.size() == 1 && frames.front() == this)
+        doc->OnCloseDocument(); // the last frame: the document goes, and takes the frame with it
+    else
+        DestroyFrame();
+    return true;
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The frame and its sub-window go through Close; the event itself is never taken.
+    event->ignore();
+    Close();
+}
+
+void postClose(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard] {
+            if (!guard)
+                return;
+            if (auto* frame = qobject_cast<ChildFrame*>(guard.data()))
+                frame->Close();
+            else
+                guard->close();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace fw

@@ -1,0 +1,127 @@
+#include "Dialog.h"
+
+#include "DataExchange.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTimer>
+
+namespace fw {
+
+namespace {
+ModalDialogHook* g_hook = nullptr;
+const char* const kConnected = "fwConnected";
+} // namespace
+
+Dialog::Dialog(int templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId)
+{
+    onCommand(IDOK, [this] { OnOK(); });
+    onCommand(IDCANCEL, [this] { OnCancel(); });
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::initialize()
+{
+    // Every run starts from the members again, as a freshly created dialog would.
+    connectButtons();
+    OnInitDialog();
+}
+
+int Dialog::DoModal()
+{
+    initialize();
+    return execModal(this);
+}
+
+bool Dialog::Create()
+{
+    if (!isVisible())
+        initialize();
+    show();
+    return true;
+}
+
+bool Dialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void Dialog::DoDataExchange(DataExchange&) {}
+
+bool Dialog::UpdateData(bool saveAndValidate)
+{
+    return runDataExchange(this, saveAndValidate);
+}
+
+void Dialog::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void Dialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void Dialog::EndDialog(int result)
+{
+    QDialog::done(result);
+}
+
+QWidget* Dialog::GetDlgItem(int id) const
+{
+    return findControl(this, id);
+}
+
+void Dialog::setControlId(QWidget* control, int id)
+{
+    control->setObjectName(QString::number(id));
+}
+
+void Dialog::connectButtons()
+{
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        bool ok = false;
+        const int id = b->objectName().toInt(&ok);
+        if (!ok || b->property(kConnected).toBool())
+            continue;
+        b->setProperty(kConnected, true);
+        connect(b, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
+    }
+}
+
+bool Dialog::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
+{
+    return handleOwn(id, phase, ui);
+}
+
+int execModal(QDialog* dialog)
+{
+    if (ModalDialogHook* hook = g_hook) {
+        QPointer<QDialog> guard(dialog);
+        // Runs once the modal loop has started.
+        QTimer::singleShot(0, dialog, [hook, guard] {
+            if (guard && g_hook == hook) {
+                ++hook->m_count;
+                hook->m_handler(guard);
+            }
+        });
+    }
+    return dialog->exec();
+}
+
+ModalDialogHook::ModalDialogHook(Handler handler) : m_handler(std::move(handler)), m_previous(g_hook)
+{
+    g_hook = this;
+}
+
+ModalDialogHook::~ModalDialogHook()
+{
+    g_hook = m_previous;
+}
+
+} // namespace fw

@@ -1,0 +1,86 @@
+#pragma once
+// Dialogs: modal runs that answer IDOK or IDCANCEL, an initialisation step and data exchange
+// between controls and members. Controls carry their numeric id as objectName.
+
+#include "CommandTarget.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace fw {
+
+class DataExchange;
+
+class Dialog : public QDialog, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit Dialog(int templateId = 0, QWidget* parent = nullptr);
+    ~Dialog() override;
+
+    int templateId() const { return m_nIDTemplate; }
+
+    // Runs the dialog modally (OnInitDialog first, at every run); returns the code given to
+    // EndDialog (IDOK, IDCANCEL, ...).
+    int DoModal();
+    // Shows the dialog modeless, after its initialisation.
+    bool Create();
+
+    // Before the dialog shows; by default loads the controls from the members.
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& dx);
+    // true: controls -> members with validation (false and focus on the control when a check
+    // fails); false: members -> controls.
+    bool UpdateData(bool saveAndValidate = true);
+    // Button 1: validate and end with IDOK. Button 2, Escape and the title bar: end with IDCANCEL.
+    virtual void OnOK();
+    virtual void OnCancel();
+    void EndDialog(int result);
+
+    QWidget* GetDlgItem(int id) const;
+    template <class T>
+    T* item(int id) const
+    {
+        return qobject_cast<T*>(GetDlgItem(id));
+    }
+    // Gives the control its numeric id; clicking a button with an id sends that command.
+    static void setControlId(QWidget* control, int id);
+
+    void accept() override { SendCommand(IDOK); }
+    void reject() override { SendCommand(IDCANCEL); }
+
+    bool OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui) override;
+
+protected:
+    // Connects the buttons that carry an id to the command map (done before OnInitDialog;
+    // call again for buttons added later).
+    void connectButtons();
+
+private:
+    void initialize();
+    int m_nIDTemplate;
+};
+
+// Runs a dialog modally, telling the installed test hook first. Every modal dialog of the
+// program starts through here.
+int execModal(QDialog* dialog);
+
+// While it lives, receives each modal dialog as its modal loop starts, so that a test can
+// act on its controls and close it.
+class ModalDialogHook {
+public:
+    using Handler = std::function<void(QDialog*)>;
+    explicit ModalDialogHook(Handler handler);
+    ~ModalDialogHook();
+    ModalDialogHook(const ModalDialogHook&) = delete;
+    ModalDialogHook& operator=(const ModalDialogHook&) = delete;
+    int count() const { return m_count; }
+
+private:
+    friend int execModal(QDialog*);
+    Handler m_handler;
+    int m_count = 0;
+    ModalDialogHook* m_previous;
+};
+
+} // namespace fw

@@ -1,0 +1,170 @@
+#include "DocTemplate.h"
+
+#include "Application.h"
+#include "ChildFrame.h"
+#include "Document.h"
+#include "MainFrame.h"
+#include "StringTable.h"
+#include "View.h"
+#include "WaitCursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace fw {
+
+QString absolutePath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString normalizedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QFileInfo fi(path);
+    QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
+}
+
+DocTemplate::DocTemplate(int resourceId, const QString& docString, DocFactory newDoc, FrameFactory newFrame,
+                         ViewFactory newView)
+    : m_nIDResource(resourceId), m_docStrings(docString.split(u'\n')), m_newDoc(std::move(newDoc)),
+      m_newFrame(std::move(newFrame)), m_newView(std::move(newView))
+{
+}
+
+DocTemplate::~DocTemplate()
+{
+    for (Document* d : m_docs)
+        d->m_pDocTemplate = nullptr;
+}
+
+QString DocTemplate::GetDocString(DocStringIndex index) const
+{
+    return m_docStrings.value(index);
+}
+
+DocTemplate::Confidence DocTemplate::MatchDocType(const QString& path, Document*& match) const
+{
+    match = nullptr;
+    const QString wanted = normalizedPath(path);
+    for (Document* d : m_docs) {
+        if (!d->GetPathName().isEmpty() && normalizedPath(d->GetPathName()) == wanted) {
+            match = d;
+            return yesAlreadyOpen;
+        }
+    }
+    // Extensions may be a list, ".xls;.xlsx"; file-type tests ignore case.
+    const QStringList exts = GetDocString(filterExt).split(u';', Qt::SkipEmptyParts);
+    for (const QString& ext : exts) {
+        const QString e = ext.trimmed();
+        if (!e.isEmpty() && path.endsWith(e, Qt::CaseInsensitive))
+            return yesAttemptNative;
+    }
+    return maybeAttemptForeign;
+}
+
+Document* DocTemplate::CreateNewDocument()
+{
+    Document* doc = m_newDoc ? m_newDoc() : nullptr;
+    if (doc)
+        AddDocument(doc);
+    return doc;
+}
+
+ChildFrame* DocTemplate::CreateNewFrame(Document* doc)
+{
+    return CreateNewFrame(doc, nullptr, m_newView);
+}
+
+ChildFrame* DocTemplate::CreateNewFrame(Document* doc, ChildFrame* frame, const ViewFactory& newView)
+{
+    if (!frame)
+        frame = m_newFrame ? m_newFrame() : nullptr;
+    if (!frame)
+        return nullptr;
+    CreateContext ctx{doc, this, newView};
+    if (!frame->OnCreateClient(ctx)) {
+        delete frame;
+        return nullptr;
+    }
+    Application* app = Application::instance();
+    if (app && app->mainFrame())
+        app->mainFrame()->addChildFrame(frame);
+    return frame;
+}
+
+void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* doc, bool makeVisible)
+{
+    std::vector<View*> views = frame->views();
+    if (!frame->GetActiveView() && !views.empty())
+        frame->SetActiveView(views.front());
+    for (View* v : views)
+        v->OnInitialUpdate();
+    frame->OnUpdateFrameTitle();
+    if (makeVisible)
+        frame->ActivateFrame();
+    (void)doc;
+}
+
+void DocTemplate::SetDefaultTitle(Document* doc)
+{
+    QString name = GetDocString(docName);
+    if (name.isEmpty())
+        name = LoadString(AFX_IDS_UNTITLED);
+    doc->SetTitle(name + QString::number(++m_nUntitledCount));
+}
+
+Document* DocTemplate::OpenDocumentFile(const QString& path, bool addToRecent, bool makeVisible)
+{
+    Document* doc = CreateNewDocument();
+    if (!doc)
+        return nullptr;
+    // Until the frame exists the document must not close itself for lack of views.
+    const bool autoDelete = doc->m_bAutoDelete;
+    doc->m_bAutoDelete = false;
+    ChildFrame* frame = CreateNewFrame(doc);
+    doc->m_bAutoDelete = autoDelete;
+    if (!frame) {
+        RemoveDocument(doc);
+        delete doc;
+        return nullptr;
+    }
+    if (path.isEmpty()) {
+        SetDefaultTitle(doc);
+        if (!doc->OnNewDocument()) {
+            doc->OnCloseDocument();
+            return nullptr;
+        }
+    } else {
+        bool opened;
+        {
+            WaitCursor wait;
+            opened = doc->OnOpenDocument(path);
+        }
+        if (!opened) {
+            doc->OnCloseDocument();
+            return nullptr;
+        }
+        doc->SetPathName(path, addToRecent);
+    }
+    InitialUpdateFrame(frame, doc, makeVisible);
+    return doc;
+}
+
+void DocTemplate::AddDocument(Document* doc)
+{
+    if (std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end())
+        m_docs.push_back(doc);
+    doc->m_pDocTemplate = this;
+}
+
+void DocTemplate::RemoveDocument(Document* doc)
+{
+    std::erase(m_docs, doc);
+}
+
+} // namespace fw

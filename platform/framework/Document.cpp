@@ -1,0 +1,248 @@
+#include "Document.h"
+
+#include "Application.h"
+#include "Archive.h"
+#include "ChildFrame.h"
+#include "DocTemplate.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "StringTable.h"
+#include "View.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace fw {
+
+Document::Document()
+{
+    onCommand(ID_FILE_CLOSE, [this] {
+        if (SaveModified())
+            OnCloseDocument();
+    });
+    onCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    onCommand(ID_FILE_SAVE_AS, [this] { DoSave(QString()); });
+}
+
+Document::~Document()
+{
+    for (View* v : m_views)
+        v->m_pDocument = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+bool Document::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool Document::OnOpenDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
+        return false;
+    }
+    DeleteContents();
+    try {
+        Archive ar(&file, Archive::load);
+        Serialize(ar);
+    } catch (const ArchiveError&) {
+        DeleteContents();
+        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool Document::OnSaveDocument(const QString& path)
+{
+    // A write-protected file stays as it is, although its folder would allow replacing it.
+    const QFileInfo target(path);
+    QSaveFile file(path);
+    bool ok = !(target.exists() && !target.isWritable()) && file.open(QIODevice::WriteOnly);
+    if (ok) {
+        try {
+            Archive ar(&file, Archive::store);
+            Serialize(ar);
+            ok = file.commit();
+        } catch (const ArchiveError&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        file.cancelWriting();
+        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC), MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void Document::Serialize(Archive&) {}
+
+std::vector<ChildFrame*> Document::frames() const
+{
+    std::vector<ChildFrame*> result;
+    for (View* v : m_views) {
+        ChildFrame* f = v->GetParentFrame();
+        if (f && std::find(result.begin(), result.end(), f) == result.end())
+            result.push_back(f);
+    }
+    return result;
+}
+
+void Document::OnCloseDocument()
+{
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    // Views go with their frames; they must not close the document a second time.
+    for (ChildFrame* f : frames())
+        f->DestroyFrame();
+    DeleteContents();
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+    m_pDocTemplate = nullptr;
+    requestIdleUpdate();
+    if (m_bAutoDelete)
+        deleteLater();
+}
+
+bool Document::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+    const QString prompt = FormatString(AFX_IDP_ASK_TO_SAVE, {name});
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return DoFileSave();
+    default: // IDNO: leave it modified
+        return true;
+    }
+}
+
+bool Document::CanCloseFrame(ChildFrame* frame)
+{
+    for (ChildFrame* f : frames())
+        if (f != frame)
+            return true; // another frame still shows the document
+    return SaveModified();
+}
+
+bool Document::DoFileSave()
+{
+    QFileInfo fi(m_strPathName);
+    if (m_strPathName.isEmpty() || (fi.exists() && !fi.isWritable()))
+        return DoSave(QString());
+    return DoSave(m_strPathName);
+}
+
+bool Document::DoSave(const QString& path, bool replace)
+{
+    QString newName = path;
+    if (newName.isEmpty()) {
+        QString proposed = m_strPathName;
+        QString ext;
+        QString filter;
+        if (m_pDocTemplate) {
+            ext = m_pDocTemplate->GetDocString(DocTemplate::filterExt).section(u';', 0, 0);
+            filter = m_pDocTemplate->GetDocString(DocTemplate::filterName);
+        }
+        if (proposed.isEmpty()) {
+            proposed = m_strTitle;
+            if (!ext.isEmpty() && !proposed.endsWith(ext, Qt::CaseInsensitive))
+                proposed += ext;
+        }
+        newName = GetSaveFileName(LoadString(AFX_IDS_SAVEFILE), proposed, filter,
+                                  ext.startsWith(u'.') ? ext.mid(1) : ext);
+        if (newName.isEmpty())
+            return false; // cancelled
+    }
+    if (!OnSaveDocument(newName))
+        return false;
+    if (replace)
+        SetPathName(newName);
+    return true;
+}
+
+void Document::SetModifiedFlag(bool modified)
+{
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    emit modifiedChanged(modified);
+    requestIdleUpdate();
+}
+
+void Document::SetPathName(const QString& path, bool addToRecent)
+{
+    m_strPathName = absolutePath(path);
+    SetTitle(QFileInfo(m_strPathName).fileName());
+    if (addToRecent)
+        if (auto* app = Application::instance())
+            app->AddToRecentFileList(m_strPathName);
+}
+
+void Document::SetTitle(const QString& title)
+{
+    m_strTitle = title;
+    for (ChildFrame* f : frames())
+        f->OnUpdateFrameTitle();
+    emit titleChanged(title);
+}
+
+void Document::UpdateAllViews(View* sender, qint64 hint, QObject* hintObject)
+{
+    // A view may close while it updates: walk a guarded copy.
+    std::vector<QPointer<View>> views(m_views.begin(), m_views.end());
+    for (const QPointer<View>& v : views)
+        if (v && v != sender && v->GetDocument() == this)
+            v->OnUpdate(sender, hint, hintObject);
+}
+
+void Document::AddView(View* view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+        return;
+    m_views.push_back(view);
+    view->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void Document::RemoveView(View* view)
+{
+    auto it = std::find(m_views.begin(), m_views.end(), view);
+    if (it == m_views.end())
+        return;
+    m_views.erase(it);
+    view->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+void Document::OnChangedViewList()
+{
+    if (m_views.empty() && m_bAutoDelete && !m_bClosing)
+        OnCloseDocument();
+    else
+        for (ChildFrame* f : frames())
+            f->OnUpdateFrameTitle();
+}
+
+bool Document::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
+{
+    return handleOwn(id, phase, ui);
+}
+
+} // namespace fw

@@ -1,0 +1,95 @@
+#pragma once
+// The document of the document/view model: data plus the views that show it.
+
+#include "CommandTarget.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+namespace fw {
+
+class View;
+class ChildFrame;
+class DocTemplate;
+class Archive;
+
+class Document : public QObject, public CommandTarget {
+    Q_OBJECT
+public:
+    Document();
+    ~Document() override;
+
+    // Life cycle, called by the template and the commands. By default opening reads the file
+    // through Serialize, and saving writes it through Serialize into a temporary file that
+    // replaces the old one only when everything was written.
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const QString& path);
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void Serialize(Archive& ar);
+    // Destroys every frame of the document, then the document itself (when auto-delete).
+    virtual void OnCloseDocument();
+    virtual void DeleteContents() {}
+
+    // Asks whether to save a modified document: Yes saves (false when that fails), No keeps
+    // the modified flag and answers true, Cancel answers false.
+    virtual bool SaveModified();
+    // Whether the frame may close; the last frame of the document asks SaveModified.
+    virtual bool CanCloseFrame(ChildFrame* frame);
+    // Saves to the path (asks for a name when empty); replace makes it the document's path.
+    bool DoSave(const QString& path, bool replace = true);
+    bool DoFileSave();
+
+    void SetModifiedFlag(bool modified = true);
+    bool IsModified() const { return m_bModified; }
+
+    const QString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(const QString& path, bool addToRecent = true);
+    const QString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const QString& title);
+
+    DocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // Tells every view but the sender to update with the hint.
+    void UpdateAllViews(View* sender, qint64 hint = 0, QObject* hintObject = nullptr);
+
+    const std::vector<View*>& views() const { return m_views; }
+    template <class T>
+    T* findView() const
+    {
+        for (View* v : m_views)
+            if (auto* t = dynamic_cast<T*>(v))
+                return t;
+        return nullptr;
+    }
+    // The frames that show this document, in view order, each once.
+    std::vector<ChildFrame*> frames() const;
+
+    void AddView(View* view);
+    void RemoveView(View* view);
+
+    // When set, the document closes itself once its last view is gone.
+    bool m_bAutoDelete = true;
+
+    bool OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui) override;
+
+signals:
+    void modifiedChanged(bool modified);
+    void titleChanged(const QString& title);
+
+protected:
+    virtual void OnChangedViewList();
+
+private:
+    friend class DocTemplate;
+    DocTemplate* m_pDocTemplate = nullptr;
+    std::vector<View*> m_views;
+    QString m_strPathName;
+    QString m_strTitle;
+    bool m_bModified = false;
+    bool m_bClosing = false;
+};
+
+} // namespace fw

@@ -1,0 +1,185 @@
+#include "MessageBox.h"
+
+#include "Application.h"
+#include "Dialog.h"
+#include "MainFrame.h"
+#include "StringTable.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+namespace fw {
+
+namespace {
+MessageBoxResponder* g_responder = nullptr;
+
+QWidget* boxParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    Application* app = Application::instance();
+    return app ? app->mainFrame() : nullptr;
+}
+
+QString shownCaption(const QString& caption)
+{
+    if (!caption.isEmpty())
+        return caption;
+    Application* app = Application::instance();
+    return app ? app->appName() : QCoreApplication::applicationName();
+}
+
+struct ButtonSpec {
+    int id;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsOf(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "Cancelar", QMessageBox::RejectRole}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "Anular", QMessageBox::RejectRole},
+                {IDRETRY, "Repetir", QMessageBox::AcceptRole},
+                {IDIGNORE, "Ignorar", QMessageBox::AcceptRole}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "Sim", QMessageBox::YesRole},
+                {IDNO, "Não", QMessageBox::NoRole},
+                {IDCANCEL, "Cancelar", QMessageBox::RejectRole}};
+    case MB_YESNO:
+        return {{IDYES, "Sim", QMessageBox::YesRole}, {IDNO, "Não", QMessageBox::NoRole}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, "Repetir", QMessageBox::AcceptRole}, {IDCANCEL, "Cancelar", QMessageBox::RejectRole}};
+    default:
+        return {{IDOK, "OK", QMessageBox::AcceptRole}};
+    }
+}
+
+int defaultIndex(unsigned flags, size_t count)
+{
+    const int i = static_cast<int>((flags & MB_DEFMASK) >> 8);
+    return i < static_cast<int>(count) ? i : 0;
+}
+
+QMessageBox::Icon iconOf(unsigned flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int showBox(const QString& text, const QString& caption, unsigned flags)
+{
+    const auto specs = buttonsOf(flags);
+    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, boxParent());
+    std::vector<QPushButton*> buttons;
+    for (const ButtonSpec& s : specs)
+        buttons.push_back(box.addButton(QString::fromUtf8(s.text), s.role));
+    box.setDefaultButton(buttons[defaultIndex(flags, specs.size())]);
+    // Escape and the title bar answer like Windows does: Cancel when there is one, else the only button.
+    const int escape = defaultAnswer(flags);
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (specs[i].id == escape)
+            box.setEscapeButton(buttons[i]);
+    execModal(&box);
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return specs[i].id;
+    return escape;
+}
+} // namespace
+
+int defaultAnswer(unsigned flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}
+
+int MessageBox(const QString& text, const QString& caption, unsigned flags)
+{
+    // Boxes belong to the interface thread; a worker's box is shown there and waited for.
+    if (QThread::currentThread() != qApp->thread()) {
+        int result = IDCANCEL;
+        QMetaObject::invokeMethod(
+            qApp, [&] { result = MessageBox(text, caption, flags); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    const QString shown = shownCaption(caption);
+    if (g_responder)
+        return g_responder->respond(text, shown, flags);
+    return showBox(text, shown, flags);
+}
+
+int AfxMessageBox(const QString& text, unsigned flags)
+{
+    return MessageBox(text, QString(), flags);
+}
+
+int AfxMessageBox(int stringId, unsigned flags)
+{
+    return MessageBox(LoadString(stringId), QString(), flags);
+}
+
+MessageBoxResponder::MessageBoxResponder() : m_previous(g_responder)
+{
+    g_responder = this;
+}
+
+MessageBoxResponder::~MessageBoxResponder()
+{
+    g_responder = m_previous;
+}
+
+MessageBoxResponder& MessageBoxResponder::answer(int id)
+{
+    m_queue.push_back(id);
+    return *this;
+}
+
+MessageBoxResponder& MessageBoxResponder::answers(std::initializer_list<int> ids)
+{
+    m_queue.insert(m_queue.end(), ids.begin(), ids.end());
+    return *this;
+}
+
+int MessageBoxResponder::respond(const QString& text, const QString& caption, unsigned flags)
+{
+    MessageBoxCall call{text, caption, flags, 0, false};
+    if (!m_queue.empty()) {
+        call.answer = m_queue.front();
+        call.fromQueue = true;
+        m_queue.pop_front();
+    } else {
+        const auto specs = buttonsOf(flags);
+        call.answer = specs[defaultIndex(flags, specs.size())].id;
+    }
+    m_calls.push_back(call);
+    return call.answer;
+}
+
+} // namespace fw

@@ -1,0 +1,55 @@
+#pragma once
+// The one way the program shows a message box. Tests install a responder that records every
+// box and answers from a queue, so no test ever waits on a real box.
+
+#include "Ids.h"
+
+#include <QString>
+
+#include <deque>
+#include <initializer_list>
+#include <vector>
+
+namespace fw {
+
+// Shows the box and returns IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY or IDIGNORE.
+// An empty caption shows the application's name.
+int MessageBox(const QString& text, const QString& caption = QString(), unsigned flags = MB_OK);
+int AfxMessageBox(const QString& text, unsigned flags = MB_OK);
+int AfxMessageBox(int stringId, unsigned flags = MB_OK);
+
+// The answer a box gives when closed with Escape or by its title bar, or left to its default.
+int defaultAnswer(unsigned flags);
+
+struct MessageBoxCall {
+    QString text;
+    QString caption; // as shown (the application's name when none was given)
+    unsigned flags = 0;
+    int answer = 0;
+    bool fromQueue = false; // false: the queue was empty and the default button answered
+    unsigned icon() const { return flags & MB_ICONMASK; }
+    unsigned buttons() const { return flags & MB_TYPEMASK; }
+};
+
+class MessageBoxResponder {
+public:
+    MessageBoxResponder();
+    ~MessageBoxResponder();
+    MessageBoxResponder(const MessageBoxResponder&) = delete;
+    MessageBoxResponder& operator=(const MessageBoxResponder&) = delete;
+
+    MessageBoxResponder& answer(int id);
+    MessageBoxResponder& answers(std::initializer_list<int> ids);
+    const std::vector<MessageBoxCall>& calls() const { return m_calls; }
+    size_t pending() const { return m_queue.size(); }
+    void clear() { m_calls.clear(); }
+
+private:
+    friend int MessageBox(const QString&, const QString&, unsigned);
+    int respond(const QString& text, const QString& caption, unsigned flags);
+    std::deque<int> m_queue;
+    std::vector<MessageBoxCall> m_calls;
+    MessageBoxResponder* m_previous;
+};
+
+} // namespace fw

@@ -1,0 +1,131 @@
+#include "ProgressDialog.h"
+
+#include "Application.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace fw {
+
+void ProgressReporter::setRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+}
+
+void ProgressReporter::setValue(int value)
+{
+    m_value = value;
+}
+
+void ProgressReporter::setText(const QString& text)
+{
+    QMutexLocker lock(&m_textMutex);
+    m_text = text;
+    m_textChanged = true;
+}
+
+ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
+    : QDialog(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)),
+      m_stopButton(new QPushButton(QStringLiteral("Cancelar"), this)), m_refreshTimer(new QTimer(this))
+{
+    setWindowTitle(title);
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_stopButton, 0, Qt::AlignRight);
+    m_bar->setRange(0, 100);
+    connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
+    m_refreshTimer->setInterval(50);
+    connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
+}
+
+ProgressDialog::~ProgressDialog() = default;
+
+void ProgressDialog::requestStop()
+{
+    if (m_reporter.m_stop.exchange(true))
+        return;
+    m_stopButton->setEnabled(false);
+    emit stopRequestedSignal();
+}
+
+void ProgressDialog::refresh()
+{
+    const int lo = m_reporter.m_min;
+    const int hi = m_reporter.m_max;
+    if (m_bar->minimum() != lo || m_bar->maximum() != hi)
+        m_bar->setRange(lo, hi);
+    m_bar->setValue(qBound(lo, m_reporter.m_value.load(), hi));
+    if (m_reporter.m_textChanged.exchange(false)) {
+        QMutexLocker lock(&m_reporter.m_textMutex);
+        m_label->setText(m_reporter.m_text);
+    }
+}
+
+void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
+{
+    Q_ASSERT(!m_running);
+    m_running = true;
+    m_reporter.m_stop = false;
+    m_stopButton->setEnabled(true);
+    Application* app = Application::instance();
+    if (app)
+        app->beginBusy();
+
+    std::exception_ptr error;
+    QEventLoop loop;
+    QThread* worker = QThread::create([this, &work, &error] {
+        try {
+            work(m_reporter);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    show();
+    m_refreshTimer->start();
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+
+    m_refreshTimer->stop();
+    refresh();
+    hide();
+    m_running = false;
+    if (app)
+        app->endBusy();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* event)
+{
+    // Closing while work runs only asks it to stop.
+    if (m_running) {
+        requestStop();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ProgressDialog::reject()
+{
+    if (m_running)
+        requestStop();
+    else
+        QDialog::reject();
+}
+
+} // namespace fw

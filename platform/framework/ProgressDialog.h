@@ -1,0 +1,74 @@
+#pragma once
+// A modeless progress dialog with a stop flag. Long work runs on a worker thread; the
+// interface stays live, user commands are ignored and posted commands wait until it ends.
+
+#include <QDialog>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace fw {
+
+// What the worker sees: it reports progress and polls the stop flag. Thread-safe.
+class ProgressReporter {
+public:
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    void setText(const QString& text);
+    bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    const std::atomic<bool>& stopFlag() const { return m_stop; }
+
+private:
+    friend class ProgressDialog;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_min{0};
+    std::atomic<int> m_max{100};
+    std::atomic<int> m_value{0};
+    mutable QMutex m_textMutex;
+    QString m_text;
+    std::atomic<bool> m_textChanged{false};
+};
+
+class ProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ProgressDialog(const QString& title, QWidget* parent = nullptr);
+    ~ProgressDialog() override;
+
+    // Runs the work on a worker thread and returns when it ends; an exception it throws is
+    // thrown again here. The dialog shows meanwhile and hides afterwards.
+    void run(const std::function<void(ProgressReporter&)>& work);
+
+    bool stopRequested() const { return m_reporter.stopRequested(); }
+    void requestStop();
+    ProgressReporter& reporter() { return m_reporter; }
+
+    QLabel* label() const { return m_label; }
+    QProgressBar* bar() const { return m_bar; }
+    QPushButton* stopButton() const { return m_stopButton; }
+
+signals:
+    void stopRequestedSignal();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void refresh();
+    ProgressReporter m_reporter;
+    QLabel* m_label;
+    QProgressBar* m_bar;
+    QPushButton* m_stopButton;
+    QTimer* m_refreshTimer;
+    bool m_running = false;
+};
+
+} // namespace fw

@@ -1,0 +1,171 @@
+#include "View.h"
+
+#include "Application.h"
+#include "ChildFrame.h"
+#include "Dialog.h"
+#include "Document.h"
+#include "PrintInfo.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace fw {
+
+View::View(Document* doc, QWidget* parent) : QWidget(parent)
+{
+    if (doc)
+        doc->AddView(this);
+}
+
+View::~View()
+{
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+ChildFrame* View::GetParentFrame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* f = qobject_cast<ChildFrame*>(w))
+            return f;
+    return nullptr;
+}
+
+void View::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void View::OnUpdate(View*, qint64, QObject*)
+{
+    update();
+}
+
+void View::OnActivateView(bool, View*, View*) {}
+
+bool View::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
+{
+    if (handleOwn(id, phase, ui))
+        return true;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, phase, ui);
+}
+
+void View::OnFilePrint()
+{
+    PrintInfo info;
+    runPrint(info);
+}
+
+void View::OnFilePrintDirect()
+{
+    PrintInfo info;
+    info.m_bDirect = true;
+    runPrint(info);
+}
+
+void View::OnFilePrintPreview()
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    PrintInfo info;
+    info.m_bPreview = true;
+    info.m_pPrinter = app->printer();
+    if (!OnPreparePrinting(info))
+        return;
+    QPrintPreviewDialog preview(info.m_pPrinter, window());
+    preview.setWindowTitle(windowTitle());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &info](QPrinter* printer) {
+        // Each repaint of the preview is a fresh run over the same pages.
+        PrintInfo run = info;
+        run.m_pPrinter = printer;
+        QPainter painter(printer);
+        if (painter.isActive())
+            printPages(painter, run);
+    });
+    execModal(&preview);
+}
+
+void View::runPrint(PrintInfo& info)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    info.m_pPrinter = app->printer();
+    if (!OnPreparePrinting(info))
+        return;
+    QPainter painter;
+    if (!painter.begin(info.m_pPrinter))
+        return;
+    printPages(painter, info);
+    painter.end();
+}
+
+void View::printPages(QPainter& painter, PrintInfo& info)
+{
+    QPrinter* printer = info.m_pPrinter;
+    info.m_bContinuePrinting = true;
+    info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
+    OnBeginPrinting(painter, info);
+    bool first = true;
+    for (int page = info.GetFromPage(); page <= info.GetToPage(); ++page) {
+        info.m_nCurPage = page;
+        OnPrepareDC(painter, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        if (!first)
+            printer->newPage();
+        first = false;
+        painter.save();
+        OnPrint(painter, info);
+        painter.restore();
+    }
+    OnEndPrinting(painter, info);
+}
+
+bool View::OnPreparePrinting(PrintInfo& info)
+{
+    return DoPreparePrinting(info);
+}
+
+bool View::DoPreparePrinting(PrintInfo& info)
+{
+    QPrinter* printer = info.m_pPrinter;
+    if (!printer)
+        return false;
+    // A direct run without a usable printer lets the user choose one instead.
+    const bool usable = printer->outputFormat() == QPrinter::PdfFormat || printer->isValid();
+    if (info.m_bPreview || (info.m_bDirect && usable))
+        return true;
+    QPrintDialog dialog(printer, window());
+    if (info.GetMaxPage() != PrintInfo::kUnknownMaxPage) {
+        dialog.setMinMax(info.GetMinPage(), info.GetMaxPage());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    }
+    if (execModal(&dialog) != QDialog::Accepted)
+        return false;
+    if (printer->printRange() == QPrinter::PageRange)
+        info.SetPageRange(printer->fromPage(), printer->toPage());
+    return true;
+}
+
+void View::OnBeginPrinting(QPainter&, PrintInfo&) {}
+
+void View::OnPrepareDC(QPainter&, PrintInfo* info)
+{
+    if (info && info->GetMaxPage() == PrintInfo::kUnknownMaxPage)
+        info->m_bContinuePrinting = info->m_nCurPage == 1;
+}
+
+void View::OnPrint(QPainter& painter, PrintInfo&)
+{
+    OnDraw(painter);
+}
+
+void View::OnDraw(QPainter&) {}
+
+void View::OnEndPrinting(QPainter&, PrintInfo&) {}
+
+} // namespace fw

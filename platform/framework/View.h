@@ -1,0 +1,60 @@
+#pragma once
+// A view shows its document inside a child frame; commands offered to it go on to the document.
+
+#include "CommandTarget.h"
+#include "Document.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPainter;
+
+namespace fw {
+
+class Document;
+class ChildFrame;
+struct PrintInfo;
+
+class View : public QWidget, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit View(Document* doc, QWidget* parent = nullptr);
+    ~View() override;
+
+    Document* GetDocument() const { return m_pDocument; }
+    ChildFrame* GetParentFrame() const;
+
+    // First update after the frame is built; by default an update with hint 0.
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(View* sender, qint64 hint, QObject* hintObject);
+    virtual void OnActivateView(bool activate, View* activated, View* deactivated);
+
+    bool OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui) override;
+
+    // Printing. The print commands (map them to these) run: OnPreparePrinting, then with a
+    // painter on the printer OnBeginPrinting, for each page OnPrepareDC and OnPrint (until the
+    // last page, or OnPrepareDC clears m_bContinuePrinting), then OnEndPrinting.
+    void OnFilePrint();        // with the print dialog
+    void OnFilePrintDirect();  // on the current printer
+    void OnFilePrintPreview(); // in the preview window
+    // Default: DoPreparePrinting.
+    virtual bool OnPreparePrinting(PrintInfo& info);
+    // Shows the print dialog unless the run is direct or a preview; false when cancelled.
+    bool DoPreparePrinting(PrintInfo& info);
+    virtual void OnBeginPrinting(QPainter& painter, PrintInfo& info);
+    // Default: a run of unknown length stops after page 1.
+    virtual void OnPrepareDC(QPainter& painter, PrintInfo* info);
+    // Default: OnDraw.
+    virtual void OnPrint(QPainter& painter, PrintInfo& info);
+    virtual void OnDraw(QPainter& painter);
+    virtual void OnEndPrinting(QPainter& painter, PrintInfo& info);
+
+private:
+    void runPrint(PrintInfo& info);
+    void printPages(QPainter& painter, PrintInfo& info);
+
+    friend class Document;
+    QPointer<Document> m_pDocument;
+};
+
+} // namespace fw

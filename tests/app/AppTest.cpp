@@ -1,0 +1,84 @@
+#include "MainFrame.h"
+#include "QuoralApp.h"
+
+#include "framework/ChildFrame.h"
+#include "framework/Document.h"
+#include "framework/MessageBox.h"
+#include "framework/Profile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// Start-up builds the maximised main window with its ribbon place and MDI area and opens the
+// first document; the new-window command adds one; closing the main window ends the event
+// loop with every document destroyed.
+TEST(App, RunShowsMainFrameAndFirstDocumentAndEndsCleanly)
+{
+    QTemporaryDir dir;
+    fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
+    {
+        CQuoralApp app;
+        std::vector<QPointer<fw::Document>> docs;
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* main = qobject_cast<CMainFrame*>(app.mainFrame());
+            ASSERT_NE(main, nullptr);
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+            EXPECT_EQ(main->menuWidget(), main->ribbon());
+            EXPECT_EQ(main->centralWidget(), main->mdiArea());
+
+            ASSERT_EQ(app.documents().size(), 1u);
+            fw::ChildFrame* frame = main->MDIGetActive();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->subWindow()->isMaximized());
+            EXPECT_EQ(frame->GetActiveDocument(), app.documents().front());
+
+            app.action(fw::ID_FILE_NEW)->trigger();
+            EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+            for (fw::Document* d : app.documents())
+                docs.emplace_back(d);
+            checked = true;
+            main->close();
+        });
+        fw::MessageBoxResponder boxes;
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_TRUE(checked);
+        ASSERT_EQ(docs.size(), 2u);
+        EXPECT_FALSE(docs[0]);
+        EXPECT_FALSE(docs[1]);
+        EXPECT_TRUE(boxes.calls().empty());
+    }
+    fw::Profile::setFileName(QString());
+}
+
+// The real program comes up on the offscreen platform and ends with exit code 0 when the
+// session asks it to (SIGTERM closes the main window like the user would).
+TEST(App, ProgramStartsAndStopsUnderOffscreenPlatform)
+{
+    QTemporaryDir home;
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    proc.setProcessEnvironment(env);
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(QStringLiteral(QUORAL_BIN_DIR "/quoral"), {});
+    ASSERT_TRUE(proc.waitForStarted(10000)) << proc.errorString().toStdString();
+    EXPECT_FALSE(proc.waitForFinished(1500)) << "ended by itself: " << proc.readAll().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(proc.processId()), SIGTERM), 0);
+    ASSERT_TRUE(proc.waitForFinished(20000));
+    const std::string output = proc.readAll().toStdString();
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(proc.exitCode(), 0) << output;
+}

@@ -1,0 +1,246 @@
+#include "Fixture.h"
+
+#include "framework/DataExchange.h"
+#include "framework/Dialog.h"
+#include "framework/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace fwtest;
+
+namespace {
+
+// A dialog in the shape the program's dialogs take: controls with numeric ids, members and
+// data exchange with checks.
+class CSampleDlg : public fw::Dialog {
+public:
+    enum { IDC_NOME = 1001, IDC_ANOS = 1002, IDC_AREA = 1003, IDC_ATIVO = 1004, IDC_TIPO1 = 1005,
+           IDC_TIPO2 = 1006, IDC_TIPO3 = 1007, IDC_UF = 1008, IDC_DATA = 1009, IDC_LIMPAR = 1010 };
+
+    QString m_strNome = QStringLiteral("Centro");
+    int m_nAnos = 5;
+    double m_dArea = 72.5;
+    int m_bAtivo = 1;
+    int m_nTipo = 1;
+    QString m_strUF = QStringLiteral("sp");
+    QDate m_data{2024, 2, 29};
+    bool initCalled = false;
+
+    CSampleDlg() : fw::Dialog(359)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto add = [&](QWidget* w, int id) {
+            setControlId(w, id);
+            layout->addWidget(w);
+        };
+        add(new QLineEdit, IDC_NOME);
+        add(new QLineEdit, IDC_ANOS);
+        add(new QLineEdit, IDC_AREA);
+        add(new QCheckBox(QStringLiteral("Ativo")), IDC_ATIVO);
+        add(new QRadioButton(QStringLiteral("A")), IDC_TIPO1);
+        add(new QRadioButton(QStringLiteral("B")), IDC_TIPO2);
+        add(new QRadioButton(QStringLiteral("C")), IDC_TIPO3);
+        auto* uf = new QComboBox;
+        uf->addItems({QStringLiteral("RJ"), QStringLiteral("SP"), QStringLiteral("SPX")});
+        add(uf, IDC_UF);
+        add(new QDateEdit, IDC_DATA);
+        add(new QPushButton(QStringLiteral("Limpar")), IDC_LIMPAR);
+        add(new QPushButton(QStringLiteral("OK")), fw::IDOK);
+        add(new QPushButton(QStringLiteral("Cancelar")), fw::IDCANCEL);
+        onCommand(IDC_LIMPAR, [this] { item<QLineEdit>(IDC_NOME)->clear(); });
+    }
+
+    bool OnInitDialog() override
+    {
+        initCalled = true;
+        return fw::Dialog::OnInitDialog();
+    }
+
+    void DoDataExchange(fw::DataExchange& dx) override
+    {
+        fw::DDX_Text(dx, IDC_NOME, m_strNome);
+        fw::DDV_MaxChars(dx, m_strNome, 10);
+        fw::DDX_Text(dx, IDC_ANOS, m_nAnos);
+        fw::DDV_MinMaxInt(dx, m_nAnos, 0, 150);
+        fw::DDX_Text(dx, IDC_AREA, m_dArea);
+        fw::DDV_MinMaxDouble(dx, m_dArea, 0.5, 1e6);
+        fw::DDX_Check(dx, IDC_ATIVO, m_bAtivo);
+        fw::DDX_Radio(dx, IDC_TIPO1, m_nTipo);
+        fw::DDX_CBString(dx, IDC_UF, m_strUF);
+        fw::DDX_DateTimeCtrl(dx, IDC_DATA, m_data);
+    }
+};
+
+} // namespace
+
+using DialogTest = FrameworkTest;
+
+// The hook sees the dialog inside its modal loop, after OnInitDialog loaded the controls;
+// OK stores the controls into the members.
+TEST_F(DialogTest, ModalRunWithHookAndDataExchange)
+{
+    CSampleDlg dlg;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        ASSERT_EQ(d, &dlg);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg.initCalled);
+        EXPECT_EQ(dlg.item<QLineEdit>(CSampleDlg::IDC_NOME)->text(), QStringLiteral("Centro"));
+        EXPECT_EQ(dlg.item<QLineEdit>(CSampleDlg::IDC_AREA)->text(), QStringLiteral("72,5"));
+        EXPECT_EQ(dlg.item<QLineEdit>(CSampleDlg::IDC_NOME)->maxLength(), 10);
+        EXPECT_TRUE(dlg.item<QRadioButton>(CSampleDlg::IDC_TIPO2)->isChecked());
+        EXPECT_EQ(dlg.item<QComboBox>(CSampleDlg::IDC_UF)->currentText(), QStringLiteral("SP"));
+
+        dlg.item<QLineEdit>(CSampleDlg::IDC_NOME)->setText(QStringLiteral("Leblon"));
+        dlg.item<QLineEdit>(CSampleDlg::IDC_ANOS)->setText(QStringLiteral(" 12 "));
+        dlg.item<QLineEdit>(CSampleDlg::IDC_AREA)->setText(QStringLiteral("1234,75"));
+        dlg.item<QCheckBox>(CSampleDlg::IDC_ATIVO)->setChecked(false);
+        dlg.item<QRadioButton>(CSampleDlg::IDC_TIPO3)->click();
+        dlg.item<QComboBox>(CSampleDlg::IDC_UF)->setCurrentIndex(0);
+        dlg.item<QDateEdit>(CSampleDlg::IDC_DATA)->setDate(QDate(2025, 12, 31));
+        dlg.item<QPushButton>(fw::IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(dlg.m_strNome, QStringLiteral("Leblon"));
+    EXPECT_EQ(dlg.m_nAnos, 12);
+    EXPECT_DOUBLE_EQ(dlg.m_dArea, 1234.75);
+    EXPECT_EQ(dlg.m_bAtivo, 0);
+    EXPECT_EQ(dlg.m_nTipo, 2);
+    EXPECT_EQ(dlg.m_strUF, QStringLiteral("RJ"));
+    EXPECT_EQ(dlg.m_data, QDate(2025, 12, 31));
+}
+
+// Cancel, Escape and the title bar end with IDCANCEL and leave the members as they were;
+// a button with an id runs its command.
+TEST_F(DialogTest, CancelPathsKeepMembers)
+{
+    for (int way = 0; way < 3; ++way) {
+        CSampleDlg dlg;
+        fw::ModalDialogHook hook([&](QDialog*) {
+            dlg.item<QPushButton>(CSampleDlg::IDC_LIMPAR)->click();
+            EXPECT_TRUE(dlg.item<QLineEdit>(CSampleDlg::IDC_NOME)->text().isEmpty());
+            if (way == 0)
+                dlg.item<QPushButton>(fw::IDCANCEL)->click();
+            else if (way == 1)
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else
+                dlg.close();
+        });
+        EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL) << way;
+        EXPECT_EQ(dlg.m_strNome, QStringLiteral("Centro")) << way;
+    }
+}
+
+// A failed check shows its message, keeps the dialog open with the focus on the control,
+// and stores nothing after the failing control.
+TEST_F(DialogTest, ValidationFailuresKeepTheDialogOpen)
+{
+    struct Case {
+        int control;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {CSampleDlg::IDC_NOME, "Copacabana 1", "Digite no máximo 10 caracteres."},
+        {CSampleDlg::IDC_ANOS, "12a", "Digite um número inteiro."},
+        {CSampleDlg::IDC_ANOS, "151", "Digite um número inteiro entre 0 e 150."},
+        {CSampleDlg::IDC_ANOS, "99999999999", "Digite um número inteiro."},
+        {CSampleDlg::IDC_AREA, "1.5", "Digite um número."},
+        {CSampleDlg::IDC_AREA, "0,25", "Digite um número entre 0,5 e 1000000."},
+        {CSampleDlg::IDC_AREA, "", "Digite um número."},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        CSampleDlg dlg;
+        fw::MessageBoxResponder boxes;
+        bool stillOpen = false;
+        bool focused = false;
+        fw::ModalDialogHook hook([&](QDialog*) {
+            dlg.activateWindow();
+            dlg.item<QCheckBox>(CSampleDlg::IDC_ATIVO)->setChecked(false);
+            // A control without its own limit: the check itself must catch the length.
+            dlg.item<QLineEdit>(c.control)->setMaxLength(32767);
+            dlg.item<QLineEdit>(c.control)->setText(text);
+            dlg.item<QPushButton>(fw::IDOK)->click();
+            stillOpen = dlg.isVisible();
+            focused = dlg.focusWidget() == dlg.item<QLineEdit>(c.control);
+            dlg.EndDialog(fw::IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL) << c.text;
+        EXPECT_TRUE(stillOpen) << c.text;
+        EXPECT_TRUE(focused) << c.text;
+        ASSERT_EQ(boxes.calls().size(), 1u) << c.text;
+        EXPECT_EQ(boxes.calls()[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes.calls()[0].icon(), fw::MB_ICONEXCLAMATION);
+        EXPECT_EQ(dlg.m_bAtivo, 1) << c.text; // later controls untouched
+    }
+}
+
+// The responder answers from its queue and records text, caption and flags; with an empty
+// queue the default button answers.
+TEST_F(DialogTest, MessageBoxResponder)
+{
+    fw::MessageBoxResponder boxes;
+    boxes.answers({fw::IDNO, fw::IDCANCEL});
+    EXPECT_EQ(fw::MessageBox(QStringLiteral("Apagar?"), QStringLiteral("Quoral"), fw::MB_YESNO | fw::MB_ICONQUESTION),
+              fw::IDNO);
+    EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Continuar?"), fw::MB_OKCANCEL), fw::IDCANCEL);
+    EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("x"), fw::MB_YESNOCANCEL | fw::MB_DEFBUTTON2), fw::IDNO);
+    EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("y"), fw::MB_OK | fw::MB_ICONHAND), fw::IDOK);
+
+    const auto& calls = boxes.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].text, QStringLiteral("Apagar?"));
+    EXPECT_EQ(calls[0].icon(), fw::MB_ICONQUESTION);
+    EXPECT_EQ(calls[0].buttons(), fw::MB_YESNO);
+    EXPECT_TRUE(calls[0].fromQueue);
+    EXPECT_EQ(calls[1].caption, QStringLiteral("Quoral"));
+    EXPECT_FALSE(calls[2].fromQueue);
+    EXPECT_EQ(calls[3].icon(), fw::MB_ICONERROR);
+
+    // Nested responders: the inner one answers while it lives.
+    {
+        fw::MessageBoxResponder inner;
+        inner.answer(fw::IDRETRY);
+        EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("z"), fw::MB_RETRYCANCEL), fw::IDRETRY);
+    }
+    EXPECT_EQ(boxes.calls().size(), 4u);
+}
+
+// Without a responder a real box shows Portuguese buttons, maps the clicked one back, and
+// Escape answers No on a Yes/No box.
+TEST_F(DialogTest, RealMessageBoxButtons)
+{
+    auto clickLater = [](const QString& label) {
+        QTimer::singleShot(0, [label] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QStringList texts;
+            for (QAbstractButton* b : box->buttons())
+                texts << b->text();
+            texts.sort();
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Não"), QStringLiteral("Sim")}));
+            if (label.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == label)
+                    b->click();
+        });
+    };
+    clickLater(QStringLiteral("Não"));
+    EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Salvar?"), fw::MB_YESNOCANCEL), fw::IDNO);
+    clickLater(QString());
+    EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Salvar?"), fw::MB_YESNOCANCEL), fw::IDCANCEL);
+}

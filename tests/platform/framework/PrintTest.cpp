@@ -1,0 +1,130 @@
+#include "Fixture.h"
+
+#include "framework/Dialog.h"
+#include "framework/PrintInfo.h"
+
+#include <QFile>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+
+using namespace fwtest;
+
+namespace {
+
+// A view that prints "pages" pages (or an unknown number, ending on its own after
+// "stopAfter" pages when that is set) and notes each step.
+class PagedView : public fw::View {
+public:
+    explicit PagedView(fw::Document* doc) : fw::View(doc)
+    {
+        onCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
+        onCommand(fw::ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+        onCommand(fw::ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    }
+    int pages = 3;
+    int stopAfter = 0;
+
+    bool OnPreparePrinting(fw::PrintInfo& info) override
+    {
+        if (pages > 0)
+            info.SetMaxPage(pages);
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(QPainter&, fw::PrintInfo& info) override
+    {
+        note(info.m_bPreview ? "begin preview" : "begin");
+        EXPECT_FALSE(info.m_rectDraw.isEmpty());
+    }
+    void OnPrepareDC(QPainter& p, fw::PrintInfo* info) override
+    {
+        fw::View::OnPrepareDC(p, info);
+        if (stopAfter > 0)
+            info->m_bContinuePrinting = info->m_nCurPage <= stopAfter;
+    }
+    void OnPrint(QPainter& p, fw::PrintInfo& info) override
+    {
+        note("page " + std::to_string(info.m_nCurPage));
+        p.drawText(info.m_rectDraw, QStringLiteral("Página %1").arg(info.m_nCurPage));
+    }
+    void OnEndPrinting(QPainter&, fw::PrintInfo&) override { note("end"); }
+};
+
+class PrintTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+            100, QStringLiteral("\nLaudo\nLaudo\n\n\n"), [] { return new TestDoc; }, [] { return new TestFrame; },
+            [](fw::Document* d) { return new PagedView(d); }));
+        fw::Document* doc = app->OnFileNew();
+        ASSERT_NE(doc, nullptr);
+        view = static_cast<PagedView*>(doc->views().front());
+        pdf = dir.filePath(QStringLiteral("laudo.pdf"));
+        app->printer()->setOutputFormat(QPrinter::PdfFormat);
+        app->printer()->setOutputFileName(pdf);
+    }
+    int pdfPages() const
+    {
+        QFile f(pdf);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+        return static_cast<int>(QString::fromLatin1(f.readAll()).count(page));
+    }
+    PagedView* view = nullptr;
+    QString pdf;
+};
+
+} // namespace
+
+// Direct printing runs every page between the begin and end steps onto the printer.
+TEST_F(PrintTest, DirectPrintRunsEveryPage)
+{
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "page 1", "page 2", "page 3", "end"}));
+    EXPECT_EQ(pdfPages(), 3);
+}
+
+// With no page count a run ends after page 1, unless the view keeps it going itself.
+TEST_F(PrintTest, UnknownLengthEndsWhereThePrepareStepSays)
+{
+    view->pages = 0;
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "page 1", "end"}));
+    log.clear();
+    view->stopAfter = 2;
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "page 1", "page 2", "end"}));
+    EXPECT_EQ(pdfPages(), 2);
+}
+
+// The print dialog, the preview and the page set-up are modal dialogs the test hook sees;
+// a cancelled print dialog prints nothing.
+TEST_F(PrintTest, PrintDialogPreviewAndPageSetupAreModal)
+{
+    std::vector<std::string> seen;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (qobject_cast<QPrintDialog*>(d))
+            seen.push_back("print");
+        else if (qobject_cast<QPrintPreviewDialog*>(d))
+            seen.push_back("preview: " + std::to_string(log.size()));
+        else if (qobject_cast<QPageSetupDialog*>(d))
+            seen.push_back("setup");
+        d->reject();
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT);
+    EXPECT_TRUE(log.empty());
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    app->OnFilePrintSetup();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "print");
+    EXPECT_EQ(seen[2], "setup");
+    // The preview drew the pages before the hook saw it.
+    EXPECT_EQ(seen[1], "preview: 5");
+    EXPECT_EQ(log.front(), "begin preview");
+}

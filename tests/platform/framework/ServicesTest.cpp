@@ -1,0 +1,192 @@
+#include "Fixture.h"
+
+#include "framework/FileDialog.h"
+#include "framework/Help.h"
+#include "framework/MessageBox.h"
+#include "framework/ProgramFolder.h"
+#include "framework/Launcher.h"
+#include "framework/ProgressDialog.h"
+#include "framework/StringTable.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QLabel>
+#include <QSettings>
+#include <QTimer>
+#include <QThread>
+
+#include <stdexcept>
+
+using namespace fwtest;
+using ServicesTest = FrameworkTest;
+
+// Values come back as written, accents included; absent or unreadable values give the
+// default; the file is an INI file a person can read.
+TEST_F(ServicesTest, ProfileRoundTrip)
+{
+    const QString path = QStringLiteral("/home/ana/Avaliações, 2024/Dados/QuoralBR.db");
+    EXPECT_TRUE(fw::Profile::WriteString(QStringLiteral("Path"), QStringLiteral("BD"), path));
+    EXPECT_TRUE(fw::Profile::WriteString(QStringLiteral("Path"), QStringLiteral("Fotos"), QStringLiteral("/tmp/Fotos Ação/")));
+    EXPECT_TRUE(fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Theme"), 1));
+    EXPECT_TRUE(fw::Profile::WriteString(QStringLiteral("Theme"), QStringLiteral("Style"), QStringLiteral("abc")));
+
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Path"), QStringLiteral("BD")), path);
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Path"), QStringLiteral("Fotos")), QStringLiteral("/tmp/Fotos Ação/"));
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Path"), QStringLiteral("Modelos"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("Theme"), 5), 1);
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("TreeView"), 1), 1);
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Theme"), QStringLiteral("Style"), 6382), 6382);
+
+    QSettings raw(fw::Profile::fileName(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("Settings/Theme")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(fw::Profile::fileName(), dir.filePath(QStringLiteral("Quoral.conf")));
+
+    // Hand-edited files: commas without quotes, and no value at all.
+    {
+        QFile f(fw::Profile::fileName());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\n[Edited]\nModelos=/m/a, b\nVazio=\n");
+    }
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Edited"), QStringLiteral("Modelos")), QStringLiteral("/m/a, b"));
+    EXPECT_EQ(fw::Profile::GetString(QStringLiteral("Edited"), QStringLiteral("Vazio"), QStringLiteral("x")), QString());
+
+    fw::Profile::RemoveSection(QStringLiteral("Path"));
+    EXPECT_FALSE(fw::Profile::Contains(QStringLiteral("Path"), QStringLiteral("BD")));
+    EXPECT_TRUE(fw::Profile::Contains(QStringLiteral("Settings"), QStringLiteral("Theme")));
+
+    // Without an override the file is the user's, under the maker's folder.
+    fw::Profile::setFileName(QString());
+    EXPECT_TRUE(fw::Profile::fileName().endsWith(QStringLiteral("/Quoral/Quoral.conf"))) << fw::Profile::fileName().toStdString();
+    fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
+}
+
+TEST_F(ServicesTest, StringTableSubstitution)
+{
+    fw::AddStrings({{9001, "Não foi possível abrir %1: %2"}, {9002, "%1%%1 e %1"}});
+    EXPECT_EQ(fw::LoadString(9001), QStringLiteral("Não foi possível abrir %1: %2"));
+    EXPECT_TRUE(fw::LoadString(9999).isEmpty());
+    // One pass: an argument's own placeholder is not replaced again.
+    EXPECT_EQ(fw::FormatString(9001, {QStringLiteral("a%2.db"), QStringLiteral("negado")}),
+              QStringLiteral("Não foi possível abrir a%2.db: negado"));
+    EXPECT_EQ(fw::FormatString(9002, {QStringLiteral("x")}), QStringLiteral("x%x e x"));
+    EXPECT_EQ(fw::FormatMessage(QStringLiteral("%1 de %2"), {QStringLiteral("3")}), QStringLiteral("3 de %2"));
+}
+
+TEST_F(ServicesTest, FileDialogsGoThroughTheResponder)
+{
+    EXPECT_EQ(fw::qtFilter(QStringLiteral("Modelos do Vantro (*.vtq) |*.vtq||")), QStringLiteral("Modelos do Vantro (*.vtq)"));
+    EXPECT_EQ(fw::qtFilter(QStringLiteral("Planilhas|*.xls;*.xlsx|Todos (*.*)|*.*||")),
+              QStringLiteral("Planilhas (*.xls *.xlsx);;Todos (*.*)"));
+
+    fw::FileDialogResponder files;
+    files.answer(QStringLiteral("/dados/a.vtq")).cancel().answer(QStringList{QStringLiteral("/x/1.jpg"), QStringLiteral("/x/2.jpg")});
+    EXPECT_EQ(fw::GetOpenFileName(QStringLiteral("Abrir"), QStringLiteral("/dados"), QStringLiteral("Modelos (*.vtq)")),
+              QStringLiteral("/dados/a.vtq"));
+    EXPECT_TRUE(fw::GetExistingDirectory(QStringLiteral("Pasta"), QString()).isEmpty());
+    EXPECT_EQ(fw::GetOpenFileNames(QString(), QString(), QString()).size(), 2);
+    EXPECT_TRUE(fw::GetSaveFileName(QString(), QString(), QString(), QStringLiteral("vtq")).isEmpty()); // nothing queued
+    ASSERT_EQ(files.calls().size(), 4u);
+    EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Modelos (*.vtq)"));
+    EXPECT_EQ(files.calls()[1].kind, fw::FileDialogCall::Folder);
+    EXPECT_EQ(files.calls()[3].defaultSuffix, QStringLiteral("vtq"));
+}
+
+// Arguments reach the program as they are: no shell sees them.
+TEST_F(ServicesTest, OutsideProgramsGetAnArgumentList)
+{
+    const QString odd = dir.filePath(QStringLiteral("a b; touch pwned $(id) 'q'.txt"));
+    ASSERT_TRUE(fw::StartDetached(QStringLiteral("touch"), {odd}));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(odd) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(odd));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+    EXPECT_FALSE(fw::StartDetached(dir.filePath(QStringLiteral("no-such-program")), {}));
+
+    fw::LaunchResponder launches;
+    EXPECT_TRUE(fw::StartDetached(QStringLiteral("xdg-open"), {QStringLiteral("/f/foto 1.jpg")}));
+    EXPECT_TRUE(fw::OpenUrl(QUrl(QStringLiteral("https://maps.example/maps/place/Rua%20A"))));
+    ASSERT_EQ(launches.calls().size(), 2u);
+    EXPECT_EQ(launches.calls()[0].arguments, QStringList{QStringLiteral("/f/foto 1.jpg")});
+    EXPECT_EQ(launches.calls()[1].url.path(), QStringLiteral("/maps/place/Rua A"));
+}
+
+// Help pages open from the help folder next to the program; a missing page is reported and
+// a name cannot reach outside the folder.
+TEST_F(ServicesTest, HelpOpensPagesInsideItsFolder)
+{
+    fw::setProgramFolder(dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("help"));
+    file(QStringLiteral("help/index.html"));
+    file(QStringLiteral("segredo.html"));
+
+    fw::LaunchResponder launches;
+    fw::MessageBoxResponder boxes;
+    EXPECT_TRUE(fw::ShowHelp());
+    EXPECT_FALSE(fw::ShowHelp(QStringLiteral("filtro.html")));
+    EXPECT_FALSE(fw::ShowHelp(QStringLiteral("../segredo.html")));
+    fw::setProgramFolder(QString());
+
+    ASSERT_EQ(launches.calls().size(), 1u);
+    EXPECT_EQ(launches.calls()[0].url, QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/index.html"))));
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("A ajuda do programa não foi encontrada:\n")));
+    EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral("filtro.html")));
+    EXPECT_FALSE(boxes.calls()[1].text.contains(QStringLiteral("segredo")));
+}
+
+// The work runs off the interface thread, which stays live; the stop button sets the flag
+// the work polls; progress reaches the dialog; user commands are ignored meanwhile.
+TEST_F(ServicesTest, ProgressDialogRunsWorkOnAWorkerWithStop)
+{
+    app->onCommand(8001, [] { note("command"); });
+    QAction* action = app->action(8001);
+    flush();
+
+    fw::ProgressDialog progress(QStringLiteral("Calculando"));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        action->trigger();
+        if (ticks == 5)
+            progress.stopButton()->click();
+    });
+    ticker.start(10);
+
+    Qt::HANDLE workerThread = nullptr;
+    int steps = 0;
+    progress.run([&](fw::ProgressReporter& r) {
+        workerThread = QThread::currentThreadId();
+        r.setRange(0, 1000);
+        r.setText(QStringLiteral("Combinação"));
+        while (!r.stopRequested() && steps < 100000) {
+            r.setValue(++steps);
+            QThread::msleep(2);
+        }
+    });
+    ticker.stop();
+
+    EXPECT_NE(workerThread, QThread::currentThreadId());
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(progress.stopRequested());
+    EXPECT_LT(steps, 100000);
+    EXPECT_EQ(progress.bar()->maximum(), 1000);
+    EXPECT_EQ(progress.label()->text(), QStringLiteral("Combinação"));
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(app->isBusy());
+}
+
+TEST_F(ServicesTest, ProgressDialogPassesTheWorkersErrorOn)
+{
+    fw::ProgressDialog progress(QStringLiteral("Importando"));
+    EXPECT_THROW(progress.run([](fw::ProgressReporter&) { throw std::runtime_error("arquivo danificado"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(app->isBusy());
+}
