@@ -31,6 +31,6 @@ function(quoral_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORAL_BIN_DIR=${QUORAL_BIN_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORAL_BIN_DIR=${QUORAL_BIN_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
                TIMEOUT 300)
 endfunction()
