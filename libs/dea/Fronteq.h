@@ -11,13 +11,14 @@
 
 namespace fronteq {
 
-// How one linear program ended. Anything but Optimal means the score is the value of the last
-// iterate and is not a proven optimum.
+// How one linear program ended. IterationLimit, Unbounded and Breakdown mean that the score is the
+// value of the last iterate and not an optimum.
 enum class LpStatus : std::uint8_t {
   Optimal = 0,         // relative gap and both residuals within the tolerance
   IterationLimit = 1,  // no convergence within the iteration limit
   Unbounded = 2,       // the primal iterate grew without bound (no finite optimum)
   Breakdown = 3,       // the Newton system gave no finite direction
+  Imprecise = 4,       // stalled on a degenerate vertex; the best iterate is optimal within 1e-6
 };
 
 }  // namespace fronteq
@@ -27,7 +28,7 @@ enum class LpStatus : std::uint8_t {
 struct FRONTEQ_API param {
   std::vector<fronteq::LpStatus> status1;  // per unit: the output-oriented model
   std::vector<fronteq::LpStatus> status2;  // per unit: the inverted model
-  int flagged = 0;                         // units with at least one program not Optimal
+  int flagged = 0;                         // units with a program neither Optimal nor Imprecise
 };
 
 // Scores of every unit. y: the output of each of the n units; X: n rows of h inputs.

@@ -8,6 +8,10 @@ namespace fronteq {
 namespace {
 
 constexpr int kRefinements = 2;
+// Once the best iterate is optimal within kImpreciseTolerance, this many iterations without
+// halving its measure of optimality end the solve with that iterate.
+constexpr int kStallIterations = 6;
+constexpr double kImpreciseTolerance = 1e-6;
 
 double Dot(const double* a, const double* b, int n) {
   double s = 0.0;
@@ -31,33 +35,17 @@ bool AllFinite(const double* a, int n) {
   return s == 0.0;
 }
 
-// Cholesky factor, in place, of the symmetric positive definite m x m matrix whose lower triangle
-// M holds. A pivot that vanishes, as the normal matrix nears singularity at the end of the
-// iterations, is replaced by a huge one so that its component of the step is dropped instead of
-// blowing up.
-void Factor(double* M, int m) {
-  double maxDiag = 0.0;
-  for (int j = 0; j < m; ++j) maxDiag = std::max(maxDiag, M[j * m + j]);
-  const double tiny = 1e-30 * std::max(maxDiag, 1e-300);
-  for (int j = 0; j < m; ++j) {
-    double* Lj = M + j * m;
-    const double s = Lj[j] - Dot(Lj, Lj, j);
-    const double piv = (s > tiny) ? std::sqrt(s) : 1e64;
-    Lj[j] = piv;
-    for (int i = j + 1; i < m; ++i) {
-      double* Li = M + i * m;
-      Li[j] = (Li[j] - Dot(Li, Lj, j)) / piv;
-    }
+// Solves R'.R.v = r in place for the upper triangular m x m factor R (row-major).
+void FactorSolve(const double* R, double* r, int m) {
+  for (int i = 0; i < m; ++i) {
+    double s = r[i];
+    for (int k = 0; k < i; ++k) s -= R[k * m + i] * r[k];
+    r[i] = s / R[i * m + i];
   }
-}
-
-// Solves L.L'.v = r in place with the factor of Factor.
-void FactorSolve(const double* L, double* r, int m) {
-  for (int i = 0; i < m; ++i) r[i] = (r[i] - Dot(L + i * m, r, i)) / L[i * m + i];
   for (int i = m - 1; i >= 0; --i) {
     double s = r[i];
-    for (int k = i + 1; k < m; ++k) s -= L[k * m + i] * r[k];
-    r[i] = s / L[i * m + i];
+    for (int k = i + 1; k < m; ++k) s -= R[i * m + k] * r[k];
+    r[i] = s / R[i * m + i];
   }
 }
 
@@ -65,6 +53,42 @@ void FactorSolve(const double* L, double* r, int m) {
 
 // Newton system A.dx = rp, A'dy - dz = rd, Z.dx + X.dz = rc, solved with the factored normal
 // matrix: (A.D.A') dy = A.(rc/z + D.rd) - rp, then dz = A'dy - rd and dx = rc/z - D.dz.
+// Householder QR of W = D^1/2.A' (N x m, stored by columns); keeps only R in M_. A diagonal of R
+// that vanishes (a degenerate vertex) is made huge so that its component of the step is dropped.
+void LpSolver::Factor(const double* A, int m, int N) {
+  W_.resize(static_cast<size_t>(m) * N);
+  for (int r = 0; r < m; ++r) {
+    const double* Ar = A + static_cast<size_t>(r) * N;
+    double* Wr = W_.data() + static_cast<size_t>(r) * N;
+    for (int j = 0; j < N; ++j) Wr[j] = Ar[j] * std::sqrt(d_[j]);
+  }
+  std::fill(M_.begin(), M_.end(), 0.0);
+  double largest = 0.0;
+  for (int k = 0; k < m; ++k) {
+    double* v = W_.data() + static_cast<size_t>(k) * N;  // column k; rows k.. are the reflector
+    const double alpha = v[k];
+    const double tail = Norm(v + k + 1, N - k - 1);
+    double beta = alpha;
+    if (tail > 0.0) {
+      beta = -std::copysign(std::hypot(alpha, tail), alpha);
+      const double tau = (beta - alpha) / beta;
+      const double scale = 1.0 / (alpha - beta);
+      for (int i = k + 1; i < N; ++i) v[i] *= scale;
+      v[k] = 1.0;
+      for (int c = k + 1; c < m; ++c) {
+        double* w = W_.data() + static_cast<size_t>(c) * N;
+        const double s = tau * Dot(v + k, w + k, N - k);
+        for (int i = k; i < N; ++i) w[i] -= s * v[i];
+      }
+    }
+    M_[k * m + k] = beta;
+    for (int c = k + 1; c < m; ++c) M_[k * m + c] = W_[static_cast<size_t>(c) * N + k];
+    largest = std::max(largest, std::fabs(beta));
+  }
+  for (int k = 0; k < m; ++k)
+    if (!(std::fabs(M_[k * m + k]) > 1e-14 * largest)) M_[k * m + k] = 1e64;
+}
+
 // Near the optimum D spans many orders of magnitude and the factor loses digits, so the step is
 // refined until A.dx matches rp: otherwise the primal residual stalls above the tolerance.
 void LpSolver::Direction(const double* A, int m, int N, const double* z) {
@@ -82,6 +106,7 @@ void LpSolver::Direction(const double* A, int m, int N, const double* z) {
     if (pass == kRefinements) break;
     // A.dx - rp = (A.D.A') (exact dy - dy): one more solve with the same factor corrects dy.
     for (int r = 0; r < m; ++r) e_[r] = rp_[r] - Dot(A + static_cast<size_t>(r) * N, dx_.data(), N);
+    if (Norm(e_.data(), m) <= 1e-3 * (Norm(rp_.data(), m) + 1e-12 * normB_)) break;
     FactorSolve(M_.data(), e_.data(), m);
     for (int r = 0; r < m; ++r) dy_[r] -= e_[r];
   }
@@ -101,6 +126,7 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
   M_.resize(static_cast<size_t>(m) * m);
 
   const double normB = Norm(b, m);
+  normB_ = normB;
   const double normC = Norm(c, N);
   double maxB = 0.0;
   for (int r = 0; r < m; ++r) maxB = std::max(maxB, std::fabs(b[r]));
@@ -108,6 +134,10 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
   const double divergence = 1e20 * (1.0 + maxB);
 
   LpOutcome out;
+  struct {
+    double merit, objective;
+    int iteration, idle;
+  } best{std::numeric_limits<double>::infinity(), 0.0, 0, 0};
   for (int iter = 0;; ++iter) {
     // Residuals of the current iterate: rp = b - A.x, rd = c - A'y + z.
     for (int r = 0; r < m; ++r) rp_[r] = b[r] - Dot(A + static_cast<size_t>(r) * N, x, N);
@@ -123,10 +153,26 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
     out.iterations = iter;
 
     // Relative measures, so that the accuracy does not depend on the size or scale of the problem.
-    if (Norm(rp_.data(), m) <= options.tolerance * (1.0 + normB) &&
-        Norm(rd_.data(), N) <= options.tolerance * (1.0 + normC) &&
-        xz <= options.tolerance * (1.0 + std::fabs(pobj))) {
+    const double merit = std::max({Norm(rp_.data(), m) / (1.0 + normB), Norm(rd_.data(), N) / (1.0 + normC),
+                                   xz / (1.0 + std::fabs(pobj))});
+    if (merit <= options.tolerance) {
       out.status = LpStatus::Optimal;
+      return out;
+    }
+    // On a degenerate vertex the directions can lose the digits needed for the last decade of
+    // the tolerance; the iterates then wander. Keep the best one and stop when it stops improving.
+    if (merit < 0.5 * best.merit) {
+      best = {merit, pobj, iter, 0};
+      xBest_.assign(x, x + N);
+      yBest_.assign(y, y + m);
+      zBest_.assign(z, z + N);
+    } else if (++best.idle >= kStallIterations && best.merit <= kImpreciseTolerance) {
+      std::copy(xBest_.begin(), xBest_.end(), x);
+      std::copy(yBest_.begin(), yBest_.end(), y);
+      std::copy(zBest_.begin(), zBest_.end(), z);
+      out.objective = best.objective;
+      out.iterations = iter;
+      out.status = LpStatus::Imprecise;
       return out;
     }
     double maxX = 0.0;
@@ -140,14 +186,11 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
       return out;
     }
 
-    // Normal matrix A.D.A' with D = X/Z: m x m whatever the number of variables.
+    // The normal matrix A.D.A' (D = X/Z, m x m whatever the number of variables) is factored as
+    // R'.R from a QR factorization of D^1/2.A' instead of being formed: near the optimum D spans
+    // many orders of magnitude, and forming the product would square its condition.
     for (int j = 0; j < N; ++j) d_[j] = x[j] / z[j];
-    for (int r = 0; r < m; ++r) {
-      const double* Ar = A + static_cast<size_t>(r) * N;
-      for (int j = 0; j < N; ++j) w_[j] = Ar[j] * d_[j];
-      for (int s = 0; s <= r; ++s) M_[r * m + s] = Dot(w_.data(), A + static_cast<size_t>(s) * N, N);
-    }
-    Factor(M_.data(), m);
+    Factor(A, m, N);
 
     // Mehrotra's predictor-corrector: the affine step towards the optimum shows how far the
     // complementarity can fall, which sets the centring target; a second solve with the same

@@ -10,7 +10,7 @@
 namespace fronteq {
 
 struct LpOptions {
-  double tolerance = 1e-9;  // on the relative gap and the relative primal and dual residuals
+  double tolerance = 1e-8;  // on the relative gap and the relative primal and dual residuals
   double step = 0.995;      // fraction of the longest step that keeps x and z positive
   int maxIterations = 200;
 };
@@ -30,9 +30,12 @@ class LpSolver {
                   double* z, const LpOptions& options);
 
  private:
+  void Factor(const double* A, int m, int N);
   void Direction(const double* A, int m, int N, const double* z);
 
-  std::vector<double> rd_, rc_, d_, w_, dx_, dz_, dy_, rp_, e_, M_;
+  std::vector<double> rd_, rc_, d_, w_, dx_, dz_, dy_, rp_, e_, M_, W_;
+  std::vector<double> xBest_, yBest_, zBest_;
+  double normB_ = 0.0;
 };
 
 }  // namespace fronteq
