@@ -4,6 +4,12 @@
 
 #include "Envelopment.h"
 
+namespace {
+
+bool Converged(fronteq::LpStatus s) { return s == fronteq::LpStatus::Optimal || s == fronteq::LpStatus::Imprecise; }
+
+}  // namespace
+
 FRONTEQ_API int nFronteq = 0;
 
 CFronteq::CFronteq() = default;
@@ -29,8 +35,7 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
       r1(2, k + 1) = scores.score1[k];
       r2(1, k + 1) = k + 1;
       r2(2, k + 1) = scores.score2[k];
-      if (scores.status1[k] != fronteq::LpStatus::Optimal || scores.status2[k] != fronteq::LpStatus::Optimal)
-        ++flagged;
+      if (!Converged(scores.status1[k]) || !Converged(scores.status2[k])) ++flagged;
     }
     std::vector<fronteq::LpStatus> s1 = std::move(scores.status1), s2 = std::move(scores.status2);
     R1.ReSize(2, n);
