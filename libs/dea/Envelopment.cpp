@@ -43,65 +43,104 @@ ScaledSample Scale(const double* y, const double* X, int n, int h) {
   return s;
 }
 
-// Variables: theta, lambda_1..n, one slack per input, the output slack (N = n + h + 2).
-// Rows: one per input, the output, the convexity (m = h + 2).
+// The units that may carry weight in a model. A unit whose inputs and output are no better, in
+// the model's direction, than those of a unit already kept can be left out: moving its weight to
+// that unit keeps every constraint satisfied, so no optimum changes, while the programs shrink
+// from the whole sample to little more than its frontier. Model 1 prefers small inputs and a
+// large output, model 2 (the inverted frontier) the opposite.
+std::vector<int> ReferenceUnits(const ScaledSample& s, int model) {
+  const int n = s.n, h = s.h;
+  const double dir = model == 1 ? 1.0 : -1.0;
+  std::vector<double> inputSum(n, 0.0);
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < n; ++j) inputSum[j] += s.Xt[static_cast<size_t>(i) * n + j];
+  // Likely dominators first, so that most units meet theirs early.
+  std::vector<int> order(n);
+  for (int j = 0; j < n; ++j) order[j] = j;
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    if (s.y[a] != s.y[b]) return dir * s.y[a] > dir * s.y[b];
+    if (inputSum[a] != inputSum[b]) return dir * inputSum[a] < dir * inputSum[b];
+    return a < b;
+  });
+  std::vector<int> kept;
+  for (int j : order) {
+    bool covered = false;
+    for (int r : kept) {
+      if (dir * s.y[r] < dir * s.y[j]) continue;
+      bool noWorse = true;
+      for (int i = 0; i < h && noWorse; ++i)
+        noWorse = dir * s.Xt[static_cast<size_t>(i) * n + r] <= dir * s.Xt[static_cast<size_t>(i) * n + j];
+      if (noWorse) {
+        covered = true;
+        break;
+      }
+    }
+    if (!covered) kept.push_back(j);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// One model's program: variables theta, one weight per reference unit, one slack per input and
+// the output slack; rows one per input, the output and the convexity (m = h + 2). Only theta's
+// coefficient in the output row and the right-hand side depend on the unit being scored.
+struct Program {
+  int N = 0;
+  std::vector<double> A, c;  // A row-major m x N
+};
+
+Program BuildProgram(const ScaledSample& s, const std::vector<int>& units, int model) {
+  const int h = s.h, m = h + 2, L = static_cast<int>(units.size());
+  const double sg = model == 1 ? 1.0 : -1.0;
+  Program p;
+  p.N = L + h + 2;
+  p.A.assign(static_cast<size_t>(m) * p.N, 0.0);
+  p.c.assign(p.N, 0.0);
+  auto row = [&](int r) { return p.A.data() + static_cast<size_t>(r) * p.N; };
+  for (int i = 0; i < h; ++i) {
+    for (int l = 0; l < L; ++l) row(i)[1 + l] = s.Xt[static_cast<size_t>(i) * s.n + units[l]];
+    row(i)[1 + L + i] = sg;  // model 1: sum X.lambda + s_i = x_k; model 2: sum X.lambda - s_i = x_k
+  }
+  for (int l = 0; l < L; ++l) {
+    row(h)[1 + l] = sg * s.y[units[l]];
+    row(h + 1)[1 + l] = 1.0;
+  }
+  row(h)[p.N - 1] = -1.0;
+  p.c[0] = sg;  // maximise theta (model 1) or -theta (model 2)
+  return p;
+}
+
+// The two programs of every unit, solved by one thread.
 class UnitPrograms {
  public:
-  explicit UnitPrograms(const ScaledSample& s)
-      : s_(s), m_(s.h + 2), N_(s.n + s.h + 2), A1_(static_cast<size_t>(m_) * N_, 0.0), A2_(A1_),
-        c1_(N_, 0.0), c2_(N_, 0.0), b_(m_, 0.0), x_(N_), y_(m_), z_(N_) {
-    const int n = s.n, h = s.h;
-    for (int i = 0; i < h; ++i) {
-      double* r1 = Row(A1_, i);
-      double* r2 = Row(A2_, i);
-      std::copy_n(&s.Xt[static_cast<size_t>(i) * n], n, r1 + 1);
-      std::copy_n(&s.Xt[static_cast<size_t>(i) * n], n, r2 + 1);
-      r1[n + 1 + i] = 1.0;   // model 1: sum X.lambda + s_i = x_k
-      r2[n + 1 + i] = -1.0;  // model 2: sum X.lambda - s_i = x_k
-    }
-    double* o1 = Row(A1_, h);
-    double* o2 = Row(A2_, h);
-    for (int j = 0; j < n; ++j) {
-      o1[1 + j] = s.y[j];
-      o2[1 + j] = -s.y[j];
-    }
-    o1[N_ - 1] = -1.0;
-    o2[N_ - 1] = -1.0;
-    std::fill_n(Row(A1_, h + 1) + 1, n, 1.0);
-    std::fill_n(Row(A2_, h + 1) + 1, n, 1.0);
-    c1_[0] = 1.0;   // maximise theta
-    c2_[0] = -1.0;  // maximise -theta
-    b_[h + 1] = 1.0;
+  UnitPrograms(const ScaledSample& s, const Program& p1, const Program& p2)
+      : s_(s), m_(s.h + 2), p1_(p1), p2_(p2), b_(m_, 0.0), y_(m_) {
+    b_[s.h + 1] = 1.0;
   }
 
   void Solve(int k, const LpOptions& options, UnitScores& out) {
-    const int n = s_.n, h = s_.h;
-    for (int i = 0; i < h; ++i) b_[i] = s_.Xt[static_cast<size_t>(i) * n + k];
-    Row(A1_, h)[0] = -s_.y[k];
-    Row(A2_, h)[0] = s_.y[k];
-
-    Start();
-    LpOutcome r = solver_.Solve(A1_.data(), m_, N_, b_.data(), c1_.data(), x_.data(), y_.data(), z_.data(), options);
-    out.score1[k] = 1.0 / r.objective;
-    out.status1[k] = r.status;
-
-    Start();
-    r = solver_.Solve(A2_.data(), m_, N_, b_.data(), c2_.data(), x_.data(), y_.data(), z_.data(), options);
-    out.score2[k] = -r.objective;
-    out.status2[k] = r.status;
+    for (int i = 0; i < s_.h; ++i) b_[i] = s_.Xt[static_cast<size_t>(i) * s_.n + k];
+    const LpOutcome r1 = Solve(p1_, -s_.y[k], options);
+    out.score1[k] = 1.0 / r1.objective;
+    out.status1[k] = r1.status;
+    const LpOutcome r2 = Solve(p2_, s_.y[k], options);
+    out.score2[k] = -r2.objective;
+    out.status2[k] = r2.status;
   }
 
  private:
-  double* Row(std::vector<double>& A, int r) { return A.data() + static_cast<size_t>(r) * N_; }
-  void Start() {
-    std::fill(x_.begin(), x_.end(), kStartX);
+  LpOutcome Solve(Program& p, double thetaCoefficient, const LpOptions& options) {
+    p.A[static_cast<size_t>(s_.h) * p.N] = thetaCoefficient;  // output row, theta column
+    x_.assign(p.N, kStartX);
+    z_.assign(p.N, kStartZ);
     std::fill(y_.begin(), y_.end(), kStartY);
-    std::fill(z_.begin(), z_.end(), kStartZ);
+    return solver_.Solve(p.A.data(), m_, p.N, b_.data(), p.c.data(), x_.data(), y_.data(), z_.data(), options);
   }
 
   const ScaledSample& s_;
-  int m_, N_;
-  std::vector<double> A1_, A2_, c1_, c2_, b_, x_, y_, z_;
+  int m_;
+  Program p1_, p2_;  // this thread's copies
+  std::vector<double> b_, x_, y_, z_;
   LpSolver solver_;
 };
 
@@ -137,9 +176,11 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   // Every unit's result depends on that unit alone, so the thread count never changes a score.
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
+  const Program p1 = BuildProgram(sample, ReferenceUnits(sample, 1), 1);
+  const Program p2 = BuildProgram(sample, ReferenceUnits(sample, 2), 2);
   auto work = [&] {
     try {
-      UnitPrograms programs(sample);
+      UnitPrograms programs(sample, p1, p2);
       for (int k; (k = next.fetch_add(1)) < n && !failed;) programs.Solve(k, options, res);
     } catch (...) {  // allocation failure: the whole call is refused
       failed = true;

@@ -13,10 +13,20 @@ constexpr int kRefinements = 2;
 constexpr int kStallIterations = 6;
 constexpr double kImpreciseTolerance = 1e-6;
 
+// Four independent sums: the compiler may not reorder a floating-point sum by itself, and one
+// chain of dependent additions would leave most of the processor idle. The order is fixed, so the
+// result does not depend on anything but the operands.
 double Dot(const double* a, const double* b, int n) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += a[i] * b[i];
-  return s;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += a[i] * b[i];
+    s1 += a[i + 1] * b[i + 1];
+    s2 += a[i + 2] * b[i + 2];
+    s3 += a[i + 3] * b[i + 3];
+  }
+  for (; i < n; ++i) s0 += a[i] * b[i];
+  return (s0 + s1) + (s2 + s3);
 }
 
 double Norm(const double* a, int n) { return std::sqrt(Dot(a, a, n)); }
@@ -211,12 +221,14 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
       return out;
     }
 
-    // Never beyond the full Newton step, and never onto the boundary.
-    const double ap = std::min(1.0, options.step * RatioBound(x, dx_.data(), N));
-    const double ad = std::min(1.0, options.step * RatioBound(z, dz_.data(), N));
-    for (int j = 0; j < N; ++j) x[j] += ap * dx_[j];
-    for (int r = 0; r < m; ++r) y[r] += ad * dy_[r];
-    for (int j = 0; j < N; ++j) z[j] += ad * dz_[j];
+    // Never beyond the full Newton step, and never onto the boundary. One length for both sides:
+    // with separate ones the complementarity can grow again, and on some degenerate programs the
+    // iterates then cycle without converging.
+    const double a = std::min({1.0, options.step * RatioBound(x, dx_.data(), N),
+                               options.step * RatioBound(z, dz_.data(), N)});
+    for (int j = 0; j < N; ++j) x[j] += a * dx_[j];
+    for (int r = 0; r < m; ++r) y[r] += a * dy_[r];
+    for (int j = 0; j < N; ++j) z[j] += a * dz_[j];
   }
 }
 
