@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "DeaReference.h"
+#include "Envelopment.h"
 #include "Fronteq.h"
 
 namespace {
@@ -34,6 +35,11 @@ int main(int argc, char** argv) {
   const bool ok = fnFronteq(y, X, R1, R2, p);
   const auto t1 = std::chrono::steady_clock::now();
 
+  fronteq::UnitScores single;
+  const auto t1a = std::chrono::steady_clock::now();
+  fronteq::ComputeScores(s.y.data(), s.X.data(), n, h, 1, single);
+  const auto t1b = std::chrono::steady_clock::now();
+
   std::vector<double> theta1(n), theta2(n);
   {
     dea_ref::Reference m1(s, 1), m2(s, 2);
@@ -42,18 +48,19 @@ int main(int argc, char** argv) {
       theta2[k] = m2.Theta(k, false);
     }
   }
-  const auto t2 = std::chrono::steady_clock::now();
+  const auto t2a = std::chrono::steady_clock::now();
 
   double diff = 0.0;
   for (int k = 0; k < n; ++k) {
     diff = std::max(diff, std::fabs(R1(2, k + 1) - 1.0 / theta1[k]));
     diff = std::max(diff, std::fabs(R2(2, k + 1) - theta2[k]));
   }
-  const double tf = Seconds(t0, t1), tg = Seconds(t1, t2);
+  const double tf = Seconds(t0, t1), t1t = Seconds(t1a, t1b), tg = Seconds(t1b, t2a);
   std::printf("DEA, %d units, %d inputs, 1 output: %d linear programs\n", n, h, 2 * n);
   std::printf("fnFronteq        %8.3f s  (returned %s, %d units flagged)\n", tf, ok ? "true" : "false", p.flagged);
-  std::printf("GLPK simplex     %8.3f s\n", tg);
-  std::printf("ratio fnFronteq / GLPK = %.3f\n", tf / tg);
+  std::printf("one thread       %8.3f s\n", t1t);
+  std::printf("GLPK simplex     %8.3f s  (one thread)\n", tg);
+  std::printf("ratio fnFronteq / GLPK = %.3f   one thread / GLPK = %.3f\n", tf / tg, t1t / tg);
   std::printf("largest score difference = %.2e\n", diff);
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 namespace fronteq {
 namespace {
 
+// Corrections of a Newton step by the residual of its first block (see Direction).
 constexpr int kRefinements = 2;
 // Once the best iterate is optimal within kImpreciseTolerance, this many iterations without
 // halving its measure of optimality end the solve with that iterate.
@@ -146,8 +147,8 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
   LpOutcome out;
   struct {
     double merit, objective;
-    int iteration, idle;
-  } best{std::numeric_limits<double>::infinity(), 0.0, 0, 0};
+    int idle;
+  } best{std::numeric_limits<double>::infinity(), 0.0, 0};
   for (int iter = 0;; ++iter) {
     // Residuals of the current iterate: rp = b - A.x, rd = c - A'y + z.
     for (int r = 0; r < m; ++r) rp_[r] = b[r] - Dot(A + static_cast<size_t>(r) * N, x, N);
@@ -172,7 +173,7 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
     // On a degenerate vertex the directions can lose the digits needed for the last decade of
     // the tolerance; the iterates then wander. Keep the best one and stop when it stops improving.
     if (merit < 0.5 * best.merit) {
-      best = {merit, pobj, iter, 0};
+      best = {merit, pobj, 0};
       xBest_.assign(x, x + N);
       yBest_.assign(y, y + m);
       zBest_.assign(z, z + N);
