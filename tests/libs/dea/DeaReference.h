@@ -37,6 +37,24 @@ inline Sample MakeSample(int n, int h, std::uint64_t seed) {
   return out;
 }
 
+// Coded and rounded values, as in real listings: rooms 1 to 4, parking spaces 0 to 2, areas in
+// steps of 10 and prices in thousands. Many ties and zero inputs make the programs degenerate.
+inline Sample MakeCodedSample(int n, std::uint64_t seed) {
+  std::uint64_t s = seed;
+  auto u = [&s] {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(s >> 11) * 0x1.0p-53;
+  };
+  Sample out{n, 3, std::vector<double>(static_cast<size_t>(n) * 3), std::vector<double>(n)};
+  for (int j = 0; j < n; ++j) {
+    out.X[static_cast<size_t>(j) * 3] = 1 + static_cast<int>(u() * 4);
+    out.X[static_cast<size_t>(j) * 3 + 1] = static_cast<int>(u() * 3);
+    out.X[static_cast<size_t>(j) * 3 + 2] = 40 + 10 * static_cast<int>(u() * 20);
+    out.y[j] = 1000.0 * static_cast<int>(1 + u() * 50);
+  }
+  return out;
+}
+
 // One envelopment program per model, reused for every unit: only the theta column and the
 // right-hand side change. model 1 maximises theta (output-oriented), model 2 minimises it.
 class Reference {

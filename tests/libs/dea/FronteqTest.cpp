@@ -132,20 +132,28 @@ TEST(Fronteq, ZeroOutputUnitIsFlagged) {
     }
 }
 
-// Scores against GLPK's exact rational solution of the same programs. On the largest sample
+// Scores against GLPK's exact rational solution of the same programs. On the largest samples
 // every seventh unit is checked exactly, to keep the test quick.
 TEST(Fronteq, ScoresMatchExactSolution) {
   struct Case {
-    int n, h, stride;
+    const char* name;
+    dea_ref::Sample sample;
+    int stride;
   };
-  for (const Case c : {Case{10, 3, 1}, Case{100, 3, 1}, Case{1000, 3, 7}}) {
-    SCOPED_TRACE(c.n);
-    const dea_ref::Sample s = dea_ref::MakeSample(c.n, c.h, 1000 + c.n);
+  const Case cases[] = {
+      {"10 units", dea_ref::MakeSample(10, 3, 1010), 1},
+      {"100 units", dea_ref::MakeSample(100, 3, 1100), 1},
+      {"1000 units", dea_ref::MakeSample(1000, 3, 42), 7},
+      {"300 coded units with ties", dea_ref::MakeCodedSample(300, 5), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const dea_ref::Sample& s = c.sample;
     Scored r = Score(s);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.p.flagged, 0);
     dea_ref::Reference model1(s, 1), model2(s, 2);
-    for (int k = 0; k < c.n; k += c.stride) {
+    for (int k = 0; k < s.n; k += c.stride) {
       EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
       EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
     }
