@@ -14,6 +14,8 @@ namespace {
 constexpr double kStartX = 50.0;
 constexpr double kStartY = 1.0;
 constexpr double kStartZ = 1.0;
+// Far above the solver's accuracy, so that no unit of the frontier is taken for one below it.
+constexpr double kFrontierTolerance = 1e-6;
 
 // Data scaled so that every input row and the output row of the programs have largest magnitude 1.
 // Scaling a constraint row changes neither the feasible set nor theta, but keeps the normal
@@ -110,39 +112,52 @@ Program BuildProgram(const ScaledSample& s, const std::vector<int>& units, int m
   return p;
 }
 
-// The two programs of every unit, solved by one thread.
-class UnitPrograms {
- public:
-  UnitPrograms(const ScaledSample& s, const Program& p1, const Program& p2)
-      : s_(s), m_(s.h + 2), p1_(p1), p2_(p2), b_(m_, 0.0), y_(m_) {
-    b_[s.h + 1] = 1.0;
+// Scores, in one model, of the given units against program p, on up to `threads` threads. Each
+// thread works on its own copy of the program, of which only theta's coefficient in the output
+// row and the right-hand side change from unit to unit. Every unit's result depends on that
+// unit alone, so the thread count never changes a score. False on allocation failure.
+bool SolveUnits(const ScaledSample& s, const Program& p, int model, const std::vector<int>& units, int threads,
+                UnitScores& res) {
+  const int count = static_cast<int>(units.size());
+  const int m = s.h + 2;
+  std::vector<double>& score = model == 1 ? res.score1 : res.score2;
+  std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    try {
+      Program local = p;
+      std::vector<double> b(m, 0.0), x(p.N), y(m), z(p.N);
+      b[s.h + 1] = 1.0;
+      LpSolver solver;
+      const LpOptions options;
+      for (int t; (t = next.fetch_add(1)) < count && !failed;) {
+        const int k = units[t];
+        for (int i = 0; i < s.h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k];
+        local.A[static_cast<size_t>(s.h) * p.N] = (model == 1 ? -1.0 : 1.0) * s.y[k];
+        std::fill(x.begin(), x.end(), kStartX);
+        std::fill(y.begin(), y.end(), kStartY);
+        std::fill(z.begin(), z.end(), kStartZ);
+        const LpOutcome r =
+            solver.Solve(local.A.data(), m, p.N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
+        score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
+        status[k] = r.status;
+      }
+    } catch (...) {
+      failed = true;
+    }
+  };
+  // A unit is worth a thread only when there are enough of them to share.
+  threads = std::clamp(count / 16, 1, threads);
+  if (threads == 1) {
+    work();
+  } else {
+    std::vector<std::jthread> pool;
+    pool.reserve(threads);
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
   }
-
-  void Solve(int k, const LpOptions& options, UnitScores& out) {
-    for (int i = 0; i < s_.h; ++i) b_[i] = s_.Xt[static_cast<size_t>(i) * s_.n + k];
-    const LpOutcome r1 = Solve(p1_, -s_.y[k], options);
-    out.score1[k] = 1.0 / r1.objective;
-    out.status1[k] = r1.status;
-    const LpOutcome r2 = Solve(p2_, s_.y[k], options);
-    out.score2[k] = -r2.objective;
-    out.status2[k] = r2.status;
-  }
-
- private:
-  LpOutcome Solve(Program& p, double thetaCoefficient, const LpOptions& options) {
-    p.A[static_cast<size_t>(s_.h) * p.N] = thetaCoefficient;  // output row, theta column
-    x_.assign(p.N, kStartX);
-    z_.assign(p.N, kStartZ);
-    std::fill(y_.begin(), y_.end(), kStartY);
-    return solver_.Solve(p.A.data(), m_, p.N, b_.data(), p.c.data(), x_.data(), y_.data(), z_.data(), options);
-  }
-
-  const ScaledSample& s_;
-  int m_;
-  Program p1_, p2_;  // this thread's copies
-  std::vector<double> b_, x_, y_, z_;
-  LpSolver solver_;
-};
+  return !failed;
+}
 
 bool Acceptable(const double* y, const double* X, int n, int h) {
   bool anyPositive = false;
@@ -168,32 +183,28 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   res.status1.assign(n, LpStatus::Optimal);
   res.status2.assign(n, LpStatus::Optimal);
 
-  const LpOptions options;
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // A unit is worth a thread only when there are enough of them to share.
-  threads = std::clamp(n / 16, 1, threads);
 
-  // Every unit's result depends on that unit alone, so the thread count never changes a score.
-  std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
-  const Program p1 = BuildProgram(sample, ReferenceUnits(sample, 1), 1);
-  const Program p2 = BuildProgram(sample, ReferenceUnits(sample, 2), 2);
-  auto work = [&] {
-    try {
-      UnitPrograms programs(sample, p1, p2);
-      for (int k; (k = next.fetch_add(1)) < n && !failed;) programs.Solve(k, options, res);
-    } catch (...) {  // allocation failure: the whole call is refused
-      failed = true;
+  for (int model : {1, 2}) {
+    // First the units that are not dominated, against each other.
+    const std::vector<int> reference = ReferenceUnits(sample, model);
+    if (!SolveUnits(sample, BuildProgram(sample, reference, model), model, reference, threads, res)) return false;
+    // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
+    // of other units does at least as well as it, so moving its weight there changes no optimum.
+    // A unit whose score is not a clean optimum stays.
+    const std::vector<double>& score = model == 1 ? res.score1 : res.score2;
+    const std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
+    std::vector<int> frontier, rest;
+    for (int j : reference)
+      if (status[j] != LpStatus::Optimal || score[j] >= 1.0 - kFrontierTolerance) frontier.push_back(j);
+    for (int j = 0, r = 0; j < n; ++j) {
+      if (r < static_cast<int>(reference.size()) && reference[r] == j)
+        ++r;
+      else
+        rest.push_back(j);
     }
-  };
-  if (threads == 1) {
-    work();
-  } else {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    if (!SolveUnits(sample, BuildProgram(sample, frontier, model), model, rest, threads, res)) return false;
   }
-  if (failed) return false;
   out = std::move(res);
   return true;
 }

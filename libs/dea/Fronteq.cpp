@@ -4,12 +4,6 @@
 
 #include "Envelopment.h"
 
-namespace {
-
-bool Converged(fronteq::LpStatus s) { return s == fronteq::LpStatus::Optimal || s == fronteq::LpStatus::Imprecise; }
-
-}  // namespace
-
 FRONTEQ_API int nFronteq = 0;
 
 CFronteq::CFronteq() = default;
@@ -35,7 +29,7 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
       r1(2, k + 1) = scores.score1[k];
       r2(1, k + 1) = k + 1;
       r2(2, k + 1) = scores.score2[k];
-      if (!Converged(scores.status1[k]) || !Converged(scores.status2[k])) ++flagged;
+      if (!fronteq::Converged(scores.status1[k]) || !fronteq::Converged(scores.status2[k])) ++flagged;
     }
     std::vector<fronteq::LpStatus> s1 = std::move(scores.status1), s2 = std::move(scores.status2);
     R1.ReSize(2, n);

@@ -21,6 +21,9 @@ enum class LpStatus : std::uint8_t {
   Imprecise = 4,       // stalled on a degenerate vertex; the best iterate is optimal within 1e-6
 };
 
+// The score is an optimum (to the solver's accuracy).
+inline bool Converged(LpStatus s) { return s == LpStatus::Optimal || s == LpStatus::Imprecise; }
+
 }  // namespace fronteq
 
 // Passed by reference to fnFronteq. The library never reads it; it reports there how each unit's

@@ -10,7 +10,7 @@
 
 namespace {
 
-using fronteq::LpStatus;
+using fronteq::Converged;
 
 NEWMAT::ColumnVector ToY(const dea_ref::Sample& s) {
   NEWMAT::ColumnVector y(s.n);
@@ -24,8 +24,6 @@ NEWMAT::Matrix ToX(const dea_ref::Sample& s) {
     for (int i = 0; i < s.h; ++i) X(j + 1, i + 1) = s.X[static_cast<size_t>(j) * s.h + i];
   return X;
 }
-
-bool Converged(LpStatus s) { return s == LpStatus::Optimal || s == LpStatus::Imprecise; }
 
 struct Scored {
   bool ok = false;
