@@ -1,5 +1,6 @@
 // The two envelopment programs of every unit, built and solved on plain arrays so that units can
-// run on several threads (NEWMAT keeps global state and stays on the caller's thread).
+// run on several threads (NEWMAT keeps global state and stays on the caller's thread). Only units
+// that can carry weight at an optimum enter the programs, which keeps them small.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,5 @@
 #include "Fronteq.h"
 
-#include <new>
-
 #include "Envelopment.h"
 
 FRONTEQ_API int nFronteq = 0;

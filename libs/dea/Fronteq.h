@@ -36,9 +36,11 @@ struct FRONTEQ_API param {
 
 // Scores of every unit. y: the output of each of the n units; X: n rows of h inputs.
 // R1 and R2 become 2 x n: row 1 the unit number, row 2 the score of the output-oriented model
-// (1/theta) and of the inverted model (theta). Returns false, leaving R1, R2 untouched, when the
-// sample is refused: X and y of different lengths, a value that is not finite, a negative output,
-// or no positive output at all. Nothing is thrown.
+// (1/theta) and of the inverted model (theta). A unit whose program ended without an optimum is
+// counted in p.flagged and keeps the score of the last iterate, a finite number (near 0 for a unit
+// with output 0, whose output-oriented program is unbounded). Returns false, leaving R1, R2 and p
+// untouched, when the sample is refused: X and y of different lengths, a value that is not finite,
+// a negative output, or no positive output at all. Nothing is thrown.
 FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
                            NEWMAT::Matrix& R2, param& p);
 
