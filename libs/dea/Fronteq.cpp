@@ -1,0 +1,44 @@
+#include "Fronteq.h"
+
+#include "Envelopment.h"
+
+FRONTEQ_API int nFronteq = 0;
+
+CFronteq::CFronteq() = default;
+
+CFronteq& CFronteq::operator=(const CFronteq&) { return *this; }
+
+bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1, NEWMAT::Matrix& R2,
+               param& p) {
+  // No exception leaves the library: any failure is a refusal with the results untouched.
+  try {
+    if (X.Nrows() != y.Nrows()) return false;
+    const int n = X.Nrows();
+    const int h = X.Ncols();
+
+    fronteq::UnitScores scores;
+    if (!fronteq::ComputeScores(y.Store(), X.Store(), n, h, 0, scores)) return false;
+
+    // Everything that can fail has run; only now are the caller's objects written.
+    NEWMAT::Matrix r1(2, n), r2(2, n);
+    int flagged = 0;
+    for (int k = 0; k < n; ++k) {
+      r1(1, k + 1) = k + 1;
+      r1(2, k + 1) = scores.score1[k];
+      r2(1, k + 1) = k + 1;
+      r2(2, k + 1) = scores.score2[k];
+      if (!fronteq::Converged(scores.status1[k]) || !fronteq::Converged(scores.status2[k])) ++flagged;
+    }
+    std::vector<fronteq::LpStatus> s1 = std::move(scores.status1), s2 = std::move(scores.status2);
+    R1.ReSize(2, n);
+    R2.ReSize(2, n);
+    R1 = r1;
+    R2 = r2;
+    p.status1.swap(s1);
+    p.status2.swap(s2);
+    p.flagged = flagged;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

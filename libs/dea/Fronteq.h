@@ -1,0 +1,53 @@
+// Fronteq: efficiency scores of two envelopment models (variable returns to scale) for every unit
+// of a sample. The interface is NEWMAT's, and the program links the library at load time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <newmat/newmat.h>
+
+#define FRONTEQ_API __attribute__((visibility("default")))
+
+namespace fronteq {
+
+// How one linear program ended. IterationLimit, Unbounded and Breakdown mean that the score is the
+// value of the last iterate and not an optimum.
+enum class LpStatus : std::uint8_t {
+  Optimal = 0,         // relative gap and both residuals within the tolerance
+  IterationLimit = 1,  // no convergence within the iteration limit
+  Unbounded = 2,       // the primal iterate grew without bound (no finite optimum)
+  Breakdown = 3,       // the Newton system gave no finite direction
+  Imprecise = 4,       // stalled on a degenerate vertex; the best iterate is optimal within 1e-6
+};
+
+// The score is an optimum (to the solver's accuracy).
+inline bool Converged(LpStatus s) { return s == LpStatus::Optimal || s == LpStatus::Imprecise; }
+
+}  // namespace fronteq
+
+// Passed by reference to fnFronteq. The library never reads it; it reports there how each unit's
+// two programs ended, so a caller can tell a proven score from a flagged one.
+struct FRONTEQ_API param {
+  std::vector<fronteq::LpStatus> status1;  // per unit: the output-oriented model
+  std::vector<fronteq::LpStatus> status2;  // per unit: the inverted model
+  int flagged = 0;                         // units with a program neither Optimal nor Imprecise
+};
+
+// Scores of every unit. y: the output of each of the n units; X: n rows of h inputs.
+// R1 and R2 become 2 x n: row 1 the unit number, row 2 the score of the output-oriented model
+// (1/theta) and of the inverted model (theta). A unit whose program ended without an optimum is
+// counted in p.flagged and keeps the score of the last iterate, a finite number (near 0 for a unit
+// with output 0, whose output-oriented program is unbounded). Returns false, leaving R1, R2 and p
+// untouched, when the sample is refused: X and y of different lengths, a value that is not finite,
+// a negative output, or no positive output at all. Nothing is thrown.
+FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
+                           NEWMAT::Matrix& R2, param& p);
+
+class FRONTEQ_API CFronteq {
+ public:
+  CFronteq();
+  CFronteq& operator=(const CFronteq&);
+};
+
+extern FRONTEQ_API int nFronteq;

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "DeaReference.h"
+#include "Envelopment.h"
+#include "Fronteq.h"
+
+namespace {
+
+using fronteq::Converged;
+
+NEWMAT::ColumnVector ToY(const dea_ref::Sample& s) {
+  NEWMAT::ColumnVector y(s.n);
+  for (int j = 0; j < s.n; ++j) y(j + 1) = s.y[j];
+  return y;
+}
+
+NEWMAT::Matrix ToX(const dea_ref::Sample& s) {
+  NEWMAT::Matrix X(s.n, s.h);
+  for (int j = 0; j < s.n; ++j)
+    for (int i = 0; i < s.h; ++i) X(j + 1, i + 1) = s.X[static_cast<size_t>(j) * s.h + i];
+  return X;
+}
+
+struct Scored {
+  bool ok = false;
+  NEWMAT::Matrix R1, R2;
+  param p;
+};
+
+Scored Score(const dea_ref::Sample& s) {
+  Scored r;
+  r.ok = fnFronteq(ToY(s), ToX(s), r.R1, r.R2, r.p);
+  return r;
+}
+
+TEST(Fronteq, RefusedSampleLeavesResultsUntouched) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::string name;
+    int xRows;
+    int yAt;
+    double yValue;
+    double xValue;
+  };
+  // xRows != 5 is a shape mismatch; otherwise y(yAt) or X(1,1) gets the bad value.
+  const Case cases[] = {
+      {"five rows, four outputs", 5, 0, 0.0, 0.0}, {"negative output", 4, 2, -1.0, 0.0},
+      {"NaN output", 4, 3, nan, 0.0},               {"infinite input", 4, 0, 0.0, inf},
+      {"NaN input", 4, 0, 0.0, nan},                {"no positive output", 4, -1, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NEWMAT::ColumnVector y(4);
+    y << 10.0 << 20.0 << 15.0 << 12.0;
+    if (c.yAt > 0) y(c.yAt) = c.yValue;
+    if (c.yAt < 0) y = 0.0;
+    NEWMAT::Matrix X(c.xRows == 4 ? 4 : 5, 2);
+    X = 3.0;
+    if (c.xValue != 0.0 || std::isnan(c.xValue)) X(1, 1) = c.xValue;
+    NEWMAT::Matrix R1(3, 1), R2(1, 2);
+    R1 = 7.0;
+    R2 = 8.0;
+    param p;
+    p.flagged = 42;
+    EXPECT_FALSE(fnFronteq(y, X, R1, R2, p));
+    ASSERT_EQ(R1.Nrows(), 3);
+    ASSERT_EQ(R1.Ncols(), 1);
+    ASSERT_EQ(R2.Nrows(), 1);
+    ASSERT_EQ(R2.Ncols(), 2);
+    EXPECT_EQ(R1(2, 1), 7.0);
+    EXPECT_EQ(R2(1, 2), 8.0);
+    EXPECT_EQ(p.flagged, 42);
+    EXPECT_TRUE(p.status1.empty());
+  }
+}
+
+TEST(Fronteq, NoUnitsGivesEmptyResults) {
+  NEWMAT::ColumnVector y(0);
+  NEWMAT::Matrix X(0, 3), R1(4, 4), R2;
+  param p;
+  EXPECT_TRUE(fnFronteq(y, X, R1, R2, p));
+  EXPECT_EQ(R1.Nrows(), 2);
+  EXPECT_EQ(R1.Ncols(), 0);
+  EXPECT_EQ(R2.Nrows(), 2);
+  EXPECT_EQ(R2.Ncols(), 0);
+}
+
+TEST(Fronteq, OneUnitAndIdenticalUnitsScoreOne) {
+  for (int n : {1, 6}) {
+    SCOPED_TRACE(n);
+    dea_ref::Sample s{n, 2, {}, {}};
+    for (int j = 0; j < n; ++j) {
+      s.X.insert(s.X.end(), {120.0, 15.0});
+      s.y.push_back(350000.0);
+    }
+    Scored r = Score(s);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.R1.Ncols(), n);
+    for (int k = 1; k <= n; ++k) {
+      EXPECT_EQ(r.R1(1, k), k);
+      EXPECT_EQ(r.R2(1, k), k);
+      EXPECT_NEAR(r.R1(2, k), 1.0, 1e-6);
+      EXPECT_NEAR(r.R2(2, k), 1.0, 1e-6);
+    }
+    EXPECT_EQ(r.p.flagged, 0);
+  }
+}
+
+// A unit that produces nothing has no finite expansion factor: the solve stops and is flagged,
+// and its score is still a finite number near 0, never NaN.
+TEST(Fronteq, ZeroOutputUnitIsFlagged) {
+  dea_ref::Sample s = dea_ref::MakeSample(20, 3, 7);
+  s.y[5] = 0.0;
+  Scored r = Score(s);
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(Converged(r.p.status1[5]));
+  EXPECT_TRUE(std::isfinite(r.R1(2, 6)));
+  EXPECT_NEAR(r.R1(2, 6), 0.0, 1e-6);
+  EXPECT_TRUE(Converged(r.p.status2[5]));
+  EXPECT_NEAR(r.R2(2, 6), 0.0, 1e-6);
+  EXPECT_EQ(r.p.flagged, 1);
+  for (int k = 0; k < s.n; ++k)
+    if (k != 5) {
+      EXPECT_TRUE(Converged(r.p.status1[k]) && Converged(r.p.status2[k])) << k;
+    }
+}
+
+// Scores against GLPK's exact rational solution of the same programs. On the largest samples
+// every seventh unit is checked exactly, to keep the test quick.
+TEST(Fronteq, ScoresMatchExactSolution) {
+  struct Case {
+    const char* name;
+    dea_ref::Sample sample;
+    int stride;
+  };
+  const Case cases[] = {
+      {"10 units", dea_ref::MakeSample(10, 3, 1010), 1},
+      {"100 units", dea_ref::MakeSample(100, 3, 1100), 1},
+      {"1000 units", dea_ref::MakeSample(1000, 3, 42), 7},
+      {"300 coded units with ties", dea_ref::MakeCodedSample(300, 5), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const dea_ref::Sample& s = c.sample;
+    Scored r = Score(s);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.p.flagged, 0);
+    dea_ref::Reference model1(s, 1), model2(s, 2);
+    for (int k = 0; k < s.n; k += c.stride) {
+      EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+    }
+  }
+}
+
+// With the convexity constraint both models are unchanged by shifting an input, so inputs that
+// a log transformation made negative score as well as the raw ones.
+TEST(Fronteq, ShiftedInputsKeepTheirScores) {
+  const dea_ref::Sample s = dea_ref::MakeSample(60, 3, 11);
+  dea_ref::Sample shifted = s;
+  for (int j = 0; j < s.n; ++j) shifted.X[static_cast<size_t>(j) * s.h + 1] -= 50.0;
+  Scored a = Score(s), b = Score(shifted);
+  ASSERT_TRUE(a.ok && b.ok);
+  for (int k = 1; k <= s.n; ++k) {
+    EXPECT_NEAR(a.R1(2, k), b.R1(2, k), 1e-6);
+    EXPECT_NEAR(a.R2(2, k), b.R2(2, k), 1e-6);
+  }
+}
+
+TEST(Fronteq, ThreadCountDoesNotChangeScores) {
+  const dea_ref::Sample s = dea_ref::MakeSample(300, 4, 3);
+  fronteq::UnitScores one, many;
+  ASSERT_TRUE(fronteq::ComputeScores(s.y.data(), s.X.data(), s.n, s.h, 1, one));
+  ASSERT_TRUE(fronteq::ComputeScores(s.y.data(), s.X.data(), s.n, s.h, 5, many));
+  EXPECT_EQ(one.score1, many.score1);
+  EXPECT_EQ(one.score2, many.score2);
+  EXPECT_EQ(one.status1, many.status1);
+}
+
+}  // namespace
