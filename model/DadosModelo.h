@@ -1,0 +1,145 @@
+// Sample data of a model: rows, projection items and the working matrices.
+// Shared with the regression-search library; append only.
+#pragma once
+
+#include "Modelo.h"
+
+#include <newmat/newmat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ISpreadsheetEngine;
+class ISpreadsheetWorkbook;
+
+// One observation.
+class CLinhaDados
+{
+public:
+    Eigen::VectorXd Valores;           // NvNum values, numeric variables in variable order
+    Eigen::VectorXd ValoresPorModelo;  // Ne values, one per model; not stored in the file
+    TextList Textos;                   // Nv - NvNum texts, text variables in variable order
+    bool Excluida = false;             // not considered in the calculations
+    bool Reserva1 = false;
+    bool Reserva2 = false;
+    unsigned char Tipo = 0;  // 0 sample row, 1 validation row
+};
+
+// One item to value with the fitted model.
+class CLinhaProjecao
+{
+public:
+    Eigen::VectorXd Valores;  // NvNum values followed by two further values
+    TextList Textos;
+};
+
+// Why the last file operation failed, for the caller to show.
+struct CErroArquivoModelo
+{
+    int Mensagem = 0;   // string id of the message, 0 when none
+    std::wstring Texto;  // text of the message
+};
+
+class CDadosModelo
+{
+public:
+    CModelo* Modelo = nullptr;
+    NEWMAT::Matrix DEA1;
+    NEWMAT::Matrix DEA2;
+    NEWMAT::Matrix PesosBagging;  // one column per bagged network
+    std::vector<CLinhaDados*> Linhas;
+    std::vector<CLinhaProjecao*> LinhasProjecao;
+    Eigen::MatrixXd DadosNum;
+    Eigen::MatrixXd ReservaA;
+    Eigen::MatrixXd ReservaB;
+    Eigen::MatrixXd ReservaC;
+    Eigen::MatrixXd DadosNumEscalados;
+    Eigen::MatrixXd ReservaD;
+    Eigen::MatrixXd Dados;  // considered rows x enabled variables, raw
+    Eigen::MatrixXd ReservaE;
+    Eigen::MatrixXd DadosTransf;
+    Eigen::MatrixXd DadosProj;
+    Eigen::MatrixXd DadosEscalados;
+    Eigen::MatrixXd ReservaF;
+    Eigen::MatrixXd DadosDEA;
+    Eigen::MatrixXd Y;
+    Eigen::MatrixXd X;
+    Eigen::MatrixXd YTransf;
+    Eigen::MatrixXd XTransf;
+    Eigen::MatrixXd YEscalado;
+    Eigen::MatrixXd XEscalado;
+    Eigen::MatrixXd ReservaG;
+    Eigen::MatrixXd ReservaH;
+    Eigen::MatrixXd YProjTransf;
+    Eigen::MatrixXd XProjTransf;
+    Eigen::MatrixXd YDEA;
+    Eigen::MatrixXd XDEA;
+    Eigen::MatrixXd ReservaI;
+    Eigen::VectorXd Media;
+    Eigen::VectorXd Minimo;
+    Eigen::VectorXd Maximo;
+    Eigen::VectorXd MediaXTransf;
+    Eigen::VectorXd MinimoXTransf;
+    Eigen::VectorXd MaximoXTransf;
+    Eigen::VectorXd MediaEscalada;
+    Eigen::VectorXd MinimoEscalado;
+    Eigen::VectorXd MaximoEscalado;
+    Eigen::VectorXd MediaXDEA;
+    Eigen::VectorXd MinimoXDEA;
+    Eigen::VectorXd MaximoXDEA;
+    Eigen::VectorXi Dicotomica;
+    ISpreadsheetEngine* Engine = nullptr;      // one reference held
+    ISpreadsheetWorkbook* Workbook = nullptr;  // one reference held, null when none
+    CErroArquivoModelo Erro;                   // set by a failed save or read
+
+    CDadosModelo();
+    explicit CDadosModelo(ISpreadsheetEngine* engine);
+    ~CDadosModelo();
+    CDadosModelo(const CDadosModelo&) = delete;
+    CDadosModelo& operator=(const CDadosModelo&) = delete;
+
+    int Inicializar(CModelo* model, bool rows, bool projections);
+    void LimparLinhas(bool rows, bool projections);
+    // Shares the source's rows (not duplicated): the caller clears one side's
+    // entries so that each row keeps one owner.
+    void CopiarDados(const CDadosModelo& src);
+
+    void ExcluirLinha(int index);
+    void IncluirLinha(int index);
+    void SetRowKind(int index, int kind);
+    bool IsRowConsidered(int index) const;
+
+    // Moves the dependent variable, with its settings and every row's value,
+    // to the last position of the model. False when there was nothing to move.
+    bool MoverVarDepParaFim();
+
+    // Computations (i = model column, -1 = the selected model).
+    int CalcularEstatisticasVariaveis();
+    int MontarMatrizModelo(int i);
+    int MontarMatrizDEA();
+    int CalcularEstatisticasModelo(int i);
+    int MontarTabelaDados();
+    int PrepararDadosRNA();
+    int NormalizarMatriz(Eigen::MatrixXd& m);
+    int NormalizarVetor(Eigen::VectorXd& v);
+    int AplicarTransformacao(Eigen::VectorXd& v, int variable);
+    int DestransformarVetor(Eigen::VectorXd& v, int variable) { return AplicarTransformacao(v, variable); }
+
+    // The model file.
+    int CriarArquivoModelo(const std::filesystem::path& path);
+    int SalvarModelo(const std::filesystem::path& path, bool recreate);
+    int LerModelo(const std::filesystem::path& path);
+
+    void SetEngine(ISpreadsheetEngine* engine);
+
+private:
+    void ReleaseWorkbook();
+};
+
+// Routines over NEWMAT matrices (1-based, sized by the caller). The dependent
+// variable is taken to be the model's last variable.
+void MontarMatrizX(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data);
+double ValorTransformado(const CModelo* model, const CDadosModelo* data, int variable, int row);
+void MontarMatrizXTransformada(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data, int keepRaw);
+void MontarVetorY(NEWMAT::ColumnVector& y, const CModelo* model, const CDadosModelo* data, bool raw);
