@@ -516,18 +516,26 @@ int CDadosModelo::AplicarTransformacao(Eigen::VectorXd& vec, int variable)
     return 1;
 }
 
+// The dependent variable; without one, the last variable, where a calculation puts it.
+static int variavelDependente(const CModelo& m)
+{
+    const int dep = m.Resultados.VarDep;
+    return (dep >= 0 && dep < m.Resultados.Nv) ? dep : m.Resultados.Nv - 1;
+}
+
 void MontarMatrizX(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data)
 {
     if (!model || !data)
         return;
+    const int dep = variavelDependente(*model);
     int r = 0;
     for (const CLinhaDados* l : data->Linhas) {
         if (!l || l->Excluida)
             continue;
         ++r;
         int c = 0;
-        for (int v = 0; v < model->Resultados.Nv - 1; ++v)
-            if (model->IsEnabled(v))
+        for (int v = 0; v < model->Resultados.Nv; ++v)
+            if (v != dep && model->IsEnabled(v))
                 X(r, ++c) = valorEm(l->Valores, model->VarToNumericIndex(v));
     }
 }
@@ -554,6 +562,7 @@ void MontarMatrizXTransformada(NEWMAT::Matrix& X, const CModelo* model, const CD
 {
     if (!model || !data)
         return;
+    const int dep = variavelDependente(*model);
     int r = 0;
     for (size_t i = 0; i < data->Linhas.size(); ++i) {
         const CLinhaDados* l = data->Linhas[i];
@@ -561,8 +570,8 @@ void MontarMatrizXTransformada(NEWMAT::Matrix& X, const CModelo* model, const CD
             continue;
         ++r;
         int c = 0;
-        for (int v = 0; v < model->Resultados.Nv - 1; ++v)
-            if (model->IsEnabled(v))
+        for (int v = 0; v < model->Resultados.Nv; ++v)
+            if (v != dep && model->IsEnabled(v))
                 X(r, ++c) = v == keepRaw ? valorEm(l->Valores, model->VarToNumericIndex(v))
                                          : ValorTransformado(model, data, v, static_cast<int>(i));
     }
@@ -572,13 +581,14 @@ void MontarVetorY(NEWMAT::ColumnVector& y, const CModelo* model, const CDadosMod
 {
     if (!model || !data)
         return;
+    const int dep = variavelDependente(*model);
+    const int num = model->VarToNumericIndex(dep);
     int r = 0;
     for (size_t i = 0; i < data->Linhas.size(); ++i) {
         const CLinhaDados* l = data->Linhas[i];
         if (!l || l->Excluida)
             continue;
         ++r;
-        y(r) = raw ? valorEm(l->Valores, model->Resultados.NvConsid - 1)
-                   : ValorTransformado(model, data, model->Resultados.VarDep, static_cast<int>(i));
+        y(r) = raw ? valorEm(l->Valores, num) : ValorTransformado(model, data, dep, static_cast<int>(i));
     }
 }

@@ -126,7 +126,10 @@ public:
     int AplicarTransformacao(Eigen::VectorXd& v, int variable);
     int DestransformarVetor(Eigen::VectorXd& v, int variable) { return AplicarTransformacao(v, variable); }
 
-    // The model file.
+    // The model file. A failure returns 0 and leaves the reason in Erro; a
+    // failed read leaves the model and the rows as they were, a failed save the
+    // old file.
+    ISpreadsheetWorkbook* AbrirPlanilha(const std::filesystem::path& path);
     int CriarArquivoModelo(const std::filesystem::path& path);
     int SalvarModelo(const std::filesystem::path& path, bool recreate);
     int LerModelo(const std::filesystem::path& path);
@@ -137,8 +140,9 @@ private:
     void ReleaseWorkbook();
 };
 
-// Routines over NEWMAT matrices (1-based, sized by the caller). The dependent
-// variable is taken to be the model's last variable.
+// Routines over NEWMAT matrices (1-based, sized by the caller), over the
+// considered rows. X holds the enabled variables other than the dependent one
+// (the last variable when none is set), y the dependent variable.
 void MontarMatrizX(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data);
 double ValorTransformado(const CModelo* model, const CDadosModelo* data, int variable, int row);
 void MontarMatrizXTransformada(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* data, int keepRaw);

@@ -131,8 +131,9 @@ public:
     void SetFamily(int code) { check(TrySetFamily(code)); }
 };
 
-// A cell style. Apply() makes it the workbook's current style: every cell written afterwards, on
-// any sheet of the workbook, takes the style as it is at the time of the write.
+// A cell style. Apply() makes the style, as it is at that moment, the workbook's current style:
+// every cell written afterwards, on any sheet of the workbook, takes it. Before any Apply, a write
+// keeps the cell's own style (or takes its column's style for a new cell).
 class ISpreadsheetStyle : public ISpreadsheetObject {
 public:
     virtual SpreadsheetStatus TryGetFont(ISpreadsheetFont** font) noexcept = 0;
@@ -209,10 +210,10 @@ public:
     virtual SpreadsheetStatus TrySetAxisFont(int axis, const char* name, double points) noexcept = 0;
     virtual SpreadsheetStatus TrySetAxisBounds(int axis, double minimum, double maximum) noexcept = 0;
     virtual SpreadsheetStatus TrySetAxisNumberFormat(int axis, const char* format) noexcept = 0;
-    // Option 1 on an axis shows its major grid lines.
+    // Option 1 on an axis shows its major grid lines, 0 hides them.
     virtual SpreadsheetStatus TrySetAxisOption(int axis, int value) noexcept = 0;
     virtual SpreadsheetStatus TrySetChartAreaFont(const char* name, double points) noexcept = 0;
-    // Border: line style (0 none, 1 solid, 2 dashed), weight in points, colour.
+    // Border: line style (0 none, any other value a solid line), weight in points, colour.
     virtual SpreadsheetStatus TrySetChartAreaBorder(int lineStyle, double weight, std::uint32_t rgb) noexcept = 0;
     virtual SpreadsheetStatus TrySetChartAreaFill(int kind, std::uint32_t rgb) noexcept = 0;
     virtual SpreadsheetStatus TrySetPlotAreaBorder(int lineStyle, double weight, std::uint32_t rgb) noexcept = 0;
@@ -248,7 +249,8 @@ class ISpreadsheetWorksheet : public ISpreadsheetObject {
 public:
     virtual SpreadsheetStatus TryPutText(int row, int col, const char* text, std::size_t length) noexcept = 0;
     virtual SpreadsheetStatus TryPutInteger(int row, int col, std::int32_t value) noexcept = 0;
-    // Non-finite values are stored as given; the writer puts the text "#NUM!" error into the file.
+    // Non-finite values are stored as given; in the file they become the texts "NaN", "Inf" and
+    // "-Inf", which the numeric getters read back as the same values.
     virtual SpreadsheetStatus TryPutReal(int row, int col, double value) noexcept = 0;
     // R1C1 or A1 formula text starting with "="; R1C1 references become A1, "SOMA" becomes "SUM" and a
     // decimal comma between digits inside the arguments becomes a point.

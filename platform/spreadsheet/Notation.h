@@ -1,0 +1,53 @@
+// Texts of the engine: cell and range references (A1 and R1C1), formulas, dates and numbers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xls {
+
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxCols = 16384;
+
+struct Rect {
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+};
+
+// "A" -> 1, "AB" -> 28; 0 when not letters or beyond the last column.
+int columnFromLetters(std::string_view s);
+std::string columnLetters(int col);
+
+// A cell rectangle: "R1C1:R1C7", "R3C2", "A1:G1", "B3", with optional '$' in A1 texts.
+std::optional<Rect> parseRange(std::string_view text);
+// Whole columns: "A:A", "F:G", "C3:C5" (R1C1 columns), "C3". Gives c1..c2 only.
+std::optional<Rect> parseColumns(std::string_view text);
+// Whole rows: "1:1", "3:5", "R1:R2", "R4". Gives r1..r2 only.
+std::optional<Rect> parseRows(std::string_view text);
+
+// A formula as the program writes it (R1C1 or A1, Portuguese "SOMA", decimal commas) turned into
+// the A1 text with English function names and decimal points that the file stores. (row, col) is
+// the formula's own cell, for relative R1C1 references. Starts with '='.
+std::string formulaToA1(std::string_view formula, int row, int col);
+
+// Day serials of the 1900 date system (1 is 1900-01-01, 61 is 1900-03-01).
+double dateSerial(int year, int month, int day, int hour, int minute, double second);
+bool serialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second);
+// "dd/mm/yyyy", with " hh:mm:ss" when the time is not midnight.
+std::string serialToText(double serial);
+// Parses "dd/mm/yyyy", "dd.mm.yyyy", "dd-mm-yyyy" or "yyyy-mm-dd", each optionally with
+// " hh:mm" or " hh:mm:ss" (or 'T' before the time). Two-digit years are 19xx from 30 on, else 20xx.
+std::optional<double> parseDateText(std::string_view text, bool* hasTime = nullptr);
+
+// Whether a number format code shows dates or times; builtin ids 14-22 and 45-47 do.
+bool isDateFormat(std::string_view code);
+bool isDateFormatId(int id);
+// Code of a builtin number format id (empty when unknown or general).
+std::string builtinFormatCode(int id);
+
+// Shortest text that reads back as the same double, with a decimal point; "NaN", "Inf", "-Inf".
+std::string numberText(double v);
+// A whole text as a number (surrounding blanks allowed); also "NaN", "Inf", "-Inf".
+std::optional<double> parseNumber(std::string_view text);
+
+}  // namespace xls

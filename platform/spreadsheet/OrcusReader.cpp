@@ -1,0 +1,503 @@
+// Reading of .xlsx and .ods workbooks through liborcus, straight into the engine's model.
+#include "Notation.h"
+#include "WorkbookModel.h"
+
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace ss = orcus::spreadsheet;
+
+namespace xls {
+
+namespace {
+
+std::uint32_t rgb(ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) {
+    return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+}
+
+double toPoints(double v, orcus::length_unit_t u) {
+    switch (u) {
+    case orcus::length_unit_t::centimeter: return v / 2.54 * 72.0;
+    case orcus::length_unit_t::millimeter: return v / 25.4 * 72.0;
+    case orcus::length_unit_t::inch: return v * 72.0;
+    case orcus::length_unit_t::twip: return v / 20.0;
+    case orcus::length_unit_t::pixel: return v * 0.75;
+    default: return v;
+    }
+}
+
+int lineStyle(ss::border_style_t s) {
+    using B = ss::border_style_t;
+    switch (s) {
+    case B::unknown: case B::none: return 0;
+    case B::thin: case B::hair: case B::solid: return 1;
+    case B::medium: return 2;
+    case B::dashed: case B::medium_dashed: case B::fine_dashed: case B::dash_dot: case B::dash_dot_dot:
+    case B::medium_dash_dot: case B::medium_dash_dot_dot: case B::slant_dash_dot: return 3;
+    case B::dotted: return 4;
+    case B::thick: return 5;
+    case B::double_border: case B::double_thin: return 6;
+    }
+    return 1;
+}
+
+int sideIndex(ss::border_direction_t d) {
+    switch (d) {
+    case ss::border_direction_t::top: return 0;
+    case ss::border_direction_t::bottom: return 1;
+    case ss::border_direction_t::left: return 2;
+    case ss::border_direction_t::right: return 3;
+    default: return -1;
+    }
+}
+
+struct Font {
+    std::string name;
+    double size = 0;
+    bool bold = false, italic = false;
+    int underline = 0;
+    bool hasColor = false;
+    std::uint32_t color = 0;
+};
+struct Fill {
+    int pattern = 0;
+    std::uint32_t color = 0;
+    bool hasFg = false;
+};
+struct Border {
+    std::array<int, 4> style{};
+    std::array<bool, 4> hasColor{};
+    std::array<std::uint32_t, 4> color{};
+};
+struct Xf {
+    std::size_t font = 0, fill = 0, border = 0, numFmt = 0;
+    int hAlign = 0, vAlign = -1;
+};
+
+class Styles final : public ss::iface::import_styles {
+public:
+    std::vector<Font> fonts;
+    std::vector<Fill> fills;
+    std::vector<Border> borders;
+    std::unordered_map<std::size_t, std::string> formatById;
+    std::vector<std::string> formats;  // in commit order
+    bool formatIds = false;
+    std::vector<Xf> xfs;
+
+    Font font;
+    Fill fill;
+    Border border;
+    std::size_t fmtId = 0;
+    bool fmtIdSet = false;
+    std::string fmtCode;
+    Xf xf;
+
+    void set_font_count(size_t) override {}
+    void set_font_bold(bool b) override { font.bold = b; }
+    void set_font_italic(bool b) override { font.italic = b; }
+    void set_font_name(std::string_view s) override { font.name = s; }
+    void set_font_size(double p) override { font.size = p; }
+    void set_font_underline(ss::underline_t e) override {
+        font.underline = e == ss::underline_t::none ? 0
+                         : (e == ss::underline_t::double_line || e == ss::underline_t::double_accounting) ? 2 : 1;
+    }
+    void set_font_underline_width(ss::underline_width_t) override {}
+    void set_font_underline_mode(ss::underline_mode_t) override {}
+    void set_font_underline_type(ss::underline_type_t) override {}
+    void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void set_font_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+        font.hasColor = true;
+        font.color = rgb(r, g, b);
+    }
+    void set_strikethrough_style(ss::strikethrough_style_t) override {}
+    void set_strikethrough_type(ss::strikethrough_type_t) override {}
+    void set_strikethrough_width(ss::strikethrough_width_t) override {}
+    void set_strikethrough_text(ss::strikethrough_text_t) override {}
+    size_t commit_font() override {
+        fonts.push_back(font);
+        font = Font{};
+        return fonts.size() - 1;
+    }
+
+    void set_fill_count(size_t) override {}
+    void set_fill_pattern_type(ss::fill_pattern_t fp) override { fill.pattern = fp == ss::fill_pattern_t::none ? 0 : 1; }
+    void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+        fill.color = rgb(r, g, b);
+        fill.hasFg = true;
+    }
+    void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+        if (!fill.hasFg) fill.color = rgb(r, g, b);
+    }
+    size_t commit_fill() override {
+        fills.push_back(fill);
+        fill = Fill{};
+        return fills.size() - 1;
+    }
+
+    void set_border_count(size_t) override {}
+    void set_border_style(ss::border_direction_t dir, ss::border_style_t style) override {
+        int i = sideIndex(dir);
+        if (i >= 0) border.style[i] = lineStyle(style);
+    }
+    void set_border_color(ss::border_direction_t dir, ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g,
+                          ss::color_elem_t b) override {
+        int i = sideIndex(dir);
+        if (i >= 0) { border.hasColor[i] = true; border.color[i] = rgb(r, g, b); }
+    }
+    void set_border_width(ss::border_direction_t dir, double width, orcus::length_unit_t unit) override {
+        // OpenDocument gives widths instead of named styles.
+        int i = sideIndex(dir);
+        if (i >= 0 && border.style[i] == 0 && width > 0) border.style[i] = toPoints(width, unit) > 1.5 ? 2 : 1;
+    }
+    size_t commit_border() override {
+        borders.push_back(border);
+        border = Border{};
+        return borders.size() - 1;
+    }
+
+    void set_cell_hidden(bool) override {}
+    void set_cell_locked(bool) override {}
+    void set_cell_print_content(bool) override {}
+    void set_cell_formula_hidden(bool) override {}
+    size_t commit_cell_protection() override { return 0; }
+
+    void set_number_format_count(size_t) override {}
+    void set_number_format_identifier(size_t id) override { fmtId = id; fmtIdSet = true; formatIds = true; }
+    void set_number_format_code(std::string_view s) override { fmtCode = s; }
+    size_t commit_number_format() override {
+        if (fmtIdSet) formatById[fmtId] = fmtCode;
+        formats.push_back(fmtCode);
+        fmtIdSet = false;
+        fmtCode.clear();
+        return formats.size() - 1;
+    }
+
+    void set_cell_xf_count(size_t) override {}
+    void set_cell_style_xf_count(size_t) override {}
+    void set_dxf_count(size_t) override {}
+    void set_xf_font(size_t i) override { xf.font = i; }
+    void set_xf_fill(size_t i) override { xf.fill = i; }
+    void set_xf_border(size_t i) override { xf.border = i; }
+    void set_xf_protection(size_t) override {}
+    void set_xf_number_format(size_t i) override { xf.numFmt = i; }
+    void set_xf_style_xf(size_t) override {}
+    void set_xf_apply_alignment(bool) override {}
+    void set_xf_horizontal_alignment(ss::hor_alignment_t a) override {
+        using H = ss::hor_alignment_t;
+        xf.hAlign = a == H::left ? 1 : a == H::center ? 2 : a == H::right ? 3 : a == H::filled ? 4
+                  : (a == H::justified || a == H::distributed) ? 5 : 0;
+    }
+    void set_xf_vertical_alignment(ss::ver_alignment_t a) override {
+        using V = ss::ver_alignment_t;
+        xf.vAlign = a == V::top ? 0 : a == V::middle ? 1 : a == V::bottom ? 2
+                  : (a == V::justified || a == V::distributed) ? 3 : -1;
+    }
+    size_t commit_cell_xf() override {
+        xfs.push_back(xf);
+        xf = Xf{};
+        return xfs.size() - 1;
+    }
+    size_t commit_cell_style_xf() override { xf = Xf{}; return 0; }
+    size_t commit_dxf() override { xf = Xf{}; return 0; }
+
+    void set_cell_style_count(size_t) override {}
+    void set_cell_style_name(std::string_view) override {}
+    void set_cell_style_xf(size_t) override {}
+    void set_cell_style_builtin(size_t) override {}
+    void set_cell_style_parent_name(std::string_view) override {}
+    size_t commit_cell_style() override { return 0; }
+
+    std::string formatCode(std::size_t i) const {
+        if (formatIds) {
+            auto it = formatById.find(i);
+            if (it != formatById.end()) return it->second;
+            return builtinFormatCode(int(i));
+        }
+        return i < formats.size() ? formats[i] : std::string();
+    }
+
+    StyleFormat format(std::size_t xfIndex) const {
+        StyleFormat f;
+        if (xfIndex >= xfs.size()) return f;
+        const Xf& x = xfs[xfIndex];
+        if (x.font < fonts.size()) {
+            const Font& fo = fonts[x.font];
+            f.fontName = fo.name;
+            f.fontSize = fo.size;
+            f.bold = fo.bold;
+            f.italic = fo.italic;
+            f.underline = fo.underline;
+            // Black is the default colour; keeping it unset lets defaults compare equal.
+            f.hasColor = fo.hasColor && fo.color != 0;
+            f.color = f.hasColor ? fo.color : 0;
+        }
+        if (x.fill < fills.size() && fills[x.fill].pattern) {
+            f.pattern = 1;
+            f.fillColor = fills[x.fill].color;
+        }
+        if (x.border < borders.size()) {
+            const Border& b = borders[x.border];
+            f.border = b.style;
+            for (int i = 0; i < 4; ++i) {
+                f.hasBorderColor[i] = b.style[i] && b.hasColor[i] && b.color[i] != 0;
+                f.borderColor[i] = f.hasBorderColor[i] ? b.color[i] : 0;
+            }
+        }
+        f.numberFormat = formatCode(x.numFmt);
+        if (f.numberFormat == "General" || f.numberFormat == "GENERAL") f.numberFormat.clear();
+        f.hAlign = x.hAlign;
+        f.vAlign = x.vAlign == 2 ? -1 : x.vAlign;
+        return f;
+    }
+};
+
+class SharedStrings final : public ss::iface::import_shared_strings {
+public:
+    std::vector<std::string> items;
+    std::string segments;
+
+    size_t append(std::string_view s) override {
+        items.emplace_back(s);
+        return items.size() - 1;
+    }
+    size_t add(std::string_view s) override { return append(s); }
+    void set_segment_font(size_t) override {}
+    void set_segment_bold(bool) override {}
+    void set_segment_italic(bool) override {}
+    void set_segment_font_name(std::string_view) override {}
+    void set_segment_font_size(double) override {}
+    void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+    void append_segment(std::string_view s) override { segments.append(s); }
+    size_t commit_segments() override {
+        items.push_back(std::move(segments));
+        segments.clear();
+        return items.size() - 1;
+    }
+};
+
+class SheetImport;
+
+class Formula final : public ss::iface::import_formula {
+public:
+    explicit Formula(SheetImport& s) : m_sheet(s) {}
+    void set_position(ss::row_t row, ss::col_t col) override { m_row = row; m_col = col; }
+    void set_formula(ss::formula_grammar_t, std::string_view f) override { m_text = f; m_hasText = true; }
+    void set_shared_formula_index(size_t) override {}
+    void set_result_string(std::string_view v) override { m_result = Kind::Text; m_string = v; }
+    void set_result_value(double v) override { m_result = Kind::Number; m_value = v; }
+    void set_result_bool(bool v) override { m_result = Kind::Bool; m_value = v ? 1 : 0; }
+    void set_result_empty() override { m_result = Kind::Empty; }
+    void commit() override;
+
+private:
+    SheetImport& m_sheet;
+    ss::row_t m_row = 0;
+    ss::col_t m_col = 0;
+    std::string m_text, m_string;
+    bool m_hasText = false;
+    Kind m_result = Kind::Empty;
+    double m_value = 0;
+
+    void reset() {
+        m_text.clear();
+        m_string.clear();
+        m_hasText = false;
+        m_result = Kind::Empty;
+        m_value = 0;
+    }
+};
+
+class SheetProperties final : public ss::iface::import_sheet_properties {
+public:
+    explicit SheetProperties(Sheet& s) : m_sheet(s) {}
+    void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override {
+        double chars = unit == orcus::length_unit_t::xlsx_column_digit || unit == orcus::length_unit_t::unknown
+                           ? width
+                           : std::max(0.0, (toPoints(width, unit) * 96.0 / 72.0 - 5.0) / 7.0);
+        m_sheet.columns[int(col) + 1].width = chars;
+    }
+    void set_column_hidden(ss::col_t, bool) override {}
+    void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override {
+        m_sheet.rowHeights[int(row) + 1] = toPoints(height, unit);
+    }
+    void set_row_hidden(ss::row_t, bool) override {}
+    void set_merge_cell_range(const ss::range_t& r) override {
+        m_sheet.merges.push_back(
+            {int(r.first.row) + 1, int(r.first.column) + 1, int(r.last.row) + 1, int(r.last.column) + 1});
+    }
+
+private:
+    Sheet& m_sheet;
+};
+
+class SheetImport final : public ss::iface::import_sheet {
+public:
+    SheetImport(Sheet& s, SharedStrings& strings) : m_sheet(s), m_strings(strings), m_props(s), m_formula(*this) {}
+
+    ss::iface::import_sheet_properties* get_sheet_properties() override { return &m_props; }
+    ss::iface::import_formula* get_formula() override { return &m_formula; }
+
+    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
+        if (auto v = parseNumber(s)) setNumber(row, col, *v, Kind::Number);
+        else setText(row, col, s);
+    }
+    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t i) override {
+        if (i < m_strings.items.size()) setText(row, col, m_strings.items[i]);
+    }
+    void set_value(ss::row_t row, ss::col_t col, double v) override { setNumber(row, col, v, Kind::Number); }
+    void set_bool(ss::row_t row, ss::col_t col, bool v) override { setNumber(row, col, v ? 1 : 0, Kind::Bool); }
+    void set_date_time(ss::row_t row, ss::col_t col, int y, int mo, int d, int h, int mi, double s) override {
+        setNumber(row, col, dateSerial(y, mo, d, h, mi, s), Kind::Date);
+    }
+    void set_format(ss::row_t row, ss::col_t col, size_t xf) override {
+        if (!valid(row, col)) return;
+        m_sheet.at(int(row) + 1, int(col) + 1).style = std::uint32_t(xf) + 1;  // resolved at the end
+    }
+    void set_format(ss::row_t r1, ss::col_t c1, ss::row_t r2, ss::col_t c2, size_t xf) override {
+        // Only small blocks: a whole-column format must not create a million cells.
+        if (!valid(r1, c1) || !valid(r2, c2) || double(r2 - r1 + 1) * double(c2 - c1 + 1) > 4096) return;
+        for (auto r = r1; r <= r2; ++r)
+            for (auto c = c1; c <= c2; ++c) set_format(r, c, xf);
+    }
+    void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
+    ss::range_size_t get_sheet_size() const override { return {kMaxRows, kMaxCols}; }
+
+    void setFormula(ss::row_t row, ss::col_t col, const std::string& text, bool hasText, Kind result, double value,
+                    const std::string& str) {
+        if (!valid(row, col)) return;
+        if (!hasText) {  // a dependant of a shared formula: keep its result
+            if (result == Kind::Text) setText(row, col, str);
+            else if (result == Kind::Number || result == Kind::Bool) setNumber(row, col, value, result);
+            return;
+        }
+        Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
+        c.kind = Kind::Formula;
+        c.text = m_sheet.addString(text.empty() || text[0] != '=' ? "=" + text : text);
+        c.result = result;
+        c.number = value;
+        if (result == Kind::Text) c.resultText = m_sheet.addString(str);
+    }
+
+private:
+    Sheet& m_sheet;
+    SharedStrings& m_strings;
+    SheetProperties m_props;
+    Formula m_formula;
+
+    static bool valid(ss::row_t r, ss::col_t c) { return r >= 0 && c >= 0 && r < kMaxRows && c < kMaxCols; }
+    void setText(ss::row_t row, ss::col_t col, std::string_view s) {
+        if (!valid(row, col)) return;
+        Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
+        c.kind = Kind::Text;
+        c.text = m_sheet.addString(s);
+    }
+    void setNumber(ss::row_t row, ss::col_t col, double v, Kind k) {
+        if (!valid(row, col)) return;
+        Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
+        c.kind = k;
+        c.number = v;
+    }
+};
+
+void Formula::commit() {
+    m_sheet.setFormula(m_row, m_col, m_text, m_hasText, m_result, m_value, m_string);
+    reset();
+}
+
+class GlobalSettings final : public ss::iface::import_global_settings {
+public:
+    void set_origin_date(int, int, int) override {}
+    void set_default_formula_grammar(ss::formula_grammar_t g) override { m_grammar = g; }
+    ss::formula_grammar_t get_default_formula_grammar() const override { return m_grammar; }
+    void set_character_set(orcus::character_set_t) override {}
+
+private:
+    ss::formula_grammar_t m_grammar = ss::formula_grammar_t::xlsx;
+};
+
+class Factory final : public ss::iface::import_factory {
+public:
+    explicit Factory(Book& b) : m_book(b) {}
+
+    ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
+    ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
+    ss::iface::import_styles* get_styles() override { return &m_styles; }
+    ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view name) override {
+        auto sheet = std::make_unique<Sheet>();
+        sheet->name = name;
+        m_imports.push_back(std::make_unique<SheetImport>(*sheet, m_strings));
+        m_book.sheets.push_back(std::move(sheet));
+        return m_imports.back().get();
+    }
+    ss::iface::import_sheet* get_sheet(std::string_view name) override {
+        for (std::size_t i = 0; i < m_book.sheets.size(); ++i)
+            if (m_book.sheets[i]->name == name) return m_imports[i].get();
+        return nullptr;
+    }
+    ss::iface::import_sheet* get_sheet(ss::sheet_t i) override {
+        return i >= 0 && std::size_t(i) < m_imports.size() ? m_imports[i].get() : nullptr;
+    }
+    void finalize() override {}
+
+    // Turns the file's cell formats into the book's styles and marks date-formatted numbers.
+    void resolveStyles() {
+        std::unordered_map<std::size_t, std::uint32_t> map;
+        std::vector<bool> dateStyle(1, false);
+        for (auto& sheet : m_book.sheets) {
+            for (auto& row : sheet->rows) {
+                for (Cell& c : row) {
+                    if (!c.style) continue;
+                    std::size_t xf = c.style - 1;
+                    auto it = map.find(xf);
+                    if (it == map.end()) it = map.emplace(xf, m_book.intern(m_styles.format(xf))).first;
+                    c.style = it->second;
+                    if (dateStyle.size() < m_book.styles.size()) {
+                        std::size_t from = dateStyle.size();
+                        dateStyle.resize(m_book.styles.size());
+                        for (std::size_t i = from; i < dateStyle.size(); ++i)
+                            dateStyle[i] = isDateFormat(m_book.styles[i].numberFormat);
+                    }
+                    if (c.kind == Kind::Number && dateStyle[c.style]) c.kind = Kind::Date;
+                }
+            }
+        }
+    }
+
+private:
+    Book& m_book;
+    GlobalSettings m_settings;
+    SharedStrings m_strings;
+    Styles m_styles;
+    std::vector<std::unique_ptr<SheetImport>> m_imports;
+};
+
+}  // namespace
+
+std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
+    auto book = std::make_unique<Book>();
+    Factory factory(*book);
+    try {
+        if (ods) {
+            orcus::orcus_ods filter(&factory);
+            filter.read_stream(bytes);
+        } else {
+            orcus::orcus_xlsx filter(&factory);
+            filter.read_stream(bytes);
+        }
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
+                                 "): " + e.what());
+    }
+    if (book->sheets.empty())
+        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
+                                 "): no worksheet found");
+    factory.resolveStyles();
+    return book;
+}
+
+}  // namespace xls

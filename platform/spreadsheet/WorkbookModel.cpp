@@ -1,0 +1,155 @@
+#include "WorkbookModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+namespace xls {
+
+namespace {
+
+template <class T>
+void mix(std::size_t& h, const T& v) {
+    h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
+
+bool iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t StyleFormat::hash() const {
+    std::size_t h = 0;
+    mix(h, fontName);
+    mix(h, fontSize);
+    mix(h, int(bold) | int(italic) << 1 | int(hasColor) << 2 | int(wrap) << 3);
+    mix(h, underline);
+    mix(h, color);
+    mix(h, family);
+    mix(h, numberFormat);
+    mix(h, hAlign * 16 + vAlign);
+    for (int i = 0; i < 4; ++i) {
+        mix(h, border[i]);
+        mix(h, hasBorderColor[i] ? borderColor[i] : 0xFFFFFFFFu);
+    }
+    mix(h, pattern);
+    mix(h, fillColor);
+    return h;
+}
+
+const Cell* Sheet::find(int row, int col) const {
+    if (row < 1 || std::size_t(row) > rows.size()) return nullptr;
+    const auto& r = rows[row - 1];
+    auto it = std::lower_bound(r.begin(), r.end(), col, [](const Cell& c, int k) { return c.col < k; });
+    if (it == r.end() || it->col != col || it->kind == Kind::Empty) return nullptr;
+    return &*it;
+}
+
+Cell& Sheet::at(int row, int col) {
+    if (std::size_t(row) > rows.size()) rows.resize(row);
+    auto& r = rows[row - 1];
+    if (r.empty() || r.back().col < col) {  // the usual case: writing left to right
+        r.push_back(Cell{});
+        r.back().col = col;
+        return r.back();
+    }
+    auto it = std::lower_bound(r.begin(), r.end(), col, [](const Cell& c, int k) { return c.col < k; });
+    if (it != r.end() && it->col == col) return *it;
+    it = r.insert(it, Cell{});
+    it->col = col;
+    return *it;
+}
+
+std::uint32_t Sheet::addString(std::string_view s) {
+    strings.emplace_back(s);
+    return std::uint32_t(strings.size() - 1);
+}
+
+void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
+    r1 = c1 = r2 = c2 = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (const Cell& c : rows[i]) {
+            if (c.kind == Kind::Empty) continue;
+            int r = int(i) + 1;
+            if (!r1) { r1 = r; c1 = c2 = c.col; }
+            r2 = r;
+            c1 = std::min(c1, c.col);
+            c2 = std::max(c2, c.col);
+        }
+    }
+}
+
+Book::Book() { styles.emplace_back(); }
+
+std::uint32_t Book::intern(const StyleFormat& f) {
+    std::size_t h = f.hash();
+    auto& bucket = m_styleIndex[h];
+    for (std::uint32_t i : bucket)
+        if (styles[i] == f) return i;
+    if (f == styles[0]) return 0;
+    styles.push_back(f);
+    bucket.push_back(std::uint32_t(styles.size() - 1));
+    return bucket.back();
+}
+
+Sheet* Book::sheetByName(std::string_view name) const {
+    for (const auto& s : sheets)
+        if (iequal(s->name, name)) return s.get();
+    return nullptr;
+}
+
+std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
+        // The .xls reader works on files: hand it a private temporary copy.
+        char tmpl[] = "/tmp/quoral-xls-XXXXXX";
+        int fd = mkstemp(tmpl);
+        if (fd < 0) throw std::runtime_error("cannot create a temporary file for the .xls workbook");
+        FILE* f = fdopen(fd, "wb");
+        bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        if (f) ok = std::fclose(f) == 0 && ok;
+        if (!ok) {
+            std::remove(tmpl);
+            throw std::runtime_error("cannot write a temporary file for the .xls workbook");
+        }
+        try {
+            auto book = readXls(tmpl);
+            std::remove(tmpl);
+            return book;
+        } catch (...) {
+            std::remove(tmpl);
+            throw;
+        }
+    }
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0) {
+        // An OpenDocument package stores its media type first and uncompressed.
+        bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
+                   bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
+        return readOrcus(bytes, ods);
+    }
+    if (bytes.empty()) throw std::runtime_error("the file is empty");
+    throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");
+}
+
+std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    std::string bytes(std::size_t(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw std::runtime_error("cannot read " + path);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0", 4) == 0) return readXls(path);
+    return readWorkbook(bytes);
+}
+
+}  // namespace xls

@@ -1,0 +1,153 @@
+// The engine's in-memory workbook: sheets in order, sparse cells, interned styles, merges,
+// column and row settings, sheet options and charts. Rows and columns are 1-based here too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xls {
+
+// How a cell is stored. Date is a number shown as a date; Formula keeps its text and, when read
+// from a file, its last result.
+enum class Kind : std::uint8_t { Empty, Number, Date, Text, Formula, Bool, Error };
+
+struct StyleFormat {
+    std::string fontName;      // empty: the default font
+    double fontSize = 0;       // 0: the default size
+    bool bold = false;
+    bool italic = false;
+    int underline = 0;
+    bool hasColor = false;
+    std::uint32_t color = 0;   // 0xRRGGBB
+    int family = 0;
+    std::string numberFormat;  // empty: general
+    int hAlign = 0;            // SpreadsheetHAlign
+    int vAlign = -1;           // -1: the default (bottom)
+    bool wrap = false;
+    std::array<int, 4> border{};          // SpreadsheetLineStyle per SpreadsheetBorderSide
+    std::array<bool, 4> hasBorderColor{};
+    std::array<std::uint32_t, 4> borderColor{};
+    int pattern = 0;           // SpreadsheetPattern
+    std::uint32_t fillColor = 0;
+
+    bool operator==(const StyleFormat&) const = default;
+    std::size_t hash() const;
+};
+
+struct Cell {
+    std::int32_t col = 0;
+    Kind kind = Kind::Empty;
+    Kind result = Kind::Empty;  // Formula: kind of the stored result (Number, Text, Bool, Error or Empty)
+    std::uint32_t style = 0;    // index into Book::styles
+    double number = 0;          // Number, Date, Bool, a formula's numeric result
+    std::uint32_t text = 0;     // Text, Error: index into Sheet::strings; Formula: its formula text
+    std::uint32_t resultText = 0;  // Formula with a text result
+};
+
+struct ColumnInfo {
+    double width = -1;      // characters; -1 keeps the default
+    std::uint32_t style = 0;
+    bool autoFit = false;
+};
+
+struct ChartSeries {
+    int xr1 = 0, xc1 = 0, xr2 = 0, xc2 = 0;
+    int yr1 = 0, yc1 = 0, yr2 = 0, yc2 = 0;
+    int lineStyle = -1;  // -1: default
+    bool trend = false, trendEquation = false, trendRSquared = false;
+    double trendForward = 0, trendBackward = 0;
+};
+
+struct ChartLine {
+    bool set = false;
+    int style = 1;
+    double weight = 0.75;
+    bool hasColor = false;
+    std::uint32_t color = 0;
+};
+
+struct ChartFill {
+    bool set = false;
+    int kind = 1;
+    std::uint32_t color = 0xFFFFFF;
+};
+
+struct ChartAxis {
+    std::string fontName;
+    double fontSize = 0;
+    bool hasMin = false, hasMax = false;
+    double min = 0, max = 0;
+    std::string numberFormat;
+    bool gridlines = false;
+    bool gridlinesSet = false;
+};
+
+struct Chart {
+    int kind = 11;
+    int top = 1, left = 1, bottom = 16, right = 8;
+    std::vector<ChartSeries> series;
+    std::array<ChartAxis, 2> axes;
+    std::string fontName;
+    double fontSize = 0;
+    ChartLine areaBorder, plotBorder;
+    ChartFill areaFill, plotFill;
+    bool legend = true;
+};
+
+struct Merge {
+    int r1, c1, r2, c2;
+};
+
+class Sheet {
+public:
+    std::string name;
+    std::vector<std::vector<Cell>> rows;  // rows[r-1], each sorted by column
+    std::vector<std::string> strings;
+    std::map<int, ColumnInfo> columns;
+    std::map<int, double> rowHeights;
+    std::vector<Merge> merges;
+    std::vector<Chart> charts;
+    double defaultRowHeight = 0;  // 0: the default
+    bool gridlines = true;
+
+    // Null when the cell holds nothing.
+    const Cell* find(int row, int col) const;
+    // The cell, created empty when missing.
+    Cell& at(int row, int col);
+    std::uint32_t addString(std::string_view s);
+    const std::string& str(std::uint32_t i) const { return strings[i]; }
+
+    // Used range; all 0 for an empty sheet.
+    void usedRange(int& r1, int& c1, int& r2, int& c2) const;
+};
+
+class Book {
+public:
+    Book();
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    std::vector<StyleFormat> styles;  // styles[0] is the default
+    std::uint32_t intern(const StyleFormat& f);
+
+    Sheet* sheetByName(std::string_view name) const;  // compared without regard to ASCII case
+
+private:
+    std::unordered_map<std::size_t, std::vector<std::uint32_t>> m_styleIndex;
+};
+
+// Read a workbook. Throws std::runtime_error with a clear message when the bytes are not a workbook
+// of a known type or cannot be read.
+std::unique_ptr<Book> readWorkbook(const std::string& bytes);
+std::unique_ptr<Book> readWorkbookFile(const std::string& path);
+
+std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods);  // .xlsx / .ods
+std::unique_ptr<Book> readXls(const std::string& path);               // .xls (BIFF)
+
+// Writes the workbook as .xlsx at path. Throws std::runtime_error on failure.
+void writeXlsx(const Book& book, const std::string& path);
+
+}  // namespace xls
