@@ -285,8 +285,8 @@ public:
     bool Devido(double passos, bool fim) const
     {
         if (!m_fn) return false;
-        if (fim) return true;
         if (Milesimo(passos) == m_res.ultimoMilesimo) return false;
+        if (fim) return true;
         return m_res.chamadas == 0 || Relogio::now() - m_ultimo >= std::chrono::milliseconds(m_intervalo);
     }
 
@@ -351,10 +351,12 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
     int pos = h - 1;
     std::uint64_t passos = 0;
     bool parar = false, primeiro = true, cancelado = false;
+    // Whether the current combination is fitted: set by each move, kept while the
+    // dependent runs through its codes.
+    bool ajustar = true;
     auto livre = [&](int j) { return fixo[j] == 0; };
 
     while (!parar) {
-        bool ajustar = true;
         if (!primeiro && (atual[h - 1] > 7 || !livre(h - 1))) {
             // Move to the next setting of the independent columns.
             while (true) {
@@ -384,7 +386,9 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
                 if (atual[pos] == 8) continue;
                 break;
             }
+            if (parar) ajustar = true;  // the best combination, fitted once more
             if (!parar && modo == 1) {
+                ajustar = true;
                 for (int j = 0; j < h; ++j)
                     if (!livre(j) && atual[j] != fixo[j]) ajustar = false;
                 pos = h - 1;
@@ -446,13 +450,14 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
     const std::uint64_t ajustaveis = blocos * kd;
 
     // Steps of the step machine: every odometer position, the combinations with a
-    // fixed column away from its code included, plus the final step when the walk
-    // does not end on its total.
+    // fixed column away from its code included (a fixed column other than the last
+    // runs from its code through the enabled codes above it), plus the final step
+    // when the walk does not end on its total.
     long double passosTotal = 1;
     for (int j = 0; j < h; ++j) {
         int tam;
         if (prep.fixos[j] == 0) tam = kl;
-        else if (j == 0 || j == h - 1) tam = 1;
+        else if (j == h - 1) tam = 1;
         else {
             tam = 1;
             for (int c : prep.habilitados)

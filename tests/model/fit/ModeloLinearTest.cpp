@@ -1,4 +1,5 @@
 #include "model/fit/ModeloLinear.h"
+#include "model/Transformacoes.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct Amostra
     }
 };
 
-auto identidade = [](double v) { return InversaEstimativa(v, 1); };
+auto identidade = [](double v) { return InverterElemento(v, 1, 1); };
 
 TEST(AjustarMQO, LinearModelMatchesReference)
 {
@@ -59,7 +60,7 @@ TEST(AjustarMQO, TransformedModelReportsTheEstimateOnTheRawScale)
     Eigen::MatrixXd X = a.X;
     X.col(0) = X.col(0).array().log();
     const Eigen::VectorXd ly = a.y.array().log();
-    const CEstatisticasRL e = AjustarMQO(X, ly, a.y, [](double v) { return InversaEstimativa(v, 3); });
+    const CEstatisticasRL e = AjustarMQO(X, ly, a.y, [](double v) { return InverterElemento(v, 3, 1); });
     EXPECT_NEAR(e.Coef(0), 0.9295231329403575, 1e-11);
     EXPECT_NEAR(e.Coef(1), 0.06863257826465946, 1e-12);
     EXPECT_NEAR(e.Coef(2), -1.076723114987793, 1e-10);
