@@ -1,5 +1,9 @@
 #include "model/fit/CalculoCorrelacoes.h"
 
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/Transformacoes.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -84,4 +88,23 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& co
             if (i != j) parciais(i, j) = std::sqrt(std::fabs(reg(i, j) * reg(j, i)));
     if (!parciais.allFinite()) ok = false;
     return ok;
+}
+
+CCalculoCorrelacoes::CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, Eigen::MatrixXd& simples,
+                                         Eigen::MatrixXd& parciais)
+{
+    if (!modelo || !dados || !dados->CalcularEstatisticasVariaveis()) {
+        simples.resize(0, 0);
+        parciais.resize(0, 0);
+        return;
+    }
+    const CModeloResultados& r = modelo->Resultados;
+    const int m = r.NeSelec;
+    Eigen::MatrixXd t = dados->Dados;
+    const int p = static_cast<int>(t.cols());
+    for (int j = 0; j < p; ++j)
+        for (Eigen::Index i = 0; i < t.rows(); ++i) t(i, j) = TransformarValor(t(i, j), r.Transformacoes(j, m), r.grau(j, m));
+    Eigen::VectorXd coef(std::max(p - 1, 0));
+    for (int i = 0; i + 1 < p; ++i) coef(i) = r.b(i, m);
+    m_bValido = CalcularCorrelacoes(t, coef, simples, parciais);
 }

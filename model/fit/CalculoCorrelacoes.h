@@ -14,3 +14,20 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& co
 
 // Centred cross-products C(i, j) = S(i, j) - s(i) s(j) / n of the columns.
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);
+
+class CModelo;
+class CDadosModelo;
+
+// The two correlation matrices of the selected model's variables as that model
+// transforms them (codes and exponents of the results block), the dependent last.
+class CCalculoCorrelacoes
+{
+public:
+    CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, Eigen::MatrixXd& simples,
+                        Eigen::MatrixXd& parciais);
+    // False when the sample could not be read or a set of variables is singular.
+    bool Valido() const { return m_bValido; }
+
+private:
+    bool m_bValido = false;
+};

@@ -49,3 +49,22 @@ struct CEnsaioLinearizacao
     // The complete fit at p.
     CEstatisticasRL Ajustar(double p);
 };
+
+class CModelo;
+class CDadosModelo;
+
+struct CResultadoLinearizacao
+{
+    bool semVariavel = false;  // no variable was ticked: nothing done
+    bool alterado = false;     // the exponent changed and model C was refitted
+    bool singular = false;     // the refit had no solution: the model is unchanged
+    double p0 = 0, p = 0;
+};
+
+// Searches the power of the variable at `posicao` (an enabled position; the last is
+// the dependent) in the selected model and, when the exponent changes, refits that
+// model and writes its statistics, residuals and Durbin-Watson statistic back.
+// progresso(position, steps) follows the search.
+CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, int posicao,
+                                          double incremento, double passo,
+                                          const std::function<void(int, int)>& progresso = {});

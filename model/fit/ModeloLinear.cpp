@@ -1,5 +1,7 @@
 #include "model/fit/ModeloLinear.h"
 
+#include "model/fit/DistribuicaoF.h"
+
 #include <Eigen/LU>
 
 #include <cmath>
@@ -86,18 +88,28 @@ double CSistemaNormal::FormaQuadratica(const double* v) const
     return s2;
 }
 
-double InversaEstimativa(double y, int codigo)
+void RestanteRL(const CSistemaNormal& sistema, const double* b, double b0, const double* xMedia,
+                CEstatisticasRL& out)
 {
-    switch (codigo) {
-    case 1: return y;
-    case 2: return 1.0 / y;
-    case 3: return std::exp(y);
-    case 4: return std::sqrt(y);
-    case 5: return y * y;
-    case 6: return std::sqrt(1.0 / y);
-    case 7: return (1.0 / y) * (1.0 / y);
-    default: return y;
-    }
+    const int n = out.n;
+    const int p = sistema.Ordem();
+    out.p = p;
+    out.Singular = sistema.Singular();
+    out.Coef.resize(p + 1);
+    out.t.resize(p + 1);
+    for (int j = 0; j < p; ++j) out.Coef(j) = b[j];
+    out.Coef(p) = b0;
+    const double gl = n - p - 1;
+    const double s2 = out.SQResid / gl;
+    std::vector<double> dinv(p);
+    sistema.DiagonalInversa(dinv.data());
+    for (int j = 0; j < p; ++j) out.t(j) = b[j] / std::sqrt(s2 * dinv[j]);
+    out.t(p) = b0 / std::sqrt(s2 * (sistema.FormaQuadratica(xMedia) + 1.0 / n));
+    out.FCalc = ((out.SQTotal - out.SQResid) / p) / (out.SQResid / gl);
+    out.SignifModelo = SignificanciaFCalc(out.FCalc, p, n - p - 1);
+    out.DPReg = std::sqrt(s2);
+    out.DPEst = std::sqrt(out.SQResidBruto / gl);
+    BandasResiduos(out.Residuos, out.DPReg, out);
 }
 
 void BandasResiduos(const Eigen::VectorXd& e, double s, CEstatisticasRL& out)

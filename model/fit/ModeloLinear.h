@@ -28,10 +28,6 @@ private:
     mutable std::vector<double> m_tmp;
 };
 
-// Inverse of the estimate's transformation used by the fit: 1 y, 2 1/y, 3 e^y,
-// 4 sqrt y, 5 y^2, 6 sqrt(1/y), 7 (1/y)^2; any other code leaves y unchanged.
-double InversaEstimativa(double y, int codigo);
-
 // Everything the fit of one model writes, on the transformed scale unless told.
 struct CEstatisticasRL
 {
@@ -48,16 +44,21 @@ struct CEstatisticasRL
     Eigen::VectorXd Residuos;       // transformed scale
     Eigen::VectorXd ResiduosBrutos; // untransformed scale
     Eigen::VectorXd Ajustados;      // fitted values, transformed scale
+    double SQResidBruto = 0, SQTotalBruto = 0;
 };
 
-// Finishes the statistics of a solved system: coefficients b (p) and b0, fitted
-// values yhat, the observed y (transformed) and yBruto (untransformed), the inverse
-// of the dependent's transformation. sistema gives the standard errors.
+// First stage of the statistics, all that a criterion needs: residuals and sums of
+// squares on both scales and the two correlations, from the fitted values yhat, the
+// observed y (transformed), yBruto (untransformed) and the inverse of the
+// dependent's transformation.
 template <class Inversa>
-void CompletarEstatisticasRL(const CSistemaNormal& sistema, const double* b, double b0,
-                             const double* xMedia, const Eigen::VectorXd& yhat,
-                             const Eigen::VectorXd& y, const Eigen::VectorXd& yBruto,
-                             Inversa inversa, CEstatisticasRL& out);
+void DeterminacoesRL(const Eigen::VectorXd& yhat, const Eigen::VectorXd& y,
+                     const Eigen::VectorXd& yBruto, Inversa inversa, CEstatisticasRL& out);
+
+// Second stage: coefficients b (p) and b0, t values from the solved system, F and
+// its significance, standard deviations and residual bands.
+void RestanteRL(const CSistemaNormal& sistema, const double* b, double b0, const double* xMedia,
+                CEstatisticasRL& out);
 
 // Full fit of X (n x p, transformed) on y, with the untransformed yBruto and the
 // inverse of the dependent's transformation for the estimate's statistics.

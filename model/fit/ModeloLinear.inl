@@ -4,50 +4,23 @@
 #include <cmath>
 
 template <class Inversa>
-void CompletarEstatisticasRL(const CSistemaNormal& sistema, const double* b, double b0,
-                             const double* xMedia, const Eigen::VectorXd& yhat,
-                             const Eigen::VectorXd& y, const Eigen::VectorXd& yBruto,
-                             Inversa inversa, CEstatisticasRL& out)
+void DeterminacoesRL(const Eigen::VectorXd& yhat, const Eigen::VectorXd& y,
+                     const Eigen::VectorXd& yBruto, Inversa inversa, CEstatisticasRL& out)
 {
-    const int n = static_cast<int>(y.size());
-    const int p = sistema.Ordem();
-    out.n = n;
-    out.p = p;
-    out.Singular = sistema.Singular();
-    out.Coef.resize(p + 1);
-    out.t.resize(p + 1);
-    for (int j = 0; j < p; ++j) out.Coef(j) = b[j];
-    out.Coef(p) = b0;
-
-    const double ymedia = y.mean();
-    out.SQTotal = (y.array() - ymedia).square().sum();
+    const Eigen::Index n = y.size();
+    out.n = static_cast<int>(n);
     out.Ajustados = yhat;
     out.Residuos = y - yhat;
-    const double sse = out.Residuos.squaredNorm();
-    out.SQResid = sse;
-    const double gl = n - p - 1;
-    const double s2 = sse / gl;
-    const double ssr = out.SQTotal - sse;
-    out.CorrelReg = std::sqrt(ssr / out.SQTotal);
+    out.SQResid = out.Residuos.squaredNorm();
+    out.SQTotal = (y.array() - y.mean()).square().sum();
+    out.CorrelReg = std::sqrt((out.SQTotal - out.SQResid) / out.SQTotal);
 
-    std::vector<double> dinv(p);
-    sistema.DiagonalInversa(dinv.data());
-    for (int j = 0; j < p; ++j) out.t(j) = b[j] / std::sqrt(s2 * dinv[j]);
-    out.t(p) = b0 / std::sqrt(s2 * (sistema.FormaQuadratica(xMedia) + 1.0 / n));
-
-    const double ybMedia = yBruto.mean();
-    const double sstB = (yBruto.array() - ybMedia).square().sum();
     out.ResiduosBrutos.resize(n);
-    for (int r = 0; r < n; ++r) out.ResiduosBrutos(r) = yBruto(r) - inversa(yhat(r));
-    const double sseB = out.ResiduosBrutos.squaredNorm();
-    const double q = (sstB - sseB) / sstB;
+    for (Eigen::Index r = 0; r < n; ++r) out.ResiduosBrutos(r) = yBruto(r) - inversa(yhat(r));
+    out.SQResidBruto = out.ResiduosBrutos.squaredNorm();
+    out.SQTotalBruto = (yBruto.array() - yBruto.mean()).square().sum();
+    const double q = (out.SQTotalBruto - out.SQResidBruto) / out.SQTotalBruto;
     out.CorrelEst = (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
-
-    out.FCalc = (ssr / p) / (sse / gl);
-    out.SignifModelo = SignificanciaFCalc(out.FCalc, p, n - p - 1);
-    out.DPReg = std::sqrt(s2);
-    out.DPEst = std::sqrt(sseB / gl);
-    BandasResiduos(out.Residuos, out.DPReg, out);
 }
 
 template <class Inversa>
@@ -67,6 +40,8 @@ CEstatisticasRL AjustarMQO(const Eigen::MatrixXd& X, const Eigen::VectorXd& y,
     if (sistema.Fatorar(a.data(), p)) sistema.Resolver(c.data(), b.data());
     const double b0 = ymedia - xMedia.dot(b);
     const Eigen::VectorXd yhat = (xc * b).array() + ymedia;
-    CompletarEstatisticasRL(sistema, b.data(), b0, xMedia.data(), yhat, y, yBruto, inversa, out);
+    out.Singular = sistema.Singular();
+    DeterminacoesRL(yhat, y, yBruto, inversa, out);
+    RestanteRL(sistema, b.data(), b0, xMedia.data(), out);
     return out;
 }
