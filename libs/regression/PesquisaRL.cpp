@@ -46,6 +46,8 @@ struct CTabela
     Eigen::MatrixXd G;                    // K x K
     Eigen::MatrixXd Cy;                   // K x 8
     Eigen::VectorXd yBruto;
+    double sst[8] = {};                   // of the dependent under each code
+    double sstBruto = 0;
 
     void Montar(const Eigen::MatrixXd& dados, const std::vector<std::vector<int>>& usados)
     {
@@ -74,6 +76,8 @@ struct CTabela
         Cy.setZero(k, 8);
         for (int c : usados[p]) Cy.col(c).noalias() = xc.transpose() * Tc[p * 8 + c];
         yBruto = dados.col(p);
+        for (int c : usados[p]) sst[c] = Tc[p * 8 + c].squaredNorm();
+        sstBruto = (yBruto.array() - yBruto.mean()).square().sum();
     }
 };
 
@@ -92,7 +96,7 @@ class CAjustador
 public:
     explicit CAjustador(const CContexto& ctx)
         : m_ctx(ctx), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p), m_rhs(m_p),
-          m_b(m_p), m_yhat(ctx.tabela.n)
+          m_b(m_p), m_yhat(ctx.tabela.n), m_inv(ctx.tabela.n)
     {
     }
 
@@ -117,15 +121,19 @@ public:
         }
         if (m_sistema.Singular()) return std::nan("");
         const int cd = cod[p];
+        m_cd = cd;
         for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
         m_sistema.Resolver(m_rhs.data(), m_b.data());
         const double ym = tb.media[p * 8 + cd];
         m_b0 = ym - m_xMedia.dot(m_b);
         m_yhat.setConstant(ym);
         for (int i = 0; i < p; ++i) m_yhat.noalias() += m_b(i) * tb.Tc[i * 8 + cod[i]];
-        DeterminacoesRL(m_yhat, tb.T[p * 8 + cd], tb.yBruto,
-                        [cd](double v) { return InverterElemento(v, cd, 1.0); }, m_est);
-        return m_ctx.cfg.estimativa ? m_est.CorrelEst : m_est.CorrelReg;
+        m_sse = (tb.T[p * 8 + cd] - m_yhat).squaredNorm();
+        m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
+        m_temBruto = false;
+        if (!m_ctx.cfg.estimativa) return m_rReg;
+        Bruto();
+        return m_rEst;
     }
 
     // The whole record of the combination just fitted.
@@ -133,6 +141,16 @@ public:
     {
         const CDadosPesquisa& d = m_ctx.d;
         const int p = m_p, h = p + 1, n = m_ctx.tabela.n;
+        if (!m_temBruto) Bruto();
+        const CTabela& tb = m_ctx.tabela;
+        m_est.n = n;
+        m_est.Residuos = tb.T[p * 8 + m_cd] - m_yhat;
+        m_est.SQResid = m_sse;
+        m_est.SQTotal = tb.sst[m_cd];
+        m_est.CorrelReg = m_rReg;
+        m_est.SQResidBruto = m_sseB;
+        m_est.SQTotalBruto = tb.sstBruto;
+        m_est.CorrelEst = m_rEst;
         RestanteRL(m_sistema, m_b.data(), m_b0, m_xMedia.data(), m_est);
         rec.m_vCodigos = Eigen::Map<const Eigen::VectorXi>(cod, h);
         rec.m_vFaixas.resize(3, 1);
@@ -164,6 +182,28 @@ public:
     }
 
 private:
+    // The estimate on the untransformed scale: the inverse of the dependent's code
+    // over the fitted values, element-wise in one vectorised pass.
+    void Bruto()
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const auto v = m_yhat.array();
+        auto inv = m_inv.array();
+        switch (m_cd) {
+        case 2: inv = v.inverse(); break;
+        case 3: inv = v.exp(); break;
+        case 4: inv = v.sqrt(); break;
+        case 5: inv = v.square(); break;
+        case 6: inv = v.inverse().sqrt(); break;
+        case 7: inv = v.inverse().square(); break;
+        default: inv = v; break;
+        }
+        m_sseB = (tb.yBruto - m_inv).squaredNorm();
+        const double q = (tb.sstBruto - m_sseB) / tb.sstBruto;
+        m_rEst = (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
+        m_temBruto = true;
+    }
+
     // Relative change of the estimate when each independent moves a tenth of its
     // range from the mean point (a two-valued one from its minimum to its maximum).
     void Variacoes(const int* cod, CModeloPesquisado& rec) const
@@ -198,8 +238,11 @@ private:
     bool m_valido = false;
     CSistemaNormal m_sistema;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_yhat;
+    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_yhat, m_inv;
     double m_b0 = 0;
+    int m_cd = 1;
+    double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;
+    bool m_temBruto = false;
     CEstatisticasRL m_est;
 };
 
