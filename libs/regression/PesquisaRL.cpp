@@ -250,7 +250,10 @@ private:
 class CListaMelhores
 {
 public:
-    explicit CListaMelhores(int capacidade) : m_cap(capacidade) { m_itens.reserve(capacidade); }
+    explicit CListaMelhores(int capacidade) : m_cap(capacidade)
+    {
+        m_itens.reserve(static_cast<std::size_t>(std::min(capacidade, 4096)));
+    }
 
     bool Entra(double chave, std::uint64_t ordem) const
     {
