@@ -1,6 +1,7 @@
 // The walks of the regression search on plain data.
 #include "AmostraVendas.h"
 #include "libs/regression/PesquisaRL.h"
+#include "model/Transformacoes.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,18 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
         // (7 each), then the final step.
         EXPECT_EQ(res.passos, 5u * 7 * 7 * 7 * 7 + 1);
         EXPECT_EQ(r.total, std::pow(7.0, 5));
+    }
+    // The dummy's relative change runs from its minimum to its maximum with the mean
+    // point taking its minimum (here with the dependent at x, so the change is linear).
+    const CResultadoPesquisa res = PesquisarModelos(d, Config(1, 7, 5000), {});
+    for (const auto& rec : res.lista) {
+        if (rec->m_vCodigos(4) != 1) continue;
+        const Eigen::VectorXd& b = rec->m_vCoeficientes;
+        const double y0 = b(4) + b(0) * std::log(d.media(0)) + b(1) * 0.0 + b(2) * d.media(2) +
+                          b(3) * TransformarValor(d.media(3), rec->m_vCodigos(3), 1.0);
+        EXPECT_NEAR(rec->m_vVariacao(1, 0), b(1) / y0, 1e-12);
+        const double passo = 0.1 * (d.maximo(2) - d.minimo(2));
+        EXPECT_NEAR(rec->m_vVariacao(2, 0), b(2) * passo / y0, 1e-12);
     }
 }
 
