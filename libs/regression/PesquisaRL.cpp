@@ -268,6 +268,7 @@ public:
     void Inserir(std::unique_ptr<CModeloPesquisado> rec)
     {
         if (static_cast<int>(m_itens.size()) < m_cap) {
+            if (!m_primeiro || PrecedeModelo(*rec, *m_primeiro)) m_primeiro = rec.get();
             m_itens.push_back(std::move(rec));
             if (static_cast<int>(m_itens.size()) == m_cap) Ordenar();
             return;
@@ -275,6 +276,7 @@ public:
         m_itens.back() = std::move(rec);
         for (std::size_t i = m_itens.size() - 1; i > 0 && PrecedeModelo(*m_itens[i], *m_itens[i - 1]); --i)
             std::swap(m_itens[i], m_itens[i - 1]);
+        m_primeiro = m_itens.front().get();
     }
 
     // A record to refill in place once the list is full, so that no allocation is made.
@@ -288,23 +290,18 @@ public:
     {
         std::sort(m_itens.begin(), m_itens.end(),
                   [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
+        m_primeiro = m_itens.empty() ? nullptr : m_itens.front().get();
     }
 
-    const CModeloPesquisado* Primeiro() const
-    {
-        if (m_itens.empty()) return nullptr;
-        if (static_cast<int>(m_itens.size()) == m_cap) return m_itens.front().get();
-        const CModeloPesquisado* m = m_itens.front().get();
-        for (const auto& r : m_itens)
-            if (PrecedeModelo(*r, *m)) m = r.get();
-        return m;
-    }
+    // The best record so far.
+    const CModeloPesquisado* Primeiro() const { return m_primeiro; }
 
     ListaModelos& Itens() { return m_itens; }
 
 private:
     int m_cap;
     ListaModelos m_itens;
+    const CModeloPesquisado* m_primeiro = nullptr;
 };
 
 // Offers the fitted combination to the list. The record is built only when it enters.
