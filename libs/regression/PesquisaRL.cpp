@@ -48,6 +48,8 @@ struct CTabela
     Eigen::VectorXd yBruto;
     double sst[8] = {};                   // of the dependent under each code
     double sstBruto = 0;
+    std::vector<int> codigosDep;          // codes the dependent is fitted at
+    int posDep[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
     void Montar(const Eigen::MatrixXd& dados, const std::vector<std::vector<int>>& usados)
     {
@@ -76,6 +78,8 @@ struct CTabela
         Cy.setZero(k, 8);
         for (int c : usados[p]) Cy.col(c).noalias() = xc.transpose() * Tc[p * 8 + c];
         yBruto = dados.col(p);
+        codigosDep = usados[p];
+        for (std::size_t i = 0; i < codigosDep.size(); ++i) posDep[codigosDep[i]] = static_cast<int>(i);
         for (int c : usados[p]) sst[c] = Tc[p * 8 + c].squaredNorm();
         sstBruto = (yBruto.array() - yBruto.mean()).square().sum();
     }
@@ -96,39 +100,34 @@ class CAjustador
 public:
     explicit CAjustador(const CContexto& ctx)
         : m_ctx(ctx), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p), m_rhs(m_p),
-          m_b(m_p), m_yhat(ctx.tabela.n), m_inv(ctx.tabela.n)
+          m_b(m_p), m_inv(ctx.tabela.n)
     {
+        const int kd = static_cast<int>(ctx.tabela.codigosDep.size());
+        m_xc.resize(ctx.tabela.n, m_p);
+        m_B.resize(m_p, kd);
+        m_B0.resize(kd);
+        m_Yhat.resize(ctx.tabela.n, kd);
     }
 
     bool Singular() const { return m_sistema.Singular(); }
 
     // The criterion's correlation of the combination (not mapped); NaN when singular.
+    // A new block of independent codes is factored once and solved for every code of
+    // the dependent together, so that its fitted values come from one matrix product.
     double Ajustar(const int* cod)
     {
         const CTabela& tb = m_ctx.tabela;
         const int p = m_p;
         bool mudou = !m_valido;
         for (int i = 0; i < p && !mudou; ++i) mudou = m_bloco[i] != cod[i];
-        if (mudou) {
-            for (int j = 0; j < p; ++j) {
-                const int gj = tb.indice[j * 8 + cod[j]];
-                m_xMedia(j) = tb.media[j * 8 + cod[j]];
-                for (int i = 0; i < p; ++i) m_a(i, j) = tb.G(tb.indice[i * 8 + cod[i]], gj);
-                m_bloco[j] = cod[j];
-            }
-            m_sistema.Fatorar(m_a.data(), p);
-            m_valido = true;
-        }
+        if (mudou) Bloco(cod);
         if (m_sistema.Singular()) return std::nan("");
         const int cd = cod[p];
         m_cd = cd;
-        for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
-        m_sistema.Resolver(m_rhs.data(), m_b.data());
-        const double ym = tb.media[p * 8 + cd];
-        m_b0 = ym - m_xMedia.dot(m_b);
-        m_yhat.setConstant(ym);
-        for (int i = 0; i < p; ++i) m_yhat.noalias() += m_b(i) * tb.Tc[i * 8 + cod[i]];
-        m_sse = (tb.T[p * 8 + cd] - m_yhat).squaredNorm();
+        m_di = tb.posDep[cd];
+        m_b = m_B.col(m_di);
+        m_b0 = m_B0(m_di);
+        m_sse = (tb.T[p * 8 + cd] - m_Yhat.col(m_di)).squaredNorm();
         m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
         m_temBruto = false;
         if (!m_ctx.cfg.estimativa) return m_rReg;
@@ -144,7 +143,7 @@ public:
         if (!m_temBruto) Bruto();
         const CTabela& tb = m_ctx.tabela;
         m_est.n = n;
-        m_est.Residuos = tb.T[p * 8 + m_cd] - m_yhat;
+        m_est.Residuos = tb.T[p * 8 + m_cd] - m_Yhat.col(m_di);
         m_est.SQResid = m_sse;
         m_est.SQTotal = tb.sst[m_cd];
         m_est.CorrelReg = m_rReg;
@@ -182,12 +181,36 @@ public:
     }
 
 private:
+    void Bloco(const int* cod)
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const int p = m_p;
+        for (int j = 0; j < p; ++j) {
+            const int gj = tb.indice[j * 8 + cod[j]];
+            m_xMedia(j) = tb.media[j * 8 + cod[j]];
+            for (int i = 0; i < p; ++i) m_a(i, j) = tb.G(tb.indice[i * 8 + cod[i]], gj);
+            m_bloco[j] = cod[j];
+        }
+        m_valido = true;
+        if (!m_sistema.Fatorar(m_a.data(), p)) return;
+        for (int j = 0; j < p; ++j) m_xc.col(j) = tb.Tc[j * 8 + cod[j]];
+        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di) {
+            const int cd = tb.codigosDep[di];
+            for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
+            m_sistema.Resolver(m_rhs.data(), m_B.col(di).data());
+            m_B0(di) = tb.media[p * 8 + cd] - m_xMedia.dot(m_B.col(di));
+        }
+        m_Yhat.noalias() = m_xc * m_B;
+        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di)
+            m_Yhat.col(di).array() += tb.media[p * 8 + tb.codigosDep[di]];
+    }
+
     // The estimate on the untransformed scale: the inverse of the dependent's code
     // over the fitted values, element-wise in one vectorised pass.
     void Bruto()
     {
         const CTabela& tb = m_ctx.tabela;
-        const auto v = m_yhat.array();
+        const auto v = m_Yhat.col(m_di).array();
         auto inv = m_inv.array();
         switch (m_cd) {
         case 2: inv = v.inverse(); break;
@@ -238,9 +261,10 @@ private:
     bool m_valido = false;
     CSistemaNormal m_sistema;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_yhat, m_inv;
+    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_inv, m_B0;
+    Eigen::MatrixXd m_xc, m_B, m_Yhat;
     double m_b0 = 0;
-    int m_cd = 1;
+    int m_cd = 1, m_di = 0;
     double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;
     bool m_temBruto = false;
     CEstatisticasRL m_est;
