@@ -117,6 +117,10 @@ bool CCalculoRL::Executar()
     // A cancelled search keeps the models it found; the model is calculated with them.
     CModeloResultados& r = m_pModelo->Resultados;
     GravarModelosPesquisados(r, res.lista);
+    // Each row keeps one residual per model column; the search writes none.
+    if (!res.lista.empty())
+        for (CLinhaDados* l : m_pDados->Linhas)
+            if (l) l->ValoresPorModelo.setZero(r.Ne);
     r.Calculado = 1;
     r.NeSelec = 0;
     r.VarDep = m_pModelo->EnabledToVarIndex(m_nVarDep);

@@ -101,6 +101,7 @@ TEST(Calcula, FindsTheBestModelsAndWritesThemBack)
     for (int i = 1; i < r.Ne; ++i)
         if (std::isfinite(r.CorrelacaoEst(i, 0))) EXPECT_GE(r.CorrelacaoEst(i - 1, 0), r.CorrelacaoEst(i, 0));
     EXPECT_EQ(r.ReservaM4(100, 0), 4.25);  // carried from column 0 into every model
+    EXPECT_EQ(mv.d.Linhas[5]->ValoresPorModelo.size(), 343);
 
     // ln area, rooms, ln price against statsmodels 0.13.5 OLS of the same model and
     // numpy/scipy for the estimate's figures (/usr/bin/python3).
