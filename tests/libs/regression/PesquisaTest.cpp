@@ -163,6 +163,15 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
         EXPECT_EQ(res.passos, 5u * 7 * 7 * 7 * 7 + 1);
         EXPECT_EQ(r.total, std::pow(7.0, 5));
     }
+    // The simplified walk moves only the free independent: 7 x 7 fits, then column 3
+    // at its best code once more with the dependent running, which ends on the total.
+    Relatos r2;
+    const CResultadoPesquisa simpl = PesquisarModelos(d, Config(2, 7, 5000), r2.Fn());
+    EXPECT_EQ(simpl.ajustes, 56u);
+    EXPECT_EQ(r2.total, 56.0);
+    EXPECT_EQ(r2.milesimos.back(), 1000.0);
+    for (const auto& rec : simpl.lista) EXPECT_EQ(rec->m_vCodigos(0), 3);
+
     // The dummy's relative change runs from its minimum to its maximum with the mean
     // point taking its minimum (here with the dependent at x, so the change is linear).
     const CResultadoPesquisa res = PesquisarModelos(d, Config(1, 7, 5000), {});
