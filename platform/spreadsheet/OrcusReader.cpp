@@ -316,9 +316,11 @@ class SheetProperties final : public ss::iface::import_sheet_properties {
 public:
     explicit SheetProperties(Sheet& s) : m_sheet(s) {}
     void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override {
-        double chars = unit == orcus::length_unit_t::xlsx_column_digit || unit == orcus::length_unit_t::unknown
-                           ? width
-                           : std::max(0.0, (toPoints(width, unit) * 96.0 / 72.0 - 5.0) / 7.0);
+        // Files store the width with the cell padding of 5 pixels; the writer adds it again.
+        double pixels = unit == orcus::length_unit_t::xlsx_column_digit || unit == orcus::length_unit_t::unknown
+                            ? width * 7.0
+                            : toPoints(width, unit) * 96.0 / 72.0;
+        double chars = std::round(std::max(0.0, (pixels - 5.0) / 7.0) * 100.0) / 100.0;
         m_sheet.columns[int(col) + 1].width = chars;
     }
     void set_column_hidden(ss::col_t, bool) override {}
@@ -420,9 +422,36 @@ private:
     ss::formula_grammar_t m_grammar = ss::formula_grammar_t::xlsx;
 };
 
+// Cell and range addresses of the file ("B3", "$B$3", "Sheet!B3:C4", "[.B3]"), 0-based for orcus.
+class References final : public ss::iface::import_reference_resolver {
+public:
+    ss::src_address_t resolve_address(std::string_view address) override {
+        std::string_view s = address;
+        if (auto p = s.rfind('!'); p != std::string_view::npos) s.remove_prefix(p + 1);
+        std::string clean;
+        for (char c : s)
+            if (c != '$' && c != '[' && c != ']' && c != '.' && c != '\'') clean += c;
+        auto r = parseRange(clean);
+        if (!r) throw std::runtime_error("bad cell address " + std::string(address));
+        return {0, ss::row_t(r->r1 - 1), ss::col_t(r->c1 - 1)};
+    }
+    ss::src_range_t resolve_range(std::string_view range) override {
+        auto p = range.find(':');
+        if (p == std::string_view::npos) {
+            auto a = resolve_address(range);
+            return {a, a};
+        }
+        return {resolve_address(range.substr(0, p)), resolve_address(range.substr(p + 1))};
+    }
+};
+
 class Factory final : public ss::iface::import_factory {
 public:
     explicit Factory(Book& b) : m_book(b) {}
+
+    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override {
+        return &m_references;
+    }
 
     ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
     ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
@@ -471,6 +500,7 @@ public:
 private:
     Book& m_book;
     GlobalSettings m_settings;
+    References m_references;
     SharedStrings m_strings;
     Styles m_styles;
     std::vector<std::unique_ptr<SheetImport>> m_imports;

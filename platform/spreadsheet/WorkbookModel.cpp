@@ -1,5 +1,7 @@
 #include "WorkbookModel.h"
 
+#include "Package.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +138,7 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
                    bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        return readOrcus(bytes, ods);
+        return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false);
     }
     if (bytes.empty()) throw std::runtime_error("the file is empty");
     throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");

@@ -1,5 +1,6 @@
 // Writing of the engine's model as .xlsx through libxlsxwriter.
 #include "Notation.h"
+#include "Package.h"
 #include "WorkbookModel.h"
 
 #include <xlsxwriter.h>
@@ -40,7 +41,18 @@ public:
     Writer(const Book& book, lxw_workbook* wb) : m_book(book), m_wb(wb), m_formats(book.styles.size(), nullptr) {}
 
     void write() {
-        for (const auto& s : m_book.sheets) writeSheet(*s);
+        for (const auto& s : m_book.sheets) {
+            exact.emplace_back();
+            writeSheet(*s);
+        }
+    }
+
+    // Numbers whose exact text the library would shorten, per sheet, in the order written.
+    std::vector<std::vector<ExactNumber>> exact;
+    bool hasExact() const {
+        for (const auto& l : exact)
+            if (!l.empty()) return true;
+        return false;
     }
 
 private:
@@ -165,10 +177,15 @@ private:
                     break;
                 case Kind::Number:
                     // Non-finite values have no place in the file format: they are kept as their text.
-                    if (std::isfinite(c.number)) e = worksheet_write_number(ws, row, col, c.number, format(c.style));
-                    else e = worksheet_write_string(ws, row, col, numberText(c.number).c_str(), format(c.style));
+                    if (std::isfinite(c.number)) {
+                        e = worksheet_write_number(ws, row, col, c.number, format(c.style));
+                        noteExact(r, c);
+                    } else e = worksheet_write_string(ws, row, col, numberText(c.number).c_str(), format(c.style));
                     break;
-                case Kind::Date: e = worksheet_write_number(ws, row, col, c.number, dateFormat(c.style, c.number)); break;
+                case Kind::Date:
+                    e = worksheet_write_number(ws, row, col, c.number, dateFormat(c.style, c.number));
+                    noteExact(r, c);
+                    break;
                 case Kind::Bool: e = worksheet_write_boolean(ws, row, col, c.number != 0, format(c.style)); break;
                 case Kind::Text:
                 case Kind::Error:
@@ -191,6 +208,11 @@ private:
             }
         }
         for (const Chart& ch : s.charts) writeChart(s, ws, ch);
+    }
+
+    void noteExact(std::size_t row, const Cell& c) {
+        std::string text;
+        if (needsExactText(c.number, text)) exact.back().push_back({int(row) + 1, c.col, std::move(text)});
     }
 
     static lxw_chart_line line(const ChartLine& l) {
@@ -287,14 +309,17 @@ void writeXlsx(const Book& book, const std::string& path) {
     lxw_workbook_options options{};
     lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
     if (!wb) throw std::runtime_error("cannot create the workbook file " + path);
+    Writer writer(book, wb);
     try {
-        Writer(book, wb).write();
+        writer.write();
     } catch (...) {
         workbook_close(wb);  // frees the library's objects; the caller removes the file
         throw;
     }
     lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR) throw std::runtime_error("cannot write the workbook file " + path + ": " + lxw_strerror(e));
+    // The library prints numbers with 16 significant digits; a stored real must read back exactly.
+    if (writer.hasExact()) writeExactNumbers(path, writer.exact);
 }
 
 }  // namespace xls

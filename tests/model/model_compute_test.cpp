@@ -19,6 +19,10 @@ TEST(Transformations, ForwardAndInverseTable)
         {4, 9, 1, 81, 3},         {5, 4, 1, 2, 16},          {5, -2, 1, NAN, -4},       {6, -4, 1, 0.0625, -0.5},
         {6, 4, 1, 0.0625, 0.5},   {7, 4, 1, 0.5, 0.0625},    {7, -2, 1, NAN, -0.25},    {7, 0, 1, inf, inf},
         {9, 5, 1, 5, 0},          {-1, 5, 1, 5, 0},
+        // Zero and negative inputs of every code: IEEE results, stored as they come.
+        {0, -2, 3, -8, NAN},      {0, 0, 3, 0, 0},           {1, 0, 1, 0, 0},           {3, 0, 1, -inf, 1},
+        {3, -1, 1, NAN, std::exp(-1.0)},                     {4, 0, 1, 0, 0},           {5, 0, 1, 0, 0},
+        {6, 0, 1, inf, inf},      {2, -4, 1, -0.25, -0.25},
     };
     for (const Case& c : cases) {
         const double f = TransformarValor(c.x, c.code, c.p);
@@ -27,7 +31,9 @@ TEST(Transformations, ForwardAndInverseTable)
         else
             EXPECT_DOUBLE_EQ(f, c.forward) << c.code << "/" << c.x;
         const double i = CalcularValorP(c.x, c.code, c.p);
-        if (std::isinf(c.inverse))
+        if (std::isnan(c.inverse))
+            EXPECT_TRUE(std::isnan(i)) << c.code << "/" << c.x;
+        else if (std::isinf(c.inverse))
             EXPECT_EQ(i, c.inverse) << c.code << "/" << c.x;
         else
             EXPECT_NEAR(i, c.inverse, 1e-12) << c.code << "/" << c.x;
@@ -242,4 +248,21 @@ TEST(ModelComputations, DependentVariableMovesLastWithItsValues)
     EXPECT_EQ(d.Linhas[1]->Textos[0], L"x");
     EXPECT_EQ(m.VarToEnabledIndex(3), 2);
     EXPECT_FALSE(d.MoverVarDepParaFim());  // already last
+
+    // DEA codes sized to every variable follow the enabled index as well.
+    m.Resultados.VarDep = 0;
+    m.DEA.TransformacaoDEA << 4, 5, 6, 0;
+    ASSERT_TRUE(d.MoverVarDepParaFim());
+    EXPECT_EQ(m.DEA.TransformacaoDEA, Eigen::Vector4i(5, 6, 4, 0));
+
+    // A text variable marked dependent carries its texts along.
+    CModelo t;
+    t.Inicializar(3, 1, 1, 1, 1);
+    t.Variaveis.Tipo << 2, 1, 2;
+    t.Resultados.VarDep = 0;
+    CDadosModelo dt;
+    dt.Inicializar(&t, true, false);
+    dt.Linhas[0]->Textos = {L"dep", L"outro"};
+    ASSERT_TRUE(dt.MoverVarDepParaFim());
+    EXPECT_EQ(dt.Linhas[0]->Textos, (TextList{L"outro", L"dep"}));
 }

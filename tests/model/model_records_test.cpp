@@ -156,3 +156,45 @@ TEST(ModelRecords, IndexMapsOnEmptyOrUnconsideredModels)
     EXPECT_EQ(vazio.NumericToVarIndex(0), -1);
     EXPECT_EQ(vazio.VarToTextIndex(0), -1);
 }
+
+#include "model/SenhaModelo.h"
+#include "model/TextoUtf8.h"
+
+TEST(ModelText, Utf8RoundTripAndInvalidBytes)
+{
+    const std::wstring w = L"Área ç € \U0001D11E";
+    EXPECT_EQ(ParaUtf8(w), "\xC3\x81rea \xC3\xA7 \xE2\x82\xAC \xF0\x9D\x84\x9E");
+    EXPECT_EQ(DeUtf8(ParaUtf8(w)), w);
+    EXPECT_EQ(DeUtf8("a\xC3"), L"a\xFFFD");          // truncated sequence
+    EXPECT_EQ(DeUtf8("\xC0\xAF" "b"), L"\xFFFD\xFFFD" L"b");  // overlong form
+    EXPECT_EQ(DeUtf8("\xED\xA0\x80"), L"\xFFFD\xFFFD\xFFFD");  // surrogate
+}
+
+TEST(ModelPassword, HashFormAndCheck)
+{
+    auto hex = [](const std::string& b) {
+        std::string s;
+        char buf[3];
+        for (unsigned char c : b) {
+            std::snprintf(buf, sizeof buf, "%02x", c);
+            s += buf;
+        }
+        return s;
+    };
+    EXPECT_EQ(hex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hex(Sha256(std::string(1000, 'a'))).substr(0, 16), "41edece42d63e8d9");
+
+    const std::wstring a = SenhaParaArquivo(L"çenha");
+    const std::wstring b = SenhaParaArquivo(L"çenha");
+    EXPECT_TRUE(SenhaEhHash(a));
+    EXPECT_NE(a, b);  // fresh salt each time
+    EXPECT_EQ(SenhaParaArquivo(a), a);
+    EXPECT_EQ(SenhaParaArquivo(L""), L"");
+    EXPECT_TRUE(ConferirSenha(a, L"çenha"));
+    EXPECT_TRUE(ConferirSenha(b, L"çenha"));
+    EXPECT_FALSE(ConferirSenha(a, L"cenha"));
+    EXPECT_FALSE(ConferirSenha(a.substr(0, a.size() - 1), L"çenha"));
+    EXPECT_FALSE(ConferirSenha(L"$vtq-pbkdf2-sha256$x$zz$00", L"x"));
+    EXPECT_TRUE(ConferirSenha(L"clara", L"clara"));
+    EXPECT_FALSE(ConferirSenha(L"clara", L"Clara"));
+}

@@ -1,0 +1,503 @@
+// The spreadsheet engine through its public interface, loaded from the program folder as the
+// program loads it.
+#include "platform/spreadsheet/SpreadsheetLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string engineLibraryPath() { return std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName; }
+
+SpreadsheetEnginePtr engine() {
+    static SpreadsheetLibrary library;
+    static bool loaded = library.Load(engineLibraryPath());
+    if (!loaded) ADD_FAILURE() << library.Error();
+    return library.CreateEngine();
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeBytes(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Runs a Python helper of this folder with /usr/bin/python3; returns its exit status and output.
+int runPython(const std::string& script, const fs::path& arg, std::string& output) {
+    std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_SOURCE_DIR) + "/tests/platform/spreadsheet/" + script +
+                      "' '" + arg.string() + "' 2>&1";
+    output.clear();
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) output += buf;
+    return pclose(p);
+}
+
+class SpreadsheetEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("quoral-spreadsheet-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_engine = engine();
+        ASSERT_TRUE(m_engine);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(m_dir, fs::perms::owner_all, ec);
+        fs::remove_all(m_dir, ec);
+    }
+    fs::path path(const std::string& name) const { return m_dir / name; }
+
+    fs::path m_dir;
+    SpreadsheetEnginePtr m_engine;
+};
+
+std::string fixture(const std::string& name) { return std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/" + name; }
+
+}  // namespace
+
+TEST(SpreadsheetLoaderTest, LoadsByAbsolutePathAndRefusesWhatIsNoEngine) {
+    SpreadsheetLibrary missing;
+    EXPECT_FALSE(missing.Load("/nonexistent/libxlsgen.so"));
+    EXPECT_FALSE(missing.CreateEngine());
+
+    SpreadsheetLibrary relative;
+    EXPECT_FALSE(relative.Load(kSpreadsheetLibraryName));
+
+    // A real library without the export.
+    SpreadsheetLibrary noExport;
+    EXPECT_FALSE(noExport.Load("/lib/x86_64-linux-gnu/libm.so.6"));
+    EXPECT_NE(noExport.Error().find("Start"), std::string::npos);
+
+    SpreadsheetLibrary real;
+    ASSERT_TRUE(real.Load(engineLibraryPath())) << real.Error();
+    SpreadsheetEnginePtr e = real.CreateEngine();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->CreateInMemory()->WorksheetCount(), 0);
+}
+
+TEST_F(SpreadsheetEngineTest, EveryCellKindRoundTripsThroughAFile) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    {
+        auto wb = m_engine->Create(path("kinds.xlsx").string());
+        auto s = wb->AddWorksheet("Kinds");
+        s->PutText(1, 1, "Área útil");
+        s->PutInteger(1, 2, -2147483647 - 1);
+        s->PutReal(1, 3, 0.1 + 0.2);
+        s->PutReal(1, 4, 3.0);  // a real with a whole value reads back as a whole number
+        s->PutReal(1, 5, nan);
+        s->PutReal(1, 6, inf);
+        s->PutReal(1, 7, -inf);
+        s->PutFormula(1, 8, "=SOMA(R1C2:R1C4)");
+        s->PutDate(1, 9, "05/03/2021");
+        s->PutDateTime(1, 10, 1999, 12, 31, 23, 30, 0);
+        s->PutReal(1, 11, 5e9);  // whole but beyond 32 bits
+        s->PutText(3, 2, "");    // an empty text is an empty cell
+        wb->Close();
+    }
+    auto wb = m_engine->Open(path("kinds.xlsx").string());
+    ASSERT_EQ(wb->WorksheetCount(), 1);
+    auto s = wb->Worksheet(1);
+    EXPECT_STREQ(s->Name(), "Kinds");
+    struct Case { int col; int kind; };
+    for (Case c : {Case{1, CellText}, Case{2, CellInteger}, Case{3, CellReal}, Case{4, CellInteger},
+                   Case{8, CellInteger}, Case{9, CellDate}, Case{10, CellDate}, Case{11, CellReal},
+                   Case{12, CellEmpty}})
+        EXPECT_EQ(s->GetCellKind(1, c.col), c.kind) << "column " << c.col;
+    EXPECT_EQ(s->GetCellKind(3, 2), CellEmpty);
+
+    EXPECT_EQ(s->GetText(1, 1), "Área útil");
+    EXPECT_EQ(s->GetInteger(1, 2), -2147483647 - 1);
+    EXPECT_EQ(s->GetReal(1, 3), 0.1 + 0.2);  // exact, not just close
+    EXPECT_TRUE(std::isnan(s->GetReal(1, 5)));
+    EXPECT_EQ(s->GetReal(1, 6), inf);
+    EXPECT_EQ(s->GetReal(1, 7), -inf);
+    EXPECT_EQ(s->GetFormula(1, 8), "=SUM($B$1:$D$1)");
+    EXPECT_EQ(s->GetDateText(1, 9), "05/03/2021");
+    EXPECT_EQ(s->GetText(1, 9), "05/03/2021");
+    EXPECT_EQ(s->GetDateText(1, 10), "31/12/1999 23:30:00");
+    EXPECT_EQ(s->GetDateText(1, 3), "");  // a plain number gives no date text
+    EXPECT_EQ(s->GetText(1, 3), "0.30000000000000004");
+    EXPECT_EQ(s->GetReal(1, 11), 5e9);
+}
+
+TEST_F(SpreadsheetEngineTest, GettersKeepThePresetOfEmptyCellsAndTruncateReals) {
+    auto wb = m_engine->CreateInMemory();
+    auto s = wb->AddWorksheet("Plan1");
+    s->PutReal(1, 1, 2.9);
+    s->PutReal(1, 2, -2.9);
+    s->PutReal(1, 3, 1e12);
+    s->PutText(1, 4, " 12.5 ");
+    s->PutText(1, 5, "abc");
+
+    EXPECT_EQ(s->GetInteger(1, 1), 2);
+    EXPECT_EQ(s->GetInteger(1, 2), -2);
+    EXPECT_EQ(s->GetInteger(1, 3), 2147483647);
+    EXPECT_EQ(s->GetReal(1, 4), 12.5);  // a number held as text
+    EXPECT_EQ(s->GetInteger(1, 4), 12);
+    EXPECT_EQ(s->GetInteger(1, 5, 77), 77);  // a word is no number: the preset stays
+
+    // Empty cells, also beyond everything written, leave the caller's values.
+    EXPECT_EQ(s->GetInteger(9, 9, 77), 77);
+    EXPECT_EQ(s->GetReal(9, 9, 1.5), 1.5);
+    EXPECT_EQ(s->GetText(9, 9, "preset"), "preset");
+    EXPECT_EQ(s->GetCellKind(9, 9), CellEmpty);
+
+    // Cells outside the sheet are an error, not a crash.
+    EXPECT_THROW(s->GetInteger(0, 1), SpreadsheetError);
+    EXPECT_THROW(s->PutInteger(1, 16385, 1), SpreadsheetError);
+    EXPECT_THROW(s->PutInteger(1048577, 1, 1), SpreadsheetError);
+}
+
+TEST_F(SpreadsheetEngineTest, SheetsKeepTheirOrderAndAreFoundByName) {
+    auto wb = m_engine->CreateInMemory();
+    for (const char* n : {"Version", "Page", "Var"}) wb->AddWorksheet(n);
+    EXPECT_EQ(wb->WorksheetCount(), 3);
+    EXPECT_STREQ(wb->Worksheet(2)->Name(), "Page");
+    EXPECT_STREQ(wb->WorksheetByName("var")->Name(), "Var");
+    try {
+        wb->WorksheetByName("Header");
+        FAIL() << "a missing sheet must fail";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::NotFound);
+        EXPECT_NE(std::string(e.what()).find("Header"), std::string::npos);
+    }
+    EXPECT_THROW(wb->Worksheet(0), SpreadsheetError);
+    EXPECT_THROW(wb->Worksheet(4), SpreadsheetError);
+    EXPECT_THROW(wb->AddWorksheet("PAGE"), SpreadsheetError);  // names are unique without regard to case
+    EXPECT_THROW(wb->AddWorksheet("a/b"), SpreadsheetError);
+    EXPECT_THROW(wb->AddWorksheet(std::string(32, 'x')), SpreadsheetError);
+}
+
+TEST_F(SpreadsheetEngineTest, WorkbookMadeInMemoryReopensFromItsBytesAndSavesAgain) {
+    std::vector<unsigned char> first;
+    {
+        auto wb = m_engine->CreateInMemory();
+        wb->SetOption(5);
+        for (const char* n : {"Version", "Page", "Data"}) wb->AddWorksheet(n)->SetDefaultRowHeight(15.0);
+        auto style = wb->Worksheet(1)->CreateStyle();
+        style->Font()->SetName("Calibri");
+        style->Font()->SetSize(11);
+        style->Apply();
+        wb->Worksheet(1)->PutText(1, 1, "Application");
+        wb->Worksheet(3)->PutReal(4, 3, 1.25);
+        wb->Worksheet(3)->PutReal(5, 3, 9.5);
+        EXPECT_EQ(wb->ByteSize(), 0u);
+        wb->Close();
+        first = wb->Bytes();
+        ASSERT_GT(first.size(), 100u);
+        EXPECT_THROW(wb->Worksheet(1)->PutText(2, 1, "late"), SpreadsheetError);  // closed
+    }
+    std::vector<unsigned char> second;
+    {
+        auto wb = m_engine->OpenFromBytes(first.data(), first.size());
+        ASSERT_EQ(wb->WorksheetCount(), 3);
+        EXPECT_STREQ(wb->Worksheet(3)->Name(), "Data");
+        EXPECT_EQ(wb->Worksheet(1)->GetText(1, 1), "Application");
+        // A later save writes values only; cells it does not write keep what they held.
+        wb->Worksheet(3)->PutReal(4, 3, 2.5);
+        wb->Close();
+        second = wb->Bytes();
+    }
+    auto wb = m_engine->OpenFromBytes(second.data(), second.size());
+    auto data = wb->Worksheet(3);
+    EXPECT_EQ(data->GetReal(4, 3), 2.5);
+    EXPECT_EQ(data->GetReal(5, 3), 9.5);
+    auto dims = data->Dimensions();
+    EXPECT_EQ(dims->FirstRow(), 4);
+    EXPECT_EQ(dims->LastRow(), 5);
+    EXPECT_EQ(dims->FirstColumn(), 3);
+    EXPECT_EQ(dims->LastColumn(), 3);
+    auto empty = wb->Worksheet(2)->Dimensions();
+    EXPECT_EQ(empty->LastRow(), 0);
+    EXPECT_EQ(empty->LastColumn(), 0);
+}
+
+TEST_F(SpreadsheetEngineTest, OpeningModesNeverWriteTheSource) {
+    fs::path source = path("source.xlsx"), target = path("target.xlsx");
+    {
+        auto wb = m_engine->Create(source.string());
+        wb->AddWorksheet("Plan1")->PutText(1, 1, "template");
+        wb->Close();
+    }
+    const std::string original = readBytes(source);
+
+    // The same path twice: read only; changes stay in memory.
+    {
+        auto wb = m_engine->Open(source.string(), source.string());
+        wb->Worksheet(1)->PutText(1, 1, "changed");
+        wb->AddWorksheet("Plan2");
+        wb->Close();
+    }
+    EXPECT_EQ(readBytes(source), original);
+
+    // A template written to another path.
+    {
+        auto wb = m_engine->Open(source.string(), target.string());
+        wb->Worksheet(1)->PutInteger(2, 1, 7);
+        wb->Close();
+    }
+    EXPECT_EQ(readBytes(source), original);
+    auto out = m_engine->Open(target.string());
+    EXPECT_EQ(out->Worksheet(1)->GetText(1, 1), "template");
+    EXPECT_EQ(out->Worksheet(1)->GetInteger(2, 1), 7);
+
+    // No temporary file is left beside the targets.
+    int files = 0;
+    for (auto& e : fs::directory_iterator(m_dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(SpreadsheetEngineTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    fs::path dir = path("locked");
+    fs::create_directories(dir);
+    fs::path target = dir / "model.xlsx";
+    writeBytes(target, "old content");
+
+    // The target's folder takes no new file (for root too: the folder is replaced by a file).
+    fs::path blocked = path("blocked");
+    writeBytes(blocked, "x");
+    auto wb = m_engine->Create((blocked / "model.xlsx").string());
+    wb->AddWorksheet("Plan1")->PutInteger(1, 1, 1);
+    try {
+        wb->Close();
+        FAIL() << "writing into a file as a folder must fail";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::FileError);
+        EXPECT_NE(std::string(e.what()), "");
+    }
+
+    if (geteuid() != 0) {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        auto wb2 = m_engine->Create(target.string());
+        wb2->AddWorksheet("Plan1")->PutInteger(1, 1, 1);
+        EXPECT_THROW(wb2->Close(), SpreadsheetError);
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(readBytes(target), "old content");
+    }
+}
+
+TEST_F(SpreadsheetEngineTest, LegacyAndOtherFormatsAreNotWritten) {
+    for (const char* name : {"report.xls", "REPORT.XLS", "sheet.ods"}) {
+        try {
+            m_engine->Create(path(name).string());
+            ADD_FAILURE() << name << " must be refused";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.status(), SpreadsheetStatus::NotSupported) << name;
+            EXPECT_NE(std::string(e.what()).find(".xlsx"), std::string::npos);
+        }
+    }
+    try {
+        m_engine->Open(fixture("sample.xls"), path("copy.xls").string());
+        ADD_FAILURE() << "an .xls target must be refused";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::NotSupported);
+    }
+    EXPECT_FALSE(fs::exists(path("copy.xls")));
+}
+
+TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
+    std::string good;
+    {
+        auto wb = m_engine->CreateInMemory();
+        auto s = wb->AddWorksheet("Plan1");
+        for (int r = 1; r <= 200; ++r) s->PutText(r, 1, "row " + std::to_string(r));
+        wb->Close();
+        auto b = wb->Bytes();
+        good.assign(b.begin(), b.end());
+    }
+    const std::string xlsBytes = readBytes(fixture("sample.xls"));
+    struct Case { const char* what; std::string bytes; };
+    const Case cases[] = {
+        {"empty", ""},
+        {"text", "Nome;Valor\n1;2\n"},
+        {"truncated xlsx", good.substr(0, good.size() / 2)},
+        {"zip header only", good.substr(0, 30)},
+        {"truncated xls", xlsBytes.substr(0, xlsBytes.size() / 3)},
+        {"xls header only", xlsBytes.substr(0, 8)},
+    };
+    for (const Case& c : cases) {
+        try {
+            m_engine->OpenFromBytes(c.bytes.data(), c.bytes.size());
+            ADD_FAILURE() << c.what << " must not open";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << c.what;
+            EXPECT_GT(std::string(e.what()).size(), 5u) << c.what;
+        }
+        writeBytes(path("broken.xlsx"), c.bytes);
+        EXPECT_THROW(m_engine->Open(path("broken.xlsx").string()), SpreadsheetError) << c.what;
+    }
+    try {
+        m_engine->Open(path("missing.xlsx").string());
+        FAIL() << "a missing file must not open";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::FileError);
+    }
+}
+
+// The same content in the three formats the engine reads, written by other programs.
+TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
+    std::string out;
+    fs::path xlsx = path("openpyxl.xlsx");
+    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out), 0) << out;
+
+    for (const std::string& file : {xlsx.string(), fixture("sample.ods"), fixture("sample.xls")}) {
+        SCOPED_TRACE(file);
+        auto wb = m_engine->Open(file, file);
+        ASSERT_EQ(wb->WorksheetCount(), 2);
+        auto s = wb->Worksheet(1);
+        EXPECT_STREQ(s->Name(), "Dados");
+        EXPECT_STREQ(wb->Worksheet(2)->Name(), "Outra");
+        EXPECT_EQ(wb->Worksheet(2)->GetText(2, 2), "fim");
+        EXPECT_EQ(s->GetText(1, 3), "Área");
+        EXPECT_EQ(s->GetCellKind(2, 1), CellInteger);
+        EXPECT_EQ(s->GetInteger(2, 1), 42);
+        EXPECT_EQ(s->GetCellKind(2, 2), CellReal);
+        EXPECT_EQ(s->GetReal(2, 2), 2.5);
+        EXPECT_EQ(s->GetInteger(2, 2), 2);
+        EXPECT_EQ(s->GetCellKind(2, 3), CellText);
+        EXPECT_EQ(s->GetText(2, 3), "Sala térrea");
+        EXPECT_EQ(s->GetCellKind(2, 4), CellDate);
+        EXPECT_EQ(s->GetDateText(2, 4), "05/03/2021");
+        EXPECT_EQ(s->GetDateText(3, 4), "31/12/1999 23:30:00");
+        EXPECT_EQ(s->GetInteger(3, 1), -7);
+        EXPECT_EQ(s->GetReal(3, 2), 1e-3);
+        EXPECT_EQ(s->GetCellKind(3, 3), CellEmpty);
+        EXPECT_EQ(s->GetText(3, 3, "kept"), "kept");
+        auto d = s->Dimensions();
+        EXPECT_EQ(d->FirstRow(), 1);
+        EXPECT_EQ(d->FirstColumn(), 1);
+        EXPECT_GE(d->LastRow(), 3);
+        EXPECT_GE(d->LastColumn(), 4);
+    }
+
+    // What only the .xlsx file carries: a formula with its result, merges, styles, widths.
+    auto wb = m_engine->Open(xlsx.string(), path("copy.xlsx").string());
+    auto s = wb->Worksheet(1);
+    EXPECT_EQ(s->GetFormula(5, 5), "=SUM(A2:A3)");
+    EXPECT_EQ(s->GetText(7, 1), "bloco");
+    auto d = s->Dimensions();
+    EXPECT_EQ(d->LastRow(), 7);
+    EXPECT_EQ(d->LastColumn(), 5);
+    wb->Close();  // rewritten by our writer: the look of the source survives
+    ASSERT_EQ(runPython("openpyxl_template_check.py", path("copy.xlsx"), out), 0) << out;
+}
+
+// Writes what the model report and the export write, then has openpyxl check it.
+TEST_F(SpreadsheetEngineTest, OpenpyxlReadsBackWhatTheWriterWrote) {
+    fs::path file = path("report.xlsx");
+    auto wb = m_engine->Create(file.string());
+    wb->SetOption(5);
+    auto values = wb->AddWorksheet("Valores");
+    auto report = wb->AddWorksheet("Relatório");
+    values->SetShowGridlines(false);
+
+    auto highlight = values->CreateStyle();
+    {
+        auto font = highlight->Font();
+        font->SetName("Calibri");
+        font->SetSize(14);
+        font->SetBold(true);
+        font->SetItalic(true);
+        font->SetUnderline(UnderlineSingle);
+        font->SetColor(0x3F3F76);
+        font->SetFamily(2);
+    }
+    for (int side : {BorderTop, BorderBottom, BorderLeft}) {
+        highlight->SetBorder(side, LineThin);
+        highlight->SetBorderColor(side, 0x7F7F7F);
+    }
+    highlight->SetPattern(PatternSolid, 0xFFCC99);
+    highlight->SetHorizontalAlignment(HAlignCenter);
+    highlight->SetVerticalAlignment(VAlignCenter);
+    highlight->SetWrap(true);
+    auto number = values->CreateStyle();
+    number->SetNumberFormat("###,###,###0.00");
+    auto percent = values->CreateStyle();
+    percent->SetNumberFormat("0%");
+    auto plain = values->CreateStyle();
+
+    highlight->Apply();
+    values->PutText(1, 1, "Área útil");
+    // The current style reaches the other sheet too.
+    report->PutText(2, 2, "outra folha");
+    plain->Apply();
+    values->PutInteger(1, 2, 42);
+    number->Apply();
+    values->PutReal(1, 3, 0.1 + 0.2);
+    plain->Apply();
+    values->PutReal(1, 4, -123456.789);
+    values->PutReal(1, 5, std::nan(""));
+    values->PutFormula(1, 6, "=R1C2*2");
+    values->PutFormula(1, 7, "=SOMA(B1:C1)");
+    values->PutDate(1, 8, "05/03/2021");
+    values->PutText(2, 1, std::string(5000, 'x'));
+
+    // Merging sets no style: the merged cell keeps the style it is written with.
+    report->Columns("C3:C3")->SetWidth(22);
+    report->Range("R3C4:R3C6")->Merge();
+    report->Range("R15C2:R15C3")->Merge();
+    report->PutText(3, 4, "Grau");
+    percent->Apply();
+    report->PutReal(9, 4, 0.1);
+    report->Rows("9:9")->SetHeight(76);
+
+    // The residual chart of the report: an XY scatter with a trend line and no legend.
+    for (int r = 4; r <= 12; ++r) {
+        values->PutReal(r, 4, 0.5 + r * 0.1);
+        values->PutReal(r, 7, (r % 3) - 1.0);
+    }
+    auto chart = values->CreateChart(ChartScatter, 13, 4, 28, 9);
+    int series = chart->AddSeries("R4C4:R12C4", "R4C7:R12C7");
+    EXPECT_EQ(series, 1);
+    chart->SetAxisFont(AxisX, "Calibri");
+    chart->SetAxisBounds(AxisX, 0.5, 2.5);
+    chart->SetAxisFont(AxisY, "Calibri");
+    chart->SetAxisOption(AxisY, 1);
+    chart->SetChartAreaFont("Calibri");
+    chart->SetChartAreaBorder(2, 1, 0x808080);
+    chart->SetChartAreaFill(1, 0xFFFFFF);
+    chart->SetPlotAreaBorder(1, 0.75, 0x808080);
+    chart->SetPlotAreaFill(1, 0xFFFFFF);
+    chart->SetLegend(false);
+    chart->SetSeriesLine(series, 1);
+    chart->SetSeriesTrendLine(series, true, true, 0.0, 0.0);
+    EXPECT_THROW(values->CreateChart(4, 1, 1, 2, 2), SpreadsheetError);
+    EXPECT_THROW(chart->AddSeries("nonsense", "R4C7:R12C7"), SpreadsheetError);
+    wb->Close();
+
+    std::string out;
+    EXPECT_EQ(runPython("openpyxl_check.py", file, out), 0) << out;
+}
+
+TEST_F(SpreadsheetEngineTest, RangeTextsAreCheckedBeforeUse) {
+    auto wb = m_engine->CreateInMemory();
+    auto s = wb->AddWorksheet("Plan1");
+    for (const char* bad : {"", "ZZZZ:A", "C0:C1", "1:A"}) EXPECT_THROW(s->Columns(bad), SpreadsheetError) << bad;
+    for (const char* bad : {"", "0:1", "A:A"}) EXPECT_THROW(s->Rows(bad), SpreadsheetError) << bad;
+    for (const char* bad : {"", "R0C1", "R1C1:", "A0"}) EXPECT_THROW(s->Range(bad), SpreadsheetError) << bad;
+    s->Range("R1C1:R2C2")->Merge();
+    EXPECT_THROW(s->Range("B2:C3")->Merge(), SpreadsheetError);  // overlaps
+    EXPECT_NO_THROW(s->Range("A1:B2")->Merge());                 // the same range again
+    EXPECT_THROW(s->Columns("A:A")->SetWidth(-1), SpreadsheetError);
+    EXPECT_THROW(s->CreateStyle()->Font()->SetSize(0), SpreadsheetError);
+}

@@ -1,0 +1,109 @@
+#include "platform/spreadsheet/Notation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace xls;
+
+TEST(SpreadsheetNotationTest, FormulasBecomeA1WithEnglishNamesAndDecimalPoints) {
+    struct Case { const char* in; int row, col; const char* out; };
+    const Case cases[] = {
+        // The residual table of the model report.
+        {"=R4C3 - R4C4", 4, 5, "=$C$4 - $D$4"},
+        {"=(R4C3 - R4C4)/R4C3", 4, 6, "=($C$4 - $D$4)/$C$4"},
+        {"=(R12C3 - R12C4)/(0,123456)", 12, 7, "=($C$12 - $D$12)/(0.123456)"},
+        // The grading sheet's sum, written in A1 with the Portuguese name.
+        {"=SOMA(G5:G10)", 14, 7, "=SUM(G5:G10)"},
+        {"=soma(R5C7:R10C7)", 14, 7, "=SUM($G$5:$G$10)"},
+        // Relative R1C1 references count from the formula's cell.
+        {"=R[-1]C[2]+RC[-1]", 5, 3, "=E4+B5"},
+        // Portuguese separators free the comma for decimals.
+        {"=SOMA(1,5;2)", 1, 1, "=SUM(1.5,2)"},
+        // English argument lists and names that merely start with R stay as they are.
+        {"=ROUND(A1,2)", 1, 1, "=ROUND(A1,2)"},
+        {"=SUM(1,2)", 1, 1, "=SUM(1,2)"},
+        {"=\"R1C1;SOMA(1,5)\"&A1", 1, 1, "=\"R1C1;SOMA(1,5)\"&A1"},
+        {"R1C16384", 1, 1, "=$XFD$1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formulaToA1(c.in, c.row, c.col), c.out) << c.in;
+}
+
+TEST(SpreadsheetNotationTest, RangeTextsInBothNotations) {
+    auto r = parseRange("R16C2:R16C6");
+    ASSERT_TRUE(r);
+    EXPECT_EQ((std::array{r->r1, r->c1, r->r2, r->c2}), (std::array{16, 2, 16, 6}));
+    r = parseRange("$B$3:A1");  // corners in any order
+    ASSERT_TRUE(r);
+    EXPECT_EQ((std::array{r->r1, r->c1, r->r2, r->c2}), (std::array{1, 1, 3, 2}));
+    r = parseRange("R3C7");
+    ASSERT_TRUE(r);
+    EXPECT_EQ((std::array{r->r1, r->c1, r->r2, r->c2}), (std::array{3, 7, 3, 7}));
+
+    // "C%i:C%i" names R1C1 columns, which A1 letters would read otherwise.
+    struct Cols { const char* text; int c1, c2; };
+    for (Cols c : {Cols{"C5:C5", 5, 5}, Cols{"C27:C28", 27, 28}, Cols{"A:A", 1, 1}, Cols{"F:G", 6, 7},
+                   Cols{"XFD:XFD", 16384, 16384}}) {
+        auto cols = parseColumns(c.text);
+        ASSERT_TRUE(cols) << c.text;
+        EXPECT_EQ(cols->c1, c.c1) << c.text;
+        EXPECT_EQ(cols->c2, c.c2) << c.text;
+    }
+    auto rows = parseRows("1:1");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->r1, 1);
+    rows = parseRows("R3:R5");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->r2, 5);
+
+    for (const char* bad : {"", "R0C1", "A0", "R1C16385", "XFE1", "B3:", "R1048577C1"})
+        EXPECT_FALSE(parseRange(bad)) << bad;
+    EXPECT_FALSE(parseColumns("C0:C1"));
+    EXPECT_FALSE(parseRows("0:1"));
+}
+
+TEST(SpreadsheetNotationTest, DateSerialsFollowThe1900System) {
+    struct Case { int y, m, d; double serial; };
+    for (Case c : {Case{1900, 1, 1, 1}, Case{1900, 2, 28, 59}, Case{1900, 3, 1, 61}, Case{1999, 12, 31, 36525},
+                   Case{2021, 3, 5, 44260}, Case{2024, 2, 29, 45351}}) {
+        EXPECT_EQ(dateSerial(c.y, c.m, c.d, 0, 0, 0), c.serial) << c.y << "-" << c.m << "-" << c.d;
+        int y, m, d, h, mi, s;
+        ASSERT_TRUE(serialToDate(c.serial, y, m, d, h, mi, s));
+        EXPECT_EQ((std::array{y, m, d}), (std::array{c.y, c.m, c.d}));
+    }
+    EXPECT_EQ(serialToText(44260.0), "05/03/2021");
+    EXPECT_EQ(serialToText(36525.0 + 23.5 / 24), "31/12/1999 23:30:00");
+
+    struct Text { const char* in; const char* out; };
+    for (Text t : {Text{"05/03/2021", "05/03/2021"}, Text{"5.3.2021", "05/03/2021"}, Text{"2021-03-05", "05/03/2021"},
+                   Text{"05/03/21", "05/03/2021"}, Text{"31/12/99 23:30", "31/12/1999 23:30:00"},
+                   Text{"2021-03-05T08:15:30", "05/03/2021 08:15:30"}, Text{" 29/02/2024 ", "29/02/2024"}}) {
+        auto v = parseDateText(t.in);
+        ASSERT_TRUE(v) << t.in;
+        EXPECT_EQ(serialToText(*v), t.out) << t.in;
+    }
+    for (const char* bad : {"", "31/02/2021", "29/02/2023", "05/13/2021", "05/03/2021 24:00", "hoje", "05/03-2021"})
+        EXPECT_FALSE(parseDateText(bad)) << bad;
+}
+
+TEST(SpreadsheetNotationTest, DateFormatsAreToldFromNumberFormats) {
+    for (const char* code : {"dd/mm/yyyy", "d-mmm-yy", "hh:mm:ss", "[h]:mm", "yyyy-mm-dd\\ hh:mm", "[$-416]dd/mm/yyyy"})
+        EXPECT_TRUE(isDateFormat(code)) << code;
+    for (const char* code : {"", "General", "0.00", "###,###,###0.00", "0%", "#,##0 \"dias\"", "[Red]0.00", "0.00E+00"})
+        EXPECT_FALSE(isDateFormat(code)) << code;
+    EXPECT_TRUE(isDateFormatId(14));
+    EXPECT_TRUE(isDateFormatId(22));
+    EXPECT_FALSE(isDateFormatId(4));
+}
+
+TEST(SpreadsheetNotationTest, NumberTextsReadBackExactly) {
+    for (double v : {0.0, 42.0, -7.0, 0.1 + 0.2, 1e-300, -123456.789, 5e9, HUGE_VAL, -HUGE_VAL}) {
+        auto back = parseNumber(numberText(v));
+        ASSERT_TRUE(back) << numberText(v);
+        EXPECT_EQ(*back, v);
+    }
+    EXPECT_EQ(numberText(42.0), "42");
+    EXPECT_TRUE(std::isnan(*parseNumber(numberText(std::nan("")))));
+    EXPECT_EQ(*parseNumber(" +12.5 "), 12.5);
+    for (const char* bad : {"", "12,5", "1.2.3", "R$ 10", "abc"}) EXPECT_FALSE(parseNumber(bad)) << bad;
+}
