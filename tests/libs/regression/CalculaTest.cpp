@@ -99,7 +99,9 @@ TEST(Calcula, FindsTheBestModelsAndWritesThemBack)
     EXPECT_EQ(ch.ultimo, 1000);
     EXPECT_EQ(mv.m.OpcoesRL.Reserva4, 77);
     for (int i = 1; i < r.Ne; ++i)
-        if (std::isfinite(r.CorrelacaoEst(i, 0))) EXPECT_GE(r.CorrelacaoEst(i - 1, 0), r.CorrelacaoEst(i, 0));
+        if (std::isfinite(r.CorrelacaoEst(i, 0))) {
+            EXPECT_GE(r.CorrelacaoEst(i - 1, 0), r.CorrelacaoEst(i, 0));
+        }
     EXPECT_EQ(r.ReservaM4(100, 0), 4.25);  // carried from column 0 into every model
     EXPECT_EQ(mv.d.Linhas[5]->ValoresPorModelo.size(), 343);
 

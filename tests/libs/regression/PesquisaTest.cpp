@@ -62,7 +62,9 @@ void EsperarOrdenada(const ListaModelos& l)
             continue;
         }
         EXPECT_FALSE(naoFinita) << "finite key after a non-finite one at " << i;
-        if (i > 0 && std::isfinite(l[i - 1]->m_dChave)) EXPECT_GE(l[i - 1]->m_dChave, k);
+        if (i > 0 && std::isfinite(l[i - 1]->m_dChave)) {
+            EXPECT_GE(l[i - 1]->m_dChave, k);
+        }
     }
 }
 
