@@ -416,22 +416,26 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
             }
         }
     };
+    // Every row the counts name is written, so the reader finds the sheets as
+    // long as the counts say; a row the data object lacks (a model without data
+    // rows has no projection items either) is written blank and excluded.
+    const Eigen::VectorXd semValores;
+    const TextList semTextos;
     {
         Sheet& s = f[fData - 1];
-        for (int r = 0; r < static_cast<int>(d.Linhas.size()) && r < res.Nd; ++r) {
-            const CLinhaDados* l = d.Linhas[r];
-            if (!l)
-                continue;
-            putI(s, r + 1, 1, l->Excluida ? 0 : 1);
-            putI(s, r + 1, 2, l->Tipo != 0 ? 1 : 0);
-            escreverLinha(s, r + 1, 3, l->Valores, l->Textos);
+        for (int r = 0; r < res.Nd; ++r) {
+            const CLinhaDados* l = r < static_cast<int>(d.Linhas.size()) ? d.Linhas[r] : nullptr;
+            putI(s, r + 1, 1, l && !l->Excluida ? 1 : 0);
+            putI(s, r + 1, 2, l && l->Tipo != 0 ? 1 : 0);
+            escreverLinha(s, r + 1, 3, l ? l->Valores : semValores, l ? l->Textos : semTextos);
         }
     }
     {
         Sheet& s = f[fProj - 1];
-        for (int r = 0; r < static_cast<int>(d.LinhasProjecao.size()) && r < res.NdProj; ++r)
-            if (const CLinhaProjecao* p = d.LinhasProjecao[r])
-                escreverLinha(s, r + 1, 1, p->Valores, p->Textos);
+        for (int r = 0; r < res.NdProj; ++r) {
+            const CLinhaProjecao* p = r < static_cast<int>(d.LinhasProjecao.size()) ? d.LinhasProjecao[r] : nullptr;
+            escreverLinha(s, r + 1, 1, p ? p->Valores : semValores, p ? p->Textos : semTextos);
+        }
     }
 }
 

@@ -194,8 +194,10 @@ bool CDadosModelo::MoverVarDepParaFim()
         return false;
 
     const int num = m.VarToNumericIndex(dep);
+    const int txt = m.VarToTextIndex(dep);
     const int en = m.VarToEnabledIndex(dep);
     const int lastNum = m.Resultados.NvNum - 1;
+    const int lastTxt = m.Resultados.Nv - m.Resultados.NvNum - 1;
     const int lastEn = m.Resultados.NvConsid - 1;
 
     CModeloVariaveis& v = m.Variaveis;
@@ -222,13 +224,23 @@ bool CDadosModelo::MoverVarDepParaFim()
             if (p && lastNum < p->Valores.size())
                 moverElemento(p->Valores, num, lastNum);
     }
+    // A text variable moved last takes the last text position of every row.
+    if (txt >= 0) {
+        for (CLinhaDados* l : Linhas)
+            if (l && lastTxt < static_cast<int>(l->Textos.size()))
+                moverElemento(l->Textos, txt, lastTxt);
+        for (CLinhaProjecao* p : LinhasProjecao)
+            if (p && lastTxt < static_cast<int>(p->Textos.size()))
+                moverElemento(p->Textos, txt, lastTxt);
+    }
     if (en >= 0) {
         CModeloResultados& r = m.Resultados;
         moverLinha(r.Transformacoes, en, lastEn);
         moverLinha(r.grau, en, lastEn);
         moverElemento(m.RNA.lInf, en, lastEn);
         moverElemento(m.RNA.lSup, en, lastEn);
-        if (m.DEA.TransformacaoDEA.size() == m.Resultados.NvConsid)
+        // Indexed by the enabled index whether sized to NvConsid or to Nv.
+        if (m.DEA.TransformacaoDEA.size() >= m.Resultados.NvConsid)
             moverElemento(m.DEA.TransformacaoDEA, en, lastEn);
     }
     return true;

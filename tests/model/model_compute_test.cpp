@@ -248,4 +248,21 @@ TEST(ModelComputations, DependentVariableMovesLastWithItsValues)
     EXPECT_EQ(d.Linhas[1]->Textos[0], L"x");
     EXPECT_EQ(m.VarToEnabledIndex(3), 2);
     EXPECT_FALSE(d.MoverVarDepParaFim());  // already last
+
+    // DEA codes sized to every variable follow the enabled index as well.
+    m.Resultados.VarDep = 0;
+    m.DEA.TransformacaoDEA << 4, 5, 6, 0;
+    ASSERT_TRUE(d.MoverVarDepParaFim());
+    EXPECT_EQ(m.DEA.TransformacaoDEA, Eigen::Vector4i(5, 6, 4, 0));
+
+    // A text variable marked dependent carries its texts along.
+    CModelo t;
+    t.Inicializar(3, 1, 1, 1, 1);
+    t.Variaveis.Tipo << 2, 1, 2;
+    t.Resultados.VarDep = 0;
+    CDadosModelo dt;
+    dt.Inicializar(&t, true, false);
+    dt.Linhas[0]->Textos = {L"dep", L"outro"};
+    ASSERT_TRUE(dt.MoverVarDepParaFim());
+    EXPECT_EQ(dt.Linhas[0]->Textos, (TextList{L"outro", L"dep"}));
 }

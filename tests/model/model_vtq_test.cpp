@@ -384,6 +384,34 @@ TEST_F(ModelFile, SaveRewritesTheWholeWorkbook)
     EXPECT_EQ(wb->Worksheet(6)->Dimensions()->LastRow(), 0);  // not calculated: no RL block
 }
 
+TEST_F(ModelFile, RowsTheDataObjectLacksAreSavedBlank)
+{
+    // No data rows, so no projection items either, though the model counts three.
+    CModelo m;
+    CDadosModelo d(e.get());
+    m.Inicializar(2, 2, 0, 3, 5);
+    d.Modelo = &m;
+    const fs::path p = dir / "vazio.vtq";
+    ASSERT_EQ(d.SalvarModelo(p, false), 1);
+    auto l = lerDe(p);
+    ASSERT_EQ(l->resultado, 1);
+    EXPECT_EQ(l->m.Resultados.Nd, 0);
+    EXPECT_EQ(l->m.Resultados.NdProj, 3);
+
+    // A data object that holds fewer rows than the model counts.
+    Modelo mo(e.get(), 3);
+    delete mo.d.Linhas[2];
+    mo.d.Linhas.pop_back();
+    mo.m.Resultados.NdConsid = 1;
+    ASSERT_EQ(mo.d.SalvarModelo(p, false), 1);
+    l = lerDe(p);
+    ASSERT_EQ(l->resultado, 1);
+    ASSERT_EQ(l->d.Linhas.size(), 3u);
+    EXPECT_EQ(l->d.Linhas[0]->Valores[0], 50.0);
+    EXPECT_TRUE(l->d.Linhas[2]->Excluida);
+    EXPECT_EQ(l->m.Resultados.NdConsid, 1);
+}
+
 TEST_F(ModelFile, CreatedFileHoldsLabelsOnly)
 {
     CDadosModelo d(e.get());

@@ -1,0 +1,149 @@
+#include "libs/regression/CalculoRL.h"
+
+#include "model/DadosModelo.h"
+
+#include <exception>
+
+namespace {
+
+double Coluna0(const Eigen::MatrixXd& m, int linha)
+{
+    return (linha < m.rows() && m.cols() > 0) ? m(linha, 0) : 0.0;
+}
+
+}  // namespace
+
+CCalculoRL::CCalculoRL(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso,
+                       bool* resultado, int nThreads)
+    : m_pUsuario(usuario), m_pfnProgresso(progresso), m_pResultado(resultado), m_pModelo(modelo),
+      m_pDados(dados), m_nThreads(nThreads)
+{
+    bool ok = false;
+    try {
+        ok = Executar();
+    } catch (const std::exception&) {
+        m_status = StatusPesquisa::Falha;
+        m_mensagem = "Cálculo indeterminado !";
+        ok = false;
+    }
+    if (m_pResultado) *m_pResultado = ok;
+}
+
+bool CCalculoRL::Preparar(CDadosPesquisa& d, CConfigPesquisa& cfg)
+{
+    CModelo& modelo = *m_pModelo;
+    m_status = StatusPesquisa::EntradaInvalida;
+    if (m_pDados->Modelo != m_pModelo || !m_pDados->CalcularEstatisticasVariaveis()) {
+        m_mensagem = "Número de dados insuficiente !";
+        return false;
+    }
+    m_Opcoes = modelo.OpcoesRL;
+    m_Resultados = modelo.Resultados;
+    m_Variaveis = modelo.Variaveis;
+    m_nVariaveis = m_Resultados.NvConsid;
+    m_nLinhas = m_Resultados.NdConsid;
+    m_nModelosMax = m_Opcoes.neModelos;
+    m_nVarDep = modelo.VarToEnabledIndex(m_Resultados.VarDep);
+    const int h = m_nVariaveis;
+    // The search takes the last enabled variable as the dependent; the program moves
+    // it there before calling.
+    if (h < 2 || m_nVarDep != h - 1) {
+        m_mensagem = "A variável dependente deve ser a última variável habilitada.";
+        return false;
+    }
+    if (m_Resultados.Ne < 1 || m_nModelosMax < 1) {
+        m_mensagem = "Número de modelos inválido.";
+        return false;
+    }
+    const CDadosModelo& dm = *m_pDados;
+    if (dm.Dados.rows() != m_nLinhas || dm.Dados.cols() != h) {
+        m_mensagem = "Número de dados insuficiente !";
+        return false;
+    }
+    d.dados = dm.Dados;
+    d.media = dm.Media;
+    d.minimo = dm.Minimo;
+    d.maximo = dm.Maximo;
+    d.fixos.setZero(h);
+    for (int j = 0; j < h; ++j) {
+        const int v = modelo.EnabledToVarIndex(j);
+        d.fixos(j) = (v >= 0 && v < m_Variaveis.TransformacaoRL.size()) ? m_Variaveis.TransformacaoRL(v) : 0;
+    }
+    // What the fit does not compute is carried from model column 0 as it stood.
+    const Eigen::MatrixXd* carregados[9] = {&m_Resultados.ReservaM1, &m_Resultados.ReservaM2,
+                                            &m_Resultados.ReservaM3, &m_Resultados.ReservaM4,
+                                            &m_Resultados.ReservaM5, &m_Resultados.ReservaM6,
+                                            &m_Resultados.ReservaM7, &m_Resultados.ReservaM8,
+                                            &m_Resultados.ReservaM9};
+    for (int k = 0; k < 9; ++k) d.carregados[k] = Coluna0(*carregados[k], 0);
+    d.dw.resize(h);
+    d.expoentes.resize(h);
+    for (int j = 0; j < h; ++j) {
+        d.dw(j) = Coluna0(m_Resultados.DW, j);
+        d.expoentes(j) = Coluna0(m_Resultados.grau, j);
+    }
+    cfg.modo = m_Opcoes.Metodo;
+    cfg.estimativa = m_Opcoes.SeleMod;
+    for (int c = 0; c < 8; ++c) cfg.codigos[c] = m_Opcoes.Transformacoes[c];
+    cfg.nModelos = m_nModelosMax;
+    cfg.nThreads = m_nThreads;
+    return true;
+}
+
+bool CCalculoRL::Executar()
+{
+    if (!m_pModelo || !m_pDados) {
+        m_status = StatusPesquisa::EntradaInvalida;
+        m_mensagem = "Modelo não informado.";
+        return false;
+    }
+    CDadosPesquisa d;
+    CConfigPesquisa cfg;
+    if (!Preparar(d, cfg)) return false;
+
+    FnProgresso progresso;
+    if (m_pUsuario && m_pfnProgresso) {
+        progresso = [this](double total, double milesimos, double rReg, double rEst, int* cancelar) {
+            m_nCancelar = 0;
+            m_pfnProgresso(m_pUsuario, total, milesimos, rReg, rEst, &m_nCancelar);
+            *cancelar = m_nCancelar;
+        };
+    }
+    CResultadoPesquisa res = PesquisarModelos(d, cfg, progresso);
+    m_status = res.status;
+    m_mensagem = res.mensagem;
+    if (res.status != StatusPesquisa::Concluida && res.status != StatusPesquisa::Cancelada) return false;
+
+    // A cancelled search keeps the models it found; the model is calculated with them.
+    CModeloResultados& r = m_pModelo->Resultados;
+    GravarModelosPesquisados(r, res.lista);
+    // Each row keeps one residual per model column; the search writes none.
+    if (!res.lista.empty())
+        for (CLinhaDados* l : m_pDados->Linhas)
+            if (l) l->ValoresPorModelo.setZero(r.Ne);
+    r.Calculado = 1;
+    r.NeSelec = 0;
+    r.VarDep = m_pModelo->EnabledToVarIndex(m_nVarDep);
+    m_pModelo->OpcoesRL = m_Opcoes;
+    return true;
+}
+
+namespace {
+thread_local std::string g_mensagem;
+}
+
+extern "C" bool Calcula(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso)
+{
+    // No exception may cross into the caller.
+    try {
+        bool resultado = false;
+        CCalculoRL calculo(modelo, dados, usuario, progresso, &resultado);
+        g_mensagem = resultado ? std::string() : calculo.Mensagem();
+        return resultado;
+    } catch (...) {
+        g_mensagem = "Cálculo indeterminado !";
+        return false;
+    }
+}
+
+extern "C" const char* CalculaMensagem() { return g_mensagem.c_str(); }

@@ -1,0 +1,800 @@
+#include "libs/regression/PesquisaRL.h"
+
+#include "model/Estatistica.h"
+#include "model/Transformacoes.h"
+#include "model/fit/ModeloLinear.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr double kPior = -1.7e308;
+using Relogio = std::chrono::steady_clock;
+
+// The walk's own transformation of a column.
+double Transformar(double x, int codigo)
+{
+    switch (codigo) {
+    case 2: return std::pow(x, -1.0);
+    case 3: return std::log(x);
+    case 4: return std::pow(x, 2.0);
+    case 5: return std::sqrt(x);
+    case 6: return std::pow(std::pow(x, 2.0), -1.0);
+    case 7: return std::pow(std::sqrt(x), -1.0);
+    default: return x;
+    }
+}
+
+double Mapear(double j) { return std::isfinite(j) ? j : kPior; }
+
+// Every column under every code it can take, centred, with the cross-products of
+// the centred independent columns and their products with the dependent: a model
+// is then assembled in O(p^2) instead of O(n p^2).
+struct CTabela
+{
+    int n = 0, h = 0, p = 0;
+    std::vector<Eigen::VectorXd> T, Tc;   // [j * 8 + c]
+    std::vector<double> media;            // [j * 8 + c]
+    std::vector<int> indice;              // [j * 8 + c] -> row of G, -1 unused
+    Eigen::MatrixXd G;                    // K x K
+    Eigen::MatrixXd Cy;                   // K x 8
+    Eigen::VectorXd yBruto;
+    double sst[8] = {};                   // of the dependent under each code
+    double sstBruto = 0;
+    std::vector<int> codigosDep;          // codes the dependent is fitted at
+    int posDep[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+    void Montar(const Eigen::MatrixXd& dados, const std::vector<std::vector<int>>& usados)
+    {
+        n = static_cast<int>(dados.rows());
+        h = static_cast<int>(dados.cols());
+        p = h - 1;
+        T.assign(static_cast<std::size_t>(h) * 8, Eigen::VectorXd());
+        Tc = T;
+        media.assign(static_cast<std::size_t>(h) * 8, 0.0);
+        indice.assign(static_cast<std::size_t>(h) * 8, -1);
+        int k = 0;
+        for (int j = 0; j < h; ++j) {
+            for (int c : usados[j]) {
+                const int s = j * 8 + c;
+                T[s].resize(n);
+                for (int r = 0; r < n; ++r) T[s](r) = Transformar(dados(r, j), c);
+                media[s] = T[s].sum() / n;
+                Tc[s] = T[s].array() - media[s];
+                if (j < p) indice[s] = k++;
+            }
+        }
+        Eigen::MatrixXd xc(n, k);
+        for (int j = 0; j < p; ++j)
+            for (int c : usados[j]) xc.col(indice[j * 8 + c]) = Tc[j * 8 + c];
+        G.noalias() = xc.transpose() * xc;
+        Cy.setZero(k, 8);
+        for (int c : usados[p]) Cy.col(c).noalias() = xc.transpose() * Tc[p * 8 + c];
+        yBruto = dados.col(p);
+        codigosDep = usados[p];
+        for (std::size_t i = 0; i < codigosDep.size(); ++i) posDep[codigosDep[i]] = static_cast<int>(i);
+        for (int c : usados[p]) sst[c] = Tc[p * 8 + c].squaredNorm();
+        sstBruto = (yBruto.array() - yBruto.mean()).square().sum();
+    }
+};
+
+struct CContexto
+{
+    const CDadosPesquisa& d;
+    const CConfigPesquisa& cfg;
+    CTabela tabela;
+    std::vector<char> dois;  // two-valued independents
+};
+
+// One fit at a time over the table; keeps the factor of the last independent block
+// so that the dependent's codes reuse it.
+class CAjustador
+{
+public:
+    explicit CAjustador(const CContexto& ctx)
+        : m_ctx(ctx), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p), m_rhs(m_p),
+          m_b(m_p), m_inv(ctx.tabela.n)
+    {
+        const int kd = static_cast<int>(ctx.tabela.codigosDep.size());
+        m_xc.resize(ctx.tabela.n, m_p);
+        m_B.resize(m_p, kd);
+        m_B0.resize(kd);
+        m_Yhat.resize(ctx.tabela.n, kd);
+    }
+
+    bool Singular() const { return m_sistema.Singular(); }
+
+    // The criterion's correlation of the combination (not mapped); NaN when singular.
+    // A new block of independent codes is factored once and solved for every code of
+    // the dependent together, so that its fitted values come from one matrix product.
+    double Ajustar(const int* cod)
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const int p = m_p;
+        bool mudou = !m_valido;
+        for (int i = 0; i < p && !mudou; ++i) mudou = m_bloco[i] != cod[i];
+        if (mudou) Bloco(cod);
+        if (m_sistema.Singular()) return std::nan("");
+        const int cd = cod[p];
+        m_cd = cd;
+        m_di = tb.posDep[cd];
+        m_b = m_B.col(m_di);
+        m_b0 = m_B0(m_di);
+        m_sse = (tb.T[p * 8 + cd] - m_Yhat.col(m_di)).squaredNorm();
+        m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
+        m_temBruto = false;
+        if (!m_ctx.cfg.estimativa) return m_rReg;
+        Bruto();
+        return m_rEst;
+    }
+
+    // The whole record of the combination just fitted.
+    void Preencher(CModeloPesquisado& rec, const int* cod, std::uint64_t ordem)
+    {
+        const CDadosPesquisa& d = m_ctx.d;
+        const int p = m_p, h = p + 1, n = m_ctx.tabela.n;
+        if (!m_temBruto) Bruto();
+        const CTabela& tb = m_ctx.tabela;
+        m_est.n = n;
+        m_est.Residuos = tb.T[p * 8 + m_cd] - m_Yhat.col(m_di);
+        m_est.SQResid = m_sse;
+        m_est.SQTotal = tb.sst[m_cd];
+        m_est.CorrelReg = m_rReg;
+        m_est.SQResidBruto = m_sseB;
+        m_est.SQTotalBruto = tb.sstBruto;
+        m_est.CorrelEst = m_rEst;
+        RestanteRL(m_sistema, m_b.data(), m_b0, m_xMedia.data(), m_est);
+        rec.m_vCodigos = Eigen::Map<const Eigen::VectorXi>(cod, h);
+        rec.m_vFaixas.resize(3, 1);
+        for (int k = 0; k < 3; ++k) rec.m_vFaixas(k, 0) = m_est.Faixas[k];
+        rec.m_nOutliers = m_est.NOutliers;
+        rec.m_vT = m_est.t;
+        rec.m_vCoeficientes = m_est.Coef;
+        rec.m_vSignificancia.resize(h);
+        for (int j = 0; j < h; ++j)
+            rec.m_vSignificancia(j) = 100.0 * ProbabilidadeStudent(n - p - 1, m_est.t(j));
+        rec.m_vDW = d.dw;
+        rec.m_vExpoentes = d.expoentes;
+        rec.m_vSegundoBloco.setZero(p);
+        rec.m_vVariacao.resize(p, 1);
+        Variacoes(cod, rec);
+        rec.m_dSQResid = m_est.SQResid;
+        rec.m_dSQTotal = m_est.SQTotal;
+        rec.m_dFCalc = m_est.FCalc;
+        rec.m_dCorrelReg = m_est.CorrelReg;
+        rec.m_dCorrelEst = m_est.CorrelEst;
+        rec.m_dDPReg = m_est.DPReg;
+        rec.m_dDPEst = m_est.DPEst;
+        rec.m_dSignifModelo = m_est.SignifModelo;
+        double* s[9] = {&rec.m_dS1, &rec.m_dS2, &rec.m_dS3, &rec.m_dS4, &rec.m_dS5,
+                        &rec.m_dS6, &rec.m_dS7, &rec.m_dS8, &rec.m_dS9};
+        for (int k = 0; k < 9; ++k) *s[k] = d.carregados[k];
+        rec.m_dChave = m_ctx.cfg.estimativa ? m_est.CorrelEst : m_est.CorrelReg;
+        rec.m_nOrdem = ordem;
+    }
+
+private:
+    void Bloco(const int* cod)
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const int p = m_p;
+        for (int j = 0; j < p; ++j) {
+            const int gj = tb.indice[j * 8 + cod[j]];
+            m_xMedia(j) = tb.media[j * 8 + cod[j]];
+            for (int i = 0; i < p; ++i) m_a(i, j) = tb.G(tb.indice[i * 8 + cod[i]], gj);
+            m_bloco[j] = cod[j];
+        }
+        m_valido = true;
+        if (!m_sistema.Fatorar(m_a.data(), p)) return;
+        for (int j = 0; j < p; ++j) m_xc.col(j) = tb.Tc[j * 8 + cod[j]];
+        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di) {
+            const int cd = tb.codigosDep[di];
+            for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
+            m_sistema.Resolver(m_rhs.data(), m_B.col(di).data());
+            m_B0(di) = tb.media[p * 8 + cd] - m_xMedia.dot(m_B.col(di));
+        }
+        m_Yhat.noalias() = m_xc * m_B;
+        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di)
+            m_Yhat.col(di).array() += tb.media[p * 8 + tb.codigosDep[di]];
+    }
+
+    // The estimate on the untransformed scale: the inverse of the dependent's code
+    // over the fitted values, element-wise in one vectorised pass.
+    void Bruto()
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const auto v = m_Yhat.col(m_di).array();
+        auto inv = m_inv.array();
+        switch (m_cd) {
+        case 2: inv = v.inverse(); break;
+        case 3: inv = v.exp(); break;
+        case 4: inv = v.sqrt(); break;
+        case 5: inv = v.square(); break;
+        case 6: inv = v.inverse().sqrt(); break;
+        case 7: inv = v.inverse().square(); break;
+        default: inv = v; break;
+        }
+        m_sseB = (tb.yBruto - m_inv).squaredNorm();
+        const double q = (tb.sstBruto - m_sseB) / tb.sstBruto;
+        m_rEst = (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
+        m_temBruto = true;
+    }
+
+    // Relative change of the estimate when each independent moves a tenth of its
+    // range from the mean point (a two-valued one from its minimum to its maximum).
+    void Variacoes(const int* cod, CModeloPesquisado& rec) const
+    {
+        const CDadosPesquisa& d = m_ctx.d;
+        const int p = m_p;
+        const int cd = cod[p];
+        const double ed = d.expoentes.size() > p ? d.expoentes(p) : 1.0;
+        Eigen::VectorXd medio(p), deslocado(p);
+        for (int j = 0; j < p; ++j) {
+            const double e = d.expoentes.size() > j ? d.expoentes(j) : 1.0;
+            if (m_ctx.dois[j]) {
+                medio(j) = d.minimo(j);
+                deslocado(j) = d.maximo(j);
+            } else {
+                medio(j) = TransformarValor(d.media(j), cod[j], e);
+                deslocado(j) = TransformarValor(d.media(j) + 0.1 * (d.maximo(j) - d.minimo(j)), cod[j], e);
+            }
+        }
+        const double y0 = DestransformarValor(m_b0 + medio.dot(m_b), cd, ed);
+        for (int j = 0; j < p; ++j) {
+            double lin = m_b0;
+            for (int i = 0; i < p; ++i) lin += (i == j ? deslocado(i) : medio(i)) * m_b(i);
+            const double yj = DestransformarValor(lin, cd, ed);
+            rec.m_vVariacao(j, 0) = (yj - y0) / y0;
+        }
+    }
+
+    const CContexto& m_ctx;
+    int m_p;
+    std::vector<int> m_bloco;
+    bool m_valido = false;
+    CSistemaNormal m_sistema;
+    Eigen::MatrixXd m_a;
+    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_inv, m_B0;
+    Eigen::MatrixXd m_xc, m_B, m_Yhat;
+    double m_b0 = 0;
+    int m_cd = 1, m_di = 0;
+    double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;
+    bool m_temBruto = false;
+    CEstatisticasRL m_est;
+};
+
+// The N best records under the list's total order.
+class CListaMelhores
+{
+public:
+    explicit CListaMelhores(int capacidade) : m_cap(capacidade)
+    {
+        m_itens.reserve(static_cast<std::size_t>(std::min(capacidade, 4096)));
+    }
+
+    bool Entra(double chave, std::uint64_t ordem) const
+    {
+        if (static_cast<int>(m_itens.size()) < m_cap) return true;
+        CModeloPesquisado c;
+        c.m_dChave = chave;
+        c.m_nOrdem = ordem;
+        return PrecedeModelo(c, *m_itens.back());
+    }
+
+    // Takes the record; when the list is full it replaces the last one.
+    void Inserir(std::unique_ptr<CModeloPesquisado> rec)
+    {
+        if (static_cast<int>(m_itens.size()) < m_cap) {
+            if (!m_primeiro || PrecedeModelo(*rec, *m_primeiro)) m_primeiro = rec.get();
+            m_itens.push_back(std::move(rec));
+            if (static_cast<int>(m_itens.size()) == m_cap) Ordenar();
+            return;
+        }
+        m_itens.back() = std::move(rec);
+        for (std::size_t i = m_itens.size() - 1; i > 0 && PrecedeModelo(*m_itens[i], *m_itens[i - 1]); --i)
+            std::swap(m_itens[i], m_itens[i - 1]);
+        m_primeiro = m_itens.front().get();
+    }
+
+    // A record to refill in place once the list is full, so that no allocation is made.
+    std::unique_ptr<CModeloPesquisado> Novo()
+    {
+        if (static_cast<int>(m_itens.size()) < m_cap) return std::make_unique<CModeloPesquisado>();
+        return std::move(m_itens.back());
+    }
+
+    void Ordenar()
+    {
+        std::sort(m_itens.begin(), m_itens.end(),
+                  [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
+        m_primeiro = m_itens.empty() ? nullptr : m_itens.front().get();
+    }
+
+    // The best record so far.
+    const CModeloPesquisado* Primeiro() const { return m_primeiro; }
+
+    ListaModelos& Itens() { return m_itens; }
+
+private:
+    int m_cap;
+    ListaModelos m_itens;
+    const CModeloPesquisado* m_primeiro = nullptr;
+};
+
+// Offers the fitted combination to the list. The record is built only when it enters.
+void Oferecer(CListaMelhores& lista, CAjustador& aj, double chave, const int* cod, std::uint64_t ordem)
+{
+    if (!lista.Entra(chave, ordem)) return;
+    auto rec = lista.Novo();
+    // Novo() took the last record out of a full list: put the new one in its place.
+    aj.Preencher(*rec, cod, ordem);
+    lista.Inserir(std::move(rec));
+}
+
+// Reports progress at a bounded rate: when the thousandth changed and the interval
+// has passed, and always at the end.
+class CRelator
+{
+public:
+    CRelator(const FnProgresso& fn, int intervaloMs, double total, CResultadoPesquisa& res)
+        : m_fn(fn), m_intervalo(intervaloMs), m_total(total), m_res(res)
+    {
+    }
+
+    // Whether a report is due at this point of the walk.
+    bool Devido(double passos, bool fim) const
+    {
+        if (!m_fn) return false;
+        if (Milesimo(passos) == m_res.ultimoMilesimo) return false;
+        if (fim) return true;
+        return m_res.chamadas == 0 || Relogio::now() - m_ultimo >= std::chrono::milliseconds(m_intervalo);
+    }
+
+    // True when the caller asked to stop.
+    bool Relatar(double passos, const CModeloPesquisado* melhor, bool fim)
+    {
+        if (!Devido(passos, fim)) return false;
+        const int mil = Milesimo(passos);
+        m_ultimo = Relogio::now();
+        m_res.ultimoMilesimo = mil;
+        ++m_res.chamadas;
+        const double rReg = melhor ? melhor->m_dCorrelReg : 0.0;
+        const double rEst = melhor ? melhor->m_dCorrelEst : 0.0;
+        int cancelar = 0;
+        m_fn(m_total, mil, rReg, rEst, &cancelar);
+        return cancelar == 1;
+    }
+
+private:
+    int Milesimo(double passos) const { return static_cast<int>(std::floor(passos / m_total * 1000.0)); }
+
+    const FnProgresso& m_fn;
+    int m_intervalo;
+    double m_total;
+    CResultadoPesquisa& m_res;
+    Relogio::time_point m_ultimo{};
+};
+
+struct CPreparacao
+{
+    int h = 0, p = 0;
+    std::vector<int> fixos;       // after forcing; 0 searched
+    std::vector<int> habilitados; // enabled codes 1..7 in order
+    std::vector<int> inicio;      // start combination
+    int k = 0;
+    double total = 0;             // Z
+};
+
+bool Habilitado(const CConfigPesquisa& cfg, int c) { return c >= 1 && c <= 7 && cfg.codigos[c]; }
+
+// Raises a code to the next enabled one, or to 8 past the last.
+int Proximo(const CConfigPesquisa& cfg, int c)
+{
+    do ++c;
+    while (c < 8 && !Habilitado(cfg, c));
+    return c;
+}
+
+// The walk as a machine of steps, one combination per step: the simplified walk, and
+// the full walk when asked for by the one-thread reference path.
+void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso,
+              CResultadoPesquisa& res)
+{
+    const CConfigPesquisa& cfg = ctx.cfg;
+    const int h = prep.h, modo = cfg.modo;
+    const std::vector<int>& fixo = prep.fixos;
+    std::vector<int> atual = prep.inicio, melhor = prep.inicio;
+    CAjustador aj(ctx);
+    CListaMelhores lista(cfg.nModelos);
+    CRelator relator(progresso, cfg.intervaloProgressoMs, prep.total, res);
+    double jMelhor = cfg.estimativa ? kPior : 0.0;
+    int pos = h - 1;
+    std::uint64_t passos = 0;
+    bool parar = false, primeiro = true, cancelado = false;
+    // Whether the current combination is fitted: set by each move, kept while the
+    // dependent runs through its codes.
+    bool ajustar = true;
+    auto livre = [&](int j) { return fixo[j] == 0; };
+
+    while (!parar) {
+        if (!primeiro && (atual[h - 1] > 7 || !livre(h - 1))) {
+            // Move to the next setting of the independent columns.
+            while (true) {
+                if (pos == 0 && (!livre(0) || atual[0] >= 7)) {
+                    parar = true;
+                    atual = melhor;
+                    break;
+                }
+                if (modo == 1) {
+                    for (int j = pos; j < h; ++j) atual[j] = prep.inicio[j];
+                    --pos;
+                } else {
+                    if (pos == h - 1) --pos;
+                    while (!livre(pos) && pos > 0) --pos;
+                    if (atual[pos] >= 7 && livre(pos)) {
+                        atual[pos] = melhor[pos];
+                        --pos;
+                        while (!livre(pos) && pos > 0) --pos;
+                    }
+                    if (livre(h - 1)) atual[h - 1] = 1;
+                }
+                if (!livre(pos) && modo != 1) {
+                    if (atual[pos] == 8) continue;
+                    break;
+                }
+                atual[pos] = Proximo(cfg, atual[pos]);
+                if (atual[pos] == 8) continue;
+                break;
+            }
+            if (parar) ajustar = true;  // the best combination, fitted once more
+            if (!parar && modo == 1) {
+                ajustar = true;
+                for (int j = 0; j < h; ++j)
+                    if (!livre(j) && atual[j] != fixo[j]) ajustar = false;
+                pos = h - 1;
+            }
+        }
+        primeiro = false;
+        ++passos;
+        double j = 0;
+        bool singular = false;
+        if (ajustar) {
+            j = aj.Ajustar(atual.data());
+            ++res.ajustes;
+            singular = aj.Singular();
+            if (singular && !parar) ++res.singulares;
+        }
+        if (!parar) {
+            if (ajustar) {
+                if (Mapear(j) > jMelhor) {
+                    jMelhor = Mapear(j);
+                    melhor = atual;
+                }
+                if (!singular) Oferecer(lista, aj, j, atual.data(), passos);
+            }
+            if (livre(h - 1) && prep.total > static_cast<double>(passos))
+                atual[h - 1] = Proximo(cfg, atual[h - 1]);
+        }
+        if (static_cast<double>(passos) == prep.total) parar = true;
+        if (relator.Relatar(static_cast<double>(passos), lista.Primeiro(), parar)) {
+            cancelado = !parar;
+            parar = true;
+        }
+    }
+    res.passos = passos;
+    lista.Ordenar();
+    res.lista = std::move(lista.Itens());
+    res.status = cancelado ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida;
+}
+
+// The full walk over the fitted combinations only, split across threads. Each thread
+// keeps its own list over the total order; merging them gives exactly the list of the
+// one-thread walk.
+void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso,
+                      CResultadoPesquisa& res)
+{
+    const CConfigPesquisa& cfg = ctx.cfg;
+    const int h = prep.h, p = prep.p;
+    std::vector<int> codigosLivres = {1};
+    for (int c : prep.habilitados)
+        if (c > 1) codigosLivres.push_back(c);
+    const int kl = static_cast<int>(codigosLivres.size());
+    std::vector<int> livres;
+    for (int j = 0; j < p; ++j)
+        if (prep.fixos[j] == 0) livres.push_back(j);
+    const std::vector<int> codigosDep =
+        prep.fixos[p] == 0 ? codigosLivres : std::vector<int>{prep.fixos[p]};
+    const std::uint64_t kd = codigosDep.size();
+    std::uint64_t blocos = 1;
+    for (std::size_t i = 0; i < livres.size(); ++i) blocos *= static_cast<std::uint64_t>(kl);
+    const std::uint64_t ajustaveis = blocos * kd;
+
+    // Steps of the step machine: every odometer position, the combinations with a
+    // fixed column away from its code included (a fixed column other than the last
+    // runs from its code through the enabled codes above it), plus the final step
+    // when the walk does not end on its total.
+    long double passosTotal = 1;
+    for (int j = 0; j < h; ++j) {
+        int tam;
+        if (prep.fixos[j] == 0) tam = kl;
+        else if (j == h - 1) tam = 1;
+        else {
+            tam = 1;
+            for (int c : prep.habilitados)
+                if (c > prep.fixos[j]) ++tam;
+        }
+        passosTotal *= tam;
+    }
+    const bool passoFinal = passosTotal < static_cast<long double>(prep.total);
+
+    unsigned nThreads = cfg.nThreads > 0 ? static_cast<unsigned>(cfg.nThreads)
+                                         : std::max(1u, std::thread::hardware_concurrency());
+    const std::uint64_t blocosPorParte = std::max<std::uint64_t>(1, 2048 / kd);
+    const std::uint64_t partes = (blocos + blocosPorParte - 1) / blocosPorParte;
+    nThreads = static_cast<unsigned>(std::min<std::uint64_t>(nThreads, partes));
+
+    std::atomic<std::uint64_t> proxima{0}, feitos{0}, singulares{0};
+    std::atomic<bool> parar{false};
+    std::mutex mx;
+    std::condition_variable cv;
+    unsigned ativos = nThreads;
+    std::exception_ptr erro;
+    std::vector<CListaMelhores> listas;
+    listas.reserve(nThreads);
+    for (unsigned t = 0; t < nThreads; ++t) listas.emplace_back(cfg.nModelos);
+    // The best record seen by any thread, for the progress display: its place in the
+    // order and its two correlations.
+    CModeloPesquisado cabeca;
+    bool temCabeca = false;
+    CRelator relator(progresso, cfg.intervaloProgressoMs, prep.total, res);
+    auto passosFeitos = [&](std::uint64_t f) {
+        return static_cast<double>(static_cast<long double>(f) * passosTotal / ajustaveis);
+    };
+    auto relatar = [&](bool fim) {
+        const double passos = passosFeitos(feitos.load());
+        if (!relator.Devido(passos, fim)) return false;
+        CModeloPesquisado copia;
+        bool tem;
+        {
+            std::lock_guard<std::mutex> g(mx);
+            copia.m_dCorrelReg = cabeca.m_dCorrelReg;
+            copia.m_dCorrelEst = cabeca.m_dCorrelEst;
+            tem = temCabeca;
+        }
+        return relator.Relatar(passos, tem ? &copia : nullptr, fim);
+    };
+
+    auto trabalhar = [&](unsigned t, bool noChamador) {
+        try {
+            CAjustador aj(ctx);
+            CListaMelhores& lista = listas[t];
+            std::vector<int> cod = prep.inicio;
+            std::vector<int> dig(livres.size());
+            std::uint64_t parte;
+            while (!parar.load(std::memory_order_relaxed) && (parte = proxima.fetch_add(1)) < partes) {
+                const std::uint64_t b0 = parte * blocosPorParte;
+                const std::uint64_t b1 = std::min(blocos, b0 + blocosPorParte);
+                // Digits of the first block, the last free column fastest.
+                std::uint64_t resto = b0;
+                for (std::size_t i = livres.size(); i-- > 0;) {
+                    dig[i] = static_cast<int>(resto % kl);
+                    resto /= kl;
+                    cod[livres[i]] = codigosLivres[dig[i]];
+                }
+                std::uint64_t nLocal = 0;
+                for (std::uint64_t b = b0; b < b1; ++b) {
+                    for (std::uint64_t di = 0; di < kd; ++di) {
+                        if (parar.load(std::memory_order_relaxed)) break;
+                        cod[p] = codigosDep[di];
+                        const double j = aj.Ajustar(cod.data());
+                        ++nLocal;
+                        if (aj.Singular()) {
+                            singulares.fetch_add(1, std::memory_order_relaxed);
+                            continue;
+                        }
+                        const std::uint64_t ordem = b * kd + di;
+                        const CModeloPesquisado* antes = lista.Primeiro();
+                        Oferecer(lista, aj, j, cod.data(), ordem);
+                        const CModeloPesquisado* agora = lista.Primeiro();
+                        if (agora && (agora != antes || agora->m_nOrdem == ordem)) {
+                            std::lock_guard<std::mutex> g(mx);
+                            if (!temCabeca || PrecedeModelo(*agora, cabeca)) {
+                                cabeca.m_dChave = agora->m_dChave;
+                                cabeca.m_nOrdem = agora->m_nOrdem;
+                                cabeca.m_dCorrelReg = agora->m_dCorrelReg;
+                                cabeca.m_dCorrelEst = agora->m_dCorrelEst;
+                                temCabeca = true;
+                            }
+                        }
+                        if (noChamador) {
+                            feitos.fetch_add(nLocal, std::memory_order_relaxed);
+                            nLocal = 0;
+                            if (relatar(false)) parar = true;
+                        }
+                    }
+                    for (std::size_t i = livres.size(); i-- > 0;) {
+                        if (++dig[i] < kl) {
+                            cod[livres[i]] = codigosLivres[dig[i]];
+                            break;
+                        }
+                        dig[i] = 0;
+                        cod[livres[i]] = codigosLivres[0];
+                    }
+                }
+                feitos.fetch_add(nLocal, std::memory_order_relaxed);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> g(mx);
+            if (!erro) erro = std::current_exception();
+            parar = true;
+        }
+        std::lock_guard<std::mutex> g(mx);
+        --ativos;
+        cv.notify_all();
+    };
+
+    bool cancelado = false;
+    if (nThreads <= 1) {
+        trabalhar(0, true);
+        cancelado = parar.load() && !erro;
+    } else {
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < nThreads; ++t) threads.emplace_back(trabalhar, t, false);
+        // The caller's thread reports progress and forwards a cancel request.
+        const auto espera = std::chrono::milliseconds(std::max(5, std::min(cfg.intervaloProgressoMs, 50)));
+        while (true) {
+            {
+                std::unique_lock<std::mutex> lk(mx);
+                if (cv.wait_for(lk, espera, [&] { return ativos == 0; })) break;
+            }
+            if (!cancelado && relatar(false)) {
+                cancelado = true;
+                parar = true;
+            }
+        }
+        for (auto& th : threads) th.join();
+    }
+    if (erro) std::rethrow_exception(erro);
+
+    ListaModelos todos;
+    for (auto& l : listas)
+        for (auto& r : l.Itens()) todos.push_back(std::move(r));
+    std::sort(todos.begin(), todos.end(), [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
+    if (static_cast<int>(todos.size()) > cfg.nModelos) todos.resize(cfg.nModelos);
+    res.ajustes = feitos.load();
+    res.singulares = singulares.load();
+    if (cancelado) {
+        res.passos = static_cast<std::uint64_t>(passosFeitos(res.ajustes));
+    } else {
+        res.passos = passosTotal < 1.8e19L ? static_cast<std::uint64_t>(passosTotal) : UINT64_MAX;
+        if (passoFinal) {
+            // The walk ends on its best combination, fitted once more.
+            std::vector<int> melhor = prep.inicio;
+            const double jInicial = cfg.estimativa ? kPior : 0.0;
+            if (!todos.empty() && Mapear(todos.front()->m_dChave) > jInicial)
+                for (int j = 0; j < h; ++j) melhor[j] = todos.front()->m_vCodigos(j);
+            CAjustador aj(ctx);
+            aj.Ajustar(melhor.data());
+            ++res.ajustes;
+            ++res.passos;
+        }
+    }
+    res.lista = std::move(todos);
+    if (!cancelado)
+        relator.Relatar(static_cast<double>(res.passos),
+                        res.lista.empty() ? nullptr : res.lista.front().get(), true);
+    res.status = cancelado ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida;
+}
+
+CResultadoPesquisa Recusar(StatusPesquisa s, std::string msg)
+{
+    CResultadoPesquisa r;
+    r.status = s;
+    r.mensagem = std::move(msg);
+    return r;
+}
+
+}  // namespace
+
+CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesquisa& cfg,
+                                    const FnProgresso& progresso)
+{
+    try {
+        const int n = static_cast<int>(d.dados.rows()), h = static_cast<int>(d.dados.cols());
+        if (cfg.modo != 1 && cfg.modo != 2)
+            return Recusar(StatusPesquisa::EntradaInvalida, "Modo de cálculo não suportado.");
+        if (h < 2 || n <= h)
+            return Recusar(StatusPesquisa::EntradaInvalida, "Número de dados insuficiente !");
+        if (cfg.nModelos < 1)
+            return Recusar(StatusPesquisa::EntradaInvalida, "Número de modelos inválido.");
+        if (d.fixos.size() != h || d.media.size() != h || d.minimo.size() != h || d.maximo.size() != h)
+            return Recusar(StatusPesquisa::EntradaInvalida, "Dados incompletos.");
+        if (!d.dados.allFinite())
+            return Recusar(StatusPesquisa::EntradaInvalida, "A amostra contém valores inválidos.");
+
+        CPreparacao prep;
+        prep.h = h;
+        prep.p = h - 1;
+        for (int c = 1; c <= 7; ++c)
+            if (Habilitado(cfg, c)) prep.habilitados.push_back(c);
+        prep.k = static_cast<int>(prep.habilitados.size());
+        if (prep.k == 0 || !cfg.codigos[1])
+            return Recusar(StatusPesquisa::EntradaInvalida, "A transformação x deve estar habilitada.");
+
+        CContexto ctx{d, cfg, {}, {}};
+        // Two-valued independents (a dummy, or a constant) and columns with values not
+        // above 0 are searched at x only.
+        ctx.dois.assign(h - 1, 0);
+        prep.fixos.resize(h);
+        for (int j = 0; j < h; ++j) {
+            const int f = d.fixos(j);
+            prep.fixos[j] = (f >= 1 && f <= 7) ? f : 0;
+        }
+        for (int j = 0; j + 1 < h; ++j) {
+            bool dois = true;
+            for (int r = 0; r < n && dois; ++r) {
+                const double v = d.dados(r, j);
+                dois = v == d.minimo(j) || v == d.maximo(j);
+            }
+            ctx.dois[j] = dois;
+            if (dois) prep.fixos[j] = 1;
+        }
+        for (int j = 0; j < h; ++j)
+            if (!(d.minimo(j) > 0)) prep.fixos[j] = 1;
+        prep.inicio.resize(h);
+        int nFixos = 0;
+        for (int j = 0; j < h; ++j) {
+            prep.inicio[j] = prep.fixos[j] ? prep.fixos[j] : 1;
+            if (prep.fixos[j]) ++nFixos;
+        }
+        const double k = prep.k;
+        if (cfg.modo == 1) {
+            prep.total = std::pow(k, h);
+            double ajustaveis = 1;
+            for (int j = 0; j < h; ++j)
+                if (!prep.fixos[j]) ajustaveis *= k;
+            if (ajustaveis > kMaximoAjustes)
+                return Recusar(StatusPesquisa::Excessiva,
+                               "O número de combinações de transformações é grande demais para a "
+                               "pesquisa de todas as regressões. Fixe transformações, desabilite "
+                               "variáveis ou use o cálculo simplificado.");
+        } else {
+            prep.total = k + k * k * (h - nFixos - 1) - k * (h - nFixos - 2);
+        }
+
+        // Codes each column is fitted at: a combination is fitted only with every
+        // fixed column at its own code.
+        std::vector<std::vector<int>> usados(h);
+        for (int j = 0; j < h; ++j) {
+            if (prep.fixos[j]) {
+                usados[j] = {prep.fixos[j]};
+                continue;
+            }
+            usados[j] = {1};
+            for (int c : prep.habilitados)
+                if (c > 1) usados[j].push_back(c);
+        }
+        ctx.tabela.Montar(d.dados, usados);
+
+        CResultadoPesquisa res;
+        res.total = prep.total;
+        if (cfg.modo == 1 && !cfg.passoAPasso)
+            CaminharCompleto(ctx, prep, progresso, res);
+        else
+            Caminhar(ctx, prep, progresso, res);
+        if (res.lista.empty() && res.status == StatusPesquisa::Concluida) {
+            res.status = StatusPesquisa::SemModelo;
+            res.mensagem = "Nenhum modelo pôde ser ajustado: as variáveis são linearmente dependentes.";
+        }
+        return res;
+    } catch (...) {
+        return Recusar(StatusPesquisa::Falha, "Cálculo indeterminado !");
+    }
+}

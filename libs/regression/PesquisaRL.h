@@ -1,0 +1,64 @@
+// The search of the best linear-regression models over the combinations of
+// variable transformations, on plain data (no model records).
+#pragma once
+
+#include "libs/regression/ModeloPesquisado.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class StatusPesquisa
+{
+    Concluida,        // the walk ended
+    Cancelada,        // stopped by the caller; the list holds the models found so far
+    SemModelo,        // no combination could be fitted (every system singular)
+    EntradaInvalida,  // the data or the options cannot be searched
+    Excessiva,        // too many combinations to walk
+    Falha,            // an error inside the walk (allocation, callback)
+};
+
+struct CConfigPesquisa
+{
+    int modo = 1;             // 1 all combinations, 2 simplified walk
+    bool estimativa = true;   // criterion: correlation of the estimate, else of the regression
+    bool codigos[8] = {true, true, true, true, false, false, false, false};
+    int nModelos = 1;         // capacity of the best-model list
+    int nThreads = 0;         // full walk only; 0 every hardware thread
+    int intervaloProgressoMs = 50;  // least time between two progress reports
+    bool passoAPasso = false;       // full walk by the one-thread step machine
+};
+
+// Largest number of fits a full walk may take.
+inline constexpr double kMaximoAjustes = 1e10;
+
+struct CDadosPesquisa
+{
+    Eigen::MatrixXd dados;                 // n x h, untransformed, the dependent last
+    Eigen::VectorXi fixos;                 // h fixed codes, 0 searched
+    Eigen::VectorXd media, minimo, maximo; // h
+    // Carried unchanged into every record.
+    double carregados[9] = {};
+    Eigen::VectorXd dw, expoentes;  // h
+};
+
+// total, thousandths, the regression and estimate correlations of the best model so
+// far, and the cancel flag that the callback may set to 1.
+using FnProgresso =
+    std::function<void(double total, double milesimos, double correlReg, double correlEst, int* cancelar)>;
+
+struct CResultadoPesquisa
+{
+    StatusPesquisa status = StatusPesquisa::Falha;
+    std::string mensagem;
+    ListaModelos lista;           // sorted, best first
+    std::uint64_t ajustes = 0;    // fits made
+    std::uint64_t passos = 0;     // steps of the walk
+    std::uint64_t singulares = 0; // fits refused as singular
+    double total = 0;             // the reported total of steps
+    int ultimoMilesimo = -1;      // the last progress reported
+    int chamadas = 0;             // progress reports made
+};
+
+CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& dados, const CConfigPesquisa& config,
+                                    const FnProgresso& progresso);

@@ -1,0 +1,33 @@
+// Simple and partial correlations of a model's variables as the model transforms them.
+#pragma once
+
+#include <Eigen/Core>
+
+// dados: n x p transformed values, the dependent in the last column. coefDep: the
+// p - 1 stored slopes of the model (the regression of the dependent on the others).
+// simples: r of every pair; parciais: |partial r| of every pair given all the other
+// variables; both p x p with a zero diagonal. Returns false when a set of variables
+// is singular (a zero pivot that a row exchange cannot remove, or a result that is
+// not finite); the matrices then hold what was computed.
+bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& coefDep,
+                         Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais);
+
+// Centred cross-products C(i, j) = S(i, j) - s(i) s(j) / n of the columns.
+Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);
+
+class CModelo;
+class CDadosModelo;
+
+// The two correlation matrices of the selected model's variables as that model
+// transforms them (codes and exponents of the results block), the dependent last.
+class CCalculoCorrelacoes
+{
+public:
+    CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, Eigen::MatrixXd& simples,
+                        Eigen::MatrixXd& parciais);
+    // False when the sample could not be read or a set of variables is singular.
+    bool Valido() const { return m_bValido; }
+
+private:
+    bool m_bValido = false;
+};

@@ -1,0 +1,54 @@
+#include "model/fit/DurbinWatson.h"
+
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+double EstatisticaDurbinWatson(const double* residuos, const double* chaves, std::size_t n)
+{
+    std::vector<std::size_t> ordem(n);
+    std::iota(ordem.begin(), ordem.end(), std::size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return chaves[a] < chaves[b]; });
+    double num = 0.0, den = 0.0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const double e = residuos[ordem[t]];
+        den += e * e;
+        if (t > 0) {
+            const double d = e - residuos[ordem[t - 1]];
+            num += d * d;
+        }
+    }
+    return num / den;
+}
+
+void CalcularDurbinWatson(CModelo* modelo, CDadosModelo* dados, int o)
+{
+    if (!modelo || !dados) return;
+    CModeloResultados& r = modelo->Resultados;
+    const int h = r.NvConsid, k = h - 1;
+    if (o < 0 || o > k) return;
+    if (r.DW.rows() < h || r.DW.cols() < r.Ne) {
+        // Orderings never computed read -1.
+        Eigen::MatrixXd dw = Eigen::MatrixXd::Constant(std::max<Eigen::Index>(h, r.DW.rows()),
+                                                       std::max<Eigen::Index>(r.Ne, r.DW.cols()), -1.0);
+        dw.topLeftCorner(r.DW.rows(), r.DW.cols()) = r.DW;
+        r.DW = dw;
+    }
+    for (int j = 0; j < r.Ne; ++j) {
+        if (!dados->MontarMatrizModelo(j)) return;
+        const Eigen::MatrixXd& x = dados->XTransf;
+        const Eigen::VectorXd y = dados->YTransf.col(0);
+        Eigen::VectorXd beta(k);
+        for (int i = 0; i < k; ++i) beta(i) = r.b(i, j);
+        const Eigen::VectorXd yhat = (x * beta).array() + r.b(k, j);
+        const Eigen::VectorXd e = y - yhat;
+        const Eigen::VectorXd chaves = o == k ? yhat : Eigen::VectorXd(x.col(o));
+        r.DW(o, j) = EstatisticaDurbinWatson(e.data(), chaves.data(), static_cast<std::size_t>(e.size()));
+    }
+    r.Metodo = o;
+    r.SeleMod = true;
+}

@@ -1,0 +1,192 @@
+#include "model/fit/Linearizacao.h"
+
+#include "model/DadosModelo.h"
+#include "model/Estatistica.h"
+#include "model/Modelo.h"
+#include "model/Transformacoes.h"
+#include "model/fit/DistribuicaoF.h"
+#include "model/fit/DurbinWatson.h"
+
+#include <cmath>
+#include <limits>
+
+CInicioLinearizacao InicioLinearizacao(int codigo, double expoente)
+{
+    switch (codigo) {
+    case 0: return {expoente, expoente < 0};
+    case 1: return {1.0, false};
+    case 2: return {-1.0, true};
+    case 3: return {0.2, true};
+    case 4: return {2.0, false};
+    case 5: return {0.5, true};
+    case 6: return {-2.0, true};
+    case 7: return {-0.5, true};
+    default: return {1.0, true};
+    }
+}
+
+CResultadoBusca BuscarExpoente(const CInicioLinearizacao& inicio, double incremento, double passo,
+                               double r2Ref, const std::function<double(double)>& ensaio,
+                               const std::function<void(int)>& progresso)
+{
+    CResultadoBusca res;
+    res.p = inicio.p0;
+    if (passo == 0) passo = 1;
+    const double nReal = std::trunc(incremento / passo);
+    // No step to make (increment below the step, zero, or of the other sign).
+    if (!(nReal >= 1)) return res;
+    const long long n = static_cast<long long>(std::min(nReal, 1e9));
+    double s = inicio.descendo ? -passo : passo;
+    auto quaseZero = [](double v) { return v >= -1e-10 && v <= 1e-10; };
+
+    double p = inicio.p0;
+    long long f = n;
+    double melhor = r2Ref;
+    while (true) {
+        if (progresso) progresso(static_cast<int>(n - f + 1));
+        p += s;
+        if (quaseZero(p)) p += s;
+        const double novo = ensaio(p);
+        ++res.ensaios;
+        const double anterior = melhor;
+        melhor = novo;
+        if (!res.invertida && f == n && novo < anterior) {
+            s = -s;
+            p = inicio.p0;
+            melhor = anterior;
+            res.invertida = true;
+            continue;
+        }
+        if (novo < anterior) {
+            p -= s;
+            if (quaseZero(p)) p -= s;
+            break;
+        }
+        if (--f == 0) break;
+    }
+    res.p = p;
+    return res;
+}
+
+void CEnsaioLinearizacao::AplicarExpoente(double p)
+{
+    const Eigen::Index n = g.size();
+    if (DependenteMarcada()) {
+        for (Eigen::Index r = 0; r < n; ++r) y(r) = std::pow(g(r), p);
+    } else {
+        for (Eigen::Index r = 0; r < n; ++r) X(r, posicao) = std::pow(g(r), p);
+    }
+}
+
+double CEnsaioLinearizacao::Determinacao(double p)
+{
+    const CEstatisticasRL e = Ajustar(p);
+    if (e.Singular) return -std::numeric_limits<double>::infinity();
+    if (!estimativa) return (e.SQTotal - e.SQResid) / e.SQTotal;
+    const double media = yBruto.mean();
+    const double sst = (yBruto.array() - media).square().sum();
+    const double sse = e.ResiduosBrutos.squaredNorm();
+    return (sst - sse) / sst;
+}
+
+CEstatisticasRL CEnsaioLinearizacao::Ajustar(double p)
+{
+    AplicarExpoente(p);
+    return AjustarMQO(X, y, yBruto, [&](double v) { return inversa(v, p); });
+}
+
+CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, int posicao,
+                                          double incremento, double passo,
+                                          const std::function<void(int, int)>& progresso)
+{
+    CResultadoLinearizacao res;
+    CModeloResultados& r = modelo.Resultados;
+    const int c = r.NeSelec, h = r.NvConsid, k = h - 1;
+    if (posicao < 0 || posicao >= h || k < 1 || c < 0 || c >= r.Ne) {
+        res.semVariavel = true;
+        return res;
+    }
+    if (!dados.CalcularEstatisticasVariaveis()) {
+        res.semVariavel = true;
+        return res;
+    }
+    const int n = static_cast<int>(dados.Dados.rows());
+    auto codigo = [&](int j) { return r.Transformacoes(j, c); };
+    auto expoente = [&](int j) { return r.grau(j, c); };
+
+    CEnsaioLinearizacao e;
+    e.X.resize(n, k);
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i < n; ++i)
+            e.X(i, j) = j == posicao ? dados.Dados(i, j) : TransformarValor(dados.Dados(i, j), codigo(j), expoente(j));
+    e.yBruto = dados.Dados.col(k);
+    e.y.resize(n);
+    for (int i = 0; i < n; ++i)
+        e.y(i) = posicao == k ? e.yBruto(i) : TransformarValor(e.yBruto(i), codigo(k), expoente(k));
+    e.g = dados.Dados.col(posicao);
+    e.posicao = posicao;
+    e.estimativa = modelo.OpcoesRL.SeleMod;
+    if (posicao == k) {
+        e.inversa = [](double v, double p) { return DestransformarValor(v, 0, p); };
+    } else {
+        const int cd = codigo(k);
+        const double ed = expoente(k);
+        e.inversa = [cd, ed](double v, double) { return DestransformarValor(v, cd, ed); };
+    }
+
+    const CInicioLinearizacao inicio = InicioLinearizacao(codigo(posicao), expoente(posicao));
+    res.p0 = inicio.p0;
+    const double correl = e.estimativa ? r.CorrelacaoEst(c, 0) : r.CorrelacaoReg(c, 0);
+    const int codigoAntigo = codigo(posicao);
+    r.Transformacoes(posicao, c) = 0;
+    const int nPassos = passo == 0 ? static_cast<int>(incremento) : static_cast<int>(incremento / passo);
+    const CResultadoBusca busca = BuscarExpoente(
+        inicio, incremento, passo, correl * correl, [&](double p) { return e.Determinacao(p); },
+        [&](int pos) {
+            if (progresso) progresso(pos, nPassos);
+        });
+    res.p = busca.p;
+    if (busca.p == inicio.p0) {
+        r.Transformacoes(posicao, c) = codigoAntigo;
+        return res;
+    }
+    const double p = busca.p;
+    const CEstatisticasRL est = e.Ajustar(p);
+    if (est.Singular) {
+        r.Transformacoes(posicao, c) = codigoAntigo;
+        res.singular = true;
+        return res;
+    }
+    res.alterado = true;
+    r.Transformacoes(posicao, c) = 0;
+    r.grau(posicao, c) = p;
+    const int gl = n - k - 1;
+    for (int j = 0; j <= k; ++j) {
+        r.b(j, c) = est.Coef(j);
+        r.t(j, c) = est.t(j);
+        r.stdt(j, c) = 100.0 * ProbabilidadeStudent(gl, est.t(j));
+    }
+    r.CorrelacaoReg(c, 0) = est.CorrelReg;
+    r.CorrelacaoEst(c, 0) = est.CorrelEst;
+    r.FCalculado(c, 0) = est.FCalc;
+    r.SignificanciaModelo(c, 0) = SignificanciaFCalc(est.FCalc, k, gl);
+    r.DesvioPadraoReg(c, 0) = est.DPReg;
+    r.DesvioPadraoEst(c, 0) = est.DPEst;
+    r.Outliers(c) = est.NOutliers;
+    for (int b = 0; b < 3; ++b) r.Normalidade(b, c) = est.Faixas[b];
+
+    int obs = 0;
+    for (CLinhaDados* l : dados.Linhas) {
+        if (!l || l->Excluida || obs >= n) continue;
+        if (l->ValoresPorModelo.size() <= c) l->ValoresPorModelo.conservativeResize(r.Ne);
+        l->ValoresPorModelo(c) = est.ResiduosBrutos(obs++);
+    }
+
+    // The Durbin-Watson statistic of the last ordering, when this model has one.
+    const int o = r.Metodo;
+    if (k < r.DW.rows() && c < r.DW.cols() && r.DW(k, c) != -1 && o >= 0 && o <= k) {
+        Eigen::VectorXd chaves = o == k ? est.Ajustados : Eigen::VectorXd(e.X.col(o));
+        r.DW(o, c) = EstatisticaDurbinWatson(est.Residuos.data(), chaves.data(), n);
+    }
+    return res;
+}

@@ -1,0 +1,291 @@
+// The walks of the regression search on plain data.
+#include "AmostraVendas.h"
+#include "libs/regression/PesquisaRL.h"
+#include "model/Transformacoes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+CDadosPesquisa Dados(const Eigen::MatrixXd& m, std::vector<int> fixos = {})
+{
+    CDadosPesquisa d;
+    const int h = static_cast<int>(m.cols());
+    d.dados = m;
+    d.fixos.setZero(h);
+    for (std::size_t j = 0; j < fixos.size(); ++j) d.fixos(j) = fixos[j];
+    d.media = m.colwise().mean().transpose();
+    d.minimo = m.colwise().minCoeff().transpose();
+    d.maximo = m.colwise().maxCoeff().transpose();
+    d.dw = Eigen::VectorXd::Constant(h, -1.0);
+    d.expoentes = Eigen::VectorXd::Ones(h);
+    return d;
+}
+
+CConfigPesquisa Config(int modo, int ultimoCodigo, int nModelos)
+{
+    CConfigPesquisa c;
+    c.modo = modo;
+    for (int k = 0; k < 8; ++k) c.codigos[k] = k <= ultimoCodigo;
+    c.nModelos = nModelos;
+    c.intervaloProgressoMs = 0;
+    return c;
+}
+
+struct Relatos
+{
+    std::vector<double> milesimos;
+    double total = 0;
+    int cancelarNa = -1;  // 1-based report at which to cancel
+    FnProgresso Fn()
+    {
+        return [this](double t, double m, double, double, int* cancelar) {
+            total = t;
+            milesimos.push_back(m);
+            if (static_cast<int>(milesimos.size()) == cancelarNa) *cancelar = 1;
+        };
+    }
+};
+
+// Finite keys descending, every non-finite key after them (the walk meets some:
+// a back-transform of a negative fitted value).
+void EsperarOrdenada(const ListaModelos& l)
+{
+    bool naoFinita = false;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        const double k = l[i]->m_dChave;
+        if (!std::isfinite(k)) {
+            naoFinita = true;
+            continue;
+        }
+        EXPECT_FALSE(naoFinita) << "finite key after a non-finite one at " << i;
+        if (i > 0 && std::isfinite(l[i - 1]->m_dChave)) {
+            EXPECT_GE(l[i - 1]->m_dChave, k);
+        }
+    }
+}
+
+void EsperarListasIguais(const ListaModelos& a, const ListaModelos& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->m_vCodigos, b[i]->m_vCodigos) << i;
+        // Bitwise equal, not just close.
+        EXPECT_EQ(a[i]->m_dChave, b[i]->m_dChave) << i;
+        EXPECT_EQ(a[i]->m_vCoeficientes, b[i]->m_vCoeficientes) << i;
+        EXPECT_EQ(a[i]->m_dFCalc, b[i]->m_dFCalc) << i;
+    }
+}
+
+TEST(PesquisarModelos, CountsOfBothWalks)
+{
+    struct Caso
+    {
+        int modo, ultimoCodigo;
+        std::uint64_t ajustes, passos;
+        double total;
+        double ultimoMilesimo;
+    };
+    const Caso casos[] = {
+        {1, 7, 343, 343, 343, 1000},
+        // 49 + 42 fits and the best combination once more.
+        {2, 7, 92, 92, 98, 938},
+        {1, 3, 27, 27, 27, 1000},
+        {2, 3, 16, 16, 18, 888},
+    };
+    const CDadosPesquisa d = Dados(AmostraVendas());
+    for (const Caso& c : casos) {
+        for (bool passoAPasso : {false, true}) {
+            if (c.modo == 2 && passoAPasso) continue;
+            CConfigPesquisa cfg = Config(c.modo, c.ultimoCodigo, 1000);
+            cfg.passoAPasso = passoAPasso;
+            Relatos r;
+            const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
+            ASSERT_EQ(res.status, StatusPesquisa::Concluida);
+            EXPECT_EQ(res.ajustes, c.ajustes) << c.modo << " " << c.ultimoCodigo;
+            EXPECT_EQ(res.passos, c.passos) << c.modo << " " << c.ultimoCodigo;
+            EXPECT_EQ(r.total, c.total);
+            ASSERT_FALSE(r.milesimos.empty());
+            EXPECT_EQ(r.milesimos.back(), c.ultimoMilesimo);
+            // A list larger than the walk keeps every listed fit (the final refit
+            // of the simplified walk enters no list).
+            EXPECT_EQ(res.lista.size(), c.modo == 1 ? c.ajustes : c.ajustes - 1);
+            EsperarOrdenada(res.lista);
+        }
+    }
+}
+
+TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
+{
+    const CDadosPesquisa d = Dados(AmostraSintetica(80, 5));
+    for (bool estimativa : {true, false}) {
+        CConfigPesquisa cfg = Config(1, 7, 25);
+        cfg.estimativa = estimativa;
+        cfg.passoAPasso = true;
+        const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
+        ASSERT_EQ(referencia.status, StatusPesquisa::Concluida);
+        EXPECT_EQ(referencia.ajustes, 7u * 7 * 7 * 7 * 7);
+        cfg.passoAPasso = false;
+        for (int threads : {1, 3, 8}) {
+            cfg.nThreads = threads;
+            const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
+            EsperarListasIguais(res.lista, referencia.lista);
+            EXPECT_EQ(res.ajustes, referencia.ajustes);
+        }
+    }
+}
+
+TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
+{
+    Eigen::MatrixXd m = AmostraSintetica(40, 5);
+    for (int r = 0; r < 40; ++r) m(r, 1) = r % 2;  // a dummy
+    m(3, 2) = 0.0;                                  // a value not above 0
+    // Column 0 fixed at ln; the dummy and the column with a zero are forced to x.
+    const CDadosPesquisa d = Dados(m, {3, 0, 0, 0, 0});
+    for (bool passoAPasso : {true, false}) {
+        CConfigPesquisa cfg = Config(1, 7, 5000);
+        cfg.passoAPasso = passoAPasso;
+        Relatos r;
+        const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
+        ASSERT_EQ(res.status, StatusPesquisa::Concluida);
+        // Only the free independent and the dependent are walked, plus the final refit.
+        EXPECT_EQ(res.ajustes, 7u * 7 + 1);
+        EXPECT_EQ(res.lista.size(), 49u);
+        for (const auto& rec : res.lista) {
+            EXPECT_EQ(rec->m_vCodigos(0), 3);
+            EXPECT_EQ(rec->m_vCodigos(1), 1);
+            EXPECT_EQ(rec->m_vCodigos(2), 1);
+        }
+        // The step machine counts the positions it skips: column 0 runs from ln
+        // through the codes above it (5), the forced columns through every code from x
+        // (7 each), then the final step.
+        EXPECT_EQ(res.passos, 5u * 7 * 7 * 7 * 7 + 1);
+        EXPECT_EQ(r.total, std::pow(7.0, 5));
+    }
+    // The simplified walk moves only the free independent: 7 x 7 fits, then column 3
+    // at its best code once more with the dependent running, which ends on the total.
+    Relatos r2;
+    const CResultadoPesquisa simpl = PesquisarModelos(d, Config(2, 7, 5000), r2.Fn());
+    EXPECT_EQ(simpl.ajustes, 56u);
+    EXPECT_EQ(r2.total, 56.0);
+    EXPECT_EQ(r2.milesimos.back(), 1000.0);
+    for (const auto& rec : simpl.lista) EXPECT_EQ(rec->m_vCodigos(0), 3);
+
+    // The dummy's relative change runs from its minimum to its maximum with the mean
+    // point taking its minimum (here with the dependent at x, so the change is linear).
+    const CResultadoPesquisa res = PesquisarModelos(d, Config(1, 7, 5000), {});
+    for (const auto& rec : res.lista) {
+        if (rec->m_vCodigos(4) != 1) continue;
+        const Eigen::VectorXd& b = rec->m_vCoeficientes;
+        const double y0 = b(4) + b(0) * std::log(d.media(0)) + b(1) * 0.0 + b(2) * d.media(2) +
+                          b(3) * TransformarValor(d.media(3), rec->m_vCodigos(3), 1.0);
+        EXPECT_NEAR(rec->m_vVariacao(1, 0), b(1) / y0, 1e-12);
+        const double passo = 0.1 * (d.maximo(2) - d.minimo(2));
+        EXPECT_NEAR(rec->m_vVariacao(2, 0), b(2) * passo / y0, 1e-12);
+    }
+}
+
+TEST(PesquisarModelos, FixedDependentDoesNotCycle)
+{
+    const CDadosPesquisa d = Dados(AmostraVendas(), {0, 0, 3});
+    for (int modo : {1, 2}) {
+        Relatos r;
+        const CResultadoPesquisa res = PesquisarModelos(d, Config(modo, 7, 1000), r.Fn());
+        ASSERT_EQ(res.status, StatusPesquisa::Concluida);
+        for (const auto& rec : res.lista) EXPECT_EQ(rec->m_vCodigos(2), 3);
+        // Mode 1: 7 x 7 independents; mode 2: 7 + 6 and the final refit.
+        EXPECT_EQ(res.ajustes, modo == 1 ? 49u + 1 : 14u);
+    }
+}
+
+TEST(PesquisarModelos, TiesKeepTheEarlierCombination)
+{
+    // price = 2 area + 3 exactly: every combination with area and price at x fits
+    // perfectly whatever the rooms' code, so those seven tie at 1.
+    Eigen::MatrixXd m = AmostraVendas();
+    m.col(2) = 2.0 * m.col(0).array() + 3.0;
+    const CDadosPesquisa d = Dados(m);
+    for (int threads : {1, 4}) {
+        CConfigPesquisa cfg = Config(1, 7, 3);
+        cfg.nThreads = threads;
+        const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
+        ASSERT_EQ(res.lista.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(res.lista[i]->m_dChave, 1.0);
+            EXPECT_EQ(res.lista[i]->m_vCodigos, Eigen::Vector3i(1, i + 1, 1)) << threads;
+            // A perfect fit is a fit, not a singular system.
+            EXPECT_NEAR(res.lista[i]->m_vCoeficientes(0), 2.0, 1e-9);
+        }
+    }
+}
+
+TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
+{
+    const CDadosPesquisa d = Dados(AmostraVendas());
+    for (int modo : {1, 2}) {
+        Relatos r;
+        r.cancelarNa = 2;
+        CConfigPesquisa cfg = Config(modo, 7, 10);
+        cfg.nThreads = 1;
+        const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
+        EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
+        EXPECT_EQ(r.milesimos.size(), 2u);
+        EXPECT_EQ(res.ajustes, 2u);
+        EXPECT_EQ(res.lista.size(), 2u);
+    }
+    // With worker threads the request still stops the walk and returns a list.
+    Relatos r;
+    r.cancelarNa = 1;
+    CConfigPesquisa cfg = Config(1, 7, 10);
+    cfg.nThreads = 4;
+    const CResultadoPesquisa res = PesquisarModelos(Dados(AmostraSintetica(200, 9)), cfg, r.Fn());
+    EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
+    EXPECT_LT(res.ajustes, 40353607u);
+}
+
+TEST(PesquisarModelos, RefusalsAndSingularSystems)
+{
+    // 7^13 fits is beyond the limit of a full walk; the simplified walk is fine.
+    const CDadosPesquisa grande = Dados(AmostraSintetica(30, 13));
+    EXPECT_EQ(PesquisarModelos(grande, Config(1, 7, 5), {}).status, StatusPesquisa::Excessiva);
+    EXPECT_EQ(PesquisarModelos(grande, Config(2, 7, 5), {}).status, StatusPesquisa::Concluida);
+
+    // Two identical independents: every system is singular.
+    Eigen::MatrixXd m = AmostraVendas();
+    Eigen::MatrixXd dup(12, 4);
+    dup << m.col(0), m.col(0), m.col(1), m.col(2);
+    const CDadosPesquisa d = Dados(dup, {1, 1, 0, 0});
+    const CResultadoPesquisa res = PesquisarModelos(d, Config(1, 7, 5), {});
+    EXPECT_EQ(res.status, StatusPesquisa::SemModelo);
+    EXPECT_EQ(res.singulares, 49u);
+    EXPECT_TRUE(res.lista.empty());
+
+    EXPECT_EQ(PesquisarModelos(Dados(AmostraVendas()), Config(3, 7, 5), {}).status,
+              StatusPesquisa::EntradaInvalida);
+    EXPECT_EQ(PesquisarModelos(Dados(AmostraVendas()), Config(1, 7, 0), {}).status,
+              StatusPesquisa::EntradaInvalida);
+    EXPECT_EQ(PesquisarModelos(Dados(AmostraVendas().topRows(3)), Config(1, 7, 5), {}).status,
+              StatusPesquisa::EntradaInvalida);
+    Eigen::MatrixXd nan = AmostraVendas();
+    nan(4, 1) = std::nan("");
+    EXPECT_EQ(PesquisarModelos(Dados(nan), Config(1, 7, 5), {}).status, StatusPesquisa::EntradaInvalida);
+}
+
+TEST(PesquisarModelos, ReportsAtABoundedRate)
+{
+    const CDadosPesquisa d = Dados(AmostraSintetica(60, 6));
+    Relatos r;
+    CConfigPesquisa cfg = Config(1, 7, 10);
+    cfg.nThreads = 1;
+    const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
+    EXPECT_EQ(res.ajustes, 117649u);
+    // One report per thousandth at most, increasing, the last at 1000.
+    EXPECT_LE(r.milesimos.size(), 1001u);
+    for (std::size_t i = 1; i < r.milesimos.size(); ++i) EXPECT_GT(r.milesimos[i], r.milesimos[i - 1]);
+    EXPECT_EQ(r.milesimos.back(), 1000.0);
+}
+
+}  // namespace
