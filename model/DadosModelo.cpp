@@ -506,6 +506,19 @@ int CDadosModelo::NormalizarVetor(Eigen::VectorXd& vec)
     return 1;
 }
 
+int CDadosModelo::NormalizarVetor(Eigen::VectorXd& vec, int position)
+{
+    if (vec.size() == 0 || position < 0)
+        return 0;
+    if (position >= std::min(Minimo.size(), Maximo.size()) && !CalcularEstatisticasVariaveis())
+        return 0;
+    if (position >= std::min(Minimo.size(), Maximo.size()))
+        return 0;
+    for (Eigen::Index i = 0; i < vec.size(); ++i)
+        vec[i] = escalar(vec[i], Minimo[position], Maximo[position]);
+    return 1;
+}
+
 int CDadosModelo::AplicarTransformacao(Eigen::VectorXd& vec, int variable)
 {
     if (!Modelo)
