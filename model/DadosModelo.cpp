@@ -144,7 +144,9 @@ void CDadosModelo::IncluirLinha(int index)
 void CDadosModelo::SetRowKind(int index, int kind)
 {
     CLinhaDados* l = Linhas.at(index);
-    if (l->Tipo == 0 && kind == 1 && !l->Excluida && Modelo)
+    // Any considered row that kind 1 excludes leaves the count, also a validation
+    // row that was taken back into the calculations.
+    if (kind == 1 && !l->Excluida && Modelo)
         --Modelo->Resultados.NdConsid;
     l->Tipo = static_cast<unsigned char>(kind);
     if (kind == 1)
