@@ -830,6 +830,7 @@ void substituirModelo(CModelo& dst, const CModelo& src)
     dst.DEA = src.DEA;
     dst.RNL = src.RNL;
     dst.ProjAtual = 0;
+    dst.ClassesFrequencia.resize(0);
 }
 
 }  // namespace
