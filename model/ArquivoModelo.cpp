@@ -620,6 +620,8 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         recusar("número de modelos fora do limite");
     if (neSelec < 0 || neSelec >= ne)
         recusar("modelo selecionado fora do limite");
+    if (static_cast<long long>(ndProj) * (nv + 2) > kMaxCelulas)
+        recusar("número de itens de projeção fora do limite");
     if (nvNum > 0 && ndProj > std::max(1, ultimaLinha(f[fProj - 1])))
         recusar("a planilha de projeção tem menos itens do que o modelo indica");
 
@@ -828,6 +830,7 @@ void substituirModelo(CModelo& dst, const CModelo& src)
     dst.DEA = src.DEA;
     dst.RNL = src.RNL;
     dst.ProjAtual = 0;
+    dst.ClassesFrequencia.resize(0);
 }
 
 }  // namespace

@@ -144,7 +144,9 @@ void CDadosModelo::IncluirLinha(int index)
 void CDadosModelo::SetRowKind(int index, int kind)
 {
     CLinhaDados* l = Linhas.at(index);
-    if (l->Tipo == 0 && kind == 1 && !l->Excluida && Modelo)
+    // Any considered row that kind 1 excludes leaves the count, also a validation
+    // row that was taken back into the calculations.
+    if (kind == 1 && !l->Excluida && Modelo)
         --Modelo->Resultados.NdConsid;
     l->Tipo = static_cast<unsigned char>(kind);
     if (kind == 1)
@@ -503,6 +505,19 @@ int CDadosModelo::NormalizarVetor(Eigen::VectorXd& vec)
     const Eigen::Index n = std::min<Eigen::Index>(vec.size(), std::min(Minimo.size(), Maximo.size()));
     for (Eigen::Index j = 0; j < n; ++j)
         vec[j] = escalar(vec[j], Minimo[j], Maximo[j]);
+    return 1;
+}
+
+int CDadosModelo::NormalizarVetor(Eigen::VectorXd& vec, int position)
+{
+    if (vec.size() == 0 || position < 0)
+        return 0;
+    if (position >= std::min(Minimo.size(), Maximo.size()) && !CalcularEstatisticasVariaveis())
+        return 0;
+    if (position >= std::min(Minimo.size(), Maximo.size()))
+        return 0;
+    for (Eigen::Index i = 0; i < vec.size(); ++i)
+        vec[i] = escalar(vec[i], Minimo[position], Maximo[position]);
     return 1;
 }
 

@@ -123,6 +123,9 @@ public:
     int PrepararDadosRNA();
     int NormalizarMatriz(Eigen::MatrixXd& m);
     int NormalizarVetor(Eigen::VectorXd& v);
+    // Every element scaled with the limits of one enabled position (the values
+    // of one variable); 0 for an empty vector or a position without statistics.
+    int NormalizarVetor(Eigen::VectorXd& v, int position);
     int AplicarTransformacao(Eigen::VectorXd& v, int variable);
     int DestransformarVetor(Eigen::VectorXd& v, int variable) { return AplicarTransformacao(v, variable); }
 

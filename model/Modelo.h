@@ -247,6 +247,9 @@ public:
     CModeloRNL RNL;
     // Kept in memory only: the item to value shown last by the projection window.
     int ProjAtual = 0;
+    // Kept in memory only: the number of classes of the frequency distribution,
+    // one per enabled variable; the distribution view sizes and fills it.
+    Eigen::VectorXi ClassesFrequencia;
 
     CModelo() = default;
     CModelo(const CModelo&) = default;

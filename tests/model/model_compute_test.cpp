@@ -187,6 +187,13 @@ TEST(ModelComputations, NetworkScaling)
     EXPECT_NEAR(v[2], 0.8, 1e-12);
     Eigen::VectorXd vazio;
     EXPECT_EQ(f.d.NormalizarVetor(vazio), 0);
+    Eigen::VectorXd coluna(3);  // values of the first variable only
+    coluna << 10, 25, 40;
+    ASSERT_EQ(f.d.NormalizarVetor(coluna, 0), 1);
+    EXPECT_NEAR(coluna[0], 0.2, 1e-12);
+    EXPECT_NEAR(coluna[1], 0.5, 1e-12);
+    EXPECT_NEAR(coluna[2], 0.8, 1e-12);
+    EXPECT_EQ(f.d.NormalizarVetor(coluna, 3), 0);
     Eigen::MatrixXd mat(1, 2);
     mat << 40, 0;
     ASSERT_EQ(f.d.NormalizarMatriz(mat), 1);

@@ -70,6 +70,14 @@ TEST(ModelData, RowOperationsKeepNdConsid)
     EXPECT_FALSE(a.dados.IsRowConsidered(2));
     EXPECT_EQ(ndc, 2);
 
+    // A validation row taken back into the calculations and marked again leaves them once.
+    a.dados.SetRowKind(1, 1);
+    a.dados.IncluirLinha(1);
+    EXPECT_EQ(ndc, 2);
+    a.dados.SetRowKind(1, 1);
+    EXPECT_FALSE(a.dados.IsRowConsidered(1));
+    EXPECT_EQ(ndc, 1);
+
     EXPECT_THROW(a.dados.ExcluirLinha(3), std::out_of_range);
     EXPECT_THROW(a.dados.IsRowConsidered(-1), std::out_of_range);
 }

@@ -566,6 +566,13 @@ TEST_F(ModelFile, ContradictoryFilesAreRefusedAndTheModelIsUntouched)
         {"dependent outside", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(4)->PutInteger(12, 2, 5); }},
         {"selected model outside", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(4)->PutInteger(10, 2, 3); }},
         {"negative rows", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(4)->PutInteger(2, 2, -3); }},
+        {"projection items beyond any size, text variables only", [](ISpreadsheetWorkbook& wb) {
+             for (int r = 2; r <= 6; ++r)
+                 wb.Worksheet(3)->PutInteger(r, 3, 2);
+             wb.Worksheet(4)->PutInteger(8, 2, 0);
+             wb.Worksheet(4)->PutInteger(7, 2, 0);
+             wb.Worksheet(4)->PutInteger(4, 2, 2'000'000'000);
+         }},
     };
     Modelo aberto(e.get(), 3);
     const std::wstring nome = aberto.m.Identificacao.Nome;
