@@ -1,0 +1,725 @@
+#include "Connection.h"
+
+#include "Database.h"
+#include "SqlRewrite.h"
+#include "Types.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace sql {
+
+namespace {
+
+std::mutex g_registryMutex;
+std::map<std::pair<QString, std::thread::id>, std::weak_ptr<Database>> g_registry;
+
+constexpr int kMaxCachedStatements = 256;
+
+// ---- collation and SQL functions -------------------------------------------------------
+
+int foldCollation(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    const QStringView a(static_cast<const char16_t*>(p1), n1 / 2);
+    const QStringView b(static_cast<const char16_t*>(p2), n2 / 2);
+    return foldCompare(a, b);
+}
+
+QString argText(sqlite3_value* v)
+{
+    const void* p = sqlite3_value_text16(v);
+    const int n = sqlite3_value_bytes16(v);
+    return p ? QString(reinterpret_cast<const QChar*>(p), n / 2) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+}
+
+// LIKE with % / * for any run and _ / ? for one character; case and accents folded.
+bool likeMatch(QStringView text, QStringView pattern)
+{
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const QChar pc = pattern[p];
+            if (pc == u'%' || pc == u'*') {
+                starP = p++;
+                starT = t;
+                continue;
+            }
+            if (pc == u'_' || pc == u'?' || foldCompare(pattern.mid(p, 1), text.mid(t, 1)) == 0) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && (pattern[p] == u'%' || pattern[p] == u'*'))
+        ++p;
+    return p == pattern.size();
+}
+
+void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    // like(pattern, text)
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString pattern = foldKey(argText(argv[0]));
+    const QString text = foldKey(argText(argv[1]));
+    sqlite3_result_int(ctx, likeMatch(text, pattern) ? 1 : 0);
+}
+
+void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_int(ctx, 0);
+}
+
+void fnUCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void fnLCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QString s = argText(argv[0]);
+    const qsizetype start = std::max<qsizetype>(1, sqlite3_value_int64(argv[1]));
+    const qsizetype len = argc > 2 ? std::max<qsizetype>(0, sqlite3_value_int64(argv[2])) : s.size();
+    resultText(ctx, s.mid(start - 1, len));
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, argText(argv[0]).size());
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).left(std::max<qint64>(0, sqlite3_value_int64(argv[1]))));
+}
+
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).right(std::max<qint64>(0, sqlite3_value_int64(argv[1]))));
+}
+
+void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_FLOAT: return resultText(ctx, QString::number(sqlite3_value_double(argv[0]), 'g', 15));
+    default: return resultText(ctx, argText(argv[0]));
+    }
+}
+
+// Val: the leading number of a text, 0 when there is none.
+double valOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT)
+        return sqlite3_value_double(v);
+    const QString s = argText(v).trimmed();
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    while (i < s.size() && (s[i].isDigit() || s[i] == u'.'))
+        ++i;
+    return s.left(i).toDouble();
+}
+
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_double(ctx, valOf(argv[0]));
+}
+
+void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, valOf(argv[0]));
+}
+
+void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    // Access rounds half to even when converting to an integer.
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::nearbyint(valOf(argv[0]))));
+}
+
+void fnNow(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    resultText(ctx, toDbDateTime(QDateTime::currentDateTime()));
+}
+
+void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int part = static_cast<int>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const QDateTime dt = fromDbDateTime(argText(argv[0]));
+    if (!dt.isValid())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, part == 0 ? dt.date().year() : part == 1 ? dt.date().month() : dt.date().day());
+}
+
+void registerFunctions(sqlite3* db)
+{
+    sqlite3_create_collation_v2(db, kFoldCollation, SQLITE_UTF16, nullptr, foldCollation, nullptr);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "nz", 1, det, nullptr, fnNz, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "nz", 2, det, nullptr, fnNz, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ucase", 1, det, nullptr, fnUCase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "lcase", 1, det, nullptr, fnLCase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "mid", 2, det, nullptr, fnMid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "mid", 3, det, nullptr, fnMid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "len", 1, det, nullptr, fnLen, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "left", 2, det, nullptr, fnLeft, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "right", 2, det, nullptr, fnRight, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cstr", 1, det, nullptr, fnCStr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "val", 1, det, nullptr, fnVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cdbl", 1, det, nullptr, fnCDbl, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "clng", 1, det, nullptr, fnCLng, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "cint", 1, det, nullptr, fnCLng, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "now", 0, SQLITE_UTF8, nullptr, fnNow, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "year", 1, det, reinterpret_cast<void*>(intptr_t(0)), fnDatePart, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "month", 1, det, reinterpret_cast<void*>(intptr_t(1)), fnDatePart, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "day", 1, det, reinterpret_cast<void*>(intptr_t(2)), fnDatePart, nullptr,
+                               nullptr, nullptr);
+}
+
+} // namespace
+
+// ---- Database ---------------------------------------------------------------------------
+
+Database::Database(QString path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
+
+Database::~Database()
+{
+    for (auto it = m_free.begin(); it != m_free.end(); ++it)
+        for (sqlite3_stmt* s : it.value())
+            sqlite3_finalize(s);
+    if (m_depth > 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    std::lock_guard lock(g_registryMutex);
+    auto it = g_registry.find({m_path, std::this_thread::get_id()});
+    if (it != g_registry.end() && it->second.expired())
+        g_registry.erase(it);
+}
+
+std::shared_ptr<Database> Database::open(const QString& rawPath)
+{
+    const QFileInfo info(rawPath);
+    if (rawPath.trimmed().isEmpty() || !info.isFile())
+        throw Error(E_FAIL, QStringLiteral("Could not find file '%1'.").arg(rawPath), QStringLiteral("Quoral.Database"));
+    const QString path = info.canonicalFilePath();
+    const auto key = std::make_pair(path, std::this_thread::get_id());
+    {
+        std::lock_guard lock(g_registryMutex);
+        auto it = g_registry.find(key);
+        if (it != g_registry.end())
+            if (auto db = it->second.lock())
+                return db;
+    }
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open");
+        sqlite3_close_v2(handle);
+        throw Error::fromSqlite(rc, msg, path);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 5000);
+    // WAL lets the document, forms and importers read while one of them writes; it also proves
+    // that the file is a database.
+    char* err = nullptr;
+    rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_free(err);
+        sqlite3_close_v2(handle);
+        throw Error::fromSqlite(rc, msg, path);
+    }
+    registerFunctions(handle);
+    std::shared_ptr<Database> db(new Database(path, handle));
+    std::lock_guard lock(g_registryMutex);
+    g_registry[key] = db;
+    return db;
+}
+
+void Database::raise(int rc, const QString& context) const
+{
+    throw Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context);
+}
+
+void Database::exec(const char* sqlText)
+{
+    const int rc = sqlite3_exec(m_db, sqlText, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, QString::fromUtf8(sqlText));
+}
+
+Statement Database::prepare(const QString& sqlText, bool rewrite)
+{
+    const QString key = (rewrite ? QLatin1Char('r') : QLatin1Char('x')) + sqlText;
+    auto it = m_free.find(key);
+    if (it != m_free.end() && !it.value().empty()) {
+        sqlite3_stmt* s = it.value().back();
+        it.value().pop_back();
+        --m_cachedCount;
+        return Statement(shared_from_this(), s, true);
+    }
+    const QString text = rewrite ? rewriteAccessSql(sqlText) : sqlText;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raise(rc, text);
+    }
+    if (!stmt) // empty text
+        throw Error(E_INVALIDARG, QStringLiteral("Empty SQL text."));
+    m_keys.insert(stmt, key);
+    return Statement(shared_from_this(), stmt, true);
+}
+
+void Database::release(sqlite3_stmt* stmt, bool cached)
+{
+    if (!cached || m_cachedCount >= kMaxCachedStatements) {
+        m_keys.remove(stmt);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto k = m_keys.constFind(stmt);
+    if (k == m_keys.constEnd()) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    m_free[k.value()].push_back(stmt);
+    ++m_cachedCount;
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec("BEGIN IMMEDIATE");
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth).toUtf8().constData());
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 0)
+        throw Error(E_UNEXPECTED, QStringLiteral("No transaction is active."));
+    if (m_depth == 1)
+        exec("COMMIT");
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1).toUtf8().constData());
+    --m_depth;
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        throw Error(E_UNEXPECTED, QStringLiteral("No transaction is active."));
+    --m_depth;
+    if (m_depth == 0) {
+        exec("ROLLBACK");
+    } else {
+        const QString sp = QStringLiteral("sp%1").arg(m_depth);
+        exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(sp).toUtf8().constData());
+    }
+}
+
+// ---- Statement ----------------------------------------------------------------------------
+
+Statement::Statement(std::shared_ptr<Database> db, sqlite3_stmt* stmt, bool cached)
+    : m_db(std::move(db)), m_stmt(stmt), m_cached(cached)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(std::move(other.m_db)), m_stmt(std::exchange(other.m_stmt, nullptr)), m_cached(other.m_cached)
+{
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            m_db->release(m_stmt, m_cached);
+        m_db = std::move(other.m_db);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_cached = other.m_cached;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        m_db->release(m_stmt, m_cached);
+}
+
+Statement& Statement::bind(int index, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid()) {
+        bindNull(index);
+        return *this;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool: bindInt(index, value.toBool() ? -1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: bindInt(index, value.toLongLong()); break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: bindInt(index, static_cast<qint64>(value.toULongLong())); break;
+    case QMetaType::Double:
+    case QMetaType::Float: bindDouble(index, value.toDouble()); break;
+    case QMetaType::QDateTime: bindText(index, toDbDateTime(value.toDateTime())); break;
+    case QMetaType::QDate: bindText(index, toDbDate(value.toDate())); break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: bindText(index, value.toString()); break;
+    }
+    return *this;
+}
+
+Statement& Statement::bindAll(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    return *this;
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    sqlite3_bind_double(m_stmt, index, value);
+}
+
+void Statement::bindText(int index, const QString& value)
+{
+    sqlite3_bind_text16(m_stmt, index, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+}
+
+void Statement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString text = QString::fromUtf8(sqlite3_sql(m_stmt));
+    sqlite3_reset(m_stmt);
+    m_db->raise(rc, text);
+}
+
+int Statement::execute()
+{
+    while (step()) {
+    }
+    return sqlite3_changes(m_db->handle());
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QString Statement::columnDeclaredType(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, column));
+}
+
+QString Statement::columnTable(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_table_name(m_stmt, column));
+}
+
+QString Statement::columnOrigin(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_origin_name(m_stmt, column));
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::columnInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double Statement::columnDouble(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString Statement::columnText(int column) const
+{
+    const void* p = sqlite3_column_text16(m_stmt, column);
+    const int n = sqlite3_column_bytes16(m_stmt, column);
+    return p ? QString(reinterpret_cast<const QChar*>(p), n / 2) : QString();
+}
+
+QByteArray Statement::columnBlob(int column) const
+{
+    const void* p = sqlite3_column_blob(m_stmt, column);
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    return QByteArray(static_cast<const char*>(p), n);
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(m_stmt, column);
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return QVariant(static_cast<int>(v));
+        return QVariant(v);
+    }
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: return QVariant(columnText(column));
+    case SQLITE_BLOB: return QVariant(columnBlob(column));
+    default: return QVariant();
+    }
+}
+
+// ---- Connection ---------------------------------------------------------------------------
+
+QString databasePathFromConnectionString(const QString& connectionString)
+{
+    if (!connectionString.contains(QLatin1Char('=')))
+        return connectionString.trimmed();
+    const QStringList parts = connectionString.split(QLatin1Char(';'));
+    for (const QString& part : parts) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString name = part.left(eq).trimmed();
+        if (name.compare(QLatin1String("Dbq"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::Open(const QString& connectionString, const QString&, const QString&, int)
+{
+    m_db.reset();
+    m_connectionString = connectionString;
+    m_db = Database::open(databasePathFromConnectionString(connectionString));
+}
+
+void Connection::Close()
+{
+    m_db.reset();
+}
+
+QString Connection::path() const
+{
+    return m_db ? m_db->path() : databasePathFromConnectionString(m_connectionString);
+}
+
+void Connection::requireOpen() const
+{
+    if (!m_db)
+        throw Error(ADO_E_CLOSED, QStringLiteral("The connection is closed."), QStringLiteral("Quoral.Connection"));
+}
+
+int Connection::execute(const QString& sqlText, const QVariantList& params)
+{
+    Statement st = prepare(sqlText);
+    st.bindAll(params);
+    return st.execute();
+}
+
+void Connection::executeScript(const QString& sqlText)
+{
+    requireOpen();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db->handle(), sqlText.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+        sqlite3_free(err);
+        throw Error::fromSqlite(rc, msg, QString());
+    }
+}
+
+QVariant Connection::scalar(const QString& sqlText, const QVariantList& params)
+{
+    Statement st = prepare(sqlText);
+    st.bindAll(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+Statement Connection::prepare(const QString& sqlText, bool rewrite) const
+{
+    requireOpen();
+    return m_db->prepare(sqlText, rewrite);
+}
+
+qint64 Connection::lastInsertId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(m_db->handle());
+}
+
+int Connection::changes() const
+{
+    requireOpen();
+    return sqlite3_changes(m_db->handle());
+}
+
+void Connection::BeginTrans()
+{
+    requireOpen();
+    m_db->begin();
+}
+
+void Connection::CommitTrans()
+{
+    requireOpen();
+    m_db->commit();
+}
+
+void Connection::RollbackTrans()
+{
+    requireOpen();
+    m_db->rollback();
+}
+
+int Connection::transactionDepth() const
+{
+    return m_db ? m_db->depth() : 0;
+}
+
+sqlite3* Connection::handle() const
+{
+    return m_db ? m_db->handle() : nullptr;
+}
+
+// ---- Transaction --------------------------------------------------------------------------
+
+Transaction::Transaction(const Connection& conn) : m_conn(conn)
+{
+    m_conn.BeginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_conn.RollbackTrans();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_conn.CommitTrans();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_conn.RollbackTrans();
+}
+
+QString quoteIdentifier(QStringView name)
+{
+    QString s = name.toString();
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString quoteText(QStringView text)
+{
+    QString s = text.toString();
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+} // namespace sql

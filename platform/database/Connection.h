@@ -1,0 +1,158 @@
+// Connection to a property database file, prepared statements and transactions.
+//
+// A connection string of the form "Driver={...};Dbq=<path>;Uid=...;Pwd=;" names the file; only
+// Dbq is read. Opening never creates a file: a missing file fails with sql::Error.
+// All Connection objects that open one file on one thread share one SQLite connection (WAL mode,
+// busy timeout, the PTFOLD collation and the Access functions registered), so the many ADO
+// connections and OLE DB sessions of the program cost one real connection.
+//
+//   sql::Connection conn;
+//   conn.Open("Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path + ";Uid=;Pwd=;");
+//   sql::Transaction tx(conn);               // rolls back unless committed
+//   conn.execute("UPDATE TabAux_UF SET UF = ? WHERE Id = ?", {text, id});
+//   tx.commit();
+//
+// SQL texts pass through rewriteAccessSql (see SqlRewrite.h) before they are prepared, so the
+// Access texts of the program run as written. User text is bound as a parameter, never glued in.
+#pragma once
+
+#include "Error.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql {
+
+class Database; // the shared SQLite connection of one file on one thread
+
+enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
+
+// The file path named by a connection string (the value of Dbq, trimmed); the whole string
+// when it has no "=" at all, so a plain path works too.
+QString databasePathFromConnectionString(const QString& connectionString);
+
+// A prepared statement taken from the connection's cache; it goes back to the cache (reset,
+// bindings cleared) when this object is destroyed. Move-only.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    // 1-based parameter index. bool binds -1/0, QDateTime binds the stored text form.
+    Statement& bind(int index, const QVariant& value);
+    Statement& bindAll(const QVariantList& values);
+    void bindInt(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindText(int index, const QString& value);
+    void bindNull(int index);
+
+    // Steps once; true when a row is available. Throws sql::Error on failure.
+    bool step();
+    // Steps to the end and returns the number of rows changed.
+    int execute();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclaredType(int column) const;
+    // Table and column that a result column comes from (empty for expressions).
+    QString columnTable(int column) const;
+    QString columnOrigin(int column) const;
+    bool isNull(int column) const;
+    qint64 columnInt(int column) const;
+    double columnDouble(int column) const;
+    QString columnText(int column) const;
+    QByteArray columnBlob(int column) const;
+    // The value in its storage class (int/qint64, double, QString, QByteArray, null).
+    QVariant value(int column) const;
+
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+    friend class Database;
+    Statement(std::shared_ptr<Database> db, sqlite3_stmt* stmt, bool cached);
+    std::shared_ptr<Database> m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_cached = false;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = default; // handles share the open database
+    Connection& operator=(const Connection&) = default;
+    Connection(Connection&&) noexcept = default;
+    Connection& operator=(Connection&&) noexcept = default;
+
+    // Opens the file that the connection string names; user, password and options are accepted
+    // as the Parts pass them and ignored. Throws sql::Error when the file is missing or is no
+    // database; the connection then stays closed. Opening an open connection closes it first.
+    void Open(const QString& connectionString, const QString& user = {}, const QString& password = {},
+              int options = 0);
+    // Closes this handle; the file stays open while other handles or recordsets use it.
+    void Close();
+    int State() const { return m_db ? adStateOpen : adStateClosed; }
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& ConnectionString() const { return m_connectionString; }
+    QString path() const;
+
+    // Runs one statement (rewritten, prepared through the cache) and returns the rows changed.
+    int execute(const QString& sqlText, const QVariantList& params = {});
+    // Runs several statements separated by ";" (schema scripts); no parameters, no rewrite.
+    void executeScript(const QString& sqlText);
+    // First column of the first row, null when there is no row.
+    QVariant scalar(const QString& sqlText, const QVariantList& params = {});
+    // A cached prepared statement; rewrite=false prepares the text exactly as given.
+    Statement prepare(const QString& sqlText, bool rewrite = true) const;
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    // Transactions nest: the outer level is BEGIN IMMEDIATE/COMMIT, inner levels savepoints.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    int transactionDepth() const;
+
+    std::shared_ptr<Database> database() const { return m_db; }
+    sqlite3* handle() const;
+
+private:
+    void requireOpen() const;
+    std::shared_ptr<Database> m_db;
+    QString m_connectionString;
+};
+
+// Rolls the transaction back unless commit() was called; commit() throws on failure.
+class Transaction {
+public:
+    explicit Transaction(const Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Connection m_conn;
+    bool m_done = false;
+};
+
+// Quotes a name for SQL text: "name" with inner quotes doubled.
+QString quoteIdentifier(QStringView name);
+// Quotes a text for a recordset criterion: 'text' with every apostrophe doubled.
+QString quoteText(QStringView text);
+
+} // namespace sql

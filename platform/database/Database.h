@@ -1,0 +1,54 @@
+// Internal to the layer: the SQLite connection that all handles of one file on one thread share.
+#pragma once
+
+#include "Connection.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql {
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The shared connection of this file on the calling thread, opened when needed.
+    static std::shared_ptr<Database> open(const QString& path);
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+
+    Statement prepare(const QString& sqlText, bool rewrite);
+    void release(sqlite3_stmt* stmt, bool cached);
+    [[noreturn]] void raise(int rc, const QString& context) const;
+    void exec(const char* sqlText);
+
+    void begin();
+    void commit();
+    void rollback();
+    int depth() const { return m_depth; }
+
+private:
+    Database(QString path, sqlite3* db);
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    int m_depth = 0;
+    struct Cached {
+        QString key;
+        sqlite3_stmt* stmt;
+    };
+    QHash<QString, std::vector<sqlite3_stmt*>> m_free; // key: "r"/"x" + text
+    QHash<sqlite3_stmt*, QString> m_keys;
+    int m_cachedCount = 0;
+};
+
+} // namespace sql

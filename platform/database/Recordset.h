@@ -1,0 +1,137 @@
+// The ADO recordset of the program: a client-side snapshot of a query or a table.
+//
+//   sql::Recordset rs;
+//   rs.Open("SELECT * FROM TabAux_Municipios", conn, sql::adOpenKeyset, sql::adLockOptimistic,
+//           sql::adCmdText);
+//   rs.setFilter("Cod_UF = 35");
+//   rs.Find("Municipio = 'SAO PAULO'");          // case and accents folded
+//   if (!rs.EndOfFile()) id = rs.value("Id").toInt();
+//   rs.AddNew(); rs.setValue("Municipio", text); rs.Update();   // written through by Id
+//
+// Every row of the result is read at Open (and Requery); moves, Filter, Sort, Find and
+// bookmarks work on that snapshot. Writes go to the database at once through the row's Id, in
+// the table that the result's "Id" column comes from. Fields are QVariants of the column's
+// declared type (Types.h). Misuse and database failures throw sql::Error.
+//
+// Criterion grammar of Filter and Find: comparisons  field op value  joined by AND / OR with
+// parentheses; op is = <> < > <= >= LIKE (NOT LIKE) or "IS [NOT] NULL"; field is a name or a
+// [bracketed name]; value is a number, 'text' (apostrophes doubled), #m/d/y# or True/False.
+// Text compares fold case and accents; LIKE takes % or * for any run and _ or ? for one char.
+#pragma once
+
+#include "Connection.h"
+#include "Types.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sql {
+
+enum CursorTypeEnum { adOpenUnspecified = -1, adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2,
+                      adOpenStatic = 3 };
+enum LockTypeEnum { adLockUnspecified = -1, adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3,
+                    adLockBatchOptimistic = 4 };
+enum CommandTypeEnum { adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdStoredProc = 4,
+                       adCmdUnknown = 8, adCmdTableDirect = 512 };
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum SearchDirectionEnum { adSearchBackward = -1, adSearchForward = 1 };
+enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+enum AffectEnum { adAffectCurrent = 1, adAffectGroup = 2, adAffectAll = 3 };
+enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
+enum EditModeEnum { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+
+// A bookmark names one row of the snapshot for the recordset's life (across Filter and Sort).
+using Bookmark = qint64;
+
+struct FieldInfo {
+    QString name;          // result column name
+    QString declaredType;  // declared type of the origin column ("" for expressions)
+    ColumnKind kind = ColumnKind::Other;
+    QString table;         // origin table ("" for expressions)
+    QString origin;        // origin column
+};
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Cursor and lock types are accepted and ignored (every recordset is a client snapshot;
+    // adLockReadOnly refuses writes). options adCmdTable (or a source that is one name) reads
+    // the whole table in Id order. params are bound to "?" in the source.
+    void Open(const QString& source, const Connection& conn, int cursorType = adOpenUnspecified,
+              int lockType = adLockUnspecified, int options = adCmdUnknown, const QVariantList& params = {});
+    void Close();
+    int State() const;
+    // Runs the query again; Filter and Sort stay; the position goes to the first row.
+    void Requery(int options = -1);
+
+    void setCursorLocation(int location) { m_cursorLocation = location; }
+    int CursorLocation() const { return m_cursorLocation; }
+    const QString& Source() const;
+
+    // Navigation over the visible rows (after Filter and Sort).
+    bool BOF() const;
+    bool EndOfFile() const; // ADO's EOF (EOF is a C macro)
+    long RecordCount() const;
+    // 1-based position; adPosBOF, adPosEOF or adPosUnknown when on no row.
+    long AbsolutePosition() const;
+    void setAbsolutePosition(long position);
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    // Moves by n rows from the current row or from a bookmark (adBookmarkFirst/Last accepted).
+    void Move(long n, std::optional<Bookmark> start = std::nullopt);
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark mark);
+
+    // Empty text clears the filter. Setting either moves to the first visible row.
+    const QString& Filter() const;
+    void setFilter(const QString& criterion);
+    // "field [ASC|DESC], ..." (brackets allowed); empty text restores the query's order.
+    const QString& Sort() const;
+    void setSort(const QString& order);
+    // Searches from the current row (skip rows first) for a row meeting the criterion; on no
+    // match the position is EOF (forward) or BOF (backward).
+    void Find(const QString& criterion, long skipRecords = 0, int direction = adSearchForward,
+              std::optional<Bookmark> start = std::nullopt);
+
+    int fieldCount() const;
+    const FieldInfo& field(int index) const;
+    // -1 when no field has the name (compared without regard to case).
+    int fieldIndex(QStringView name) const;
+    // Value of the current row. Throws ADO_E_BOFEOF on no row, ADO_E_ITEMNOTFOUND on a bad name.
+    QVariant value(int index) const;
+    QVariant value(QStringView name) const;
+    bool isNull(QStringView name) const { return value(name).isNull(); }
+
+    // Editing: setValue holds the change on the current row (or the row being added) until
+    // Update, which writes it through Id. AddNew starts a new row (Update inserts it, reads the
+    // new Id back and leaves it the last, current row). Delete removes the current row from the
+    // table at once. CancelUpdate drops held changes.
+    void setValue(int index, const QVariant& value);
+    void setValue(QStringView name, const QVariant& value);
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete(int affect = adAffectCurrent);
+    int EditMode() const;
+
+    // Table that writes go to ("" when the result is not updatable).
+    QString baseTable() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sql

@@ -1,0 +1,10 @@
+#include "SqlRewrite.h"
+
+namespace sql {
+
+QString rewriteAccessSql(const QString& sqlText)
+{
+    return sqlText;
+}
+
+} // namespace sql

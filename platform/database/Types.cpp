@@ -1,0 +1,269 @@
+#include "Types.h"
+
+#include <array>
+#include <cmath>
+
+namespace sql {
+
+ColumnKind kindOfDeclaredType(QStringView declared)
+{
+    const QString t = declared.trimmed().toString().toUpper();
+    if (t.isEmpty())
+        return ColumnKind::Other;
+    auto starts = [&t](const char* p) { return t.startsWith(QLatin1String(p)); };
+    if (starts("SMALLINT") || starts("SHORT") || starts("BYTE") || starts("TINYINT") || starts("INTEGER2"))
+        return ColumnKind::SmallInt;
+    if (starts("CURRENCY") || starts("MONEY"))
+        return ColumnKind::Currency;
+    if (starts("YESNO") || starts("BOOL") || starts("BIT") || starts("LOGICAL"))
+        return ColumnKind::Bool;
+    if (starts("DATE") || starts("TIMESTAMP") || starts("TIME"))
+        return ColumnKind::DateTime;
+    if (starts("INT") || starts("LONG") || starts("COUNTER") || starts("AUTOINCREMENT") || starts("BIGINT")
+        || starts("MEDIUMINT"))
+        return t.startsWith(QLatin1String("LONGTEXT")) || t.startsWith(QLatin1String("LONGCHAR"))
+            ? ColumnKind::Text
+            : (t.startsWith(QLatin1String("LONGBINARY")) ? ColumnKind::Blob : ColumnKind::Integer);
+    if (starts("REAL") || starts("DOUBLE") || starts("FLOAT") || starts("SINGLE") || starts("NUMERIC")
+        || starts("DECIMAL"))
+        return ColumnKind::Real;
+    if (starts("TEXT") || starts("VARCHAR") || starts("CHAR") || starts("NVARCHAR") || starts("NCHAR")
+        || starts("MEMO") || starts("CLOB") || starts("STRING") || starts("NTEXT"))
+        return ColumnKind::Text;
+    if (starts("BLOB") || starts("BINARY") || starts("VARBINARY") || starts("OLEOBJECT") || starts("IMAGE"))
+        return ColumnKind::Blob;
+    return ColumnKind::Other;
+}
+
+QMetaType metaTypeOfKind(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::SmallInt: return QMetaType(QMetaType::Int);
+    case ColumnKind::Real:
+    case ColumnKind::Currency: return QMetaType(QMetaType::Double);
+    case ColumnKind::Bool: return QMetaType(QMetaType::Bool);
+    case ColumnKind::DateTime: return QMetaType(QMetaType::QDateTime);
+    case ColumnKind::Text: return QMetaType(QMetaType::QString);
+    case ColumnKind::Blob: return QMetaType(QMetaType::QByteArray);
+    case ColumnKind::Other: break;
+    }
+    return QMetaType();
+}
+
+QString toDbDateTime(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return QString();
+    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString toDbDate(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDateTime fromDbDateTime(QStringView text)
+{
+    const QString s = text.trimmed().toString();
+    if (s.size() < 10)
+        return QDateTime();
+    const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (s.size() > 10) {
+        QString rest = s.mid(11);
+        const int dot = rest.indexOf(QLatin1Char('.'));
+        int msec = 0;
+        if (dot >= 0) {
+            msec = qRound(rest.mid(dot).toDouble() * 1000.0);
+            rest.truncate(dot);
+        }
+        time = QTime::fromString(rest, rest.size() > 5 ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+        if (!time.isValid())
+            return QDateTime();
+        time = time.addMSecs(std::min(msec, 999));
+    }
+    return QDateTime(date, time);
+}
+
+QVariant toKind(const QVariant& stored, ColumnKind kind)
+{
+    const QMetaType type = metaTypeOfKind(kind);
+    if (stored.isNull())
+        return type.isValid() ? QVariant(type) : QVariant();
+    switch (kind) {
+    case ColumnKind::Integer: {
+        bool ok = false;
+        const qint64 v = stored.toLongLong(&ok);
+        if (!ok) {
+            const double d = stored.toDouble(&ok);
+            if (ok)
+                return QVariant(static_cast<int>(std::llround(d)));
+            return stored;
+        }
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return QVariant(static_cast<int>(v));
+        return QVariant(v);
+    }
+    case ColumnKind::SmallInt: {
+        bool ok = false;
+        const qint64 v = stored.toLongLong(&ok);
+        return ok ? QVariant(static_cast<int>(v)) : stored;
+    }
+    case ColumnKind::Real:
+    case ColumnKind::Currency: {
+        bool ok = false;
+        const double v = stored.toDouble(&ok);
+        return ok ? QVariant(v) : stored;
+    }
+    case ColumnKind::Bool:
+        if (stored.typeId() == QMetaType::QString) {
+            const QString s = stored.toString().trimmed();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QVariant(true);
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QVariant(false);
+        }
+        return QVariant(stored.toDouble() != 0.0);
+    case ColumnKind::DateTime: {
+        if (stored.typeId() == QMetaType::QDateTime)
+            return stored;
+        const QDateTime dt = fromDbDateTime(stored.toString());
+        return dt.isValid() ? QVariant(dt) : stored;
+    }
+    case ColumnKind::Text:
+        if (stored.typeId() == QMetaType::Double) {
+            // Numbers written into text columns read back without a trailing ".0".
+            const double d = stored.toDouble();
+            return QVariant(QString::number(d, 'g', 17));
+        }
+        return QVariant(stored.toString());
+    case ColumnKind::Blob: return QVariant(stored.toByteArray());
+    case ColumnKind::Other: break;
+    }
+    return stored;
+}
+
+QVariant toStorage(const QVariant& value, ColumnKind kind)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (kind) {
+    case ColumnKind::Bool: {
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? -1 : 0);
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QVariant(-1);
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s.isEmpty())
+                return QVariant(0);
+        }
+        return QVariant(value.toDouble() != 0.0 ? -1 : 0);
+    }
+    case ColumnKind::DateTime:
+        if (value.typeId() == QMetaType::QDateTime)
+            return toDbDateTime(value.toDateTime());
+        if (value.typeId() == QMetaType::QDate)
+            return toDbDateTime(QDateTime(value.toDate(), QTime(0, 0)));
+        return value;
+    case ColumnKind::Currency: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? QVariant(std::round(d * 10000.0) / 10000.0) : value;
+    }
+    case ColumnKind::Integer:
+    case ColumnKind::SmallInt:
+        if (value.typeId() == QMetaType::Bool)
+            return QVariant(value.toBool() ? -1 : 0);
+        return value;
+    default: break;
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return QVariant(value.toBool() ? -1 : 0);
+    return value;
+}
+
+namespace {
+
+// Fold table for U+0000..U+024F (Latin-1 and Latin Extended-A/B); beyond it decomposition is
+// computed on the fly.
+struct FoldTable {
+    std::array<char16_t, 0x250> map{};
+    FoldTable()
+    {
+        for (char16_t c = 0; c < map.size(); ++c)
+            map[c] = compute(c);
+    }
+    static char16_t compute(char16_t c)
+    {
+        QChar ch(c);
+        if (ch.decompositionTag() == QChar::Canonical || ch.decompositionTag() == QChar::Compat) {
+            const QString dec = ch.decomposition();
+            if (!dec.isEmpty())
+                ch = dec.at(0);
+        }
+        return ch.toCaseFolded().unicode();
+    }
+};
+
+const FoldTable& foldTable()
+{
+    static const FoldTable table;
+    return table;
+}
+
+inline char16_t foldChar(char16_t c, const FoldTable& t)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c < t.map.size())
+        return t.map[c];
+    return FoldTable::compute(c);
+}
+
+inline bool isCombining(char16_t c)
+{
+    return c >= 0x0300 && c <= 0x036F;
+}
+
+} // namespace
+
+QString foldKey(QStringView text)
+{
+    const FoldTable& t = foldTable();
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (isCombining(c))
+            continue;
+        out.append(QChar(foldChar(c, t)));
+    }
+    return out;
+}
+
+int foldCompare(QStringView a, QStringView b)
+{
+    const FoldTable& t = foldTable();
+    qsizetype i = 0, j = 0;
+    const qsizetype n = a.size(), m = b.size();
+    while (true) {
+        while (i < n && isCombining(a[i].unicode()))
+            ++i;
+        while (j < m && isCombining(b[j].unicode()))
+            ++j;
+        if (i == n || j == m)
+            return (i == n ? 0 : 1) - (j == m ? 0 : 1);
+        const char16_t x = foldChar(a[i].unicode(), t);
+        const char16_t y = foldChar(b[j].unicode(), t);
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace sql

@@ -1,0 +1,51 @@
+// Value conventions of the property database, shared by every part of the layer.
+//
+// Declared column types map to QVariant types:
+//   INTEGER/INT/LONG/COUNTER/AUTOINCREMENT -> int (qint64 when out of 32-bit range)
+//   SMALLINT/SHORT/BYTE                    -> int
+//   REAL/DOUBLE/FLOAT/SINGLE/NUMERIC/DECIMAL/CURRENCY/MONEY -> double
+//   YESNO/BOOLEAN/BIT                      -> bool   (stored -1 for true, 0 for false)
+//   DATETIME/DATE/TIMESTAMP                -> QDateTime (stored as text "yyyy-MM-dd hh:mm:ss")
+//   TEXT/VARCHAR(n)/CHAR/MEMO/LONGTEXT     -> QString
+//   BLOB/LONGBINARY/OLEOBJECT              -> QByteArray
+//   anything else                          -> the storage class of the value
+// NULL reads as an invalid QVariant of the column's type (QVariant(QMetaType(type))).
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+namespace sql {
+
+enum class ColumnKind { Integer, SmallInt, Real, Currency, Bool, DateTime, Text, Blob, Other };
+
+// Kind of a declared SQL type (case-insensitive; "VARCHAR(100)" is Text).
+ColumnKind kindOfDeclaredType(QStringView declared);
+// QVariant type id for a kind.
+QMetaType metaTypeOfKind(ColumnKind kind);
+
+// Dates: how the layer stores and reads DATETIME columns.
+QString toDbDateTime(const QDateTime& dt);  // "yyyy-MM-dd hh:mm:ss", empty for an invalid date
+QString toDbDate(const QDate& d);           // "yyyy-MM-dd"
+QDateTime fromDbDateTime(QStringView text); // accepts "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss[.zzz]]", "T" form
+
+// Converts a value read from SQLite to the QVariant of a column kind (yes/no -> bool, text date
+// -> QDateTime, ...). A null input gives a null QVariant of the kind's type.
+QVariant toKind(const QVariant& stored, ColumnKind kind);
+// Converts a value to what is written for a column kind (bool -> -1/0, QDateTime -> text, any
+// non-zero number written to a yes/no column -> -1). Null stays null.
+QVariant toStorage(const QVariant& value, ColumnKind kind);
+
+// Case- and accent-folded form used by the "PTFOLD" collation and by text compares of filters
+// and finds: "São Paulo", "SAO PAULO" and "sao paulo" have the same key.
+QString foldKey(QStringView text);
+// Compares two texts the way the PTFOLD collation does (<0, 0, >0).
+int foldCompare(QStringView a, QStringView b);
+
+// Name of the collation registered on every connection.
+inline constexpr const char* kFoldCollation = "PTFOLD";
+
+} // namespace sql
