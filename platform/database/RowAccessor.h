@@ -183,12 +183,14 @@ protected:
     // Lets a class open a table chosen after construction (the numbered lookup accessor).
     void setTableName(const QString& name) { m_table = name; }
 
+public:
+    struct Binding; // one entry of the column map (internal)
+
 private:
     struct Impl;
-    struct Binding;
     HRESULT fetchAfterGap(long skip);
-    HRESULT readRow(bool onlyAuto, int accessor);
-    friend struct Impl;
+    void readInto(const Statement& st, int accessor); // -1: every auto accessor
+    HRESULT failWith(const Error& e);
 
     QString m_table;
     Connection m_conn;

@@ -1,0 +1,927 @@
+#include "RowAccessor.h"
+
+#include "Types.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+namespace sql {
+
+namespace {
+
+constexpr qint64 kStart = std::numeric_limits<qint64>::min();
+constexpr qint64 kEnd = std::numeric_limits<qint64>::max();
+
+DBLENGTH fixedSize(DBTYPE type)
+{
+    switch (type) {
+    case DBTYPE_I2:
+    case DBTYPE_BOOL: return 2;
+    case DBTYPE_I4:
+    case DBTYPE_R4: return 4;
+    case DBTYPE_R8: return 8;
+    case DBTYPE_UI1: return 1;
+    case DBTYPE_DBTIMESTAMP: return sizeof(DBTIMESTAMP);
+    default: return 0;
+    }
+}
+
+struct ColumnMeta {
+    QString name;
+    QString declaredType;
+    ColumnKind kind = ColumnKind::Other;
+};
+
+struct Pending {
+    enum Kind { Insert, Change, Delete };
+    Kind kind = Change;
+    qint64 id = 0; // 0 for a row not yet inserted
+    int token = 0; // identifies a pending insert while it has no Id
+    std::map<DBORDINAL, QVariant> values;
+};
+
+int textCapacity(QStringView declared)
+{
+    static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
+    const auto m = size.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+QString fromWStr(const char16_t* buffer, std::size_t capacityChars)
+{
+    std::size_t n = 0;
+    while (n < capacityChars && buffer[n] != 0)
+        ++n;
+    return QString(reinterpret_cast<const QChar*>(buffer), qsizetype(n));
+}
+
+DBLENGTH toWStr(const QString& text, char16_t* buffer, std::size_t capacityChars)
+{
+    if (capacityChars == 0)
+        return 0;
+    std::size_t n = std::min<std::size_t>(std::size_t(text.size()), capacityChars - 1);
+    // Never leave half of a surrogate pair.
+    if (n > 0 && n < std::size_t(text.size()) && QChar::isHighSurrogate(text.at(qsizetype(n - 1)).unicode()))
+        --n;
+    std::memcpy(buffer, text.utf16(), n * sizeof(char16_t));
+    buffer[n] = 0;
+    return DBLENGTH(n * sizeof(char16_t));
+}
+
+QDateTime fromTimestamp(const DBTIMESTAMP& ts)
+{
+    const QDate d(ts.year, ts.month, ts.day);
+    const QTime t(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
+    if (!d.isValid() || !t.isValid())
+        return QDateTime();
+    return QDateTime(d, t);
+}
+
+DBTIMESTAMP toTimestamp(const QDateTime& dt)
+{
+    DBTIMESTAMP ts;
+    if (!dt.isValid())
+        return ts;
+    ts.year = std::int16_t(dt.date().year());
+    ts.month = std::uint16_t(dt.date().month());
+    ts.day = std::uint16_t(dt.date().day());
+    ts.hour = std::uint16_t(dt.time().hour());
+    ts.minute = std::uint16_t(dt.time().minute());
+    ts.second = std::uint16_t(dt.time().second());
+    ts.fraction = std::uint32_t(dt.time().msec()) * 1000000u;
+    return ts;
+}
+
+struct RowAccessor::Binding {
+    int accessor = 0;
+    DBORDINAL ordinal = 0;
+    DBTYPE type = DBTYPE_EMPTY;
+    void* value = nullptr;
+    DBLENGTH* length = nullptr;
+    DBSTATUS* status = nullptr;
+    DBLENGTH byteLength = 0;
+    std::uint8_t precision = 0;
+    std::uint8_t scale = 0;
+};
+
+struct RowAccessor::Impl {
+    std::vector<Binding> bindings;
+    std::map<int, bool> accessors; // number -> auto
+    bool rowsetOpen = false;
+    std::vector<ColumnMeta> columns;
+    // SQL texts, built once per open.
+    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlCount, sqlExists;
+    // Position: the next fetch position lies after the row with Id == gap (kStart: before the
+    // first row, kEnd: after the last).
+    qint64 gap = kStart;
+    bool hasRow = false;
+    qint64 currentId = -1;
+    int currentToken = 0; // pending insert that is the current row, 0 for none
+    int nextToken = 1;
+    std::vector<Pending> pending;
+
+    Pending* findPending(qint64 id)
+    {
+        for (Pending& p : pending)
+            if (p.kind != Pending::Insert && p.id == id)
+                return &p;
+        return nullptr;
+    }
+    Pending* findInsert(int token)
+    {
+        for (Pending& p : pending)
+            if (p.kind == Pending::Insert && p.token == token)
+                return &p;
+        return nullptr;
+    }
+};
+
+RowAccessor::RowAccessor(QString tableName) : m_table(std::move(tableName)), d(std::make_unique<Impl>()) {}
+
+RowAccessor::~RowAccessor() = default;
+
+void RowAccessor::addAccessor(int number, bool autoAccessor)
+{
+    d->accessors[number] = autoAccessor;
+}
+
+void RowAccessor::bindColumn(int accessor, DBORDINAL ordinal, DBTYPE type, void* value, DBLENGTH* length,
+                             DBSTATUS* status, DBLENGTH byteLength, std::uint8_t precision, std::uint8_t scale)
+{
+    if (!d->accessors.count(accessor))
+        d->accessors[accessor] = true;
+    Binding b;
+    b.accessor = accessor;
+    b.ordinal = ordinal;
+    b.type = type;
+    b.value = value;
+    b.length = length;
+    b.status = status;
+    b.byteLength = byteLength ? byteLength : fixedSize(type);
+    b.precision = precision;
+    b.scale = scale;
+    d->bindings.push_back(b);
+}
+
+HRESULT RowAccessor::OpenAll(const QString& initString)
+{
+    HRESULT hr = OpenDataSource(initString);
+    if (FAILED(hr))
+        return hr;
+    hr = OpenRowset();
+    if (FAILED(hr))
+        CloseAll();
+    return hr;
+}
+
+HRESULT RowAccessor::OpenDataSource(const QString& initString)
+{
+    try {
+        m_conn.Open(initString);
+        return S_OK;
+    } catch (const Error& e) {
+        m_conn.Close();
+        return FAILED(e.code()) ? e.code() : E_FAIL;
+    } catch (...) {
+        m_conn.Close();
+        return E_FAIL;
+    }
+}
+
+HRESULT RowAccessor::OpenRowset()
+{
+    if (!m_conn.isOpen())
+        return E_FAIL;
+    Close();
+    try {
+        std::vector<ColumnMeta> cols;
+        {
+            Statement st = m_conn.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), false);
+            st.bindText(1, m_table);
+            while (st.step())
+                cols.push_back({st.columnText(0), st.columnText(1), kindOfDeclaredType(st.columnText(1))});
+        }
+        if (cols.empty())
+            return DB_E_NOTABLE;
+        for (const Binding& b : d->bindings)
+            if (b.ordinal < 1 || b.ordinal > cols.size() || !b.value || b.byteLength == 0
+                || (b.type == DBTYPE_WSTR && b.byteLength < 2))
+                return DB_E_ERRORSOCCURRED;
+        d->columns = std::move(cols);
+        const QString t = quoteIdentifier(m_table);
+        const QString key = quoteIdentifier(d->columns.front().name);
+        d->sqlNext = QStringLiteral("SELECT * FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1 OFFSET ?").arg(t, key);
+        d->sqlPrevFrom = QStringLiteral("SELECT * FROM %1 WHERE %2 <= ? ORDER BY %2 DESC LIMIT 1 OFFSET ?").arg(t, key);
+        d->sqlLast = QStringLiteral("SELECT * FROM %1 ORDER BY %2 DESC LIMIT 1").arg(t, key);
+        d->sqlById = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t, key);
+        d->sqlCount = QStringLiteral("SELECT count(*) FROM %1").arg(t);
+        d->sqlExists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t, key);
+        // Prepare once now so that a broken table fails here and not at the first move.
+        m_conn.prepare(d->sqlNext, false);
+    } catch (const Error& e) {
+        d->columns.clear();
+        return FAILED(e.code()) ? e.code() : E_FAIL;
+    }
+    d->rowsetOpen = true;
+    d->gap = kStart;
+    ClearBoundValues();
+    return S_OK;
+}
+
+void RowAccessor::Close()
+{
+    if (d->rowsetOpen)
+        ClearBoundValues();
+    d->rowsetOpen = false;
+    d->pending.clear();
+    d->hasRow = false;
+    d->currentId = -1;
+    d->currentToken = 0;
+    d->gap = kStart;
+}
+
+void RowAccessor::CloseAll()
+{
+    Close();
+    m_conn.Close();
+}
+
+bool RowAccessor::IsOpen() const
+{
+    return d->rowsetOpen;
+}
+
+void RowAccessor::ClearBoundValues()
+{
+    for (const Binding& b : d->bindings)
+        std::memset(b.value, 0, b.byteLength);
+}
+
+void RowAccessor::ResetRecord()
+{
+    for (const Binding& b : d->bindings) {
+        std::memset(b.value, 0, b.byteLength);
+        if (b.status)
+            *b.status = DBSTATUS_S_OK;
+        if (b.length)
+            *b.length = 0;
+    }
+}
+
+void RowAccessor::ReleaseRows()
+{
+    d->hasRow = false;
+    d->currentId = -1;
+    d->currentToken = 0;
+}
+
+bool RowAccessor::HasCurrentRow() const
+{
+    return d->hasRow;
+}
+
+qint64 RowAccessor::CurrentRowId() const
+{
+    if (!d->hasRow)
+        return -1;
+    return d->currentToken ? 0 : d->currentId;
+}
+
+namespace {
+
+void readOne(const RowAccessor::Binding& b, const Statement& st)
+{
+    const int col = int(b.ordinal) - 1;
+    auto setStatus = [&b](DBSTATUS s) {
+        if (b.status)
+            *b.status = s;
+    };
+    auto setLength = [&b](DBLENGTH n) {
+        if (b.length)
+            *b.length = n;
+    };
+    std::memset(b.value, 0, b.byteLength);
+    if (st.isNull(col)) {
+        setStatus(DBSTATUS_S_ISNULL);
+        setLength(0);
+        return;
+    }
+    setStatus(DBSTATUS_S_OK);
+    setLength(b.byteLength);
+    switch (b.type) {
+    case DBTYPE_I2: {
+        const double v = st.columnDouble(col);
+        const qint64 i = st.columnInt(col);
+        if (v < INT16_MIN || v > INT16_MAX)
+            setStatus(DBSTATUS_E_DATAOVERFLOW);
+        else
+            *static_cast<std::int16_t*>(b.value) = std::int16_t(i);
+        break;
+    }
+    case DBTYPE_I4: {
+        const double v = st.columnDouble(col);
+        const qint64 i = st.columnInt(col);
+        if (v < INT32_MIN || v > INT32_MAX)
+            setStatus(DBSTATUS_E_DATAOVERFLOW);
+        else
+            *static_cast<std::int32_t*>(b.value) = std::int32_t(i);
+        break;
+    }
+    case DBTYPE_UI1: {
+        const qint64 i = st.columnInt(col);
+        if (i < 0 || i > 255)
+            setStatus(DBSTATUS_E_DATAOVERFLOW);
+        else
+            *static_cast<std::uint8_t*>(b.value) = std::uint8_t(i);
+        break;
+    }
+    case DBTYPE_BOOL:
+        *static_cast<std::int16_t*>(b.value) = st.columnDouble(col) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    case DBTYPE_R4: *static_cast<float*>(b.value) = float(st.columnDouble(col)); break;
+    case DBTYPE_R8: *static_cast<double*>(b.value) = st.columnDouble(col); break;
+    case DBTYPE_WSTR: {
+        const QString s = st.columnText(col);
+        const std::size_t cap = b.byteLength / sizeof(char16_t);
+        const DBLENGTH stored = toWStr(s, static_cast<char16_t*>(b.value), cap);
+        const DBLENGTH full = DBLENGTH(s.size() * sizeof(char16_t));
+        setLength(full);
+        if (stored < full)
+            setStatus(DBSTATUS_S_TRUNCATED);
+        break;
+    }
+    case DBTYPE_DBTIMESTAMP: {
+        const QDateTime dt = fromDbDateTime(st.columnText(col));
+        if (!dt.isValid()) {
+            setStatus(DBSTATUS_E_CANTCONVERTVALUE);
+            setLength(0);
+        } else {
+            *static_cast<DBTIMESTAMP*>(b.value) = toTimestamp(dt);
+        }
+        break;
+    }
+    case DBTYPE_BYTES: {
+        const QByteArray data = st.columnBlob(col);
+        const std::size_t n = std::min<std::size_t>(std::size_t(data.size()), b.byteLength);
+        std::memcpy(b.value, data.constData(), n);
+        setLength(DBLENGTH(data.size()));
+        if (n < std::size_t(data.size()))
+            setStatus(DBSTATUS_S_TRUNCATED);
+        break;
+    }
+    default: setStatus(DBSTATUS_E_BADACCESSOR); break;
+    }
+}
+
+// The value that a binding holds, as it is written to a column of the given kind.
+QVariant valueOf(const RowAccessor::Binding& b, ColumnKind kind)
+{
+    if (b.status && *b.status == DBSTATUS_S_ISNULL)
+        return QVariant();
+    QVariant v;
+    switch (b.type) {
+    case DBTYPE_I2: v = int(*static_cast<const std::int16_t*>(b.value)); break;
+    case DBTYPE_I4: v = int(*static_cast<const std::int32_t*>(b.value)); break;
+    case DBTYPE_UI1: v = int(*static_cast<const std::uint8_t*>(b.value)); break;
+    case DBTYPE_BOOL: v = *static_cast<const std::int16_t*>(b.value) != 0 ? -1 : 0; break;
+    case DBTYPE_R4: v = double(*static_cast<const float*>(b.value)); break;
+    case DBTYPE_R8: {
+        double x = *static_cast<const double*>(b.value);
+        if (b.scale == 4)
+            x = std::round(x * 10000.0) / 10000.0;
+        v = x;
+        break;
+    }
+    case DBTYPE_WSTR: v = fromWStr(static_cast<const char16_t*>(b.value), b.byteLength / sizeof(char16_t)); break;
+    case DBTYPE_DBTIMESTAMP: {
+        const QDateTime dt = fromTimestamp(*static_cast<const DBTIMESTAMP*>(b.value));
+        if (!dt.isValid())
+            return QVariant();
+        v = toDbDateTime(dt);
+        break;
+    }
+    case DBTYPE_BYTES: {
+        const DBLENGTH n = b.length ? std::min(*b.length, b.byteLength) : b.byteLength;
+        v = QByteArray(static_cast<const char*>(b.value), qsizetype(n));
+        break;
+    }
+    default: return QVariant();
+    }
+    if (kind == ColumnKind::Bool)
+        return toStorage(v, kind);
+    return v;
+}
+
+} // namespace
+
+HRESULT RowAccessor::fetchAfterGap(long skip)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    ClearBoundValues();
+    ReleaseRows();
+    try {
+        if (skip >= 0) {
+            if (d->gap == kEnd)
+                return DB_S_ENDOFROWSET;
+            Statement st = m_conn.prepare(d->sqlNext, false);
+            st.bindInt(1, d->gap);
+            st.bindInt(2, skip);
+            if (!st.step()) {
+                d->gap = kEnd;
+                return DB_S_ENDOFROWSET;
+            }
+            d->currentId = st.columnInt(0);
+            readInto(st, -1);
+        } else {
+            qint64 back = -qint64(skip);
+            if (d->gap == kStart)
+                return DB_E_BADSTARTPOSITION;
+            if (d->gap != kEnd) {
+                // A deleted row still holds its place in the rowset.
+                Statement ex = m_conn.prepare(d->sqlExists, false);
+                ex.bindInt(1, d->gap);
+                if (!ex.step())
+                    --back;
+            }
+            if (back == 0)
+                return DB_E_DELETEDROW;
+            Statement st = m_conn.prepare(d->sqlPrevFrom, false);
+            st.bindInt(1, d->gap);
+            st.bindInt(2, back - 1);
+            if (!st.step())
+                return DB_E_BADSTARTPOSITION;
+            d->currentId = st.columnInt(0);
+            readInto(st, -1);
+        }
+        d->gap = d->currentId;
+        d->hasRow = true;
+        return S_OK;
+    } catch (const Error& e) {
+        return failWith(e);
+    }
+}
+
+HRESULT RowAccessor::failWith(const Error& e)
+{
+    return FAILED(e.code()) ? e.code() : E_FAIL;
+}
+
+void RowAccessor::readInto(const Statement& st, int accessor)
+{
+    for (const Binding& b : d->bindings) {
+        if (accessor < 0 ? !d->accessors[b.accessor] : b.accessor != accessor)
+            continue;
+        readOne(b, st);
+    }
+}
+
+HRESULT RowAccessor::MoveFirst()
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    d->gap = kStart;
+    return fetchAfterGap(0);
+}
+
+HRESULT RowAccessor::MoveNext()
+{
+    return MoveNext(0, true);
+}
+
+HRESULT RowAccessor::MoveNext(long skip, bool forward)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!forward) {
+        // Fetching backwards: the row before the next fetch position, after skipping.
+        return fetchAfterGap(-(skip + 1));
+    }
+    return fetchAfterGap(skip);
+}
+
+HRESULT RowAccessor::MovePrev()
+{
+    return MoveNext(-2, true);
+}
+
+HRESULT RowAccessor::MoveLast()
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    ClearBoundValues();
+    ReleaseRows();
+    try {
+        Statement st = m_conn.prepare(d->sqlLast, false);
+        if (!st.step()) {
+            d->gap = kEnd;
+            return DB_S_ENDOFROWSET;
+        }
+        d->currentId = st.columnInt(0);
+        readInto(st, -1);
+        d->gap = d->currentId;
+        d->hasRow = true;
+        return S_OK;
+    } catch (const Error& e) {
+        ReleaseRows();
+        return failWith(e);
+    }
+}
+
+HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type, DBLENGTH length, std::uint8_t,
+                                 std::uint8_t, bool skipCurrent)
+{
+    if (!value)
+        return E_POINTER;
+    QVariant v;
+    switch (type) {
+    case DBTYPE_I2: v = int(*static_cast<const std::int16_t*>(value)); break;
+    case DBTYPE_I4: v = int(*static_cast<const std::int32_t*>(value)); break;
+    case DBTYPE_UI1: v = int(*static_cast<const std::uint8_t*>(value)); break;
+    case DBTYPE_R8: v = *static_cast<const double*>(value); break;
+    case DBTYPE_WSTR: {
+        const std::size_t cap = length ? length / sizeof(char16_t) + 1 : std::size_t(1) << 20;
+        v = fromWStr(static_cast<const char16_t*>(value), cap);
+        break;
+    }
+    default: return DB_E_CANTCONVERTVALUE;
+    }
+    return FindNextRow(1, op, v, skipCurrent);
+}
+
+HRESULT RowAccessor::FindNextRow(DBORDINAL ordinal, DBCOMPAREOP op, const QVariant& value, bool skipCurrent)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (ordinal < 1 || ordinal > d->columns.size())
+        return E_INVALIDARG;
+    const bool fold = (op & DBCOMPAREOPS_CASEINSENSITIVE) != 0;
+    const char* sqlOp = nullptr;
+    switch (op & 0xFFF) {
+    case DBCOMPAREOPS_LT: sqlOp = "<"; break;
+    case DBCOMPAREOPS_LE: sqlOp = "<="; break;
+    case DBCOMPAREOPS_EQ: sqlOp = "="; break;
+    case DBCOMPAREOPS_GE: sqlOp = ">="; break;
+    case DBCOMPAREOPS_GT: sqlOp = ">"; break;
+    case DBCOMPAREOPS_NE: sqlOp = "<>"; break;
+    default: return DB_E_NOTSUPPORTED;
+    }
+    ClearBoundValues();
+    ReleaseRows();
+    if (d->gap == kEnd)
+        return DB_S_ENDOFROWSET;
+    const QString t = quoteIdentifier(m_table);
+    const QString key = quoteIdentifier(d->columns.front().name);
+    const QString col = quoteIdentifier(d->columns[ordinal - 1].name);
+    const QString sqlText = QStringLiteral("SELECT * FROM %1 WHERE %2 > ? AND %3 %4 ?%5 ORDER BY %2 LIMIT 1 OFFSET ?")
+                                .arg(t, key, col, QLatin1String(sqlOp),
+                                     fold ? QStringLiteral(" COLLATE ") + QLatin1String(kFoldCollation) : QString());
+    try {
+        qint64 from = d->gap;
+        if (skipCurrent) {
+            // Skip the row at the next fetch position before comparing.
+            Statement first = m_conn.prepare(d->sqlNext, false);
+            first.bindInt(1, d->gap);
+            first.bindInt(2, 0);
+            if (!first.step()) {
+                d->gap = kEnd;
+                return DB_S_ENDOFROWSET;
+            }
+            from = first.columnInt(0);
+        }
+        Statement st = m_conn.prepare(sqlText, false);
+        st.bindInt(1, from);
+        st.bind(2, toStorage(value, d->columns[ordinal - 1].kind));
+        st.bindInt(3, 0);
+        if (!st.step()) {
+            d->gap = kEnd;
+            return DB_S_ENDOFROWSET;
+        }
+        d->currentId = st.columnInt(0);
+        readInto(st, -1);
+        d->gap = d->currentId;
+        d->hasRow = true;
+        return S_OK;
+    } catch (const Error& e) {
+        ReleaseRows();
+        return failWith(e);
+    }
+}
+
+HRESULT RowAccessor::FindById(qint64 id)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    ClearBoundValues();
+    ReleaseRows();
+    try {
+        Statement st = m_conn.prepare(d->sqlById, false);
+        st.bindInt(1, id);
+        if (!st.step()) {
+            d->gap = kStart;
+            return DB_S_ENDOFROWSET;
+        }
+        d->currentId = id;
+        readInto(st, -1);
+        d->gap = id;
+        d->hasRow = true;
+        return S_OK;
+    } catch (const Error& e) {
+        return failWith(e);
+    }
+}
+
+HRESULT RowAccessor::GetData(int accessor)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->accessors.count(accessor))
+        return DB_E_ERRORSOCCURRED;
+    if (!d->hasRow)
+        return DB_E_BADROWHANDLE;
+    if (d->currentToken) {
+        // A new row not yet sent: its Id is not known, the other values are the ones inserted.
+        Pending* p = d->findInsert(d->currentToken);
+        for (const Binding& b : d->bindings) {
+            if (b.accessor != accessor)
+                continue;
+            if (b.ordinal == 1) {
+                std::memset(b.value, 0, b.byteLength);
+                if (b.status)
+                    *b.status = DBSTATUS_S_ISNULL;
+                if (b.length)
+                    *b.length = 0;
+            }
+        }
+        (void)p;
+        return S_OK;
+    }
+    try {
+        Statement st = m_conn.prepare(d->sqlById, false);
+        st.bindInt(1, d->currentId);
+        if (!st.step())
+            return DB_E_DELETEDROW;
+        readInto(st, accessor);
+        return S_OK;
+    } catch (const Error& e) {
+        return failWith(e);
+    }
+}
+
+HRESULT RowAccessor::SetData(int accessor)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->accessors.count(accessor))
+        return DB_E_ERRORSOCCURRED;
+    if (!d->hasRow)
+        return DB_E_BADROWHANDLE;
+    Pending* p = nullptr;
+    if (d->currentToken) {
+        p = d->findInsert(d->currentToken);
+    } else {
+        p = d->findPending(d->currentId);
+        if (p && p->kind == Pending::Delete)
+            return DB_E_DELETEDROW;
+        if (!p) {
+            d->pending.push_back({Pending::Change, d->currentId, 0, {}});
+            p = &d->pending.back();
+        }
+    }
+    if (!p)
+        return DB_E_BADROWHANDLE;
+    for (const Binding& b : d->bindings)
+        if (b.accessor == accessor && b.ordinal != 1)
+            p->values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
+    return S_OK;
+}
+
+HRESULT RowAccessor::Insert(int accessor, bool getRow)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->accessors.count(accessor))
+        return DB_E_ERRORSOCCURRED;
+    ReleaseRows();
+    Pending p;
+    p.kind = Pending::Insert;
+    p.token = d->nextToken++;
+    for (const Binding& b : d->bindings)
+        if (b.accessor == accessor && b.ordinal != 1)
+            p.values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
+    d->pending.push_back(std::move(p));
+    if (getRow) {
+        d->hasRow = true;
+        d->currentId = 0;
+        d->currentToken = d->pending.back().token;
+    }
+    return S_OK;
+}
+
+HRESULT RowAccessor::Delete()
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->hasRow)
+        return DB_E_BADROWHANDLE;
+    if (d->currentToken) {
+        std::erase_if(d->pending, [this](const Pending& p) {
+            return p.kind == Pending::Insert && p.token == d->currentToken;
+        });
+        ReleaseRows();
+        return S_OK;
+    }
+    Pending* p = d->findPending(d->currentId);
+    if (p) {
+        p->kind = Pending::Delete;
+        p->values.clear();
+    } else {
+        d->pending.push_back({Pending::Delete, d->currentId, 0, {}});
+    }
+    return S_OK;
+}
+
+namespace {
+
+// Sends one pending change; returns the new Id for an insert.
+qint64 sendPending(const Connection& conn, const QString& table, const std::vector<ColumnMeta>& columns, const Pending& p)
+{
+    const QString t = quoteIdentifier(table);
+    const QString key = quoteIdentifier(columns.front().name);
+    switch (p.kind) {
+    case Pending::Insert: {
+        if (p.values.empty()) {
+            conn.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t), false).execute();
+            return conn.lastInsertId();
+        }
+        QStringList names, marks;
+        for (const auto& [ordinal, value] : p.values) {
+            names << quoteIdentifier(columns[ordinal - 1].name);
+            marks << QStringLiteral("?");
+        }
+        Statement st = conn.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                    false);
+        int i = 1;
+        for (const auto& entry : p.values)
+            st.bind(i++, entry.second);
+        st.execute();
+        return conn.lastInsertId();
+    }
+    case Pending::Change: {
+        if (p.values.empty())
+            return p.id;
+        QStringList sets;
+        for (const auto& entry : p.values)
+            sets << quoteIdentifier(columns[entry.first - 1].name) + QStringLiteral(" = ?");
+        Statement st =
+            conn.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t, sets.join(QStringLiteral(", ")), key), false);
+        int i = 1;
+        for (const auto& entry : p.values)
+            st.bind(i++, entry.second);
+        st.bindInt(i, p.id);
+        if (st.execute() != 1)
+            throw Error(DB_E_DELETEDROW, QStringLiteral("The row %1 of %2 no longer exists.").arg(p.id).arg(table));
+        return p.id;
+    }
+    case Pending::Delete: {
+        Statement st = conn.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, key), false);
+        st.bindInt(1, p.id);
+        st.execute();
+        return p.id;
+    }
+    }
+    return 0;
+}
+
+} // namespace
+
+HRESULT RowAccessor::Update()
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->hasRow)
+        return S_OK;
+    auto it = std::find_if(d->pending.begin(), d->pending.end(), [this](const Pending& p) {
+        return d->currentToken ? (p.kind == Pending::Insert && p.token == d->currentToken)
+                               : (p.kind != Pending::Insert && p.id == d->currentId);
+    });
+    if (it == d->pending.end())
+        return S_OK;
+    try {
+        const qint64 id = sendPending(m_conn, m_table, d->columns, *it);
+        if (it->kind == Pending::Insert) {
+            d->currentToken = 0;
+            d->currentId = id;
+            d->gap = id;
+        }
+        d->pending.erase(it);
+        return S_OK;
+    } catch (const Error& e) {
+        return failWith(e);
+    }
+}
+
+HRESULT RowAccessor::UpdateAll()
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (d->pending.empty())
+        return S_OK;
+    std::vector<qint64> ids;
+    ids.reserve(d->pending.size());
+    try {
+        Transaction tx(m_conn);
+        for (const Pending& p : d->pending)
+            ids.push_back(sendPending(m_conn, m_table, d->columns, p));
+        tx.commit();
+    } catch (const Error& e) {
+        // Nothing was written; the changes stay pending.
+        return failWith(e);
+    }
+    for (std::size_t i = 0; i < d->pending.size(); ++i) {
+        const Pending& p = d->pending[i];
+        if (p.kind == Pending::Insert && d->hasRow && p.token == d->currentToken) {
+            d->currentToken = 0;
+            d->currentId = ids[i];
+            d->gap = ids[i];
+        }
+    }
+    d->pending.clear();
+    return S_OK;
+}
+
+HRESULT RowAccessor::Undo()
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->hasRow)
+        return S_OK;
+    if (d->currentToken) {
+        std::erase_if(d->pending, [this](const Pending& p) {
+            return p.kind == Pending::Insert && p.token == d->currentToken;
+        });
+        ReleaseRows();
+        return S_OK;
+    }
+    std::erase_if(d->pending, [this](const Pending& p) { return p.kind != Pending::Insert && p.id == d->currentId; });
+    return S_OK;
+}
+
+HRESULT RowAccessor::GetApproximatePosition(const void*, DBCOUNTITEM* position, DBCOUNTITEM* rows) const
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    try {
+        if (rows) {
+            Statement st = m_conn.prepare(d->sqlCount, false);
+            *rows = st.step() ? DBCOUNTITEM(st.columnInt(0)) : 0;
+        }
+        if (position)
+            *position = 0;
+        return S_OK;
+    } catch (const Error& e) {
+        return FAILED(e.code()) ? e.code() : E_FAIL;
+    }
+}
+
+HRESULT RowAccessor::GetColumnInfo(std::vector<DBCOLUMNINFO>& info) const
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    info.clear();
+    info.push_back({QStringLiteral("Bookmark"), 0, DBTYPE_I4, 4, 10, 0});
+    DBORDINAL ordinal = 1;
+    for (const ColumnMeta& c : d->columns) {
+        DBCOLUMNINFO ci;
+        ci.name = c.name;
+        ci.ordinal = ordinal++;
+        switch (c.kind) {
+        case ColumnKind::Integer: ci.type = DBTYPE_I4; ci.columnSize = 4; ci.precision = 10; break;
+        case ColumnKind::SmallInt: ci.type = DBTYPE_I2; ci.columnSize = 2; ci.precision = 5; break;
+        case ColumnKind::Real: ci.type = DBTYPE_R8; ci.columnSize = 8; ci.precision = 15; break;
+        case ColumnKind::Currency: ci.type = DBTYPE_R8; ci.columnSize = 8; ci.precision = 19; ci.scale = 4; break;
+        case ColumnKind::Bool: ci.type = DBTYPE_BOOL; ci.columnSize = 2; break;
+        case ColumnKind::DateTime: ci.type = DBTYPE_DBTIMESTAMP; ci.columnSize = sizeof(DBTIMESTAMP); ci.precision = 19; break;
+        case ColumnKind::Blob: ci.type = DBTYPE_BYTES; ci.columnSize = 0x7fffffff; break;
+        default: {
+            const int n = textCapacity(c.declaredType);
+            ci.type = DBTYPE_WSTR;
+            ci.columnSize = n > 0 ? DBLENGTH(n) : 0x7fffffff;
+            break;
+        }
+        }
+        info.push_back(ci);
+    }
+    return S_OK;
+}
+
+} // namespace sql
