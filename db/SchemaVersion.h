@@ -27,4 +27,11 @@ inline constexpr const char kConsultaDadosSql[] =
 #undef QUORAL_RUN
 static_assert(sizeof(kConsultaDadosSql) - 1 == 636, "stored query text must keep its exact length");
 
+// Column names of the stored query, given with the view: SQLite would otherwise name the first
+// column "Id:1", as the nested join brings two columns named Id.
+inline constexpr const char kConsultaDadosColumns[] =
+    "(\"Id\", \"Id_Evento\", \"Id_Endereco\", \"Id_Condominio\", \"Id_Vistoria\", \"Id_Laudo\", "
+    "\"Data_Evento\", \"Municipio\", \"Logradouro_Nome\", \"Numero\", \"Area_Privativa_Coberta_Un\", "
+    "\"Preco_total\")";
+
 } // namespace db

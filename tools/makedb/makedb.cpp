@@ -64,7 +64,9 @@ int main(int argc, char** argv)
     }
     std::string view = "CREATE VIEW \"";
     view += db::kConsultaDadosName;
-    view += "\" AS ";
+    view += "\" ";
+    view += db::kConsultaDadosColumns;
+    view += " AS ";
     view += db::kConsultaDadosSql;
     view += ";";
     const bool ok = exec(db, "BEGIN", "begin") && exec(db, schema, "schema") && exec(db, seed, "seed rows")
