@@ -44,34 +44,6 @@ void resultText(sqlite3_context* ctx, const QString& s)
     sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
-// LIKE with % / * for any run and _ / ? for one character; case and accents folded.
-bool likeMatch(QStringView text, QStringView pattern)
-{
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size()) {
-            const QChar pc = pattern[p];
-            if (pc == u'%' || pc == u'*') {
-                starP = p++;
-                starT = t;
-                continue;
-            }
-            if (pc == u'_' || pc == u'?' || foldCompare(pattern.mid(p, 1), text.mid(t, 1)) == 0) {
-                ++p;
-                ++t;
-                continue;
-            }
-        }
-        if (starP < 0)
-            return false;
-        p = starP + 1;
-        t = ++starT;
-    }
-    while (p < pattern.size() && (pattern[p] == u'%' || pattern[p] == u'*'))
-        ++p;
-    return p == pattern.size();
-}
-
 void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     // like(pattern, text)
@@ -79,9 +51,7 @@ void fnLike(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString pattern = foldKey(argText(argv[0]));
-    const QString text = foldKey(argText(argv[1]));
-    sqlite3_result_int(ctx, likeMatch(text, pattern) ? 1 : 0);
+    sqlite3_result_int(ctx, foldLike(argText(argv[1]), argText(argv[0])) ? 1 : 0);
 }
 
 void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv)

@@ -89,8 +89,11 @@ public:
     void MoveLast();
     void MoveNext();
     void MovePrevious();
-    // Moves by n rows from the current row or from a bookmark (adBookmarkFirst/Last accepted).
-    void Move(long n, std::optional<Bookmark> start = std::nullopt);
+    // Moves by n rows from the current row, from a bookmark or from adBookmarkFirst/Last;
+    // moving past either end leaves the position at BOF or EOF.
+    void Move(long n);
+    void Move(long n, Bookmark start);
+    void Move(long n, BookmarkEnum start);
     Bookmark bookmark() const;
     void setBookmark(Bookmark mark);
 
@@ -132,6 +135,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    int m_cursorLocation = adUseServer;
 };
 
 } // namespace sql

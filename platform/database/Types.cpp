@@ -266,4 +266,33 @@ int foldCompare(QStringView a, QStringView b)
     }
 }
 
+bool foldLike(QStringView text, QStringView pattern)
+{
+    const QString a = foldKey(text);
+    const QString p = foldKey(pattern);
+    qsizetype i = 0, j = 0, starJ = -1, starI = 0;
+    while (i < a.size()) {
+        if (j < p.size()) {
+            const QChar pc = p[j];
+            if (pc == u'%' || pc == u'*') {
+                starJ = j++;
+                starI = i;
+                continue;
+            }
+            if (pc == u'_' || pc == u'?' || pc == a[i]) {
+                ++i;
+                ++j;
+                continue;
+            }
+        }
+        if (starJ < 0)
+            return false;
+        j = starJ + 1;
+        i = ++starI;
+    }
+    while (j < p.size() && (p[j] == u'%' || p[j] == u'*'))
+        ++j;
+    return j == p.size();
+}
+
 } // namespace sql

@@ -45,6 +45,9 @@ QString foldKey(QStringView text);
 // Compares two texts the way the PTFOLD collation does (<0, 0, >0).
 int foldCompare(QStringView a, QStringView b);
 
+// LIKE with % or * for any run and _ or ? for one character, case and accents folded.
+bool foldLike(QStringView text, QStringView pattern);
+
 // Name of the collation registered on every connection.
 inline constexpr const char* kFoldCollation = "PTFOLD";
 

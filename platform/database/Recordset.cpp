@@ -1,0 +1,763 @@
+#include "Recordset.h"
+
+#include "Criterion.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+
+namespace sql {
+
+namespace {
+
+const QString kSource = QStringLiteral("Quoral.Recordset");
+
+// Column-wise storage of the snapshot: numbers without per-cell allocation.
+struct ColumnData {
+    enum Store { Ints, Reals, Texts, Vars };
+    ColumnKind kind = ColumnKind::Other;
+    Store store = Vars;
+    std::vector<qint64> ints;
+    std::vector<double> reals;
+    std::vector<QString> texts;
+    std::vector<QVariant> vars;
+    std::vector<bool> nulls;
+
+    static Store storeOf(ColumnKind k)
+    {
+        switch (k) {
+        case ColumnKind::Integer:
+        case ColumnKind::SmallInt:
+        case ColumnKind::Bool: return Ints;
+        case ColumnKind::Real:
+        case ColumnKind::Currency: return Reals;
+        case ColumnKind::Text:
+        case ColumnKind::DateTime: return Texts;
+        default: return Vars;
+        }
+    }
+
+    void reserve(std::size_t n)
+    {
+        nulls.reserve(n);
+        switch (store) {
+        case Ints: ints.reserve(n); break;
+        case Reals: reals.reserve(n); break;
+        case Texts: texts.reserve(n); break;
+        case Vars: vars.reserve(n); break;
+        }
+    }
+
+    void append(const Statement& st, int col)
+    {
+        const bool isNull = st.isNull(col);
+        nulls.push_back(isNull);
+        switch (store) {
+        case Ints: ints.push_back(isNull ? 0 : st.columnInt(col)); break;
+        case Reals: reals.push_back(isNull ? 0.0 : st.columnDouble(col)); break;
+        case Texts: texts.push_back(isNull ? QString() : st.columnText(col)); break;
+        case Vars: vars.push_back(st.value(col)); break;
+        }
+    }
+
+    // Appends a value in storage form (what the database holds).
+    void appendStored(const QVariant& v)
+    {
+        const bool isNull = v.isNull() || !v.isValid();
+        nulls.push_back(isNull);
+        switch (store) {
+        case Ints: ints.push_back(isNull ? 0 : v.toLongLong()); break;
+        case Reals: reals.push_back(isNull ? 0.0 : v.toDouble()); break;
+        case Texts: texts.push_back(isNull ? QString() : v.toString()); break;
+        case Vars: vars.push_back(v); break;
+        }
+    }
+
+    void setStored(std::size_t row, const QVariant& v)
+    {
+        const bool isNull = v.isNull() || !v.isValid();
+        nulls[row] = isNull;
+        switch (store) {
+        case Ints: ints[row] = isNull ? 0 : v.toLongLong(); break;
+        case Reals: reals[row] = isNull ? 0.0 : v.toDouble(); break;
+        case Texts: texts[row] = isNull ? QString() : v.toString(); break;
+        case Vars: vars[row] = v; break;
+        }
+    }
+
+    QVariant get(std::size_t row) const
+    {
+        if (nulls[row]) {
+            const QMetaType t = metaTypeOfKind(kind);
+            return t.isValid() ? QVariant(t) : QVariant();
+        }
+        switch (store) {
+        case Ints: {
+            const qint64 v = ints[row];
+            if (kind == ColumnKind::Bool)
+                return QVariant(v != 0);
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                return QVariant(int(v));
+            return QVariant(v);
+        }
+        case Reals: return QVariant(reals[row]);
+        case Texts:
+            if (kind == ColumnKind::DateTime) {
+                const QDateTime dt = fromDbDateTime(texts[row]);
+                return dt.isValid() ? QVariant(dt) : QVariant(texts[row]);
+            }
+            return QVariant(texts[row]);
+        case Vars: return vars[row];
+        }
+        return QVariant();
+    }
+
+    void clear()
+    {
+        ints.clear();
+        reals.clear();
+        texts.clear();
+        vars.clear();
+        nulls.clear();
+    }
+};
+
+bool isPlainName(const QString& source)
+{
+    static const QRegularExpression name(QStringLiteral("^\\s*(\\[[^\\]]+\\]|[\\w]+)\\s*$"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    return name.match(source).hasMatch();
+}
+
+QString unbracket(QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+struct Recordset::Impl {
+    Connection conn;
+    QString source;
+    QString sqlText;
+    int lockType = adLockUnspecified;
+    QVariantList params;
+    bool open = false;
+
+    std::vector<FieldInfo> fields;
+    std::vector<ColumnData> cols;
+    std::size_t rows = 0;
+    std::vector<bool> deleted;
+    std::vector<std::size_t> order; // visible storage rows
+    long pos = 0;                   // index into order; -1 BOF, order.size() EOF
+    bool onDeleted = false;
+
+    QString filter;
+    std::unique_ptr<criterion::Node> filterNode;
+    QString sort;
+    std::vector<std::pair<int, bool>> sortKeys; // field, descending
+
+    QString baseTable;
+    int idField = -1;
+    int editMode = adEditNone;
+    std::map<int, QVariant> edits;
+
+    void requireOpen() const
+    {
+        if (!open)
+            throw Error(ADO_E_CLOSED, QStringLiteral("The recordset is closed."), kSource);
+    }
+    bool bof() const { return order.empty() || pos < 0; }
+    bool eof() const { return order.empty() || pos >= long(order.size()); }
+    void requireRow() const
+    {
+        requireOpen();
+        if (editMode == adEditAdd)
+            return;
+        if (bof() || eof())
+            throw Error(ADO_E_BOFEOF, QStringLiteral("There is no current record."), kSource);
+        if (onDeleted)
+            throw Error(DB_E_DELETEDROW, QStringLiteral("The current record has been deleted."), kSource);
+    }
+    std::size_t currentRow() const { return order[std::size_t(pos)]; }
+
+    int fieldIndex(QStringView name) const
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (QStringView(fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    QVariant cell(std::size_t row, int field) const { return cols[std::size_t(field)].get(row); }
+
+    void load()
+    {
+        Statement st = conn.prepare(sqlText, true);
+        st.bindAll(params);
+        const int n = st.columnCount();
+        fields.clear();
+        cols.clear();
+        fields.reserve(std::size_t(n));
+        cols.resize(std::size_t(n));
+        for (int c = 0; c < n; ++c) {
+            FieldInfo f;
+            f.name = st.columnName(c);
+            f.declaredType = st.columnDeclaredType(c);
+            f.kind = kindOfDeclaredType(f.declaredType);
+            f.table = st.columnTable(c);
+            f.origin = st.columnOrigin(c);
+            cols[std::size_t(c)].kind = f.kind;
+            cols[std::size_t(c)].store = ColumnData::storeOf(f.kind);
+            fields.push_back(std::move(f));
+        }
+        rows = 0;
+        while (st.step()) {
+            for (int c = 0; c < n; ++c)
+                cols[std::size_t(c)].append(st, c);
+            ++rows;
+        }
+        deleted.assign(rows, false);
+        // Writes go to the table that the result's Id column comes from.
+        baseTable.clear();
+        idField = -1;
+        for (int c = 0; c < n; ++c) {
+            if (!fields[std::size_t(c)].table.isEmpty()
+                && fields[std::size_t(c)].origin.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0) {
+                baseTable = fields[std::size_t(c)].table;
+                idField = c;
+                break;
+            }
+        }
+    }
+
+    void rebuildOrder()
+    {
+        order.clear();
+        order.reserve(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            if (!deleted[r])
+                order.push_back(r);
+        if (!sortKeys.empty()) {
+            std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+                for (const auto& [f, desc] : sortKeys) {
+                    const int c = criterion::compareValues(cell(a, f), cell(b, f));
+                    if (c != 0)
+                        return desc ? c > 0 : c < 0;
+                }
+                return false;
+            });
+        }
+        if (filterNode) {
+            std::erase_if(order, [this](std::size_t r) {
+                return !criterion::evaluate(*filterNode, [this, r](int f) { return cell(r, f); });
+            });
+        }
+        pos = 0;
+        onDeleted = false;
+    }
+
+    std::unique_ptr<criterion::Node> parseCriterion(const QString& text) const
+    {
+        return criterion::parse(text, [this](const QString& name) { return fieldIndex(name); });
+    }
+
+    long indexOfBookmark(Bookmark mark) const
+    {
+        if (mark < 0 || std::size_t(mark) >= rows || deleted[std::size_t(mark)])
+            return -1;
+        const auto it = std::find(order.begin(), order.end(), std::size_t(mark));
+        return it == order.end() ? -1 : long(it - order.begin());
+    }
+
+    void requireWritable(int field) const
+    {
+        if (lockType == adLockReadOnly || baseTable.isEmpty())
+            throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The recordset cannot be updated."), kSource);
+        if (field >= 0 && fields[std::size_t(field)].table.compare(baseTable, Qt::CaseInsensitive) != 0)
+            throw Error(ADO_E_NOTUPDATABLE,
+                        QStringLiteral("The field %1 does not belong to %2.").arg(fields[std::size_t(field)].name, baseTable),
+                        kSource);
+    }
+};
+
+Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+void Recordset::Open(const QString& source, const Connection& conn, int, int lockType, int options,
+                     const QVariantList& params)
+{
+    if (d->open)
+        throw Error(ADO_E_OPEN, QStringLiteral("The recordset is already open."), kSource);
+    if (!conn.isOpen())
+        throw Error(ADO_E_CLOSED, QStringLiteral("The connection is closed."), kSource);
+    const bool table = options == adCmdTable || options == adCmdTableDirect
+                       || ((options == adCmdUnknown || options == adCmdUnspecified) && isPlainName(source));
+    d->conn = conn;
+    d->source = source;
+    d->sqlText = table ? QStringLiteral("SELECT * FROM ") + quoteIdentifier(unbracket(source)) : source;
+    d->lockType = lockType;
+    d->params = params;
+    d->filter.clear();
+    d->filterNode.reset();
+    d->sort.clear();
+    d->sortKeys.clear();
+    d->edits.clear();
+    d->editMode = adEditNone;
+    d->load();
+    d->open = true;
+    d->rebuildOrder();
+}
+
+void Recordset::Close()
+{
+    d->requireOpen();
+    d->open = false;
+    d->cols.clear();
+    d->fields.clear();
+    d->order.clear();
+    d->deleted.clear();
+    d->rows = 0;
+    d->filterNode.reset();
+    d->sortKeys.clear();
+    d->edits.clear();
+    d->editMode = adEditNone;
+    d->conn = Connection();
+}
+
+int Recordset::State() const
+{
+    return d->open ? adStateOpen : adStateClosed;
+}
+
+void Recordset::Requery(int)
+{
+    d->requireOpen();
+    d->edits.clear();
+    d->editMode = adEditNone;
+    d->load();
+    // Field numbers may have moved if the table changed; map the kept criteria again.
+    if (!d->filter.isEmpty())
+        d->filterNode = d->parseCriterion(d->filter);
+    if (!d->sort.isEmpty())
+        setSort(d->sort);
+    d->rebuildOrder();
+}
+
+const QString& Recordset::Source() const
+{
+    return d->source;
+}
+
+bool Recordset::BOF() const
+{
+    d->requireOpen();
+    return d->bof();
+}
+
+bool Recordset::EndOfFile() const
+{
+    d->requireOpen();
+    return d->eof();
+}
+
+long Recordset::RecordCount() const
+{
+    d->requireOpen();
+    return long(d->order.size());
+}
+
+long Recordset::AbsolutePosition() const
+{
+    d->requireOpen();
+    if (d->order.empty())
+        return adPosUnknown;
+    if (d->pos < 0)
+        return adPosBOF;
+    if (d->pos >= long(d->order.size()))
+        return adPosEOF;
+    return d->pos + 1;
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    d->requireOpen();
+    if (position < 1 || position > long(d->order.size()))
+        throw Error(ADO_E_ARGUMENT, QStringLiteral("Position %1 is out of range.").arg(position), kSource);
+    d->pos = position - 1;
+    d->onDeleted = false;
+}
+
+void Recordset::MoveFirst()
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        Update();
+    d->pos = 0;
+    d->onDeleted = false;
+}
+
+void Recordset::MoveLast()
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        Update();
+    d->pos = long(d->order.size()) - 1;
+    if (d->order.empty())
+        d->pos = 0;
+    d->onDeleted = false;
+}
+
+void Recordset::MoveNext()
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        Update();
+    if (d->eof())
+        throw Error(ADO_E_BOFEOF, QStringLiteral("MoveNext at the end of the recordset."), kSource);
+    if (d->onDeleted)
+        d->onDeleted = false; // the next row already sits at the deleted row's place
+    else
+        ++d->pos;
+}
+
+void Recordset::MovePrevious()
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        Update();
+    if (d->bof())
+        throw Error(ADO_E_BOFEOF, QStringLiteral("MovePrevious at the start of the recordset."), kSource);
+    d->onDeleted = false;
+    --d->pos;
+}
+
+void Recordset::Move(long n)
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        Update();
+    if (n == 0)
+        return;
+    if ((n > 0 && d->eof()) || (n < 0 && d->bof()))
+        throw Error(ADO_E_BOFEOF, QStringLiteral("Move beyond the end of the recordset."), kSource);
+    long base = d->pos;
+    if (d->onDeleted && n > 0)
+        --base;
+    d->onDeleted = false;
+    d->pos = std::clamp<long>(base + n, -1, long(d->order.size()));
+}
+
+void Recordset::Move(long n, Bookmark start)
+{
+    d->requireOpen();
+    const long i = d->indexOfBookmark(start);
+    if (i < 0)
+        throw Error(ADO_E_ARGUMENT, QStringLiteral("Bad bookmark."), kSource);
+    d->pos = i;
+    d->onDeleted = false;
+    d->pos = std::clamp<long>(i + n, -1, long(d->order.size()));
+}
+
+void Recordset::Move(long n, BookmarkEnum start)
+{
+    d->requireOpen();
+    if (start == adBookmarkCurrent) {
+        Move(n);
+        return;
+    }
+    if (d->editMode != adEditNone)
+        Update();
+    const long base = start == adBookmarkFirst ? 0 : long(d->order.size()) - 1;
+    d->onDeleted = false;
+    d->pos = std::clamp<long>(base + n, -1, long(d->order.size()));
+}
+
+Bookmark Recordset::bookmark() const
+{
+    d->requireRow();
+    if (d->editMode == adEditAdd)
+        throw Error(ADO_E_BOFEOF, QStringLiteral("A new record has no bookmark yet."), kSource);
+    return Bookmark(d->currentRow());
+}
+
+void Recordset::setBookmark(Bookmark mark)
+{
+    d->requireOpen();
+    const long i = d->indexOfBookmark(mark);
+    if (i < 0)
+        throw Error(ADO_E_ARGUMENT, QStringLiteral("Bad bookmark."), kSource);
+    d->pos = i;
+    d->onDeleted = false;
+}
+
+const QString& Recordset::Filter() const
+{
+    return d->filter;
+}
+
+void Recordset::setFilter(const QString& criterion)
+{
+    d->requireOpen();
+    if (d->editMode != adEditNone)
+        Update();
+    std::unique_ptr<criterion::Node> node;
+    if (!criterion.trimmed().isEmpty())
+        node = d->parseCriterion(criterion);
+    d->filter = criterion.trimmed().isEmpty() ? QString() : criterion;
+    d->filterNode = std::move(node);
+    d->rebuildOrder();
+}
+
+const QString& Recordset::Sort() const
+{
+    return d->sort;
+}
+
+void Recordset::setSort(const QString& order)
+{
+    d->requireOpen();
+    std::vector<std::pair<int, bool>> keys;
+    const QStringList parts = order.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString part : parts) {
+        part = part.trimmed();
+        bool desc = false;
+        static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = dir.match(part);
+        if (m.hasMatch()) {
+            desc = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            part = part.left(m.capturedStart()).trimmed();
+        }
+        part = unbracket(part);
+        int f = d->fieldIndex(part);
+        if (f < 0 && part.contains(u'.'))
+            f = d->fieldIndex(unbracket(part.mid(part.lastIndexOf(u'.') + 1)));
+        if (f < 0)
+            throw Error(ADO_E_ARGUMENT, QStringLiteral("No field %1 to sort on.").arg(part), kSource);
+        keys.emplace_back(f, desc);
+    }
+    d->sort = keys.empty() ? QString() : order;
+    d->sortKeys = std::move(keys);
+    d->rebuildOrder();
+}
+
+void Recordset::Find(const QString& criterion, long skipRecords, int direction, std::optional<Bookmark> start)
+{
+    d->requireOpen();
+    const auto node = d->parseCriterion(criterion);
+    const long n = long(d->order.size());
+    const long step = direction == adSearchBackward ? -1 : 1;
+    long i;
+    if (start) {
+        i = d->indexOfBookmark(*start);
+        if (i < 0)
+            throw Error(ADO_E_ARGUMENT, QStringLiteral("Bad bookmark."), kSource);
+    } else {
+        i = d->pos;
+        if (d->onDeleted && step < 0)
+            --i;
+    }
+    d->onDeleted = false;
+    i += skipRecords * step;
+    for (; i >= 0 && i < n; i += step) {
+        const std::size_t r = d->order[std::size_t(i)];
+        if (criterion::evaluate(*node, [this, r](int f) { return d->cell(r, f); })) {
+            d->pos = i;
+            return;
+        }
+    }
+    d->pos = step > 0 ? n : -1;
+}
+
+int Recordset::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+const FieldInfo& Recordset::field(int index) const
+{
+    if (index < 0 || index >= int(d->fields.size()))
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
+    return d->fields[std::size_t(index)];
+}
+
+int Recordset::fieldIndex(QStringView name) const
+{
+    return d->fieldIndex(name);
+}
+
+QVariant Recordset::value(int index) const
+{
+    d->requireRow();
+    if (index < 0 || index >= int(d->fields.size()))
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
+    if (d->editMode != adEditNone) {
+        const auto it = d->edits.find(index);
+        if (it != d->edits.end())
+            return toKind(toStorage(it->second, d->fields[std::size_t(index)].kind), d->fields[std::size_t(index)].kind);
+        if (d->editMode == adEditAdd) {
+            const QMetaType t = metaTypeOfKind(d->fields[std::size_t(index)].kind);
+            return t.isValid() ? QVariant(t) : QVariant();
+        }
+    }
+    return d->cell(d->currentRow(), index);
+}
+
+QVariant Recordset::value(QStringView name) const
+{
+    const int i = d->fieldIndex(name);
+    if (i < 0)
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field named %1.").arg(name.toString()), kSource);
+    return value(i);
+}
+
+void Recordset::setValue(int index, const QVariant& value)
+{
+    d->requireRow();
+    if (index < 0 || index >= int(d->fields.size()))
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
+    d->requireWritable(index);
+    if (index == d->idField)
+        throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The key Id is assigned by the database."), kSource);
+    d->edits[index] = value;
+    if (d->editMode == adEditNone)
+        d->editMode = adEditInProgress;
+}
+
+void Recordset::setValue(QStringView name, const QVariant& value)
+{
+    const int i = d->fieldIndex(name);
+    if (i < 0)
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field named %1.").arg(name.toString()), kSource);
+    setValue(i, value);
+}
+
+void Recordset::AddNew()
+{
+    d->requireOpen();
+    d->requireWritable(-1);
+    if (d->editMode != adEditNone)
+        Update();
+    d->edits.clear();
+    d->editMode = adEditAdd;
+}
+
+void Recordset::Update()
+{
+    d->requireOpen();
+    if (d->editMode == adEditNone)
+        return;
+    const QString t = quoteIdentifier(d->baseTable);
+    const QString key = quoteIdentifier(d->fields[std::size_t(d->idField)].origin);
+    if (d->editMode == adEditAdd) {
+        QStringList names, marks;
+        QVariantList values;
+        for (const auto& [f, v] : d->edits) {
+            names << quoteIdentifier(d->fields[std::size_t(f)].origin);
+            marks << QStringLiteral("?");
+            values << toStorage(v, d->fields[std::size_t(f)].kind);
+        }
+        const QString sqlText = names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        d->conn.execute(sqlText, values);
+        const qint64 id = d->conn.lastInsertId();
+        // Read the stored row back, so defaults and the new Id show.
+        std::vector<int> own;
+        QStringList origins;
+        for (int f = 0; f < int(d->fields.size()); ++f)
+            if (d->fields[std::size_t(f)].table.compare(d->baseTable, Qt::CaseInsensitive) == 0) {
+                own.push_back(f);
+                origins << quoteIdentifier(d->fields[std::size_t(f)].origin);
+            }
+        Statement st = d->conn.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(origins.join(QStringLiteral(", ")), t, key), false);
+        st.bindInt(1, id);
+        const bool found = st.step();
+        std::size_t k = 0;
+        for (int f = 0; f < int(d->fields.size()); ++f) {
+            if (k < own.size() && own[k] == f) {
+                d->cols[std::size_t(f)].appendStored(found ? st.value(int(k)) : QVariant());
+                ++k;
+            } else {
+                d->cols[std::size_t(f)].appendStored(QVariant());
+            }
+        }
+        d->deleted.push_back(false);
+        d->order.push_back(d->rows);
+        ++d->rows;
+        d->pos = long(d->order.size()) - 1;
+        d->onDeleted = false;
+    } else {
+        const std::size_t row = d->currentRow();
+        const QVariant id = d->cell(row, d->idField);
+        if (id.isNull())
+            throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The record has no Id."), kSource);
+        QStringList sets;
+        QVariantList values;
+        for (const auto& [f, v] : d->edits) {
+            sets << quoteIdentifier(d->fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
+            values << toStorage(v, d->fields[std::size_t(f)].kind);
+        }
+        values << id;
+        if (!sets.isEmpty()) {
+            const int changed =
+                d->conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t, sets.join(QStringLiteral(", ")), key),
+                                values);
+            if (changed != 1)
+                throw Error(DB_E_DELETEDROW, QStringLiteral("The record no longer exists in %1.").arg(d->baseTable), kSource);
+        }
+        int i = 0;
+        for (const auto& entry : d->edits)
+            d->cols[std::size_t(entry.first)].setStored(row, values[i++]);
+    }
+    d->edits.clear();
+    d->editMode = adEditNone;
+}
+
+void Recordset::CancelUpdate()
+{
+    d->requireOpen();
+    d->edits.clear();
+    d->editMode = adEditNone;
+}
+
+void Recordset::Delete(int)
+{
+    d->requireOpen();
+    if (d->editMode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    d->requireRow();
+    d->requireWritable(-1);
+    d->edits.clear();
+    d->editMode = adEditNone;
+    const std::size_t row = d->currentRow();
+    const QVariant id = d->cell(row, d->idField);
+    d->conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                        .arg(quoteIdentifier(d->baseTable), quoteIdentifier(d->fields[std::size_t(d->idField)].origin)),
+                    {id});
+    d->deleted[row] = true;
+    d->order.erase(d->order.begin() + d->pos);
+    d->onDeleted = true;
+}
+
+int Recordset::EditMode() const
+{
+    return d->editMode;
+}
+
+QString Recordset::baseTable() const
+{
+    return d->baseTable;
+}
+
+} // namespace sql
