@@ -180,8 +180,8 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "mid", 2, det, nullptr, fnMid, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "mid", 3, det, nullptr, fnMid, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "len", 1, det, nullptr, fnLen, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "left", 2, det, nullptr, fnLeft, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "right", 2, det, nullptr, fnRight, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "acc_left", 2, det, nullptr, fnLeft, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "acc_right", 2, det, nullptr, fnRight, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cstr", 1, det, nullptr, fnCStr, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "val", 1, det, nullptr, fnVal, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "cdbl", 1, det, nullptr, fnCDbl, nullptr, nullptr, nullptr);
@@ -545,6 +545,21 @@ QString databasePathFromConnectionString(const QString& connectionString)
             return part.mid(eq + 1).trimmed();
     }
     return QString();
+}
+
+void createDatabaseFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(E_FAIL, QStringLiteral("The file '%1' exists already.").arg(path), QStringLiteral("Quoral.Database"));
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA user_version=0;", nullptr, nullptr, nullptr);
+    const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot create");
+    sqlite3_close_v2(handle);
+    if (rc != SQLITE_OK)
+        throw Error::fromSqlite(rc, msg, path);
 }
 
 Connection::Connection() = default;

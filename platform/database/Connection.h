@@ -37,6 +37,10 @@ enum ObjectStateEnum { adStateClosed = 0, adStateOpen = 1 };
 // when it has no "=" at all, so a plain path works too.
 QString databasePathFromConnectionString(const QString& connectionString);
 
+// Creates an empty database file (the only way the layer makes one: Open never does). Throws
+// sql::Error when the file exists already or cannot be written.
+void createDatabaseFile(const QString& path);
+
 // A prepared statement taken from the connection's cache; it goes back to the cache (reset,
 // bindings cleared) when this object is destroyed. Move-only.
 class Statement {
