@@ -2,7 +2,7 @@
 // then measures (1) opening a recordset over the apartment list query and (2) 10 000 accessor
 // finds by Id, each against the sqlite3 command running the same SQL in the same run.
 //
-//   bench_database [rows] [work folder]
+//   bench_database [rows] [work folder] [--verbatim]
 #include "db/TableAccessors.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
@@ -51,6 +51,33 @@ const char* const kListQuery =
     "ON TabAux_Tratamento_Logradouro.Id = TabAux_Endereco.Logradouro_Tratamento) "
     "ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome) ON TabAux_Condominio.Id = TAB_Apartamentos.Id_Condominio) "
     "ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao "
+    "WHERE True ORDER BY TAB_Apartamentos.Id DESC";
+
+// The same rows and columns with each "lookup RIGHT JOIN (inner) ON c" written as
+// "inner LEFT JOIN lookup ON c": SQLite 3.40 plans the RIGHT JOIN form as a scan of the lookup
+// table against the whole materialised inner join, the LEFT JOIN form as key searches.
+const char* const kListQueryLeft =
+    "SELECT TAB_Apartamentos.Id, "
+    "TabAux_Endereco.LatitudeG+TabAux_Endereco.LatitudeM/60+TabAux_Endereco.LatitudeS/3600 AS y, "
+    "TabAux_Endereco.LongitudeG+TabAux_Endereco.LongitudeM/60+TabAux_Endereco.LongitudeS/3600 AS x, "
+    "TabAux_UF.UF, TabAux_Municipios.Municipio, TabAux_Bairros.Bairro, TabAux_Tipo_Logradouro.[Tipo de Logradouro], "
+    "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Logradouro.Logradouro, TabAux_Endereco.Numero, "
+    "TabAux_Evento.Data_Evento, TabAux_Vistoria.Data_Inclusao, TabAux_Origem_Informacao.[Origem Informação], "
+    "TabAux_Evento.Preco_total, TAB_Apartamentos.Area_Privativa_Coberta_Un, TAB_Apartamentos.Area_Privativa_Descoberta_Un, "
+    "TAB_Apartamentos.Cobertura_Un, TAB_Apartamentos.Qtd_Quartos_Un, TabAux_Condominio.Localizacao_Cond, "
+    "Tab_Apartamentos.Id_Endereco, Tab_Apartamentos.Id_Evento, Tab_Apartamentos.Id_Condominio, "
+    "Tab_Apartamentos.Id_Vistoria, Tab_Apartamentos.Id_Laudo "
+    "FROM TAB_Apartamentos INNER JOIN TabAux_Endereco ON TabAux_Endereco.Id = TAB_Apartamentos.Id_Endereco "
+    "INNER JOIN TabAux_Vistoria ON TabAux_Vistoria.Id = TAB_Apartamentos.Id_Vistoria "
+    "INNER JOIN TabAux_Evento ON TabAux_Evento.Id = TAB_Apartamentos.Id_Evento "
+    "LEFT JOIN TabAux_Bairros ON TabAux_Bairros.Id = TabAux_Endereco.Bairro "
+    "LEFT JOIN TabAux_UF ON TabAux_UF.Id = TabAux_Endereco.UF "
+    "LEFT JOIN TabAux_Municipios ON TabAux_Municipios.Id = TabAux_Endereco.Municipio "
+    "LEFT JOIN TabAux_Tipo_Logradouro ON TabAux_Tipo_Logradouro.Id = TabAux_Endereco.Logradouro_Tipo "
+    "LEFT JOIN TabAux_Tratamento_Logradouro ON TabAux_Tratamento_Logradouro.Id = TabAux_Endereco.Logradouro_Tratamento "
+    "LEFT JOIN TabAux_Logradouro ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome "
+    "INNER JOIN TabAux_Condominio ON TabAux_Condominio.Id = TAB_Apartamentos.Id_Condominio "
+    "LEFT JOIN TabAux_Origem_Informacao ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao "
     "WHERE True ORDER BY TAB_Apartamentos.Id DESC";
 
 // Fills the copy of the shipped database with `rows` apartments and their five linked rows.
@@ -134,7 +161,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir tmp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    const QString folder = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : tmp.path();
     const QString path = QDir(folder).filePath(QStringLiteral("bench.db"));
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), path)) {
@@ -151,12 +178,15 @@ int main(int argc, char** argv)
     std::printf("generated %d apartments with linked rows in %.2f s\n", rows, secondsSince(t0));
     conn.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 
-    // 1. The list query.
-    const QString listSql = QString::fromUtf8(kListQuery);
+    // 1. The list query: as the document writes it only on request (it takes minutes at this
+    // size, in the sqlite3 command as well), otherwise in its LEFT JOIN form.
+    const bool verbatim = QCoreApplication::arguments().contains(QStringLiteral("--verbatim"));
+    const QString listSql = QString::fromUtf8(verbatim ? kListQuery : kListQueryLeft);
     const QString rewritten = sql::rewriteAccessSql(listSql);
+    const int reps = verbatim ? 1 : 3;
     double ours = 1e9;
     long count = 0;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < reps; ++rep) {
         t0 = Clock::now();
         sql::Recordset rs;
         rs.Open(listSql, conn, sql::adOpenKeyset, sql::adLockOptimistic, sql::adCmdText);
@@ -165,10 +195,11 @@ int main(int argc, char** argv)
     }
     bool ok = false;
     double cli = 1e9;
-    for (int rep = 0; rep < 3; ++rep)
+    for (int rep = 0; rep < reps; ++rep)
         cli = std::min(cli, sqliteCli(path, rewritten + QStringLiteral(";\n"), &ok));
-    std::printf("list query: %ld rows; recordset open %.3f s, sqlite3 %.3f s, ratio %.2f%s\n", count, ours, cli,
-                cli > 0 ? ours / cli : 0.0, ok ? "" : " (sqlite3 failed)");
+    std::printf("list query (%s): %ld rows; recordset open %.3f s, sqlite3 %.3f s, ratio %.2f%s\n",
+                verbatim ? "as written" : "LEFT JOIN form", count, ours, cli, cli > 0 ? ours / cli : 0.0,
+                ok ? "" : " (sqlite3 failed)");
 
     // 2. Finds by Id.
     std::mt19937 rng(7);
