@@ -41,24 +41,28 @@
         QUORAL_RECORD_EXTRA_##Table                                                      \
     };
 
-// Operations that some tables add to the common ones.
-#define QUORAL_RECORD_EXTRA_TabAux_Endereco
-#define QUORAL_RECORD_EXTRA_TabAux_Evento
-#define QUORAL_RECORD_EXTRA_TabAux_Condominio
-#define QUORAL_RECORD_EXTRA_TabAux_Vistoria
-#define QUORAL_RECORD_EXTRA_TabAux_Laudo_Avaliacao
-#define QUORAL_RECORD_EXTRA_TAB_Apartamentos
-// Prepares the record for a new row: zeros, statuses 0, lengths 0, the table's default flags
-// true and the last column set to the argument.
-#define QUORAL_RECORD_EXTRA_TAB_Casas void ClearRecord(std::int32_t lastColumn);
-#define QUORAL_RECORD_EXTRA_TAB_Terrenos void ClearRecord(std::int32_t lastColumn);
-#define QUORAL_RECORD_EXTRA_TAB_Lojas
-#define QUORAL_RECORD_EXTRA_TAB_Escritorios
-#define QUORAL_RECORD_EXTRA_TAB_Glebas
-#define QUORAL_RECORD_EXTRA_TAB_Imoveis_Rurais
-#define QUORAL_RECORD_EXTRA_TAB_Garagens
-#define QUORAL_RECORD_EXTRA_TAB_Armazens
-#define QUORAL_RECORD_EXTRA_TAB_Sitios_Historicos
+// Operations that some tables add to the common ones. Each prepares the record for a new row:
+// every value zero (empty text), every status DBSTATUS_S_OK, every length 0, then the table's
+// starting values (the linked rows' dates are the moment of the call, to the second) and, for
+// a property table, its last column set to the argument.
+#define QUORAL_NEW_LINKED_ROW void SetNewRecordDefaults();
+#define QUORAL_NEW_PROPERTY_ROW void SetNewRecordDefaults(std::int32_t nNewRecordValue);
+#define QUORAL_CLEAR_PROPERTY_ROW void ClearRecord(std::int32_t nNewRecordValue);
+#define QUORAL_RECORD_EXTRA_TabAux_Endereco QUORAL_NEW_LINKED_ROW
+#define QUORAL_RECORD_EXTRA_TabAux_Evento QUORAL_NEW_LINKED_ROW
+#define QUORAL_RECORD_EXTRA_TabAux_Condominio QUORAL_NEW_LINKED_ROW
+#define QUORAL_RECORD_EXTRA_TabAux_Vistoria QUORAL_NEW_LINKED_ROW
+#define QUORAL_RECORD_EXTRA_TabAux_Laudo_Avaliacao QUORAL_NEW_LINKED_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Apartamentos QUORAL_NEW_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Casas QUORAL_CLEAR_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Terrenos QUORAL_CLEAR_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Lojas QUORAL_CLEAR_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Escritorios QUORAL_NEW_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Glebas QUORAL_CLEAR_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Imoveis_Rurais QUORAL_CLEAR_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Garagens QUORAL_NEW_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Armazens QUORAL_NEW_PROPERTY_ROW
+#define QUORAL_RECORD_EXTRA_TAB_Sitios_Historicos QUORAL_CLEAR_PROPERTY_ROW
 
 QUORAL_RECORD_CLASS(TabAux_Endereco)
 QUORAL_RECORD_CLASS(TabAux_Evento)

@@ -4,7 +4,11 @@
 #include "db/TableAccessors.h"
 #include "platform/database/Connection.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -266,29 +270,111 @@ TEST_F(TableAccessors, DeferredWritesAndPartAccessors)
     EXPECT_EQ(count("TAB_Apartamentos"), 0);
 }
 
-TEST(RecordDefaults, ClearRecordOfHousesAndPlots)
-{
-    CTAB_CasasAccessor c;
-    c.m_Area_Total_Un = 12;
-    c.m_Eq_Sauna_Un = sql::VARIANT_TRUE;
-    c.m_status[5] = sql::DBSTATUS_S_ISNULL;
-    c.ClearRecord(0);
-    int trueFlags = 0;
-#define COUNT_TRUE_BOOL(m) trueFlags += c.m == sql::VARIANT_TRUE;
-#define COUNT_TRUE(ord, name, kind, cap) if constexpr (std::string_view(#kind) == "BOOL") { COUNT_TRUE_BOOL(m_##name) }
-    QUORAL_COLUMNS_TAB_Casas(COUNT_TRUE)
-    EXPECT_EQ(trueFlags, 2);
-    EXPECT_EQ(c.m_Estacionamento_Un, sql::VARIANT_TRUE);
-    EXPECT_EQ(c.m_Eq_Armarios_Un, sql::VARIANT_TRUE);
-    EXPECT_EQ(c.m_Area_Total_Un, 0.0);
-    EXPECT_EQ(c.m_status[5], sql::DBSTATUS_S_OK);
-    EXPECT_EQ(c.m_Reservado_Final, 0);
+#define COLLECT_I2(ord, name)
+#define COLLECT_I4(ord, name)
+#define COLLECT_R8(ord, name)
+#define COLLECT_CUR(ord, name)
+#define COLLECT_TS(ord, name)
+#define COLLECT_WSTR(ord, name)
+#define COLLECT_BOOL(ord, name) if (acc.m_##name == sql::VARIANT_TRUE) out.push_back(ord);
+#define COLLECT_TRUE(ord, name, kind, cap) COLLECT_##kind(ord, name)
+#define TRUE_FLAGS(Table)                                                                              \
+    [](const C##Table##Accessor& acc) {                                                              \
+        std::vector<int> out;                                                                         \
+        QUORAL_COLUMNS_##Table(COLLECT_TRUE)                                                          \
+        return out;                                                                                   \
+    }
+#define ALL_STATUSES_OK(acc) (std::all_of(std::begin(acc.m_status), std::end(acc.m_status), [](auto v) { return v == sql::DBSTATUS_S_OK; }))
 
-    CTAB_TerrenosAccessor t;
-    t.ClearRecord(77);
-    EXPECT_EQ(t.m_Residencial, sql::VARIANT_TRUE);
-    EXPECT_EQ(t.m_Comercial, 0);
-    EXPECT_EQ(t.m_Reservado_Final, 77);
+TEST(RecordDefaults, NewRowsOfEveryTable)
+{
+    // Property rows: the flags that start true and the last column given by the caller.
+    {
+        CTAB_CasasAccessor c;
+        c.m_Area_Total_Un = 12;
+        c.m_Eq_Sauna_Un = sql::VARIANT_TRUE;
+        c.m_status[5] = sql::DBSTATUS_S_ISNULL;
+        c.m_length[5] = 9;
+        c.ClearRecord(0);
+        EXPECT_EQ(TRUE_FLAGS(TAB_Casas)(c), (std::vector<int>{11, 38}));
+        EXPECT_EQ(c.m_Area_Total_Un, 0.0);
+        EXPECT_TRUE(ALL_STATUSES_OK(c));
+        EXPECT_EQ(c.m_length[5], 0u);
+        EXPECT_EQ(c.m_Reservado_Final, 0);
+    }
+#define CHECK_PROPERTY(Table, Op, ...)                                                                 \
+    {                                                                                                 \
+        C##Table##Accessor acc;                                                                       \
+        acc.Op(77);                                                                                   \
+        EXPECT_EQ(TRUE_FLAGS(Table)(acc), (std::vector<int>{__VA_ARGS__})) << #Table;                  \
+        EXPECT_EQ(acc.m_Reservado_Final, 77) << #Table;                                               \
+        EXPECT_EQ(acc.m_Id_Vistoria, 0) << #Table;                                                    \
+        EXPECT_TRUE(ALL_STATUSES_OK(acc)) << #Table;                                                  \
+    }
+    CHECK_PROPERTY(TAB_Apartamentos, SetNewRecordDefaults, 7, 37)
+    CHECK_PROPERTY(TAB_Terrenos, ClearRecord, 16)
+    CHECK_PROPERTY(TAB_Lojas, ClearRecord, 23, 28)
+    CHECK_PROPERTY(TAB_Escritorios, SetNewRecordDefaults, 25, 30)
+    CHECK_PROPERTY(TAB_Glebas, ClearRecord, 7, 25, 27, 28, 29, 30, 31, 32)
+    CHECK_PROPERTY(TAB_Imoveis_Rurais, ClearRecord, 34, 36, 37)
+    CHECK_PROPERTY(TAB_Garagens, SetNewRecordDefaults, 9, 10, 20)
+    CHECK_PROPERTY(TAB_Armazens, SetNewRecordDefaults)
+    CHECK_PROPERTY(TAB_Sitios_Historicos, ClearRecord, 17, 35, 52)
+
+    // Linked rows.
+    CTabAux_EnderecoAccessor e;
+    e.SetNewRecordDefaults();
+    EXPECT_EQ(TRUE_FLAGS(TabAux_Endereco)(e), (std::vector<int>{8}));
+    EXPECT_EQ(e.m_Datum, 1);
+    EXPECT_EQ(e.m_UF, 0);
+    EXPECT_EQ(e.m_Municipio, 5639);
+    EXPECT_EQ(e.m_Bairro, 1);
+    EXPECT_EQ(e.m_Logradouro_Nome, 1);
+    EXPECT_TRUE(ALL_STATUSES_OK(e));
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    CTabAux_EventoAccessor ev;
+    ev.SetNewRecordDefaults();
+    const QDateTime when = sql::fromTimestamp(ev.m_Data_Evento);
+    EXPECT_GE(when, before);
+    EXPECT_LE(when, QDateTime::currentDateTime());
+    EXPECT_EQ(ev.m_Data_Evento.fraction, 0u);
+    EXPECT_EQ(std::memcmp(&ev.m_Data_Coleta, &ev.m_Data_Evento, sizeof(sql::DBTIMESTAMP)), 0);
+    EXPECT_EQ(std::memcmp(&ev.m_Data_Contrato, &ev.m_Data_Evento, sizeof(sql::DBTIMESTAMP)), 0);
+
+    CTabAux_CondominioAccessor c;
+    c.SetNewRecordDefaults();
+    EXPECT_EQ(TRUE_FLAGS(TabAux_Condominio)(c), (std::vector<int>{9, 10, 11, 14, 16}));
+
+    CTabAux_VistoriaAccessor v;
+    v.SetNewRecordDefaults();
+    EXPECT_EQ(TRUE_FLAGS(TabAux_Vistoria)(v), (std::vector<int>{6}));
+    EXPECT_EQ(v.m_Responsavel_Vistoria, 1);
+    EXPECT_GE(sql::fromTimestamp(v.m_Data_Inclusao), before);
+
+    CTabAux_Laudo_AvaliacaoAccessor l;
+    l.SetNewRecordDefaults();
+    EXPECT_EQ(TRUE_FLAGS(TabAux_Laudo_Avaliacao)(l),
+              (std::vector<int>{13, 17, 18, 19, 20, 21, 22, 24, 25, 26, 30, 31, 32, 91, 96}));
+    EXPECT_EQ(l.m_Produto + l.m_Fonte + l.m_Linha, 3);
+    EXPECT_GE(sql::fromTimestamp(l.m_Data_Avaliacao), before);
+}
+
+TEST_F(TableAccessors, NewRecordStoresEmptyTextsNotNulls)
+{
+    CTabAux_EnderecoAccessor e;
+    ASSERT_EQ(e.OpenAll(connectionString()), sql::S_OK);
+    e.SetNewRecordDefaults();
+    ASSERT_EQ(e.Insert(1, true), sql::S_OK);
+    ASSERT_EQ(e.UpdateAll(), sql::S_OK);
+    ASSERT_EQ(e.GetData(0), sql::S_OK);
+    sql::Connection conn;
+    conn.Open(connectionString());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Endereco WHERE Id = ? AND CEP = '' AND Reservado_1 = '' "
+                                         "AND Hemisferio_Sul = -1 AND Municipio = 5639"),
+                          {e.m_Id})
+                  .toInt(),
+              1);
 }
 
 class NumberedLookups : public ShippedCopy {};
@@ -301,8 +387,9 @@ TEST_F(NumberedLookups, EveryNumberOpensItsTableOrNone)
         const bool hasTable = n >= 1 && n <= 62 && n != 11 && n != 13;
         EXPECT_EQ(hr == sql::S_OK, hasTable) << n;
         EXPECT_EQ(CTabAuxAccessor::TextCap(n) > 0, hasTable) << n;
-        if (!hasTable)
+        if (!hasTable) {
             EXPECT_EQ(aux.InsertText(QStringLiteral("x"), n), 0) << n;
+        }
     }
 }
 
