@@ -1,5 +1,7 @@
 #include "Catalog.h"
 
+#include "Database.h"
+
 #include <QRegularExpression>
 
 namespace sql {
@@ -125,8 +127,16 @@ void Catalog::createIndex(const QString& name, const QString& table, const QStri
 
 void Catalog::createView(const QString& name, const QString& selectText)
 {
-    // The prefix is fixed so that viewText can give back the select text exactly as stored.
-    m_conn.executeScript(QStringLiteral("CREATE VIEW %1 AS ").arg(quoteIdentifier(name)) + selectText);
+    // The columns are named as Access names them (SQLite would call a repeated name "Id:1"); the
+    // text after AS is kept as given, so viewText gives it back unchanged.
+    QStringList cols;
+    {
+        Statement st = m_conn.prepare(selectText, false);
+        for (const QString& c : resultColumnNames(st))
+            cols << quoteIdentifier(c);
+    }
+    m_conn.executeScript(QStringLiteral("CREATE VIEW %1 (%2) AS ").arg(quoteIdentifier(name), cols.join(QStringLiteral(", ")))
+                         + selectText);
 }
 
 QString Catalog::viewText(const QString& name) const
@@ -138,7 +148,7 @@ QString Catalog::viewText(const QString& name) const
     if (!st.step())
         return QString();
     const QString sqlText = st.columnText(1);
-    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(\"(?:[^\"]|\"\")*\"|\\[[^\\]]*\\]|\\S+)\\s+AS\\s"),
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(\"(?:[^\"]|\"\")*\"|\\[[^\\]]*\\]|[^\\s(]+)\\s*(\\((?:[^()\"]|\"(?:[^\"]|\"\")*\")*\\))?\\s*AS\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
     const auto m = head.match(sqlText);
     return m.hasMatch() ? sqlText.mid(m.capturedEnd()) : sqlText;

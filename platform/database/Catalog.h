@@ -26,6 +26,10 @@ namespace sql {
 
 struct ColumnDef {
     enum Flags { None = 0, AutoKey = 1, NotNull = 2, PrimaryKey = 4 };
+    ColumnDef(QString n, QString t, int f = None, QVariant def = QVariant())
+        : name(std::move(n)), type(std::move(t)), flags(f), defaultValue(std::move(def))
+    {
+    }
     QString name;
     QString type;          // declared type: INTEGER, SMALLINT, DOUBLE, CURRENCY, YESNO, DATETIME, VARCHAR(n), MEMO
     int flags = None;      // AutoKey: INTEGER PRIMARY KEY AUTOINCREMENT (the Id the database assigns)
@@ -63,6 +67,8 @@ public:
     std::vector<ColumnInfo> columns(const QString& tableOrView) const;
 
     void createTable(const QString& name, const std::vector<ColumnDef>& columns);
+    // Index names are unique in the whole file (not per table, as Access keeps them): name them
+    // after their table, such as "TabAux_Topografia_Id".
     void createIndex(const QString& name, const QString& table, const QStringList& columns,
                      bool unique = false);
     // Stores the select text exactly as given (it must be SQL that SQLite accepts).

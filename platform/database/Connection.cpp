@@ -528,6 +528,31 @@ QVariant Statement::value(int column) const
     }
 }
 
+QStringList resultColumnNames(const Statement& st)
+{
+    const int n = st.columnCount();
+    QStringList names;
+    names.reserve(n);
+    for (int c = 0; c < n; ++c) {
+        QString name = st.columnName(c);
+        const QString origin = st.columnOrigin(c);
+        const qsizetype colon = name.lastIndexOf(u':');
+        if (colon > 0 && !origin.isEmpty() && QStringView(name).left(colon).compare(origin, Qt::CaseInsensitive) == 0)
+            name = origin;
+        names << name;
+    }
+    const QStringList plain = names;
+    for (int c = 0; c < n; ++c) {
+        bool shared = false;
+        for (int k = 0; k < n && !shared; ++k)
+            shared = k != c && plain[k].compare(plain[c], Qt::CaseInsensitive) == 0;
+        const QString table = st.columnTable(c);
+        if (shared && !table.isEmpty() && !st.columnOrigin(c).isEmpty())
+            names[c] = table + u'.' + st.columnOrigin(c);
+    }
+    return names;
+}
+
 // ---- Connection ---------------------------------------------------------------------------
 
 QString databasePathFromConnectionString(const QString& connectionString)
@@ -553,7 +578,7 @@ void createDatabaseFile(const QString& path)
         throw Error(E_FAIL, QStringLiteral("The file '%1' exists already.").arg(path), QStringLiteral("Quoral.Database"));
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA user_version=0;", nullptr, nullptr, nullptr);
     const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot create");

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <thread>
@@ -14,6 +15,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sql {
+
+// Names of a statement's result columns as Access gives them: "T.c" is named "c" (SQLite's
+// "c:1" for a name that repeats inside a nested join becomes "c"), and a name that two result
+// columns share becomes "Table.c" for each of them.
+QStringList resultColumnNames(const Statement& st);
 
 class Database : public std::enable_shared_from_this<Database> {
 public:

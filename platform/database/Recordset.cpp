@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "Criterion.h"
+#include "Database.h"
 
 #include <QRegularExpression>
 
@@ -113,6 +114,20 @@ struct ColumnData {
         return QVariant();
     }
 
+    // Sorting order of two rows: nulls first, then numbers, texts folded, dates as stored text.
+    int compareRows(std::size_t a, std::size_t b) const
+    {
+        if (nulls[a] || nulls[b])
+            return nulls[a] == nulls[b] ? 0 : (nulls[a] ? -1 : 1);
+        switch (store) {
+        case Ints: return ints[a] < ints[b] ? -1 : (ints[a] > ints[b] ? 1 : 0);
+        case Reals: return reals[a] < reals[b] ? -1 : (reals[a] > reals[b] ? 1 : 0);
+        case Texts: return foldCompare(texts[a], texts[b]);
+        case Vars: return criterion::compareValues(vars[a], vars[b]);
+        }
+        return 0;
+    }
+
     void clear()
     {
         ints.clear();
@@ -163,6 +178,7 @@ struct Recordset::Impl {
 
     QString baseTable;
     int idField = -1;
+    std::vector<int> keyFields; // the fields that name a row of baseTable in writes
     int editMode = adEditNone;
     std::map<int, QVariant> edits;
 
@@ -204,9 +220,10 @@ struct Recordset::Impl {
         cols.clear();
         fields.reserve(std::size_t(n));
         cols.resize(std::size_t(n));
+        const QStringList names = resultColumnNames(st);
         for (int c = 0; c < n; ++c) {
             FieldInfo f;
-            f.name = st.columnName(c);
+            f.name = names[c];
             f.declaredType = st.columnDeclaredType(c);
             f.kind = kindOfDeclaredType(f.declaredType);
             f.table = st.columnTable(c);
@@ -233,6 +250,55 @@ struct Recordset::Impl {
                 break;
             }
         }
+        // A table keyed on more than Id (lookup lists numbered per type) is written through its
+        // whole key when the result holds it.
+        keyFields.clear();
+        if (idField >= 0) {
+            Statement pk = conn.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), false);
+            pk.bindText(1, baseTable);
+            while (pk.step()) {
+                const QString col = pk.columnText(0);
+                int found = -1;
+                for (int c = 0; c < n && found < 0; ++c)
+                    if (fields[std::size_t(c)].table.compare(baseTable, Qt::CaseInsensitive) == 0
+                        && fields[std::size_t(c)].origin.compare(col, Qt::CaseInsensitive) == 0)
+                        found = c;
+                if (found < 0) {
+                    keyFields.clear();
+                    break;
+                }
+                keyFields.push_back(found);
+            }
+            if (keyFields.empty())
+                keyFields.push_back(idField);
+        }
+    }
+
+    // " WHERE k1 = ? AND k2 = ?" and its values for a row, as it was read.
+    QString keyCondition(std::size_t row, QVariantList& values) const
+    {
+        QStringList parts;
+        for (int f : keyFields) {
+            const QVariant v = cell(row, f);
+            if (v.isNull())
+                throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The record has no key."), kSource);
+            parts << quoteIdentifier(fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
+            values << toStorage(v, fields[std::size_t(f)].kind);
+        }
+        return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    }
+
+    // Runs a write that must touch exactly one row; anything else is undone.
+    void writeOne(const QString& sqlText, const QVariantList& values) const
+    {
+        Transaction tx(conn);
+        const int changed = Connection(conn).execute(sqlText, values);
+        if (changed != 1)
+            throw Error(DB_E_DELETEDROW,
+                        changed == 0 ? QStringLiteral("The record no longer exists in %1.").arg(baseTable)
+                                     : QStringLiteral("The record's key names %1 rows of %2.").arg(changed).arg(baseTable),
+                        kSource);
+        tx.commit();
     }
 
     void rebuildOrder()
@@ -245,7 +311,7 @@ struct Recordset::Impl {
         if (!sortKeys.empty()) {
             std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
                 for (const auto& [f, desc] : sortKeys) {
-                    const int c = criterion::compareValues(cell(a, f), cell(b, f));
+                    const int c = cols[std::size_t(f)].compareRows(a, b);
                     if (c != 0)
                         return desc ? c > 0 : c < 0;
                 }
@@ -297,8 +363,9 @@ void Recordset::Open(const QString& source, const Connection& conn, int, int loc
         throw Error(ADO_E_OPEN, QStringLiteral("The recordset is already open."), kSource);
     if (!conn.isOpen())
         throw Error(ADO_E_CLOSED, QStringLiteral("The connection is closed."), kSource);
-    const bool table = options == adCmdTable || options == adCmdTableDirect
-                       || ((options == adCmdUnknown || options == adCmdUnspecified) && isPlainName(source));
+    // A lone name is a table or stored query whatever the options say, as the Access driver
+    // takes it.
+    const bool table = options == adCmdTable || options == adCmdTableDirect || isPlainName(source);
     d->conn = conn;
     d->source = source;
     d->sqlText = table ? QStringLiteral("SELECT * FROM ") + quoteIdentifier(unbracket(source)) : source;
@@ -460,7 +527,6 @@ void Recordset::Move(long n, Bookmark start)
     const long i = d->indexOfBookmark(start);
     if (i < 0)
         throw Error(ADO_E_ARGUMENT, QStringLiteral("Bad bookmark."), kSource);
-    d->pos = i;
     d->onDeleted = false;
     d->pos = std::clamp<long>(i + n, -1, long(d->order.size()));
 }
@@ -562,6 +628,11 @@ void Recordset::Find(const QString& criterion, long skipRecords, int direction, 
         i = d->pos;
         if (d->onDeleted && step < 0)
             --i;
+        // From BOF forward (or EOF backward) the search starts at the first (last) row.
+        if (i < 0 && step > 0)
+            i = 0;
+        else if (i >= n && step < 0)
+            i = n - 1;
     }
     d->onDeleted = false;
     i += skipRecords * step;
@@ -623,8 +694,6 @@ void Recordset::setValue(int index, const QVariant& value)
     if (index < 0 || index >= int(d->fields.size()))
         throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
     d->requireWritable(index);
-    if (index == d->idField)
-        throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The key Id is assigned by the database."), kSource);
     d->edits[index] = value;
     if (d->editMode == adEditNone)
         d->editMode = adEditInProgress;
@@ -654,7 +723,6 @@ void Recordset::Update()
     if (d->editMode == adEditNone)
         return;
     const QString t = quoteIdentifier(d->baseTable);
-    const QString key = quoteIdentifier(d->fields[std::size_t(d->idField)].origin);
     if (d->editMode == adEditAdd) {
         QStringList names, marks;
         QVariantList values;
@@ -668,7 +736,8 @@ void Recordset::Update()
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(t, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         d->conn.execute(sqlText, values);
-        const qint64 id = d->conn.lastInsertId();
+        // Read the row back by its rowid: its Id may be given, assigned or numbered by a trigger.
+        const qint64 rowid = d->conn.lastInsertId();
         // Read the stored row back, so defaults and the new Id show.
         std::vector<int> own;
         QStringList origins;
@@ -678,8 +747,8 @@ void Recordset::Update()
                 origins << quoteIdentifier(d->fields[std::size_t(f)].origin);
             }
         Statement st = d->conn.prepare(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(origins.join(QStringLiteral(", ")), t, key), false);
-        st.bindInt(1, id);
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(origins.join(QStringLiteral(", ")), t), false);
+        st.bindInt(1, rowid);
         const bool found = st.step();
         std::size_t k = 0;
         for (int f = 0; f < int(d->fields.size()); ++f) {
@@ -697,23 +766,17 @@ void Recordset::Update()
         d->onDeleted = false;
     } else {
         const std::size_t row = d->currentRow();
-        const QVariant id = d->cell(row, d->idField);
-        if (id.isNull())
-            throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The record has no Id."), kSource);
         QStringList sets;
         QVariantList values;
         for (const auto& [f, v] : d->edits) {
             sets << quoteIdentifier(d->fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
             values << toStorage(v, d->fields[std::size_t(f)].kind);
         }
-        values << id;
-        if (!sets.isEmpty()) {
-            const int changed =
-                d->conn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t, sets.join(QStringLiteral(", ")), key),
-                                values);
-            if (changed != 1)
-                throw Error(DB_E_DELETEDROW, QStringLiteral("The record no longer exists in %1.").arg(d->baseTable), kSource);
-        }
+        QVariantList keyValues;
+        const QString where = d->keyCondition(row, keyValues);
+        if (!sets.isEmpty())
+            d->writeOne(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QStringLiteral(", "))) + where,
+                        values + keyValues);
         int i = 0;
         for (const auto& entry : d->edits)
             d->cols[std::size_t(entry.first)].setStored(row, values[i++]);
@@ -741,10 +804,9 @@ void Recordset::Delete(int)
     d->edits.clear();
     d->editMode = adEditNone;
     const std::size_t row = d->currentRow();
-    const QVariant id = d->cell(row, d->idField);
-    d->conn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                        .arg(quoteIdentifier(d->baseTable), quoteIdentifier(d->fields[std::size_t(d->idField)].origin)),
-                    {id});
+    QVariantList keyValues;
+    const QString where = d->keyCondition(row, keyValues);
+    d->writeOne(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(d->baseTable)) + where, keyValues);
     d->deleted[row] = true;
     d->order.erase(d->order.begin() + d->pos);
     d->onDeleted = true;

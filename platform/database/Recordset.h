@@ -65,8 +65,8 @@ public:
     Recordset& operator=(const Recordset&) = delete;
 
     // Cursor and lock types are accepted and ignored (every recordset is a client snapshot;
-    // adLockReadOnly refuses writes). options adCmdTable (or a source that is one name) reads
-    // the whole table in Id order. params are bound to "?" in the source.
+    // adLockReadOnly refuses writes). options adCmdTable, or a source that is one name (plain
+    // or [bracketed]), reads the whole table or stored query. params are bound to "?".
     void Open(const QString& source, const Connection& conn, int cursorType = adOpenUnspecified,
               int lockType = adLockUnspecified, int options = adCmdUnknown, const QVariantList& params = {});
     void Close();
@@ -119,7 +119,8 @@ public:
 
     // Editing: setValue holds the change on the current row (or the row being added) until
     // Update, which writes it through Id. AddNew starts a new row (Update inserts it, reads the
-    // new Id back and leaves it the last, current row). Delete removes the current row from the
+    // new Id back and leaves it the last, current row; an Id set before Update is used as the
+    // key, else the database assigns it). Delete removes the current row from the
     // table at once. CancelUpdate drops held changes.
     void setValue(int index, const QVariant& value);
     void setValue(QStringView name, const QVariant& value);

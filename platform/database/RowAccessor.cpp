@@ -118,12 +118,13 @@ struct RowAccessor::Impl {
     bool rowsetOpen = false;
     std::vector<ColumnMeta> columns;
     // SQL texts, built once per open.
-    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlCount, sqlExists;
+    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlByRowid, sqlCount, sqlExists;
     // Position: the next fetch position lies after the row with Id == gap (kStart: before the
     // first row, kEnd: after the last).
     qint64 gap = kStart;
     bool hasRow = false;
-    qint64 currentId = -1;
+    qint64 currentId = -1;  // rowid of the current row: the cursor's own key
+    qint64 currentKey = -1; // its Id
     int currentToken = 0; // pending insert that is the current row, 0 for none
     int nextToken = 1;
     std::vector<Pending> pending;
@@ -218,12 +219,15 @@ HRESULT RowAccessor::OpenRowset()
         d->columns = std::move(cols);
         const QString t = quoteIdentifier(m_table);
         const QString key = quoteIdentifier(d->columns.front().name);
-        d->sqlNext = QStringLiteral("SELECT * FROM %1 WHERE %2 > ? ORDER BY %2 LIMIT 1 OFFSET ?").arg(t, key);
-        d->sqlPrevFrom = QStringLiteral("SELECT * FROM %1 WHERE %2 <= ? ORDER BY %2 DESC LIMIT 1 OFFSET ?").arg(t, key);
-        d->sqlLast = QStringLiteral("SELECT * FROM %1 ORDER BY %2 DESC LIMIT 1").arg(t, key);
-        d->sqlById = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t, key);
+        // The cursor runs on the rowid, which is the Id itself where Id is the integer primary
+        // key, and stays unique in lookup tables keyed on (TpImovel, Id).
+        d->sqlNext = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?").arg(t);
+        d->sqlPrevFrom = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid <= ? ORDER BY rowid DESC LIMIT 1 OFFSET ?").arg(t);
+        d->sqlLast = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid DESC LIMIT 1").arg(t);
+        d->sqlById = QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1").arg(t, key);
+        d->sqlByRowid = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(t);
         d->sqlCount = QStringLiteral("SELECT count(*) FROM %1").arg(t);
-        d->sqlExists = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t, key);
+        d->sqlExists = QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(t);
         // Prepare once now so that a broken table fails here and not at the first move.
         m_conn.prepare(d->sqlNext, false);
     } catch (const Error& e) {
@@ -280,6 +284,7 @@ void RowAccessor::ReleaseRows()
 {
     d->hasRow = false;
     d->currentId = -1;
+    d->currentKey = -1;
     d->currentToken = 0;
 }
 
@@ -292,14 +297,14 @@ qint64 RowAccessor::CurrentRowId() const
 {
     if (!d->hasRow)
         return -1;
-    return d->currentToken ? 0 : d->currentId;
+    return d->currentToken ? 0 : d->currentKey;
 }
 
 namespace {
 
 void readOne(const RowAccessor::Binding& b, const Statement& st)
 {
-    const int col = int(b.ordinal) - 1;
+    const int col = int(b.ordinal); // column 0 is the rowid
     auto setStatus = [&b](DBSTATUS s) {
         if (b.status)
             *b.status = s;
@@ -381,6 +386,13 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
     }
 }
 
+// Whether a binding's value is written: a truncated or failed read, S_IGNORE and S_DEFAULT
+// leave the stored value alone.
+bool writes(const RowAccessor::Binding& b)
+{
+    return !b.status || *b.status == DBSTATUS_S_OK || *b.status == DBSTATUS_S_ISNULL;
+}
+
 // The value that a binding holds, as it is written to a column of the given kind.
 QVariant valueOf(const RowAccessor::Binding& b, ColumnKind kind)
 {
@@ -440,6 +452,7 @@ HRESULT RowAccessor::fetchAfterGap(long skip)
                 return DB_S_ENDOFROWSET;
             }
             d->currentId = st.columnInt(0);
+            d->currentKey = st.columnInt(1);
             readInto(st, -1);
         } else {
             qint64 back = -qint64(skip);
@@ -460,6 +473,7 @@ HRESULT RowAccessor::fetchAfterGap(long skip)
             if (!st.step())
                 return DB_E_BADSTARTPOSITION;
             d->currentId = st.columnInt(0);
+            d->currentKey = st.columnInt(1);
             readInto(st, -1);
         }
         d->gap = d->currentId;
@@ -467,6 +481,18 @@ HRESULT RowAccessor::fetchAfterGap(long skip)
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);
+    }
+}
+
+void RowAccessor::readKey()
+{
+    // The Id of a new row may come from the database (an autonumber or a trigger).
+    try {
+        Statement st = m_conn.prepare(d->sqlByRowid, false);
+        st.bindInt(1, d->currentId);
+        d->currentKey = st.step() ? st.columnInt(1) : -1;
+    } catch (const Error&) {
+        d->currentKey = -1;
     }
 }
 
@@ -526,6 +552,7 @@ HRESULT RowAccessor::MoveLast()
             return DB_S_ENDOFROWSET;
         }
         d->currentId = st.columnInt(0);
+            d->currentKey = st.columnInt(1);
         readInto(st, -1);
         d->gap = d->currentId;
         d->hasRow = true;
@@ -536,7 +563,7 @@ HRESULT RowAccessor::MoveLast()
     }
 }
 
-HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type, DBLENGTH length, std::uint8_t,
+HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type, DBLENGTH, std::uint8_t,
                                  std::uint8_t, bool skipCurrent)
 {
     if (!value)
@@ -547,11 +574,11 @@ HRESULT RowAccessor::FindNextRow(DBCOMPAREOP op, const void* value, DBTYPE type,
     case DBTYPE_I4: v = int(*static_cast<const std::int32_t*>(value)); break;
     case DBTYPE_UI1: v = int(*static_cast<const std::uint8_t*>(value)); break;
     case DBTYPE_R8: v = *static_cast<const double*>(value); break;
-    case DBTYPE_WSTR: {
-        const std::size_t cap = length ? length / sizeof(char16_t) + 1 : std::size_t(1) << 20;
-        v = fromWStr(static_cast<const char16_t*>(value), cap);
+    case DBTYPE_WSTR:
+        // The column size that callers pass counts characters of the column, not of this
+        // buffer; the buffer's terminator ends the text.
+        v = fromWStr(static_cast<const char16_t*>(value), std::size_t(1) << 20);
         break;
-    }
     default: return DB_E_CANTCONVERTVALUE;
     }
     return FindNextRow(1, op, v, skipCurrent);
@@ -579,10 +606,9 @@ HRESULT RowAccessor::FindNextRow(DBORDINAL ordinal, DBCOMPAREOP op, const QVaria
     if (d->gap == kEnd)
         return DB_S_ENDOFROWSET;
     const QString t = quoteIdentifier(m_table);
-    const QString key = quoteIdentifier(d->columns.front().name);
     const QString col = quoteIdentifier(d->columns[ordinal - 1].name);
-    const QString sqlText = QStringLiteral("SELECT * FROM %1 WHERE %2 > ? AND %3 %4 ?%5 ORDER BY %2 LIMIT 1 OFFSET ?")
-                                .arg(t, key, col, QLatin1String(sqlOp),
+    const QString sqlText = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? AND %2 %3 ?%4 ORDER BY rowid LIMIT 1 OFFSET ?")
+                                .arg(t, col, QLatin1String(sqlOp),
                                      fold ? QStringLiteral(" COLLATE ") + QLatin1String(kFoldCollation) : QString());
     try {
         qint64 from = d->gap;
@@ -606,6 +632,7 @@ HRESULT RowAccessor::FindNextRow(DBORDINAL ordinal, DBCOMPAREOP op, const QVaria
             return DB_S_ENDOFROWSET;
         }
         d->currentId = st.columnInt(0);
+            d->currentKey = st.columnInt(1);
         readInto(st, -1);
         d->gap = d->currentId;
         d->hasRow = true;
@@ -629,9 +656,10 @@ HRESULT RowAccessor::FindById(qint64 id)
             d->gap = kStart;
             return DB_S_ENDOFROWSET;
         }
-        d->currentId = id;
+        d->currentId = st.columnInt(0);
+        d->currentKey = id;
         readInto(st, -1);
-        d->gap = id;
+        d->gap = d->currentId;
         d->hasRow = true;
         return S_OK;
     } catch (const Error& e) {
@@ -649,7 +677,6 @@ HRESULT RowAccessor::GetData(int accessor)
         return DB_E_BADROWHANDLE;
     if (d->currentToken) {
         // A new row not yet sent: its Id is not known, the other values are the ones inserted.
-        Pending* p = d->findInsert(d->currentToken);
         for (const Binding& b : d->bindings) {
             if (b.accessor != accessor)
                 continue;
@@ -661,14 +688,14 @@ HRESULT RowAccessor::GetData(int accessor)
                     *b.length = 0;
             }
         }
-        (void)p;
         return S_OK;
     }
     try {
-        Statement st = m_conn.prepare(d->sqlById, false);
+        Statement st = m_conn.prepare(d->sqlByRowid, false);
         st.bindInt(1, d->currentId);
         if (!st.step())
             return DB_E_DELETEDROW;
+        d->currentKey = st.columnInt(1);
         readInto(st, accessor);
         return S_OK;
     } catch (const Error& e) {
@@ -699,7 +726,7 @@ HRESULT RowAccessor::SetData(int accessor)
     if (!p)
         return DB_E_BADROWHANDLE;
     for (const Binding& b : d->bindings)
-        if (b.accessor == accessor && b.ordinal != 1)
+        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
             p->values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
     return S_OK;
 }
@@ -715,7 +742,7 @@ HRESULT RowAccessor::Insert(int accessor, bool getRow)
     p.kind = Pending::Insert;
     p.token = d->nextToken++;
     for (const Binding& b : d->bindings)
-        if (b.accessor == accessor && b.ordinal != 1)
+        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
             p.values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
     d->pending.push_back(std::move(p));
     if (getRow) {
@@ -755,7 +782,6 @@ namespace {
 qint64 sendPending(const Connection& conn, const QString& table, const std::vector<ColumnMeta>& columns, const Pending& p)
 {
     const QString t = quoteIdentifier(table);
-    const QString key = quoteIdentifier(columns.front().name);
     switch (p.kind) {
     case Pending::Insert: {
         if (p.values.empty()) {
@@ -783,17 +809,17 @@ qint64 sendPending(const Connection& conn, const QString& table, const std::vect
         for (const auto& entry : p.values)
             sets << quoteIdentifier(columns[entry.first - 1].name) + QStringLiteral(" = ?");
         Statement st =
-            conn.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t, sets.join(QStringLiteral(", ")), key), false);
+            conn.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t, sets.join(QStringLiteral(", "))), false);
         int i = 1;
         for (const auto& entry : p.values)
             st.bind(i++, entry.second);
         st.bindInt(i, p.id);
         if (st.execute() != 1)
-            throw Error(DB_E_DELETEDROW, QStringLiteral("The row %1 of %2 no longer exists.").arg(p.id).arg(table));
+            throw Error(DB_E_DELETEDROW, QStringLiteral("A row of %1 no longer exists.").arg(table));
         return p.id;
     }
     case Pending::Delete: {
-        Statement st = conn.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t, key), false);
+        Statement st = conn.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t), false);
         st.bindInt(1, p.id);
         st.execute();
         return p.id;
@@ -818,12 +844,14 @@ HRESULT RowAccessor::Update()
         return S_OK;
     try {
         const qint64 id = sendPending(m_conn, m_table, d->columns, *it);
-        if (it->kind == Pending::Insert) {
+        const bool inserted = it->kind == Pending::Insert;
+        d->pending.erase(it);
+        if (inserted) {
             d->currentToken = 0;
             d->currentId = id;
             d->gap = id;
+            readKey();
         }
-        d->pending.erase(it);
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);
@@ -856,6 +884,8 @@ HRESULT RowAccessor::UpdateAll()
         }
     }
     d->pending.clear();
+    if (d->hasRow && !d->currentToken)
+        readKey();
     return S_OK;
 }
 

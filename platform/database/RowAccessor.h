@@ -20,8 +20,10 @@
 //   CTabAux_EventoAccessor acc;
 //   if (acc.OpenAll(connectionString) == sql::S_OK && acc.FindById(id) == sql::S_OK) { ... }
 //
-// The cursor runs over the table in Id order; moves and finds go through the primary key (no
-// scan, no row cache), so each fetch costs one indexed lookup. Changes are deferred: SetData,
+// The cursor runs over the table in rowid order, which is Id order where Id is the integer
+// primary key (every record table); moves and finds by Id go through that key (no scan, no row
+// cache), so each fetch costs one indexed lookup. In a lookup table keyed on (TpImovel, Id) the
+// rowid keeps rows apart that share an Id. Changes are deferred: SetData,
 // Insert and Delete wait until Update (current row) or UpdateAll (every pending change, in one
 // transaction). Column 1 (Id) is never written: the database assigns it, and GetData(0) after
 // UpdateAll reads the new key. Every operation returns a code and never throws.
@@ -29,7 +31,9 @@
 // Reads: NULL gives value 0 (empty text), status DBSTATUS_S_ISNULL, length 0. A text longer
 // than its buffer is cut at a character boundary with status DBSTATUS_S_TRUNCATED and the full
 // byte length. A number that does not fit its member gives DBSTATUS_E_DATAOVERFLOW.
-// Writes: status DBSTATUS_S_ISNULL writes NULL; a text is written up to its terminator (at
+// Writes: status DBSTATUS_S_ISNULL writes NULL; a column whose status is anything but S_OK or
+// S_ISNULL (a text read truncated, a value that did not fit, S_IGNORE, S_DEFAULT) is left as
+// the database holds it, so a read-modify-write never cuts stored data; a text is written up to its terminator (at
 // most the buffer); BOOL writes -1 for any non-zero value; R8 with scale 4 is rounded to 4
 // decimals; a DBTIMESTAMP whose date is not valid (month 0) writes NULL.
 #pragma once
@@ -70,6 +74,8 @@ inline constexpr DBSTATUS DBSTATUS_E_CANTCONVERTVALUE = 2;
 inline constexpr DBSTATUS DBSTATUS_S_ISNULL = 3;
 inline constexpr DBSTATUS DBSTATUS_S_TRUNCATED = 4;
 inline constexpr DBSTATUS DBSTATUS_E_DATAOVERFLOW = 6;
+inline constexpr DBSTATUS DBSTATUS_S_DEFAULT = 13;
+inline constexpr DBSTATUS DBSTATUS_S_IGNORE = 15;
 
 inline constexpr DBCOMPAREOP DBCOMPAREOPS_LT = 0;
 inline constexpr DBCOMPAREOP DBCOMPAREOPS_LE = 1;
@@ -191,6 +197,7 @@ private:
     HRESULT fetchAfterGap(long skip);
     void readInto(const Statement& st, int accessor); // -1: every auto accessor
     HRESULT failWith(const Error& e);
+    void readKey();
 
     QString m_table;
     Connection m_conn;

@@ -63,7 +63,7 @@ QString rewriteAccessSql(const QString& s)
     // Fast path: nothing Access-only can be there.
     bool maybe = false;
     for (QChar c : s) {
-        if (c == u'!' || c == u'#' || c == u'&') {
+        if (c == u'!' || c == u'#' || c == u'&' || c == u'/') {
             maybe = true;
             break;
         }
@@ -137,6 +137,13 @@ QString rewriteAccessSql(const QString& s)
                     continue;
                 }
             }
+        }
+        if (c == u'/' && (i + 1 >= n || s[i + 1] != u'*') && lastNonBlank() != u'*') {
+            // Access divides as floating point; SQLite would cut two integers.
+            out += QLatin1String("*1.0/");
+            ++i;
+            lastOp.clear();
+            continue;
         }
         if (c == u'&') {
             out += QLatin1String("||");

@@ -4,6 +4,7 @@
 //   #m/d/yyyy#     -> '2020-02-01 00:00:00'   (date literals, with an optional time; the text
 //                                             form in which the layer stores dates)
 //   a & b          -> a || b                  (text concatenation)
+//   a / b          -> a *1.0/ b               (Access always divides as floating point)
 //   Access functions that SQLite lacks run as SQL functions registered on every connection
 //   (IIf, Nz, UCase, LCase, Mid, Len, Left, Right, Trim, LTrim, RTrim, CStr, CInt, CLng, CDbl,
 //   Val, Now, Year, Month, Day); the rewrite only maps Left( and Right(, which SQLite reads as

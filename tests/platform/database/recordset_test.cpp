@@ -1,0 +1,306 @@
+#include "TestDb.h"
+
+#include "platform/database/Recordset.h"
+
+#include <QDateTime>
+
+using namespace sql;
+
+namespace {
+
+const char* kSchema =
+    "CREATE TABLE TabAux_Municipios (Id INTEGER PRIMARY KEY AUTOINCREMENT, Municipio VARCHAR(60), Cod_UF INTEGER,"
+    " Capital YESNO DEFAULT 0, Area DOUBLE, Fundacao DATETIME);"
+    "INSERT INTO TabAux_Municipios (Municipio, Cod_UF, Capital, Area, Fundacao) VALUES"
+    " ('São Paulo', 35, -1, 1521.1, '1554-01-25 00:00:00'),"
+    " ('Campinas', 35, 0, 794.4, '1774-07-14 00:00:00'),"
+    " ('Rio de Janeiro', 33, -1, 1200.3, '1565-03-01 00:00:00'),"
+    " ('Niterói', 33, 0, NULL, NULL),"
+    " ('D''Ávila', 29, 0, 10, NULL);"
+    "CREATE TABLE TabAux_UF (Id INTEGER PRIMARY KEY, UF VARCHAR(2));"
+    "INSERT INTO TabAux_UF VALUES (29, 'BA'), (33, 'RJ'), (35, 'SP');";
+
+struct Rs : ::testing::Test {
+    TestDb db{QString::fromUtf8(kSchema)};
+    Connection conn = db.open();
+    Recordset rs;
+    void openMunicipios(int lock = adLockOptimistic)
+    {
+        rs.Open(QStringLiteral("Select * From [TabAux_Municipios]"), conn, adOpenKeyset, lock, adCmdText);
+    }
+    QStringList names()
+    {
+        QStringList out;
+        if (rs.RecordCount() == 0)
+            return out;
+        rs.MoveFirst();
+        while (!rs.EndOfFile()) {
+            out << rs.value(QStringLiteral("Municipio")).toString();
+            rs.MoveNext();
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Rs, FieldsHaveTheDeclaredTypes)
+{
+    openMunicipios();
+    ASSERT_EQ(rs.fieldCount(), 6);
+    EXPECT_EQ(rs.value(0).typeId(), QMetaType::Int);
+    EXPECT_EQ(rs.value(QStringLiteral("municipio")).toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(rs.value(QStringLiteral("Capital")), QVariant(true));
+    EXPECT_EQ(rs.value(QStringLiteral("Area")).typeId(), QMetaType::Double);
+    EXPECT_EQ(rs.value(QStringLiteral("Fundacao")).toDateTime(), QDateTime(QDate(1554, 1, 25), QTime(0, 0)));
+    rs.setAbsolutePosition(4);
+    EXPECT_TRUE(rs.value(QStringLiteral("Area")).isNull());
+    EXPECT_EQ(rs.value(QStringLiteral("Area")).typeId(), QMetaType::Double);
+    try {
+        rs.value(QStringLiteral("Nenhum"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ADO_E_ITEMNOTFOUND);
+    }
+    EXPECT_EQ(rs.baseTable(), QStringLiteral("TabAux_Municipios"));
+}
+
+TEST_F(Rs, NavigationPositionsAndBookmarks)
+{
+    openMunicipios();
+    EXPECT_EQ(rs.RecordCount(), 5);
+    EXPECT_FALSE(rs.BOF());
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_EQ(rs.AbsolutePosition(), adPosBOF);
+    EXPECT_THROW(rs.MovePrevious(), Error);
+    EXPECT_THROW(rs.value(0), Error);
+    rs.MoveLast();
+    EXPECT_EQ(rs.AbsolutePosition(), 5);
+    const Bookmark last = rs.bookmark();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EndOfFile());
+    EXPECT_EQ(rs.AbsolutePosition(), adPosEOF);
+    EXPECT_THROW(rs.MoveNext(), Error);
+    rs.Move(-3);
+    EXPECT_EQ(rs.AbsolutePosition(), 3);
+    rs.Move(10);
+    EXPECT_TRUE(rs.EndOfFile());
+    rs.Move(1, adBookmarkFirst);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    rs.setBookmark(last);
+    EXPECT_EQ(rs.value(QStringLiteral("Municipio")).toString(), QStringLiteral("D'Ávila"));
+    // A bookmark survives a sort.
+    rs.setSort(QStringLiteral("Municipio"));
+    rs.setBookmark(last);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+
+    Recordset empty;
+    empty.Open(QStringLiteral("SELECT * FROM TabAux_UF WHERE Id < 0"), conn);
+    EXPECT_TRUE(empty.BOF());
+    EXPECT_TRUE(empty.EndOfFile());
+    EXPECT_EQ(empty.RecordCount(), 0);
+    EXPECT_EQ(empty.AbsolutePosition(), adPosUnknown);
+}
+
+TEST_F(Rs, FilterGrammar)
+{
+    openMunicipios();
+    const struct {
+        const char* filter;
+        int count;
+    } cases[] = {
+        {"Cod_UF = 35", 2},
+        {"[Cod_UF] = 33 AND Capital = True", 1},
+        {"Cod_UF=35 OR Cod_UF = 29", 3},
+        {"(Cod_UF = 35 OR Cod_UF = 29) AND NOT Capital = True", 2},
+        {"Municipio = 'SAO PAULO'", 1},
+        {"Municipio = 'd''avila'", 1},
+        {"Municipio like '%RIO%'", 1},
+        {"Municipio LIKE 'n*'", 1},
+        {"Municipio NOT LIKE '%a%'", 1},
+        {"Area >= 794.4", 3},
+        {"Area <> 10", 3},
+        {"Area IS NULL", 1},
+        {"Fundacao < #1/1/1600#", 2},
+        {"Id = 3", 1},
+        {"TabAux_Municipios.Cod_UF = 33", 2},
+        {"Capital = False", 3},
+    };
+    for (const auto& c : cases) {
+        rs.setFilter(QString::fromUtf8(c.filter));
+        EXPECT_EQ(rs.RecordCount(), c.count) << c.filter;
+        if (c.count > 0) {
+            EXPECT_EQ(rs.AbsolutePosition(), 1) << c.filter;
+        }
+    }
+    rs.setFilter(QString());
+    EXPECT_EQ(rs.RecordCount(), 5);
+    for (const char* bad : {"Nenhum = 1", "Cod_UF = ", "Municipio = 'aberto", "Cod_UF 35", "(Cod_UF = 1"}) {
+        try {
+            rs.setFilter(QString::fromUtf8(bad));
+            ADD_FAILURE() << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), ADO_E_ARGUMENT) << bad;
+        }
+    }
+    EXPECT_EQ(rs.RecordCount(), 5); // a bad filter leaves the old one
+}
+
+TEST_F(Rs, FindSortAndFailedFind)
+{
+    openMunicipios();
+    rs.Find(QStringLiteral("Cod_UF = 33"));
+    EXPECT_EQ(rs.AbsolutePosition(), 3);
+    rs.Find(QStringLiteral("Cod_UF = 33")); // the current row counts
+    EXPECT_EQ(rs.AbsolutePosition(), 3);
+    rs.Find(QStringLiteral("Cod_UF = 33"), 1);
+    EXPECT_EQ(rs.AbsolutePosition(), 4);
+    rs.Find(QStringLiteral("Cod_UF = 35"), 0, adSearchBackward);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    rs.Find(QStringLiteral("Cod_UF = 99"));
+    EXPECT_TRUE(rs.EndOfFile());
+    rs.MoveFirst();
+    rs.Find(QStringLiteral("Municipio like '%NITEROI%'"));
+    EXPECT_EQ(rs.value(QStringLiteral("Id")).toInt(), 4);
+
+    rs.setSort(QStringLiteral("[Cod_UF] DESC, Municipio ASC"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Campinas"), QStringLiteral("São Paulo"), QStringLiteral("Niterói"),
+                                    QStringLiteral("Rio de Janeiro"), QStringLiteral("D'Ávila")}));
+    rs.setSort(QStringLiteral("Area"));
+    rs.MoveFirst();
+    EXPECT_TRUE(rs.value(QStringLiteral("Area")).isNull()); // nulls first
+    rs.setSort(QString());
+    EXPECT_EQ(names().first(), QStringLiteral("São Paulo"));
+    EXPECT_THROW(rs.setSort(QStringLiteral("Nenhum")), Error);
+}
+
+TEST_F(Rs, AddNewUpdateAndDeleteWriteThroughById)
+{
+    openMunicipios();
+    rs.setFilter(QStringLiteral("Cod_UF = 35"));
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Santos"));
+    rs.setValue(QStringLiteral("Cod_UF"), 35);
+    rs.setValue(QStringLiteral("Fundacao"), QDateTime(QDate(1546, 1, 26), QTime(0, 0)));
+    EXPECT_EQ(rs.EditMode(), adEditAdd);
+    rs.Update();
+    EXPECT_EQ(rs.EditMode(), adEditNone);
+    EXPECT_EQ(rs.value(QStringLiteral("Id")).toInt(), 6);
+    EXPECT_EQ(rs.value(QStringLiteral("Capital")), QVariant(false)); // the column default, read back
+    EXPECT_EQ(rs.AbsolutePosition(), rs.RecordCount()); // the new row is the last one
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Fundacao FROM TabAux_Municipios WHERE Id = 6")).toString(),
+              QStringLiteral("1546-01-26 00:00:00"));
+
+    rs.MoveFirst();
+    rs.setValue(QStringLiteral("Capital"), 0);
+    rs.setValue(QStringLiteral("Area"), 1521.5);
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.value(QStringLiteral("Area")).toDouble(), 1521.1);
+    rs.setValue(QStringLiteral("Capital"), 2); // any non-zero is true
+    rs.Update();
+    rs.setValue(QStringLiteral("Area"), 1521.5);
+    rs.MoveNext(); // a move sends the held change
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Area FROM TabAux_Municipios WHERE Id = 1")).toDouble(), 1521.5);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Capital FROM TabAux_Municipios WHERE Id = 1")).toInt(), -1);
+
+    // Rows whose Id is given, as lookup seeds are written.
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Id"), 40);
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Guarujá"));
+    rs.setValue(QStringLiteral("Cod_UF"), 35);
+    rs.Update();
+    EXPECT_EQ(rs.value(QStringLiteral("Municipio")).toString(), QStringLiteral("Guarujá"));
+    EXPECT_EQ(rs.value(QStringLiteral("Id")).toInt(), 40);
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Id"), 40);
+    EXPECT_THROW(rs.Update(), Error); // the key is unique
+    rs.CancelUpdate();
+    conn.execute(QStringLiteral("DELETE FROM TabAux_Municipios WHERE Id = 40"));
+    rs.Requery();
+
+    // Delete: the row leaves the table at once; MoveNext goes to the row after it.
+    rs.MoveFirst();
+    rs.Delete();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM TabAux_Municipios WHERE Id = 1")).toInt(), 0);
+    EXPECT_THROW(rs.value(0), Error);
+    rs.MoveNext();
+    EXPECT_EQ(rs.value(QStringLiteral("Municipio")).toString(), QStringLiteral("Campinas"));
+    EXPECT_EQ(rs.RecordCount(), 2);
+
+    // Requery sees rows written elsewhere and keeps the filter.
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Municipios (Municipio, Cod_UF) VALUES ('Sorocaba', 35)"));
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+}
+
+TEST_F(Rs, ReadOnlyJoinsAndClosedRecordsetsRefuseWrites)
+{
+    openMunicipios(adLockReadOnly);
+    EXPECT_THROW(rs.AddNew(), Error);
+    rs.Close();
+    EXPECT_THROW(rs.RecordCount(), Error);
+    EXPECT_EQ(rs.State(), adStateClosed);
+
+    // A join writes only the columns of the table its Id comes from.
+    rs.Open(QStringLiteral("SELECT TabAux_Municipios.Id, Municipio, TabAux_UF.UF FROM TabAux_Municipios "
+                           "INNER JOIN TabAux_UF ON TabAux_UF.Id = TabAux_Municipios.Cod_UF WHERE TabAux_Municipios.Id = ?"),
+            conn, adOpenKeyset, adLockOptimistic, adCmdText, {2});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("UF")).toString(), QStringLiteral("SP"));
+    try {
+        rs.setValue(QStringLiteral("UF"), QStringLiteral("XX"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ADO_E_NOTUPDATABLE);
+    }
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Campinas (SP)"));
+    rs.Update();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Municipio FROM TabAux_Municipios WHERE Id = 2")).toString(),
+              QStringLiteral("Campinas (SP)"));
+    rs.Close();
+
+    // A table opened by name, and a query without Id, which is not updatable.
+    rs.Open(QStringLiteral("TabAux_UF"), conn, adOpenKeyset, adLockOptimistic, adCmdTable);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT count(*) AS N FROM TabAux_UF"), conn);
+    EXPECT_EQ(rs.value(QStringLiteral("N")).toInt(), 3);
+    EXPECT_THROW(rs.AddNew(), Error);
+    EXPECT_THROW(rs.Open(QStringLiteral("TabAux_UF"), conn), Error); // already open
+}
+
+TEST(RecordsetLists, ListsNumberedPerTypeAreWrittenThroughTheirWholeKey)
+{
+    TestDb db(QStringLiteral(
+        "CREATE TABLE TabAux_Padrao (Id INTEGER, Padrao VARCHAR(30), TpImovel INTEGER NOT NULL DEFAULT 0,"
+        " PRIMARY KEY (TpImovel, Id));"
+        "CREATE TRIGGER NovoId AFTER INSERT ON TabAux_Padrao WHEN NEW.Id IS NULL BEGIN UPDATE TabAux_Padrao SET Id ="
+        " (SELECT COALESCE(MAX(Id), -1) + 1 FROM TabAux_Padrao WHERE TpImovel = NEW.TpImovel) WHERE rowid = NEW.rowid; END;"
+        "INSERT INTO TabAux_Padrao VALUES (0, 'Baixo', 1), (1, 'Normal', 1), (0, 'Rústico', 2), (1, 'Alto', 2);"));
+    Connection conn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM TabAux_Padrao WHERE [TpImovel] = 2 ORDER BY Id"), conn, adOpenKeyset,
+            adLockOptimistic, adCmdText);
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Padrao"), QStringLiteral("Luxo"));
+    rs.setValue(QStringLiteral("TpImovel"), 2);
+    rs.Update();
+    EXPECT_EQ(rs.value(QStringLiteral("Id")).toInt(), 2); // numbered by the database within type 2
+    rs.MoveFirst();
+    rs.setValue(QStringLiteral("Padrao"), QStringLiteral("Rústica"));
+    rs.Update();
+    rs.Close();
+    auto all = [&] { return conn.scalar(QStringLiteral("SELECT group_concat(Padrao, ',') FROM TabAux_Padrao")).toString(); };
+    EXPECT_EQ(all(), QStringLiteral("Baixo,Normal,Rústica,Alto,Luxo"));
+
+    // Without the type in the result, Id names two rows: the write is refused and undone.
+    rs.Open(QStringLiteral("SELECT Id, Padrao FROM TabAux_Padrao"), conn);
+    rs.setValue(QStringLiteral("Padrao"), QStringLiteral("X"));
+    EXPECT_THROW(rs.Update(), Error);
+    rs.CancelUpdate();
+    EXPECT_THROW(rs.Delete(), Error);
+    EXPECT_EQ(all(), QStringLiteral("Baixo,Normal,Rústica,Alto,Luxo"));
+}
