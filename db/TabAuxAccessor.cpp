@@ -98,18 +98,7 @@ std::int32_t CTabAuxAccessor::InsertText(const QString& text, int tableNumber)
         return 0;
     if (UpdateAll() != sql::S_OK)
         return 0;
-    // Lists numbered per property type key on (TpImovel, Id), so the new row's Id is not its
-    // rowid: read it by the rowid that the insertion gave.
-    try {
-        const sql::Connection& conn = connection();
-        sql::Statement st = conn.prepare(
-            QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sql::quoteIdentifier(sql::RowAccessor::TableName())), false);
-        st.bindInt(1, conn.lastInsertId());
-        if (!st.step())
-            return 0;
-        m_Id = std::int32_t(st.columnInt(0)); // column 1 is the key of every numbered table
-    } catch (const sql::Error&) {
+    if (GetData(0) != sql::S_OK)
         return 0;
-    }
     return m_Id;
 }
