@@ -73,7 +73,7 @@ void addRow(sql::Connection& conn, const QString& table, const QString& textColu
 QString messageOf(const std::exception& e)
 {
     if (const auto* err = dynamic_cast<const sql::Error*>(&e))
-        return err->description().isEmpty() ? err->message() : err->description();
+        return err->message().isEmpty() ? err->description() : err->message();
     return kCannotAccess;
 }
 
