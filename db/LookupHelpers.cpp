@@ -1,0 +1,142 @@
+#include "db/LookupHelpers.h"
+
+#include "db/TabAuxAccessor.h"
+#include "db/TextHelpers.h"
+#include "platform/database/Recordset.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const QString kNotInformed = QStringLiteral("Não informado");
+
+} // namespace
+
+QString StripDocumentPunctuation(const QString& text)
+{
+    QString out = text;
+    out.remove(u'.');
+    out.remove(u'-');
+    out.remove(u'/');
+    return out;
+}
+
+std::int32_t FindOrAddAuxValue(const QString& connectionString, int tableNumber, const QString& text, bool add)
+{
+    CTabAuxAccessor aux;
+    if (aux.OpenAll(connectionString, tableNumber) != sql::S_OK)
+        return 0;
+    aux.MoveFirst();
+    if (aux.FindText(text) == sql::S_OK)
+        return aux.m_Id;
+    const QString folded = RemoveAccents(text);
+    if (folded != text && aux.FindText(folded) == sql::S_OK)
+        return aux.m_Id;
+    if (!add)
+        return 0;
+    return aux.InsertText(text, tableNumber);
+}
+
+std::int32_t FindIdByFieldValue(sql::Recordset* rs, const QString& field, const QString& text, bool add, bool exact)
+{
+    if (!rs || text.isEmpty())
+        return 0;
+    try {
+        const QString wanted = text.trimmed().toUpper();
+        // A text of blanks only would match any row by containment: treat it as empty.
+        if (wanted.isEmpty())
+            return 0;
+        const long count = rs->RecordCount();
+        QString stored = text;
+        if (count > 0) {
+            rs->MoveFirst();
+            stored = wanted;
+            const QString name = QLatin1Char('[') + field + QLatin1Char(']');
+            const QString quoted = sql::quoteText(exact ? wanted : QLatin1Char('%') + wanted + QLatin1Char('%'));
+            rs->Find(name + (exact ? QStringLiteral(" = ") : QStringLiteral(" like ")) + quoted, 0, sql::adSearchForward);
+            if (rs->AbsolutePosition() >= 1)
+                return rs->value(u"Id").toInt();
+        }
+        if (!add)
+            return 0;
+        rs->AddNew();
+        rs->setValue(field, stored);
+        rs->Update();
+        return rs->value(u"Id").toInt();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+QString LookupAuxText(sql::Recordset* rs, const QString& field, std::uint32_t id)
+{
+    if (!rs)
+        return kNotInformed;
+    try {
+        if (rs->RecordCount() <= 0)
+            return kNotInformed;
+        rs->MoveFirst();
+        rs->Find(QStringLiteral("Id = %1").arg(id), 0, sql::adSearchForward);
+        if (rs->AbsolutePosition() < 1)
+            return kNotInformed;
+        const QVariant value = rs->value(field);
+        return value.isNull() ? QString() : value.toString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* companies,
+                              const QString& searchField, const QString& name, bool add,
+                              bool technicalResponsible, const QString& cpf, const QString& crea,
+                              const QString& cnpj, const QString& tradeName, const QString& companyName,
+                              const QString& companyCrea)
+{
+    if (!professionals || name.isEmpty())
+        return -1;
+    const int category = technicalResponsible ? 2 : 1;
+    try {
+        const QString trimmed = name.trimmed();
+        professionals->MoveFirst();
+        if (professionals->RecordCount() > 0) {
+            professionals->setFilter(QLatin1Char('[') + searchField + QStringLiteral("] = ") + sql::quoteText(trimmed)
+                                     + QStringLiteral(" AND [Categoria] = %1").arg(category));
+            std::int32_t found = -1;
+            if (professionals->RecordCount() > 0)
+                found = professionals->value(u"Id").toInt();
+            professionals->setFilter(QString());
+            if (found != -1)
+                return found;
+        }
+        if (!add || !companies)
+            return -1;
+        const QString cleanCnpj = StripDocumentPunctuation(cnpj);
+        std::int32_t companyId = FindIdByFieldValue(companies, QStringLiteral("CNPJ"), cleanCnpj, false, false);
+        if (companyId == 0) {
+            companies->AddNew();
+            companies->setValue(u"CNPJ", cleanCnpj);
+            companies->setValue(u"Nome_Fantasia", tradeName);
+            companies->setValue(u"Razao_Social", companyName);
+            companies->setValue(u"CREA", companyCrea);
+            companies->Update();
+            companyId = companies->value(u"Id").toInt();
+        }
+        professionals->AddNew();
+        professionals->setValue(u"Id_CNPJ", companyId);
+        professionals->setValue(u"CPF", StripDocumentPunctuation(cpf));
+        professionals->setValue(u"Nome", trimmed);
+        professionals->setValue(u"CREA", crea);
+        professionals->setValue(u"Categoria", category);
+        professionals->Update();
+        return professionals->value(u"Id").toInt();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+void TraceHResult(int line, std::int32_t hr)
+{
+    std::printf("error: line= %d  HR= %d\n", line, static_cast<int>(hr));
+    std::fflush(stdout);
+}

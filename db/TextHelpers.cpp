@@ -1,0 +1,210 @@
+#include "db/TextHelpers.h"
+
+#include "platform/imaging/PhotoShrink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+const char* const kUnits[10] = {"", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"};
+const char* const kTeens[10] = {"", "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+const char* const kTens[10] = {"", "dez", "vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
+const char* const kHundreds[10] = {"", "cem", "duzentos", "trezentos", "quatrocentos", "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
+
+// True when r, without its trailing blanks, is longer than the suffix and ends with it.
+bool endsWithWord(const QString& r, const char* suffix)
+{
+    qsizetype n = r.size();
+    while (n > 0 && r.at(n - 1) == u' ')
+        --n;
+    const QString s = QString::fromUtf8(suffix);
+    return n > s.size() && QStringView(r).left(n).endsWith(s);
+}
+
+// A units or hundreds word right after " cento e", " bilhão e" or " bilhões e" needs a blank.
+void appendWord(QString& r, const char* word)
+{
+    if (r.endsWith(QStringLiteral(" cento e")) || r.endsWith(QStringLiteral(" bilhão e"))
+        || r.endsWith(QStringLiteral(" bilhões e")))
+        r += u' ';
+    r += QString::fromUtf8(word);
+}
+
+} // namespace
+
+QString AmountInWords(double amount)
+{
+    if (amount == 0.0)
+        return QString();
+    if (!(amount >= 0.0) || amount > 9999999999.99)
+        return QStringLiteral("Valor não suportado para conversão !");
+
+    const std::int64_t n = static_cast<std::int64_t>(amount);
+    const QString d = QString::number(n);
+    const int len = int(d.size());
+    char cents[64];
+    std::snprintf(cents, sizeof cents, "%.2f", amount);
+    const std::string centsText(cents);
+    const int c = std::stoi(centsText.substr(centsText.size() - 2));
+
+    QString r;
+    bool millions = false, thousands = false, teen = false;
+    if (n > 0) {
+        if (n <= 999999999) {
+            if (n > 999999)
+                millions = true;
+            else if (n > 999)
+                thousands = true;
+        }
+        for (int i = 0; i < len; ++i) {
+            const int w = len - 1 - i;
+            const int v = d.at(i).digitValue();
+            switch (w) {
+            case 9:
+                appendWord(r, kUnits[v]);
+                r += QString::fromUtf8(v > 1 ? " bilhões e" : " bilhão e");
+                break;
+            case 2: case 5: case 8: {
+                if (v == 0)
+                    break;
+                const int x = d.mid(i, 3).toInt();
+                if (x >= 101 && x <= 199)
+                    r += QStringLiteral(" cento e");
+                else
+                    appendWord(r, kHundreds[v]);
+                if (w == 8) millions = true;
+                if (w == 5) thousands = true;
+                break;
+            }
+            case 1: case 4: case 7: {
+                if (v == 0)
+                    break;
+                const int y = d.mid(i, 2).toInt();
+                teen = y >= 11 && y <= 19;
+                r += endsWithWord(r, "entos") ? QStringLiteral(" e ") : QStringLiteral(" ");
+                r += QString::fromUtf8(teen ? kTeens[y % 10] : kTens[y / 10]);
+                if (w == 7) millions = true;
+                if (w == 4) thousands = true;
+                break;
+            }
+            default: // 0, 3, 6
+                if (v > 0 && !teen) {
+                    if (endsWithWord(r, "entos") || endsWithWord(r, "nte") || endsWithWord(r, "nta"))
+                        r += QStringLiteral(" e ");
+                    appendWord(r, kUnits[v]);
+                }
+                if (w == 6) {
+                    if (millions || v > 0) {
+                        r += QString::fromUtf8(v == 1 && !teen ? " milhão " : " milhões ");
+                        millions = true;
+                        thousands = false;
+                    }
+                } else if (w == 3) {
+                    if (thousands || v > 0) {
+                        r += QStringLiteral(" mil ");
+                        if (n < 10000)
+                            r += QStringLiteral(" e ");
+                        thousands = true;
+                        millions = false;
+                    }
+                } else {
+                    r += n > 1 ? QStringLiteral(" reais") : QStringLiteral(" real");
+                }
+                teen = false;
+                break;
+            }
+        }
+    }
+    if (c > 0) {
+        if (n > 0)
+            r += QStringLiteral(" e ");
+        if (c < 10) {
+            r += QString::fromUtf8(kUnits[c]);
+        } else if (c >= 11 && c <= 19) {
+            r += QString::fromUtf8(kTeens[c % 10]);
+        } else {
+            r += QString::fromUtf8(kTens[c / 10]);
+            if (c % 10 > 0) {
+                r += QStringLiteral(" e ");
+                r += QString::fromUtf8(kUnits[c % 10]);
+            }
+        }
+        r += c > 1 ? QStringLiteral(" centavos") : QStringLiteral(" centavo");
+    }
+    qsizetype start = 0;
+    while (start < r.size() && r.at(start) == u' ')
+        ++start;
+    return r.mid(start);
+}
+
+QString RemoveAccents(const QString& text)
+{
+    static const QString accented = QStringLiteral("ÃÁÀÂÄÉÈÊËÍÌÎÏÕÓÒÔÖÚÙÛÜÝÇÑãáàâäéèêëíìîïõóòôöúùûüýçñ");
+    static const QString plain = QStringLiteral("AAAAAEEEEIIIIOOOOOUUUUYCNaaaaaeeeeiiiiooooouuuuycn");
+    QString out = text;
+    for (QChar& ch : out) {
+        const qsizetype at = accented.indexOf(ch);
+        if (at >= 0)
+            ch = plain.at(at);
+    }
+    return out;
+}
+
+QString Utf8ToWide(const char* utf8)
+{
+    if (!utf8 || !*utf8)
+        return QString();
+    return QString::fromUtf8(utf8);
+}
+
+QString PhotoPrefix(int tpImovel)
+{
+    static const char* const prefixes[10] = {"Apto", "Casa", "Lote", "Loja", "Escr",
+                                             "Gleba", "IRurais", "Garagens", "Armazens", "SitiosHistoricos"};
+    if (tpImovel < 1 || tpImovel > 10)
+        return QString();
+    return QString::fromLatin1(prefixes[tpImovel - 1]);
+}
+
+QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension)
+{
+    const QString prefix = PhotoPrefix(tpImovel);
+    if (prefix.isEmpty())
+        return QString();
+    return QStringLiteral("%1_%2_F%3%4").arg(recordId).arg(prefix).arg(photoNumber).arg(extension);
+}
+
+bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
+                     QString& fileName, bool shrink, const QString& photoFolder)
+{
+    if (source.isEmpty())
+        return false;
+    const QFileInfo src(source);
+    if (!src.exists())
+        return false;
+    // The extension comes from the file's own name: a dot in a folder name is not one.
+    const QString name = src.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot));
+    if (photoName.isEmpty())
+        return false;
+    fileName = photoName;
+    if (photoFolder.isEmpty() || !QFileInfo(photoFolder).isDir())
+        return false;
+    const QString target = QDir(photoFolder).filePath(photoName);
+    if (shrink)
+        return img::ShrinkPhotoFile(source, target, 640, 480);
+    if (QFileInfo(target).canonicalFilePath() == src.canonicalFilePath())
+        return true; // already in place under its own name
+    if (QFileInfo(target).exists() && !QFile::remove(target))
+        return false;
+    return QFile::copy(source, target);
+}

@@ -1,0 +1,32 @@
+// Text helpers shared by the valuation reports, the record forms and the data exchange:
+// amounts in Portuguese words, accent folding, UTF-8 decoding and photo file names.
+//
+//   QString words = AmountInWords(1234.56);
+//   QString name;  if (ImportPhotoFile(src, id, 2, 1, name, false, photoFolder)) ...
+#pragma once
+
+#include <QString>
+
+// The amount in Portuguese words, reais and centavos; "" for 0 and
+// "Valor não suportado para conversão !" below 0 or above 9999999999.99.
+QString AmountInWords(double amount);
+
+// A copy of the text with the accented Latin letters of Portuguese folded to plain letters.
+QString RemoveAccents(const QString& text);
+
+// The text of a NUL-terminated UTF-8 byte string; "" for null or empty input.
+QString Utf8ToWide(const char* utf8);
+
+// Photo-name prefix of a property type 1 to 10 ("Apto", "Casa", ...); "" outside that range.
+QString PhotoPrefix(int tpImovel);
+
+// The photo file name "<Id>_<prefix>_F<n><extension>" (extension with its dot); "" for a bad type.
+QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension);
+
+// Copies (shrink false) or shrinks by the "640x480^>" rule (shrink true) the photo `source`
+// into `photoFolder` under PhotoFileName; the name goes to `fileName` once it is known, also
+// when a later step fails. The extension is taken from the file's own name. Returns false for
+// an empty or missing source, a name without extension, a type outside 1 to 10, a missing
+// photo folder, or a copy or shrink that failed.
+bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
+                     QString& fileName, bool shrink, const QString& photoFolder);

@@ -1,0 +1,58 @@
+#include "platform/imaging/PhotoShrink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace img {
+
+QSize CoverShrinkSize(QSize size, int width, int height)
+{
+    if (size.width() <= 0 || size.height() <= 0 || width <= 0 || height <= 0)
+        return size;
+    const double scale = std::max(double(width) / size.width(), double(height) / size.height());
+    if (scale >= 1.0)
+        return size;
+    return QSize(std::max(1, int(std::lround(size.width() * scale))),
+                 std::max(1, int(std::lround(size.height() * scale))));
+}
+
+bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)
+{
+    QImageReader reader(source);
+    reader.setAutoTransform(true);
+    const QSize original = reader.size();
+    if (!original.isValid())
+        return false;
+    const QSize wanted = CoverShrinkSize(original, width, height);
+    if (wanted == original) {
+        // Nothing to shrink: keep the file as it is.
+        QFile::remove(target);
+        return QFile::copy(source, target);
+    }
+    reader.setScaledSize(wanted);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        // Some formats cannot decode scaled: decode whole and scale here.
+        QImageReader full(source);
+        full.setAutoTransform(true);
+        image = full.read();
+        if (image.isNull())
+            return false;
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
+    if (!image.save(&out, format.isEmpty() ? nullptr : format.constData(), 90))
+        return false;
+    return out.commit();
+}
+
+} // namespace img

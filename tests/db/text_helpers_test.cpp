@@ -1,0 +1,148 @@
+#include "db/TextHelpers.h"
+#include "platform/imaging/PhotoShrink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(AmountInWords, WordsOfTheReportTable)
+{
+    struct Case {
+        double amount;
+        const char* words;
+    };
+    const Case cases[] = {
+        {1234.56, "um mil  e duzentos e trinta e quatro reais e cinquenta e seis centavos"},
+        {21, "vinte e um reais"},
+        {101, "cento e um reais"},
+        {215, "duzentos e quinze reais"},
+        {21200, "vinte e um mil duzentos reais"},
+        {350000, "trezentos e cinquenta mil  reais"},
+        {2500000, "dois milhões quinhentos mil  reais"},
+        {1, "um real"},
+        {0.01, "um centavo"},
+        {0.5, "cinquenta centavos"},
+        {1.01, "um real e um centavo"},
+        {0.1, "dez centavos"},
+        {0.15, "quinze centavos"},
+        {1200000000, "um bilhão e duzentos milhões  reais"},
+        {3000000000.5, "três bilhões e reais e cinquenta centavos"},
+        {0, ""},
+        {0.001, ""},
+        {-1, "Valor não suportado para conversão !"},
+        {10000000000.0, "Valor não suportado para conversão !"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AmountInWords(c.amount), QString::fromUtf8(c.words)) << c.amount;
+    // The top of the range is still written out.
+    const QString top = AmountInWords(9999999999.99);
+    EXPECT_TRUE(top.startsWith(QStringLiteral("nove bilhões e"))) << top.toStdString();
+    EXPECT_TRUE(top.endsWith(QStringLiteral("noventa e nove centavos"))) << top.toStdString();
+}
+
+TEST(RemoveAccents, FoldsOnlyTheTableLetters)
+{
+    EXPECT_EQ(RemoveAccents(QStringLiteral("Ação Ávila São João Ñandú ýÝ")), QStringLiteral("Acao Avila Sao Joao Nandu yY"));
+    EXPECT_EQ(RemoveAccents(QStringLiteral("Straße Ångström")), QStringLiteral("Straße Ångstrom"));
+    EXPECT_EQ(RemoveAccents(QString()), QString());
+}
+
+TEST(Utf8ToWide, DecodesUtf8)
+{
+    EXPECT_EQ(Utf8ToWide(""), QString());
+    EXPECT_EQ(Utf8ToWide(nullptr), QString());
+    const QString a = Utf8ToWide("\xc3\xa3");
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_EQ(a.at(0), QChar(0xe3));
+}
+
+TEST(PhotoNames, PrefixAndFormat)
+{
+    EXPECT_EQ(PhotoFileName(125, 2, 1, QStringLiteral(".jpg")), QStringLiteral("125_Apto_F2.jpg"));
+    EXPECT_EQ(PhotoFileName(7, 4, 10, QStringLiteral(".PNG")), QStringLiteral("7_SitiosHistoricos_F4.PNG"));
+    EXPECT_EQ(PhotoPrefix(8), QStringLiteral("Garagens"));
+    EXPECT_TRUE(PhotoFileName(1, 1, 0, QStringLiteral(".jpg")).isEmpty());
+    EXPECT_TRUE(PhotoFileName(1, 1, 11, QStringLiteral(".jpg")).isEmpty());
+}
+
+TEST(PhotoShrink, CoverGeometry)
+{
+    struct Case {
+        QSize in, out;
+    };
+    const Case cases[] = {
+        {{4000, 3000}, {640, 480}},   // same aspect: exactly the box
+        {{4000, 1000}, {1920, 480}},  // wide: the height reaches 480, the width stays larger
+        {{1000, 4000}, {640, 2560}},  // tall: the width reaches 640
+        {{800, 300}, {800, 300}},     // already below the box height: unchanged
+        {{640, 480}, {640, 480}},
+        {{320, 200}, {320, 200}},     // never enlarged
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(img::CoverShrinkSize(c.in, 640, 480), c.out) << c.in.width() << "x" << c.in.height();
+}
+
+namespace {
+
+QString makeImage(const QString& path, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+} // namespace
+
+TEST(ImportPhotoFile, CopyShrinkAndRefusals)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir root(tmp.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("fotos")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("album.2024")));
+    const QString photos = root.filePath(QStringLiteral("fotos"));
+    const QString big = makeImage(root.filePath(QStringLiteral("album.2024/casa.jpg")), 1600, 1200);
+
+    QString name;
+    // Copy: same bytes under the generated name.
+    ASSERT_TRUE(ImportPhotoFile(big, 125, 2, 1, name, false, photos));
+    EXPECT_EQ(name, QStringLiteral("125_Apto_F2.jpg"));
+    QFile a(big), b(QDir(photos).filePath(name));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+
+    // Shrink: written at the cover size.
+    name.clear();
+    ASSERT_TRUE(ImportPhotoFile(big, 9, 1, 2, name, true, photos));
+    EXPECT_EQ(name, QStringLiteral("9_Casa_F1.jpg"));
+    EXPECT_EQ(QImageReader(QDir(photos).filePath(name)).size(), QSize(640, 480));
+
+    // A missing photo folder fails after the name is known.
+    name.clear();
+    EXPECT_FALSE(ImportPhotoFile(big, 3, 1, 1, name, false, root.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(name, QStringLiteral("3_Apto_F1.jpg"));
+
+    // The dot of a folder is no extension.
+    QFile plain(root.filePath(QStringLiteral("album.2024/semextensao")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("x");
+    plain.close();
+    name.clear();
+    EXPECT_FALSE(ImportPhotoFile(plain.fileName(), 3, 1, 1, name, false, photos));
+    EXPECT_TRUE(name.isEmpty());
+
+    EXPECT_FALSE(ImportPhotoFile(QString(), 3, 1, 1, name, false, photos));
+    EXPECT_FALSE(ImportPhotoFile(root.filePath(QStringLiteral("nada.jpg")), 3, 1, 1, name, false, photos));
+    EXPECT_FALSE(ImportPhotoFile(big, 3, 1, 11, name, false, photos));
+    // A file that is no image cannot be shrunk.
+    QFile junk(root.filePath(QStringLiteral("junk.jpg")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not an image");
+    junk.close();
+    EXPECT_FALSE(ImportPhotoFile(junk.fileName(), 4, 1, 1, name, true, photos));
+}

@@ -1,0 +1,150 @@
+#include "DbTestSupport.h"
+
+#include "db/DatabaseUpgrade.h"
+#include "db/SchemaVersion.h"
+#include "platform/database/Catalog.h"
+#include "platform/database/Connection.h"
+#include "platform/database/Recordset.h"
+
+#include <QStringList>
+
+namespace {
+
+// Counts that tell whether the 4.2 rows are there, and not twice.
+const char* const kCounts[] = {
+    "SELECT COUNT(*) FROM TabAux_Topografia",
+    "SELECT COUNT(*) FROM TabAux_Interesse_Historico",
+    "SELECT COUNT(*) FROM TabAux_Tipo_Pavimento",
+    "SELECT COUNT(*) FROM TabAux_Insercao_Unidade WHERE TpImovel = 6",
+    "SELECT COUNT(*) FROM TabAux_Tipo_Unidade WHERE TpImovel = 9",
+    "SELECT COUNT(*) FROM TabAux_Padrao_Acabamentos WHERE TpImovel = 10 AND [Padrão Acabamentos] = 'Normal / Alto' AND Id = 5",
+    "SELECT COUNT(*) FROM TabAux_Tipo_Unidade",
+    "SELECT COUNT(*) FROM TabAux_Insercao_Unidade",
+};
+const int kExpected[] = {7, 6, 5, 4, 2, 1, 44, 49}; // as in the shipped database
+
+} // namespace
+
+class Upgrade : public ShippedCopy {
+protected:
+    void SetUp() override
+    {
+        ShippedCopy::SetUp();
+        conn.Open(connectionString());
+    }
+    // Turns the copy into a database of schema 4.1: without what 4.2 and 4.3 added.
+    void makeVersion41()
+    {
+        conn.executeScript(QStringLiteral(
+            "DROP VIEW \"TAB_Apartamentos Consulta Dados\";"
+            "DROP TABLE TabAux_Topografia; DROP TABLE TabAux_Interesse_Historico; DROP TABLE TabAux_Tipo_Pavimento;"
+            "DELETE FROM TabAux_Insercao_Unidade WHERE TpImovel = 6;"
+            "DELETE FROM TabAux_Tipo_Unidade WHERE TpImovel = 9;"
+            "UPDATE TabAux_Padrao_Acabamentos SET [Padrão Acabamentos] = 'antigo' WHERE TpImovel = 10;"
+            "INSERT INTO TabAux_Padrao_Acabamentos (Id, [Padrão Acabamentos], TpImovel) VALUES (8, 'Extra', 10);"
+            "UPDATE TabAux_Versao SET Version = 4, Subversion = 1;"));
+    }
+    std::vector<int> counts()
+    {
+        std::vector<int> out;
+        for (const char* q : kCounts)
+            out.push_back(conn.scalar(QString::fromUtf8(q)).toInt());
+        return out;
+    }
+    sql::SchemaVersion version() { return sql::Catalog(conn).storedVersion().value_or(sql::SchemaVersion{}); }
+    int run()
+    {
+        sql::Connection doc;
+        return db::AtualizarBancoDados(doc, connectionString(), [this](const QString& m) { messages << m; });
+    }
+    sql::Connection conn;
+    QStringList messages;
+};
+
+TEST_F(Upgrade, From41ToCurrentInOneOpeningAndAgainWithoutDuplicates)
+{
+    makeVersion41();
+    EXPECT_EQ(version(), (sql::SchemaVersion{4, 1}));
+    EXPECT_EQ(run(), db::UpgradeDone);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(version(), (sql::SchemaVersion{4, 3}));
+    EXPECT_EQ(counts(), std::vector<int>(std::begin(kExpected), std::end(kExpected)));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT [Padrão Acabamentos] FROM TabAux_Padrao_Acabamentos WHERE TpImovel = 10 AND Id = 8")).toString(),
+              QStringLiteral("Extra"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Tipologia FROM TabAux_Tipo_Unidade WHERE TpImovel = 9 AND Id = 1")).toString(),
+              QStringLiteral("Armazén/Galpão"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT [Interesse Historico] FROM TabAux_Interesse_Historico WHERE Id = 4")).toString(),
+              QStringLiteral("Séc. XIV"));
+    sql::Catalog cat(conn);
+    ASSERT_TRUE(cat.hasView(QString::fromLatin1(db::kConsultaDadosName)));
+    EXPECT_EQ(cat.columns(QString::fromLatin1(db::kConsultaDadosName)).front().name, QStringLiteral("Id"));
+    EXPECT_EQ(int(cat.columns(QStringLiteral("TabAux_Topografia")).size()), 3);
+
+    // The same upgrade again, from 4.1 with every row already there, adds nothing.
+    conn.execute(QStringLiteral("UPDATE TabAux_Versao SET Subversion = 1"));
+    EXPECT_EQ(run(), db::UpgradeDone);
+    EXPECT_EQ(version(), (sql::SchemaVersion{4, 3}));
+    EXPECT_EQ(counts(), std::vector<int>(std::begin(kExpected), std::end(kExpected)));
+
+    // Current: nothing to do.
+    EXPECT_EQ(run(), db::UpgradeDone);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Upgrade, FromA42DatabaseWhoseQueryExistsAlready)
+{
+    conn.execute(QStringLiteral("UPDATE TabAux_Versao SET Subversion = 2"));
+    EXPECT_EQ(run(), db::UpgradeDone);
+    EXPECT_EQ(version(), (sql::SchemaVersion{4, 3}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Upgrade, AFailedStepLeavesTheDatabaseAsItWas)
+{
+    makeVersion41();
+    conn.execute(QStringLiteral("DROP TABLE TabAux_Tipo_Unidade"));
+    EXPECT_EQ(run(), db::UpgradeFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages.front().isEmpty());
+    EXPECT_EQ(version(), (sql::SchemaVersion{4, 1}));
+    // Nothing of the step stayed: no new table, no new rows.
+    sql::Catalog cat(conn);
+    EXPECT_FALSE(cat.hasTable(QStringLiteral("TabAux_Topografia")));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Insercao_Unidade WHERE TpImovel = 6")).toInt(), 0);
+}
+
+TEST_F(Upgrade, OtherVersionsAndMissingFiles)
+{
+    conn.execute(QStringLiteral("UPDATE TabAux_Versao SET Version = 5, Subversion = 0"));
+    EXPECT_EQ(run(), db::UpgradeDone);
+    EXPECT_EQ(version(), (sql::SchemaVersion{5, 0}));
+
+    conn.execute(QStringLiteral("DELETE FROM TabAux_Versao"));
+    EXPECT_EQ(run(), db::UpgradeFailed);
+    EXPECT_EQ(messages.size(), 1);
+
+    messages.clear();
+    sql::Connection doc;
+    const QString missing = QStringLiteral("Driver={x};Dbq=") + m_dir.filePath(QStringLiteral("none.db")) + QStringLiteral(";Uid=Admin;Pwd=;");
+    EXPECT_EQ(db::AtualizarBancoDados(doc, missing, [this](const QString& m) { messages << m; }), db::UpgradeFailed);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
+}
+
+TEST_F(Upgrade, ConnectClosesTheListsAndReopens)
+{
+    sql::Connection doc;
+    sql::Recordset uf, never;
+    uf.Open(QStringLiteral("Select * From [TabAux_UF]"), conn, sql::adOpenKeyset, sql::adLockOptimistic, sql::adCmdText);
+    doc.Open(connectionString());
+    auto report = [this](const QString& m) { messages << m; };
+    EXPECT_TRUE(db::ConectarBancoDados(doc, connectionString(), {&uf, &never, nullptr}, report));
+    EXPECT_EQ(uf.State(), sql::adStateClosed);
+    EXPECT_EQ(doc.State(), sql::adStateOpen);
+    EXPECT_TRUE(messages.isEmpty());
+
+    const QString missing = QStringLiteral("Dbq=") + m_dir.filePath(QStringLiteral("none.db"));
+    EXPECT_FALSE(db::ConectarBancoDados(doc, missing, {}, report));
+    EXPECT_EQ(doc.State(), sql::adStateClosed);
+    EXPECT_EQ(messages.size(), 1);
+}
