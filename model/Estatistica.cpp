@@ -14,7 +14,15 @@
 #include <mutex>
 #include <vector>
 
+#include <boost/math/policies/policy.hpp>
+#include <boost/math/special_functions/beta.hpp>
+
 namespace {
+
+using namespace boost::math::policies;
+// Never throw and never touch errno: a bad argument yields NaN, like the arithmetic.
+using SemErro = policy<domain_error<ignore_error>, pole_error<ignore_error>, overflow_error<ignore_error>,
+                       evaluation_error<ignore_error>, promote_double<false>>;
 
 std::mutex g_mutex;
 std::filesystem::path g_pasta;
@@ -47,39 +55,6 @@ double valorTabela(const char* nome, size_t index)
     return index < it->second.size() ? it->second[index] : std::numeric_limits<double>::quiet_NaN();
 }
 
-// Continued fraction of the incomplete beta (modified Lentz).
-double fracaoBeta(double x, double a, double b)
-{
-    constexpr double tiny = 1e-300;
-    constexpr double eps = 1e-15;
-    double c = 1.0;
-    double d = 1.0 - (a + b) * x / (a + 1.0);
-    d = std::fabs(d) < tiny ? tiny : d;
-    d = 1.0 / d;
-    double h = d;
-    for (int m = 1; m <= 500; ++m) {
-        const double m2 = 2.0 * m;
-        double aa = m * (b - m) * x / ((a + m2 - 1.0) * (a + m2));
-        d = 1.0 + aa * d;
-        d = std::fabs(d) < tiny ? tiny : d;
-        c = 1.0 + aa / c;
-        c = std::fabs(c) < tiny ? tiny : c;
-        d = 1.0 / d;
-        h *= d * c;
-        aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1.0));
-        d = 1.0 + aa * d;
-        d = std::fabs(d) < tiny ? tiny : d;
-        c = 1.0 + aa / c;
-        c = std::fabs(c) < tiny ? tiny : c;
-        d = 1.0 / d;
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1.0) < eps)
-            break;
-    }
-    return h;
-}
-
 }  // namespace
 
 void DefinirPastaPrograma(const std::filesystem::path& pasta)
@@ -107,12 +82,7 @@ double BetaIncompletaRegularizada(double x, double a, double b)
         return 0.0;
     if (x >= 1)
         return 1.0;
-    const double lnFrente = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
-    const double frente = std::exp(lnFrente);
-    // The fraction converges fast on the side of the mean.
-    if (x < (a + 1.0) / (a + b + 2.0))
-        return frente * fracaoBeta(x, a, b) / a;
-    return 1.0 - frente * fracaoBeta(1.0 - x, b, a) / b;
+    return boost::math::ibeta(a, b, x, SemErro());
 }
 
 double DistribuicaoFAcumulada(double f, double dfn, double dfd)

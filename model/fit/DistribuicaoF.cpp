@@ -182,11 +182,3 @@ void cdff(int* which, double* p, double* q, double* f, double* dfn, double* dfd,
         *dfd = x;
     }
 }
-
-double SignificanciaFCalc(double fCalc, double dfn, double dfd)
-{
-    int which = 1, status = 0;
-    double p = 0.0, q = 1.0, bound = 0.0;
-    cdff(&which, &p, &q, &fCalc, &dfn, &dfd, &status, &bound);
-    return p;
-}

@@ -12,6 +12,3 @@ void cdff(int* which, double* p, double* q, double* f, double* dfn, double* dfd,
 // cum = P(F <= f), ccum = 1 - cum, with f <= 0 giving (0, 1).
 void cumf(double* f, double* dfn, double* dfd, double* cum, double* ccum);
 
-// Significance of a regression's F: the cumulative probability at fCalc with k and
-// n - k - 1 degrees of freedom; 0 when the arguments are out of range.
-double SignificanciaFCalc(double fCalc, double dfn, double dfd);

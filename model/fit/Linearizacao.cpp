@@ -169,7 +169,7 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     r.CorrelacaoReg(c, 0) = est.CorrelReg;
     r.CorrelacaoEst(c, 0) = est.CorrelEst;
     r.FCalculado(c, 0) = est.FCalc;
-    r.SignificanciaModelo(c, 0) = SignificanciaFCalc(est.FCalc, k, gl);
+    r.SignificanciaModelo(c, 0) = DistribuicaoFAcumulada(est.FCalc, k, gl);
     r.DesvioPadraoReg(c, 0) = est.DPReg;
     r.DesvioPadraoEst(c, 0) = est.DPEst;
     r.Outliers(c) = est.NOutliers;

@@ -65,8 +65,6 @@ TEST(DistribuicaoF, ArgumentChecksComeFirstAndLeaveResultsUntouched)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(p, 0.0);
     EXPECT_EQ(q, 1.0);
-    // Degrees of freedom of 0 give the significance 0.
-    EXPECT_EQ(SignificanciaFCalc(5.0, 2, 0), 0.0);
 }
 
 TEST(DistribuicaoF, InverseModesFindTheMissingArgument)
