@@ -649,13 +649,22 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
         for (unsigned t = 0; t < nThreads; ++t) threads.emplace_back(trabalhar, t, false);
         // The caller's thread reports progress and forwards a cancel request.
         const auto espera = std::chrono::milliseconds(std::max(5, std::min(cfg.intervaloProgressoMs, 50)));
+        bool falhou = false;
         while (true) {
             {
                 std::unique_lock<std::mutex> lk(mx);
                 if (cv.wait_for(lk, espera, [&] { return ativos == 0; })) break;
             }
-            if (!cancelado && relatar(false)) {
-                cancelado = true;
+            try {
+                if (!cancelado && !falhou && relatar(false)) {
+                    cancelado = true;
+                    parar = true;
+                }
+            } catch (...) {
+                // The workers must be stopped and joined before the error leaves.
+                std::lock_guard<std::mutex> g(mx);
+                if (!erro) erro = std::current_exception();
+                falhou = true;
                 parar = true;
             }
         }

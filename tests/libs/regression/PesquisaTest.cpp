@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -244,6 +245,21 @@ TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
     const CResultadoPesquisa res = PesquisarModelos(Dados(AmostraSintetica(200, 9)), cfg, r.Fn());
     EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
     EXPECT_LT(res.ajustes, 40353607u);
+}
+
+TEST(PesquisarModelos, AnExceptionFromTheCallbackFailsTheSearch)
+{
+    // With worker threads the caller's thread reports while they run; a throwing
+    // callback must stop them, not end the process.
+    const CDadosPesquisa d = Dados(AmostraSintetica(200, 9));
+    for (int threads : {1, 4}) {
+        CConfigPesquisa cfg = Config(1, 7, 10);
+        cfg.nThreads = threads;
+        const CResultadoPesquisa res = PesquisarModelos(
+            d, cfg, [](double, double, double, double, int*) { throw std::runtime_error("callback"); });
+        EXPECT_EQ(res.status, StatusPesquisa::Falha) << threads;
+        EXPECT_TRUE(res.lista.empty()) << threads;
+    }
 }
 
 TEST(PesquisarModelos, RefusalsAndSingularSystems)
