@@ -115,12 +115,16 @@ bool CCalculoRL::Executar()
     if (res.status != StatusPesquisa::Concluida && res.status != StatusPesquisa::Cancelada) return false;
 
     // A cancelled search keeps the models it found; the model is calculated with them.
+    // Cancelled before it found one, nothing was calculated.
+    if (res.lista.empty()) {
+        m_mensagem = "Cálculo cancelado antes de encontrar um modelo.";
+        return false;
+    }
     CModeloResultados& r = m_pModelo->Resultados;
     GravarModelosPesquisados(r, res.lista);
     // Each row keeps one residual per model column; the search writes none.
-    if (!res.lista.empty())
-        for (CLinhaDados* l : m_pDados->Linhas)
-            if (l) l->ValoresPorModelo.setZero(r.Ne);
+    for (CLinhaDados* l : m_pDados->Linhas)
+        if (l) l->ValoresPorModelo.setZero(r.Ne);
     r.Calculado = 1;
     r.NeSelec = 0;
     r.VarDep = m_pModelo->EnabledToVarIndex(m_nVarDep);

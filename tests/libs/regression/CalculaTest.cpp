@@ -182,6 +182,19 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
     EXPECT_FALSE(lib.calcula(&sing.m, &sing.d, nullptr, nullptr));
     EXPECT_EQ(sing.m.Resultados.Calculado, 0);
 
+    // Cancelled before any model was found (the start combination is singular):
+    // nothing was calculated.
+    ModeloVendas vazio(5, 2);
+    for (auto* l : vazio.d.Linhas) l->Valores[1] = l->Valores[0];
+    int u = 0;
+    auto cancelar = [](void*, double, double, double, double, int* c) {
+        *c = 1;
+        return 0;
+    };
+    EXPECT_FALSE(lib.calcula(&vazio.m, &vazio.d, &u, cancelar));
+    EXPECT_EQ(vazio.m.Resultados.Calculado, 0);
+    EXPECT_STRNE(lib.mensagem(), "");
+
     // Unsupported mode, no model or no data.
     ModeloVendas modo(5, 3);
     EXPECT_FALSE(lib.calcula(&modo.m, &modo.d, nullptr, nullptr));
