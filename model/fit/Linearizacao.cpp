@@ -60,6 +60,9 @@ CResultadoBusca BuscarExpoente(const CInicioLinearizacao& inicio, double increme
         if (novo < anterior) {
             p -= s;
             if (quaseZero(p)) p -= s;
+            // Back at the start is exactly the start (0.2 + 0.1 - 0.1 is not 0.2 in
+            // binary), so that the model is then left as it was.
+            if (std::fabs(p - inicio.p0) < 0.5 * std::fabs(s)) p = inicio.p0;
             break;
         }
         if (--f == 0) break;

@@ -36,6 +36,9 @@ TEST(BuscarExpoente, WalksStepsSkipsZeroReversesOnceAndStepsBack)
         {1, 0.75, 0.7, {1.1, 0.9, 0.8, 0.7, 0.6}},
         // Both directions lower: back at p0.
         {1, 1.0, 1.0, {1.1, 0.9}},
+        // Also from 0.2, where 0.2 + 0.1 - 0.1 is not 0.2 in binary.
+        {3, 0.2, 0.2, {0.1, 0.3}},
+        {7, -0.5, -0.5, {-0.6, -0.4}},
     };
     for (const Caso& c : casos) {
         std::vector<double> tentados;
@@ -43,6 +46,10 @@ TEST(BuscarExpoente, WalksStepsSkipsZeroReversesOnceAndStepsBack)
         const double r2Ref = 1.0 - (ini.p0 - c.pico) * (ini.p0 - c.pico);
         const CResultadoBusca r = BuscarExpoente(ini, 1.0, 0.1, r2Ref, Pico(c.pico, tentados));
         EXPECT_NEAR(r.p, c.fim, 1e-9) << c.codigo;
+        // Back at the start means exactly the start, so that the model is left as it was.
+        if (c.fim == ini.p0) {
+            EXPECT_EQ(r.p, ini.p0) << c.codigo;
+        }
         ASSERT_GE(tentados.size(), c.primeiros.size()) << c.codigo;
         for (std::size_t k = 0; k < c.primeiros.size(); ++k)
             EXPECT_NEAR(tentados[k], c.primeiros[k], 1e-9) << c.codigo << " trial " << k;
