@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
+#include <vector>
+
 namespace sql {
 
 namespace {
@@ -56,10 +59,282 @@ QString dateLiteral(const QString& body)
     return QLatin1Char('\'') + toDbDateTime(QDateTime(date, time)) + QLatin1Char('\'');
 }
 
+// --- RIGHT JOIN written lookup-first -------------------------------------------------------
+//
+// The Access texts name each lookup table first: "L RIGHT JOIN (X) ON c". SQLite runs that, but
+// its planner cannot reorder a RIGHT JOIN and scans L against the whole of X, which grows with the
+// square of the rows. "(X) LEFT JOIN L ON c" gives the same rows and lets it look L up by key.
+
+struct Token {
+    enum Kind { Word, Name, Text, Punct } kind;
+    qsizetype start;
+    qsizetype end;
+};
+
+std::vector<Token> lexSql(const QString& s)
+{
+    std::vector<Token> out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            ++i;
+            while (i < n) {
+                if (s[i] == c) {
+                    if (i + 1 < n && s[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            i = std::min(i + 1, n);
+            out.push_back({c == u'\'' ? Token::Text : Token::Name, start, i});
+        } else if (c == u'[') {
+            const qsizetype j = s.indexOf(u']', i + 1);
+            i = j < 0 ? n : j + 1;
+            out.push_back({Token::Name, start, i});
+        } else if (isIdentChar(c)) {
+            while (i < n && isIdentChar(s[i]))
+                ++i;
+            out.push_back({Token::Word, start, i});
+        } else {
+            ++i;
+            out.push_back({Token::Punct, start, i});
+        }
+    }
+    return out;
+}
+
+class JoinSwapper {
+public:
+    explicit JoinSwapper(const QString& s) : m_s(s), m_t(lexSql(s)) {}
+
+    // The text with every RIGHT JOIN turned around; the text unchanged when a select list has a
+    // bare "*", whose column order follows the order of the tables.
+    QString run()
+    {
+        for (std::size_t k = 0; k < m_t.size(); ++k)
+            if (isPunct(k, u'*') && !(k > 0 && isPunct(k - 1, u'.')) && (isPunct(k + 1, u',') || isWord(k + 1, "FROM")))
+                return m_s;
+        return m_s.left(m_t.empty() ? m_s.size() : m_t.front().start) + copy(0, m_t.size())
+            + m_s.mid(m_t.empty() ? m_s.size() : m_t.back().end);
+    }
+
+private:
+    const QString& m_s;
+    std::vector<Token> m_t;
+
+    QStringView text(std::size_t k) const { return QStringView(m_s).mid(m_t[k].start, m_t[k].end - m_t[k].start); }
+    bool isPunct(std::size_t k, char16_t c) const
+    {
+        return k < m_t.size() && m_t[k].kind == Token::Punct && m_s[m_t[k].start] == c;
+    }
+    bool isWord(std::size_t k, const char* w) const
+    {
+        return k < m_t.size() && m_t[k].kind == Token::Word && text(k).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    // The blanks between token k-1 and token k.
+    QString gap(std::size_t k) const
+    {
+        const qsizetype from = k == 0 ? m_t[k].start : m_t[k - 1].end;
+        return m_s.mid(from, m_t[k].start - from);
+    }
+    // The text from the start of token a to the end of token b.
+    QString span(std::size_t a, std::size_t b) const { return m_s.mid(m_t[a].start, m_t[b].end - m_t[a].start); }
+    bool isKeyword(std::size_t k) const
+    {
+        static const char* const words[] = {"SELECT", "FROM", "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT",
+                                            "INTERSECT", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER",
+                                            "CROSS", "NATURAL", "ON", "USING", "AS", "AND", "OR", "NOT"};
+        for (const char* w : words)
+            if (isWord(k, w))
+                return true;
+        return false;
+    }
+    bool isTableName(std::size_t k) const
+    {
+        return k < m_t.size() && (m_t[k].kind == Token::Name || (m_t[k].kind == Token::Word && !isKeyword(k)));
+    }
+    // Index of the ")" that closes the "(" at k; m_t.size() when it is never closed.
+    std::size_t closing(std::size_t k) const
+    {
+        int depth = 0;
+        for (std::size_t j = k; j < m_t.size(); ++j) {
+            if (isPunct(j, u'('))
+                ++depth;
+            else if (isPunct(j, u')') && --depth == 0)
+                return j;
+        }
+        return m_t.size();
+    }
+    // Where an ON condition that starts at k ends (exclusive), within [k, end).
+    std::size_t conditionEnd(std::size_t k, std::size_t end) const
+    {
+        for (std::size_t j = k; j < end; ++j) {
+            if (isPunct(j, u'(')) {
+                j = closing(j);
+                continue;
+            }
+            if (isPunct(j, u')') || isPunct(j, u',') || isPunct(j, u';'))
+                return j;
+            for (const char* w : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "JOIN",
+                                  "INNER", "CROSS", "NATURAL", "FULL", "OUTER"})
+                if (isWord(j, w))
+                    return j;
+            if ((isWord(j, "LEFT") || isWord(j, "RIGHT")) && (isWord(j + 1, "JOIN") || isWord(j + 1, "OUTER")))
+                return j;
+        }
+        return end;
+    }
+
+    // Tokens [b, e) with the blanks before each but the first; parentheses and FROM parts
+    // inside have their joins turned around.
+    QString copy(std::size_t b, std::size_t e) const
+    {
+        QString out;
+        std::size_t k = b;
+        while (k < e) {
+            if (k > b)
+                out += gap(k);
+            if (isPunct(k, u'(')) {
+                const std::size_t c = std::min(closing(k), e);
+                out += u'(';
+                if (k + 1 < c) {
+                    out += gap(k + 1);
+                    out += inner(k + 1, c);
+                }
+                if (c < e) {
+                    out += gap(c);
+                    out += u')';
+                }
+                k = c + 1;
+                continue;
+            }
+            out += text(k);
+            if (isWord(k, "FROM") && k + 1 < e) {
+                std::size_t next = k + 1;
+                QString chain;
+                if (joinChain(k + 1, e, chain, next)) {
+                    out += gap(k + 1);
+                    out += chain;
+                    k = next;
+                    continue;
+                }
+            }
+            ++k;
+        }
+        return out;
+    }
+
+    // The inside of a parenthesis: a join of its own, or anything else copied.
+    QString inner(std::size_t b, std::size_t e) const
+    {
+        QString chain;
+        std::size_t next = b;
+        if (joinChain(b, e, chain, next) && next == e)
+            return chain;
+        return copy(b, e);
+    }
+
+    // One table or parenthesis of a FROM part, with an optional alias; false when [k] is neither.
+    bool primary(std::size_t k, std::size_t e, QString& out, std::size_t& next) const
+    {
+        if (isPunct(k, u'(')) {
+            const std::size_t c = closing(k);
+            if (c >= e)
+                return false;
+            out = copy(k, c + 1);
+            next = c + 1;
+        } else if (isTableName(k) && k < e) {
+            out = text(k).toString();
+            next = k + 1;
+        } else {
+            return false;
+        }
+        if (isWord(next, "AS") && isTableName(next + 1) && next + 1 < e) {
+            out += gap(next) + span(next, next + 1);
+            next += 2;
+        } else if (next < e && isTableName(next)) {
+            out += gap(next) + span(next, next);
+            next += 1;
+        }
+        return true;
+    }
+
+    // A join chain from k: first item, then "<join> item [ON condition]" repeated. Writes it with
+    // each RIGHT JOIN turned into a LEFT JOIN with its sides swapped (what stands left of it in
+    // parentheses); false when no join starts at k or one is of a form left as written.
+    bool joinChain(std::size_t k, std::size_t e, QString& out, std::size_t& next) const
+    {
+        QString acc;
+        std::size_t j = 0;
+        if (!primary(k, e, acc, j))
+            return false;
+        bool single = true, swapped = false;
+        while (j < e) {
+            std::size_t p = j;
+            bool right = false;
+            if (isWord(p, "RIGHT")) {
+                right = true;
+                ++p;
+                if (isWord(p, "OUTER"))
+                    ++p;
+            } else if (isWord(p, "LEFT") || isWord(p, "INNER") || isWord(p, "CROSS")) {
+                ++p;
+                if (isWord(p, "OUTER"))
+                    ++p;
+            }
+            if (!isWord(p, "JOIN") || p >= e)
+                break;
+            QString item;
+            std::size_t afterItem = 0;
+            if (!primary(p + 1, e, item, afterItem))
+                return false;
+            if (!isWord(afterItem, "ON") || afterItem >= e) {
+                if (right)
+                    return false; // USING or no condition: left as written
+                acc += gap(j) + span(j, p) + gap(p + 1) + item;
+                j = afterItem;
+                single = false;
+                continue;
+            }
+            const std::size_t condEnd = conditionEnd(afterItem + 1, e);
+            const QString cond = afterItem + 1 < condEnd ? gap(afterItem + 1) + copy(afterItem + 1, condEnd) : QString();
+            if (right) {
+                acc = item + QStringLiteral(" LEFT JOIN ") + (single ? acc : QLatin1Char('(') + acc + QLatin1Char(')'))
+                    + QStringLiteral(" ON") + cond;
+                swapped = true;
+            } else {
+                acc += gap(j) + span(j, p) + gap(p + 1) + item
+                    + gap(afterItem) + span(afterItem, afterItem) + cond;
+            }
+            single = false;
+            j = condEnd;
+        }
+        if (!swapped && single)
+            return false;
+        out = acc;
+        next = j;
+        return true;
+    }
+};
+
 } // namespace
 
-QString rewriteAccessSql(const QString& s)
+QString rewriteAccessSql(const QString& sqlText)
 {
+    const QString s = sqlText.contains(QLatin1String("right"), Qt::CaseInsensitive)
+            && sqlText.contains(QLatin1String("join"), Qt::CaseInsensitive)
+        ? JoinSwapper(sqlText).run()
+        : sqlText;
     // Fast path: nothing Access-only can be there.
     bool maybe = false;
     for (QChar c : s) {

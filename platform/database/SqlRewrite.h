@@ -9,6 +9,9 @@
 //   (IIf, Nz, UCase, LCase, Mid, Len, Left, Right, Trim, LTrim, RTrim, CStr, CInt, CLng, CDbl,
 //   Val, Now, Year, Month, Day); the rewrite only maps Left( and Right(, which SQLite reads as
 //   join keywords, to acc_left( and acc_right(.
+//   L RIGHT JOIN (X) ON c -> (X) LEFT JOIN L ON c   (the same rows; SQLite cannot reorder a
+//                  RIGHT JOIN and would scan L once per row of X). Left alone in a text whose
+//                  select list has a bare "*", where the swap would change the column order.
 //   DISTINCTROW    -> DISTINCT
 //   = True, <> False -> <> 0   and   = False, <> True -> = 0   (yes/no columns hold -1, SQLite's
 //                  TRUE is 1); a bare True (WHERE True) stays

@@ -22,7 +22,23 @@ TEST(SqlRewrite, AccessFormsBecomeSqlite)
         {"WHERE F=False OR G<>True", "WHERE F= 0 OR G= 0"},
         {"SELECT DISTINCTROW x FROM T", "SELECT DISTINCT x FROM T"},
         {"SELECT Left(x, 2), Right(x,1) FROM A LEFT JOIN B ON 1 RIGHT JOIN C ON 1",
-         "SELECT acc_left(x, 2), acc_right(x,1) FROM A LEFT JOIN B ON 1 RIGHT JOIN C ON 1"},
+         "SELECT acc_left(x, 2), acc_right(x,1) FROM C LEFT JOIN (A LEFT JOIN B ON 1) ON 1"},
+        // RIGHT JOIN turned into LEFT JOIN with its sides swapped, nested, with names bracketed,
+        // aliased, in a subquery and before a WHERE; the rest of the text kept byte for byte.
+        {"SELECT L.a, X.b FROM L RIGHT JOIN X ON L.Id = X.c", "SELECT L.a, X.b FROM X LEFT JOIN L ON L.Id = X.c"},
+        {"SELECT A.a FROM A RIGHT JOIN (B RIGHT OUTER JOIN [C D] ON B.[Id] = [C D].b) ON A.Id = B.x WHERE True",
+         "SELECT A.a FROM ([C D] LEFT JOIN B ON B.[Id] = [C D].b) LEFT JOIN A ON A.Id = B.x WHERE True"},
+        {"SELECT x.b FROM L AS l RIGHT JOIN X x ON (l.Id = x.c AND l.k > 0) ORDER BY x.b",
+         "SELECT x.b FROM X x LEFT JOIN L AS l ON (l.Id = x.c AND l.k > 0) ORDER BY x.b"},
+        {"SELECT a FROM T WHERE a IN (SELECT X.a FROM L RIGHT JOIN X ON L.Id = X.c)",
+         "SELECT a FROM T WHERE a IN (SELECT X.a FROM X LEFT JOIN L ON L.Id = X.c)"},
+        {"SELECT X.*, L.a FROM (L RIGHT JOIN X ON L.Id = X.c) INNER JOIN M ON M.Id = X.m",
+         "SELECT X.*, L.a FROM (X LEFT JOIN L ON L.Id = X.c) INNER JOIN M ON M.Id = X.m"},
+        // Left as written: a bare "*" (the column order would change), USING, quoted text.
+        {"SELECT * FROM L RIGHT JOIN X ON L.Id = X.c", "SELECT * FROM L RIGHT JOIN X ON L.Id = X.c"},
+        {"SELECT X.a FROM L RIGHT JOIN X USING (Id)", "SELECT X.a FROM L RIGHT JOIN X USING (Id)"},
+        {"SELECT T.a FROM T WHERE N = 'L RIGHT JOIN X ON 1' AND [L RIGHT JOIN X] = 1",
+         "SELECT T.a FROM T WHERE N = 'L RIGHT JOIN X ON 1' AND [L RIGHT JOIN X] = 1"},
         // Untouched: quoted texts, bracketed names, plain SQL, a bare True, "!=".
         {"WHERE N = 'A!b #1/1/2020# & True' AND [x!y] = 1", "WHERE N = 'A!b #1/1/2020# & True' AND [x!y] = 1"},
         {"SELECT * From TAB_Apartamentos WHERE True ORDER BY TAB_Apartamentos.Id DESC",
@@ -31,7 +47,7 @@ TEST(SqlRewrite, AccessFormsBecomeSqlite)
         {"WHERE Nome = 'D''Ávila' & 'x'", "WHERE Nome = 'D''Ávila' || 'x'"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rewriteAccessSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(rewriteAccessSql(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
 }
 
 namespace {
