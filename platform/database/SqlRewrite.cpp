@@ -2,10 +2,6 @@
 
 #include "Types.h"
 
-#include <QDate>
-#include <QStringList>
-#include <QTime>
-
 #include <algorithm>
 #include <vector>
 
@@ -18,45 +14,38 @@ bool isIdentChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// End (exclusive) of the quoted text or name that opens at i with ', " or `; the quote doubled
+// stands for itself. The rest of the text when it is never closed.
+qsizetype quotedEnd(const QString& s, qsizetype i)
+{
+    const QChar q = s[i];
+    const qsizetype n = s.size();
+    qsizetype j = i + 1;
+    while (j < n) {
+        if (s[j] == q) {
+            if (j + 1 < n && s[j + 1] == q) {
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        ++j;
+    }
+    return n;
+}
+
+// End (exclusive) of the bracketed name that opens at i.
+qsizetype bracketEnd(const QString& s, qsizetype i)
+{
+    const qsizetype j = s.indexOf(u']', i + 1);
+    return j < 0 ? s.size() : j + 1;
+}
+
 // #m/d/yyyy[ h:mm[:ss] [AM|PM]]# or #yyyy-mm-dd[ ...]# as stored text; empty when not a date.
 QString dateLiteral(const QString& body)
 {
-    QStringList parts = body.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return QString();
-    QDate date;
-    if (parts[0].contains(u'/')) {
-        const QStringList mdy = parts[0].split(u'/');
-        if (mdy.size() != 3)
-            return QString();
-        bool ok1 = false, ok2 = false, ok3 = false;
-        const int m = mdy[0].toInt(&ok1), d = mdy[1].toInt(&ok2);
-        int y = mdy[2].toInt(&ok3);
-        if (!ok1 || !ok2 || !ok3)
-            return QString();
-        if (mdy[2].size() <= 2)
-            y += y < 30 ? 2000 : 1900;
-        date = QDate(y, m, d);
-    } else {
-        date = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
-    }
-    if (!date.isValid())
-        return QString();
-    QTime time(0, 0);
-    if (parts.size() > 1) {
-        const QString t = parts[1];
-        time = QTime::fromString(t, t.count(u':') == 2 ? QStringLiteral("h:m:s") : QStringLiteral("h:m"));
-        if (!time.isValid())
-            return QString();
-        if (parts.size() > 2) {
-            const QString ampm = parts[2].toUpper();
-            if (ampm == QLatin1String("PM") && time.hour() < 12)
-                time = time.addSecs(12 * 3600);
-            else if (ampm == QLatin1String("AM") && time.hour() == 12)
-                time = time.addSecs(-12 * 3600);
-        }
-    }
-    return QLatin1Char('\'') + toDbDateTime(QDateTime(date, time)) + QLatin1Char('\'');
+    const QDateTime dt = parseAccessDate(body);
+    return dt.isValid() ? QLatin1Char('\'') + toDbDateTime(dt) + QLatin1Char('\'') : QString();
 }
 
 // --- RIGHT JOIN written lookup-first -------------------------------------------------------
@@ -84,22 +73,10 @@ std::vector<Token> lexSql(const QString& s)
         }
         const qsizetype start = i;
         if (c == u'\'' || c == u'"' || c == u'`') {
-            ++i;
-            while (i < n) {
-                if (s[i] == c) {
-                    if (i + 1 < n && s[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            i = std::min(i + 1, n);
+            i = quotedEnd(s, i);
             out.push_back({c == u'\'' ? Token::Text : Token::Name, start, i});
         } else if (c == u'[') {
-            const qsizetype j = s.indexOf(u']', i + 1);
-            i = j < 0 ? n : j + 1;
+            i = bracketEnd(s, i);
             out.push_back({Token::Name, start, i});
         } else if (isIdentChar(c)) {
             while (i < n && isIdentChar(s[i]))
@@ -365,30 +342,11 @@ QString rewriteAccessSql(const QString& sqlText)
     };
     while (i < n) {
         const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            // Quoted text or name: copied as it stands.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += QStringView(s).mid(i, std::min(j + 1, n) - i);
-            i = j + 1;
-            lastOp.clear();
-            continue;
-        }
-        if (c == u'[') {
-            qsizetype j = s.indexOf(u']', i + 1);
-            if (j < 0)
-                j = n - 1;
-            out += QStringView(s).mid(i, j - i + 1);
-            i = j + 1;
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            // Quoted text or name, bracketed name: copied as it stands.
+            const qsizetype j = c == u'[' ? bracketEnd(s, i) : quotedEnd(s, i);
+            out += QStringView(s).mid(i, j - i);
+            i = j;
             lastOp.clear();
             continue;
         }
