@@ -55,14 +55,6 @@ const char* const kListQuery =
     "ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao "
     "WHERE True ORDER BY TAB_Apartamentos.Id DESC";
 
-// The list query with its RIGHT JOINs as written and only the rest rewritten for SQLite: what
-// SQLite would run without the layer turning the joins around.
-QString withRightJoins(const QString& sqlText)
-{
-    const qsizetype from = sqlText.indexOf(QLatin1String(" FROM "));
-    return sql::rewriteAccessSql(sqlText.left(from)) + sqlText.mid(from);
-}
-
 // Fills the copy of the shipped database with `rows` apartments and their five linked rows.
 void generate(sql::Connection& conn, int rows)
 {
@@ -190,7 +182,7 @@ int main(int argc, char** argv)
     std::printf("list query as written: %ld rows; recordset open %.3f s, sqlite3 (same rewritten text) %.3f s, "
                 "ratio %.2f%s\n",
                 count, ours, cli, cli > 0 ? ours / cli : 0.0, ok ? "" : " (sqlite3 failed)");
-    const double native = sqliteCli(path, withRightJoins(listSql) + QStringLiteral(";\n"), &ok, nativeCap);
+    const double native = sqliteCli(path, sql::rewriteAccessForms(listSql) + QStringLiteral(";\n"), &ok, nativeCap);
     if (native < 0)
         std::printf("list query, RIGHT JOINs as written, sqlite3: stopped after %d s; recordset open is over %.0f times "
                     "faster\n",

@@ -308,10 +308,19 @@ private:
 
 QString rewriteAccessSql(const QString& sqlText)
 {
-    const QString s = sqlText.contains(QLatin1String("right"), Qt::CaseInsensitive)
-            && sqlText.contains(QLatin1String("join"), Qt::CaseInsensitive)
-        ? JoinSwapper(sqlText).run()
-        : sqlText;
+    return rewriteAccessForms(turnRightJoins(sqlText));
+}
+
+QString turnRightJoins(const QString& sqlText)
+{
+    if (!sqlText.contains(QLatin1String("right"), Qt::CaseInsensitive)
+        || !sqlText.contains(QLatin1String("join"), Qt::CaseInsensitive))
+        return sqlText;
+    return JoinSwapper(sqlText).run();
+}
+
+QString rewriteAccessForms(const QString& s)
+{
     // Fast path: nothing Access-only can be there.
     bool maybe = false;
     for (QChar c : s) {

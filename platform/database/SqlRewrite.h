@@ -23,6 +23,11 @@
 
 namespace sql {
 
+// Both steps: what the layer applies to the SQL it prepares.
 QString rewriteAccessSql(const QString& sqlText);
+// Only the RIGHT JOINs turned around.
+QString turnRightJoins(const QString& sqlText);
+// Everything but the joins: the text SQLite runs with its RIGHT JOINs as written.
+QString rewriteAccessForms(const QString& sqlText);
 
 } // namespace sql

@@ -308,13 +308,6 @@ QString listFrom(const QString& table, const QStringList& steps, bool reportOute
     return from.replace(QRegularExpression(QStringLiteral("\\bT\\b")), table);
 }
 
-// The rewrite of everything but the joins: the form SQLite runs with the RIGHT JOINs as written.
-QString withRightJoins(const QString& sqlText)
-{
-    const qsizetype from = sqlText.indexOf(QLatin1String(" FROM "));
-    return rewriteAccessSql(sqlText.left(from)) + sqlText.mid(from);
-}
-
 } // namespace
 
 TEST_F(PropertyDb, RightJoinsTurnedAroundKeepRowsAndColumns)
@@ -377,7 +370,7 @@ TEST_F(PropertyDb, RightJoinsTurnedAroundKeepRowsAndColumns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString native = withRightJoins(c.sqlText);
+        const QString native = rewriteAccessForms(c.sqlText);
         ASSERT_TRUE(native.contains(QLatin1String("RIGHT JOIN")));
         ASSERT_FALSE(rewriteAccessSql(c.sqlText).contains(QLatin1String("RIGHT JOIN")));
         QStringList nativeColumns, columns;
@@ -416,5 +409,5 @@ TEST_F(PropertyDb, ApartmentListLooksLookupsUpByKey)
         EXPECT_TRUE(all.contains(QStringLiteral("SEARCH %1 USING INTEGER PRIMARY KEY").arg(QLatin1String(t))))
             << t << '\n' << all.toStdString();
     // As written, SQLite scans a lookup table against the whole join.
-    EXPECT_TRUE(plan(withRightJoins(sqlText)).join(u'\n').contains(QLatin1String("RIGHT-JOIN")));
+    EXPECT_TRUE(plan(rewriteAccessForms(sqlText)).join(u'\n').contains(QLatin1String("RIGHT-JOIN")));
 }
