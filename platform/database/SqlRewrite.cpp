@@ -216,9 +216,9 @@ private:
     {
         QString chain;
         std::size_t next = b;
-        if (joinChain(b, e, chain, next) && next == e)
-            return chain;
-        return copy(b, e);
+        if (!joinChain(b, e, chain, next))
+            return copy(b, e);
+        return next < e ? chain + gap(next) + copy(next, e) : chain;
     }
 
     // One table or parenthesis of a FROM part, with an optional alias; false when [k] is neither.
@@ -248,14 +248,15 @@ private:
 
     // A join chain from k: first item, then "<join> item [ON condition]" repeated. Writes it with
     // each RIGHT JOIN turned into a LEFT JOIN with its sides swapped (what stands left of it in
-    // parentheses); false when no join starts at k or one is of a form left as written.
+    // parentheses), up to the first token that continues no join (next); false when no table or
+    // parenthesis starts at k. Every token is written once, so nesting costs no repeated work.
     bool joinChain(std::size_t k, std::size_t e, QString& out, std::size_t& next) const
     {
         QString acc;
         std::size_t j = 0;
         if (!primary(k, e, acc, j))
             return false;
-        bool single = true, swapped = false;
+        bool single = true;
         while (j < e) {
             std::size_t p = j;
             bool right = false;
@@ -274,10 +275,10 @@ private:
             QString item;
             std::size_t afterItem = 0;
             if (!primary(p + 1, e, item, afterItem))
-                return false;
+                break;
             if (!isWord(afterItem, "ON") || afterItem >= e) {
                 if (right)
-                    return false; // USING or no condition: left as written
+                    break; // USING or no condition: this join and the rest left as written
                 acc += gap(j) + span(j, p) + gap(p + 1) + item;
                 j = afterItem;
                 single = false;
@@ -288,7 +289,6 @@ private:
             if (right) {
                 acc = item + QStringLiteral(" LEFT JOIN ") + (single ? acc : QLatin1Char('(') + acc + QLatin1Char(')'))
                     + QStringLiteral(" ON") + cond;
-                swapped = true;
             } else {
                 acc += gap(j) + span(j, p) + gap(p + 1) + item
                     + gap(afterItem) + span(afterItem, afterItem) + cond;
@@ -296,8 +296,6 @@ private:
             single = false;
             j = condEnd;
         }
-        if (!swapped && single)
-            return false;
         out = acc;
         next = j;
         return true;

@@ -52,6 +52,11 @@ TEST(SqlRewrite, AccessFormsBecomeSqlite)
     };
     for (const auto& c : cases)
         EXPECT_EQ(rewriteAccessSql(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+
+    // Deep parentheses are walked once each (a walk that went back over them would never end).
+    const QString deep = QString(60, u'(') + QStringLiteral("T.a = 1") + QString(60, u')');
+    EXPECT_EQ(rewriteAccessSql(QStringLiteral("SELECT T.a FROM L RIGHT JOIN T ON L.Id = T.b WHERE ") + deep),
+              QStringLiteral("SELECT T.a FROM T LEFT JOIN L ON L.Id = T.b WHERE ") + deep);
 }
 
 namespace {
