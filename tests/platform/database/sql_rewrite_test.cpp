@@ -388,6 +388,12 @@ TEST_F(PropertyDb, RightJoinsTurnedAroundKeepRowsAndColumns)
             rewritten.sort();
         }
         EXPECT_EQ(rewritten.join(u'\n').toStdString(), nativeRows.join(u'\n').toStdString());
+        // One pass over the main table; every other table found through its key.
+        QStringList plan;
+        Statement st = conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + rewriteAccessSql(c.sqlText), false);
+        while (st.step())
+            plan << st.columnText(3);
+        EXPECT_EQ(plan.join(u'\n').count(QLatin1String("SCAN ")), 1) << plan.join(u'\n').toStdString();
     }
 }
 
