@@ -10,8 +10,10 @@
 //   Val, Now, Year, Month, Day); the rewrite only maps Left( and Right(, which SQLite reads as
 //   join keywords, to acc_left( and acc_right(.
 //   L RIGHT JOIN (X) ON c -> (X) LEFT JOIN L ON c   (the same rows; SQLite cannot reorder a
-//                  RIGHT JOIN and would scan L once per row of X). Left alone in a text whose
-//                  select list has a bare "*", where the swap would change the column order.
+//                  RIGHT JOIN and would scan L once per row of X), at every depth, also with a
+//                  plain table for (X); a longer left side goes into parentheses. Left alone in a
+//                  text whose select list has a bare "*", where the swap would change the column
+//                  order, and with USING.
 //   DISTINCTROW    -> DISTINCT
 //   = True, <> False -> <> 0   and   = False, <> True -> = 0   (yes/no columns hold -1, SQLite's
 //                  TRUE is 1); a bare True (WHERE True) stays
