@@ -109,9 +109,7 @@ void UpgradeStep42(sql::Connection& conn)
     sql::Catalog cat(conn);
     // A view left by an earlier run counts as done instead of blocking every later opening.
     if (!cat.hasView(QString::fromLatin1(kConsultaDadosName)))
-        conn.execute(QStringLiteral("CREATE VIEW %1 %2 AS %3")
-                         .arg(sql::quoteIdentifier(QString::fromLatin1(kConsultaDadosName)),
-                              QString::fromLatin1(kConsultaDadosColumns), QString::fromLatin1(kConsultaDadosSql)));
+        createConsultaDadosView(cat);
     cat.setStoredVersion({kCurrentVersion, kCurrentSubversion});
     tx.commit();
 }

@@ -1,6 +1,9 @@
 // Schema facts shared by the shipped-database tool, the upgrade and the tests.
-// Plain C++ (no Qt) so that the build tool can include it without linking the program.
 #pragma once
+
+#include "platform/database/Catalog.h"
+
+#include <QStringList>
 
 namespace db {
 
@@ -29,9 +32,17 @@ static_assert(sizeof(kConsultaDadosSql) - 1 == 636, "stored query text must keep
 
 // Column names of the stored query, given with the view: SQLite would otherwise name the first
 // column "Id:1", as the nested join brings two columns named Id.
-inline constexpr const char kConsultaDadosColumns[] =
-    "(\"Id\", \"Id_Evento\", \"Id_Endereco\", \"Id_Condominio\", \"Id_Vistoria\", \"Id_Laudo\", "
-    "\"Data_Evento\", \"Municipio\", \"Logradouro_Nome\", \"Numero\", \"Area_Privativa_Coberta_Un\", "
-    "\"Preco_total\")";
+inline constexpr const char* kConsultaDadosColumns[] = {
+    "Id",         "Id_Evento", "Id_Endereco",     "Id_Condominio", "Id_Vistoria",               "Id_Laudo",
+    "Data_Evento", "Municipio", "Logradouro_Nome", "Numero",        "Area_Privativa_Coberta_Un", "Preco_total"};
+
+// Stores the stored query with its column names (the shipped database and the upgrade to 4.3).
+inline void createConsultaDadosView(sql::Catalog& cat)
+{
+    QStringList columns;
+    for (const char* c : kConsultaDadosColumns)
+        columns << QString::fromLatin1(c);
+    cat.createView(QString::fromLatin1(kConsultaDadosName), QString::fromLatin1(kConsultaDadosSql), columns);
+}
 
 } // namespace db

@@ -1,8 +1,10 @@
 // Property-database benchmark: builds a database of 100 000 apartments with their linked rows,
 // then measures (1) opening a recordset over the apartment list query and (2) 10 000 accessor
-// finds by Id, each against the sqlite3 command running the same SQL in the same run.
+// finds by Id, each against the sqlite3 command running the same SQL in the same run. The list
+// query is also run by the sqlite3 command with its RIGHT JOINs as written, which SQLite plans as
+// a scan of each lookup table against the whole join: it is stopped after a time limit.
 //
-//   bench_database [rows] [work folder] [--verbatim]
+//   bench_database [rows=100000] [work folder=temporary] [limit of the as-written run, s=60]
 #include "db/TableAccessors.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
@@ -51,33 +53,6 @@ const char* const kListQuery =
     "ON TabAux_Tratamento_Logradouro.Id = TabAux_Endereco.Logradouro_Tratamento) "
     "ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome) ON TabAux_Condominio.Id = TAB_Apartamentos.Id_Condominio) "
     "ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao "
-    "WHERE True ORDER BY TAB_Apartamentos.Id DESC";
-
-// The same rows and columns with each "lookup RIGHT JOIN (inner) ON c" written as
-// "inner LEFT JOIN lookup ON c": SQLite 3.40 plans the RIGHT JOIN form as a scan of the lookup
-// table against the whole materialised inner join, the LEFT JOIN form as key searches.
-const char* const kListQueryLeft =
-    "SELECT TAB_Apartamentos.Id, "
-    "TabAux_Endereco.LatitudeG+TabAux_Endereco.LatitudeM/60+TabAux_Endereco.LatitudeS/3600 AS y, "
-    "TabAux_Endereco.LongitudeG+TabAux_Endereco.LongitudeM/60+TabAux_Endereco.LongitudeS/3600 AS x, "
-    "TabAux_UF.UF, TabAux_Municipios.Municipio, TabAux_Bairros.Bairro, TabAux_Tipo_Logradouro.[Tipo de Logradouro], "
-    "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Logradouro.Logradouro, TabAux_Endereco.Numero, "
-    "TabAux_Evento.Data_Evento, TabAux_Vistoria.Data_Inclusao, TabAux_Origem_Informacao.[Origem Informação], "
-    "TabAux_Evento.Preco_total, TAB_Apartamentos.Area_Privativa_Coberta_Un, TAB_Apartamentos.Area_Privativa_Descoberta_Un, "
-    "TAB_Apartamentos.Cobertura_Un, TAB_Apartamentos.Qtd_Quartos_Un, TabAux_Condominio.Localizacao_Cond, "
-    "Tab_Apartamentos.Id_Endereco, Tab_Apartamentos.Id_Evento, Tab_Apartamentos.Id_Condominio, "
-    "Tab_Apartamentos.Id_Vistoria, Tab_Apartamentos.Id_Laudo "
-    "FROM TAB_Apartamentos INNER JOIN TabAux_Endereco ON TabAux_Endereco.Id = TAB_Apartamentos.Id_Endereco "
-    "INNER JOIN TabAux_Vistoria ON TabAux_Vistoria.Id = TAB_Apartamentos.Id_Vistoria "
-    "INNER JOIN TabAux_Evento ON TabAux_Evento.Id = TAB_Apartamentos.Id_Evento "
-    "LEFT JOIN TabAux_Bairros ON TabAux_Bairros.Id = TabAux_Endereco.Bairro "
-    "LEFT JOIN TabAux_UF ON TabAux_UF.Id = TabAux_Endereco.UF "
-    "LEFT JOIN TabAux_Municipios ON TabAux_Municipios.Id = TabAux_Endereco.Municipio "
-    "LEFT JOIN TabAux_Tipo_Logradouro ON TabAux_Tipo_Logradouro.Id = TabAux_Endereco.Logradouro_Tipo "
-    "LEFT JOIN TabAux_Tratamento_Logradouro ON TabAux_Tratamento_Logradouro.Id = TabAux_Endereco.Logradouro_Tratamento "
-    "LEFT JOIN TabAux_Logradouro ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome "
-    "INNER JOIN TabAux_Condominio ON TabAux_Condominio.Id = TAB_Apartamentos.Id_Condominio "
-    "LEFT JOIN TabAux_Origem_Informacao ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao "
     "WHERE True ORDER BY TAB_Apartamentos.Id DESC";
 
 // Fills the copy of the shipped database with `rows` apartments and their five linked rows.
@@ -136,8 +111,9 @@ void generate(sql::Connection& conn, int rows)
     tx.commit();
 }
 
-// Runs the sqlite3 command on a script and returns the sum of its ".timer" real times.
-double sqliteCli(const QString& dbPath, const QString& script, bool* ok)
+// Runs the sqlite3 command on a script and returns the sum of its ".timer" real times; -1 when
+// it is still running after `timeoutSeconds` (it is then stopped).
+double sqliteCli(const QString& dbPath, const QString& script, bool* ok, int timeoutSeconds = 600)
 {
     QProcess p;
     p.setProgram(QStringLiteral("sqlite3"));
@@ -146,7 +122,13 @@ double sqliteCli(const QString& dbPath, const QString& script, bool* ok)
     p.write(".output /dev/null\n.timer on\n");
     p.write(script.toUtf8());
     p.closeWriteChannel();
-    *ok = p.waitForFinished(600000) && p.exitCode() == 0;
+    if (!p.waitForFinished(timeoutSeconds * 1000)) {
+        p.kill();
+        p.waitForFinished();
+        *ok = false;
+        return -1;
+    }
+    *ok = p.exitCode() == 0;
     double total = 0;
     static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
     for (auto it = re.globalMatch(QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())); it.hasNext();)
@@ -161,7 +143,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir tmp;
-    const QString folder = argc > 2 && argv[2][0] != '-' ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    const QString folder = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    const int nativeCap = argc > 3 ? std::atoi(argv[3]) : 60;
     const QString path = QDir(folder).filePath(QStringLiteral("bench.db"));
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), path)) {
@@ -178,15 +161,14 @@ int main(int argc, char** argv)
     std::printf("generated %d apartments with linked rows in %.2f s\n", rows, secondsSince(t0));
     conn.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 
-    // 1. The list query: as the document writes it only on request (it takes minutes at this
-    // size, in the sqlite3 command as well), otherwise in its LEFT JOIN form.
-    const bool verbatim = QCoreApplication::arguments().contains(QStringLiteral("--verbatim"));
-    const QString listSql = QString::fromUtf8(verbatim ? kListQuery : kListQueryLeft);
+    // 1. The list query exactly as the document writes it, opened through the layer (which turns
+    // its RIGHT JOINs around), against the sqlite3 command running the same rewritten text; and
+    // the sqlite3 command on the RIGHT JOINs as written, stopped after `nativeCap` seconds.
+    const QString listSql = QString::fromUtf8(kListQuery);
     const QString rewritten = sql::rewriteAccessSql(listSql);
-    const int reps = verbatim ? 1 : 3;
     double ours = 1e9;
     long count = 0;
-    for (int rep = 0; rep < reps; ++rep) {
+    for (int rep = 0; rep < 3; ++rep) {
         t0 = Clock::now();
         sql::Recordset rs;
         rs.Open(listSql, conn, sql::adOpenKeyset, sql::adLockOptimistic, sql::adCmdText);
@@ -195,11 +177,19 @@ int main(int argc, char** argv)
     }
     bool ok = false;
     double cli = 1e9;
-    for (int rep = 0; rep < reps; ++rep)
+    for (int rep = 0; rep < 3; ++rep)
         cli = std::min(cli, sqliteCli(path, rewritten + QStringLiteral(";\n"), &ok));
-    std::printf("list query (%s): %ld rows; recordset open %.3f s, sqlite3 %.3f s, ratio %.2f%s\n",
-                verbatim ? "as written" : "LEFT JOIN form", count, ours, cli, cli > 0 ? ours / cli : 0.0,
-                ok ? "" : " (sqlite3 failed)");
+    std::printf("list query as written: %ld rows; recordset open %.3f s, sqlite3 (same rewritten text) %.3f s, "
+                "ratio %.2f%s\n",
+                count, ours, cli, cli > 0 ? ours / cli : 0.0, ok ? "" : " (sqlite3 failed)");
+    const double native = sqliteCli(path, sql::rewriteAccessForms(listSql) + QStringLiteral(";\n"), &ok, nativeCap);
+    if (native < 0)
+        std::printf("list query, RIGHT JOINs as written, sqlite3: stopped after %d s; recordset open is over %.0f times "
+                    "faster\n",
+                    nativeCap, nativeCap / ours);
+    else
+        std::printf("list query, RIGHT JOINs as written, sqlite3: %.3f s; recordset open ratio %.4f%s\n", native,
+                    ours / native, ok ? "" : " (sqlite3 failed)");
 
     // 2. Finds by Id.
     std::mt19937 rng(7);

@@ -125,14 +125,16 @@ void Catalog::createIndex(const QString& name, const QString& table, const QStri
                                   quoteIdentifier(table), cols.join(QStringLiteral(", "))));
 }
 
-void Catalog::createView(const QString& name, const QString& selectText)
+void Catalog::createView(const QString& name, const QString& selectText, const QStringList& columns)
 {
-    // The columns are named as Access names them (SQLite would call a repeated name "Id:1"); the
-    // text after AS is kept as given, so viewText gives it back unchanged.
+    // The text after AS is kept as given, so viewText gives it back unchanged.
     QStringList cols;
-    {
+    if (columns.isEmpty()) {
         Statement st = m_conn.prepare(selectText, false);
         for (const QString& c : resultColumnNames(st))
+            cols << quoteIdentifier(c);
+    } else {
+        for (const QString& c : columns)
             cols << quoteIdentifier(c);
     }
     m_conn.executeScript(QStringLiteral("CREATE VIEW %1 (%2) AS ").arg(quoteIdentifier(name), cols.join(QStringLiteral(", ")))

@@ -6,7 +6,7 @@
 //                                             {"Topografia", "VARCHAR(50)"},
 //                                             {"TpImovel", "SMALLINT"}});
 //   cat.createIndex("IX_TabAux_Topografia_TpImovel", "TabAux_Topografia", {"TpImovel"});
-//   cat.createView("TAB_Apartamentos Consulta Dados", selectText);
+//   cat.createView("TAB_Apartamentos Consulta Dados", selectText, {"Id", "Id_Evento", ...});
 //   auto v = cat.storedVersion();             // first row of TabAux_Versao
 //
 // Names are quoted by the catalog; every failure throws sql::Error.
@@ -71,9 +71,12 @@ public:
     // after their table, such as "TabAux_Topografia_Id".
     void createIndex(const QString& name, const QString& table, const QStringList& columns,
                      bool unique = false);
-    // Stores the select text exactly as given (it must be SQL that SQLite accepts).
-    void createView(const QString& name, const QString& selectText);
-    // The select text of a view as it was stored; empty when there is no such view.
+    // Stores the select text exactly as given (it must be SQL that SQLite accepts), with the
+    // column names given, or else the names Access would give its result columns (SQLite would
+    // call a name that repeats inside a nested join "Id:1").
+    void createView(const QString& name, const QString& selectText, const QStringList& columns = {});
+    // The select text of a view as it was stored (without the column list); empty when there is
+    // no such view.
     QString viewText(const QString& name) const;
     void dropTable(const QString& name);
     void dropView(const QString& name);

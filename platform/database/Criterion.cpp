@@ -20,35 +20,6 @@ struct Token {
                 QStringLiteral("Quoral.Recordset"));
 }
 
-// #m/d/yyyy[ h:mm[:ss]]# as Access writes it, month first.
-QDateTime parseAccessDate(const QString& s)
-{
-    const QString t = s.trimmed();
-    const QStringList parts = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return QDateTime();
-    const QStringList mdy = parts[0].split(QLatin1Char('/'));
-    QDate date;
-    if (mdy.size() == 3) {
-        int y = mdy[2].toInt();
-        if (mdy[2].size() <= 2)
-            y += y < 30 ? 2000 : 1900;
-        date = QDate(y, mdy[0].toInt(), mdy[1].toInt());
-    } else {
-        date = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
-    }
-    if (!date.isValid())
-        return QDateTime();
-    QTime time(0, 0);
-    if (parts.size() > 1) {
-        time = QTime::fromString(parts[1], parts[1].count(QLatin1Char(':')) == 2 ? QStringLiteral("h:m:s")
-                                                                                  : QStringLiteral("h:m"));
-        if (!time.isValid())
-            return QDateTime();
-    }
-    return QDateTime(date, time);
-}
-
 class Parser {
 public:
     Parser(const QString& text, const std::function<int(const QString&)>& fieldOf) : m_text(text), m_fieldOf(fieldOf)

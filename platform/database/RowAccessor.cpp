@@ -136,6 +136,11 @@ struct RowAccessor::Impl {
                 return &p;
         return nullptr;
     }
+    // Forgets the insert not yet sent that is the current row.
+    void dropCurrentInsert()
+    {
+        std::erase_if(pending, [this](const Pending& p) { return p.kind == Pending::Insert && p.token == currentToken; });
+    }
     Pending* findInsert(int token)
     {
         for (Pending& p : pending)
@@ -432,6 +437,15 @@ QVariant valueOf(const RowAccessor::Binding& b, ColumnKind kind)
     return v;
 }
 
+// Puts what an accessor writes (every bound column but the Id) into a pending change.
+void takeWrites(const std::vector<RowAccessor::Binding>& bindings, const std::vector<ColumnMeta>& columns, int accessor,
+                std::map<DBORDINAL, QVariant>& values)
+{
+    for (const RowAccessor::Binding& b : bindings)
+        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
+            values[b.ordinal] = valueOf(b, columns[b.ordinal - 1].kind);
+}
+
 } // namespace
 
 HRESULT RowAccessor::fetchAfterGap(long skip)
@@ -725,9 +739,7 @@ HRESULT RowAccessor::SetData(int accessor)
     }
     if (!p)
         return DB_E_BADROWHANDLE;
-    for (const Binding& b : d->bindings)
-        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
-            p->values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
+    takeWrites(d->bindings, d->columns, accessor, p->values);
     return S_OK;
 }
 
@@ -741,9 +753,7 @@ HRESULT RowAccessor::Insert(int accessor, bool getRow)
     Pending p;
     p.kind = Pending::Insert;
     p.token = d->nextToken++;
-    for (const Binding& b : d->bindings)
-        if (b.accessor == accessor && b.ordinal != 1 && writes(b))
-            p.values[b.ordinal] = valueOf(b, d->columns[b.ordinal - 1].kind);
+    takeWrites(d->bindings, d->columns, accessor, p.values);
     d->pending.push_back(std::move(p));
     if (getRow) {
         d->hasRow = true;
@@ -760,9 +770,7 @@ HRESULT RowAccessor::Delete()
     if (!d->hasRow)
         return DB_E_BADROWHANDLE;
     if (d->currentToken) {
-        std::erase_if(d->pending, [this](const Pending& p) {
-            return p.kind == Pending::Insert && p.token == d->currentToken;
-        });
+        d->dropCurrentInsert();
         ReleaseRows();
         return S_OK;
     }
@@ -896,9 +904,7 @@ HRESULT RowAccessor::Undo()
     if (!d->hasRow)
         return S_OK;
     if (d->currentToken) {
-        std::erase_if(d->pending, [this](const Pending& p) {
-            return p.kind == Pending::Insert && p.token == d->currentToken;
-        });
+        d->dropCurrentInsert();
         ReleaseRows();
         return S_OK;
     }

@@ -9,6 +9,11 @@
 //   (IIf, Nz, UCase, LCase, Mid, Len, Left, Right, Trim, LTrim, RTrim, CStr, CInt, CLng, CDbl,
 //   Val, Now, Year, Month, Day); the rewrite only maps Left( and Right(, which SQLite reads as
 //   join keywords, to acc_left( and acc_right(.
+//   L RIGHT JOIN (X) ON c -> (X) LEFT JOIN L ON c   (the same rows; SQLite cannot reorder a
+//                  RIGHT JOIN and would scan L once per row of X), at every depth, also with a
+//                  plain table for (X); a longer left side goes into parentheses. Left alone in a
+//                  text whose select list has a bare "*", where the swap would change the column
+//                  order, and with USING.
 //   DISTINCTROW    -> DISTINCT
 //   = True, <> False -> <> 0   and   = False, <> True -> = 0   (yes/no columns hold -1, SQLite's
 //                  TRUE is 1); a bare True (WHERE True) stays
@@ -20,6 +25,11 @@
 
 namespace sql {
 
+// Both steps: what the layer applies to the SQL it prepares.
 QString rewriteAccessSql(const QString& sqlText);
+// Only the RIGHT JOINs turned around.
+QString turnRightJoins(const QString& sqlText);
+// Everything but the joins: the text SQLite runs with its RIGHT JOINs as written.
+QString rewriteAccessForms(const QString& sqlText);
 
 } // namespace sql

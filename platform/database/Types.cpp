@@ -1,5 +1,7 @@
 #include "Types.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cmath>
 
@@ -84,6 +86,46 @@ QDateTime fromDbDateTime(QStringView text)
         if (!time.isValid())
             return QDateTime();
         time = time.addMSecs(std::min(msec, 999));
+    }
+    return QDateTime(date, time);
+}
+
+QDateTime parseAccessDate(QStringView body)
+{
+    const QStringList parts = body.trimmed().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QDateTime();
+    QDate date;
+    if (parts[0].contains(u'/')) {
+        const QStringList mdy = parts[0].split(u'/');
+        if (mdy.size() != 3)
+            return QDateTime();
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const int m = mdy[0].toInt(&ok1), d = mdy[1].toInt(&ok2);
+        int y = mdy[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3)
+            return QDateTime();
+        if (mdy[2].size() <= 2)
+            y += y < 30 ? 2000 : 1900;
+        date = QDate(y, m, d);
+    } else {
+        date = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));
+    }
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (parts.size() > 1) {
+        const QString t = parts[1];
+        time = QTime::fromString(t, t.count(u':') == 2 ? QStringLiteral("h:m:s") : QStringLiteral("h:m"));
+        if (!time.isValid())
+            return QDateTime();
+        if (parts.size() > 2) {
+            const QString ampm = parts[2].toUpper();
+            if (ampm == QLatin1String("PM") && time.hour() < 12)
+                time = time.addSecs(12 * 3600);
+            else if (ampm == QLatin1String("AM") && time.hour() == 12)
+                time = time.addSecs(-12 * 3600);
+        }
     }
     return QDateTime(date, time);
 }

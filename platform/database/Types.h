@@ -31,6 +31,9 @@ QMetaType metaTypeOfKind(ColumnKind kind);
 QString toDbDateTime(const QDateTime& dt);  // "yyyy-MM-dd hh:mm:ss", empty for an invalid date
 QString toDbDate(const QDate& d);           // "yyyy-MM-dd"
 QDateTime fromDbDateTime(QStringView text); // accepts "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss[.zzz]]", "T" form
+// The inside of an Access date literal #m/d/yyyy[ h:mm[:ss] [AM|PM]]# (month first, two-digit
+// years 00-29 as 20xx) or #yyyy-mm-dd[ ...]#; invalid when it is no date.
+QDateTime parseAccessDate(QStringView body);
 
 // Converts a value read from SQLite to the QVariant of a column kind (yes/no -> bool, text date
 // -> QDateTime, ...). A null input gives a null QVariant of the kind's type.

@@ -202,10 +202,8 @@ TEST(ShippedDatabase, StoredQueryTextAndRows)
     ASSERT_TRUE(QFile::copy(kShipped, path));
     sql::Connection conn;
     conn.Open(QStringLiteral("Driver={x};Dbq=") + path + QStringLiteral(";Uid=;Pwd=;"));
-    const QString stored = conn.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = ?"),
-                                       {QString::fromLatin1(db::kConsultaDadosName)})
-                               .toString();
-    EXPECT_TRUE(stored.endsWith(QStringLiteral(" AS ") + QString::fromLatin1(db::kConsultaDadosSql))) << stored.toStdString();
+    EXPECT_EQ(sql::Catalog(conn).viewText(QString::fromLatin1(db::kConsultaDadosName)).toStdString(),
+              std::string(db::kConsultaDadosSql));
 
     conn.execute(QStringLiteral("INSERT INTO TabAux_Endereco (Id, Municipio, Logradouro_Nome, Numero) VALUES (10, 27, 1, '12')"));
     conn.execute(QStringLiteral("INSERT INTO TabAux_Evento (Id, Data_Evento, Preco_total) VALUES (20, '2024-05-01 00:00:00', 350000)"));

@@ -78,6 +78,7 @@ TEST_F(Upgrade, From41ToCurrentInOneOpeningAndAgainWithoutDuplicates)
     sql::Catalog cat(conn);
     ASSERT_TRUE(cat.hasView(QString::fromLatin1(db::kConsultaDadosName)));
     EXPECT_EQ(cat.columns(QString::fromLatin1(db::kConsultaDadosName)).front().name, QStringLiteral("Id"));
+    EXPECT_EQ(cat.viewText(QString::fromLatin1(db::kConsultaDadosName)).toStdString(), std::string(db::kConsultaDadosSql));
     EXPECT_EQ(int(cat.columns(QStringLiteral("TabAux_Topografia")).size()), 3);
 
     // The same upgrade again, from 4.1 with every row already there, adds nothing.

@@ -3,38 +3,43 @@
 // The file is built under a temporary name and renamed over the output, so a failed run
 // never leaves a half-built database behind.
 #include "db/SchemaVersion.h"
+#include "platform/database/Catalog.h"
+#include "platform/database/Connection.h"
 
-#include <sqlite3.h>
+#include <QFile>
+#include <QString>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
 
 namespace {
 
-bool readFile(const char* path, std::string& out)
+bool readFile(const char* path, QString& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    out = QString::fromUtf8(f.readAll());
     return true;
 }
 
-bool exec(sqlite3* db, const std::string& sql, const char* what)
+// Schema, seed rows and the stored query in one transaction, then compacted.
+void build(const QString& path, const QString& schema, const QString& seed)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::cerr << "makedb: " << what << ": " << (err ? err : "unknown error") << '\n';
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
+    sql::createDatabaseFile(path);
+    sql::Connection conn;
+    conn.Open(QStringLiteral("Dbq=") + path);
+    sql::Transaction tx(conn);
+    conn.executeScript(schema);
+    conn.executeScript(seed);
+    sql::Catalog cat(conn);
+    db::createConsultaDadosView(cat);
+    tx.commit();
+    conn.executeScript(QStringLiteral("VACUUM"));
+    // Shipped as one self-contained file (rollback journal); the program's connections put the
+    // copy it works on into WAL mode when they open it.
+    conn.executeScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
 } // namespace
@@ -42,43 +47,31 @@ bool exec(sqlite3* db, const std::string& sql, const char* what)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr << "usage: makedb <output.db> <schema.sql> <seed.sql>\n";
+        std::fprintf(stderr, "usage: makedb <output.db> <schema.sql> <seed.sql>\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    std::string schema, seed;
+    QString schema, seed;
     if (!readFile(argv[2], schema) || !readFile(argv[3], seed)) {
-        std::cerr << "makedb: cannot read the schema or the seed file\n";
+        std::fprintf(stderr, "makedb: cannot read the schema or the seed file\n");
         return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(out.parent_path(), ec);
     const std::filesystem::path tmp = out.string() + ".tmp";
-    std::filesystem::remove(tmp, ec);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(tmp.string() + suffix, ec);
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::cerr << "makedb: cannot create " << tmp << '\n';
-        sqlite3_close(db);
-        return 1;
-    }
-    std::string view = "CREATE VIEW \"";
-    view += db::kConsultaDadosName;
-    view += "\" ";
-    view += db::kConsultaDadosColumns;
-    view += " AS ";
-    view += db::kConsultaDadosSql;
-    view += ";";
-    const bool ok = exec(db, "BEGIN", "begin") && exec(db, schema, "schema") && exec(db, seed, "seed rows")
-        && exec(db, view, "stored query") && exec(db, "COMMIT", "commit") && exec(db, "VACUUM", "vacuum");
-    sqlite3_close(db);
-    if (!ok) {
+    try {
+        build(QString::fromStdString(tmp.string()), schema, seed);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makedb: %s\n", e.what());
         std::filesystem::remove(tmp, ec);
         return 1;
     }
     std::filesystem::rename(tmp, out, ec);
     if (ec) {
-        std::cerr << "makedb: cannot write " << out << ": " << ec.message() << '\n';
+        std::fprintf(stderr, "makedb: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
         return 1;
     }
     return 0;

@@ -225,6 +225,14 @@ TEST(Catalog, TablesColumnsIndexesViewsAndVersion)
     EXPECT_TRUE(cat.hasView(QStringLiteral("topo consulta")));
     EXPECT_EQ(cat.viewText(QStringLiteral("Topo Consulta")), text);
     EXPECT_THROW(cat.createView(QStringLiteral("Topo Consulta"), text), Error);
-    EXPECT_EQ(cat.views(), QStringList{QStringLiteral("Topo Consulta")});
+    // Column names given with the view; the text still comes back as given.
+    const QString joined = QStringLiteral("SELECT a.Id, b.Id FROM TabAux_Topografia AS a INNER JOIN (TabAux_Topografia "
+                                          "AS b INNER JOIN TabAux_Versao ON 1) ON a.Id = b.Id");
+    cat.createView(QStringLiteral("Topo \"Pares\""), joined, {QStringLiteral("Id"), QStringLiteral("Par (Id)")});
+    EXPECT_EQ(cat.viewText(QStringLiteral("Topo \"Pares\"")), joined);
+    const auto viewCols = cat.columns(QStringLiteral("Topo \"Pares\""));
+    ASSERT_EQ(viewCols.size(), 2u);
+    EXPECT_EQ(viewCols[1].name, QStringLiteral("Par (Id)"));
+    EXPECT_EQ(cat.views(), (QStringList{QStringLiteral("Topo \"Pares\""), QStringLiteral("Topo Consulta")}));
     EXPECT_EQ(cat.tables(), (QStringList{QStringLiteral("TabAux_Topografia"), QStringLiteral("TabAux_Versao")}));
 }

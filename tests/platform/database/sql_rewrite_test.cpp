@@ -1,8 +1,12 @@
 #include "TestDb.h"
 
 #include "platform/database/Catalog.h"
+#include "platform/database/Database.h"
 #include "platform/database/Recordset.h"
 #include "platform/database/SqlRewrite.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 using namespace sql;
 
@@ -22,7 +26,23 @@ TEST(SqlRewrite, AccessFormsBecomeSqlite)
         {"WHERE F=False OR G<>True", "WHERE F= 0 OR G= 0"},
         {"SELECT DISTINCTROW x FROM T", "SELECT DISTINCT x FROM T"},
         {"SELECT Left(x, 2), Right(x,1) FROM A LEFT JOIN B ON 1 RIGHT JOIN C ON 1",
-         "SELECT acc_left(x, 2), acc_right(x,1) FROM A LEFT JOIN B ON 1 RIGHT JOIN C ON 1"},
+         "SELECT acc_left(x, 2), acc_right(x,1) FROM C LEFT JOIN (A LEFT JOIN B ON 1) ON 1"},
+        // RIGHT JOIN turned into LEFT JOIN with its sides swapped, nested, with names bracketed,
+        // aliased, in a subquery and before a WHERE; the rest of the text kept byte for byte.
+        {"SELECT L.a, X.b FROM L RIGHT JOIN X ON L.Id = X.c", "SELECT L.a, X.b FROM X LEFT JOIN L ON L.Id = X.c"},
+        {"SELECT A.a FROM A RIGHT JOIN (B RIGHT OUTER JOIN [C D] ON B.[Id] = [C D].b) ON A.Id = B.x WHERE True",
+         "SELECT A.a FROM ([C D] LEFT JOIN B ON B.[Id] = [C D].b) LEFT JOIN A ON A.Id = B.x WHERE True"},
+        {"SELECT x.b FROM L AS l RIGHT JOIN X x ON (l.Id = x.c AND l.k > 0) ORDER BY x.b",
+         "SELECT x.b FROM X x LEFT JOIN L AS l ON (l.Id = x.c AND l.k > 0) ORDER BY x.b"},
+        {"SELECT a FROM T WHERE a IN (SELECT X.a FROM L RIGHT JOIN X ON L.Id = X.c)",
+         "SELECT a FROM T WHERE a IN (SELECT X.a FROM X LEFT JOIN L ON L.Id = X.c)"},
+        {"SELECT X.*, L.a FROM (L RIGHT JOIN X ON L.Id = X.c) INNER JOIN M ON M.Id = X.m",
+         "SELECT X.*, L.a FROM (X LEFT JOIN L ON L.Id = X.c) INNER JOIN M ON M.Id = X.m"},
+        // Left as written: a bare "*" (the column order would change), USING, quoted text.
+        {"SELECT * FROM L RIGHT JOIN X ON L.Id = X.c", "SELECT * FROM L RIGHT JOIN X ON L.Id = X.c"},
+        {"SELECT X.a FROM L RIGHT JOIN X USING (Id)", "SELECT X.a FROM L RIGHT JOIN X USING (Id)"},
+        {"SELECT T.a FROM T WHERE N = 'L RIGHT JOIN X ON 1' AND [L RIGHT JOIN X] = 1",
+         "SELECT T.a FROM T WHERE N = 'L RIGHT JOIN X ON 1' AND [L RIGHT JOIN X] = 1"},
         // Untouched: quoted texts, bracketed names, plain SQL, a bare True, "!=".
         {"WHERE N = 'A!b #1/1/2020# & True' AND [x!y] = 1", "WHERE N = 'A!b #1/1/2020# & True' AND [x!y] = 1"},
         {"SELECT * From TAB_Apartamentos WHERE True ORDER BY TAB_Apartamentos.Id DESC",
@@ -31,7 +51,12 @@ TEST(SqlRewrite, AccessFormsBecomeSqlite)
         {"WHERE Nome = 'D''Ávila' & 'x'", "WHERE Nome = 'D''Ávila' || 'x'"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rewriteAccessSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(rewriteAccessSql(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+
+    // Deep parentheses are walked once each (a walk that went back over them would never end).
+    const QString deep = QString(60, u'(') + QStringLiteral("T.a = 1") + QString(60, u')');
+    EXPECT_EQ(rewriteAccessSql(QStringLiteral("SELECT T.a FROM L RIGHT JOIN T ON L.Id = T.b WHERE ") + deep),
+              QStringLiteral("SELECT T.a FROM T LEFT JOIN L ON L.Id = T.b WHERE ") + deep);
 }
 
 namespace {
@@ -77,6 +102,35 @@ const char* kApartmentFrom =
     "ON TabAux_Tratamento_Logradouro.Id = TabAux_Endereco.Logradouro_Tratamento) "
     "ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome) ON TabAux_Condominio.Id = TAB_Apartamentos.Id_Condominio) "
     "ON TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao";
+
+// The garage export query and the geocoding address query, as the program writes them.
+const char* kGarageExport =
+    "SELECT Tab_Garagens.Id, [TabAux_Endereco]![LatitudeG]+[TabAux_Endereco]![LatitudeM]/60+[TabAux_Endereco]![LatitudeS]/3600 AS x,\t\t"
+    " [TabAux_Endereco]![LongitudeG]+[TabAux_Endereco]![LongitudeM]/60+[TabAux_Endereco]![LongitudeS]/3600 AS y, "
+    "TabAux_Condominio.Localizacao_Cond, TabAux_Evento.Data_Evento, TabAux_Municipios.Municipio, TabAux_Bairros.Bairro, "
+    "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Tipo_Logradouro.[Tipo de Logradouro], TabAux_Logradouro.Logradouro, "
+    "TabAux_Endereco.Numero, TabAux_Endereco.Bloco, TabAux_Endereco.Complemento, Tab_Garagens.Tipo_Vaga, "
+    "Tab_Garagens.Area_Privativa_Garagem, Tab_Garagens.Idade_Estimada_Prd, Tab_Garagens.Eq_Elevador_Estacionamento, "
+    "Tab_Garagens.Eq_Elevador_Carros, Tab_Garagens.Insercao, Tab_Garagens.Manobras, Tab_Garagens.Uso_Manobrista, "
+    "Tab_Garagens.Servico_Vigias, Tab_Garagens.Cameras_Seguranca, Tab_Garagens.Portao_Eletronico, TabAux_Evento.Preco_total "
+    "FROM TabAux_Municipios RIGHT JOIN (TabAux_Logradouro RIGHT JOIN (TabAux_Tratamento_Logradouro RIGHT JOIN "
+    "(TabAux_Tipo_Logradouro RIGHT JOIN (TabAux_Evento INNER JOIN (TabAux_Bairros RIGHT JOIN (TabAux_Condominio INNER JOIN "
+    "(TabAux_Endereco INNER JOIN Tab_Garagens ON TabAux_Endereco.Id = Tab_Garagens.Id_Endereco) ON TabAux_Condominio.Id = "
+    "Tab_Garagens.Id_Condominio) ON TabAux_Bairros.Id = TabAux_Endereco.Bairro) ON TabAux_Evento.Id = Tab_Garagens.Id_Evento) "
+    "ON TabAux_Tipo_Logradouro.Id = TabAux_Endereco.Logradouro_Tipo) ON TabAux_Tratamento_Logradouro.Id = "
+    "TabAux_Endereco.Logradouro_Tratamento) ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome) ON "
+    "TabAux_Municipios.Id = TabAux_Endereco.Municipio";
+
+const char* kAddressQuery =
+    "SELECT TabAux_Endereco.Id, TabAux_Endereco.LatitudeG, TabAux_Endereco.LatitudeM, TabAux_Endereco.LatitudeS, "
+    "TabAux_Endereco.LongitudeG, TabAux_Endereco.LongitudeM, TabAux_Endereco.LongitudeS, TabAux_Endereco.Hemisferio_Sul, "
+    "TabAux_UF.UF, TabAux_Municipios.Municipio, TabAux_Tipo_Logradouro.[Tipo de Logradouro], "
+    "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Logradouro.Logradouro, TabAux_Endereco.Numero, TabAux_Endereco.CEP "
+    "FROM TabAux_UF RIGHT JOIN (TabAux_Tratamento_Logradouro RIGHT JOIN (TabAux_Tipo_Logradouro RIGHT JOIN "
+    "(TabAux_Municipios RIGHT JOIN (TabAux_Logradouro RIGHT JOIN TabAux_Endereco ON TabAux_Logradouro.[Id] = "
+    "TabAux_Endereco.[Logradouro_Nome]) ON TabAux_Municipios.[Id] = TabAux_Endereco.[Municipio]) ON "
+    "TabAux_Tipo_Logradouro.[Id] = TabAux_Endereco.[Logradouro_Tipo]) ON TabAux_Tratamento_Logradouro.[Id] = "
+    "TabAux_Endereco.[Logradouro_Tratamento]) ON TabAux_UF.[Id] = TabAux_Endereco.[UF]";
 
 } // namespace
 
@@ -158,37 +212,13 @@ TEST_F(PropertyDb, RecordFilterWithDatesAndNeighbourhoods)
 
 TEST_F(PropertyDb, GarageExportAndAddressQueries)
 {
-    const auto garages = rows(QStringLiteral(
-        "SELECT Tab_Garagens.Id, [TabAux_Endereco]![LatitudeG]+[TabAux_Endereco]![LatitudeM]/60+[TabAux_Endereco]![LatitudeS]/3600 AS x,\t\t"
-        " [TabAux_Endereco]![LongitudeG]+[TabAux_Endereco]![LongitudeM]/60+[TabAux_Endereco]![LongitudeS]/3600 AS y, "
-        "TabAux_Condominio.Localizacao_Cond, TabAux_Evento.Data_Evento, TabAux_Municipios.Municipio, TabAux_Bairros.Bairro, "
-        "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Tipo_Logradouro.[Tipo de Logradouro], TabAux_Logradouro.Logradouro, "
-        "TabAux_Endereco.Numero, TabAux_Endereco.Bloco, TabAux_Endereco.Complemento, Tab_Garagens.Tipo_Vaga, "
-        "Tab_Garagens.Area_Privativa_Garagem, Tab_Garagens.Idade_Estimada_Prd, Tab_Garagens.Eq_Elevador_Estacionamento, "
-        "Tab_Garagens.Eq_Elevador_Carros, Tab_Garagens.Insercao, Tab_Garagens.Manobras, Tab_Garagens.Uso_Manobrista, "
-        "Tab_Garagens.Servico_Vigias, Tab_Garagens.Cameras_Seguranca, Tab_Garagens.Portao_Eletronico, TabAux_Evento.Preco_total "
-        "FROM TabAux_Municipios RIGHT JOIN (TabAux_Logradouro RIGHT JOIN (TabAux_Tratamento_Logradouro RIGHT JOIN "
-        "(TabAux_Tipo_Logradouro RIGHT JOIN (TabAux_Evento INNER JOIN (TabAux_Bairros RIGHT JOIN (TabAux_Condominio INNER JOIN "
-        "(TabAux_Endereco INNER JOIN Tab_Garagens ON TabAux_Endereco.Id = Tab_Garagens.Id_Endereco) ON TabAux_Condominio.Id = "
-        "Tab_Garagens.Id_Condominio) ON TabAux_Bairros.Id = TabAux_Endereco.Bairro) ON TabAux_Evento.Id = Tab_Garagens.Id_Evento) "
-        "ON TabAux_Tipo_Logradouro.Id = TabAux_Endereco.Logradouro_Tipo) ON TabAux_Tratamento_Logradouro.Id = "
-        "TabAux_Endereco.Logradouro_Tratamento) ON TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome) ON "
-        "TabAux_Municipios.Id = TabAux_Endereco.Municipio"));
+    const auto garages = rows(QString::fromUtf8(kGarageExport));
     ASSERT_EQ(garages.size(), 1);
     EXPECT_EQ(garages[0].size(), 25);
     EXPECT_NEAR(garages[0][1].toDouble(), 23 + 33 / 60.0 + 1.8 / 3600, 1e-12);
     EXPECT_EQ(garages[0][24].toDouble(), 45000.0);
 
-    const auto addresses = rows(QStringLiteral(
-        "SELECT TabAux_Endereco.Id, TabAux_Endereco.LatitudeG, TabAux_Endereco.LatitudeM, TabAux_Endereco.LatitudeS, "
-        "TabAux_Endereco.LongitudeG, TabAux_Endereco.LongitudeM, TabAux_Endereco.LongitudeS, TabAux_Endereco.Hemisferio_Sul, "
-        "TabAux_UF.UF, TabAux_Municipios.Municipio, TabAux_Tipo_Logradouro.[Tipo de Logradouro], "
-        "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Logradouro.Logradouro, TabAux_Endereco.Numero, TabAux_Endereco.CEP "
-        "FROM TabAux_UF RIGHT JOIN (TabAux_Tratamento_Logradouro RIGHT JOIN (TabAux_Tipo_Logradouro RIGHT JOIN "
-        "(TabAux_Municipios RIGHT JOIN (TabAux_Logradouro RIGHT JOIN TabAux_Endereco ON TabAux_Logradouro.[Id] = "
-        "TabAux_Endereco.[Logradouro_Nome]) ON TabAux_Municipios.[Id] = TabAux_Endereco.[Municipio]) ON "
-        "TabAux_Tipo_Logradouro.[Id] = TabAux_Endereco.[Logradouro_Tipo]) ON TabAux_Tratamento_Logradouro.[Id] = "
-        "TabAux_Endereco.[Logradouro_Tratamento]) ON TabAux_UF.[Id] = TabAux_Endereco.[UF]"));
+    const auto addresses = rows(QString::fromUtf8(kAddressQuery));
     EXPECT_EQ(addresses.size(), 3); // every address row, with empty lookups where a code names no row
 }
 
@@ -246,4 +276,149 @@ TEST_F(PropertyDb, StoredQueryAndDuplicates)
     const auto d = rows(dup);
     ASSERT_EQ(d.size(), 2);
     EXPECT_EQ(d[0][11].toInt() + d[1][11].toInt(), 3);
+}
+
+namespace {
+
+// The FROM part of a record list, built from the innermost step outward as the document builds
+// it: "<table> <join> (<previous>) ON <condition>"; T stands for the property table.
+QString listFrom(const QString& table, const QStringList& steps, bool reportOutermost)
+{
+    static const QHash<QString, QPair<bool, QString>> join = {
+        {QStringLiteral("TabAux_Endereco"), {false, QStringLiteral("TabAux_Endereco.Id = T.Id_Endereco")}},
+        {QStringLiteral("TabAux_Vistoria"), {false, QStringLiteral("TabAux_Vistoria.Id = T.Id_Vistoria")}},
+        {QStringLiteral("TabAux_Evento"), {false, QStringLiteral("TabAux_Evento.Id = T.Id_Evento")}},
+        {QStringLiteral("TabAux_Condominio"), {false, QStringLiteral("TabAux_Condominio.Id = T.Id_Condominio")}},
+        {QStringLiteral("TabAux_Laudo_Avaliacao"), {false, QStringLiteral("TabAux_Laudo_Avaliacao.Id = T.Id_Laudo")}},
+        {QStringLiteral("TabAux_Bairros"), {true, QStringLiteral("TabAux_Bairros.Id = TabAux_Endereco.Bairro")}},
+        {QStringLiteral("TabAux_UF"), {true, QStringLiteral("TabAux_UF.Id = TabAux_Endereco.UF")}},
+        {QStringLiteral("TabAux_Municipios"), {true, QStringLiteral("TabAux_Municipios.Id = TabAux_Endereco.Municipio")}},
+        {QStringLiteral("TabAux_Tipo_Logradouro"),
+         {true, QStringLiteral("TabAux_Tipo_Logradouro.Id = TabAux_Endereco.Logradouro_Tipo")}},
+        {QStringLiteral("TabAux_Tratamento_Logradouro"),
+         {true, QStringLiteral("TabAux_Tratamento_Logradouro.Id = TabAux_Endereco.Logradouro_Tratamento")}},
+        {QStringLiteral("TabAux_Logradouro"), {true, QStringLiteral("TabAux_Logradouro.Id = TabAux_Endereco.Logradouro_Nome")}},
+        {QStringLiteral("TabAux_Origem_Informacao"),
+         {true, QStringLiteral("TabAux_Origem_Informacao.Id = TabAux_Evento.Origem_Informacao")}},
+    };
+    QStringList all = steps;
+    if (reportOutermost)
+        all << QStringLiteral("TabAux_Laudo_Avaliacao");
+    QString from = all[0] + QStringLiteral(" INNER JOIN T ON ") + join[all[0]].second;
+    for (qsizetype i = 1; i < all.size(); ++i)
+        from = all[i] + (join[all[i]].first ? QStringLiteral(" RIGHT JOIN (") : QStringLiteral(" INNER JOIN (")) + from
+            + QStringLiteral(") ON ") + join[all[i]].second;
+    if (reportOutermost)
+        from = u'(' + from + u')';
+    return from.replace(QRegularExpression(QStringLiteral("\\bT\\b")), table);
+}
+
+} // namespace
+
+TEST_F(PropertyDb, RightJoinsTurnedAroundKeepRowsAndColumns)
+{
+    // More links that name no lookup row, an apartment on an address with none at all, and
+    // garages with and without them.
+    conn.execute(QStringLiteral("UPDATE TabAux_Evento SET Origem_Informacao = 9 WHERE Id = 2"));
+    conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET Logradouro_Tipo = 9, Logradouro_Tratamento = NULL WHERE Id = 2"));
+    conn.execute(QStringLiteral("INSERT INTO TAB_Apartamentos (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
+                                "VALUES (3, 2, 3, 2, 1), (2, 3, 1, 3, 0)"));
+    conn.execute(QStringLiteral("INSERT INTO TAB_Garagens (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
+                                "VALUES (2, 2, 2, 2, 1), (3, 1, 1, 1, 1), (2, 1, 2, 1, 5)"));
+
+    const QString apSelect = QStringLiteral("SELECT ") + QString::fromUtf8(kApartmentSelect) + QStringLiteral(" FROM ");
+    const QString garageSelect = QStringLiteral(
+        "SELECT Tab_Garagens.Id, [TabAux_Endereco]![LatitudeG]+[TabAux_Endereco]![LatitudeM]/60 AS x, TabAux_UF.UF, "
+        "TabAux_Municipios.Municipio, TabAux_Bairros.Bairro, TabAux_Tipo_Logradouro.[Tipo de Logradouro], "
+        "TabAux_Tratamento_Logradouro.Tratamento, TabAux_Logradouro.Logradouro, TabAux_Origem_Informacao.[Origem Informação], "
+        "TabAux_Laudo_Avaliacao.Valor_Avaliacao, TabAux_Evento.Preco_total FROM ");
+    const QString listTail = QStringLiteral(" WHERE True ORDER BY TAB_Apartamentos.Id DESC");
+    const QStringList type1 = {"TabAux_Endereco", "TabAux_Vistoria", "TabAux_Evento", "TabAux_Bairros", "TabAux_UF",
+                               "TabAux_Municipios", "TabAux_Tipo_Logradouro", "TabAux_Tratamento_Logradouro",
+                               "TabAux_Logradouro", "TabAux_Condominio", "TabAux_Origem_Informacao"};
+    const QStringList type2 = {"TabAux_Endereco", "TabAux_Vistoria", "TabAux_Evento", "TabAux_Origem_Informacao",
+                               "TabAux_Bairros", "TabAux_UF", "TabAux_Municipios", "TabAux_Tipo_Logradouro",
+                               "TabAux_Tratamento_Logradouro", "TabAux_Logradouro", "TabAux_Condominio"};
+    const QStringList type3 = {"TabAux_Condominio", "TabAux_Vistoria", "TabAux_Endereco", "TabAux_Bairros", "TabAux_UF",
+                               "TabAux_Municipios", "TabAux_Tipo_Logradouro", "TabAux_Tratamento_Logradouro",
+                               "TabAux_Logradouro", "TabAux_Evento", "TabAux_Origem_Informacao"};
+    const struct {
+        const char* what;
+        QString sqlText;
+        qsizetype rowCount;
+    } cases[] = {
+        {"apartment list", apSelect + QString::fromUtf8(kApartmentFrom) + listTail, 4},
+        {"steps of houses", apSelect + listFrom(QStringLiteral("TAB_Apartamentos"), type2, false) + listTail, 4},
+        {"steps of plots", apSelect + listFrom(QStringLiteral("TAB_Apartamentos"), type3, false) + listTail, 4},
+        {"steps of types 4 to 10", garageSelect + listFrom(QStringLiteral("Tab_Garagens"), type3, true)
+                                       + QStringLiteral(" WHERE True ORDER BY TAB_Garagens.Id DESC"), 3},
+        {"garage export", QString::fromUtf8(kGarageExport), 4},
+        {"geocoding addresses", QString::fromUtf8(kAddressQuery), 3},
+    };
+    ASSERT_EQ(cases[0].sqlText, apSelect + listFrom(QStringLiteral("TAB_Apartamentos"), type1, false) + listTail);
+
+    auto run = [this](const QString& text, bool rewrite, QStringList& columns) {
+        Statement st = conn.prepare(text, rewrite);
+        columns.clear();
+        // The names the layer gives (SQLite's own "Id:3" suffixes follow the join order).
+        const QStringList names = resultColumnNames(st);
+        for (int c = 0; c < st.columnCount(); ++c)
+            columns << names[c] + u'|' + st.columnTable(c) + u'|' + st.columnOrigin(c);
+        QStringList out;
+        while (st.step()) {
+            QStringList cells;
+            for (int c = 0; c < st.columnCount(); ++c)
+                cells << (st.isNull(c) ? QStringLiteral("<null>") : st.value(c).toString());
+            out << cells.join(u'\x1f');
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString native = rewriteAccessForms(c.sqlText);
+        ASSERT_TRUE(native.contains(QLatin1String("RIGHT JOIN")));
+        ASSERT_FALSE(rewriteAccessSql(c.sqlText).contains(QLatin1String("RIGHT JOIN")));
+        QStringList nativeColumns, columns;
+        QStringList nativeRows = run(native, false, nativeColumns);
+        QStringList rewritten = run(c.sqlText, true, columns);
+        EXPECT_EQ(columns.join(u'\n').toStdString(), nativeColumns.join(u'\n').toStdString());
+        EXPECT_EQ(rewritten.size(), c.rowCount);
+        if (!c.sqlText.contains(QLatin1String("ORDER BY"))) {
+            nativeRows.sort();
+            rewritten.sort();
+        }
+        EXPECT_EQ(rewritten.join(u'\n').toStdString(), nativeRows.join(u'\n').toStdString());
+        // One pass over the main table; every other table found through its key.
+        QStringList plan;
+        Statement st = conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + rewriteAccessSql(c.sqlText), false);
+        while (st.step())
+            plan << st.columnText(3);
+        EXPECT_EQ(plan.join(u'\n').count(QLatin1String("SCAN ")), 1) << plan.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(PropertyDb, ApartmentListLooksLookupsUpByKey)
+{
+    const QString sqlText = QStringLiteral("SELECT ") + QString::fromUtf8(kApartmentSelect) + QStringLiteral(" FROM ")
+        + QString::fromUtf8(kApartmentFrom) + QStringLiteral(" WHERE True ORDER BY TAB_Apartamentos.Id DESC");
+    auto plan = [this](const QString& text) {
+        QStringList steps;
+        Statement st = conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + text, false);
+        while (st.step())
+            steps << st.columnText(3);
+        return steps;
+    };
+    const QStringList steps = plan(rewriteAccessSql(sqlText));
+    const QString all = steps.join(u'\n');
+    // One pass over the apartments; every linked and lookup table found through its key.
+    EXPECT_FALSE(all.contains(QLatin1String("RIGHT-JOIN"))) << all.toStdString();
+    EXPECT_EQ(all.count(QLatin1String("SCAN ")), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains(QLatin1String("SCAN TAB_Apartamentos"))) << all.toStdString();
+    for (const char* t : {"TabAux_Endereco", "TabAux_Vistoria", "TabAux_Evento", "TabAux_Bairros", "TabAux_UF",
+                          "TabAux_Municipios", "TabAux_Tipo_Logradouro", "TabAux_Tratamento_Logradouro",
+                          "TabAux_Logradouro", "TabAux_Condominio", "TabAux_Origem_Informacao"})
+        EXPECT_TRUE(all.contains(QStringLiteral("SEARCH %1 USING INTEGER PRIMARY KEY").arg(QLatin1String(t))))
+            << t << '\n' << all.toStdString();
+    // As written, SQLite scans a lookup table against the whole join.
+    EXPECT_TRUE(plan(rewriteAccessForms(sqlText)).join(u'\n').contains(QLatin1String("RIGHT-JOIN")));
 }
