@@ -346,6 +346,17 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
         writeBytes(path("broken.xlsx"), c.bytes);
         EXPECT_THROW(m_engine->Open(path("broken.xlsx").string()), SpreadsheetError) << c.what;
     }
+    // Files with a few bytes changed that make the reading libraries abort (a failed assertion in
+    // one, a double free in the other): the program must live on.
+    for (const char* name : {"damaged.xlsx", "damaged.xls"}) {
+        try {
+            m_engine->Open(fixture(name));
+            ADD_FAILURE() << name << " must not open";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << name;
+            EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+        }
+    }
     try {
         m_engine->Open(path("missing.xlsx").string());
         FAIL() << "a missing file must not open";
