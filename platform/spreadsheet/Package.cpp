@@ -27,7 +27,8 @@ void put32(std::string& s, unsigned long v) {
 
 std::string deflateRaw(const std::string& in) {
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // A fast level: parts are rebuilt only to mend them, and the files stay about as small.
+    if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("cannot start compression");
     std::string out(deflateBound(&z, uLong(in.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
