@@ -286,7 +286,12 @@ class Formula final : public ss::iface::import_formula {
 public:
     explicit Formula(SheetImport& s) : m_sheet(s) {}
     void set_position(ss::row_t row, ss::col_t col) override { m_row = row; m_col = col; }
-    void set_formula(ss::formula_grammar_t, std::string_view f) override { m_text = f; m_hasText = true; }
+    void set_formula(ss::formula_grammar_t g, std::string_view f) override {
+        // Only formulas in the .xlsx grammar can be written again; of others the result is kept.
+        if (g != ss::formula_grammar_t::xlsx) return;
+        m_text = f;
+        m_hasText = true;
+    }
     void set_shared_formula_index(size_t) override {}
     void set_result_string(std::string_view v) override { m_result = Kind::Text; m_string = v; }
     void set_result_value(double v) override { m_result = Kind::Number; m_value = v; }
@@ -372,7 +377,7 @@ public:
     void setFormula(ss::row_t row, ss::col_t col, const std::string& text, bool hasText, Kind result, double value,
                     const std::string& str) {
         if (!valid(row, col)) return;
-        if (!hasText) {  // a dependant of a shared formula: keep its result
+        if (!hasText) {  // a dependant of a shared formula, or another grammar: keep the result
             if (result == Kind::Text) setText(row, col, str);
             else if (result == Kind::Number || result == Kind::Bool) setNumber(row, col, value, result);
             return;
