@@ -5,6 +5,8 @@
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 
 #include <cmath>
 #include <stdexcept>
@@ -88,6 +90,7 @@ public:
     std::vector<std::string> formats;  // in commit order
     bool formatIds = false;
     std::vector<Xf> xfs;
+    std::vector<bool> wrap;  // per cell format, from the file's own style part (the reader gives none)
 
     Font font;
     Fill fill;
@@ -252,6 +255,7 @@ public:
         if (f.numberFormat == "General" || f.numberFormat == "GENERAL") f.numberFormat.clear();
         f.hAlign = x.hAlign;
         f.vAlign = x.vAlign == 2 ? -1 : x.vAlign;
+        f.wrap = xfIndex < wrap.size() && wrap[xfIndex];
         return f;
     }
 };
@@ -477,6 +481,7 @@ public:
         return i >= 0 && std::size_t(i) < m_imports.size() ? m_imports[i].get() : nullptr;
     }
     void finalize() override {}
+    void setWrapFlags(std::vector<bool> w) { m_styles.wrap = std::move(w); }
 
     // Turns the file's cell formats into the book's styles and marks date-formatted numbers.
     void resolveStyles() {
@@ -513,9 +518,46 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The wrap flag of each cell format ("<cellXfs>" of "xl/styles.xml"), in format order.
+std::vector<bool> xlsxWrapFlags(const std::string& bytes) {
+    std::vector<bool> flags;
+    std::vector<unsigned char> buf;
+    try {
+        orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        orcus::zip_archive archive(&stream);
+        archive.load();
+        if (!archive.read_file_entry("xl/styles.xml", buf)) return flags;
+    } catch (...) {
+        return flags;
+    }
+    std::string_view x(reinterpret_cast<const char*>(buf.data()), buf.size());
+    auto begin = x.find("<cellXfs"), end = x.find("</cellXfs>");
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return flags;
+    std::string_view xfs = x.substr(begin, end - begin);
+    std::size_t pos = xfs.find('>');
+    while (pos != std::string_view::npos) {
+        auto at = xfs.find("<xf", pos);
+        if (at == std::string_view::npos) break;
+        auto tagEnd = xfs.find('>', at);
+        if (tagEnd == std::string_view::npos) break;
+        std::size_t close = xfs[tagEnd - 1] == '/' ? tagEnd : xfs.find("</xf>", tagEnd);
+        if (close == std::string_view::npos) close = xfs.size();
+        std::string_view xf = xfs.substr(at, close - at);
+        flags.push_back(xf.find("wrapText=\"1\"") != std::string_view::npos ||
+                        xf.find("wrapText=\"true\"") != std::string_view::npos);
+        pos = close;
+    }
+    return flags;
+}
+
+}  // namespace
+
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
     auto book = std::make_unique<Book>();
     Factory factory(*book);
+    if (!ods) factory.setWrapFlags(xlsxWrapFlags(bytes));
     try {
         if (ods) {
             orcus::orcus_ods filter(&factory);

@@ -59,6 +59,7 @@ TEST(SpreadsheetWorkbookModelTest, StylesMergesAndSizesSurviveWriteAndRead) {
         f.pattern = 1;
         f.fillColor = 0xC2D59A;
         f.hAlign = 5;
+        f.wrap = true;
         styles.push_back(f);
     }
 
@@ -102,6 +103,7 @@ TEST(SpreadsheetWorkbookModelTest, StylesMergesAndSizesSurviveWriteAndRead) {
         EXPECT_EQ(got.numberFormat, want.numberFormat);
         EXPECT_EQ(got.hAlign, want.hAlign);
         EXPECT_EQ(got.vAlign, want.vAlign);
+        EXPECT_EQ(got.wrap, want.wrap);
         EXPECT_EQ(got.border, want.border);
         EXPECT_EQ(got.hasBorderColor, want.hasBorderColor);
         EXPECT_EQ(got.borderColor, want.borderColor);
