@@ -91,6 +91,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
+// The process's file mode mask, read without changing it (umask() would race with other threads).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
 // Creates an empty private file beside `target`; returns its path.
 std::string temporaryBeside(const std::string& target) {
     fs::path t(target);
@@ -104,9 +113,7 @@ std::string temporaryBeside(const std::string& target) {
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~currentUmask();
     }
     fchmod(fd, mode);
     ::close(fd);
