@@ -3,6 +3,7 @@
 #include "Spreadsheet.h"
 #include "WorkbookModel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,11 @@ public:
                 } catch (const std::exception& e) {
                     std::remove(tmp.c_str());
                     return fail(S::FileError, e.what());
+                }
+                // On disk before it replaces the old file, so a crash leaves one or the other whole.
+                if (int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                    ::fsync(fd);
+                    ::close(fd);
                 }
                 if (std::rename(tmp.c_str(), m_path.c_str()) != 0) {
                     std::remove(tmp.c_str());
