@@ -423,9 +423,10 @@ public:
     }
     S TrySetAxisBounds(int axis, double mn, double mx) noexcept override {
         if (axis < 0 || axis > 1) return fail(S::InvalidArgument, "unknown axis");
-        if (!std::isfinite(mn) || !std::isfinite(mx) || mn >= mx) return fail(S::InvalidArgument, "bad axis bounds");
+        if (!std::isfinite(mn) || !std::isfinite(mx)) return fail(S::InvalidArgument, "axis bounds not finite");
         ChartAxis& a = chart().axes[axis];
-        a.hasMin = a.hasMax = true;
+        // Bounds in the wrong order (0.98 and 1.02 times one negative value) leave the scale automatic.
+        a.hasMin = a.hasMax = mn < mx;
         a.min = mn;
         a.max = mx;
         return ok();

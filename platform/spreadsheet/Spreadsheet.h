@@ -208,6 +208,7 @@ public:
     // Adds a series over two R1C1 (or A1) ranges of the chart's worksheet; index counted from 1.
     virtual SpreadsheetStatus TryAddSeries(const char* xRange, const char* yRange, int* index) noexcept = 0;
     virtual SpreadsheetStatus TrySetAxisFont(int axis, const char* name, double points) noexcept = 0;
+    // Bounds that are not in increasing order leave the axis scaled automatically.
     virtual SpreadsheetStatus TrySetAxisBounds(int axis, double minimum, double maximum) noexcept = 0;
     virtual SpreadsheetStatus TrySetAxisNumberFormat(int axis, const char* format) noexcept = 0;
     // Option 1 on an axis shows its major grid lines, 0 hides them.

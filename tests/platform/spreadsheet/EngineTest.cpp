@@ -492,6 +492,10 @@ TEST_F(SpreadsheetEngineTest, OpenpyxlReadsBackWhatTheWriterWrote) {
     chart->SetLegend(false);
     chart->SetSeriesLine(series, 1);
     chart->SetSeriesTrendLine(series, true, true, 0.0, 0.0);
+    // A chart over one negative estimate gets bounds in the wrong order: not an error.
+    auto flat = report->CreateChart(ChartScatter, 20, 2, 30, 6);
+    flat->AddSeries("R9C4:R9C4", "R9C4:R9C4");
+    EXPECT_NO_THROW(flat->SetAxisBounds(AxisX, 0.98 * -1.0, 1.02 * -1.0));
     EXPECT_THROW(values->CreateChart(4, 1, 1, 2, 2), SpreadsheetError);
     EXPECT_THROW(chart->AddSeries("nonsense", "R4C7:R12C7"), SpreadsheetError);
     wb->Close();
