@@ -6,11 +6,13 @@
 #include "Notation.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -54,7 +56,7 @@ public:
     }
     void raw(void* dst, std::size_t n) {
         need(n);
-        std::memcpy(dst, m_b.data() + m_pos, n);
+        if (n) std::memcpy(dst, m_b.data() + m_pos, n);
         m_pos += n;
     }
 
@@ -119,7 +121,7 @@ std::string serialize(const Book& book) {
         w.pod(std::uint64_t(s->rows.size()));
         for (const auto& row : s->rows) {
             w.pod(std::uint64_t(row.size()));
-            w.buf.append(reinterpret_cast<const char*>(row.data()), row.size() * sizeof(Cell));
+            if (!row.empty()) w.buf.append(reinterpret_cast<const char*>(row.data()), row.size() * sizeof(Cell));
         }
         w.pod(std::uint64_t(s->strings.size()));
         for (const std::string& t : s->strings) w.str(t);
@@ -203,9 +205,32 @@ bool writeAll(int fd, const char* data, std::size_t n) {
     return true;
 }
 
+// Limits of the child: a damaged package can declare parts of many gigabytes or send a parser into
+// a loop; the child then fails on its own instead of taking the machine's memory or hanging the
+// program. Address-space limits do not work with the address sanitizer's shadow memory.
+void limitChild(std::size_t inputSize) {
+    rlimit cpu{300, 300};
+    setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+    unsigned long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    if (pages) {
+        const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlim_t allowance = (rlim_t(2) << 30) + rlim_t(inputSize) * 64;
+        rlimit as{used + allowance, used + allowance};
+        setrlimit(RLIMIT_AS, &as);
+    }
+#else
+    (void)inputSize;
+#endif
+}
+
 }  // namespace
 
-std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse) {
+std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse, std::size_t inputSize) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot start the workbook reader");
     pid_t pid = fork();
@@ -217,6 +242,7 @@ std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>&
     if (pid == 0) {
         // The child: parse, send "1" and the model or "0" and the error, and leave without cleanup.
         ::close(fds[0]);
+        limitChild(inputSize);
         int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) {  // the libraries print remarks of their own
             dup2(null, 1);
@@ -226,6 +252,8 @@ std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>&
         try {
             auto book = parse();
             out = "1" + serialize(*book);
+        } catch (const std::bad_alloc&) {
+            out = "0the workbook is damaged or too large for the memory";
         } catch (const std::exception& e) {
             out = std::string("0") + e.what();
         } catch (...) {

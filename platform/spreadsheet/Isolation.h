@@ -10,7 +10,8 @@
 namespace xls {
 
 // Runs `parse` in a child process and returns its model; throws std::runtime_error with the
-// child's message, or a message about damage when the child did not finish.
-std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse);
+// child's message, or a message about damage when the child did not finish. The child's memory
+// grows with `inputSize`, the size of the file it parses.
+std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse, std::size_t inputSize);
 
 }  // namespace xls

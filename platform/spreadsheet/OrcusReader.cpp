@@ -566,6 +566,9 @@ std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
             orcus::orcus_xlsx filter(&factory);
             filter.read_stream(bytes);
         }
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
+                                 "): it is damaged or too large for the memory");
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
                                  "): " + e.what());

@@ -357,6 +357,16 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
             EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
         }
     }
+#if !defined(__SANITIZE_ADDRESS__)  // the reader's memory limit is off under the address sanitizer
+    // A package whose sheet claims 4 GB: the reader stops at its memory limit.
+    try {
+        m_engine->Open(fixture("oversized.xlsx"));
+        ADD_FAILURE() << "oversized.xlsx must not open";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError);
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+#endif
     try {
         m_engine->Open(path("missing.xlsx").string());
         FAIL() << "a missing file must not open";
