@@ -482,6 +482,8 @@ public:
     }
     void finalize() override {}
     void setWrapFlags(std::vector<bool> w) { m_styles.wrap = std::move(w); }
+    // Dates count from 1904 (workbooks from old Macintosh programs); the import interface does not say.
+    void setDate1904(bool on) { m_date1904 = on; }
 
     // Turns the file's cell formats into the book's styles and marks date-formatted numbers.
     void resolveStyles() {
@@ -501,7 +503,10 @@ public:
                         for (std::size_t i = from; i < dateStyle.size(); ++i)
                             dateStyle[i] = isDateFormat(m_book.styles[i].numberFormat);
                     }
-                    if (c.kind == Kind::Number && dateStyle[c.style]) c.kind = Kind::Date;
+                    if (c.kind == Kind::Number && dateStyle[c.style]) {
+                        c.kind = Kind::Date;
+                        if (m_date1904) c.number += 1462;  // days between the two systems' first days
+                    }
                 }
             }
         }
@@ -514,27 +519,38 @@ private:
     SharedStrings m_strings;
     Styles m_styles;
     std::vector<std::unique_ptr<SheetImport>> m_imports;
+    bool m_date1904 = false;
 };
 
 }  // namespace
 
 namespace {
 
-// The wrap flag of each cell format ("<cellXfs>" of "xl/styles.xml"), in format order.
-std::vector<bool> xlsxWrapFlags(const std::string& bytes) {
-    std::vector<bool> flags;
-    std::vector<unsigned char> buf;
+struct XlsxExtras {
+    std::vector<bool> wrap;  // wrap flag of each cell format ("<cellXfs>" of "xl/styles.xml")
+    bool date1904 = false;   // "date1904" of "xl/workbook.xml"
+};
+
+// What the import interface does not carry, read from the package's own parts.
+XlsxExtras xlsxExtras(const std::string& bytes) {
+    XlsxExtras extras;
+    std::vector<unsigned char> styles, workbook;
     try {
         orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         orcus::zip_archive archive(&stream);
         archive.load();
-        if (!archive.read_file_entry("xl/styles.xml", buf)) return flags;
+        archive.read_file_entry("xl/styles.xml", styles);
+        archive.read_file_entry("xl/workbook.xml", workbook);
     } catch (...) {
-        return flags;
+        return extras;
     }
-    std::string_view x(reinterpret_cast<const char*>(buf.data()), buf.size());
+    std::string_view w(reinterpret_cast<const char*>(workbook.data()), workbook.size());
+    extras.date1904 = w.find("date1904=\"1\"") != std::string_view::npos ||
+                      w.find("date1904=\"true\"") != std::string_view::npos;
+
+    std::string_view x(reinterpret_cast<const char*>(styles.data()), styles.size());
     auto begin = x.find("<cellXfs"), end = x.find("</cellXfs>");
-    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return flags;
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return extras;
     std::string_view xfs = x.substr(begin, end - begin);
     std::size_t pos = xfs.find('>');
     while (pos != std::string_view::npos) {
@@ -545,11 +561,11 @@ std::vector<bool> xlsxWrapFlags(const std::string& bytes) {
         std::size_t close = xfs[tagEnd - 1] == '/' ? tagEnd : xfs.find("</xf>", tagEnd);
         if (close == std::string_view::npos) close = xfs.size();
         std::string_view xf = xfs.substr(at, close - at);
-        flags.push_back(xf.find("wrapText=\"1\"") != std::string_view::npos ||
-                        xf.find("wrapText=\"true\"") != std::string_view::npos);
+        extras.wrap.push_back(xf.find("wrapText=\"1\"") != std::string_view::npos ||
+                              xf.find("wrapText=\"true\"") != std::string_view::npos);
         pos = close;
     }
-    return flags;
+    return extras;
 }
 
 }  // namespace
@@ -557,7 +573,11 @@ std::vector<bool> xlsxWrapFlags(const std::string& bytes) {
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
     auto book = std::make_unique<Book>();
     Factory factory(*book);
-    if (!ods) factory.setWrapFlags(xlsxWrapFlags(bytes));
+    if (!ods) {
+        XlsxExtras extras = xlsxExtras(bytes);
+        factory.setWrapFlags(std::move(extras.wrap));
+        factory.setDate1904(extras.date1904);
+    }
     try {
         if (ods) {
             orcus::orcus_ods filter(&factory);

@@ -39,9 +39,9 @@ void writeBytes(const fs::path& p, std::string_view bytes) {
 }
 
 // Runs a Python helper of this folder with /usr/bin/python3; returns its exit status and output.
-int runPython(const std::string& script, const fs::path& arg, std::string& output) {
+int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
     std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_SOURCE_DIR) + "/tests/platform/spreadsheet/" + script +
-                      "' '" + arg.string() + "' 2>&1";
+                      "' '" + arg.string() + "'" + (arg2.empty() ? "" : " '" + arg2.string() + "'") + " 2>&1";
     output.clear();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
@@ -379,8 +379,11 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
 // The same content in the three formats the engine reads, written by other programs.
 TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     std::string out;
-    fs::path xlsx = path("openpyxl.xlsx");
-    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out), 0) << out;
+    fs::path xlsx = path("openpyxl.xlsx"), mac = path("mac1904.xlsx");
+    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out, mac), 0) << out;
+
+    // Dates of a workbook that counts from 1904 read as the same days.
+    EXPECT_EQ(m_engine->Open(mac.string())->Worksheet(1)->GetDateText(1, 1), "05/03/2021");
 
     for (const std::string& file : {xlsx.string(), fixture("sample.ods"), fixture("sample.xls")}) {
         SCOPED_TRACE(file);
