@@ -3,6 +3,7 @@
 #include "Spreadsheet.h"
 #include "WorkbookModel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
+// The process's file mode mask, read without changing it (umask() would race with other threads).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
 // Creates an empty private file beside `target`; returns its path.
 std::string temporaryBeside(const std::string& target) {
     fs::path t(target);
@@ -104,9 +114,7 @@ std::string temporaryBeside(const std::string& target) {
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~currentUmask();
     }
     fchmod(fd, mode);
     ::close(fd);
@@ -236,6 +244,11 @@ public:
                 } catch (const std::exception& e) {
                     std::remove(tmp.c_str());
                     return fail(S::FileError, e.what());
+                }
+                // On disk before it replaces the old file, so a crash leaves one or the other whole.
+                if (int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                    ::fsync(fd);
+                    ::close(fd);
                 }
                 if (std::rename(tmp.c_str(), m_path.c_str()) != 0) {
                     std::remove(tmp.c_str());
@@ -410,9 +423,10 @@ public:
     }
     S TrySetAxisBounds(int axis, double mn, double mx) noexcept override {
         if (axis < 0 || axis > 1) return fail(S::InvalidArgument, "unknown axis");
-        if (!std::isfinite(mn) || !std::isfinite(mx) || mn >= mx) return fail(S::InvalidArgument, "bad axis bounds");
+        if (!std::isfinite(mn) || !std::isfinite(mx)) return fail(S::InvalidArgument, "axis bounds not finite");
         ChartAxis& a = chart().axes[axis];
-        a.hasMin = a.hasMax = true;
+        // Bounds in the wrong order (0.98 and 1.02 times one negative value) leave the scale automatic.
+        a.hasMin = a.hasMax = mn < mx;
         a.min = mn;
         a.max = mx;
         return ok();

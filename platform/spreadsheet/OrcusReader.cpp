@@ -5,6 +5,8 @@
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 
 #include <cmath>
 #include <stdexcept>
@@ -88,6 +90,7 @@ public:
     std::vector<std::string> formats;  // in commit order
     bool formatIds = false;
     std::vector<Xf> xfs;
+    std::vector<bool> wrap;  // per cell format, from the file's own style part (the reader gives none)
 
     Font font;
     Fill fill;
@@ -252,6 +255,7 @@ public:
         if (f.numberFormat == "General" || f.numberFormat == "GENERAL") f.numberFormat.clear();
         f.hAlign = x.hAlign;
         f.vAlign = x.vAlign == 2 ? -1 : x.vAlign;
+        f.wrap = xfIndex < wrap.size() && wrap[xfIndex];
         return f;
     }
 };
@@ -286,7 +290,12 @@ class Formula final : public ss::iface::import_formula {
 public:
     explicit Formula(SheetImport& s) : m_sheet(s) {}
     void set_position(ss::row_t row, ss::col_t col) override { m_row = row; m_col = col; }
-    void set_formula(ss::formula_grammar_t, std::string_view f) override { m_text = f; m_hasText = true; }
+    void set_formula(ss::formula_grammar_t g, std::string_view f) override {
+        // Only formulas in the .xlsx grammar can be written again; of others the result is kept.
+        if (g != ss::formula_grammar_t::xlsx) return;
+        m_text = f;
+        m_hasText = true;
+    }
     void set_shared_formula_index(size_t) override {}
     void set_result_string(std::string_view v) override { m_result = Kind::Text; m_string = v; }
     void set_result_value(double v) override { m_result = Kind::Number; m_value = v; }
@@ -372,7 +381,7 @@ public:
     void setFormula(ss::row_t row, ss::col_t col, const std::string& text, bool hasText, Kind result, double value,
                     const std::string& str) {
         if (!valid(row, col)) return;
-        if (!hasText) {  // a dependant of a shared formula: keep its result
+        if (!hasText) {  // a dependant of a shared formula, or another grammar: keep the result
             if (result == Kind::Text) setText(row, col, str);
             else if (result == Kind::Number || result == Kind::Bool) setNumber(row, col, value, result);
             return;
@@ -472,6 +481,9 @@ public:
         return i >= 0 && std::size_t(i) < m_imports.size() ? m_imports[i].get() : nullptr;
     }
     void finalize() override {}
+    void setWrapFlags(std::vector<bool> w) { m_styles.wrap = std::move(w); }
+    // Dates count from 1904 (workbooks from old Macintosh programs); the import interface does not say.
+    void setDate1904(bool on) { m_date1904 = on; }
 
     // Turns the file's cell formats into the book's styles and marks date-formatted numbers.
     void resolveStyles() {
@@ -491,7 +503,10 @@ public:
                         for (std::size_t i = from; i < dateStyle.size(); ++i)
                             dateStyle[i] = isDateFormat(m_book.styles[i].numberFormat);
                     }
-                    if (c.kind == Kind::Number && dateStyle[c.style]) c.kind = Kind::Date;
+                    if (c.kind == Kind::Number && dateStyle[c.style]) {
+                        c.kind = Kind::Date;
+                        if (m_date1904) c.number += 1462;  // days between the two systems' first days
+                    }
                 }
             }
         }
@@ -504,13 +519,65 @@ private:
     SharedStrings m_strings;
     Styles m_styles;
     std::vector<std::unique_ptr<SheetImport>> m_imports;
+    bool m_date1904 = false;
 };
+
+}  // namespace
+
+namespace {
+
+struct XlsxExtras {
+    std::vector<bool> wrap;  // wrap flag of each cell format ("<cellXfs>" of "xl/styles.xml")
+    bool date1904 = false;   // "date1904" of "xl/workbook.xml"
+};
+
+// What the import interface does not carry, read from the package's own parts.
+XlsxExtras xlsxExtras(const std::string& bytes) {
+    XlsxExtras extras;
+    std::vector<unsigned char> styles, workbook;
+    try {
+        orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        orcus::zip_archive archive(&stream);
+        archive.load();
+        archive.read_file_entry("xl/styles.xml", styles);
+        archive.read_file_entry("xl/workbook.xml", workbook);
+    } catch (...) {
+        return extras;
+    }
+    std::string_view w(reinterpret_cast<const char*>(workbook.data()), workbook.size());
+    extras.date1904 = w.find("date1904=\"1\"") != std::string_view::npos ||
+                      w.find("date1904=\"true\"") != std::string_view::npos;
+
+    std::string_view x(reinterpret_cast<const char*>(styles.data()), styles.size());
+    auto begin = x.find("<cellXfs"), end = x.find("</cellXfs>");
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return extras;
+    std::string_view xfs = x.substr(begin, end - begin);
+    std::size_t pos = xfs.find('>');
+    while (pos != std::string_view::npos) {
+        auto at = xfs.find("<xf", pos);
+        if (at == std::string_view::npos) break;
+        auto tagEnd = xfs.find('>', at);
+        if (tagEnd == std::string_view::npos) break;
+        std::size_t close = xfs[tagEnd - 1] == '/' ? tagEnd : xfs.find("</xf>", tagEnd);
+        if (close == std::string_view::npos) close = xfs.size();
+        std::string_view xf = xfs.substr(at, close - at);
+        extras.wrap.push_back(xf.find("wrapText=\"1\"") != std::string_view::npos ||
+                              xf.find("wrapText=\"true\"") != std::string_view::npos);
+        pos = close;
+    }
+    return extras;
+}
 
 }  // namespace
 
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
     auto book = std::make_unique<Book>();
     Factory factory(*book);
+    if (!ods) {
+        XlsxExtras extras = xlsxExtras(bytes);
+        factory.setWrapFlags(std::move(extras.wrap));
+        factory.setDate1904(extras.date1904);
+    }
     try {
         if (ods) {
             orcus::orcus_ods filter(&factory);
@@ -519,6 +586,9 @@ std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
             orcus::orcus_xlsx filter(&factory);
             filter.read_stream(bytes);
         }
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
+                                 "): it is damaged or too large for the memory");
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
                                  "): " + e.what());

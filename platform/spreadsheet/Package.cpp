@@ -27,7 +27,8 @@ void put32(std::string& s, unsigned long v) {
 
 std::string deflateRaw(const std::string& in) {
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // A fast level: parts are rebuilt only to mend them, and the files stay about as small.
+    if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("cannot start compression");
     std::string out(deflateBound(&z, uLong(in.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
@@ -232,12 +233,12 @@ std::string prepareXlsx(const std::string& bytes) {
         std::vector<unsigned char> buf;
         for (std::size_t i = 0; i < archive.get_file_entry_count() && !mend; ++i) {
             std::string_view name = archive.get_file_entry_name(i);
-            bool rels = endsWith(name, ".rels");
-            if (!rels && !isWorksheetPart(name)) continue;
+            bool rels = endsWith(name, ".rels"), styles = name == "xl/styles.xml";
+            if (!rels && !styles && !isWorksheetPart(name)) continue;
             buf.clear();
             if (!archive.read_file_entry(name, buf)) continue;
             std::string_view data(reinterpret_cast<const char*>(buf.data()), buf.size());
-            mend = data.find(rels ? "Target=\"/" : "t=\"inlineStr\"") != std::string_view::npos;
+            mend = data.find(rels ? "Target=\"/" : styles ? "<u/>" : "t=\"inlineStr\"") != std::string_view::npos;
         }
     } catch (...) {
         return bytes;  // the reader reports what is wrong with the package
@@ -245,8 +246,14 @@ std::string prepareXlsx(const std::string& bytes) {
     if (!mend) return bytes;
 
     std::vector<ZipEntry> entries = readZip(bytes);
-    for (ZipEntry& e : entries)
+    for (ZipEntry& e : entries) {
         if (endsWith(e.name, ".rels")) makeTargetsRelative(e);
+        if (e.name == "xl/styles.xml") {
+            // A single underline is written without its value, which the reader does not take.
+            for (auto p = e.data.find("<u/>"); p != std::string::npos; p = e.data.find("<u/>", p))
+                e.data.replace(p, 4, "<u val=\"single\"/>");
+        }
+    }
 
     ZipEntry* table = nullptr;
     for (ZipEntry& e : entries)

@@ -17,7 +17,8 @@ std::vector<ZipEntry> readZip(const std::string& bytes);  // throws on a broken 
 std::string writeZip(const std::vector<ZipEntry>& entries);
 
 // The package as the reader takes it: absolute relationship targets ("/xl/worksheets/sheet1.xml")
-// made relative to their part and inline strings moved into the shared string table. The bytes come
+// made relative to their part, inline strings moved into the shared string table and single
+// underlines ("<u/>") given their value. The bytes come
 // back unchanged when there is nothing to mend (or the package cannot be read).
 std::string prepareXlsx(const std::string& bytes);
 

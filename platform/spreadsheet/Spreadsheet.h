@@ -5,7 +5,8 @@
 // inline, non-virtual members beside them turn a failure into a SpreadsheetError thrown in the
 // caller's own module, so no exception ever crosses the library boundary.
 //
-// Rows and columns are counted from 1 everywhere (cell A1 is (1, 1)). Texts are UTF-8.
+// Rows and columns are counted from 1 everywhere (cell A1 is (1, 1)). Texts are UTF-8. The objects
+// of one workbook are used from one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -208,6 +209,7 @@ public:
     // Adds a series over two R1C1 (or A1) ranges of the chart's worksheet; index counted from 1.
     virtual SpreadsheetStatus TryAddSeries(const char* xRange, const char* yRange, int* index) noexcept = 0;
     virtual SpreadsheetStatus TrySetAxisFont(int axis, const char* name, double points) noexcept = 0;
+    // Bounds that are not in increasing order leave the axis scaled automatically.
     virtual SpreadsheetStatus TrySetAxisBounds(int axis, double minimum, double maximum) noexcept = 0;
     virtual SpreadsheetStatus TrySetAxisNumberFormat(int axis, const char* format) noexcept = 0;
     // Option 1 on an axis shows its major grid lines, 0 hides them.
@@ -264,7 +266,8 @@ public:
     virtual SpreadsheetStatus TryGetCellKind(int row, int col, int* kind) noexcept = 0;
     // The getters leave *out untouched for an empty cell (and for a text that is no number in the
     // numeric getters). The text of a number is its shortest exact form with a decimal point; the
-    // text of a date is its date text. The pointer stays valid until the next call on this sheet.
+    // text of a date is its date text. The pointer stays valid until the next call on this object or
+    // the next change of the sheet; the wrappers below copy it at once.
     virtual SpreadsheetStatus TryGetText(int row, int col, const char** text, std::size_t* length) noexcept = 0;
     // A real gives its whole part (toward zero), clamped to the 32-bit range.
     virtual SpreadsheetStatus TryGetInteger(int row, int col, std::int32_t* value) noexcept = 0;

@@ -1,5 +1,6 @@
 #include "WorkbookModel.h"
 
+#include "Isolation.h"
 #include "Package.h"
 
 #include <algorithm>
@@ -126,7 +127,7 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
             throw std::runtime_error("cannot write a temporary file for the .xls workbook");
         }
         try {
-            auto book = readXls(tmpl);
+            auto book = readIsolated([&] { return readXls(tmpl); }, bytes.size());
             std::remove(tmpl);
             return book;
         } catch (...) {
@@ -138,7 +139,8 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
                    bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false);
+        return readIsolated([&] { return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false); },
+                            bytes.size());
     }
     if (bytes.empty()) throw std::runtime_error("the file is empty");
     throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");
@@ -150,7 +152,8 @@ std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
     std::string bytes(std::size_t(in.tellg()), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw std::runtime_error("cannot read " + path);
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0", 4) == 0) return readXls(path);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0", 4) == 0)
+        return readIsolated([&] { return readXls(path); }, bytes.size());
     return readWorkbook(bytes);
 }
 

@@ -139,8 +139,8 @@ private:
     std::unordered_map<std::size_t, std::vector<std::uint32_t>> m_styleIndex;
 };
 
-// Read a workbook. Throws std::runtime_error with a clear message when the bytes are not a workbook
-// of a known type or cannot be read.
+// Read a workbook (in a child process: see Isolation.h). Throws std::runtime_error with a clear
+// message when the bytes are not a workbook of a known type or cannot be read.
 std::unique_ptr<Book> readWorkbook(const std::string& bytes);
 std::unique_ptr<Book> readWorkbookFile(const std::string& path);
 

@@ -156,11 +156,13 @@ private:
         for (const auto& [col, info] : s.columns) {
             double width = info.width >= 0 ? info.width : LXW_DEF_COL_WIDTH;
             if (info.autoFit) width = std::clamp(double(fit[col]) * 1.1 + 2.0, LXW_DEF_COL_WIDTH, 80.0);
-            check(worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width, format(info.style)),
+            // Sizes read from other files may exceed what the format allows.
+            check(worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), std::min(width, 255.0),
+                                       format(info.style)),
                   "column settings");
         }
         for (const auto& [row, height] : s.rowHeights)
-            check(worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr), "row settings");
+            check(worksheet_set_row(ws, lxw_row_t(row - 1), std::min(height, 409.0), nullptr), "row settings");
         for (const Merge& m : s.merges)
             check(worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1), lxw_row_t(m.r2 - 1),
                                         lxw_col_t(m.c2 - 1), "", nullptr),

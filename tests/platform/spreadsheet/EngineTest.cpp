@@ -39,9 +39,9 @@ void writeBytes(const fs::path& p, std::string_view bytes) {
 }
 
 // Runs a Python helper of this folder with /usr/bin/python3; returns its exit status and output.
-int runPython(const std::string& script, const fs::path& arg, std::string& output) {
+int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
     std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_SOURCE_DIR) + "/tests/platform/spreadsheet/" + script +
-                      "' '" + arg.string() + "' 2>&1";
+                      "' '" + arg.string() + "'" + (arg2.empty() ? "" : " '" + arg2.string() + "'") + " 2>&1";
     output.clear();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
@@ -346,6 +346,28 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
         writeBytes(path("broken.xlsx"), c.bytes);
         EXPECT_THROW(m_engine->Open(path("broken.xlsx").string()), SpreadsheetError) << c.what;
     }
+    // Files with a few bytes changed that make the reading libraries abort (a failed assertion in
+    // one, a double free in the other): the program must live on.
+    for (const char* name : {"damaged.xlsx", "damaged.xls"}) {
+        try {
+            m_engine->Open(fixture(name));
+            ADD_FAILURE() << name << " must not open";
+        } catch (const SpreadsheetError& e) {
+            // Without the reading child the test itself would have died here.
+            EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << name;
+            EXPECT_GT(std::string(e.what()).size(), 5u) << name;
+        }
+    }
+#if !defined(__SANITIZE_ADDRESS__)  // the reader's memory limit is off under the address sanitizer
+    // A package whose sheet claims 4 GB: the reader stops at its memory limit.
+    try {
+        m_engine->Open(fixture("oversized.xlsx"));
+        ADD_FAILURE() << "oversized.xlsx must not open";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError);
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+#endif
     try {
         m_engine->Open(path("missing.xlsx").string());
         FAIL() << "a missing file must not open";
@@ -357,8 +379,11 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
 // The same content in the three formats the engine reads, written by other programs.
 TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     std::string out;
-    fs::path xlsx = path("openpyxl.xlsx");
-    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out), 0) << out;
+    fs::path xlsx = path("openpyxl.xlsx"), mac = path("mac1904.xlsx");
+    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out, mac), 0) << out;
+
+    // Dates of a workbook that counts from 1904 read as the same days.
+    EXPECT_EQ(m_engine->Open(mac.string())->Worksheet(1)->GetDateText(1, 1), "05/03/2021");
 
     for (const std::string& file : {xlsx.string(), fixture("sample.ods"), fixture("sample.xls")}) {
         SCOPED_TRACE(file);
@@ -481,6 +506,10 @@ TEST_F(SpreadsheetEngineTest, OpenpyxlReadsBackWhatTheWriterWrote) {
     chart->SetLegend(false);
     chart->SetSeriesLine(series, 1);
     chart->SetSeriesTrendLine(series, true, true, 0.0, 0.0);
+    // A chart over one negative estimate gets bounds in the wrong order: not an error.
+    auto flat = report->CreateChart(ChartScatter, 20, 2, 30, 6);
+    flat->AddSeries("R9C4:R9C4", "R9C4:R9C4");
+    EXPECT_NO_THROW(flat->SetAxisBounds(AxisX, 0.98 * -1.0, 1.02 * -1.0));
     EXPECT_THROW(values->CreateChart(4, 1, 1, 2, 2), SpreadsheetError);
     EXPECT_THROW(chart->AddSeries("nonsense", "R4C7:R12C7"), SpreadsheetError);
     wb->Close();

@@ -76,4 +76,17 @@ expect("equation shown", t.dispEq, True)
 expect("R2 shown", t.dispRSqr, True)
 expect("x minimum", chart.x_axis.scaling.min, 0.5)
 expect("x maximum", chart.x_axis.scaling.max, 2.5)
-print("ok")
+
+# Chart and plot area borders and fills are not kept by openpyxl's reader: look at the part itself.
+import re
+import zipfile
+
+xml = zipfile.ZipFile(sys.argv[1]).read("xl/charts/chart1.xml").decode()
+plot = re.search(r"<c:plotArea>.*</c:plotArea>", xml, re.S).group(0)
+space = xml[xml.index("</c:chart>"):]
+expect("plot area fill", '<a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill><a:ln' in plot, True)
+expect("chart area fill and border", re.search(
+    r'<c:spPr><a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill><a:ln w="\d+"><a:solidFill>'
+    r'<a:srgbClr val="808080"/>', space) is not None, True)
+expect("no legend", "<c:legend>" in xml, False)
+print("chart parts ok")

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes, with openpyxl, the workbook that the engine tests read back (argument: the path)."""
+"""Writes, with openpyxl, the workbook that the engine tests read back (argument: the path), and
+with a second path one whose dates count from 1904."""
 import datetime
 import sys
 
@@ -23,3 +24,9 @@ ws.row_dimensions[7].height = 40
 other = wb.create_sheet("Outra")
 other["B2"] = "fim"
 wb.save(sys.argv[1])
+
+if len(sys.argv) > 2:
+    mac = openpyxl.Workbook()
+    mac.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+    mac.active["A1"] = datetime.date(2021, 3, 5)
+    mac.save(sys.argv[2])

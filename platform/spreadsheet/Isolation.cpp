@@ -1,0 +1,283 @@
+// Parsing of outside workbooks in a child process. The reading libraries can crash on damaged
+// files (a failed assertion, a double free); the child turns that into an error for the caller
+// instead of ending the program with its unsaved work.
+#include "Isolation.h"
+
+#include "Notation.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+namespace xls {
+
+namespace {
+
+class Writer {
+public:
+    std::string buf;
+    template <class T>
+    void pod(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        buf.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void str(const std::string& s) {
+        pod(std::uint64_t(s.size()));
+        buf += s;
+    }
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view b) : m_b(b) {}
+    template <class T>
+    T pod() {
+        static_assert(std::is_trivially_copyable_v<T>);
+        need(sizeof(T));
+        T v;
+        std::memcpy(&v, m_b.data() + m_pos, sizeof v);
+        m_pos += sizeof v;
+        return v;
+    }
+    std::string str() {
+        auto n = pod<std::uint64_t>();
+        need(n);
+        std::string s(m_b.substr(m_pos, n));
+        m_pos += n;
+        return s;
+    }
+    void raw(void* dst, std::size_t n) {
+        need(n);
+        if (n) std::memcpy(dst, m_b.data() + m_pos, n);
+        m_pos += n;
+    }
+
+private:
+    std::string_view m_b;
+    std::size_t m_pos = 0;
+    void need(std::uint64_t n) {
+        if (n > m_b.size() - m_pos) throw std::runtime_error("the workbook reader sent an incomplete result");
+    }
+};
+
+void putStyle(Writer& w, const StyleFormat& f) {
+    w.str(f.fontName);
+    w.pod(f.fontSize);
+    w.pod(f.bold);
+    w.pod(f.italic);
+    w.pod(f.underline);
+    w.pod(f.hasColor);
+    w.pod(f.color);
+    w.pod(f.family);
+    w.str(f.numberFormat);
+    w.pod(f.hAlign);
+    w.pod(f.vAlign);
+    w.pod(f.wrap);
+    w.pod(f.border);
+    w.pod(f.hasBorderColor);
+    w.pod(f.borderColor);
+    w.pod(f.pattern);
+    w.pod(f.fillColor);
+}
+
+StyleFormat getStyle(Reader& r) {
+    StyleFormat f;
+    f.fontName = r.str();
+    f.fontSize = r.pod<double>();
+    f.bold = r.pod<bool>();
+    f.italic = r.pod<bool>();
+    f.underline = r.pod<int>();
+    f.hasColor = r.pod<bool>();
+    f.color = r.pod<std::uint32_t>();
+    f.family = r.pod<int>();
+    f.numberFormat = r.str();
+    f.hAlign = r.pod<int>();
+    f.vAlign = r.pod<int>();
+    f.wrap = r.pod<bool>();
+    f.border = r.pod<std::array<int, 4>>();
+    f.hasBorderColor = r.pod<std::array<bool, 4>>();
+    f.borderColor = r.pod<std::array<std::uint32_t, 4>>();
+    f.pattern = r.pod<int>();
+    f.fillColor = r.pod<std::uint32_t>();
+    return f;
+}
+
+// Charts are never read from files, so they are not carried.
+std::string serialize(const Book& book) {
+    Writer w;
+    w.pod(std::uint64_t(book.styles.size()));
+    for (const StyleFormat& f : book.styles) putStyle(w, f);
+    w.pod(std::uint64_t(book.sheets.size()));
+    for (const auto& s : book.sheets) {
+        w.str(s->name);
+        w.pod(std::uint64_t(s->rows.size()));
+        for (const auto& row : s->rows) {
+            w.pod(std::uint64_t(row.size()));
+            if (!row.empty()) w.buf.append(reinterpret_cast<const char*>(row.data()), row.size() * sizeof(Cell));
+        }
+        w.pod(std::uint64_t(s->strings.size()));
+        for (const std::string& t : s->strings) w.str(t);
+        w.pod(std::uint64_t(s->columns.size()));
+        for (const auto& [c, info] : s->columns) {
+            w.pod(c);
+            w.pod(info);
+        }
+        w.pod(std::uint64_t(s->rowHeights.size()));
+        for (const auto& [r, h] : s->rowHeights) {
+            w.pod(r);
+            w.pod(h);
+        }
+        w.pod(std::uint64_t(s->merges.size()));
+        for (const Merge& m : s->merges) w.pod(m);
+        w.pod(s->defaultRowHeight);
+        w.pod(s->gridlines);
+    }
+    return std::move(w.buf);
+}
+
+std::unique_ptr<Book> deserialize(std::string_view bytes) {
+    Reader r(bytes);
+    auto book = std::make_unique<Book>();
+    book->styles.clear();
+    auto nStyles = r.pod<std::uint64_t>();
+    for (std::uint64_t i = 0; i < nStyles; ++i) {
+        StyleFormat f = getStyle(r);
+        if (i == 0) book->styles.push_back(f);
+        else if (book->intern(f) != i) throw std::runtime_error("the workbook reader sent repeated styles");
+    }
+    if (book->styles.empty()) book->styles.emplace_back();
+    auto nSheets = r.pod<std::uint64_t>();
+    for (std::uint64_t i = 0; i < nSheets; ++i) {
+        auto s = std::make_unique<Sheet>();
+        s->name = r.str();
+        auto nRows = r.pod<std::uint64_t>();
+        if (nRows > std::uint64_t(kMaxRows)) throw std::runtime_error("the workbook reader sent too many rows");
+        s->rows.resize(nRows);
+        for (auto& row : s->rows) {
+            auto n = r.pod<std::uint64_t>();
+            if (n > std::uint64_t(kMaxCols)) throw std::runtime_error("the workbook reader sent too many cells");
+            row.resize(n);
+            r.raw(row.data(), n * sizeof(Cell));
+        }
+        auto nStrings = r.pod<std::uint64_t>();
+        s->strings.reserve(std::min<std::uint64_t>(nStrings, bytes.size() / 8));
+        for (std::uint64_t k = 0; k < nStrings; ++k) s->strings.push_back(r.str());
+        for (auto& row : s->rows)
+            for (const Cell& c : row)
+                if (c.style >= book->styles.size() || c.text >= std::max<std::size_t>(s->strings.size(), 1) ||
+                    c.resultText >= std::max<std::size_t>(s->strings.size(), 1))
+                    throw std::runtime_error("the workbook reader sent a broken cell");
+        auto nCols = r.pod<std::uint64_t>();
+        for (std::uint64_t k = 0; k < nCols; ++k) {
+            int c = r.pod<int>();
+            s->columns[c] = r.pod<ColumnInfo>();
+        }
+        auto nHeights = r.pod<std::uint64_t>();
+        for (std::uint64_t k = 0; k < nHeights; ++k) {
+            int row = r.pod<int>();
+            s->rowHeights[row] = r.pod<double>();
+        }
+        auto nMerges = r.pod<std::uint64_t>();
+        for (std::uint64_t k = 0; k < nMerges; ++k) s->merges.push_back(r.pod<Merge>());
+        s->defaultRowHeight = r.pod<double>();
+        s->gridlines = r.pod<bool>();
+        book->sheets.push_back(std::move(s));
+    }
+    return book;
+}
+
+bool writeAll(int fd, const char* data, std::size_t n) {
+    while (n) {
+        ssize_t k = ::write(fd, data, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        data += k;
+        n -= std::size_t(k);
+    }
+    return true;
+}
+
+// Limits of the child: a damaged package can declare parts of many gigabytes or send a parser into
+// a loop; the child then fails on its own instead of taking the machine's memory or hanging the
+// program. Address-space limits do not work with the address sanitizer's shadow memory.
+void limitChild(std::size_t inputSize) {
+    rlimit cpu{300, 300};
+    setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+    unsigned long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    if (pages) {
+        const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlim_t allowance = (rlim_t(2) << 30) + rlim_t(inputSize) * 64;
+        rlimit as{used + allowance, used + allowance};
+        setrlimit(RLIMIT_AS, &as);
+    }
+#else
+    (void)inputSize;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse, std::size_t inputSize) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot start the workbook reader");
+    pid_t pid = fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw std::runtime_error("cannot start the workbook reader");
+    }
+    if (pid == 0) {
+        // The child: parse, send "1" and the model or "0" and the error, and leave without cleanup.
+        ::close(fds[0]);
+        limitChild(inputSize);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {  // the libraries print remarks of their own
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        std::string out;
+        try {
+            auto book = parse();
+            out = "1" + serialize(*book);
+        } catch (const std::bad_alloc&) {
+            out = "0the workbook is damaged or too large for the memory";
+        } catch (const std::exception& e) {
+            out = std::string("0") + e.what();
+        } catch (...) {
+            out = "0the workbook cannot be read";
+        }
+        _exit(writeAll(fds[1], out.data(), out.size()) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string in;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t k = ::read(fds[0], buf, sizeof buf);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) break;
+        in.append(buf, std::size_t(k));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFSIGNALED(status) || in.empty())
+        throw std::runtime_error("the workbook is damaged: its reader stopped" +
+                                 (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
+    if (in[0] == '0') throw std::runtime_error(in.substr(1));
+    return deserialize(std::string_view(in).substr(1));
+}
+
+}  // namespace xls
