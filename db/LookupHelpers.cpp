@@ -11,6 +11,11 @@ namespace {
 
 const QString kNotInformed = QStringLiteral("Não informado");
 
+// Id of the first company whose CNPJ, read without its punctuation, contains `cleanCnpj`;
+// 0 when none. The companies editor stores the CNPJ as its mask shows it ("00.000.000/0000-00")
+// and imports store the digits, so both forms must find the same company.
+std::int32_t findCompanyByCnpj(sql::Recordset* companies, const QString& cleanCnpj);
+
 } // namespace
 
 QString StripDocumentPunctuation(const QString& text)
@@ -112,7 +117,7 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
         if (!add || !companies)
             return -1;
         const QString cleanCnpj = StripDocumentPunctuation(cnpj);
-        std::int32_t companyId = FindIdByFieldValue(companies, QStringLiteral("CNPJ"), cleanCnpj, false, false);
+        std::int32_t companyId = findCompanyByCnpj(companies, cleanCnpj);
         if (companyId == 0) {
             companies->AddNew();
             companies->setValue(u"CNPJ", cleanCnpj);
@@ -134,6 +139,21 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
         return -1;
     }
 }
+
+namespace {
+
+std::int32_t findCompanyByCnpj(sql::Recordset* companies, const QString& cleanCnpj)
+{
+    const QString wanted = cleanCnpj.trimmed().toUpper();
+    if (wanted.isEmpty() || companies->RecordCount() <= 0)
+        return 0;
+    for (companies->MoveFirst(); !companies->EndOfFile(); companies->MoveNext())
+        if (StripDocumentPunctuation(companies->value(u"CNPJ").toString()).toUpper().contains(wanted))
+            return companies->value(u"Id").toInt();
+    return 0;
+}
+
+} // namespace
 
 void TraceHResult(int line, std::int32_t hr)
 {

@@ -26,8 +26,8 @@ std::int32_t FindIdByFieldValue(sql::Recordset* rs, const QString& field, const 
 QString LookupAuxText(sql::Recordset* rs, const QString& field, std::uint32_t id);
 
 // Id of the professional `name` in category 2 (technical responsible) or 1 (legal
-// representative); when missing and `add` is set, adds the company (found by its CNPJ, digits
-// only) when it is missing too, then the professional. -1 when not found and not added, or on
+// representative); when missing and `add` is set, adds the company (found by its CNPJ with the
+// punctuation ignored, stored as digits only) when it is missing too, then the professional. -1 when not found and not added, or on
 // any error.
 std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* companies,
                               const QString& searchField, const QString& name, bool add,

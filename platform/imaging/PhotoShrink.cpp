@@ -31,7 +31,10 @@ bool ShrinkPhotoFile(const QString& source, const QString& target, int width, in
         return false;
     const QSize wanted = CoverShrinkSize(original, width, height);
     if (wanted == original) {
-        // Nothing to shrink: keep the file as it is.
+        // Nothing to shrink: keep the file as it is. A photo that already is the target stays
+        // where it is (removing the target first would delete it).
+        if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+            return true;
         QFile::remove(target);
         return QFile::copy(source, target);
     }

@@ -122,10 +122,19 @@ TEST_F(LookupHelpers, FindOrAddEmpProfCompaniesAndProfessionals)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")), 2);
     EXPECT_EQ(prof.Filter(), QString());
 
+    // A company entered in the companies editor keeps its mask punctuation; the import still finds it.
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Empresas (CNPJ, Razao_Social) VALUES ('98.765.432/0001-10', 'Outra')"));
+    const int other = count(QStringLiteral("SELECT Id FROM TabAux_Empresas WHERE Razao_Social = 'Outra'"));
+    emp.Requery();
+    const int carla = add(QStringLiteral("Carla"), true, QStringLiteral("98765432000110"));
+    ASSERT_GT(carla, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Id_CNPJ FROM TabAux_Profissionais WHERE Id = %1").arg(carla)), other);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas")), 2);
+
     EXPECT_EQ(FindOrAddEmpProf(&prof, &emp, QStringLiteral("Nome"), QStringLiteral("Bruno"), false, true, {}, {}, {}, {}, {}, {}), -1);
     EXPECT_EQ(FindOrAddEmpProf(&prof, &emp, QStringLiteral("Nome"), QString(), true, true, {}, {}, {}, {}, {}, {}), -1);
     EXPECT_EQ(FindOrAddEmpProf(nullptr, &emp, QStringLiteral("Nome"), QStringLiteral("Bruno"), true, true, {}, {}, {}, {}, {}, {}), -1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")), 3);
 }
 
 TEST(TraceHResult, WritesTheLine)

@@ -122,6 +122,15 @@ TEST(ImportPhotoFile, CopyShrinkAndRefusals)
     EXPECT_EQ(name, QStringLiteral("9_Casa_F1.jpg"));
     EXPECT_EQ(QImageReader(QDir(photos).filePath(name)).size(), QSize(640, 480));
 
+    // A photo already in the folder under its own name is kept, whether or not it needs shrinking.
+    const QString small = makeImage(QDir(photos).filePath(QStringLiteral("5_Casa_F3.png")), 320, 200);
+    name.clear();
+    EXPECT_TRUE(ImportPhotoFile(small, 5, 3, 2, name, true, photos));
+    EXPECT_EQ(QImageReader(small).size(), QSize(320, 200));
+    const QString inPlace = makeImage(QDir(photos).filePath(QStringLiteral("6_Casa_F1.png")), 1600, 1200);
+    EXPECT_TRUE(ImportPhotoFile(inPlace, 6, 1, 2, name, true, photos));
+    EXPECT_EQ(QImageReader(inPlace).size(), QSize(640, 480));
+
     // A missing photo folder fails after the name is known.
     name.clear();
     EXPECT_FALSE(ImportPhotoFile(big, 3, 1, 1, name, false, root.filePath(QStringLiteral("missing"))));
