@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -353,7 +356,7 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
             m_engine->Open(fixture(name));
             ADD_FAILURE() << name << " must not open";
         } catch (const SpreadsheetError& e) {
-            // Without the reading child the test itself would have died here.
+            // Without the reader program the test itself would have died here.
             EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << name;
             EXPECT_GT(std::string(e.what()).size(), 5u) << name;
         }
@@ -374,6 +377,69 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::FileError);
     }
+}
+
+// The program reads outside workbooks while other threads work: the reader runs in a process of its
+// own, which must neither hang on locks that those threads hold nor lose a result or an error.
+TEST_F(SpreadsheetEngineTest, ReadsOutsideFilesWhileOtherThreadsWork) {
+    std::string xlsx;
+    {
+        auto wb = m_engine->CreateInMemory();
+        auto s = wb->AddWorksheet("Plan1");
+        for (int r = 1; r <= 300; ++r) {
+            s->PutText(r, 1, "linha " + std::to_string(r) + " ação");
+            s->PutReal(r, 2, r + 0.1);
+        }
+        wb->Close();
+        auto b = wb->Bytes();
+        xlsx.assign(b.begin(), b.end());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<long> rounds{0};
+    std::vector<std::thread> busy;
+    for (int t = 0; t < 4; ++t) {
+        busy.emplace_back([&, t] {
+            SpreadsheetEnginePtr e = engine();
+            while (!stop) {
+                // Locks of the allocator, the unwinder, locales and streams, and the engine's own.
+                std::vector<std::string> v(64, std::string(100 + t, 'x'));
+                try { throw std::runtime_error(v.back()); } catch (const std::exception&) {}
+                std::ostringstream os;
+                os.imbue(std::locale::classic());
+                os << 1.5 * t << v.size();
+                auto wb = e->CreateInMemory();
+                wb->AddWorksheet("T")->PutText(1, 1, os.str());
+                wb->Close();
+                auto b = wb->Bytes();
+                auto back = e->OpenFromBytes(b.data(), b.size());
+                if (back->Worksheet(1)->GetText(1, 1) != os.str()) ADD_FAILURE() << "thread " << t;
+                ++rounds;
+            }
+        });
+    }
+    const std::string xls = fixture("sample.xls");
+    for (int i = 0; i < 30; ++i) {
+        auto s = m_engine->OpenFromBytes(xlsx.data(), xlsx.size())->Worksheet(1);
+        ASSERT_EQ(s->GetText(300, 1), "linha 300 ação");
+        ASSERT_EQ(s->GetReal(300, 2), 300.1);
+        ASSERT_EQ(m_engine->Open(xls)->Worksheet(1)->GetText(2, 3), "Sala térrea");
+        try {
+            m_engine->Open(fixture("damaged.xls"));
+            ADD_FAILURE() << "damaged.xls must not open";
+        } catch (const SpreadsheetError& e) {
+            ASSERT_EQ(e.status(), SpreadsheetStatus::FormatError);
+        }
+        try {
+            m_engine->OpenFromBytes(xlsx.data(), xlsx.size() / 2);
+            ADD_FAILURE() << "a truncated workbook must not open";
+        } catch (const SpreadsheetError& e) {
+            ASSERT_EQ(e.status(), SpreadsheetStatus::FormatError);
+            ASSERT_GT(std::string(e.what()).size(), 5u);
+        }
+    }
+    stop = true;
+    for (auto& t : busy) t.join();
+    EXPECT_GT(rounds.load(), 0);
 }
 
 // The same content in the three formats the engine reads, written by other programs.
