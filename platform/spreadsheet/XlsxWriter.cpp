@@ -194,7 +194,7 @@ private:
                     if (s.str(c.text).empty()) {
                         if (c.style) e = worksheet_write_blank(ws, row, col, format(c.style));
                     } else {
-                        e = worksheet_write_string(ws, row, col, s.str(c.text).c_str(), format(c.style));
+                        e = worksheet_write_string(ws, row, col, escapeXmlUnderscores(s.str(c.text)).c_str(), format(c.style));
                     }
                     break;
                 case Kind::Formula:

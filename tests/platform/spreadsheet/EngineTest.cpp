@@ -143,6 +143,53 @@ TEST_F(SpreadsheetEngineTest, EveryCellKindRoundTripsThroughAFile) {
     EXPECT_EQ(s->GetReal(1, 11), 5e9);
 }
 
+// Values that a file can easily bend: each must read back from the file exactly as it was put.
+TEST_F(SpreadsheetEngineTest, TextsAndNumbersComeBackFromAFileUnchanged) {
+    const std::string texts[] = {
+        "Ação, pão e coração: ÂÊÎÔÛ àèìòù ç ü ñ € ½ x² 😀",
+        "primeira linha\nsegunda linha\n",
+        "linha\r\noutra\ttab",
+        "  blanks both sides  ",
+        "0123",
+        "=não é fórmula",
+        "_x0041_ and _x000D_ stay as typed",
+        "<tag attr=\"1\"> & 'quote'",
+        "ctl\x01\x1f end",
+        std::string(32767, 'z'),
+        std::string(10000, 'a') + "ç" + std::string(22766, 'b'),
+    };
+    const double reals[] = {1.7976931348623157e308, -1.7976931348623157e308, 2.2250738585072014e-308,
+                            4.9406564584124654e-324, -1e-300, 123456789012345678.0, 2147483648.0,
+                            -2147483649.0, 9007199254740993.0, 0.1, 1.0 / 3.0, -0.0, 1e21, 1e-7};
+    {
+        auto wb = m_engine->Create(path("values.xlsx").string());
+        auto s = wb->AddWorksheet("Valores");
+        for (std::size_t i = 0; i < std::size(texts); ++i) s->PutText(int(i) + 1, 1, texts[i]);
+        for (std::size_t i = 0; i < std::size(reals); ++i) s->PutReal(int(i) + 1, 2, reals[i]);
+        s->PutDate(1, 3, "01/01/1900");
+        s->PutDate(2, 3, "28/02/1900");
+        s->PutDate(3, 3, "01/03/1900");
+        s->PutDate(4, 3, "31/12/9999");
+        s->PutDate(5, 3, "29/02/2024 07:08:09");
+        wb->Close();
+    }
+    auto s = m_engine->Open(path("values.xlsx").string())->Worksheet(1);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(s->GetCellKind(int(i) + 1, 1), CellText) << "text " << i;
+        EXPECT_EQ(s->GetText(int(i) + 1, 1), texts[i]) << "text " << i;
+    }
+    for (std::size_t i = 0; i < std::size(reals); ++i) {
+        double back = s->GetReal(int(i) + 1, 2, 42.0);
+        EXPECT_EQ(back, reals[i]) << "real " << i;
+        EXPECT_EQ(std::signbit(back), std::signbit(reals[i])) << "real " << i;
+    }
+    EXPECT_EQ(s->GetCellKind(7, 2), CellReal);  // beyond 32 bits
+    EXPECT_EQ(s->GetInteger(7, 2), 2147483647);
+    EXPECT_EQ(s->GetInteger(8, 2), -2147483647 - 1);
+    const char* dates[] = {"01/01/1900", "28/02/1900", "01/03/1900", "31/12/9999", "29/02/2024 07:08:09"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s->GetDateText(i + 1, 3), dates[i]) << "date " << i;
+}
+
 TEST_F(SpreadsheetEngineTest, GettersKeepThePresetOfEmptyCellsAndTruncateReals) {
     auto wb = m_engine->CreateInMemory();
     auto s = wb->AddWorksheet("Plan1");
