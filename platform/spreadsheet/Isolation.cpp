@@ -301,9 +301,8 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, resultEnd.fd, 3);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    char* envp[] = {nullptr};
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp);
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("cannot start the workbook reader " + program + ": " + std::strerror(rc));
