@@ -123,7 +123,7 @@ TEST_F(SpreadsheetEngineTest, EveryCellKindRoundTripsThroughAFile) {
     EXPECT_STREQ(s->Name(), "Kinds");
     struct Case { int col; int kind; };
     for (Case c : {Case{1, CellText}, Case{2, CellInteger}, Case{3, CellReal}, Case{4, CellInteger},
-                   Case{8, CellInteger}, Case{9, CellDate}, Case{10, CellDate}, Case{11, CellReal},
+                   Case{8, CellReal}, Case{9, CellDate}, Case{10, CellDate}, Case{11, CellReal},
                    Case{12, CellEmpty}})
         EXPECT_EQ(s->GetCellKind(1, c.col), c.kind) << "column " << c.col;
     EXPECT_EQ(s->GetCellKind(3, 2), CellEmpty);
@@ -135,6 +135,7 @@ TEST_F(SpreadsheetEngineTest, EveryCellKindRoundTripsThroughAFile) {
     EXPECT_EQ(s->GetReal(1, 6), inf);
     EXPECT_EQ(s->GetReal(1, 7), -inf);
     EXPECT_EQ(s->GetFormula(1, 8), "=SUM($B$1:$D$1)");
+    EXPECT_EQ(s->GetReal(1, 8), -2147483648.0 + (0.1 + 0.2) + 3.0);  // stored with its result
     EXPECT_EQ(s->GetDateText(1, 9), "05/03/2021");
     EXPECT_EQ(s->GetText(1, 9), "05/03/2021");
     EXPECT_EQ(s->GetDateText(1, 10), "31/12/1999 23:30:00");
@@ -188,6 +189,33 @@ TEST_F(SpreadsheetEngineTest, TextsAndNumbersComeBackFromAFileUnchanged) {
     EXPECT_EQ(s->GetInteger(8, 2), -2147483647 - 1);
     const char* dates[] = {"01/01/1900", "28/02/1900", "01/03/1900", "31/12/9999", "29/02/2024 07:08:09"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s->GetDateText(i + 1, 3), dates[i]) << "date " << i;
+}
+
+// Spreadsheet programs that do not recalculate on opening show the result stored with a formula:
+// the formulas the program writes are stored with their values.
+TEST_F(SpreadsheetEngineTest, FormulasAreStoredWithTheirResults) {
+    {
+        auto wb = m_engine->Create(path("formulas.xlsx").string());
+        auto s = wb->AddWorksheet("Residuos");
+        s->PutReal(4, 3, 10.0);
+        s->PutReal(4, 4, 8.0);
+        s->PutText(4, 2, "texto");
+        s->PutFormula(4, 5, "=R4C3 - R4C4");
+        s->PutFormula(4, 6, "=(R4C3 - R4C4)/R4C3");
+        s->PutFormula(4, 7, "=(R4C3 - R4C4)/(0,500000)");
+        s->PutFormula(4, 8, "=SOMA(R4C2:R4C7)");  // a text in the range counts as nothing
+        s->PutFormula(4, 9, "=-R[0]C[-5]*2+R9C9");  // an empty cell is 0
+        s->PutFormula(5, 1, "=R4C3/R9C9");           // no value: division by zero
+        s->PutFormula(5, 2, "=R4C2+1");               // no value: arithmetic on a text
+        s->PutFormula(5, 3, "=MEDIA(R4C3:R4C4)");     // a function that is not worked out
+        wb->Close();
+    }
+    auto s = m_engine->Open(path("formulas.xlsx").string())->Worksheet(1);
+    struct Case { int row, col; double value; };
+    for (Case c : {Case{4, 5, 2.0}, Case{4, 6, 0.2}, Case{4, 7, 4.0}, Case{4, 8, 24.2}, Case{4, 9, -16.0},
+                   Case{5, 1, 0.0}, Case{5, 2, 0.0}, Case{5, 3, 0.0}})
+        EXPECT_EQ(s->GetReal(c.row, c.col, 99.0), c.value) << c.row << ", " << c.col;
+    EXPECT_EQ(s->GetFormula(4, 8), "=SUM($B$4:$G$4)");
 }
 
 TEST_F(SpreadsheetEngineTest, GettersKeepThePresetOfEmptyCellsAndTruncateReals) {
