@@ -580,6 +580,23 @@ std::string_view attribute(std::string_view tag, std::string_view name) {
     return end == std::string_view::npos ? std::string_view() : tag.substr(at, end - at);
 }
 
+// An attribute's text with the five predefined entities resolved.
+std::string xmlText(std::string_view v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '&') {
+            static const std::pair<std::string_view, char> entities[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool done = false;
+            for (const auto& [e, c] : entities)
+                if (v.substr(i, e.size()) == e) { out += c; i += e.size() - 1; done = true; break; }
+            if (done) continue;
+        }
+        out += v[i];
+    }
+    return out;
+}
+
 // The reading library parses numbers with a method of its own that is off in the last digit for
 // about a third of all doubles. The numbers of the sheets are read again from their texts, so a
 // value comes back exactly as it was written.
@@ -605,17 +622,17 @@ void readExactNumbers(const std::string& bytes, Book& book) {
         targets[std::string(attribute(tag, " Id=\""))] = std::string(attribute(tag, " Target=\""));
         pos = end;
     }
-    std::size_t index = 0;
-    for (std::size_t pos = 0; index < book.sheets.size() && (pos = workbook.find("<sheet ", pos)) != std::string::npos;
-         ++index) {
+    for (std::size_t pos = 0; (pos = workbook.find("<sheet ", pos)) != std::string::npos;) {
         auto end = workbook.find('>', pos);
         if (end == std::string::npos) break;
         std::string_view tag(workbook.data() + pos, end - pos);
         pos = end;
+        // By name, not position: a chart sheet in the list has no worksheet of its own.
+        Sheet* found = book.sheetByName(xmlText(attribute(tag, " name=\"")));
         std::string target = targets[std::string(attribute(tag, ":id=\""))];
-        if (target.empty()) continue;
+        if (!found || target.empty()) continue;
         const std::string x = part(target.front() == '/' ? target.substr(1) : "xl/" + target);
-        Sheet& sheet = *book.sheets[index];
+        Sheet& sheet = *found;
         for (std::size_t c = 0; (c = x.find("<c ", c)) != std::string::npos;) {
             auto tagEnd = x.find('>', c);
             if (tagEnd == std::string::npos) break;
