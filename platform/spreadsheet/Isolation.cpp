@@ -1,14 +1,21 @@
-// Parsing of outside workbooks in a child process. The reading libraries can crash on damaged
-// files (a failed assertion, a double free); the child turns that into an error for the caller
-// instead of ending the program with its unsaved work.
+// Parsing of outside workbooks in a reader program of its own. The reading libraries can crash on
+// damaged files (a failed assertion, a double free); the reader turns that into an error for the
+// caller instead of ending the program with its unsaved work.
 #include "Isolation.h"
 
 #include "Notation.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <utility>
 
 #include <cerrno>
 #include <csignal>
@@ -205,10 +212,10 @@ bool writeAll(int fd, const char* data, std::size_t n) {
     return true;
 }
 
-// Limits of the child: a damaged package can declare parts of many gigabytes or send a parser into
-// a loop; the child then fails on its own instead of taking the machine's memory or hanging the
+// Limits of the reader: a damaged package can declare parts of many gigabytes or send a parser into
+// a loop; the reader then fails on its own instead of taking the machine's memory or hanging the
 // program. Address-space limits do not work with the address sanitizer's shadow memory.
-void limitChild(std::size_t inputSize) {
+void limitReader(std::size_t inputSize) {
     rlimit cpu{300, 300};
     setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__)
@@ -230,47 +237,86 @@ void limitChild(std::size_t inputSize) {
 
 }  // namespace
 
-std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse, std::size_t inputSize) {
+namespace {
+
+// Function-local, so that a setting made during another unit's static initialisation holds.
+std::string& folderSetting(std::unique_lock<std::mutex>& lock) {
+    static std::mutex m;
+    static std::string folder;
+    lock = std::unique_lock<std::mutex>(m);
+    return folder;
+}
+
+std::string readerProgramPath() {
+    {
+        std::unique_lock<std::mutex> lock;
+        const std::string& folder = folderSetting(lock);
+        if (!folder.empty()) return folder + "/" + kReaderProgramName;
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&readerProgramPath), &info) == 0 || !info.dli_fname)
+        throw std::runtime_error("cannot find the workbook reader program");
+    std::string self = info.dli_fname;
+    auto slash = self.rfind('/');
+    if (slash == std::string::npos) throw std::runtime_error("cannot find the workbook reader program");
+    return self.substr(0, slash) + "/" + kReaderProgramName;
+}
+
+// A descriptor of ours above the standard ones, so that the spawn's dup2 always makes a new one.
+int highFd(int fd) {
+    if (fd < 0) return fd;
+    int h = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return h;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+}  // namespace
+
+void setReaderProgramFolder(const std::string& folder) {
+    std::unique_lock<std::mutex> lock;
+    folderSetting(lock) = folder;
+}
+
+std::unique_ptr<Book> readIsolated(const std::string& bytes) {
+    const std::string program = readerProgramPath();
+    // The workbook goes to the reader as a file in memory on its standard input.
+    Fd input{highFd(memfd_create("workbook", MFD_CLOEXEC))};
+    if (input.fd < 0 || !writeAll(input.fd, bytes.data(), bytes.size()) || lseek(input.fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot hand the workbook to its reader");
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot start the workbook reader");
-    pid_t pid = fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw std::runtime_error("cannot start the workbook reader");
-    }
-    if (pid == 0) {
-        // The child: parse, send "1" and the model or "0" and the error, and leave without cleanup.
-        ::close(fds[0]);
-        limitChild(inputSize);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {  // the libraries print remarks of their own
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        std::string out;
-        try {
-            auto book = parse();
-            out = "1" + serialize(*book);
-        } catch (const std::bad_alloc&) {
-            out = "0the workbook is damaged or too large for the memory";
-        } catch (const std::exception& e) {
-            out = std::string("0") + e.what();
-        } catch (...) {
-            out = "0the workbook cannot be read";
-        }
-        _exit(writeAll(fds[1], out.data(), out.size()) ? 0 : 1);
-    }
-    ::close(fds[1]);
+    Fd result{highFd(fds[0])};
+    Fd resultEnd{highFd(fds[1])};
+    if (result.fd < 0 || resultEnd.fd < 0) throw std::runtime_error("cannot start the workbook reader");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input.fd, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // the libraries print remarks
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, resultEnd.fd, 3);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw std::runtime_error("cannot start the workbook reader " + program + ": " + std::strerror(rc));
+    ::close(std::exchange(resultEnd.fd, -1));
+    ::close(std::exchange(input.fd, -1));
+
     std::string in;
     char buf[1 << 16];
     for (;;) {
-        ssize_t k = ::read(fds[0], buf, sizeof buf);
+        ssize_t k = ::read(result.fd, buf, sizeof buf);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) break;
         in.append(buf, std::size_t(k));
     }
-    ::close(fds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFSIGNALED(status) || in.empty())
@@ -278,6 +324,34 @@ std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>&
                                  (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
     if (in[0] == '0') throw std::runtime_error(in.substr(1));
     return deserialize(std::string_view(in).substr(1));
+}
+
+int readerProgramMain() {
+    struct stat st{};
+    if (fstat(0, &st) != 0) return 2;
+    limitReader(std::size_t(st.st_size));
+    std::string out;
+    try {
+        std::string bytes;
+        if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
+        char buf[1 << 16];
+        for (;;) {
+            ssize_t k = ::read(0, buf, sizeof buf);
+            if (k < 0 && errno == EINTR) continue;
+            if (k < 0) throw std::runtime_error("the workbook reader cannot read its input");
+            if (k == 0) break;
+            bytes.append(buf, std::size_t(k));
+        }
+        auto book = parseWorkbook(bytes);
+        out = "1" + serialize(*book);
+    } catch (const std::bad_alloc&) {
+        out = "0the workbook is damaged or too large for the memory";
+    } catch (const std::exception& e) {
+        out = std::string("0") + e.what();
+    } catch (...) {
+        out = "0the workbook cannot be read";
+    }
+    return writeAll(3, out.data(), out.size()) ? 0 : 1;
 }
 
 }  // namespace xls

@@ -1,17 +1,26 @@
-// Parsing of outside workbooks in a child process, so that a reading library that crashes on a
-// damaged file gives an error instead of ending the program.
+// Parsing of outside workbooks in a separate reader program (xlsread, in the program folder), so
+// that a reading library that crashes on a damaged file gives an error instead of ending the
+// program. The program is started with posix_spawn, never by a bare fork: the caller is a
+// multithreaded program, and the libraries' code is not safe to run in a forked copy of it.
 #pragma once
 
 #include "WorkbookModel.h"
 
-#include <functional>
 #include <memory>
+#include <string>
 
 namespace xls {
 
-// Runs `parse` in a child process and returns its model; throws std::runtime_error with the
-// child's message, or a message about damage when the child did not finish. The child's memory
-// grows with `inputSize`, the size of the file it parses.
-std::unique_ptr<Book> readIsolated(const std::function<std::unique_ptr<Book>()>& parse, std::size_t inputSize);
+// Parses the workbook bytes in the reader program and returns its model; throws
+// std::runtime_error with the reader's message, or a message about damage when it did not finish.
+std::unique_ptr<Book> readIsolated(const std::string& bytes);
+
+// The reader program's whole work: the workbook on fd 0, the result on fd 3. Returns its exit code.
+int readerProgramMain();
+
+// Name of the reader program; it is looked for beside the module that holds this code.
+inline constexpr const char* kReaderProgramName = "xlsread";
+// Another folder to take the reader program from (for code linked into a program elsewhere).
+void setReaderProgramFolder(const std::string& folder);
 
 }  // namespace xls

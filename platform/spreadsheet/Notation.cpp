@@ -436,4 +436,51 @@ std::optional<double> parseNumber(std::string_view text) {
     return v;
 }
 
+namespace {
+
+// Value of the escape "_xHHHH_" at t[i], or -1.
+long escapeAt(std::string_view t, std::size_t i) {
+    if (i + 7 > t.size() || t[i] != '_' || t[i + 1] != 'x' || t[i + 6] != '_') return -1;
+    long v = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        char c = t[k];
+        int d = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+void appendUtf8(std::string& out, long v) {
+    if (v < 0x80) out += char(v);
+    else if (v < 0x800) { out += char(0xC0 | (v >> 6)); out += char(0x80 | (v & 0x3F)); }
+    else { out += char(0xE0 | (v >> 12)); out += char(0x80 | ((v >> 6) & 0x3F)); out += char(0x80 | (v & 0x3F)); }
+}
+
+}  // namespace
+
+std::string decodeXmlEscapes(std::string_view t) {
+    if (t.find("_x") == std::string_view::npos) return std::string(t);
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size();) {
+        long v = escapeAt(t, i);
+        if (v < 0) { out += t[i++]; continue; }
+        appendUtf8(out, v);
+        i += 7;
+    }
+    return out;
+}
+
+std::string escapeXmlUnderscores(std::string_view t) {
+    if (t.find("_x") == std::string_view::npos) return std::string(t);
+    std::string out;
+    out.reserve(t.size() + 12);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (escapeAt(t, i) >= 0) out += "_x005F";
+        out += t[i];
+    }
+    return out;
+}
+
 }  // namespace xls

@@ -265,8 +265,10 @@ public:
     std::vector<std::string> items;
     std::string segments;
 
+    bool decode = false;  // .xlsx texts carry "_xHHHH_" escapes
+
     size_t append(std::string_view s) override {
-        items.emplace_back(s);
+        items.push_back(decode ? decodeXmlEscapes(s) : std::string(s));
         return items.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
@@ -278,7 +280,7 @@ public:
     void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
     void append_segment(std::string_view s) override { segments.append(s); }
     size_t commit_segments() override {
-        items.push_back(std::move(segments));
+        items.push_back(decode ? decodeXmlEscapes(segments) : std::move(segments));
         segments.clear();
         return items.size() - 1;
     }
@@ -484,6 +486,7 @@ public:
     void setWrapFlags(std::vector<bool> w) { m_styles.wrap = std::move(w); }
     // Dates count from 1904 (workbooks from old Macintosh programs); the import interface does not say.
     void setDate1904(bool on) { m_date1904 = on; }
+    void setDecodeEscapes() { m_strings.decode = true; }
 
     // Turns the file's cell formats into the book's styles and marks date-formatted numbers.
     void resolveStyles() {
@@ -568,6 +571,90 @@ XlsxExtras xlsxExtras(const std::string& bytes) {
     return extras;
 }
 
+// Value of attribute `name` (given as ` name="`) in an element's tag; empty when absent.
+std::string_view attribute(std::string_view tag, std::string_view name) {
+    auto at = tag.find(name);
+    if (at == std::string_view::npos) return {};
+    at += name.size();
+    auto end = tag.find('"', at);
+    return end == std::string_view::npos ? std::string_view() : tag.substr(at, end - at);
+}
+
+// An attribute's text with the five predefined entities resolved.
+std::string xmlText(std::string_view v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '&') {
+            static const std::pair<std::string_view, char> entities[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool done = false;
+            for (const auto& [e, c] : entities)
+                if (v.substr(i, e.size()) == e) { out += c; i += e.size() - 1; done = true; break; }
+            if (done) continue;
+        }
+        out += v[i];
+    }
+    return out;
+}
+
+// The reading library parses numbers with a method of its own that is off in the last digit for
+// about a third of all doubles. The numbers of the sheets are read again from their texts, so a
+// value comes back exactly as it was written.
+void readExactNumbers(const std::string& bytes, Book& book) {
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    auto part = [&](const std::string& name) {
+        std::vector<unsigned char> v;
+        try {
+            archive.read_file_entry(name, v);
+        } catch (const std::exception&) {
+            v.clear();
+        }
+        return std::string(v.begin(), v.end());
+    };
+    const std::string workbook = part("xl/workbook.xml"), rels = part("xl/_rels/workbook.xml.rels");
+    std::unordered_map<std::string, std::string> targets;
+    for (std::size_t pos = 0; (pos = rels.find("<Relationship ", pos)) != std::string::npos;) {
+        auto end = rels.find('>', pos);
+        if (end == std::string::npos) break;
+        std::string_view tag(rels.data() + pos, end - pos);
+        targets[std::string(attribute(tag, " Id=\""))] = std::string(attribute(tag, " Target=\""));
+        pos = end;
+    }
+    for (std::size_t pos = 0; (pos = workbook.find("<sheet ", pos)) != std::string::npos;) {
+        auto end = workbook.find('>', pos);
+        if (end == std::string::npos) break;
+        std::string_view tag(workbook.data() + pos, end - pos);
+        pos = end;
+        // By name, not position: a chart sheet in the list has no worksheet of its own.
+        Sheet* found = book.sheetByName(xmlText(attribute(tag, " name=\"")));
+        std::string target = targets[std::string(attribute(tag, ":id=\""))];
+        if (!found || target.empty()) continue;
+        const std::string x = part(target.front() == '/' ? target.substr(1) : "xl/" + target);
+        Sheet& sheet = *found;
+        for (std::size_t c = 0; (c = x.find("<c ", c)) != std::string::npos;) {
+            auto tagEnd = x.find('>', c);
+            if (tagEnd == std::string::npos) break;
+            std::string_view cellTag(x.data() + c, tagEnd - c);
+            c = tagEnd;
+            if (cellTag.back() == '/') continue;
+            std::string_view type = attribute(cellTag, " t=\"");
+            if (!type.empty() && type != "n") continue;
+            auto close = x.find("</c>", tagEnd), v = x.find("<v>", tagEnd);
+            if (close == std::string::npos || v == std::string::npos || v > close) continue;
+            auto vEnd = x.find("</v>", v);
+            if (vEnd == std::string::npos || vEnd > close) continue;
+            auto ref = parseRange(attribute(cellTag, " r=\""));
+            auto value = parseNumber(std::string_view(x).substr(v + 3, vEnd - v - 3));
+            if (!ref || !value || ref->r1 != ref->r2 || ref->c1 != ref->c2) continue;
+            const Cell* cell = sheet.find(ref->r1, ref->c1);
+            if (cell && (cell->kind == Kind::Number || (cell->kind == Kind::Formula && cell->result == Kind::Number)))
+                const_cast<Cell*>(cell)->number = *value;
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
@@ -577,6 +664,7 @@ std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
         XlsxExtras extras = xlsxExtras(bytes);
         factory.setWrapFlags(std::move(extras.wrap));
         factory.setDate1904(extras.date1904);
+        factory.setDecodeEscapes();
     }
     try {
         if (ods) {
@@ -596,6 +684,7 @@ std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
     if (book->sheets.empty())
         throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
                                  "): no worksheet found");
+    if (!ods) readExactNumbers(bytes, *book);
     factory.resolveStyles();
     return book;
 }

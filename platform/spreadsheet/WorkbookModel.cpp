@@ -113,8 +113,18 @@ Sheet* Book::sheetByName(std::string_view name) const {
     return nullptr;
 }
 
-std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
+namespace {
+
+bool isXls(const std::string& bytes) {
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
+}
+
+bool isZip(const std::string& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0; }
+
+}  // namespace
+
+std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
+    if (isXls(bytes)) {
         // The .xls reader works on files: hand it a private temporary copy.
         char tmpl[] = "/tmp/quoral-xls-XXXXXX";
         int fd = mkstemp(tmpl);
@@ -127,7 +137,7 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
             throw std::runtime_error("cannot write a temporary file for the .xls workbook");
         }
         try {
-            auto book = readIsolated([&] { return readXls(tmpl); }, bytes.size());
+            auto book = readXls(tmpl);
             std::remove(tmpl);
             return book;
         } catch (...) {
@@ -135,15 +145,19 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
             throw;
         }
     }
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0) {
+    if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
                    bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        return readIsolated([&] { return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false); },
-                            bytes.size());
+        return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false);
     }
     if (bytes.empty()) throw std::runtime_error("the file is empty");
     throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");
+}
+
+std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
+    if (!isXls(bytes) && !isZip(bytes)) return parseWorkbook(bytes);  // only says why it is no workbook
+    return readIsolated(bytes);
 }
 
 std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
@@ -152,8 +166,6 @@ std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
     std::string bytes(std::size_t(in.tellg()), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw std::runtime_error("cannot read " + path);
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0", 4) == 0)
-        return readIsolated([&] { return readXls(path); }, bytes.size());
     return readWorkbook(bytes);
 }
 

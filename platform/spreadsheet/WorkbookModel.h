@@ -143,6 +143,8 @@ private:
 // message when the bytes are not a workbook of a known type or cannot be read.
 std::unique_ptr<Book> readWorkbook(const std::string& bytes);
 std::unique_ptr<Book> readWorkbookFile(const std::string& path);
+// The parsing itself, in the calling process; only the reader program runs it on outside files.
+std::unique_ptr<Book> parseWorkbook(const std::string& bytes);
 
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods);  // .xlsx / .ods
 std::unique_ptr<Book> readXls(const std::string& path);               // .xls (BIFF)

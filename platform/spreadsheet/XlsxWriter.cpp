@@ -6,7 +6,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -35,6 +37,161 @@ void check(lxw_error e, const char* what) {
 
 // Width of a column in pixels from its width in characters, as spreadsheet programs draw it.
 double columnPixels(double chars) { return chars < 1 ? chars * 12 : chars * 7 + 5; }
+
+// The result stored with a formula that the program wrote. Spreadsheet programs that do not
+// recalculate a workbook when they open it show the stored result, so it must be the right number:
+// arithmetic (+ - * /, signs, parentheses) on numbers and cells of the same sheet, and SUM, are
+// worked out; any other formula keeps the result 0 until it is recalculated.
+class FormulaValue {
+public:
+    explicit FormulaValue(const Sheet& sheet, int depth = 0) : m_sheet(sheet), m_depth(depth) {}
+
+    std::optional<double> of(std::string_view formula) {
+        if (m_depth > 16) return std::nullopt;
+        m_f = formula;
+        m_i = 0;
+        if (peek() == '=') ++m_i;
+        auto v = expression();
+        if (!v || peek() != 0 || !std::isfinite(*v)) return std::nullopt;
+        return v;
+    }
+
+private:
+    const Sheet& m_sheet;
+    int m_depth;
+    std::string_view m_f;
+    std::size_t m_i = 0;
+
+    char peek() {
+        while (m_i < m_f.size() && m_f[m_i] == ' ') ++m_i;
+        return m_i < m_f.size() ? m_f[m_i] : 0;
+    }
+    static bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    std::optional<double> expression() {
+        auto v = term();
+        while (v && (peek() == '+' || peek() == '-')) {
+            char op = m_f[m_i++];
+            auto w = term();
+            if (!w) return std::nullopt;
+            v = op == '+' ? *v + *w : *v - *w;
+        }
+        return v;
+    }
+    std::optional<double> term() {
+        auto v = unary();
+        while (v && (peek() == '*' || peek() == '/')) {
+            char op = m_f[m_i++];
+            auto w = unary();
+            if (!w || (op == '/' && *w == 0)) return std::nullopt;
+            v = op == '*' ? *v * *w : *v / *w;
+        }
+        return v;
+    }
+    std::optional<double> unary() {
+        if (peek() == '-') { ++m_i; auto v = unary(); return v ? std::optional<double>(-*v) : std::nullopt; }
+        if (peek() == '+') { ++m_i; return unary(); }
+        return primary();
+    }
+    std::optional<double> primary() {
+        char c = peek();
+        if (c == '(') {
+            ++m_i;
+            auto v = expression();
+            if (!v || peek() != ')') return std::nullopt;
+            ++m_i;
+            return v;
+        }
+        if (digit(c) || c == '.') {
+            double v = 0;
+            auto r = std::from_chars(m_f.data() + m_i, m_f.data() + m_f.size(), v);
+            if (r.ec != std::errc()) return std::nullopt;
+            m_i = std::size_t(r.ptr - m_f.data());
+            return v;
+        }
+        if (letter(c) || c == '$') {
+            std::size_t j = m_i;
+            while (j < m_f.size() && letter(m_f[j])) ++j;
+            if (j < m_f.size() && m_f[j] == '(') {
+                std::string name(m_f.substr(m_i, j - m_i));
+                for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+                if (name != "SUM") return std::nullopt;
+                m_i = j + 1;
+                return sum();
+            }
+            auto r = range();
+            if (!r || r->r1 != r->r2 || r->c1 != r->c2) return std::nullopt;
+            return cellValue(r->r1, r->c1, false);
+        }
+        return std::nullopt;
+    }
+    // A cell or a range of cells at m_i ("$C$4", "G5:G10").
+    std::optional<Rect> range() {
+        std::size_t j = m_i;
+        auto cellEnd = [&](std::size_t k) {
+            if (k < m_f.size() && m_f[k] == '$') ++k;
+            while (k < m_f.size() && letter(m_f[k])) ++k;
+            if (k < m_f.size() && m_f[k] == '$') ++k;
+            while (k < m_f.size() && digit(m_f[k])) ++k;
+            return k;
+        };
+        j = cellEnd(j);
+        if (j < m_f.size() && m_f[j] == ':') j = cellEnd(j + 1);
+        if (j < m_f.size() && (letter(m_f[j]) || digit(m_f[j]) || m_f[j] == '(' || m_f[j] == '!')) return std::nullopt;
+        auto r = parseRange(m_f.substr(m_i, j - m_i));
+        if (r) m_i = j;
+        return r;
+    }
+    std::optional<double> sum() {
+        double total = 0;
+        for (;;) {
+            std::size_t start = m_i;
+            char c = peek();
+            std::optional<Rect> r;
+            if (letter(c) || c == '$') {
+                r = range();
+                if (r && peek() != ',' && peek() != ')') { r.reset(); m_i = start; }
+            }
+            if (r) {
+                for (int row = r->r1; row <= std::min<int>(r->r2, int(m_sheet.rows.size())); ++row)
+                    for (const Cell& cell : m_sheet.rows[std::size_t(row - 1)])
+                        if (cell.col >= r->c1 && cell.col <= r->c2) {
+                            auto v = cellValue(row, cell.col, true);
+                            if (!v) return std::nullopt;
+                            total += *v;
+                        }
+            } else {
+                auto v = expression();
+                if (!v) return std::nullopt;
+                total += *v;
+            }
+            if (peek() == ',') { ++m_i; continue; }
+            if (peek() != ')') return std::nullopt;
+            ++m_i;
+            return total;
+        }
+    }
+    // In a SUM range a text counts as nothing; in arithmetic it has no value.
+    std::optional<double> cellValue(int row, int col, bool inRange) {
+        const Cell* c = m_sheet.find(row, col);
+        if (!c) return 0.0;
+        switch (c->kind) {
+        case Kind::Empty: return 0.0;
+        case Kind::Number: case Kind::Date: case Kind::Bool:
+            if (!std::isfinite(c->number)) return std::nullopt;
+            return c->number;
+        case Kind::Formula:
+            if (c->result == Kind::Number || c->result == Kind::Bool) return c->number;
+            if (c->result == Kind::Empty) return FormulaValue(m_sheet, m_depth + 1).of(m_sheet.str(c->text));
+            return inRange ? std::optional<double>(0.0) : std::nullopt;
+        case Kind::Text: case Kind::Error:
+            if (!inRange) return std::nullopt;
+            return 0.0;
+        }
+        return std::nullopt;
+    }
+};
 
 class Writer {
 public:
@@ -194,16 +351,18 @@ private:
                     if (s.str(c.text).empty()) {
                         if (c.style) e = worksheet_write_blank(ws, row, col, format(c.style));
                     } else {
-                        e = worksheet_write_string(ws, row, col, s.str(c.text).c_str(), format(c.style));
+                        e = worksheet_write_string(ws, row, col, escapeXmlUnderscores(s.str(c.text)).c_str(), format(c.style));
                     }
                     break;
                 case Kind::Formula:
                     if (c.result == Kind::Text)
                         e = worksheet_write_formula_str(ws, row, col, s.str(c.text).c_str(), format(c.style),
                                                         s.str(c.resultText).c_str());
-                    else
-                        e = worksheet_write_formula_num(ws, row, col, s.str(c.text).c_str(), format(c.style),
-                                                        std::isfinite(c.number) ? c.number : 0);
+                    else {
+                        double result = std::isfinite(c.number) ? c.number : 0;
+                        if (c.result == Kind::Empty) result = FormulaValue(s).of(s.str(c.text)).value_or(0.0);
+                        e = worksheet_write_formula_num(ws, row, col, s.str(c.text).c_str(), format(c.style), result);
+                    }
                     break;
                 }
                 check(e, "cell");

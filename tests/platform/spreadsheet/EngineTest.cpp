@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -120,7 +123,7 @@ TEST_F(SpreadsheetEngineTest, EveryCellKindRoundTripsThroughAFile) {
     EXPECT_STREQ(s->Name(), "Kinds");
     struct Case { int col; int kind; };
     for (Case c : {Case{1, CellText}, Case{2, CellInteger}, Case{3, CellReal}, Case{4, CellInteger},
-                   Case{8, CellInteger}, Case{9, CellDate}, Case{10, CellDate}, Case{11, CellReal},
+                   Case{8, CellReal}, Case{9, CellDate}, Case{10, CellDate}, Case{11, CellReal},
                    Case{12, CellEmpty}})
         EXPECT_EQ(s->GetCellKind(1, c.col), c.kind) << "column " << c.col;
     EXPECT_EQ(s->GetCellKind(3, 2), CellEmpty);
@@ -132,12 +135,87 @@ TEST_F(SpreadsheetEngineTest, EveryCellKindRoundTripsThroughAFile) {
     EXPECT_EQ(s->GetReal(1, 6), inf);
     EXPECT_EQ(s->GetReal(1, 7), -inf);
     EXPECT_EQ(s->GetFormula(1, 8), "=SUM($B$1:$D$1)");
+    EXPECT_EQ(s->GetReal(1, 8), -2147483648.0 + (0.1 + 0.2) + 3.0);  // stored with its result
     EXPECT_EQ(s->GetDateText(1, 9), "05/03/2021");
     EXPECT_EQ(s->GetText(1, 9), "05/03/2021");
     EXPECT_EQ(s->GetDateText(1, 10), "31/12/1999 23:30:00");
     EXPECT_EQ(s->GetDateText(1, 3), "");  // a plain number gives no date text
     EXPECT_EQ(s->GetText(1, 3), "0.30000000000000004");
     EXPECT_EQ(s->GetReal(1, 11), 5e9);
+}
+
+// Values that a file can easily bend: each must read back from the file exactly as it was put.
+TEST_F(SpreadsheetEngineTest, TextsAndNumbersComeBackFromAFileUnchanged) {
+    const std::string texts[] = {
+        "Ação, pão e coração: ÂÊÎÔÛ àèìòù ç ü ñ € ½ x² 😀",
+        "primeira linha\nsegunda linha\n",
+        "linha\r\noutra\ttab",
+        "  blanks both sides  ",
+        "0123",
+        "=não é fórmula",
+        "_x0041_ and _x000D_ stay as typed",
+        "<tag attr=\"1\"> & 'quote'",
+        "ctl\x01\x1f end",
+        std::string(32767, 'z'),
+        std::string(10000, 'a') + "ç" + std::string(22766, 'b'),
+    };
+    const double reals[] = {1.7976931348623157e308, -1.7976931348623157e308, 2.2250738585072014e-308,
+                            4.9406564584124654e-324, -1e-300, 123456789012345678.0, 2147483648.0,
+                            -2147483649.0, 9007199254740993.0, 0.1, 1.0 / 3.0, -0.0, 1e21, 1e-7};
+    {
+        auto wb = m_engine->Create(path("values.xlsx").string());
+        auto s = wb->AddWorksheet("Valores");
+        for (std::size_t i = 0; i < std::size(texts); ++i) s->PutText(int(i) + 1, 1, texts[i]);
+        for (std::size_t i = 0; i < std::size(reals); ++i) s->PutReal(int(i) + 1, 2, reals[i]);
+        s->PutDate(1, 3, "01/01/1900");
+        s->PutDate(2, 3, "28/02/1900");
+        s->PutDate(3, 3, "01/03/1900");
+        s->PutDate(4, 3, "31/12/9999");
+        s->PutDate(5, 3, "29/02/2024 07:08:09");
+        wb->Close();
+    }
+    auto s = m_engine->Open(path("values.xlsx").string())->Worksheet(1);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(s->GetCellKind(int(i) + 1, 1), CellText) << "text " << i;
+        EXPECT_EQ(s->GetText(int(i) + 1, 1), texts[i]) << "text " << i;
+    }
+    for (std::size_t i = 0; i < std::size(reals); ++i) {
+        double back = s->GetReal(int(i) + 1, 2, 42.0);
+        EXPECT_EQ(back, reals[i]) << "real " << i;
+        EXPECT_EQ(std::signbit(back), std::signbit(reals[i])) << "real " << i;
+    }
+    EXPECT_EQ(s->GetCellKind(7, 2), CellReal);  // beyond 32 bits
+    EXPECT_EQ(s->GetInteger(7, 2), 2147483647);
+    EXPECT_EQ(s->GetInteger(8, 2), -2147483647 - 1);
+    const char* dates[] = {"01/01/1900", "28/02/1900", "01/03/1900", "31/12/9999", "29/02/2024 07:08:09"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s->GetDateText(i + 1, 3), dates[i]) << "date " << i;
+}
+
+// Spreadsheet programs that do not recalculate on opening show the result stored with a formula:
+// the formulas the program writes are stored with their values.
+TEST_F(SpreadsheetEngineTest, FormulasAreStoredWithTheirResults) {
+    {
+        auto wb = m_engine->Create(path("formulas.xlsx").string());
+        auto s = wb->AddWorksheet("Residuos");
+        s->PutReal(4, 3, 10.0);
+        s->PutReal(4, 4, 8.0);
+        s->PutText(4, 2, "texto");
+        s->PutFormula(4, 5, "=R4C3 - R4C4");
+        s->PutFormula(4, 6, "=(R4C3 - R4C4)/R4C3");
+        s->PutFormula(4, 7, "=(R4C3 - R4C4)/(0,500000)");
+        s->PutFormula(4, 8, "=SOMA(R4C2:R4C7)");  // a text in the range counts as nothing
+        s->PutFormula(4, 9, "=-R[0]C[-5]*2+R9C9");  // an empty cell is 0
+        s->PutFormula(5, 1, "=R4C3/R9C9");           // no value: division by zero
+        s->PutFormula(5, 2, "=R4C2+1");               // no value: arithmetic on a text
+        s->PutFormula(5, 3, "=MEDIA(R4C3:R4C4)");     // a function that is not worked out
+        wb->Close();
+    }
+    auto s = m_engine->Open(path("formulas.xlsx").string())->Worksheet(1);
+    struct Case { int row, col; double value; };
+    for (Case c : {Case{4, 5, 2.0}, Case{4, 6, 0.2}, Case{4, 7, 4.0}, Case{4, 8, 24.2}, Case{4, 9, -16.0},
+                   Case{5, 1, 0.0}, Case{5, 2, 0.0}, Case{5, 3, 0.0}})
+        EXPECT_EQ(s->GetReal(c.row, c.col, 99.0), c.value) << c.row << ", " << c.col;
+    EXPECT_EQ(s->GetFormula(4, 8), "=SUM($B$4:$G$4)");
 }
 
 TEST_F(SpreadsheetEngineTest, GettersKeepThePresetOfEmptyCellsAndTruncateReals) {
@@ -353,7 +431,7 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
             m_engine->Open(fixture(name));
             ADD_FAILURE() << name << " must not open";
         } catch (const SpreadsheetError& e) {
-            // Without the reading child the test itself would have died here.
+            // Without the reader program the test itself would have died here.
             EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << name;
             EXPECT_GT(std::string(e.what()).size(), 5u) << name;
         }
@@ -374,6 +452,69 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::FileError);
     }
+}
+
+// The program reads outside workbooks while other threads work: the reader runs in a process of its
+// own, which must neither hang on locks that those threads hold nor lose a result or an error.
+TEST_F(SpreadsheetEngineTest, ReadsOutsideFilesWhileOtherThreadsWork) {
+    std::string xlsx;
+    {
+        auto wb = m_engine->CreateInMemory();
+        auto s = wb->AddWorksheet("Plan1");
+        for (int r = 1; r <= 300; ++r) {
+            s->PutText(r, 1, "linha " + std::to_string(r) + " ação");
+            s->PutReal(r, 2, r + 0.1);
+        }
+        wb->Close();
+        auto b = wb->Bytes();
+        xlsx.assign(b.begin(), b.end());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<long> rounds{0};
+    std::vector<std::thread> busy;
+    for (int t = 0; t < 4; ++t) {
+        busy.emplace_back([&, t] {
+            SpreadsheetEnginePtr e = engine();
+            while (!stop) {
+                // Locks of the allocator, the unwinder, locales and streams, and the engine's own.
+                std::vector<std::string> v(64, std::string(100 + t, 'x'));
+                try { throw std::runtime_error(v.back()); } catch (const std::exception&) {}
+                std::ostringstream os;
+                os.imbue(std::locale::classic());
+                os << 1.5 * t << v.size();
+                auto wb = e->CreateInMemory();
+                wb->AddWorksheet("T")->PutText(1, 1, os.str());
+                wb->Close();
+                auto b = wb->Bytes();
+                auto back = e->OpenFromBytes(b.data(), b.size());
+                if (back->Worksheet(1)->GetText(1, 1) != os.str()) ADD_FAILURE() << "thread " << t;
+                ++rounds;
+            }
+        });
+    }
+    const std::string xls = fixture("sample.xls");
+    for (int i = 0; i < 30; ++i) {
+        auto s = m_engine->OpenFromBytes(xlsx.data(), xlsx.size())->Worksheet(1);
+        ASSERT_EQ(s->GetText(300, 1), "linha 300 ação");
+        ASSERT_EQ(s->GetReal(300, 2), 300.1);
+        ASSERT_EQ(m_engine->Open(xls)->Worksheet(1)->GetText(2, 3), "Sala térrea");
+        try {
+            m_engine->Open(fixture("damaged.xls"));
+            ADD_FAILURE() << "damaged.xls must not open";
+        } catch (const SpreadsheetError& e) {
+            ASSERT_EQ(e.status(), SpreadsheetStatus::FormatError);
+        }
+        try {
+            m_engine->OpenFromBytes(xlsx.data(), xlsx.size() / 2);
+            ADD_FAILURE() << "a truncated workbook must not open";
+        } catch (const SpreadsheetError& e) {
+            ASSERT_EQ(e.status(), SpreadsheetStatus::FormatError);
+            ASSERT_GT(std::string(e.what()).size(), 5u);
+        }
+    }
+    stop = true;
+    for (auto& t : busy) t.join();
+    EXPECT_GT(rounds.load(), 0);
 }
 
 // The same content in the three formats the engine reads, written by other programs.

@@ -1,4 +1,5 @@
 // The writer and the reader of the engine as a pair: what one writes the other reads back.
+#include "platform/spreadsheet/Isolation.h"
 #include "platform/spreadsheet/WorkbookModel.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@ using namespace xls;
 namespace fs = std::filesystem;
 
 namespace {
+
+// This test links the engine's parts into itself: its reader program is in the program folder.
+const bool kReaderFolderSet = (setReaderProgramFolder(QUORAL_BIN_DIR), true);
 
 StyleFormat font(const char* name, double size, bool bold, bool italic, int underline, std::uint32_t color) {
     StyleFormat f;
