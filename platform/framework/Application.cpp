@@ -294,19 +294,38 @@ void Application::endBusy()
 {
     if (m_busy == 0 || --m_busy > 0)
         return;
-    auto pending = std::move(m_afterBusy);
-    m_afterBusy.clear();
-    for (auto& fn : pending)
-        QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
+    if (!m_afterBusy.empty())
+        QMetaObject::invokeMethod(this, &Application::runDeferred, Qt::QueuedConnection);
     requestIdleUpdate();
+}
+
+void Application::runDeferred()
+{
+    // One call per event, oldest first; each runs after the handler before it has returned.
+    // When a call starts long work again, the rest waits for that work to end.
+    if (isBusy() || m_afterBusy.empty())
+        return;
+    std::function<void()> fn = std::move(m_afterBusy.front());
+    m_afterBusy.erase(m_afterBusy.begin());
+    if (!m_afterBusy.empty())
+        QMetaObject::invokeMethod(this, &Application::runDeferred, Qt::QueuedConnection);
+    fn();
 }
 
 void Application::runWhenNotBusy(std::function<void()> fn)
 {
-    if (isBusy())
+    if (isBusy() || !m_afterBusy.empty())
         m_afterBusy.push_back(std::move(fn));
     else
         QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
+}
+
+void Application::runPosted(std::function<void()> fn)
+{
+    if (isBusy() || !m_afterBusy.empty())
+        m_afterBusy.push_back(std::move(fn));
+    else
+        fn();
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)

@@ -173,11 +173,13 @@ TEST_F(CommandTest, PostedCommandToAGoneTargetIsDropped)
     EXPECT_TRUE(log.empty());
 }
 
-// While long work runs the user's commands are ignored and posted ones wait for its end.
+// While long work runs the user's commands are ignored and posted ones wait for its end,
+// keeping the order in which they were posted (also behind one still queued at the end).
 TEST_F(CommandTest, BusyBlocksUserCommandsAndDefersPostedOnes)
 {
     doc->onCommand(7020, [] { note("user"); });
     doc->onCommand(7021, [] { note("posted"); });
+    doc->onCommand(7022, [] { note("posted later"); });
     QAction* action = app->action(7020);
     flush();
     ASSERT_TRUE(action->isEnabled());
@@ -189,8 +191,10 @@ TEST_F(CommandTest, BusyBlocksUserCommandsAndDefersPostedOnes)
     flush();
     EXPECT_TRUE(log.empty());
 
+    fw::postCommand(doc, 7022); // still in the queue when the work ends
     app->endBusy();
     flush();
-    EXPECT_EQ(log, Log{"posted"});
+    flush();
+    EXPECT_EQ(log, (Log{"posted", "posted later"}));
     EXPECT_TRUE(action->isEnabled());
 }
