@@ -30,7 +30,11 @@ void Dialog::initialize()
 
 int Dialog::DoModal()
 {
+    m_bEnded = false;
     initialize();
+    // A dialog that ends itself while it initialises never shows (exec would reset the result).
+    if (m_bEnded)
+        return result();
     return execModal(this);
 }
 
@@ -69,6 +73,7 @@ void Dialog::OnCancel()
 
 void Dialog::EndDialog(int result)
 {
+    m_bEnded = true;
     QDialog::done(result);
 }
 

@@ -141,6 +141,28 @@ TEST_F(DialogTest, CancelPathsKeepMembers)
     }
 }
 
+// A dialog may end itself while it initialises (nothing to show): DoModal answers its code
+// without showing it; a later run that does not end early shows as usual.
+TEST_F(DialogTest, EndDialogDuringInitialisation)
+{
+    struct EarlyDlg : fw::Dialog {
+        bool endEarly = true;
+        bool OnInitDialog() override
+        {
+            if (endEarly)
+                EndDialog(fw::IDCANCEL);
+            return true;
+        }
+    } dlg;
+    fw::ModalDialogHook hook([](QDialog* d) { d->done(fw::IDOK); });
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(hook.count(), 0);
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.endEarly = false;
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(hook.count(), 1);
+}
+
 // A failed check shows its message, keeps the dialog open with the focus on the control,
 // and stores nothing after the failing control.
 TEST_F(DialogTest, ValidationFailuresKeepTheDialogOpen)
