@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 using namespace fwtest;
 using Log = std::vector<std::string>;
@@ -76,6 +78,41 @@ TEST_F(CommandTest, EntryPointDecidesTheChain)
     log.clear();
     EXPECT_FALSE(view->SendCommand(5002));
     EXPECT_TRUE(log.empty());
+}
+
+// A frame that lays its views out in panes starts with no active view: until one becomes
+// active (the user focuses it) the frame, not the document, takes what both handle.
+TEST_F(CommandTest, PaneFrameStartsWithoutActiveView)
+{
+    struct PaneFrame : fw::ChildFrame {
+        bool OnCreateClient(fw::CreateContext& ctx) override
+        {
+            auto* layout = new QVBoxLayout(this);
+            auto* splitter = new QSplitter(Qt::Vertical, this);
+            layout->addWidget(splitter);
+            for (int i = 0; i < 2; ++i)
+                splitter->addWidget(CreateView(ctx, splitter));
+            return true;
+        }
+    };
+    auto* panes = app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        101, QStringLiteral("\nPanes\nPanes\n\n.pan\n"), [] { return new TestDoc; }, [] { return new PaneFrame; },
+        [](fw::Document* d) {
+            auto* v = new TestView(d);
+            v->setFocusPolicy(Qt::StrongFocus);
+            return v;
+        }));
+    fw::Document* paneDoc = panes->OpenDocumentFile(QString());
+    ASSERT_NE(paneDoc, nullptr);
+    fw::ChildFrame* paneFrame = paneDoc->frames().front();
+    paneDoc->onCommand(241, [] { note("document"); });
+    paneFrame->onCommand(241, [] { note("frame"); });
+
+    EXPECT_EQ(paneFrame->GetActiveView(), nullptr);
+    app->commandRoot()->SendCommand(241);
+    paneFrame->SetActiveView(paneDoc->views().back());
+    app->commandRoot()->SendCommand(241);
+    EXPECT_EQ(log, (Log{"frame", "document"}));
 }
 
 TEST_F(CommandTest, RangeHandlersAndLaterEntriesWin)
