@@ -5,6 +5,7 @@
 #include "framework/FileDialog.h"
 #include "framework/FormView.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "framework/RecentFileList.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
+#include <QTimer>
 
 using namespace fwtest;
 
@@ -303,6 +306,34 @@ TEST_F(DocumentTest, SecondWindowOfAnotherKind)
     flush();
     EXPECT_FALSE(alive);
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
+}
+
+// While long work runs on a document, neither the window's close button nor a posted close
+// takes the document from under it; the posted close runs once the work has ended.
+TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
+{
+    fw::Document* doc = app->OnFileNew();
+    QPointer<fw::Document> alive(doc);
+    fw::ChildFrame* frame = doc->frames().front();
+    fw::ProgressDialog progress(QStringLiteral("Calculando"));
+    bool stillThere = false;
+    QTimer::singleShot(10, [&] {
+        frame->subWindow()->close();
+        fw::postClose(frame);
+        main->close();
+    });
+    QTimer::singleShot(60, [&] {
+        stillThere = alive && main->isVisible() && frame->subWindow()->isVisible();
+        progress.requestStop();
+    });
+    progress.run([](fw::ProgressReporter& r) {
+        while (!r.stopRequested())
+            QThread::msleep(2);
+    });
+    EXPECT_TRUE(stillThere);
+    flush();
+    flush();
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(DocumentTest, AlwaysMaximisedFrames)
