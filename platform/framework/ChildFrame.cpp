@@ -97,6 +97,9 @@ void ChildFrame::ActivateFrame()
 
 void ChildFrame::DestroyFrame()
 {
+    retire();
+    for (View* v : views())
+        v->retire();
     QMdiSubWindow* sub = subWindow();
     if (sub) {
         sub->hide();

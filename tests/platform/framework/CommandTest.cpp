@@ -210,6 +210,34 @@ TEST_F(CommandTest, PostedCommandToAGoneTargetIsDropped)
     EXPECT_TRUE(log.empty());
 }
 
+// A window closed before its posted commands come off the queue does not run them, although
+// its deletion is itself deferred; nor does a closed document.
+TEST_F(CommandTest, PostedCommandToAClosedWindowIsDropped)
+{
+    view->onCommand(7030, [] { note("view"); });
+    doc->onCommand(7031, [] { note("document"); });
+    frame->onCommand(7032, [] { note("frame"); });
+    fw::ChildFrame* second = doc->GetDocTemplate()->CreateNewFrame(doc);
+    doc->GetDocTemplate()->InitialUpdateFrame(second, doc);
+    second->onCommand(7032, [] { note("second frame"); });
+
+    fw::postCommand(second, 7032);
+    fw::postCommand(second->GetActiveView(), 7031);
+    ASSERT_TRUE(second->Close());
+    fw::postCommand(frame, 7032);
+    flush();
+    EXPECT_EQ(log, Log{"frame"}); // the document stays with its first window
+
+    log.clear();
+    fw::postCommand(view, 7030);
+    fw::postCommand(view, 7031);
+    fw::postCommand(doc, 7031);
+    fw::postCommand(frame, 7032);
+    doc->OnCloseDocument();
+    flush();
+    EXPECT_TRUE(log.empty());
+}
+
 // While long work runs the user's commands are ignored and posted ones wait for its end,
 // keeping the order in which they were posted (also behind one still queued at the end).
 TEST_F(CommandTest, BusyBlocksUserCommandsAndDefersPostedOnes)
