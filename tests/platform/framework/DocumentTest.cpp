@@ -308,6 +308,25 @@ TEST_F(DocumentTest, SecondWindowOfAnotherKind)
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 }
 
+// The main window may go while documents are still open, one of them in two windows: its
+// documents close with their windows and nothing reaches the dying frame.
+TEST_F(DocumentTest, MainWindowDeletedWithDocumentsOpen)
+{
+    fw::Document* doc = app->OnFileNew();
+    fw::ChildFrame* second = first->CreateNewFrame(doc);
+    first->InitialUpdateFrame(second, doc);
+    QPointer<fw::Document> one(doc);
+    QPointer<fw::Document> two(app->OnFileNew());
+    bool frameHandedOut = false;
+    QObject::connect(doc->views().front(), &QObject::destroyed, [&] { frameHandedOut = app->mainFrame() != nullptr; });
+    delete main.data();
+    EXPECT_FALSE(frameHandedOut);
+    flush();
+    EXPECT_FALSE(one);
+    EXPECT_FALSE(two);
+    EXPECT_TRUE(app->documents().empty());
+}
+
 // While long work runs on a document, neither the window's close button nor a posted close
 // takes the document from under it; the posted close runs once the work has ended.
 TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
