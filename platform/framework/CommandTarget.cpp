@@ -48,8 +48,11 @@ bool CommandTarget::handleOwn(CommandId id, CmdPhase phase, CmdUI* ui)
     if (phase == CmdPhase::Update) {
         for (const auto& e : m_updates) {
             if (id >= e.first && id <= e.last) {
-                if (ui)
-                    e.handler(*ui);
+                if (ui) {
+                    // Copy, as for commands: the handler may change this target's map.
+                    UpdateHandler h = e.handler;
+                    h(*ui);
+                }
                 return true;
             }
         }

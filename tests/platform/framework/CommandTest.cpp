@@ -122,6 +122,24 @@ TEST_F(CommandTest, RangeHandlersAndLaterEntriesWin)
     for (fw::CommandId id : {6382, 6385, 6389, 6390})
         app->commandRoot()->SendCommand(id);
     EXPECT_EQ(log, (Log{"6382", "override", "6389"}));
+
+    // Handlers may change their own target's map while they run (the sanitizer build sees a
+    // handler that outlives its entry).
+    fw::Document* d = doc;
+    d->onUpdate(6391, [d](fw::CmdUI& ui) {
+        for (int i = 0; i < 64; ++i)
+            d->onUpdate(6400 + i, [](fw::CmdUI&) {});
+        ui.Enable(d->IsModified());
+    });
+    d->onCommand(6392, [d] {
+        for (int i = 0; i < 64; ++i)
+            d->onCommand(6500 + i, [] {});
+        d->SetModifiedFlag();
+    });
+    app->commandRoot()->SendCommand(6392);
+    fw::CmdUI ui(6391);
+    app->commandRoot()->UpdateCommand(ui);
+    EXPECT_TRUE(ui.enabled());
 }
 
 // The idle pass sets every action: unhandled ones disabled, handled ones enabled, update
