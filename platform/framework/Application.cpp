@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -332,6 +333,23 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     // What the user does may change what the commands can do.
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        activateViewOf(watched);
+        break;
+    case QEvent::FocusIn:
+        // The user moving into a view makes it active; a window's activation handing the
+        // focus on does not, so a frame of panes keeps taking commands until then.
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            activateViewOf(watched);
+            break;
+        default:
+            break;
+        }
+        break;
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
     case QEvent::WindowActivate:
@@ -345,17 +363,22 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Application::onFocusChanged(QWidget*, QWidget* now)
+void Application::onFocusChanged(QWidget*, QWidget*)
 {
-    // The view that holds the focus becomes its frame's active view.
-    for (QWidget* w = now; w; w = w->parentWidget()) {
+    requestIdleUpdate();
+}
+
+void Application::activateViewOf(QObject* object)
+{
+    // The view the user works in becomes its frame's active view.
+    auto* w = qobject_cast<QWidget*>(object);
+    for (; w; w = w->parentWidget()) {
         if (auto* v = qobject_cast<View*>(w)) {
             if (ChildFrame* f = v->GetParentFrame())
                 f->SetActiveView(v);
-            break;
+            return;
         }
     }
-    requestIdleUpdate();
 }
 
 void requestIdleUpdate()

@@ -100,6 +100,7 @@ private:
     };
     void onActionTriggered(CommandId id, const std::weak_ptr<CommandTarget*>& owner, bool hasOwner);
     void onFocusChanged(QWidget* old, QWidget* now);
+    void activateViewOf(QObject* object);
     void runDeferred();
 
     QString m_strAppName;

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace fwtest;
@@ -80,8 +81,8 @@ TEST_F(CommandTest, EntryPointDecidesTheChain)
     EXPECT_TRUE(log.empty());
 }
 
-// A frame that lays its views out in panes starts with no active view: until one becomes
-// active (the user focuses it) the frame, not the document, takes what both handle.
+// A frame that lays its views out in panes starts with no active view, also once shown and
+// focused: until the user clicks into a view the frame, not the document, takes what both handle.
 TEST_F(CommandTest, PaneFrameStartsWithoutActiveView)
 {
     struct PaneFrame : fw::ChildFrame {
@@ -108,9 +109,11 @@ TEST_F(CommandTest, PaneFrameStartsWithoutActiveView)
     paneDoc->onCommand(241, [] { note("document"); });
     paneFrame->onCommand(241, [] { note("frame"); });
 
+    flush();
     EXPECT_EQ(paneFrame->GetActiveView(), nullptr);
     app->commandRoot()->SendCommand(241);
-    paneFrame->SetActiveView(paneDoc->views().back());
+    QTest::mouseClick(paneDoc->views().back(), Qt::LeftButton);
+    EXPECT_EQ(paneFrame->GetActiveView(), paneDoc->views().back());
     app->commandRoot()->SendCommand(241);
     EXPECT_EQ(log, (Log{"frame", "document"}));
 }
