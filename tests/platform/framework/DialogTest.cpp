@@ -3,6 +3,7 @@
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
+#include "framework/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,6 +162,22 @@ TEST_F(DialogTest, EndDialogDuringInitialisation)
     dlg.endEarly = false;
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(hook.count(), 1);
+}
+
+// A dialog that opens while work shows the wait cursor has the arrow; the wait cursor
+// comes back when it closes.
+TEST_F(DialogTest, DialogUnderWaitCursorShowsTheArrow)
+{
+    fw::WaitCursor wait;
+    Qt::CursorShape inside = Qt::WaitCursor;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        inside = QApplication::overrideCursor()->shape();
+        d->done(fw::IDOK);
+    });
+    fw::Dialog dlg;
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(inside, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 }
 
 // A failed check shows its message, keeps the dialog open with the focus on the control,
