@@ -180,8 +180,11 @@ void postClose(QWidget* window)
             auto run = [guard] {
                 if (!guard)
                     return;
-                if (auto* frame = qobject_cast<ChildFrame*>(guard.data()))
-                    frame->Close();
+                if (auto* frame = qobject_cast<ChildFrame*>(guard.data())) {
+                    // A frame closed meanwhile waits only for its deletion.
+                    if (auto alive = frame->lifeToken().lock(); alive && *alive)
+                        frame->Close();
+                }
                 else
                     guard->close();
             };

@@ -308,6 +308,23 @@ TEST_F(DocumentTest, SecondWindowOfAnotherKind)
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 }
 
+// A close posted to a window whose document closes before the queue reaches it does nothing:
+// no second save question for a document already gone.
+TEST_F(DocumentTest, PostedCloseAfterTheDocumentClosed)
+{
+    fw::Document* doc = app->OnFileNew();
+    QPointer<fw::Document> alive(doc);
+    doc->SetModifiedFlag();
+    fw::MessageBoxResponder boxes;
+    boxes.answer(fw::IDNO);
+    fw::postClose(doc->frames().front());
+    doc->SendCommand(fw::ID_FILE_CLOSE);
+    flush();
+    flush();
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_FALSE(alive);
+}
+
 // The main window may go while documents are still open, one of them in two windows: its
 // documents close with their windows and nothing reaches the dying frame.
 TEST_F(DocumentTest, MainWindowDeletedWithDocumentsOpen)
