@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -294,25 +295,61 @@ void Application::endBusy()
 {
     if (m_busy == 0 || --m_busy > 0)
         return;
-    auto pending = std::move(m_afterBusy);
-    m_afterBusy.clear();
-    for (auto& fn : pending)
-        QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
+    if (!m_afterBusy.empty())
+        QMetaObject::invokeMethod(this, &Application::runDeferred, Qt::QueuedConnection);
     requestIdleUpdate();
+}
+
+void Application::runDeferred()
+{
+    // One call per event, oldest first; each runs after the handler before it has returned.
+    // When a call starts long work again, the rest waits for that work to end.
+    if (isBusy() || m_afterBusy.empty())
+        return;
+    std::function<void()> fn = std::move(m_afterBusy.front());
+    m_afterBusy.erase(m_afterBusy.begin());
+    if (!m_afterBusy.empty())
+        QMetaObject::invokeMethod(this, &Application::runDeferred, Qt::QueuedConnection);
+    fn();
 }
 
 void Application::runWhenNotBusy(std::function<void()> fn)
 {
-    if (isBusy())
+    if (isBusy() || !m_afterBusy.empty())
         m_afterBusy.push_back(std::move(fn));
     else
         QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
+}
+
+void Application::runPosted(std::function<void()> fn)
+{
+    if (isBusy() || !m_afterBusy.empty())
+        m_afterBusy.push_back(std::move(fn));
+    else
+        fn();
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     // What the user does may change what the commands can do.
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        activateViewOf(watched);
+        break;
+    case QEvent::FocusIn:
+        // The user moving into a view makes it active; a window's activation handing the
+        // focus on does not, so a frame of panes keeps taking commands until then.
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            activateViewOf(watched);
+            break;
+        default:
+            break;
+        }
+        break;
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
     case QEvent::WindowActivate:
@@ -326,17 +363,22 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Application::onFocusChanged(QWidget*, QWidget* now)
+void Application::onFocusChanged(QWidget*, QWidget*)
 {
-    // The view that holds the focus becomes its frame's active view.
-    for (QWidget* w = now; w; w = w->parentWidget()) {
+    requestIdleUpdate();
+}
+
+void Application::activateViewOf(QObject* object)
+{
+    // The view the user works in becomes its frame's active view.
+    auto* w = qobject_cast<QWidget*>(object);
+    for (; w; w = w->parentWidget()) {
         if (auto* v = qobject_cast<View*>(w)) {
             if (ChildFrame* f = v->GetParentFrame())
                 f->SetActiveView(v);
-            break;
+            return;
         }
     }
-    requestIdleUpdate();
 }
 
 void requestIdleUpdate()

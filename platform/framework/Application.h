@@ -77,6 +77,9 @@ public:
     void beginBusy();
     void endBusy();
     void runWhenNotBusy(std::function<void()> fn);
+    // A posted call as it comes off the queue: runs now, unless long work runs or calls
+    // deferred by earlier work still wait; then it waits behind them, so posts keep their order.
+    void runPosted(std::function<void()> fn);
 
     // The program's printer, shared by every print run, and its page set-up dialog.
     QPrinter* printer();
@@ -97,6 +100,8 @@ private:
     };
     void onActionTriggered(CommandId id, const std::weak_ptr<CommandTarget*>& owner, bool hasOwner);
     void onFocusChanged(QWidget* old, QWidget* now);
+    void activateViewOf(QObject* object);
+    void runDeferred();
 
     QString m_strAppName;
     std::vector<std::unique_ptr<DocTemplate>> m_templates;

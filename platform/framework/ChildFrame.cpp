@@ -97,6 +97,9 @@ void ChildFrame::ActivateFrame()
 
 void ChildFrame::DestroyFrame()
 {
+    retire();
+    for (View* v : views())
+        v->retire();
     QMdiSubWindow* sub = subWindow();
     if (sub) {
         sub->hide();
@@ -161,7 +164,10 @@ bool ChildFrame::Close()
 void ChildFrame::closeEvent(QCloseEvent* event)
 {
     // The frame and its sub-window go through Close; the event itself is never taken.
+    // While long work runs the window stays: the work may be using its document.
     event->ignore();
+    if (auto* app = Application::instance(); app && app->isBusy())
+        return;
     Close();
 }
 
@@ -171,12 +177,22 @@ void postClose(QWidget* window)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [guard] {
-            if (!guard)
-                return;
-            if (auto* frame = qobject_cast<ChildFrame*>(guard.data()))
-                frame->Close();
+            auto run = [guard] {
+                if (!guard)
+                    return;
+                if (auto* frame = qobject_cast<ChildFrame*>(guard.data())) {
+                    // A frame closed meanwhile waits only for its deletion.
+                    if (auto alive = frame->lifeToken().lock(); alive && *alive)
+                        frame->Close();
+                }
+                else
+                    guard->close();
+            };
+            // Like a posted command, it waits for long work to end.
+            if (auto* app = Application::instance())
+                app->runPosted(run);
             else
-                guard->close();
+                run();
         },
         Qt::QueuedConnection);
 }

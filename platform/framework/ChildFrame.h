@@ -71,7 +71,8 @@ private:
     bool m_bAlwaysMaximized = false;
 };
 
-// Asks the window to close once the current handler has returned (a child frame as by Close).
+// Asks the window to close once the current handler has returned (a child frame as by Close);
+// while long work runs it waits for the work to end.
 void postClose(QWidget* window);
 
 } // namespace fw

@@ -48,8 +48,11 @@ bool CommandTarget::handleOwn(CommandId id, CmdPhase phase, CmdUI* ui)
     if (phase == CmdPhase::Update) {
         for (const auto& e : m_updates) {
             if (id >= e.first && id <= e.last) {
-                if (ui)
-                    e.handler(*ui);
+                if (ui) {
+                    // Copy, as for commands: the handler may change this target's map.
+                    UpdateHandler h = e.handler;
+                    h(*ui);
+                }
                 return true;
             }
         }
@@ -97,17 +100,15 @@ void postCommand(CommandTarget* target, CommandId id)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [token, id] {
-            auto alive = token.lock();
-            if (!alive || !*alive)
-                return;
-            // While long work runs, queued commands wait for it to end.
-            if (auto* app = Application::instance(); app && app->isBusy())
-                app->runWhenNotBusy([token, id] {
-                    if (auto again = token.lock(); again && *again)
-                        (*again)->SendCommand(id);
-                });
+            auto run = [token, id] {
+                if (auto alive = token.lock(); alive && *alive)
+                    (*alive)->SendCommand(id);
+            };
+            // While long work runs, queued commands wait for it to end, in the order posted.
+            if (auto* app = Application::instance())
+                app->runPosted(run);
             else
-                (*alive)->SendCommand(id);
+                run();
         },
         Qt::QueuedConnection);
 }

@@ -79,6 +79,10 @@ public:
     // A token that tells queued calls whether this target still exists.
     std::weak_ptr<CommandTarget*> lifeToken() const { return m_life; }
 
+    // From now on queued calls treat this target as gone (a window closed, its deletion
+    // deferred), so a command posted to it before its close never runs.
+    void retire() { *m_life = nullptr; }
+
 protected:
     // Looks only at this target's own map.
     bool handleOwn(CommandId id, CmdPhase phase, CmdUI* ui);

@@ -3,6 +3,8 @@
 #include "DataExchange.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QTimer>
 
@@ -30,7 +32,11 @@ void Dialog::initialize()
 
 int Dialog::DoModal()
 {
+    m_bEnded = false;
     initialize();
+    // A dialog that ends itself while it initialises never shows (exec would reset the result).
+    if (m_bEnded)
+        return result();
     return execModal(this);
 }
 
@@ -69,6 +75,7 @@ void Dialog::OnCancel()
 
 void Dialog::EndDialog(int result)
 {
+    m_bEnded = true;
     QDialog::done(result);
 }
 
@@ -111,7 +118,15 @@ int execModal(QDialog* dialog)
             }
         });
     }
-    return dialog->exec();
+    // Work that shows the wait cursor may still ask the user something: the box gets the arrow.
+    const QCursor* cursor = QApplication::overrideCursor();
+    const bool waiting = cursor && cursor->shape() == Qt::WaitCursor;
+    if (waiting)
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int result = dialog->exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return result;
 }
 
 ModalDialogHook::ModalDialogHook(Handler handler) : m_handler(std::move(handler)), m_previous(g_hook)

@@ -21,7 +21,7 @@ public:
     int templateId() const { return m_nIDTemplate; }
 
     // Runs the dialog modally (OnInitDialog first, at every run); returns the code given to
-    // EndDialog (IDOK, IDCANCEL, ...).
+    // EndDialog (IDOK, IDCANCEL, ...), also when OnInitDialog itself ended the dialog.
     int DoModal();
     // Shows the dialog modeless, after its initialisation.
     bool Create();
@@ -59,6 +59,7 @@ protected:
 private:
     void initialize();
     int m_nIDTemplate;
+    bool m_bEnded = false;
 };
 
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the

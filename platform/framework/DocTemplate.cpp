@@ -100,8 +100,16 @@ ChildFrame* DocTemplate::CreateNewFrame(Document* doc, ChildFrame* frame, const 
 void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* doc, bool makeVisible)
 {
     std::vector<View*> views = frame->views();
-    if (!frame->GetActiveView() && !views.empty())
-        frame->SetActiveView(views.front());
+    // Only a view that is the frame's client itself starts active; views inside panes of a
+    // frame's own layout wait for the user, and until then the frame handles its commands.
+    if (!frame->GetActiveView()) {
+        for (View* v : views) {
+            if (v->parentWidget() == frame) {
+                frame->SetActiveView(v);
+                break;
+            }
+        }
+    }
     for (View* v : views)
         v->OnInitialUpdate();
     frame->OnUpdateFrameTitle();

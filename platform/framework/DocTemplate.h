@@ -57,6 +57,8 @@ public:
     // Another window on the document: the given frame (the template's kind when null) with
     // views of the given kind. Null, and the frame deleted, when its client cannot be built.
     ChildFrame* CreateNewFrame(Document* doc, ChildFrame* frame, const ViewFactory& newView);
+    // Makes the view that is the frame's client (a direct child) active, gives every view its
+    // first update and, when asked, shows the frame.
     void InitialUpdateFrame(ChildFrame* frame, Document* doc, bool makeVisible = true);
     void SetDefaultTitle(Document* doc);
 

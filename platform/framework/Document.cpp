@@ -113,8 +113,10 @@ void Document::OnCloseDocument()
         m_pDocTemplate->RemoveDocument(this);
     m_pDocTemplate = nullptr;
     requestIdleUpdate();
-    if (m_bAutoDelete)
+    if (m_bAutoDelete) {
+        retire();
         deleteLater();
+    }
 }
 
 bool Document::SaveModified()

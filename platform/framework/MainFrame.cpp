@@ -32,6 +32,10 @@ MainFrame::~MainFrame()
 {
     // The area reports activation changes while it is torn down; this frame is gone by then.
     m_mdiArea->disconnect(this);
+    // Documents still open lose their windows below and update the captions of those left:
+    // they must not reach this frame any more.
+    if (auto* app = Application::instance(); app && app->mainFrame() == this)
+        app->setMainFrame(nullptr);
 }
 
 ChildFrame* MainFrame::MDIGetActive() const

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSplitter>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace fwtest;
 using Log = std::vector<std::string>;
@@ -78,6 +81,43 @@ TEST_F(CommandTest, EntryPointDecidesTheChain)
     EXPECT_TRUE(log.empty());
 }
 
+// A frame that lays its views out in panes starts with no active view, also once shown and
+// focused: until the user clicks into a view the frame, not the document, takes what both handle.
+TEST_F(CommandTest, PaneFrameStartsWithoutActiveView)
+{
+    struct PaneFrame : fw::ChildFrame {
+        bool OnCreateClient(fw::CreateContext& ctx) override
+        {
+            auto* layout = new QVBoxLayout(this);
+            auto* splitter = new QSplitter(Qt::Vertical, this);
+            layout->addWidget(splitter);
+            for (int i = 0; i < 2; ++i)
+                splitter->addWidget(CreateView(ctx, splitter));
+            return true;
+        }
+    };
+    auto* panes = app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        101, QStringLiteral("\nPanes\nPanes\n\n.pan\n"), [] { return new TestDoc; }, [] { return new PaneFrame; },
+        [](fw::Document* d) {
+            auto* v = new TestView(d);
+            v->setFocusPolicy(Qt::StrongFocus);
+            return v;
+        }));
+    fw::Document* paneDoc = panes->OpenDocumentFile(QString());
+    ASSERT_NE(paneDoc, nullptr);
+    fw::ChildFrame* paneFrame = paneDoc->frames().front();
+    paneDoc->onCommand(241, [] { note("document"); });
+    paneFrame->onCommand(241, [] { note("frame"); });
+
+    flush();
+    EXPECT_EQ(paneFrame->GetActiveView(), nullptr);
+    app->commandRoot()->SendCommand(241);
+    QTest::mouseClick(paneDoc->views().back(), Qt::LeftButton);
+    EXPECT_EQ(paneFrame->GetActiveView(), paneDoc->views().back());
+    app->commandRoot()->SendCommand(241);
+    EXPECT_EQ(log, (Log{"frame", "document"}));
+}
+
 TEST_F(CommandTest, RangeHandlersAndLaterEntriesWin)
 {
     doc->onCommandRange(6382, 6389, [](fw::CommandId id) { note(std::to_string(id)); });
@@ -85,6 +125,24 @@ TEST_F(CommandTest, RangeHandlersAndLaterEntriesWin)
     for (fw::CommandId id : {6382, 6385, 6389, 6390})
         app->commandRoot()->SendCommand(id);
     EXPECT_EQ(log, (Log{"6382", "override", "6389"}));
+
+    // Handlers may change their own target's map while they run (the sanitizer build sees a
+    // handler that outlives its entry).
+    fw::Document* d = doc;
+    d->onUpdate(6391, [d](fw::CmdUI& ui) {
+        for (int i = 0; i < 64; ++i)
+            d->onUpdate(6400 + i, [](fw::CmdUI&) {});
+        ui.Enable(d->IsModified());
+    });
+    d->onCommand(6392, [d] {
+        for (int i = 0; i < 64; ++i)
+            d->onCommand(6500 + i, [] {});
+        d->SetModifiedFlag();
+    });
+    app->commandRoot()->SendCommand(6392);
+    fw::CmdUI ui(6391);
+    app->commandRoot()->UpdateCommand(ui);
+    EXPECT_TRUE(ui.enabled());
 }
 
 // The idle pass sets every action: unhandled ones disabled, handled ones enabled, update
@@ -173,11 +231,41 @@ TEST_F(CommandTest, PostedCommandToAGoneTargetIsDropped)
     EXPECT_TRUE(log.empty());
 }
 
-// While long work runs the user's commands are ignored and posted ones wait for its end.
+// A window closed before its posted commands come off the queue does not run them, although
+// its deletion is itself deferred; nor does a closed document.
+TEST_F(CommandTest, PostedCommandToAClosedWindowIsDropped)
+{
+    view->onCommand(7030, [] { note("view"); });
+    doc->onCommand(7031, [] { note("document"); });
+    frame->onCommand(7032, [] { note("frame"); });
+    fw::ChildFrame* second = doc->GetDocTemplate()->CreateNewFrame(doc);
+    doc->GetDocTemplate()->InitialUpdateFrame(second, doc);
+    second->onCommand(7032, [] { note("second frame"); });
+
+    fw::postCommand(second, 7032);
+    fw::postCommand(second->GetActiveView(), 7031);
+    ASSERT_TRUE(second->Close());
+    fw::postCommand(frame, 7032);
+    flush();
+    EXPECT_EQ(log, Log{"frame"}); // the document stays with its first window
+
+    log.clear();
+    fw::postCommand(view, 7030);
+    fw::postCommand(view, 7031);
+    fw::postCommand(doc, 7031);
+    fw::postCommand(frame, 7032);
+    doc->OnCloseDocument();
+    flush();
+    EXPECT_TRUE(log.empty());
+}
+
+// While long work runs the user's commands are ignored and posted ones wait for its end,
+// keeping the order in which they were posted (also behind one still queued at the end).
 TEST_F(CommandTest, BusyBlocksUserCommandsAndDefersPostedOnes)
 {
     doc->onCommand(7020, [] { note("user"); });
     doc->onCommand(7021, [] { note("posted"); });
+    doc->onCommand(7022, [] { note("posted later"); });
     QAction* action = app->action(7020);
     flush();
     ASSERT_TRUE(action->isEnabled());
@@ -189,8 +277,10 @@ TEST_F(CommandTest, BusyBlocksUserCommandsAndDefersPostedOnes)
     flush();
     EXPECT_TRUE(log.empty());
 
+    fw::postCommand(doc, 7022); // still in the queue when the work ends
     app->endBusy();
     flush();
-    EXPECT_EQ(log, Log{"posted"});
+    flush();
+    EXPECT_EQ(log, (Log{"posted", "posted later"}));
     EXPECT_TRUE(action->isEnabled());
 }

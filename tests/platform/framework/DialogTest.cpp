@@ -3,6 +3,7 @@
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
+#include "framework/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +140,44 @@ TEST_F(DialogTest, CancelPathsKeepMembers)
         EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL) << way;
         EXPECT_EQ(dlg.m_strNome, QStringLiteral("Centro")) << way;
     }
+}
+
+// A dialog may end itself while it initialises (nothing to show): DoModal answers its code
+// without showing it; a later run that does not end early shows as usual.
+TEST_F(DialogTest, EndDialogDuringInitialisation)
+{
+    struct EarlyDlg : fw::Dialog {
+        bool endEarly = true;
+        bool OnInitDialog() override
+        {
+            if (endEarly)
+                EndDialog(fw::IDCANCEL);
+            return true;
+        }
+    } dlg;
+    fw::ModalDialogHook hook([](QDialog* d) { d->done(fw::IDOK); });
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(hook.count(), 0);
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.endEarly = false;
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(hook.count(), 1);
+}
+
+// A dialog that opens while work shows the wait cursor has the arrow; the wait cursor
+// comes back when it closes.
+TEST_F(DialogTest, DialogUnderWaitCursorShowsTheArrow)
+{
+    fw::WaitCursor wait;
+    Qt::CursorShape inside = Qt::WaitCursor;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        inside = QApplication::overrideCursor()->shape();
+        d->done(fw::IDOK);
+    });
+    fw::Dialog dlg;
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(inside, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 }
 
 // A failed check shows its message, keeps the dialog open with the focus on the control,

@@ -5,6 +5,7 @@
 #include "framework/FileDialog.h"
 #include "framework/FormView.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "framework/RecentFileList.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
+#include <QTimer>
 
 using namespace fwtest;
 
@@ -303,6 +306,70 @@ TEST_F(DocumentTest, SecondWindowOfAnotherKind)
     flush();
     EXPECT_FALSE(alive);
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
+}
+
+// A close posted to a window whose document closes before the queue reaches it does nothing:
+// no second save question for a document already gone.
+TEST_F(DocumentTest, PostedCloseAfterTheDocumentClosed)
+{
+    fw::Document* doc = app->OnFileNew();
+    QPointer<fw::Document> alive(doc);
+    doc->SetModifiedFlag();
+    fw::MessageBoxResponder boxes;
+    boxes.answer(fw::IDNO);
+    fw::postClose(doc->frames().front());
+    doc->SendCommand(fw::ID_FILE_CLOSE);
+    flush();
+    flush();
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_FALSE(alive);
+}
+
+// The main window may go while documents are still open, one of them in two windows: its
+// documents close with their windows and nothing reaches the dying frame.
+TEST_F(DocumentTest, MainWindowDeletedWithDocumentsOpen)
+{
+    fw::Document* doc = app->OnFileNew();
+    fw::ChildFrame* second = first->CreateNewFrame(doc);
+    first->InitialUpdateFrame(second, doc);
+    QPointer<fw::Document> one(doc);
+    QPointer<fw::Document> two(app->OnFileNew());
+    bool frameHandedOut = false;
+    QObject::connect(doc->views().front(), &QObject::destroyed, [&] { frameHandedOut = app->mainFrame() != nullptr; });
+    delete main.data();
+    EXPECT_FALSE(frameHandedOut);
+    flush();
+    EXPECT_FALSE(one);
+    EXPECT_FALSE(two);
+    EXPECT_TRUE(app->documents().empty());
+}
+
+// While long work runs on a document, neither the window's close button nor a posted close
+// takes the document from under it; the posted close runs once the work has ended.
+TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
+{
+    fw::Document* doc = app->OnFileNew();
+    QPointer<fw::Document> alive(doc);
+    fw::ChildFrame* frame = doc->frames().front();
+    fw::ProgressDialog progress(QStringLiteral("Calculando"));
+    bool stillThere = false;
+    QTimer::singleShot(10, [&] {
+        frame->subWindow()->close();
+        fw::postClose(frame);
+        main->close();
+    });
+    QTimer::singleShot(60, [&] {
+        stillThere = alive && main->isVisible() && frame->subWindow()->isVisible();
+        progress.requestStop();
+    });
+    progress.run([](fw::ProgressReporter& r) {
+        while (!r.stopRequested())
+            QThread::msleep(2);
+    });
+    EXPECT_TRUE(stillThere);
+    flush();
+    flush();
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(DocumentTest, AlwaysMaximisedFrames)
