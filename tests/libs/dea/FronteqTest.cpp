@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "DeaReference.h"
 #include "Envelopment.h"
@@ -108,6 +110,54 @@ TEST(Fronteq, OneUnitAndIdenticalUnitsScoreOne) {
       EXPECT_NEAR(r.R2(2, k), 1.0, 1e-6);
     }
     EXPECT_EQ(r.p.flagged, 0);
+  }
+}
+
+// Samples of one input and one output whose scores follow from a drawing of the points
+// (input across, output up); a convex combination of units may stand in for a unit.
+// Model 1 (row 2 of R1) is 1/theta for the largest theta with which some combination using no
+// more input than unit k yields theta times its output: the upper-left hull. Model 2 (row 2 of
+// R2) is the smallest theta with which some combination using at least unit k's input yields no
+// more than theta times its output: the lower-right hull.
+TEST(Fronteq, HandSolvedSamples) {
+  struct Case {
+    const char* name;
+    std::vector<double> x, y, score1, score2;
+    std::vector<int> flagged;  // units (0-based) whose output-oriented program has no optimum
+  };
+  const Case cases[] = {
+      // Upper hull A(2,2)-B(4,6)-C(6,7); D(5,5) lies under the segment B-C, whose output at input
+      // 5 is 6.5, so theta = 6.5/5 and the score 10/13. Lower hull A-D-C: B(4,6) sits above the
+      // segment A-D, whose output at input 4 is 4, so its inverted score is 4/6.
+      {"concave frontier", {2, 4, 6, 5}, {2, 6, 7, 5}, {1, 1, 1, 10.0 / 13}, {1, 4.0 / 6, 1, 1}, {}},
+      // Equal inputs: the largest output bounds model 1 (y/8) and the smallest model 2 (2/y).
+      {"equal inputs", {3, 3, 3}, {2, 4, 8}, {0.25, 0.5, 1}, {1, 0.5, 0.25}, {}},
+      // C(3,0) yields nothing: with all weight on C, A and B meet the inverted model with
+      // theta 0; only D(4,3) uses more input than C. C has no finite expansion (flagged, score
+      // near 0); A, B and D are on the upper hull.
+      {"zero output", {1, 2, 3, 4}, {1, 2, 0, 3}, {1, 1, 0, 1}, {0, 0, 0, 1}, {2}},
+      // Two units without output; the one with more input holds the other's inverted score at 0.
+      {"two zero outputs", {1, 4, 2, 3}, {0, 0, 3, 5}, {0, 0, 1, 1}, {0, 0, 0, 0}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.x.size());
+    const Scored r = Score(dea_ref::Sample{n, 1, c.x, c.y});
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.R1.Nrows(), 2);
+    ASSERT_EQ(r.R1.Ncols(), n);
+    ASSERT_EQ(r.R2.Nrows(), 2);
+    ASSERT_EQ(r.R2.Ncols(), n);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(r.R1(1, k + 1), k + 1);
+      EXPECT_EQ(r.R2(1, k + 1), k + 1);
+      EXPECT_NEAR(r.R1(2, k + 1), c.score1[k], 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), c.score2[k], 1e-6) << "unit " << k;
+      const bool flagged = std::find(c.flagged.begin(), c.flagged.end(), k) != c.flagged.end();
+      EXPECT_EQ(Converged(r.p.status1[k]), !flagged) << "unit " << k;
+      EXPECT_TRUE(Converged(r.p.status2[k])) << "unit " << k;
+    }
+    EXPECT_EQ(r.p.flagged, static_cast<int>(c.flagged.size()));
   }
 }
 
