@@ -208,6 +208,35 @@ TEST(Fronteq, ScoresMatchExactSolution) {
   }
 }
 
+// Small samples of coded values on which a solve stalls just short of the tolerance near a
+// wrong vertex (scores a third or a half off). Every unit must either match the exact solution
+// or be flagged; a wrong score never passes as converged.
+TEST(Fronteq, StalledSolveIsFlaggedNotTrusted) {
+  const dea_ref::Sample cases[] = {
+      {11, 2,
+       {0, 1002, 3001, 3000, 1002, 3000, 3000, 2001, 2001, 1, 0, 2, 2001, 1, 0, 2001, 2000, 1000, 3001, 2, 2000, 1},
+       {3, 2, 1, 3, 3, 1, 2, 3, 2, 3, 2}},
+      {12, 2,
+       {0, 2001, 3002, 2000, 3001, 0, 3000, 1, 3001, 1000, 0, 3002, 1002, 1002, 1, 3002, 1000, 2, 1000, 1000, 2002,
+        3001, 2000, 0},
+       {2, 0, 2, 1, 2, 1, 1, 2, 2, 2, 3, 1}},
+  };
+  for (const dea_ref::Sample& s : cases) {
+    SCOPED_TRACE(s.n);
+    const Scored r = Score(s);
+    ASSERT_TRUE(r.ok);
+    dea_ref::Reference model1(s, 1), model2(s, 2);
+    for (int k = 0; k < s.n; ++k) {
+      if (Converged(r.p.status1[k]) && s.y[k] > 0.0) {
+        EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
+      }
+      if (Converged(r.p.status2[k])) {
+        EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+      }
+    }
+  }
+}
+
 // With the convexity constraint both models are unchanged by shifting an input, so inputs that
 // a log transformation made negative score as well as the raw ones.
 TEST(Fronteq, ShiftedInputsKeepTheirScores) {
