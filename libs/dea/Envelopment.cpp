@@ -190,13 +190,16 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
     const std::vector<int> reference = ReferenceUnits(sample, model);
     if (!SolveUnits(sample, BuildProgram(sample, reference, model), model, reference, threads, res)) return false;
     // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
-    // of other units does at least as well as it, so moving its weight there changes no optimum.
-    // A unit whose score is not a clean optimum stays.
+    // of other units does strictly better on its output, so an optimum puts no weight on it.
+    // That needs a positive output: a unit without output scores 0 in the inverted model and
+    // still may be the only way to reach a score of 0 there. A unit whose score is not a clean
+    // optimum stays too.
     const std::vector<double>& score = model == 1 ? res.score1 : res.score2;
     const std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
     std::vector<int> frontier, rest;
     for (int j : reference)
-      if (status[j] != LpStatus::Optimal || score[j] >= 1.0 - kFrontierTolerance) frontier.push_back(j);
+      if (status[j] != LpStatus::Optimal || score[j] >= 1.0 - kFrontierTolerance || !(sample.y[j] > 0.0))
+        frontier.push_back(j);
     for (int j = 0, r = 0; j < n; ++j) {
       if (r < static_cast<int>(reference.size()) && reference[r] == j)
         ++r;

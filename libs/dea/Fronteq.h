@@ -11,18 +11,19 @@
 
 namespace fronteq {
 
-// How one linear program ended. IterationLimit, Unbounded and Breakdown mean that the score is the
-// value of the last iterate and not an optimum.
+// How one linear program ended. Every status but Optimal means that the score is the value of an
+// iterate and not a proven optimum.
 enum class LpStatus : std::uint8_t {
   Optimal = 0,         // relative gap and both residuals within the tolerance
   IterationLimit = 1,  // no convergence within the iteration limit
   Unbounded = 2,       // the primal iterate grew without bound (no finite optimum)
   Breakdown = 3,       // the Newton system gave no finite direction
-  Imprecise = 4,       // stalled on a degenerate vertex; the best iterate is optimal within 1e-6
+  Imprecise = 4,       // stalled short of the tolerance; the best iterate is returned, but on
+                       // near-degenerate data it can sit by a wrong vertex, its score far off
 };
 
 // The score is an optimum (to the solver's accuracy).
-inline bool Converged(LpStatus s) { return s == LpStatus::Optimal || s == LpStatus::Imprecise; }
+inline bool Converged(LpStatus s) { return s == LpStatus::Optimal; }
 
 }  // namespace fronteq
 
@@ -31,7 +32,7 @@ inline bool Converged(LpStatus s) { return s == LpStatus::Optimal || s == LpStat
 struct FRONTEQ_API param {
   std::vector<fronteq::LpStatus> status1;  // per unit: the output-oriented model
   std::vector<fronteq::LpStatus> status2;  // per unit: the inverted model
-  int flagged = 0;                         // units with a program neither Optimal nor Imprecise
+  int flagged = 0;                         // units with a program that did not end Optimal
 };
 
 // Scores of every unit. y: the output of each of the n units; X: n rows of h inputs.

@@ -172,6 +172,8 @@ LpOutcome LpSolver::Solve(const double* A, int m, int N, const double* b, const 
     }
     // On a degenerate vertex the directions can lose the digits needed for the last decade of
     // the tolerance; the iterates then wander. Keep the best one and stop when it stops improving.
+    // Small residuals do not make that iterate near-optimal (a step of 1e-7 across a row of
+    // coded data can move theta by half), so the caller must not take it as an optimum.
     if (merit < 0.5 * best.merit) {
       best = {merit, pobj, 0};
       xBest_.assign(x, x + N);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "DeaReference.h"
 #include "Envelopment.h"
@@ -111,6 +113,54 @@ TEST(Fronteq, OneUnitAndIdenticalUnitsScoreOne) {
   }
 }
 
+// Samples of one input and one output whose scores follow from a drawing of the points
+// (input across, output up); a convex combination of units may stand in for a unit.
+// Model 1 (row 2 of R1) is 1/theta for the largest theta with which some combination using no
+// more input than unit k yields theta times its output: the upper-left hull. Model 2 (row 2 of
+// R2) is the smallest theta with which some combination using at least unit k's input yields no
+// more than theta times its output: the lower-right hull.
+TEST(Fronteq, HandSolvedSamples) {
+  struct Case {
+    const char* name;
+    std::vector<double> x, y, score1, score2;
+    std::vector<int> flagged;  // units (0-based) whose output-oriented program has no optimum
+  };
+  const Case cases[] = {
+      // Upper hull A(2,2)-B(4,6)-C(6,7); D(5,5) lies under the segment B-C, whose output at input
+      // 5 is 6.5, so theta = 6.5/5 and the score 10/13. Lower hull A-D-C: B(4,6) sits above the
+      // segment A-D, whose output at input 4 is 4, so its inverted score is 4/6.
+      {"concave frontier", {2, 4, 6, 5}, {2, 6, 7, 5}, {1, 1, 1, 10.0 / 13}, {1, 4.0 / 6, 1, 1}, {}},
+      // Equal inputs: the largest output bounds model 1 (y/8) and the smallest model 2 (2/y).
+      {"equal inputs", {3, 3, 3}, {2, 4, 8}, {0.25, 0.5, 1}, {1, 0.5, 0.25}, {}},
+      // C(3,0) yields nothing: with all weight on C, A and B meet the inverted model with
+      // theta 0; only D(4,3) uses more input than C. C has no finite expansion (flagged, score
+      // near 0); A, B and D are on the upper hull.
+      {"zero output", {1, 2, 3, 4}, {1, 2, 0, 3}, {1, 1, 0, 1}, {0, 0, 0, 1}, {2}},
+      // Two units without output; the one with more input holds the other's inverted score at 0.
+      {"two zero outputs", {1, 4, 2, 3}, {0, 0, 3, 5}, {0, 0, 1, 1}, {0, 0, 0, 0}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.x.size());
+    const Scored r = Score(dea_ref::Sample{n, 1, c.x, c.y});
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.R1.Nrows(), 2);
+    ASSERT_EQ(r.R1.Ncols(), n);
+    ASSERT_EQ(r.R2.Nrows(), 2);
+    ASSERT_EQ(r.R2.Ncols(), n);
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(r.R1(1, k + 1), k + 1);
+      EXPECT_EQ(r.R2(1, k + 1), k + 1);
+      EXPECT_NEAR(r.R1(2, k + 1), c.score1[k], 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), c.score2[k], 1e-6) << "unit " << k;
+      const bool flagged = std::find(c.flagged.begin(), c.flagged.end(), k) != c.flagged.end();
+      EXPECT_EQ(Converged(r.p.status1[k]), !flagged) << "unit " << k;
+      EXPECT_TRUE(Converged(r.p.status2[k])) << "unit " << k;
+    }
+    EXPECT_EQ(r.p.flagged, static_cast<int>(c.flagged.size()));
+  }
+}
+
 // A unit that produces nothing has no finite expansion factor: the solve stops and is flagged,
 // and its score is still a finite number near 0, never NaN.
 TEST(Fronteq, ZeroOutputUnitIsFlagged) {
@@ -154,6 +204,35 @@ TEST(Fronteq, ScoresMatchExactSolution) {
     for (int k = 0; k < s.n; k += c.stride) {
       EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
       EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+    }
+  }
+}
+
+// Small samples of coded values on which a solve stalls just short of the tolerance near a
+// wrong vertex (scores a third or a half off). Every unit must either match the exact solution
+// or be flagged; a wrong score never passes as converged.
+TEST(Fronteq, StalledSolveIsFlaggedNotTrusted) {
+  const dea_ref::Sample cases[] = {
+      {11, 2,
+       {0, 1002, 3001, 3000, 1002, 3000, 3000, 2001, 2001, 1, 0, 2, 2001, 1, 0, 2001, 2000, 1000, 3001, 2, 2000, 1},
+       {3, 2, 1, 3, 3, 1, 2, 3, 2, 3, 2}},
+      {12, 2,
+       {0, 2001, 3002, 2000, 3001, 0, 3000, 1, 3001, 1000, 0, 3002, 1002, 1002, 1, 3002, 1000, 2, 1000, 1000, 2002,
+        3001, 2000, 0},
+       {2, 0, 2, 1, 2, 1, 1, 2, 2, 2, 3, 1}},
+  };
+  for (const dea_ref::Sample& s : cases) {
+    SCOPED_TRACE(s.n);
+    const Scored r = Score(s);
+    ASSERT_TRUE(r.ok);
+    dea_ref::Reference model1(s, 1), model2(s, 2);
+    for (int k = 0; k < s.n; ++k) {
+      if (Converged(r.p.status1[k]) && s.y[k] > 0.0) {
+        EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
+      }
+      if (Converged(r.p.status2[k])) {
+        EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+      }
     }
   }
 }
