@@ -13,10 +13,16 @@ namespace {
 
 const QString kShipped = QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db");
 
+// The build's file is only read through a copy: opening it through the layer would switch it to
+// WAL and leave side files next to what the build ships (and other tests copy it meanwhile).
 sql::Connection openShipped()
 {
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("QuoralBR.db"));
+    if (!QFile::exists(copy) && !QFile::copy(kShipped, copy))
+        ADD_FAILURE() << "cannot copy the shipped database";
     sql::Connection conn;
-    conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + kShipped + QStringLiteral(";Uid=Admin;Pwd=;"));
+    conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + copy + QStringLiteral(";Uid=Admin;Pwd=;"));
     return conn;
 }
 
