@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "LinearProgram.h"
+#include "Simplex.h"
 
 namespace fronteq {
 namespace {
@@ -16,6 +18,8 @@ constexpr double kStartY = 1.0;
 constexpr double kStartZ = 1.0;
 // Far above the solver's accuracy, so that no unit of the frontier is taken for one below it.
 constexpr double kFrontierTolerance = 1e-6;
+// Relative tolerance of the check of a finished unit on the original program.
+constexpr double kCheckTolerance = 1e-9;
 
 // Data scaled so that every input row and the output row of the programs have largest magnitude 1.
 // Scaling a constraint row changes neither the feasible set nor theta, but keeps the normal
@@ -24,9 +28,12 @@ struct ScaledSample {
   int n = 0, h = 0;
   std::vector<double> Xt;  // h x n: input i of unit j at i * n + j
   std::vector<double> y;   // n
+  std::vector<double> inputScale;  // h: the factor of each input row
+  double outputScale = 1.0;
 };
 
-ScaledSample Scale(const double* y, const double* X, int n, int h) {
+// With scale false the sample as given, for the check of results on the original program.
+ScaledSample Scale(const double* y, const double* X, int n, int h, bool scale = true) {
   ScaledSample s;
   s.n = n;
   s.h = h;
@@ -35,12 +42,14 @@ ScaledSample Scale(const double* y, const double* X, int n, int h) {
   for (int i = 0; i < h; ++i) {
     double big = 0.0;
     for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(X[static_cast<size_t>(j) * h + i]));
-    const double f = big > 0.0 ? 1.0 / big : 1.0;
+    const double f = big > 0.0 && scale ? 1.0 / big : 1.0;
+    s.inputScale.push_back(f);
     for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i] * f;
   }
   double big = 0.0;
   for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(y[j]));
-  const double f = big > 0.0 ? 1.0 / big : 1.0;
+  const double f = big > 0.0 && scale ? 1.0 / big : 1.0;
+  s.outputScale = f;
   for (int j = 0; j < n; ++j) s.y[j] = y[j] * f;
   return s;
 }
@@ -112,12 +121,111 @@ Program BuildProgram(const ScaledSample& s, const std::vector<int>& units, int m
   return p;
 }
 
+// Sets program p and right-hand side b (m) to unit k's.
+void SetUnit(const ScaledSample& s, int model, int k, Program& p, double* b) {
+  for (int i = 0; i < s.h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k];
+  b[s.h] = 0.0;
+  b[s.h + 1] = 1.0;
+  p.A[static_cast<size_t>(s.h) * p.N] = (model == 1 ? -1.0 : 1.0) * s.y[k];
+}
+
+// Whether x and y are optimal for maximising c.x subject to A.x = b, x >= 0 (A m x N): x feasible,
+// y dual feasible (A'y >= c), and no gap between c.x and b.y, each relative to its terms.
+bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<double>& x, const std::vector<double>& y) {
+  const int N = p.N;
+  const double* A = p.A.data();
+  for (int j = 0; j < N; ++j)
+    if (!(x[j] >= 0.0) || !std::isfinite(x[j])) return false;
+  for (int r = 0; r < m; ++r) {
+    double sum = 0.0, size = std::fabs(b[r]);
+    for (int j = 0; j < N; ++j) {
+      sum += A[static_cast<size_t>(r) * N + j] * x[j];
+      size += std::fabs(A[static_cast<size_t>(r) * N + j] * x[j]);
+    }
+    if (!(std::fabs(b[r] - sum) <= kCheckTolerance * size)) return false;
+  }
+  for (int j = 0; j < N; ++j) {
+    double sum = 0.0, size = std::fabs(p.c[j]);
+    for (int r = 0; r < m; ++r) {
+      sum += A[static_cast<size_t>(r) * N + j] * y[r];
+      size += std::fabs(A[static_cast<size_t>(r) * N + j] * y[r]);
+    }
+    if (!(p.c[j] - sum <= kCheckTolerance * size)) return false;
+  }
+  double primal = 0.0, dual = 0.0, size = 0.0;
+  for (int j = 0; j < N; ++j) {
+    primal += p.c[j] * x[j];
+    size += std::fabs(p.c[j] * x[j]);
+  }
+  for (int r = 0; r < m; ++r) {
+    dual += b[r] * y[r];
+    size += std::fabs(b[r] * y[r]);
+  }
+  return std::fabs(primal - dual) <= kCheckTolerance * size;
+}
+
+void Snap(std::vector<double>& v) {
+  double largest = 0.0;
+  for (double e : v) largest = std::max(largest, std::fabs(e));
+  for (double& e : v)
+    if (std::fabs(e) <= 1e-12 * largest) e = 0.0;
+}
+
+// Finishes a unit whose interior-point solve ended without an optimum. On rounded, coded data
+// the interior point can stall just short of its tolerance beside a wrong vertex; the simplex
+// then solves the unit's whole (unpruned) scaled program to a vertex, and that vertex counts only
+// once it passes the check on the original, unscaled program.
+class Finisher {
+ public:
+  Finisher(const ScaledSample& s, const ScaledSample& original, int model)
+      : s_(s), original_(original), model_(model) {
+    std::vector<int> all(s.n);
+    for (int j = 0; j < s.n; ++j) all[j] = j;
+    scaled_ = BuildProgram(s, all, model);
+    unscaled_ = BuildProgram(original, all, model);
+  }
+
+  // True with theta set when the unit has a checked optimum. Sets status to Unbounded when the
+  // program has no finite optimum, and leaves it when the unit could not be finished.
+  bool Finish(int k, LpStatus& status, double& theta) {
+    const int h = s_.h, m = h + 2, N = scaled_.N;
+    std::vector<double> b(m), x, y;
+    SetUnit(s_, model_, k, scaled_, b.data());
+    const SimplexEnd end = SolveSimplex(scaled_.A.data(), m, N, b.data(), scaled_.c.data(), x, y);
+    if (end == SimplexEnd::Unbounded) status = LpStatus::Unbounded;
+    if (end != SimplexEnd::Optimal) return false;
+    // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
+    // as they are they would fail the relative check of a row or column that holds nothing else.
+    Snap(x);
+    Snap(y);
+    // Row i was multiplied by its scale and its slack column was not: the slack and the dual of
+    // the row carry the factor.
+    for (int i = 0; i < h; ++i) {
+      x[1 + s_.n + i] /= s_.inputScale[i];
+      y[i] *= s_.inputScale[i];
+    }
+    x[N - 1] /= s_.outputScale;
+    y[h] *= s_.outputScale;
+    SetUnit(original_, model_, k, unscaled_, b.data());
+    if (!CheckOptimum(unscaled_, m, b.data(), x, y)) return false;
+    theta = x[0];
+    status = LpStatus::Optimal;
+    return true;
+  }
+
+ private:
+  const ScaledSample& s_;
+  const ScaledSample& original_;
+  int model_;
+  Program scaled_, unscaled_;
+};
+
 // Scores, in one model, of the given units against program p, on up to `threads` threads. Each
 // thread works on its own copy of the program, of which only theta's coefficient in the output
 // row and the right-hand side change from unit to unit. Every unit's result depends on that
 // unit alone, so the thread count never changes a score. False on allocation failure.
-bool SolveUnits(const ScaledSample& s, const Program& p, int model, const std::vector<int>& units, int threads,
-                UnitScores& res) {
+bool SolveUnits(const ScaledSample& s, const ScaledSample& original, const Program& p, int model,
+                const std::vector<int>& units, int threads, UnitScores& res) {
   const int count = static_cast<int>(units.size());
   const int m = s.h + 2;
   std::vector<double>& score = model == 1 ? res.score1 : res.score2;
@@ -131,10 +239,10 @@ bool SolveUnits(const ScaledSample& s, const Program& p, int model, const std::v
       b[s.h + 1] = 1.0;
       LpSolver solver;
       const LpOptions options;
+      std::unique_ptr<Finisher> finisher;  // only when a unit needs it
       for (int t; (t = next.fetch_add(1)) < count && !failed;) {
         const int k = units[t];
-        for (int i = 0; i < s.h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k];
-        local.A[static_cast<size_t>(s.h) * p.N] = (model == 1 ? -1.0 : 1.0) * s.y[k];
+        SetUnit(s, model, k, local, b.data());
         std::fill(x.begin(), x.end(), kStartX);
         std::fill(y.begin(), y.end(), kStartY);
         std::fill(z.begin(), z.end(), kStartZ);
@@ -142,6 +250,11 @@ bool SolveUnits(const ScaledSample& s, const Program& p, int model, const std::v
             solver.Solve(local.A.data(), m, p.N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
         score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
         status[k] = r.status;
+        if (r.status != LpStatus::Optimal) {
+          if (!finisher) finisher = std::make_unique<Finisher>(s, original, model);
+          double theta = 0.0;
+          if (finisher->Finish(k, status[k], theta)) score[k] = model == 1 ? 1.0 / theta : theta;
+        }
       }
     } catch (...) {
       failed = true;
@@ -177,6 +290,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   if (n < 0 || h < 0 || !Acceptable(y, X, n, h)) return false;
 
   const ScaledSample sample = Scale(y, X, n, h);
+  const ScaledSample original = Scale(y, X, n, h, false);
   UnitScores res;
   res.score1.assign(n, 0.0);
   res.score2.assign(n, 0.0);
@@ -188,7 +302,8 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   for (int model : {1, 2}) {
     // First the units that are not dominated, against each other.
     const std::vector<int> reference = ReferenceUnits(sample, model);
-    if (!SolveUnits(sample, BuildProgram(sample, reference, model), model, reference, threads, res)) return false;
+    if (!SolveUnits(sample, original, BuildProgram(sample, reference, model), model, reference, threads, res))
+      return false;
     // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
     // of other units does strictly better on its output, so an optimum puts no weight on it.
     // That needs a positive output: a unit without output scores 0 in the inverted model and
@@ -206,7 +321,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
       else
         rest.push_back(j);
     }
-    if (!SolveUnits(sample, BuildProgram(sample, frontier, model), model, rest, threads, res)) return false;
+    if (!SolveUnits(sample, original, BuildProgram(sample, frontier, model), model, rest, threads, res)) return false;
   }
   out = std::move(res);
   return true;

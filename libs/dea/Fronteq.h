@@ -12,11 +12,13 @@
 namespace fronteq {
 
 // How one linear program ended. Every status but Optimal means that the score is the value of an
-// iterate and not a proven optimum.
+// iterate and not a proven optimum. A unit's interior-point solve that ends without an optimum is
+// finished by a simplex; its status then becomes Optimal (a vertex that passed the check on the
+// original program) or Unbounded (a ray), or stays as it was when that fails too.
 enum class LpStatus : std::uint8_t {
   Optimal = 0,         // relative gap and both residuals within the tolerance
   IterationLimit = 1,  // no convergence within the iteration limit
-  Unbounded = 2,       // the primal iterate grew without bound (no finite optimum)
+  Unbounded = 2,       // no finite optimum: the primal iterate grew without bound, or a ray
   Breakdown = 3,       // the Newton system gave no finite direction
   Imprecise = 4,       // stalled short of the tolerance; the best iterate is returned, but on
                        // near-degenerate data it can sit by a wrong vertex, its score far off

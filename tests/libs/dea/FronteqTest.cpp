@@ -208,10 +208,11 @@ TEST(Fronteq, ScoresMatchExactSolution) {
   }
 }
 
-// Small samples of coded values on which a solve stalls just short of the tolerance near a
-// wrong vertex (scores a third or a half off). Every unit must either match the exact solution
-// or be flagged; a wrong score never passes as converged.
-TEST(Fronteq, StalledSolveIsFlaggedNotTrusted) {
+// Small samples of coded values on which the interior point stalls just short of its tolerance
+// beside a wrong vertex (scores up to a half off). Those units are finished by the simplex and
+// must match the exact solution and count as converged; only an output-oriented program of a unit
+// without output (unbounded) stays flagged, with a finite score.
+TEST(Fronteq, StalledSolvesAreFinishedExactly) {
   const dea_ref::Sample cases[] = {
       {11, 2,
        {0, 1002, 3001, 3000, 1002, 3000, 3000, 2001, 2001, 1, 0, 2, 2001, 1, 0, 2001, 2000, 1000, 3001, 2, 2000, 1},
@@ -220,20 +221,43 @@ TEST(Fronteq, StalledSolveIsFlaggedNotTrusted) {
        {0, 2001, 3002, 2000, 3001, 0, 3000, 1, 3001, 1000, 0, 3002, 1002, 1002, 1, 3002, 1000, 2, 1000, 1000, 2002,
         3001, 2000, 0},
        {2, 0, 2, 1, 2, 1, 1, 2, 2, 2, 3, 1}},
+      {11, 2, {1002, 0, 2, 3000, 1, 3001, 1001, 2, 3000, 1, 2, 0, 2, 0, 1, 2, 1, 1, 1000, 2, 0, 1000},
+       {1, 3, 1, 1, 3, 1, 3, 3, 2, 3, 3}},
+      {13, 2, {1002, 2002, 3001, 2001, 2002, 2000, 1001, 2001, 0, 2001, 3002, 3002, 2000,
+               1001, 3000, 2000, 1, 1000, 2002, 2, 3000, 1002, 1001, 1002, 1001, 1002},
+       {1, 3, 1, 3, 1, 2, 2, 2, 3, 2, 1, 2, 1}},
+      {14, 2, {3001, 3002, 1,    1001, 3001, 2000, 1002, 0,    3000, 2,    3001, 2000, 2002, 3001,
+               2002, 1,    3000, 2000, 0,    2000, 3001, 1001, 2001, 3002, 3002, 3000, 2001, 3000},
+       {0, 3, 3, 2, 3, 1, 3, 1, 0, 2, 3, 1, 0, 1}},
+      {10, 3, {3001, 1001, 1, 2000, 1001, -1, 3002, 3002, 2, 3002, 3001, -1, 0, 1, -2,
+               0,    2002, 2, 3002, 3001, 0,  1002, 0,    0, 2002, 2,    -1, 1001, 1, 1},
+       {1, 1, 3, 1, 3, 2, 3, 3, 1, 1}},
+      {8, 2, {3001, 3001, 1001, 3000, 2001, 2, 3001, 2000, 1, 3002, 2, 0, 3002, 2002, 3002, 3001},
+       {3, 1, 1, 1, 3, 2, 2, 3}},
+      {13, 3, {2000, 3001, -1, 2002, 2000, -1, 1000, 3000, -2, 2,    3001, 2, 2,
+               3001, 2,    1001, 1002, 1,  2002, 3000, 0,    3000, 1,    -2, 2000, 0,
+               1,    1002, 1000, -1, 3001, 1000, 2,    2000, 2001, -2, 3000, 1000, -1},
+       {1, 1, 3, 2, 0, 2, 1, 0, 0, 3, 0, 1, 2}},
   };
   for (const dea_ref::Sample& s : cases) {
-    SCOPED_TRACE(s.n);
+    SCOPED_TRACE(testing::Message() << s.n << " units, " << s.h << " inputs");
     const Scored r = Score(s);
     ASSERT_TRUE(r.ok);
     dea_ref::Reference model1(s, 1), model2(s, 2);
+    int unbounded = 0;
     for (int k = 0; k < s.n; ++k) {
-      if (Converged(r.p.status1[k]) && s.y[k] > 0.0) {
+      if (s.y[k] > 0.0) {
+        EXPECT_TRUE(Converged(r.p.status1[k])) << "unit " << k;
         EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
+      } else {
+        ++unbounded;
+        EXPECT_EQ(r.p.status1[k], fronteq::LpStatus::Unbounded) << "unit " << k;
+        EXPECT_TRUE(std::isfinite(r.R1(2, k + 1))) << "unit " << k;
       }
-      if (Converged(r.p.status2[k])) {
-        EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
-      }
+      EXPECT_TRUE(Converged(r.p.status2[k])) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
     }
+    EXPECT_EQ(r.p.flagged, unbounded);
   }
 }
 
