@@ -34,3 +34,19 @@ function(quoral_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORAL_BIN_DIR=${QUORAL_BIN_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
                TIMEOUT 300)
 endfunction()
+
+# quoral_add_subfolders([RECURSE]): adds every subfolder of the current folder that has a CMakeLists.txt,
+# in a stable order; RECURSE looks at any depth (such folders must not add subfolders themselves).
+function(quoral_add_subfolders)
+  cmake_parse_arguments(S "RECURSE" "" "" ${ARGN})
+  if(S_RECURSE)
+    file(GLOB_RECURSE _lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS */CMakeLists.txt)
+  else()
+    file(GLOB _lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS */CMakeLists.txt)
+  endif()
+  list(SORT _lists)
+  foreach(f IN LISTS _lists)
+    get_filename_component(d ${f} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
