@@ -387,4 +387,17 @@ void requestIdleUpdate()
         app->requestIdleUpdate();
 }
 
+void postCall(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [fn = std::move(fn)] {
+            if (Application* app = Application::instance())
+                app->runPosted(fn);
+            else
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace fw

@@ -118,4 +118,8 @@ private:
 // Shortcut for Application::instance()->requestIdleUpdate(); does nothing without one.
 void requestIdleUpdate();
 
+// Queues a call on the event loop; as it comes off the queue it goes through runPosted, so
+// while long work runs it waits for that work to end, in the order posted.
+void postCall(std::function<void()> fn);
+
 } // namespace fw
