@@ -313,14 +313,6 @@ void Application::runDeferred()
     fn();
 }
 
-void Application::runWhenNotBusy(std::function<void()> fn)
-{
-    if (isBusy() || !m_afterBusy.empty())
-        m_afterBusy.push_back(std::move(fn));
-    else
-        QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
-}
-
 void Application::runPosted(std::function<void()> fn)
 {
     if (isBusy() || !m_afterBusy.empty())

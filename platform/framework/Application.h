@@ -76,7 +76,6 @@ public:
     bool isBusy() const { return m_busy > 0; }
     void beginBusy();
     void endBusy();
-    void runWhenNotBusy(std::function<void()> fn);
     // A posted call as it comes off the queue: runs now, unless long work runs or calls
     // deferred by earlier work still wait; then it waits behind them, so posts keep their order.
     void runPosted(std::function<void()> fn);
