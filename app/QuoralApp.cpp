@@ -54,8 +54,3 @@ bool CQuoralApp::InitInstance()
 
     return OnFileNew() != nullptr;
 }
-
-int CQuoralApp::ExitInstance()
-{
-    return fw::Application::ExitInstance();
-}

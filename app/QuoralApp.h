@@ -17,7 +17,6 @@ public:
     ~CQuoralApp() override;
 
     bool InitInstance() override;
-    int ExitInstance() override;
 
     fw::DocTemplate* m_pDocTemplate = nullptr;
 

@@ -2,8 +2,6 @@
 
 #include "QuoralApp.h"
 
-#include "framework/MainFrame.h"
-
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -51,10 +49,7 @@ int main(int argc, char** argv)
             char buf[16];
             while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
             }
-            if (fw::MainFrame* frame = app.mainFrame())
-                frame->close();
-            else
-                QCoreApplication::quit();
+            app.SendCommand(fw::ID_APP_EXIT);
         });
     }
     return app.Run();

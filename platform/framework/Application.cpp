@@ -313,14 +313,6 @@ void Application::runDeferred()
     fn();
 }
 
-void Application::runWhenNotBusy(std::function<void()> fn)
-{
-    if (isBusy() || !m_afterBusy.empty())
-        m_afterBusy.push_back(std::move(fn));
-    else
-        QMetaObject::invokeMethod(this, fn, Qt::QueuedConnection);
-}
-
 void Application::runPosted(std::function<void()> fn)
 {
     if (isBusy() || !m_afterBusy.empty())
@@ -385,6 +377,19 @@ void requestIdleUpdate()
 {
     if (Application* app = Application::instance())
         app->requestIdleUpdate();
+}
+
+void postCall(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [fn = std::move(fn)] {
+            if (Application* app = Application::instance())
+                app->runPosted(fn);
+            else
+                fn();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace fw

@@ -76,7 +76,6 @@ public:
     bool isBusy() const { return m_busy > 0; }
     void beginBusy();
     void endBusy();
-    void runWhenNotBusy(std::function<void()> fn);
     // A posted call as it comes off the queue: runs now, unless long work runs or calls
     // deferred by earlier work still wait; then it waits behind them, so posts keep their order.
     void runPosted(std::function<void()> fn);
@@ -117,5 +116,9 @@ private:
 
 // Shortcut for Application::instance()->requestIdleUpdate(); does nothing without one.
 void requestIdleUpdate();
+
+// Queues a call on the event loop; as it comes off the queue it goes through runPosted, so
+// while long work runs it waits for that work to end, in the order posted.
+void postCall(std::function<void()> fn);
 
 } // namespace fw

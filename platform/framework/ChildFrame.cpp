@@ -6,7 +6,6 @@
 #include "View.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -174,27 +173,18 @@ void ChildFrame::closeEvent(QCloseEvent* event)
 void postClose(QWidget* window)
 {
     QPointer<QWidget> guard(window);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard] {
-            auto run = [guard] {
-                if (!guard)
-                    return;
-                if (auto* frame = qobject_cast<ChildFrame*>(guard.data())) {
-                    // A frame closed meanwhile waits only for its deletion.
-                    if (auto alive = frame->lifeToken().lock(); alive && *alive)
-                        frame->Close();
-                }
-                else
-                    guard->close();
-            };
-            // Like a posted command, it waits for long work to end.
-            if (auto* app = Application::instance())
-                app->runPosted(run);
-            else
-                run();
-        },
-        Qt::QueuedConnection);
+    // Like a posted command, it waits for long work to end.
+    postCall([guard] {
+        if (!guard)
+            return;
+        if (auto* frame = qobject_cast<ChildFrame*>(guard.data())) {
+            // A frame closed meanwhile waits only for its deletion.
+            if (auto alive = frame->lifeToken().lock(); alive && *alive)
+                frame->Close();
+        }
+        else
+            guard->close();
+    });
 }
 
 } // namespace fw

@@ -2,8 +2,6 @@
 
 #include "Application.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -97,20 +95,10 @@ void postCommand(CommandTarget* target, CommandId id)
     if (!target)
         return;
     std::weak_ptr<CommandTarget*> token = target->lifeToken();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [token, id] {
-            auto run = [token, id] {
-                if (auto alive = token.lock(); alive && *alive)
-                    (*alive)->SendCommand(id);
-            };
-            // While long work runs, queued commands wait for it to end, in the order posted.
-            if (auto* app = Application::instance())
-                app->runPosted(run);
-            else
-                run();
-        },
-        Qt::QueuedConnection);
+    postCall([token, id] {
+        if (auto alive = token.lock(); alive && *alive)
+            (*alive)->SendCommand(id);
+    });
 }
 
 bool sendCommand(CommandTarget* target, CommandId id)

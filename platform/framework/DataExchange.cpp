@@ -93,6 +93,27 @@ std::vector<QAbstractButton*> radioGroup(QAbstractButton* first)
     return group;
 }
 
+// The control of the id as the exchange needs it; a control of another kind fails the exchange.
+template <class T>
+T* controlOf(DataExchange& dx, int id)
+{
+    auto* c = qobject_cast<T*>(dx.PrepareCtrl(id));
+    if (!c)
+        dx.Fail();
+    return c;
+}
+
+// Selects the found entry; text not in the list stays as typed where the box takes typing.
+void selectOrEdit(QComboBox* c, int found, const QString& value)
+{
+    if (found >= 0)
+        c->setCurrentIndex(found);
+    else if (c->isEditable())
+        c->setEditText(value);
+    else
+        c->setCurrentIndex(-1);
+}
+
 } // namespace
 
 QWidget* findControl(const QWidget* window, int id)
@@ -179,9 +200,7 @@ void DDX_Text(DataExchange& dx, int id, double& value)
 
 void DDX_Check(DataExchange& dx, int id, int& value)
 {
-    auto* b = qobject_cast<QAbstractButton*>(dx.PrepareCtrl(id));
-    if (!b)
-        dx.Fail();
+    auto* b = controlOf<QAbstractButton>(dx, id);
     auto* box = qobject_cast<QCheckBox*>(b);
     if (dx.m_bSaveAndValidate) {
         if (box)
@@ -198,9 +217,7 @@ void DDX_Check(DataExchange& dx, int id, int& value)
 
 void DDX_Radio(DataExchange& dx, int id, int& value)
 {
-    auto* first = qobject_cast<QAbstractButton*>(dx.PrepareCtrl(id));
-    if (!first)
-        dx.Fail();
+    auto* first = controlOf<QAbstractButton>(dx, id);
     const auto group = radioGroup(first);
     if (dx.m_bSaveAndValidate) {
         value = -1;
@@ -229,9 +246,7 @@ void DDX_Radio(DataExchange& dx, int id, int& value)
 
 void DDX_CBIndex(DataExchange& dx, int id, int& index)
 {
-    auto* c = qobject_cast<QComboBox*>(dx.PrepareCtrl(id));
-    if (!c)
-        dx.Fail();
+    auto* c = controlOf<QComboBox>(dx, id);
     if (dx.m_bSaveAndValidate)
         index = c->currentIndex();
     else
@@ -240,9 +255,7 @@ void DDX_CBIndex(DataExchange& dx, int id, int& index)
 
 void DDX_CBString(DataExchange& dx, int id, QString& value)
 {
-    auto* c = qobject_cast<QComboBox*>(dx.PrepareCtrl(id));
-    if (!c)
-        dx.Fail();
+    auto* c = controlOf<QComboBox>(dx, id);
     if (dx.m_bSaveAndValidate) {
         value = c->currentText();
         return;
@@ -251,37 +264,23 @@ void DDX_CBString(DataExchange& dx, int id, QString& value)
     for (int i = 0; i < c->count() && found < 0; ++i)
         if (c->itemText(i).startsWith(value, Qt::CaseInsensitive))
             found = i;
-    if (found >= 0)
-        c->setCurrentIndex(found);
-    else if (c->isEditable())
-        c->setEditText(value);
-    else
-        c->setCurrentIndex(-1);
+    selectOrEdit(c, found, value);
 }
 
 void DDX_CBStringExact(DataExchange& dx, int id, QString& value)
 {
-    auto* c = qobject_cast<QComboBox*>(dx.PrepareCtrl(id));
-    if (!c)
-        dx.Fail();
+    auto* c = controlOf<QComboBox>(dx, id);
     if (dx.m_bSaveAndValidate) {
         value = c->currentText();
         return;
     }
     const int found = c->findText(value, Qt::MatchFixedString); // whole text, case ignored
-    if (found >= 0)
-        c->setCurrentIndex(found);
-    else if (c->isEditable())
-        c->setEditText(value);
-    else
-        c->setCurrentIndex(-1);
+    selectOrEdit(c, found, value);
 }
 
 void DDX_LBIndex(DataExchange& dx, int id, int& index)
 {
-    auto* l = qobject_cast<QListWidget*>(dx.PrepareCtrl(id));
-    if (!l)
-        dx.Fail();
+    auto* l = controlOf<QListWidget>(dx, id);
     if (dx.m_bSaveAndValidate)
         index = l->currentRow();
     else
@@ -290,9 +289,7 @@ void DDX_LBIndex(DataExchange& dx, int id, int& index)
 
 void DDX_DateTimeCtrl(DataExchange& dx, int id, QDate& value)
 {
-    auto* e = qobject_cast<QDateTimeEdit*>(dx.PrepareCtrl(id));
-    if (!e)
-        dx.Fail();
+    auto* e = controlOf<QDateTimeEdit>(dx, id);
     if (dx.m_bSaveAndValidate)
         value = e->date();
     else
@@ -301,9 +298,7 @@ void DDX_DateTimeCtrl(DataExchange& dx, int id, QDate& value)
 
 void DDX_DateTimeCtrl(DataExchange& dx, int id, QDateTime& value)
 {
-    auto* e = qobject_cast<QDateTimeEdit*>(dx.PrepareCtrl(id));
-    if (!e)
-        dx.Fail();
+    auto* e = controlOf<QDateTimeEdit>(dx, id);
     if (dx.m_bSaveAndValidate)
         value = e->dateTime();
     else
@@ -330,9 +325,7 @@ void DDX_Value(DataExchange& dx, int id, int& value)
 
 void DDX_Value(DataExchange& dx, int id, double& value)
 {
-    auto* s = qobject_cast<QDoubleSpinBox*>(dx.PrepareCtrl(id));
-    if (!s)
-        dx.Fail();
+    auto* s = controlOf<QDoubleSpinBox>(dx, id);
     if (dx.m_bSaveAndValidate)
         value = s->value();
     else

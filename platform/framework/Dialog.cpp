@@ -1,6 +1,8 @@
 #include "Dialog.h"
 
+#include "Application.h"
 #include "DataExchange.h"
+#include "MainFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,6 +106,16 @@ void Dialog::connectButtons()
 bool Dialog::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
 {
     return handleOwn(id, phase, ui);
+}
+
+QWidget* modalParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    Application* app = Application::instance();
+    return app ? app->mainFrame() : nullptr;
 }
 
 int execModal(QDialog* dialog)

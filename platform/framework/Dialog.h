@@ -62,6 +62,10 @@ private:
     bool m_bEnded = false;
 };
 
+// The window a new modal box or file dialog sits on: the modal dialog open now, else the
+// active window, else the main frame.
+QWidget* modalParent();
+
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the
 // program starts through here.
 int execModal(QDialog* dialog);

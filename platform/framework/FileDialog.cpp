@@ -2,7 +2,6 @@
 
 #include "Dialog.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,18 +11,11 @@ namespace fw {
 namespace {
 FileDialogResponder* g_responder = nullptr;
 
-QWidget* dialogParent()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    return QApplication::activeWindow();
-}
-
 QStringList run(const FileDialogCall& call, QString* selectedFilter)
 {
     if (g_responder)
         return g_responder->respond(call);
-    QFileDialog dlg(dialogParent(), call.caption);
+    QFileDialog dlg(modalParent(), call.caption);
     dlg.setNameFilters(call.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     switch (call.kind) {
     case FileDialogCall::Open:

@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "Dialog.h"
-#include "MainFrame.h"
 #include "StringTable.h"
 
 #include <QApplication>
@@ -14,16 +13,6 @@ namespace fw {
 
 namespace {
 MessageBoxResponder* g_responder = nullptr;
-
-QWidget* boxParent()
-{
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    if (QWidget* w = QApplication::activeWindow())
-        return w;
-    Application* app = Application::instance();
-    return app ? app->mainFrame() : nullptr;
-}
 
 QString shownCaption(const QString& caption)
 {
@@ -86,7 +75,7 @@ QMessageBox::Icon iconOf(unsigned flags)
 int showBox(const QString& text, const QString& caption, unsigned flags)
 {
     const auto specs = buttonsOf(flags);
-    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, boxParent());
+    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, modalParent());
     std::vector<QPushButton*> buttons;
     for (const ButtonSpec& s : specs)
         buttons.push_back(box.addButton(QString::fromUtf8(s.text), s.role));
