@@ -1,6 +1,7 @@
 #include "Package.h"
 
 #include "Notation.h"
+#include "WorkbookModel.h"
 
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
@@ -311,15 +312,7 @@ bool needsExactText(double v, std::string& text) {
 }
 
 void writeExactNumbers(const std::string& path, const std::vector<std::vector<ExactNumber>>& sheets) {
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) throw std::runtime_error("cannot reopen " + path);
-        bytes.resize(std::size_t(in.tellg()));
-        in.seekg(0);
-        if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw std::runtime_error("cannot reread " + path);
-    }
-    std::vector<ZipEntry> entries = readZip(bytes);
+    std::vector<ZipEntry> entries = readZip(readFileBytes(path));
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const auto& list = sheets[i];
         if (list.empty()) continue;
