@@ -297,16 +297,15 @@ bool needsExactText(double v, std::string& text) {
     if (!std::isfinite(v)) return false;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    int digits = 0;
-    bool leading = true;
+    int digits = 0, significant = 0;
     for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
         if (*p < '0' || *p > '9') continue;
-        if (leading && *p == '0') continue;
-        leading = false;
+        if (digits == 0 && *p == '0') continue;
         ++digits;
+        // Trailing zeros of an integer mantissa ("12300") are no significant digits either.
+        if (*p != '0') significant = digits;
     }
-    // Trailing zeros of an integer mantissa ("12300") are no significant digits either.
-    if (digits <= 16) return false;
+    if (significant <= 16) return false;
     text.assign(buf, r.ptr);
     return true;
 }
