@@ -25,11 +25,6 @@ namespace {
 
 constexpr std::size_t kMaxText = 32767;
 
-class FileProblem : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 template <class I>
 class Ref : public I {
 public:
@@ -53,7 +48,7 @@ protected:
     S guard(F&& f) const noexcept {
         try {
             return f();
-        } catch (const FileProblem& e) {
+        } catch (const FileError& e) {
             return fail(S::FileError, e.what());
         } catch (const std::bad_alloc&) {
             return fail(S::InternalError, "out of memory");
@@ -73,17 +68,6 @@ std::string lowerExtension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw FileProblem("cannot open " + path);
-    auto size = in.tellg();
-    if (size < 0) throw FileProblem("cannot read " + path);
-    std::string bytes(std::size_t(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw FileProblem("cannot read " + path);
-    return bytes;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -107,7 +91,7 @@ std::string temporaryBeside(const std::string& target) {
     fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
     std::string tmpl = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw FileProblem("cannot create a file in " + dir.string());
+    if (fd < 0) throw FileError("cannot create a file in " + dir.string());
     // The new file takes the old file's permissions, or the usual ones for a new file.
     struct stat st;
     mode_t mode;
@@ -259,7 +243,7 @@ public:
                 std::string tmp = temporaryBeside((fs::path(dir && *dir ? dir : "/tmp") / "quoral-workbook").string());
                 try {
                     writeXlsx(*book, tmp);
-                    std::string data = readFile(tmp);
+                    std::string data = readFileBytes(tmp);
                     std::remove(tmp.c_str());
                     m_bytes.assign(data.begin(), data.end());
                 } catch (const std::exception& e) {
@@ -785,7 +769,7 @@ public:
             if (S s = writableTarget(out); s != S::Ok) return s;
         }
         return guard([&] {
-            std::string bytes = readFile(readPath);
+            std::string bytes = readFileBytes(readPath);
             auto book = parse(bytes, readPath);
             if (!book) return S::FormatError;
             *wb = new WorkbookImpl(std::move(book), readOnly ? Target::ReadOnly : Target::File, out);

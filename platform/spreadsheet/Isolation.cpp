@@ -212,6 +212,18 @@ bool writeAll(int fd, const char* data, std::size_t n) {
     return true;
 }
 
+// Reads to the end; false on a read error, with what came before it in `out`.
+bool readAll(int fd, std::string& out) {
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t k = ::read(fd, buf, sizeof buf);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return false;
+        if (k == 0) return true;
+        out.append(buf, std::size_t(k));
+    }
+}
+
 // Limits of the reader: a damaged package can declare parts of many gigabytes or send a parser into
 // a loop; the reader then fails on its own instead of taking the machine's memory or hanging the
 // program. Address-space limits do not work with the address sanitizer's shadow memory.
@@ -310,13 +322,7 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
     ::close(std::exchange(input.fd, -1));
 
     std::string in;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t k = ::read(result.fd, buf, sizeof buf);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) break;
-        in.append(buf, std::size_t(k));
-    }
+    readAll(result.fd, in);  // a short result is caught below
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFSIGNALED(status) || in.empty())
@@ -334,14 +340,7 @@ int readerProgramMain() {
     try {
         std::string bytes;
         if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
-        char buf[1 << 16];
-        for (;;) {
-            ssize_t k = ::read(0, buf, sizeof buf);
-            if (k < 0 && errno == EINTR) continue;
-            if (k < 0) throw std::runtime_error("the workbook reader cannot read its input");
-            if (k == 0) break;
-            bytes.append(buf, std::size_t(k));
-        }
+        if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
         auto book = parseWorkbook(bytes);
         out = "1" + serialize(*book);
     } catch (const std::bad_alloc&) {

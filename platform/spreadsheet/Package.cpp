@@ -1,6 +1,7 @@
 #include "Package.h"
 
 #include "Notation.h"
+#include "WorkbookModel.h"
 
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
@@ -296,30 +297,21 @@ bool needsExactText(double v, std::string& text) {
     if (!std::isfinite(v)) return false;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
-    int digits = 0;
-    bool leading = true;
+    int digits = 0, significant = 0;
     for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
         if (*p < '0' || *p > '9') continue;
-        if (leading && *p == '0') continue;
-        leading = false;
+        if (digits == 0 && *p == '0') continue;
         ++digits;
+        // Trailing zeros of an integer mantissa ("12300") are no significant digits either.
+        if (*p != '0') significant = digits;
     }
-    // Trailing zeros of an integer mantissa ("12300") are no significant digits either.
-    if (digits <= 16) return false;
+    if (significant <= 16) return false;
     text.assign(buf, r.ptr);
     return true;
 }
 
 void writeExactNumbers(const std::string& path, const std::vector<std::vector<ExactNumber>>& sheets) {
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) throw std::runtime_error("cannot reopen " + path);
-        bytes.resize(std::size_t(in.tellg()));
-        in.seekg(0);
-        if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw std::runtime_error("cannot reread " + path);
-    }
-    std::vector<ZipEntry> entries = readZip(bytes);
+    std::vector<ZipEntry> entries = readZip(readFileBytes(path));
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const auto& list = sheets[i];
         if (list.empty()) continue;

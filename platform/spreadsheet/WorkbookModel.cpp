@@ -160,13 +160,17 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
     return readIsolated(bytes);
 }
 
-std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
+std::string readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::string bytes(std::size_t(in.tellg()), '\0');
+    if (!in) throw FileError("cannot open " + path);
+    auto size = in.tellg();
+    if (size < 0) throw FileError("cannot read " + path);
+    std::string bytes(std::size_t(size), '\0');
     in.seekg(0);
-    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw std::runtime_error("cannot read " + path);
-    return readWorkbook(bytes);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw FileError("cannot read " + path);
+    return bytes;
 }
+
+std::unique_ptr<Book> readWorkbookFile(const std::string& path) { return readWorkbook(readFileBytes(path)); }
 
 }  // namespace xls

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -138,6 +139,15 @@ public:
 private:
     std::unordered_map<std::size_t, std::vector<std::uint32_t>> m_styleIndex;
 };
+
+// A file that cannot be opened, read or created.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole content of the file at path. Throws FileError.
+std::string readFileBytes(const std::string& path);
 
 // Read a workbook (in a child process: see Isolation.h). Throws std::runtime_error with a clear
 // message when the bytes are not a workbook of a known type or cannot be read.

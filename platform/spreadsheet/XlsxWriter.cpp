@@ -384,6 +384,13 @@ private:
         return out;
     }
 
+    static lxw_chart_fill fill(const ChartFill& fl) {
+        lxw_chart_fill out{};
+        if (fl.kind == 0) out.none = LXW_TRUE;
+        else out.color = color(fl.color);
+        return out;
+    }
+
     void writeChart(const Sheet& s, lxw_worksheet* ws, const Chart& ch) {
         lxw_chart* chart = workbook_add_chart(m_wb, LXW_CHART_SCATTER);
         if (!chart) throw std::runtime_error("the chart cannot be created");
@@ -429,9 +436,7 @@ private:
             chart_chartarea_set_line(chart, &l);
         }
         if (ch.areaFill.set) {
-            lxw_chart_fill f{};
-            if (ch.areaFill.kind == 0) f.none = LXW_TRUE;
-            else f.color = color(ch.areaFill.color);
+            lxw_chart_fill f = fill(ch.areaFill);
             chart_chartarea_set_fill(chart, &f);
         }
         if (ch.plotBorder.set) {
@@ -439,9 +444,7 @@ private:
             chart_plotarea_set_line(chart, &l);
         }
         if (ch.plotFill.set) {
-            lxw_chart_fill f{};
-            if (ch.plotFill.kind == 0) f.none = LXW_TRUE;
-            else f.color = color(ch.plotFill.color);
+            lxw_chart_fill f = fill(ch.plotFill);
             chart_plotarea_set_fill(chart, &f);
         }
         if (!ch.legend) chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);

@@ -1,4 +1,5 @@
 #include "platform/spreadsheet/Notation.h"
+#include "platform/spreadsheet/Package.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,18 @@ TEST(SpreadsheetNotationTest, NumberTextsReadBackExactly) {
     EXPECT_TRUE(std::isnan(*parseNumber(numberText(std::nan("")))));
     EXPECT_EQ(*parseNumber(" +12.5 "), 12.5);
     for (const char* bad : {"", "12,5", "1.2.3", "R$ 10", "abc"}) EXPECT_FALSE(parseNumber(bad)) << bad;
+}
+
+// Only numbers that 16 significant digits cannot give back get their exact text patched into the file.
+TEST(SpreadsheetNotationTest, OnlyNumbersBeyondSixteenDigitsNeedTheirExactText) {
+    const struct { double v; bool exact; } cases[] = {
+        {0.1, false}, {1e21, false}, {HUGE_VAL, false},
+        {1234567890123456000.0, false},  // 16 digits and trailing zeros
+        {0.1 + 0.2, true}, {123456789012345678.0, true}, {2.2250738585072014e-308, true},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        EXPECT_EQ(needsExactText(c.v, text), c.exact) << c.v;
+        if (c.exact) EXPECT_EQ(parseNumber(text), std::optional<double>(c.v));
+    }
 }
