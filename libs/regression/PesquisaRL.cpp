@@ -222,8 +222,7 @@ private:
         default: inv = v; break;
         }
         m_sseB = (tb.yBruto - m_inv).squaredNorm();
-        const double q = (tb.sstBruto - m_sseB) / tb.sstBruto;
-        m_rEst = (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
+        m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         m_temBruto = true;
     }
 
