@@ -4,7 +4,6 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
-#include "model/fit/DistribuicaoF.h"
 #include "model/fit/DurbinWatson.h"
 
 #include <cmath>
