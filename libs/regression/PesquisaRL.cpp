@@ -222,8 +222,7 @@ private:
         default: inv = v; break;
         }
         m_sseB = (tb.yBruto - m_inv).squaredNorm();
-        const double q = (tb.sstBruto - m_sseB) / tb.sstBruto;
-        m_rEst = (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
+        m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         m_temBruto = true;
     }
 
@@ -387,6 +386,7 @@ struct CPreparacao
     int h = 0, p = 0;
     std::vector<int> fixos;       // after forcing; 0 searched
     std::vector<int> habilitados; // enabled codes 1..7 in order
+    std::vector<int> codigosLivres; // codes of a searched column: x, then the other enabled ones
     std::vector<int> inicio;      // start combination
     int k = 0;
     double total = 0;             // Z
@@ -502,9 +502,7 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
 {
     const CConfigPesquisa& cfg = ctx.cfg;
     const int h = prep.h, p = prep.p;
-    std::vector<int> codigosLivres = {1};
-    for (int c : prep.habilitados)
-        if (c > 1) codigosLivres.push_back(c);
+    const std::vector<int>& codigosLivres = prep.codigosLivres;
     const int kl = static_cast<int>(codigosLivres.size());
     std::vector<int> livres;
     for (int j = 0; j < p; ++j)
@@ -736,6 +734,9 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
         prep.k = static_cast<int>(prep.habilitados.size());
         if (prep.k == 0 || !cfg.codigos[1])
             return Recusar(StatusPesquisa::EntradaInvalida, "A transformação x deve estar habilitada.");
+        prep.codigosLivres = {1};
+        for (int c : prep.habilitados)
+            if (c > 1) prep.codigosLivres.push_back(c);
 
         CContexto ctx{d, cfg, {}, {}};
         // Two-valued independents (a dummy, or a constant) and columns with values not
@@ -786,9 +787,7 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
                 usados[j] = {prep.fixos[j]};
                 continue;
             }
-            usados[j] = {1};
-            for (int c : prep.habilitados)
-                if (c > 1) usados[j].push_back(c);
+            usados[j] = prep.codigosLivres;
         }
         ctx.tabela.Montar(d.dados, usados);
 

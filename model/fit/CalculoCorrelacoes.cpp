@@ -74,12 +74,15 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& co
     // standing at position j; the last column holds the model's own slopes.
     Eigen::MatrixXd reg = Eigen::MatrixXd::Zero(p, p);
     for (int i = 0; i + 1 < p; ++i) reg(i, p - 1) = coefDep(i);
-    Eigen::MatrixXd trocada(dados.rows(), p);
+    // Swapping two data columns swaps the same rows and columns of the centred
+    // products, so they are formed once rather than once per variable.
+    Eigen::MatrixXd trocada(p, p);
     for (int j = 0; j + 1 < p; ++j) {
-        trocada = dados;
+        trocada = c;
+        trocada.row(j).swap(trocada.row(p - 1));
         trocada.col(j).swap(trocada.col(p - 1));
         Eigen::VectorXd b;
-        if (!Regredir(ProdutosCentrados(trocada), b)) ok = false;
+        if (!Regredir(trocada, b)) ok = false;
         reg.col(j).head(p - 1) = b;
     }
     for (int j = 0; j + 1 < p; ++j) reg(p - 1, j) = reg(j, j);

@@ -4,7 +4,6 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
-#include "model/fit/DistribuicaoF.h"
 #include "model/fit/DurbinWatson.h"
 
 #include <cmath>
@@ -86,10 +85,7 @@ double CEnsaioLinearizacao::Determinacao(double p)
     const CEstatisticasRL e = Ajustar(p);
     if (e.Singular) return -std::numeric_limits<double>::infinity();
     if (!estimativa) return (e.SQTotal - e.SQResid) / e.SQTotal;
-    const double media = yBruto.mean();
-    const double sst = (yBruto.array() - media).square().sum();
-    const double sse = e.ResiduosBrutos.squaredNorm();
-    return (sst - sse) / sst;
+    return (e.SQTotalBruto - e.SQResidBruto) / e.SQTotalBruto;
 }
 
 CEstatisticasRL CEnsaioLinearizacao::Ajustar(double p)
@@ -172,7 +168,7 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     r.CorrelacaoReg(c, 0) = est.CorrelReg;
     r.CorrelacaoEst(c, 0) = est.CorrelEst;
     r.FCalculado(c, 0) = est.FCalc;
-    r.SignificanciaModelo(c, 0) = DistribuicaoFAcumulada(est.FCalc, k, gl);
+    r.SignificanciaModelo(c, 0) = est.SignifModelo;
     r.DesvioPadraoReg(c, 0) = est.DPReg;
     r.DesvioPadraoEst(c, 0) = est.DPEst;
     r.Outliers(c) = est.NOutliers;

@@ -1,7 +1,6 @@
 #include "model/fit/ModeloLinear.h"
 
 #include "model/Estatistica.h"
-#include "model/fit/DistribuicaoF.h"
 
 #include <Eigen/LU>
 

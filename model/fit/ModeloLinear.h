@@ -3,6 +3,7 @@
 
 #include <Eigen/Core>
 
+#include <cmath>
 #include <vector>
 
 // Cholesky factor of the centred normal equations Xc'Xc. A column that is (almost)
@@ -47,6 +48,15 @@ struct CEstatisticasRL
     double SQResidBruto = 0, SQTotalBruto = 0;
 };
 
+// Correlation of the estimate on the untransformed scale: the signed root of the
+// share of the total sum of squares explained (negative when the fit is worse than
+// the mean).
+inline double CorrelacaoEstimativa(double sqTotal, double sqResid)
+{
+    const double q = (sqTotal - sqResid) / sqTotal;
+    return (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
+}
+
 // First stage of the statistics, all that a criterion needs: residuals and sums of
 // squares on both scales and the two correlations, from the fitted values yhat, the
 // observed y (transformed), yBruto (untransformed) and the inverse of the
@@ -66,8 +76,8 @@ template <class Inversa>
 CEstatisticasRL AjustarMQO(const Eigen::MatrixXd& X, const Eigen::VectorXd& y,
                            const Eigen::VectorXd& yBruto, Inversa inversa);
 
-// Inverse of a square matrix by LU with full pivoting. False (out filled by the
-// partial-pivoting inverse, with non-finite entries) when A is singular or not square.
+// Inverse of a square matrix by LU with full pivoting. False (out filled with NaN)
+// when A is singular or not square.
 bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out);
 
 // Residual statistics shared by every fit: SSE and the bands of |e / s|.

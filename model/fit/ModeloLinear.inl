@@ -1,6 +1,4 @@
 // Template bodies of ModeloLinear.h.
-#include "model/fit/DistribuicaoF.h"
-
 #include <cmath>
 
 template <class Inversa>
@@ -19,8 +17,7 @@ void DeterminacoesRL(const Eigen::VectorXd& yhat, const Eigen::VectorXd& y,
     for (Eigen::Index r = 0; r < n; ++r) out.ResiduosBrutos(r) = yBruto(r) - inversa(yhat(r));
     out.SQResidBruto = out.ResiduosBrutos.squaredNorm();
     out.SQTotalBruto = (yBruto.array() - yBruto.mean()).square().sum();
-    const double q = (out.SQTotalBruto - out.SQResidBruto) / out.SQTotalBruto;
-    out.CorrelEst = (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
+    out.CorrelEst = CorrelacaoEstimativa(out.SQTotalBruto, out.SQResidBruto);
 }
 
 template <class Inversa>
