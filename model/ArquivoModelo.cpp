@@ -2,6 +2,7 @@
 // and read through the spreadsheet engine by cell position.
 #include "DadosModelo.h"
 
+#include "ArquivoBytes.h"
 #include "SenhaModelo.h"
 #include "TextoUtf8.h"
 #include "platform/spreadsheet/Spreadsheet.h"
@@ -12,8 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -88,11 +87,6 @@ int ultimaLinha(Sheet& s)
     return s->Dimensions()->LastRow();
 }
 
-std::wstring erroSistema(const char* operacao, int err)
-{
-    return DeUtf8(std::string(operacao) + " failed with error " + std::to_string(err) + ": " + std::strerror(err));
-}
-
 // A workbook of the thirteen sheets with their labels and the fixed values of sheet 1.
 SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
 {
@@ -165,14 +159,14 @@ bool gravarAtomico(const fs::path& path, const std::vector<unsigned char>& bytes
     std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(modelo.data());
     if (fd < 0) {
-        erro = erroSistema("mkstemp", errno);
+        erro = ErroSistema("mkstemp", errno);
         return false;
     }
     auto falha = [&](const char* op) {
         const int e = errno;
         ::close(fd);
         ::unlink(modelo.c_str());
-        erro = erroSistema(op, e);
+        erro = ErroSistema(op, e);
         return false;
     };
     struct stat st{};
@@ -202,28 +196,13 @@ bool gravarAtomico(const fs::path& path, const std::vector<unsigned char>& bytes
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(modelo.c_str());
-        erro = erroSistema("close", e);
+        erro = ErroSistema("close", e);
         return false;
     }
     if (::rename(modelo.c_str(), path.c_str()) != 0) {
         const int e = errno;
         ::unlink(modelo.c_str());
-        erro = erroSistema("rename", e);
-        return false;
-    }
-    return true;
-}
-
-bool lerArquivo(const fs::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        erro = erroSistema("open", errno ? errno : ENOENT);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        erro = erroSistema("read", errno ? errno : EIO);
+        erro = ErroSistema("rename", e);
         return false;
     }
     return true;
@@ -537,7 +516,7 @@ ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& p
     if (!Engine)
         return nullptr;
     std::vector<unsigned char> bytes;
-    if (!lerArquivo(path, bytes, Erro.Texto) || bytes.empty())
+    if (!LerArquivoBytes(path, bytes, Erro.Texto) || bytes.empty())
         return nullptr;
     ISpreadsheetWorkbook* wb = nullptr;
     if (Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &wb) != SpreadsheetStatus::Ok) {
