@@ -7,7 +7,6 @@
 #include "TextoUtf8.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,63 +148,6 @@ SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
     put(f[fDEA - 1], 1, 1, "Opção");
     put(f[fDEA - 1], 1, 2, "R2");
     return wb;
-}
-
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves the old file.
-bool gravarAtomico(const fs::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro)
-{
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(modelo.data());
-    if (fd < 0) {
-        erro = ErroSistema("mkstemp", errno);
-        return false;
-    }
-    auto falha = [&](const char* op) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(modelo.c_str());
-        erro = ErroSistema(op, e);
-        return false;
-    };
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return falha("fchmod");
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0)
-            return falha("fchmod");
-    }
-    size_t feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return falha("write");
-        }
-        feito += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return falha("fsync");
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = ErroSistema("close", e);
-        return false;
-    }
-    if (::rename(modelo.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = ErroSistema("rename", e);
-        return false;
-    }
-    return true;
 }
 
 int contaHabilitadas(const CModelo& m)
@@ -451,7 +393,7 @@ int CDadosModelo::CriarArquivoModelo(const std::filesystem::path& path)
     try {
         SpreadsheetWorkbookPtr wb = criarPlanilha(Engine);
         wb->Close();
-        if (!gravarAtomico(path, wb->Bytes(), Erro.Texto))
+        if (!GravarArquivoBytes(path, wb->Bytes(), Erro.Texto))
             return 0;
     } catch (const SpreadsheetError& e) {
         Erro.Texto = DeUtf8(e.what());
@@ -493,7 +435,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
             Erro.Texto = L"O motor de planilhas não gerou a pasta de trabalho";
             return 0;
         }
-        if (!gravarAtomico(path, bytes, Erro.Texto)) {
+        if (!GravarArquivoBytes(path, bytes, Erro.Texto)) {
             if (errno == EACCES || errno == EPERM || errno == EROFS)
                 Erro.Mensagem = 6304;
             return 0;
