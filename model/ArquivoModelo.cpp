@@ -2,18 +2,16 @@
 // and read through the spreadsheet engine by cell position.
 #include "DadosModelo.h"
 
+#include "ArquivoBytes.h"
 #include "SenhaModelo.h"
 #include "TextoUtf8.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -88,11 +86,6 @@ int ultimaLinha(Sheet& s)
     return s->Dimensions()->LastRow();
 }
 
-std::wstring erroSistema(const char* operacao, int err)
-{
-    return DeUtf8(std::string(operacao) + " failed with error " + std::to_string(err) + ": " + std::strerror(err));
-}
-
 // A workbook of the thirteen sheets with their labels and the fixed values of sheet 1.
 SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
 {
@@ -155,78 +148,6 @@ SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
     put(f[fDEA - 1], 1, 1, "Opção");
     put(f[fDEA - 1], 1, 2, "R2");
     return wb;
-}
-
-// Writes bytes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves the old file.
-bool gravarAtomico(const fs::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro)
-{
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(modelo.data());
-    if (fd < 0) {
-        erro = erroSistema("mkstemp", errno);
-        return false;
-    }
-    auto falha = [&](const char* op) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(modelo.c_str());
-        erro = erroSistema(op, e);
-        return false;
-    };
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return falha("fchmod");
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0)
-            return falha("fchmod");
-    }
-    size_t feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return falha("write");
-        }
-        feito += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return falha("fsync");
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = erroSistema("close", e);
-        return false;
-    }
-    if (::rename(modelo.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = erroSistema("rename", e);
-        return false;
-    }
-    return true;
-}
-
-bool lerArquivo(const fs::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        erro = erroSistema("open", errno ? errno : ENOENT);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        erro = erroSistema("read", errno ? errno : EIO);
-        return false;
-    }
-    return true;
 }
 
 int contaHabilitadas(const CModelo& m)
@@ -472,7 +393,7 @@ int CDadosModelo::CriarArquivoModelo(const std::filesystem::path& path)
     try {
         SpreadsheetWorkbookPtr wb = criarPlanilha(Engine);
         wb->Close();
-        if (!gravarAtomico(path, wb->Bytes(), Erro.Texto))
+        if (!GravarArquivoBytes(path, wb->Bytes(), Erro.Texto))
             return 0;
     } catch (const SpreadsheetError& e) {
         Erro.Texto = DeUtf8(e.what());
@@ -514,7 +435,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
             Erro.Texto = L"O motor de planilhas não gerou a pasta de trabalho";
             return 0;
         }
-        if (!gravarAtomico(path, bytes, Erro.Texto)) {
+        if (!GravarArquivoBytes(path, bytes, Erro.Texto)) {
             if (errno == EACCES || errno == EPERM || errno == EROFS)
                 Erro.Mensagem = 6304;
             return 0;
@@ -537,7 +458,7 @@ ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& p
     if (!Engine)
         return nullptr;
     std::vector<unsigned char> bytes;
-    if (!lerArquivo(path, bytes, Erro.Texto) || bytes.empty())
+    if (!LerArquivoBytes(path, bytes, Erro.Texto) || bytes.empty())
         return nullptr;
     ISpreadsheetWorkbook* wb = nullptr;
     if (Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &wb) != SpreadsheetStatus::Ok) {

@@ -59,6 +59,41 @@ void estatisticasColunas(const Eigen::MatrixXd& m, int nLinhas, Eigen::VectorXd&
     }
 }
 
+// Splits the columns of `dados` into the dependent column `y` and the others, in
+// order, into `x`; with no dependent (depEn < 0) every column goes to `x`.
+void separarColunas(const Eigen::MatrixXd& dados, int depEn, Eigen::MatrixXd& y, Eigen::MatrixXd& x)
+{
+    const Eigen::Index nvc = dados.cols();
+    y.setZero(dados.rows(), 1);
+    x.setZero(dados.rows(), std::max<Eigen::Index>(0, depEn >= 0 ? nvc - 1 : nvc));
+    Eigen::Index xc = 0;
+    for (Eigen::Index j = 0; j < nvc; ++j) {
+        if (j == depEn)
+            y.col(0) = dados.col(j);
+        else if (xc < x.cols())
+            x.col(xc++) = dados.col(j);
+    }
+}
+
+// Raw considered rows x enabled variables into `out`.
+void montarDados(const CDadosModelo& d, const CModelo& m, Eigen::MatrixXd& out)
+{
+    const int ndc = m.Resultados.NdConsid;
+    const int nvc = std::max(0, m.Resultados.NvConsid);
+    const std::vector<Coluna> cols = colunasHabilitadas(m);
+    out.setZero(ndc, nvc);
+    int r = 0;
+    for (const CLinhaDados* l : d.Linhas) {
+        if (r >= ndc)
+            break;
+        if (!l || l->Excluida)
+            continue;
+        for (size_t j = 0; j < cols.size(); ++j)
+            out(r, j) = valorEm(l->Valores, cols[j].num);
+        ++r;
+    }
+}
+
 }  // namespace
 
 CDadosModelo::CDadosModelo() = default;
@@ -257,44 +292,16 @@ int CDadosModelo::CalcularEstatisticasVariaveis()
     const int nvc = m.Resultados.NvConsid;
     if (ndc <= 0 || nvc <= 0)
         return 0;
-    const std::vector<Coluna> cols = colunasHabilitadas(m);
-    const int depEn = m.VarToEnabledIndex(m.Resultados.VarDep);
-
-    Media.setZero(nvc);
-    Minimo.setZero(nvc);
-    Maximo.setZero(nvc);
+    montarDados(*this, m, Dados);
+    estatisticasColunas(Dados, ndc, Media, Minimo, Maximo);
+    separarColunas(Dados, m.VarToEnabledIndex(m.Resultados.VarDep), Y, X);
     Dicotomica.setOnes(nvc);
-    X.setZero(ndc, depEn >= 0 ? nvc - 1 : nvc);
-    Y.setZero(ndc, 1);
-    Dados.setZero(ndc, nvc);
-
-    int r = 0;
-    for (const CLinhaDados* l : Linhas) {
-        if (r >= ndc)
-            break;
-        if (!l || l->Excluida)
-            continue;
-        for (size_t j = 0; j < cols.size(); ++j)
-            Dados(r, j) = valorEm(l->Valores, cols[j].num);
-        ++r;
-    }
-
-    int xc = 0;
-    for (int j = 0; j < nvc; ++j) {
-        const auto col = Dados.col(j);
-        Media[j] = col.sum() / ndc;
-        Minimo[j] = col.minCoeff();
-        Maximo[j] = col.maxCoeff();
-        if (j == depEn)
-            Y.col(0) = col;
-        else if (xc < X.cols())
-            X.col(xc++) = col;
+    for (int j = 0; j < nvc; ++j)
         for (int i = 0; i < ndc; ++i)
-            if (col[i] != Minimo[j] && col[i] != Maximo[j]) {
+            if (Dados(i, j) != Minimo[j] && Dados(i, j) != Maximo[j]) {
                 Dicotomica[j] = 0;
                 break;
             }
-    }
     return 1;
 }
 
@@ -307,52 +314,17 @@ void transformarColunas(Eigen::MatrixXd& dados, int depEn, Codigo codigo, Expoen
                         Eigen::MatrixXd& x, Eigen::VectorXd& media, Eigen::VectorXd& minimo, Eigen::VectorXd& maximo,
                         int ndc)
 {
-    const int nvc = static_cast<int>(dados.cols());
-    const int nInd = depEn >= 0 ? nvc - 1 : nvc;
-    media.setZero(std::max(0, nInd));
-    minimo.setZero(std::max(0, nInd));
-    maximo.setZero(std::max(0, nInd));
-    x.setZero(dados.rows(), std::max(0, nInd));
-    y.setZero(dados.rows(), 1);
-    int xc = 0;
-    for (int j = 0; j < nvc; ++j) {
-        const int code = codigo(j);
+    for (Eigen::Index j = 0; j < dados.cols(); ++j) {
+        const int code = codigo(static_cast<int>(j));
         if (code >= 0 && code <= 7)
             for (Eigen::Index i = 0; i < dados.rows(); ++i)
-                dados(i, j) = TransformarValor(dados(i, j), code, code == 0 ? expoente(j) : 1.0);
-        if (j == depEn)
-            y.col(0) = dados.col(j);
-        else if (xc < nInd)
-            x.col(xc++) = dados.col(j);
+                dados(i, j) = TransformarValor(dados(i, j), code, code == 0 ? expoente(static_cast<int>(j)) : 1.0);
     }
-    if (dados.rows() > 0)
-        for (int k = 0; k < nInd; ++k) {
-            media[k] = x.col(k).sum() / ndc;
-            minimo[k] = x.col(k).minCoeff();
-            maximo[k] = x.col(k).maxCoeff();
-        }
+    separarColunas(dados, depEn, y, x);
+    estatisticasColunas(x, ndc, media, minimo, maximo);
 }
 
 }  // namespace
-
-// Raw considered rows x enabled variables into `out`.
-static void montarDados(const CDadosModelo& d, const CModelo& m, Eigen::MatrixXd& out)
-{
-    const int ndc = m.Resultados.NdConsid;
-    const int nvc = std::max(0, m.Resultados.NvConsid);
-    const std::vector<Coluna> cols = colunasHabilitadas(m);
-    out.setZero(ndc, nvc);
-    int r = 0;
-    for (const CLinhaDados* l : d.Linhas) {
-        if (r >= ndc)
-            break;
-        if (!l || l->Excluida)
-            continue;
-        for (size_t j = 0; j < cols.size(); ++j)
-            out(r, j) = valorEm(l->Valores, cols[j].num);
-        ++r;
-    }
-}
 
 int CDadosModelo::MontarMatrizModelo(int i)
 {
@@ -474,15 +446,7 @@ int CDadosModelo::PrepararDadosRNA()
     DadosEscalados.setZero(ndc, nvc);
     for (int j = 0; j < nvc; ++j)
         DadosEscalados.col(j) = (Dados.col(j).array() - inf[j]) / (sup[j] - inf[j]);
-    YEscalado.setZero(ndc, 1);
-    XEscalado.setZero(ndc, depEn >= 0 ? nvc - 1 : nvc);
-    int xc = 0;
-    for (int j = 0; j < nvc; ++j) {
-        if (j == depEn)
-            YEscalado.col(0) = DadosEscalados.col(j);
-        else if (xc < XEscalado.cols())
-            XEscalado.col(xc++) = DadosEscalados.col(j);
-    }
+    separarColunas(DadosEscalados, depEn, YEscalado, XEscalado);
     estatisticasColunas(DadosEscalados, ndc, MediaEscalada, MinimoEscalado, MaximoEscalado);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "Estatistica.h"
 
+#include "ArquivoBytes.h"
 #include "Modelo.h"
 
 #include <unistd.h>
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -44,10 +43,10 @@ double valorTabela(const char* nome, size_t index)
     std::lock_guard lock(g_mutex);
     auto it = g_tabelas.find(path);
     if (it == g_tabelas.end()) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        std::vector<unsigned char> bytes;
+        std::wstring erro;
+        if (!LerArquivoBytes(path, bytes, erro))
             return std::numeric_limits<double>::quiet_NaN();
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::vector<double> valores(bytes.size() / sizeof(double));
         std::memcpy(valores.data(), bytes.data(), valores.size() * sizeof(double));  // little-endian doubles
         it = g_tabelas.emplace(path, std::move(valores)).first;

@@ -1,13 +1,10 @@
 #include "ListaVariaveis.h"
 
+#include "ArquivoBytes.h"
 #include "TextoUtf8.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 CListaVariaveis::CListaVariaveis(const std::filesystem::path& path, ISpreadsheetEngine* engine) : Engine(engine)
 {
@@ -26,13 +23,9 @@ CListaVariaveis::~CListaVariaveis()
 
 void CListaVariaveis::Carregar(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int e = errno ? errno : ENOENT;
-        Erro = DeUtf8(std::string("open failed with error ") + std::to_string(e) + ": " + std::strerror(e));
+    std::vector<unsigned char> bytes;
+    if (!LerArquivoBytes(path, bytes, Erro))
         return;
-    }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (bytes.empty() || !Engine)
         return;
     if (Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &Workbook) != SpreadsheetStatus::Ok) {

@@ -1,6 +1,6 @@
 #include "model/ListaVariaveis.h"
 #include "model/TextoUtf8.h"
-#include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "MotorTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-SpreadsheetEnginePtr engine()
-{
-    static SpreadsheetLibrary lib;
-    static const bool ok = lib.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName);
-    EXPECT_TRUE(ok) << lib.Error();
-    return lib.CreateEngine();
-}
 
 class Catalogue : public ::testing::Test
 {

@@ -1,6 +1,6 @@
 #include "model/DadosModelo.h"
 #include "model/SenhaModelo.h"
-#include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "MotorTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-SpreadsheetEnginePtr engine()
-{
-    static SpreadsheetLibrary lib;
-    static const bool ok = lib.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName);
-    EXPECT_TRUE(ok) << lib.Error();
-    return lib.CreateEngine();
-}
 
 // Variables: area (numeric), bairro (text), idade (numeric, disabled), padrao (numeric), preco (dependent).
 struct Modelo

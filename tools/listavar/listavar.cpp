@@ -4,6 +4,8 @@
 // Sheets 1 to 5 hold the code lists (data from row 3), sheets 6 on the standard
 // variables of each area (data from row 2). A variable given for "*" is written
 // once for every typology of its area.
+#include "model/ArquivoBytes.h"
+#include "model/TextoUtf8.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
 #include <cstdio>
@@ -41,20 +43,6 @@ int inteiro(const std::string& s, const std::string& onde)
     if (fim != s.size())
         throw std::runtime_error("not a number: '" + s + "' in " + onde);
     return v;
-}
-
-bool gravar(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
-{
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -166,8 +154,9 @@ int main(int argc, char** argv)
             }
         }
         wb->Close();
-        if (!gravar(argv[3], wb->Bytes()))
-            throw std::runtime_error(std::string("cannot write ") + argv[3]);
+        std::wstring erro;
+        if (!GravarArquivoBytes(argv[3], wb->Bytes(), erro))
+            throw std::runtime_error(std::string("cannot write ") + argv[3] + ": " + ParaUtf8(erro));
     } catch (const std::exception& e) {
         std::cerr << "listavar: " << e.what() << "\n";
         return 1;

@@ -13,13 +13,14 @@
 // over the n - k smallest (dL) or largest (dU) non-zero eigenvalues nu of the
 // Durbin-Watson matrix, nu_j = 2 (1 - cos(pi j / n)), k = k' + 1; the
 // distribution is Imhof's integral, evaluated on a logarithmic grid.
+#include "model/ArquivoBytes.h"
 #include "model/Estatistica.h"
+#include "model/TextoUtf8.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -98,20 +99,14 @@ double quantilRazao(const std::vector<double>& nu, double alpha)
 
 bool gravar(const std::filesystem::path& path, const std::vector<double>& valores)
 {
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        for (double v : valores) {
-            unsigned char b[8];
-            std::memcpy(b, &v, 8);  // the build machine is little-endian, like the file
-            out.write(reinterpret_cast<const char*>(b), 8);
-        }
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    // The build machine is little-endian, like the file.
+    std::vector<unsigned char> bytes(valores.size() * sizeof(double));
+    std::memcpy(bytes.data(), valores.data(), bytes.size());
+    std::wstring erro;
+    if (GravarArquivoBytes(path, bytes, erro))
+        return true;
+    std::cerr << "stattables: " << ParaUtf8(erro) << "\n";
+    return false;
 }
 
 }  // namespace

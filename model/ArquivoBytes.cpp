@@ -1,0 +1,87 @@
+#include "ArquivoBytes.h"
+
+#include "TextoUtf8.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+std::wstring ErroSistema(const char* operacao, int err)
+{
+    return DeUtf8(std::string(operacao) + " failed with error " + std::to_string(err) + ": " + std::strerror(err));
+}
+
+bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        erro = ErroSistema("open", errno ? errno : ENOENT);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        erro = ErroSistema("read", errno ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro)
+{
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(modelo.data());
+    if (fd < 0) {
+        erro = ErroSistema("mkstemp", errno);
+        return false;
+    }
+    auto falha = [&](const char* op) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(modelo.c_str());
+        erro = ErroSistema(op, e);
+        return false;
+    };
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            return falha("fchmod");
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0)
+            return falha("fchmod");
+    }
+    size_t feito = 0;
+    while (feito < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return falha("write");
+        }
+        feito += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        return falha("fsync");
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(modelo.c_str());
+        erro = ErroSistema("close", e);
+        return false;
+    }
+    if (::rename(modelo.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(modelo.c_str());
+        erro = ErroSistema("rename", e);
+        return false;
+    }
+    return true;
+}
