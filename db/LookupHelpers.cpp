@@ -1,7 +1,6 @@
 #include "db/LookupHelpers.h"
 
 #include "db/TabAuxAccessor.h"
-#include "db/TextHelpers.h"
 #include "platform/database/Recordset.h"
 
 #include <cstdio>
@@ -32,11 +31,8 @@ std::int32_t FindOrAddAuxValue(const QString& connectionString, int tableNumber,
     CTabAuxAccessor aux;
     if (aux.OpenAll(connectionString, tableNumber) != sql::S_OK)
         return 0;
-    aux.MoveFirst();
+    // FindText folds accents itself, so the accent-free spelling needs no second search.
     if (aux.FindText(text) == sql::S_OK)
-        return aux.m_Id;
-    const QString folded = RemoveAccents(text);
-    if (folded != text && aux.FindText(folded) == sql::S_OK)
         return aux.m_Id;
     if (!add)
         return 0;

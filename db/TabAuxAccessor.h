@@ -25,8 +25,8 @@ public:
 
     sql::HRESULT OpenAll(const QString& initString, int tableNumber);
     sql::HRESULT OpenByNumber();
-    // S_OK with the matching row current and read when a row's text equals `text` (case and
-    // accents folded); any other code when there is none.
+    // Searches from the first row. S_OK with the matching row current and read when a row's text
+    // equals `text` (case and accents folded); any other code when there is none.
     sql::HRESULT FindText(const QString& text);
     // Inserts `text` cut to the table's cap and returns the Id the database gave the row; 0 when
     // nothing was inserted.

@@ -3,7 +3,6 @@
 #include "platform/imaging/PhotoShrink.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -200,11 +199,5 @@ bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int t
     if (photoFolder.isEmpty() || !QFileInfo(photoFolder).isDir())
         return false;
     const QString target = QDir(photoFolder).filePath(photoName);
-    if (shrink)
-        return img::ShrinkPhotoFile(source, target, 640, 480);
-    if (QFileInfo(target).canonicalFilePath() == src.canonicalFilePath())
-        return true; // already in place under its own name
-    if (QFileInfo(target).exists() && !QFile::remove(target))
-        return false;
-    return QFile::copy(source, target);
+    return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target);
 }

@@ -465,9 +465,7 @@ HRESULT RowAccessor::fetchAfterGap(long skip)
                 d->gap = kEnd;
                 return DB_S_ENDOFROWSET;
             }
-            d->currentId = st.columnInt(0);
-            d->currentKey = st.columnInt(1);
-            readInto(st, -1);
+            landOn(st);
         } else {
             qint64 back = -qint64(skip);
             if (d->gap == kStart)
@@ -486,12 +484,8 @@ HRESULT RowAccessor::fetchAfterGap(long skip)
             st.bindInt(2, back - 1);
             if (!st.step())
                 return DB_E_BADSTARTPOSITION;
-            d->currentId = st.columnInt(0);
-            d->currentKey = st.columnInt(1);
-            readInto(st, -1);
+            landOn(st);
         }
-        d->gap = d->currentId;
-        d->hasRow = true;
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);
@@ -508,6 +502,15 @@ void RowAccessor::readKey()
     } catch (const Error&) {
         d->currentKey = -1;
     }
+}
+
+void RowAccessor::landOn(const Statement& st)
+{
+    d->currentId = st.columnInt(0);
+    d->currentKey = st.columnInt(1);
+    readInto(st, -1);
+    d->gap = d->currentId;
+    d->hasRow = true;
 }
 
 HRESULT RowAccessor::failWith(const Error& e)
@@ -565,11 +568,7 @@ HRESULT RowAccessor::MoveLast()
             d->gap = kEnd;
             return DB_S_ENDOFROWSET;
         }
-        d->currentId = st.columnInt(0);
-            d->currentKey = st.columnInt(1);
-        readInto(st, -1);
-        d->gap = d->currentId;
-        d->hasRow = true;
+        landOn(st);
         return S_OK;
     } catch (const Error& e) {
         ReleaseRows();
@@ -645,11 +644,7 @@ HRESULT RowAccessor::FindNextRow(DBORDINAL ordinal, DBCOMPAREOP op, const QVaria
             d->gap = kEnd;
             return DB_S_ENDOFROWSET;
         }
-        d->currentId = st.columnInt(0);
-            d->currentKey = st.columnInt(1);
-        readInto(st, -1);
-        d->gap = d->currentId;
-        d->hasRow = true;
+        landOn(st);
         return S_OK;
     } catch (const Error& e) {
         ReleaseRows();
@@ -670,11 +665,7 @@ HRESULT RowAccessor::FindById(qint64 id)
             d->gap = kStart;
             return DB_S_ENDOFROWSET;
         }
-        d->currentId = st.columnInt(0);
-        d->currentKey = id;
-        readInto(st, -1);
-        d->gap = d->currentId;
-        d->hasRow = true;
+        landOn(st);
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);

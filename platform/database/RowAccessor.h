@@ -196,6 +196,7 @@ private:
     struct Impl;
     HRESULT fetchAfterGap(long skip);
     void readInto(const Statement& st, int accessor); // -1: every auto accessor
+    void landOn(const Statement& st); // makes the fetched row (rowid, Id, ...) the current one
     HRESULT failWith(const Error& e);
     void readKey();
 

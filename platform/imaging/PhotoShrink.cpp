@@ -22,6 +22,16 @@ QSize CoverShrinkSize(QSize size, int width, int height)
                  std::max(1, int(std::lround(size.height() * scale))));
 }
 
+bool CopyPhotoFile(const QString& source, const QString& target)
+{
+    // A photo that already is the target stays where it is (removing the target first would delete it).
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+        return true;
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return false;
+    return QFile::copy(source, target);
+}
+
 bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)
 {
     QImageReader reader(source);
@@ -30,14 +40,8 @@ bool ShrinkPhotoFile(const QString& source, const QString& target, int width, in
     if (!original.isValid())
         return false;
     const QSize wanted = CoverShrinkSize(original, width, height);
-    if (wanted == original) {
-        // Nothing to shrink: keep the file as it is. A photo that already is the target stays
-        // where it is (removing the target first would delete it).
-        if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
-            return true;
-        QFile::remove(target);
-        return QFile::copy(source, target);
-    }
+    if (wanted == original)
+        return CopyPhotoFile(source, target); // nothing to shrink: keep the file as it is
     reader.setScaledSize(wanted);
     QImage image = reader.read();
     if (image.isNull()) {

@@ -12,6 +12,9 @@ namespace img {
 // aspect, so that it just covers W by H, and only when that makes it smaller; otherwise unchanged.
 QSize CoverShrinkSize(QSize size, int width, int height);
 
+// Copies `source` over `target`; true at once when both name the same file.
+bool CopyPhotoFile(const QString& source, const QString& target);
+
 // Reads `source`, shrinks it by CoverShrinkSize and writes it to `target` in the format of the
 // target's extension (through a temporary file renamed over the target). An image that needs
 // no shrinking is copied unchanged. Returns false when the source cannot be read or the target

@@ -1,4 +1,6 @@
 // The shipped database that the build writes: every table with its columns and seed rows.
+#include "DbTestSupport.h"
+
 #include "db/RecordColumns.h"
 #include "db/SchemaVersion.h"
 #include "platform/database/Catalog.h"
@@ -200,14 +202,13 @@ TEST(ShippedDatabase, SeedRowsTheDefaultsAndPositionsRelyOn)
     }
 }
 
-TEST(ShippedDatabase, StoredQueryTextAndRows)
+// Writes go to a copy of its own: the shipped file stays as built.
+using ShippedDatabaseCopy = ShippedCopy;
+
+TEST_F(ShippedDatabaseCopy, StoredQueryTextAndRows)
 {
-    // Work on a copy: the shipped file stays as built.
-    QTemporaryDir tmp;
-    const QString path = tmp.filePath(QStringLiteral("q.db"));
-    ASSERT_TRUE(QFile::copy(kShipped, path));
     sql::Connection conn;
-    conn.Open(QStringLiteral("Driver={x};Dbq=") + path + QStringLiteral(";Uid=;Pwd=;"));
+    conn.Open(connectionString());
     EXPECT_EQ(sql::Catalog(conn).viewText(QString::fromLatin1(db::kConsultaDadosName)).toStdString(),
               std::string(db::kConsultaDadosSql));
 

@@ -115,6 +115,14 @@ TEST(ImportPhotoFile, CopyShrinkAndRefusals)
     QFile a(big), b(QDir(photos).filePath(name));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+    a.close();
+    b.close();
+    // Importing again replaces the photo under that name; one already in place stays as it is.
+    const QString other = makeImage(root.filePath(QStringLiteral("album.2024/outra.jpg")), 50, 40);
+    ASSERT_TRUE(ImportPhotoFile(other, 125, 2, 1, name, false, photos));
+    EXPECT_EQ(QImageReader(QDir(photos).filePath(name)).size(), QSize(50, 40));
+    ASSERT_TRUE(ImportPhotoFile(QDir(photos).filePath(name), 125, 2, 1, name, false, photos));
+    EXPECT_EQ(QImageReader(QDir(photos).filePath(name)).size(), QSize(50, 40));
 
     // Shrink: written at the cover size.
     name.clear();

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace {
 
 // Counts that tell whether the 4.2 rows are there, and not twice.
@@ -63,6 +65,22 @@ protected:
 
 TEST_F(Upgrade, From41ToCurrentInOneOpeningAndAgainWithoutDuplicates)
 {
+    // The upgrade declares the 4.2 tables itself: they must come out as the shipped schema has them.
+    auto shapes = [this] {
+        QStringList out;
+        for (const char* table : {"TabAux_Topografia", "TabAux_Interesse_Historico", "TabAux_Tipo_Pavimento"})
+            out << conn.scalar(QStringLiteral("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || "
+                                              "ifnull(dflt_value, '-') || ' ' || pk, '; ') FROM pragma_table_info(?)"),
+                               {QString::fromLatin1(table)})
+                       .toString();
+        out << conn.scalar(QStringLiteral("SELECT group_concat(name) FROM sqlite_schema WHERE type = 'trigger' "
+                                          "AND tbl_name IN ('TabAux_Topografia', 'TabAux_Interesse_Historico', "
+                                          "'TabAux_Tipo_Pavimento')"))
+                   .toString();
+        return out.join(u'\n').toStdString();
+    };
+    const std::string shipped = shapes();
+    ASSERT_FALSE(shipped.starts_with('\n'));
     makeVersion41();
     EXPECT_EQ(version(), (sql::SchemaVersion{4, 1}));
     EXPECT_EQ(run(), db::UpgradeDone);
@@ -80,6 +98,7 @@ TEST_F(Upgrade, From41ToCurrentInOneOpeningAndAgainWithoutDuplicates)
     EXPECT_EQ(cat.columns(QString::fromLatin1(db::kConsultaDadosName)).front().name, QStringLiteral("Id"));
     EXPECT_EQ(cat.viewText(QString::fromLatin1(db::kConsultaDadosName)).toStdString(), std::string(db::kConsultaDadosSql));
     EXPECT_EQ(int(cat.columns(QStringLiteral("TabAux_Topografia")).size()), 3);
+    EXPECT_EQ(shapes(), shipped);
 
     // The same upgrade again, from 4.1 with every row already there, adds nothing.
     conn.execute(QStringLiteral("UPDATE TabAux_Versao SET Subversion = 1"));

@@ -274,12 +274,7 @@ TEST_F(Rs, ReadOnlyJoinsAndClosedRecordsetsRefuseWrites)
 
 TEST(RecordsetLists, ListsNumberedPerTypeAreWrittenThroughTheirWholeKey)
 {
-    TestDb db(QStringLiteral(
-        "CREATE TABLE TabAux_Padrao (Id INTEGER, Padrao VARCHAR(30), TpImovel INTEGER NOT NULL DEFAULT 0,"
-        " PRIMARY KEY (TpImovel, Id));"
-        "CREATE TRIGGER NovoId AFTER INSERT ON TabAux_Padrao WHEN NEW.Id IS NULL BEGIN UPDATE TabAux_Padrao SET Id ="
-        " (SELECT COALESCE(MAX(Id), -1) + 1 FROM TabAux_Padrao WHERE TpImovel = NEW.TpImovel) WHERE rowid = NEW.rowid; END;"
-        "INSERT INTO TabAux_Padrao VALUES (0, 'Baixo', 1), (1, 'Normal', 1), (0, 'Rústico', 2), (1, 'Alto', 2);"));
+    TestDb db(TestDb::fixture(QStringLiteral("per_type_list.sql")));
     Connection conn = db.open();
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM TabAux_Padrao WHERE [TpImovel] = 2 ORDER BY Id"), conn, adOpenKeyset,

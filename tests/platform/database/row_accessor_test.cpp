@@ -308,13 +308,7 @@ TEST_F(Fixture, DeleteThenMoveOnToTheNeighbours)
 
 TEST(RowAccessorLists, ListsNumberedPerTypeKeepRowsThatShareAnId)
 {
-    // Lookup rows numbered per property type: (TpImovel, Id) is the key, a trigger numbers new rows.
-    TestDb db(QStringLiteral(
-        "CREATE TABLE TabAux_Padrao (Id INTEGER, Padrao VARCHAR(30), TpImovel INTEGER NOT NULL DEFAULT 0,"
-        " PRIMARY KEY (TpImovel, Id));"
-        "CREATE TRIGGER NovoId AFTER INSERT ON TabAux_Padrao WHEN NEW.Id IS NULL BEGIN UPDATE TabAux_Padrao SET Id ="
-        " (SELECT COALESCE(MAX(Id), -1) + 1 FROM TabAux_Padrao WHERE TpImovel = NEW.TpImovel) WHERE rowid = NEW.rowid; END;"
-        "INSERT INTO TabAux_Padrao VALUES (0, 'Baixo', 1), (1, 'Normal', 1), (0, 'Rústico', 2), (1, 'Alto', 2);"));
+    TestDb db(TestDb::fixture(QStringLiteral("per_type_list.sql")));
     class CPadrao : public RowAccessor {
     public:
         CPadrao() : RowAccessor(QStringLiteral("TabAux_Padrao"))
