@@ -119,6 +119,8 @@ TEST(SpreadsheetNotationTest, OnlyNumbersBeyondSixteenDigitsNeedTheirExactText) 
     for (const auto& c : cases) {
         std::string text;
         EXPECT_EQ(needsExactText(c.v, text), c.exact) << c.v;
-        if (c.exact) EXPECT_EQ(parseNumber(text), std::optional<double>(c.v));
+        if (c.exact) {
+            EXPECT_EQ(parseNumber(text), std::optional<double>(c.v));
+        }
     }
 }
