@@ -227,11 +227,13 @@ void Application::bindAction(QAction* action, CommandId id, CommandTarget* owner
     std::weak_ptr<CommandTarget*> token = owner ? owner->lifeToken() : std::weak_ptr<CommandTarget*>();
     m_actions.push_back({action, id, token, owner != nullptr});
     const bool hasOwner = owner != nullptr;
-    connect(action, &QAction::triggered, this, [this, id, token, hasOwner] { onActionTriggered(id, token, hasOwner); });
+    connect(action, &QAction::triggered, this,
+            [this, action, id, token, hasOwner] { onActionTriggered(action, id, token, hasOwner); });
     requestIdleUpdate();
 }
 
-void Application::onActionTriggered(CommandId id, const std::weak_ptr<CommandTarget*>& owner, bool hasOwner)
+void Application::onActionTriggered(QAction* action, CommandId id, const std::weak_ptr<CommandTarget*>& owner,
+                                     bool hasOwner)
 {
     // Commands of the user wait for nothing: while long work runs they are ignored.
     if (isBusy())
@@ -243,7 +245,10 @@ void Application::onActionTriggered(CommandId id, const std::weak_ptr<CommandTar
             return;
         target = *alive;
     }
+    QPointer<QAction> outer = m_triggering;
+    m_triggering = action;
     target->SendCommand(id);
+    m_triggering = outer;
 }
 
 void Application::updateCommandUI()
@@ -259,7 +264,7 @@ void Application::updateCommandUI()
             auto alive = b.owner.lock();
             target = alive ? *alive : nullptr;
         }
-        CmdUI ui(b.id);
+        CmdUI ui(b.id, b.action);
         if (target && !isBusy())
             target->UpdateCommand(ui);
         else

@@ -65,6 +65,9 @@ public:
     QAction* action(CommandId id);
     // An action whose command goes to the given target (a frame's own toolbar, say).
     void bindAction(QAction* action, CommandId id, CommandTarget* owner);
+    // The action whose command runs now (a handler may read the value of the control that
+    // fired it through it); null outside a triggered command.
+    QAction* triggeringAction() const { return m_triggering; }
     // Sets the enabled, checked and text state of every action now.
     void updateCommandUI();
     // Schedules the update pass for the moment the event queue is empty.
@@ -97,7 +100,7 @@ private:
         std::weak_ptr<CommandTarget*> owner; // empty: the main route
         bool hasOwner;
     };
-    void onActionTriggered(CommandId id, const std::weak_ptr<CommandTarget*>& owner, bool hasOwner);
+    void onActionTriggered(QAction* action, CommandId id, const std::weak_ptr<CommandTarget*>& owner, bool hasOwner);
     void onFocusChanged(QWidget* old, QWidget* now);
     void activateViewOf(QObject* object);
     void runDeferred();
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::vector<BoundAction> m_actions;
     QTimer* m_idleTimer;
+    QPointer<QAction> m_triggering;
     int m_busy = 0;
     std::vector<std::function<void()>> m_afterBusy;
 };

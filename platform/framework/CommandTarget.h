@@ -5,6 +5,8 @@
 
 #include "Ids.h"
 
+class QObject;
+
 #include <QString>
 
 #include <functional>
@@ -16,9 +18,12 @@ namespace fw {
 // The state an update handler sets for one command; applied to the command's QAction.
 class CmdUI {
 public:
-    explicit CmdUI(CommandId id) : m_nID(id) {}
+    explicit CmdUI(CommandId id, QObject* other = nullptr) : m_nID(id), m_pOther(other) {}
 
     CommandId id() const { return m_nID; }
+    // The QAction being updated (null when none): a handler that owns a control with a value of
+    // its own (a combo's text, a gallery's item, a colour) reaches that control through it.
+    QObject* other() const { return m_pOther; }
     void Enable(bool on = true) { m_enabled = on; m_enableChanged = true; }
     void SetCheck(int state = 1) { m_check = state; }
     void SetRadio(bool on = true) { m_check = on ? 1 : 0; }
@@ -32,6 +37,7 @@ public:
 
 private:
     CommandId m_nID;
+    QObject* m_pOther;
     bool m_enabled = true;
     bool m_enableChanged = false;
     int m_check = -1;

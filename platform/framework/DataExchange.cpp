@@ -2,6 +2,7 @@
 
 #include "Locale.h"
 #include "MessageBox.h"
+#include "Numbers.h"
 #include "StringTable.h"
 
 #include <QAbstractButton>
@@ -168,7 +169,8 @@ void DDX_Text(DataExchange& dx, int id, qint64& value)
             failWith(dx, LoadString(AFX_IDP_PARSE_INT));
         value = n;
     } else {
-        setControlText(w, loc.toString(value));
+        // Whole numbers show as typed, without grouping: they are often years or codes.
+        setControlText(w, QString::number(value));
     }
 }
 
@@ -188,11 +190,10 @@ void DDX_Text(DataExchange& dx, int id, double& value)
     QWidget* w = dx.PrepareCtrl(id);
     const QLocale loc = displayLocale();
     if (dx.m_bSaveAndValidate) {
-        bool ok = false;
-        const double d = loc.toDouble(controlText(w).trimmed(), &ok);
-        if (!ok || !std::isfinite(d))
+        const std::optional<double> d = parseNumber(controlText(w), loc);
+        if (!d)
             failWith(dx, LoadString(AFX_IDP_PARSE_REAL));
-        value = d;
+        value = *d;
     } else {
         setControlText(w, loc.toString(value, 'g', 15));
     }
@@ -350,8 +351,7 @@ void DDV_MinMaxInt(DataExchange& dx, qint64 value, qint64 minVal, qint64 maxVal)
 {
     if (!dx.m_bSaveAndValidate || (value >= minVal && value <= maxVal))
         return;
-    const QLocale loc = displayLocale();
-    failWith(dx, FormatString(AFX_IDP_PARSE_INT_RANGE, {loc.toString(minVal), loc.toString(maxVal)}));
+    failWith(dx, FormatString(AFX_IDP_PARSE_INT_RANGE, {QString::number(minVal), QString::number(maxVal)}));
 }
 
 void DDV_MinMaxDouble(DataExchange& dx, double value, double minVal, double maxVal)

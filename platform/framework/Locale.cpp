@@ -4,9 +4,7 @@ namespace fw {
 
 QLocale displayLocale()
 {
-    QLocale l(QLocale::Portuguese, QLocale::Brazil);
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l;
+    return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
 
 } // namespace fw

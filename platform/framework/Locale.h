@@ -6,7 +6,8 @@
 
 namespace fw {
 
-// pt_BR without group separators in output ("1234,5").
+// pt_BR: comma decimals, thousands grouped with points ("1.234,5"). Numbers typed by the user
+// are read with or without the grouping.
 QLocale displayLocale();
 
 } // namespace fw

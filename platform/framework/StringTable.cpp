@@ -82,6 +82,7 @@ void registerFrameworkStrings()
         {AFX_IDP_PARSE_STRING_SIZE, "Digite no máximo %1 caracteres."},
         {AFX_IDP_PARSE_DATETIME, "Digite uma data e/ou hora."},
         {IDP_HELP_MISSING, "A ajuda do programa não foi encontrada:\n%1"},
+        {AFX_IDS_IDLEMESSAGE, "Pronto"},
         {AFX_IDS_OPENFILE, "Abrir"},
         {AFX_IDS_SAVEFILE, "Salvar como"},
         {AFX_IDS_UNTITLED, "Sem título"},

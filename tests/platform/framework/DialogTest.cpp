@@ -103,7 +103,7 @@ TEST_F(DialogTest, ModalRunWithHookAndDataExchange)
 
         dlg.item<QLineEdit>(CSampleDlg::IDC_NOME)->setText(QStringLiteral("Leblon"));
         dlg.item<QLineEdit>(CSampleDlg::IDC_ANOS)->setText(QStringLiteral(" 12 "));
-        dlg.item<QLineEdit>(CSampleDlg::IDC_AREA)->setText(QStringLiteral("1234,75"));
+        dlg.item<QLineEdit>(CSampleDlg::IDC_AREA)->setText(QStringLiteral("1.234,75"));
         dlg.item<QCheckBox>(CSampleDlg::IDC_ATIVO)->setChecked(false);
         dlg.item<QRadioButton>(CSampleDlg::IDC_TIPO3)->click();
         dlg.item<QComboBox>(CSampleDlg::IDC_UF)->setCurrentIndex(0);
@@ -195,7 +195,7 @@ TEST_F(DialogTest, ValidationFailuresKeepTheDialogOpen)
         {CSampleDlg::IDC_ANOS, "151", "Digite um número inteiro entre 0 e 150."},
         {CSampleDlg::IDC_ANOS, "99999999999", "Digite um número inteiro."},
         {CSampleDlg::IDC_AREA, "1.5", "Digite um número."},
-        {CSampleDlg::IDC_AREA, "0,25", "Digite um número entre 0,5 e 1000000."},
+        {CSampleDlg::IDC_AREA, "0,25", "Digite um número entre 0,5 e 1.000.000."},
         {CSampleDlg::IDC_AREA, "", "Digite um número."},
     };
     for (const Case& c : cases) {

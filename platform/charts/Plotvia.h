@@ -1,0 +1,3 @@
+#pragma once
+// The chart component of the modelling views.
+class CPlotvia;

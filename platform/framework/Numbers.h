@@ -1,0 +1,70 @@
+#pragma once
+// Numbers shown to the user and read back from what the user typed, plus the small text and
+// error helpers every window uses. Display texts group thousands the Brazilian way
+// ("1.234.567,89"); what the user types is accepted with or without the grouping. Files, SQL
+// and URLs never go through here: they use the C locale.
+
+#include "Locale.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace fw {
+
+// The one display formatting of a number: fixed decimals, grouped thousands, rounded half
+// away from zero on the decimal digits. Non-finite values give "Erro".
+QString formatNumber(double value, int decimals, const QLocale& locale = displayLocale());
+
+// Formats a plain number text (digits, an optional leading minus, a point as decimal mark)
+// with the locale's separators and grouping; -1 decimals keeps as many as the text has. A text
+// that is not such a number comes back unchanged.
+QString formatNumberText(const QString& number, int decimals, const QLocale& locale = displayLocale());
+
+// Reads a number the user typed: blanks around it, the thousands separator (in its places or
+// left out), a leading "R$" and a trailing "%" are accepted; anything else gives nothing.
+std::optional<double> parseNumber(const QString& text, const QLocale& locale = displayLocale());
+
+// The longest number at the start of the text (after blanks), in the locale's notation;
+// 0 when the text does not start with one.
+double leadingNumber(const QString& text, const QLocale& locale = displayLocale());
+
+} // namespace fw
+
+// The program's number and error helpers, under the names every window calls them by.
+
+// The value with the given decimals for display; "Erro" when it is not finite.
+void FormatDouble(QString& out, double value, int decimals);
+// As FormatDouble, with "%" appended when percent is exactly 1 and the value was finite.
+void FormatDoublePercent(QString& out, double value, int decimals, int percent);
+// A plain number text ("-1234.5") formatted for display; -1 decimals: as many as it has.
+QString FormatLocaleNumber(const QString& number, int decimals);
+// The number at the start of a user's text, after removing every "R", "$" and grouping
+// character (so "R$ 1.234,50" reads 1234.5); 0 when there is none.
+double TextToDouble(const QString& text, QChar grouping);
+double TextToDouble(const QString& text, QChar grouping, const QLocale& locale);
+// Shows "<operation> failed with error <code>: <system text>" for the calling thread's last
+// system error (errno) and returns the code; shows nothing and returns 0 when there is none.
+int ShowLastError(const QString& operation);
+// The box of a database error: its code, message, source and description, with the stop icon.
+void ShowComError(long code, const QString& message, const QString& source, const QString& description);
+
+// A path split into drive (always empty here), folder (with its trailing "/"), file name and
+// extension (with its dot).
+class CSplitPath {
+public:
+    CSplitPath() = default;
+    explicit CSplitPath(const QString& path);
+    virtual ~CSplitPath() = default;
+
+    const QString& GetDrive() const { return m_drive; }
+    const QString& GetDir() const { return m_dir; }
+    const QString& GetFileName() const { return m_fname; }
+    const QString& GetExtension() const { return m_ext; }
+
+private:
+    QString m_drive;
+    QString m_dir;
+    QString m_fname;
+    QString m_ext;
+};

@@ -1,0 +1,9 @@
+#include "Kit.h"
+
+namespace kit {
+
+void initResources()
+{
+}
+
+} // namespace kit

@@ -1,0 +1,133 @@
+// Display formatting and reading of numbers, and the small text and error helpers.
+#include "framework/MessageBox.h"
+#include "framework/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
+const QLocale kUnitedStates(QLocale::English, QLocale::UnitedStates);
+
+TEST(NumbersTest, FormatGroupsThousandsAndRoundsOnDecimalDigits)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const QLocale* locale;
+        const char* expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1234567.891, 2, &kBrazil, "1.234.567,89"},
+        {1234567.891, 2, &kUnitedStates, "1,234,567.89"},
+        {2.675, 2, &kBrazil, "2,68"},       // decimal rounding, not the binary value's
+        {-0.004, 2, &kBrazil, "0,00"},      // no "-0,00"
+        {-1234.5, 0, &kBrazil, "-1.235"},
+        {999.999, 2, &kBrazil, "1.000,00"}, // the carry reaches a new group
+        {0.5, 3, &kBrazil, "0,500"},
+        {1.2e-7, 8, &kBrazil, "0,00000012"},
+        {inf, 2, &kBrazil, "Erro"},
+        {-inf, 2, &kBrazil, "Erro"},
+        {std::nan(""), 2, &kBrazil, "Erro"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fw::formatNumber(c.value, c.decimals, *c.locale), QString::fromUtf8(c.expected))
+            << c.value << " with " << c.decimals;
+}
+
+TEST(NumbersTest, PartHelpersFormat)
+{
+    QString out;
+    FormatDoublePercent(out, 12.5, 2, 1);
+    EXPECT_EQ(out, QStringLiteral("12,50%"));
+    FormatDoublePercent(out, 12.5, 2, 2); // only exactly 1 appends the sign
+    EXPECT_EQ(out, QStringLiteral("12,50"));
+    FormatDoublePercent(out, std::numeric_limits<double>::infinity(), 2, 1);
+    EXPECT_EQ(out, QStringLiteral("Erro"));
+    FormatDouble(out, 1234567.891, 2);
+    EXPECT_EQ(out, QStringLiteral("1.234.567,89"));
+
+    EXPECT_EQ(FormatLocaleNumber(QStringLiteral("-1234.5678"), -1), QStringLiteral("-1.234,5678"));
+    EXPECT_EQ(FormatLocaleNumber(QStringLiteral("1234"), -1), QStringLiteral("1.234"));
+    EXPECT_EQ(FormatLocaleNumber(QStringLiteral("12.5"), 0), QStringLiteral("13"));
+    EXPECT_EQ(FormatLocaleNumber(QStringLiteral("abc"), 2), QStringLiteral("abc")); // not a number: as given
+}
+
+TEST(NumbersTest, ParseAcceptsTypedNumbersWithOrWithoutGrouping)
+{
+    struct Case {
+        const QLocale* locale;
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {&kBrazil, "1.234.567,89", true, 1234567.89},
+        {&kBrazil, "1234567,89", true, 1234567.89},
+        {&kBrazil, " -72,5 ", true, -72.5},
+        {&kBrazil, "R$ 1.234,50", true, 1234.5},
+        {&kBrazil, "12,5%", true, 12.5},
+        {&kBrazil, ",5", true, 0.5},
+        {&kBrazil, "1,5e3", true, 1500},
+        {&kBrazil, "1.5", false, 0},     // a point in a wrong place is no grouping
+        {&kBrazil, "12.34,5", false, 0},
+        {&kBrazil, "1,2,3", false, 0},
+        {&kBrazil, "abc", false, 0},
+        {&kBrazil, "", false, 0},
+        {&kBrazil, "-", false, 0},
+        {&kUnitedStates, "1,234.5", true, 1234.5},
+        {&kUnitedStates, "1234.5", true, 1234.5},
+    };
+    for (const Case& c : cases) {
+        const auto v = fw::parseNumber(QString::fromUtf8(c.text), *c.locale);
+        EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        if (v && c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(NumbersTest, TextToDoubleReadsTheLeadingNumber)
+{
+    EXPECT_DOUBLE_EQ(TextToDouble(QStringLiteral("R$ 1.234,56"), u'.'), 1234.56);
+    EXPECT_DOUBLE_EQ(TextToDouble(QStringLiteral("  12,5 m²"), u'.'), 12.5);
+    EXPECT_DOUBLE_EQ(TextToDouble(QStringLiteral("abc"), u'.'), 0.0);
+    EXPECT_DOUBLE_EQ(TextToDouble(QString(), u'.'), 0.0);
+    EXPECT_DOUBLE_EQ(TextToDouble(QStringLiteral("1,234.5"), u',', kUnitedStates), 1234.5);
+}
+
+TEST(NumbersTest, ErrorBoxes)
+{
+    fw::MessageBoxResponder boxes;
+    errno = 0;
+    EXPECT_EQ(ShowLastError(QStringLiteral("CreateFile")), 0);
+    EXPECT_TRUE(boxes.calls().empty());
+
+    errno = ENOENT;
+    EXPECT_EQ(ShowLastError(QStringLiteral("CreateFile")), ENOENT);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("CreateFile failed with error %1: ").arg(ENOENT)));
+    EXPECT_EQ(boxes.calls()[0].caption, QStringLiteral("Error"));
+
+    ShowComError(0x80004005L, QStringLiteral("Falha"), QStringLiteral("SQLite"), QString());
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[1].text,
+              QStringLiteral("Erro:80004005.\nMensagem Erro:Falha.\nFonte:SQLite.\nDescrição:(null).\n"));
+    EXPECT_EQ(boxes.calls()[1].icon(), fw::MB_ICONSTOP);
+}
+
+TEST(NumbersTest, SplitPathKeepsTheFolderSlashAndTheExtensionDot)
+{
+    const CSplitPath p(QStringLiteral("/opt/quoral/bin/quoral.html"));
+    EXPECT_EQ(p.GetDrive(), QString());
+    EXPECT_EQ(p.GetDir(), QStringLiteral("/opt/quoral/bin/"));
+    EXPECT_EQ(p.GetFileName(), QStringLiteral("quoral"));
+    EXPECT_EQ(p.GetExtension(), QStringLiteral(".html"));
+}
+
+} // namespace
