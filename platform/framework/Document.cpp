@@ -17,6 +17,11 @@
 
 namespace fw {
 
+namespace {
+// Thrown by the base Serialize: the document has no file format of its own.
+struct NoSerialization {};
+} // namespace
+
 Document::Document()
 {
     onCommand(ID_FILE_CLOSE, [this] {
@@ -54,6 +59,8 @@ bool Document::OnOpenDocument(const QString& path)
     try {
         Archive ar(&file, Archive::load);
         Serialize(ar);
+    } catch (const NoSerialization&) {
+        // Nothing to read: a document without a file format of its own opens empty.
     } catch (const ArchiveError&) {
         DeleteContents();
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
@@ -76,6 +83,10 @@ bool Document::OnSaveDocument(const QString& path)
             ok = file.commit();
         } catch (const ArchiveError&) {
             ok = false;
+        } catch (const NoSerialization&) {
+            // A document that keeps its data elsewhere (a database) is never written over
+            // its file by the default save.
+            ok = false;
         }
     }
     if (!ok) {
@@ -87,7 +98,10 @@ bool Document::OnSaveDocument(const QString& path)
     return true;
 }
 
-void Document::Serialize(Archive&) {}
+void Document::Serialize(Archive&)
+{
+    throw NoSerialization{};
+}
 
 std::vector<ChildFrame*> Document::frames() const
 {

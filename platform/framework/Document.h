@@ -24,7 +24,8 @@ public:
 
     // Life cycle, called by the template and the commands. By default opening reads the file
     // through Serialize, and saving writes it through Serialize into a temporary file that
-    // replaces the old one only when everything was written.
+    // replaces the old one only when everything was written. A document that does not
+    // override Serialize opens empty and refuses the default save, leaving its file alone.
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);
     virtual bool OnSaveDocument(const QString& path);

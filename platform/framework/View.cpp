@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "PrintInfo.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -77,15 +78,27 @@ void View::OnFilePrintPreview()
         return;
     QPrintPreviewDialog preview(info.m_pPrinter, window());
     preview.setWindowTitle(windowTitle());
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &info](QPrinter* printer) {
-        // Each repaint of the preview is a fresh run over the same pages.
-        PrintInfo run = info;
-        run.m_pPrinter = printer;
+    // The preview repaints its pages whenever the user changes the layout or zoom; the run
+    // begins once, before the first pass, and ends when the preview closes, so a view that
+    // frees its print data at the end still has it for every pass.
+    bool begun = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &info, &begun](QPrinter* printer) {
+        info.m_pPrinter = printer;
         QPainter painter(printer);
-        if (painter.isActive())
-            printPages(painter, run);
+        if (!painter.isActive())
+            return;
+        if (!begun) {
+            beginRun(painter, info);
+            begun = true;
+        }
+        printPagePass(painter, info);
     });
     execModal(&preview);
+    if (begun) {
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        OnEndPrinting(painter, info);
+    }
 }
 
 void View::runPrint(PrintInfo& info)
@@ -105,10 +118,23 @@ void View::runPrint(PrintInfo& info)
 
 void View::printPages(QPainter& painter, PrintInfo& info)
 {
+    beginRun(painter, info);
+    printPagePass(painter, info);
+    OnEndPrinting(painter, info);
+}
+
+void View::beginRun(QPainter& painter, PrintInfo& info)
+{
+    QPrinter* printer = info.m_pPrinter;
+    info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
+    OnBeginPrinting(painter, info);
+}
+
+void View::printPagePass(QPainter& painter, PrintInfo& info)
+{
     QPrinter* printer = info.m_pPrinter;
     info.m_bContinuePrinting = true;
     info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
-    OnBeginPrinting(painter, info);
     bool first = true;
     for (int page = info.GetFromPage(); page <= info.GetToPage(); ++page) {
         info.m_nCurPage = page;
@@ -122,7 +148,6 @@ void View::printPages(QPainter& painter, PrintInfo& info)
         OnPrint(painter, info);
         painter.restore();
     }
-    OnEndPrinting(painter, info);
 }
 
 bool View::OnPreparePrinting(PrintInfo& info)

@@ -33,7 +33,8 @@ public:
 
     // Printing. The print commands (map them to these) run: OnPreparePrinting, then with a
     // painter on the printer OnBeginPrinting, for each page OnPrepareDC and OnPrint (until the
-    // last page, or OnPrepareDC clears m_bContinuePrinting), then OnEndPrinting.
+    // last page, or OnPrepareDC clears m_bContinuePrinting), then OnEndPrinting. A preview
+    // begins once, runs the page pass each time it repaints, and ends when it closes.
     void OnFilePrint();        // with the print dialog
     void OnFilePrintDirect();  // on the current printer
     void OnFilePrintPreview(); // in the preview window
@@ -52,6 +53,8 @@ public:
 private:
     void runPrint(PrintInfo& info);
     void printPages(QPainter& painter, PrintInfo& info);
+    void beginRun(QPainter& painter, PrintInfo& info);
+    void printPagePass(QPainter& painter, PrintInfo& info);
 
     friend class Document;
     QPointer<Document> m_pDocument;

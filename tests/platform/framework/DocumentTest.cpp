@@ -431,3 +431,29 @@ TEST_F(DocumentTest, SerializeSavesSafelyAndLoadsBack)
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
+
+// A document without a file format of its own (the property database keeps its data in its
+// own file) is never written over its path by the default save: the file stays, the save fails.
+TEST_F(DocumentTest, DefaultSaveRefusedWithoutSerialization)
+{
+    app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        100, QStringLiteral("\nBanco\nBanco\n\n.db\n"), [] { return new fw::Document; },
+        [] { return new TestFrame; }, [](fw::Document* d) { return new TestView(d); }));
+    const QString path = dir.filePath(QStringLiteral("QuoralBR.db"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    fw::Document* doc = app->OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr);
+    fw::MessageBoxResponder boxes;
+    doc->SetModifiedFlag();
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_TRUE(doc->IsModified());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("SQLite format 3"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Falha ao salvar o documento."));
+}

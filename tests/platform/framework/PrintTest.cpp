@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -124,7 +125,24 @@ TEST_F(PrintTest, PrintDialogPreviewAndPageSetupAreModal)
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "print");
     EXPECT_EQ(seen[2], "setup");
-    // The preview drew the pages before the hook saw it.
-    EXPECT_EQ(seen[1], "preview: 5");
+    // The preview drew the pages before the hook saw it; the run ends only when it closes.
+    EXPECT_EQ(seen[1], "preview: 4");
     EXPECT_EQ(log.front(), "begin preview");
+}
+
+// A preview that repaints (zoom, orientation) runs the pages again inside one begin/end pair,
+// so a view that frees its print data at the end still has it for every pass.
+TEST_F(PrintTest, PreviewBeginsOnceAndEndsWhenClosed)
+{
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        widget->updatePreview();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "end"), 0);
+        d->reject();
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin preview", "page 1", "page 2", "page 3", "page 1", "page 2",
+                                             "page 3", "end"}));
 }
