@@ -102,7 +102,7 @@ public:
     Connection& operator=(Connection&&) noexcept = default;
 
     // Opens the file that the connection string names; user, password and options are accepted
-    // as the Parts pass them and ignored. Throws sql::Error when the file is missing or is no
+    // as callers pass them and ignored. Throws sql::Error when the file is missing or is no
     // database; the connection then stays closed. Opening an open connection closes it first.
     void Open(const QString& connectionString, const QString& user = {}, const QString& password = {},
               int options = 0);

@@ -47,7 +47,7 @@ inline constexpr HRESULT ADO_E_NOTUPDATABLE = static_cast<HRESULT>(0x800A0CB3u);
 inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
-// The COM-style error of the layer: what the Parts catch as a COM error.
+// The COM-style error of the layer: what callers catch as a database error.
 class Error : public std::exception {
 public:
     Error(HRESULT code, QString description, QString source = QStringLiteral("Quoral.Database"));
@@ -77,7 +77,7 @@ private:
     std::string m_what;
 };
 
-// The message text for a code, as the Parts' COM error object gives it ("Unknown error 0x%0lX"
+// The message text for a code, as the error object gives it ("Unknown error 0x%0lX"
 // for codes without a text of their own).
 QString messageForCode(HRESULT code);
 
