@@ -1,6 +1,7 @@
 #include "Estatistica.h"
 
 #include "ArquivoBytes.h"
+#include "DistribuicaoF.h"
 #include "Modelo.h"
 
 #include <unistd.h>
@@ -19,9 +20,10 @@
 namespace {
 
 using namespace boost::math::policies;
-// Never throw and never touch errno: a bad argument yields NaN, like the arithmetic.
+// Never throw and never touch errno: a bad argument yields NaN, like the arithmetic. The
+// incomplete beta runs in long double, so both tails keep double precision far out.
 using SemErro = policy<domain_error<ignore_error>, pole_error<ignore_error>, overflow_error<ignore_error>,
-                       evaluation_error<ignore_error>, promote_double<false>>;
+                       evaluation_error<ignore_error>>;
 
 std::mutex g_mutex;
 std::filesystem::path g_pasta;
@@ -82,18 +84,6 @@ double BetaIncompletaRegularizada(double x, double a, double b)
     if (x >= 1)
         return 1.0;
     return boost::math::ibeta(a, b, x, SemErro());
-}
-
-double DistribuicaoFAcumulada(double f, double dfn, double dfd)
-{
-    if (!(dfn > 0 && dfd > 0) || std::isnan(f))
-        return 0.0;
-    if (f <= 0)
-        return 0.0;
-    if (std::isinf(f))
-        return 1.0;
-    const double x = dfn * f / (dfn * f + dfd);
-    return BetaIncompletaRegularizada(x, dfn / 2.0, dfd / 2.0);
 }
 
 double LerTabelaStudent(int column, int n, int k)
@@ -193,5 +183,14 @@ double SignificanciaF(const CModelo& m)
     const CModeloResultados& r = m.Resultados;
     if (r.NeSelec < 0 || r.NeSelec >= r.FCalculado.rows() || r.FCalculado.cols() < 1)
         return 0.0;
-    return DistribuicaoFAcumulada(r.FCalculado(r.NeSelec, 0), r.NvConsid - 1, r.NdConsid - r.NvConsid);
+    return SignificanciaF(r.FCalculado(r.NeSelec, 0), r.NvConsid - 1, r.NdConsid - r.NvConsid);
+}
+
+double SignificanciaF(double f, double dfn, double dfd)
+{
+    int which = 1, status = 0;
+    double p = 0.0, q = 0.0, bound = 0.0;
+    // p keeps its 0 when an argument is out of range; the status adds nothing for the callers.
+    cdff(&which, &p, &q, &f, &dfn, &dfd, &status, &bound);
+    return p;
 }

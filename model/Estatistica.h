@@ -25,9 +25,10 @@ int AvaliarDurbinWatson(const CModelo& model, const wchar_t** veredito, const wc
 
 // Cumulative probability of the selected model's F statistic; 0 when it cannot be computed.
 double SignificanciaF(const CModelo& model);
+// Cumulative probability of F with dfn and dfd degrees of freedom (cdff with which 1): 0 when the
+// arguments are out of range (degrees of freedom of 0 or less, a negative F).
+double SignificanciaF(double f, double dfn, double dfd);
 
 // Regularised incomplete beta I_x(a, b), a, b > 0, x in [0, 1].
 double BetaIncompletaRegularizada(double x, double a, double b);
 
-// P(F <= f) for the F distribution with dfn and dfd degrees of freedom.
-double DistribuicaoFAcumulada(double f, double dfn, double dfd);

@@ -106,7 +106,7 @@ void RestanteRL(const CSistemaNormal& sistema, const double* b, double b0, const
     for (int j = 0; j < p; ++j) out.t(j) = b[j] / std::sqrt(s2 * dinv[j]);
     out.t(p) = b0 / std::sqrt(s2 * (sistema.FormaQuadratica(xMedia) + 1.0 / n));
     out.FCalc = ((out.SQTotal - out.SQResid) / p) / (out.SQResid / gl);
-    out.SignifModelo = DistribuicaoFAcumulada(out.FCalc, p, n - p - 1);
+    out.SignifModelo = SignificanciaF(out.FCalc, p, n - p - 1);
     out.DPReg = std::sqrt(s2);
     out.DPEst = std::sqrt(out.SQResidBruto / gl);
     BandasResiduos(out.Residuos, out.DPReg, out);

@@ -165,15 +165,29 @@ TEST(StudentProbability, TwoSidedWithCaps)
 
 TEST(FDistribution, SignificanceOfTheSelectedModel)
 {
-    // With 2 numerator degrees of freedom P(F <= f) = 1 - (1 + 2f/d)^(-d/2).
-    CModelo m;
-    m.Inicializar(3, 3, 13, 1, 2);
-    m.Resultados.NeSelec = 1;
-    m.Resultados.FCalculado(1, 0) = 4.0;
-    EXPECT_NEAR(SignificanciaF(m), 1 - std::pow(1.8, -5.0), 1e-12);
-    EXPECT_NEAR(DistribuicaoFAcumulada(3.29, 4, 30), 0.9757, 5e-4);  // table value F(0.975; 4, 30) ≈ 3.25
-    EXPECT_EQ(DistribuicaoFAcumulada(-1, 2, 10), 0.0);
-    EXPECT_EQ(DistribuicaoFAcumulada(2, 2, 0), 0.0);
+    // The selected model's F with NvConsid - 1 and NdConsid - NvConsid degrees of freedom; the far
+    // tail keeps its digits (the reference is mpmath betainc at 60 digits); degrees of freedom of
+    // 0 or less, or a negative F, give 0.
+    struct Case {
+        int nv, nd;
+        double f, expected, tolerance;
+    };
+    const Case cases[] = {
+        {3, 13, 4.0, 1 - std::pow(1.8, -5.0), 1e-15}, // 2 numerator df: 1 - (1 + 2f/d)^(-d/2)
+        {5, 35, 3.29, 0.97619110390465318, 1e-15}, // near the table value F(0.975; 4, 30) = 3.25
+        {201, 202, 1e12, 0.99999920311216766, 1e-16},
+        {3, 13, -1.0, 0.0, 0.0},
+        {3, 3, 2.0, 0.0, 0.0},
+        {1, 13, 2.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        CModelo m;
+        m.Inicializar(c.nv, c.nv, c.nd, 1, 2);
+        m.Resultados.NeSelec = 1;
+        m.Resultados.FCalculado(1, 0) = c.f;
+        EXPECT_NEAR(SignificanciaF(m), c.expected, c.tolerance) << c.nv << "/" << c.nd << "/" << c.f;
+        EXPECT_EQ(SignificanciaF(c.f, c.nv - 1, c.nd - c.nv), SignificanciaF(m));
+    }
     EXPECT_NEAR(BetaIncompletaRegularizada(0.3, 1, 1), 0.3, 1e-14);
     EXPECT_NEAR(BetaIncompletaRegularizada(0.5, 7.5, 7.5), 0.5, 1e-13);
 }

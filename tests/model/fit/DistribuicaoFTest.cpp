@@ -1,4 +1,4 @@
-#include "model/fit/DistribuicaoF.h"
+#include "model/DistribuicaoF.h"
 
 #include <gtest/gtest.h>
 
@@ -6,19 +6,28 @@
 
 namespace {
 
-// Reference values from scipy.stats.f.cdf / f.sf (scipy 1.10.1, /usr/bin/python3).
+// Reference values: mpmath 1.3 betainc at 60 digits (python3-mpmath, /usr/bin/python3),
+// p = I_x(dfn/2, dfd/2) and q = I_y(dfd/2, dfn/2) with x = dfn·f/(dfn·f + dfd), y = 1 - x exact.
 struct CasoF
 {
     double f, dfn, dfd, p, q;
 };
 const CasoF kCasos[] = {
-    {3.49, 2, 20, 0.9498950649753374, 0.05010493502466261},
+    {3.49, 2, 20, 0.94989506497533741, 0.050104935024662594},
     {1, 5, 5, 0.5, 0.5},
-    {2.5, 3, 10, 0.8809604373417219, 0.11903956265827814},
-    {100, 1, 1000, 0.9999999999999999, 1.667070295859436e-22},
-    {0.01, 10, 3, 9.327525286716797e-08, 0.9999999067247471},
-    {1e4, 4, 50, 1.0, 6.662524143336852e-72},
-    {0.5, 7.5, 2.25, 0.2005373254483005, 0.7994626745516995},
+    {2.5, 3, 10, 0.88096043734172185, 0.11903956265827815},
+    {100, 1, 1000, 1.0, 1.6670702958600066e-22},
+    {0.01, 10, 3, 9.3275252867167994e-8, 0.99999990672474713},
+    {1e4, 4, 50, 1.0, 6.6625241433368471e-72},
+    {0.5, 7.5, 2.25, 0.20053732544830041, 0.79946267455169959},
+    // Far tails and large denominators, where a double-only incomplete beta loses digits.
+    {1e12, 1, 1, 0.99999936338022763, 6.3661977236736914e-7},
+    {1e-12, 1, 1, 6.3661977236736913e-7, 0.99999936338022763},
+    {2.5, 3, 1e6, 0.94244092172922208, 0.057559078270777923},
+    {0.5, 10, 1e6, 0.10882248209103471, 0.89117751790896529},
+    {4.0, 1, 1e6, 0.95449946614868079, 0.045500533851319208},
+    {1e-12, 1, 1e6, 7.978843613316171e-7, 0.99999920211563867},
+    {1e12, 200, 1, 0.99999920311216766, 7.9688783233972747e-7},
 };
 
 TEST(DistribuicaoF, CumulativeMatchesReferenceIncludingFarTails)
@@ -28,9 +37,10 @@ TEST(DistribuicaoF, CumulativeMatchesReferenceIncludingFarTails)
         double p = -1, q = -1, f = c.f, a = c.dfn, b = c.dfd, bound = 0;
         cdff(&which, &p, &q, &f, &a, &b, &status, &bound);
         EXPECT_EQ(status, 0);
-        EXPECT_NEAR(p, c.p, 1e-13 * std::max(1e-300, c.p) + 1e-15) << c.f << " " << c.dfn << " " << c.dfd;
+        // Both tails to double precision (a few units in the last place).
+        EXPECT_NEAR(p, c.p, 1e-14 * c.p + 1e-300) << c.f << " " << c.dfn << " " << c.dfd;
         // The small tail is computed directly, never as 1 - p.
-        EXPECT_NEAR(q, c.q, 1e-11 * c.q) << c.f << " " << c.dfn << " " << c.dfd;
+        EXPECT_NEAR(q, c.q, 1e-14 * c.q + 1e-300) << c.f << " " << c.dfn << " " << c.dfd;
     }
 }
 

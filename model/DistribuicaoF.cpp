@@ -1,4 +1,4 @@
-#include "model/fit/DistribuicaoF.h"
+#include "DistribuicaoF.h"
 
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/special_functions/beta.hpp>
@@ -12,10 +12,10 @@
 namespace {
 
 using namespace boost::math::policies;
-// Never throw and never touch errno: a bad argument yields NaN, like the arithmetic.
+// Never throw and never touch errno: a bad argument yields NaN, like the arithmetic. The
+// incomplete beta runs in long double, so both tails keep double precision far out.
 using SemErro = policy<domain_error<ignore_error>, pole_error<ignore_error>,
-                       overflow_error<ignore_error>, evaluation_error<ignore_error>,
-                       promote_double<false>>;
+                       overflow_error<ignore_error>, evaluation_error<ignore_error>>;
 
 constexpr double kInfinito = 1e300;
 constexpr double kZero = 1e-300;
