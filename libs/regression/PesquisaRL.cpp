@@ -725,6 +725,14 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
             return Recusar(StatusPesquisa::EntradaInvalida, "Dados incompletos.");
         if (!d.dados.allFinite())
             return Recusar(StatusPesquisa::EntradaInvalida, "A amostra contém valores inválidos.");
+        // Sums of squares that overflow, or a dependent with no variation, leave every statistic
+        // of every model undefined: nothing the walk could list would mean anything.
+        for (int j = 0; j < h; ++j)
+            if (!std::isfinite(d.dados.col(j).squaredNorm()))
+                return Recusar(StatusPesquisa::EntradaInvalida,
+                               "A amostra contém valores grandes demais para o cálculo.");
+        if ((d.dados.col(h - 1).array() == d.dados(0, h - 1)).all())
+            return Recusar(StatusPesquisa::EntradaInvalida, "A variável dependente é constante.");
 
         CPreparacao prep;
         prep.h = h;

@@ -195,6 +195,25 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
     EXPECT_EQ(vazio.m.Resultados.Calculado, 0);
     EXPECT_STRNE(lib.mensagem(), "");
 
+    // Samples no double-precision fit can serve are refused before the walk, with their reason.
+    struct Amostra {
+        int coluna;   // column changed (2 = the dependent, price)
+        double fator; // 0: made constant
+        const char* mensagem;
+    };
+    const Amostra amostras[] = {
+        {2, 0, "A variável dependente é constante."},
+        {2, 1e152, "A amostra contém valores grandes demais para o cálculo."},
+        {0, 1e156, "A amostra contém valores grandes demais para o cálculo."},
+    };
+    for (const Amostra& a : amostras) {
+        ModeloVendas mv(5);
+        for (auto* l : mv.d.Linhas)
+            l->Valores[a.coluna] = a.fator == 0 ? 250000.0 : l->Valores[a.coluna] * a.fator;
+        EXPECT_FALSE(lib.calcula(&mv.m, &mv.d, nullptr, nullptr)) << a.mensagem;
+        EXPECT_EQ(mv.m.Resultados.Calculado, 0);
+        EXPECT_STREQ(lib.mensagem(), a.mensagem);
+    }
     // Unsupported mode, no model or no data.
     ModeloVendas modo(5, 3);
     EXPECT_FALSE(lib.calcula(&modo.m, &modo.d, nullptr, nullptr));
