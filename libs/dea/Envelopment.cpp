@@ -18,40 +18,54 @@ constexpr double kStartY = 1.0;
 constexpr double kStartZ = 1.0;
 // Far above the solver's accuracy, so that no unit of the frontier is taken for one below it.
 constexpr double kFrontierTolerance = 1e-6;
-// Relative tolerance of the check of a finished unit on the original program.
+// Relative tolerances of the check of a unit's result on its original program: a simplex vertex
+// is exact to rounding; an interior-point iterate stops within the solver's tolerance of an
+// optimum, so its residuals and gap are of that order, and a wrong answer is far above either.
 constexpr double kCheckTolerance = 1e-9;
+constexpr double kIterateTolerance = 1e-7;
 
-// Data scaled so that every input row and the output row of the programs have largest magnitude 1.
-// Scaling a constraint row changes neither the feasible set nor theta, but keeps the normal
-// equations well conditioned for values such as prices in the millions.
-struct ScaledSample {
+// The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them.
+struct Sample {
   int n = 0, h = 0;
-  std::vector<double> Xt;  // h x n: input i of unit j at i * n + j
+  std::vector<double> Xt;  // h x n
   std::vector<double> y;   // n
-  std::vector<double> inputScale;  // h: the factor of each input row
-  double outputScale = 1.0;
 };
 
-// With scale false the sample as given, for the check of results on the original program.
-ScaledSample Scale(const double* y, const double* X, int n, int h, bool scale = true) {
-  ScaledSample s;
+Sample Transpose(const double* y, const double* X, int n, int h) {
+  Sample s;
   s.n = n;
   s.h = h;
   s.Xt.resize(static_cast<size_t>(h) * n);
-  s.y.resize(n);
-  for (int i = 0; i < h; ++i) {
-    double big = 0.0;
-    for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(X[static_cast<size_t>(j) * h + i]));
-    const double f = big > 0.0 && scale ? 1.0 / big : 1.0;
-    s.inputScale.push_back(f);
-    for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i] * f;
-  }
-  double big = 0.0;
-  for (int j = 0; j < n; ++j) big = std::max(big, std::fabs(y[j]));
-  const double f = big > 0.0 && scale ? 1.0 / big : 1.0;
-  s.outputScale = f;
-  for (int j = 0; j < n; ++j) s.y[j] = y[j] * f;
+  s.y.assign(y, y + n);
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i];
   return s;
+}
+
+// Row factors for scoring unit k: each input row and the output row divided by unit k's own value
+// (by the row's largest magnitude where the unit's value is 0), so that the programs see the unit
+// at magnitude 1 whatever the other units hold. One unit far larger than the rest then cannot
+// shrink everyone else's coefficients to the level of the solver's tolerance, and residuals are
+// measured against the unit scored. Scaling a row changes neither the feasible set nor theta.
+struct RowScale {
+  std::vector<double> f;  // h + 2: inputs, output, convexity (always 1)
+};
+
+std::vector<double> RowLargest(const Sample& s) {
+  std::vector<double> big(s.h + 1, 0.0);
+  for (int i = 0; i < s.h; ++i)
+    for (int j = 0; j < s.n; ++j) big[i] = std::max(big[i], std::fabs(s.Xt[static_cast<size_t>(i) * s.n + j]));
+  for (int j = 0; j < s.n; ++j) big[s.h] = std::max(big[s.h], std::fabs(s.y[j]));
+  return big;
+}
+
+void UnitScale(const Sample& s, const std::vector<double>& largest, int k, RowScale& out) {
+  out.f.assign(s.h + 2, 1.0);
+  for (int r = 0; r <= s.h; ++r) {
+    const double own = std::fabs(r < s.h ? s.Xt[static_cast<size_t>(r) * s.n + k] : s.y[k]);
+    const double v = own > 0.0 ? own : largest[r];
+    out.f[r] = v > 0.0 ? 1.0 / v : 1.0;
+  }
 }
 
 // The units that may carry weight in a model. A unit whose inputs and output are no better, in
@@ -59,7 +73,7 @@ ScaledSample Scale(const double* y, const double* X, int n, int h, bool scale = 
 // that unit keeps every constraint satisfied, so no optimum changes, while the programs shrink
 // from the whole sample to little more than its frontier. Model 1 prefers small inputs and a
 // large output, model 2 (the inverted frontier) the opposite.
-std::vector<int> ReferenceUnits(const ScaledSample& s, int model) {
+std::vector<int> ReferenceUnits(const Sample& s, int model) {
   const int n = s.n, h = s.h;
   const double dir = model == 1 ? 1.0 : -1.0;
   std::vector<double> inputSum(n, 0.0);
@@ -100,7 +114,7 @@ struct Program {
   std::vector<double> A, c;  // A row-major m x N
 };
 
-Program BuildProgram(const ScaledSample& s, const std::vector<int>& units, int model) {
+Program BuildProgram(const Sample& s, const std::vector<int>& units, int model) {
   const int h = s.h, m = h + 2, L = static_cast<int>(units.size());
   const double sg = model == 1 ? 1.0 : -1.0;
   Program p;
@@ -121,38 +135,68 @@ Program BuildProgram(const ScaledSample& s, const std::vector<int>& units, int m
   return p;
 }
 
-// Sets program p and right-hand side b (m) to unit k's.
-void SetUnit(const ScaledSample& s, int model, int k, Program& p, double* b) {
-  for (int i = 0; i < s.h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k];
-  b[s.h] = 0.0;
-  b[s.h + 1] = 1.0;
-  p.A[static_cast<size_t>(s.h) * p.N] = (model == 1 ? -1.0 : 1.0) * s.y[k];
+// Sets program p (built unscaled from base) and right-hand side b (m) to unit k's, each row
+// multiplied by its factor. Only theta's coefficient in the output row and b depend on the unit
+// otherwise.
+void SetUnit(const Sample& s, int model, int k, const Program& base, const RowScale& scale, Program& p, double* b) {
+  const int h = s.h, N = base.N;
+  for (int r = 0; r < h + 2; ++r) {
+    const double f = scale.f[r];
+    const double* from = base.A.data() + static_cast<size_t>(r) * N;
+    double* to = p.A.data() + static_cast<size_t>(r) * N;
+    for (int j = 0; j < N; ++j) to[j] = from[j] * f;
+  }
+  // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
+  // than the one scored then gets a small weight of moderate coefficients instead of a column
+  // spanning the whole range. A column's scale changes neither theta nor any check.
+  const int L = N - h - 2;
+  for (int j = 1; j <= L; ++j) {
+    double lo = 0.0, hi = 0.0;
+    for (int r = 0; r < h + 2; ++r) {
+      const double a = std::fabs(p.A[static_cast<size_t>(r) * N + j]);
+      if (a > 0.0) {
+        lo = lo > 0.0 ? std::min(lo, a) : a;
+        hi = std::max(hi, a);
+      }
+    }
+    if (hi > 0.0) {
+      const double d = 1.0 / std::sqrt(lo * hi);
+      for (int r = 0; r < h + 2; ++r) p.A[static_cast<size_t>(r) * N + j] *= d;
+    }
+  }
+  for (int i = 0; i < h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k] * scale.f[i];
+  b[h] = 0.0;
+  b[h + 1] = 1.0;
+  p.A[static_cast<size_t>(h) * N] = (model == 1 ? -1.0 : 1.0) * s.y[k] * scale.f[h];
 }
 
 // Whether x and y are optimal for maximising c.x subject to A.x = b, x >= 0 (A m x N): x feasible,
-// y dual feasible (A'y >= c), and no gap between c.x and b.y, each relative to its terms.
-bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<double>& x, const std::vector<double>& y) {
+// y dual feasible (A'y >= c), and no gap between c.x and b.y, each relative to 1 plus its terms.
+// The programs are scaled to the unit scored, so 1 is that unit's own magnitude: a residual is
+// judged against the unit, never against the largest unit of the sample.
+bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<double>& x, const std::vector<double>& y,
+                  double tolerance) {
   const int N = p.N;
   const double* A = p.A.data();
   for (int j = 0; j < N; ++j)
     if (!(x[j] >= 0.0) || !std::isfinite(x[j])) return false;
   for (int r = 0; r < m; ++r) {
-    double sum = 0.0, size = std::fabs(b[r]);
+    double sum = 0.0, size = 1.0 + std::fabs(b[r]);
     for (int j = 0; j < N; ++j) {
       sum += A[static_cast<size_t>(r) * N + j] * x[j];
       size += std::fabs(A[static_cast<size_t>(r) * N + j] * x[j]);
     }
-    if (!(std::fabs(b[r] - sum) <= kCheckTolerance * size)) return false;
+    if (!(std::fabs(b[r] - sum) <= tolerance * size)) return false;
   }
   for (int j = 0; j < N; ++j) {
-    double sum = 0.0, size = std::fabs(p.c[j]);
+    double sum = 0.0, size = 1.0 + std::fabs(p.c[j]);
     for (int r = 0; r < m; ++r) {
       sum += A[static_cast<size_t>(r) * N + j] * y[r];
       size += std::fabs(A[static_cast<size_t>(r) * N + j] * y[r]);
     }
-    if (!(p.c[j] - sum <= kCheckTolerance * size)) return false;
+    if (!(p.c[j] - sum <= tolerance * size)) return false;
   }
-  double primal = 0.0, dual = 0.0, size = 0.0;
+  double primal = 0.0, dual = 0.0, size = 1.0;
   for (int j = 0; j < N; ++j) {
     primal += p.c[j] * x[j];
     size += std::fabs(p.c[j] * x[j]);
@@ -161,7 +205,7 @@ bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<do
     dual += b[r] * y[r];
     size += std::fabs(b[r] * y[r]);
   }
-  return std::fabs(primal - dual) <= kCheckTolerance * size;
+  return std::fabs(primal - dual) <= tolerance * size;
 }
 
 void Snap(std::vector<double>& v) {
@@ -171,26 +215,56 @@ void Snap(std::vector<double>& v) {
     if (std::fabs(e) <= 1e-12 * largest) e = 0.0;
 }
 
-// Finishes a unit whose interior-point solve ended without an optimum. On rounded, coded data
-// the interior point can stall just short of its tolerance beside a wrong vertex; the simplex
-// then solves the unit's whole (unpruned) scaled program to a vertex, and that vertex counts only
-// once it passes the check on the original, unscaled program.
+// Whether the duals y of unit k's scaled program price no unit of the whole sample above its cost
+// (0): a column left out of a pruned program must not be one that would improve the optimum.
+bool DualFeasibleOnSample(const Sample& s, int model, const RowScale& scale, const std::vector<double>& y,
+                          double tolerance) {
+  const int n = s.n, h = s.h;
+  const double sg = model == 1 ? 1.0 : -1.0;
+  for (int j = 0; j < n; ++j) {
+    double sum = y[h + 1], size = 1.0 + std::fabs(y[h + 1]);
+    for (int i = 0; i < h; ++i) {
+      const double t = s.Xt[static_cast<size_t>(i) * n + j] * scale.f[i] * y[i];
+      sum += t;
+      size += std::fabs(t);
+    }
+    const double t = sg * s.y[j] * scale.f[h] * y[h];
+    sum += t;
+    size += std::fabs(t);
+    if (!(-sum <= tolerance * size)) return false;
+  }
+  return true;
+}
+
+// Whether x and y solve unit k's scaled program p (right-hand side b) and, when asked, price the
+// whole sample too (p then being a pruned program).
+bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
+               const std::vector<double>& x, const std::vector<double>& y, double tolerance, bool wholeSample) {
+  return CheckOptimum(p, s.h + 2, b, x, y, tolerance) &&
+         (!wholeSample || DualFeasibleOnSample(s, model, scale, y, tolerance));
+}
+
+// Finishes a unit whose interior-point result did not pass the check. On rounded, coded data the
+// interior point can stall just short of its tolerance beside a wrong vertex; the simplex then
+// solves the unit's whole (unpruned) scaled program to a vertex, and that vertex counts only once
+// it passes the check on the original, unscaled program.
 class Finisher {
  public:
-  Finisher(const ScaledSample& s, const ScaledSample& original, int model)
-      : s_(s), original_(original), model_(model) {
+  Finisher(const Sample& s, const std::vector<double>& largest, int model) : s_(s), largest_(largest), model_(model) {
     std::vector<int> all(s.n);
     for (int j = 0; j < s.n; ++j) all[j] = j;
-    scaled_ = BuildProgram(s, all, model);
-    unscaled_ = BuildProgram(original, all, model);
+    base_ = BuildProgram(s, all, model);
+    scaled_ = base_;
   }
 
   // True with theta set when the unit has a checked optimum. Sets status to Unbounded when the
   // program has no finite optimum, and leaves it when the unit could not be finished.
   bool Finish(int k, LpStatus& status, double& theta) {
-    const int h = s_.h, m = h + 2, N = scaled_.N;
+    const int m = s_.h + 2, N = base_.N;
     std::vector<double> b(m), x, y;
-    SetUnit(s_, model_, k, scaled_, b.data());
+    RowScale scale;
+    UnitScale(s_, largest_, k, scale);
+    SetUnit(s_, model_, k, base_, scale, scaled_, b.data());
     const SimplexEnd end = SolveSimplex(scaled_.A.data(), m, N, b.data(), scaled_.c.data(), x, y);
     if (end == SimplexEnd::Unbounded) status = LpStatus::Unbounded;
     if (end != SimplexEnd::Optimal) return false;
@@ -198,63 +272,60 @@ class Finisher {
     // as they are they would fail the relative check of a row or column that holds nothing else.
     Snap(x);
     Snap(y);
-    // Row i was multiplied by its scale and its slack column was not: the slack and the dual of
-    // the row carry the factor.
-    for (int i = 0; i < h; ++i) {
-      x[1 + s_.n + i] /= s_.inputScale[i];
-      y[i] *= s_.inputScale[i];
-    }
-    x[N - 1] /= s_.outputScale;
-    y[h] *= s_.outputScale;
-    SetUnit(original_, model_, k, unscaled_, b.data());
-    if (!CheckOptimum(unscaled_, m, b.data(), x, y)) return false;
+    if (!CheckUnit(s_, model_, scale, scaled_, b.data(), x, y, kCheckTolerance, false)) return false;
     theta = x[0];
     status = LpStatus::Optimal;
     return true;
   }
 
  private:
-  const ScaledSample& s_;
-  const ScaledSample& original_;
+  const Sample& s_;
+  const std::vector<double>& largest_;
   int model_;
-  Program scaled_, unscaled_;
+  Program base_, scaled_;
 };
 
-// Scores, in one model, of the given units against program p, on up to `threads` threads. Each
-// thread works on its own copy of the program, of which only theta's coefficient in the output
-// row and the right-hand side change from unit to unit. Every unit's result depends on that
-// unit alone, so the thread count never changes a score. False on allocation failure.
-bool SolveUnits(const ScaledSample& s, const ScaledSample& original, const Program& p, int model,
-                const std::vector<int>& units, int threads, UnitScores& res) {
+// Scores, in one model, of the given units against the program over the units `columns`, on up
+// to `threads` threads. Every result is checked on its program, and with wholeSample against
+// every unit of the sample as well (the programs of the units that decide which others may be
+// left out); one that fails goes to the simplex, and what fails there too stays flagged. Each
+// thread works on its own copies of the program. Every unit's result depends on that unit alone,
+// so the thread count never changes a score. False on allocation failure.
+bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, const std::vector<int>& columns,
+                const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
+  const Program base = BuildProgram(s, columns, model);
   const int count = static_cast<int>(units.size());
-  const int m = s.h + 2;
+  const int m = s.h + 2, N = base.N;
   std::vector<double>& score = model == 1 ? res.score1 : res.score2;
   std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
     try {
-      Program local = p;
-      std::vector<double> b(m, 0.0), x(p.N), y(m), z(p.N);
-      b[s.h + 1] = 1.0;
+      Program local = base;
+      std::vector<double> b(m, 0.0), x(N), y(m), z(N);
+      RowScale scale;
       LpSolver solver;
       const LpOptions options;
       std::unique_ptr<Finisher> finisher;  // only when a unit needs it
       for (int t; (t = next.fetch_add(1)) < count && !failed;) {
         const int k = units[t];
-        SetUnit(s, model, k, local, b.data());
+        UnitScale(s, largest, k, scale);
+        SetUnit(s, model, k, base, scale, local, b.data());
         std::fill(x.begin(), x.end(), kStartX);
         std::fill(y.begin(), y.end(), kStartY);
         std::fill(z.begin(), z.end(), kStartZ);
         const LpOutcome r =
-            solver.Solve(local.A.data(), m, p.N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
+            solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
         score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
         status[k] = r.status;
-        if (r.status != LpStatus::Optimal) {
-          if (!finisher) finisher = std::make_unique<Finisher>(s, original, model);
-          double theta = 0.0;
-          if (finisher->Finish(k, status[k], theta)) score[k] = model == 1 ? 1.0 / theta : theta;
-        }
+        if (r.status == LpStatus::Optimal && CheckUnit(s, model, scale, local, b.data(), x, y, kIterateTolerance, wholeSample))
+          continue;
+        // Converged on the scaled program but not an optimum of the unit's own: not to be trusted.
+        if (status[k] == LpStatus::Optimal) status[k] = LpStatus::Imprecise;
+        if (!finisher) finisher = std::make_unique<Finisher>(s, largest, model);
+        double theta = 0.0;
+        if (finisher->Finish(k, status[k], theta)) score[k] = model == 1 ? 1.0 / theta : theta;
       }
     } catch (...) {
       failed = true;
@@ -272,25 +343,60 @@ bool SolveUnits(const ScaledSample& s, const ScaledSample& original, const Progr
   return !failed;
 }
 
-bool Acceptable(const double* y, const double* X, int n, int h) {
+// Widest ratio of the largest to the smallest output that still gives every score to about 1e-6:
+// a unit's output enters its own program only through its ratio to the others', so an error of
+// rounding in one unit's value moves a score by up to that ratio times the precision of a double.
+constexpr double kMaxOutputRange = 1e10;
+// Widest ratio within an input: beyond the precision of a double one unit's value is below the
+// rounding of another's, and the programs no longer hold the smaller one at all.
+constexpr double kMaxInputRange = 1e15;
+
+// Magnitudes of the non-zero values of one row spread wider than `limit`.
+bool TooWide(const double* v, size_t count, size_t stride, double limit) {
+  double lo = 0.0, hi = 0.0;
+  for (size_t i = 0; i < count; ++i) {
+    const double a = std::fabs(v[i * stride]);
+    if (a > 0.0) {
+      lo = lo > 0.0 ? std::min(lo, a) : a;
+      hi = std::max(hi, a);
+    }
+  }
+  return hi > 0.0 && hi / lo > limit;
+}
+
+// Why the sample cannot be scored, or null when it can.
+const char* Refusal(const double* y, const double* X, int n, int h) {
   bool anyPositive = false;
   for (int j = 0; j < n; ++j) {
-    if (!std::isfinite(y[j]) || y[j] < 0.0) return false;
+    if (!std::isfinite(y[j])) return "A amostra contém valores inválidos.";
+    if (y[j] < 0.0) return "A amostra contém um produto negativo.";
     anyPositive = anyPositive || y[j] > 0.0;
   }
   for (size_t i = 0; i < static_cast<size_t>(n) * h; ++i)
-    if (!std::isfinite(X[i])) return false;
+    if (!std::isfinite(X[i])) return "A amostra contém valores inválidos.";
   // With no positive output no unit has a finite output-oriented score.
-  return n == 0 || anyPositive;
+  if (n > 0 && !anyPositive) return "Nenhuma unidade tem produto positivo.";
+  if (TooWide(y, n, 1, kMaxOutputRange))
+    return "Os produtos da amostra variam demais: o maior passa de 10^10 vezes o menor, e nenhum cálculo "
+           "em precisão dupla daria eficiências confiáveis.";
+  for (int i = 0; i < h; ++i)
+    if (TooWide(X + i, n, h, kMaxInputRange))
+      return "Os valores de um insumo variam demais: o maior passa de 10^15 vezes o menor, e nenhum cálculo "
+             "em precisão dupla daria eficiências confiáveis.";
+  return nullptr;
 }
 
 }  // namespace
 
-bool ComputeScores(const double* y, const double* X, int n, int h, int threads, UnitScores& out) {
-  if (n < 0 || h < 0 || !Acceptable(y, X, n, h)) return false;
+bool ComputeScores(const double* y, const double* X, int n, int h, int threads, UnitScores& out, const char** refusal) {
+  if (n < 0 || h < 0) return false;
+  if (const char* why = Refusal(y, X, n, h)) {
+    if (refusal) *refusal = why;
+    return false;
+  }
 
-  const ScaledSample sample = Scale(y, X, n, h);
-  const ScaledSample original = Scale(y, X, n, h, false);
+  const Sample sample = Transpose(y, X, n, h);
+  const std::vector<double> largest = RowLargest(sample);
   UnitScores res;
   res.score1.assign(n, 0.0);
   res.score2.assign(n, 0.0);
@@ -302,8 +408,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   for (int model : {1, 2}) {
     // First the units that are not dominated, against each other.
     const std::vector<int> reference = ReferenceUnits(sample, model);
-    if (!SolveUnits(sample, original, BuildProgram(sample, reference, model), model, reference, threads, res))
-      return false;
+    if (!SolveUnits(sample, largest, model, reference, reference, true, threads, res)) return false;
     // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
     // of other units does strictly better on its output, so an optimum puts no weight on it.
     // That needs a positive output: a unit without output scores 0 in the inverted model and
@@ -321,7 +426,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
       else
         rest.push_back(j);
     }
-    if (!SolveUnits(sample, original, BuildProgram(sample, frontier, model), model, rest, threads, res)) return false;
+    if (!SolveUnits(sample, largest, model, frontier, rest, false, threads, res)) return false;
   }
   out = std::move(res);
   return true;

@@ -12,12 +12,19 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
                param& p) {
   // No exception leaves the library: any failure is a refusal with the results untouched.
   try {
-    if (X.Nrows() != y.Nrows()) return false;
+    if (X.Nrows() != y.Nrows()) {
+      p.refusal = "A matriz de insumos e o vetor de produtos têm tamanhos diferentes.";
+      return false;
+    }
     const int n = X.Nrows();
     const int h = X.Ncols();
 
     fronteq::UnitScores scores;
-    if (!fronteq::ComputeScores(y.Store(), X.Store(), n, h, 0, scores)) return false;
+    const char* refusal = "Cálculo indeterminado !";
+    if (!fronteq::ComputeScores(y.Store(), X.Store(), n, h, 0, scores, &refusal)) {
+      p.refusal = refusal;
+      return false;
+    }
 
     // Everything that can fail has run; only now are the caller's objects written.
     NEWMAT::Matrix r1(2, n), r2(2, n);
@@ -37,6 +44,7 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
     p.status1.swap(s1);
     p.status2.swap(s2);
     p.flagged = flagged;
+    p.refusal = nullptr;
     return true;
   } catch (...) {
     return false;

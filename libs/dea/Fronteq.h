@@ -35,15 +35,20 @@ struct FRONTEQ_API param {
   std::vector<fronteq::LpStatus> status1;  // per unit: the output-oriented model
   std::vector<fronteq::LpStatus> status2;  // per unit: the inverted model
   int flagged = 0;                         // units with a program that did not end Optimal
+  const char* refusal = nullptr;           // why the last sample was refused (UTF-8), else null
 };
 
 // Scores of every unit. y: the output of each of the n units; X: n rows of h inputs.
 // R1 and R2 become 2 x n: row 1 the unit number, row 2 the score of the output-oriented model
 // (1/theta) and of the inverted model (theta). A unit whose program ended without an optimum is
 // counted in p.flagged and keeps the score of the last iterate, a finite number (near 0 for a unit
-// with output 0, whose output-oriented program is unbounded). Returns false, leaving R1, R2 and p
-// untouched, when the sample is refused: X and y of different lengths, a value that is not finite,
-// a negative output, or no positive output at all. Nothing is thrown.
+// with output 0, whose output-oriented program is unbounded). Every unit's result is checked on
+// its own program and against the whole sample, so a score that is not flagged is an optimum.
+// Returns false, leaving R1, R2 and p's statuses and count untouched and p.refusal pointing at the
+// reason, when the sample is refused: X and y of different lengths, a value that is not finite, a
+// negative output, no positive output at all, or values so far apart that no double-precision
+// solve gives reliable scores (outputs more than 1e10 times apart, an input's values more than
+// 1e15 times apart). Nothing is thrown.
 FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
                            NEWMAT::Matrix& R2, param& p);
 

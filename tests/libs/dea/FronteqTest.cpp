@@ -78,6 +78,7 @@ TEST(Fronteq, RefusedSampleLeavesResultsUntouched) {
     EXPECT_EQ(R2(1, 2), 8.0);
     EXPECT_EQ(p.flagged, 42);
     EXPECT_TRUE(p.status1.empty());
+    EXPECT_NE(p.refusal, nullptr);
   }
 }
 
@@ -286,3 +287,53 @@ TEST(Fronteq, ThreadCountDoesNotChangeScores) {
 }
 
 }  // namespace
+
+// One unit whose output or input dwarfs the others': every score that ends Optimal matches the
+// exact solution to the unit's own magnitude; a unit the solver could not serve is flagged, never
+// returned wrong and unflagged; a sample whose values no double-precision solve can hold apart is
+// refused with its reason, the results untouched.
+TEST(Fronteq, OutlierUnitsNeverGiveWrongUnflaggedScores) {
+  struct Case {
+    bool output;
+    double ratio;
+    bool refused;
+  };
+  const Case cases[] = {
+      {true, 1e6, false},   {true, 1e8, false},   {true, 1e9, false},   {true, 1e11, true},
+      {true, 1e12, true},   {true, 1e300, true},  {false, 1e6, false},  {false, 1e8, false},
+      {false, 1e10, false}, {false, 1e12, false}, {false, 1e14, false}, {false, 1e16, true},
+      {false, 1e-16, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.output ? "output" : "input") << " x" << c.ratio);
+    dea_ref::Sample s = dea_ref::MakeSample(12, 2, 2024);
+    if (c.output)
+      s.y[4] *= c.ratio;
+    else
+      s.X[4 * s.h + 1] *= c.ratio;
+    Scored r = Score(s);
+    if (c.refused) {
+      EXPECT_FALSE(r.ok);
+      ASSERT_NE(r.p.refusal, nullptr);
+      EXPECT_NE(std::string(r.p.refusal).find("variam demais"), std::string::npos);
+      EXPECT_TRUE(r.p.status1.empty());
+      continue;
+    }
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.p.refusal, nullptr);
+    dea_ref::Reference model1(s, 1), model2(s, 2);
+    for (int k = 0; k < s.n; ++k) {
+      const double want1 = 1.0 / model1.Theta(k, true), want2 = model2.Theta(k, true);
+      if (Converged(r.p.status1[k])) {
+        EXPECT_NEAR(r.R1(2, k + 1), want1, 1e-6 * std::max(1.0, std::fabs(want1))) << "unit " << k;
+      }
+      if (Converged(r.p.status2[k])) {
+        EXPECT_NEAR(r.R2(2, k + 1), want2, 1e-6 * std::max(1.0, std::fabs(want2))) << "unit " << k;
+      }
+    }
+    // A moderate outlier is served whole.
+    if (c.ratio <= 1e6) {
+      EXPECT_EQ(r.p.flagged, 0);
+    }
+  }
+}
