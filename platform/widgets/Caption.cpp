@@ -258,16 +258,19 @@ void Caption::restoreChild()
     if (!child || !m_popup || child->parentWidget() != m_popup)
         return;
     QWidget* parent = m_home.parent;
+    // Its place is gone: it stays in the pop-up, hidden, and goes with it.
+    if (!parent) {
+        child->hide();
+        return;
+    }
     child->hide();
     child->setParent(parent);
-    if (parent) {
-        if (auto* splitter = qobject_cast<QSplitter*>(parent); splitter && m_home.index >= 0)
-            splitter->insertWidget(m_home.index, child);
-        else if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()); box && m_home.index >= 0)
-            box->insertWidget(m_home.index, child);
-        else
-            child->setGeometry(m_home.geometry);
-    }
+    if (auto* splitter = qobject_cast<QSplitter*>(parent); splitter && m_home.index >= 0)
+        splitter->insertWidget(m_home.index, child);
+    else if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()); box && m_home.index >= 0)
+        box->insertWidget(m_home.index, child);
+    else
+        child->setGeometry(m_home.geometry);
     child->setVisible(m_home.visible);
     update();
 }

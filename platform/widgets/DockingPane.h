@@ -50,8 +50,9 @@ public:
     void SetOptions(int options);
     int GetOptions() const { return m_options; }
 
-    // The pane's content (the pane does not take a second one: the old one is left to its
-    // owner). GetChild is null until content is attached.
+    // The pane's content. The pane owns it from now on and deletes it with itself, so a frame
+    // keeps a pointer to its content, not a member by value. Attaching another widget leaves
+    // the old one hidden in the pane. GetChild is null until content is attached.
     void Attach(QWidget* content);
     QWidget* GetChild() const { return m_content; }
 

@@ -121,3 +121,17 @@ TEST_F(KitCaption, DestroyedWhileOpenReturnsTheChild)
     delete caption;
     EXPECT_EQ(tree->parentWidget(), column);
 }
+
+// The bar paints with the roles it is given, in the colours of the current look, and follows a
+// change of palette.
+TEST_F(KitCaption, PaintsWithThePalette)
+{
+    caption->SetCaptionColors(QPalette::Button, QPalette::Highlight, QPalette::HighlightedText);
+    QPalette look = caption->palette();
+    look.setColor(QPalette::Highlight, QColor(10, 120, 40));
+    caption->setPalette(look);
+    EXPECT_EQ(caption->grab().toImage().pixelColor(3, 3), QColor(10, 120, 40));
+    look.setColor(QPalette::Highlight, QColor(150, 20, 20));
+    caption->setPalette(look);
+    EXPECT_EQ(caption->grab().toImage().pixelColor(3, 3), QColor(150, 20, 20));
+}

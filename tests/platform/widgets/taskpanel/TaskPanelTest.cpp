@@ -524,3 +524,22 @@ TEST_F(KitTaskPanel, DropMovesOrCopies)
     panel->AllowDrag(false);
     EXPECT_FALSE(drop(dragged(lojas), target.center()));
 }
+
+// The selected item and the captions are painted in the colours of the current look.
+TEST_F(KitTaskPanel, PaintsWithThePalette)
+{
+    buildDatabasePanel(false);
+    show();
+    panel->setFocus();
+    panel->SetFocusedItem(panel->FindItem(140));
+    QPalette look = panel->palette();
+    look.setColor(QPalette::Highlight, QColor(10, 120, 40));
+    look.setColor(QPalette::Button, QColor(200, 180, 90));
+    panel->setPalette(look);
+    const QImage image = panel->viewport()->grab().toImage();
+    const QRect item = panel->itemRect(panel->FindItem(140));
+    EXPECT_EQ(image.pixelColor(item.right() - 3, item.center().y()), QColor(10, 120, 40));
+    const QRect caption = panel->itemRect(panel->GetGroup(1));
+    const QColor face = image.pixelColor(caption.left() + 3, caption.bottom() - 1);
+    EXPECT_LE(qAbs(face.red() - 200) + qAbs(face.green() - 180) + qAbs(face.blue() - 90), 6) << "the caption's face";
+}
