@@ -65,7 +65,8 @@ public:
     ~AutoHideOverlay() override;
 
     DockingPane* pane() const { return m_pane; }
-    bool isOpen() const { return m_pane && isVisible(); }
+    // Out, and not on its way back in.
+    bool isOpen() const { return m_pane && isVisible() && !m_closing; }
     DockTitleBar* titleBar() const { return m_title; }
 
     void open(DockingPane* pane, int animationMs, bool focus);

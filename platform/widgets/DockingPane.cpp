@@ -419,8 +419,12 @@ void DockingPaneManager::autoHide(DockingPane* pane)
 {
     if (pane->m_autoHidden || !m_host)
         return;
+    // A floating pane docks where it was docked last, and hides at that edge.
+    const bool wasFloating = pane->isFloating();
+    if (wasFloating)
+        pane->setFloating(false);
     DockDirection side = pane->m_side;
-    switch (pane->isFloating() ? Qt::NoDockWidgetArea : areaOf(pane)) {
+    switch (areaOf(pane)) {
     case Qt::LeftDockWidgetArea: side = DockDirection::Left; break;
     case Qt::RightDockWidgetArea: side = DockDirection::Right; break;
     case Qt::TopDockWidgetArea: side = DockDirection::Top; break;
@@ -428,13 +432,11 @@ void DockingPaneManager::autoHide(DockingPane* pane)
     default: break;
     }
     // It slides out as large as it was docked.
-    if (pane->isVisible() && !pane->isFloating()) {
+    if (pane->m_shown && !wasFloating) {
         const int now = alongWidth(side) ? pane->width() : pane->height();
         if (now > 0)
             pane->m_slideSize = now;
     }
-    if (pane->isFloating())
-        pane->setFloating(false);
     pane->m_side = side;
     pane->m_autoHidden = true;
     pane->m_initialSize = QSize();

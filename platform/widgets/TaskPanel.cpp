@@ -1154,6 +1154,12 @@ void TaskPanel::RenameItem(TaskPanelItem* item)
     if (!contains(item))
         return;
     commitRename(true);
+    // An item of a closed group is renamed where it can be seen.
+    if (!item->IsGroup()) {
+        TaskPanelGroup* group = static_cast<TaskPanelGroupItem*>(item)->GetGroup();
+        if (!group->IsExpanded())
+            group->SetExpanded(true);
+    }
     ensureVisible(item);
     m_focused = item;
     m_renamed = item;

@@ -180,3 +180,27 @@ TEST_F(KitDockingAutoHide, PushpinBothWays)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_NEAR(right->width(), dockedWidth, 10);
 }
+
+// With the animation on, the pane ends where it belongs and goes back into its pane after
+// sliding in; a second slide asked for halfway through takes over cleanly.
+TEST_F(KitDockingAutoHide, AnimatedSlide)
+{
+    f->manager->setAnimationDuration(40);
+    const QRect main = f->manager->mainWindow()->geometry();
+    const QRect out(main.left(), main.bottom() + 1 - 220, main.width(), 220);
+    f->manager->ShowPane(bottom);
+    QWidget* content = bottom->GetChild();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == out; }, 5000));
+
+    f->manager->HidePane(bottom);
+    EXPECT_EQ(f->manager->slidOutPane(), nullptr) << "on its way in";
+    f->manager->ShowPane(bottom);
+    EXPECT_EQ(f->manager->slidOutPane(), bottom);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == out; }, 5000));
+    EXPECT_TRUE(overlay->isAncestorOf(content));
+
+    f->manager->HidePane(bottom);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 5000));
+    EXPECT_EQ(bottom->widget(), content);
+}
