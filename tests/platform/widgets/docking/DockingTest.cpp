@@ -180,6 +180,7 @@ TEST_F(KitDockingPanes, StatePerFrameSavedAndRestored)
     c.show();
     ASSERT_TRUE(c.manager->LoadState(QStringLiteral("FrameA")));
     settle();
+    quoraltest::screenshot(c.frame.get(), QStringLiteral("docking-side-bars"));
     EXPECT_TRUE(pc.props->isAutoHidden());
     EXPECT_EQ(pc.props->autoHideSide(), DockDirection::Right);
     EXPECT_EQ(pc.props->slideSize(), pa.props->slideSize());
