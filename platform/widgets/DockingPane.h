@@ -7,7 +7,18 @@
 //
 // A pane's content may come late: when a pane is shown without content, the manager emits
 // showWindow and the owner attaches the content then (built on first use, the same widget
-// every later time).
+// every later time). A frame with panes:
+//
+//   m_paneManager = new kit::DockingPaneManager(this);
+//   m_paneManager->InstallDockingPanes(this); // once the frame's client is in its layout
+//   kit::DockingPane* grid = m_paneManager->CreatePane(294, QSize(200, 200), kit::DockDirection::Right);
+//   grid->SetTitle(...);
+//   grid->SetOptions(kit::PaneNoCloseable);
+//   connect(m_paneManager, &kit::DockingPaneManager::showWindow, this, [this](kit::DockingPane* pane) {
+//       if (pane->GetID() == 294)
+//           pane->Attach(propertyGrid()); // made on the first call
+//   });
+//   kit::bindPaneCommands(this, this);        // F6 and Shift+F6 (PaneNavigation.h)
 
 #include <QDockWidget>
 #include <QIcon>
