@@ -108,7 +108,7 @@ QRectF PlotFrame::plotArea() const
     return m_chart->plotArea();
 }
 
-void PlotFrame::setupAxis(QCategoryAxis* axis, const Axis& state, const Range& range, double length, bool horizontal)
+void PlotFrame::setupAxis(QCategoryAxis* axis, const Axis& state, const Range& range, double length, bool horizontal, bool whole)
 {
     const QFont labels = layoutFont(m_look.fontFamily, kLabelPoints);
     axis->setLabelsFont(labels);
@@ -126,15 +126,16 @@ void PlotFrame::setupAxis(QCategoryAxis* axis, const Axis& state, const Range& r
 
     // As many ticks as fit without their labels touching.
     const QFontMetricsF fm(labels);
-    int maxCount = std::max(2, int(length / (horizontal ? 80 : 34)));
-    Ticks ticks = niceTicks(range, maxCount);
+    // Start dense and thin out until the labels fit (short whole numbers fit closer).
+    int maxCount = std::max(2, int(length / (horizontal ? (whole ? 30 : 55) : 30)));
+    Ticks ticks = niceTicks(range, maxCount, whole);
     while (horizontal && maxCount > 2) {
         double widest = 0;
         for (double v : ticks.values)
             widest = std::max(widest, fm.horizontalAdvance(tickText(v, ticks.decimals)));
         if ((widest + 14) * ticks.values.size() <= length)
             break;
-        ticks = niceTicks(range, --maxCount);
+        ticks = niceTicks(range, --maxCount, whole);
     }
 
     const QStringList old = axis->categoriesLabels();
@@ -179,14 +180,21 @@ void PlotFrame::rebuild()
         height -= titles.height() + 4;
     m_bottom->setVisible(!threeD && m_state.bottom.visible);
     m_left->setVisible(!threeD && m_state.left.visible);
-    setupAxis(m_left, m_state.left, m_ranges.y, height, false);
+    setupAxis(m_left, m_state.left, m_ranges.y, height, false, false);
     double widest = 0;
     for (const QString& label : m_left->categoriesLabels())
         widest = std::max(widest, labels.horizontalAdvance(label));
     double width = m_size.width() - 36 - widest;
     if (!m_state.left.title.isEmpty())
         width -= titles.height() + 4;
-    setupAxis(m_bottom, m_state.bottom, m_ranges.x, width, true);
+    // Bars standing at whole positions (one per variable) are labelled at whole positions only.
+    bool whole = !m_state.series.isEmpty();
+    for (const Series& s : m_state.series) {
+        whole = whole && s.isColumn();
+        for (int i = 0; whole && i < s.count(); ++i)
+            whole = !std::isfinite(s.points[i].x()) || s.points[i].x() == std::round(s.points[i].x());
+    }
+    setupAxis(m_bottom, m_state.bottom, m_ranges.x, width, true, whole);
 
     // The legend lists each series through an empty stand-in carrying its name and colour.
     m_chart->removeAllSeries();

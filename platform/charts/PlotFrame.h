@@ -65,7 +65,7 @@ public:
 
 private:
     void rebuild();
-    void setupAxis(QCategoryAxis* axis, const Axis& state, const Range& range, double length, bool horizontal);
+    void setupAxis(QCategoryAxis* axis, const Axis& state, const Range& range, double length, bool horizontal, bool whole);
 
     QGraphicsScene* m_scene;
     QChart* m_chart;

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -90,9 +91,8 @@ void drawLine(QPainter* p, const Series& s, const Projection& proj, const QRectF
 {
     p->setPen(QPen(s.color, std::max(1, s.lineWidth), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p->setBrush(Qt::NoBrush);
-    // Polylines of at most a few thousand points: the stroker's cost grows faster than the
-    // length of what it strokes.
-    constexpr int kRun = 2048;
+    // Short polylines: stroking a long one that crosses itself costs far more than its pieces.
+    constexpr int kRun = 256;
     QPolygonF run;
     run.reserve(std::min(s.count(), kRun + 1));
     auto flush = [&] {
@@ -209,22 +209,73 @@ void drawShape(QPainter* p, int style, const QPointF& c, double rx, double ry)
     p->drawEllipse(c, rx, ry);
 }
 
+void setMarkerPen(QPainter* p, const Pointer& ptr, const QColor& fill, double pen)
+{
+    if (isStroked(ptr.style)) {
+        p->setPen(QPen(fill, std::max(1.5, pen)));
+        p->setBrush(Qt::NoBrush);
+    } else if (ptr.style == int(PointerStyle::SmallDot) || pen == 0) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(fill);
+    } else {
+        p->setPen(QPen(ptr.shadeOutline ? fill.darker(170) : fw::fromColorRef(ptr.outline), pen));
+        p->setBrush(fill);
+    }
+}
+
+// A large series on a raster device (screen, picture) is stamped from one small picture per
+// colour, which costs a fraction of filling every outline anew; printers and vector pictures,
+// and small series, get the true shapes.
+constexpr int kStampFrom = 1000;
+
+bool canStamp(QPainter* p, int count)
+{
+    const QPaintEngine* engine = p->paintEngine();
+    return count >= kStampFrom && engine && engine->type() == QPaintEngine::Raster
+        && p->deviceTransform().type() <= QTransform::TxScale;
+}
+
+QImage stamp(const Pointer& ptr, const QColor& fill, double rx, double ry, double pen, const QTransform& device, double dpr)
+{
+    const double sx = std::abs(device.m11());
+    const double sy = std::abs(device.m22());
+    const int w = int(std::ceil((2 * rx + pen + 2) * sx)) | 1;
+    const int h = int(std::ceil((2 * ry + pen + 2) * sy)) | 1;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(w / 2.0, h / 2.0);
+    painter.scale(sx, sy);
+    setMarkerPen(&painter, ptr, fill, pen);
+    drawShape(&painter, ptr.style, QPointF(0, 0), rx, ry);
+    painter.end();
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
 // Draws the markers in the given order (back to front in 3-D).
 void drawMarkers(QPainter* p, const Series& s, const Projection& proj, const std::vector<int>* order)
 {
     const Pointer& ptr = s.pointer;
     if (!ptr.visible)
         return;
-    const bool stroked = isStroked(ptr.style);
-    const bool dot = ptr.style == int(PointerStyle::SmallDot);
     const double pen = std::max(0, ptr.outlineWidth);
     // The outline lies outside the fill, so the fill keeps its size whatever the pen.
-    const double grow = stroked || dot ? 0 : pen / 2;
+    const double grow = isStroked(ptr.style) || ptr.style == int(PointerStyle::SmallDot) ? 0 : pen / 2;
     const double rx = std::max(1, ptr.halfWidth) + grow;
     const double ry = std::max(1, ptr.halfHeight) + grow;
-    const QColor fixedOutline = fw::fromColorRef(ptr.outline);
     const int n = order ? int(order->size()) : s.count();
+    const bool stamped = canStamp(p, n);
+    const QTransform device = p->deviceTransform();
+    const double dpr = p->device()->devicePixelRatioF();
+    QHash<QRgb, QImage> stamps;
+    if (stamped) {
+        p->save();
+        p->setWorldTransform(QTransform());
+    }
     QRgb last = 0;
+    const QImage* current = nullptr;
     bool first = true;
     for (int k = 0; k < n; ++k) {
         const int i = order ? (*order)[size_t(k)] : k;
@@ -235,19 +286,27 @@ void drawMarkers(QPainter* p, const Series& s, const Projection& proj, const std
         if (first || fill.rgba() != last) {
             first = false;
             last = fill.rgba();
-            if (stroked) {
-                p->setPen(QPen(fill, std::max(1.5, pen)));
-                p->setBrush(Qt::NoBrush);
-            } else if (dot || pen == 0) {
-                p->setPen(Qt::NoPen);
-                p->setBrush(fill);
+            if (stamped) {
+                QImage& image = stamps[last];
+                if (image.isNull())
+                    image = stamp(ptr, fill, rx, ry, pen, device, dpr);
+                current = &image;
             } else {
-                p->setPen(QPen(ptr.shadeOutline ? fill.darker(170) : fixedOutline, pen));
-                p->setBrush(fill);
+                setMarkerPen(p, ptr, fill, pen);
             }
         }
-        drawShape(p, ptr.style, proj.map(d.x(), d.y(), depthOf(s, i)), rx, ry);
+        const QPointF centre = proj.map(d.x(), d.y(), depthOf(s, i));
+        if (stamped) {
+            // Whole device pixels, so the stamp is copied, not resampled.
+            const QPointF at = device.map(centre);
+            const QPointF corner(std::round(at.x() - current->width() / 2.0), std::round(at.y() - current->height() / 2.0));
+            p->drawImage(corner / dpr, *current);
+        } else {
+            drawShape(p, ptr.style, centre, rx, ry);
+        }
     }
+    if (stamped)
+        p->restore();
 }
 
 // Keeps labels from covering one another: a label goes only where no earlier one is.

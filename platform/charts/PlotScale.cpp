@@ -89,7 +89,7 @@ Ranges chartRanges(const ChartState& state)
     return r;
 }
 
-Ticks niceTicks(const Range& range, int maxCount)
+Ticks niceTicks(const Range& range, int maxCount, bool whole)
 {
     Ticks ticks;
     const double span = range.max - range.min;
@@ -97,14 +97,15 @@ Ticks niceTicks(const Range& range, int maxCount)
         return ticks;
     const double raw = span / std::max(maxCount, 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    double mantissa = 10;
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    double step = 10 * magnitude;
+    for (double m : {1.0, 2.0, 5.0}) {
         if (m * magnitude >= raw * (1 - 1e-9)) {
-            mantissa = m;
+            step = m * magnitude;
             break;
         }
     }
-    const double step = mantissa * magnitude;
+    if (whole)
+        step = std::max(step, 1.0);
     const double first = std::ceil(range.min / step - 1e-9) * step;
     for (int i = 0; i <= 1000; ++i) {
         double v = first + i * step;
@@ -114,9 +115,7 @@ Ticks niceTicks(const Range& range, int maxCount)
             v = 0;
         ticks.values.append(v);
     }
-    int decimals = -int(std::floor(std::log10(step) + 1e-9));
-    if (mantissa == 2.5)
-        ++decimals;
+    const int decimals = -int(std::floor(std::log10(step) + 1e-9));
     ticks.decimals = std::clamp(decimals, 0, 12);
     return ticks;
 }
@@ -131,7 +130,7 @@ QString valueText(double value)
     if (!std::isfinite(value) || value == 0)
         return fw::formatNumber(value, 0);
     const int magnitude = int(std::floor(std::log10(std::abs(value))));
-    QString text = fw::formatNumber(value, std::clamp(3 - magnitude, 0, 6));
+    QString text = fw::formatNumber(value, std::clamp(2 - magnitude, 0, 6));
     const QString point = fw::displayLocale().decimalPoint();
     if (text.contains(point)) {
         while (text.endsWith(u'0'))

@@ -32,14 +32,15 @@ struct Ticks {
     int decimals = 0;
 };
 
-// Round tick values inside [min, max], at most about maxCount of them (1, 2, 2.5 or 5 times a
-// power of ten apart), with the decimals their step needs.
-Ticks niceTicks(const Range& range, int maxCount);
+// Round tick values inside [min, max], at most about maxCount of them (1, 2 or 5 times a power
+// of ten apart, and whole numbers apart when whole is set), with the decimals their step needs.
+Ticks niceTicks(const Range& range, int maxCount, bool whole = false);
 
 // A tick label: the value with the ticks' decimals, pt_BR grouped ("1.234,5").
 QString tickText(double value, int decimals);
 
-// A value shown as a point label: four significant digits at most, trailing zeros dropped.
+// A value shown as a point label: three significant digits (all the whole ones), trailing
+// zeros dropped.
 QString valueText(double value);
 
 } // namespace charts

@@ -5,6 +5,7 @@
 #include "ChartFixture.h"
 
 #include <QApplication>
+#include <QPicture>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,37 @@ TEST(ChartsRender, DeeperThreeDPointsLieUpAndRightAndNearerOnesCoverThem)
     const Blob hidden = find(image, magenta);
     ASSERT_GT(green.count, 100);
     EXPECT_LT(hidden.count, green.count / 2);
+}
+
+TEST(ChartsRender, LargeSeriesOnScreenLookLikeTheirTrueShapes)
+{
+    // 1 500 points: on a picture they are stamped, through a vector recording they are true
+    // shapes; both must put the same marks in the same places.
+    CPlotvia chart;
+    const int s = chart.AddSeries(CPlotvia::Points);
+    chart.Series_Point_Pointer(s, 1, 4, 4, true, false, fw::toColorRef(kBlue), 2);
+    for (int i = 0; i < 1500; ++i)
+        chart.Series_AddXY(s, i % 50, i / 50, QString(), i == 777 ? fw::toColorRef(kRed) : fw::toColorRef(kGreen));
+    const QImage stamped = render(chart);
+    QPicture recording;
+    {
+        QPainter painter(&recording);
+        chart.Draw(painter, QRect(0, 0, 640, 400));
+    }
+    QImage shapes(640, 400, QImage::Format_ARGB32_Premultiplied);
+    shapes.fill(Qt::white);
+    {
+        QPainter painter(&shapes);
+        recording.play(&painter);
+    }
+    const Blob a = find(stamped, kRed);
+    const Blob b = find(shapes, kRed);
+    ASSERT_GT(b.count, 10);
+    EXPECT_NEAR(a.centre.x(), b.centre.x(), 1.0);
+    EXPECT_NEAR(a.centre.y(), b.centre.y(), 1.0);
+    EXPECT_NEAR(a.count, b.count, b.count * 0.3);
+    EXPECT_NEAR(find(stamped, kGreen).count, find(shapes, kGreen).count, find(shapes, kGreen).count * 0.1);
+    EXPECT_NEAR(find(stamped, kBlue).count, find(shapes, kBlue).count, find(shapes, kBlue).count * 0.15);
 }
 
 TEST(ChartsRender, PointLabelsShowWhenMarksAreOnAndNeverCoverEachOther)

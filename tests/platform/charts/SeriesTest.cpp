@@ -283,16 +283,25 @@ TEST_P(ChartsTicks, RoundValuesWithTheDecimalsTheirStepNeeds)
 
 INSTANTIATE_TEST_SUITE_P(Table, ChartsTicks,
                          ::testing::Values(TickCase{-2.5, 2.5, 5, {-2, -1, 0, 1, 2}, 0, {"-2", "-1", "0"}},
-                                           TickCase{0, 1, 4, {0, 0.25, 0.5, 0.75, 1}, 2, {"0,00", "0,25"}},
+                                           TickCase{0, 1, 4, {0, 0.5, 1}, 1, {"0,0", "0,5", "1,0"}},
+                                           TickCase{0, 1, 6, {0, 0.2, 0.4, 0.6, 0.8, 1}, 1, {"0,0", "0,2"}},
                                            TickCase{0.98 * 1234, 1.02 * 1500, 4, {1300, 1400, 1500}, 0, {"1.300", "1.400"}},
                                            TickCase{-0.013, 0.011, 3, {-0.01, 0, 0.01}, 2, {"-0,01", "0,00", "0,01"}},
                                            TickCase{0, 28, 6, {0, 5, 10, 15, 20, 25}, 0, {"0", "5"}},
-                                           TickCase{1250000, 1750000, 2, {1250000, 1500000, 1750000}, 0, {"1.250.000", "1.500.000"}},
+                                           TickCase{1250000, 1750000, 3, {1400000, 1600000}, 0, {"1.400.000", "1.600.000"}},
                                            TickCase{1, 1, 5, {}, 0, {}}));
 
-TEST(ChartsTicks, PointValuesShowFourSignificantDigitsInPtBr)
+TEST(ChartsTicks, WholeStepsForBarsAtWholePositions)
 {
-    EXPECT_EQ(charts::valueText(0.1875), QStringLiteral("0,1875"));
+    const charts::Ticks t = charts::niceTicks({0.5, 3.5}, 8, true);
+    EXPECT_EQ(t.values, (QList<double>{1, 2, 3}));
+    EXPECT_EQ(t.decimals, 0);
+}
+
+TEST(ChartsTicks, PointValuesShowThreeSignificantDigitsInPtBr)
+{
+    EXPECT_EQ(charts::valueText(0.1875), QStringLiteral("0,188"));
+    EXPECT_EQ(charts::valueText(0.09375), QStringLiteral("0,0938"));
     EXPECT_EQ(charts::valueText(12.5), QStringLiteral("12,5"));
     EXPECT_EQ(charts::valueText(1234.5), QStringLiteral("1.235"));
     EXPECT_EQ(charts::valueText(-0.5), QStringLiteral("-0,5"));
