@@ -1,5 +1,7 @@
 #include "PlotData.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,6 +20,20 @@ bool isSeriesKind(int kind)
         return true;
     }
     return false;
+}
+
+QString seriesName(int index)
+{
+    return QStringLiteral("Series%1").arg(index);
+}
+
+int seriesIndex(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*series\\s*(\\d+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(name);
+    bool ok = false;
+    const int index = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
+    return ok ? index : -1;
 }
 
 QColor automaticColor(int index)

@@ -16,6 +16,11 @@ namespace charts {
 enum class SeriesKind { Line = 0, Bar = 1, Point = 4, FastLine = 6, Point3D = 19, FrequencyColumn = 29 };
 bool isSeriesKind(int kind);
 
+// A series' name, "Series<index>", as the legend shows it and a data source names it; and
+// the index a name gives (-1 for none).
+QString seriesName(int index);
+int seriesIndex(const QString& name);
+
 // Function kinds of Series_SetFunction: a least-squares line through the points of a source
 // series, or points sampled from the owner's callback.
 enum class FunctionKind { None = 0, Trend = 13, Sampled = 26 };

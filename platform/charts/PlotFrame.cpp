@@ -201,7 +201,7 @@ void PlotFrame::rebuild()
     if (m_state.legendVisible) {
         for (int i = 0; i < m_state.series.size(); ++i) {
             auto* entry = new QLineSeries;
-            entry->setName(QStringLiteral("Series%1").arg(i));
+            entry->setName(seriesName(i));
             entry->setPen(QPen(m_state.series[i].color, 2));
             entry->setBrush(m_state.series[i].color);
             m_chart->addSeries(entry);

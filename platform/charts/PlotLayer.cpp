@@ -296,6 +296,8 @@ void drawMarkers(QPainter* p, const Series& s, const Projection& proj, const std
             }
         }
         const QPointF centre = proj.map(d.x(), d.y(), depthOf(s, i));
+        if (!finitePoint(centre))
+            continue;
         if (stamped) {
             // Whole device pixels, so the stamp is copied, not resampled.
             const QPointF at = device.map(centre);

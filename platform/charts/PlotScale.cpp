@@ -45,6 +45,12 @@ Range fit(const Extent& e, bool zeroBaseline)
     return r;
 }
 
+// A scale too wide for doubles cannot be drawn.
+Range drawable(const Range& r)
+{
+    return std::isfinite(r.span()) && r.span() > 0 ? r : Range{0, 1};
+}
+
 Range axisRange(const Axis& axis, const Range& automatic)
 {
     if (axis.automatic || !std::isfinite(axis.min) || !std::isfinite(axis.max))
@@ -83,9 +89,9 @@ Ranges chartRanges(const ChartState& state)
         }
     }
     Ranges r;
-    r.x = axisRange(state.bottom, fit(x, false));
-    r.y = axisRange(state.left, fit(y, columns));
-    r.z = fit(z, false);
+    r.x = drawable(axisRange(state.bottom, fit(x, false)));
+    r.y = drawable(axisRange(state.left, fit(y, columns)));
+    r.z = drawable(fit(z, false));
     return r;
 }
 

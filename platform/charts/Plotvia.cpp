@@ -15,7 +15,6 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStyle>
 #include <QSvgGenerator>
@@ -226,14 +225,11 @@ bool CPlotvia::Series_SetDataSource(int series, const QString& source)
     Series* s = at(series);
     if (!s)
         return false;
-    static const QRegularExpression name(QStringLiteral("^\\s*series\\s*(\\d+)\\s*$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = name.match(source);
-    bool ok = m.hasMatch();
-    const int index = ok ? m.captured(1).toInt(&ok) : -1;
-    s->source = ok ? index : -1;
+    const int index = charts::seriesIndex(source);
+    s->source = index;
     computeFunction(series);
     changed();
-    return s->source >= 0;
+    return index >= 0;
 }
 
 void CPlotvia::Series_CheckDataSource(int series)

@@ -191,6 +191,20 @@ TEST(ChartsRender, PointLabelsShowWhenMarksAreOnAndNeverCoverEachOther)
     EXPECT_EQ(chartstest::inkIn(render(chart), above), one);
 }
 
+TEST(ChartsRender, LegendListsTheSeriesInTheirColoursWhenShown)
+{
+    CPlotvia chart;
+    const int line = chart.AddSeries(CPlotvia::FastLine);
+    chart.Series_SetColor(line, fw::toColorRef(kRed));
+    chart.FL_AddRealTime(line, 0, 10, QString(), 0);
+    chart.FL_AddRealTime(line, 10, 10, QString(), 0);
+    chart.Axis_Left_SetMinMax(0, 20);
+    const QRect bottom(0, 352, 640, 48);
+    EXPECT_EQ(find(render(chart), kRed, bottom).count, 0) << "no legend unless asked";
+    chart.Legend_SetVisible(true);
+    EXPECT_GT(find(render(chart), kRed, bottom).count, 10);
+}
+
 TEST(ChartsRender, APrinterOfAnotherResolutionGetsTheSameDrawingScaled)
 {
     CPlotvia chart;

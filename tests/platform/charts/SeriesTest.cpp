@@ -5,6 +5,9 @@
 
 #include "framework/Colors.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -237,6 +240,24 @@ TEST(ChartsAxes, AutomaticScalesFitTheDataAndScalesSetByTheCallerStay)
     chart.Axis_Left_SetMinMax(0, kInf);
     EXPECT_TRUE(std::isfinite(chart.leftRange().max));
     EXPECT_GT(chart.leftRange().max, 500);
+}
+
+TEST(ChartsAxes, ExtremeValuesAndScalesStillDraw)
+{
+    CPlotvia chart;
+    const int s = chart.AddSeries(CPlotvia::Points);
+    chart.Series_AddXY(s, -1e308, 1e308, QStringLiteral("1"), 0);
+    chart.Series_AddXY(s, 1e308, -1e308, QStringLiteral("2"), 0);
+    chart.Series_Marks(s, true, 0, true, 0, 8, 0);
+    EXPECT_TRUE(std::isfinite(chart.bottomRange().span()));
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    chart.Draw(painter, image.rect());
+
+    chart.Axis_Left_SetMinMax(1e-300, 2e-300);
+    chart.Axis_Bottom_SetMinMax(5, 5);
+    EXPECT_GT(chart.bottomRange().span(), 0);
+    chart.Draw(painter, image.rect());
 }
 
 TEST(ChartsAxes, BarsAndColumnsKeepTheirZeroBaselineAndWholeWidth)

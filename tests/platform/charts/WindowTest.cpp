@@ -70,6 +70,26 @@ TEST(ChartsWindow, StripSavesThePictureWhereTheUserChose)
     EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Não foi possível salvar")));
 }
 
+TEST(ChartsWindow, FollowsTheLooksOnScreenAndDrawsOnWhitePaper)
+{
+    CPlotvia chart;
+    QPalette dark = chart.palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x21, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xEA, 0xED));
+    chart.setPalette(dark);
+    chart.resize(400, 300);
+    chart.Title_Header(QStringLiteral("Distância de Cook"), true, 8, true);
+    chart.show();
+    QApplication::processEvents();
+    const QImage screen = chart.grab().toImage();
+    EXPECT_TRUE(chartstest::near(screen.pixel(5, 150), QColor(0x20, 0x21, 0x24), 6));
+    EXPECT_GT(chartstest::find(screen, QColor(0xE8, 0xEA, 0xED), QRect(0, 0, 400, 30), 40).count, 20) << "a light title";
+
+    const QImage paper = chartstest::render(chart, QSize(400, 300));
+    EXPECT_TRUE(chartstest::near(paper.pixel(5, 150), Qt::white, 2));
+    EXPECT_GT(chartstest::inkIn(paper, QRect(0, 0, 400, 30)), 20) << "a dark title";
+}
+
 TEST(ChartsRepaint, AFillWithAutomaticRepaintOffShowsOnlyWhenItIsSwitchedOn)
 {
     CPlotvia chart;
