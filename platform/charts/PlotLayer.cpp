@@ -450,9 +450,9 @@ Box layoutBox(const PlotFrame& frame, const QRectF& plot)
     box.proj.x = frame.ranges().x;
     box.proj.y = frame.ranges().y;
     box.proj.z = frame.ranges().z;
-    box.y = niceTicks(box.proj.y, std::max(2, int(plot.height() / 48)));
-    box.z = niceTicks(box.proj.z, std::max(2, int(plot.height() / 70)));
-    box.x = niceTicks(box.proj.x, std::max(2, int(plot.width() / 110)));
+    box.y = niceTicks(box.proj.y, std::max(2, int(plot.height() / 40)));
+    box.z = niceTicks(box.proj.z, std::max(2, int(plot.height() / 50)));
+    box.x = niceTicks(box.proj.x, std::max(2, int(plot.width() / 80)));
 
     auto widest = [&labels](const Ticks& t) {
         double w = 0;
@@ -582,12 +582,15 @@ void drawBox(QPainter* p, const PlotFrame& frame, const Box& box)
         p->restore();
     }
     if (st.depth.visible && !st.depth.title.isEmpty()) {
-        // Along the depth axis, beyond its labels.
+        // Along the depth axis, beyond its labels (which stand level to its right).
         const QPointF a = at(X.max, Y.min, Z.min);
         const QPointF b = at(X.max, Y.min, Z.max);
-        const QPointF mid = (a + b) / 2 + QPointF(widestZ + 16 + tm.height() / 2, 0);
-        const double degrees = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / M_PI;
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const QPointF along = length > 0 ? (b - a) / length : QPointF(1, 0);
+        const QPointF normal(-along.y(), along.x()); // down and to the right
+        const double clear = (widestZ + 8) * std::abs(normal.x()) + h / 2 * std::abs(normal.y()) + tm.height() / 2 + 4;
+        const QPointF mid = (a + b) / 2 + normal * clear;
+        const double degrees = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / M_PI;
         p->save();
         p->translate(mid);
         p->rotate(degrees);

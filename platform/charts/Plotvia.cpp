@@ -43,8 +43,6 @@ CPlotvia::CPlotvia(QWidget* parent)
 CPlotvia::~CPlotvia()
 {
     delete m_strip.data();
-    // The frame's chart lives in the scene: it goes first.
-    m_frame.reset();
 }
 
 bool CPlotvia::Create(QWidget* parent, const QRect& rect, int id)

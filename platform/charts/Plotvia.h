@@ -154,7 +154,7 @@ private:
     QSize pictureSize() const;
 
     charts::ChartState m_state; // what the calls built; the screen shows what the last repaint published
-    std::unique_ptr<QGraphicsScene> m_scene;
+    std::unique_ptr<QGraphicsScene> m_scene; // outlives the frame, whose chart it holds
     std::unique_ptr<charts::PlotFrame> m_frame;
     QPointer<QWidget> m_strip;
     FunctionCalculate m_calculate;

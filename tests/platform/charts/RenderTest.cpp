@@ -5,7 +5,10 @@
 #include "ChartFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPicture>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,6 +255,31 @@ TEST(ChartsRender, PrintingTakesDeviceUnitsWhateverThePaintersTransform)
     EXPECT_GT(inside.count, 50);
     EXPECT_EQ(find(page, kBlue).count, inside.count);
     EXPECT_GT(chartstest::inkIn(page, target), 100) << "axes and labels";
+}
+
+TEST(ChartsRender, PrintsOnAPrinter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    CPlotvia chart;
+    const int s = chart.AddSeries(CPlotvia::Points3D);
+    chart.Series_Marks(s, true, 2, true, 0, 8, 0);
+    for (int i = 0; i < 30; ++i)
+        chart.Series_AddXYZ(s, i, i * i, i % 4, QString::number(i + 1), 0);
+    chart.Title_Header(QStringLiteral("Gráfico de variáveis"), true, 8, true);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    {
+        QPainter painter(&printer);
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        chart.Printer_PrintPartialHandle(painter, QRect(page.width() / 6, page.height() / 3, page.width() * 2 / 3, page.height() / 3));
+    }
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GT(bytes.size(), 4000);
 }
 
 } // namespace
