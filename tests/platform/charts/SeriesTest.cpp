@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -287,6 +288,11 @@ struct TickCase {
     int decimals;
     std::vector<const char*> texts;
 };
+
+[[maybe_unused]] void PrintTo(const TickCase& c, std::ostream* out)
+{
+    *out << c.min << ".." << c.max << " in " << c.count;
+}
 
 class ChartsTicks : public ::testing::TestWithParam<TickCase> {};
 
