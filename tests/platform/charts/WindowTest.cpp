@@ -1,0 +1,197 @@
+// The chart as a window and as a file: creation in a view, repainting once per fill, copying
+// to the clipboard and saving a picture without ever losing the old one.
+
+#include "ChartFixture.h"
+
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+TEST(ChartsWindow, CreateMakesAChildNamedByItsIdWithAStripTheOwnerLaysOut)
+{
+    QWidget view;
+    view.resize(800, 600);
+    view.show();
+    CPlotvia chart;
+    ASSERT_TRUE(chart.Create(&view, QRect(), 6059));
+    EXPECT_EQ(chart.parentWidget(), &view);
+    EXPECT_EQ(chart.objectName(), QStringLiteral("6059"));
+    EXPECT_TRUE(chart.isVisible());
+    ASSERT_NE(chart.GetStrip(), nullptr);
+    EXPECT_EQ(chart.GetStrip()->parentWidget(), &view);
+    EXPECT_TRUE(chart.GetStrip()->size().isEmpty()) << "nothing shows until the owner places it";
+
+    // The residual views' layout: the strip 30 pixels high above the chart.
+    chart.GetStrip()->setGeometry(0, 300, 400, 30);
+    chart.setGeometry(0, 330, 400, 270);
+    EXPECT_EQ(chart.GetStrip()->findChildren<QToolButton*>().size(), 2);
+
+    // A focus stop, so the copy command can tell the chart has the focus.
+    chart.setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(chart.hasFocus());
+}
+
+TEST(ChartsWindow, StripSavesThePictureWhereTheUserChose)
+{
+    QTemporaryDir dir;
+    QWidget view;
+    CPlotvia chart;
+    chart.Create(&view, QRect(0, 30, 300, 200), 6060);
+    fw::FileDialogResponder files;
+    files.answer(dir.filePath(QStringLiteral("grafico.png")));
+    auto buttons = chart.GetStrip()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    buttons[1]->click();
+    EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("grafico.png"))).size(), QSize(300, 200));
+
+    // A folder that does not exist: the user is told, nothing is written.
+    fw::MessageBoxResponder boxes;
+    files.answer(dir.filePath(QStringLiteral("nao/existe.png")));
+    buttons[1]->click();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Não foi possível salvar")));
+}
+
+TEST(ChartsWindow, FollowsTheLooksOnScreenAndDrawsOnWhitePaper)
+{
+    CPlotvia chart;
+    QPalette dark = chart.palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x21, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xEA, 0xED));
+    chart.setPalette(dark);
+    chart.resize(400, 300);
+    chart.Title_Header(QStringLiteral("Distância de Cook"), true, 8, true);
+    chart.show();
+    QApplication::processEvents();
+    const QImage screen = chart.grab().toImage();
+    EXPECT_TRUE(chartstest::near(screen.pixel(5, 150), QColor(0x20, 0x21, 0x24), 6));
+    EXPECT_GT(chartstest::find(screen, QColor(0xE8, 0xEA, 0xED), QRect(0, 0, 400, 30), 40).count, 20) << "a light title";
+
+    const QImage paper = chartstest::render(chart, QSize(400, 300));
+    EXPECT_TRUE(chartstest::near(paper.pixel(5, 150), Qt::white, 2));
+    EXPECT_GT(chartstest::inkIn(paper, QRect(0, 0, 400, 30)), 20) << "a dark title";
+}
+
+TEST(ChartsRepaint, AFillWithAutomaticRepaintOffShowsOnlyWhenItIsSwitchedOn)
+{
+    CPlotvia chart;
+    chart.resize(400, 300);
+    chart.show();
+    const int s = chart.AddSeries(CPlotvia::Points);
+    chart.Series_Point_Pointer(s, 1, 6, 6, true, true, 0, 0);
+    QApplication::processEvents();
+
+    chart.SetAutoRepaint(false);
+    for (int i = 0; i < 50; ++i)
+        chart.Series_AddXY(s, i, i % 7, QString(), fw::toColorRef(kRed));
+    QApplication::processEvents();
+    EXPECT_EQ(chartstest::find(chart.grab().toImage(), kRed).count, 0) << "nothing of the fill shows yet";
+
+    chart.SetAutoRepaint(true);
+    QApplication::processEvents();
+    EXPECT_GT(chartstest::find(chart.grab().toImage(), kRed).count, 500);
+
+    // With repainting on, changes show after the event loop runs.
+    chart.Series_Clear(s);
+    QApplication::processEvents();
+    EXPECT_EQ(chartstest::find(chart.grab().toImage(), kRed).count, 0);
+}
+
+TEST(ChartsExport, SavesThePictureAtTheChartsSize)
+{
+    QTemporaryDir dir;
+    CPlotvia chart;
+    chart.resize(500, 300);
+    const int s = chart.AddSeries(CPlotvia::Points);
+    chart.Series_AddXY(s, 1, 2, QStringLiteral("1"), fw::toColorRef(kRed));
+    const QString path = dir.filePath(QStringLiteral("MyChart.png"));
+    ASSERT_TRUE(chart.SaveToBitmapFile(path));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    const QImage saved = reader.read();
+    EXPECT_EQ(saved.size(), QSize(500, 300));
+    EXPECT_GT(chartstest::find(saved, kRed, QRect(), 60).count, 5);
+    // Saved again over it, and no temporary file left beside it.
+    ASSERT_TRUE(chart.SaveToBitmapFile(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("MyChart.png")});
+
+    EXPECT_FALSE(chart.SaveToBitmapFile(QString())) << "no temporary folder gave no name";
+    EXPECT_FALSE(chart.SaveToBitmapFile(dir.filePath(QStringLiteral("nao/existe.png"))));
+}
+
+TEST(ChartsExport, AWriteThatFailsHalfwayLeavesTheOldPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("MyChart.png"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old picture");
+    }
+    CPlotvia chart;
+    chart.resize(600, 400);
+    const int s = chart.AddSeries(CPlotvia::Points);
+    for (int i = 0; i < 200; ++i)
+        chart.Series_AddXY(s, i, (i * 37) % 101, QString::number(i), CPlotvia::AutoColor);
+
+    // The disk fills after a few bytes: every write beyond them fails.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = chart.SaveToBitmapFile(path);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old picture"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("MyChart.png")});
+}
+
+TEST(ChartsExport, CopiesAsVectorPictureAndAsBitmap)
+{
+    CPlotvia chart;
+    chart.resize(420, 260);
+    const int s = chart.AddSeries(CPlotvia::Points);
+    chart.Series_AddXY(s, 1, 2, QString(), fw::toColorRef(kRed));
+    chart.Series_AddXY(s, 2, 3, QString(), fw::toColorRef(kRed));
+    chart.Title_Header(QStringLiteral("Distância de Cook"), false, 8, true);
+
+    ASSERT_TRUE(chart.Export_CopyToClipboardMetafile(true));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("Dist")) << "texts stay texts";
+    EXPECT_TRUE(svg.contains("viewBox=\"0 0 420 260\""));
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(420, 260));
+
+    ASSERT_TRUE(chart.Export_CopyToClipboardBitmap());
+    const QImage image = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    EXPECT_EQ(image.size(), QSize(420, 260));
+    EXPECT_GT(chartstest::find(image, kRed).count, 10);
+}
+
+} // namespace
