@@ -6,6 +6,7 @@
 static void registerKitResources()
 {
     Q_INIT_RESOURCE(Icons);
+    Q_INIT_RESOURCE(Looks);
 }
 
 namespace kit {
