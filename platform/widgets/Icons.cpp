@@ -173,9 +173,9 @@ constexpr IconRow kIcons[] = {
     // Valuation reports.
     {421,   -1, "view-filter"},
     {423,   -1, "system-search"},
-    {414,   -1, "x-office-document"},           // complete report
-    {417,   -1, "text-plain"},                  // simplified report
-    {427,   -1, "document-edit-encrypt"},       // restricted-use report
+    {414,   -1, "libreoffice-text"},            // complete report
+    {417,   -1, "view-pim-journal"},            // simplified report
+    {427,   -1, "security-medium"},             // restricted-use report
 
     // Geography.
     {32644, -1, "tag-places"},                  // geocode addresses
@@ -226,7 +226,7 @@ constexpr IconRow kIcons[] = {
     {437,   -1, "nepomuk"},
     {438,   -1, "office-chart-area"},
     {425,   -1, "view-filter"},
-    {429,   -1, "x-office-document"},
+    {429,   -1, "libreoffice-text"},
     {440,   -1, "tag-places"},
     {411,   -1, "office-chart-bar"},
 

@@ -2,11 +2,16 @@
 // picture at 16 and 32 pixels, built into the program.
 #include "widgets/Icons.h"
 
+#include "support/Screenshot.h"
+
 #include <QImage>
+#include <QListWidget>
 #include <QPixmap>
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +94,18 @@ TEST(KitIcons, EveryRowOfTheTableIsShippedAndNamedOnce)
     EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), ids.size()) << "an id has two rows";
     for (int id : ids)
         expectIcon(id);
+
+    // A sheet of them all, for a person to judge whether each picture means its command.
+    QListWidget sheet;
+    sheet.setViewMode(QListView::IconMode);
+    sheet.setIconSize(QSize(32, 32));
+    sheet.setGridSize(QSize(120, 64));
+    sheet.setWordWrap(true);
+    QList<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    for (int id : sorted)
+        sheet.addItem(new QListWidgetItem(kit::commandIcon(id), QStringLiteral("%1 %2").arg(id).arg(kit::iconName(id))));
+    quoraltest::screenshot(&sheet, QStringLiteral("icons-table"), QSize(1500, 64 * (int(sorted.size()) / 12 + 1) + 8));
 }
 
 TEST(KitIcons, ImageListOfVariableKinds)
