@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDockWidget>
 #include <QFile>
 #include <QFormLayout>
@@ -215,6 +216,10 @@ QMainWindow* sampleWindow()
     number->setRange(0, 9999);
     number->setValue(120);
     fields->addRow(QStringLiteral("Número:"), number);
+    auto* date = new QDateEdit(QDate(2024, 3, 15));
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    date->setCalendarPopup(true);
+    fields->addRow(QStringLiteral("Data:"), date);
     auto* locked = new QLineEdit(QStringLiteral("01310-100"));
     locked->setEnabled(false);
     fields->addRow(QStringLiteral("CEP:"), locked);
@@ -228,6 +233,10 @@ QMainWindow* sampleWindow()
     auto* check = new QCheckBox(QStringLiteral("Imóvel ocupado"));
     check->setChecked(true);
     optionLayout->addWidget(check);
+    auto* partly = new QCheckBox(QStringLiteral("Parcialmente ocupado"));
+    partly->setTristate(true);
+    partly->setCheckState(Qt::PartiallyChecked);
+    optionLayout->addWidget(partly);
     auto* off = new QCheckBox(QStringLiteral("Desativado"));
     off->setEnabled(false);
     optionLayout->addWidget(off);
@@ -518,8 +527,11 @@ TEST(KitLooksApply, WindowsAreToldAndTheSignalFollows)
 
 TEST(KitLooksApply, SystemColoursBringBackTheStartingStyleAndPalette)
 {
-    // Run alone, the application is as it started; after other tests, the kit remembers that.
+    // Run alone, the application is as it started, here under a style other than Fusion; after
+    // other tests, the kit remembers how it started.
     const bool fresh = kit::currentLook() == 0;
+    if (fresh)
+        QApplication::setStyle(QStringLiteral("Windows"));
     const QString startStyle = QApplication::style()->name();
     const QPalette startPalette = fresh ? QApplication::palette() : kit::Looks::instance()->systemPalette();
     ASSERT_TRUE(kit::applyLook(6384));
