@@ -6,6 +6,21 @@
 // A named look is the shared rules of Styles/Common.qss plus the look's own file (its colours as
 // "@name: value;" lines and any rules of its own), read from the program folder's Styles/ and,
 // file by file, from the copies built into the program when a file there is missing or unusable.
+//
+// How a kit widget takes the look:
+// - It paints with its palette: Window/WindowText for chrome, Base/Text/AlternateBase for
+//   content, Button/ButtonText for bars and buttons, Highlight/HighlightedText for selection,
+//   Mid/Midlight for lines, Link, PlaceholderText, ToolTipBase/ToolTipText. Every look fills
+//   every role, dark looks included.
+// - Colours the palette has no role for come from lookColor() (captions, headers, hover, the
+//   frame, the workspace ...), read when painting, so a new look shows at the next paint.
+// - Or it lets the style sheet draw it: a widget with WA_StyledBackground (or a QFrame, QLabel)
+//   whose dynamic property kitRole is "ribbon", "tabRow", "sideBar", "groupCaption",
+//   "caption", "paneCaption" (with the bool property active) or "panel" gets that part's
+//   colours; kit::RibbonBar is styled by its class name. Standard Qt widgets inside kit widgets
+//   are styled as everywhere else.
+// - It follows changes through QEvent::StyleChange and QEvent::PaletteChange (Qt sends both
+//   when a look is applied) or Looks::lookChanged, and never reads settings itself.
 
 #include <QColor>
 #include <QList>
