@@ -550,7 +550,7 @@ TEST(KitLooksApply, SystemColoursBringBackTheStartingStyleAndPalette)
     EXPECT_GE(contrast(kit::lookColor(kit::LookColor::HotText), kit::lookColor(kit::LookColor::Hot)), 4.5);
 }
 
-TEST(KitControlTheme, PaintThemeNumbersSelectAControlTheme)
+TEST(KitLooksControlTheme, PaintThemeNumbersSelectAControlTheme)
 {
     const int cases[][2] = {{0, 3}, {1, 4}, {2, 5}, {3, 3}, {4, 5}, {5, 5}, {6, 5}, {-1, 5}, {99, 5}};
     for (const auto& c : cases)
@@ -560,7 +560,7 @@ TEST(KitControlTheme, PaintThemeNumbersSelectAControlTheme)
 
 // A frame gives its windows a control theme: every one of them is told, later ones inherit
 // it, windows elsewhere keep theirs, and the caption strips change their drawing.
-TEST(KitControlTheme, AFrameThemesEveryWindowUnderIt)
+TEST(KitLooksControlTheme, AFrameThemesEveryWindowUnderIt)
 {
     ASSERT_TRUE(kit::applyLook(6382));
     QWidget frame, elsewhere;
