@@ -21,6 +21,10 @@
 //   are styled as everywhere else.
 // - It follows changes through QEvent::StyleChange and QEvent::PaletteChange (Qt sends both
 //   when a look is applied) or Looks::lookChanged, and never reads settings itself.
+// - To give one control colours of its own (an invalid entry, a read-only list): a style sheet
+//   of the control's own for edits, combos and buttons (it layers over the look); the model's
+//   BackgroundRole/ForegroundRole for rows and cells; a viewport's palette set after the view
+//   is shown. Under a look, Qt ignores a palette set on those earlier.
 
 #include <QColor>
 #include <QList>

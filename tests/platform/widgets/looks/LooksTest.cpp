@@ -525,6 +525,47 @@ TEST(KitLooksApply, WindowsAreToldAndTheSignalFollows)
     EXPECT_EQ(qApp->styleSheet(), sheet);
 }
 
+// A window still gives a control colours of its own under every look (an invalid entry, a
+// read-only list): an edit through a style sheet of its own, which keeps the look's frame; list
+// rows through the model's roles; a list's background through its viewport's palette once the
+// list is shown. (Under a style sheet Qt redraws edits from the look and hands viewports the
+// look's palette when they are polished, so a palette set earlier does not show.)
+TEST(KitLooksApply, AControlsOwnColoursStillShow)
+{
+    const QColor warning(QStringLiteral("#ffd7d7"));
+    const QColor row(QStringLiteral("#d7f0d7"));
+    for (int id : {6390, 6382, 6389}) {
+        ASSERT_TRUE(kit::applyLook(id));
+        QLineEdit edit;
+        edit.setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(warning.name()));
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), row, Qt::BackgroundRole);
+        QTreeView list;
+        list.setModel(&model);
+        edit.resize(120, 26);
+        list.resize(160, 100);
+        edit.show();
+        list.show();
+        QCoreApplication::processEvents();
+        QPalette palette = list.viewport()->palette();
+        palette.setColor(QPalette::Base, warning);
+        list.viewport()->setPalette(palette);
+        QCoreApplication::processEvents();
+
+        const QImage editPicture = edit.grab().toImage();
+        EXPECT_EQ(editPicture.pixelColor(60, 13), warning) << id;
+        if (id != 6390) { // the frame of the look, at rest or under the pointer
+            const QColor frame = editPicture.pixelColor(0, 13);
+            EXPECT_TRUE(frame == kit::lookColor(kit::LookColor::Border) || frame == kit::lookColor(kit::LookColor::HotBorder))
+                << id << " " << frame.name().toStdString();
+        }
+        const QRect first = list.visualRect(model.index(0, 0)).translated(list.viewport()->pos());
+        const QImage listPicture = list.grab().toImage();
+        EXPECT_EQ(listPicture.pixelColor(first.center()), row) << id;
+        EXPECT_EQ(listPicture.pixelColor(80, list.height() - 10), warning) << id;
+    }
+}
+
 TEST(KitLooksApply, SystemColoursBringBackTheStartingStyleAndPalette)
 {
     // Run alone, the application is as it started, here under a style other than Fusion; after
