@@ -22,9 +22,10 @@
 // - It follows changes through QEvent::StyleChange and QEvent::PaletteChange (Qt sends both
 //   when a look is applied) or Looks::lookChanged, and never reads settings itself.
 // - To give one control colours of its own (an invalid entry, a read-only list): a style sheet
-//   of the control's own for edits, combos and buttons (it layers over the look); the model's
-//   BackgroundRole/ForegroundRole for rows and cells; a viewport's palette set after the view
-//   is shown. Under a look, Qt ignores a palette set on those earlier.
+//   of the control's own (it layers over the look and lasts when the look changes), or the
+//   model's BackgroundRole/ForegroundRole for rows and cells. Under a look Qt draws edits from
+//   the sheet and re-polishes every widget when the look changes, so a palette set on an edit or
+//   a viewport does not show or does not last.
 
 #include <QColor>
 #include <QList>

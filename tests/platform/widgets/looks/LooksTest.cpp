@@ -525,33 +525,29 @@ TEST(KitLooksApply, WindowsAreToldAndTheSignalFollows)
     EXPECT_EQ(qApp->styleSheet(), sheet);
 }
 
-// A window still gives a control colours of its own under every look (an invalid entry, a
-// read-only list): an edit through a style sheet of its own, which keeps the look's frame; list
-// rows through the model's roles; a list's background through its viewport's palette once the
-// list is shown. (Under a style sheet Qt redraws edits from the look and hands viewports the
-// look's palette when they are polished, so a palette set earlier does not show.)
+// A window still gives a control colours of its own under every look, and keeps them when
+// the look changes (an invalid entry, a read-only list): through a style sheet of the control's
+// own, which keeps the look's frame, and through the model's roles for rows. (Under a style
+// sheet Qt draws edits from the look and gives viewports the look's palette whenever the look
+// changes, so a palette set on them does not last.)
 TEST(KitLooksApply, AControlsOwnColoursStillShow)
 {
     const QColor warning(QStringLiteral("#ffd7d7"));
     const QColor row(QStringLiteral("#d7f0d7"));
-    for (int id : {6390, 6382, 6389}) {
+    QLineEdit edit;
+    edit.setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(warning.name()));
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), row, Qt::BackgroundRole);
+    QTreeView list;
+    list.setModel(&model);
+    list.setStyleSheet(QStringLiteral("QTreeView { background: %1; }").arg(warning.name()));
+    edit.resize(120, 26);
+    list.resize(160, 100);
+    edit.show();
+    list.show();
+    for (int id : {6382, 6389, 6390, 6386}) {
         ASSERT_TRUE(kit::applyLook(id));
-        QLineEdit edit;
-        edit.setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(warning.name()));
-        QStandardItemModel model(1, 1);
-        model.setData(model.index(0, 0), row, Qt::BackgroundRole);
-        QTreeView list;
-        list.setModel(&model);
-        edit.resize(120, 26);
-        list.resize(160, 100);
-        edit.show();
-        list.show();
         QCoreApplication::processEvents();
-        QPalette palette = list.viewport()->palette();
-        palette.setColor(QPalette::Base, warning);
-        list.viewport()->setPalette(palette);
-        QCoreApplication::processEvents();
-
         const QImage editPicture = edit.grab().toImage();
         EXPECT_EQ(editPicture.pixelColor(60, 13), warning) << id;
         if (id != 6390) { // the frame of the look, at rest or under the pointer
