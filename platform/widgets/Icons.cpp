@@ -314,6 +314,12 @@ constexpr IconRow kIcons[] = {
     {6293,  9, "view-list-details"},            // variable column header
     {6293, 11, "dialog-ok-apply"},              // green check: considered
     {6293, 14, "dialog-ok"},                    // blue check: kind flag
+
+    // Page headers of the model property sheet.
+    {6339,  0, "office-chart-line"},            // the model
+    {6339,  1, "view-list-details"},            // variable names
+    {6339,  2, "tag"},                          // variable kinds and uses
+    {6339,  3, "dialog-password"},              // password
 };
 // clang-format on
 

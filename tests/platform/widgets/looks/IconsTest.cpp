@@ -108,7 +108,7 @@ TEST(KitIcons, EveryRowOfTheTableIsShippedAndNamedOnce)
     quoraltest::screenshot(&sheet, QStringLiteral("icons-table"), QSize(1500, 64 * (int(sorted.size()) / 12 + 1) + 8));
 }
 
-TEST(KitIcons, ImageListOfVariableKinds)
+TEST(KitIcons, ImageListsOfVariableKindsAndSheetPages)
 {
     // Kinds 1 to 8 are images 0 to 7; images 11 and 14 are the green and blue checks that head
     // the two check columns.
@@ -122,6 +122,16 @@ TEST(KitIcons, ImageListOfVariableKinds)
     for (int index = 0; index < 8; ++index)
         kinds.insert(kit::imageListIconName(6293, index));
     EXPECT_EQ(kinds.size(), 8) << "two variable kinds look alike";
+
+    // The four page headers of the model property sheet.
+    QSet<QString> pages;
+    for (int index = 0; index < 4; ++index) {
+        const QIcon icon = kit::imageListIcon(6339, index);
+        ASSERT_FALSE(icon.isNull()) << index;
+        expectPicture(icon, 32, "page " + std::to_string(index));
+        pages.insert(kit::imageListIconName(6339, index));
+    }
+    EXPECT_EQ(pages.size(), 4);
 }
 
 TEST(KitIcons, AdherenceAndFrequencyShareTheirPicture)
