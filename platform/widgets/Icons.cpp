@@ -245,6 +245,12 @@ constexpr IconRow kIcons[] = {
     {150,   -1, "view-history"},                // historic sites
     {190,   -1, "view-file-columns"},           // lookup data
     {188,   -1, "x-office-address-book"},       // address table
+    // Task-panel items whose id (their caption's) differs from their picture's resource.
+    {144,   -1, "flag-green"},
+    {145,   -1, "preferences-desktop-wallpaper"},
+    {148,   -1, "view-history"},
+    {191,   -1, "view-file-columns"},
+    {189,   -1, "x-office-address-book"},
 
     // Docking panes.
     {294,   -1, "dialog-information"},          // the selected record

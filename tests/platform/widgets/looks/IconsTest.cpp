@@ -43,6 +43,7 @@ const int kToolBarIds[] = {
     32573, 32572, 32574, 32575, 32616, 32618, 32617,                                  // record-list dialogs
     34080, 34024, 34021, 34026, 34022, 34027, 34025, 34028, 34029, 6292, 6291,        // model windows
     138, 139, 140, 141, 142, 143, 149, 151, 146, 147, 150, 190, 188, 238,             // tables
+    144, 145, 148, 191, 189,                                                          // task-panel items
     100, 294, 6022, 6023, 34103, 6092, 6393,                                          // windows and panes
     6007, 6008, 6099, 310, 6102,                                                      // dialog buttons
 };
@@ -134,9 +135,14 @@ TEST(KitIcons, ImageListsOfVariableKindsAndSheetPages)
     EXPECT_EQ(pages.size(), 4);
 }
 
-TEST(KitIcons, AdherenceAndFrequencyShareTheirPicture)
+TEST(KitIcons, SharedPictures)
 {
+    // The adherence analysis shows the frequency chart's picture.
     EXPECT_EQ(kit::iconName(34204), kit::iconName(34090));
+    // A task-panel item shows the picture of its icon resource: (item id, resource).
+    const int items[][2] = {{138, 138}, {139, 139}, {144, 149}, {145, 151}, {148, 150}, {191, 190}, {189, 188}};
+    for (const auto& item : items)
+        EXPECT_EQ(kit::iconName(item[0]), kit::iconName(item[1])) << item[0];
 }
 
 TEST(KitIcons, UnknownIdsGiveNothing)
