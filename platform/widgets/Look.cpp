@@ -61,8 +61,10 @@ constexpr qint64 kMaxStyleFile = 512 * 1024;
 
 const QRegularExpression& definitionPattern()
 {
-    static const QRegularExpression re(QStringLiteral(R"(^[ \t]*@([a-z][a-z0-9-]*)[ \t]*:[ \t]*([^;\n]*?)[ \t]*;[ \t]*\r?$\n?)"),
-                                       QRegularExpression::MultilineOption);
+    // "@name: value;" alone on its line.
+    static const QRegularExpression re(
+        QStringLiteral(R"(^[ \t]*@([a-z][a-z0-9-]*)[ \t]*:[ \t]*([^;\n]*?)[ \t]*;[ \t]*\r?$\n?)"),
+        QRegularExpression::MultilineOption);
     return re;
 }
 
@@ -201,8 +203,8 @@ bool colorsOf(const QHash<QString, QString>& values, LookSheet* sheet)
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+    auto channel = [t](float from, float to) { return float(from + (to - from) * t); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()));
 }
 
 // The kit colours of a palette alone (the system colours).

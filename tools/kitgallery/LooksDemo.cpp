@@ -144,11 +144,16 @@ QWidget* iconsPage()
         item->setToolTip(kit::iconName(id));
         icons->addItem(item);
     }
-    for (int index = 0; index < 15; ++index) {
-        const QIcon icon = kit::imageListIcon(6293, index);
-        if (!icon.isNull())
-            icons->addItem(new QListWidgetItem(icon, QStringLiteral("6293[%1]\n%2").arg(index).arg(kit::imageListIconName(6293, index))));
-    }
+    // Image lists the windows name by resource id and image index.
+    for (int resource : {6293, 6339})
+        for (int index = 0; index < 16; ++index) {
+            const QIcon icon = kit::imageListIcon(resource, index);
+            if (icon.isNull())
+                continue;
+            const QString text =
+                QStringLiteral("%1[%2]\n%3").arg(resource).arg(index).arg(kit::imageListIconName(resource, index));
+            icons->addItem(new QListWidgetItem(icon, text));
+        }
     return icons;
 }
 
