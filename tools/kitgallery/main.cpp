@@ -1,9 +1,11 @@
 // The kit gallery: every component of the widget kit and the chart component once, one page
 // each, so a reader can see and try the whole kit.
-//   kitgallery [--look <name>] [--shots <folder>]   (--shots writes one PNG per page and ends)
+//   kitgallery [--look <id>] [--shots <folder>]   (--look 6382..6390 applies a look; --shots writes
+//   one PNG per page and ends)
 #include "Demos.h"
 
 #include "framework/Application.h"
+#include "widgets/Look.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,7 +26,12 @@ int main(int argc, char** argv)
     QCommandLineOption shots(QStringLiteral("shots"), QStringLiteral("Write one picture per page into the folder."),
                              QStringLiteral("folder"));
     parser.addOption(shots);
+    QCommandLineOption look(QStringLiteral("look"), QStringLiteral("The look to apply (6382 to 6390)."),
+                            QStringLiteral("id"));
+    parser.addOption(look);
     parser.process(qapp);
+    if (parser.isSet(look))
+        kit::applyLook(parser.value(look).toInt());
 
     auto& pages = kitgallery::demos();
     std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.title < b.title; });
