@@ -185,6 +185,6 @@ QWidget* looksPage()
     return page;
 }
 
-static kitgallery::Demo demo(QStringLiteral("Looks and icons"), [] { return looksPage(); });
+static kitgallery::Demo demo(QStringLiteral("Aparências e ícones"), [] { return looksPage(); });
 
 } // namespace
