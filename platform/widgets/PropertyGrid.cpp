@@ -395,7 +395,8 @@ protected:
     {
         if (PropertyGridItem* item = rowItem(index); item && item->IsCategory()) {
             const bool current = currentIndex().internalPointer() == index.internalPointer();
-            painter->fillRect(option.rect, option.palette.color(current && hasFocus() ? QPalette::Highlight : QPalette::Button));
+            const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+            painter->fillRect(option.rect, option.palette.color(group, current ? QPalette::Highlight : QPalette::Button));
         }
         QTreeView::drawRow(painter, option, index);
     }
@@ -531,13 +532,14 @@ public:
         const QRect r = option.rect;
         painter->save();
         const bool selected = option.state & QStyle::State_Selected;
-        const bool focused = m_tree->hasFocus() || m_tree->openEditor();
+        // The same colours the view gives the row's branch area.
+        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
 
         if (item->IsCategory()) {
             QFont bold = option.font;
             bold.setBold(true);
             painter->setFont(bold);
-            painter->setPen(pal.color(selected && focused ? QPalette::HighlightedText : QPalette::ButtonText));
+            painter->setPen(pal.color(group, selected ? QPalette::HighlightedText : QPalette::ButtonText));
             const QRect text = r.adjusted(4, 0, -4, 0);
             painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                               QFontMetrics(bold).elidedText(item->GetCaption(), Qt::ElideRight, text.width()));
@@ -548,8 +550,8 @@ public:
         const QColor lines = lineColor(pal);
         if (index.column() == 0) {
             const bool highlight = selected;
-            painter->fillRect(r, pal.color(highlight ? (focused ? QPalette::Highlight : QPalette::Mid) : QPalette::Base));
-            painter->setPen(pal.color(highlight && focused ? QPalette::HighlightedText : QPalette::Text));
+            painter->fillRect(r, pal.color(group, highlight ? QPalette::Highlight : QPalette::Base));
+            painter->setPen(pal.color(group, highlight ? QPalette::HighlightedText : QPalette::Text));
             const QRect text = r.adjusted(4, 0, -4, 0);
             painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                               option.fontMetrics.elidedText(item->GetCaption(), Qt::ElideRight, text.width()));
@@ -888,7 +890,6 @@ PropertyGrid::PropertyGrid(QWidget* parent)
     onUpdate(ID_PROPERTYGRID_CATEGORIZED, [this](fw::CmdUI& ui) { ui.SetRadio(m_sort == Categorized); });
     onUpdate(ID_PROPERTYGRID_ALPHABETICAL, [this](fw::CmdUI& ui) { ui.SetRadio(m_sort == Alphabetical); });
     LoadToolBar({ID_PROPERTYGRID_CATEGORIZED, ID_PROPERTYGRID_ALPHABETICAL});
-    m_toolBarLoaded = false;
 }
 
 PropertyGrid::~PropertyGrid()
@@ -1180,11 +1181,6 @@ void PropertyGrid::selectItem(PropertyGridItem* item)
     }
 }
 
-void PropertyGrid::commitEdit()
-{
-    m_tree->commitOpenEditor();
-}
-
 bool PropertyGrid::startEdit(PropertyGridItem* item, bool openPopup)
 {
     if (!item || !item->IsEditable() || item->GetGrid() != this)
@@ -1359,13 +1355,11 @@ void PropertyGrid::LoadToolBar(const std::vector<int>& ids)
         else
             AddToolBarButton(id);
     }
-    m_toolBarLoaded = true;
 }
 
 void PropertyGrid::AddToolBarButton(int id)
 {
     m_toolBar->addAction(makeAction(id));
-    m_toolBarLoaded = true;
 }
 
 void PropertyGrid::AddToolBarSeparator()

@@ -181,7 +181,6 @@ private:
 
     // Editing and notifications.
     void selectItem(PropertyGridItem* item);
-    void commitEdit();
     bool startEdit(PropertyGridItem* item, bool openPopup);
     void pressButton(PropertyGridItem* item);
     void toggleItem(PropertyGridItem* item);
@@ -216,7 +215,6 @@ private:
     double m_divider = 0.5;
     bool m_markModified = false;
     bool m_rebuilding = false;
-    bool m_toolBarLoaded = false;
     std::weak_ptr<fw::CommandTarget*> m_owner;
     struct Pending {
         quint64 serial;

@@ -144,6 +144,50 @@ TEST_F(KitPropertyGridLook, FilterGridScreenshot)
     EXPECT_EQ(shownValue(uf), QStringLiteral("SP"));
 }
 
+// The rows are painted with the palette of the look in force, whatever it is.
+TEST_F(KitPropertyGridLook, PaintsWithThePaletteAndShowsTheChoiceIcon)
+{
+    auto* cat = grid->AddCategory(QStringLiteral("Variáveis Numéricas"));
+    auto* tipo = cat->AddChildItem(new PropertyGridItem(QStringLiteral("Área privativa")));
+    tipo->SetFlags(PropertyGridItem::HasComboButton);
+    const QStringList names{QStringLiteral("Quantitativa"), QStringLiteral("Proxy"), QStringLiteral("Dependente")};
+    for (int i = 0; i < names.size(); ++i) {
+        QPixmap icon(16, 16);
+        icon.fill(QColor::fromHsv(i * 100, 255, 255));
+        tipo->AddConstraint(names[i], i + 1, QIcon(icon));
+    }
+    tipo->SetCurrentIndex(2);
+    cat->Expand();
+    grid->ShowHeader(QStringLiteral("Variável"), QStringLiteral("Tipo"));
+    grid->ShowHelp(false);
+
+    QPalette dark = grid->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 90));
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    window->setPalette(dark);
+    settle();
+    const QImage shot = tree->viewport()->grab().toImage();
+    const QRect band = tree->visualRect(row(0));
+    const QRect value = tree->visualRect(grid->indexOf(tipo, 1));
+    EXPECT_EQ(shot.pixelColor(band.right() - 4, band.top() + 3), QColor(60, 60, 90));
+    EXPECT_EQ(shot.pixelColor(value.right() - 30, value.top() + 3), QColor(30, 30, 30));
+    // The current choice's picture sits at the left of its text.
+    EXPECT_EQ(shot.pixelColor(value.left() + 10, value.center().y()).rgb(), QColor::fromHsv(200, 255, 255).rgb());
+    EXPECT_EQ(tree->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
+    quoraltest::screenshot(window.get(), QStringLiteral("propertygrid-dark"));
+
+    tipo->StartEdit();
+    auto* combo = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(combo);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_FALSE(combo->itemIcon(0).isNull());
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    EXPECT_EQ(tipo->GetCurrentIndex(), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Typed values: what the cell shows, what an edit stores, and what an untouched value keeps.
 
