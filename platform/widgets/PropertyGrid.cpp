@@ -813,13 +813,16 @@ PropertyGrid::PropertyGrid(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // Parts a look's style sheet can reach: kit--PropertyGrid #toolBar, #storeChooser, #grid, #help.
     m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setFocusPolicy(Qt::NoFocus);
     m_toolBar->hide();
     layout->addWidget(m_toolBar);
 
     m_chooser = new QComboBox(this);
+    m_chooser->setObjectName(QStringLiteral("storeChooser"));
     m_chooser->hide();
     layout->addWidget(m_chooser);
     connect(m_chooser, &QComboBox::activated, this, [this](int index) {
@@ -834,6 +837,7 @@ PropertyGrid::PropertyGrid(QWidget* parent)
     m_model = new PropertyGridModel(this);
     m_model->reset(m_store, m_sort);
     m_tree = new PropertyGridTree(this);
+    m_tree->setObjectName(QStringLiteral("grid"));
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
@@ -866,6 +870,7 @@ PropertyGrid::PropertyGrid(QWidget* parent)
     m_tree->viewport()->installEventFilter(this);
 
     m_help = new QWidget(m_splitter);
+    m_help->setObjectName(QStringLiteral("help"));
     m_help->setBackgroundRole(QPalette::Window);
     auto* helpLayout = new QVBoxLayout(m_help);
     helpLayout->setContentsMargins(6, 4, 6, 4);

@@ -66,6 +66,7 @@ protected:
 private:
     friend class PropertySheet;
     bool create();
+    void claimButtons() { connectButtons(); }
 
     PropertySheet* m_sheet = nullptr;
     int m_captionId;

@@ -73,7 +73,9 @@ PropertySheet::PropertySheet(QWidget* parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
+    // Parts a look's style sheet can reach: kit--PropertySheet #tabs, #navigation, #header.
     m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     outer->addWidget(m_tabs);
@@ -84,6 +86,7 @@ PropertySheet::PropertySheet(QWidget* parent) : QWidget(parent)
     outer->addLayout(body, 1);
 
     m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("navigation"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSpacing(2);
@@ -96,6 +99,7 @@ PropertySheet::PropertySheet(QWidget* parent) : QWidget(parent)
     body->addWidget(m_frame, 1);
 
     m_header = new PropertySheetHeader(this);
+    m_header->setObjectName(QStringLiteral("header"));
     m_header->setParent(m_frame);
     m_headerLayout = new QHBoxLayout(m_header);
     m_headerLayout->setContentsMargins(10, 4, 10, 4);
@@ -137,6 +141,9 @@ void PropertySheet::AddPage(PropertyPage* page)
     if (!page || page->m_sheet == this)
         return;
     page->m_sheet = this;
+    // Its buttons send their commands to the page: claimed now, before the dialog that holds
+    // the sheet connects every button it finds to itself.
+    page->claimButtons();
     m_pages.push_back(page);
     m_stack->addWidget(page);
     m_syncing = true;

@@ -48,6 +48,8 @@ public:
     bool finishAnswer = true;
     bool setActiveAnswer = true;
 
+    int addCommands = 0;
+
     SamplePage(const QString& caption, int templateId) : PropertyPage(templateId)
     {
         setWindowTitle(caption);
@@ -58,6 +60,10 @@ public:
         auto* dec = new QLineEdit(this);
         setControlId(dec, IDC_DECIMAIS);
         form->addRow(QStringLiteral("Casas Decimais"), dec);
+        auto* add = new QPushButton(QStringLiteral("Texto"), this);
+        setControlId(add, 6288);
+        form->addRow(QString(), add);
+        onCommand(6288, [this] { ++addCommands; });
     }
     std::string name() const { return GetHeaderTitle().toStdString(); }
     bool OnInitDialog() override
@@ -354,6 +360,10 @@ TEST_F(KitPropertySheetWizard, BackNextAndFinishAskThePageThatShows)
         EXPECT_FALSE(wizard.button(fw::IDOK)->isVisible());
         EXPECT_EQ(wizard.etapa->text(), QStringLiteral("Etapa 1/4"));
         quoraltest::screenshot(&wizard, QStringLiteral("propertysheet-wizard"));
+
+        // A button of the page sends its command to the page, not to the dialog around it.
+        wizard.modelo.item<QPushButton>(6288)->click();
+        EXPECT_EQ(wizard.modelo.addCommands, 1);
 
         wizard.modelo.edit(SamplePage::IDC_NOME)->setFocus();
         key(Qt::Key_Return); // Enter is Next
