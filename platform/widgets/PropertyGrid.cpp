@@ -422,8 +422,8 @@ protected:
                 item->IsExpanded() ? item->Collapse() : item->Expand();
                 return;
             }
-            m_grid->toggleItem(item);
-            return;
+            if (m_grid->toggleItem(item))
+                return;
         }
         if ((key == Qt::Key_F4 || altDown) && item->IsEditable()) {
             if (item->GetFlags() & PropertyGridItem::HasComboButton)
@@ -1221,10 +1221,12 @@ void PropertyGrid::pressButton(PropertyGridItem* item)
         Qt::QueuedConnection);
 }
 
-void PropertyGrid::toggleItem(PropertyGridItem* item)
+bool PropertyGrid::toggleItem(PropertyGridItem* item)
 {
-    if (item->toggle())
-        flushNotifications();
+    if (!item->toggle())
+        return false;
+    flushNotifications();
+    return true;
 }
 
 void PropertyGrid::queueNotify(PropertyGridItem* item, bool changed)

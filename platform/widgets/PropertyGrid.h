@@ -183,7 +183,7 @@ private:
     void selectItem(PropertyGridItem* item);
     bool startEdit(PropertyGridItem* item, bool openPopup);
     void pressButton(PropertyGridItem* item);
-    void toggleItem(PropertyGridItem* item);
+    bool toggleItem(PropertyGridItem* item);
     void queueNotify(PropertyGridItem* item, bool changed);
     void flushNotifications();
     void editNext(quint64 fromSerial, bool forward);

@@ -93,7 +93,8 @@ public:
     // Whether the user can open an editor on it now.
     bool IsEditable() const;
 
-    // Choices. The current one is the choice the value names; -1 when none does.
+    // Choices, offered in a drop-down with HasComboButton. The current one is the choice the
+    // value names; -1 when none does. A choice's icon shows beside its text (an icon list).
     int AddConstraint(const QString& text, qint64 data = 0, const QIcon& icon = QIcon());
     void RemoveAllConstraints();
     int GetConstraintCount() const { return int(m_constraints.size()); }
@@ -155,9 +156,10 @@ public:
 protected:
     // Repaints the row (after a value change that came from code).
     void refresh();
-    std::vector<PropertyGridConstraint> m_constraints;
     // A change the user made (through an editor or a toggle): marks and notifies.
     void userChanged(const QVariant& before);
+
+    std::vector<PropertyGridConstraint> m_constraints;
 
 private:
     friend class PropertyGrid;

@@ -2,6 +2,7 @@
 #include "widgets/PropertyGridItem.h"
 
 #include "framework/Application.h"
+#include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -551,6 +553,41 @@ TEST_F(KitPropertyGridKeyboard, F4OpensTheListOrPressesTheExpandButton)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.right() - r.height() / 2, r.center().y()));
     settle();
     EXPECT_EQ(buttons.count(), 3);
+}
+
+// In a dialog, Enter and Esc belong to the grid while it edits, and to the dialog otherwise.
+TEST_F(KitPropertyGridKeyboard, EnterAndEscInsideADialog)
+{
+    fw::Dialog dialog(6144);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* inDialog = new PropertyGrid(&dialog);
+    layout->addWidget(inDialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    fw::Dialog::setControlId(ok, fw::IDOK);
+    ok->setDefault(true);
+    layout->addWidget(ok);
+    auto* cat = inDialog->AddCategory(QStringLiteral("Variávies do modelo"));
+    auto* col = cat->AddChildItem(new PropertyGridItem(QStringLiteral("Col 1"), QStringLiteral("Numérica")));
+    col->SetFlags(PropertyGridItem::HasComboButton);
+    col->AddConstraint(QStringLiteral("Numérica"));
+    col->AddConstraint(QStringLiteral("Texto"));
+    cat->Expand();
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        col->Select();
+        inDialog->setFocus();
+        settle();
+        key(Qt::Key_Return); // edits, the dialog stays
+        EXPECT_TRUE(dialog.isVisible());
+        key(Qt::Key_Down);
+        key(Qt::Key_Escape); // the edit goes, the dialog stays
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(col->GetValue(), QStringLiteral("Numérica"));
+        key(Qt::Key_Escape); // now the dialog's Cancel
+        if (dialog.isVisible())
+            dialog.EndDialog(99);
+    });
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
 }
 
 // ---------------------------------------------------------------------------------------------
