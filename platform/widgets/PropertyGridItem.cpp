@@ -59,11 +59,6 @@ QString qtDateFormat(const QString& strftime)
     return out;
 }
 
-double roundTo(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
 
 } // namespace
 
@@ -607,8 +602,8 @@ bool PropertyGridItemNumber::applyEditor(QWidget* editor)
     const auto number = fw::parseNumber(text);
     if (!number)
         return false;
-    // What the user typed is kept as the cell shows it.
-    m_number = roundTo(*number, m_decimals);
+    // What the user typed is kept as the cell shows it (rounded by the one display rule).
+    m_number = fw::parseNumber(fw::formatNumber(*number, m_decimals)).value_or(*number);
     return true;
 }
 
