@@ -61,6 +61,10 @@ protected:
 
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
+        // The offscreen platform leaves no window active once a popup has closed; a window
+        // manager would give the activation back.
+        if (!QApplication::activeWindow() && !QApplication::activePopupWidget())
+            QApplication::setActiveWindow(window.get());
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : tree;
         QTest::keyClick(target, Qt::Key(k), mods);
         settle();
@@ -69,6 +73,8 @@ protected:
     void type(const QString& text)
     {
         for (QChar c : text) {
+            if (!QApplication::activeWindow() && !QApplication::activePopupWidget())
+                QApplication::setActiveWindow(window.get());
             QWidget* target = QApplication::focusWidget();
             if (c.unicode() < 128)
                 QTest::keyClick(target, c.toLatin1());
