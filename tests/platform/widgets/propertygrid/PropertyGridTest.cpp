@@ -307,6 +307,20 @@ TEST_F(KitPropertyGridValues, ChoiceKeepsAnUnknownStoredValueAndShowsNoSelection
     origem->ResetValue();
     EXPECT_EQ(origem->GetCurrentData(), 42);
 
+    // A choice that can also be typed: a text of its own names no choice.
+    auto* campo = cat->AddChildItem(new PropertyGridItem(QStringLiteral("Campo")));
+    campo->SetFlags(PropertyGridItem::HasEdit | PropertyGridItem::HasComboButton);
+    campo->AddConstraint(QStringLiteral("Bairro"), 13);
+    campo->StartEdit();
+    auto* editable = qobject_cast<QComboBox*>(editor());
+    ASSERT_TRUE(editable && editable->isEditable());
+    type(QStringLiteral("Quadra"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(campo->GetValue(), QStringLiteral("Quadra"));
+    EXPECT_EQ(campo->GetCurrentIndex(), -1);
+    campo->SetValue(QStringLiteral("Bairro"));
+    EXPECT_EQ(campo->GetCurrentData(), 13);
+
     // Emptied choices keep no index; a value set by index -1 is empty.
     origem->RemoveAllConstraints();
     EXPECT_EQ(origem->GetCurrentIndex(), -1);
