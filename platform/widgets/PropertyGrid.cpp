@@ -900,6 +900,9 @@ PropertyGrid::PropertyGrid(QWidget* parent)
 PropertyGrid::~PropertyGrid()
 {
     retire();
+    // Nothing is told any more: listeners must not meet a grid half gone.
+    m_pending.clear();
+    m_dying = true;
     // Stores of the caller outlive the grid.
     m_tree->setModel(nullptr);
     if (m_store)
@@ -1241,6 +1244,8 @@ void PropertyGrid::queueNotify(PropertyGridItem* item, bool changed)
 void PropertyGrid::flushNotifications()
 {
     m_flushQueued = false;
+    if (m_dying)
+        return;
     const std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
     QPointer<PropertyGrid> alive(this);

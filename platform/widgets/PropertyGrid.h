@@ -222,6 +222,7 @@ private:
     };
     std::vector<Pending> m_pending;
     bool m_flushQueued = false;
+    bool m_dying = false;
 };
 
 } // namespace kit
