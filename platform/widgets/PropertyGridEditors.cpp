@@ -1,0 +1,161 @@
+#include "PropertyGridEditors.h"
+
+#include "framework/Numbers.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace kit::detail {
+
+QValidator::State NumberValidator::validate(QString& input, int&) const
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty() || fw::parseNumber(text))
+        return Acceptable;
+    // Only characters a number can be typed with; the rest is refused at the key.
+    for (QChar c : input) {
+        if (!(c.isDigit() || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u' ' || c == u'R' || c == u'$'
+              || c == u'%'))
+            return Invalid;
+    }
+    return Intermediate;
+}
+
+void ChoiceCombo::showPopup()
+{
+    m_picked = false;
+    QComboBox::showPopup();
+}
+
+void ChoiceCombo::hidePopup()
+{
+    // The list hides before the pick is reported.
+    m_picked = view()->isVisible();
+    QComboBox::hidePopup();
+}
+
+bool ChoiceCombo::takePickedFromList()
+{
+    const bool picked = m_picked;
+    m_picked = false;
+    return picked;
+}
+
+void ChoiceCombo::keyPressEvent(QKeyEvent* event)
+{
+    m_picked = false;
+    QComboBox::keyPressEvent(event);
+}
+
+namespace {
+// The date that stands for "no date" (the editor's own lower limit).
+const QDate kNoDate(1752, 9, 14);
+} // namespace
+
+DateEditor::DateEditor(bool allowNull, QWidget* parent) : QDateEdit(parent), m_allowNull(allowNull)
+{
+    setCalendarPopup(true);
+    setMinimumDate(kNoDate);
+    if (allowNull)
+        setSpecialValueText(QStringLiteral("Sem data"));
+}
+
+bool DateEditor::isNull() const
+{
+    return m_allowNull && date() == kNoDate;
+}
+
+void DateEditor::setNull()
+{
+    if (m_allowNull)
+        setDate(kNoDate);
+}
+
+void DateEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (m_allowNull && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+        && (isNull() || lineEdit()->selectedText() == lineEdit()->text())) {
+        setNull();
+        return;
+    }
+    if (isNull() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        // Typing over "Sem data" starts from today, with the first section being replaced.
+        setDate(QDate::currentDate());
+        setCurrentSectionIndex(0);
+        setSelectedSection(sectionAt(0));
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+CheckListCombo::CheckListCombo(QWidget* parent) : ChoiceCombo(parent)
+{
+    setModel(new QStandardItemModel(this));
+    view()->viewport()->installEventFilter(this);
+    view()->installEventFilter(this);
+}
+
+void CheckListCombo::addCheckItem(const QString& text, bool checked)
+{
+    auto* model = static_cast<QStandardItemModel*>(this->model());
+    auto* row = new QStandardItem(text);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    row->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    model->appendRow(row);
+}
+
+bool CheckListCombo::isChecked(int index) const
+{
+    return model()->index(index, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void CheckListCombo::setChecked(int index, bool checked)
+{
+    model()->setData(model()->index(index, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    update();
+}
+
+QString CheckListCombo::summary() const
+{
+    QStringList texts;
+    for (int i = 0; i < count(); ++i) {
+        if (isChecked(i))
+            texts << itemText(i);
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+void CheckListCombo::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = summary();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+bool CheckListCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const QModelIndex index = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid())
+            setChecked(index.row(), !isChecked(index.row()));
+        return true; // the list stays open
+    }
+    if (watched == view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        const QModelIndex index = view()->currentIndex();
+        if (index.isValid())
+            setChecked(index.row(), !isChecked(index.row()));
+        return true;
+    }
+    return ChoiceCombo::eventFilter(watched, event);
+}
+
+} // namespace kit::detail

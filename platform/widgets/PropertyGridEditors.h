@@ -1,0 +1,67 @@
+#pragma once
+// The in-place editors of the property grid's typed items (internal to the kit).
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QValidator>
+
+namespace kit::detail {
+
+// Accepts what fw::parseNumber reads; partial input stays Intermediate while typing.
+class NumberValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit NumberValidator(QObject* parent = nullptr) : QValidator(parent) {}
+    State validate(QString& input, int& pos) const override;
+};
+
+// The drop-down of a value's choices; tells whether a choice was picked from the open list,
+// which ends the edit at once (stepping with the arrow keys in the closed box does not).
+class ChoiceCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ChoiceCombo(QWidget* parent) : QComboBox(parent) {}
+    void showPopup() override;
+    void hidePopup() override;
+    bool takePickedFromList();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_picked = false;
+};
+
+// A date editor that can also hold "no date": the minimum date stands for it and shows as
+// "Sem data"; Delete or Backspace over the whole text clears it, a digit starts a date again.
+class DateEditor : public QDateEdit {
+    Q_OBJECT
+public:
+    DateEditor(bool allowNull, QWidget* parent);
+    bool isNull() const;
+    void setNull();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_allowNull;
+};
+
+// A drop-down list of check boxes; the closed box shows the checked texts. Clicks and the
+// space bar toggle an entry without closing the list.
+class CheckListCombo : public ChoiceCombo {
+    Q_OBJECT
+public:
+    explicit CheckListCombo(QWidget* parent);
+    void addCheckItem(const QString& text, bool checked);
+    bool isChecked(int index) const;
+    void setChecked(int index, bool checked);
+    QString summary() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace kit::detail
