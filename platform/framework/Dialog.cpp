@@ -98,6 +98,12 @@ void Dialog::connectButtons()
         const int id = b->objectName().toInt(&ok);
         if (!ok || b->property(kConnected).toBool())
             continue;
+        // A button of a dialog nested in this one (a property page) sends its commands there.
+        QWidget* owner = b->parentWidget();
+        while (owner && owner != this && !qobject_cast<Dialog*>(owner))
+            owner = owner->parentWidget();
+        if (owner != this)
+            continue;
         b->setProperty(kConnected, true);
         connect(b, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
     }

@@ -283,3 +283,31 @@ TEST_F(DialogTest, RealMessageBoxButtons)
     clickLater(QString());
     EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Salvar?"), fw::MB_YESNOCANCEL), fw::IDCANCEL);
 }
+
+// A numbered button of a dialog nested in another (a property page in its sheet) sends its command
+// to the nested dialog, never to the outer one, whichever connects its buttons first.
+TEST_F(DialogTest, NestedDialogButtonsBelongToTheirOwnDialog)
+{
+    struct Page : fw::Dialog {
+        using fw::Dialog::Dialog;
+        void connect() { connectButtons(); }
+    };
+    for (bool pageFirst : {true, false}) {
+        fw::Dialog outer(100);
+        auto* page = new Page(101, &outer);
+        page->setWindowFlags(Qt::Widget);
+        auto* button = new QPushButton(QStringLiteral("Limpar"), page);
+        fw::Dialog::setControlId(button, 1010);
+        int outerRuns = 0, pageRuns = 0;
+        outer.onCommand(1010, [&] { ++outerRuns; });
+        page->onCommand(1010, [&] { ++pageRuns; });
+        if (pageFirst)
+            page->connect();
+        outer.Create();
+        if (!pageFirst)
+            page->connect();
+        button->click();
+        EXPECT_EQ(pageRuns, 1) << pageFirst;
+        EXPECT_EQ(outerRuns, 0) << pageFirst;
+    }
+}
