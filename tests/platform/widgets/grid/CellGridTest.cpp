@@ -1,0 +1,333 @@
+#include "GridTestSupport.h"
+
+#include "support/ModelTester.h"
+#include "support/Screenshot.h"
+
+#include "widgets/CellGrid.h"
+#include "widgets/GridFilter.h"
+#include "widgets/GridStorage.h"
+
+#include "framework/MessageBox.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace gridtest;
+using kit::CellGrid;
+using kit::CellId;
+using kit::CellRange;
+using kit::GridCellKind;
+using kit::GridColumn;
+
+namespace {
+
+// A sample as the data window shows it: the row number, two ticks, then the variables.
+struct Sample {
+    static void build(CellGrid& grid, int rows)
+    {
+        grid.InsertColumn(-1, QStringLiteral("Dado"), 40, GridCellKind::Integer);
+        grid.InsertColumn(-1, QString(), 25, GridCellKind::Check);
+        grid.InsertColumn(-1, QString(), 25, GridCellKind::Check);
+        grid.InsertColumn(-1, QStringLiteral("Bairro"), 120, GridCellKind::Text);
+        grid.InsertColumn(-1, QStringLiteral("Área"), 80, GridCellKind::Real);
+        grid.InsertColumn(-1, QStringLiteral("Valor"), 100, GridCellKind::Real);
+        grid.SetColumnReadOnly(0, true);
+        grid.SetColumnDecimals(5, 2);
+        grid.SetRowCount(rows);
+        static const QStringList bairros{QStringLiteral("Centro"), QStringLiteral("Jardim América"),
+                                         QStringLiteral("Vila Nova"), QStringLiteral("Água Verde")};
+        for (int r = 0; r < rows; ++r) {
+            grid.SetItemInt(r, 0, r + 1);
+            grid.SetItemCheck(r, 1, true);
+            grid.SetItemText(r, 3, bairros[r % bairros.size()]);
+            grid.SetItemDouble(r, 4, 100.0 + 10 * r);
+            grid.SetItemDouble(r, 5, 1000.0 * (r + 1) + 0.5);
+            grid.SetRowData(r, r + 1);
+        }
+        grid.SetFirstDataColumn(3);
+    }
+};
+
+class KitGridCells : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(520, 320);
+        Sample::build(grid, 6);
+    }
+    QModelIndex at(int row, int column) const { return grid.model()->index(row - grid.GetFixedRowCount(), column); }
+
+    CellGrid grid;
+};
+
+TEST_F(KitGridCells, ModelKeepsItsInvariantsThroughEveryChange)
+{
+    CellGrid fresh;
+    auto tester = quoraltest::attachModelTester(fresh.model());
+    Sample::build(fresh, 30);
+    fresh.AppendRows(5);
+    fresh.InsertRowAt(2);
+    fresh.RemoveRows({0, 3, 4, 9, 20, 21, 22});
+    std::vector<int> scattered;
+    for (int r = 0; r < 30; r += 2)
+        scattered.push_back(r);
+    fresh.RemoveRows(scattered); // many runs: one pass
+    fresh.SortItems(4, false);
+    fresh.SetFilterText(3, QStringLiteral("centro"));
+    fresh.AppendRow();
+    fresh.ClearFilter();
+    fresh.SetColumnKind(4, GridCellKind::Text);
+    fresh.DeleteColumn(2);
+    fresh.SetFixedRowCount(1);
+    fresh.SetVirtualMode(100, [](int row, int column) { return QVariant(row * 10 + column); });
+    fresh.ClearVirtualMode();
+    fresh.DeleteAllItems();
+    EXPECT_EQ(fresh.GetRowCount(), 1); // the caption row stays
+    EXPECT_EQ(fresh.GetColumnCount(), 0);
+}
+
+TEST_F(KitGridCells, CellsAreStoredByKindAndShownInTheDisplayNotation)
+{
+    EXPECT_EQ(grid.GetItemText(2, 5), QStringLiteral("3.000,50"));
+    EXPECT_EQ(grid.GetItemText(2, 0), QStringLiteral("3"));
+    EXPECT_EQ(grid.GetItemText(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid.GetItemValue(2, 5).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 5), 3000.5);
+    // A tick shows as a box, not as a text.
+    EXPECT_FALSE(at(0, 1).data(Qt::DisplayRole).isValid());
+    EXPECT_EQ(at(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(at(0, 5).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // Whole columns in one pass, as a sample of 65 535 rows is filled.
+    CellGrid big;
+    big.InsertColumn(-1, QStringLiteral("X"), 80, GridCellKind::Real);
+    big.SetRowCount(65535);
+    std::vector<double> values(65535);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i) / 4;
+    big.SetColumnReals(0, values);
+    EXPECT_EQ(big.GetColumnReals(0), values);
+    EXPECT_EQ(big.GetItemText(65534, 0), QStringLiteral("16.383,50"));
+    // A column of another kind refuses the wrong array.
+    big.SetColumnTexts(0, {QStringLiteral("a")});
+    EXPECT_TRUE(big.GetColumnTexts(0).empty());
+}
+
+// What each kind makes of a text written to it (by the owner, the user or a paste).
+struct TextCase {
+    GridCellKind kind;
+    const char* input;
+    const char* shown; // nullptr: the cell keeps what it had
+};
+
+TEST_F(KitGridCells, TextWrittenToACellIsReadAsItsKindReadsTyping)
+{
+    const TextCase cases[] = {
+        {GridCellKind::Real, "1.234,5", "1.234,50"},
+        {GridCellKind::Real, "1234,5", "1.234,50"},
+        {GridCellKind::Real, "12.5", "12,50"},   // the C notation
+        {GridCellKind::Real, " -0,25 ", "-0,25"},
+        {GridCellKind::Real, "abc", nullptr},   // no number: the cell keeps its value
+        {GridCellKind::Real, "", nullptr},
+        {GridCellKind::Integer, "1.500", "1.500"},
+        {GridCellKind::Integer, "2,5", nullptr}, // a fraction has no place in a whole number
+        {GridCellKind::Check, "não", "0"},
+        {GridCellKind::Check, "1", "1"},
+        {GridCellKind::Check, "talvez", nullptr},
+        {GridCellKind::Combo, "( - )", "( - )"},
+        {GridCellKind::Combo, "outro", nullptr},
+        {GridCellKind::Text, "  Água Verde ", "  Água Verde "},
+    };
+    for (const TextCase& c : cases) {
+        CellGrid g;
+        GridColumn column;
+        column.kind = c.kind;
+        column.options = {QStringLiteral("( + )"), QStringLiteral("( - )")};
+        g.InsertColumn(-1, column);
+        g.SetRowCount(1);
+        g.SetItemValue(0, 0, c.kind == GridCellKind::Text ? QVariant(QStringLiteral("antes"))
+                                                          : QVariant(qint64(1)));
+        const QString before = g.GetItemText(0, 0);
+        g.SetItemText(0, 0, QString::fromUtf8(c.input));
+        const QString expected = c.shown ? QString::fromUtf8(c.shown) : before;
+        EXPECT_EQ(g.GetItemText(0, 0), expected) << "kind " << int(c.kind) << " input '" << c.input << "'";
+    }
+}
+
+TEST_F(KitGridCells, CaptionRowAndFixedColumnsFollowTheFixedCounts)
+{
+    CellGrid g;
+    auto tester = quoraltest::attachModelTester(g.model());
+    g.SetColumnCount(4);
+    g.SetRowCount(4);
+    g.SetFixedRowCount(1);
+    g.SetFixedColumnCount(1);
+    g.SetFixedCellsBold(true);
+    EXPECT_EQ(g.GetRowCount(), 4);
+    g.SetItemText(0, 1, QStringLiteral("Variável"));
+    g.SetItemText(1, 0, QStringLiteral("1"));
+    g.SetItemText(1, 1, QStringLiteral("Área"));
+    EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Variável"));
+    EXPECT_EQ(g.GetItemText(0, 1), QStringLiteral("Variável"));
+    // Grid row 1 is the first data row.
+    EXPECT_EQ(g.model()->index(0, 1).data().toString(), QStringLiteral("Área"));
+    const QModelIndex fixed = g.model()->index(0, 0);
+    EXPECT_FALSE(fixed.flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(fixed.flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(fixed.data(Qt::FontRole).value<QFont>().bold());
+
+    // The keyboard stays on the cells beside the fixed column.
+    g.show();
+    g.setFocus();
+    g.SetCurSel(1, 1);
+    key(&g, Qt::Key_Left);
+    EXPECT_EQ(g.GetCurSel(), CellId(1, 1));
+    key(&g, Qt::Key_Home);
+    EXPECT_EQ(g.GetCurSel(), CellId(1, 1));
+    EXPECT_FALSE(g.IsValid(4, 0));
+}
+
+TEST_F(KitGridCells, TicksTellTheOwnerAfterTheyChangeAndOwnersWritesStayQuiet)
+{
+    grid.show();
+    grid.setFocus();
+    settle();
+    QSignalSpy changed(&grid, &CellGrid::itemChanged);
+    std::vector<bool> seen;
+    QObject::connect(&grid, &CellGrid::itemChanged, &grid, [&](int row, int column) { seen.push_back(grid.GetItemCheck(row, column)); });
+
+    // A click on the box toggles it; the owner reads the new state when told.
+    const QRect box = grid.visualRect(at(2, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    settle();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(changed.at(0).at(1).toInt(), 1);
+    EXPECT_FALSE(grid.GetItemCheck(2, 1));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0]);
+
+    // Space on the current tick toggles it too.
+    grid.SetCurSel(3, 2);
+    key(&grid, Qt::Key_Space);
+    EXPECT_TRUE(grid.GetItemCheck(3, 2));
+    EXPECT_EQ(changed.count(), 2);
+
+    // The owner's own writes are not reported (it makes the two ticks exclude each other so).
+    grid.SetItemCheck(3, 1, false);
+    grid.SetItemDouble(3, 4, 7);
+    EXPECT_EQ(changed.count(), 2);
+
+    // A read-only column or grid does not toggle.
+    grid.SetColumnReadOnly(2, true);
+    grid.SetCurSel(3, 2);
+    key(&grid, Qt::Key_Space);
+    EXPECT_TRUE(grid.GetItemCheck(3, 2));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(KitGridCells, ChoicesAndTextLimitsApplyToWhatTheUserTypes)
+{
+    GridColumn restriction;
+    restriction.heading = QStringLiteral("Restrição");
+    restriction.kind = GridCellKind::Combo;
+    restriction.options = {QStringLiteral("( + )"), QStringLiteral("( - )")};
+    const int combo = grid.InsertColumn(-1, restriction);
+    grid.SetItemCombo(0, combo, 0);
+    grid.SetColumnTextLimit(3, 5);
+    grid.show();
+    grid.setFocus();
+    settle();
+    QSignalSpy changed(&grid, &CellGrid::itemChanged);
+
+    grid.SetCurSel(0, combo);
+    key(&grid, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentIndex(), 0);
+    key(box, Qt::Key_Down);
+    key(box, Qt::Key_Return);
+    EXPECT_EQ(grid.GetItemCombo(0, combo), 1);
+    EXPECT_EQ(grid.GetItemText(0, combo), QStringLiteral("( - )"));
+    EXPECT_EQ(changed.count(), 1);
+
+    grid.SetCurSel(1, 3);
+    key(&grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->maxLength(), 5);
+    line->selectAll();
+    type(line, QStringLiteral("Boqueirão"));
+    key(line, Qt::Key_Return);
+    EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Boque"));
+}
+
+TEST_F(KitGridCells, RowsCarryTheirDataValueAndIdThroughInsertsRemovalsAndSorts)
+{
+    EXPECT_EQ(grid.GetRowId(4), 4);
+    const int added = grid.AppendRow();
+    EXPECT_EQ(added, 6);
+    EXPECT_EQ(grid.GetRowId(6), 6);
+    EXPECT_EQ(grid.GetRowData(6), 0);
+    grid.RemoveRows({1, 3});
+    EXPECT_EQ(grid.GetRowCount(), 5);
+    EXPECT_EQ(grid.GetRowData(1), 3);
+    EXPECT_EQ(grid.FindRowByData(5), 2);
+    EXPECT_EQ(grid.FindRowByData(2), -1);
+    // An appended row gets the row count as its id.
+    EXPECT_EQ(grid.GetRowId(grid.AppendRow()), 5);
+    grid.SortItems(5, false);
+    EXPECT_EQ(grid.GetRowData(0), 6);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(0, 5), 6000.5);
+}
+
+TEST_F(KitGridCells, AHeadingClickSortsByTheColumnsValuesAndMarksIt)
+{
+    grid.SetHeaderSort(true);
+    grid.SetItemDouble(0, 4, 9);
+    grid.SetItemDouble(1, 4, 10);
+    grid.SetItemDouble(2, 4, 100);
+    grid.SetItemDouble(3, 4, std::nan(""));
+    grid.show();
+    settle();
+    QSignalSpy sorted(&grid, &CellGrid::sorted);
+    grid.SetCurSel(1, 4); // the row of 10
+    clickHeader(grid.horizontalHeader(), 4);
+    ASSERT_EQ(sorted.count(), 1);
+    // By value, not by text ("10" before "9"); a value that is no number goes last.
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(0, 4), 9);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(1, 4), 10);
+    EXPECT_TRUE(std::isnan(grid.GetItemDouble(5, 4)));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 4);
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    // The current cell went with its row.
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(grid.GetCurSel().row, 4), 10);
+
+    clickHeader(grid.horizontalHeader(), 4);
+    EXPECT_FALSE(grid.GetSortAscending());
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(std::isnan(grid.GetItemDouble(0, 4)));
+
+    // Texts in the Portuguese order, letter case and accents aside.
+    clickHeader(grid.horizontalHeader(), 3);
+    EXPECT_EQ(grid.GetItemText(0, 3), QStringLiteral("Água Verde"));
+    EXPECT_EQ(grid.GetItemText(5, 3), QStringLiteral("Vila Nova"));
+
+    // An owner's order: the cells' texts as whole numbers.
+    grid.SetCompareFunction([&](int a, int b, int column) {
+        return int(grid.GetItemText(a, column).size() - grid.GetItemText(b, column).size());
+    });
+    grid.SortItems(3, true);
+    EXPECT_EQ(grid.GetItemText(0, 3), QStringLiteral("Centro"));
+}
+
+} // namespace
