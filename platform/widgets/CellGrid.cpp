@@ -555,7 +555,7 @@ void CellGrid::updateFrozen()
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     m_frozen->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
     GridFilterHeader* header = m_frozen->header();
-    header->setVisible(m_header->isVisible());
+    header->setVisible(!m_header->isHidden());
     header->setFilterBarVisible(m_header->filterBarVisible());
     header->setSortIndicatorShown(m_header->isSortIndicatorShown());
     header->setSortIndicator(m_header->sortIndicatorSection(), m_header->sortIndicatorOrder());
@@ -1696,8 +1696,13 @@ bool CellGrid::PasteText(int row, int column, const QString& text)
     if (written.empty())
         return true;
     QItemSelection selection;
-    for (int c : written)
-        selection.select(m_model->index(anchor.row(), c), m_model->index(lastRow, c));
+    for (auto it = written.begin(); it != written.end();) {
+        const int first = *it;
+        int last = first;
+        while (++it != written.end() && *it == last + 1)
+            last = *it;
+        selection.select(m_model->index(anchor.row(), first), m_model->index(lastRow, last));
+    }
     selectionModel()->setCurrentIndex(anchor, QItemSelectionModel::NoUpdate);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     return true;
@@ -1776,7 +1781,8 @@ QMarginsF CellGrid::GetPrintMargins() const
 
 void CellGrid::OnBeginPrinting(QPainter& painter, fw::PrintInfo& info)
 {
-    m_printer.setFixedColumns(m_model->fixedColumns());
+    m_printer.setRepeatedColumns(leadingColumns());
+    m_printer.setHeadingColumns(m_model->fixedColumns());
     m_printer.setSpanLookup([this](int modelRow, int column) {
         if (m_model->isVirtual())
             return CellRange();

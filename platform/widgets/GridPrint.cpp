@@ -83,7 +83,7 @@ int GridPrinter::begin(QPainter& painter)
     std::vector<int> rest;
     for (int c : columns) {
         total += m_view->columnWidth(c);
-        if (c < m_fixedColumns) {
+        if (c < m_repeatedColumns) {
             m_fixed.push_back(c);
             fixedWidth += m_view->columnWidth(c);
         } else {
@@ -176,13 +176,18 @@ void GridPrinter::printPage(QPainter& painter, int page) const
         widths.push_back(m_view->columnWidth(c) * m_scale);
         x += widths.back();
     }
-    const double right = x;
 
     painter.save();
     painter.setClipRect(m_content);
     QPen line(palette.color(QPalette::Mid));
     line.setCosmetic(true);
 
+    // Each cell draws its own border, so a merged block shows no line across it.
+    auto outline = [&](const QRectF& cell) {
+        painter.setPen(line);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cell);
+    };
     auto drawText = [&](const QRectF& cell, const QString& text, int align, const QFont& f, const QColor& color) {
         painter.setFont(f);
         painter.setPen(color);
@@ -209,13 +214,11 @@ void GridPrinter::printPage(QPainter& painter, int page) const
             const QVariant align = model->headerData(columns[i], Qt::Horizontal, Qt::TextAlignmentRole);
             drawText(textCell, model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString(),
                      align.isValid() ? align.toInt() : int(Qt::AlignCenter), bold, palette.color(QPalette::ButtonText));
+            outline(cell);
         }
-        painter.setPen(line);
-        painter.drawLine(QPointF(m_content.left(), y), QPointF(right, y));
         y += m_headerHeight;
     }
 
-    const int rowCount = firstRow < 0 ? 0 : lastRow - firstRow + 1;
     for (int r = firstRow; r >= 0 && r <= lastRow; ++r) {
         const double top = y + (r - firstRow) * m_rowHeight;
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -242,7 +245,7 @@ void GridPrinter::printPage(QPainter& painter, int page) const
                 }
             }
             const QModelIndex index = model->index(textRow, textColumn);
-            const bool fixed = c < m_fixedColumns;
+            const bool fixed = c < m_headingColumns;
             const QVariant background = index.data(Qt::BackgroundRole);
             QColor fill;
             if (background.canConvert<QBrush>() && background.value<QBrush>().style() != Qt::NoBrush)
@@ -269,6 +272,7 @@ void GridPrinter::printPage(QPainter& painter, int page) const
                     tick.lineTo(box.left() + side * 0.82, box.top() + side * 0.25);
                     painter.drawPath(tick);
                 }
+                outline(cell);
                 continue;
             }
             const QVariant align = index.data(Qt::TextAlignmentRole);
@@ -278,17 +282,8 @@ void GridPrinter::printPage(QPainter& painter, int page) const
                 cellFont = bold;
             drawText(cell, index.data(Qt::DisplayRole).toString(),
                      align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter), cellFont, ink);
+            outline(cell);
         }
-    }
-
-    // Grid lines over the cells of the page.
-    painter.setPen(line);
-    const double bottom = y + rowCount * m_rowHeight;
-    for (int i = 0; i <= rowCount; ++i)
-        painter.drawLine(QPointF(m_content.left(), y + i * m_rowHeight), QPointF(right, y + i * m_rowHeight));
-    for (size_t i = 0; i <= columns.size(); ++i) {
-        const double lx = i < lefts.size() ? lefts[i] : right;
-        painter.drawLine(QPointF(lx, m_content.top()), QPointF(lx, bottom));
     }
     painter.restore();
 }

@@ -28,7 +28,9 @@ public:
     void setMargins(const QMarginsF& millimetres) { m_margins = millimetres; }
     QMarginsF margins() const { return m_margins; }
     // Leading columns printed again at the left of every band of columns.
-    void setFixedColumns(int count) { m_fixedColumns = count; }
+    void setRepeatedColumns(int count) { m_repeatedColumns = count; }
+    // Leading columns drawn like the headings (the grid's fixed columns).
+    void setHeadingColumns(int count) { m_headingColumns = count; }
     // The merged block that holds a cell (model rows and columns), invalid for none; merged
     // cells print as one.
     void setSpanLookup(std::function<CellRange(int row, int column)> lookup) { m_spanOf = std::move(lookup); }
@@ -51,7 +53,8 @@ public:
 private:
     QPointer<const QTableView> m_view;
     QMarginsF m_margins{10, 10, 10, 10};
-    int m_fixedColumns = 0;
+    int m_repeatedColumns = 0;
+    int m_headingColumns = 0;
     std::function<CellRange(int, int)> m_spanOf;
 
     QRectF m_content;

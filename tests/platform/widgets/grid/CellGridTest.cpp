@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -328,6 +329,292 @@ TEST_F(KitGridCells, AHeadingClickSortsByTheColumnsValuesAndMarksIt)
     });
     grid.SortItems(3, true);
     EXPECT_EQ(grid.GetItemText(0, 3), QStringLiteral("Centro"));
+}
+
+} // namespace
+
+namespace {
+
+class KitGridClipboard : public KitGridCells {
+protected:
+    void SetUp() override
+    {
+        KitGridCells::SetUp();
+        grid.show();
+        grid.setFocus();
+        settle();
+    }
+};
+
+TEST_F(KitGridClipboard, PasteWritesInsideTheGridOnlyAndReadsNumbersInEitherNotation)
+{
+    QSignalSpy changed(&grid, &CellGrid::itemChanged);
+    // Three lines anchored on the second-to-last row: the third is dropped, no row is added.
+    ASSERT_TRUE(grid.PasteText(4, 4, QStringLiteral("12,5\t1.234,5\r\n13.5\t-2\r\n99\t99\r\n")));
+    EXPECT_EQ(grid.GetRowCount(), 6);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(4, 4), 12.5);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(4, 5), 1234.5);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(5, 4), 13.5);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(5, 5), -2);
+    EXPECT_EQ(changed.count(), 4);
+    // What was written is selected.
+    EXPECT_EQ(grid.GetSelectedRanges(), (std::vector<CellRange>{CellRange(4, 4, 5, 5)}));
+
+    // A field that is no number leaves its cell; a text cell takes the field trimmed; the line
+    // end after the last line blanks nothing below.
+    changed.clear();
+    grid.PasteText(0, 3, QStringLiteral("  Batel \tvinte\n"));
+    EXPECT_EQ(grid.GetItemText(0, 3), QStringLiteral("Batel"));
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(0, 4), 100);
+    EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Jardim América"));
+    EXPECT_EQ(changed.count(), 1);
+
+    // Hidden columns are stepped over; read-only cells refuse the paste.
+    grid.SetColumnVisible(4, false);
+    grid.PasteText(2, 3, QStringLiteral("Rebouças\t77"));
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 5), 77);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 4), 120);
+    EXPECT_FALSE(grid.PasteText(2, 0, QStringLiteral("5")));
+    grid.SetReadOnly(true);
+    EXPECT_FALSE(grid.PasteText(2, 3, QStringLiteral("x")));
+}
+
+TEST_F(KitGridClipboard, CtrlVAsksBeforeReplacingTheSelectedCellsAndAnOpenEditTakesTheText)
+{
+    fw::MessageBoxResponder boxes;
+    QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
+    grid.SetSelectedRange(CellRange(2, 4, 3, 5));
+    boxes.answer(fw::IDNO);
+    key(&grid, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Deseja substituir o conteúdo das células?"));
+    EXPECT_EQ(boxes.calls()[0].buttons(), fw::MB_YESNO);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 4), 120);
+
+    boxes.answer(fw::IDYES);
+    // The block's top-left cell anchors the paste, wherever the current cell is.
+    grid.SetFocusCell(0, 3);
+    grid.SetSelectedRange(CellRange(2, 4, 3, 5));
+    EXPECT_TRUE(grid.PasteFromClipboard());
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 4), 1);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(3, 5), 4);
+
+    grid.SetCurSel(1, 3);
+    key(&grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setCursorPosition(0);
+    QApplication::clipboard()->setText(QStringLiteral("Novo "));
+    EXPECT_TRUE(grid.PasteFromClipboard());
+    EXPECT_EQ(editor->text(), QStringLiteral("Novo Jardim América"));
+    EXPECT_EQ(boxes.calls().size(), 2u);
+}
+
+TEST_F(KitGridClipboard, CopyGivesTheSelectedBlockAsTabSeparatedTextThatPastesBackTheSameValues)
+{
+    grid.SetItemDouble(1, 4, 1.0 / 3);
+    grid.SetSelectedRange(CellRange(1, 3, 2, 5));
+    grid.SetSelectedRange(CellRange(4, 1, 4, 1), true);
+    key(&grid, Qt::Key_C, Qt::ControlModifier);
+    const QString text = QApplication::clipboard()->text();
+    // The block that bounds both selections; cells outside them stay empty; ticks are 1 or 0;
+    // numbers carry every digit with the decimal comma.
+    EXPECT_EQ(text, QStringLiteral("\t\tJardim América\t0,3333333333333333\t2000,5\n"
+                                   "\t\tVila Nova\t120\t3000,5\n"
+                                   "\t\t\t\t\n"
+                                   "1\t\t\t\t\n"));
+    grid.SetSelectedRange(CellRange(1, 4, 1, 4));
+    grid.Copy();
+    grid.PasteText(5, 4, QApplication::clipboard()->text());
+    EXPECT_EQ(grid.GetItemDouble(5, 4), 1.0 / 3);
+}
+
+// A filter as the filter window's grid has: a comparison for numbers, the text filter else.
+class NumberFilterGrid : public CellGrid {
+public:
+    bool IsItemFilteredByFilterBar(int row, int column, const QString& filter) const override
+    {
+        if (GetColumn(column).kind != GridCellKind::Real)
+            return CellGrid::IsItemFilteredByFilterBar(row, column, filter);
+        const QString number = filter.trimmed().remove(QRegularExpression(QStringLiteral("^[<>= ]+")));
+        const double limit = number.toDouble();
+        const double value = GetItemDouble(row, column);
+        if (filter.contains(u'<'))
+            return !(value < limit);
+        if (filter.contains(u'>'))
+            return !(value > limit);
+        return value != limit;
+    }
+};
+
+TEST(KitGridFilter, TheFilterBarHidesRowsThatFailTheTextsTyped)
+{
+    NumberFilterGrid grid;
+    auto tester = quoraltest::attachModelTester(grid.model());
+    Sample::build(grid, 8);
+    grid.EnableFilterBar(true, QStringLiteral("<Exibir tudo>"));
+    grid.resize(600, 300);
+    grid.show();
+    settle();
+    QLineEdit* box = grid.filterHeader()->filterEdit(3);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("<Exibir tudo>"));
+
+    // Typed into the box: letter case and accents aside.
+    box->setFocus();
+    type(box, QStringLiteral("agua"));
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_TRUE(grid.IsRowVisible(3));
+    EXPECT_FALSE(grid.IsRowVisible(0));
+    key(box, Qt::Key_Down);
+    EXPECT_TRUE(grid.hasFocus());
+
+    // The owner's comparison for a number column, with the text filter still on.
+    grid.SetFilterText(3, QString());
+    grid.SetFilterText(4, QStringLiteral("> 130"));
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_FALSE(grid.IsRowVisible(3));
+    EXPECT_TRUE(grid.IsRowVisible(4));
+
+    // Commands work on the rows shown; paste steps over the hidden ones; every row is kept.
+    grid.SetSelectedRange(CellRange(0, 3, 7, 3));
+    EXPECT_EQ(grid.GetSelectedRows(), (std::vector<int>{4, 5, 6, 7}));
+    grid.PasteText(4, 3, QStringLiteral("A\nB"));
+    EXPECT_EQ(grid.GetItemText(5, 3), QStringLiteral("B"));
+    EXPECT_EQ(grid.GetRowCount(), 8);
+    EXPECT_EQ(grid.GetItemText(3, 3), QStringLiteral("Água Verde"));
+    quoraltest::screenshot(&grid, QStringLiteral("cell-grid-filter"), QSize(600, 240));
+
+    grid.ClearFilter();
+    EXPECT_EQ(grid.model()->rowCount(), 8);
+    EXPECT_TRUE(box->text().isEmpty());
+}
+
+TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
+{
+    CellGrid grid;
+    Sample::build(grid, 40);
+    for (int i = 0; i < 12; ++i)
+        grid.InsertColumn(-1, QStringLiteral("X%1").arg(i + 1), 90, GridCellKind::Real);
+    grid.FreezeColumns(3);
+    grid.EnableFilterBar(true);
+    grid.resize(520, 300);
+    grid.show();
+    grid.setFocus();
+    settle();
+    auto* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), grid.GetColumnWidth(0) + grid.GetColumnWidth(1) + grid.GetColumnWidth(2));
+
+    // Far to the right and back: a scrolling cell never hides under the frozen ones.
+    grid.SetCurSel(20, grid.GetColumnCount() - 1);
+    EXPECT_GT(grid.horizontalScrollBar()->value(), 0);
+    for (int i = 0; i < grid.GetColumnCount() - 4; ++i)
+        key(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.GetCurSel(), CellId(20, 3));
+    EXPECT_GE(grid.visualRect(grid.model()->index(20, 3)).left(), frozen->width());
+    // The frozen part scrolls with the rows.
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+
+    // A tick under the frozen part toggles from the keyboard.
+    QSignalSpy changed(&grid, &CellGrid::itemChanged);
+    key(&grid, Qt::Key_Left);
+    key(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.GetCurSel(), CellId(20, 1));
+    key(&grid, Qt::Key_Space);
+    EXPECT_FALSE(grid.GetItemCheck(20, 1));
+    EXPECT_EQ(changed.count(), 1);
+    quoraltest::screenshot(&grid, QStringLiteral("cell-grid-frozen"));
+}
+
+TEST(KitGridMerge, AMergedBlockActsAsItsFirstCellAndMovesWithItsRows)
+{
+    CellGrid grid;
+    Sample::build(grid, 6);
+    grid.MergeRange(CellRange(1, 3, 2, 4));
+    EXPECT_EQ(grid.GetMergedRange(2, 4), CellRange(1, 3, 2, 4));
+    EXPECT_FALSE(grid.GetMergedRange(3, 4).isValid());
+    EXPECT_EQ(grid.rowSpan(1, 3), 2);
+    EXPECT_EQ(grid.columnSpan(1, 3), 2);
+    grid.SetFocusCell(2, 4);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+
+    grid.InsertRowAt(0);
+    EXPECT_EQ(grid.GetMergedRange(3, 4), CellRange(2, 3, 3, 4));
+    EXPECT_EQ(grid.rowSpan(2, 3), 2);
+    grid.RemoveRow(0);
+    EXPECT_EQ(grid.GetMergedRange(2, 4), CellRange(1, 3, 2, 4));
+    // A row taken out of the block ends it; so does a sort.
+    grid.RemoveRow(2);
+    EXPECT_FALSE(grid.GetMergedRange(1, 3).isValid());
+    grid.MergeRange(CellRange(0, 3, 0, 5));
+    grid.SortItems(5, false);
+    EXPECT_FALSE(grid.GetMergedRange(0, 3).isValid());
+    EXPECT_EQ(grid.columnSpan(0, 3), 1);
+}
+
+TEST(KitGridVirtualMode, CellsComeFromTheCallbackAndAreOnlyRead)
+{
+    CellGrid grid;
+    auto tester = quoraltest::attachModelTester(grid.model());
+    for (int c = 1; c <= 3; ++c)
+        grid.InsertColumn(-1, QStringLiteral("Col %1").arg(c), 80);
+    grid.SetColumnDecimals(1, 6);
+    int calls = 0;
+    grid.SetVirtualMode(100000, [&calls](int row, int column) -> QVariant {
+        ++calls;
+        if (column == 0)
+            return row + 1;
+        if (column == 1)
+            return 1234.5 + row;
+        return QStringLiteral("Rua %1").arg(row);
+    });
+    EXPECT_EQ(grid.GetRowCount(), 100000);
+    EXPECT_EQ(grid.GetItemText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(grid.GetItemText(0, 1), QStringLiteral("1.234,500000"));
+    EXPECT_EQ(grid.GetItemText(2, 2), QStringLiteral("Rua 2"));
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(1, 1), 1235.5);
+    EXPECT_FALSE(grid.model()->index(0, 2).flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.PasteText(0, 2, QStringLiteral("x")));
+    grid.AppendRow();
+    EXPECT_EQ(grid.GetRowCount(), 100000);
+
+    grid.resize(400, 300);
+    grid.show();
+    settle();
+    calls = 0;
+    grid.viewport()->repaint();
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(calls, 400);
+    grid.SetSelectedRange(CellRange(5, 0, 6, 2));
+    EXPECT_EQ(grid.SelectionText(), QStringLiteral("6\t1239,5\tRua 5\n7\t1240,5\tRua 6\n"));
+}
+
+TEST(KitGridChooser, TheUserShowsAndHidesColumnsInTheChooser)
+{
+    CellGrid grid;
+    Sample::build(grid, 3);
+    grid.SetFixedColumnCount(1);
+    grid.show();
+    QSignalSpy visible(&grid, &CellGrid::columnsChooserVisibleChanged);
+    grid.ShowColumnsChooser(true);
+    settle();
+    EXPECT_TRUE(grid.IsColumnsChooserVisible());
+    auto* list = grid.findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    // The fixed column is no choice; a heading without text gets a name.
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Coluna 2"));
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Área"));
+    list->item(3)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(grid.IsColumnVisible(4));
+    grid.ShowColumnsChooser(false);
+    settle();
+    EXPECT_FALSE(grid.IsColumnsChooserVisible());
+    ASSERT_EQ(visible.count(), 2);
+    EXPECT_FALSE(visible.last().at(0).toBool());
 }
 
 } // namespace

@@ -16,6 +16,19 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+#include "widgets/GridColumn.h"
+
+namespace kit {
+inline void PrintTo(const CellId& cell, std::ostream* os)
+{
+    *os << "(" << cell.row << ", " << cell.column << ")";
+}
+inline void PrintTo(const CellRange& r, std::ostream* os)
+{
+    *os << "(" << r.top << ", " << r.left << ")-(" << r.bottom << ", " << r.right << ")";
+}
+} // namespace kit
+
 namespace gridtest {
 
 inline void settle()
