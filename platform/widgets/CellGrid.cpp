@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -299,6 +300,11 @@ void CellGrid::SetColumnReadOnly(int column, bool readOnly)
 void CellGrid::SetColumnBackColor(int column, const QColor& color)
 {
     editColumn(m_model, column, [&](GridColumn& d) { d.background = color; });
+}
+
+void CellGrid::SetColumnHeadingLook(int column, bool headingLook)
+{
+    editColumn(m_model, column, [headingLook](GridColumn& d) { d.headingLook = headingLook; });
 }
 
 void CellGrid::SetColumnTextLimit(int column, int limit)
@@ -1467,11 +1473,26 @@ void CellGrid::onFilterText(int column, const QString& text)
     m_header->setFilterText(column, text);
     if (m_frozen)
         m_frozen->header()->setFilterText(column, text);
-    ApplyFilter();
+    scheduleFilter();
+}
+
+void CellGrid::scheduleFilter()
+{
+    // A large sample is filtered again once the user stops typing, not at every key.
+    if (!m_filterTimer) {
+        m_filterTimer = new QTimer(this);
+        m_filterTimer->setSingleShot(true);
+        m_filterTimer->setInterval(m_model->storedRows() > 5000 ? 300 : 0);
+        connect(m_filterTimer, &QTimer::timeout, this, &CellGrid::ApplyFilter);
+    }
+    m_filterTimer->setInterval(m_model->storedRows() > 5000 ? 300 : 0);
+    m_filterTimer->start();
 }
 
 void CellGrid::ApplyFilter()
 {
+    if (m_filterTimer)
+        m_filterTimer->stop();
     if (m_model->isVirtual())
         return;
     const QModelIndex current = currentIndex();
@@ -1782,7 +1803,7 @@ QMarginsF CellGrid::GetPrintMargins() const
 void CellGrid::OnBeginPrinting(QPainter& painter, fw::PrintInfo& info)
 {
     m_printer.setRepeatedColumns(leadingColumns());
-    m_printer.setHeadingColumns(m_model->fixedColumns());
+    m_printer.setHeadingLook([this](int column) { return m_model->headingLook(column); });
     m_printer.setSpanLookup([this](int modelRow, int column) {
         if (m_model->isVirtual())
             return CellRange();

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 
 namespace fw {
 struct PrintInfo;
@@ -99,6 +100,8 @@ public:
     void SetColumnOptions(int column, const QStringList& options);
     void SetColumnReadOnly(int column, bool readOnly);
     void SetColumnBackColor(int column, const QColor& color);
+    // Draws the column in the headings' colours, following the look (a row-number column).
+    void SetColumnHeadingLook(int column, bool headingLook);
     // Most characters the user may type into a text cell of the column; 0 for the grid's limit.
     void SetColumnTextLimit(int column, int limit);
     // Most characters for every text column without a limit of its own; 0 for none.
@@ -245,7 +248,8 @@ public:
     QString GetFilterText(int column) const;
     // Shows every row again and empties the boxes.
     void ClearFilter();
-    // Decides again which rows the filter bar lets through.
+    // Decides again which rows the filter bar lets through. What the user types in the boxes
+    // applies once he pauses; texts set by the owner apply at once.
     void ApplyFilter();
     // Whether a cell fails its column's filter text (its row is then hidden). By default the
     // cell's text must hold the filter text, letter case and accents aside.
@@ -345,6 +349,7 @@ private:
     int nextVisibleColumn(int column, int step) const;
     int firstEditableColumn() const;
     void onFilterText(int column, const QString& text);
+    void scheduleFilter();
     void buildColumnsChooser();
 
     CellGridModel* m_model;
@@ -352,6 +357,7 @@ private:
     GridFilterHeader* m_header;
     CellGridFrozenView* m_frozen = nullptr;
     QWidget* m_chooser = nullptr;
+    QTimer* m_filterTimer = nullptr;
     GridPrinter m_printer;
     std::vector<CellRange> m_merges; // stored rows
     std::vector<QString> m_filters;

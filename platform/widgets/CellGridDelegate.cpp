@@ -24,6 +24,11 @@ bool isFixed(const QModelIndex& index)
     return index.data(CellGridModel::FixedRole).toBool();
 }
 
+bool looksLikeHeading(const QModelIndex& index)
+{
+    return index.data(CellGridModel::HeadingLookRole).toBool();
+}
+
 const CellGridModel* gridModel(const QModelIndex& index)
 {
     return qobject_cast<const CellGridModel*>(index.model());
@@ -37,13 +42,14 @@ void CellGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const bool own = option->backgroundBrush.style() != Qt::NoBrush;
-    if (isFixed(index)) {
+    if (looksLikeHeading(index)) {
         // Fixed cells look like the headings beside them.
         if (!own)
             option->backgroundBrush = option->palette.brush(QPalette::Button);
         option->palette.setColor(QPalette::Text, own ? gridTextColor(option->palette, option->backgroundBrush.color())
                                                      : option->palette.color(QPalette::ButtonText));
-        option->state &= ~QStyle::State_Selected;
+        if (isFixed(index))
+            option->state &= ~QStyle::State_Selected;
     } else if (own) {
         option->palette.setColor(QPalette::Text, gridTextColor(option->palette, option->backgroundBrush.color()));
     }

@@ -161,6 +161,8 @@ QVariant CellGridModel::data(const QModelIndex& index, int role) const
         return c < m_fixedColumns;
     case KindRole:
         return int(col.kind);
+    case HeadingLookRole:
+        return headingLook(c);
     default:
         return QVariant();
     }

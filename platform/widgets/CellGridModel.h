@@ -20,6 +20,7 @@ public:
     enum Role {
         FixedRole = Qt::UserRole + 1, // bool: the cell lies in a fixed column
         KindRole,                     // int: the column's GridCellKind
+        HeadingLookRole,              // bool: the cell is drawn in the headings' colours
     };
     using VirtualValue = std::function<QVariant(int row, int column)>;
 
@@ -43,6 +44,7 @@ public:
     void setColumn(int c, const GridColumn& column);
     void setFixedColumns(int count);
     int fixedColumns() const { return m_fixedColumns; }
+    bool headingLook(int c) const { return c < m_fixedColumns || m_columns[size_t(c)].headingLook; }
     void setFixedBold(bool bold);
     bool fixedBold() const { return m_fixedBold; }
     int defaultTextLimit() const { return m_defaultTextLimit; }

@@ -41,6 +41,7 @@ struct GridColumn {
     int textLimit = 0;     // most characters a text cell takes from the user; 0 for no limit
     bool readOnly = false;
     QColor background;     // invalid: the grid's own
+    bool headingLook = false; // drawn in the headings' colours (a row-number column, say)
 };
 
 // One cell of a grid; -1 for none.

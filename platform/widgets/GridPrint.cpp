@@ -245,7 +245,7 @@ void GridPrinter::printPage(QPainter& painter, int page) const
                 }
             }
             const QModelIndex index = model->index(textRow, textColumn);
-            const bool fixed = c < m_headingColumns;
+            const bool fixed = m_headingLook && m_headingLook(c);
             const QVariant background = index.data(Qt::BackgroundRole);
             QColor fill;
             if (background.canConvert<QBrush>() && background.value<QBrush>().style() != Qt::NoBrush)

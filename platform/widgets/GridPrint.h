@@ -29,8 +29,8 @@ public:
     QMarginsF margins() const { return m_margins; }
     // Leading columns printed again at the left of every band of columns.
     void setRepeatedColumns(int count) { m_repeatedColumns = count; }
-    // Leading columns drawn like the headings (the grid's fixed columns).
-    void setHeadingColumns(int count) { m_headingColumns = count; }
+    // Which columns print in the headings' colours (the grid's fixed columns, say).
+    void setHeadingLook(std::function<bool(int column)> look) { m_headingLook = std::move(look); }
     // The merged block that holds a cell (model rows and columns), invalid for none; merged
     // cells print as one.
     void setSpanLookup(std::function<CellRange(int row, int column)> lookup) { m_spanOf = std::move(lookup); }
@@ -54,7 +54,7 @@ private:
     QPointer<const QTableView> m_view;
     QMarginsF m_margins{10, 10, 10, 10};
     int m_repeatedColumns = 0;
-    int m_headingColumns = 0;
+    std::function<bool(int)> m_headingLook;
     std::function<CellRange(int, int)> m_spanOf;
 
     QRectF m_content;

@@ -4,6 +4,7 @@
 #include "support/Screenshot.h"
 
 #include "widgets/CellGrid.h"
+#include "widgets/CellGridModel.h"
 #include "widgets/GridFilter.h"
 #include "widgets/GridStorage.h"
 
@@ -194,6 +195,24 @@ TEST_F(KitGridCells, CaptionRowAndFixedColumnsFollowTheFixedCounts)
     key(&g, Qt::Key_Home);
     EXPECT_EQ(g.GetCurSel(), CellId(1, 1));
     EXPECT_FALSE(g.IsValid(4, 0));
+}
+
+TEST_F(KitGridCells, RowHeadingsNumberTheShownRowsAndHeadingColumnsFollowTheLook)
+{
+    grid.EnableLineNumbers(true);
+    grid.show();
+    settle();
+    EXPECT_TRUE(grid.verticalHeader()->isVisible());
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    grid.SetFilterText(3, QStringLiteral("centro"));
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("2"));
+
+    // A row-number column drawn in the headings' colours still takes the current cell.
+    grid.SetColumnHeadingLook(0, true);
+    EXPECT_TRUE(at(1, 0).data(kit::CellGridModel::HeadingLookRole).toBool());
+    EXPECT_TRUE(at(1, 0).flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(at(1, 0).data(Qt::BackgroundRole).isValid()); // the palette's, at paint time
 }
 
 TEST_F(KitGridCells, TicksTellTheOwnerAfterTheyChangeAndOwnersWritesStayQuiet)
@@ -491,6 +510,23 @@ TEST(KitGridFilter, TheFilterBarHidesRowsThatFailTheTextsTyped)
     EXPECT_TRUE(box->text().isEmpty());
 }
 
+TEST(KitGridFilter, ALargeSampleIsFilteredOnceTheUserPausesTyping)
+{
+    CellGrid grid;
+    Sample::build(grid, 8000);
+    grid.EnableFilterBar(true);
+    grid.show();
+    settle();
+    QLineEdit* box = grid.filterHeader()->filterEdit(3);
+    box->setFocus();
+    QElapsedTimer typing;
+    typing.start();
+    type(box, QStringLiteral("ver"));
+    EXPECT_EQ(grid.model()->rowCount(), 8000);
+    EXPECT_TRUE(waitUntil([&] { return grid.model()->rowCount() == 2000; }));
+    EXPECT_GE(typing.elapsed(), 300);
+}
+
 TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
 {
     CellGrid grid;
@@ -615,6 +651,70 @@ TEST(KitGridChooser, TheUserShowsAndHidesColumnsInTheChooser)
     EXPECT_FALSE(grid.IsColumnsChooserVisible());
     ASSERT_EQ(visible.count(), 2);
     EXPECT_FALSE(visible.last().at(0).toBool());
+}
+
+} // namespace
+
+namespace {
+
+// The colour in the middle of a cell's left margin, where no text is drawn.
+QColor cellColour(CellGrid& grid, QAbstractItemView* view, int row, int column)
+{
+    const QRect rect = view->visualRect(grid.model()->index(row, column));
+    const QImage image = view->viewport()->grab().toImage();
+    return image.pixelColor(rect.left() + 2, rect.center().y());
+}
+
+TEST(KitGridLooks, FixedCellsFollowThePaletteAndOwnerColoursKeepTextReadable)
+{
+    CellGrid grid;
+    grid.SetColumnCount(5);
+    grid.SetRowCount(6);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(3);
+    grid.SetFixedCellsBold(true);
+    grid.SetItemText(0, 1, QStringLiteral("Forma"));
+    grid.SetItemText(0, 2, QStringLiteral("Variável"));
+    grid.SetItemText(0, 3, QStringLiteral("Área"));
+    grid.SetItemText(0, 4, QStringLiteral("Valor"));
+    const QStringList names{QStringLiteral("Área"), QStringLiteral("Frente"), QStringLiteral("Idade"),
+                            QStringLiteral("Valor"), QStringLiteral("Padrão")};
+    for (int r = 1; r < 6; ++r) {
+        grid.SetItemText(r, 0, QString::number(r));
+        grid.SetItemText(r, 1, QStringLiteral("ln(x)"));
+        grid.SetItemText(r, 2, names[r - 1]);
+        grid.SetItemText(r, 3, QStringLiteral("%1").arg(1.0 / r, 0, 'f', 4));
+        grid.SetItemText(r, 4, QStringLiteral("%1").arg(-0.5 + 0.25 * r, 0, 'f', 4));
+    }
+    const QColor bar(255, 128, 64);
+    grid.SetItemBackColor(2, 0, bar);
+    grid.resize(460, 200);
+    grid.show();
+    settle();
+    auto* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(cellColour(grid, frozen, 0, 1), grid.palette().color(QPalette::Button));
+    EXPECT_EQ(cellColour(grid, frozen, 1, 0), bar);
+
+    QPalette dark = grid.palette();
+    dark.setColor(QPalette::Button, QColor(60, 63, 65));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(43, 43, 43));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    grid.setPalette(dark);
+    settle();
+    EXPECT_EQ(cellColour(grid, frozen, 0, 1), QColor(60, 63, 65));
+    EXPECT_EQ(cellColour(grid, &grid, 3, 4), QColor(43, 43, 43));
+    // On the owner's light colour the text stays dark under the dark look.
+    const QRect orange = frozen->visualRect(grid.model()->index(1, 0));
+    const QImage shown = frozen->viewport()->grab().toImage();
+    int darkPixels = 0;
+    for (int y = orange.top(); y <= orange.bottom(); ++y)
+        for (int x = orange.left(); x <= orange.right(); ++x)
+            darkPixels += shown.pixelColor(x, y).lightness() < 110;
+    EXPECT_GT(darkPixels, 5);
+    quoraltest::screenshot(&grid, QStringLiteral("cell-grid-fixed-dark"));
 }
 
 } // namespace

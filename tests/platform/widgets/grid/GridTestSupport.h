@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -35,6 +36,17 @@ inline void settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+// Runs the event loop until the condition holds or two seconds pass; answers the condition.
+template <class Condition>
+bool waitUntil(Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 2000)
+        QTest::qWait(10);
+    return condition();
 }
 
 inline void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
