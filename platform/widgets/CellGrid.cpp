@@ -35,7 +35,9 @@ public:
     {
         m_header = new GridFilterHeader(this);
         setHorizontalHeader(m_header);
-        setFocusPolicy(Qt::NoFocus);
+        // Clicks and closed edits hand the focus to the grid, which keeps the keyboard.
+        setFocusPolicy(Qt::ClickFocus);
+        setFocusProxy(grid);
         verticalHeader()->hide();
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -414,7 +416,7 @@ void CellGrid::RemoveRows(std::vector<int> rows)
         return;
     std::vector<int> storedRows;
     for (int row : rows)
-        if (dataCell(row, 0) || (row >= m_fixedRows && row < GetRowCount()))
+        if (row >= m_fixedRows && row < GetRowCount())
             storedRows.push_back(stored(row));
     if (storedRows.empty())
         return;
@@ -528,6 +530,9 @@ void CellGrid::FreezeColumns(int count)
 
 void CellGrid::updateFrozen()
 {
+    // The filter boxes follow their columns when columns come and go.
+    for (int c = 0; c < GetColumnCount(); ++c)
+        m_header->setFilterText(c, m_filters[size_t(c)]);
     const int lead = leadingColumns();
     if (lead == 0) {
         if (m_frozen)
@@ -540,7 +545,9 @@ void CellGrid::updateFrozen()
         QItemSelectionModel* own = m_frozen->selectionModel();
         m_frozen->setSelectionModel(selectionModel());
         delete own;
-        m_frozen->setItemDelegate(m_delegate);
+        m_frozenDelegate = new CellGridDelegate(this);
+        m_frozen->setItemDelegate(m_frozenDelegate);
+        connect(m_frozenDelegate, &QAbstractItemDelegate::closeEditor, this, &CellGrid::onEditorClosed);
         viewport()->stackUnder(m_frozen);
         GridFilterHeader* header = m_frozen->header();
         connect(header, &QHeaderView::sectionClicked, this, &CellGrid::onSectionClicked);
@@ -908,7 +915,7 @@ bool CellGrid::BeginEdit()
 
 bool CellGrid::IsEditing() const
 {
-    return m_delegate->hasEditor();
+    return m_delegate->hasEditor() || (m_frozenDelegate && m_frozenDelegate->hasEditor());
 }
 
 bool CellGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -921,7 +928,10 @@ bool CellGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void CellGrid::onEditorClosed(QWidget* editor)
 {
-    const CellGridDelegate::Ended ended = m_delegate->take(editor);
+    auto* delegate = qobject_cast<CellGridDelegate*>(sender());
+    if (!delegate)
+        return;
+    const CellGridDelegate::Ended ended = delegate->take(editor);
     if (!ended.index.isValid())
         return;
     const int storedRow = m_model->storedRow(ended.index.row());

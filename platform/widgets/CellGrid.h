@@ -354,6 +354,7 @@ private:
 
     CellGridModel* m_model;
     CellGridDelegate* m_delegate;
+    CellGridDelegate* m_frozenDelegate = nullptr; // each view owns the editors it opens
     GridFilterHeader* m_header;
     CellGridFrozenView* m_frozen = nullptr;
     QWidget* m_chooser = nullptr;

@@ -113,6 +113,8 @@ QWidget* CellGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         editor = line;
     }
     m_open[editor] = Ended{QPersistentModelIndex(index), CellGrid::EndEditOther};
+    // An edit the view drops without closing it (its rows reset) is forgotten too.
+    connect(editor, &QObject::destroyed, this, [this, editor] { m_open.erase(editor); });
     return editor;
 }
 

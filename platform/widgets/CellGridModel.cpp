@@ -168,12 +168,6 @@ QVariant CellGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void CellGridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
-{
-    for (QModelRoleData& roleData : roleDataSpan)
-        roleData.setData(data(index, roleData.role()));
-}
-
 Qt::ItemFlags CellGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))

@@ -51,11 +51,6 @@ public:
             return QVariant();
         }
     }
-    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override
-    {
-        for (QModelRoleData& roleData : roleDataSpan)
-            roleData.setData(data(index, roleData.role()));
-    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation != Qt::Horizontal || section < 0 || section >= m_columns || m_fixedRows == 0)

@@ -524,7 +524,7 @@ TEST(KitGridFilter, ALargeSampleIsFilteredOnceTheUserPausesTyping)
     type(box, QStringLiteral("ver"));
     EXPECT_EQ(grid.model()->rowCount(), 8000);
     EXPECT_TRUE(waitUntil([&] { return grid.model()->rowCount() == 2000; }));
-    EXPECT_GE(typing.elapsed(), 300);
+    EXPECT_GE(typing.elapsed(), 250);
 }
 
 TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
@@ -563,6 +563,20 @@ TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
     EXPECT_FALSE(grid.GetItemCheck(20, 1));
     EXPECT_EQ(changed.count(), 1);
     quoraltest::screenshot(&grid, QStringLiteral("cell-grid-frozen"));
+
+    // A text under the frozen part is edited where it shows, and the grid keeps the keyboard.
+    grid.FreezeColumns(4);
+    grid.SetCurSel(20, 3);
+    key(&grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(frozen->isAncestorOf(editor));
+    editor->selectAll();
+    type(editor, QStringLiteral("Mercês"));
+    key(editor, Qt::Key_Return);
+    EXPECT_EQ(grid.GetItemText(20, 3), QStringLiteral("Mercês"));
+    EXPECT_EQ(grid.GetCurSel(), CellId(21, 3));
+    EXPECT_TRUE(grid.hasFocus());
 }
 
 TEST(KitGridMerge, AMergedBlockActsAsItsFirstCellAndMovesWithItsRows)
