@@ -466,7 +466,7 @@ int CellGrid::GetRowId(int row) const
 
 bool CellGrid::IsRowVisible(int row) const
 {
-    return indexOf(row, 0).isValid() || (row >= m_fixedRows && GetColumnCount() == 0 && row < GetRowCount());
+    return row >= m_fixedRows && row < GetRowCount() && (m_model->isVirtual() || m_model->modelRow(stored(row)) >= 0);
 }
 
 // ---- Fixed and frozen parts
@@ -578,8 +578,7 @@ void CellGrid::updateFrozen()
             m_frozen->setColumnWidth(c, columnWidth(c));
         header->setFilterText(c, size_t(c) < m_filters.size() ? m_filters[size_t(c)] : QString());
     }
-    if (QLineEdit* edit = m_header->filterEdit(0))
-        header->setPrompt(edit->placeholderText());
+    header->setPrompt(m_header->prompt());
     applySpans();
     m_frozen->show();
     m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());

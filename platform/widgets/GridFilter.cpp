@@ -46,6 +46,8 @@ void GridFilterHeader::setFilterBarVisible(bool visible)
     if (visible == m_barVisible)
         return;
     m_barVisible = visible;
+    if (visible)
+        measureBar();
     rebuildEdits();
     updateGeometry();
     viewport()->update();
@@ -77,13 +79,22 @@ QLineEdit* GridFilterHeader::filterEdit(int section) const
     return section >= 0 && size_t(section) < m_edits.size() ? m_edits[size_t(section)] : nullptr;
 }
 
-int GridFilterHeader::barHeight() const
+void GridFilterHeader::measureBar()
 {
-    if (!m_barVisible)
-        return 0;
+    // As tall as a line edit in the header's font and look.
     QLineEdit probe;
     probe.setFont(font());
-    return probe.sizeHint().height();
+    m_barHeight = probe.sizeHint().height();
+}
+
+void GridFilterHeader::changeEvent(QEvent* event)
+{
+    QHeaderView::changeEvent(event);
+    if (m_barVisible && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        measureBar();
+        updateGeometry();
+        placeEdits();
+    }
 }
 
 QSize GridFilterHeader::sizeHint() const

@@ -25,6 +25,7 @@ public:
     bool filterBarVisible() const { return m_barVisible; }
     // Grey text shown in an empty box.
     void setPrompt(const QString& prompt);
+    QString prompt() const { return m_prompt; }
     // Sets a box's text without reporting it.
     void setFilterText(int section, const QString& text);
     QString filterText(int section) const;
@@ -41,15 +42,18 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuildEdits();
     void placeEdits();
-    int barHeight() const;
+    int barHeight() const { return m_barVisible ? m_barHeight : 0; }
+    void measureBar();
 
     std::vector<QLineEdit*> m_edits;
     QString m_prompt;
     bool m_barVisible = false;
+    int m_barHeight = 0;
 };
 
 } // namespace kit

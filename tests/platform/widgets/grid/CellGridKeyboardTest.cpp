@@ -148,8 +148,7 @@ TEST_F(KitGridKeyboard, ArrowsLeaveTheEditOnlyFromTheTextsEdges)
     EXPECT_EQ(grid->GetCurSel(), CellId(2, 1));
     EXPECT_EQ(editor->cursorPosition(), 0);
     EXPECT_FALSE(editor->hasSelectedText());
-    // From the start Left leaves, but not into the read-only number column beside it? It does:
-    // the current cell may stand on it, only editing is refused there.
+    // From the start Left leaves; the read-only cell it reaches takes the current cell but no edit.
     key(editor, Qt::Key_Left);
     EXPECT_EQ(grid->GetCurSel(), CellId(2, 0));
     EXPECT_FALSE(grid->IsEditing());
