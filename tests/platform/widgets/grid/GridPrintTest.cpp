@@ -3,7 +3,10 @@
 #include "widgets/CellGrid.h"
 #include "widgets/GridPrint.h"
 
+#include "framework/Application.h"
 #include "framework/PrintInfo.h"
+#include "framework/Profile.h"
+#include "framework/View.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,20 +132,51 @@ TEST(KitGridPrint, MarginsAreMeasuredFromThePapersEdge)
     EXPECT_NEAR(probe.contentRect().left(), 0.75 * dpi, 2.0);
     EXPECT_NEAR(probe.contentRect().top(), (20 - 6.35) / 25.4 * dpi, 2.0);
 
-    // A whole run puts every page of the layout into the file.
-    ASSERT_GT(info.GetMaxPage(), 1);
-    for (int p = 1; p <= info.GetMaxPage(); ++p) {
-        if (p > 1)
-            pdf.newPage();
-        info.m_nCurPage = p;
-        grid.OnPrint(painter, info);
-    }
     grid.OnEndPrinting(painter, info);
     painter.end();
-    QFile file(pdf.outputFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?!s)"));
-    EXPECT_EQ(QString::fromLatin1(file.readAll()).count(pageObject), info.GetMaxPage());
+}
+
+// A view that prints its grid, as the sample and variable views do.
+class GridView : public fw::View {
+public:
+    GridView() : fw::View(nullptr), grid(new CellGrid(this)) {}
+    void OnBeginPrinting(QPainter& painter, fw::PrintInfo& info) override { grid->OnBeginPrinting(painter, info); }
+    void OnPrint(QPainter& painter, fw::PrintInfo& info) override { grid->OnPrint(painter, info); }
+    void OnEndPrinting(QPainter& painter, fw::PrintInfo& info) override { grid->OnEndPrinting(painter, info); }
+    CellGrid* grid;
+};
+
+TEST(KitGridPrint, AViewPrintsItsGridThroughTheFrameworksPrintRun)
+{
+    QTemporaryDir dir;
+    fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
+    {
+        fw::Application app(QStringLiteral("Quoral"));
+        const QString path = dir.filePath(QStringLiteral("amostra.pdf"));
+        app.printer()->setOutputFormat(QPrinter::PdfFormat);
+        app.printer()->setOutputFileName(path);
+        GridView view;
+        fill(*view.grid, 20, 300);
+        view.OnFilePrintDirect();
+
+        // The layout the grid makes for that printer's pages.
+        GridPrinter layout(view.grid);
+        layout.setRepeatedColumns(3);
+        QPrinter probe(QPrinter::HighResolution);
+        probe.setOutputFormat(QPrinter::PdfFormat);
+        probe.setOutputFileName(dir.filePath(QStringLiteral("probe.pdf")));
+        probe.setPageLayout(app.printer()->pageLayout());
+        QPainter probePainter(&probe);
+        const int expected = layout.begin(probePainter);
+        probePainter.end();
+        ASSERT_GT(expected, 2);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?!s)"));
+        EXPECT_EQ(QString::fromLatin1(file.readAll()).count(pageObject), expected);
+    }
+    fw::Profile::setFileName(QString());
 }
 
 TEST(KitGridPrint, FixedColumnsAndMergedCellsPrintAsOnScreen)
