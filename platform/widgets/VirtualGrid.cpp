@@ -210,6 +210,9 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QTableView(parent), m_model(new Virt
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A caption click is the owner's to answer; it selects no column.
+    disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(horizontalHeader(), &QHeaderView::sectionEntered, this, nullptr);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &VirtualGrid::onSectionClicked);
     connect(m_model, &VirtualGridModel::readError, this, &VirtualGrid::showReadError, Qt::QueuedConnection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {

@@ -163,6 +163,10 @@ TEST_F(KitGridVirtual, CaptionClickIsReportedAndOnlyTheOwnerMovesTheMark)
     grid.SetHeaderSort(false);
     clickHeader(grid.horizontalHeader(), 2);
     EXPECT_EQ(clicked.count(), 2);
+    // Nor does a caption click select the column, with single cells selected either.
+    grid.SetListMode(false);
+    clickHeader(grid.horizontalHeader(), 2);
+    EXPECT_FALSE(grid.GetSelectedRange().isValid());
 }
 
 TEST_F(KitGridVirtual, WholeRowsAreSelectedAndTheKeyboardMovesTheFocusRow)
