@@ -109,6 +109,8 @@ CellGrid::CellGrid(QWidget* parent)
     connect(m_header, &QHeaderView::sectionClicked, this, &CellGrid::onSectionClicked);
     connect(m_header, &QHeaderView::sectionMoved, this, &CellGrid::onSectionMoved);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (size > 0)
+            m_model->noteWidth(logical, size);
         if (m_frozen && logical < leadingColumns())
             m_frozen->setColumnWidth(logical, size);
         updateFrozenGeometry();

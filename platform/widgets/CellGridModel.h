@@ -41,6 +41,12 @@ public:
     void removeAllColumns();
     // Changes a column's description; a change of kind empties its cells.
     void setColumn(int c, const GridColumn& column);
+    // Keeps the width the user dragged a column to, without telling the views.
+    void noteWidth(int c, int width)
+    {
+        if (c >= 0 && c < columnCount())
+            m_columns[size_t(c)].width = width;
+    }
     void setFixedColumns(int count);
     int fixedColumns() const { return m_fixedColumns; }
     bool headingLook(int c) const { return c < m_fixedColumns || m_columns[size_t(c)].headingLook; }

@@ -535,6 +535,10 @@ TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
         grid.InsertColumn(-1, QStringLiteral("X%1").arg(i + 1), 90, GridCellKind::Real);
     grid.FreezeColumns(3);
     grid.EnableFilterBar(true);
+    // A width dragged in the frozen part is the column's width everywhere.
+    grid.findChild<QTableView*>()->horizontalHeader()->resizeSection(0, 52);
+    EXPECT_EQ(grid.GetColumnWidth(0), 52);
+    EXPECT_EQ(grid.GetColumn(0).width, 52);
     grid.resize(520, 300);
     grid.show();
     grid.setFocus();
