@@ -1,0 +1,59 @@
+#pragma once
+// The column headings of a cell grid, with an optional filter bar under them: one box per
+// column in which the user types what the column's cells must hold for their rows to stay
+// shown. The header only collects the texts; the grid decides which rows pass.
+
+#include <QHeaderView>
+#include <QString>
+
+#include <vector>
+
+class QLineEdit;
+
+namespace kit {
+
+// The text filter of a cell: true when the cell's text does not hold the filter text, letter
+// case and accents aside ("são" finds "SAO PAULO"). An empty filter hides nothing.
+bool gridTextFilterHides(const QString& cellText, const QString& filter);
+
+class GridFilterHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridFilterHeader(QWidget* parent = nullptr);
+
+    void setFilterBarVisible(bool visible);
+    bool filterBarVisible() const { return m_barVisible; }
+    // Grey text shown in an empty box.
+    void setPrompt(const QString& prompt);
+    QString prompt() const { return m_prompt; }
+    // Sets a box's text without reporting it.
+    void setFilterText(int section, const QString& text);
+    QString filterText(int section) const;
+    QLineEdit* filterEdit(int section) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void filterTextChanged(int section, const QString& text);
+    // The user left a box with Down, Enter or Escape: the grid takes the focus back.
+    void filterLeft();
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuildEdits();
+    void placeEdits();
+    int barHeight() const { return m_barVisible ? m_barHeight : 0; }
+    void measureBar();
+
+    std::vector<QLineEdit*> m_edits;
+    QString m_prompt;
+    bool m_barVisible = false;
+    int m_barHeight = 0;
+};
+
+} // namespace kit
