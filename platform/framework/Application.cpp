@@ -191,8 +191,12 @@ void Application::AddToRecentFileList(const QString& path)
 
 QPrinter* Application::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The painter's origin is the paper's corner, so the page layout's paint rectangle (the
+        // printable area, measured from the paper) is where views draw.
+        m_printer->setFullPage(true);
+    }
     return m_printer.get();
 }
 

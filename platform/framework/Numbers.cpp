@@ -4,90 +4,90 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace fw {
 
 namespace {
 
-// Digits of a plain number text, split at the point.
-struct PlainNumber {
-    bool negative = false;
-    QString whole;
-    QString fraction;
-};
-
-std::optional<PlainNumber> splitPlain(const QString& text)
+// Formats a plain number (ASCII digits, an optional leading minus, a point) with the locale's
+// separators, rounding half away from zero on the decimal digits. Works on bytes and builds one
+// string: display formatting runs for every painted cell and must stay cheap. False when the
+// text is no plain number.
+bool formatPlain(const char* text, qsizetype length, int decimals, const QLocale& locale, QString& out)
 {
-    static const QRegularExpression re(QStringLiteral("^(-?)([0-9]*)(?:\\.([0-9]*))?$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
-        return std::nullopt;
-    return PlainNumber{!m.captured(1).isEmpty(), m.captured(2), m.captured(3)};
-}
-
-// Rounds the digits half away from zero to the given decimals.
-void roundDigits(PlainNumber& n, int decimals)
-{
-    if (n.fraction.size() <= decimals) {
-        n.fraction = n.fraction.leftJustified(decimals, u'0');
-        return;
+    qsizetype i = 0;
+    const bool negative = length > 0 && text[0] == '-';
+    if (negative)
+        ++i;
+    const qsizetype wholeStart = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const qsizetype wholeLength = i - wholeStart;
+    qsizetype fractionStart = i, fractionLength = 0;
+    if (i < length && text[i] == '.') {
+        fractionStart = ++i;
+        while (i < length && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        fractionLength = i - fractionStart;
     }
-    const bool up = n.fraction.at(decimals) >= u'5';
-    QString digits = n.whole + n.fraction.left(decimals);
-    if (up) {
-        int i = digits.size() - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == u'9') {
-                digits[i] = u'0';
-            } else {
-                digits[i] = QChar(digits[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digits.prepend(u'1');
-    }
-    n.whole = digits.left(digits.size() - decimals);
-    n.fraction = digits.right(decimals);
-}
+    if (i != length || (wholeLength == 0 && fractionLength == 0))
+        return false;
+    if (decimals < 0)
+        decimals = int(fractionLength);
 
-QString group(const QString& whole, const QString& separator)
-{
-    if (separator.isEmpty() || whole.size() <= 3)
-        return whole;
-    QString out;
-    const int first = whole.size() % 3 == 0 ? 3 : whole.size() % 3;
-    out += whole.left(first);
-    for (int i = first; i < whole.size(); i += 3)
-        out += separator + whole.mid(i, 3);
-    return out;
+    // The kept digits, whole part first, with one spare place in front for a carry.
+    std::string digits(size_t(1 + wholeLength + decimals), '0');
+    std::memcpy(digits.data() + 1, text + wholeStart, size_t(wholeLength));
+    std::memcpy(digits.data() + 1 + wholeLength, text + fractionStart,
+                size_t(std::min<qsizetype>(fractionLength, decimals)));
+    if (fractionLength > decimals && text[fractionStart + decimals] >= '5') {
+        qsizetype k = qsizetype(digits.size()) - 1;
+        for (; digits[size_t(k)] == '9'; --k)
+            digits[size_t(k)] = '0';
+        ++digits[size_t(k)];
+    }
+    // Whole digits without leading zeros, at least one.
+    size_t first = 0;
+    const size_t wholeEnd = digits.size() - size_t(decimals);
+    while (first + 1 < wholeEnd && digits[first] == '0')
+        ++first;
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+
+    const bool grouped = !(locale.numberOptions() & QLocale::OmitGroupSeparator);
+    const QString groupSep = grouped ? locale.groupSeparator() : QString();
+    const QString point = locale.decimalPoint();
+    const size_t wholeDigits = wholeEnd - first;
+    out.clear();
+    out.reserve(qsizetype(wholeDigits + wholeDigits / 3 + size_t(decimals) + 3));
+    if (negative && !zero)
+        out += locale.negativeSign();
+    for (size_t d = first; d < wholeEnd; ++d) {
+        const size_t left = wholeEnd - d;
+        if (d != first && left % 3 == 0)
+            out += groupSep;
+        out += QLatin1Char(digits[d]);
+    }
+    if (decimals > 0) {
+        out += point;
+        out += QLatin1StringView(digits.data() + wholeEnd, qsizetype(decimals));
+    }
+    return true;
 }
 
 } // namespace
 
 QString formatNumberText(const QString& number, int decimals, const QLocale& locale)
 {
-    auto parsed = splitPlain(number);
-    if (!parsed)
+    const QByteArray bytes = number.toLatin1();
+    QString out;
+    if (number.size() != bytes.size() || !formatPlain(bytes.constData(), bytes.size(), decimals, locale, out))
         return number;
-    PlainNumber n = *parsed;
-    if (decimals < 0)
-        decimals = n.fraction.size();
-    roundDigits(n, decimals);
-    while (n.whole.size() > 1 && n.whole.front() == u'0')
-        n.whole.remove(0, 1);
-    if (n.whole.isEmpty())
-        n.whole = QStringLiteral("0");
-    const bool zero = !(n.whole + n.fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
-    const bool grouped = !(locale.numberOptions() & QLocale::OmitGroupSeparator);
-    QString out = group(n.whole, grouped ? locale.groupSeparator() : QString());
-    if (decimals > 0)
-        out += locale.decimalPoint() + n.fraction;
-    if (n.negative && !zero)
-        out.prepend(locale.negativeSign());
     return out;
 }
 
@@ -95,11 +95,15 @@ QString formatNumber(double value, int decimals, const QLocale& locale)
 {
     if (!std::isfinite(value))
         return QStringLiteral("Erro");
-    decimals = std::max(decimals, 0);
+    decimals = std::clamp(decimals, 0, 30);
     // Printed with at least six decimals (the C library's own rounding), then rounded on the
     // decimal digits, so 2.675 shows as 2,68 as a user expects.
-    const QString plain = QString::asprintf("%.*f", std::max(decimals, 6), value);
-    return formatNumberText(plain, decimals, locale);
+    char buffer[400];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimals, 6), value);
+    QString out;
+    if (length <= 0 || length >= int(sizeof buffer) || !formatPlain(buffer, length, decimals, locale, out))
+        return QString::number(value);
+    return out;
 }
 
 std::optional<double> parseNumber(const QString& text, const QLocale& locale)
