@@ -1,0 +1,220 @@
+#include "PopupMenu.h"
+
+#include "CommandBars.h"
+#include "Gallery.h"
+#include "GalleryControl.h"
+#include "ToolTip.h"
+#include "WindowList.h"
+
+#include "framework/Application.h"
+#include "framework/Ids.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QWidgetAction>
+
+namespace kit {
+
+namespace {
+
+// Menu entries drawn with 32-pixel icons.
+class LargeIconStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return 32;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+PopupMenu::PopupMenu(const CommandBars* bars, fw::CommandTarget* owner, QWidget* parent)
+    : QMenu(parent), m_bars(bars), m_owner(owner)
+{
+    if (auto* app = fw::Application::instance())
+        app->watchMenu(this);
+}
+
+void PopupMenu::setLargeIcons(bool on)
+{
+    if (on == m_largeIcons)
+        return;
+    m_largeIcons = on;
+    if (on) {
+        auto* style = new LargeIconStyle;
+        style->setParent(this);
+        setStyle(style);
+    } else {
+        setStyle(nullptr);
+    }
+}
+
+void PopupMenu::addItems(const std::vector<MenuSpec>& items)
+{
+    for (const MenuSpec& spec : items)
+        addItem(spec);
+}
+
+void PopupMenu::addItem(const MenuSpec& spec)
+{
+    switch (spec.kind) {
+    case MenuSpec::Command: {
+        QAction* action = commandAction(spec.id, m_bars, m_owner, this, spec.text);
+        addAction(action);
+        break;
+    }
+    case MenuSpec::Separator:
+        addSeparator();
+        break;
+    case MenuSpec::Submenu: {
+        auto* sub = new PopupMenu(m_bars, m_owner, this);
+        sub->setTitle(spec.text);
+        if (spec.id)
+            sub->setObjectName(QString::number(spec.id));
+        sub->addItems(spec.items);
+        addMenu(sub);
+        break;
+    }
+    case MenuSpec::Gallery: {
+        const GallerySpec& g = spec.gallery;
+        auto* gallery = new ControlGallery;
+        GalleryItems* items = g.items ? g.items : (m_bars ? m_bars->galleryItems(g.id) : nullptr);
+        gallery->setItems(items);
+        gallery->setShowLabels(g.labels);
+        gallery->setShowScrollBar(g.scrollBar);
+        gallery->setPreferredSize(QSize(g.width, g.height));
+        if (g.id)
+            gallery->setCommand(g.id, commandAction(g.id, m_bars, m_owner, gallery));
+        if (m_bars && m_bars->GetToolTipContext())
+            m_bars->GetToolTipContext()->install(gallery);
+        else
+            ToolTipContext::defaultContext()->install(gallery);
+        auto* holder = new QWidgetAction(this);
+        holder->setDefaultWidget(gallery);
+        addAction(holder);
+        break;
+    }
+    case MenuSpec::WindowList: {
+        const CommandBars* bars = m_bars;
+        new WindowList(this, [bars]() -> QMdiArea* { return bars ? bars->mdiArea() : nullptr; });
+        break;
+    }
+    case MenuSpec::RecentFiles:
+        addRecentFiles(spec);
+        break;
+    }
+}
+
+void PopupMenu::addRecentFiles(const MenuSpec& spec)
+{
+    auto* placeholder = new QAction(spec.text.isEmpty() ? QStringLiteral("Arquivos recentes") : spec.text, this);
+    placeholder->setEnabled(false);
+    addAction(placeholder);
+    QList<QAction*> entries;
+    if (auto* app = fw::Application::instance()) {
+        for (int id = fw::ID_FILE_MRU_FILE1; id <= fw::ID_FILE_MRU_LAST; ++id) {
+            QAction* a = app->action(id);
+            addAction(a);
+            entries << a;
+        }
+    }
+    // Asked afresh each time: a hidden action reads as disabled, so the state the update pass
+    // left on it cannot tell whether the list has grown.
+    connect(this, &QMenu::aboutToShow, this, [placeholder, entries] {
+        auto* app = fw::Application::instance();
+        bool any = false;
+        for (QAction* a : entries) {
+            fw::CmdUI ui(a->data().toInt(), a);
+            if (app)
+                app->commandRoot()->UpdateCommand(ui);
+            const bool present = app && ui.enabled() && ui.textSet() && !ui.text().isEmpty();
+            if (present)
+                a->setText(ui.text());
+            a->setVisible(present);
+            if (present)
+                a->setEnabled(true);
+            any = any || present;
+        }
+        placeholder->setVisible(!any);
+    });
+}
+
+QList<ControlGallery*> PopupMenu::galleries() const
+{
+    return findChildren<ControlGallery*>();
+}
+
+std::vector<int> PopupMenu::commandIds() const
+{
+    std::vector<int> ids;
+    for (QAction* a : actions()) {
+        if (a->menu()) {
+            if (auto* sub = qobject_cast<PopupMenu*>(a->menu())) {
+                const std::vector<int> inner = sub->commandIds();
+                ids.insert(ids.end(), inner.begin(), inner.end());
+            }
+            continue;
+        }
+        if (auto* w = qobject_cast<QWidgetAction*>(a)) {
+            if (auto* g = qobject_cast<ControlGallery*>(w->defaultWidget()); g && g->commandId())
+                ids.push_back(g->commandId());
+            continue;
+        }
+        bool ok = false;
+        const int id = a->data().toInt(&ok);
+        if (ok && id && !a->isSeparator())
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+int PopupMenu::TrackPopupMenu(const std::vector<MenuSpec>& items, const QPoint& globalPos,
+                              fw::CommandTarget* target, QWidget* parent)
+{
+    QMenu menu(parent);
+    std::function<void(QMenu*, const std::vector<MenuSpec>&)> fill = [&](QMenu* m, const std::vector<MenuSpec>& rows) {
+        for (const MenuSpec& spec : rows) {
+            switch (spec.kind) {
+            case MenuSpec::Separator:
+                m->addSeparator();
+                break;
+            case MenuSpec::Submenu: {
+                QMenu* sub = m->addMenu(spec.text);
+                fill(sub, spec.items);
+                break;
+            }
+            case MenuSpec::Command: {
+                const QString text = spec.text.isEmpty() ? commandText(spec.id).caption : spec.text;
+                QAction* a = m->addAction(text);
+                a->setData(spec.id);
+                a->setStatusTip(commandText(spec.id).prompt);
+                if (target) {
+                    fw::CmdUI ui(spec.id, a);
+                    target->UpdateCommand(ui);
+                    a->setEnabled(ui.enabled());
+                    if (ui.check() >= 0) {
+                        a->setCheckable(true);
+                        a->setChecked(ui.check() != 0);
+                    }
+                    if (ui.textSet())
+                        a->setText(ui.text());
+                }
+                break;
+            }
+            default:
+                // Galleries and lists have no command to return.
+                break;
+            }
+        }
+    };
+    fill(&menu, items);
+    QAction* chosen = menu.exec(globalPos);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+} // namespace kit
