@@ -352,11 +352,9 @@ ToolTipInfo ControlComboBox::toolTipInfo(const QPoint&) const
 
 QString ControlSizeComboBox::TwipsToPointString(int twips)
 {
-    if (twips % 20 == 0)
-        return QString::number(twips / 20);
-    const double points = std::round(twips / 2.0) / 10.0;
-    const bool oneDecimal = std::fmod(std::round(points * 100), 10.0) == 0;
-    return fw::formatNumber(points, oneDecimal ? 1 : 2);
+    // A twentieth of a point has at most two decimals; trailing zeros are not shown.
+    const int decimals = twips % 20 == 0 ? 0 : (twips % 2 == 0 ? 1 : 2);
+    return fw::formatNumber(twips / 20.0, decimals);
 }
 
 int ControlSizeComboBox::GetTwipSize(const QString& text)

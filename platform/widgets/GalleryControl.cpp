@@ -261,6 +261,13 @@ void ControlGallery::ensureVisible(int index)
         bar->setValue(r.bottom() - viewport()->height() + 1);
 }
 
+void ControlGallery::enterFrom(int direction)
+{
+    const int index = direction >= 0 ? step(-1, +1) : step(m_items ? m_items->count() : 0, -1);
+    setSelectedItem(index);
+    ensureVisible(index);
+}
+
 bool ControlGallery::selectable(int index) const
 {
     const GalleryItem* item = m_items ? m_items->item(index) : nullptr;

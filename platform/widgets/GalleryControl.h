@@ -61,6 +61,8 @@ public:
     // Number of items of the collection's size in one row.
     int columnCount() const;
     void ensureVisible(int index);
+    // The keyboard comes in from above (1: the first item hot) or below (-1: the last).
+    void enterFrom(int direction);
     int contentHeight() const;
 
     // Chooses the item: it becomes hot, the gallery tells its owner and runs its command, then

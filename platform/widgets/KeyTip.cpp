@@ -302,8 +302,9 @@ void KeyTipManager::showTips(std::vector<Tip> tips, int level)
         QPoint at;
         const bool large = qobject_cast<CommandBarButton*>(w)
                            && static_cast<CommandBarButton*>(w)->look() == CommandBarButton::Look::Large;
-        if (w == bar || large)
-            at = QPoint(target.center().x() - label->width() / 2, target.bottom() - label->height() / 2);
+        // The tab row's tips hang under their controls, so the captions stay readable.
+        if (w == bar || large || level == 1)
+            at = QPoint(target.center().x() - label->width() / 2, target.bottom() - label->height() / 2 + 2);
         else
             at = QPoint(target.left() + 4, target.bottom() - label->height() + 2);
         label->move(w->mapTo(host, at));

@@ -19,8 +19,6 @@ MiniToolBar::MiniToolBar(const MiniToolBarSpec& spec, const CommandBars* bars, Q
     setObjectName(QString::number(spec.id));
     setWindowTitle(spec.title);
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    setBackgroundRole(QPalette::Window);
-    setAutoFillBackground(true);
     for (const ControlSpec& c : spec.controls)
         if (QWidget* w = createControl(c, bars, nullptr, ControlPlace::MiniToolBar, this))
             m_controls << w;
@@ -91,7 +89,10 @@ void MiniToolBar::changeEvent(QEvent* event)
 
 void MiniToolBar::popup(const QPoint& globalPos)
 {
+    // Alone it needs a background of its own; inside a menu it takes the menu's.
     setWindowFlags(Qt::Popup);
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     resize(sizeHint());
     QPoint at = globalPos - QPoint(0, height() + 4);
     if (QScreen* s = screen()) {

@@ -10,6 +10,8 @@
 #include "framework/Ids.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QPointer>
 #include <QProxyStyle>
@@ -38,6 +40,83 @@ PopupMenu::PopupMenu(const CommandBars* bars, fw::CommandTarget* owner, QWidget*
 {
     if (auto* app = fw::Application::instance())
         app->watchMenu(this);
+    // The pointer on another entry takes the keys back from a gallery.
+    connect(this, &QMenu::hovered, this, [this](QAction* action) {
+        if (focusedGallery() && !qobject_cast<QWidgetAction*>(action))
+            setFocus(Qt::OtherFocusReason);
+    });
+}
+
+ControlGallery* PopupMenu::focusedGallery() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (auto* g = qobject_cast<ControlGallery*>(w))
+            return isAncestorOf(g) ? g : nullptr;
+    return nullptr;
+}
+
+QAction* PopupMenu::holderOf(const ControlGallery* gallery) const
+{
+    for (QAction* a : actions())
+        if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget() == gallery)
+            return a;
+    return nullptr;
+}
+
+QAction* PopupMenu::neighbour(QAction* from, int direction) const
+{
+    const QList<QAction*> list = actions();
+    int i = from ? int(list.indexOf(from)) : (direction > 0 ? -1 : int(list.size()));
+    for (i += direction; i >= 0 && i < list.size(); i += direction) {
+        QAction* a = list[i];
+        if (a->isVisible() && !a->isSeparator() && a->isEnabled())
+            return a;
+    }
+    return nullptr;
+}
+
+bool PopupMenu::moveTo(QAction* action, int direction)
+{
+    if (!action)
+        return false;
+    if (auto* holder = qobject_cast<QWidgetAction*>(action)) {
+        if (auto* g = qobject_cast<ControlGallery*>(holder->defaultWidget())) {
+            setActiveAction(nullptr);
+            g->setFocus(Qt::TabFocusReason);
+            g->enterFrom(direction);
+            return true;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    setActiveAction(action);
+    return true;
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    ControlGallery* gallery = focusedGallery();
+    if (gallery && !m_forwarding) {
+        // A key sent to the menu itself belongs to the gallery that has the focus.
+        m_forwarding = true;
+        event->accept();
+        QCoreApplication::sendEvent(gallery, event);
+        m_forwarding = false;
+        if (event->isAccepted())
+            return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const int direction = key == Qt::Key_Down ? 1 : -1;
+        // Out of the gallery at its edge, or into the gallery next to the current entry.
+        QAction* from = gallery ? holderOf(gallery) : activeAction();
+        QAction* next = neighbour(from, direction);
+        if (gallery || qobject_cast<QWidgetAction*>(next)) {
+            if (moveTo(next, direction))
+                event->accept();
+            return;
+        }
+    }
+    QMenu::keyPressEvent(event);
 }
 
 void PopupMenu::setLargeIcons(bool on)

@@ -43,7 +43,16 @@ public:
     static int TrackPopupMenu(const std::vector<MenuSpec>& items, const QPoint& globalPos,
                               fw::CommandTarget* target, QWidget* parent = nullptr);
 
+protected:
+    // The arrows move into and out of the galleries the menu holds; keys go to a gallery that
+    // has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    ControlGallery* focusedGallery() const;
+    QAction* holderOf(const ControlGallery* gallery) const;
+    QAction* neighbour(QAction* from, int direction) const;
+    bool moveTo(QAction* action, int direction);
     void addItem(const MenuSpec& spec);
     void addWindowList(const MenuSpec& spec);
     void addRecentFiles(const MenuSpec& spec);
@@ -51,6 +60,7 @@ private:
     const CommandBars* m_bars;
     fw::CommandTarget* m_owner;
     bool m_largeIcons = false;
+    bool m_forwarding = false;
 };
 
 } // namespace kit

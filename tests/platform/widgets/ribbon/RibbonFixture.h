@@ -26,6 +26,11 @@
 
 namespace ribbontest {
 
+inline std::vector<int> ids(std::initializer_list<int> list)
+{
+    return std::vector<int>(list);
+}
+
 inline void registerStrings()
 {
     fw::AddStrings({

@@ -36,11 +36,6 @@ kit::CommandBarButton* buttonOf(kit::RibbonBar* ribbon, int id)
     return nullptr;
 }
 
-std::vector<int> ids(std::initializer_list<int> list)
-{
-    return std::vector<int>(list);
-}
-
 } // namespace
 
 TEST(KitRibbonCommandText, SplitsPromptAndCaption)
@@ -115,6 +110,13 @@ TEST_F(RibbonTest, KitRibbonLayoutBuildsTabsFromRows)
     EXPECT_EQ(buttonOf(ribbon, 57609)->captionLines(), QStringList({QStringLiteral("Visualizar"), QStringLiteral("ficha dados")}));
     // The same command in several groups shows in each, all on one action.
     EXPECT_EQ(ribbon->controls(34216).size(), 3);
+
+    showAt(1366, 300);
+    for (int id : {3511, 407, 3522, 408}) {
+        ribbon->setCurrentTab(id);
+        QApplication::processEvents();
+        quoraltest::screenshot(main, QStringLiteral("ribbon-tab-%1").arg(id));
+    }
 }
 
 TEST_F(RibbonTest, KitRibbonUpdatePassDrivesTheControls)
