@@ -25,6 +25,8 @@ QWidget* ToolBar::addControl(const ControlSpec& spec)
     if (!w)
         return nullptr;
     if (auto* b = qobject_cast<CommandBarButton*>(w)) {
+        // In a dialog or frame the keyboard reaches the bar's buttons with Tab.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setIconSize(iconSize());
         b->setLook(b->look());
         connect(this, &QToolBar::iconSizeChanged, b, [b](const QSize& size) {

@@ -347,6 +347,28 @@ void CommandBars::saveState() const
         SaveCommandBars(m_stateSection);
 }
 
+void CommandBars::LoadAccelerators(const std::vector<Accelerator>& table, fw::CommandTarget* owner)
+{
+    std::map<int, QList<QKeySequence>> keys;
+    std::vector<int> order;
+    for (const Accelerator& a : table) {
+        if (!keys.count(a.id))
+            order.push_back(a.id);
+        keys[a.id].push_back(a.key);
+    }
+    for (int id : order) {
+        QAction* action = commandAction(id, this, owner, m_site);
+        QList<QKeySequence> all = action->shortcuts();
+        for (const QKeySequence& k : keys[id])
+            if (!all.contains(k))
+                all.push_back(k);
+        action->setShortcuts(all);
+        // A key works in a window that holds its action, whatever tab shows the button.
+        if (m_site)
+            m_site->addAction(action);
+    }
+}
+
 void CommandBars::UpdateCommandBars()
 {
     if (auto* app = fw::Application::instance())

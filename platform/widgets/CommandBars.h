@@ -18,6 +18,7 @@
 
 #include "framework/CommandTarget.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -90,6 +91,12 @@ QAction* commandAction(int id, const class CommandBars* bars = nullptr, fw::Comm
 // The icon of a command: the image manager's when it has one, else the program's icon table.
 QIcon commandBarIcon(int id, const CommandBars* bars);
 
+// One row of an accelerator table: a key and the command it sends.
+struct Accelerator {
+    QKeySequence key;
+    int id;
+};
+
 class CommandBars : public QObject {
     Q_OBJECT
 public:
@@ -145,6 +152,10 @@ public:
 
     // Every command id shown by the bars, in bar order, each once.
     std::vector<int> commandIds() const;
+
+    // The keys of the commands in the site window (several keys may send one command); a
+    // command the update pass disables ignores its keys.
+    void LoadAccelerators(const std::vector<Accelerator>& table, fw::CommandTarget* owner = nullptr);
 
     // Runs the command update pass now.
     void UpdateCommandBars();

@@ -51,9 +51,9 @@ void ImageManager::SetIcons(const std::vector<QImage>& strip, const std::vector<
     }
 }
 
-bool ImageManager::LoadStrip(const QString& path, const std::vector<int>& ids, QSize size)
+bool ImageManager::LoadStrip(const QString& path, const std::vector<int>& ids, QSize size, const QColor& transparent)
 {
-    const std::vector<QImage> strip = loadImageStrip(path, size);
+    const std::vector<QImage> strip = loadImageStrip(path, size, transparent);
     if (strip.empty())
         return false;
     SetIcons(strip, ids, size);

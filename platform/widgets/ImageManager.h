@@ -4,6 +4,7 @@
 // icon table, or from the square of a real picture strip when one is given. A button decides
 // between its large and small look by whether its command has a 32-pixel icon here.
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QSize>
@@ -20,8 +21,9 @@ public:
     void SetIcons(int stripId, const std::vector<int>& ids, QSize size);
     // The same, each command taking the square of the picture strip at its position.
     void SetIcons(const std::vector<QImage>& strip, const std::vector<int>& ids, QSize size);
-    // A picture strip read from a file and cut into squares; false when it cannot be read.
-    bool LoadStrip(const QString& path, const std::vector<int>& ids, QSize size);
+    // A picture strip read from a file and cut into squares (a valid transparent colour becomes
+    // transparent); false when it cannot be read.
+    bool LoadStrip(const QString& path, const std::vector<int>& ids, QSize size, const QColor& transparent = QColor());
 
     // Every size known for the command (an empty icon when none).
     QIcon icon(int id) const;

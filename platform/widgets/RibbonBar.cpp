@@ -294,11 +294,6 @@ void RibbonBar::remeasure()
     m_remeasuring = false;
 }
 
-int RibbonBar::pageHeight() const
-{
-    return m_pages->height();
-}
-
 QSize RibbonBar::sizeHint() const
 {
     int width = m_tabRow->sizeHint().width();
@@ -367,12 +362,14 @@ void RibbonBar::contextMenuEvent(QContextMenuEvent* event)
     }
     QMenu menu(this);
     if (id) {
+        // Queued: the button asked about may be one the change deletes.
+        QuickAccessBar* bar = m_quickAccess;
         if (m_quickAccess->contains(id))
             connect(menu.addAction(QStringLiteral("Remover da Barra de Ferramentas de Acesso Rápido")),
-                    &QAction::triggered, this, [this, id] { m_quickAccess->removeCommand(id); });
+                    &QAction::triggered, bar, [bar, id] { bar->removeCommand(id); }, Qt::QueuedConnection);
         else
             connect(menu.addAction(QStringLiteral("Adicionar à Barra de Ferramentas de Acesso Rápido")),
-                    &QAction::triggered, this, [this, id] { m_quickAccess->addCommand(id); });
+                    &QAction::triggered, bar, [bar, id] { bar->addCommand(id); }, Qt::QueuedConnection);
         menu.addSeparator();
     }
     if (m_bars)

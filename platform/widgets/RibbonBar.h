@@ -83,7 +83,6 @@ protected:
 
 private:
     void remeasure();
-    int pageHeight() const;
 
     CommandBars* m_bars;
     QWidget* m_tabRow;

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -103,11 +104,9 @@ TEST_F(RibbonTest, KitStatusBarShowsThePromptOfTheControlAtHand)
 
     // The pointer over a button shows its prompt; leaving it shows the idle message.
     kit::CommandBarButton* print = buttonOf(ribbon, 57607);
-    QStatusTipEvent over(print->statusTip());
-    QApplication::sendEvent(print, &over);
+    QTest::mouseMove(print, print->rect().center());
     EXPECT_EQ(status->messageText(), QStringLiteral("Imprime a tabela selecinada"));
-    QStatusTipEvent away{QString()};
-    QApplication::sendEvent(print, &away);
+    QTest::mouseMove(main->mdiArea(), main->mdiArea()->rect().center());
     EXPECT_EQ(status->messageText(), QStringLiteral("Pronto"));
 
     // A menu entry of a button's popup shows its prompt while it is the entry at hand.

@@ -302,6 +302,15 @@ TEST(KitGalleryPaint, ItemsDrawInTheirState)
     EXPECT_FALSE(green->last.selected);
     EXPECT_TRUE(green->last.enabled);
 
+    // A pressed item draws pressed until the button comes up.
+    QTest::mousePress(gallery.viewport(), Qt::LeftButton, {}, gallery.itemRect(1).center());
+    gallery.grab();
+    EXPECT_TRUE(green->last.pressed);
+    EXPECT_FALSE(red->last.pressed);
+    QTest::mouseRelease(gallery.viewport(), Qt::LeftButton, {}, gallery.itemRect(1).center());
+    gallery.grab();
+    EXPECT_FALSE(green->last.pressed);
+
     // The command's enabled state reaches the items.
     QAction action;
     gallery.setCommand(6024, &action);

@@ -371,7 +371,33 @@ TEST_F(RibbonTest, KitRibbonControlMenuAddsToQuickAccess)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, novo->rect().center(), novo->mapToGlobal(novo->rect().center()));
     QApplication::sendEvent(novo, &event);
+    QApplication::processEvents();
     EXPECT_TRUE(ribbon->quickAccess()->contains(57600));
+}
+
+TEST_F(RibbonTest, KitRibbonAcceleratorsSendTheirCommands)
+{
+    buildRibbon();
+    bars->LoadAccelerators({{QKeySequence(Qt::CTRL | Qt::Key_X), 57635}, {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635},
+                            {QKeySequence(Qt::CTRL | Qt::Key_Z), 57643}, {QKeySequence(Qt::ALT | Qt::Key_Backspace), 57643}});
+    EXPECT_EQ(app->action(57635)->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}));
+    int cut = 0;
+    bool canCut = true;
+    main->onCommand(57635, [&] { ++cut; });
+    main->onUpdate(57635, [&](fw::CmdUI& ui) { ui.Enable(canCut); });
+    showAt(1366);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    app->updateCommandUI();
+    // The button of 57635 is on a tab not shown: its keys work all the same.
+    QTest::keyClick(main, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(main, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(cut, 2);
+    canCut = false;
+    app->updateCommandUI();
+    QTest::keyClick(main, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(cut, 2);
 }
 
 TEST(KitRibbonKeyTips, AssignsUniqueTipsFromCaptions)
