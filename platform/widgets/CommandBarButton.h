@@ -6,7 +6,7 @@
 // whose command has no icon keeps the icon's place (large and small) or shows its caption
 // (icon only), so rows line up the same with or without pictures.
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 #include "ToolTip.h"
 
 #include <QStringList>

@@ -141,9 +141,9 @@ ToolTipContext* tipsOf(const CommandBars* bars)
     return bars && bars->GetToolTipContext() ? bars->GetToolTipContext() : ToolTipContext::defaultContext();
 }
 
-CommandBarButton::Look lookFor(const ControlSpec& spec, const CommandBars* bars, ControlPlace place)
+CommandBarButton::Look lookFor(const ControlDef& def, const CommandBars* bars, ControlPlace place)
 {
-    switch (spec.style) {
+    switch (def.style) {
     case ButtonStyle::Large:
         return CommandBarButton::Look::Large;
     case ButtonStyle::Small:
@@ -155,7 +155,7 @@ CommandBarButton::Look lookFor(const ControlSpec& spec, const CommandBars* bars,
     }
     switch (place) {
     case ControlPlace::RibbonGroup:
-        return bars && bars->GetImageManager()->hasIcon(spec.id, 32) ? CommandBarButton::Look::Large
+        return bars && bars->GetImageManager()->hasIcon(def.id, 32) ? CommandBarButton::Look::Large
                                                                       : CommandBarButton::Look::Small;
     default:
         return CommandBarButton::Look::IconOnly;
@@ -164,87 +164,87 @@ CommandBarButton::Look lookFor(const ControlSpec& spec, const CommandBars* bars,
 
 } // namespace
 
-QWidget* createControl(const ControlSpec& spec, const CommandBars* bars, fw::CommandTarget* owner, ControlPlace place,
+QWidget* createControl(const ControlDef& def, const CommandBars* bars, fw::CommandTarget* owner, ControlPlace place,
                        QWidget* parent)
 {
-    const CommandText strings = commandText(spec.id);
-    const QString caption = spec.caption.isEmpty() ? strings.caption : spec.caption;
+    const CommandText strings = commandText(def.id);
+    const QString caption = def.caption.isEmpty() ? strings.caption : def.caption;
     QWidget* control = nullptr;
-    switch (spec.type) {
+    switch (def.type) {
     case ControlType::Button:
     case ControlType::SplitButton:
     case ControlType::PopupButton:
     case ControlType::ButtonPopup:
     case ControlType::PopupColor: {
         CommandBarButton* button =
-            spec.type == ControlType::PopupColor ? new ControlPopupColor(parent) : new CommandBarButton(parent);
+            def.type == ControlType::PopupColor ? new ControlPopupColor(parent) : new CommandBarButton(parent);
         QAction* action =
-            spec.type == ControlType::PopupButton ? nullptr : commandAction(spec.id, bars, owner, button);
-        button->setCommand(spec.id, action, caption, strings.prompt, commandBarIcon(spec.id, bars));
-        button->setKind(spec.type);
-        button->setLook(lookFor(spec, bars, place));
-        if (spec.type != ControlType::Button || !spec.popup.empty()) {
+            def.type == ControlType::PopupButton ? nullptr : commandAction(def.id, bars, owner, button);
+        button->setCommand(def.id, action, caption, strings.prompt, commandBarIcon(def.id, bars));
+        button->setKind(def.type);
+        button->setLook(lookFor(def, bars, place));
+        if (def.type != ControlType::Button || !def.popup.empty()) {
             auto* menu = new PopupMenu(bars, owner, button);
-            menu->addItems(spec.popup);
+            menu->addItems(def.popup);
             button->setMenu(menu);
         }
-        if (!spec.keyTip.isEmpty())
-            button->setKeyTip(spec.keyTip.toUpper());
+        if (!def.keyTip.isEmpty())
+            button->setKeyTip(def.keyTip.toUpper());
         control = button;
         break;
     }
     case ControlType::CheckBox: {
         auto* box = new ControlCheckBox(parent);
-        box->setCommand(spec.id, commandAction(spec.id, bars, owner, box), caption, strings.prompt);
+        box->setCommand(def.id, commandAction(def.id, bars, owner, box), caption, strings.prompt);
         control = box;
         break;
     }
     case ControlType::ComboBox: {
         auto* combo = new ControlComboBox(parent);
-        combo->setCommand(spec.id, commandAction(spec.id, bars, owner, combo), caption, strings.prompt);
-        if (spec.width > 0)
-            combo->setFixedWidth(spec.width);
-        const GallerySpec& g = spec.gallery;
+        combo->setCommand(def.id, commandAction(def.id, bars, owner, combo), caption, strings.prompt);
+        if (def.width > 0)
+            combo->setFixedWidth(def.width);
+        const GalleryDef& g = def.gallery;
         if (g.id || g.items) {
             GalleryItems* items = g.items ? g.items : (bars ? bars->galleryItems(g.id) : nullptr);
             combo->setDropDownGallery(g, items, g.id ? commandAction(g.id, bars, owner, combo) : nullptr);
             tipsOf(bars)->install(combo->dropDownGallery());
         }
-        combo->setAutoComplete(spec.flags & ComboAutoComplete);
+        combo->setAutoComplete(def.flags & ComboAutoComplete);
         control = combo;
         break;
     }
     case ControlType::Gallery: {
         auto* gallery = new ControlGallery(parent);
-        const GallerySpec& g = spec.gallery;
+        const GalleryDef& g = def.gallery;
         gallery->setItems(g.items ? g.items : (bars ? bars->galleryItems(g.id) : nullptr));
         gallery->setShowLabels(g.labels);
         gallery->setShowScrollBar(g.scrollBar);
         gallery->setPreferredSize(QSize(g.width, g.height));
         gallery->setFrameShape(QFrame::StyledPanel);
-        if (spec.id)
-            gallery->setCommand(spec.id, commandAction(spec.id, bars, owner, gallery));
+        if (def.id)
+            gallery->setCommand(def.id, commandAction(def.id, bars, owner, gallery));
         control = gallery;
         break;
     }
     case ControlType::Label: {
         auto* label = new ControlLabel(parent);
         label->setText(stripMnemonic(caption));
-        label->setCommand(spec.id, spec.id ? commandAction(spec.id, bars, owner, label) : nullptr);
+        label->setCommand(def.id, def.id ? commandAction(def.id, bars, owner, label) : nullptr);
         control = label;
         break;
     }
     case ControlType::Edit: {
         auto* edit = new ControlEdit(parent);
-        edit->setCommand(spec.id, commandAction(spec.id, bars, owner, edit), caption, strings.prompt);
-        if (spec.width > 0)
-            edit->setFixedWidth(spec.width);
-        edit->setFocusPolicy(spec.flags & SkipFocus ? Qt::ClickFocus : Qt::StrongFocus);
+        edit->setCommand(def.id, commandAction(def.id, bars, owner, edit), caption, strings.prompt);
+        if (def.width > 0)
+            edit->setFixedWidth(def.width);
+        edit->setFocusPolicy(def.flags & SkipFocus ? Qt::ClickFocus : Qt::StrongFocus);
         control = edit;
         break;
     }
     }
-    if (control && spec.type != ControlType::Label)
+    if (control && def.type != ControlType::Label)
         tipsOf(bars)->install(control);
     return control;
 }

@@ -4,7 +4,7 @@
 // bar or the quick-access bar.
 
 #include "CommandBarButton.h"
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 #include "ToolTip.h"
 
 #include <QCheckBox>
@@ -95,7 +95,7 @@ enum class ControlPlace {
 };
 
 // The widget of the row, bound to its command (through the owner, or the main route).
-QWidget* createControl(const ControlSpec& spec, const CommandBars* bars, fw::CommandTarget* owner, ControlPlace place,
+QWidget* createControl(const ControlDef& def, const CommandBars* bars, fw::CommandTarget* owner, ControlPlace place,
                        QWidget* parent);
 // The command id a control created above shows (0 for none).
 int controlCommandId(const QWidget* control);

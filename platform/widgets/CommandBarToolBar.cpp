@@ -17,11 +17,11 @@ ToolBar::ToolBar(const QString& title, const CommandBars* bars, fw::CommandTarge
     setFloatable(false);
 }
 
-QWidget* ToolBar::addControl(const ControlSpec& spec)
+QWidget* ToolBar::addControl(const ControlDef& def)
 {
-    if (spec.beginGroup && !m_controls.isEmpty())
+    if (def.beginGroup && !m_controls.isEmpty())
         addSeparator();
-    QWidget* w = createControl(spec, m_bars, m_owner, ControlPlace::ToolBar, this);
+    QWidget* w = createControl(def, m_bars, m_owner, ControlPlace::ToolBar, this);
     if (!w)
         return nullptr;
     if (auto* b = qobject_cast<CommandBarButton*>(w)) {
@@ -47,10 +47,10 @@ void ToolBar::LoadToolBar(const std::vector<int>& ids)
             separator = true;
             continue;
         }
-        ControlSpec spec = button(id);
-        spec.beginGroup = separator;
+        ControlDef def = button(id);
+        def.beginGroup = separator;
         separator = false;
-        addControl(spec);
+        addControl(def);
     }
 }
 

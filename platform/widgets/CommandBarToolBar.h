@@ -8,7 +8,7 @@
 //   bar->addControl(kit::button(34029));
 //   auto* value = bar->addEdit(6358, 280);
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 
 #include <QToolBar>
 
@@ -32,7 +32,7 @@ public:
     int barId() const { return m_barId; }
     fw::CommandTarget* owner() const { return m_owner; }
 
-    QWidget* addControl(const ControlSpec& spec);
+    QWidget* addControl(const ControlDef& def);
     // Buttons of the commands in order; 0 stands for a separator.
     void LoadToolBar(const std::vector<int>& ids);
     ControlEdit* addEdit(int id, int width, unsigned flags = 0);

@@ -252,19 +252,19 @@ void CommandBars::addCustomizeCategory(const QString& name, const std::vector<in
     m_categories.push_back({name, ids});
 }
 
-void CommandBars::addCustomizeCategories(const std::vector<MenuSpec>& menu)
+void CommandBars::addCustomizeCategories(const std::vector<MenuDef>& menu)
 {
-    std::function<void(const std::vector<MenuSpec>&, std::vector<int>&)> collect =
-        [&](const std::vector<MenuSpec>& rows, std::vector<int>& ids) {
-            for (const MenuSpec& m : rows) {
-                if (m.kind == MenuSpec::Command && m.id && std::find(ids.begin(), ids.end(), m.id) == ids.end())
+    std::function<void(const std::vector<MenuDef>&, std::vector<int>&)> collect =
+        [&](const std::vector<MenuDef>& rows, std::vector<int>& ids) {
+            for (const MenuDef& m : rows) {
+                if (m.kind == MenuDef::Command && m.id && std::find(ids.begin(), ids.end(), m.id) == ids.end())
                     ids.push_back(m.id);
-                else if (m.kind == MenuSpec::Submenu)
+                else if (m.kind == MenuDef::Submenu)
                     collect(m.items, ids);
             }
         };
-    for (const MenuSpec& top : menu) {
-        if (top.kind != MenuSpec::Submenu)
+    for (const MenuDef& top : menu) {
+        if (top.kind != MenuDef::Submenu)
             continue;
         std::vector<int> ids;
         collect(top.items, ids);

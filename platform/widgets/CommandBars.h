@@ -14,7 +14,7 @@
 //           applyFace(combo->editText());
 //   });
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 
 #include "framework/CommandTarget.h"
 
@@ -120,7 +120,7 @@ public:
     ToolBar* Add(const QString& title, fw::CommandTarget* owner = nullptr);
     const std::vector<QPointer<ToolBar>>& toolBars() const { return m_toolBars; }
 
-    // Gallery item collections registered under their ids; galleries whose spec names no items
+    // Gallery item collections registered under their ids; galleries whose row names no items
     // take the collection of their id.
     GalleryItems* galleryItems(int id) const;
     void registerGalleryItems(GalleryItems* items);
@@ -132,7 +132,7 @@ public:
     // Categories of the customise dialog's command list: a name and its commands; the entries
     // of a menu become one category per submenu.
     void addCustomizeCategory(const QString& name, const std::vector<int>& ids);
-    void addCustomizeCategories(const std::vector<MenuSpec>& menu);
+    void addCustomizeCategories(const std::vector<MenuDef>& menu);
     // The category of every command on the bars, at the end.
     void addAllCommandsCategory(const QString& name);
     struct Category {

@@ -11,18 +11,18 @@ namespace kit {
 
 ContextMenus::ContextMenus(CommandBars* bars) : QObject(bars), m_bars(bars) {}
 
-void ContextMenus::Add(int id, const QString& title, const std::vector<MenuSpec>& items)
+void ContextMenus::Add(int id, const QString& title, const std::vector<MenuDef>& items)
 {
     if (!contains(id))
         m_order.push_back(id);
     m_menus[id] = {title, items};
 }
 
-void ContextMenus::AddMiniToolBar(const MiniToolBarSpec& spec)
+void ContextMenus::AddMiniToolBar(const MiniToolBarDef& def)
 {
-    if (!contains(spec.id))
-        m_order.push_back(spec.id);
-    m_miniBars[spec.id] = spec;
+    if (!contains(def.id))
+        m_order.push_back(def.id);
+    m_miniBars[def.id] = def;
 }
 
 bool ContextMenus::contains(int id) const

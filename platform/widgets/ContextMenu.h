@@ -2,7 +2,7 @@
 // The context menus of a window's command bars, by id: their entries (bound to the commands),
 // and the mini tool bars that may stand above them.
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 #include "MiniToolBar.h"
 
 #include <QObject>
@@ -21,8 +21,8 @@ class ContextMenus : public QObject {
 public:
     explicit ContextMenus(CommandBars* bars);
 
-    void Add(int id, const QString& title, const std::vector<MenuSpec>& items);
-    void AddMiniToolBar(const MiniToolBarSpec& spec);
+    void Add(int id, const QString& title, const std::vector<MenuDef>& items);
+    void AddMiniToolBar(const MiniToolBarDef& def);
     bool contains(int id) const;
     QString title(int id) const;
     // The ids registered (menus and mini tool bars), in order.
@@ -39,11 +39,11 @@ public:
 private:
     struct Menu {
         QString title;
-        std::vector<MenuSpec> items;
+        std::vector<MenuDef> items;
     };
     CommandBars* m_bars;
     std::map<int, Menu> m_menus;
-    std::map<int, MiniToolBarSpec> m_miniBars;
+    std::map<int, MiniToolBarDef> m_miniBars;
     std::vector<int> m_order;
 };
 

@@ -196,9 +196,9 @@ void ControlComboBox::setCommand(int id, QAction* action, const QString& caption
     }
 }
 
-void ControlComboBox::setDropDownGallery(const GallerySpec& spec, GalleryItems* items, QAction* galleryAction)
+void ControlComboBox::setDropDownGallery(const GalleryDef& def, GalleryItems* items, QAction* galleryAction)
 {
-    m_gallerySpec = spec;
+    m_galleryDef = def;
     if (!m_popup) {
         m_popup = new GalleryPopup;
         m_popup->gallery()->setRunsCommand(false);
@@ -212,12 +212,12 @@ void ControlComboBox::setDropDownGallery(const GallerySpec& spec, GalleryItems* 
         connect(m_popup, &GalleryPopup::closed, this, [this] { update(); });
     }
     ControlGallery* g = m_popup->gallery();
-    g->setCommand(spec.id, galleryAction);
+    g->setCommand(def.id, galleryAction);
     g->setRunsCommand(false);
     g->setItems(items);
-    g->setShowLabels(spec.labels);
-    g->setShowScrollBar(spec.scrollBar);
-    m_popup->setResizable(spec.resizable);
+    g->setShowLabels(def.labels);
+    g->setShowScrollBar(def.scrollBar);
+    m_popup->setResizable(def.resizable);
     if (items)
         connect(items, &GalleryItems::changed, this, &ControlComboBox::refreshCompletion, Qt::UniqueConnection);
     refreshCompletion();
@@ -304,7 +304,7 @@ void ControlComboBox::showPopup()
                 break;
             }
     }
-    QSize size(m_gallerySpec.width, m_gallerySpec.height);
+    QSize size(m_galleryDef.width, m_galleryDef.height);
     if (size.width() <= 0)
         size.setWidth(width());
     if (size.height() <= 0)

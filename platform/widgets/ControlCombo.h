@@ -5,7 +5,7 @@
 // handler writes the value it shows with showText(), which leaves a combo the user is typing
 // in alone.
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 #include "ToolTip.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ public:
     QAction* commandAction() const { return m_action; }
 
     // The drop-down is this gallery instead of the combo's own list.
-    void setDropDownGallery(const GallerySpec& spec, GalleryItems* items, QAction* galleryAction);
+    void setDropDownGallery(const GalleryDef& def, GalleryItems* items, QAction* galleryAction);
     ControlGallery* dropDownGallery() const;
     GalleryPopup* dropDownPopup() const { return m_popup; }
     // Typing completes from the drop-down's entries.
@@ -92,7 +92,7 @@ private:
     QString m_prompt;
     QString m_shown;
     QPointer<GalleryPopup> m_popup;
-    GallerySpec m_gallerySpec;
+    GalleryDef m_galleryDef;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_completions = nullptr;
     QPointer<QWidget> m_previousFocus;

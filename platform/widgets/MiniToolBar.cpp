@@ -13,13 +13,13 @@ constexpr int kMargin = 3;
 constexpr int kSpacing = 1;
 } // namespace
 
-MiniToolBar::MiniToolBar(const MiniToolBarSpec& spec, const CommandBars* bars, QWidget* parent)
-    : QFrame(parent), m_id(spec.id), m_width(spec.width)
+MiniToolBar::MiniToolBar(const MiniToolBarDef& def, const CommandBars* bars, QWidget* parent)
+    : QFrame(parent), m_id(def.id), m_width(def.width)
 {
-    setObjectName(QString::number(spec.id));
-    setWindowTitle(spec.title);
+    setObjectName(QString::number(def.id));
+    setWindowTitle(def.title);
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    for (const ControlSpec& c : spec.controls)
+    for (const ControlDef& c : def.controls)
         if (QWidget* w = createControl(c, bars, nullptr, ControlPlace::MiniToolBar, this))
             m_controls << w;
 }

@@ -2,7 +2,7 @@
 // The mini tool bar: a small floating bar of formatting controls (combos and icon buttons) in
 // rows of a given width, shown alone at a point or above the entries of a context menu.
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 
 #include <QFrame>
 
@@ -12,17 +12,17 @@ namespace kit {
 
 class CommandBars;
 
-struct MiniToolBarSpec {
+struct MiniToolBarDef {
     int id = 0;
     QString title;
     int width = 180;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlDef> controls;
 };
 
 class MiniToolBar : public QFrame {
     Q_OBJECT
 public:
-    MiniToolBar(const MiniToolBarSpec& spec, const CommandBars* bars, QWidget* parent = nullptr);
+    MiniToolBar(const MiniToolBarDef& def, const CommandBars* bars, QWidget* parent = nullptr);
 
     int id() const { return m_id; }
     QList<QWidget*> controls() const { return m_controls; }

@@ -133,34 +133,34 @@ void PopupMenu::setLargeIcons(bool on)
     }
 }
 
-void PopupMenu::addItems(const std::vector<MenuSpec>& items)
+void PopupMenu::addItems(const std::vector<MenuDef>& items)
 {
-    for (const MenuSpec& spec : items)
-        addItem(spec);
+    for (const MenuDef& def : items)
+        addItem(def);
 }
 
-void PopupMenu::addItem(const MenuSpec& spec)
+void PopupMenu::addItem(const MenuDef& def)
 {
-    switch (spec.kind) {
-    case MenuSpec::Command: {
-        QAction* action = commandAction(spec.id, m_bars, m_owner, this, spec.text);
+    switch (def.kind) {
+    case MenuDef::Command: {
+        QAction* action = commandAction(def.id, m_bars, m_owner, this, def.text);
         addAction(action);
         break;
     }
-    case MenuSpec::Separator:
+    case MenuDef::Separator:
         addSeparator();
         break;
-    case MenuSpec::Submenu: {
+    case MenuDef::Submenu: {
         auto* sub = new PopupMenu(m_bars, m_owner, this);
-        sub->setTitle(spec.text);
-        if (spec.id)
-            sub->setObjectName(QString::number(spec.id));
-        sub->addItems(spec.items);
+        sub->setTitle(def.text);
+        if (def.id)
+            sub->setObjectName(QString::number(def.id));
+        sub->addItems(def.items);
         addMenu(sub);
         break;
     }
-    case MenuSpec::Gallery: {
-        const GallerySpec& g = spec.gallery;
+    case MenuDef::Gallery: {
+        const GalleryDef& g = def.gallery;
         auto* gallery = new ControlGallery;
         GalleryItems* items = g.items ? g.items : (m_bars ? m_bars->galleryItems(g.id) : nullptr);
         gallery->setItems(items);
@@ -178,20 +178,20 @@ void PopupMenu::addItem(const MenuSpec& spec)
         addAction(holder);
         break;
     }
-    case MenuSpec::WindowList: {
+    case MenuDef::WindowList: {
         const CommandBars* bars = m_bars;
         new WindowList(this, [bars]() -> QMdiArea* { return bars ? bars->mdiArea() : nullptr; });
         break;
     }
-    case MenuSpec::RecentFiles:
-        addRecentFiles(spec);
+    case MenuDef::RecentFiles:
+        addRecentFiles(def);
         break;
     }
 }
 
-void PopupMenu::addRecentFiles(const MenuSpec& spec)
+void PopupMenu::addRecentFiles(const MenuDef& def)
 {
-    auto* placeholder = new QAction(spec.text.isEmpty() ? QStringLiteral("Arquivos recentes") : spec.text, this);
+    auto* placeholder = new QAction(def.text.isEmpty() ? QStringLiteral("Arquivos recentes") : def.text, this);
     placeholder->setEnabled(false);
     addAction(placeholder);
     QList<QAction*> entries;
@@ -252,28 +252,28 @@ std::vector<int> PopupMenu::commandIds() const
     return ids;
 }
 
-int PopupMenu::TrackPopupMenu(const std::vector<MenuSpec>& items, const QPoint& globalPos,
+int PopupMenu::TrackPopupMenu(const std::vector<MenuDef>& items, const QPoint& globalPos,
                               fw::CommandTarget* target, QWidget* parent)
 {
     QMenu menu(parent);
-    std::function<void(QMenu*, const std::vector<MenuSpec>&)> fill = [&](QMenu* m, const std::vector<MenuSpec>& rows) {
-        for (const MenuSpec& spec : rows) {
-            switch (spec.kind) {
-            case MenuSpec::Separator:
+    std::function<void(QMenu*, const std::vector<MenuDef>&)> fill = [&](QMenu* m, const std::vector<MenuDef>& rows) {
+        for (const MenuDef& def : rows) {
+            switch (def.kind) {
+            case MenuDef::Separator:
                 m->addSeparator();
                 break;
-            case MenuSpec::Submenu: {
-                QMenu* sub = m->addMenu(spec.text);
-                fill(sub, spec.items);
+            case MenuDef::Submenu: {
+                QMenu* sub = m->addMenu(def.text);
+                fill(sub, def.items);
                 break;
             }
-            case MenuSpec::Command: {
-                const QString text = spec.text.isEmpty() ? commandText(spec.id).caption : spec.text;
+            case MenuDef::Command: {
+                const QString text = def.text.isEmpty() ? commandText(def.id).caption : def.text;
                 QAction* a = m->addAction(text);
-                a->setData(spec.id);
-                a->setStatusTip(commandText(spec.id).prompt);
+                a->setData(def.id);
+                a->setStatusTip(commandText(def.id).prompt);
                 if (target) {
-                    fw::CmdUI ui(spec.id, a);
+                    fw::CmdUI ui(def.id, a);
                     target->UpdateCommand(ui);
                     a->setEnabled(ui.enabled());
                     if (ui.check() >= 0) {

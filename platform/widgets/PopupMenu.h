@@ -4,7 +4,7 @@
 // the window list and the recent files. Also the tracked menu that returns the chosen command
 // instead of running it.
 
-#include "CommandBarSpec.h"
+#include "CommandBarDefs.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
     // come from the bars (may be null).
     explicit PopupMenu(const CommandBars* bars, fw::CommandTarget* owner = nullptr, QWidget* parent = nullptr);
 
-    void addItems(const std::vector<MenuSpec>& items);
+    void addItems(const std::vector<MenuDef>& items);
     // Entries with 32-pixel icons (the system button's menu).
     void setLargeIcons(bool on);
     bool hasLargeIcons() const { return m_largeIcons; }
@@ -40,7 +40,7 @@ public:
     // Shows the entries at the point and returns the id of the entry chosen (0: none), without
     // running it. Each entry is enabled and checked by the target's update handlers first (a
     // command the target does not handle shows disabled); without a target all are enabled.
-    static int TrackPopupMenu(const std::vector<MenuSpec>& items, const QPoint& globalPos,
+    static int TrackPopupMenu(const std::vector<MenuDef>& items, const QPoint& globalPos,
                               fw::CommandTarget* target, QWidget* parent = nullptr);
 
 protected:
@@ -53,9 +53,9 @@ private:
     QAction* holderOf(const ControlGallery* gallery) const;
     QAction* neighbour(QAction* from, int direction) const;
     bool moveTo(QAction* action, int direction);
-    void addItem(const MenuSpec& spec);
-    void addWindowList(const MenuSpec& spec);
-    void addRecentFiles(const MenuSpec& spec);
+    void addItem(const MenuDef& def);
+    void addWindowList(const MenuDef& def);
+    void addRecentFiles(const MenuDef& def);
 
     const CommandBars* m_bars;
     fw::CommandTarget* m_owner;

@@ -96,9 +96,9 @@ void QuickAccessBar::rebuild()
     m_buttons.clear();
     int position = 0;
     for (int id : m_ids) {
-        ControlSpec spec = kit::button(id);
-        spec.style = ButtonStyle::IconOnly;
-        auto* b = qobject_cast<CommandBarButton*>(createControl(spec, m_bars, nullptr, ControlPlace::QuickAccess, this));
+        ControlDef def = kit::button(id);
+        def.style = ButtonStyle::IconOnly;
+        auto* b = qobject_cast<CommandBarButton*>(createControl(def, m_bars, nullptr, ControlPlace::QuickAccess, this));
         if (!b)
             continue;
         b->setKeyTip(QString::number(position + 1));

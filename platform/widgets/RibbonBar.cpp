@@ -137,17 +137,17 @@ RibbonTab* RibbonBar::addTab(int id, const QString& caption)
     return tab;
 }
 
-RibbonTab* RibbonBar::addTab(const RibbonTabSpec& spec)
+RibbonTab* RibbonBar::addTab(const RibbonTabDef& def)
 {
-    RibbonTab* tab = addTab(spec.id, spec.caption);
-    for (const RibbonGroupSpec& g : spec.groups)
+    RibbonTab* tab = addTab(def.id, def.caption);
+    for (const RibbonGroupDef& g : def.groups)
         tab->addGroup(g);
     return tab;
 }
 
-void RibbonBar::addTabs(const std::vector<RibbonTabSpec>& specs)
+void RibbonBar::addTabs(const std::vector<RibbonTabDef>& defs)
 {
-    for (const RibbonTabSpec& s : specs)
+    for (const RibbonTabDef& s : defs)
         addTab(s);
 }
 
@@ -181,7 +181,7 @@ void RibbonBar::setCurrentTab(int id)
     setCurrentTab(tab(id));
 }
 
-CommandBarButton* RibbonBar::AddSystemButton(int id, const std::vector<MenuSpec>& menu)
+CommandBarButton* RibbonBar::AddSystemButton(int id, const std::vector<MenuDef>& menu)
 {
     delete m_systemButton;
     auto* button = new SystemButton(m_tabRow);
@@ -199,11 +199,11 @@ CommandBarButton* RibbonBar::AddSystemButton(int id, const std::vector<MenuSpec>
     return button;
 }
 
-CommandBarButton* RibbonBar::addTabRowPopup(int captionId, const std::vector<MenuSpec>& menu)
+CommandBarButton* RibbonBar::addTabRowPopup(int captionId, const std::vector<MenuDef>& menu)
 {
-    ControlSpec spec = popup(captionId, menu);
-    spec.style = ButtonStyle::Small;
-    auto* button = qobject_cast<CommandBarButton*>(createControl(spec, m_bars, nullptr, ControlPlace::ToolBar, m_tabRow));
+    ControlDef def = popup(captionId, menu);
+    def.style = ButtonStyle::Small;
+    auto* button = qobject_cast<CommandBarButton*>(createControl(def, m_bars, nullptr, ControlPlace::ToolBar, m_tabRow));
     m_rightLayout->addWidget(button, 0, Qt::AlignVCenter);
     m_tabRowControls << button;
     return button;
@@ -211,9 +211,9 @@ CommandBarButton* RibbonBar::addTabRowPopup(int captionId, const std::vector<Men
 
 CommandBarButton* RibbonBar::addTabRowButton(int id)
 {
-    ControlSpec spec = button(id);
-    spec.style = ButtonStyle::IconOnly;
-    auto* b = qobject_cast<CommandBarButton*>(createControl(spec, m_bars, nullptr, ControlPlace::ToolBar, m_tabRow));
+    ControlDef def = button(id);
+    def.style = ButtonStyle::IconOnly;
+    auto* b = qobject_cast<CommandBarButton*>(createControl(def, m_bars, nullptr, ControlPlace::ToolBar, m_tabRow));
     if (b->icon().isNull() && b->caption().isEmpty())
         b->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
     m_rightLayout->addWidget(b, 0, Qt::AlignVCenter);

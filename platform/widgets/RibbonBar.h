@@ -4,7 +4,7 @@
 // (the application's action of its id), so the idle update pass enables, checks and fills the
 // whole ribbon; commands that nothing handles show disabled.
 
-#include "RibbonSpec.h"
+#include "RibbonDefs.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,8 +34,8 @@ public:
     CommandBars* commandBars() const { return m_bars; }
 
     RibbonTab* addTab(int id, const QString& caption = QString());
-    RibbonTab* addTab(const RibbonTabSpec& spec);
-    void addTabs(const std::vector<RibbonTabSpec>& specs);
+    RibbonTab* addTab(const RibbonTabDef& def);
+    void addTabs(const std::vector<RibbonTabDef>& defs);
     int tabCount() const { return int(m_tabs.size()); }
     RibbonTab* tabAt(int index) const;
     RibbonTab* tab(int id) const;
@@ -45,13 +45,13 @@ public:
     QTabBar* tabBar() const { return m_tabBar; }
 
     // The button at the left of the tab row and its menu (32-pixel icons).
-    CommandBarButton* AddSystemButton(int id, const std::vector<MenuSpec>& menu);
+    CommandBarButton* AddSystemButton(int id, const std::vector<MenuDef>& menu);
     CommandBarButton* systemButton() const { return m_systemButton; }
 
     QuickAccessBar* quickAccess() const { return m_quickAccess; }
 
     // Controls at the right of the tab row: a popup with the caption of a string, a command.
-    CommandBarButton* addTabRowPopup(int captionId, const std::vector<MenuSpec>& menu);
+    CommandBarButton* addTabRowPopup(int captionId, const std::vector<MenuDef>& menu);
     CommandBarButton* addTabRowButton(int id);
     QList<CommandBarButton*> tabRowControls() const { return m_tabRowControls; }
 

@@ -190,14 +190,14 @@ void RibbonGroup::setOptionButton(int id)
     invalidateMeasure();
 }
 
-QWidget* RibbonGroup::addControl(const ControlSpec& spec)
+QWidget* RibbonGroup::addControl(const ControlDef& def)
 {
     const CommandBars* bars = m_tab->ribbonBar()->commandBars();
     const ControlPlace place = m_options & GroupGrouped ? ControlPlace::RibbonGrouped : ControlPlace::RibbonGroup;
-    QWidget* w = createControl(spec, bars, nullptr, place, m_panel);
+    QWidget* w = createControl(def, bars, nullptr, place, m_panel);
     if (!w)
         return nullptr;
-    m_entries.push_back({w, spec});
+    m_entries.push_back({w, def});
     // Using a control of a folded group's popup closes the popup, as a menu entry does.
     if (auto* b = qobject_cast<CommandBarButton*>(w); b && b->commandAction()) {
         connect(b->commandAction(), &QAction::triggered, this, [this] {
@@ -229,10 +229,10 @@ std::vector<int> RibbonGroup::commandIds() const
 {
     std::vector<int> ids;
     for (const Entry& e : m_entries) {
-        if (e.spec.id)
-            ids.push_back(e.spec.id);
-        for (const MenuSpec& m : e.spec.popup)
-            if (m.kind == MenuSpec::Command && m.id)
+        if (e.def.id)
+            ids.push_back(e.def.id);
+        for (const MenuDef& m : e.def.popup)
+            if (m.kind == MenuDef::Command && m.id)
                 ids.push_back(m.id);
     }
     return ids;
@@ -254,7 +254,7 @@ int RibbonGroup::naturalContentHeight() const
     int large = 0;
     for (const Entry& e : m_entries) {
         const QSize hint = e.widget->sizeHint();
-        if (isLarge(e.widget) || e.spec.type == ControlType::Gallery)
+        if (isLarge(e.widget) || e.def.type == ControlType::Gallery)
             large = qMax(large, hint.height());
         else
             row = qMax(row, hint.height());
@@ -288,7 +288,7 @@ void RibbonGroup::measure() const
     const int content = m_contentHeight > 0 ? m_contentHeight : naturalContentHeight();
     int row = qMax(22, fm.height() + 6);
     for (const Entry& e : m_entries)
-        if (!isLarge(e.widget) && e.spec.type != ControlType::Gallery)
+        if (!isLarge(e.widget) && e.def.type != ControlType::Gallery)
             row = qMax(row, e.widget->sizeHint().height());
     plan->rowHeight = row;
     plan->rects.assign(m_entries.size(), QRect());
@@ -298,7 +298,7 @@ void RibbonGroup::measure() const
         // Clusters (each begun by a begin-group) on two rows, the rows balanced by width.
         std::vector<std::vector<size_t>> clusters;
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (clusters.empty() || m_entries[i].spec.beginGroup)
+            if (clusters.empty() || m_entries[i].def.beginGroup)
                 clusters.emplace_back();
             clusters.back().push_back(i);
         }
@@ -358,16 +358,16 @@ void RibbonGroup::measure() const
         };
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const Entry& e = m_entries[i];
-            if (e.spec.beginGroup && placed) {
+            if (e.def.beginGroup && placed) {
                 flush();
                 plan->separators.push_back(x + kSeparatorGap / 2 - kColumnGap / 2);
                 x += kSeparatorGap;
             }
             placed = true;
-            if (isLarge(e.widget) || e.spec.type == ControlType::Gallery) {
+            if (isLarge(e.widget) || e.def.type == ControlType::Gallery) {
                 flush();
                 const QSize hint = e.widget->sizeHint();
-                const int w = e.spec.type == ControlType::Gallery && e.spec.width > 0 ? e.spec.width : hint.width();
+                const int w = e.def.type == ControlType::Gallery && e.def.width > 0 ? e.def.width : hint.width();
                 plan->rects[i] = QRect(x, kTop, w, content);
                 x += w + kColumnGap;
                 continue;

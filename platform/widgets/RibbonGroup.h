@@ -5,7 +5,7 @@
 // changes). When the tab is too narrow the group folds into one large button whose popup shows
 // the same controls.
 
-#include "RibbonSpec.h"
+#include "RibbonDefs.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,7 +37,7 @@ public:
     void setOptionButton(int id);
     QWidget* optionButton() const { return m_optionButton; }
 
-    QWidget* addControl(const ControlSpec& spec);
+    QWidget* addControl(const ControlDef& def);
     // The controls, in order.
     QList<QWidget*> controls() const;
     // The first control of the command, or null.
@@ -72,7 +72,7 @@ protected:
 private:
     struct Entry {
         QWidget* widget;
-        ControlSpec spec;
+        ControlDef def;
     };
     class Panel;
     struct Plan;

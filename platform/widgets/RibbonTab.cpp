@@ -32,14 +32,14 @@ RibbonGroup* RibbonTab::addGroup(int id, const QString& caption)
     return group;
 }
 
-RibbonGroup* RibbonTab::addGroup(const RibbonGroupSpec& spec)
+RibbonGroup* RibbonTab::addGroup(const RibbonGroupDef& def)
 {
-    RibbonGroup* group = addGroup(spec.id, spec.caption);
-    group->setOptions(spec.options);
-    for (const ControlSpec& c : spec.controls)
+    RibbonGroup* group = addGroup(def.id, def.caption);
+    group->setOptions(def.options);
+    for (const ControlDef& c : def.controls)
         group->addControl(c);
-    if (spec.optionButton)
-        group->setOptionButton(spec.optionButton);
+    if (def.optionButton)
+        group->setOptionButton(def.optionButton);
     m_bar->groupsChanged();
     return group;
 }

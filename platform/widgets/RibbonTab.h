@@ -3,7 +3,7 @@
 // groups fold into popup buttons from the right until the rest fits (the widths are measured
 // once, so resizing only compares numbers).
 
-#include "RibbonSpec.h"
+#include "RibbonDefs.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ public:
     RibbonBar* ribbonBar() const { return m_bar; }
 
     RibbonGroup* addGroup(int id, const QString& caption = QString());
-    RibbonGroup* addGroup(const RibbonGroupSpec& spec);
+    RibbonGroup* addGroup(const RibbonGroupDef& def);
     const std::vector<RibbonGroup*>& groups() const { return m_groups; }
     RibbonGroup* group(int id) const;
 

@@ -142,26 +142,26 @@ void createGalleries(kit::CommandBars* bars)
         table->addItem(new TableCell(i));
 }
 
-std::vector<kit::RibbonTabSpec> tabs()
+std::vector<kit::RibbonTabDef> tabs()
 {
     using namespace kit;
-    GallerySpec faces;
+    GalleryDef faces;
     faces.id = 6373;
     faces.width = 290;
     faces.height = 420;
     faces.labels = true;
     faces.resizable = true;
-    GallerySpec sizes;
+    GalleryDef sizes;
     sizes.id = 6372;
     sizes.width = 42;
     sizes.height = 272;
     sizes.resizable = true;
-    GallerySpec colours;
+    GalleryDef colours;
     colours.id = 6024;
     colours.width = 171;
     colours.labels = true;
     colours.scrollBar = false;
-    GallerySpec table;
+    GalleryDef table;
     table.id = 6374;
     table.width = 190;
     table.labels = true;

@@ -231,7 +231,7 @@ TEST_F(RibbonTest, KitRibbonMenusTrackedMenuReturnsTheChoice)
     frame.onCommand(2068, [] {});
     frame.onUpdate(2068, [](fw::CmdUI& ui) { ui.SetCheck(1); });
     frame.onCommand(2071, [] {});
-    const std::vector<kit::MenuSpec> item = {{57635, QStringLiteral("Cu&t")}, {57634, QStringLiteral("Cop&y")},
+    const std::vector<kit::MenuDef> item = {{57635, QStringLiteral("Cu&t")}, {57634, QStringLiteral("Cop&y")},
                                             {57637, QStringLiteral("&Paste")}, kit::menuSeparator(),
                                             {2071, QStringLiteral("&Delete")}, {2068, QStringLiteral("&List View")},
                                             {2069, QStringLiteral("Move &Up")}};
@@ -264,7 +264,7 @@ TEST_F(RibbonTest, KitRibbonMenusContextMenuWithTheMiniToolBar)
 {
     fw::AddStrings({{32838, "Formata a fonte\n&Fonte..."}, {34034, "Formata o parágrafo\n&Parágrafo..."}});
     kit::ContextMenus* menus = bars->GetContextMenus();
-    kit::MiniToolBarSpec mini;
+    kit::MiniToolBarDef mini;
     mini.id = 450;
     mini.title = QStringLiteral("MiniBar");
     mini.width = 180;

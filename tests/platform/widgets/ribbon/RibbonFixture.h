@@ -8,7 +8,7 @@
 #include "widgets/ImageManager.h"
 #include "widgets/QuickAccess.h"
 #include "widgets/RibbonBar.h"
-#include "widgets/RibbonSpec.h"
+#include "widgets/RibbonDefs.h"
 #include "widgets/ToolTip.h"
 
 #include "framework/Application.h"
@@ -153,9 +153,9 @@ inline void loadIcons(kit::ImageManager* images)
     images->SetIcons(3553, {34006, 2049, 2050, 6378, 6379, 34015, 34023, 34017, 34014, 34018, 6380, 691}, QSize(16, 16));
 }
 
-inline kit::GallerySpec faceGallery()
+inline kit::GalleryDef faceGallery()
 {
-    kit::GallerySpec g;
+    kit::GalleryDef g;
     g.id = 6373;
     g.width = 290;
     g.height = 508;
@@ -164,9 +164,9 @@ inline kit::GallerySpec faceGallery()
     return g;
 }
 
-inline kit::GallerySpec sizeGallery()
+inline kit::GalleryDef sizeGallery()
 {
-    kit::GallerySpec g;
+    kit::GalleryDef g;
     g.id = 6372;
     g.width = 42;
     g.height = 272;
@@ -174,9 +174,9 @@ inline kit::GallerySpec sizeGallery()
     return g;
 }
 
-inline kit::GallerySpec fontColorGallery()
+inline kit::GalleryDef fontColorGallery()
 {
-    kit::GallerySpec g;
+    kit::GalleryDef g;
     g.id = 6024;
     g.width = 171;
     g.height = 145;
@@ -185,9 +185,9 @@ inline kit::GallerySpec fontColorGallery()
     return g;
 }
 
-inline kit::GallerySpec tableGallery()
+inline kit::GalleryDef tableGallery()
 {
-    kit::GallerySpec g;
+    kit::GalleryDef g;
     g.id = 6374;
     g.width = 190;
     g.height = 175;
@@ -196,7 +196,7 @@ inline kit::GallerySpec tableGallery()
     return g;
 }
 
-inline std::vector<kit::RibbonTabSpec> programTabs()
+inline std::vector<kit::RibbonTabDef> programTabs()
 {
     using namespace kit;
     return {

@@ -455,6 +455,7 @@ TEST_F(RibbonTest, KitRibbonKeyTipsOpenTabsAndRunCommands)
         shown[s.keys] = s.widget;
     EXPECT_EQ(shown[QStringLiteral("V")], buttonOf(ribbon, 57637));
     EXPECT_EQ(shown[QStringLiteral("X")], buttonOf(ribbon, 57635));
+    quoraltest::screenshot(main, QStringLiteral("ribbon-keytips-editing"));
     QTest::keyClick(main, Qt::Key_X);
     EXPECT_EQ(cut, 1);
     EXPECT_EQ(tips->level(), 0);

@@ -2,7 +2,7 @@
 // Command-bar contents written as data: the controls of a ribbon group, a tool bar or a mini
 // tool bar, and the entries of their popups. A window's bars are tables of these rows:
 //
-//   kit::RibbonGroupSpec clipboard{3554,
+//   kit::RibbonGroupDef clipboard{3554,
 //       {kit::split(57637, {{57637}, {57639}}).keys("V"), kit::button(57635).keys("X"),
 //        kit::button(57634), kit::button(383)},
 //       kit::GroupCentered, 6376};
@@ -16,7 +16,7 @@ namespace kit {
 class GalleryItems;
 
 // A gallery shown by a control: in a popup, under a combo box, or on a bar.
-struct GallerySpec {
+struct GalleryDef {
     int id = 0;     // command of the gallery (its execute and update); 0: none
     int width = 0;  // pixels of the item area (popups: of the popup)
     int height = 0;
@@ -27,23 +27,23 @@ struct GallerySpec {
 };
 
 // One entry of a popup menu: {id} shows the command's caption, {id, text} its own text.
-struct MenuSpec {
+struct MenuDef {
     enum Kind { Command, Separator, Submenu, Gallery, WindowList, RecentFiles };
-    MenuSpec(int commandId = 0, const QString& ownText = QString()) : id(commandId), text(ownText) {}
+    MenuDef(int commandId = 0, const QString& ownText = QString()) : id(commandId), text(ownText) {}
     int id = 0;
     QString text;              // own text ("&Novo...\tCtrl+N"); empty: the command's caption
     Kind kind = Command;
-    std::vector<MenuSpec> items; // entries of a submenu
-    GallerySpec gallery;         // the gallery of a Gallery entry
+    std::vector<MenuDef> items; // entries of a submenu
+    GalleryDef gallery;         // the gallery of a Gallery entry
 };
 
-MenuSpec menuSeparator();
-MenuSpec submenu(const QString& text, std::vector<MenuSpec> items);
-MenuSpec menuGallery(const GallerySpec& gallery);
+MenuDef menuSeparator();
+MenuDef submenu(const QString& text, std::vector<MenuDef> items);
+MenuDef menuGallery(const GalleryDef& gallery);
 // The open windows of the frame (the ribbon's window list).
-MenuSpec menuWindowList(int id = 35000);
+MenuDef menuWindowList(int id = 35000);
 // The recent-file entries; the text shows, disabled, while the list is empty.
-MenuSpec menuRecentFiles(int id, const QString& text);
+MenuDef menuRecentFiles(int id, const QString& text);
 
 enum class ControlType {
     Button,      // runs its command
@@ -67,35 +67,35 @@ enum ControlFlag : unsigned {
     SkipFocus = 0x2,         // the control takes the focus by click only, never by Tab
 };
 
-struct ControlSpec {
+struct ControlDef {
     int id = 0;
     ControlType type = ControlType::Button;
     bool beginGroup = false;       // starts a new group of controls (a separator on tool bars)
     QString keyTip;                // explicit key tip; empty: chosen from the caption
     ButtonStyle style = ButtonStyle::Automatic;
     int width = 0;                 // combo boxes, edits, galleries on a bar
-    std::vector<MenuSpec> popup;   // split, popup, button-popup and colour controls
-    GallerySpec gallery;           // drop-down gallery of a combo box, or the gallery itself
+    std::vector<MenuDef> popup;   // split, popup, button-popup and colour controls
+    GalleryDef gallery;           // drop-down gallery of a combo box, or the gallery itself
     unsigned flags = 0;            // ControlFlag bits
     QString caption;               // own caption (labels); empty: the string table's
 
-    ControlSpec& group() { beginGroup = true; return *this; }
-    ControlSpec& keys(const QString& tip) { keyTip = tip; return *this; }
-    ControlSpec& large() { style = ButtonStyle::Large; return *this; }
-    ControlSpec& small() { style = ButtonStyle::Small; return *this; }
-    ControlSpec& iconOnly() { style = ButtonStyle::IconOnly; return *this; }
-    ControlSpec& withFlags(unsigned f) { flags |= f; return *this; }
+    ControlDef& group() { beginGroup = true; return *this; }
+    ControlDef& keys(const QString& tip) { keyTip = tip; return *this; }
+    ControlDef& large() { style = ButtonStyle::Large; return *this; }
+    ControlDef& small() { style = ButtonStyle::Small; return *this; }
+    ControlDef& iconOnly() { style = ButtonStyle::IconOnly; return *this; }
+    ControlDef& withFlags(unsigned f) { flags |= f; return *this; }
 };
 
-ControlSpec button(int id);
-ControlSpec check(int id);
-ControlSpec split(int id, std::vector<MenuSpec> popup);
-ControlSpec popup(int id, std::vector<MenuSpec> popup);
-ControlSpec buttonPopup(int id, std::vector<MenuSpec> popup);
-ControlSpec combo(int id, int width, const GallerySpec& dropDown = {});
-ControlSpec popupColor(int id, std::vector<MenuSpec> popup);
-ControlSpec gallery(const GallerySpec& gallery);
-ControlSpec label(int id, const QString& text = QString());
-ControlSpec edit(int id, int width, unsigned flags = 0);
+ControlDef button(int id);
+ControlDef check(int id);
+ControlDef split(int id, std::vector<MenuDef> popup);
+ControlDef popup(int id, std::vector<MenuDef> popup);
+ControlDef buttonPopup(int id, std::vector<MenuDef> popup);
+ControlDef combo(int id, int width, const GalleryDef& dropDown = {});
+ControlDef popupColor(int id, std::vector<MenuDef> popup);
+ControlDef gallery(const GalleryDef& gallery);
+ControlDef label(int id, const QString& text = QString());
+ControlDef edit(int id, int width, unsigned flags = 0);
 
 } // namespace kit
