@@ -280,6 +280,8 @@ void activateControl(QWidget* control)
     } else if (auto* e = qobject_cast<ControlEdit*>(control)) {
         e->setFocus(Qt::ShortcutFocusReason);
         e->selectAll();
+    } else if (auto* other = qobject_cast<QAbstractButton*>(control)) {
+        other->click();
     } else {
         control->setFocus(Qt::ShortcutFocusReason);
     }

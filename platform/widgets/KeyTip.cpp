@@ -316,8 +316,8 @@ void KeyTipManager::showTips(std::vector<Tip> tips, int level)
 
 void KeyTipManager::hideLabels()
 {
-    for (QLabel* l : m_labels)
-        delete l;
+    for (const QPointer<QLabel>& l : m_labels)
+        delete l.data();
     m_labels.clear();
 }
 
@@ -379,8 +379,9 @@ void KeyTipManager::typed(const QString& key)
     }
     m_typed = prefix ? next : QString();
     if (prefix)
-        for (QLabel* l : m_labels)
-            l->setVisible(l->text().startsWith(next));
+        for (const QPointer<QLabel>& l : m_labels)
+            if (l)
+                l->setVisible(l->text().startsWith(next));
 }
 
 QWidget* KeyTipManager::navigationControl() const
@@ -402,10 +403,13 @@ void KeyTipManager::startNavigation()
     m_savedPolicies.clear();
     for (RibbonGroup* group : tab->groups()) {
         QList<QWidget*> controls;
-        if (group->isCollapsed())
+        if (group->isCollapsed()) {
             controls << group->collapsedButton();
-        else
+        } else {
             controls = group->controls();
+            if (group->optionButton())
+                controls << group->optionButton();
+        }
         for (QWidget* w : controls) {
             if (qobject_cast<ControlLabel*>(w) || !w->isVisible())
                 continue;

@@ -82,7 +82,7 @@ private:
     bool m_altArmed = false;
     int m_level = 0;
     std::vector<Tip> m_tips;
-    std::vector<QLabel*> m_labels;
+    std::vector<QPointer<QLabel>> m_labels;
     QString m_typed;
     QPointer<RibbonGroup> m_openGroup;
     QPointer<QWidget> m_previousFocus;

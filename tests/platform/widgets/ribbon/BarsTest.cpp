@@ -444,4 +444,8 @@ TEST_F(RibbonTest, KitRibbonImagesStripsAndSquares)
     EXPECT_EQ(qAlpha(second.pixel(10, 15)), 0); // the padded row
     EXPECT_TRUE(own.hasIcon(1004, 16));
     EXPECT_TRUE(own.icon(1004).isNull()); // listed beyond the picture's squares
+    // One strip loaded twice gives its square at a position to the command each load lists.
+    own.SetIcons(squares, {2001, 2002, 34204}, QSize(16, 16));
+    own.SetIcons(squares, {2001, 2002, 34090}, QSize(16, 16));
+    EXPECT_EQ(own.icon(34204).pixmap(16, 16).toImage(), own.icon(34090).pixmap(16, 16).toImage());
 }

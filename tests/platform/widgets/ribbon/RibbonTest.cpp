@@ -460,6 +460,24 @@ TEST_F(RibbonTest, KitRibbonKeyTipsOpenTabsAndRunCommands)
     EXPECT_EQ(cut, 1);
     EXPECT_EQ(tips->level(), 0);
 
+    // A tip of two keys (the clipboard group's option button) needs both.
+    int clipboardDialog = 0;
+    main->onCommand(6376, [&] { ++clipboardDialog; });
+    app->updateCommandUI();
+    QTest::keyClick(main, Qt::Key_F10);
+    QTest::keyClick(main, Qt::Key_E);
+    QString optionTip;
+    for (const auto& s : tips->visibleTips())
+        if (s.widget == ribbon->tab(407)->group(3554)->optionButton())
+            optionTip = s.keys;
+    ASSERT_EQ(optionTip.size(), 2);
+    QTest::keyClicks(main, optionTip.left(1));
+    EXPECT_EQ(clipboardDialog, 0);
+    EXPECT_EQ(tips->level(), 2);
+    QTest::keyClicks(main, optionTip.mid(1));
+    EXPECT_EQ(clipboardDialog, 1);
+    EXPECT_EQ(tips->level(), 0);
+
     // Esc goes back a level, then out; F10 works as Alt.
     QTest::keyClick(main, Qt::Key_F10);
     QTest::keyClick(main, Qt::Key_B);
