@@ -62,7 +62,7 @@ void onNextPopup(std::function<void(QMenu*)> act)
 
 } // namespace
 
-TEST_F(RibbonTest, KitStatusBarIndicatorsFollowTheLocks)
+TEST_F(KitStatusBar, IndicatorsFollowTheLocks)
 {
     auto* status = new kit::StatusBar;
     main->setStatusBar(status);
@@ -90,7 +90,7 @@ TEST_F(RibbonTest, KitStatusBarIndicatorsFollowTheLocks)
     EXPECT_EQ(status->messageText(), QStringLiteral("Pronto"));
 }
 
-TEST_F(RibbonTest, KitStatusBarShowsThePromptOfTheControlAtHand)
+TEST_F(KitStatusBar, ShowsThePromptOfTheControlAtHand)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     auto* status = new kit::StatusBar;
@@ -125,7 +125,7 @@ TEST_F(RibbonTest, KitStatusBarShowsThePromptOfTheControlAtHand)
     quoraltest::screenshot(main, QStringLiteral("statusbar"), QSize(1000, 400));
 }
 
-TEST_F(RibbonTest, KitStatusBarToggleCommandShowsAndHidesIt)
+TEST_F(KitStatusBar, ToggleCommandShowsAndHidesIt)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     auto* status = new kit::StatusBar;
@@ -152,7 +152,7 @@ struct FrameOwner : fw::CommandTarget {};
 } // namespace
 
 // The edit bar of a frame: boxes and buttons whose commands go to the frame.
-TEST_F(RibbonTest, KitRibbonToolBarOfAFrameRoutesToItsOwner)
+TEST_F(KitRibbon, ToolBarOfAFrameRoutesToItsOwner)
 {
     fw::AddStrings({{6358, "Valor da célula\nValor"}, {6182, "Célula atual\nPosição"}, {34029, "Direção do Enter\nEnter"},
                     {32573, "Posiciona Primeiro Registro"}, {32572, "Posiciona Registro Anterior"},
@@ -219,7 +219,7 @@ TEST_F(RibbonTest, KitRibbonToolBarOfAFrameRoutesToItsOwner)
     quoraltest::screenshot(&frame, QStringLiteral("toolbar-edit-bar"));
 }
 
-TEST_F(RibbonTest, KitRibbonMenusTrackedMenuReturnsTheChoice)
+TEST_F(KitRibbon, MenusTrackedMenuReturnsTheChoice)
 {
     fw::AddStrings({{2068, "Exibir como lista"}, {2069, "Mover para cima"}, {2071, "Excluir"}});
     FrameOwner frame;
@@ -260,7 +260,7 @@ TEST_F(RibbonTest, KitRibbonMenusTrackedMenuReturnsTheChoice)
     EXPECT_EQ(kit::PopupMenu::TrackPopupMenu(item, QPoint(100, 100), &frame), 0);
 }
 
-TEST_F(RibbonTest, KitRibbonMenusContextMenuWithTheMiniToolBar)
+TEST_F(KitRibbon, MenusContextMenuWithTheMiniToolBar)
 {
     fw::AddStrings({{32838, "Formata a fonte\n&Fonte..."}, {34034, "Formata o parágrafo\n&Parágrafo..."}});
     kit::ContextMenus* menus = bars->GetContextMenus();
@@ -314,7 +314,7 @@ TEST_F(RibbonTest, KitRibbonMenusContextMenuWithTheMiniToolBar)
     alone->close();
 }
 
-TEST_F(RibbonTest, KitRibbonCustomizeEditsTheQuickAccessBar)
+TEST_F(KitRibbon, CustomizeEditsTheQuickAccessBar)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     bars->addCustomizeCategories({kit::submenu(QStringLiteral("&Modelo"), {{57600}, {57601}, kit::menuSeparator(), {57603},
@@ -365,7 +365,7 @@ TEST_F(RibbonTest, KitRibbonCustomizeEditsTheQuickAccessBar)
     EXPECT_EQ(ribbon->quickAccess()->commands(), ids({57603, 57643, 57607}));
 }
 
-TEST_F(RibbonTest, KitRibbonToolTipShowsTitleAndDescription)
+TEST_F(KitRibbon, ToolTipShowsTitleAndDescription)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     app->action(57603)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -404,7 +404,7 @@ TEST_F(RibbonTest, KitRibbonToolTipShowsTitleAndDescription)
     EXPECT_EQ(tips->visibleTip()->title(), QStringLiteral("Salvar"));
 }
 
-TEST_F(RibbonTest, KitRibbonImagesStripsAndSquares)
+TEST_F(KitRibbon, ImagesStripsAndSquares)
 {
     kit::ImageManager* images = bars->GetImageManager();
     // Strips list which sizes a command has; strip 262 twice gives 34204 and 34090 the same slot.

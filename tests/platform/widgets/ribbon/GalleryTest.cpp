@@ -361,7 +361,7 @@ TEST(KitGalleryScroll, KeepsTheHotItemInView)
     EXPECT_EQ(gallery.itemAt(QPoint(10, 5)), 5);
 }
 
-TEST_F(RibbonTest, KitGalleryComboShowsAndRunsItsText)
+TEST_F(KitGallery, ComboShowsAndRunsItsText)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     QString face = QStringLiteral("DejaVu Sans");
@@ -441,7 +441,7 @@ TEST(KitGallerySizeCombo, ConvertsPointsAndTwips)
         EXPECT_EQ(kit::ControlSizeComboBox::GetTwipSize(QString::fromUtf8(c.text)), c.twips) << c.text;
 }
 
-TEST_F(RibbonTest, KitGalleryColorButtonsShowAndApplyTheColour)
+TEST_F(KitGallery, ColorButtonsShowAndApplyTheColour)
 {
     fillColours(bars->galleryItems(6024));
     kit::RibbonBar* ribbon = buildRibbon();
@@ -499,7 +499,7 @@ TEST_F(RibbonTest, KitGalleryColorButtonsShowAndApplyTheColour)
     EXPECT_FALSE(button->popupZone().contains(QPoint(2, 2)) && button->look() == kit::CommandBarButton::Look::Large);
 }
 
-TEST_F(RibbonTest, KitGalleryTablePopupRunsWithTheHotCell)
+TEST_F(KitGallery, TablePopupRunsWithTheHotCell)
 {
     TableLabel* label = nullptr;
     fillTable(bars->galleryItems(6374), &label);
@@ -538,7 +538,7 @@ TEST_F(RibbonTest, KitGalleryTablePopupRunsWithTheHotCell)
     EXPECT_EQ(table->commandAction(), app->action(6374));
 }
 
-TEST_F(RibbonTest, KitGalleryInAMenuTakesTheKeys)
+TEST_F(KitGallery, InAMenuTakesTheKeys)
 {
     fillColours(bars->galleryItems(6024));
     kit::RibbonBar* ribbon = buildRibbon();

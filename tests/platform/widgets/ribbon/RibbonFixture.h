@@ -255,7 +255,7 @@ inline void createGalleries(kit::CommandBars* bars)
     table->setItemSize(QSize(19, 19));
 }
 
-class RibbonTest : public ::testing::Test {
+class RibbonFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -314,5 +314,10 @@ protected:
     QPointer<fw::MainFrame> main;
     kit::CommandBars* bars = nullptr;
 };
+
+// The suites of the ribbon, the galleries and the status bar share the fixture.
+class KitRibbon : public RibbonFixture {};
+class KitGallery : public RibbonFixture {};
+class KitStatusBar : public RibbonFixture {};
 
 } // namespace ribbontest

@@ -66,7 +66,7 @@ TEST(KitRibbonCommandText, SplitsPromptAndCaption)
     EXPECT_TRUE(key.isNull());
 }
 
-TEST_F(RibbonTest, KitRibbonLayoutBuildsTabsFromRows)
+TEST_F(KitRibbon, LayoutBuildsTabsFromRows)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     ASSERT_EQ(ribbon->tabCount(), 4);
@@ -119,7 +119,7 @@ TEST_F(RibbonTest, KitRibbonLayoutBuildsTabsFromRows)
     }
 }
 
-TEST_F(RibbonTest, KitRibbonUpdatePassDrivesTheControls)
+TEST_F(KitRibbon, UpdatePassDrivesTheControls)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     int created = 0;
@@ -157,7 +157,7 @@ TEST_F(RibbonTest, KitRibbonUpdatePassDrivesTheControls)
 }
 
 // Folding as a table: the width the tab gets, and the commands left visible on it.
-TEST_F(RibbonTest, KitRibbonFoldingFollowsTheWidth)
+TEST_F(KitRibbon, FoldingFollowsTheWidth)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     ribbon->setCurrentTab(408);
@@ -229,7 +229,7 @@ TEST_F(RibbonTest, KitRibbonFoldingFollowsTheWidth)
     EXPECT_TRUE(deaGroup->control(34205)->isVisible());
 }
 
-TEST_F(RibbonTest, KitRibbonFontHeightMeasuresAgain)
+TEST_F(KitRibbon, FontHeightMeasuresAgain)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     showAt(1366);
@@ -247,7 +247,7 @@ TEST_F(RibbonTest, KitRibbonFontHeightMeasuresAgain)
     EXPECT_EQ(ribbon->sizeHint().height(), height);
 }
 
-TEST_F(RibbonTest, KitRibbonPopupsHoldTheirEntries)
+TEST_F(KitRibbon, PopupsHoldTheirEntries)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     kit::CommandBarButton* paste = buttonOf(ribbon, 57637);
@@ -293,7 +293,7 @@ TEST_F(RibbonTest, KitRibbonPopupsHoldTheirEntries)
     EXPECT_TRUE(texts.filter(QStringLiteral("avaliacao.vtq")).size() == 1) << texts.join(u'|').toStdString();
 }
 
-TEST_F(RibbonTest, KitRibbonWindowListShowsTheFrames)
+TEST_F(KitRibbon, WindowListShowsTheFrames)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     QMdiArea* area = main->mdiArea();
@@ -322,7 +322,7 @@ TEST_F(RibbonTest, KitRibbonWindowListShowsTheFrames)
     EXPECT_EQ(area->activeSubWindow(), first);
 }
 
-TEST_F(RibbonTest, KitRibbonQuickAccessDefaultsResetAndSettings)
+TEST_F(KitRibbon, QuickAccessDefaultsResetAndSettings)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     kit::QuickAccessBar* bar = ribbon->quickAccess();
@@ -358,7 +358,7 @@ TEST_F(RibbonTest, KitRibbonQuickAccessDefaultsResetAndSettings)
     EXPECT_EQ(bar->commands(), ids({57603, 57607}));
 }
 
-TEST_F(RibbonTest, KitRibbonControlMenuAddsToQuickAccess)
+TEST_F(KitRibbon, ControlMenuAddsToQuickAccess)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     showAt(1366);
@@ -375,7 +375,7 @@ TEST_F(RibbonTest, KitRibbonControlMenuAddsToQuickAccess)
     EXPECT_TRUE(ribbon->quickAccess()->contains(57600));
 }
 
-TEST_F(RibbonTest, KitRibbonAcceleratorsSendTheirCommands)
+TEST_F(KitRibbon, AcceleratorsSendTheirCommands)
 {
     buildRibbon();
     bars->LoadAccelerators({{QKeySequence(Qt::CTRL | Qt::Key_X), 57635}, {QKeySequence(Qt::SHIFT | Qt::Key_Delete), 57635},
@@ -423,7 +423,7 @@ TEST(KitRibbonKeyTips, AssignsUniqueTipsFromCaptions)
         EXPECT_EQ(kit::assignKeyTips(c.requests), c.tips) << c.name;
 }
 
-TEST_F(RibbonTest, KitRibbonKeyTipsOpenTabsAndRunCommands)
+TEST_F(KitRibbon, KeyTipsOpenTabsAndRunCommands)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     int cut = 0;
@@ -489,7 +489,7 @@ TEST_F(RibbonTest, KitRibbonKeyTipsOpenTabsAndRunCommands)
     EXPECT_EQ(tips->level(), 0);
 }
 
-TEST_F(RibbonTest, KitRibbonKeyboardMovesThroughATab)
+TEST_F(KitRibbon, KeyboardMovesThroughATab)
 {
     kit::RibbonBar* ribbon = buildRibbon();
     std::vector<int> ran;
