@@ -1,0 +1,66 @@
+#pragma once
+// Popup menus built from menu rows: command entries bound to the commands' actions (the
+// update pass enables and checks them before the menu opens), separators, submenus, galleries,
+// the window list and the recent files. Also the tracked menu that returns the chosen command
+// instead of running it.
+
+#include "CommandBarDefs.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <vector>
+
+namespace fw {
+class CommandTarget;
+}
+
+namespace kit {
+
+class CommandBars;
+class ControlGallery;
+
+class PopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    // Commands go to the owner (null: the main route); icons, galleries and the window list
+    // come from the bars (may be null).
+    explicit PopupMenu(const CommandBars* bars, fw::CommandTarget* owner = nullptr, QWidget* parent = nullptr);
+
+    void addItems(const std::vector<MenuDef>& items);
+    // Entries with 32-pixel icons (the system button's menu).
+    void setLargeIcons(bool on);
+    bool hasLargeIcons() const { return m_largeIcons; }
+
+    // The galleries this menu and its submenus hold.
+    QList<ControlGallery*> galleries() const;
+    // The command ids of the entries, submenus included, in order.
+    std::vector<int> commandIds() const;
+
+    // Shows the entries at the point and returns the id of the entry chosen (0: none), without
+    // running it. Each entry is enabled and checked by the target's update handlers first (a
+    // command the target does not handle shows disabled); without a target all are enabled.
+    static int TrackPopupMenu(const std::vector<MenuDef>& items, const QPoint& globalPos,
+                              fw::CommandTarget* target, QWidget* parent = nullptr);
+
+protected:
+    // The arrows move into and out of the galleries the menu holds; keys go to a gallery that
+    // has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ControlGallery* focusedGallery() const;
+    QAction* holderOf(const ControlGallery* gallery) const;
+    QAction* neighbour(QAction* from, int direction) const;
+    bool moveTo(QAction* action, int direction);
+    void addItem(const MenuDef& def);
+    void addWindowList(const MenuDef& def);
+    void addRecentFiles(const MenuDef& def);
+
+    const CommandBars* m_bars;
+    fw::CommandTarget* m_owner;
+    bool m_largeIcons = false;
+    bool m_forwarding = false;
+};
+
+} // namespace kit
