@@ -45,9 +45,9 @@ int main(int argc, char** argv)
         list->addItem(page.title);
         stack->addWidget(page.make());
     }
-    list->setMaximumWidth(240);
+    list->setMaximumWidth(280);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 1146});
+    splitter->setSizes({260, 1106});
     QObject::connect(list, &QListWidget::currentRowChanged, stack, &QStackedWidget::setCurrentIndex);
     window.setCentralWidget(splitter);
     window.resize(1366, 768);
