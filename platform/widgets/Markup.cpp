@@ -1010,6 +1010,7 @@ void Markup::setSource(const QString& source)
     m_source = source;
     m_laidRect = QRect();
     m_laidFont.clear();
+    m_measuredWidth = -2;
     m_markup = false;
     m_root.reset();
     if (source.trimmed().isEmpty())
@@ -1034,10 +1035,18 @@ QSize Markup::desiredSize(int width, const QFont& font) const
 {
     if (!m_root)
         return QSize(0, 0);
+    const int w = std::max(width, -1);
+    const QString key = font.toString();
+    if (w == m_measuredWidth && key == m_measuredFont && m_wrapByDefault == m_measuredWrap)
+        return m_measured;
     m_laidRect = QRect(); // measuring breaks lines anew
     const Context c{font, m_wrapByDefault};
-    const QSizeF s = m_root->measure(width < 0 ? -1 : width, c);
-    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+    const QSizeF s = m_root->measure(w, c);
+    m_measured = QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+    m_measuredWidth = w;
+    m_measuredFont = key;
+    m_measuredWrap = m_wrapByDefault;
+    return m_measured;
 }
 
 void Markup::layout(const QRect& rect, const QFont& font) const

@@ -84,6 +84,11 @@ private:
     mutable QRect m_laidRect;
     mutable QString m_laidFont;
     mutable bool m_laidWrap = true;
+    // The last size measured (lists ask for it over and over).
+    mutable int m_measuredWidth = -2;
+    mutable QString m_measuredFont;
+    mutable bool m_measuredWrap = true;
+    mutable QSize m_measured;
 };
 
 } // namespace kit

@@ -81,6 +81,8 @@ int MarkupComboBox::InsertItem(int index, const QString& markup, qint64 data)
     const int at = index < 0 || index > count() ? count() : index;
     insertItem(at, markupOf(markup).toPlainText(), data);
     setItemData(at, markup, MarkupRole);
+    if (m_tallestWidth >= 0)
+        m_tallest = std::max(m_tallest, markupOf(markup).desiredSize(m_tallestWidth, font()).height());
     updateGeometry();
     return at;
 }
@@ -94,6 +96,7 @@ void MarkupComboBox::ResetContent()
 {
     clear();
     m_cache->parsed.clear();
+    m_tallestWidth = -1;
     updateGeometry();
 }
 
@@ -123,10 +126,13 @@ void MarkupComboBox::SetItemData(int index, qint64 data)
 QSize MarkupComboBox::sizeHint() const
 {
     QSize s = QComboBox::sizeHint();
-    int tallest = fontMetrics().height();
-    for (int i = 0; i < count(); ++i)
-        tallest = std::max(tallest, markupOf(GetItemMarkup(i)).desiredSize(s.width(), font()).height());
-    s.setHeight(std::max(s.height(), tallest + 2 * kPadding + 6));
+    if (m_tallestWidth != s.width()) {
+        m_tallest = fontMetrics().height();
+        for (int i = 0; i < count(); ++i)
+            m_tallest = std::max(m_tallest, markupOf(GetItemMarkup(i)).desiredSize(s.width(), font()).height());
+        m_tallestWidth = s.width();
+    }
+    s.setHeight(std::max(s.height(), m_tallest + 2 * kPadding + 6));
     return s;
 }
 
@@ -176,8 +182,10 @@ void MarkupComboBox::resizeEvent(QResizeEvent* event)
 void MarkupComboBox::changeEvent(QEvent* event)
 {
     QComboBox::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_tallestWidth = -1;
         remeasure();
+    }
 }
 
 } // namespace kit

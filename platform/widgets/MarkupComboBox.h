@@ -53,6 +53,9 @@ private:
 
     struct Cache;
     std::unique_ptr<Cache> m_cache;
+    // The tallest entry at the width it was measured for (-1: not measured).
+    mutable int m_tallestWidth = -1;
+    mutable int m_tallest = 0;
 };
 
 } // namespace kit
