@@ -64,8 +64,12 @@ void PathButtons::SetPath(const QString& path)
 void PathButtons::rebuild()
 {
     const bool hadFocus = hasFocus() || (focusWidget() && isAncestorOf(focusWidget()));
-    for (QToolButton* b : m_buttons)
-        delete b;
+    // A button may be the one being clicked right now: it goes once its click is over.
+    for (QWidget* w : std::vector<QWidget*>(m_buttons.begin(), m_buttons.end())) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
     for (QLabel* l : m_separators)
         delete l;
     m_buttons.clear();

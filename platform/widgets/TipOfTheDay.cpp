@@ -2,6 +2,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/Profile.h"
+#include "framework/ProgramFolder.h"
 #include "widgets/MarkupLabel.h"
 
 #include <QCheckBox>
@@ -78,9 +79,14 @@ TipOfTheDay::TipOfTheDay(QWidget* parent)
     showCurrent();
 }
 
+QString TipOfTheDay::TipsFilePath()
+{
+    return fw::ProgramPath(QStringLiteral("tips.txt"));
+}
+
 bool TipOfTheDay::LoadTips(const QString& path)
 {
-    QFile file(path);
+    QFile file(path.isEmpty() ? TipsFilePath() : path);
     if (!file.open(QIODevice::ReadOnly)) {
         SetTips({});
         return false;

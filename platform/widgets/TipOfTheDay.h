@@ -4,7 +4,7 @@
 // and lines that start with ";" are skipped. With markup on, a tip may be a markup text.
 //
 //   kit::TipOfTheDay tip;
-//   tip.LoadTips(fw::ProgramPath(QStringLiteral("tips.txt")));
+//   tip.LoadTips();                      // "tips.txt" next to the program
 //   tip.EnableMarkup(true);
 //   tip.DoModal();
 //
@@ -33,8 +33,11 @@ public:
 
     explicit TipOfTheDay(QWidget* parent = nullptr);
 
-    // Reads the tips; false when the file cannot be read (the dialog then says it has none).
-    bool LoadTips(const QString& path);
+    // The tips file next to the program.
+    static QString TipsFilePath();
+    // Reads the tips (from TipsFilePath when no path is given); false when the file cannot be
+    // read (the dialog then says it has none).
+    bool LoadTips(const QString& path = QString());
     void SetTips(const QStringList& tips);
     const QStringList& GetTips() const { return m_tips; }
     void EnableMarkup(bool enable = true);

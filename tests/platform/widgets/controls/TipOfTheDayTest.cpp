@@ -3,6 +3,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/Profile.h"
+#include "framework/ProgramFolder.h"
 #include "widgets/MarkupLabel.h"
 #include "widgets/TipOfTheDay.h"
 
@@ -59,6 +60,13 @@ TEST_F(KitControlsTipOfTheDay, ReadsOneTipALineAndCyclesThroughThem)
     EXPECT_EQ(tip.GetTips().at(0), QStringLiteral("Dica em código antigo"));
     EXPECT_FALSE(tip.LoadTips(dir.filePath(QStringLiteral("falta.txt"))));
     EXPECT_TRUE(tip.GetTips().isEmpty());
+
+    // Without a path: the file next to the program.
+    fw::setProgramFolder(dir.path());
+    writeTips("Dica ao lado do programa\n");
+    EXPECT_TRUE(tip.LoadTips());
+    fw::setProgramFolder(QString());
+    EXPECT_EQ(tip.GetTips(), QStringList{QStringLiteral("Dica ao lado do programa")});
 }
 
 TEST_F(KitControlsTipOfTheDay, RemembersTheNextTipAndTheStartUpCheck)
