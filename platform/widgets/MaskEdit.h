@@ -18,6 +18,8 @@ namespace kit {
 
 class MaskEdit : public QLineEdit {
     Q_OBJECT
+    // The value a binding reads and writes (the text shows the literals as well).
+    Q_PROPERTY(QString maskedText READ GetMaskedText WRITE SetMaskedText USER true)
 public:
     explicit MaskEdit(QWidget* parent = nullptr);
 

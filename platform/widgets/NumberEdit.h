@@ -20,6 +20,8 @@ namespace kit {
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
+    // The value a binding reads and writes (the text is its display).
+    Q_PROPERTY(double value READ GetValue WRITE SetValue USER true)
 public:
     // The range of the column the edit writes.
     enum ColumnType { Int16, Int32, Real, Currency };

@@ -11,6 +11,7 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -42,6 +43,7 @@ TEST_F(KitControlsNumberEdit, ShowsValuesGroupedAndReadsThemBackExactly)
         edit.SetValue(c.value);
         EXPECT_EQ(edit.text(), QString::fromUtf8(c.text)) << c.value;
         EXPECT_EQ(edit.GetValue(), c.value) << "untouched value reads back as set";
+        EXPECT_EQ(edit.metaObject()->userProperty().read(&edit).toDouble(), c.value);
         EXPECT_DOUBLE_EQ(TextToDouble(edit.text(), u'.'), c.value) << c.text;
         EXPECT_FALSE(edit.IsValueEdited());
     }
@@ -199,6 +201,8 @@ TEST_F(KitControlsMaskEdit, TypedCodesReadBackAsTheirDigits)
         edit.home(false);
         QTest::keyClicks(&edit, QString::fromUtf8(c.keys));
         EXPECT_EQ(edit.GetMaskedText(), QString::fromUtf8(c.digits)) << c.keys;
+        EXPECT_EQ(edit.metaObject()->userProperty().read(&edit).toString(), QString::fromUtf8(c.digits))
+            << "what a binding reads";
         EXPECT_EQ(edit.GetDisplayText(), QString::fromUtf8(c.shown)) << c.keys;
         EXPECT_EQ(edit.IsComplete(), c.complete) << c.keys;
     }
