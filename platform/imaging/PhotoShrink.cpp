@@ -24,12 +24,35 @@ QSize CoverShrinkSize(QSize size, int width, int height)
 
 bool CopyPhotoFile(const QString& source, const QString& target)
 {
-    // A photo that already is the target stays where it is (removing the target first would delete it).
-    if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+    // A photo that already is the target stays where it is.
+    const QFileInfo from(source);
+    if (from.exists() && QFileInfo(target).canonicalFilePath() == from.canonicalFilePath())
         return true;
-    if (QFileInfo::exists(target) && !QFile::remove(target))
+    if (!from.isFile())
         return false;
-    return QFile::copy(source, target);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    // Written beside the target under a temporary name and renamed over it only when whole, so
+    // a copy that fails halfway leaves the old photo as it was.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
 }
 
 bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)

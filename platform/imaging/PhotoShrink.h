@@ -12,7 +12,8 @@ namespace img {
 // aspect, so that it just covers W by H, and only when that makes it smaller; otherwise unchanged.
 QSize CoverShrinkSize(QSize size, int width, int height);
 
-// Copies `source` over `target`; true at once when both name the same file.
+// Copies `source` over `target` through a temporary file in the target's folder renamed over it,
+// so a failed copy leaves an existing target untouched; true at once when both name the same file.
 bool CopyPhotoFile(const QString& source, const QString& target);
 
 // Reads `source`, shrinks it by CoverShrinkSize and writes it to `target` in the format of the

@@ -1,0 +1,98 @@
+#include "widgets/FileList.h"
+
+#include "widgets/ShellBrowser.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace kit {
+
+FileList::FileList(QWidget* parent) : FileList(nullptr, parent) {}
+
+FileList::FileList(ShellBrowser* browser, QWidget* parent)
+    : QTreeView(parent), m_browser(browser ? browser : new ShellBrowser(this))
+{
+    setModel(m_browser->model());
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    setColumnWidth(0, 250);
+    connect(this, &QAbstractItemView::activated, this, &FileList::open);
+    connect(m_browser, &ShellBrowser::currentFolderChanged, this, &FileList::showFolder);
+    if (!m_browser->GetCurrentFolder().isEmpty())
+        showFolder(m_browser->GetCurrentFolder());
+}
+
+void FileList::showFolder(const QString& path)
+{
+    QFileSystemModel* fs = m_browser->model();
+    fs->setRootPath(path); // watched, so new files show
+    setRootIndex(fs->index(path));
+    clearSelection();
+    scrollToTop();
+}
+
+bool FileList::DisplayFolder(const QString& path)
+{
+    return m_browser->SetCurrentFolder(path);
+}
+
+bool FileList::DisplayParentFolder()
+{
+    QDir dir(GetCurrentFolder());
+    return !GetCurrentFolder().isEmpty() && dir.cdUp() && DisplayFolder(dir.path());
+}
+
+QString FileList::GetCurrentFolder() const
+{
+    return m_browser->GetCurrentFolder();
+}
+
+QString FileList::GetItemPath(const QModelIndex& index) const
+{
+    return m_browser->pathOf(index.siblingAtColumn(0));
+}
+
+QStringList FileList::GetSelectedPaths() const
+{
+    QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows(0) : QModelIndexList();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList paths;
+    for (const QModelIndex& i : rows)
+        paths.push_back(GetItemPath(i));
+    return paths;
+}
+
+void FileList::open(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QString path = GetItemPath(index);
+    if (m_browser->model()->isDir(index.siblingAtColumn(0)))
+        DisplayFolder(path);
+    else
+        emit fileActivated(path);
+}
+
+void FileList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace || (event->key() == Qt::Key_Up && (event->modifiers() & Qt::AltModifier))) {
+        DisplayParentFolder();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+} // namespace kit

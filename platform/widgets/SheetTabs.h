@@ -1,0 +1,55 @@
+#pragma once
+// Sheet tabs along the bottom of a view, as a workbook shows its sheets: each tab carries the
+// window of its page and the selected tab's window fills the area above the tabs.
+//
+//   auto* tabs = new kit::SheetTabs(view);
+//   tabs->InsertItem(0, QStringLiteral("Amostra"), sampleView);
+//   tabs->InsertItem(1, QStringLiteral("Projeções"), itemsView);
+//   tabs->SetCurSel(0);
+//   connect(tabs, &kit::SheetTabs::currentChanged, view, &View::activateTab);
+//
+// Ctrl+PageUp and Ctrl+PageDown move between the tabs from anywhere inside the control.
+
+#include <QWidget>
+
+class QStackedWidget;
+class QTabBar;
+
+namespace kit {
+
+class SheetTabs : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetTabs(QWidget* parent = nullptr);
+
+    // Inserts a tab before the index (at the end when out of range) showing the window, which
+    // the control takes as its child; returns the tab's index.
+    int InsertItem(int index, const QString& text, QWidget* window);
+    int AddItem(const QString& text, QWidget* window) { return InsertItem(-1, text, window); }
+    // Removes the tab; its window stays alive, hidden, and is handed back to the caller (no parent).
+    QWidget* RemoveItem(int index);
+    // Removes every tab; the windows stay alive and keep this control as their parent.
+    void DeleteAllItems();
+
+    int GetItemCount() const;
+    int GetCurSel() const;
+    // -1 selects nothing; a tab out of range is ignored.
+    void SetCurSel(int index);
+    QWidget* GetItemWindow(int index) const;
+    QString GetItemText(int index) const;
+    void SetItemText(int index, const QString& text);
+    int FindItem(QWidget* window) const;
+
+    QTabBar* tabBar() const { return m_bar; }
+
+signals:
+    // The selected tab changed (-1 when none is left).
+    void currentChanged(int index);
+
+private:
+    QStackedWidget* m_stack;
+    QTabBar* m_bar;
+    std::vector<QWidget*> m_windows; // per tab
+};
+
+} // namespace kit

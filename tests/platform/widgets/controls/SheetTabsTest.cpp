@@ -1,0 +1,104 @@
+// Sheet tabs under a view: tabs with their windows, insertion in place, selection and keys.
+#include "ControlsFixture.h"
+
+#include "widgets/SheetTabs.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableWidget>
+
+using controlstest::ControlsTest;
+
+namespace {
+
+class KitControlsSheetTabs : public ControlsTest {};
+
+QStringList tabTexts(const kit::SheetTabs& tabs)
+{
+    QStringList out;
+    for (int i = 0; i < tabs.GetItemCount(); ++i)
+        out << tabs.GetItemText(i);
+    return out;
+}
+
+TEST_F(KitControlsSheetTabs, TabsInsertedInPlaceShowTheirWindows)
+{
+    kit::SheetTabs tabs;
+    tabs.resize(400, 300);
+    QSignalSpy changed(&tabs, &kit::SheetTabs::currentChanged);
+    auto* regressao = new QLabel(QStringLiteral("Resíduos Regressão"));
+    auto* cook = new QLabel(QStringLiteral("Distância de Cook"));
+    auto* rna = new QLabel(QStringLiteral("Resíduos RNA"));
+    auto* dea = new QLabel(QStringLiteral("Resíduos DEA"));
+    EXPECT_EQ(tabs.AddItem(regressao->text(), regressao), 0);
+    EXPECT_EQ(tabs.AddItem(cook->text(), cook), 1);
+    EXPECT_EQ(tabs.InsertItem(2, rna->text(), rna), 2);
+    EXPECT_EQ(tabs.InsertItem(2, dea->text(), dea), 2);
+    EXPECT_EQ(tabTexts(tabs), (QStringList{QStringLiteral("Resíduos Regressão"), QStringLiteral("Distância de Cook"),
+                                           QStringLiteral("Resíduos DEA"), QStringLiteral("Resíduos RNA")}));
+    EXPECT_EQ(tabs.GetItemWindow(2), dea);
+    EXPECT_EQ(tabs.FindItem(rna), 3);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_EQ(changed.count(), 1) << "the first tab selected itself";
+    EXPECT_EQ(regressao->parentWidget()->parentWidget(), &tabs);
+
+    showAndFocus(&tabs);
+    EXPECT_TRUE(regressao->isVisible());
+    tabs.SetCurSel(3);
+    EXPECT_TRUE(rna->isVisible());
+    EXPECT_FALSE(regressao->isVisible());
+    EXPECT_EQ(changed.last().at(0).toInt(), 3);
+    EXPECT_GT(tabs.tabBar()->mapTo(&tabs, QPoint(0, 0)).y(), rna->mapTo(&tabs, QPoint(0, 0)).y()) << "tabs at the bottom";
+    tabs.SetCurSel(9);
+    EXPECT_EQ(tabs.GetCurSel(), 3) << "an index out of range is ignored";
+}
+
+TEST_F(KitControlsSheetTabs, KeysMoveBetweenTabsAndRemovedWindowsLive)
+{
+    kit::SheetTabs tabs;
+    auto* plan1 = new QTableWidget(5, 3);
+    auto* plan2 = new QTableWidget(5, 3);
+    tabs.AddItem(QStringLiteral("Plan1"), plan1);
+    tabs.AddItem(QStringLiteral("Plan2"), plan2);
+    showAndFocus(&tabs);
+    plan1->setFocus();
+    QTest::keyClick(plan1, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &tabs, Qt::Key_PageDown,
+                    Qt::ControlModifier);
+    EXPECT_EQ(tabs.GetCurSel(), 1) << "no tab past the last";
+    QTest::keyClick(&tabs, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+
+    QPointer<QWidget> kept = plan1;
+    QWidget* removed = tabs.RemoveItem(0);
+    EXPECT_EQ(removed, plan1);
+    EXPECT_EQ(removed->parentWidget(), nullptr);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_EQ(tabs.GetItemWindow(0), plan2);
+    delete removed;
+
+    QPointer<QWidget> second = plan2;
+    QSignalSpy changed(&tabs, &kit::SheetTabs::currentChanged);
+    tabs.DeleteAllItems();
+    EXPECT_EQ(tabs.GetItemCount(), 0);
+    EXPECT_EQ(tabs.GetCurSel(), -1);
+    EXPECT_TRUE(second) << "windows outlive their tabs";
+    EXPECT_EQ(changed.last().at(0).toInt(), -1);
+}
+
+TEST_F(KitControlsSheetTabs, Screenshot)
+{
+    kit::SheetTabs tabs;
+    for (const char* name : {"Amostra", "Projeções"}) {
+        auto* grid = new QTableWidget(12, 4);
+        grid->setHorizontalHeaderLabels({QStringLiteral("Área"), QStringLiteral("Valor"), QStringLiteral("Bairro"),
+                                         QStringLiteral("Vagas")});
+        tabs.AddItem(QString::fromUtf8(name), grid);
+    }
+    quoraltest::screenshot(&tabs, QStringLiteral("kit-controls-sheettabs"), QSize(480, 260));
+}
+
+} // namespace
