@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -33,6 +35,11 @@ Application::Application(const QString& appName, QObject* parent)
     Q_ASSERT_X(!g_app, "fw::Application", "one application object at a time");
     g_app = this;
     registerFrameworkStrings();
+    // Qt's own dialogs and views (print, page set-up, file lists) speak Portuguese like the rest.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 
     // A zero timer fires once the event queue is empty: the idle moment of the update pass.
     m_idleTimer->setSingleShot(true);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -33,8 +34,22 @@ namespace {
     dx.Fail();
 }
 
+// The value property of a control of our own (a masked or number edit declares one with USER):
+// what the control means, where its text would carry punctuation or grouping. Qt's own controls
+// are handled by their type below.
+QMetaProperty ownValueProperty(const QWidget* w, QMetaType::Type type)
+{
+    const QMetaProperty p = w->metaObject()->userProperty();
+    if (!p.isValid() || p.metaType().id() != type)
+        return QMetaProperty();
+    const char* owner = p.enclosingMetaObject()->className();
+    return owner[0] == 'Q' ? QMetaProperty() : p;
+}
+
 QString controlText(QWidget* w)
 {
+    if (const QMetaProperty p = ownValueProperty(w, QMetaType::QString); p.isValid())
+        return p.read(w).toString();
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))
@@ -52,7 +67,9 @@ QString controlText(QWidget* w)
 
 void setControlText(QWidget* w, const QString& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (const QMetaProperty p = ownValueProperty(w, QMetaType::QString); p.isValid())
+        p.write(w, text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         e->setPlainText(text);
@@ -162,6 +179,17 @@ void DDX_Text(DataExchange& dx, int id, qint64& value)
 {
     QWidget* w = dx.PrepareCtrl(id);
     const QLocale loc = displayLocale();
+    if (const QMetaProperty p = ownValueProperty(w, QMetaType::Double); p.isValid()) {
+        if (!dx.m_bSaveAndValidate) {
+            p.write(w, double(value));
+            return;
+        }
+        const double d = p.read(w).toDouble();
+        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
+            failWith(dx, LoadString(AFX_IDP_PARSE_INT));
+        value = static_cast<qint64>(d);
+        return;
+    }
     if (dx.m_bSaveAndValidate) {
         bool ok = false;
         const qint64 n = loc.toLongLong(controlText(w).trimmed(), &ok);
@@ -189,6 +217,17 @@ void DDX_Text(DataExchange& dx, int id, double& value)
 {
     QWidget* w = dx.PrepareCtrl(id);
     const QLocale loc = displayLocale();
+    if (const QMetaProperty p = ownValueProperty(w, QMetaType::Double); p.isValid()) {
+        if (!dx.m_bSaveAndValidate) {
+            p.write(w, value);
+            return;
+        }
+        const double d = p.read(w).toDouble();
+        if (!std::isfinite(d))
+            failWith(dx, LoadString(AFX_IDP_PARSE_REAL));
+        value = d;
+        return;
+    }
     if (dx.m_bSaveAndValidate) {
         const std::optional<double> d = parseNumber(controlText(w), loc);
         if (!d)

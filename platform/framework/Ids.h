@@ -14,6 +14,7 @@ inline constexpr int IDRETRY = 4;
 inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+inline constexpr int IDCLOSE = 8;
 
 // Message-box buttons (low nibble), icons and default button.
 inline constexpr unsigned MB_OK = 0x0;

@@ -287,6 +287,11 @@ constexpr IconRow kIcons[] = {
     {32574, -1, "go-next"},
     {32575, -1, "go-last"},
     {32616, -1, "list-add"},
+    // The standard buttons of an edit list: down, up, delete, new.
+    {65522, -1, "go-down"},
+    {65523, -1, "go-up"},
+    {65524, -1, "list-remove"},
+    {65525, -1, "list-add"},
     {32618, -1, "document-edit"},
     {32617, -1, "edit-table-delete-row"},
 

@@ -16,6 +16,8 @@
 // there is a Cancel button, else IDCLOSE. Radio buttons and common buttons carry their id as
 // objectName, as dialog controls do.
 
+#include "framework/Ids.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -38,7 +40,7 @@ public:
     };
     enum Icon { NoIcon, Information, Warning, Error, Question };
     // The answer of the Close button.
-    static constexpr int IDCLOSE = 8;
+    static constexpr int IDCLOSE = fw::IDCLOSE;
 
     explicit TaskDialog(QWidget* parent = nullptr);
     ~TaskDialog() override;

@@ -190,3 +190,10 @@ TEST_F(ServicesTest, ProgressDialogPassesTheWorkersErrorOn)
                  std::runtime_error);
     EXPECT_FALSE(app->isBusy());
 }
+
+// Qt's own dialogs and views speak Portuguese, like the program.
+TEST_F(ServicesTest, QtTextsArePortuguese)
+{
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("Nome"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}

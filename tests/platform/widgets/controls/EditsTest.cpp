@@ -3,6 +3,7 @@
 #include "ControlsFixture.h"
 
 #include "framework/DataExchange.h"
+#include "framework/Dialog.h"
 #include "framework/Numbers.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
@@ -300,3 +301,47 @@ TEST_F(KitControlsNumberEdit, Screenshot)
 }
 
 } // namespace
+
+// A dialog's data exchange reads and writes these edits through their values: the digits of a
+// masked code, the number of a number edit, never their punctuated or grouped texts.
+TEST_F(KitControlsMaskEdit, DataExchangeUsesTheValuesNotTheTexts)
+{
+    struct Dlg : fw::Dialog {
+        QString cnpj = QStringLiteral("12345678000190");
+        double area = 1234.5;
+        qint64 quartos = 3;
+        Dlg()
+        {
+            auto* layout = new QFormLayout(this);
+            auto* mask = new kit::MaskEdit;
+            mask->SetEditMask(QStringLiteral("00.000.000/0000-00"), QStringLiteral("__.___.___/____-__"));
+            setControlId(mask, 1001);
+            auto* number = new kit::NumberEdit(9, 2, false);
+            setControlId(number, 1002);
+            auto* whole = new kit::NumberEdit(4, 0, false);
+            setControlId(whole, 1003);
+            layout->addRow(QStringLiteral("CNPJ"), mask);
+            layout->addRow(QStringLiteral("Área"), number);
+            layout->addRow(QStringLiteral("Quartos"), whole);
+        }
+        void DoDataExchange(fw::DataExchange& dx) override
+        {
+            fw::DDX_Text(dx, 1001, cnpj);
+            fw::DDX_Text(dx, 1002, area);
+            fw::DDX_Text(dx, 1003, quartos);
+        }
+    } dlg;
+    ASSERT_TRUE(dlg.UpdateData(false));
+    auto* mask = dlg.item<kit::MaskEdit>(1001);
+    auto* number = dlg.item<kit::NumberEdit>(1002);
+    EXPECT_EQ(mask->GetDisplayText(), QStringLiteral("12.345.678/0001-90"));
+    EXPECT_EQ(number->text(), QStringLiteral("1.234,5"));
+
+    mask->SetMaskedText(QStringLiteral("98765432000110"));
+    number->SetValue(72.25);
+    dlg.item<kit::NumberEdit>(1003)->SetValue(4);
+    ASSERT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.cnpj, QStringLiteral("98765432000110"));
+    EXPECT_DOUBLE_EQ(dlg.area, 72.25);
+    EXPECT_EQ(dlg.quartos, 4);
+}
