@@ -241,7 +241,7 @@ void CommandBarButton::paintEvent(QPaintEvent*)
         if (pressed)
             panel.state |= QStyle::State_Sunken;
         else if (hover)
-            panel.state |= QStyle::State_Raised;
+            panel.state |= QStyle::State_Raised | QStyle::State_MouseOver; // style sheets see the hover
         if (isChecked())
             panel.state |= QStyle::State_On;
         style()->drawPrimitive(QStyle::PE_PanelButtonTool, &panel, &p, this);

@@ -59,7 +59,7 @@ protected:
         if (isEnabled() && (underMouse() || isDown())) {
             QStyleOptionToolButton opt;
             initStyleOption(&opt);
-            opt.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+            opt.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised | QStyle::State_MouseOver;
             style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p, this);
         }
         const QColor c = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
