@@ -58,6 +58,7 @@ void ReportColumn::SetAlignment(Qt::Alignment alignment)
 void ReportColumn::SetHeaderAlignment(Qt::Alignment alignment)
 {
     m_headerAlignment = alignment;
+    m_bOwnHeaderAlignment = true;
     changed(false);
 }
 

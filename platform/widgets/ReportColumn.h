@@ -56,10 +56,10 @@ public:
     bool IsResizable() const { return m_bResizable; }
     void SetResizable(bool resizable = true);
 
-    // Alignment of the cells and of the caption; left by default.
+    // Alignment of the cells; left by default. The caption follows it unless given its own.
     Qt::Alignment GetAlignment() const { return m_alignment; }
     void SetAlignment(Qt::Alignment alignment);
-    Qt::Alignment GetHeaderAlignment() const { return m_headerAlignment; }
+    Qt::Alignment GetHeaderAlignment() const { return m_bOwnHeaderAlignment ? m_headerAlignment : m_alignment; }
     void SetHeaderAlignment(Qt::Alignment alignment);
 
     bool IsSorted() const;
@@ -84,6 +84,7 @@ private:
     bool m_bResizable = true;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     Qt::Alignment m_headerAlignment = Qt::AlignLeft;
+    bool m_bOwnHeaderAlignment = false;
 };
 
 class ReportColumns {

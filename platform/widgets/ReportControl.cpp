@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +39,18 @@ constexpr int kLoadStepMs = 8;
 
 } // namespace
 
+// Rows with some air around their text, whatever the items show.
+class ReportItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), option.fontMetrics.height() + 8));
+        return s;
+    }
+};
+
 // The header rows and the footer rows: a small list sharing the body's columns, placed above
 // and under the body.
 class ReportRowsView : public QTreeView {
@@ -46,6 +59,7 @@ public:
         : QTreeView(control), m_pControl(control), m_bTop(top)
     {
         setObjectName(top ? QStringLiteral("headerRows") : QStringLiteral("footerRows"));
+        setItemDelegate(new ReportItemDelegate(this));
         setModel(model);
         setHeaderHidden(true);
         setRootIsDecorated(false);
@@ -370,6 +384,7 @@ ReportControl::ReportControl(QWidget* parent)
     m_footerRowsList = std::make_unique<ReportRows>(this, m_footerModel);
 
     QTreeView::setModel(m_bodyModel);
+    setItemDelegate(new ReportItemDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

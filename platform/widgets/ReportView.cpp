@@ -258,9 +258,17 @@ void ReportView::printReportPage(QPainter& painter, const fw::PrintInfo& info)
     for (std::size_t i = 0; i < L.columns.size(); ++i) {
         const ReportColumn* col = cols->GetAt(L.columns[i]);
         const QRectF cell(x + pad, y, L.widths[i] - 2 * pad, L.rowHeight);
+        x += L.widths[i];
+        // A column too narrow for its caption prints its icon, as on screen.
+        const QIcon icon = m_pControl->GetImage(col->GetIconIndex());
+        if (!icon.isNull() && fmBold.horizontalAdvance(col->GetCaption()) > cell.width()) {
+            const qreal s = std::min(L.rowHeight * 0.75, cell.width());
+            if (s > 0)
+                painter.drawPixmap(QRectF(cell.left(), cell.center().y() - s / 2, s, s).toRect(), icon.pixmap(QSize(int(s), int(s))));
+            continue;
+        }
         painter.drawText(cell, int(col->GetHeaderAlignment() | Qt::AlignVCenter),
                          fmBold.elidedText(col->GetCaption(), Qt::ElideRight, cell.width()));
-        x += L.widths[i];
     }
     y += L.rowHeight;
     painter.setPen(QPen(text, 0));
