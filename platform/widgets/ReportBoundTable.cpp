@@ -83,6 +83,9 @@ struct ReportBoundTable::Column {
 
 namespace {
 
+// Texts kept for cells of numbers and dates (a few screens of a wide list).
+constexpr int kCaptionCache = 16384;
+
 // Remembers where the owner left the cursor and puts it back.
 class CursorKeeper {
 public:
@@ -124,7 +127,8 @@ ReportBoundTable::ReportBoundTable(std::shared_ptr<sql::Recordset> recordset) : 
         Column& c = m_cols[std::size_t(f)];
         c.kind = m_fields.back().kind;
         c.store = Column::storeOf(c.kind);
-        c.reserve(std::size_t(m_queryRows));
+        // Room grows as rows are read; reserving every row up front costs the first screen.
+        c.reserve(std::size_t(std::min(m_queryRows, 1024)));
     }
     m_baseTable = m_rs->baseTable();
 }
@@ -157,7 +161,12 @@ QString ReportBoundTable::caption(int row, int f) const
     const std::size_t r = std::size_t(row < m_queryRows ? row : m_loaded + (row - m_queryRows));
     if (c.store == Column::Texts)
         return c.texts[r];
-    return formatValueCaption(c.get(r), decimals(f));
+    const qint64 key = qint64(r) * fieldCount() + f;
+    if (const auto it = m_captions.constFind(key); it != m_captions.constEnd())
+        return *it;
+    if (m_captions.size() >= kCaptionCache)
+        m_captions.clear();
+    return *m_captions.insert(key, formatValueCaption(c.get(r), decimals(f)));
 }
 
 int ReportBoundTable::compare(int a, int b, int f) const

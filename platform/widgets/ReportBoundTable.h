@@ -14,6 +14,7 @@
 #include "platform/database/Recordset.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -63,6 +64,8 @@ private:
 
     std::shared_ptr<sql::Recordset> m_rs;
     std::vector<sql::FieldInfo> m_fields;
+    // Texts of numbers and dates already made: painting asks for the same cells again and again.
+    mutable QHash<qint64, QString> m_captions;
     std::vector<Column> m_cols;
     QString m_baseTable;
     int m_queryRows = 0;

@@ -19,7 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,43 +34,34 @@ constexpr int kMinColumnWidth = 16;
 constexpr int kDividerHeight = 2;
 constexpr quint32 kStateMagic = 0x52505431; // "RPT1"
 // Rows read when a query is bound (the first screen); the rest follow from the event loop.
-constexpr int kFirstRows = 256;
+constexpr int kFirstRows = 64;
+// Rows whose texts size the columns of a bound query.
+constexpr int kSizingRows = 40;
 constexpr int kLoadStepMs = 8;
 
 } // namespace
 
-// Rows with some air around their text, whatever the items show.
-class ReportItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(std::max(s.height(), option.fontMetrics.height() + 8));
-        return s;
-    }
-};
-
 // The header rows and the footer rows: a small list sharing the body's columns, placed above
 // and under the body.
-class ReportRowsView : public QTreeView {
+class ReportRowsView : public QTableView {
 public:
     ReportRowsView(ReportControl* control, ReportModel* model, bool top)
-        : QTreeView(control), m_pControl(control), m_bTop(top)
+        : QTableView(control), m_pControl(control), m_bTop(top)
     {
         setObjectName(top ? QStringLiteral("headerRows") : QStringLiteral("footerRows"));
-        setItemDelegate(new ReportItemDelegate(this));
         setModel(model);
-        setHeaderHidden(true);
-        setRootIsDecorated(false);
-        setUniformRowHeights(true);
-        setItemsExpandable(false);
+        horizontalHeader()->hide();
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setShowGrid(false);
+        setWordWrap(false);
+        setCornerButtonEnabled(false);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        header()->setMinimumSectionSize(kMinColumnWidth);
-        header()->setStretchLastSection(false);
+        horizontalHeader()->setMinimumSectionSize(kMinColumnWidth);
+        horizontalHeader()->setStretchLastSection(false);
         if (top) {
             setSelectionBehavior(QAbstractItemView::SelectItems);
             setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,8 +75,8 @@ public:
         hide();
     }
 
-    void baseKeyPress(QKeyEvent* event) { QTreeView::keyPressEvent(event); }
-    int rowHeight() const { return sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height() + 6; }
+    void baseKeyPress(QKeyEvent* event) { QTableView::keyPressEvent(event); }
+    int rowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -93,7 +84,7 @@ protected:
         // A key the cell editor passed back (Enter that ends an edit) is the editor's, not the
         // row's.
         if (state() == EditingState && !hasFocus()) {
-            QTreeView::keyPressEvent(event);
+            QTableView::keyPressEvent(event);
             return;
         }
         m_pControl->dispatchKey(m_bTop ? ReportModel::HeaderRows : ReportModel::FooterRows, event);
@@ -103,19 +94,19 @@ protected:
     }
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
-        QTreeView::currentChanged(current, previous);
+        QTableView::currentChanged(current, previous);
         if (m_bTop && (m_pControl->m_focusSection == ReportModel::HeaderRows || hasFocus()))
             m_pControl->noteCurrent(ReportModel::HeaderRows, current, previous);
     }
     void focusInEvent(QFocusEvent* event) override
     {
-        QTreeView::focusInEvent(event);
+        QTableView::focusInEvent(event);
         if (m_bTop)
             m_pControl->noteCurrent(ReportModel::HeaderRows, currentIndex(), QModelIndex());
     }
     void paintEvent(QPaintEvent* event) override
     {
-        QTreeView::paintEvent(event);
+        QTableView::paintEvent(event);
         // The divider that sets these rows apart from the body.
         QPainter p(viewport());
         p.setPen(QPen(palette().color(QPalette::Mid), kDividerHeight));
@@ -149,14 +140,14 @@ bool ReportRow::IsFooterRow() const
 
 bool ReportRow::IsSelected() const
 {
-    const QTreeView* view = m_pRows->control()->viewOf(m_pRows->model());
+    const QTableView* view = m_pRows->control()->viewOf(m_pRows->model());
     const QModelIndex idx = m_pRows->model()->index(m_nIndex, 0);
     return view && idx.isValid() && view->selectionModel()->isRowSelected(m_nIndex, QModelIndex());
 }
 
 void ReportRow::SetSelected(bool selected)
 {
-    QTreeView* view = m_pRows->control()->viewOf(m_pRows->model());
+    QTableView* view = m_pRows->control()->viewOf(m_pRows->model());
     const QModelIndex idx = m_pRows->model()->index(m_nIndex, 0);
     if (!view || !idx.isValid() || m_pRows->model()->section() == ReportModel::FooterRows)
         return;
@@ -171,7 +162,7 @@ bool ReportRow::IsFocused() const
 
 void ReportRow::EnsureVisible()
 {
-    QTreeView* view = m_pRows->control()->viewOf(m_pRows->model());
+    QTableView* view = m_pRows->control()->viewOf(m_pRows->model());
     const QModelIndex idx = m_pRows->model()->index(m_nIndex, 0);
     if (view && idx.isValid())
         view->scrollTo(idx);
@@ -367,7 +358,7 @@ void ReportHeader::SetFilterEditCtrl(ReportFilterEditControl* edit)
 // ---- ReportControl -----------------------------------------------------------------------------
 
 ReportControl::ReportControl(QWidget* parent)
-    : QTreeView(parent), m_columns(std::make_unique<ReportColumns>(this)),
+    : QTableView(parent), m_columns(std::make_unique<ReportColumns>(this)),
       m_header(std::make_unique<ReportHeader>(this)), m_records(std::make_unique<ReportRecords>(this)),
       m_headerRecords(std::make_unique<ReportRecords>(this)), m_footerRecords(std::make_unique<ReportRecords>(this)),
       m_dataManager(std::make_unique<ReportDataManager>(this)),
@@ -383,13 +374,13 @@ ReportControl::ReportControl(QWidget* parent)
     m_headerRowsList = std::make_unique<ReportRows>(this, m_headerModel);
     m_footerRowsList = std::make_unique<ReportRows>(this, m_footerModel);
 
-    QTreeView::setModel(m_bodyModel);
-    setItemDelegate(new ReportItemDelegate(this));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
+    QTableView::setModel(m_bodyModel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
     setAlternatingRowColors(true);
-    setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -412,10 +403,11 @@ ReportControl::ReportControl(QWidget* parent)
     m_headerView = new ReportRowsView(this, m_headerModel, true);
     m_footerView = new ReportRowsView(this, m_footerModel, false);
     setTabOrder(m_headerView, this);
+    applyRowHeight();
 
     // Signals of the three parts.
     for (ReportModel* model : {m_bodyModel, m_headerModel, m_footerModel}) {
-        QTreeView* view = viewOf(model);
+        QTableView* view = viewOf(model);
         connect(view, &QAbstractItemView::clicked, this, [this, model, view](const QModelIndex& idx) {
             // A click on a check box leaves the current row where it was; the row clicked is
             // the one the owner reads as focused.
@@ -461,10 +453,10 @@ ReportControl::~ReportControl()
     m_loadTimer->stop();
     delete std::exchange(m_headerView, nullptr);
     delete std::exchange(m_footerView, nullptr);
-    QTreeView::setModel(nullptr);
+    QTableView::setModel(nullptr);
 }
 
-QTreeView* ReportControl::viewOf(const ReportModel* model) const
+QTableView* ReportControl::viewOf(const ReportModel* model) const
 {
     if (model == m_bodyModel)
         return const_cast<ReportControl*>(this);
@@ -484,7 +476,7 @@ ReportModel* ReportControl::modelOf(ReportModel::Section section) const
     }
 }
 
-QTreeView* ReportControl::viewOfSection(ReportModel::Section section) const
+QTableView* ReportControl::viewOfSection(ReportModel::Section section) const
 {
     return viewOf(modelOf(section));
 }
@@ -576,12 +568,12 @@ void ReportControl::applyHeaderLayout()
     applyLayoutTo(m_footerView);
 }
 
-void ReportControl::applyLayoutTo(QTreeView* view)
+void ReportControl::applyLayoutTo(QTableView* view)
 {
     if (!view)
         return;
     QHeaderView* master = header();
-    QHeaderView* h = view->header();
+    QHeaderView* h = view->horizontalHeader();
     if (h->count() != master->count())
         return;
     for (int v = 0; v < master->count(); ++v) {
@@ -788,7 +780,8 @@ void ReportControl::Populate()
     m_bodyModel->populate();
     m_headerModel->populate();
     m_footerModel->populate();
-    updateGeometries();
+    if (isVisible())
+        updateGeometries();
 }
 
 void ReportControl::PopulateHeaderRows()
@@ -841,7 +834,7 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
     m_columns->Clear();
     for (int f = 0; f < table->fieldCount(); ++f) {
         const sql::FieldInfo& info = table->field(f);
-        auto* col = m_columns->Add(new ReportColumn(f, info.name, 80));
+        auto* col = new ReportColumn(f, info.name, 80);
         switch (info.kind) {
         case sql::ColumnKind::Integer:
         case sql::ColumnKind::SmallInt:
@@ -849,6 +842,7 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
         case sql::ColumnKind::Currency: col->SetAlignment(Qt::AlignRight); break;
         default: break;
         }
+        m_columns->Add(col);
     }
     m_order.clear();
     for (int c = 0; c < m_columns->GetCount(); ++c)
@@ -861,23 +855,30 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
     if (m_subList)
         m_subList->UpdateList();
     m_bodyModel->populate();
-    updateGeometries();
+    if (isVisible())
+        updateGeometries();
     if (!table->complete() && !table->stale())
         m_loadTimer->start(0);
 }
 
 void ReportControl::sizeBoundColumns()
 {
-    // Wide enough for the caption and for what the first rows show, within reason.
+    // Wide enough for the caption and for the longest text of the first screen, within reason.
+    // Measuring one text per column keeps a wide query quick to show.
     const QFontMetrics body(font());
     const QFontMetrics head(header()->font());
-    const int rows = std::min(m_records->GetCount(), 200);
+    const int rows = std::min(m_records->GetCount(), kSizingRows);
     for (int c = 0; c < m_columns->GetCount(); ++c) {
         ReportColumn* col = m_columns->GetAt(c);
-        int w = head.horizontalAdvance(col->GetCaption()) + 28;
-        for (int r = 0; r < rows; ++r)
-            if (m_records->isReady(r))
-                w = std::max(w, body.horizontalAdvance(m_records->captionAt(r, *col)) + 16);
+        QString longest;
+        for (int r = 0; r < rows; ++r) {
+            if (!m_records->isReady(r))
+                continue;
+            const QString text = m_records->captionAt(r, *col);
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        const int w = std::max(head.horizontalAdvance(col->GetCaption()) + 28, body.horizontalAdvance(longest) + 16);
         m_bSizingColumns = true;
         col->SetWidth(std::clamp(w, 40, 320));
         m_bSizingColumns = false;
@@ -933,7 +934,7 @@ ReportSelectedRows ReportControl::GetSelectedRows() const
 
 ReportRow* ReportControl::GetFocusedRow() const
 {
-    QTreeView* view = viewOfSection(m_focusSection);
+    QTableView* view = viewOfSection(m_focusSection);
     const QModelIndex idx = view ? view->currentIndex() : QModelIndex();
     return idx.isValid() ? rowAt(modelOf(m_focusSection), idx.row()) : nullptr;
 }
@@ -943,7 +944,7 @@ void ReportControl::SetFocusedRow(ReportRow* row)
     if (!row || row->GetControl() != this || row->IsFooterRow())
         return;
     const ReportModel* model = row->IsHeaderRow() ? m_headerModel : m_bodyModel;
-    QTreeView* view = viewOf(model);
+    QTableView* view = viewOf(model);
     const int column = view->currentIndex().isValid() ? view->currentIndex().column() : header()->logicalIndex(0);
     const QModelIndex idx = model->index(row->GetIndex(), std::max(column, 0));
     if (!idx.isValid())
@@ -1004,21 +1005,21 @@ bool ReportControl::OnFocusChanging(ReportRow*, ReportColumn*)
 
 void ReportControl::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTreeView::currentChanged(current, previous);
+    QTableView::currentChanged(current, previous);
     if (m_focusSection == ReportModel::Body || hasFocus())
         noteCurrent(ReportModel::Body, current, previous);
 }
 
 void ReportControl::focusInEvent(QFocusEvent* event)
 {
-    QTreeView::focusInEvent(event);
+    QTableView::focusInEvent(event);
     if (m_focusSection != ReportModel::Body)
         noteCurrent(ReportModel::Body, currentIndex(), QModelIndex());
 }
 
 void ReportControl::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    QTreeView::selectionChanged(selected, deselected);
+    QTableView::selectionChanged(selected, deselected);
     emit rowsSelectionChanged();
 }
 
@@ -1071,7 +1072,7 @@ void ReportControl::updateGeometries()
     // Placing the fixed rows changes the viewport's margins, which asks for this again.
     if (m_bPlacing)
         return;
-    QTreeView::updateGeometries();
+    QTableView::updateGeometries();
     placeFixedRows();
 }
 
@@ -1099,9 +1100,19 @@ void ReportControl::placeFixedRows()
     m_bPlacing = false;
 }
 
+void ReportControl::applyRowHeight()
+{
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const int h = std::max(fontMetrics().height(), icon) + 8;
+    for (QTableView* v : {static_cast<QTableView*>(this), static_cast<QTableView*>(m_headerView),
+                          static_cast<QTableView*>(m_footerView)})
+        if (v)
+            v->verticalHeader()->setDefaultSectionSize(h);
+}
+
 void ReportControl::resizeEvent(QResizeEvent* event)
 {
-    QTreeView::resizeEvent(event);
+    QTableView::resizeEvent(event);
     if (!m_headerView)
         return;
     layoutColumns();
@@ -1110,7 +1121,7 @@ void ReportControl::resizeEvent(QResizeEvent* event)
 
 void ReportControl::scrollContentsBy(int dx, int dy)
 {
-    QTreeView::scrollContentsBy(dx, dy);
+    QTableView::scrollContentsBy(dx, dy);
     if (dx != 0 && m_headerView) {
         m_headerView->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
         m_footerView->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
@@ -1119,7 +1130,7 @@ void ReportControl::scrollContentsBy(int dx, int dy)
 
 void ReportControl::changeEvent(QEvent* event)
 {
-    QTreeView::changeEvent(event);
+    QTableView::changeEvent(event);
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
@@ -1127,6 +1138,7 @@ void ReportControl::changeEvent(QEvent* event)
         if (!m_headerView)
             break;
         // Row heights and colours come from the font, the style and the palette.
+        applyRowHeight();
         updateGeometries();
         viewport()->update();
         m_headerView->viewport()->update();
@@ -1146,7 +1158,7 @@ void ReportControl::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (state() == EditingState && !hasFocus()) {
-        QTreeView::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
         return;
     }
     dispatchKey(ReportModel::Body, event);
@@ -1162,7 +1174,7 @@ void ReportControl::dispatchKey(ReportModel::Section section, QKeyEvent* event)
 
 void ReportControl::OnKeyDown(QKeyEvent* event)
 {
-    QTreeView* view = viewOfSection(m_keySection);
+    QTableView* view = viewOfSection(m_keySection);
     if (event->matches(QKeySequence::Copy)) {
         Copy();
         event->accept();
@@ -1170,14 +1182,14 @@ void ReportControl::OnKeyDown(QKeyEvent* event)
                && toggleCheck(view, view->currentIndex())) {
         event->accept();
     } else if (view == this) {
-        QTreeView::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
     } else {
         static_cast<ReportRowsView*>(view)->baseKeyPress(event);
     }
     emit keyDown(event->key());
 }
 
-bool ReportControl::toggleCheck(QTreeView* view, const QModelIndex& current)
+bool ReportControl::toggleCheck(QTableView* view, const QModelIndex& current)
 {
     if (!current.isValid())
         return false;
@@ -1186,10 +1198,11 @@ bool ReportControl::toggleCheck(QTreeView* view, const QModelIndex& current)
     QModelIndex target;
     if (model->flags(current) & Qt::ItemIsUserCheckable)
         target = current;
-    for (int v = 0; !target.isValid() && v < view->header()->count(); ++v) {
-        const int c = view->header()->logicalIndex(v);
+    const QHeaderView* h = view->horizontalHeader();
+    for (int v = 0; !target.isValid() && v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
         const QModelIndex idx = model->index(current.row(), c);
-        if (!view->header()->isSectionHidden(c) && (model->flags(idx) & Qt::ItemIsUserCheckable))
+        if (!h->isSectionHidden(c) && (model->flags(idx) & Qt::ItemIsUserCheckable))
             target = idx;
     }
     if (!target.isValid())

@@ -23,7 +23,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <memory>
 #include <vector>
@@ -140,7 +140,7 @@ struct ReportPaintManager {
     bool m_bPrintPageRectangle = false;
 };
 
-class ReportControl : public QTreeView {
+class ReportControl : public QTableView {
     Q_OBJECT
 public:
     explicit ReportControl(QWidget* parent = nullptr);
@@ -218,11 +218,14 @@ public:
     ReportDataManager* GetDataManager() const { return m_dataManager.get(); }
     ReportPaintManager* GetPaintManager() const { return m_paintManager.get(); }
 
+    // The column header.
+    QHeaderView* header() const { return horizontalHeader(); }
+
     // Internal: used by the header, the rows, the data manager and the outside controls.
     ReportModel* bodyModel() const { return m_bodyModel; }
     ReportModel* headerRowsModel() const { return m_headerModel; }
     ReportModel* footerRowsModel() const { return m_footerModel; }
-    QTreeView* viewOf(const ReportModel* model) const;
+    QTableView* viewOf(const ReportModel* model) const;
     ReportRow* rowAt(const ReportModel* model, int row) const;
     void setAutoColumnSizing(bool on);
     bool autoColumnSizing() const { return m_bAutoColumnSizing; }
@@ -282,11 +285,11 @@ protected:
 private:
     friend class ReportRowsView;
     friend class ReportRow;
-    using QTreeView::setModel;
+    using QTableView::setModel;
 
     void columnsChanged(ReportColumn* column, int change);
     void applyHeaderLayout();
-    void applyLayoutTo(QTreeView* view);
+    void applyLayoutTo(QTableView* view);
     void layoutColumns();
     void onSectionResized(int logical, int oldSize, int newSize);
     void onSectionMoved();
@@ -295,13 +298,15 @@ private:
     void loadMoreRows();
     void sizeBoundColumns();
     void placeFixedRows();
+    // Rows of one height, from the font: room for the text, an icon and a check box.
+    void applyRowHeight();
     int fixedRowsHeight(const ReportRowsView* view) const;
     void dispatchKey(ReportModel::Section section, QKeyEvent* event);
     // The focus moved inside a part, or into another part (previous invalid: no way back).
     void noteCurrent(ReportModel::Section section, const QModelIndex& current, const QModelIndex& previous);
-    bool toggleCheck(QTreeView* view, const QModelIndex& current);
+    bool toggleCheck(QTableView* view, const QModelIndex& current);
     ReportModel* modelOf(ReportModel::Section section) const;
-    QTreeView* viewOfSection(ReportModel::Section section) const;
+    QTableView* viewOfSection(ReportModel::Section section) const;
 
     std::unique_ptr<ReportColumns> m_columns;
     std::unique_ptr<ReportHeader> m_header;
@@ -310,14 +315,14 @@ private:
     std::unique_ptr<ReportRecords> m_footerRecords;
     std::unique_ptr<ReportDataManager> m_dataManager;
     std::unique_ptr<ReportPaintManager> m_paintManager;
-    ReportModel* m_bodyModel;
-    ReportModel* m_headerModel;
-    ReportModel* m_footerModel;
+    ReportModel* m_bodyModel = nullptr;
+    ReportModel* m_headerModel = nullptr;
+    ReportModel* m_footerModel = nullptr;
     std::unique_ptr<ReportRows> m_rows;
     std::unique_ptr<ReportRows> m_headerRowsList;
     std::unique_ptr<ReportRows> m_footerRowsList;
-    ReportRowsView* m_headerView;
-    ReportRowsView* m_footerView;
+    ReportRowsView* m_headerView = nullptr;
+    ReportRowsView* m_footerView = nullptr;
     QPointer<ReportSubListControl> m_subList;
     QPointer<ReportFilterEditControl> m_filterEdit;
     QList<QIcon> m_images;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kit {
 
@@ -23,7 +24,7 @@ ReportModel::ReportModel(ReportControl* control, ReportRecords* records, Section
 
 int ReportModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : count();
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const
@@ -44,13 +45,27 @@ ReportColumn* ReportModel::column(int section) const
 
 int ReportModel::recordIndex(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[std::size_t(row)] : -1;
+    if (row < 0 || row >= count())
+        return -1;
+    return m_bIdentity ? row : m_rows[std::size_t(row)];
 }
 
 int ReportModel::rowOfRecord(int record) const
 {
+    if (m_bIdentity)
+        return record >= 0 && record < m_nIdentity ? record : -1;
     const auto it = std::find(m_rows.begin(), m_rows.end(), record);
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+void ReportModel::makeExplicit()
+{
+    if (!m_bIdentity)
+        return;
+    m_rows.resize(std::size_t(m_nIdentity));
+    std::iota(m_rows.begin(), m_rows.end(), 0);
+    m_bIdentity = false;
+    m_nIdentity = 0;
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
@@ -214,33 +229,45 @@ void ReportModel::populate()
     const bool sorted = body && m_pControl->GetColumns()->GetSortColumn();
     if (ReportBoundTable* table = m_records->boundTable(); table && (sorted || !filter.isEmpty()))
         table->loadAll();
-    std::vector<int> rows;
     const int n = m_records->GetCount();
-    rows.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        if (filter.isEmpty() || accepts(i, filter))
-            rows.push_back(i);
-    if (sorted)
-        sortVector(rows);
-    if (!m_rows.empty()) {
-        beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
+    std::vector<int> rows;
+    const bool identity = filter.isEmpty() && !sorted;
+    if (!identity) {
+        rows.reserve(std::size_t(n));
+        for (int i = 0; i < n; ++i)
+            if (filter.isEmpty() || accepts(i, filter))
+                rows.push_back(i);
+        if (sorted)
+            sortVector(rows);
+    }
+    if (count() > 0) {
+        beginRemoveRows(QModelIndex(), 0, count() - 1);
         m_rows.clear();
+        m_bIdentity = false;
+        m_nIdentity = 0;
         endRemoveRows();
     }
-    if (!rows.empty()) {
-        beginInsertRows(QModelIndex(), 0, int(rows.size()) - 1);
-        m_rows = std::move(rows);
+    const int shown = identity ? n : int(rows.size());
+    if (shown > 0) {
+        beginInsertRows(QModelIndex(), 0, shown - 1);
+        if (identity) {
+            m_bIdentity = true;
+            m_nIdentity = n;
+        } else {
+            m_rows = std::move(rows);
+        }
         endInsertRows();
     }
 }
 
 void ReportModel::sortRows()
 {
-    if (m_rows.empty())
+    if (count() == 0)
         return;
     if (ReportBoundTable* table = m_records->boundTable(); table && m_pControl->GetColumns()->GetSortColumn())
         table->loadAll();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    makeExplicit();
     const QModelIndexList before = persistentIndexList();
     std::vector<int> oldRows = m_rows;
     std::vector<int> rows = m_rows;
@@ -269,7 +296,7 @@ void ReportModel::resetColumns()
 
 void ReportModel::refreshAll()
 {
-    if (!m_rows.empty() && columnCount() > 0)
+    if (count() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
@@ -280,9 +307,15 @@ void ReportModel::rowsLoaded(int, int)
 
 void ReportModel::appendRecordRow(int record)
 {
-    const int row = int(m_rows.size());
+    const int row = count();
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back(record);
+    if ((m_bIdentity || row == 0) && record == row) {
+        m_bIdentity = true;
+        m_nIdentity = row + 1;
+    } else {
+        makeExplicit();
+        m_rows.push_back(record);
+    }
     endInsertRows();
 }
 
@@ -294,11 +327,17 @@ void ReportModel::removeRecord(int record)
     if (row >= 0)
         beginRemoveRows(QModelIndex(), row, row);
     m_records->RemoveAt(record);
-    if (row >= 0)
-        m_rows.erase(m_rows.begin() + row);
-    for (int& r : m_rows)
-        if (r > record)
-            --r;
+    if (m_bIdentity) {
+        // Later records move up with their rows: still in record order.
+        if (row >= 0)
+            --m_nIdentity;
+    } else {
+        if (row >= 0)
+            m_rows.erase(m_rows.begin() + row);
+        for (int& r : m_rows)
+            if (r > record)
+                --r;
+    }
     if (row >= 0)
         endRemoveRows();
 }

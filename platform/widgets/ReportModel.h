@@ -36,7 +36,6 @@ public:
     int recordIndex(int row) const;
     // Row that shows a record; -1 when it is not shown.
     int rowOfRecord(int record) const;
-    const std::vector<int>& rows() const { return m_rows; }
 
     // Rows again from the records: filtered, then sorted.
     void populate();
@@ -64,10 +63,17 @@ private:
     bool accepts(int record, const QString& foldedFilter) const;
     void sortVector(std::vector<int>& rows) const;
 
+    int count() const { return m_bIdentity ? m_nIdentity : int(m_rows.size()); }
+    // Rows that show records in their own order are kept as a count: a bound query of many rows
+    // shows without a list of them all.
+    void makeExplicit();
+
     ReportControl* m_pControl;
     ReportRecords* m_records;
     Section m_section;
     std::vector<int> m_rows;
+    bool m_bIdentity = false;
+    int m_nIdentity = 0;
 };
 
 } // namespace kit

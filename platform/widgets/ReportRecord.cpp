@@ -523,13 +523,25 @@ ReportRecords::~ReportRecords() = default;
 
 int ReportRecords::GetCount() const
 {
+    if (m_table)
+        return m_tableRows.empty() ? m_nBound : int(m_tableRows.size());
     return int(m_records.size());
+}
+
+void ReportRecords::makeExplicit()
+{
+    if (!m_table || !m_tableRows.empty())
+        return;
+    m_tableRows.resize(std::size_t(m_nBound));
+    std::iota(m_tableRows.begin(), m_tableRows.end(), 0);
 }
 
 ReportRecord* ReportRecords::GetAt(int index) const
 {
     if (index < 0 || index >= GetCount())
         return nullptr;
+    if (m_table && std::size_t(index) >= m_records.size())
+        m_records.resize(std::size_t(index) + 1);
     auto& slot = m_records[std::size_t(index)];
     if (!slot && m_table) {
         const int row = tableRow(index);
@@ -557,9 +569,12 @@ ReportRecord* ReportRecords::Add(ReportRecord* record)
         return nullptr;
     record->m_pRecords = this;
     record->m_nIndex = GetCount();
-    m_records.emplace_back(record);
-    if (m_table)
+    if (m_table) {
+        makeExplicit();
+        m_records.resize(m_tableRows.size());
         m_tableRows.push_back(-1);
+    }
+    m_records.emplace_back(record);
     return record;
 }
 
@@ -567,16 +582,18 @@ void ReportRecords::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount())
         return;
-    m_records.erase(m_records.begin() + index);
-    if (m_table)
+    if (std::size_t(index) < m_records.size())
+        m_records.erase(m_records.begin() + index);
+    if (m_table) {
+        makeExplicit();
         m_tableRows.erase(m_tableRows.begin() + index);
+    }
     renumberFrom(index);
 }
 
 bool ReportRecords::RemoveRecord(ReportRecord* record)
 {
-    if (!record || record->m_pRecords != this || record->m_nIndex < 0 || record->m_nIndex >= GetCount()
-        || m_records[std::size_t(record->m_nIndex)].get() != record)
+    if (!record || record->m_pRecords != this || object(record->m_nIndex) != record)
         return false;
     RemoveAt(record->m_nIndex);
     return true;
@@ -587,14 +604,15 @@ void ReportRecords::RemoveAll()
     m_records.clear();
     m_tableRows.clear();
     m_table.reset();
+    m_nBound = 0;
     m_earlyRecords = false;
 }
 
 void ReportRecords::renumberFrom(int index)
 {
-    for (int i = index; i < GetCount(); ++i)
-        if (auto& r = m_records[std::size_t(i)])
-            r->m_nIndex = i;
+    for (std::size_t i = std::size_t(index); i < m_records.size(); ++i)
+        if (auto& r = m_records[i])
+            r->m_nIndex = int(i);
 }
 
 void ReportRecords::recordChanged()
@@ -609,7 +627,7 @@ QString ReportRecords::captionAt(int index, const ReportColumn& column) const
         return QString();
     if (m_table && tableRow(index) >= 0)
         return m_table->caption(tableRow(index), column.GetItemIndex());
-    const ReportRecordItem* item = m_records[std::size_t(index)]->GetItem(column.GetItemIndex());
+    const ReportRecordItem* item = object(index) ? object(index)->GetItem(column.GetItemIndex()) : nullptr;
     return item ? item->GetCaption(&column) : QString();
 }
 
@@ -619,7 +637,7 @@ QVariant ReportRecords::valueAt(int index, int itemIndex) const
         return QVariant();
     if (m_table && tableRow(index) >= 0)
         return m_table->value(tableRow(index), itemIndex);
-    const ReportRecordItem* item = m_records[std::size_t(index)]->GetItem(itemIndex);
+    const ReportRecordItem* item = object(index) ? object(index)->GetItem(itemIndex) : nullptr;
     return item ? item->GetValue() : QVariant();
 }
 
@@ -630,8 +648,8 @@ int ReportRecords::compareAt(int a, int b, const ReportColumn& column) const
     if (ta && tb)
         return m_table->compare(tableRow(a), tableRow(b), f);
     if (!ta && !tb) {
-        const ReportRecordItem* ia = m_records[std::size_t(a)]->GetItem(f);
-        const ReportRecordItem* ib = m_records[std::size_t(b)]->GetItem(f);
+        const ReportRecordItem* ia = object(a) ? object(a)->GetItem(f) : nullptr;
+        const ReportRecordItem* ib = object(b) ? object(b)->GetItem(f) : nullptr;
         if (ia && ib)
             return ia->Compare(&column, ib);
         return (ia != nullptr) - (ib != nullptr);
@@ -643,7 +661,7 @@ ReportRecordItem* ReportRecords::itemAt(int index, int itemIndex) const
 {
     if (index < 0 || index >= GetCount() || (m_table && tableRow(index) >= 0))
         return nullptr;
-    return m_records[std::size_t(index)]->GetItem(itemIndex);
+    return object(index) ? object(index)->GetItem(itemIndex) : nullptr;
 }
 
 bool ReportRecords::isReady(int index) const
@@ -657,29 +675,29 @@ void ReportRecords::bind(std::shared_ptr<ReportBoundTable> table)
 {
     RemoveAll();
     m_table = std::move(table);
-    if (!m_table)
-        return;
-    const int n = m_table->rowCount();
-    m_tableRows.resize(std::size_t(n));
-    std::iota(m_tableRows.begin(), m_tableRows.end(), 0);
-    m_records.resize(std::size_t(n));
+    if (m_table)
+        m_nBound = m_table->rowCount();
 }
 
 void ReportRecords::appendBoundRow()
 {
     if (!m_table)
         return;
-    m_tableRows.push_back(m_table->rowCount() - 1);
-    m_records.emplace_back();
+    if (m_tableRows.empty() && m_nBound == m_table->rowCount() - 1)
+        ++m_nBound;
+    else {
+        makeExplicit();
+        m_tableRows.push_back(m_table->rowCount() - 1);
+    }
 }
 
 void ReportRecords::refreshBoundRecords(int firstTableRow, int lastTableRow)
 {
     if (!m_table || !m_earlyRecords)
         return;
-    for (int i = 0; i < GetCount(); ++i) {
-        const int row = tableRow(i);
-        auto& rec = m_records[std::size_t(i)];
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const int row = tableRow(int(i));
+        auto& rec = m_records[i];
         if (!rec || row < firstTableRow || row > lastTableRow)
             continue;
         for (int f = 0; f < m_table->fieldCount(); ++f)

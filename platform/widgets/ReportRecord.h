@@ -259,11 +259,21 @@ private:
     friend class ReportRecord;
     void renumberFrom(int index);
     void recordChanged();
-    int tableRow(int index) const { return m_tableRows[std::size_t(index)]; }
+    int tableRow(int index) const { return m_tableRows.empty() ? index : m_tableRows[std::size_t(index)]; }
+    // The record of an index as an object when there is one (own records always are).
+    ReportRecord* object(int index) const
+    {
+        return std::size_t(index) < m_records.size() ? m_records[std::size_t(index)].get() : nullptr;
+    }
+    // Bound records that are the table's rows in order need no list of indices; removing or
+    // adding a record of its own makes one.
+    void makeExplicit();
 
     ReportControl* m_pControl;
+    // Every record of a list; of a bound query only those built so far (shorter than the count).
     mutable std::vector<std::unique_ptr<ReportRecord>> m_records;
     std::shared_ptr<ReportBoundTable> m_table;
+    int m_nBound = 0;             // bound records while they are the table's rows in order
     std::vector<int> m_tableRows; // bound: record index -> table row, -1 for an added record
     mutable bool m_earlyRecords = false;
     std::function<void()> m_onChange;

@@ -237,7 +237,7 @@ TEST_F(KitReportBind, NewRecordRowIsWrittenThroughTheRecordset)
     c.ShowHeaderRows();
     c.HeaderRowsAllowEdit();
     c.PopulateHeaderRows();
-    auto* top = c.findChild<QTreeView*>(QStringLiteral("headerRows"));
+    auto* top = c.findChild<QTableView*>(QStringLiteral("headerRows"));
     ASSERT_TRUE(top && top->isVisible());
 
     // Nothing typed: Municipio may not be empty, so the database refuses the row.

@@ -394,8 +394,8 @@ TEST_F(KitReportControl, HeaderAndFooterRowsFrameTheBody)
     c->ShowHeaderRows();
     c->ShowFooterRows();
     c->Populate();
-    auto* top = c->findChild<QTreeView*>(QStringLiteral("headerRows"));
-    auto* bottom = c->findChild<QTreeView*>(QStringLiteral("footerRows"));
+    auto* top = c->findChild<QTableView*>(QStringLiteral("headerRows"));
+    auto* bottom = c->findChild<QTableView*>(QStringLiteral("footerRows"));
     ASSERT_TRUE(top && bottom);
     EXPECT_TRUE(top->isVisible());
     EXPECT_TRUE(bottom->isVisible());
@@ -404,8 +404,8 @@ TEST_F(KitReportControl, HeaderAndFooterRowsFrameTheBody)
     EXPECT_LE(top->geometry().bottom(), body.top());
     EXPECT_GE(bottom->geometry().top(), body.bottom());
     c->header()->resizeSection(2, c->header()->sectionSize(2) + 30);
-    EXPECT_EQ(top->header()->sectionSize(2), c->header()->sectionSize(2));
-    EXPECT_EQ(bottom->header()->sectionSize(2), c->header()->sectionSize(2));
+    EXPECT_EQ(top->horizontalHeader()->sectionSize(2), c->header()->sectionSize(2));
+    EXPECT_EQ(bottom->horizontalHeader()->sectionSize(2), c->header()->sectionSize(2));
     EXPECT_TRUE(c->GetHeaderRows()->GetAt(0)->IsHeaderRow());
     EXPECT_TRUE(c->GetFooterRows()->GetAt(0)->IsFooterRow());
     quoraltest::screenshot(c.get(), QStringLiteral("report-header-footer-rows"));

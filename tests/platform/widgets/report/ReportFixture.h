@@ -169,7 +169,7 @@ protected:
         }
     }
 
-    static QPoint cellCenter(const QTreeView& view, int row, int column)
+    static QPoint cellCenter(const QAbstractItemView& view, int row, int column)
     {
         return view.visualRect(view.model()->index(row, column)).center();
     }
