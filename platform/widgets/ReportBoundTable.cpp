@@ -2,12 +2,15 @@
 
 #include "ReportRecord.h"
 
+#include "framework/WaitCursor.h"
 #include "platform/database/Error.h"
 #include "platform/database/Types.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kit {
 
@@ -169,6 +172,38 @@ QString ReportBoundTable::caption(int row, int f) const
     return *m_captions.insert(key, formatValueCaption(c.get(r), decimals(f)));
 }
 
+bool ReportBoundTable::captionContains(int row, int f, const QString& foldedText) const
+{
+    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount() || !isLoaded(row))
+        return false;
+    const Column& c = m_cols[std::size_t(f)];
+    const std::size_t r = std::size_t(row < m_queryRows ? row : m_loaded + (row - m_queryRows));
+    if (c.nulls[r])
+        return false;
+    static const QString numberChars = QStringLiteral("0123456789.,-%");
+    static const QString dateChars = QStringLiteral("0123456789/: ");
+    auto onlyOf = [&foldedText](const QString& allowed) {
+        return std::all_of(foldedText.begin(), foldedText.end(), [&allowed](QChar ch) { return allowed.contains(ch); });
+    };
+    switch (c.store) {
+    case Column::Texts: return sql::foldKey(c.texts[r]).contains(foldedText);
+    case Column::Bools: return (c.ints[r] ? QStringLiteral("sim") : QStringLiteral("nao")).contains(foldedText);
+    case Column::Ints:
+        if (!onlyOf(numberChars))
+            return false;
+        break;
+    case Column::Reals:
+        if (!onlyOf(numberChars))
+            return !std::isfinite(c.reals[r]) && QStringLiteral("erro").contains(foldedText);
+        break;
+    case Column::Vars:
+        if (c.kind == sql::ColumnKind::DateTime && !onlyOf(dateChars))
+            return false;
+        break;
+    }
+    return sql::foldKey(caption(row, f)).contains(foldedText);
+}
+
 int ReportBoundTable::compare(int a, int b, int f) const
 {
     if (f < 0 || f >= fieldCount())
@@ -249,6 +284,10 @@ int ReportBoundTable::load(int maxRows, int budgetMs)
 
 bool ReportBoundTable::loadAll()
 {
+    // The user asked for something that needs every row (a sort, say) before the rest came in.
+    std::optional<fw::WaitCursor> wait;
+    if (m_queryRows - m_loaded > 2000 && !m_stale)
+        wait.emplace();
     while (!complete()) {
         if (load(m_queryRows - m_loaded) == 0)
             return complete();

@@ -47,6 +47,9 @@ public:
 
     QVariant value(int row, int f) const;
     QString caption(int row, int f) const;
+    // Whether the cell's text holds a text folded as sql::foldKey folds; texts that a number,
+    // a date or a yes/no can never show are refused without making the cell's text.
+    bool captionContains(int row, int f, const QString& foldedText) const;
     int compare(int a, int b, int f) const;
 
     // Reads up to maxRows further rows, stopping early once budgetMs have passed (< 0: no limit).

@@ -202,7 +202,7 @@ bool ReportModel::accepts(int record, const QString& foldedFilter) const
     const ReportColumns* cols = m_pControl->GetColumns();
     for (int c = 0; c < cols->GetCount(); ++c) {
         const ReportColumn* col = cols->GetAt(c);
-        if (col->IsVisible() && sql::foldKey(m_records->captionAt(record, *col)).contains(foldedFilter))
+        if (col->IsVisible() && m_records->captionContains(record, *col, foldedFilter))
             return true;
     }
     return false;

@@ -497,11 +497,19 @@ void ReportRecord::addItem(ReportRecordItem* item)
     changed();
 }
 
+int ReportRecord::GetItemCount() const
+{
+    return int(m_items.size());
+}
+
 ReportRecordItem* ReportRecord::GetItem(int index) const
 {
     if (index < 0 || index >= int(m_items.size()))
         return nullptr;
-    return m_items[std::size_t(index)].get();
+    auto& slot = m_items[std::size_t(index)];
+    if (!slot && m_bBound && m_pRecords)
+        slot.reset(m_pRecords->makeBoundItem(this, index));
+    return slot.get();
 }
 
 ReportRecordItem* ReportRecord::GetItem(const ReportColumn* column) const
@@ -551,11 +559,8 @@ ReportRecord* ReportRecords::GetAt(int index) const
         }
         m_earlyRecords = m_earlyRecords || !m_table->isLoaded(row);
         auto* record = new ReportRecord;
-        for (int f = 0; f < m_table->fieldCount(); ++f) {
-            auto* item = new ReportRecordItemVariant(m_table->value(row, f), m_table->decimals(f));
-            item->SetEditable(false);
-            record->addItem(item);
-        }
+        record->m_bBound = true;
+        record->m_items.resize(std::size_t(m_table->fieldCount()));
         record->m_pRecords = const_cast<ReportRecords*>(this);
         record->m_nIndex = index;
         slot.reset(record);
@@ -691,6 +696,29 @@ void ReportRecords::appendBoundRow()
     }
 }
 
+ReportRecordItem* ReportRecords::makeBoundItem(const ReportRecord* record, int field) const
+{
+    if (!m_table || record->m_nIndex < 0 || record->m_nIndex >= GetCount())
+        return nullptr;
+    const int row = tableRow(record->m_nIndex);
+    if (row < 0 || field < 0 || field >= m_table->fieldCount())
+        return nullptr;
+    auto* item = new ReportRecordItemVariant(m_table->value(row, field), m_table->decimals(field));
+    item->SetEditable(false);
+    item->m_pRecord = const_cast<ReportRecord*>(record);
+    item->m_nIndex = field;
+    return item;
+}
+
+bool ReportRecords::captionContains(int index, const ReportColumn& column, const QString& foldedText) const
+{
+    if (foldedText.isEmpty())
+        return true;
+    if (m_table && index >= 0 && index < GetCount() && tableRow(index) >= 0)
+        return m_table->captionContains(tableRow(index), column.GetItemIndex(), foldedText);
+    return sql::foldKey(captionAt(index, column)).contains(foldedText);
+}
+
 void ReportRecords::refreshBoundRecords(int firstTableRow, int lastTableRow)
 {
     if (!m_table || !m_earlyRecords)
@@ -700,9 +728,9 @@ void ReportRecords::refreshBoundRecords(int firstTableRow, int lastTableRow)
         auto& rec = m_records[i];
         if (!rec || row < firstTableRow || row > lastTableRow)
             continue;
-        for (int f = 0; f < m_table->fieldCount(); ++f)
-            if (auto* item = dynamic_cast<ReportRecordItemVariant*>(rec->GetItem(f)))
-                item->SetValue(m_table->value(row, f));
+        for (std::size_t f = 0; f < rec->m_items.size(); ++f)
+            if (auto* item = dynamic_cast<ReportRecordItemVariant*>(rec->m_items[f].get()))
+                item->SetValue(m_table->value(row, int(f)));
     }
 }
 

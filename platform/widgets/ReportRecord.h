@@ -98,6 +98,7 @@ protected:
 
 private:
     friend class ReportRecord;
+    friend class ReportRecords;
     ReportRecord* m_pRecord = nullptr;
     int m_nIndex = -1;
     QString m_strCaption;
@@ -190,7 +191,7 @@ public:
         addItem(item);
         return item;
     }
-    int GetItemCount() const { return int(m_items.size()); }
+    int GetItemCount() const;
     // Null when there is no item at that index.
     ReportRecordItem* GetItem(int index) const;
     // The item the column shows (by the column's item index).
@@ -206,9 +207,12 @@ private:
     void addItem(ReportRecordItem* item);
     void changed();
 
-    std::vector<std::unique_ptr<ReportRecordItem>> m_items;
+    // A record of a bound query makes the item of a field when it is first asked for, so
+    // reading one field of every row keeps one item per row.
+    mutable std::vector<std::unique_ptr<ReportRecordItem>> m_items;
     ReportRecords* m_pRecords = nullptr;
     int m_nIndex = -1;
+    bool m_bBound = false;
 };
 
 // The records of a control (its body, its header rows or its footer rows). The body may be
@@ -237,6 +241,8 @@ public:
     // What the control reads to show, sort and filter the records, without building bound
     // records.
     QString captionAt(int index, const ReportColumn& column) const;
+    // Whether the caption holds the text (folded for case and accents as sql::foldKey does).
+    bool captionContains(int index, const ReportColumn& column, const QString& foldedText) const;
     QVariant valueAt(int index, int itemIndex) const;
     int compareAt(int a, int b, const ReportColumn& column) const;
     // The item at (record, item index) of a record that exists as an object; null for a bound
@@ -252,6 +258,8 @@ public:
     void appendBoundRow();
     // Rows of the table read late: records built before their row was read take its values.
     void refreshBoundRecords(int firstTableRow, int lastTableRow);
+    // The item of a field of a bound record, made from the table's row.
+    ReportRecordItem* makeBoundItem(const ReportRecord* record, int field) const;
     // Called whenever a record or an item of the collection changes.
     void setChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
 

@@ -130,6 +130,9 @@ TEST_F(KitReportBind, FieldsBecomeColumnsAndRowsRecords)
     EXPECT_EQ(c->bodyModel()->index(3, 6).data().toString(), QStringLiteral("15/01/2021 10:30"));
     ReportRecord* r = c->GetRows()->GetAt(1)->GetRecord();
     ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetItemCount(), 7);
+    EXPECT_EQ(r->GetItem(7), nullptr);
+    EXPECT_EQ(r->GetItem(5)->GetValue(), QVariant(false));
     EXPECT_EQ(r->GetItem(0)->GetValue().typeId(), QMetaType::Int);
     EXPECT_EQ(r->GetItem(0)->GetValue().toInt(), 2);
     EXPECT_EQ(r->GetItem(c->GetColumns()->FindByCaption(QStringLiteral("Municipio")))->GetCaption(), QStringLiteral("Campinas"));
@@ -140,6 +143,25 @@ TEST_F(KitReportBind, FieldsBecomeColumnsAndRowsRecords)
     EXPECT_EQ(column(*c, 2), QStringList({"", "20,50", "999,00", "1.234,56", "350.000,00"}));
     c->SortBy(c->GetColumns()->GetAt(1), true);
     EXPECT_EQ(column(*c, 1), QStringList({"Campinas", "Niterói", "Santos", "São Paulo", "Sorocaba"}));
+
+    // The filter matches what the cells show: numbers in their notation, dates, yes/no.
+    const struct {
+        const char* text;
+        QStringList towns;
+    } filters[] = {
+        {"niteroi", {"Niterói"}},
+        {"1.234", {"Campinas"}},
+        {"/2021", {"Niterói"}},
+        {"sim", {"São Paulo", "Sorocaba"}},
+        {"42,2", {"Campinas"}},
+        {"xyz", {}},
+    };
+    for (const auto& f : filters) {
+        c->SetFilterText(QString::fromUtf8(f.text));
+        EXPECT_EQ(column(*c, 1), f.towns) << f.text;
+    }
+    c->SetFilterText(QString());
+    EXPECT_EQ(c->GetRows()->GetCount(), 5);
 }
 
 // Binding and painting never leave the owner's cursor moved (a row, BOF or EOF), and a pending
