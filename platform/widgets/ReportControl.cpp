@@ -412,9 +412,10 @@ ReportControl::ReportControl(QWidget* parent)
             // A click on a check box leaves the current row where it was; the row clicked is
             // the one the owner reads as focused.
             if (model != m_footerModel && view->currentIndex().row() != idx.row()) {
-                const auto flags = model == m_bodyModel
-                    ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                    : QItemSelectionModel::ClearAndSelect;
+                const bool extending = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+                const auto flags = extending ? QItemSelectionModel::NoUpdate
+                    : model == m_bodyModel ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                           : QItemSelectionModel::ClearAndSelect;
                 view->selectionModel()->setCurrentIndex(idx, flags);
             }
             emit itemClicked(rowAt(model, idx.row()), m_columns->GetAt(idx.column()));
@@ -828,10 +829,15 @@ void ReportControl::scheduleRefresh()
 void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
 {
     m_loadTimer->stop();
-    m_records->bind(table);
-    // One column per field, captioned with its name; numbers read right-aligned.
+    // Binding the same query again (after an edit, say) keeps the layout the user gave it.
+    const QByteArray previous = m_columns->GetCount() > 0 ? SerializeState() : QByteArray();
     m_bBatchColumns = true;
     m_columns->Clear();
+    m_bBatchColumns = false;
+    m_records->bind(table);
+    m_bodyModel->populate();
+    // One column per field, captioned with its name; numbers read right-aligned.
+    m_bBatchColumns = true;
     for (int f = 0; f < table->fieldCount(); ++f) {
         const sql::FieldInfo& info = table->field(f);
         auto* col = new ReportColumn(f, info.name, 80);
@@ -848,13 +854,14 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
     for (int c = 0; c < m_columns->GetCount(); ++c)
         m_order.push_back(c);
     m_bBatchColumns = false;
-    sizeBoundColumns();
     for (ReportModel* m : {m_bodyModel, m_headerModel, m_footerModel})
         m->resetColumns();
-    applyHeaderLayout();
+    if (previous.isEmpty() || !RestoreState(previous)) {
+        sizeBoundColumns();
+        applyHeaderLayout();
+    }
     if (m_subList)
         m_subList->UpdateList();
-    m_bodyModel->populate();
     if (isVisible())
         updateGeometries();
     if (!table->complete() && !table->stale())

@@ -317,11 +317,25 @@ TEST_F(KitReportBind, RemoveEmptyAndBindAgain)
     EXPECT_EQ(column(*c, 1), QStringList({"São Paulo", "Santos", "Sorocaba"}));
     EXPECT_EQ(c->GetRecords()->GetAt(2)->GetItem(1)->GetCaption(), QStringLiteral("Sorocaba"));
 
+    // The layout the user gave the list survives binding the same query again.
+    c->GetReportHeader()->SetAutoColumnSizing(false);
+    c->GetColumns()->GetAt(1)->SetWidth(230);
+    c->GetColumns()->GetAt(6)->SetVisible(false);
+    c->SortBy(c->GetColumns()->GetAt(1), false);
     c->ResetContent();
     EXPECT_EQ(c->GetRows()->GetCount(), 0);
     conn.execute(QStringLiteral("INSERT INTO TAB_Apartamentos (Municipio) VALUES ('Osasco')"));
     rs->Requery();
     ASSERT_TRUE(c->GetDataManager()->DataBind());
     EXPECT_EQ(c->GetRows()->GetCount(), 6);
-    EXPECT_EQ(c->bodyModel()->index(5, 1).data().toString(), QStringLiteral("Osasco"));
+    EXPECT_EQ(column(*c, 1), QStringList({"Sorocaba", "São Paulo", "Santos", "Osasco", "Niterói", "Campinas"}));
+    EXPECT_EQ(c->header()->sectionSize(1), 230);
+    EXPECT_TRUE(c->header()->isSectionHidden(6));
+
+    // Another query starts afresh.
+    c->GetDataManager()->SetDataSource(open(QStringLiteral("SELECT Id, Municipio AS Cidade FROM TAB_Apartamentos")));
+    ASSERT_TRUE(c->GetDataManager()->DataBind());
+    EXPECT_EQ(c->GetColumns()->GetCount(), 2);
+    EXPECT_EQ(c->GetColumns()->GetSortColumn(), nullptr);
+    EXPECT_EQ(column(*c, 1).first(), QStringLiteral("São Paulo"));
 }
