@@ -239,6 +239,39 @@ TEST_F(KitReportBind, LargeResultsShowAtOnceAndReadTheRestInSteps)
     EXPECT_TRUE(c2->GetRecords()->boundTable()->complete());
     EXPECT_EQ(c2->bodyModel()->index(0, 2).data().toString(), QStringLiteral("4.002.000,00"));
     EXPECT_EQ(rs->AbsolutePosition(), 10);
+
+    // The owner closes the recordset before the rest is read: reading stops, what was read
+    // stays, the rest shows empty.
+    auto c3 = makeControl();
+    auto other = open();
+    c3->GetDataManager()->SetDataSource(other);
+    ASSERT_TRUE(c3->GetDataManager()->DataBind());
+    other->Close();
+    QTest::qWait(30);
+    EXPECT_TRUE(c3->GetRecords()->boundTable()->stale());
+    EXPECT_EQ(c3->bodyModel()->index(0, 1).data().toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(c3->GetRecords()->GetAt(4004)->GetItem(1)->GetCaption(), QString());
+    c3->SortBy(c3->GetColumns()->GetAt(1), true);
+    EXPECT_EQ(c3->GetRows()->GetCount(), 4005);
+}
+
+// A query without rows binds like any other: columns and no rows; keys and clicks find nothing.
+TEST_F(KitReportBind, EmptyResultBindsLikeAnyOther)
+{
+    auto c = makeControl();
+    c->GetDataManager()->SetDataSource(open(QStringLiteral("SELECT * FROM TAB_Apartamentos WHERE Id < 0")));
+    ASSERT_TRUE(c->GetDataManager()->DataBind());
+    EXPECT_EQ(c->GetColumns()->GetCount(), 7);
+    EXPECT_EQ(c->GetRows()->GetCount(), 0);
+    QSignalSpy keys(c.get(), &ReportControl::keyDown);
+    QSignalSpy clicks(c.get(), &ReportControl::itemClicked);
+    c->setFocus();
+    QTest::keyClick(c.get(), Qt::Key_Down);
+    QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(keys.count(), 1);
+    EXPECT_EQ(c->GetFocusedRow(), nullptr);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_TRUE(c->GetSelectedRowsText().isEmpty());
 }
 
 // The new-record row: typed values are written as a new row of the recordset (its Id read
