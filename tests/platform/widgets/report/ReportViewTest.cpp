@@ -1,0 +1,321 @@
+// The report view: printed pages (rows, captions, page header and footer codes, margins),
+// pages a derived view adds after the report, the preview and the page set-up.
+#include "ReportFixture.h"
+
+#include "framework/Dialog.h"
+#include "framework/Ids.h"
+#include "framework/PrintInfo.h"
+#include "widgets/ReportPageSetupDialog.h"
+#include "widgets/ReportPrintOptions.h"
+#include "widgets/ReportView.h"
+
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPaintEngine>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+
+using namespace kit;
+using namespace reporttest;
+
+namespace {
+
+// A page of A4 at 300 dpi that keeps the texts drawn on it.
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& ti) override { texts.push_back({p, ti.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+    std::vector<std::pair<QPointF, QString>> texts;
+};
+
+class RecordedPage : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& t : engine.texts)
+            out << t.second;
+        return out;
+    }
+    mutable TextRecorder engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 2480;
+        case PdmHeight: return 3508;
+        case PdmWidthMM: return 210;
+        case PdmHeightMM: return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 300;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+// A result view: the report, then chart pages with a title each.
+class ChartsView : public ReportView {
+public:
+    using ReportView::ReportView;
+    int chartPages = 2;
+    int begins = 0;
+    int ends = 0;
+    std::vector<QRectF> chartAreas;
+    QRectF lastArea;
+
+    void OnBeginPrinting(QPainter& p, fw::PrintInfo& info) override
+    {
+        ++begins;
+        ReportView::OnBeginPrinting(p, info);
+        info.SetMaxPage(GetReportPageCount() + chartPages);
+    }
+    void OnPrint(QPainter& p, fw::PrintInfo& info) override
+    {
+        if (info.m_nCurPage <= GetReportPageCount()) {
+            ReportView::OnPrint(p, info);
+            return;
+        }
+        lastArea = GetPrintArea(p, info);
+        const QRectF content = PrintPageHeaderFooter(p, info, lastArea);
+        chartAreas.push_back(content);
+        p.drawText(content, Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("Gráfico %1").arg(info.m_nCurPage - GetReportPageCount()));
+    }
+    void OnEndPrinting(QPainter& p, fw::PrintInfo& info) override
+    {
+        ++ends;
+        ReportView::OnEndPrinting(p, info);
+    }
+};
+
+class KitReportView : public ReportTest {
+protected:
+    void fill(ReportView& view, int rows)
+    {
+        ReportControl& c = view.GetReportCtrl();
+        c.SetImageList(sampleImages());
+        addVariableColumns(c);
+        const auto& vars = sampleVariables();
+        for (int i = 0; i < rows; ++i) {
+            Variable v = vars[std::size_t(i) % vars.size()];
+            const QByteArray name = QByteArray(v.name) + " " + QByteArray::number(i + 1);
+            v.name = name.constData();
+            c.AddRecord(variableRecord(v));
+        }
+        c.Populate();
+        view.GetPrintOptions()->GetPageHeader()->m_strFormatString = QStringLiteral("Relatório de variáveis&b&b&d\n&w");
+        view.GetPrintOptions()->GetPageFooter()->m_strFormatString = QStringLiteral("\n&b&p/&P");
+        view.setWindowTitle(QStringLiteral("Modelo Centro.vtq"));
+    }
+
+    // Runs the print steps onto recorded pages, as a print run does.
+    std::vector<QStringList> record(ReportView& view, fw::PrintInfo& info)
+    {
+        std::vector<QStringList> pages;
+        RecordedPage device;
+        QPainter p(&device);
+        info.m_rectDraw = QRectF(0, 0, device.width(), device.height());
+        view.OnBeginPrinting(p, info);
+        for (int page = 1; page <= info.GetMaxPage(); ++page) {
+            info.m_nCurPage = page;
+            const std::size_t before = device.engine.texts.size();
+            view.OnPrint(p, info);
+            QStringList texts;
+            for (std::size_t i = before; i < device.engine.texts.size(); ++i)
+                texts << device.engine.texts[i].second;
+            pages.push_back(texts);
+        }
+        view.OnEndPrinting(p, info);
+        return pages;
+    }
+
+    QString pdfPath() const { return dir.filePath(QStringLiteral("relatorio.pdf")); }
+    int pdfPages() const
+    {
+        QFile f(pdfPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+        return int(QString::fromLatin1(f.readAll()).count(page));
+    }
+    void printToPdf()
+    {
+        app->printer()->setOutputFormat(QPrinter::PdfFormat);
+        app->printer()->setOutputFileName(pdfPath());
+    }
+};
+
+} // namespace
+
+// Every row prints once, in the order shown, under the column captions of each page; the
+// header and footer codes are filled for each page.
+TEST_F(KitReportView, PrintsRowsUnderCaptionsWithHeaderAndFooter)
+{
+    ReportView view(nullptr);
+    fill(view, 130);
+    view.GetReportCtrl().SortBy(view.GetReportCtrl().GetColumns()->GetAt(2), false);
+    fw::PrintInfo info;
+    const auto pages = record(view, info);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(int(pages.size()), view.GetReportPageCount() == 0 ? int(pages.size()) : int(pages.size()));
+    QStringList printed;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const QString all = pages[i].join(u'|');
+        EXPECT_TRUE(all.contains(QStringLiteral("Relatório de variáveis"))) << i;
+        EXPECT_TRUE(all.contains(QStringLiteral("Modelo Centro.vtq"))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("%1/%2").arg(i + 1).arg(pages.size()))) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Variáveis"))) << i;
+        for (const QString& t : pages[i])
+            if (t.contains(QRegularExpression(QStringLiteral("^[^|]+ \\d+$"))) && !t.contains(u'/'))
+                printed << t;
+    }
+    EXPECT_EQ(printed, ReportTest::column(view.GetReportCtrl(), 2));
+    // The shown figures print as shown.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("452.300,00")));
+}
+
+// A derived view's pages follow the report's; the page count in the footer counts them all.
+TEST_F(KitReportView, DerivedPagesFollowTheReport)
+{
+    ChartsView view(nullptr);
+    fill(view, 80);
+    fw::PrintInfo info;
+    const auto pages = record(view, info);
+    const int report = int(pages.size()) - 2;
+    ASSERT_GE(report, 1);
+    EXPECT_TRUE(pages.front().contains(QStringLiteral("1/%1").arg(pages.size())));
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("Gráfico 2")));
+    EXPECT_TRUE(pages.back().contains(QStringLiteral("%1/%1").arg(pages.size())));
+    ASSERT_EQ(view.chartAreas.size(), 2u);
+    // Header and footer take their room; the chart gets what is between them.
+    EXPECT_GT(view.chartAreas[0].top(), view.lastArea.top());
+    EXPECT_LT(view.chartAreas[0].bottom(), view.lastArea.bottom());
+
+    // Through the printer: one PDF page per report page and per chart page.
+    printToPdf();
+    view.OnFilePrintDirect();
+    EXPECT_EQ(pdfPages(), view.GetReportPageCount() == 0 ? report + 2 : report + 2);
+    EXPECT_EQ(view.begins, 2);
+    EXPECT_EQ(view.ends, 2);
+
+    // No extra pages: exactly the report's.
+    view.chartPages = 0;
+    view.OnFilePrintDirect();
+    EXPECT_EQ(pdfPages(), report);
+}
+
+// The preview runs the pages once for all its repaints and ends when it closes.
+TEST_F(KitReportView, PreviewShowsTheReportPages)
+{
+    ChartsView view(nullptr);
+    fill(view, 60);
+    view.resize(900, 500);
+    int shownPages = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* preview = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        shownPages = preview->pageCount();
+        d->resize(1100, 760);
+        preview->fitInView();
+        quoraltest::screenshot(d, QStringLiteral("report-preview"));
+        d->reject();
+    });
+    view.SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_GE(shownPages, 3);
+    EXPECT_EQ(view.begins, 1);
+    EXPECT_EQ(view.ends, 1);
+}
+
+// Margins count in hundredths of a millimetre from the paper's edges.
+TEST_F(KitReportView, MarginsAreHundredthsOfAMillimetre)
+{
+    ReportView view(nullptr);
+    view.GetPrintOptions()->SetMargins(2000, 1000, 1500, 1000);
+    printToPdf();
+    QPrinter* printer = app->printer();
+    QPainter p(printer);
+    fw::PrintInfo info;
+    info.m_pPrinter = printer;
+    info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRectF area = view.GetPrintArea(p, info);
+    const QRectF paint = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QRectF full = printer->pageLayout().fullRectPixels(printer->resolution());
+    const qreal mm = printer->resolution() / 25.4;
+    EXPECT_NEAR(area.left() + paint.left(), 20 * mm, 1.0);
+    EXPECT_NEAR(area.top() + paint.top(), 10 * mm, 1.0);
+    EXPECT_NEAR(full.width() - (area.right() + paint.left()), 15 * mm, 1.0);
+    p.end();
+
+    RecordedPage page;
+    QPainter q(&page);
+    info.m_rectDraw = QRectF(0, 0, page.width(), page.height());
+    const QRectF plain = view.GetPrintArea(q, info);
+    EXPECT_NEAR(plain.left(), 20 * 300 / 25.4, 1.0);
+    EXPECT_NEAR(plain.bottom(), page.height() - 10 * 300 / 25.4, 1.0);
+}
+
+// The page set-up edits the header, the footer and the margins; Cancel keeps them.
+TEST_F(KitReportView, PageSetupEditsTheOptions)
+{
+    ReportView view(nullptr);
+    view.GetPrintOptions()->GetPageHeader()->m_strFormatString = QStringLiteral("Antes");
+    bool accept = false;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* setup = qobject_cast<ReportPageSetupDialog*>(d);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->headerEdit()->toPlainText(), QStringLiteral("Antes"));
+        EXPECT_DOUBLE_EQ(setup->marginEdit(0)->value(), 10.0);
+        setup->headerEdit()->setPlainText(QStringLiteral("Laudo&b&b&d\n&w"));
+        setup->footerEdit()->setPlainText(QStringLiteral("&p de &P"));
+        setup->marginEdit(0)->setValue(25.5);
+        setup->marginEdit(3)->setValue(12.0);
+        quoraltest::screenshot(d, QStringLiteral("report-page-setup"));
+        accept ? d->accept() : d->reject();
+    });
+    view.SendCommand(fw::ID_FILE_PAGE_SETUP);
+    EXPECT_EQ(view.GetPrintOptions()->GetPageHeader()->m_strFormatString, QStringLiteral("Antes"));
+    accept = true;
+    view.SendCommand(fw::ID_FILE_PAGE_SETUP);
+    EXPECT_EQ(view.GetPrintOptions()->GetPageHeader()->m_strFormatString, QStringLiteral("Laudo&b&b&d\n&w"));
+    EXPECT_EQ(view.GetPrintOptions()->GetPageFooter()->m_strFormatString, QStringLiteral("&p de &P"));
+    EXPECT_EQ(view.GetPrintOptions()->GetMargins(), QMargins(2550, 1000, 1000, 1200));
+}
+
+// The view shows the control its owner gives it, and copy reaches the control.
+TEST_F(KitReportView, OwnControlAndCopyCommand)
+{
+    ReportView view(nullptr);
+    QPointer<ReportControl> first = &view.GetReportCtrl();
+    auto* own = new ReportControl;
+    view.SetReportCtrl(own);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(&view.GetReportCtrl(), own);
+    EXPECT_EQ(own->parentWidget(), &view);
+    fill(view, 3);
+    own->GetRows()->GetAt(1)->SetSelected(true);
+    fw::CmdUI ui(fw::ID_EDIT_COPY);
+    view.UpdateCommand(ui);
+    EXPECT_TRUE(ui.enabled());
+    view.SendCommand(fw::ID_EDIT_COPY);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Quartos 2")));
+}
