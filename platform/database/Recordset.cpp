@@ -680,6 +680,16 @@ QVariant Recordset::value(int index) const
     return d->cell(d->currentRow(), index);
 }
 
+QVariant Recordset::valueAt(long position, int index) const
+{
+    d->requireOpen();
+    if (position < 1 || position > long(d->order.size()))
+        throw Error(ADO_E_BOFEOF, QStringLiteral("There is no record at position %1.").arg(position), kSource);
+    if (index < 0 || index >= int(d->fields.size()))
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
+    return d->cell(d->order[std::size_t(position - 1)], index);
+}
+
 QVariant Recordset::value(QStringView name) const
 {
     const int i = d->fieldIndex(name);

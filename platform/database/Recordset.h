@@ -116,6 +116,10 @@ public:
     QVariant value(int index) const;
     QVariant value(QStringView name) const;
     bool isNull(QStringView name) const { return value(name).isNull(); }
+    // Stored value of the visible row at a 1-based position, without moving the cursor and
+    // without any held change: what a list reads while the owner keeps its place. Throws
+    // ADO_E_BOFEOF for a position outside the rows, ADO_E_ITEMNOTFOUND for a bad field.
+    QVariant valueAt(long position, int index) const;
 
     // Editing: setValue holds the change on the current row (or the row being added) until
     // Update, which writes it through Id. AddNew starts a new row (Update inserts it, reads the

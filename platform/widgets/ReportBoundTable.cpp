@@ -89,30 +89,6 @@ namespace {
 // Texts kept for cells of numbers and dates (a few screens of a wide list).
 constexpr int kCaptionCache = 16384;
 
-// Remembers where the owner left the cursor and puts it back.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(sql::Recordset& rs) : m_rs(rs), m_pos(rs.AbsolutePosition()) {}
-    ~CursorKeeper()
-    {
-        try {
-            if (m_pos > 0)
-                m_rs.setAbsolutePosition(m_pos);
-            else if (m_pos == sql::adPosBOF)
-                m_rs.Move(-1, sql::adBookmarkFirst);
-            else if (m_pos == sql::adPosEOF)
-                m_rs.Move(1, sql::adBookmarkLast);
-        } catch (const sql::Error&) {
-        }
-    }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    sql::Recordset& m_rs;
-    long m_pos;
-};
-
 } // namespace
 
 ReportBoundTable::ReportBoundTable(std::shared_ptr<sql::Recordset> recordset) : m_rs(std::move(recordset))
@@ -254,11 +230,9 @@ int ReportBoundTable::load(int maxRows, int budgetMs)
     const int first = m_loaded;
     const int last = std::min(m_queryRows, m_loaded + maxRows);
     try {
-        CursorKeeper keep(rs);
         for (int row = first; row < last; ++row) {
-            rs.setAbsolutePosition(row + 1);
             for (int f = 0; f < n; ++f)
-                m_cols[std::size_t(f)].append(rs.value(f));
+                m_cols[std::size_t(f)].append(rs.valueAt(row + 1, f));
             ++m_loaded;
             if (budgetMs >= 0 && (row - first) % 64 == 63 && clock.elapsed() >= budgetMs)
                 break;

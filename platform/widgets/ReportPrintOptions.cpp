@@ -89,11 +89,12 @@ QRectF ReportPrintOptions::GetUsableRect(const QPainter& painter, const QRectF& 
     const qreal sy = device->logicalDpiY() / 2540.0;
     QRectF paper = pageRect;
     if (auto* printer = dynamic_cast<QPrinter*>(device)) {
-        // The painter starts at the printable area; the margins count from the paper's edges.
+        // The margins count from the paper's edges; outside full-page mode the painter starts at
+        // the printable area.
         const QPageLayout layout = printer->pageLayout();
         const QRectF full = layout.fullRectPixels(printer->resolution());
         const QRectF paint = layout.paintRectPixels(printer->resolution());
-        paper = full.translated(-paint.topLeft());
+        paper = printer->fullPage() ? full : full.translated(-paint.topLeft());
     }
     QRectF usable = paper.adjusted(m_rcMargins.left() * sx, m_rcMargins.top() * sy, -m_rcMargins.right() * sx,
                                    -m_rcMargins.bottom() * sy);

@@ -104,6 +104,24 @@ TEST_F(Rs, NavigationPositionsAndBookmarks)
     EXPECT_EQ(empty.AbsolutePosition(), adPosUnknown);
 }
 
+// A list reads any visible row by its position while the owner's cursor and held change stay.
+TEST_F(Rs, ValueAtReadsWithoutMovingOrStoring)
+{
+    openMunicipios();
+    rs.setSort(QStringLiteral("Municipio DESC"));
+    rs.setAbsolutePosition(2);
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Sampa"));
+    EXPECT_EQ(rs.valueAt(1, 1).toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(rs.valueAt(2, 1).toString(), QStringLiteral("Rio de Janeiro")); // stored, not the held change
+    EXPECT_TRUE(rs.valueAt(3, 4).isNull()); // Niterói has no area
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    EXPECT_EQ(rs.EditMode(), adEditInProgress);
+    EXPECT_EQ(rs.value(QStringLiteral("Municipio")).toString(), QStringLiteral("Sampa"));
+    for (long bad : {0L, 6L})
+        EXPECT_THROW(rs.valueAt(bad, 1), Error) << bad;
+    EXPECT_THROW(rs.valueAt(1, 9), Error);
+}
+
 TEST_F(Rs, FilterGrammar)
 {
     openMunicipios();
