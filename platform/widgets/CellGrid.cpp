@@ -1638,12 +1638,7 @@ QString CellGrid::SelectionText() const
 void CellGrid::Copy()
 {
     fw::WaitCursor wait;
-    const QString text = SelectionText();
-    if (text.isEmpty())
-        return;
-    auto* mime = new QMimeData;
-    mime->setText(text);
-    QApplication::clipboard()->setMimeData(mime);
+    copyToClipboard(SelectionText());
 }
 
 bool CellGrid::PasteFromClipboard()

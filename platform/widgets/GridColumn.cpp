@@ -2,6 +2,9 @@
 
 #include "framework/Numbers.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 
 #include <charconv>
@@ -19,6 +22,15 @@ Qt::Alignment gridAlignment(int align)
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+void copyToClipboard(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 QString joinTabSeparated(const std::vector<QStringList>& rows)

@@ -74,6 +74,8 @@ struct CellRange {
 
 // Tab-separated text as the clipboard carries it: rows end with "\n", fields are split by "\t".
 QString joinTabSeparated(const std::vector<QStringList>& rows);
+// Puts a grid's selection text on the clipboard (nothing when empty).
+void copyToClipboard(const QString& text);
 // Splits clipboard text into rows of fields. A line ending after the last row adds no row,
 // a tab at the end of a line adds no field, and "\r" of Windows line ends is dropped.
 std::vector<QStringList> splitTabSeparated(const QString& text);

@@ -443,12 +443,7 @@ QString VirtualGrid::SelectionText() const
 void VirtualGrid::OnEditCopy()
 {
     fw::WaitCursor wait;
-    const QString text = SelectionText();
-    if (text.isEmpty())
-        return;
-    auto* mime = new QMimeData;
-    mime->setText(text);
-    QApplication::clipboard()->setMimeData(mime);
+    copyToClipboard(SelectionText());
 }
 
 void VirtualGrid::SetPrintMargins(const QMarginsF& millimetres)

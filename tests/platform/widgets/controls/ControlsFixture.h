@@ -2,6 +2,7 @@
 // A world for the controls' tests: settings in a temporary folder and an application object,
 // so controls that bind commands or keep settings work as in the program.
 
+#include "support/AppFixture.h"
 #include "framework/Application.h"
 #include "framework/Profile.h"
 #include "support/Screenshot.h"
@@ -23,21 +24,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace controlstest {
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public quoraltest::AppTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
-        app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fw::Profile::setFileName(QString());
-    }
 
     // Shows the widget as a window and gives it the keyboard.
     static void showAndFocus(QWidget* w)
@@ -48,8 +36,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<fw::Application> app;
 };
 
 } // namespace controlstest

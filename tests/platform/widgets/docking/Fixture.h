@@ -2,6 +2,7 @@
 // A frame for the docking tests: the application object (commands, settings in a temporary
 // folder), a child frame with a client and a pane manager installed in it, shown and active.
 
+#include "support/AppFixture.h"
 #include "widgets/DockingPane.h"
 
 #include "framework/Application.h"
@@ -66,23 +67,6 @@ struct Frame {
 };
 
 // Settings in a temporary folder and an application object for the command routing.
-class DockingTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
-        app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fw::Profile::setFileName(QString());
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<fw::Application> app;
-};
+using DockingTest = quoraltest::AppTest;
 
 } // namespace docktest

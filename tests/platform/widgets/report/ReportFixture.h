@@ -3,6 +3,7 @@
 // printer and the command routing need one), a control in a window of a realistic size, and the
 // variable list of a model as sample rows.
 
+#include "support/AppFixture.h"
 #include "support/ModelTester.h"
 #include "support/Screenshot.h"
 
@@ -106,20 +107,8 @@ inline kit::ReportRecord* variableRecord(const Variable& v)
     return r;
 }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public quoraltest::AppTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
-        app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fw::Profile::setFileName(QString());
-    }
 
     // A control shown in its own window, the model testers watching its three parts.
     std::unique_ptr<kit::ReportControl> makeControl(QSize size = QSize(760, 320))
@@ -174,8 +163,6 @@ protected:
         return view.visualRect(view.model()->index(row, column)).center();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<fw::Application> app;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 

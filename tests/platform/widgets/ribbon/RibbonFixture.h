@@ -3,6 +3,7 @@
 // tab, the editing tab with its font and paragraph groups, the view tab and the tools tab, with
 // their string-table entries and icon strips, and the gallery collections the editing tab uses.
 
+#include "support/AppFixture.h"
 #include "widgets/CommandBars.h"
 #include "widgets/Gallery.h"
 #include "widgets/ImageManager.h"
@@ -255,13 +256,11 @@ inline void createGalleries(kit::CommandBars* bars)
     table->setItemSize(QSize(19, 19));
 }
 
-class RibbonFixture : public ::testing::Test {
+class RibbonFixture : public quoraltest::AppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
-        app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
+        quoraltest::AppTest::SetUp();
         registerStrings();
         main = new fw::MainFrame;
         bars = new kit::CommandBars(main);
@@ -274,10 +273,7 @@ protected:
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         delete main.data();
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        fw::Profile::setFileName(QString());
+        quoraltest::AppTest::TearDown();
     }
 
     kit::RibbonBar* buildRibbon()
@@ -309,8 +305,6 @@ protected:
         QApplication::processEvents();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<fw::Application> app;
     QPointer<fw::MainFrame> main;
     kit::CommandBars* bars = nullptr;
 };
