@@ -3,7 +3,11 @@
 #include "Isolation.h"
 #include "Package.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,25 +129,21 @@ bool isZip(const std::string& bytes) { return bytes.size() >= 4 && std::memcmp(b
 
 std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
     if (isXls(bytes)) {
-        // The .xls reader works on files: hand it a private temporary copy.
-        char tmpl[] = "/tmp/quoral-xls-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd < 0) throw std::runtime_error("cannot create a temporary file for the .xls workbook");
-        FILE* f = fdopen(fd, "wb");
-        bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f) ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
-            std::remove(tmpl);
-            throw std::runtime_error("cannot write a temporary file for the .xls workbook");
+        // The .xls reader works on files: it gets a file in memory, so a reader that crashes leaves
+        // no copy of the workbook behind.
+        int fd = memfd_create("workbook.xls", MFD_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("cannot hand the .xls workbook to its reader");
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        for (std::size_t done = 0; done < bytes.size();) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw std::runtime_error("cannot hand the .xls workbook to its reader");
+            done += std::size_t(n);
         }
-        try {
-            auto book = readXls(tmpl);
-            std::remove(tmpl);
-            return book;
-        } catch (...) {
-            std::remove(tmpl);
-            throw;
-        }
+        return readXls("/proc/self/fd/" + std::to_string(fd));
     }
     if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.

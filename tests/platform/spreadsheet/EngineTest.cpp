@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -451,6 +452,23 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
         FAIL() << "a missing file must not open";
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::FileError);
+    }
+}
+
+// A reader that crashes on a damaged .xls must leave no copy of the user's workbook in a temporary
+// folder. The workbook gets a tail of its own, so copies that other programs left there do not count.
+TEST_F(SpreadsheetEngineTest, ACrashingReaderLeavesNoCopyOfTheWorkbook) {
+    std::string bytes = readBytes(fixture("damaged.xls"));
+    bytes += "quoral-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
+    writeBytes(path("damaged.xls"), bytes);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(m_engine->Open(path("damaged.xls").string()), SpreadsheetError);
+    for (const fs::path& dir : {fs::temp_directory_path(), fs::path("/tmp")}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            std::error_code sizeError;
+            if (e.is_regular_file(sizeError) && e.file_size(sizeError) == bytes.size() && e.path() != path("damaged.xls"))
+                EXPECT_NE(readBytes(e.path()), bytes) << "a copy was left at " << e.path();
+        }
     }
 }
 
