@@ -3,11 +3,7 @@
 #include "Isolation.h"
 #include "Package.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,23 +124,7 @@ bool isZip(const std::string& bytes) { return bytes.size() >= 4 && std::memcmp(b
 }  // namespace
 
 std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
-    if (isXls(bytes)) {
-        // The .xls reader works on files: it gets a file in memory, so a reader that crashes leaves
-        // no copy of the workbook behind.
-        int fd = memfd_create("workbook.xls", MFD_CLOEXEC);
-        if (fd < 0) throw std::runtime_error("cannot hand the .xls workbook to its reader");
-        struct Closer {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{fd};
-        for (std::size_t done = 0; done < bytes.size();) {
-            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw std::runtime_error("cannot hand the .xls workbook to its reader");
-            done += std::size_t(n);
-        }
-        return readXls("/proc/self/fd/" + std::to_string(fd));
-    }
+    if (isXls(bytes)) return readXls(bytes);
     if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -42,16 +44,24 @@ void writeBytes(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// Runs a Python helper of this folder with /usr/bin/python3; returns its exit status and output.
-int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
-    std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_SOURCE_DIR) + "/tests/platform/spreadsheet/" + script +
-                      "' '" + arg.string() + "'" + (arg2.empty() ? "" : " '" + arg2.string() + "'") + " 2>&1";
+// Runs a Python script with /usr/bin/python3; returns its exit status and output.
+int runScript(const fs::path& script, const std::vector<std::string>& args, std::string& output) {
+    std::string cmd = "/usr/bin/python3 '" + script.string() + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
     output.clear();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[512];
     while (std::fgets(buf, sizeof buf, p)) output += buf;
     return pclose(p);
+}
+
+// Runs a Python helper of this folder on one or two files.
+int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
+    std::vector<std::string> args{arg.string()};
+    if (!arg2.empty()) args.push_back(arg2.string());
+    return runScript(fs::path(QUORAL_SOURCE_DIR) / "tests/platform/spreadsheet" / script, args, output);
 }
 
 class SpreadsheetEngineTest : public ::testing::Test {
@@ -70,6 +80,14 @@ protected:
         fs::remove_all(m_dir, ec);
     }
     fs::path path(const std::string& name) const { return m_dir / name; }
+    // Has the fixture script of a format (tests/fixtures/spreadsheet/write_<format>.py) write its
+    // workbook `mode` into the test's folder under `name`.
+    std::string written(const std::string& format, const std::string& mode, const std::string& name) {
+        std::string out;
+        const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet" / ("write_" + format + ".py");
+        EXPECT_EQ(runScript(script, {mode, path(name).string()}, out), 0) << out;
+        return path(name).string();
+    }
 
     fs::path m_dir;
     SpreadsheetEnginePtr m_engine;
@@ -386,7 +404,7 @@ TEST_F(SpreadsheetEngineTest, LegacyAndOtherFormatsAreNotWritten) {
         }
     }
     try {
-        m_engine->Open(fixture("sample.xls"), path("copy.xls").string());
+        m_engine->Open(written("xls", "sample", "sample.xls"), path("copy.xls").string());
         ADD_FAILURE() << "an .xls target must be refused";
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::NotSupported);
@@ -404,7 +422,7 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
         auto b = wb->Bytes();
         good.assign(b.begin(), b.end());
     }
-    const std::string xlsBytes = readBytes(fixture("sample.xls"));
+    const std::string xlsBytes = readBytes(written("xls", "sample", "sample.xls"));
     struct Case { const char* what; std::string bytes; };
     const Case cases[] = {
         {"empty", ""},
@@ -466,8 +484,9 @@ TEST_F(SpreadsheetEngineTest, ACrashingReaderLeavesNoCopyOfTheWorkbook) {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir, ec)) {
             std::error_code sizeError;
-            if (e.is_regular_file(sizeError) && e.file_size(sizeError) == bytes.size() && e.path() != path("damaged.xls"))
+            if (e.is_regular_file(sizeError) && e.file_size(sizeError) == bytes.size() && e.path() != path("damaged.xls")) {
                 EXPECT_NE(readBytes(e.path()), bytes) << "a copy was left at " << e.path();
+            }
         }
     }
 }
@@ -510,7 +529,7 @@ TEST_F(SpreadsheetEngineTest, ReadsOutsideFilesWhileOtherThreadsWork) {
             }
         });
     }
-    const std::string xls = fixture("sample.xls");
+    const std::string xls = written("xls", "sample", "sample.xls");
     for (int i = 0; i < 30; ++i) {
         auto s = m_engine->OpenFromBytes(xlsx.data(), xlsx.size())->Worksheet(1);
         ASSERT_EQ(s->GetText(300, 1), "linha 300 ação");
@@ -544,7 +563,7 @@ TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     // Dates of a workbook that counts from 1904 read as the same days.
     EXPECT_EQ(m_engine->Open(mac.string())->Worksheet(1)->GetDateText(1, 1), "05/03/2021");
 
-    for (const std::string& file : {xlsx.string(), fixture("sample.ods"), fixture("sample.xls")}) {
+    for (const std::string& file : {xlsx.string(), fixture("sample.ods"), written("xls", "sample", "sample.xls")}) {
         SCOPED_TRACE(file);
         auto wb = m_engine->Open(file, file);
         ASSERT_EQ(wb->WorksheetCount(), 2);
@@ -584,6 +603,60 @@ TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     EXPECT_EQ(d->LastColumn(), 5);
     wb->Close();  // rewritten by our writer: the look of the source survives
     ASSERT_EQ(runPython("openpyxl_template_check.py", path("copy.xlsx"), out), 0) << out;
+}
+
+// One cell of a workbook written by another program, and what the engine must give for it. A
+// missing number or text means none: the caller's preset stays.
+struct CellCase {
+    const char* cell;
+    const char* written;
+    int kind;
+    std::optional<double> number;
+    std::optional<std::string> text;
+};
+
+void expectCells(ISpreadsheetWorkbook& wb, const char* sheet, const std::vector<CellCase>& cases) {
+    auto s = wb.WorksheetByName(sheet);
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(std::string(sheet) + "!" + c.cell + ": " + c.written);
+        const int col = std::toupper(c.cell[0]) - 'A' + 1, row = std::atoi(c.cell + 1);
+        EXPECT_EQ(s->GetCellKind(row, col), c.kind);
+        const double preset = -12345.25;
+        if (c.number) {
+            EXPECT_EQ(s->GetReal(row, col, preset), *c.number);
+        } else {
+            EXPECT_EQ(s->GetReal(row, col, preset), preset);
+            EXPECT_EQ(s->GetInteger(row, col, -7), -7);
+        }
+        EXPECT_EQ(s->GetText(row, col, "<preset>"), c.text.value_or("<preset>"));
+    }
+}
+
+const std::nullopt_t none = std::nullopt;
+
+// Legacy .xls cells: booleans and error values (stored in one kind of record), and texts that fill
+// more than two records of the shared text table.
+TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
+    auto wb = m_engine->Open(written("xls", "cases", "cases.xls"));
+    expectCells(*wb, "Casos", {
+        {"A1", "boolean true", CellInteger, 1.0, "TRUE"},
+        {"B1", "boolean false", CellInteger, 0.0, "FALSE"},
+        {"A2", "error #N/A", CellText, none, "#N/A"},
+        {"B2", "error #DIV/0!", CellText, none, "#DIV/0!"},
+        {"C2", "error #REF!", CellText, none, "#REF!"},
+        {"A3", "42", CellInteger, 42.0, "42"},
+        {"B3", "a short text", CellText, none, "curto"},
+        {"A4", "20 000 one-byte characters", CellText, none, std::string(19999, 'a') + "ç"},
+        {"B4", "a text after it", CellText, none, "depois"},
+        {"B5", "32 767 characters", CellText, none, std::string(32767, 'x')},
+    });
+    std::string omegas;
+    for (int i = 0; i < 9000; ++i) omegas += "Ω";
+    EXPECT_EQ(wb->WorksheetByName("Casos")->GetText(5, 1), omegas);  // two-byte characters
+    expectCells(*wb, "Outra", {
+        {"A1", "boolean on the second sheet", CellInteger, 1.0, "TRUE"},
+        {"B2", "a text", CellText, none, "fim"},
+    });
 }
 
 // Writes what the model report and the export write, then has openpyxl check it.
