@@ -129,7 +129,7 @@ std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
                    bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false);
+        return readOrcus(bytes, ods);
     }
     if (bytes.empty()) throw std::runtime_error("the file is empty");
     throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");

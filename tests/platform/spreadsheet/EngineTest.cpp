@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -455,16 +456,6 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
             EXPECT_GT(std::string(e.what()).size(), 5u) << name;
         }
     }
-#if !defined(__SANITIZE_ADDRESS__)  // the reader's memory limit is off under the address sanitizer
-    // A package whose sheet claims 4 GB: the reader stops at its memory limit.
-    try {
-        m_engine->Open(fixture("oversized.xlsx"));
-        ADD_FAILURE() << "oversized.xlsx must not open";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError);
-        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
-    }
-#endif
     try {
         m_engine->Open(path("missing.xlsx").string());
         FAIL() << "a missing file must not open";
@@ -558,7 +549,8 @@ TEST_F(SpreadsheetEngineTest, ReadsOutsideFilesWhileOtherThreadsWork) {
 TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     std::string out;
     fs::path xlsx = path("openpyxl.xlsx"), mac = path("mac1904.xlsx");
-    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out, mac), 0) << out;
+    const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet/write_xlsx.py";
+    ASSERT_EQ(runScript(script, {"sample", xlsx.string(), mac.string()}, out), 0) << out;
 
     // Dates of a workbook that counts from 1904 read as the same days.
     EXPECT_EQ(m_engine->Open(mac.string())->Worksheet(1)->GetDateText(1, 1), "05/03/2021");
@@ -634,6 +626,34 @@ void expectCells(ISpreadsheetWorkbook& wb, const char* sheet, const std::vector<
 
 const std::nullopt_t none = std::nullopt;
 
+// .xlsx cells that programs other than ours write: error values, ISO dates, formulas stored with
+// and without their results, phonetic readings of texts.
+TEST_F(SpreadsheetEngineTest, XlsxCellsReadAsWritten) {
+    auto wb = m_engine->Open(written("xlsx", "cases", "cases.xlsx"));
+    expectCells(*wb, "Casos", {
+        {"A1", "error #N/A", CellText, none, "#N/A"},
+        {"B1", "error #DIV/0!", CellText, none, "#DIV/0!"},
+        {"A2", "formula with an empty result", CellFormula, none, none},
+        {"B2", "formula without a result", CellFormula, none, none},
+        {"A3", "shared formula without a result", CellFormula, none, none},
+        {"B3", "its dependant, without a result", CellEmpty, none, none},
+        {"A4", "formula with an error result", CellText, none, "#DIV/0!"},
+        {"B4", "formula with a boolean result", CellInteger, 1.0, "TRUE"},
+        {"C4", "formula with a text result", CellText, none, "ab"},
+        {"D4", "formula with the result 3", CellInteger, 3.0, "3"},
+        {"A5", "ISO date and time", CellDate, 44260.0 + 45000.0 / 86400.0, "05/03/2021 12:30:00"},
+        {"B5", "ISO date", CellDate, 44260.0, "05/03/2021"},
+        {"A6", "boolean true", CellInteger, 1.0, "TRUE"},
+        {"B6", "boolean false", CellInteger, 0.0, "FALSE"},
+        {"A7", "shared text with a reading", CellText, none, "東京"},
+        {"B7", "inline text with a reading", CellText, none, "大阪"},
+        {"C7", "shared rich text with a reading", CellText, none, "Vila Nova"},
+    });
+    auto s = wb->Worksheet(1);
+    EXPECT_EQ(s->GetFormula(2, 1), "=SUM(D2:E2)");
+    EXPECT_EQ(s->GetFormula(4, 1), "=1/0");
+}
+
 // Legacy .xls cells: booleans and error values (stored in one kind of record), and texts that fill
 // more than two records of the shared text table.
 TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
@@ -657,6 +677,41 @@ TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
         {"A1", "boolean on the second sheet", CellInteger, 1.0, "TRUE"},
         {"B2", "a text", CellText, none, "fim"},
     });
+}
+
+// Packages damaged in their sizes, or inflated far beyond any workbook, are refused from what they
+// declare, before anything is unpacked: at once and within little memory, not after the reader
+// took gigabytes. The times are measured in bench/spreadsheet.
+TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpacking) {
+    std::string out;
+    const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet/write_xlsx.py";
+    ASSERT_EQ(runScript(script, {"packages", m_dir.string()}, out), 0) << out;
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"declares-more.xlsx", "declares more than its packed data can hold"},
+        {"outside.xlsx", "lies outside the file"},
+        {"understated.xlsx", "unpacks to more than it declares"},
+        {"checksum.xlsx", "does not match its checksum"},
+        {"bomb.xlsx", "too large for a workbook"},
+    };
+    for (const Case& c : cases) {
+        try {
+            m_engine->Open(path(c.file).string());
+            ADD_FAILURE() << c.file << " must not open";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << c.file;
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << c.file << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(m_engine->Open(path("base.xlsx").string())->Worksheet(1)->GetText(20, 1), "linha 20");
+    // The largest of this process's children (the readers, the fixture script) stayed small: the
+    // bomb's gigabyte was never unpacked.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "kB";
 }
 
 // Writes what the model report and the export write, then has openpyxl check it.
