@@ -679,6 +679,21 @@ void readSheetCells(const PreparedPackage& pkg, Book& book) {
         if (Sheet* sheet = book.sheetByName(name)) SheetCells(*sheet).read(pkg.part(part));
 }
 
+void applyOdsValues(const std::vector<OdsValue>& values, Book& book) {
+    for (const OdsValue& v : values) {
+        if (v.sheet < 0 || std::size_t(v.sheet) >= book.sheets.size()) continue;
+        Sheet& s = *book.sheets[std::size_t(v.sheet)];
+        const std::uint32_t text = v.kind == Kind::Text || v.kind == Kind::Error ? s.addString(v.text) : 0;
+        for (int r = 0; r < v.rows; ++r)
+            for (int c = 0; c < v.cols; ++c) {
+                Cell& cell = s.at(v.row + r + 1, v.col + c + 1);
+                cell.kind = v.kind;
+                cell.number = v.number;
+                cell.text = text;
+            }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
@@ -687,8 +702,11 @@ std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
     const char* what = ods ? ".ods" : ".xlsx";
     try {
         if (ods) {
+            std::vector<OdsValue> values;
+            PreparedPackage pkg = prepareOds(bytes, values);
             orcus::orcus_ods filter(&factory);
-            filter.read_stream(bytes);
+            filter.read_stream(pkg.bytes);
+            applyOdsValues(values, *book);
         } else {
             PreparedPackage pkg = prepareXlsx(bytes);
             XlsxExtras extras = xlsxExtras(pkg);

@@ -78,6 +78,21 @@ PreparedPackage storePackage(std::vector<ZipEntry>& entries);
 // Throws std::runtime_error on a damaged or oversized package.
 PreparedPackage prepareXlsx(std::string_view bytes);
 
+// The value of one cell of an .ods sheet, or of a block of equal cells (repeated rows and columns).
+struct OdsValue {
+    int sheet = 0;  // 0-based, in the order of the document's tables
+    int row = 0, col = 0;  // 0-based
+    int rows = 1, cols = 1;
+    Kind kind = Kind::Empty;  // Number, Date, Bool, Text or Error
+    double number = 0;
+    std::string text;
+};
+
+// The .ods package as the reader takes it: content.xml and styles.xml, with every cell's value
+// taken out (the reading library misplaces cells after merged ones and misses several kinds of
+// value), so that it reads the look of the cells and `values` gives what they hold.
+PreparedPackage prepareOds(std::string_view bytes, std::vector<OdsValue>& values);
+
 // A number whose exact text the writer would shorten: its cell (1-based) and its exact text.
 struct ExactNumber {
     int row, col;

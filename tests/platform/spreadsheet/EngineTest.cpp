@@ -555,7 +555,8 @@ TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     // Dates of a workbook that counts from 1904 read as the same days.
     EXPECT_EQ(m_engine->Open(mac.string())->Worksheet(1)->GetDateText(1, 1), "05/03/2021");
 
-    for (const std::string& file : {xlsx.string(), fixture("sample.ods"), written("xls", "sample", "sample.xls")}) {
+    for (const std::string& file :
+         {xlsx.string(), written("ods", "sample", "sample.ods"), written("xls", "sample", "sample.xls")}) {
         SCOPED_TRACE(file);
         auto wb = m_engine->Open(file, file);
         ASSERT_EQ(wb->WorksheetCount(), 2);
@@ -625,6 +626,43 @@ void expectCells(ISpreadsheetWorkbook& wb, const char* sheet, const std::vector<
 }
 
 const std::nullopt_t none = std::nullopt;
+
+// OpenDocument cells as LibreOffice writes them: merged cells, each kind of value, texts of several
+// paragraphs, formula results.
+TEST_F(SpreadsheetEngineTest, OdsCellsReadAsWritten) {
+    auto wb = m_engine->Open(written("ods", "cases", "cases.ods"));
+    expectCells(*wb, "Casos", {
+        {"A1", "title merged over A1:C1", CellText, none, "Título"},
+        {"B1", "covered by the title", CellEmpty, none, none},
+        {"D1", "after two covered cells", CellText, none, "Cabeçalho"},
+        {"A2", "merged over A2:A3", CellText, none, "Vertical"},
+        {"B3", "after a covered cell in the merge's second row", CellText, none, "B3"},
+        {"B4", "1 repeated over two cells", CellInteger, 1.0, "1"},
+        {"C4", "covered, repeated", CellEmpty, none, none},
+        {"F4", "after three covered cells", CellInteger, 9.0, "9"},
+        {"A5", "currency 1234.5", CellReal, 1234.5, "1234.5"},
+        {"B5", "currency 1500", CellInteger, 1500.0, "1500"},
+        {"C5", "percentage 15%", CellReal, 0.15, "0.15"},
+        {"D5", "boolean true", CellInteger, 1.0, "TRUE"},
+        {"E5", "boolean false", CellInteger, 0.0, "FALSE"},
+        {"F5", "time 12:30", CellDate, 45000.0 / 86400.0, "31/12/1899 12:30:00"},
+        {"G5", "duration P1DT2H", CellDate, 26.0 / 24.0, "01/01/1900 02:00:00"},
+        {"A6", "two paragraphs", CellText, none, "linha 1\nlinha 2"},
+        {"B6", "a line break", CellText, none, "antes\ndepois"},
+        {"C6", "three spaces and a tab", CellText, none, "a   b\tc"},
+        {"D6", "a span inside", CellText, none, "xyz"},
+        {"E6", "7 with a note", CellInteger, 7.0, "7"},
+        {"F6", "leading spaces", CellText, none, "  recuo"},
+        {"A7", "formula giving a text", CellText, none, "ab"},
+        {"B7", "formula giving currency", CellInteger, 6.0, "6"},
+        {"C7", "formula giving a boolean", CellInteger, 1.0, "TRUE"},
+        {"D7", "formula giving an error, as a text", CellText, none, "#DIV/0!"},
+        {"E7", "formula giving an error, as 0", CellText, none, "#N/A"},
+        {"F7", "formula giving 5", CellInteger, 5.0, "5"},
+        {"A10", "row repeated three times", CellInteger, 4.0, "4"},
+        {"B10", "row repeated three times", CellText, none, "igual"},
+    });
+}
 
 // .xlsx cells that programs other than ours write: error values, ISO dates, formulas stored with
 // and without their results, phonetic readings of texts.
