@@ -207,6 +207,7 @@ public:
             std::u16string units;
             units.reserve(chars);
             while (chars > 0) {
+                if (m_part >= m_parts.size()) throw Broken();
                 if (m_pos >= m_parts[m_part].size()) {
                     if (++m_part >= m_parts.size() || m_parts[m_part].empty()) throw Broken();
                     wide = m_parts[m_part][0] & 0x01;
@@ -233,18 +234,21 @@ private:
     std::vector<std::string_view> m_parts;
     std::size_t m_part = 0, m_pos = 0;
 
-    bool atEnd() const { return m_part + 1 >= m_parts.size() && m_pos >= m_parts[m_part].size(); }
+    bool atEnd() const {
+        return m_part >= m_parts.size() || (m_part + 1 == m_parts.size() && m_pos >= m_parts[m_part].size());
+    }
     std::uint8_t u8() {
-        while (m_pos >= m_parts[m_part].size()) {
-            if (++m_part >= m_parts.size()) throw Broken();
+        while (m_part < m_parts.size() && m_pos >= m_parts[m_part].size()) {
+            ++m_part;
             m_pos = 0;
         }
+        if (m_part >= m_parts.size()) throw Broken();
         return std::uint8_t(m_parts[m_part][m_pos++]);
     }
     std::uint16_t u16() { return std::uint16_t(u8() | u8() << 8); }
     std::uint32_t u32() { return u16() | std::uint32_t(u16()) << 16; }
     void skip(std::size_t n) {
-        while (n > 0) {
+        while (n > 0 && m_part < m_parts.size()) {
             if (m_pos >= m_parts[m_part].size()) {
                 if (++m_part >= m_parts.size()) return;
                 m_pos = 0;
