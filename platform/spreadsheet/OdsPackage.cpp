@@ -6,9 +6,7 @@
 #include "Package.h"
 #include "XmlScan.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // The zip packages of .xlsx and .ods files. Outside packages are read from memory with every
 // declared size checked before anything is unpacked, and each part the reader needs is unpacked
 // once; the reading library then gets a package of those parts alone, stored without compression,
-// with what it would misread mended. Our own written packages are mended the same way.
+// with what it would misread mended. The packages the writer makes get their exact numbers here.
 #pragma once
 
 #include "WorkbookModel.h"
