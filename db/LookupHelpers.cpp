@@ -2,6 +2,7 @@
 
 #include "db/TabAuxAccessor.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Types.h"
 
 #include <cstdio>
 #include <exception>
@@ -53,9 +54,20 @@ std::int32_t FindIdByFieldValue(sql::Recordset* rs, const QString& field, const 
         if (count > 0) {
             rs->MoveFirst();
             stored = wanted;
-            const QString name = QLatin1Char('[') + field + QLatin1Char(']');
-            const QString quoted = sql::quoteText(exact ? wanted : QLatin1Char('%') + wanted + QLatin1Char('%'));
-            rs->Find(name + (exact ? QStringLiteral(" = ") : QStringLiteral(" like ")) + quoted, 0, sql::adSearchForward);
+            if (exact) {
+                const QString name = QLatin1Char('[') + field + QLatin1Char(']');
+                rs->Find(name + QStringLiteral(" = ") + sql::quoteText(wanted), 0, sql::adSearchForward);
+            } else {
+                // Compared in code: in a like pattern "%", "_", "*" and "?" of an imported text would
+                // be wildcards and link the record to the wrong row.
+                const QString key = sql::foldKey(wanted);
+                while (!rs->EndOfFile()) {
+                    const QVariant v = rs->value(field);
+                    if (!v.isNull() && sql::foldKey(v.toString()).contains(key))
+                        break;
+                    rs->MoveNext();
+                }
+            }
             if (rs->AbsolutePosition() >= 1)
                 return rs->value(u"Id").toInt();
         }

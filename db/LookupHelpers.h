@@ -17,7 +17,7 @@ namespace sql { class Recordset; }
 std::int32_t FindOrAddAuxValue(const QString& connectionString, int tableNumber, const QString& text, bool add);
 
 // On an open lookup recordset: Id of the first row whose `field` equals (exact) or contains the
-// text, trimmed and in capitals; with `add`, a row holding that text is added when none matches.
+// text, trimmed and in capitals (case and accents folded; "%", "_", "*" and "?" are plain characters); with `add`, a row holding that text is added when none matches.
 // The recordset is left on the row found or added. 0 when none, or on any error.
 std::int32_t FindIdByFieldValue(sql::Recordset* rs, const QString& field, const QString& text, bool add, bool exact);
 

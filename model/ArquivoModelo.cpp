@@ -86,6 +86,22 @@ int ultimaLinha(Sheet& s)
     return s->Dimensions()->LastRow();
 }
 
+int ultimaColuna(Sheet& s)
+{
+    return s->Dimensions()->LastColumn();
+}
+
+// A count or index that sizes the model: a text, a fraction or an empty cell there is damage, not
+// a number to be read as 0 or cut down.
+int inteiro(Sheet& s, int r, int c)
+{
+    if (s->GetCellKind(r, c) != CellInteger) {
+        const std::string celula = std::string(1, char('A' + c - 1)) + std::to_string(r);
+        throw std::runtime_error("a célula " + celula + " da planilha " + s->Name() + " não contém um número inteiro");
+    }
+    return s->GetInteger(r, c, 0);
+}
+
 // A workbook of the thirteen sheets with their labels and the fixed values of sheet 1.
 SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
 {
@@ -480,12 +496,12 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
     auto recusar = [](const char* motivo) { throw std::runtime_error(motivo); };
 
     Sheet& sm = f[fModel - 1];
-    int nd = getI(sm, 2, 2), ndConsid = getI(sm, 3, 2), ndProj = getI(sm, 4, 2), ndValid = getI(sm, 5, 2);
-    const int nv = getI(sm, 6, 2), nvConsid = getI(sm, 7, 2), nvNum = getI(sm, 8, 2);
-    int ne = getI(sm, 9, 2);
-    const int neSelec = getI(sm, 10, 2);
+    int nd = inteiro(sm, 2, 2), ndConsid = inteiro(sm, 3, 2), ndProj = inteiro(sm, 4, 2), ndValid = inteiro(sm, 5, 2);
+    const int nv = inteiro(sm, 6, 2), nvConsid = inteiro(sm, 7, 2), nvNum = inteiro(sm, 8, 2);
+    int ne = inteiro(sm, 9, 2);
+    const int neSelec = inteiro(sm, 10, 2);
     int calculado = getI(sm, 11, 2), rnl = getI(sm, 11, 4), rna = getI(sm, 11, 5), dea = getI(sm, 11, 6);
-    const int varDep = getI(sm, 12, 2);
+    const int varDep = inteiro(sm, 12, 2);
     int metodo = getI(sm, 13, 2);
     bool seleMod = getI(sm, 14, 2) != 0;
 
@@ -545,6 +561,10 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         recusar("número de itens de projeção fora do limite");
     if (nvNum > 0 && ndProj > std::max(1, ultimaLinha(f[fProj - 1])))
         recusar("a planilha de projeção tem menos itens do que o modelo indica");
+    // The regression results: eight blocks of Ne rows, three labels, a blank row, then one row of
+    // statistics for each model.
+    if (calculado != 0 && ultimaLinha(f[fRL - 1]) < 9LL * ne + 4)
+        recusar("a planilha de resultados tem menos modelos do que o modelo indica");
 
     m.Limpar();
     m.Inicializar(nv, nvNum, nd, ndProj, ne);
@@ -655,7 +675,9 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         const std::vector<CampoRNA> campos = camposRNA(m.RNA);
         for (int i = 0; i < 52; ++i) {
             const CampoRNA& c = campos[i];
-            if (c.i)
+            if (c.i == &m.RNA.NEUROh || c.i == &m.RNA.nRNAS)  // they size the weights
+                *c.i = inteiro(s, i + 1, 2);
+            else if (c.i)
                 *c.i = getI(s, i + 1, 2);
             else if (c.d)
                 *c.d = getR(s, i + 1, 2);
@@ -697,6 +719,9 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         if (h < 0 || static_cast<long long>(h) * std::max(nvConsid, 1) > kMaxCelulas)
             recusar("número de neurônios fora do limite");
         Sheet& s = f[fWHeight - 1];
+        // W1 (NEUROh rows of NvConsid weights) and W2 (one row of NEUROh + 1) below it.
+        if (h > 0 && (ultimaLinha(s) < h + 1 || ultimaColuna(s) < std::max(nvConsid, h + 1)))
+            recusar("a planilha de pesos tem menos pesos do que a rede indica");
         m.RNA.W1.setZero(h, nvConsid);
         m.RNA.W2.setZero(1, h + 1);
         for (int r = 0; r < h; ++r)
@@ -710,6 +735,8 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
             if (redes < 0 || linhas * std::max(redes, 1) > kMaxCelulas)
                 recusar("pesos de bagging fora do limite");
             Sheet& b = f[fWBagging - 1];
+            if (redes > 0 && (ultimaLinha(b) < linhas || ultimaColuna(b) < redes))
+                recusar("a planilha de pesos do bagging tem menos pesos do que a rede indica");
             d.PesosBagging.ReSize(static_cast<int>(linhas), redes);
             d.PesosBagging = 0.0;
             for (int r = 1; r <= linhas; ++r)

@@ -1,11 +1,20 @@
 // Writes 1 000 000 numeric cells and 100 000 text cells through the engine, reads them back, and
-// compares the times with openpyxl doing the same in the same run.
+// compares the times with openpyxl doing the same in the same run. Then times the refusal of two
+// packages the reader must not unpack: a 6 KB workbook whose sheet declares 1 GB (one flipped byte)
+// and a 1 MB workbook whose sheet unpacks to 1 GB.
+//
+// Wall times depend on what else the machine runs; processor times (this process and the reader
+// processes it waits for, against the peer's own) much less so, and both are printed.
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,20 +22,99 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+extern char** environ;
+
 static double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-int main() {
-    const int rows = 10000, cols = 100, trows = 10000, tcols = 10;
-    SpreadsheetLibrary library;
+// Processor time of this process and of the children it has waited for.
+static double cpuSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        total += u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    }
+    return total;
+}
+
+static SpreadsheetEnginePtr loadEngine(SpreadsheetLibrary& library) {
     if (!library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName)) {
         std::cerr << library.Error() << "\n";
-        return 1;
+        return {};
     }
-    SpreadsheetEnginePtr engine = library.CreateEngine();
+    return library.CreateEngine();
+}
+
+// "--open <file>": opens one workbook and prints the engine's answer (run as a child of its own,
+// so that its peak memory, the reader's included, is its own).
+static int openOne(const char* file) {
+    SpreadsheetLibrary library;
+    SpreadsheetEnginePtr engine = loadEngine(library);
+    if (!engine) return 1;
+    try {
+        auto wb = engine->Open(file);
+        std::printf("opened, %d sheets\n", wb->WorksheetCount());
+    } catch (const SpreadsheetError& e) {
+        std::printf("refused (status %d): %s\n", int(e.status()), e.what());
+    }
+    return 0;
+}
+
+// Opens `file` in a child; prints its wall time, processor time and peak memory.
+static void timeRefusal(const char* self, const fs::path& file) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string path = file.string();
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--open"), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = -1;
+    auto t0 = Clock::now();
+    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return;
+    }
+    std::string answer;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) answer.append(buf, std::size_t(n));
+    close(fds[0]);
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    const double wall = seconds(t0, Clock::now());
+    const double cpu = u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    std::printf("%-19s %8.1f KB: %.3f s wall, %.3f s processor, peak %.1f MB\n    %s\n", file.filename().c_str(),
+                fs::file_size(file) / 1e3, wall, cpu, u.ru_maxrss / 1024.0, answer.c_str());
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return openOne(argv[2]);
+
+    const int rows = 10000, cols = 100, trows = 10000, tcols = 10;
+    SpreadsheetLibrary library;
+    SpreadsheetEnginePtr engine = loadEngine(library);
+    if (!engine) return 1;
     fs::path dir = fs::temp_directory_path() / ("quoral-spreadsheet-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string ours = (dir / "engine.xlsx").string(), peer = (dir / "openpyxl.xlsx").string();
 
+    // First, while this process is small: a child started from it counts its size at the start.
+    // The packages are written by the tests' fixture script.
+    const std::string script = std::string(QUORAL_SOURCE_DIR) + "/tests/fixtures/spreadsheet/write_xlsx.py";
+    if (std::system(("/usr/bin/python3 '" + script + "' packages '" + dir.string() + "'").c_str()) == 0) {
+        std::printf("refused packages (each opened by a child of its own):\n");
+        for (const char* name : {"declares-more.xlsx", "bomb.xlsx"}) timeRefusal(argv[0], dir / name);
+        std::printf("\n");
+    } else {
+        std::cerr << "the packages were not written\n";
+    }
+    double c0 = cpuSeconds();
     auto t0 = Clock::now();
     {
         auto wb = engine->Create(ours);
@@ -39,6 +127,7 @@ int main() {
         wb->Close();
     }
     auto t1 = Clock::now();
+    double c1 = cpuSeconds();
     double total = 0;
     std::size_t length = 0;
     {
@@ -51,15 +140,18 @@ int main() {
             for (int c = 1; c <= tcols; ++c) length += texts->GetText(r, c).size();
     }
     auto t2 = Clock::now();
+    double c2 = cpuSeconds();
     const double write = seconds(t0, t1), read = seconds(t1, t2);
+    const double cpuWrite = c1 - c0, cpuRead = c2 - c1;
 
     std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_BENCH_DIR) + "/bench_openpyxl.py' '" + peer + "' " +
                       std::to_string(rows) + " " + std::to_string(cols) + " " + std::to_string(trows) + " " +
                       std::to_string(tcols);
     FILE* p = popen(cmd.c_str(), "r");
-    double pw = 0, pr = 0, ptotal = 0;
+    double pw = 0, pr = 0, pcw = 0, pcr = 0, ptotal = 0;
     std::size_t plength = 0;
-    if (!p || std::fscanf(p, "write %lf read %lf sum %lf chars %zu", &pw, &pr, &ptotal, &plength) != 4) {
+    if (!p || std::fscanf(p, "write %lf read %lf cpu-write %lf cpu-read %lf sum %lf chars %zu", &pw, &pr, &pcw, &pcr,
+                          &ptotal, &plength) != 6) {
         std::cerr << "the openpyxl peer did not run\n";
         if (p) pclose(p);
         return 1;
@@ -67,11 +159,17 @@ int main() {
     pclose(p);
 
     std::printf("cells: %d numeric, %d text\n", rows * cols, trows * tcols);
-    std::printf("engine : write %.3f s  read %.3f s  (file %.1f MB)\n", write, read, fs::file_size(ours) / 1e6);
-    std::printf("openpyxl: write %.3f s  read %.3f s  (file %.1f MB; read-only mode)\n", pw, pr, fs::file_size(peer) / 1e6);
-    std::printf("ratio openpyxl/engine: write %.2f  read %.2f  total %.2f\n", pw / write, pr / read, (pw + pr) / (write + read));
+    std::printf("engine : write %.3f s  read %.3f s  (processor %.3f s + %.3f s; file %.1f MB)\n", write, read, cpuWrite,
+                cpuRead, fs::file_size(ours) / 1e6);
+    std::printf("openpyxl: write %.3f s  read %.3f s  (processor %.3f s + %.3f s; file %.1f MB; read-only mode)\n", pw,
+                pr, pcw, pcr, fs::file_size(peer) / 1e6);
+    std::printf("ratio openpyxl/engine, wall:      write %.2f  read %.2f  total %.2f\n", pw / write, pr / read,
+                (pw + pr) / (write + read));
+    std::printf("ratio openpyxl/engine, processor: write %.2f  read %.2f  total %.2f\n", pcw / cpuWrite, pcr / cpuRead,
+                (pcw + pcr) / (cpuWrite + cpuRead));
     std::printf("sums: %.17g %.17g  chars: %zu %zu\n", total, ptotal, length, plength);
     std::printf("same content: %s\n", (std::abs(total - ptotal) <= 1e-9 * std::abs(total) && length == plength) ? "yes" : "NO");
+
     fs::remove_all(dir);
     return 0;
 }

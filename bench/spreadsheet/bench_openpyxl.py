@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The peer of spreadsheet_bench: openpyxl writes and reads the same workbook.
-Arguments: path, rows, numeric columns, text rows, text columns. Prints "write <s> read <s>"."""
+Arguments: path, rows, numeric columns, text rows, text columns. Prints the wall and processor
+times of writing and reading, and what was read."""
 import sys
 import time
 
@@ -9,6 +10,7 @@ import openpyxl
 path, rows, cols, trows, tcols = sys.argv[1], *map(int, sys.argv[2:6])
 
 t0 = time.perf_counter()
+p0 = time.process_time()
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = "Numeros"
@@ -19,6 +21,7 @@ for r in range(1, trows + 1):
     ts.append([f"texto {r} {c}" for c in range(1, tcols + 1)])
 wb.save(path)
 t1 = time.perf_counter()
+p1 = time.process_time()
 
 wb = openpyxl.load_workbook(path, read_only=True)
 total = 0.0
@@ -29,4 +32,5 @@ for row in wb["Textos"].iter_rows(values_only=True):
     length += sum(len(v) for v in row)
 wb.close()
 t2 = time.perf_counter()
-print(f"write {t1 - t0:.3f} read {t2 - t1:.3f} sum {total!r} chars {length}")
+p2 = time.process_time()
+print(f"write {t1 - t0:.3f} read {t2 - t1:.3f} cpu-write {p1 - p0:.3f} cpu-read {p2 - p1:.3f} sum {total!r} chars {length}")

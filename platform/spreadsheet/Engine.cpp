@@ -555,7 +555,7 @@ public:
             case Kind::Date: scratch(serialToText(c->number), text, length); break;
             case Kind::Bool: scratch(c->number ? "TRUE" : "FALSE", text, length); break;
             case Kind::Formula:
-                if (c->result == Kind::Text) give(sheet->str(c->resultText), text, length);
+                if (c->result == Kind::Text || c->result == Kind::Error) give(sheet->str(c->resultText), text, length);
                 else if (c->result == Kind::Number) scratch(numberText(c->number), text, length);
                 else if (c->result == Kind::Bool) scratch(c->number ? "TRUE" : "FALSE", text, length);
                 break;

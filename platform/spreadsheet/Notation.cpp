@@ -355,6 +355,36 @@ std::optional<double> parseDateText(std::string_view text, bool* hasTime) {
     return dateSerial(y, m, d, hh, mm, ss);
 }
 
+std::optional<double> parseIsoDateTime(std::string_view text) {
+    std::string_view s = trim(text);
+    std::size_t i = 0;
+    int y = 0, m = 0, d = 0;
+    const bool dated = s.size() >= 10 && s[4] == '-';
+    if (dated) {
+        if (!readUInt(s, i, y) || i != 4 || s[i++] != '-' || !readUInt(s, i, m) || i >= s.size() || s[i++] != '-' ||
+            !readUInt(s, i, d) || !validDate(y, m, d))
+            return std::nullopt;
+        if (i == s.size()) return dateSerial(y, m, d, 0, 0, 0);
+        if (s[i++] != 'T') return std::nullopt;
+    }
+    int hh = 0, mm = 0, whole = 0;
+    double ss = 0;
+    if (!readUInt(s, i, hh) || i >= s.size() || s[i++] != ':' || !readUInt(s, i, mm)) return std::nullopt;
+    if (i < s.size() && s[i] == ':') {
+        ++i;
+        if (!readUInt(s, i, whole)) return std::nullopt;
+        ss = whole;
+        if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+            double scale = 0.1;
+            for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10) ss += (s[i] - '0') * scale;
+        }
+    }
+    if (i < s.size() && (s[i] == 'Z' || s[i] == '+' || s[i] == '-')) i = s.size();
+    if (i != s.size() || hh > 24 || mm > 59 || ss >= 61) return std::nullopt;
+    if (!dated) return (hh * 3600.0 + mm * 60.0 + ss) / 86400.0;
+    return dateSerial(y, m, d, hh, mm, ss);
+}
+
 bool isDateFormatId(int id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
 
 bool isDateFormat(std::string_view code) {

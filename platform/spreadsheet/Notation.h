@@ -39,6 +39,10 @@ std::string serialToText(double serial);
 // " hh:mm" or " hh:mm:ss" (or 'T' before the time). Two-digit years are 19xx from 30 on, else 20xx.
 std::optional<double> parseDateText(std::string_view text, bool* hasTime = nullptr);
 
+// An ISO 8601 date and time as files store them: "2021-03-05", "2021-03-05T23:30:00.5" (a zone
+// suffix is ignored: the time stays as written), or a time of day alone ("12:30:00") as a day fraction.
+std::optional<double> parseIsoDateTime(std::string_view text);
+
 // Whether a number format code shows dates or times; builtin ids 14-22 and 45-47 do.
 bool isDateFormat(std::string_view code);
 bool isDateFormatId(int id);

@@ -1,14 +1,15 @@
 // Reading of .xlsx and .ods workbooks through liborcus, straight into the engine's model.
 #include "Notation.h"
+#include "Package.h"
 #include "WorkbookModel.h"
+#include "XmlScan.h"
 
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -530,28 +531,18 @@ private:
 namespace {
 
 struct XlsxExtras {
-    std::vector<bool> wrap;  // wrap flag of each cell format ("<cellXfs>" of "xl/styles.xml")
-    bool date1904 = false;   // "date1904" of "xl/workbook.xml"
+    std::vector<bool> wrap;  // wrap flag of each cell format ("<cellXfs>" of the styles part)
+    bool date1904 = false;   // "date1904" of the workbook part
 };
 
 // What the import interface does not carry, read from the package's own parts.
-XlsxExtras xlsxExtras(const std::string& bytes) {
+XlsxExtras xlsxExtras(const PreparedPackage& pkg) {
     XlsxExtras extras;
-    std::vector<unsigned char> styles, workbook;
-    try {
-        orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        orcus::zip_archive archive(&stream);
-        archive.load();
-        archive.read_file_entry("xl/styles.xml", styles);
-        archive.read_file_entry("xl/workbook.xml", workbook);
-    } catch (...) {
-        return extras;
-    }
-    std::string_view w(reinterpret_cast<const char*>(workbook.data()), workbook.size());
+    std::string_view w = pkg.part(pkg.workbook);
     extras.date1904 = w.find("date1904=\"1\"") != std::string_view::npos ||
                       w.find("date1904=\"true\"") != std::string_view::npos;
 
-    std::string_view x(reinterpret_cast<const char*>(styles.data()), styles.size());
+    std::string_view x = pkg.part(pkg.styles);
     auto begin = x.find("<cellXfs"), end = x.find("</cellXfs>");
     if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return extras;
     std::string_view xfs = x.substr(begin, end - begin);
@@ -571,87 +562,135 @@ XlsxExtras xlsxExtras(const std::string& bytes) {
     return extras;
 }
 
-// Value of attribute `name` (given as ` name="`) in an element's tag; empty when absent.
-std::string_view attribute(std::string_view tag, std::string_view name) {
-    auto at = tag.find(name);
-    if (at == std::string_view::npos) return {};
-    at += name.size();
-    auto end = tag.find('"', at);
-    return end == std::string_view::npos ? std::string_view() : tag.substr(at, end - at);
-}
+// Where the reading library is wrong about the cells of an .xlsx sheet, the sheet's own XML is
+// read again: numbers exactly as written (the library's number parsing is off in the last digit
+// for about a third of all doubles), error values, ISO dates, and the result stored with each
+// formula, which is none when the program that wrote the file does not calculate.
+class SheetCells {
+public:
+    explicit SheetCells(Sheet& sheet) : m_sheet(sheet) {}
 
-// An attribute's text with the five predefined entities resolved.
-std::string xmlText(std::string_view v) {
-    std::string out;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] == '&') {
-            static const std::pair<std::string_view, char> entities[] = {
-                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-            bool done = false;
-            for (const auto& [e, c] : entities)
-                if (v.substr(i, e.size()) == e) { out += c; i += e.size() - 1; done = true; break; }
-            if (done) continue;
+    void read(std::string_view x) {
+        XmlScanner scan(x);
+        XmlNode n;
+        long long row = 0, col = 0;
+        while (scan.next(n)) {
+            if (n.type == XmlNode::Text) {
+                if (m_inValue) appendXmlText(m_value, n.text);
+                continue;
+            }
+            const std::string_view name = n.name.substr(n.name.rfind(':') + 1);  // prefixed or not
+            if (name == "row" && n.type != XmlNode::End) {
+                auto r = xmlAttribute(n.attrs, "r");
+                row = r ? std::atoll(std::string(*r).c_str()) : row + 1;
+                col = 0;
+            } else if (name == "c") {
+                if (n.type == XmlNode::End) {
+                    finish();
+                    continue;
+                }
+                m_row = row;
+                m_col = ++col;
+                m_type = {};
+                m_formula = m_hasValue = false;
+                m_value.clear();
+                forEachXmlAttribute(n.attrs, [&](std::string_view a, std::string_view v, std::string_view) {
+                    if (a == "t") m_type = v;
+                    else if (a == "r") {
+                        if (auto ref = parseRange(v)) {
+                            m_row = row = ref->r1;
+                            m_col = col = ref->c1;
+                        }
+                    }
+                });
+                if (n.type == XmlNode::Empty) finish();
+            } else if (name == "f") {
+                m_formula = true;
+            } else if (name == "v") {
+                m_inValue = n.type == XmlNode::Start;
+                if (n.type != XmlNode::End) m_hasValue = true;
+            }
         }
-        out += v[i];
     }
-    return out;
-}
 
-// The reading library parses numbers with a method of its own that is off in the last digit for
-// about a third of all doubles. The numbers of the sheets are read again from their texts, so a
-// value comes back exactly as it was written.
-void readExactNumbers(const std::string& bytes, Book& book) {
-    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    orcus::zip_archive archive(&stream);
-    archive.load();
-    auto part = [&](const std::string& name) {
-        std::vector<unsigned char> v;
-        try {
-            archive.read_file_entry(name, v);
-        } catch (const std::exception&) {
-            v.clear();
+private:
+    Sheet& m_sheet;
+    long long m_row = 0, m_col = 0;
+    std::string_view m_type;
+    bool m_formula = false, m_hasValue = false, m_inValue = false;
+    std::string m_value;
+
+    void finish() {
+        m_inValue = false;
+        if (m_row < 1 || m_row > kMaxRows || m_col < 1 || m_col > kMaxCols) return;
+        const int r = int(m_row), c = int(m_col);
+        Cell* cell = const_cast<Cell*>(m_sheet.find(r, c));
+        const bool formula = cell && cell->kind == Kind::Formula;
+        const bool valued = m_hasValue && !m_value.empty();
+        if (m_formula && !valued) {
+            // No stored result: no value, not the library's NaN.
+            if (formula) {
+                cell->result = Kind::Empty;
+                cell->number = 0;
+            } else if (cell && cell->kind == Kind::Number) {
+                cell->kind = Kind::Empty;
+                cell->number = 0;
+            }
+            return;
         }
-        return std::string(v.begin(), v.end());
-    };
-    const std::string workbook = part("xl/workbook.xml"), rels = part("xl/_rels/workbook.xml.rels");
-    std::unordered_map<std::string, std::string> targets;
-    for (std::size_t pos = 0; (pos = rels.find("<Relationship ", pos)) != std::string::npos;) {
-        auto end = rels.find('>', pos);
-        if (end == std::string::npos) break;
-        std::string_view tag(rels.data() + pos, end - pos);
-        targets[std::string(attribute(tag, " Id=\""))] = std::string(attribute(tag, " Target=\""));
-        pos = end;
+        if (!valued) return;
+        if (m_type.empty() || m_type == "n") {
+            auto v = parseNumber(m_value);
+            if (v && cell && (cell->kind == Kind::Number || (formula && cell->result == Kind::Number))) cell->number = *v;
+        } else if (m_type == "e") {
+            if (formula) {
+                cell->result = Kind::Error;
+                cell->resultText = m_sheet.addString(m_value);
+                cell->number = 0;
+            } else {
+                Cell& e = m_sheet.at(r, c);
+                e.kind = Kind::Error;
+                e.text = m_sheet.addString(m_value);
+                e.number = 0;
+            }
+        } else if (m_type == "b") {
+            if (formula) {
+                cell->result = Kind::Bool;
+                cell->number = m_value != "0" && m_value != "false";
+            }
+        } else if (m_type == "d") {
+            if (auto v = parseIsoDateTime(m_value)) {
+                if (formula) {
+                    cell->result = Kind::Number;
+                    cell->number = *v;
+                } else {
+                    Cell& e = m_sheet.at(r, c);
+                    e.kind = Kind::Date;
+                    e.number = *v;
+                }
+            }
+        }
     }
-    for (std::size_t pos = 0; (pos = workbook.find("<sheet ", pos)) != std::string::npos;) {
-        auto end = workbook.find('>', pos);
-        if (end == std::string::npos) break;
-        std::string_view tag(workbook.data() + pos, end - pos);
-        pos = end;
+};
+
+void readSheetCells(const PreparedPackage& pkg, Book& book) {
+    for (const auto& [name, part] : pkg.sheets)
         // By name, not position: a chart sheet in the list has no worksheet of its own.
-        Sheet* found = book.sheetByName(xmlText(attribute(tag, " name=\"")));
-        std::string target = targets[std::string(attribute(tag, ":id=\""))];
-        if (!found || target.empty()) continue;
-        const std::string x = part(target.front() == '/' ? target.substr(1) : "xl/" + target);
-        Sheet& sheet = *found;
-        for (std::size_t c = 0; (c = x.find("<c ", c)) != std::string::npos;) {
-            auto tagEnd = x.find('>', c);
-            if (tagEnd == std::string::npos) break;
-            std::string_view cellTag(x.data() + c, tagEnd - c);
-            c = tagEnd;
-            if (cellTag.back() == '/') continue;
-            std::string_view type = attribute(cellTag, " t=\"");
-            if (!type.empty() && type != "n") continue;
-            auto close = x.find("</c>", tagEnd), v = x.find("<v>", tagEnd);
-            if (close == std::string::npos || v == std::string::npos || v > close) continue;
-            auto vEnd = x.find("</v>", v);
-            if (vEnd == std::string::npos || vEnd > close) continue;
-            auto ref = parseRange(attribute(cellTag, " r=\""));
-            auto value = parseNumber(std::string_view(x).substr(v + 3, vEnd - v - 3));
-            if (!ref || !value || ref->r1 != ref->r2 || ref->c1 != ref->c2) continue;
-            const Cell* cell = sheet.find(ref->r1, ref->c1);
-            if (cell && (cell->kind == Kind::Number || (cell->kind == Kind::Formula && cell->result == Kind::Number)))
-                const_cast<Cell*>(cell)->number = *value;
-        }
+        if (Sheet* sheet = book.sheetByName(name)) SheetCells(*sheet).read(pkg.part(part));
+}
+
+void applyOdsValues(const std::vector<OdsValue>& values, Book& book) {
+    for (const OdsValue& v : values) {
+        if (v.sheet < 0 || std::size_t(v.sheet) >= book.sheets.size()) continue;
+        Sheet& s = *book.sheets[std::size_t(v.sheet)];
+        const std::uint32_t text = v.kind == Kind::Text || v.kind == Kind::Error ? s.addString(v.text) : 0;
+        for (int r = 0; r < v.rows; ++r)
+            for (int c = 0; c < v.cols; ++c) {
+                Cell& cell = s.at(v.row + r + 1, v.col + c + 1);
+                cell.kind = v.kind;
+                cell.number = v.number;
+                cell.text = text;
+            }
     }
 }
 
@@ -660,31 +699,33 @@ void readExactNumbers(const std::string& bytes, Book& book) {
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
     auto book = std::make_unique<Book>();
     Factory factory(*book);
-    if (!ods) {
-        XlsxExtras extras = xlsxExtras(bytes);
-        factory.setWrapFlags(std::move(extras.wrap));
-        factory.setDate1904(extras.date1904);
-        factory.setDecodeEscapes();
-    }
+    const char* what = ods ? ".ods" : ".xlsx";
     try {
         if (ods) {
+            std::vector<OdsValue> values;
+            PreparedPackage pkg = prepareOds(bytes, values);
             orcus::orcus_ods filter(&factory);
-            filter.read_stream(bytes);
+            filter.read_stream(pkg.bytes);
+            applyOdsValues(values, *book);
         } else {
+            PreparedPackage pkg = prepareXlsx(bytes);
+            XlsxExtras extras = xlsxExtras(pkg);
+            factory.setWrapFlags(std::move(extras.wrap));
+            factory.setDate1904(extras.date1904);
+            factory.setDecodeEscapes();
             orcus::orcus_xlsx filter(&factory);
-            filter.read_stream(bytes);
+            filter.read_stream(pkg.bytes);
+            if (book->sheets.empty()) throw std::runtime_error("no worksheet found");
+            readSheetCells(pkg, *book);
         }
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
+        throw std::runtime_error(std::string("the workbook cannot be read (") + what +
                                  "): it is damaged or too large for the memory");
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
-                                 "): " + e.what());
+        throw std::runtime_error(std::string("the workbook cannot be read (") + what + "): " + e.what());
     }
     if (book->sheets.empty())
-        throw std::runtime_error(std::string("the workbook cannot be read (") + (ods ? ".ods" : ".xlsx") +
-                                 "): no worksheet found");
-    if (!ods) readExactNumbers(bytes, *book);
+        throw std::runtime_error(std::string("the workbook cannot be read (") + what + "): no worksheet found");
     factory.resolveStyles();
     return book;
 }

@@ -1,21 +1,38 @@
 #include "Package.h"
 
 #include "Notation.h"
-#include "WorkbookModel.h"
+#include "XmlScan.h"
 
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 namespace xls {
 
 namespace {
+
+// Deflate turns at most about 1032 bytes into one; a part that claims more is damaged.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+std::uint16_t le16(std::string_view b, std::uint64_t at) {
+    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+std::uint32_t le32(std::string_view b, std::uint64_t at) { return le16(b, at) | std::uint32_t(le16(b, at + 2)) << 16; }
+std::uint64_t le64(std::string_view b, std::uint64_t at) { return le32(b, at) | std::uint64_t(le32(b, at + 4)) << 32; }
+
+[[noreturn]] void damaged(const std::string& why) { throw std::runtime_error("the package is damaged: " + why); }
+
+[[noreturn]] void tooLarge() {
+    throw std::runtime_error("the package unpacks to more than " + std::to_string(kMaxUnpackedSize >> 20) +
+                             " MB, too large for a workbook");
+}
 
 void put16(std::string& s, unsigned v) {
     s += char(v & 0xFF);
@@ -24,6 +41,16 @@ void put16(std::string& s, unsigned v) {
 void put32(std::string& s, unsigned long v) {
     put16(s, unsigned(v & 0xFFFF));
     put16(s, unsigned((v >> 16) & 0xFFFF));
+}
+
+std::uint32_t crcOf(std::string_view data) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t done = 0; done < data.size();) {
+        const uInt n = uInt(std::min<std::size_t>(data.size() - done, UINT_MAX));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data() + done), n);
+        done += n;
+    }
+    return std::uint32_t(crc);
 }
 
 std::string deflateRaw(const std::string& in) {
@@ -41,6 +68,270 @@ std::string deflateRaw(const std::string& in) {
     deflateEnd(&z);
     if (rc != Z_STREAM_END) throw std::runtime_error("cannot compress a package part");
     return out;
+}
+
+// Appends one part to a package being written: its local header and data to `out`, its
+// directory entry to `central`.
+void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
+                bool stored, std::uint32_t crc) {
+    const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
+    std::string packed;
+    if (!stored) packed = deflateRaw(std::string(data));
+    const std::string_view body = stored ? data : std::string_view(packed);
+    if (out.size() > 0xFFFFFFF0ul || data.size() > 0xFFFFFFF0ul || body.size() > 0xFFFFFFF0ul)
+        throw std::runtime_error("the package is too large");
+    const unsigned long offset = out.size();
+    for (std::string* s : {&out, &central}) {
+        const bool dir = s == &central;
+        put32(*s, dir ? 0x02014b50 : 0x04034b50);
+        if (dir) put16(*s, 20);
+        put16(*s, 20);
+        put16(*s, 0x0800);  // names in UTF-8
+        put16(*s, stored ? 0 : 8);
+        put16(*s, dosTime);
+        put16(*s, dosDate);
+        put32(*s, crc);
+        put32(*s, body.size());
+        put32(*s, data.size());
+        put16(*s, unsigned(name.size()));
+        put16(*s, 0);
+        if (dir) {
+            put16(*s, 0);
+            put16(*s, 0);
+            put16(*s, 0);
+            put32(*s, 0);
+            put32(*s, offset);
+        }
+        *s += name;
+        if (!dir) s->append(body);
+    }
+}
+
+void finishPackage(std::string& out, const std::string& central, std::size_t count) {
+    const unsigned long cdOffset = out.size();
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, unsigned(count));
+    put16(out, unsigned(count));
+    put32(out, central.size());
+    put32(out, cdOffset);
+    put16(out, 0);
+}
+
+}  // namespace
+
+ZipPackage::ZipPackage(std::string_view bytes) : m_bytes(bytes) {
+    const std::uint64_t size = bytes.size();
+    if (size < 22) damaged("it is too short");
+    // The end record lies within the last 64 KB (it may carry a comment); searched from the end.
+    std::uint64_t eocd = size;
+    for (std::uint64_t i = size - 22 + 1; i-- > 0 && size - i <= 22 + 0xFFFF;)
+        if (le32(bytes, i) == 0x06054b50) {
+            eocd = i;
+            break;
+        }
+    if (eocd == size) damaged("it has no directory");
+    std::uint64_t count = le16(bytes, eocd + 10), cdSize = le32(bytes, eocd + 12), cdOffset = le32(bytes, eocd + 16);
+    if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+        if (eocd < 20 || le32(bytes, eocd - 20) != 0x07064b50) damaged("its directory is broken");
+        const std::uint64_t z = le64(bytes, eocd - 20 + 8);
+        if (z > size - 56 || le32(bytes, z) != 0x06064b50) damaged("its directory is broken");
+        count = le64(bytes, z + 32);
+        cdSize = le64(bytes, z + 40);
+        cdOffset = le64(bytes, z + 48);
+    }
+    if (cdOffset > size || cdSize > size - cdOffset) damaged("its directory lies outside the file");
+    if (count > cdSize / 46) damaged("its directory is cut short");
+    m_parts.reserve(std::size_t(count));
+    const std::uint64_t end = cdOffset + cdSize;
+    std::uint64_t p = cdOffset;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        if (end - p < 46 || le32(bytes, p) != 0x02014b50) damaged("its directory is broken");
+        Part part;
+        part.flags = le16(bytes, p + 8);
+        part.method = le16(bytes, p + 10);
+        part.crc = le32(bytes, p + 16);
+        part.packedSize = le32(bytes, p + 20);
+        part.size = le32(bytes, p + 24);
+        const std::uint64_t nameLen = le16(bytes, p + 28), extraLen = le16(bytes, p + 30), commentLen = le16(bytes, p + 32);
+        std::uint64_t local = le32(bytes, p + 42);
+        if (end - p - 46 < nameLen + extraLen + commentLen) damaged("its directory is broken");
+        part.name = bytes.substr(p + 46, nameLen);
+        // Sizes beyond 4 GB stand in an extra field.
+        for (std::uint64_t q = p + 46 + nameLen, qEnd = q + extraLen; qEnd - q >= 4;) {
+            const std::uint16_t id = le16(bytes, q), len = le16(bytes, q + 2);
+            if (qEnd - q - 4 < len) break;
+            if (id == 1) {
+                std::uint64_t r = q + 4, rEnd = r + len;
+                for (std::uint64_t* v : {&part.size, &part.packedSize, &local})
+                    if (*v == 0xFFFFFFFF && rEnd - r >= 8) {
+                        *v = le64(bytes, r);
+                        r += 8;
+                    }
+            }
+            q += 4 + len;
+        }
+        if (local > size || size - local < 30 || le32(bytes, local) != 0x04034b50)
+            damaged(part.name + " has no header of its own");
+        const std::uint64_t data = local + 30 + le16(bytes, local + 26) + le16(bytes, local + 28);
+        if (data > size || part.packedSize > size - data) damaged(part.name + " lies outside the file");
+        if (part.method == 0 && part.size != part.packedSize) damaged(part.name + " declares two sizes");
+        if (part.method == 8 && part.size / kMaxDeflateRatio > part.packedSize)
+            damaged(part.name + " declares more than its packed data can hold");
+        part.dataOffset = data;
+        m_parts.push_back(std::move(part));
+        p += 46 + nameLen + extraLen + commentLen;
+    }
+}
+
+const ZipPackage::Part* ZipPackage::find(std::string_view name) const {
+    for (const Part& p : m_parts)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void ZipPackage::checkUnpackedSize(const std::vector<const Part*>& parts) const {
+    std::uint64_t total = m_unpacked;
+    for (const Part* p : parts)
+        if (p) {
+            if (p->size > kMaxUnpackedSize - std::min(total, kMaxUnpackedSize)) tooLarge();
+            total += p->size;
+        }
+}
+
+std::string ZipPackage::unpack(const Part& part) {
+    if (part.flags & 1) throw std::runtime_error("the package is encrypted");
+    checkUnpackedSize({&part});
+    const std::string_view packed = m_bytes.substr(part.dataOffset, part.packedSize);
+    std::string out;
+    if (part.method == 0) {
+        out.assign(packed);
+    } else if (part.method == 8) {
+        out.resize(part.size);
+        z_stream z{};
+        if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("cannot start unpacking");
+        char spare = 0;
+        z.next_out = reinterpret_cast<Bytef*>(part.size ? out.data() : &spare);
+        z.avail_out = uInt(part.size);  // below kMaxUnpackedSize
+        std::size_t fed = 0;
+        int rc = Z_OK;
+        for (;;) {
+            if (z.avail_in == 0 && fed < packed.size()) {
+                z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + fed));
+                z.avail_in = uInt(std::min<std::size_t>(packed.size() - fed, UINT_MAX));
+                fed += z.avail_in;
+            }
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK) break;
+        }
+        const bool full = z.avail_out == 0;
+        const auto total = z.total_out;
+        inflateEnd(&z);
+        if (rc == Z_BUF_ERROR && full && part.size) damaged(part.name + " unpacks to more than it declares");
+        if (rc != Z_STREAM_END) damaged(part.name + " cannot be unpacked");
+        if (total != part.size) damaged(part.name + " unpacks to less than it declares");
+    } else {
+        throw std::runtime_error("the package part " + part.name + " is packed with a method the engine does not read");
+    }
+    if (crcOf(out) != part.crc) damaged(part.name + " does not match its checksum");
+    m_unpacked += part.size;
+    return out;
+}
+
+std::vector<ZipEntry> readZip(const std::string& bytes) {
+    ZipPackage zip(bytes);
+    std::vector<ZipEntry> entries;
+    for (const ZipPackage::Part& p : zip.parts()) entries.push_back({p.name, zip.unpack(p), p.crc});
+    return entries;
+}
+
+std::string writeZip(const std::vector<ZipEntry>& entries) {
+    std::string out, central;
+    for (const ZipEntry& e : entries) appendPart(out, central, e.name, e.data, false, crcOf(e.data));
+    finishPackage(out, central, entries.size());
+    return out;
+}
+
+std::string_view PreparedPackage::part(std::string_view name) const {
+    auto it = parts.find(name);
+    if (it == parts.end()) return {};
+    return std::string_view(bytes).substr(it->second.first, it->second.second);
+}
+
+PreparedPackage storePackage(std::vector<ZipEntry>& entries) {
+    PreparedPackage pkg;
+    std::size_t total = 22;
+    for (const ZipEntry& e : entries) total += 30 + 46 + 2 * e.name.size() + e.data.size();
+    pkg.bytes.reserve(total);
+    std::string central;
+    for (ZipEntry& e : entries) {
+        const std::size_t at = pkg.bytes.size() + 30 + e.name.size();
+        appendPart(pkg.bytes, central, e.name, e.data, true, e.crc ? *e.crc : crcOf(e.data));
+        pkg.parts[e.name] = {at, e.data.size()};
+        std::string().swap(e.data);
+    }
+    finishPackage(pkg.bytes, central, entries.size());
+    return pkg;
+}
+
+namespace {
+
+struct Relationship {
+    std::string id, type, target;
+    bool external = false;
+};
+
+std::vector<Relationship> relationships(std::string_view xml) {
+    std::vector<Relationship> out;
+    XmlScanner scan(xml);
+    XmlNode n;
+    while (scan.next(n)) {
+        if ((n.type != XmlNode::Start && n.type != XmlNode::Empty) || n.name.substr(n.name.rfind(':') + 1) != "Relationship")
+            continue;
+        Relationship r;
+        r.id = xmlText(xmlAttribute(n.attrs, "Id").value_or(""));
+        r.type = xmlText(xmlAttribute(n.attrs, "Type").value_or(""));
+        r.target = xmlText(xmlAttribute(n.attrs, "Target").value_or(""));
+        r.external = xmlAttribute(n.attrs, "TargetMode").value_or("") == "External";
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::string_view typeName(std::string_view type) { return type.substr(type.rfind('/') + 1); }
+
+std::string folderOf(std::string_view part) {
+    const auto slash = part.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash + 1));
+}
+
+// The part a relationship target names: absolute from the package root, or relative to the folder
+// of the part that holds the relationship.
+std::string resolvePart(const std::string& folder, std::string_view target) {
+    std::string path = target.substr(0, 1) == "/" ? std::string(target.substr(1)) : folder + std::string(target);
+    std::vector<std::string> segments;
+    std::size_t s = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/') {
+            const std::string seg = path.substr(s, i - s);
+            if (seg == "..") {
+                if (!segments.empty()) segments.pop_back();
+            } else if (!seg.empty() && seg != ".") {
+                segments.push_back(seg);
+            }
+            s = i + 1;
+        }
+    std::string out;
+    for (const std::string& seg : segments) out += (out.empty() ? "" : "/") + seg;
+    return out;
+}
+
+std::string relationshipsOf(std::string_view part) {
+    const auto slash = part.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? part : part.substr(slash + 1);
+    return folderOf(part) + "_rels/" + std::string(name) + ".rels";
 }
 
 // Relative path from folder `base` ("xl/" or "") to part `target` ("xl/worksheets/sheet1.xml").
@@ -64,109 +355,37 @@ std::string relativeTo(const std::string& base, const std::string& target) {
     return out;
 }
 
-}  // namespace
-
-std::vector<ZipEntry> readZip(const std::string& bytes) {
-    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    orcus::zip_archive archive(&stream);
-    archive.load();
-    std::vector<ZipEntry> entries;
-    std::vector<unsigned char> buf;
-    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i) {
-        std::string name(archive.get_file_entry_name(i));
-        buf.clear();
-        if (!archive.read_file_entry(name, buf)) throw std::runtime_error("cannot read the package part " + name);
-        if (!buf.empty() && buf.back() == 0) buf.pop_back();  // the reader ends every part with a NUL
-        entries.push_back({name, std::string(buf.begin(), buf.end())});
-    }
-    return entries;
+std::string relationshipsXml(const std::vector<Relationship>& rels, const std::string& folder) {
+    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+                    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const Relationship& r : rels)
+        x += "<Relationship Id=\"" + xmlEscape(r.id) + "\" Type=\"" + xmlEscape(r.type) + "\" Target=\"" +
+             xmlEscape(relativeTo(folder, r.target)) + "\"/>";
+    return x + "</Relationships>";
 }
 
-std::string writeZip(const std::vector<ZipEntry>& entries) {
-    std::string out, central;
-    const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
-    for (const ZipEntry& e : entries) {
-        std::string packed = deflateRaw(e.data);
-        unsigned long crc = crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size()));
-        if (out.size() > 0xFFFFFFF0ul || e.data.size() > 0xFFFFFFF0ul) throw std::runtime_error("the package is too large");
-        unsigned long offset = out.size();
-        put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, 0x0800);  // names in UTF-8
-        put16(out, 8);
-        put16(out, dosTime);
-        put16(out, dosDate);
-        put32(out, crc);
-        put32(out, packed.size());
-        put32(out, e.data.size());
-        put16(out, unsigned(e.name.size()));
-        put16(out, 0);
-        out += e.name;
-        out += packed;
-
-        put32(central, 0x02014b50);
-        put16(central, 20);
-        put16(central, 20);
-        put16(central, 0x0800);
-        put16(central, 8);
-        put16(central, dosTime);
-        put16(central, dosDate);
-        put32(central, crc);
-        put32(central, packed.size());
-        put32(central, e.data.size());
-        put16(central, unsigned(e.name.size()));
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put16(central, 0);
-        put32(central, 0);
-        put32(central, offset);
-        central += e.name;
-    }
-    unsigned long cdOffset = out.size();
-    out += central;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, unsigned(entries.size()));
-    put16(out, unsigned(entries.size()));
-    put32(out, central.size());
-    put32(out, cdOffset);
-    put16(out, 0);
-    return out;
-}
-
-namespace {
-
-bool endsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-bool isWorksheetPart(std::string_view name) {
-    return name.substr(0, 14) == "xl/worksheets/" && endsWith(name, ".xml") && name.find('/', 14) == std::string_view::npos;
-}
-
-void makeTargetsRelative(ZipEntry& e) {
-    // "xl/_rels/workbook.xml.rels" describes "xl/workbook.xml": targets are relative to "xl/".
-    auto r = e.name.rfind("_rels/");
-    if (r == std::string::npos) return;
-    std::string base = e.name.substr(0, r);
+// Drops the phonetic readings ("<rPh>...</rPh>") of texts: readers take their text for the cell's.
+bool dropPhoneticRuns(std::string& x) {
+    if (x.find("<rPh") == std::string::npos) return false;
     std::string out;
+    out.reserve(x.size());
     std::size_t pos = 0;
-    const std::string key = "Target=\"/";
     for (;;) {
-        auto at = e.data.find(key, pos);
+        std::size_t at = x.find("<rPh", pos);
+        while (at != std::string::npos && at + 4 < x.size() && x[at + 4] != ' ' && x[at + 4] != '>' && x[at + 4] != '/')
+            at = x.find("<rPh", at + 4);
         if (at == std::string::npos) break;
-        auto end = e.data.find('"', at + key.size());
+        const std::size_t tagEnd = x.find('>', at);
+        if (tagEnd == std::string::npos) break;
+        std::size_t end = x[tagEnd - 1] == '/' ? tagEnd + 1 : x.find("</rPh>", tagEnd);
         if (end == std::string::npos) break;
-        out.append(e.data, pos, at + 8 - pos);
-        out += relativeTo(base, e.data.substr(at + key.size(), end - at - key.size()));
+        if (x[tagEnd - 1] != '/') end += 6;
+        out.append(x, pos, at - pos);
         pos = end;
     }
-    if (pos) {
-        out.append(e.data, pos, std::string::npos);
-        e.data = std::move(out);
-    }
+    out.append(x, pos, std::string::npos);
+    x = std::move(out);
+    return true;
 }
 
 // The text of an inline string "<is>...</is>": its <t> parts joined, still escaped as in the file.
@@ -190,8 +409,7 @@ std::string inlineText(std::string_view is) {
 
 // Moves the inline strings of a sheet into the shared table (whose texts are `shared`, counted
 // from `base`); the reader takes shared strings only.
-bool shareInlineStrings(ZipEntry& sheet, std::vector<std::string>& shared, std::size_t base) {
-    const std::string& x = sheet.data;
+bool shareInlineStrings(std::string& x, std::vector<std::string>& shared, std::size_t base) {
     std::string out;
     std::size_t pos = 0, copied = 0;
     bool changed = false;
@@ -204,13 +422,15 @@ bool shareInlineStrings(ZipEntry& sheet, std::vector<std::string>& shared, std::
         out += "t=\"s\"";
         out.append(x, attr + 13, is - attr - 13);
         out += "<v>" + std::to_string(base + shared.size()) + "</v>";
-        shared.push_back(inlineText(std::string_view(x).substr(is + 4, isEnd - is - 4)));
+        std::string inner(x, is + 4, isEnd - is - 4);
+        dropPhoneticRuns(inner);
+        shared.push_back(inlineText(inner));
         copied = pos = isEnd + 5;
         changed = true;
     }
     if (changed) {
         out.append(x, copied, std::string::npos);
-        sheet.data = std::move(out);
+        x = std::move(out);
     }
     return changed;
 }
@@ -223,46 +443,76 @@ std::size_t countOf(const std::string& s, std::string_view what) {
 
 }  // namespace
 
-std::string prepareXlsx(const std::string& bytes) {
-    // Only the small relationship parts and the sheets are looked at; the package is rebuilt only
-    // when there is something to mend.
-    bool mend = false;
-    try {
-        orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        orcus::zip_archive archive(&stream);
-        archive.load();
-        std::vector<unsigned char> buf;
-        for (std::size_t i = 0; i < archive.get_file_entry_count() && !mend; ++i) {
-            std::string_view name = archive.get_file_entry_name(i);
-            bool rels = endsWith(name, ".rels"), styles = name == "xl/styles.xml";
-            if (!rels && !styles && !isWorksheetPart(name)) continue;
-            buf.clear();
-            if (!archive.read_file_entry(name, buf)) continue;
-            std::string_view data(reinterpret_cast<const char*>(buf.data()), buf.size());
-            mend = data.find(rels ? "Target=\"/" : styles ? "<u/>" : "t=\"inlineStr\"") != std::string_view::npos;
-        }
-    } catch (...) {
-        return bytes;  // the reader reports what is wrong with the package
-    }
-    if (!mend) return bytes;
+PreparedPackage prepareXlsx(std::string_view bytes) {
+    ZipPackage zip(bytes);
+    auto read = [&](const std::string& name) -> std::optional<std::string> {
+        const ZipPackage::Part* p = zip.find(name);
+        if (!p) return std::nullopt;
+        return zip.unpack(*p);
+    };
 
-    std::vector<ZipEntry> entries = readZip(bytes);
-    for (ZipEntry& e : entries) {
-        if (endsWith(e.name, ".rels")) makeTargetsRelative(e);
-        if (e.name == "xl/styles.xml") {
-            // A single underline is written without its value, which the reader does not take.
-            for (auto p = e.data.find("<u/>"); p != std::string::npos; p = e.data.find("<u/>", p))
-                e.data.replace(p, 4, "<u val=\"single\"/>");
-        }
-    }
+    // The package's relationships name the workbook, and the workbook's its sheets, shared
+    // strings and styles: the parts the reader takes. Others (pictures, pivot caches, printer
+    // settings, macros) are left packed.
+    std::string workbook = "xl/workbook.xml";
+    Relationship office{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument", {}};
+    if (auto rels = read("_rels/.rels"))
+        for (const Relationship& r : relationships(*rels))
+            if (!r.external && typeName(r.type) == "officeDocument") {
+                workbook = resolvePart("", r.target);
+                office = r;
+                break;
+            }
+    office.target = workbook;
+    const ZipPackage::Part* workbookPart = zip.find(workbook);
+    if (!workbookPart) throw std::runtime_error("the package holds no workbook");
+    const std::string folder = folderOf(workbook);
 
+    std::vector<Relationship> kept;
+    std::vector<const ZipPackage::Part*> toRead{workbookPart, zip.find("[Content_Types].xml")};
+    if (auto rels = read(relationshipsOf(workbook)))
+        for (Relationship r : relationships(*rels)) {
+            const std::string_view type = typeName(r.type);
+            if (r.external || (type != "worksheet" && type != "sharedStrings" && type != "styles")) continue;
+            r.target = resolvePart(folder, r.target);
+            const ZipPackage::Part* p = zip.find(r.target);
+            if (!p) continue;
+            if (std::find(toRead.begin(), toRead.end(), p) == toRead.end()) toRead.push_back(p);
+            kept.push_back(std::move(r));
+        }
+    zip.checkUnpackedSize(toRead);
+
+    std::vector<ZipEntry> parts;
+    for (const ZipPackage::Part* p : toRead)
+        if (p) parts.push_back({p->name, zip.unpack(*p), p->crc});
+    auto partNamed = [&](std::string_view name) -> ZipEntry* {
+        for (ZipEntry& p : parts)
+            if (p.name == name) return &p;
+        return nullptr;
+    };
     ZipEntry* table = nullptr;
-    for (ZipEntry& e : entries)
-        if (e.name == "xl/sharedStrings.xml") table = &e;
+    for (const Relationship& r : kept) {
+        ZipEntry* p = partNamed(r.target);
+        const std::string_view type = typeName(r.type);
+        if (type == "sharedStrings") {
+            table = p;
+            if (dropPhoneticRuns(p->data)) p->crc.reset();
+        } else if (type == "styles" && p->data.find("<u/>") != std::string::npos) {
+            // A single underline is written without its value, which the reader does not take.
+            for (auto at = p->data.find("<u/>"); at != std::string::npos; at = p->data.find("<u/>", at))
+                p->data.replace(at, 4, "<u val=\"single\"/>");
+            p->crc.reset();
+        }
+    }
+
     std::size_t base = table ? countOf(table->data, "<si>") + countOf(table->data, "<si ") : 0;
     std::vector<std::string> added;
-    for (ZipEntry& e : entries)
-        if (isWorksheetPart(e.name)) shareInlineStrings(e, added, base);
+    for (const Relationship& r : kept)
+        if (typeName(r.type) == "worksheet") {
+            ZipEntry* p = partNamed(r.target);
+            if (p->data.find("t=\"inlineStr\"") != std::string::npos && shareInlineStrings(p->data, added, base))
+                p->crc.reset();
+        }
     if (!added.empty()) {
         std::string items;
         for (const std::string& t : added) items += "<si><t xml:space=\"preserve\">" + t + "</t></si>";
@@ -270,27 +520,52 @@ std::string prepareXlsx(const std::string& bytes) {
             auto end = table->data.rfind("</sst>");
             if (end == std::string::npos) throw std::runtime_error("the shared string table is broken");
             table->data.insert(end, items);
+            table->crc.reset();
         } else {
-            entries.push_back({"xl/sharedStrings.xml",
-                               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
-                               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + items + "</sst>"});
-            for (ZipEntry& e : entries) {
-                if (e.name == "[Content_Types].xml") {
-                    auto end = e.data.rfind("</Types>");
-                    if (end != std::string::npos)
-                        e.data.insert(end, "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
-                                           "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
-                } else if (e.name == "xl/_rels/workbook.xml.rels") {
-                    auto end = e.data.rfind("</Relationships>");
-                    if (end != std::string::npos)
-                        e.data.insert(end, "<Relationship Id=\"rIdSharedStrings\" Type=\"http://schemas.openxmlformats."
-                                           "org/officeDocument/2006/relationships/sharedStrings\" "
-                                           "Target=\"sharedStrings.xml\"/>");
+            const std::string name = folder + "sharedStrings.xml";
+            parts.push_back({name,
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
+                             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + items + "</sst>",
+                             std::nullopt});
+            kept.push_back({"rIdSharedStrings",
+                            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings", name});
+            if (ZipEntry* types = partNamed("[Content_Types].xml")) {
+                auto end = types->data.rfind("</Types>");
+                if (end != std::string::npos) {
+                    types->data.insert(end, "<Override PartName=\"/" + name + "\" ContentType=\"application/"
+                                            "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+                    types->crc.reset();
                 }
             }
         }
     }
-    return writeZip(entries);
+    parts.push_back({"_rels/.rels", relationshipsXml({office}, ""), std::nullopt});
+    parts.push_back({relationshipsOf(workbook), relationshipsXml(kept, folder), std::nullopt});
+
+    // The worksheets in workbook order, by the relationship each names.
+    std::vector<std::pair<std::string, std::string>> sheets;
+    {
+        XmlScanner scan(partNamed(workbook)->data);
+        XmlNode n;
+        while (scan.next(n)) {
+            if ((n.type != XmlNode::Start && n.type != XmlNode::Empty) || n.name.substr(n.name.rfind(':') + 1) != "sheet")
+                continue;
+            std::string name, id;
+            forEachXmlAttribute(n.attrs, [&](std::string_view a, std::string_view v, std::string_view) {
+                if (a == "name") name = xmlText(v);
+                else if (a.size() > 3 && a.substr(a.size() - 3) == ":id") id = xmlText(v);
+            });
+            for (const Relationship& r : kept)
+                if (r.id == id && typeName(r.type) == "worksheet") sheets.emplace_back(name, r.target);
+        }
+    }
+
+    PreparedPackage pkg = storePackage(parts);
+    pkg.workbook = workbook;
+    for (const Relationship& r : kept)
+        if (typeName(r.type) == "styles") pkg.styles = r.target;
+    pkg.sheets = std::move(sheets);
+    return pkg;
 }
 
 bool needsExactText(double v, std::string& text) {

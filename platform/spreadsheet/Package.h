@@ -1,26 +1,97 @@
-// The zip package of an .xlsx file: read through liborcus, written with zlib. Used to mend what the
-// libraries the engine builds on miss: relationships with absolute targets and inline strings (which
-// the reader skips) and numbers that the writer prints with 16 significant digits only.
+// The zip packages of .xlsx and .ods files. Outside packages are read from memory with every
+// declared size checked before anything is unpacked, and each part the reader needs is unpacked
+// once; the reading library then gets a package of those parts alone, stored without compression,
+// with what it would misread mended. The packages the writer makes get their exact numbers here.
 #pragma once
 
+#include "WorkbookModel.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xls {
 
+// What the engine unpacks of one package at most, all parts together: far above the largest
+// workbooks of the trade, far below what would exhaust the reader's memory.
+inline constexpr std::uint64_t kMaxUnpackedSize = std::uint64_t(512) << 20;
+
 struct ZipEntry {
     std::string name;
     std::string data;
+    std::optional<std::uint32_t> crc;  // the checksum, when it is known already
 };
 
-std::vector<ZipEntry> readZip(const std::string& bytes);  // throws on a broken package
+// The directory of a zip package held in memory (the bytes must outlive it). The constructor
+// checks every entry against the file: its data lies inside the file, and its unpacked size is one
+// that its packed size can give. Throws std::runtime_error on a damaged package.
+class ZipPackage {
+public:
+    struct Part {
+        std::string name;
+        std::uint16_t flags = 0, method = 0;
+        std::uint32_t crc = 0;
+        std::uint64_t packedSize = 0, size = 0;
+        std::uint64_t dataOffset = 0;
+    };
+
+    explicit ZipPackage(std::string_view bytes);
+    const std::vector<Part>& parts() const { return m_parts; }
+    const Part* find(std::string_view name) const;  // null when absent
+    // Throws unless these parts, with those unpacked so far, stay within kMaxUnpackedSize; called
+    // before any of them is unpacked.
+    void checkUnpackedSize(const std::vector<const Part*>& parts) const;
+    // The part's content; throws when it is damaged, unpacks to another size than it declares or
+    // would take the package beyond kMaxUnpackedSize.
+    std::string unpack(const Part& part);
+
+private:
+    std::string_view m_bytes;
+    std::vector<Part> m_parts;
+    std::uint64_t m_unpacked = 0;
+};
+
+std::vector<ZipEntry> readZip(const std::string& bytes);  // every part; throws on a broken package
 std::string writeZip(const std::vector<ZipEntry>& entries);
 
-// The package as the reader takes it: absolute relationship targets ("/xl/worksheets/sheet1.xml")
-// made relative to their part, inline strings moved into the shared string table and single
-// underlines ("<u/>") given their value. The bytes come
-// back unchanged when there is nothing to mend (or the package cannot be read).
-std::string prepareXlsx(const std::string& bytes);
+// A package made for the reading library: its parts stored uncompressed, each readable here too.
+struct PreparedPackage {
+    std::string bytes;
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> parts;  // offset, size
+    std::string workbook;  // the main part
+    std::string styles;    // .xlsx: the styles part
+    std::vector<std::pair<std::string, std::string>> sheets;  // .xlsx worksheets in order: name, part
+
+    std::string_view part(std::string_view name) const;  // empty when absent
+};
+
+// The entries stored uncompressed, so the reading library only copies them; each entry's data is
+// released as it is stored.
+PreparedPackage storePackage(std::vector<ZipEntry>& entries);
+
+// The .xlsx package as the reader takes it: only the workbook, its sheets, shared strings and
+// styles; relationship targets made relative to their part; inline strings moved into the shared
+// string table; phonetic readings dropped from texts; single underlines ("<u/>") given their value.
+// Throws std::runtime_error on a damaged or oversized package.
+PreparedPackage prepareXlsx(std::string_view bytes);
+
+// The value of one cell of an .ods sheet, or of a block of equal cells (repeated rows and columns).
+struct OdsValue {
+    int sheet = 0;  // 0-based, in the order of the document's tables
+    int row = 0, col = 0;  // 0-based
+    int rows = 1, cols = 1;
+    Kind kind = Kind::Empty;  // Number, Date, Bool, Text or Error
+    double number = 0;
+    std::string text;
+};
+
+// The .ods package as the reader takes it: content.xml and styles.xml, with every cell's value
+// taken out (the reading library misplaces cells after merged ones and misses several kinds of
+// value), so that it reads the look of the cells and `values` gives what they hold.
+PreparedPackage prepareOds(std::string_view bytes, std::vector<OdsValue>& values);
 
 // A number whose exact text the writer would shorten: its cell (1-based) and its exact text.
 struct ExactNumber {

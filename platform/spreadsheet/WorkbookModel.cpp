@@ -124,32 +124,12 @@ bool isZip(const std::string& bytes) { return bytes.size() >= 4 && std::memcmp(b
 }  // namespace
 
 std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
-    if (isXls(bytes)) {
-        // The .xls reader works on files: hand it a private temporary copy.
-        char tmpl[] = "/tmp/quoral-xls-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd < 0) throw std::runtime_error("cannot create a temporary file for the .xls workbook");
-        FILE* f = fdopen(fd, "wb");
-        bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f) ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
-            std::remove(tmpl);
-            throw std::runtime_error("cannot write a temporary file for the .xls workbook");
-        }
-        try {
-            auto book = readXls(tmpl);
-            std::remove(tmpl);
-            return book;
-        } catch (...) {
-            std::remove(tmpl);
-            throw;
-        }
-    }
+    if (isXls(bytes)) return readXls(bytes);
     if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
                    bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        return ods ? readOrcus(bytes, true) : readOrcus(prepareXlsx(bytes), false);
+        return readOrcus(bytes, ods);
     }
     if (bytes.empty()) throw std::runtime_error("the file is empty");
     throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");

@@ -157,7 +157,7 @@ std::unique_ptr<Book> readWorkbookFile(const std::string& path);
 std::unique_ptr<Book> parseWorkbook(const std::string& bytes);
 
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods);  // .xlsx / .ods
-std::unique_ptr<Book> readXls(const std::string& path);               // .xls (BIFF)
+std::unique_ptr<Book> readXls(const std::string& bytes);              // .xls (BIFF)
 
 // Writes the workbook as .xlsx at path. Throws std::runtime_error on failure.
 void writeXlsx(const Book& book, const std::string& path);

@@ -355,7 +355,8 @@ private:
                     }
                     break;
                 case Kind::Formula:
-                    if (c.result == Kind::Text)
+                    // An error result keeps its text: the file format has no other way to store it here.
+                    if (c.result == Kind::Text || c.result == Kind::Error)
                         e = worksheet_write_formula_str(ws, row, col, s.str(c.text).c_str(), format(c.style),
                                                         s.str(c.resultText).c_str());
                     else {

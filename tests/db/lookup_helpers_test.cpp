@@ -83,6 +83,41 @@ TEST_F(LookupHelpers, FindIdByFieldValueContainsAddsAndQuotes)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Bairro FROM TabAux_Bairros WHERE Id = ?"), {b}).toString(), QStringLiteral(" Centro "));
 }
 
+// An imported text is looked for as it stands: the characters a like pattern treats as wildcards
+// must not link a record to another row.
+TEST_F(LookupHelpers, FindIdByFieldValueContainmentTakesTheTextLiterally)
+{
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Logradouro (Id, Logradouro) VALUES "
+                                "(20, 'LOJA 50 M2 OFF'), (21, 'AXB'), (22, 'PRAÇA DA SÉ'), (23, 'LOJA 50% OFF'), "
+                                "(24, 'A_B'), (25, 'QUADRA * LOTE ?')"));
+    sql::Recordset rs = open(QStringLiteral("Select * From [TabAux_Logradouro] Where Id >= 20"));
+    struct Case {
+        const char* text;
+        int id;
+    };
+    const Case cases[] = {
+        {"50% off", 23},     // not "50 m2 off"
+        {"a_b", 24},         // not "AXB"
+        {"* lote ?", 25},
+        {"50%", 23},
+        {"%", 23},
+        {"_", 24},
+        {"?", 25},
+        {"praca da se", 22},  // case and accents still folded
+        {"50 m2", 20},
+        {"x%b", 0},
+        {"a?b", 0},
+    };
+    for (const Case& c : cases) {
+        const int id = FindIdByFieldValue(&rs, QStringLiteral("Logradouro"), QString::fromUtf8(c.text), false, false);
+        EXPECT_EQ(id, c.id) << c.text;
+        if (c.id == 0)
+            EXPECT_TRUE(rs.EndOfFile()) << c.text;
+        else
+            EXPECT_EQ(rs.value(u"Id").toInt(), c.id) << c.text;
+    }
+}
+
 TEST_F(LookupHelpers, LookupAuxTextOfCodes)
 {
     sql::Recordset uf = open(QStringLiteral("Select * From [TabAux_UF]"));

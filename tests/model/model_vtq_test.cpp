@@ -1,5 +1,6 @@
 #include "model/DadosModelo.h"
 #include "model/SenhaModelo.h"
+#include "model/TextoUtf8.h"
 #include "MotorTeste.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -317,9 +319,12 @@ protected:
         l->resultado = l->d.LerModelo(path);
         return l;
     }
-    fs::path salvarBase(const std::function<void(ISpreadsheetWorkbook&)>& edit = {})
+    fs::path salvarBase(const std::function<void(ISpreadsheetWorkbook&)>& edit = {},
+                        const std::function<void(CModelo&, CDadosModelo&)>& state = {})
     {
         Modelo base(e.get());
+        if (state)
+            state(base.m, base.d);
         const fs::path p = dir / "base.vtq";
         EXPECT_EQ(base.d.SalvarModelo(p, true), 1);
         if (edit)
@@ -540,12 +545,47 @@ TEST_F(ModelFile, ConsideredRowsThatDisagreeClearTheResults)
 
 TEST_F(ModelFile, ContradictoryFilesAreRefusedAndTheModelIsUntouched)
 {
+    using Edit = std::function<void(ISpreadsheetWorkbook&)>;
     struct Case
     {
         const char* name;
-        std::function<void(ISpreadsheetWorkbook&)> edit;
+        Edit edit;
+        std::function<void(CModelo&, CDadosModelo&)> state = {};  // the saved model's state
+        const char* why = "";  // a part of the reader's own reason
     };
+    // The counts and indices of sheet 4 are whole numbers in integer cells; anything else is damage,
+    // not a count to be read as 0 or cut down.
+    auto model = [](int row, auto value) {
+        return Edit([row, value](ISpreadsheetWorkbook& wb) {
+            if constexpr (std::is_same_v<decltype(value), const char*>)
+                wb.Worksheet(4)->PutText(row, 2, value);
+            else
+                wb.Worksheet(4)->PutReal(row, 2, value);
+        });
+    };
+    const char* const notWhole = "não contém um número inteiro";
     const Case cases[] = {
+        {"Nd a text", model(2, "abc"), {}, notWhole},
+        {"Nd not whole", model(2, 3.7), {}, notWhole},
+        {"Nd empty", model(2, ""), {}, notWhole},
+        {"NdConsid not whole", model(3, 2.5), {}, notWhole},
+        {"NdProj not whole", model(4, 1.5), {}, notWhole},
+        {"NdValid a text", model(5, "1"), {}, notWhole},
+        {"Nv not whole", model(6, 5.25), {}, notWhole},
+        {"NvConsid not whole", model(7, 3.001), {}, notWhole},
+        {"NvNum not whole", model(8, 4.5), {}, notWhole},
+        {"Ne a text", model(9, "três"), {}, notWhole},
+        {"NeSelec not whole", model(10, 0.5), {}, notWhole},
+        {"Var Dep not whole", model(12, 3.9), {}, notWhole},
+        // A calculated model's sheet 6 holds nine rows and four more for each model.
+        {"more models than sheet 6 holds", model(9, 100000), calculado, "modelos"},
+        {"one model more than sheet 6 holds", model(9, 4), calculado, "modelos"},
+        // A trained network's weights: NEUROh rows and one more, and for bagging a column per network.
+        {"more neurons than the weights sheet holds",
+         [](ISpreadsheetWorkbook& wb) { wb.Worksheet(7)->PutInteger(3, 2, 1'000'000); }, rede, "pesos"},
+        {"neurons not whole", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(7)->PutReal(3, 2, 2.5); }, rede, notWhole},
+        {"more bagged networks than the bagging sheet holds",
+         [](ISpreadsheetWorkbook& wb) { wb.Worksheet(7)->PutInteger(11, 2, 1000); }, bagging, "pesos"},
         {"more numeric than variables", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(4)->PutInteger(8, 2, 6); }},
         {"more considered than numeric", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(4)->PutInteger(7, 2, 5); }},
         {"types disagree", [](ISpreadsheetWorkbook& wb) { wb.Worksheet(3)->PutInteger(2, 3, 2); }},
@@ -566,19 +606,23 @@ TEST_F(ModelFile, ContradictoryFilesAreRefusedAndTheModelIsUntouched)
              wb.Worksheet(4)->PutInteger(4, 2, 2'000'000'000);
          }},
     };
-    Modelo aberto(e.get(), 3);
-    const std::wstring nome = aberto.m.Identificacao.Nome;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path p = salvarBase(c.edit);
+        Modelo aberto(e.get(), 3);
+        const std::wstring nome = aberto.m.Identificacao.Nome;
+        const fs::path p = salvarBase(c.edit, c.state);
         EXPECT_EQ(aberto.d.LerModelo(p), 0);
         EXPECT_FALSE(aberto.d.Erro.Texto.empty());
+        EXPECT_NE(aberto.d.Erro.Texto.find(DeUtf8(c.why)), std::wstring::npos) << ParaUtf8(aberto.d.Erro.Texto);
         EXPECT_EQ(aberto.m.Identificacao.Nome, nome);
         EXPECT_EQ(aberto.m.Resultados.Nd, 3);
-        ASSERT_EQ(aberto.d.Linhas.size(), 3u);
-        EXPECT_EQ(aberto.d.Linhas[2]->Valores[0], 52.0);
+        EXPECT_EQ(aberto.d.Linhas.size(), 3u);
+        if (aberto.d.Linhas.size() == 3u) {
+            EXPECT_EQ(aberto.d.Linhas[2]->Valores[0], 52.0);
+        }
     }
     // Neither a file that is no workbook nor a missing one changes the model.
+    Modelo aberto(e.get(), 3);
     std::ofstream(dir / "lixo.vtq") << "not a workbook";
     EXPECT_EQ(aberto.d.LerModelo(dir / "lixo.vtq"), 0);
     EXPECT_EQ(aberto.d.LerModelo(dir / "falta.vtq"), 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -41,16 +45,24 @@ void writeBytes(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// Runs a Python helper of this folder with /usr/bin/python3; returns its exit status and output.
-int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
-    std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_SOURCE_DIR) + "/tests/platform/spreadsheet/" + script +
-                      "' '" + arg.string() + "'" + (arg2.empty() ? "" : " '" + arg2.string() + "'") + " 2>&1";
+// Runs a Python script with /usr/bin/python3; returns its exit status and output.
+int runScript(const fs::path& script, const std::vector<std::string>& args, std::string& output) {
+    std::string cmd = "/usr/bin/python3 '" + script.string() + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
     output.clear();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char buf[512];
     while (std::fgets(buf, sizeof buf, p)) output += buf;
     return pclose(p);
+}
+
+// Runs a Python helper of this folder on one or two files.
+int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
+    std::vector<std::string> args{arg.string()};
+    if (!arg2.empty()) args.push_back(arg2.string());
+    return runScript(fs::path(QUORAL_SOURCE_DIR) / "tests/platform/spreadsheet" / script, args, output);
 }
 
 class SpreadsheetEngineTest : public ::testing::Test {
@@ -69,6 +81,14 @@ protected:
         fs::remove_all(m_dir, ec);
     }
     fs::path path(const std::string& name) const { return m_dir / name; }
+    // Has the fixture script of a format (tests/fixtures/spreadsheet/write_<format>.py) write its
+    // workbook `mode` into the test's folder under `name`.
+    std::string written(const std::string& format, const std::string& mode, const std::string& name) {
+        std::string out;
+        const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet" / ("write_" + format + ".py");
+        EXPECT_EQ(runScript(script, {mode, path(name).string()}, out), 0) << out;
+        return path(name).string();
+    }
 
     fs::path m_dir;
     SpreadsheetEnginePtr m_engine;
@@ -385,7 +405,7 @@ TEST_F(SpreadsheetEngineTest, LegacyAndOtherFormatsAreNotWritten) {
         }
     }
     try {
-        m_engine->Open(fixture("sample.xls"), path("copy.xls").string());
+        m_engine->Open(written("xls", "sample", "sample.xls"), path("copy.xls").string());
         ADD_FAILURE() << "an .xls target must be refused";
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::NotSupported);
@@ -403,7 +423,7 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
         auto b = wb->Bytes();
         good.assign(b.begin(), b.end());
     }
-    const std::string xlsBytes = readBytes(fixture("sample.xls"));
+    const std::string xlsBytes = readBytes(written("xls", "sample", "sample.xls"));
     struct Case { const char* what; std::string bytes; };
     const Case cases[] = {
         {"empty", ""},
@@ -436,21 +456,29 @@ TEST_F(SpreadsheetEngineTest, BrokenFilesGiveAClearErrorNeverACrash) {
             EXPECT_GT(std::string(e.what()).size(), 5u) << name;
         }
     }
-#if !defined(__SANITIZE_ADDRESS__)  // the reader's memory limit is off under the address sanitizer
-    // A package whose sheet claims 4 GB: the reader stops at its memory limit.
-    try {
-        m_engine->Open(fixture("oversized.xlsx"));
-        ADD_FAILURE() << "oversized.xlsx must not open";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError);
-        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
-    }
-#endif
     try {
         m_engine->Open(path("missing.xlsx").string());
         FAIL() << "a missing file must not open";
     } catch (const SpreadsheetError& e) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::FileError);
+    }
+}
+
+// A reader that crashes on a damaged .xls must leave no copy of the user's workbook in a temporary
+// folder. The workbook gets a tail of its own, so copies that other programs left there do not count.
+TEST_F(SpreadsheetEngineTest, ACrashingReaderLeavesNoCopyOfTheWorkbook) {
+    std::string bytes = readBytes(fixture("damaged.xls"));
+    bytes += "quoral-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
+    writeBytes(path("damaged.xls"), bytes);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(m_engine->Open(path("damaged.xls").string()), SpreadsheetError);
+    for (const fs::path& dir : {fs::temp_directory_path(), fs::path("/tmp")}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec)) {
+            std::error_code sizeError;
+            if (e.is_regular_file(sizeError) && e.file_size(sizeError) == bytes.size() && e.path() != path("damaged.xls")) {
+                EXPECT_NE(readBytes(e.path()), bytes) << "a copy was left at " << e.path();
+            }
+        }
     }
 }
 
@@ -492,7 +520,7 @@ TEST_F(SpreadsheetEngineTest, ReadsOutsideFilesWhileOtherThreadsWork) {
             }
         });
     }
-    const std::string xls = fixture("sample.xls");
+    const std::string xls = written("xls", "sample", "sample.xls");
     for (int i = 0; i < 30; ++i) {
         auto s = m_engine->OpenFromBytes(xlsx.data(), xlsx.size())->Worksheet(1);
         ASSERT_EQ(s->GetText(300, 1), "linha 300 ação");
@@ -521,12 +549,14 @@ TEST_F(SpreadsheetEngineTest, ReadsOutsideFilesWhileOtherThreadsWork) {
 TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     std::string out;
     fs::path xlsx = path("openpyxl.xlsx"), mac = path("mac1904.xlsx");
-    ASSERT_EQ(runPython("openpyxl_write.py", xlsx, out, mac), 0) << out;
+    const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet/write_xlsx.py";
+    ASSERT_EQ(runScript(script, {"sample", xlsx.string(), mac.string()}, out), 0) << out;
 
     // Dates of a workbook that counts from 1904 read as the same days.
     EXPECT_EQ(m_engine->Open(mac.string())->Worksheet(1)->GetDateText(1, 1), "05/03/2021");
 
-    for (const std::string& file : {xlsx.string(), fixture("sample.ods"), fixture("sample.xls")}) {
+    for (const std::string& file :
+         {xlsx.string(), written("ods", "sample", "sample.ods"), written("xls", "sample", "sample.xls")}) {
         SCOPED_TRACE(file);
         auto wb = m_engine->Open(file, file);
         ASSERT_EQ(wb->WorksheetCount(), 2);
@@ -566,6 +596,160 @@ TEST_F(SpreadsheetEngineTest, ReadsWorkbooksWrittenElsewhere) {
     EXPECT_EQ(d->LastColumn(), 5);
     wb->Close();  // rewritten by our writer: the look of the source survives
     ASSERT_EQ(runPython("openpyxl_template_check.py", path("copy.xlsx"), out), 0) << out;
+}
+
+// One cell of a workbook written by another program, and what the engine must give for it. A
+// missing number or text means none: the caller's preset stays.
+struct CellCase {
+    const char* cell;
+    const char* written;
+    int kind;
+    std::optional<double> number;
+    std::optional<std::string> text;
+};
+
+void expectCells(ISpreadsheetWorkbook& wb, const char* sheet, const std::vector<CellCase>& cases) {
+    auto s = wb.WorksheetByName(sheet);
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(std::string(sheet) + "!" + c.cell + ": " + c.written);
+        const int col = std::toupper(c.cell[0]) - 'A' + 1, row = std::atoi(c.cell + 1);
+        EXPECT_EQ(s->GetCellKind(row, col), c.kind);
+        const double preset = -12345.25;
+        if (c.number) {
+            EXPECT_EQ(s->GetReal(row, col, preset), *c.number);
+        } else {
+            EXPECT_EQ(s->GetReal(row, col, preset), preset);
+            EXPECT_EQ(s->GetInteger(row, col, -7), -7);
+        }
+        EXPECT_EQ(s->GetText(row, col, "<preset>"), c.text.value_or("<preset>"));
+    }
+}
+
+const std::nullopt_t none = std::nullopt;
+
+// OpenDocument cells as LibreOffice writes them: merged cells, each kind of value, texts of several
+// paragraphs, formula results.
+TEST_F(SpreadsheetEngineTest, OdsCellsReadAsWritten) {
+    auto wb = m_engine->Open(written("ods", "cases", "cases.ods"));
+    expectCells(*wb, "Casos", {
+        {"A1", "title merged over A1:C1", CellText, none, "Título"},
+        {"B1", "covered by the title", CellEmpty, none, none},
+        {"D1", "after two covered cells", CellText, none, "Cabeçalho"},
+        {"A2", "merged over A2:A3", CellText, none, "Vertical"},
+        {"B3", "after a covered cell in the merge's second row", CellText, none, "B3"},
+        {"B4", "1 repeated over two cells", CellInteger, 1.0, "1"},
+        {"C4", "covered, repeated", CellEmpty, none, none},
+        {"F4", "after three covered cells", CellInteger, 9.0, "9"},
+        {"A5", "currency 1234.5", CellReal, 1234.5, "1234.5"},
+        {"B5", "currency 1500", CellInteger, 1500.0, "1500"},
+        {"C5", "percentage 15%", CellReal, 0.15, "0.15"},
+        {"D5", "boolean true", CellInteger, 1.0, "TRUE"},
+        {"E5", "boolean false", CellInteger, 0.0, "FALSE"},
+        {"F5", "time 12:30", CellDate, 45000.0 / 86400.0, "31/12/1899 12:30:00"},
+        {"G5", "duration P1DT2H", CellDate, 26.0 / 24.0, "01/01/1900 02:00:00"},
+        {"A6", "two paragraphs", CellText, none, "linha 1\nlinha 2"},
+        {"B6", "a line break", CellText, none, "antes\ndepois"},
+        {"C6", "three spaces and a tab", CellText, none, "a   b\tc"},
+        {"D6", "a span inside", CellText, none, "xyz"},
+        {"E6", "7 with a note", CellInteger, 7.0, "7"},
+        {"F6", "leading spaces", CellText, none, "  recuo"},
+        {"A7", "formula giving a text", CellText, none, "ab"},
+        {"B7", "formula giving currency", CellInteger, 6.0, "6"},
+        {"C7", "formula giving a boolean", CellInteger, 1.0, "TRUE"},
+        {"D7", "formula giving an error, as a text", CellText, none, "#DIV/0!"},
+        {"E7", "formula giving an error, as 0", CellText, none, "#N/A"},
+        {"F7", "formula giving 5", CellInteger, 5.0, "5"},
+        {"A10", "row repeated three times", CellInteger, 4.0, "4"},
+        {"B10", "row repeated three times", CellText, none, "igual"},
+    });
+}
+
+// .xlsx cells that programs other than ours write: error values, ISO dates, formulas stored with
+// and without their results, phonetic readings of texts.
+TEST_F(SpreadsheetEngineTest, XlsxCellsReadAsWritten) {
+    auto wb = m_engine->Open(written("xlsx", "cases", "cases.xlsx"));
+    expectCells(*wb, "Casos", {
+        {"A1", "error #N/A", CellText, none, "#N/A"},
+        {"B1", "error #DIV/0!", CellText, none, "#DIV/0!"},
+        {"A2", "formula with an empty result", CellFormula, none, none},
+        {"B2", "formula without a result", CellFormula, none, none},
+        {"A3", "shared formula without a result", CellFormula, none, none},
+        {"B3", "its dependant, without a result", CellEmpty, none, none},
+        {"A4", "formula with an error result", CellText, none, "#DIV/0!"},
+        {"B4", "formula with a boolean result", CellInteger, 1.0, "TRUE"},
+        {"C4", "formula with a text result", CellText, none, "ab"},
+        {"D4", "formula with the result 3", CellInteger, 3.0, "3"},
+        {"A5", "ISO date and time", CellDate, 44260.0 + 45000.0 / 86400.0, "05/03/2021 12:30:00"},
+        {"B5", "ISO date", CellDate, 44260.0, "05/03/2021"},
+        {"A6", "boolean true", CellInteger, 1.0, "TRUE"},
+        {"B6", "boolean false", CellInteger, 0.0, "FALSE"},
+        {"A7", "shared text with a reading", CellText, none, "東京"},
+        {"B7", "inline text with a reading", CellText, none, "大阪"},
+        {"C7", "shared rich text with a reading", CellText, none, "Vila Nova"},
+    });
+    auto s = wb->Worksheet(1);
+    EXPECT_EQ(s->GetFormula(2, 1), "=SUM(D2:E2)");
+    EXPECT_EQ(s->GetFormula(4, 1), "=1/0");
+}
+
+// Legacy .xls cells: booleans and error values (stored in one kind of record), and texts that fill
+// more than two records of the shared text table.
+TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
+    auto wb = m_engine->Open(written("xls", "cases", "cases.xls"));
+    expectCells(*wb, "Casos", {
+        {"A1", "boolean true", CellInteger, 1.0, "TRUE"},
+        {"B1", "boolean false", CellInteger, 0.0, "FALSE"},
+        {"A2", "error #N/A", CellText, none, "#N/A"},
+        {"B2", "error #DIV/0!", CellText, none, "#DIV/0!"},
+        {"C2", "error #REF!", CellText, none, "#REF!"},
+        {"A3", "42", CellInteger, 42.0, "42"},
+        {"B3", "a short text", CellText, none, "curto"},
+        {"A4", "20 000 one-byte characters", CellText, none, std::string(19999, 'a') + "ç"},
+        {"B4", "a text after it", CellText, none, "depois"},
+        {"B5", "32 767 characters", CellText, none, std::string(32767, 'x')},
+    });
+    std::string omegas;
+    for (int i = 0; i < 9000; ++i) omegas += "Ω";
+    EXPECT_EQ(wb->WorksheetByName("Casos")->GetText(5, 1), omegas);  // two-byte characters
+    expectCells(*wb, "Outra", {
+        {"A1", "boolean on the second sheet", CellInteger, 1.0, "TRUE"},
+        {"B2", "a text", CellText, none, "fim"},
+    });
+}
+
+// Packages damaged in their sizes, or inflated far beyond any workbook, are refused from what they
+// declare, before anything is unpacked: at once and within little memory, not after the reader
+// took gigabytes. The times are measured in bench/spreadsheet.
+TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpacking) {
+    std::string out;
+    const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet/write_xlsx.py";
+    ASSERT_EQ(runScript(script, {"packages", m_dir.string()}, out), 0) << out;
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"declares-more.xlsx", "declares more than its packed data can hold"},
+        {"outside.xlsx", "lies outside the file"},
+        {"understated.xlsx", "unpacks to more than it declares"},
+        {"checksum.xlsx", "does not match its checksum"},
+        {"bomb.xlsx", "too large for a workbook"},
+    };
+    for (const Case& c : cases) {
+        try {
+            m_engine->Open(path(c.file).string());
+            ADD_FAILURE() << c.file << " must not open";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError) << c.file;
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << c.file << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(m_engine->Open(path("base.xlsx").string())->Worksheet(1)->GetText(20, 1), "linha 20");
+    // The largest of this process's children (the readers, the fixture script) stayed small: the
+    // bomb's gigabyte was never unpacked.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "kB";
 }
 
 // Writes what the model report and the export write, then has openpyxl check it.

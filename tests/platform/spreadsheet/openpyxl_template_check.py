@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Checks that a workbook written by openpyxl (openpyxl_write.py), read and written again by the
-engine, kept its values and its look (argument: the engine's copy)."""
+"""Checks that a workbook written by openpyxl (tests/fixtures/spreadsheet/write_xlsx.py sample), read
+and written again by the engine, kept its values and its look (argument: the engine's copy)."""
 import datetime
 import sys
 
