@@ -1,32 +1,50 @@
 #include "MainFrame.h"
 
 #include "framework/Application.h"
+#include "framework/Profile.h"
 
-#include <QAction>
-#include <QFrame>
-#include <QKeySequence>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
 
-CMainFrame::CMainFrame() : m_pRibbon(new QFrame(this))
+namespace {
+const QString kSettings = QStringLiteral("Settings");
+}
+
+CMainFrame::CMainFrame()
 {
-    // The ribbon's place above the MDI area; its tabs come with the shell.
-    m_pRibbon->setObjectName(QStringLiteral("ribbon"));
-    static_cast<QFrame*>(m_pRibbon)->setFrameShape(QFrame::StyledPanel);
-    m_pRibbon->setMinimumHeight(96);
-    setMenuWidget(m_pRibbon);
-
-    auto* app = fw::Application::instance();
-    struct Accel {
-        fw::CommandId id;
-        QKeySequence key;
-    };
-    for (const Accel& a : {Accel{fw::ID_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N)},
-                           Accel{fw::ID_FILE_CLOSE, QKeySequence(Qt::CTRL | Qt::Key_F4)},
-                           Accel{fw::ID_APP_EXIT, QKeySequence(Qt::ALT | Qt::Key_F4)}}) {
-        QAction* action = app->action(a.id);
-        action->setShortcut(a.key);
-        addAction(action);
-    }
+    m_nControlTheme = fw::Profile::GetInt(kSettings, QStringLiteral("Theme"), 5);
+    m_bTreeView = fw::Profile::GetInt(kSettings, QStringLiteral("TreeView"), 1) != 0;
+    m_bTabView = fw::Profile::GetInt(kSettings, QStringLiteral("TabView"), 1) != 0;
+    m_bPreviewView = fw::Profile::GetInt(kSettings, QStringLiteral("PreviewView"), 1) != 0;
     resize(1024, 700);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    fw::Profile::WriteInt(kSettings, QStringLiteral("Theme"), m_nControlTheme);
+    fw::Profile::WriteInt(kSettings, QStringLiteral("TreeView"), m_bTreeView ? 1 : 0);
+    fw::Profile::WriteInt(kSettings, QStringLiteral("TabView"), m_bTabView ? 1 : 0);
+    fw::Profile::WriteInt(kSettings, QStringLiteral("PreviewView"), m_bPreviewView ? 1 : 0);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    fw::MainFrame::changeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    fw::MainFrame::dragEnterEvent(event);
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    fw::MainFrame::dropEvent(event);
+}
+
+CMainFrame* GetMainFrame()
+{
+    auto* app = fw::Application::instance();
+    return app ? qobject_cast<CMainFrame*>(app->mainFrame()) : nullptr;
+}
