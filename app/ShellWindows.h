@@ -21,14 +21,17 @@ enum Entry : int {
     // Loads the photos of the selected record into the photo view:
     //   void(fw::Document*, QStringList names, QString folder, QString unused)
     CarregarFotos,
-    // The companies and professionals editor, modal; table 0 companies, 1 professionals:
-    //   int(fw::Document*, fw::View* recordList, int table)
+    // The editors take the document's connection and a callback that requeries one of the
+    // document's lists by its table name (after the editor changed that table):
+    //   using Requery = std::function<void(const QString& table)>;
+    // The companies and professionals editor, modal; first table 0 companies, 1 professionals:
+    //   int(const sql::Connection&, int firstTable, Requery)
     EmpresasProfissionais,
-    // The lookup-tables editor, modal:  int(fw::Document*, fw::View* recordList)
+    // The lookup-tables editor, modal:  int(const sql::Connection&, Requery)
     TabelasAuxiliares,
-    // The address-tables editor, modal:  int(fw::Document*, fw::View* recordList)
+    // The address-tables editor, modal:  int(const sql::Connection&, Requery)
     TabelaEnderecos,
-    // The geocoding dialog, modal, on the document's connection:  int(fw::Document*)
+    // The geocoding dialog, modal, on the document's connection:  int(const sql::Connection&)
     GeoCodificar,
     // The field-survey download dialog, modal:  int()
     ConectWeb,
