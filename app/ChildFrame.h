@@ -148,6 +148,9 @@ public:
     kit::PropertyGridItem* m_pItemCriterios = nullptr;
     kit::PropertyGridItem* m_pItemOU = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool criarCliente(fw::CreateContext& ctx);
     void criarPaineis();
@@ -162,4 +165,7 @@ private:
     void onTaskPanelRightClick(kit::TaskPanelItem* item, const QPoint& globalPos);
     void onPushPin();
     void escolherBairros(kit::PropertyGridItem* item);
+    QStringList nomesBairros() const;
+
+    bool m_bLarguraInicial = false;
 };

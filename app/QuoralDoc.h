@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,9 @@ public:
     void OnSelecionaTabelaArmazens() { OnSelecionaTabela(9); }
     void OnSelecionaTabelaSitiosHistoricos() { OnSelecionaTabela(10); }
 
+    // Requeries the lookup lists that read the table (after an editor changed its rows).
+    void RequeryListas(const QString& table);
+
     // Editors and dialogs of later parts, the map page, the list of tables.
     void OnEmpresas();
     void OnProfissionais();
@@ -122,6 +126,24 @@ public:
 
     // Runs the list query of the frame's type with the frame's filter condition.
     void OnFiltrar();
+
+    // The Ids of one record and of its five linked rows (0 where it has none).
+    struct IdsRegistro {
+        int id = 0;
+        int endereco = 0;
+        int evento = 0;
+        int condominio = 0;
+        int vistoria = 0;
+        int laudo = 0;
+    };
+    enum class ResultadoExclusao { Concluida, Interrompida };
+    // Deletes the records of the type and their linked rows in one transaction, on a connection
+    // opened with the string on the calling thread: the linked rows first, the property rows
+    // last. `continuar` hears how many records are done and answers false to stop, which rolls
+    // everything back. A failure rolls back too and throws sql::Error.
+    static ResultadoExclusao ExcluirRegistros(const QString& connectionString, int tpImovel,
+                                              const std::vector<IdsRegistro>& ids,
+                                              const std::function<bool(int)>& continuar);
 
     // The view a document command acts on (set by the deletion and the duplicates view).
     QPointer<fw::View> m_pActiveView;
@@ -222,7 +244,16 @@ public:
 
 private:
     void registerCommands();
-    void updateSelectedRecordCommand(fw::CmdUI& ui) const;
+    void abrirEmpresasProfissionais(int tabela);
+    // The list a deletion acts on: the active view when it is the record list or the
+    // duplicates list of this document, else null.
+    fw::View* listaAlvo() const;
+    // Runs the deletion under a progress dialog and tells the user how it ended; true when the
+    // records were deleted.
+    bool executarExclusao(const QString& titulo, const QString& texto, int tpImovel,
+                          const std::vector<IdsRegistro>& ids);
+    // Refreshes the record list after rows were deleted.
+    void atualizarListaRegistros();
 };
 
 // The connection string the document builds from the configured database path.

@@ -83,5 +83,4 @@ private:
     QString m_strSQL;
     QVariantList m_params;
     int m_nTpImovel = 0;
-    bool m_bInicializada = false;
 };

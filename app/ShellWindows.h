@@ -6,7 +6,14 @@
 
 #include "framework/FactoryTable.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace shell {
+
+// Requeries the lists of a document that read the table (an editor changed its rows).
+using Requery = std::function<void(const QString& table)>;
 
 // The table of the property-database document.
 fw::FactoryTable& windows();
@@ -21,9 +28,7 @@ enum Entry : int {
     // Loads the photos of the selected record into the photo view:
     //   void(fw::Document*, QStringList names, QString folder, QString unused)
     CarregarFotos,
-    // The editors take the document's connection and a callback that requeries one of the
-    // document's lists by its table name (after the editor changed that table):
-    //   using Requery = std::function<void(const QString& table)>;
+    // The editors take the document's connection and a Requery of the document's lists:
     // The companies and professionals editor, modal; first table 0 companies, 1 professionals:
     //   int(const sql::Connection&, int firstTable, Requery)
     EmpresasProfissionais,
