@@ -56,6 +56,8 @@ constexpr ItemPainel kTabelas[] = {{138, 0, 138}, {139, 1, 139}, {140, 2, 140}, 
                                    {146, 8, 146}, {147, 9, 147}, {148, 10, 150}};
 constexpr ItemPainel kAuxiliares[] = {{dbid::IDS_DADOS_AUXILIARES, 11, 190}, {dbid::IDS_TABELA_ENDERECOS, 12, 188}};
 
+constexpr int kLarguraPaineis = 300;
+
 // The modelling module's typology, in its own order.
 const char* const kTipologias[] = {"Apartamentos",  "Armazéns", "Imóveis Históricos",    "Escritórios",
                                    "Lojas",         "TERRENOS", "Garagens",              "Casas (Moradias)",
@@ -105,7 +107,7 @@ bool CChildFrame::criarCliente(fw::CreateContext& ctx)
     m_wndSplitterDados->SetPane(1, 0, m_wndSplitterTabelas);
     m_pTreeView = new CItemTreeView(doc);
     m_pTreeCtrl = m_pTreeView->GetTreeCtrl();
-    m_wndSplitterTabelas->SetPane(0, 0, m_pTreeView, QSize(175, 0));
+    m_wndSplitterTabelas->SetPane(0, 0, m_pTreeView, QSize(190, 0));
 
     m_wndSplitterLista = novoSplitter(2, 1);
     m_wndSplitterTabelas->SetPane(0, 1, m_wndSplitterLista);
@@ -182,12 +184,12 @@ void CChildFrame::criarPaineis()
     m_paneManager = new kit::DockingPaneManager(this);
     m_paneManager->InstallDockingPanes(this);
     using kit::DockDirection;
+    // The right-hand panes start wide enough for the field names and filter captions to be read.
+    const QSize direita(kLarguraPaineis, 200);
     kit::DockingPane* propriedades =
-        m_paneManager->CreatePane(dbid::ID_PANE_PROPRIEDADES, QSize(200, 200), DockDirection::Right);
-    kit::DockingPane* filtro =
-        m_paneManager->CreatePane(dbid::ID_PANE_FILTRO, QSize(200, 200), DockDirection::Right, propriedades);
-    kit::DockingPane* modelo =
-        m_paneManager->CreatePane(dbid::ID_PANE_MODELO, QSize(200, 200), DockDirection::Right, filtro);
+        m_paneManager->CreatePane(dbid::ID_PANE_PROPRIEDADES, direita, DockDirection::Right);
+    kit::DockingPane* filtro = m_paneManager->CreatePane(dbid::ID_PANE_FILTRO, direita, DockDirection::Right, propriedades);
+    kit::DockingPane* modelo = m_paneManager->CreatePane(dbid::ID_PANE_MODELO, direita, DockDirection::Right, filtro);
     kit::DockingPane* consulta = m_paneManager->CreatePane(dbid::ID_PANE_SQL, QSize(200, 220), DockDirection::Bottom);
     m_paneManager->AttachPane(propriedades, filtro);
     m_paneManager->AttachPane(modelo, filtro);

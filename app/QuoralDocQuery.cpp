@@ -20,16 +20,15 @@ void mostrarComError(const sql::Error& e)
     ShowComError(e.code(), e.message(), e.source(), e.description());
 }
 
-// A value as the detail categories show it: as the record list does.
-QString textoCampo(const QVariant& value)
+// A value as the detail categories show it: as the record list does (currency with cents).
+QString textoCampo(const QVariant& value, sql::ColumnKind kind)
 {
-    return kit::formatValueCaption(value);
+    return kit::formatValueCaption(value, kind == sql::ColumnKind::Currency ? 2 : -1);
 }
 
-// A column of the statement's row as the column's declared type reads (yes/no, dates).
-QVariant valorTipado(const sql::Statement& st, int column)
+sql::ColumnKind tipoColuna(const sql::Statement& st, int column)
 {
-    return sql::toKind(st.value(column), sql::kindOfDeclaredType(st.columnDeclaredType(column)));
+    return sql::kindOfDeclaredType(st.columnDeclaredType(column));
 }
 
 } // namespace
@@ -126,6 +125,7 @@ int CQuoralDoc::BuildFieldGrid(const QString& table, kit::PropertyGridItem* cate
             item->SetID(i);
             item->SetReadOnly(true);
         }
+        category->Expand();
         return sql::S_OK;
     } catch (const sql::Error& e) {
         fw::MessageBox(e.message(), QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
@@ -154,7 +154,8 @@ int CQuoralDoc::FillFieldGrid(const QString& table, kit::PropertyGridItem* categ
                 item->SetValue(QString());
                 continue;
             }
-            item->SetValue(textoCampo(valorTipado(st, field)));
+            const sql::ColumnKind kind = tipoColuna(st, field);
+            item->SetValue(textoCampo(sql::toKind(st.value(field), kind), kind));
         }
         return sql::S_OK;
     } catch (const sql::Error& e) {
