@@ -5,6 +5,7 @@
 
 #include "ChildFrame.h"
 #include "DuplicatasView.h"
+#include "MainFrame.h"
 #include "QuoralApp.h"
 #include "QuoralDoc.h"
 #include "ReportView.h"
@@ -101,7 +102,7 @@ protected:
         app->m_pDuplicatasTemplate = app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
             100, docString, [] { return new CQuoralDoc; }, [] { return new fw::ChildFrame; },
             [](fw::Document* doc) -> fw::View* { return new CDuplicatasView(doc); }));
-        main = new fw::MainFrame;
+        main = new CMainFrame;
         app->setMainFrame(main);
         main->resize(1366, 700);
         main->show();
