@@ -50,25 +50,25 @@ void CDuplicatasView::OnInitialUpdate()
 
 QString CDuplicatasView::ConsultaDuplicados()
 {
+    // The apartments whose six criteria occur more than once, ordered by the criteria: joined
+    // with the groups of the criteria (counted once), not tested row by row against them.
     const QString q = QStringLiteral("[TAB_Apartamentos Consulta Dados]");
-    QStringList colunas;
-    for (const char* c : {"Data_Evento", "Municipio", "Logradouro_Nome", "Numero", "Area_Privativa_Coberta_Un",
-                          "Preco_total", "Id_Evento", "Id_Endereco", "Id_Condominio", "Id_Vistoria", "Id_Laudo", "Id"})
+    const char* const criterios[] = {"Data_Evento", "Municipio", "Logradouro_Nome", "Numero",
+                                     "Area_Privativa_Coberta_Un", "Preco_total"};
+    QStringList colunas, grupo, iguais, ordem;
+    for (const char* c : criterios) {
+        const QString nome = QString::fromLatin1(c);
+        colunas << q + u'.' + nome;
+        grupo << u'[' + nome + u']';
+        iguais << q + u'.' + nome + QStringLiteral(" = Tmp.") + nome;
+        ordem << q + u'.' + nome;
+    }
+    for (const char* c : {"Id_Evento", "Id_Endereco", "Id_Condominio", "Id_Vistoria", "Id_Laudo", "Id"})
         colunas << q + u'.' + QString::fromLatin1(c);
-    QStringList ordem;
-    for (const char* c : {"Data_Evento", "Municipio", "Logradouro_Nome", "Numero", "Area_Privativa_Coberta_Un",
-                          "Preco_total"})
-        ordem << q + u'.' + QString::fromLatin1(c);
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + q
-           + QStringLiteral(" WHERE (((") + q
-           + QStringLiteral(".Data_Evento) In (SELECT [Data_Evento] FROM ") + q
-           + QStringLiteral(" As Tmp GROUP BY [Data_Evento],[Municipio],[Logradouro_Nome],[Numero],"
-                            "[Area_Privativa_Coberta_Un],[Preco_total] HAVING Count(*)>1 And [Municipio] = ")
-           + q + QStringLiteral(".[Municipio] And [Logradouro_Nome] = ") + q
-           + QStringLiteral(".[Logradouro_Nome] And [Numero] = ") + q
-           + QStringLiteral(".[Numero] And [Area_Privativa_Coberta_Un] = ") + q
-           + QStringLiteral(".[Area_Privativa_Coberta_Un] And [Preco_total] = ") + q
-           + QStringLiteral(".[Preco_total]))) ORDER BY ") + ordem.join(QStringLiteral(", "));
+           + QStringLiteral(" INNER JOIN (SELECT ") + grupo.join(u',') + QStringLiteral(" FROM ") + q
+           + QStringLiteral(" GROUP BY ") + grupo.join(u',') + QStringLiteral(" HAVING Count(*)>1) AS Tmp ON ")
+           + iguais.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
 }
 
 bool CDuplicatasView::CarregarDuplicados()
