@@ -24,7 +24,7 @@ kit::BrowseEdit* folderEdit(int id)
     auto* edit = new kit::BrowseEdit;
     edit->SetBrowseStyle(kit::BrowseEdit::Folder);
     fw::Dialog::setControlId(edit, id);
-    edit->setMinimumWidth(380);
+    edit->setMinimumWidth(440);
     return edit;
 }
 

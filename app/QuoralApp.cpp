@@ -25,10 +25,14 @@
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 #include "widgets/TipOfTheDay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 QString g_szProgramFolder;
@@ -160,12 +164,35 @@ bool CQuoralApp::InitInstance()
     if (!m_pDocTemplate->OpenDocumentFile(m_strDBPath, true, true))
         return false;
 
+    m_bStarted = true;
+    if (m_bExitRequested) {
+        RequestExit();
+        return true;
+    }
     ExibirDicaInicial();
     return true;
 }
 
+void CQuoralApp::RequestExit()
+{
+    if (!m_bStarted) {
+        // The boxes start-up shows now and until it ends are cancelled, so that it can end.
+        m_bExitRequested = true;
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    // From the event loop, which start-up has not entered yet when it asked.
+    QPointer<CQuoralApp> self(this);
+    fw::postCall([self] {
+        if (self)
+            self->SendCommand(fw::ID_APP_EXIT);
+    });
+}
+
 int CQuoralApp::ExitInstance()
 {
+    m_bStarted = false;
     // Every document is closed by now; nothing uses the engine any more.
     g_pXlsEngine = SpreadsheetEnginePtr();
     GravarCaminhos();
@@ -224,6 +251,15 @@ void CQuoralApp::RegisterTemplates()
     m_pDuplicatasTemplate = AddDocTemplate(std::make_unique<fw::DocTemplate>(
         IDR_MAINFRAME, docString, [] { return new CQuoralDoc; }, [] { return new fw::ChildFrame; },
         [](fw::Document* doc) -> fw::View* { return new CDuplicatasView(doc); }));
+}
+
+bool CQuoralApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bExitRequested && !m_bStarted && event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QDialog*>(watched); box && box->isModal())
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return fw::Application::eventFilter(watched, event);
 }
 
 // --- Folders --------------------------------------------------------------------------------
@@ -369,7 +405,11 @@ void CQuoralApp::ExibirDicaInicial()
     if (!m_cmdInfo.m_bShowSplash || !kit::TipOfTheDay::ShowAtStartup())
         return;
     // Once the main window is up and the event loop runs.
-    fw::postCall([this] { OnTipOfTheDay(); });
+    QPointer<CQuoralApp> self(this);
+    fw::postCall([self] {
+        if (self)
+            self->OnTipOfTheDay();
+    });
 }
 
 // --- The open dialog's file types -----------------------------------------------------------

@@ -48,6 +48,12 @@ public:
     // product's model file. An open path activates its document.
     fw::Document* OpenDocumentFile(const QString& path, bool addToRecent = true) override;
 
+    // The session asks the program to end (SIGTERM): the main window closes as the user would
+    // close it. During start-up the request waits until start-up has finished, so no window or
+    // document is pulled away from a box that start-up shows.
+    void RequestExit();
+    bool IsStarted() const { return m_bStarted; }
+
     // Commands.
     fw::Document* OnFileNew();
     void OnFileOpen();
@@ -99,6 +105,9 @@ public:
     };
     CommandLineInfo m_cmdInfo;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool LoadSpreadsheetEngine();
     void RegisterTemplates();
@@ -107,4 +116,6 @@ private:
     // The spreadsheet engine's library, loaded from the program folder for the whole run.
     std::unique_ptr<SpreadsheetLibrary> m_xlsgen;
     CMainFrame* m_pMainFrame = nullptr;
+    bool m_bStarted = false;
+    bool m_bExitRequested = false;
 };

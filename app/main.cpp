@@ -57,7 +57,7 @@ int main(int argc, char** argv)
             char buf[16];
             while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
             }
-            app.SendCommand(fw::ID_APP_EXIT);
+            app.RequestExit();
         });
     }
     return app.Run();
