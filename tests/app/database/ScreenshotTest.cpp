@@ -27,11 +27,13 @@ TEST_F(ShellScreenshot, DatabaseWindowAndFilterPane)
         m.dataEvento = QDateTime(QDate(2020 + i % 4, 1 + i % 12, 3 + i), QTime(0, 0));
         inserir(1, m);
     }
+    // The whole main window, ribbon and status bar included, at a common laptop's size.
+    ASSERT_EQ(static_cast<CMainFrame*>(main)->OnCreate(), 0);
+    main->resize(1366, 768);
     CQuoralDoc* doc = abrir();
     ASSERT_NE(doc, nullptr);
     CChildFrame* frame = doc->GetChildFrame();
     frame->subWindow()->showMaximized();
-    main->resize(1366, 640);
     settle();
     selecionar(doc, 1);
     frame->SendCommand(dbid::ID_EXIBIR_DADOS);
