@@ -293,6 +293,28 @@ bool CDataGrid::Matches(const QVariant& value, bool numeric, const QString& need
     return sql::foldKey(VariantToString(value)).contains(needle);
 }
 
+int CDataGrid::FindRow(int column, const QString& text, int focus) const
+{
+    if (column < 0 || column >= int(m_arrFields.size()) || column >= int(m_fieldIndex.size()))
+        return -1;
+    const int fieldIndex = m_fieldIndex[std::size_t(column)];
+    const long count = RecordCount();
+    const bool numeric = m_arrFields[std::size_t(column)].m_nType == 2;
+    // Typed text is compared in code, never put into a criterion.
+    const QString needle = numeric ? QString() : sql::foldKey(text.trimmed());
+    const std::optional<double> number = numeric ? fw::parseNumber(text) : std::optional<double>();
+    if (fieldIndex < 0 || count == 0 || (numeric && !number))
+        return -1;
+    const long start = focus >= 1 && focus <= count ? focus : 1;
+    // From the focused row to the end, then once from the first row.
+    for (long i = 0; i < count; ++i) {
+        const long r = (start - 1 + i) % count + 1;
+        if (Matches(m_pRecordset->valueAt(r, fieldIndex), numeric, needle, number.value_or(0.0)))
+            return int(r);
+    }
+    return -1;
+}
+
 void CDataGrid::Find()
 {
     CDialFind dlg;
@@ -303,27 +325,11 @@ void CDataGrid::Find()
         return;
     fw::WaitCursor wait;
     const int focus = GetFocusCell().row >= GetFixedRowCount() ? GetFocusCell().row : -1;
+    // No column chosen (a list of one shows none chosen): the first.
     const CFind& entry = dlg.m_nField >= 0 && dlg.m_nField < int(dlg.m_arrFind.size())
         ? dlg.m_arrFind[std::size_t(dlg.m_nField)]
         : dlg.m_arrFind.front();
-    const CGridField& field = m_arrFields[std::size_t(entry.m_nColumn)];
-    const bool numeric = field.m_nType == 2;
-    // Typed text is compared in code, never put into a criterion.
-    const QString needle = numeric ? QString() : sql::foldKey(dlg.m_strText.trimmed());
-    const std::optional<double> number = numeric ? fw::parseNumber(dlg.m_strText) : std::optional<double>();
-    const int column = entry.m_nColumn;
-    const int fieldIndex = column < int(m_fieldIndex.size()) ? m_fieldIndex[std::size_t(column)] : -1;
-    const long count = RecordCount();
-    int found = -1;
-    if (fieldIndex >= 0 && count > 0 && (!numeric || number)) {
-        const long start = focus >= 1 && focus <= count ? focus : 1;
-        // From the focused row to the end, then once from the first row.
-        for (long i = 0; i < count && found < 0; ++i) {
-            const long r = (start - 1 + i) % count + 1;
-            if (Matches(m_pRecordset->valueAt(r, fieldIndex), numeric, needle, number.value_or(0.0)))
-                found = int(r);
-        }
-    }
+    const int found = FindRow(entry.m_nColumn, dlg.m_strText, focus);
     if (found < 0) {
         wait.Restore();
         fw::MessageBox(QStringLiteral("O registro não foi encontrado"), QStringLiteral("O registro não foi encontrado"),

@@ -73,6 +73,10 @@ public:
 
     // The find dialog, then the first matching row at or after the focused one.
     void Find();
+    // The first row from `focus` (the top when none) to the end, then from the top, whose field
+    // in the column holds the text (case and accents folded) or, in a numeric column, equals
+    // the number; -1 when none does.
+    int FindRow(int column, const QString& text, int focus) const;
     // The navigation commands of the editors' tool bars.
     void SelectFirstRow();
     void SelectPreviousRow();

@@ -10,6 +10,7 @@
 #include "framework/StringTable.h"
 #include "widgets/IconButton.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -89,6 +90,10 @@ CDataGridEmpProf_Dlg::CDataGridEmpProf_Dlg(const sql::Connection& conn, Requery 
     setWindowTitle(QStringLiteral("Tabelas de Profissionais e Empresas"));
     AddToolBar(QStringLiteral("Padrão"), {32573, 32572, 32574, 32575, fw::ID_SEPARATOR, 32616, 32618, 32617});
     CreateStatusBar({fw::ID_SEPARATOR});
+    // The tool bar takes no focus: its record commands have keys as well.
+    toolBarAction(32616)->setShortcut(QKeySequence(Qt::Key_Insert));
+    toolBarAction(32618)->setShortcut(QKeySequence(Qt::Key_F2));
+    toolBarAction(32617)->setShortcut(QKeySequence(Qt::Key_Delete));
     setControlId(&m_Grid, IDC_GRID);
     setControlId(&m_cbTabela, IDC_TABELA);
     auto* label = new QLabel(QStringLiteral("&Selecione a tabela:"), body());

@@ -8,6 +8,7 @@
 #include "framework/StringTable.h"
 #include "widgets/IconButton.h"
 
+#include <QAction>
 #include <QGridLayout>
 
 namespace {
@@ -104,6 +105,10 @@ CDataGrid_Dlg::CDataGrid_Dlg(const sql::Connection& conn, Requery requery, QWidg
     setWindowTitle(QStringLiteral("Tabela de Endereços"));
     AddToolBar(QStringLiteral("Padrão"), {32573, 32572, 32574, 32575, fw::ID_SEPARATOR, 32616, 32618, 32617});
     CreateStatusBar({fw::ID_SEPARATOR});
+    // The tool bar takes no focus: its record commands have keys as well.
+    toolBarAction(32616)->setShortcut(QKeySequence(Qt::Key_Insert));
+    toolBarAction(32618)->setShortcut(QKeySequence(Qt::Key_F2));
+    toolBarAction(32617)->setShortcut(QKeySequence(Qt::Key_Delete));
     setControlId(&m_Grid, IDC_GRID);
     setControlId(&m_cbTabela, IDC_TABELA);
     setControlId(&m_cbUF, IDC_UF);

@@ -1,5 +1,7 @@
 #include "TabelasAux.h"
 
+#include "GridWindows.h"
+
 #include "framework/StringTable.h"
 
 #include <QHBoxLayout>
@@ -119,6 +121,7 @@ void CDataGridAux::OnGetDispInfo(kit::GridDispInfo& info)
 CTabelasAux::CTabelasAux(const sql::Connection& conn, QWidget* parent)
     : fw::Dialog(IDD, parent), m_Grid(this), m_cbTabela(this), m_pConnection(conn)
 {
+    RegisterGridStrings();
     setWindowTitle(QStringLiteral("Tabelas Auxiliares"));
     setControlId(&m_Grid, IDC_GRID);
     setControlId(&m_cbTabela, IDC_TABELA);

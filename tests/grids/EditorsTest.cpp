@@ -236,9 +236,10 @@ TEST_F(CDataGridEmpProf_Dlg, NoProfessionalIsAddedWithoutACompany)
     EXPECT_EQ(boxes->calls()[1].text, QStringLiteral("Por favor, selecione o registro"));
 }
 
-TEST_F(CDataGridEmpProf_Dlg, ToolBarMovesThroughTheRows)
+TEST_F(CDataGridEmpProf_Dlg, ToolBarAndKeysDriveTheRecords)
 {
     ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    QList<int> modes;
     dlg.m_nTabela = 1;
     run(dlg, [&] {
         app->updateCommandUI();
@@ -256,7 +257,19 @@ TEST_F(CDataGridEmpProf_Dlg, ToolBarMovesThroughTheRows)
         dlg.toolBarAction(ID_PRIMEIRO)->trigger();
         dlg.toolBarAction(ID_PROXIMO)->trigger();
         EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 2);
+
+        // The record commands without the mouse: Insert adds, F2 edits, Delete deletes.
+        boxes->answer(fw::IDNO);
+        for (Qt::Key key : {Qt::Key_Insert, Qt::Key_F2, Qt::Key_Delete}) {
+            QApplication::setActiveWindow(&dlg); // each row dialog took it
+            dlg.m_Grid.setFocus();
+            QTest::keyClick(&dlg.m_Grid, key);
+        }
+    }, [&](QDialog* d) {
+        modes << static_cast<CDialEditProf*>(d)->m_nMode;
     });
+    EXPECT_EQ(modes, (QList<int>{2, 0}));
+    EXPECT_EQ(lastBox().text, QStringLiteral("Deseje realmente excluir?"));
 }
 
 class CDataGrid_Dlg : public EditorTest {

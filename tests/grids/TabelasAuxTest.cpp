@@ -187,4 +187,29 @@ TEST_F(CTabelasAux, EnterClosesWithOkAndEscapeWithCancel)
     }
 }
 
+// A column the table lacks: one "Lendo dados..." box for the opening, however often it paints.
+TEST_F(CTabelasAux, AReadErrorIsShownOncePerOpening)
+{
+    run([&](::CTabelasAux& dlg) {
+        dlg.m_Grid.m_arrFields[1].m_strName = QStringLiteral("Inexistente");
+        dlg.m_Grid.RefreshQuery();
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_EQ(rowTexts(dlg.m_Grid, 1), (QStringList{"0", ""}));
+            EXPECT_EQ(rowTexts(dlg.m_Grid, 2), (QStringList{"1", ""}));
+            dlg.m_Grid.Refresh();
+            dlg.grab();
+            settle();
+        }
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        EXPECT_EQ(lastBox().caption, QStringLiteral("Lendo dados..."));
+        EXPECT_EQ(lastBox().icon(), fw::MB_ICONERROR);
+        EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("Erro: 800a0cc1.\nMenssagem: "))) << lastBox().text.toStdString();
+        EXPECT_TRUE(lastBox().text.endsWith(QStringLiteral("Dado: 1"))) << lastBox().text.toStdString();
+        dlg.m_Grid.RefreshQuery();
+        rowTexts(dlg.m_Grid, 1);
+        settle();
+        EXPECT_EQ(boxes->calls().size(), 2u) << "a new opening may tell again";
+    });
+}
+
 } // namespace gridtest
