@@ -219,9 +219,8 @@ void CDataGrid::SortByColumn(int column)
         SetSortColumn(column, true);
     }
     OpenRecordset(m_strFields, m_strTable, m_strWhere, orderBy, m_params);
-    // The records are the same; a query that failed shows none.
-    if (!IsOpen())
-        SetRowCount(1);
+    // The same records, unless the query failed now (none) or failed before (all again).
+    SetRowCount(int(RecordCount()) + 1);
     Refresh();
 }
 
