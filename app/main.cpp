@@ -2,6 +2,8 @@
 
 #include "QuoralApp.h"
 
+#include "GridWindows.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -35,9 +37,10 @@ void installTerminationHandler()
 
 // The later parts of the program (record forms, grids, reports, data exchange, the model
 // documents) register their windows, document templates and document commands in the shell's
-// tables here, each from its own library, before the application starts. None is built yet.
+// tables here, each from its own library, before the application starts.
 void registerLaterParts()
 {
+    RegisterGridWindows();
 }
 
 } // namespace
