@@ -2,7 +2,7 @@
 
 #include "QuoralApp.h"
 
-#include "GridWindows.h"
+#include "grids/GridWindows.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
