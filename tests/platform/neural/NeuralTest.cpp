@@ -117,6 +117,8 @@ TEST_F(NeuralLibrary, EveryMethodLowersTheCriterion)
             NEWMAT::Matrix W1, W2;
             ParametrosTreino p = Parametros(30);
             p.critterm = 0;  // run the epochs out
+            if (metodo == 3)
+                p.eta = 0.05;  // one step per observation
             ASSERT_EQ(training(arq, W1, W2, pr.X, pr.Y, &p, crit, metodo, nullptr, nullptr), 0) << metodo;
             ASSERT_EQ(W1.Nrows(), 3);
             ASSERT_EQ(W1.Ncols(), 3);
