@@ -49,6 +49,19 @@ void forward(const Network& net, const Eigen::MatrixXd& x, Forward& f)
 
 bool allFinite(const Eigen::VectorXd& v) { return v.allFinite(); }
 
+// J'J by dot products of the Jacobian's contiguous columns: for these shapes (hundreds of rows,
+// tens of columns) several times faster than a blocked product, whose blocking depends on cache
+// sizes that virtual machines misreport.
+Eigen::MatrixXd gram(const Eigen::MatrixXd& j)
+{
+    const Eigen::Index p = j.cols();
+    Eigen::MatrixXd h(p, p);
+    for (Eigen::Index a = 0; a < p; ++a)
+        for (Eigen::Index b = 0; b <= a; ++b)
+            h(a, b) = h(b, a) = j.col(a).dot(j.col(b));
+    return h;
+}
+
 }  // namespace
 
 void reseed(std::uint64_t seed) { t_state = seed; }
@@ -177,7 +190,7 @@ TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVector
             applyMask(g, mask);
             gradMax = g.lpNorm<Eigen::Infinity>() / nd;
             if (method == RNA_LM) {
-                Eigen::MatrixXd h = jac.transpose() * jac;
+                Eigen::MatrixXd h = gram(jac);
                 h.diagonal().array() += decay;
                 if (mask)
                     for (int i = 0; i < pcount; ++i)
@@ -339,7 +352,7 @@ std::vector<PruneStep> prune(const Network& start, const Eigen::MatrixXd& x, con
         Eigen::MatrixXd ja(jac.rows(), m);
         for (int k = 0; k < m; ++k)
             ja.col(k) = jac.col(active[static_cast<std::size_t>(k)]);
-        Eigen::MatrixXd h = ja.transpose() * ja / n;
+        Eigen::MatrixXd h = gram(ja) / n;
         h.diagonal().array() += decay / n + 1e-8 * (1.0 + h.diagonal().maxCoeff());
         Eigen::MatrixXd hinv = h.ldlt().solve(Eigen::MatrixXd::Identity(m, m));
         Eigen::VectorXd w(m);
