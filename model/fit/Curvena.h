@@ -20,5 +20,9 @@ int fnCurvena(const Eigen::VectorXd& y, const Eigen::MatrixXd& X, const Eigen::V
               const Eigen::VectorXd& inferior, const Eigen::VectorXd& superior, const Eigen::VectorXi& codigos,
               const Eigen::VectorXd& expoentes, Eigen::VectorXd& Opcoes, int Iteracoes, Eigen::VectorXd& out);
 
+// True for the stop reasons of a converged fit (relative decrease, gradient, step, SSE); the
+// iteration cap, a stall and a cancel are not.
+inline bool CurvenaConvergiu(int resultado) { return resultado >= 1 && resultado <= 4; }
+
 // Exponent passed for a transformation code when it is not 0 (code 0 passes the model's own).
 double ExpoenteCurvena(int codigo);

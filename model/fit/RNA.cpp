@@ -251,6 +251,26 @@ EResultadoRNA ProjetarRNABagging(const CModelo& modelo, const NEWMAT::Matrix& pe
     return r;
 }
 
+EResultadoRNA AvaliarRNAValores(const CModelo& modelo, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas)
+{
+    const CModeloRNA& rna = modelo.RNA;
+    const int nvc = modelo.Resultados.NvConsid;
+    if (!rna.RNACalculada || nvc < 2 || rna.lInf.size() < nvc || rna.lSup.size() < nvc)
+        return EResultadoRNA::SemDados;
+    const int dep = modelo.VarToEnabledIndex(modelo.Resultados.VarDep);
+    Eigen::MatrixXd itens(valores.rows(), nvc - 1);
+    int c = 0;
+    for (int pos = 0; pos < nvc; ++pos) {
+        if (pos == dep)
+            continue;
+        const int num = modelo.VarToNumericIndex(modelo.EnabledToVarIndex(pos));
+        if (num < 0 || num >= valores.cols() || c >= nvc - 1)
+            return EResultadoRNA::SemDados;
+        itens.col(c++) = (valores.col(num).array() - rna.lInf[pos]) / (rna.lSup[pos] - rna.lInf[pos]);
+    }
+    return ProjetarRNA(modelo, itens, estimativas);
+}
+
 std::uint64_t SementeBagging(int i) { return 0x5EEDBA66ull * 1000003ull + static_cast<std::uint64_t>(i); }
 
 EResultadoRNA TreinarBagging(const CModelo& modelo, CDadosModelo& dados, const CParametrosBagging& parametros,

@@ -63,6 +63,11 @@ EResultadoRNA ProjetarRNA(const CModelo& modelo, const Eigen::MatrixXd& itens, E
 EResultadoRNA ProjetarRNABagging(const CModelo& modelo, const NEWMAT::Matrix& pesos, const Eigen::MatrixXd& itens,
                                  Eigen::VectorXd& estimativas);
 
+// The network's estimates for rows of the model's numeric values (NvNum columns in variable order,
+// one row per estimate): the enabled independents are scaled with the stored limits lInf and lSup
+// and evaluated. SemDados when no network is trained or the limits are missing.
+EResultadoRNA AvaliarRNAValores(const CModelo& modelo, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas);
+
 // Bagging: n networks of the model's architecture, each from random weights drawn with the seed
 // of its index, trained on working copies so that the model's own network is left alone. The
 // networks train in parallel; the weights are those of a one-thread run.

@@ -131,6 +131,15 @@ TEST_F(ModelFitRNA, TrainingStoresTheNetworkAndAFailureKeepsTheOldOne)
     ASSERT_EQ(ProjetarRNA(mr.m, itens, est), EResultadoRNA::Ok);
     ASSERT_EQ(est.size(), 12);
     EXPECT_NEAR(est[7], 640, 40);
+    // The same estimates from the rows' own values, scaled with the stored limits.
+    Eigen::MatrixXd valores(12, 3);
+    for (int r = 0; r < 12; ++r)
+        valores.row(r) = mr.d.Linhas[r]->Valores.transpose();
+    Eigen::VectorXd est2;
+    ASSERT_EQ(AvaliarRNAValores(mr.m, valores, est2), EResultadoRNA::Ok);
+    ASSERT_EQ(est2.size(), 12);
+    EXPECT_NEAR(est2[7], est[7], 1e-9);
+    EXPECT_NEAR(est2[0], est[0], 1e-9);
 
     // Failures keep the network, its state, the epochs and the criterion.
     const CModeloRNA antes = rna;
