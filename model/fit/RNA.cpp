@@ -282,7 +282,6 @@ EResultadoRNA TreinarBagging(const CModelo& modelo, CDadosModelo& dados, const C
         return EResultadoRNA::Falhou;
     // A working copy of the model: the preparation writes its scaling limits, the training nothing.
     CModelo copia = modelo;
-    copia.RNA = modelo.RNA;
     CModeloRNA& rna = copia.RNA;
     if (rna.m_bRNA_DEA)
         return EResultadoRNA::Envoltoria;
