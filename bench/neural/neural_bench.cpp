@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -312,18 +313,21 @@ int Bagging(const Eigen::MatrixXd& dados)
     const double s1 = Segundos(t0);
     p.threads = 0;
     t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     if (TreinarBagging(m, d, p, nullptr, {}, todos) != EResultadoRNA::Ok) {
         std::fprintf(stderr, "bagging failed\n");
         return 1;
     }
     const double sN = Segundos(t0);
+    const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     bool iguais = um.Pesos.Nrows() == todos.Pesos.Nrows() && um.Pesos.Ncols() == todos.Pesos.Ncols();
     for (int r = 0; iguais && r < um.Pesos.Nrows(); ++r)
         for (int c = 0; c < um.Pesos.Ncols(); ++c) iguais = iguais && um.Pesos.element(r, c) == todos.Pesos.element(r, c);
     const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
     std::printf("bagging, 50 networks 13-5-1, %d LM epochs each\n", p.epocas);
     std::printf("  1 thread        : %8.3f s\n", s1);
-    std::printf("  %2u threads      : %8.3f s (speed-up %.2f)\n", nt, sN, s1 / sN);
+    std::printf("  %2u threads      : %8.3f s (speed-up %.2f; %.2f cores' worth of CPU time granted)\n", nt, sN,
+                s1 / sN, cpu / sN);
     std::printf("  weights of 1 and %u threads identical: %s\n", nt, iguais ? "yes" : "NO");
     return 0;
 }
