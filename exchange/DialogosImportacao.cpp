@@ -190,7 +190,7 @@ CImportarDadosDlg::CImportarDadosDlg(QWidget* parent) : fw::Dialog(197, parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
-    resize(720, 460);
+    resize(760, 540);
 
     onCommand(ID_ATUALIZAR_PROPRIEDADES, [this] { AtualizarPropriedades(); });
     onCommand(ID_EDITAR_PLANILHA, [this] { OnEditarPlanilha(); });
@@ -252,6 +252,9 @@ bool CImportarDadosDlg::OnInitDialog()
     }
     m_grid->ShowHelp(true);
     m_grid->ExpandAll();
+    // The description area says what the first value means from the start.
+    if (auto* first = m_grid->FindItemByID(101))
+        first->Select();
 
     m_lista->SetStandardButtons(kit::EditListBox::BtnDelete | kit::EditListBox::BtnUp | kit::EditListBox::BtnDown);
     m_lista->AddButton(kit::commandIcon(ID_EDITAR_PLANILHA), QStringLiteral("Editar planilha"), QKeySequence(),

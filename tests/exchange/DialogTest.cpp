@@ -84,7 +84,7 @@ TEST(ExchangeImportDialogs, ReviewShowsTheSelectedHeaderAndDropsDeletedEntries)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->FindItemByID(109)->GetValue(), "marker.xlsx");
     EXPECT_EQ(grid->FindItemByID(106)->GetValue(), "quoral");
-    quoraltest::screenshot(&dlg, "exchange_import_review", QSize(720, 460));
+    quoraltest::screenshot(&dlg, "exchange_import_review", QSize(760, 540));
     {
         fw::MessageBoxResponder boxes;
         boxes.answer(fw::IDNO);
