@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -342,9 +343,20 @@ struct CImportadorPlanilhas::Impl {
         return conn.lastInsertId();
     }
 
+    // Lookup codes found in this workbook; emptied whenever a rollback may have removed a row
+    // that an earlier lookup added.
+    QHash<QString, int> lookupCache;
     int lookup(int table, const QString& t, bool add)
     {
-        return t.isEmpty() ? 0 : FindOrAddAuxValue(connStr, table, t, add);
+        if (t.isEmpty())
+            return 0;
+        const QString key = QString::number(table) + (add ? u'+' : u'-') + t;
+        const auto it = lookupCache.constFind(key);
+        if (it != lookupCache.constEnd())
+            return *it;
+        const int id = FindOrAddAuxValue(connStr, table, t, add);
+        lookupCache.insert(key, id);
+        return id;
     }
     int profissional(const QString& name, bool tecnico, const QString& cpf, const QString& creaProf)
     {
@@ -435,7 +447,7 @@ struct CImportadorPlanilhas::Impl {
         auto T = [&](int k, int max = 254) { return text(ws, r, b + k, max); };
         auto L = [&](int k, int table, bool add, int def) {
             const QString t = q(ws.GetText(r, b + k));
-            return t.isEmpty() || t == u"0" ? def : FindOrAddAuxValue(connStr, table, t, add);
+            return t.isEmpty() || t == u"0" ? def : lookup(table, t, add);
         };
         auto N = [&](int k) { return kind(ws, r, b + k) != CellEmpty ? number(ws, r, b + k) : 0.0; };
         v[2] = T(0);
@@ -683,6 +695,7 @@ struct CImportadorPlanilhas::Impl {
                 ++res.linhasImportadas;
             } catch (const std::exception& e) {
                 conn.RollbackTrans();
+                lookupCache.clear();
                 ++res.linhasIgnoradas;
                 log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
                         .arg(workbookName, sheetName)
@@ -759,6 +772,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         if (onPlanilha)
             onPlanilha(i, rec.m_strNomeArquivo);
         const ResultadoImportacao before = d->res;
+        d->lookupCache.clear();
         d->conn.BeginTrans();
         try {
             d->importarPlanilha(rec);
