@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <array>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace {
@@ -116,14 +117,28 @@ struct CExportarExcel::Impl {
         return row;
     }
 
-    void writeCell(const QString& table, const exchange::ExportCell& cell, int row, int col,
+    // The kinds of a list of cells, resolved once per export.
+    std::unordered_map<const void*, std::vector<exchange::Cell>> kinds;
+    const std::vector<exchange::Cell>& kindsOf(const char* table, const std::vector<exchange::ExportCell>& cells)
+    {
+        auto it = kinds.find(&cells);
+        if (it == kinds.end()) {
+            std::vector<exchange::Cell> k;
+            for (const exchange::ExportCell& c : cells)
+                k.push_back(exchange::ResolveKind(QString::fromLatin1(table), c));
+            it = kinds.emplace(&cells, std::move(k)).first;
+        }
+        return it->second;
+    }
+
+    void writeCell(exchange::Cell kind, const exchange::ExportCell& cell, int row, int col,
                    const std::vector<QVariant>& values)
     {
         const std::size_t i = std::size_t(cell.ordinal - 1);
         if (i >= values.size() || values[i].isNull())
             return; // a NULL column leaves its cell empty
         const QVariant& v = values[i];
-        switch (exchange::ResolveKind(table, cell)) {
+        switch (kind) {
         case exchange::Cell::Auto:
         case exchange::Cell::Int:
             sheet->PutInteger(row, col, std::int32_t(v.toLongLong()));
@@ -169,9 +184,9 @@ struct CExportarExcel::Impl {
     void writeBlock(const exchange::LinkedBlock& block, int row, int first, const std::vector<QVariant>& values)
     {
         plain->Apply();
-        const QString table = QString::fromLatin1(block.table);
-        for (const exchange::ExportCell& cell : block.cells)
-            writeCell(table, cell, row, first + cell.col, values);
+        const auto& k = kindsOf(block.table, block.cells);
+        for (std::size_t c = 0; c < block.cells.size(); ++c)
+            writeCell(k[c], block.cells[c], row, first + block.cells[c].col, values);
     }
 
     void writeRecords(const exchange::TypeLayout& layout, const std::vector<int>& ids, fw::ProgressReporter* progress)
@@ -206,8 +221,9 @@ struct CExportarExcel::Impl {
             const int r = i + 5;
             plain->Apply();
             sheet->PutInteger(r, 1, id);
-            for (const exchange::ExportCell& cell : layout.own)
-                writeCell(table, cell, r, cell.col, rec);
+            const auto& k = kindsOf(layout.table, layout.own);
+            for (std::size_t c = 0; c < layout.own.size(); ++c)
+                writeCell(k[c], layout.own[c], r, layout.own[c].col, rec);
             auto link = [&rec](int ordinal) -> qint64 {
                 const QVariant& v = rec[std::size_t(ordinal - 1)];
                 return v.isNull() ? 0 : v.toLongLong();
