@@ -113,8 +113,9 @@ TEST(ExchangeImportHeader, LayoutFlagTable)
         EXPECT_EQ(recs[0].m_bFormatoProprio, c.proprio);
         EXPECT_EQ(recs[0].m_bFormatoUnidades, c.unidades);
         EXPECT_EQ(recs[0].m_nApartamentosHeader, 7);
-        if (!QString::fromUtf8(c.marker).isEmpty())
+        if (!QString::fromUtf8(c.marker).isEmpty()) {
             EXPECT_EQ(recs[0].m_strVersao, "1.0.0.1");
+        }
     }
 }
 
@@ -297,8 +298,9 @@ TEST_F(ExchangeImport, ExportImportRoundTrip)
         for (auto it = c.own.begin(); it != c.own.end(); ++it) {
             const QString sql = QString("SELECT %1 FROM %2 WHERE Id = ?").arg(it.key(), t);
             EXPECT_EQ(campo(sql, {novo}).toDouble() != 0, campo(sql, {originais[c.tp]}).toDouble() != 0) << it.key().toStdString();
-            if (!it.key().startsWith("Eq_") && it.key() != "Comercial")
+            if (!it.key().startsWith("Eq_") && it.key() != "Comercial") {
                 EXPECT_DOUBLE_EQ(campo(sql, {novo}).toDouble(), campo(sql, {originais[c.tp]}).toDouble()) << it.key().toStdString();
+            }
         }
         auto linked = [&](const char* link, const char* table, const char* col) {
             const QString sql = QString("SELECT x.%1 FROM %2 p JOIN %3 x ON x.Id = p.%4 WHERE p.Id = ?")
