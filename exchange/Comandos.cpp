@@ -3,8 +3,8 @@
 #include "DialogosImportacao.h"
 #include "DialogosWeb.h"
 #include "ExportarExcelModelo.h"
-#include "Importacao.h"
-#include "Web.h"
+#include "ImportadorPlanilhas.h"
+#include "CurlSession.h"
 
 #include "QuoralApp.h"
 #include "QuoralDoc.h"

@@ -2,7 +2,7 @@
 // The dialogs of the workbook import: the choice of workbooks and folders, the review of the
 // chosen workbooks' headers and the progress window of the running import.
 
-#include "Importacao.h"
+#include "ImportadorPlanilhas.h"
 
 #include "framework/Dialog.h"
 #include "widgets/EditListBox.h"

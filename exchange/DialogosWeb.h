@@ -1,7 +1,7 @@
 #pragma once
 // The geocoding dialog and the survey download dialog.
 
-#include "Web.h"
+#include "CurlSession.h"
 
 #include "framework/Dialog.h"
 #include "platform/database/Connection.h"

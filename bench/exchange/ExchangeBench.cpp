@@ -3,7 +3,7 @@
 // the engine writing the same cells from memory, and the same rows inserted with prepared
 // statements in one transaction.
 #include "exchange/ExportarExcel.h"
-#include "exchange/Importacao.h"
+#include "exchange/ImportadorPlanilhas.h"
 #include "exchange/Tabelas.h"
 
 #include "framework/ProgramFolder.h"
@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <variant>
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,10 +90,10 @@ int main(int argc, char** argv)
     const double exportSeconds = since(t);
 
     // Baseline: the same cells, held in memory, written into the same template.
-    using Value = std::variant<std::int32_t, double, std::string>;
     struct CellValue {
-        int r, c;
-        Value v;
+        int r, c, kind;
+        double number;
+        std::string text;
     };
     std::vector<CellValue> cells;
     {
@@ -103,11 +102,11 @@ int main(int argc, char** argv)
             for (int c = 1; c <= 211; ++c) {
                 const int k = sheet->GetCellKind(r, c);
                 if (k == CellInteger)
-                    cells.push_back({r, c, sheet->GetInteger(r, c)});
+                    cells.push_back({r, c, k, double(sheet->GetInteger(r, c)), {}});
                 else if (k == CellReal || k == CellDate)
-                    cells.push_back({r, c, sheet->GetReal(r, c)});
+                    cells.push_back({r, c, CellReal, sheet->GetReal(r, c), {}});
                 else if (k == CellText)
-                    cells.push_back({r, c, sheet->GetText(r, c)});
+                    cells.push_back({r, c, k, 0.0, sheet->GetText(r, c)});
             }
     }
     t = Clock::now();
@@ -115,12 +114,12 @@ int main(int argc, char** argv)
         auto wb = engine->Open(CExportarExcel::Template(true).toStdString(), dir.filePath("base.xlsx").toStdString());
         auto sheet = wb->Worksheet(4);
         for (const CellValue& cv : cells) {
-            if (auto* i = std::get_if<std::int32_t>(&cv.v))
-                sheet->PutInteger(cv.r, cv.c, *i);
-            else if (auto* d = std::get_if<double>(&cv.v))
-                sheet->PutReal(cv.r, cv.c, *d);
+            if (cv.kind == CellInteger)
+                sheet->PutInteger(cv.r, cv.c, std::int32_t(cv.number));
+            else if (cv.kind == CellReal)
+                sheet->PutReal(cv.r, cv.c, cv.number);
             else
-                sheet->PutText(cv.r, cv.c, std::get<std::string>(cv.v));
+                sheet->PutText(cv.r, cv.c, cv.text);
         }
         wb->Close();
     }

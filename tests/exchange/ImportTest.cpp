@@ -4,7 +4,7 @@
 #include "ExchangeSupport.h"
 
 #include "exchange/ExportarExcel.h"
-#include "exchange/Importacao.h"
+#include "exchange/ImportadorPlanilhas.h"
 
 #include <QDir>
 #include <QFile>

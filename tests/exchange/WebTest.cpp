@@ -5,7 +5,7 @@
 #include "HttpServer.h"
 
 #include "exchange/DialogosWeb.h"
-#include "exchange/Web.h"
+#include "exchange/CurlSession.h"
 
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"

@@ -1,4 +1,4 @@
-#include "Web.h"
+#include "CurlSession.h"
 
 #include "framework/Profile.h"
 

@@ -1,4 +1,4 @@
-#include "Importacao.h"
+#include "ImportadorPlanilhas.h"
 
 #include "Tabelas.h"
 
