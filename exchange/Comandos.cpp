@@ -17,7 +17,6 @@
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
-#include "framework/WaitCursor.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 #include "widgets/TaskDialog.h"
@@ -230,10 +229,18 @@ void OnImportarDados(CQuoralDoc& doc)
     if (escolha.DoModal() != fw::IDOK || doc.m_lstImportacao.isEmpty())
         return;
 
+    // Opening large workbooks takes a while: the headers are read off the interface thread.
     std::vector<DadosPlanilhaImportacao> planilhas;
     {
-        fw::WaitCursor wait;
-        planilhas = VerificarPlanilhas(*doc.m_pXlsEngine, doc.m_lstImportacao);
+        fw::ProgressDialog leitura(QStringLiteral("Importar dados"), fw::modalParent());
+        leitura.label()->setText(QStringLiteral("Lendo as planilhas ... Aguarde!"));
+        SpreadsheetEnginePtr engine = doc.m_pXlsEngine;
+        const QStringList paths = doc.m_lstImportacao;
+        try {
+            leitura.run([&](fw::ProgressReporter&) { planilhas = VerificarPlanilhas(*engine, paths); });
+        } catch (const std::exception&) {
+            return;
+        }
     }
     CImportarDadosDlg revisao(fw::modalParent());
     revisao.m_pPlanilhas = &planilhas;
