@@ -2,6 +2,7 @@
 
 #include "QuoralApp.h"
 
+#include "exchange/Comandos.h"
 #include "grids/GridWindows.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ void installTerminationHandler()
 void registerLaterParts()
 {
     RegisterGridWindows();
+    RegistrarTrocaDados();
 }
 
 } // namespace

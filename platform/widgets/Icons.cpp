@@ -123,6 +123,9 @@ constexpr IconRow kIcons[] = {
     {34113, -1, "document-export-table"},       // export to a workbook
     {34116, -1, "document-export"},
     {32514, -1, "document-export"},             // records to a new model
+    {32521, -1, "document-export-table"},       // database to a workbook
+    {32522, -1, "document-import"},             // workbooks into the database
+    {2076,  -1, "document-edit"},               // open an import workbook for editing
     {334,   -1, "document-export"},
     {34109, -1, "document-import"},             // import a workbook
     {32565, -1, "document-import"},

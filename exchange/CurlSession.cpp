@@ -1,0 +1,293 @@
+#include "CurlSession.h"
+
+#include "framework/Profile.h"
+
+#include <curl/curl.h>
+#include <json/json.h>
+
+#include <cmath>
+#include <mutex>
+#include <sstream>
+
+void InicializarCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+namespace {
+
+struct Transfer {
+    QByteArray* reply;
+    qint64 max;
+    bool capped = false;
+    const std::atomic<bool>* stop;
+};
+
+size_t CurlWriteToString(char* data, size_t size, size_t count, void* target)
+{
+    auto* t = static_cast<Transfer*>(target);
+    if (!t || !t->reply)
+        return 0;
+    const size_t n = size * count;
+    if (qint64(t->reply->size()) + qint64(n) > t->max) {
+        t->capped = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
+    t->reply->append(data, qsizetype(n));
+    return n;
+}
+
+int progress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* t = static_cast<Transfer*>(p);
+    return t->stop && t->stop->load() ? 1 : 0;
+}
+
+} // namespace
+
+CCurlSession::CCurlSession()
+{
+    InicializarCurl();
+    m_handle = curl_easy_init();
+}
+
+CCurlSession::~CCurlSession()
+{
+    if (m_handle)
+        curl_easy_cleanup(static_cast<CURL*>(m_handle));
+}
+
+int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& reply)
+{
+    CURL* h = static_cast<CURL*>(m_handle);
+    m_error.clear();
+    m_httpStatus = 0;
+    if (!h) {
+        m_result = CURLE_FAILED_INIT;
+        m_error = QStringLiteral("libcurl indisponível");
+        return m_result;
+    }
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
+        m_result = CURLE_UNSUPPORTED_PROTOCOL;
+        m_error = QString::fromUtf8(curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
+        return m_result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Transfer t{&reply, options.maxBytes, false, options.stop};
+    const QByteArray encoded = url.toEncoded();
+    curl_easy_reset(h);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(h, CURLOPT_HEADER, 0L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options.followLocation ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(options.totalTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CurlWriteToString);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    m_result = int(curl_easy_perform(h));
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &m_httpStatus);
+    if (m_result != CURLE_OK) {
+        if (t.capped)
+            m_error = QStringLiteral("resposta maior que o limite de %1 bytes").arg(options.maxBytes);
+        else if (m_result == CURLE_ABORTED_BY_CALLBACK)
+            m_error = QStringLiteral("interrompida");
+        else
+            m_error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));
+    } else if (m_httpStatus >= 400) {
+        m_result = kHttpError;
+        m_error = QStringLiteral("o servidor respondeu HTTP %1").arg(m_httpStatus);
+    }
+    // The handle must not keep pointers into this stack frame.
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    return m_result;
+}
+
+namespace web {
+
+Configuracao LerConfiguracao()
+{
+    const QString s = QStringLiteral("Web");
+    Configuracao c;
+    c.urlGeocodificacao = fw::Profile::GetString(s, QStringLiteral("UrlGeocodificacao")).trimmed();
+    c.chaveGeocodificacao = fw::Profile::GetString(s, QStringLiteral("ChaveGeocodificacao")).trimmed();
+    c.urlQuoralWeb = fw::Profile::GetString(s, QStringLiteral("UrlQuoralWeb")).trimmed();
+    c.opcoes.connectTimeoutSeconds = std::max(1, fw::Profile::GetInt(s, QStringLiteral("TempoConexao"), 10));
+    c.opcoes.totalTimeoutSeconds = std::max(1, fw::Profile::GetInt(s, QStringLiteral("TempoTotal"), 30));
+    return c;
+}
+
+namespace {
+
+QUrl base(const QString& text, const QString& path)
+{
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+        return {};
+    QString p = url.path();
+    while (p.endsWith(u'/'))
+        p.chop(1);
+    url.setPath(p + path);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+QString encode(const QString& value, const QByteArray& keep = {})
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, keep));
+}
+
+} // namespace
+
+QUrl UrlGeocodificacao(const QString& b, const QString& endereco, const QString& chave)
+{
+    QUrl url = base(b, QStringLiteral("/maps/api/geocode/json"));
+    if (!url.isValid())
+        return {};
+    // Blanks go as "+", everything else percent-encoded (a "+" of the text included).
+    QStringList words;
+    for (const QString& w : endereco.split(u' '))
+        words << encode(w, ",");
+    QString query = QStringLiteral("address=") + words.join(u'+');
+    if (!chave.isEmpty())
+        query += QStringLiteral("&key=") + encode(chave);
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+QUrl UrlPesquisa(const QString& b, const QString& login, const QString& senha, const QString& codigo,
+                 const QDate& inicio, const QDate& fim)
+{
+    QUrl url = base(b, QStringLiteral("/quoral-web/ws/quiz/buscarColetasPesquisaPorPesquisa"));
+    if (!url.isValid())
+        return {};
+    auto data = [](const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); };
+    url.setQuery(QStringLiteral("login=%1&senha=%2&codigoQuestionario=%3&dataInicio=%4&dataFim=%5")
+                     .arg(encode(login), encode(senha), encode(codigo), data(inicio), data(fim)),
+                 QUrl::StrictMode);
+    return url;
+}
+
+namespace {
+
+bool parse(const QByteArray& reply, Json::Value& root, QString& erro)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    std::string errs;
+    std::istringstream in(reply.toStdString());
+    if (!Json::parseFromStream(builder, in, &root, &errs)) {
+        erro = QString::fromStdString(errs).trimmed();
+        return false;
+    }
+    return true;
+}
+
+QString texto(const Json::Value& v)
+{
+    switch (v.type()) {
+    case Json::nullValue:
+        return {};
+    case Json::stringValue:
+        return QString::fromStdString(v.asString());
+    case Json::booleanValue:
+        return v.asBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case Json::intValue:
+        return QString::number(v.asLargestInt());
+    case Json::uintValue:
+        return QString::number(v.asLargestUInt());
+    case Json::realValue: {
+        const double d = v.asDouble();
+        return QString::number(d, 'g', 15);
+    }
+    default: {
+        Json::StreamWriterBuilder w;
+        w["indentation"] = "";
+        return QString::fromStdString(Json::writeString(w, v));
+    }
+    }
+}
+
+} // namespace
+
+Leitura LerGeocodificacao(const QByteArray& reply, std::vector<Candidato>& out, QString& status, QString& erro)
+{
+    status.clear();
+    if (reply.isEmpty())
+        return Leitura::Vazia;
+    Json::Value root;
+    if (!parse(reply, root, erro))
+        return Leitura::Invalida;
+    if (!root.isObject())
+        return Leitura::Invalida;
+    const Json::Value& st = root["status"];
+    status = st.isString() ? QString::fromStdString(st.asString()) : QString();
+    if (status != u"OK")
+        return Leitura::SemDados;
+    out.clear();
+    const Json::Value& results = root["results"];
+    if (!results.isArray())
+        return Leitura::SemDados;
+    for (Json::ArrayIndex i = 0; i < results.size(); ++i) {
+        const Json::Value& r = results[i];
+        auto member = [](const Json::Value& v, const char* name) {
+            return v.isObject() ? v[name] : Json::Value::nullSingleton();
+        };
+        const Json::Value loc = member(member(r, "geometry"), "location");
+        auto num = [](const Json::Value& v) { return v.isNumeric() ? v.asDouble() : std::nan(""); };
+        const Json::Value addr = member(r, "formatted_address");
+        out.push_back({int(i) + 1, num(member(loc, "lat")), num(member(loc, "lng")),
+                       addr.isString() ? QString::fromStdString(addr.asString()) : QString()});
+    }
+    return Leitura::Ok;
+}
+
+Leitura LerPesquisa(const QByteArray& reply, Pesquisa& out, QString& erro)
+{
+    out = {};
+    if (reply.isEmpty())
+        return Leitura::Vazia;
+    Json::Value root;
+    if (!parse(reply, root, erro) || !root.isObject())
+        return Leitura::Invalida;
+    const Json::Value& perguntas = root["perguntas"];
+    if (!perguntas.isArray() || perguntas.empty())
+        return Leitura::SemDados;
+    for (const Json::Value& p : perguntas)
+        out.perguntas << texto(p);
+    const Json::Value& lista = root["listaRespostas"];
+    if (!lista.isArray() || lista.empty())
+        return Leitura::SemRespostas;
+    for (const Json::Value& set : lista) {
+        QStringList row;
+        const Json::Value respostas = set.isObject() ? set["respostas"] : Json::Value();
+        if (respostas.isArray())
+            for (Json::ArrayIndex j = 0; j < respostas.size() && int(j) < out.perguntas.size(); ++j)
+                row << texto(respostas[j]);
+        out.respostas.push_back(row);
+    }
+    return Leitura::Ok;
+}
+
+QString SemSegredos(QString text, const QStringList& secrets)
+{
+    for (const QString& s : secrets) {
+        if (s.isEmpty())
+            continue;
+        text.replace(s, QStringLiteral("***"));
+        text.replace(encode(s), QStringLiteral("***"));
+    }
+    return text;
+}
+
+} // namespace web

@@ -1,0 +1,290 @@
+#include "ExportarExcel.h"
+
+#include "LayoutExportacao.h"
+#include "Tabelas.h"
+
+#include "framework/ProgramFolder.h"
+#include "framework/ProgressDialog.h"
+#include "platform/database/Connection.h"
+#include "platform/database/Types.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <array>
+#include <unordered_map>
+#include <stdexcept>
+
+namespace {
+
+const QString kNaoInformado = QStringLiteral("Não informado");
+
+struct Stopped : std::runtime_error {
+    Stopped() : std::runtime_error("stopped") {}
+};
+
+std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+} // namespace
+
+struct CExportarExcel::Impl {
+    const DadosEmpresa& empresa;
+    sql::Connection conn;
+    SpreadsheetWorkbookPtr wb;
+    SpreadsheetWorksheetPtr sheet2, sheet3, sheet;
+    SpreadsheetStylePtr plain, date, count, company;
+    std::array<QHash<qint64, QString>, exchange::LkCount> lookups;
+
+    explicit Impl(const DadosEmpresa& e) : empresa(e) {}
+
+    void loadLookups()
+    {
+        for (int l = 0; l < exchange::LkCount; ++l) {
+            const exchange::LookupSource& src = exchange::LookupOf(l);
+            sql::Statement st = conn.prepare(QStringLiteral("SELECT \"Id\", \"%1\" FROM \"%2\"")
+                                                 .arg(QLatin1String(src.field), QLatin1String(src.table)));
+            while (st.step())
+                if (!st.isNull(0))
+                    lookups[std::size_t(l)].insert(st.columnInt(0), st.columnText(1));
+        }
+    }
+
+    void createStyles(ISpreadsheetWorksheet& sheet1)
+    {
+        auto font = [](const SpreadsheetStylePtr& s, bool full) {
+            auto f = s->Font();
+            if (full) {
+                f->SetName("Calibri");
+                f->SetSize(11);
+                f->SetColor(0);
+            }
+            f->SetFamily(2);
+        };
+        plain = sheet1.CreateStyle();
+        font(plain, true);
+        plain->SetHorizontalAlignment(HAlignLeft);
+        plain->SetVerticalAlignment(VAlignCenter);
+        date = sheet1.CreateStyle();
+        font(date, true);
+        date->SetNumberFormat("dd/mm/yyyy");
+        date->SetHorizontalAlignment(HAlignCenter);
+        date->SetVerticalAlignment(VAlignCenter);
+        date->SetWrap(false);
+        count = sheet1.CreateStyle();
+        font(count, false);
+        count->SetNumberFormat("#,##0");
+        count->SetHorizontalAlignment(HAlignRight);
+        count->SetVerticalAlignment(VAlignCenter);
+        count->SetWrap(false);
+        count->SetPattern(PatternSolid, 0xC0C0C0);
+        count->SetOption(0);
+        company = sheet1.CreateStyle();
+        font(company, false);
+        company->SetWrap(false);
+        company->SetPattern(PatternSolid, 0xC0C0C0);
+        company->SetOption(0);
+    }
+
+    void gravarCabecalho(int tpImovel, int n)
+    {
+        count->Apply();
+        sheet2->PutInteger(tpImovel, 2, n);
+        plain->Apply();
+        company->Apply();
+        sheet3->PutText(1, 2, utf8(empresa.m_strRazaoSocial));
+        sheet3->PutText(2, 2, utf8(empresa.m_strCNPJ));
+        sheet3->PutText(3, 2, utf8(empresa.m_strCREA));
+        sheet3->PutInteger(4, 2, empresa.m_nMes);
+        sheet3->PutInteger(5, 2, empresa.m_nAno);
+        plain->Apply();
+    }
+
+    // The row of a table by its Id; empty when there is none.
+    static std::vector<QVariant> fetch(sql::Statement& st, qint64 id)
+    {
+        std::vector<QVariant> row;
+        st.reset();
+        st.bindInt(1, id);
+        if (st.step()) {
+            row.reserve(std::size_t(st.columnCount()));
+            for (int c = 0; c < st.columnCount(); ++c)
+                row.push_back(st.value(c));
+        }
+        st.reset();
+        return row;
+    }
+
+    // The kinds of a list of cells, resolved once per export.
+    std::unordered_map<const void*, std::vector<exchange::Cell>> kinds;
+    const std::vector<exchange::Cell>& kindsOf(const char* table, const std::vector<exchange::ExportCell>& cells)
+    {
+        auto it = kinds.find(&cells);
+        if (it == kinds.end()) {
+            std::vector<exchange::Cell> k;
+            for (const exchange::ExportCell& c : cells)
+                k.push_back(exchange::ResolveKind(QString::fromLatin1(table), c));
+            it = kinds.emplace(&cells, std::move(k)).first;
+        }
+        return it->second;
+    }
+
+    void writeCell(exchange::Cell kind, const exchange::ExportCell& cell, int row, int col,
+                   const std::vector<QVariant>& values)
+    {
+        const std::size_t i = std::size_t(cell.ordinal - 1);
+        if (i >= values.size() || values[i].isNull())
+            return; // a NULL column leaves its cell empty
+        const QVariant& v = values[i];
+        switch (kind) {
+        case exchange::Cell::Auto:
+        case exchange::Cell::Int:
+            sheet->PutInteger(row, col, std::int32_t(v.toLongLong()));
+            break;
+        case exchange::Cell::Real:
+        case exchange::Cell::IntAsReal:
+            sheet->PutReal(row, col, v.toDouble());
+            break;
+        case exchange::Cell::Flag:
+            sheet->PutInteger(row, col, v.toLongLong() != 0 ? 1 : 0);
+            break;
+        case exchange::Cell::StoredFlag:
+            sheet->PutInteger(row, col, std::int32_t(v.toLongLong()));
+            break;
+        case exchange::Cell::Text:
+            sheet->PutText(row, col, utf8(v.toString()));
+            break;
+        case exchange::Cell::Clean: {
+            QString t = v.toString();
+            t.replace(u'\t', u' ').replace(u'\n', u';');
+            sheet->PutText(row, col, utf8(t));
+            break;
+        }
+        case exchange::Cell::Lookup: {
+            const auto& map = lookups[std::size_t(cell.lookup)];
+            const auto it = map.constFind(v.toLongLong());
+            sheet->PutText(row, col, utf8(it == map.constEnd() ? kNaoInformado : *it));
+            break;
+        }
+        case exchange::Cell::Date: {
+            const QDateTime dt = sql::fromDbDateTime(v.toString());
+            if (!dt.isValid())
+                return;
+            date->Apply();
+            sheet->PutDateTime(row, col, dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                               dt.time().minute(), dt.time().second());
+            plain->Apply();
+            break;
+        }
+        }
+    }
+
+    void writeBlock(const exchange::LinkedBlock& block, int row, int first, const std::vector<QVariant>& values)
+    {
+        plain->Apply();
+        const auto& k = kindsOf(block.table, block.cells);
+        for (std::size_t c = 0; c < block.cells.size(); ++c)
+            writeCell(k[c], block.cells[c], row, first + block.cells[c].col, values);
+    }
+
+    void writeRecords(const exchange::TypeLayout& layout, const std::vector<int>& ids, fw::ProgressReporter* progress)
+    {
+        const QString table = QString::fromLatin1(layout.table);
+        auto select = [this](const QString& t) {
+            return conn.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"Id\" = ?").arg(exchange::ColumnList(t), t));
+        };
+        sql::Statement stProp = select(table);
+        sql::Statement stEnd = select(QStringLiteral("TabAux_Endereco"));
+        sql::Statement stEvt = select(QStringLiteral("TabAux_Evento"));
+        sql::Statement stCond = select(QStringLiteral("TabAux_Condominio"));
+        sql::Statement stVist = select(QStringLiteral("TabAux_Vistoria"));
+        sql::Statement stLaudo = select(QStringLiteral("TabAux_Laudo_Avaliacao"));
+
+        const int n = int(ids.size());
+        gravarCabecalho(layout.tpImovel, n);
+        if (progress) {
+            progress->setRange(0, n);
+            progress->setText(QString::fromUtf8(layout.textoTotal).arg(n));
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (progress) {
+                if (progress->stopRequested())
+                    throw Stopped();
+                progress->setValue(i);
+            }
+            const int id = ids[std::size_t(i - 1)];
+            const std::vector<QVariant> rec = fetch(stProp, id);
+            if (rec.empty())
+                continue; // row i + 5 stays empty; the rows after it keep their places
+            const int r = i + 5;
+            plain->Apply();
+            sheet->PutInteger(r, 1, id);
+            const auto& k = kindsOf(layout.table, layout.own);
+            for (std::size_t c = 0; c < layout.own.size(); ++c)
+                writeCell(k[c], layout.own[c], r, layout.own[c].col, rec);
+            auto link = [&rec](int ordinal) -> qint64 {
+                const QVariant& v = rec[std::size_t(ordinal - 1)];
+                return v.isNull() ? 0 : v.toLongLong();
+            };
+            if (auto row = fetch(stEnd, link(2)); !row.empty())
+                writeBlock(exchange::BlocoEndereco(), r, 1, row);
+            if (auto row = fetch(stEvt, link(3)); !row.empty())
+                writeBlock(exchange::BlocoEvento(), r, 29, row);
+            if (auto row = fetch(stCond, link(4)); !row.empty())
+                writeBlock(exchange::BlocoCondominio(), r, 38, row);
+            if (auto row = fetch(stVist, link(layout.ordVistoria)); !row.empty())
+                writeBlock(exchange::BlocoVistoria(), r, layout.colVistoria, row);
+            if (auto row = fetch(stLaudo, link(layout.ordLaudo)); !row.empty() && !row[2].toString().isEmpty())
+                writeBlock(exchange::BlocoLaudo(), r, layout.colLaudo, row);
+        }
+    }
+};
+
+CExportarExcel::CExportarExcel(SpreadsheetEnginePtr engine, const DadosEmpresa& empresa, bool formatoProprio)
+    : m_engine(std::move(engine)), m_empresa(empresa), m_bFormatoProprio(formatoProprio)
+{
+}
+
+CExportarExcel::~CExportarExcel() = default;
+
+QString CExportarExcel::Template(bool formatoProprio)
+{
+    return fw::ProgramPath(formatoProprio ? QStringLiteral("form/BD_QUORAL.xlsx") : QStringLiteral("form/BD_FIDORA.xlsx"));
+}
+
+bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::vector<int>& ids,
+                              const QString& connectionString, fw::ProgressReporter* progress)
+{
+    m_erro.clear();
+    Impl impl(m_empresa);
+    try {
+        if (!m_engine)
+            throw std::runtime_error("no spreadsheet engine");
+        const exchange::TypeLayout* layout = exchange::LayoutOf(tpImovel);
+        if (layout) {
+            impl.conn.Open(connectionString);
+            impl.loadLookups();
+        }
+        if (progress && layout)
+            progress->setText(QString::fromUtf8(layout->textoInicio));
+        impl.wb = m_engine->Open(utf8(Template(m_bFormatoProprio)), utf8(target));
+        impl.wb->SetOption(5);
+        SpreadsheetWorksheetPtr sheet1 = impl.wb->Worksheet(1);
+        impl.sheet2 = impl.wb->Worksheet(2);
+        impl.sheet3 = impl.wb->Worksheet(3);
+        impl.createStyles(*sheet1);
+        if (layout) {
+            impl.sheet = impl.wb->Worksheet(tpImovel + 3);
+            impl.writeRecords(*layout, ids, progress);
+        }
+        impl.wb->Close();
+        return true;
+    } catch (const Stopped&) {
+        m_erro = QStringLiteral("interrompida");
+    } catch (const std::exception& e) {
+        m_erro = QString::fromUtf8(e.what());
+    }
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The export of the listed records of one property type to a workbook of the program's own or
+// the Fidora layout, made from a template in the program folder's "form". It takes the Ids in
+// list order, a connection string and the company block, so it runs on any thread.
+
+#include "platform/spreadsheet/Spreadsheet.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace fw {
+class ProgressReporter;
+}
+
+// The company block written to the company sheet; during an export the second text holds the
+// trade name.
+struct DadosEmpresa {
+    QString m_strRazaoSocial;
+    QString m_strCNPJ;
+    QString m_strCREA;
+    int m_nMes = 0;
+    int m_nAno = 0;
+};
+
+class CExportarExcel {
+public:
+    CExportarExcel(SpreadsheetEnginePtr engine, const DadosEmpresa& empresa, bool formatoProprio);
+    ~CExportarExcel();
+
+    // Writes the records of `ids` (the record list's Ids in display order; record i goes to row
+    // i + 5) into a copy of the template at `target`. True when the workbook was written; on any
+    // failure or a stop nothing is written and an existing target keeps its contents.
+    bool Exportar(const QString& target, int tpImovel, const std::vector<int>& ids, const QString& connectionString,
+                  fw::ProgressReporter* progress = nullptr);
+    // What failed, for the log (never shown as it stands).
+    const QString& Erro() const { return m_erro; }
+
+    // The template of a layout, in the program folder.
+    static QString Template(bool formatoProprio);
+
+private:
+    struct Impl;
+    SpreadsheetEnginePtr m_engine;
+    DadosEmpresa m_empresa;
+    bool m_bFormatoProprio;
+    QString m_erro;
+};

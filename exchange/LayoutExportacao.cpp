@@ -1,0 +1,252 @@
+#include "LayoutExportacao.h"
+
+#include "Tabelas.h"
+
+#include <initializer_list>
+
+namespace exchange {
+
+namespace {
+
+struct Override {
+    int ordinal;
+    Cell kind;
+};
+
+// Own columns from column 64 on, one per ordinal in the order given.
+std::vector<ExportCell> ownColumns(std::initializer_list<std::pair<int, int>> runs,
+                                   std::initializer_list<Override> overrides = {})
+{
+    std::vector<ExportCell> out;
+    int col = 64;
+    for (const auto& [from, to] : runs) {
+        for (int ord = from; ord <= to; ++ord) {
+            Cell kind = Cell::Auto;
+            for (const Override& o : overrides)
+                if (o.ordinal == ord)
+                    kind = o.kind;
+            out.push_back({col++, ord, kind});
+        }
+    }
+    return out;
+}
+
+std::pair<int, int> one(int ordinal)
+{
+    return {ordinal, ordinal};
+}
+
+} // namespace
+
+const LookupSource& LookupOf(int lookup)
+{
+    static const LookupSource sources[LkCount] = {
+        {"TabAux_Municipios", "Municipio"},  {"TabAux_Bairros", "Bairro"},       {"TabAux_Logradouro", "Logradouro"},
+        {"TabAux_Profissionais", "Nome"},    {"TabAux_Profissionais", "CPF"},    {"TabAux_Profissionais", "CREA"},
+        {"TabAux_ATTE_Produto", "Produto"},  {"TabAux_ATTE_Linha", "Linha"},     {"TabAux_ATTE_Fonte", "Fonte"},
+        {"TabAux_Forma_Aproximada", "Forma"},
+    };
+    return sources[lookup];
+}
+
+const LinkedBlock& BlocoEndereco()
+{
+    static const LinkedBlock block = [] {
+        LinkedBlock b{"TabAux_Endereco", "Endereço", {}};
+        for (int k = 1; k <= 25; ++k)
+            b.cells.push_back({k, k + 1});
+        b.cells[9] = {10, 11, Cell::Lookup, LkMunicipio};
+        b.cells[11] = {12, 13, Cell::Lookup, LkBairro};
+        b.cells[16] = {17, 18, Cell::Lookup, LkLogradouro};
+        return b;
+    }();
+    return block;
+}
+
+const LinkedBlock& BlocoEvento()
+{
+    static const LinkedBlock block = [] {
+        LinkedBlock b{"TabAux_Evento", "Evento", {}};
+        for (int k = 0; k <= 7; ++k)
+            b.cells.push_back({k, k + 2});
+        return b;
+    }();
+    return block;
+}
+
+const LinkedBlock& BlocoCondominio()
+{
+    static const LinkedBlock block = [] {
+        LinkedBlock b{"TabAux_Condominio", "Condomínio", {}};
+        for (int k = 0; k <= 25; ++k)
+            b.cells.push_back({k, k + 3});
+        return b;
+    }();
+    return block;
+}
+
+const LinkedBlock& BlocoVistoria()
+{
+    // The observations follow the four photo files, as the cells are written.
+    static const LinkedBlock block{"TabAux_Vistoria",
+                                   "Vistoria",
+                                   {{0, 2},
+                                    {1, 3},
+                                    {2, 4},
+                                    {3, 5},
+                                    {7, 9},
+                                    {4, 6},
+                                    {5, 7, Cell::Lookup, LkProfNome},
+                                    {6, 8, Cell::Date}}};
+    return block;
+}
+
+const LinkedBlock& BlocoLaudo()
+{
+    static const LinkedBlock block = [] {
+        LinkedBlock b{"TabAux_Laudo_Avaliacao", "Laudo de avaliação", {}};
+        auto add = [&b](int offset, int ordinal, Cell kind = Cell::Auto, int lookup = -1) {
+            b.cells.push_back({offset, ordinal, kind, lookup});
+        };
+        add(0, 2);
+        add(1, 3);
+        add(2, 4);
+        add(3, 6, Cell::Lookup, LkProduto);
+        add(4, 8, Cell::Lookup, LkLinha);
+        add(5, 7, Cell::Lookup, LkFonte);
+        add(6, 9);
+        add(7, 10);
+        add(8, 11);
+        add(9, 14);
+        add(10, 15);
+        add(11, 13);
+        add(12, 12);
+        add(13, 16);
+        for (int k = 14; k <= 27; ++k)
+            add(k, k + 5);
+        add(28, 33, Cell::Lookup, LkForma);
+        for (int k = 29; k <= 34; ++k)
+            add(k, k + 5);
+        add(35, 43);
+        add(36, 44);
+        add(37, 45);
+        for (int k = 38; k <= 53; ++k)
+            add(k, k + 10);
+        add(55, 64);
+        add(56, 65);
+        add(57, 66);
+        add(58, 67);
+        add(59, 68);
+        add(61, 69);
+        add(62, 70);
+        add(64, 71);
+        add(65, 72);
+        add(68, 73);
+        add(69, 74);
+        for (int k = 70; k <= 74; ++k)
+            add(k, k + 6);
+        add(75, 81, Cell::Clean);
+        for (int k = 76; k <= 90; ++k)
+            add(k, k + 7);
+        add(91, 82, Cell::Clean);
+        add(92, 98);
+        add(93, 99, Cell::Date);
+        add(94, 100, Cell::Lookup, LkProfNome);
+        add(95, 100, Cell::Lookup, LkProfCPF);
+        add(96, 100, Cell::Lookup, LkProfCREA);
+        add(97, 101, Cell::Lookup, LkProfNome);
+        add(98, 101, Cell::Lookup, LkProfCPF);
+        add(99, 101, Cell::Lookup, LkProfCREA);
+        return b;
+    }();
+    return block;
+}
+
+const TypeLayout* LayoutOf(int tpImovel)
+{
+    static const char* const total = "Exportanto dados (total de dados: %1). Por favor, aguarde!";
+    static const std::vector<TypeLayout> layouts = {
+        {1, "TAB_Apartamentos", "Apartamentos", "Exportando dados ... Aguarde !",
+         "Exportanto dados de apartamentos (total de dados: %1). Por favor, aguarde!", 104, 112, 48, 49,
+         ownColumns({{5, 42}, {44, 45}})},
+        {2, "TAB_Casas", "Casas", "Exportando dados de casas ... Aguarde !", total, 103, 111, 44, 45,
+         ownColumns({{5, 43}}, {{11, Cell::StoredFlag}})},
+        {3, "TAB_Terrenos", "Lotes", "Exportando dados de terrenos ... Aguarde !", total, 84, 92, 25, 26,
+         ownColumns({{5, 24}})},
+        {4, "TAB_Lojas", "Lojas", "Exportando dados ... Aguarde !",
+         "Exportanto dados de lojas (total de dados: %1). Por favor, aguarde!", 99, 107, 41, 42,
+         ownColumns({one(5), {13, 14}, one(35), {6, 9}, {30, 34}, {11, 12}, one(40), one(37), one(36), one(39),
+                     one(38), {15, 29}},
+                    {{40, Cell::Int}})},
+        {5, "TAB_Escritorios", "Escritórios", "Exportando dados ... Aguarde !",
+         "Exportanto dados de escritórios (total de dados: %1). Por favor, aguarde!", 95, 103, 37, 38,
+         ownColumns({one(36), {6, 9}, {13, 16}, {10, 12}, one(33), one(32), one(35), one(34), {17, 31}},
+                    {{36, Cell::Int},
+                     {33, Cell::IntAsReal},
+                     {32, Cell::IntAsReal},
+                     {35, Cell::IntAsReal},
+                     {34, Cell::IntAsReal}})},
+        {6, "TAB_Glebas", "Glebas", "Exportando dados de glebas ... Aguarde !", total, 92, 100, 33, 34,
+         ownColumns({{13, 18}, one(24), {7, 12}, {25, 32}, {19, 20}, {21, 23}, one(6), one(5)},
+                    {{15, Cell::Real}})},
+        {7, "TAB_Imoveis_Rurais", "Imóveis rurais", "Exportando dados de imoveis rurais ... Aguarde !", total, 100,
+         108, 41, 42,
+         ownColumns({{12, 23}, {26, 33}, one(24), one(25), one(5), one(6), {34, 38}, {7, 11}, one(39), one(40)})},
+        {8, "TAB_Garagens", "Garagens", "Exportando dados de garagens ... Aguarde !", total, 80, 88, 21, 22,
+         ownColumns({one(14), one(15), one(16), one(13), {5, 12}, {17, 20}})},
+        {9, "TAB_Armazens", "Armazéns", "Exportando dados de armazens ... Aguarde !", total, 93, 101, 34, 35,
+         ownColumns({{11, 18}, one(6), one(5), one(10), {19, 26}, one(29), {30, 33}, one(8), one(9), one(7), one(27),
+                     one(28)})},
+        {10, "TAB_Sitios_Historicos", "Sítios históricos", "Exportando dados de Sítios Históricos ... Aguarde !",
+         total, 116, 124, 60, 61,
+         ownColumns({{10, 14}, {6, 9}, {18, 34}, one(17), one(16), {35, 53}, {58, 59}, {54, 56}})},
+    };
+    return tpImovel >= 1 && tpImovel <= 10 ? &layouts[std::size_t(tpImovel - 1)] : nullptr;
+}
+
+const std::vector<QString>& NomesPlanilhas()
+{
+    static const std::vector<QString> names = {
+        QStringLiteral("Versão"),       QStringLiteral("Header"),         QStringLiteral("Empresa"),
+        QStringLiteral("Apartamento"),  QStringLiteral("Casa"),           QStringLiteral("Lote"),
+        QStringLiteral("Loja"),         QStringLiteral("Escritorio"),     QStringLiteral("Gleba"),
+        QStringLiteral("Imovel_Rural"), QStringLiteral("Garagem"),        QStringLiteral("Armazem"),
+        QStringLiteral("Sitio_Historico"),
+    };
+    return names;
+}
+
+Cell ResolveKind(const QString& table, const ExportCell& cell)
+{
+    if (cell.kind != Cell::Auto)
+        return cell.kind;
+    for (const DbColumn& c : Columns(table)) {
+        if (c.ordinal != cell.ordinal)
+            continue;
+        switch (c.kind) {
+        case DbKind::I2:
+        case DbKind::I4:
+            return Cell::Int;
+        case DbKind::R8:
+        case DbKind::CUR:
+            return Cell::Real;
+        case DbKind::BOOL:
+            return Cell::Flag;
+        case DbKind::TS:
+            return Cell::Date;
+        case DbKind::WSTR:
+            return Cell::Text;
+        }
+    }
+    return Cell::Int;
+}
+
+QString ColumnName(const QString& table, int ordinal)
+{
+    for (const DbColumn& c : Columns(table))
+        if (c.ordinal == ordinal)
+            return QString::fromLatin1(c.name);
+    return {};
+}
+
+} // namespace exchange

@@ -1,0 +1,164 @@
+// The exchange commands on the property-database window: the export's choice of layout, its
+// file and opening, the modelling workbook, and the import from the choice to the refreshed list.
+
+#include "ExchangeSupport.h"
+#include "app/database/DatabaseFixture.h"
+
+#include "exchange/Comandos.h"
+#include "exchange/DialogosImportacao.h"
+#include "model/MotorPlanilha.h"
+
+#include "framework/FileDialog.h"
+#include "framework/Launcher.h"
+#include "framework/MessageBox.h"
+#include "widgets/TaskDialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QProcess>
+#include <QRadioButton>
+
+#include <set>
+
+namespace {
+
+using dbtest::Ids;
+
+class ExchangeCommands : public dbtest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        g_pXlsEngine = engine();
+        RegistrarTrocaDados();
+        dbtest::DatabaseTest::SetUp();
+    }
+    void TearDown() override
+    {
+        dbtest::DatabaseTest::TearDown();
+        for (int entry : {shell::DocumentHandlers, shell::GeoCodificar, shell::ConectWeb})
+            shell::windows().Unregister(entry);
+        g_pXlsEngine = SpreadsheetEnginePtr();
+    }
+
+    // Answers the layout choice: records its radio ids, picks `choice`, keeps or clears "open".
+    fw::ModalDialogHook escolher(int choice, bool abrir, QList<int>& radios)
+    {
+        return fw::ModalDialogHook([choice, abrir, &radios](QDialog* d) {
+            auto* task = qobject_cast<kit::TaskDialog*>(d);
+            if (!task) {
+                d->reject();
+                return;
+            }
+            for (QRadioButton* r : task->findChildren<QRadioButton*>()) {
+                radios << r->objectName().toInt();
+                if (r->objectName().toInt() == choice)
+                    r->setChecked(true);
+            }
+            task->findChild<QCheckBox*>()->setChecked(abrir);
+            for (QAbstractButton* b : task->findChildren<QAbstractButton*>())
+                if (b->objectName() == QString::number(fw::IDOK))
+                    b->click();
+        });
+    }
+};
+
+TEST_F(ExchangeCommands, ExportWritesTheChosenLayoutAndOpensItOnlyAfterSuccess)
+{
+    const Ids a = inserir(1), b = inserir(1);
+    CQuoralDoc* d = abrir();
+    ASSERT_TRUE(d);
+    auto enabled = [d](int id) {
+        fw::CmdUI ui(id);
+        d->UpdateCommand(ui);
+        return ui.enabled();
+    };
+    EXPECT_FALSE(enabled(32521)); // no type chosen yet
+    EXPECT_TRUE(enabled(32522));
+    selecionar(d, 1);
+    EXPECT_TRUE(enabled(32521));
+    EXPECT_TRUE(enabled(32514));
+
+    const QString target = dir.filePath("saida.xlsx");
+    QList<int> radios;
+    {
+        auto hook = escolher(10000, true, radios);
+        fw::FileDialogResponder files;
+        files.answer(target);
+        fw::LaunchResponder launches;
+        d->SendCommand(32521);
+        ASSERT_EQ(files.calls().size(), 1u);
+        EXPECT_TRUE(files.calls()[0].path.endsWith("/BD_Avalicao_Avalia.xlsx")) << files.calls()[0].path.toStdString();
+        ASSERT_EQ(launches.calls().size(), 1u);
+        EXPECT_EQ(launches.calls()[0].url, QUrl::fromLocalFile(target));
+    }
+    EXPECT_EQ(radios, QList<int>({10000, 10001, 10002}));
+    auto wb = engine()->Open(target.toStdString());
+    EXPECT_EQ(wb->Worksheet(2)->GetInteger(1, 2), 2);
+    EXPECT_EQ(wb->Worksheet(3)->GetText(2, 2), "Avalia");
+    std::set<int> ids = {wb->Worksheet(4)->GetInteger(6, 1), wb->Worksheet(4)->GetInteger(7, 1)};
+    EXPECT_EQ(ids, std::set<int>({a.id, b.id}));
+
+    // A file that cannot be written: the message, and nothing opened.
+    radios.clear();
+    auto hook = escolher(10000, true, radios);
+    fw::FileDialogResponder files;
+    files.answer(dir.filePath("nao/existe/saida.xlsx"));
+    fw::LaunchResponder launches;
+    fw::MessageBoxResponder boxes;
+    d->SendCommand(32521);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              "Não foi possível exportar os dados! Verifique se o arquivo pode ser criado no local indicado.");
+    EXPECT_TRUE(launches.calls().empty());
+}
+
+TEST_F(ExchangeCommands, ModellingChoiceForShops)
+{
+    const Ids loja = inserir(4);
+    CQuoralDoc* d = abrir();
+    selecionar(d, 4);
+    const QString target = dir.filePath("modelo.xlsx");
+    QList<int> radios;
+    auto hook = escolher(10002, false, radios);
+    fw::FileDialogResponder files;
+    files.answer(target);
+    fw::LaunchResponder launches;
+    d->SendCommand(32521);
+    EXPECT_EQ(radios, QList<int>({10000, 10002}));
+    EXPECT_TRUE(files.calls()[0].path.endsWith("/Modelo_Avalicao_Avalia.xlsx"));
+    EXPECT_TRUE(launches.calls().empty());
+    auto sheet = engine()->Open(target.toStdString())->Worksheet(1);
+    EXPECT_EQ(sheet->GetText(1, 1), "Id");
+    EXPECT_EQ(sheet->GetInteger(2, 1), loja.id);
+}
+
+TEST_F(ExchangeCommands, ImportRunsFromTheChoiceToTheRefreshedList)
+{
+    const QString folder = dir.filePath("planilhas/w");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
+    CQuoralDoc* d = abrir();
+    selecionar(d, 2);
+    const int antes = conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt();
+    fw::ModalDialogHook hook([&folder](QDialog* dlg) {
+        if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
+            *choice->m_pListaPlanilhas = {folder + "/own.xlsx", folder + "/marker.xlsx"};
+            choice->EndDialog(fw::IDOK);
+        } else if (auto* review = qobject_cast<CImportarDadosDlg*>(dlg)) {
+            review->SendCommand(fw::IDOK);
+        } else {
+            dlg->reject();
+        }
+    });
+    fw::MessageBoxResponder boxes;
+    d->SendCommand(32522);
+    settle();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains("Linhas importadas: 5")) << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt() - antes, 3);
+    EXPECT_EQ(d->m_strImportCelula1, "Imobiliária Planilha");
+    EXPECT_EQ(d->m_strImportCelula2, "12345678000199");
+    EXPECT_EQ(d->m_nTpImovel, 1);
+    EXPECT_EQ(lista(d).GetRows()->GetCount(), antes + 3);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The import dialogs on the offscreen platform: the choice of workbooks, the review and the
+// progress window.
+
+#include "ExchangeSupport.h"
+
+#include "exchange/DialogosImportacao.h"
+
+#include "framework/MessageBox.h"
+#include "support/Screenshot.h"
+#include "widgets/FileList.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <thread>
+
+namespace {
+
+QString fixtures(const QTemporaryDir& dir)
+{
+    const QString folder = dir.filePath("planilhas/w");
+    EXPECT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
+    return folder;
+}
+
+TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = fixtures(dir);
+    QStringList paths;
+    CImportXlsDlg dlg;
+    dlg.m_pListaPlanilhas = &paths;
+    dlg.OnInitDialog();
+    {
+        fw::MessageBoxResponder boxes;
+        dlg.OnOK();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, "Selecione a planilha a ser importada e click em Importar!");
+    }
+    kit::FileList* list = dlg.fileList();
+    ASSERT_TRUE(list->DisplayFolder(dir.filePath("planilhas")));
+    QModelIndex w;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
+            const QModelIndex i = list->model()->index(r, 0, list->rootIndex());
+            if (list->GetItemPath(i).endsWith("/w"))
+                w = i;
+        }
+        return w.isValid();
+    }));
+    list->selectionModel()->select(w, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), fw::IDOK);
+    const QStringList expected = {folder + "/marker.xlsx", folder + "/noheader.xlsx", folder + "/own.xlsx",
+                                  folder + "/terreno.xlsx", folder + "/units.xlsx"};
+    EXPECT_EQ(paths, expected);
+    quoraltest::screenshot(&dlg, "exchange_import_choice", QSize(760, 480));
+}
+
+TEST(ExchangeImportDialogs, ReviewShowsTheSelectedHeaderAndDropsDeletedEntries)
+{
+    QTemporaryDir dir;
+    const QString folder = fixtures(dir);
+    std::vector<DadosPlanilhaImportacao> recs =
+        VerificarPlanilhas(*engine(), {folder + "/own.xlsx", folder + "/units.xlsx", folder + "/marker.xlsx"});
+    CImportarDadosDlg dlg;
+    dlg.m_pPlanilhas = &recs;
+    dlg.OnInitDialog();
+    kit::PropertyGrid* grid = dlg.propriedades();
+    EXPECT_EQ(grid->FindItemByID(101)->GetValue(), "Imobiliária Planilha");
+    EXPECT_EQ(grid->FindItemByID(109)->GetValue(), "own.xlsx");
+    EXPECT_TRUE(grid->FindItemByID(110)->GetReadOnly());
+    dlg.lista()->SelectItem(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->FindItemByID(109)->GetValue(), "marker.xlsx");
+    EXPECT_EQ(grid->FindItemByID(106)->GetValue(), "quoral");
+    quoraltest::screenshot(&dlg, "exchange_import_review", QSize(760, 540));
+    {
+        fw::MessageBoxResponder boxes;
+        boxes.answer(fw::IDNO);
+        dlg.SendCommand(2076);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, "Deseja abrir a planilha para edição?");
+    }
+    dlg.lista()->RemoveItem(0);
+    dlg.OnOK();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].m_strNomeArquivo, "units.xlsx");
+    EXPECT_EQ(recs[1].m_strNomeArquivo, "marker.xlsx");
+}
+
+TEST(ExchangeImportDialogs, ProgressFollowsTheWorkerAndCancelAsksItToStop)
+{
+    CRelatorioImpDlg dlg;
+    dlg.setWindowTitle("Importando dados de planilhas no formato XLS");
+    dlg.texto()->setText("Importando dados de 3 planilhas ... Aguarde!");
+    dlg.barraPlanilhas()->setRange(0, 3);
+    bool stopSeen = false;
+    dlg.run([&] {
+        dlg.setPlanilha(1, "own.xlsx");
+        dlg.setLinha(2, 4);
+        dlg.appendLog("own.xlsx, Apartamento, linha 7: linha não importada (vistoria recusada).");
+        QMetaObject::invokeMethod(&dlg, [&dlg] { dlg.cancelar()->click(); }, Qt::QueuedConnection);
+        for (int i = 0; i < 200 && !dlg.stopFlag().load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stopSeen = dlg.stopFlag().load();
+    });
+    EXPECT_TRUE(stopSeen);
+    EXPECT_EQ(dlg.barraPlanilhas()->value(), 1);
+    EXPECT_EQ(dlg.barraLinhas()->value(), 2);
+    EXPECT_TRUE(dlg.log()->toPlainText().contains("linha 7"));
+    quoraltest::screenshot(&dlg, "exchange_import_progress", QSize(520, 340));
+}
+
+} // namespace

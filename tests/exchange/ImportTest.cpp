@@ -1,0 +1,326 @@
+// The workbook import: the header check, the import of workbooks written by openpyxl and by the
+// export (the round trip), rows rolled back whole, refused photos and the stop.
+
+#include "ExchangeSupport.h"
+
+#include "exchange/ExportarExcel.h"
+#include "exchange/ImportadorPlanilhas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class ExchangeImport : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("fotos")));
+        m_fotos = m_dir.filePath("fotos") + u'/';
+    }
+
+    QString fixtures()
+    {
+        const QString folder = m_dir.filePath("planilhas/w");
+        const int rc = QProcess::execute("/usr/bin/python3",
+                                         {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder});
+        EXPECT_EQ(rc, 0);
+        return folder;
+    }
+
+    ResultadoImportacao importar(const QStringList& paths, QStringList* log = nullptr,
+                                 const std::atomic<bool>* stop = nullptr)
+    {
+        auto planilhas = VerificarPlanilhas(*engine(), paths);
+        CImportadorPlanilhas imp(engine(), connectionString(), m_fotos);
+        imp.stop = stop;
+        imp.onLog = [log](const QString& line) {
+            if (log)
+                *log << line;
+        };
+        conn.Close(); // the importer works on its own connection
+        ResultadoImportacao r = imp.Importar(planilhas);
+        conn.Open(connectionString());
+        return r;
+    }
+
+    QVariant campo(const QString& sql, const QVariantList& params = {}) { return conn.scalar(sql, params); }
+
+    QString m_fotos;
+};
+
+TEST(ExchangeImportText, DateTextsAndFileKinds)
+{
+    EXPECT_EQ(ParseDataTexto("05/03/2014"), QDateTime(QDate(2014, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(ParseDataTexto("05.03.2014 10:30"), QDateTime(QDate(2014, 3, 5), QTime(10, 30)));
+    EXPECT_EQ(ParseDataTexto("2014-03-05 10:30:15"), QDateTime(QDate(2014, 3, 5), QTime(10, 30, 15)));
+    EXPECT_FALSE(ParseDataTexto("31/02/2014").isValid());
+    EXPECT_FALSE(ParseDataTexto("amanhã").isValid());
+    EXPECT_EQ(TipoArquivo("/a/B.XLSX"), 1);
+    EXPECT_EQ(TipoArquivo("/a/b.xls"), 0);
+    EXPECT_EQ(TipoArquivo("/a/b.ods"), 2);
+    EXPECT_EQ(TipoArquivo("/a/semponto"), 3);
+    EXPECT_EQ(NomeArquivo("/a/B.XLSX"), "B.XLSX");
+    EXPECT_TRUE(VersaoAceita("DORAR", "1.0.0.1"));
+    EXPECT_FALSE(VersaoAceita("Quoral", "1.0.0.2"));
+    EXPECT_FALSE(VersaoAceita("quoral", "1.0.0.1"));
+}
+
+// The layout flags for the typical workbooks (each with "Header" and "Empresa" unless said).
+TEST(ExchangeImportHeader, LayoutFlagTable)
+{
+    struct Caso {
+        const char* name;
+        std::vector<const char*> sheets;
+        const char* marker;
+        bool proprio;
+        bool unidades;
+    };
+    const Caso casos[] = {
+        {"own", {"Versão", "Header", "Empresa", "Apartamento"}, "Outro", true, false},
+        {"units", {"Versao", "Header", "Empresa", "Uni_Predio"}, "ZEZAR", false, true},
+        {"both", {"Versão", "Versao", "Header", "Empresa", "Apartamento"}, "Quoral", true, true},
+        {"own+units sheet", {"Versão", "Header", "Empresa", "Uni_Predio"}, "Quoral", true, false},
+        {"own+units sheet, other marker", {"Versão", "Header", "Empresa", "Uni_Predio"}, "X", false, false},
+        {"own, no company", {"Versão", "Header"}, "Quoral", true, false},
+        {"units, no company", {"Versao", "Header"}, "ZEZAR", false, true},
+        {"no version", {"Header", "Empresa", "Apartamento"}, "", false, false},
+    };
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + ".xlsx");
+        {
+            auto wb = engine()->Create(path.toStdString());
+            for (const char* s : c.sheets) {
+                auto ws = wb->AddWorksheet(s);
+                if (QString::fromUtf8(s).startsWith("Vers")) {
+                    ws->PutInteger(1, 2, 1);
+                    ws->PutInteger(1, 3, 0);
+                    ws->PutInteger(1, 4, 0);
+                    ws->PutInteger(1, 5, 1);
+                    ws->PutText(3, 2, c.marker);
+                }
+                if (QString::fromUtf8(s) == "Header")
+                    ws->PutInteger(1, 2, 7);
+            }
+            wb->Close();
+        }
+        const auto recs = VerificarPlanilhas(*engine(), {path});
+        ASSERT_EQ(recs.size(), 1u);
+        EXPECT_EQ(recs[0].m_bFormatoProprio, c.proprio);
+        EXPECT_EQ(recs[0].m_bFormatoUnidades, c.unidades);
+        EXPECT_EQ(recs[0].m_nApartamentosHeader, 7);
+        if (!QString::fromUtf8(c.marker).isEmpty()) {
+            EXPECT_EQ(recs[0].m_strVersao, "1.0.0.1");
+        }
+    }
+}
+
+TEST_F(ExchangeImport, HeaderCheckOfTheFixtures)
+{
+    const QString folder = fixtures();
+    QFile(QDir(folder).filePath("lista.ods")).open(QIODevice::WriteOnly);
+    const QStringList paths = {folder + "/own.xlsx",   folder + "/units.xlsx", folder + "/marker.xlsx",
+                               folder + "/noheader.xlsx", folder + "/terreno.xlsx", folder + "/lista.ods"};
+    const auto recs = VerificarPlanilhas(*engine(), paths);
+    ASSERT_EQ(recs.size(), 6u);
+    const auto& own = recs[0];
+    EXPECT_TRUE(own.m_bImportar);
+    EXPECT_TRUE(own.m_bFormatoProprio);
+    EXPECT_EQ(own.m_strSoftware, "Quoral");
+    EXPECT_EQ(own.m_strEmpresa, "Imobiliária Planilha");
+    EXPECT_EQ(own.m_strCNPJ, "12345678000199");
+    EXPECT_EQ(own.m_nApartamentos, 4);
+    EXPECT_EQ(own.m_nApartamentosHeader, 2);
+    EXPECT_EQ(own.m_nCasas, 1);
+    EXPECT_EQ(own.m_nLotes, 1);
+    EXPECT_TRUE(recs[1].m_bImportar);
+    EXPECT_TRUE(recs[1].m_bFormatoUnidades);
+    EXPECT_FALSE(recs[1].m_bFormatoProprio);
+    EXPECT_FALSE(recs[2].m_bImportar); // "quoral"
+    EXPECT_TRUE(recs[3].m_bImportar);  // accepted, but no counts without "Header"
+    EXPECT_EQ(recs[3].m_nApartamentos, 0);
+    EXPECT_EQ(recs[3].m_strEmpresa, "");
+    EXPECT_EQ(recs[4].m_nLotes, 1);    // plots sheet named "Terreno"
+    EXPECT_EQ(recs[5].m_nTipoArquivo, 2);
+    EXPECT_FALSE(recs[5].m_bImportar);
+    EXPECT_EQ(recs[5].m_strVersao, "");
+}
+
+TEST_F(ExchangeImport, ImportsFixtureRowsWithLinksPhotosAndLog)
+{
+    const QString folder = fixtures();
+    const qint64 apBefore = count("TAB_Apartamentos");
+    const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
+    QStringList log;
+    const ResultadoImportacao r =
+        importar({folder + "/own.xlsx", folder + "/units.xlsx", folder + "/marker.xlsx", folder + "/terreno.xlsx"}, &log);
+    EXPECT_EQ(r.planilhasComFalha, 0) << log.join('\n').toStdString();
+    // own: 3 apartments (row 8 empty), a house, a plot; units: the one row flagged 1; terreno: 5 more.
+    EXPECT_EQ(r.linhasImportadas, 5 + 1 + 5);
+    EXPECT_EQ(r.linhasIgnoradas, 1 + 2 + 1);
+    EXPECT_EQ(count("TAB_Apartamentos") - apBefore, 3 + 1 + 3);
+    EXPECT_EQ(r.cnpj, "12345678000199");
+
+    const QVariant idAp = campo("SELECT MIN(Id) FROM TAB_Apartamentos WHERE Id > ?", {maxAp});
+    auto ap = [&](const QString& col) { return campo(QString("SELECT %1 FROM TAB_Apartamentos WHERE Id = ?").arg(col), {idAp}); };
+    EXPECT_EQ(ap("Qtd_Elevadores_Prd").toInt(), 3);
+    EXPECT_DOUBLE_EQ(ap("Idade_Estimada_Prd").toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(ap("Area_Privativa_Coberta_Un").toDouble(), 80.25);
+    const QVariant end = ap("Id_Endereco"), evt = ap("Id_Evento"), cond = ap("Id_Condominio");
+    const QVariant vist = ap("Id_Vistoria"), laudo = ap("Id_Laudo");
+    EXPECT_EQ(campo("SELECT LatitudeG FROM TabAux_Endereco WHERE Id = ?", {end}).toInt(), 23);
+    EXPECT_DOUBLE_EQ(campo("SELECT LatitudeS FROM TabAux_Endereco WHERE Id = ?", {end}).toDouble(), 15.5);
+    EXPECT_EQ(campo("SELECT Municipio FROM TabAux_Endereco WHERE Id = ?", {end}).toInt(), 1);
+    EXPECT_EQ(campo("SELECT CEP FROM TabAux_Endereco WHERE Id = ?", {end}).toString(), "69900000");
+    EXPECT_EQ(campo("SELECT b.Bairro FROM TabAux_Endereco e JOIN TabAux_Bairros b ON b.Id = e.Bairro WHERE e.Id = ?", {end})
+                  .toString(),
+              "Bairro Planilha 1");
+    EXPECT_DOUBLE_EQ(campo("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?", {evt}).toDouble(), 1234.5);
+    EXPECT_EQ(campo("SELECT Data_Evento FROM TabAux_Evento WHERE Id = ?", {evt}).toString(), "2014-03-05 00:00:00");
+    EXPECT_EQ(campo("SELECT Data_Coleta FROM TabAux_Evento WHERE Id = ?", {evt}).toString(), "2014-03-06 10:30:00");
+    EXPECT_DOUBLE_EQ(campo("SELECT Localizacao_Cond FROM TabAux_Condominio WHERE Id = ?", {cond}).toDouble(), 2.5);
+    EXPECT_NE(campo("SELECT Eq_Piscina_Cond FROM TabAux_Condominio WHERE Id = ?", {cond}).toInt(), 0);
+    EXPECT_EQ(campo("SELECT Observacoes FROM TabAux_Vistoria WHERE Id = ?", {vist}).toString(), "obs 1");
+    const QString foto = QString("%1_Apto_F1.png").arg(idAp.toInt());
+    EXPECT_EQ(campo("SELECT Foto1_Loc FROM TabAux_Vistoria WHERE Id = ?", {vist}).toString(), foto);
+    EXPECT_TRUE(QFile::exists(m_fotos + foto));
+    EXPECT_EQ(campo("SELECT Foto2_Loc FROM TabAux_Vistoria WHERE Id = ?", {vist}).toString(), "");
+    EXPECT_EQ(campo("SELECT Foto3_Loc FROM TabAux_Vistoria WHERE Id = ?", {vist}).toString(), "");
+    EXPECT_EQ(campo("SELECT Ordem_Servico FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toString(), "OS-1");
+    EXPECT_EQ(campo("SELECT Data_Avaliacao FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toString(),
+              "2014-03-05 00:00:00");
+    EXPECT_DOUBLE_EQ(campo("SELECT Valor_Avaliacao FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toDouble(), 250000.0);
+    const QVariant rtId = campo("SELECT Nome_RT FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo});
+    EXPECT_EQ(campo("SELECT CPF FROM TabAux_Profissionais WHERE Id = ?", {rtId}).toString(), "99988877766");
+    EXPECT_EQ(campo("SELECT Nome_RL FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toInt(), -1);
+
+    // The second row's date came as "05.03.2014"; the fourth's was no date and was logged.
+    const QVariant evt2 = campo("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?", {idAp.toInt() + 1});
+    EXPECT_EQ(campo("SELECT Data_Evento FROM TabAux_Evento WHERE Id = ?", {evt2}).toString(), "2014-03-05 00:00:00");
+    const QString all = log.join('\n');
+    EXPECT_TRUE(all.contains("não é data")) << all.toStdString();
+    EXPECT_EQ(all.count("recusada"), 2 * 2) << all.toStdString(); // "../x.jpg" and "/etc/hostname", own and terreno
+    EXPECT_TRUE(all.contains("Header indica 2")) << all.toStdString();
+
+    // Houses keep the parking value as it stands; plots read from "Lote" and from "Terreno".
+    EXPECT_EQ(campo("SELECT Estacionamento_Un FROM TAB_Casas ORDER BY Id DESC LIMIT 1").toInt(), -1);
+    EXPECT_NE(campo("SELECT Eq_Churrasqueira_Un FROM TAB_Casas ORDER BY Id DESC LIMIT 1").toInt(), 0);
+    EXPECT_DOUBLE_EQ(campo("SELECT Area_Total FROM TAB_Terrenos ORDER BY Id DESC LIMIT 1").toDouble(), 360.5);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TAB_Terrenos WHERE Area_Total = 360.5").toInt(), 2);
+}
+
+// A row that cannot be written leaves nothing behind and is logged; a stop rolls back the workbook.
+TEST_F(ExchangeImport, FailingRowRolledBackAndStopRollsBackWorkbook)
+{
+    const QString folder = fixtures();
+    conn.execute("CREATE TRIGGER recusa BEFORE INSERT ON TabAux_Vistoria WHEN NEW.Observacoes = 'obs 2' "
+                 "BEGIN SELECT RAISE(ABORT, 'vistoria recusada'); END");
+    const qint64 enderecos = count("TabAux_Endereco"), laudos = count("TabAux_Laudo_Avaliacao");
+    const qint64 aps = count("TAB_Apartamentos");
+    const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
+    QStringList log;
+    const ResultadoImportacao r = importar({folder + "/own.xlsx"}, &log);
+    EXPECT_EQ(r.linhasImportadas, 4);
+    EXPECT_EQ(r.linhasIgnoradas, 2);
+    EXPECT_EQ(count("TAB_Apartamentos") - aps, 2);
+    EXPECT_EQ(count("TabAux_Endereco") - enderecos, 4);
+    EXPECT_EQ(count("TabAux_Laudo_Avaliacao") - laudos, 4);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Evento WHERE Nome_Informante = 'Informante 2'").toInt(), 0);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TAB_Apartamentos WHERE Id_Vistoria <= 0 AND Id > ?", {maxAp}).toInt(), 0);
+    EXPECT_TRUE(log.join('\n').contains("own.xlsx, Apartamento, linha 7")) << log.join('\n').toStdString();
+
+    std::atomic<bool> stop{true};
+    const ResultadoImportacao parado = importar({folder + "/units.xlsx"}, nullptr, &stop);
+    EXPECT_TRUE(parado.cancelada);
+    EXPECT_EQ(parado.linhasImportadas, 0);
+    EXPECT_EQ(count("TAB_Apartamentos") - aps, 2);
+}
+
+// What the export writes, the import reads back into the same columns.
+TEST_F(ExchangeImport, ExportImportRoundTrip)
+{
+    const qint64 bairro = inserir(conn, "TabAux_Bairros", {{"Id", 90002}, {"Bairro", "Ida e Volta"}});
+    auto ligados = [&](int n) {
+        QVariantMap ids;
+        ids["Id_Endereco"] = inserir(conn, "TabAux_Endereco",
+                                     {{"LatitudeG", 22}, {"LatitudeM", 54}, {"LatitudeS", 10.25}, {"Hemisferio_Sul", -1},
+                                      {"UF", 1}, {"Municipio", 1}, {"Bairro", bairro}, {"Logradouro_Tipo", 3},
+                                      {"Logradouro_Tratamento", 2}, {"Numero", QString::number(n)}, {"CEP", "12345678"}});
+        ids["Id_Evento"] = inserir(conn, "TabAux_Evento",
+                                   {{"Nome_Informante", "Ana"}, {"Tipo_Negocio", 1}, {"Origem_Informacao", 2},
+                                    {"Preco_total", 1234.5 * n}, {"Data_Evento", "2014-03-05 00:00:00"},
+                                    {"Data_Coleta", "2014-03-06 10:30:00"}});
+        ids["Id_Condominio"] = inserir(conn, "TabAux_Condominio", {{"Localizacao_Cond", 3.5}, {"Eq_Sauna_Cond", -1}});
+        ids["Id_Vistoria"] = inserir(conn, "TabAux_Vistoria",
+                                     {{"Imovel_Vistoriado", -1}, {"Responsavel_Vistoria", rt},
+                                      {"Data_Inclusao", "2015-01-02 00:00:00"}, {"Observacoes", "ok"}});
+        ids["Id_Laudo"] = inserir(conn, "TabAux_Laudo_Avaliacao",
+                                  {{"Ordem_Servico", "OS-RT"}, {"Uso_Industrial", -1}, {"Valor_Avaliacao", 99000.0},
+                                   {"Data_Avaliacao", "2016-07-08 00:00:00"}, {"Nome_RT", rt}, {"Nome_RL", rl}});
+        return ids;
+    };
+    struct Caso {
+        int tp;
+        const char* table;
+        QVariantMap own;
+    };
+    const Caso casos[] = {
+        {1, "TAB_Apartamentos", {{"Qtd_Elevadores_Prd", 2}, {"Eq_Pilotis_Prd", -1}, {"Andar_Un", 7},
+                                 {"Area_Privativa_Coberta_Un", 75.5}, {"Vista_Panoramica_Un", 4}}},
+        {2, "TAB_Casas", {{"Area_Total_Un", 150.75}, {"Estacionamento_Un", -1}, {"Eq_Sauna_Un", -1}, {"Idade_Estimada_Un", 12}}},
+        {3, "TAB_Terrenos", {{"Area_Total", 360.5}, {"Numero_Frentes", 2}, {"Comercial", -1}, {"Area_Uso_Restrito", 0.25}}},
+    };
+    const DadosEmpresa empresa{"Avalia Ltda", "Avalia", "CREA-1", 3, 2026};
+    QStringList paths;
+    std::map<int, qint64> originais;
+    for (const Caso& c : casos) {
+        QVariantMap v = c.own;
+        v.insert(ligados(c.tp));
+        originais[c.tp] = inserir(conn, c.table, v);
+        const QString path = m_dir.filePath(QString("ida_%1.xlsx").arg(c.tp));
+        CExportarExcel exp(engine(), empresa, true);
+        ASSERT_TRUE(exp.Exportar(path, c.tp, {int(originais[c.tp])}, connectionString())) << exp.Erro().toStdString();
+        paths << path;
+    }
+    QStringList log;
+    const ResultadoImportacao r = importar(paths, &log);
+    EXPECT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    EXPECT_EQ(r.cnpj, ""); // the export's trade name in B2 is no CNPJ
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.table);
+        const QString t = QString::fromLatin1(c.table);
+        const qint64 novo = campo(QString("SELECT MAX(Id) FROM %1").arg(t)).toLongLong();
+        ASSERT_NE(novo, originais[c.tp]);
+        for (auto it = c.own.begin(); it != c.own.end(); ++it) {
+            const QString sql = QString("SELECT %1 FROM %2 WHERE Id = ?").arg(it.key(), t);
+            EXPECT_EQ(campo(sql, {novo}).toDouble() != 0, campo(sql, {originais[c.tp]}).toDouble() != 0) << it.key().toStdString();
+            if (!it.key().startsWith("Eq_") && it.key() != "Comercial") {
+                EXPECT_DOUBLE_EQ(campo(sql, {novo}).toDouble(), campo(sql, {originais[c.tp]}).toDouble()) << it.key().toStdString();
+            }
+        }
+        auto linked = [&](const char* link, const char* table, const char* col) {
+            const QString sql = QString("SELECT x.%1 FROM %2 p JOIN %3 x ON x.Id = p.%4 WHERE p.Id = ?")
+                                    .arg(QLatin1String(col), t, QLatin1String(table), QLatin1String(link));
+            return std::make_pair(campo(sql, {originais[c.tp]}).toString(), campo(sql, {novo}).toString());
+        };
+        for (auto [link, table, col] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+                 {"Id_Endereco", "TabAux_Endereco", "LatitudeS"}, {"Id_Endereco", "TabAux_Endereco", "Municipio"},
+                 {"Id_Endereco", "TabAux_Endereco", "Bairro"}, {"Id_Endereco", "TabAux_Endereco", "Logradouro_Tipo"},
+                 {"Id_Endereco", "TabAux_Endereco", "Numero"}, {"Id_Endereco", "TabAux_Endereco", "CEP"},
+                 {"Id_Evento", "TabAux_Evento", "Preco_total"}, {"Id_Evento", "TabAux_Evento", "Data_Evento"},
+                 {"Id_Evento", "TabAux_Evento", "Data_Coleta"}, {"Id_Condominio", "TabAux_Condominio", "Localizacao_Cond"},
+                 {"Id_Vistoria", "TabAux_Vistoria", "Observacoes"}, {"Id_Vistoria", "TabAux_Vistoria", "Responsavel_Vistoria"},
+                 {"Id_Vistoria", "TabAux_Vistoria", "Data_Inclusao"}, {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Ordem_Servico"},
+                 {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Valor_Avaliacao"}, {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Data_Avaliacao"},
+                 {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Nome_RT"}, {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Nome_RL"}}) {
+            const auto [antes, depois] = linked(link, table, col);
+            EXPECT_EQ(depois, antes) << col;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The web transfers against a real HTTP server on 127.0.0.1, the request URLs, the replies, and
+// the geocoding and survey dialogs.
+
+#include "ExchangeSupport.h"
+#include "HttpServer.h"
+
+#include "exchange/DialogosWeb.h"
+#include "exchange/CurlSession.h"
+
+#include "framework/MessageBox.h"
+#include "framework/Profile.h"
+#include "support/Screenshot.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryFile>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Everything written to the standard output while it lives.
+class CapturedStdout {
+public:
+    CapturedStdout()
+    {
+        std::fflush(stdout);
+        m_file.open();
+        m_saved = ::dup(1);
+        ::dup2(m_file.handle(), 1);
+    }
+    QByteArray finish()
+    {
+        std::fflush(stdout);
+        ::dup2(m_saved, 1);
+        ::close(m_saved);
+        QFile f(m_file.fileName());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+TEST(ExchangeWebUrl, QueryEncoding)
+{
+    const QUrl geo = web::UrlGeocodificacao("http://127.0.0.1:8/base/", "Rua das Flores, 10 São+Paulo", "k&y");
+    EXPECT_EQ(geo.toEncoded(), "http://127.0.0.1:8/base/maps/api/geocode/json?address=Rua+das+Flores,+10+S%C3%A3o%2BPaulo&key=k%26y");
+    EXPECT_EQ(web::UrlGeocodificacao("https://h", "x", "").toEncoded(), "https://h/maps/api/geocode/json?address=x");
+    for (const char* bad : {"", "ftp://h", "file:///etc", "h/sem/esquema"})
+        EXPECT_FALSE(web::UrlGeocodificacao(bad, "x", "").isValid()) << bad;
+
+    const QUrl survey = web::UrlPesquisa("https://h:9", "ana@x", "p&s w=1", "RuraisV1", QDate(2014, 3, 5), QDate(2014, 12, 31));
+    EXPECT_EQ(survey.toEncoded(), "https://h:9/quoral-web/ws/quiz/buscarColetasPesquisaPorPesquisa?login=ana%40x&senha=p%26s%20w%3D1"
+                                  "&codigoQuestionario=RuraisV1&dataInicio=05032014&dataFim=31122014");
+    EXPECT_EQ(web::SemSegredos("a p&s w=1 b p%26s%20w%3D1", {"p&s w=1"}), "a *** b ***");
+}
+
+TEST(ExchangeWebSession, RepliesStatusesTimeoutsAndTheCap)
+{
+    HttpServer server([](const QByteArray& target) -> QByteArray {
+        if (target.startsWith("/ok"))
+            return HttpServer::ok("{\"a\":1}");
+        if (target.startsWith("/chunks"))
+            return HttpServer::chunked({"{\"pe", "rguntas\":", "[]}"});
+        if (target.startsWith("/erro"))
+            return HttpServer::ok("falhou", "500 Internal Server Error");
+        if (target.startsWith("/vazio"))
+            return HttpServer::ok("");
+        if (target.startsWith("/grande"))
+            return HttpServer::ok(QByteArray(5000, 'x'));
+        if (target.startsWith("/volta"))
+            return "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HANG";
+    });
+    CCurlSession::Options o;
+    o.connectTimeoutSeconds = 1;
+    o.totalTimeoutSeconds = 1;
+    struct Caso {
+        const char* path;
+        bool follow;
+        int result;
+        QByteArray body;
+    };
+    const Caso casos[] = {
+        {"/ok", false, CURLE_OK, "{\"a\":1}"},
+        {"/chunks", false, CURLE_OK, "{\"perguntas\":[]}"},
+        {"/erro", false, CCurlSession::kHttpError, "falhou"},
+        {"/vazio", false, CURLE_OK, ""},
+        {"/volta", true, CURLE_OK, "{\"a\":1}"},
+        {"/pendura", false, CURLE_OPERATION_TIMEDOUT, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.path);
+        CCurlSession s;
+        QByteArray reply;
+        o.followLocation = c.follow;
+        EXPECT_EQ(s.Perform(QUrl(server.base() + c.path), o, reply), c.result) << s.GetErrorText().toStdString();
+        EXPECT_EQ(reply, c.body);
+        EXPECT_EQ(s.IsOk(), c.result == CURLE_OK);
+    }
+    CCurlSession s;
+    QByteArray reply;
+    o.maxBytes = 1000;
+    EXPECT_EQ(s.Perform(QUrl(server.base() + "/grande"), o, reply), CURLE_WRITE_ERROR);
+    EXPECT_LE(reply.size(), 1000);
+    EXPECT_TRUE(s.GetErrorText().contains("limite"));
+
+    CCurlSession fresh;
+    EXPECT_EQ(fresh.GetResult(), 0);
+    EXPECT_TRUE(fresh.GetErrorText().isEmpty());
+    EXPECT_NE(fresh.Perform(QUrl("ftp://127.0.0.1/x"), o, reply), CURLE_OK);
+}
+
+TEST(ExchangeWebReplies, GeocodingAndSurveyReplies)
+{
+    std::vector<web::Candidato> c;
+    QString status, erro;
+    const QByteArray tres = R"({"status":"OK","results":[
+        {"formatted_address":"Rua A, 1","geometry":{"location":{"lat":-9.97,"lng":-67.81}}},
+        {"formatted_address":"Rua B","geometry":{"location":{"lat":1.5,"lng":2.25}}},
+        {"formatted_address":"São C","geometry":{}}]} // comment)";
+    ASSERT_EQ(web::LerGeocodificacao(tres, c, status, erro), web::Leitura::Ok);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].numero, 1);
+    EXPECT_EQ(c[2].numero, 3);
+    EXPECT_DOUBLE_EQ(c[0].lat, -9.97);
+    EXPECT_EQ(c[2].endereco, "São C");
+    EXPECT_TRUE(std::isnan(c[2].lat));
+    EXPECT_EQ(web::LerGeocodificacao(R"({"status":"ZERO_RESULTS","results":[]})", c, status, erro), web::Leitura::SemDados);
+    EXPECT_EQ(status, "ZERO_RESULTS");
+    EXPECT_EQ(c.size(), 3u); // left as they were
+    EXPECT_EQ(web::LerGeocodificacao("", c, status, erro), web::Leitura::Vazia);
+    EXPECT_EQ(web::LerGeocodificacao("{\"status\":", c, status, erro), web::Leitura::Invalida);
+    EXPECT_FALSE(erro.isEmpty());
+
+    web::Pesquisa p;
+    ASSERT_EQ(web::LerPesquisa(R"({"perguntas":["Q1","Q2"],"listaRespostas":[
+        {"respostas":["texto",true,false]},{"respostas":[12,2.5]},{"respostas":[null]}]})", p, erro),
+              web::Leitura::Ok);
+    EXPECT_EQ(p.perguntas, QStringList({"Q1", "Q2"}));
+    ASSERT_EQ(p.respostas.size(), 3u);
+    EXPECT_EQ(p.respostas[0], QStringList({"texto", "Sim"}));
+    EXPECT_EQ(p.respostas[1], QStringList({"12", "2.5"}));
+    EXPECT_EQ(p.respostas[2], QStringList({""}));
+    EXPECT_EQ(web::LerPesquisa(R"({"perguntas":[],"listaRespostas":[]})", p, erro), web::Leitura::SemDados);
+    EXPECT_EQ(web::LerPesquisa(R"({"perguntas":["Q"],"listaRespostas":[]})", p, erro), web::Leitura::SemRespostas);
+}
+
+class ExchangeWebDialogs : public ExchangeDb {
+protected:
+    void TearDown() override
+    {
+        fw::Profile::RemoveSection("Web");
+        ExchangeDb::TearDown();
+    }
+};
+
+TEST_F(ExchangeWebDialogs, GeocodingListsNumberedCandidatesAndKeepsThemOnOtherStatus)
+{
+    inserir(conn, "TabAux_Endereco", {{"Municipio", 1}, {"UF", 1}, {"Logradouro_Tipo", 1}, {"Numero", "15"}});
+    QByteArray next = "ok";
+    HttpServer server([&next](const QByteArray&) -> QByteArray {
+        if (next == "ok")
+            return HttpServer::ok(R"({"status":"OK","results":[
+                {"formatted_address":"Rua A, 1","geometry":{"location":{"lat":-9.974,"lng":-67.8076}}},
+                {"formatted_address":"Rua B","geometry":{"location":{"lat":1.5,"lng":2.25}}},
+                {"formatted_address":"Rua C","geometry":{"location":{"lat":3,"lng":4}}}]})");
+        return HttpServer::ok(R"({"status":"ZERO_RESULTS","results":[]})");
+    });
+    CGeoCodificar dlg(conn);
+    dlg.OnInitDialog();
+    EXPECT_GE(dlg.enderecos()->GetRows()->GetCount(), 1);
+    // Not configured: said so, nothing sent.
+    dlg.endereco()->setText("Rua A 1");
+    EXPECT_EQ(dlg.Geocodificar(), 1);
+    EXPECT_TRUE(dlg.status()->text().contains("não está configurado"));
+
+    fw::Profile::WriteString("Web", "UrlGeocodificacao", server.base());
+    fw::Profile::WriteString("Web", "ChaveGeocodificacao", "chave-secreta");
+    CapturedStdout out;
+    EXPECT_EQ(dlg.Geocodificar(), 1);
+    ASSERT_EQ(dlg.candidatos()->GetRows()->GetCount(), 3);
+    EXPECT_EQ(dlg.candidatos()->GetRows()->GetAt(2)->GetRecord()->GetItem(0)->GetValue().toInt(), 3);
+    next = "zero";
+    EXPECT_EQ(dlg.Geocodificar(), 1);
+    EXPECT_EQ(dlg.candidatos()->GetRows()->GetCount(), 3);
+    EXPECT_TRUE(dlg.status()->text().contains("ZERO_RESULTS"));
+    const QByteArray printed = out.finish();
+    EXPECT_TRUE(printed.contains("CURL: response is OK"));
+    EXPECT_FALSE(printed.contains("chave-secreta"));
+    EXPECT_FALSE(dlg.status()->text().contains("chave-secreta"));
+    ASSERT_EQ(server.targets().size(), 2);
+    EXPECT_EQ(server.targets()[0], "/maps/api/geocode/json?address=Rua+A+1&key=chave-secreta");
+    EXPECT_EQ(dlg.Geocodificar(), 1);
+
+    dlg.endereco()->clear();
+    EXPECT_EQ(dlg.Geocodificar(), 0);
+    quoraltest::screenshot(&dlg, "exchange_geocodificar", QSize(820, 600));
+}
+
+TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
+{
+    QByteArray next = "ok";
+    HttpServer server([&next](const QByteArray&) -> QByteArray {
+        if (next == "ok")
+            return HttpServer::ok(R"({"perguntas":["Área","Quartos","Vaga"],"listaRespostas":[
+                {"respostas":[72.5,3,true]},{"respostas":["100",2,false,"extra"]}]})");
+        if (next == "erro")
+            return HttpServer::ok("senha p@ss&1 recusada", "403 Forbidden");
+        return HttpServer::ok(R"({"perguntas":["Só"],"listaRespostas":[]})");
+    });
+    fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
+    CConectWeb dlg;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.formulario()->itemText(0), "Apartamento - AptoV1");
+    EXPECT_EQ(dlg.formulario()->count(), 4);
+    EXPECT_FALSE(dlg.formulario()->isEditable());
+
+    {
+        fw::MessageBoxResponder boxes;
+        dlg.OnConectar();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, "Favor informar o login do usuário e a senha!");
+        EXPECT_TRUE(server.targets().isEmpty());
+    }
+    dlg.usuario()->setText("ana");
+    dlg.senha()->setText("p@ss&1");
+    dlg.formulario()->setCurrentIndex(dlg.formulario()->findText("Imóveis Rurais - RuraisV1"));
+    dlg.inicio()->setDate(QDate(2014, 3, 5));
+    CapturedStdout out;
+    dlg.OnConectar();
+    ASSERT_EQ(server.targets().size(), 1);
+    EXPECT_EQ(server.targets()[0], "/quoral-web/ws/quiz/buscarColetasPesquisaPorPesquisa?login=ana&senha=p%40ss%261"
+                                   "&codigoQuestionario=RuraisV1&dataInicio=05032014&dataFim="
+                                       + QDate::currentDate().toString("ddMMyyyy").toLatin1());
+    EXPECT_FALSE(dlg.painelVisivel());
+    ASSERT_EQ(dlg.lista()->columnCount(), 3);
+    ASSERT_EQ(dlg.lista()->rowCount(), 2);
+    EXPECT_EQ(dlg.lista()->item(0, 0)->text(), "72.5");
+    EXPECT_EQ(dlg.lista()->item(0, 2)->text(), "Sim");
+    EXPECT_EQ(dlg.lista()->item(1, 2)->text(), "Não");
+    quoraltest::screenshot(&dlg, "exchange_conectweb", QSize(760, 520));
+
+    next = "vazio";
+    dlg.OnConectar();
+    EXPECT_TRUE(dlg.painelVisivel());
+    EXPECT_EQ(dlg.status()->text(), "JSON - Nenhum dado encontrado");
+    EXPECT_EQ(dlg.lista()->columnCount(), 1); // the old columns went first
+
+    next = "erro";
+    dlg.OnConectar();
+    EXPECT_TRUE(dlg.painelVisivel());
+    EXPECT_TRUE(dlg.status()->text().contains("403"));
+    const QByteArray printed = out.finish();
+    for (const QString& shown : {dlg.status()->text(), dlg.painel()->toPlainText(), QString::fromUtf8(printed)}) {
+        EXPECT_FALSE(shown.contains("p@ss&1")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("p%40ss%261")) << shown.toStdString();
+    }
+}
+
+} // namespace
