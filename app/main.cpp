@@ -2,6 +2,8 @@
 
 #include "QuoralApp.h"
 
+#include "forms/Openers.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -38,6 +40,7 @@ void installTerminationHandler()
 // tables here, each from its own library, before the application starts. None is built yet.
 void registerLaterParts()
 {
+    RegisterFormWindows();
 }
 
 } // namespace
