@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace forms {
@@ -213,7 +214,16 @@ void CTablePage::build()
         s->Setup(w, text, back, face, 8.25f, strong, strong);
         m_styles.push_back(std::move(s));
     };
+    // A frame's bold italic title must not reach the controls inside it.
+    auto plain = [](QWidget* w) {
+        QFont f = w->font();
+        f.setBold(false);
+        f.setItalic(false);
+        w->setFont(f);
+    };
+    int lastRow = 0;
     for (const GroupDef& g : m_def.groups) {
+        lastRow = std::max(lastRow, g.row + g.rowSpan);
         QWidget* frame;
         if (g.title) {
             auto* box = new QGroupBox(QString::fromUtf8(g.title), this);
@@ -293,12 +303,14 @@ void CTablePage::build()
             }
             setControlId(w, f.id);
             style(w, false);
+            plain(w);
             if (f.kind == Kind::Check || label.isEmpty()) {
                 grid->addWidget(w, row, col, 1, 2);
             } else {
                 auto* l = new QLabel(label, frame);
                 l->setBuddy(w);
                 style(l, false);
+                plain(l);
                 grid->addWidget(l, row, col);
                 grid->addWidget(w, row, col + 1);
             }
@@ -306,9 +318,10 @@ void CTablePage::build()
         }
         for (int c = 0; c < g.columns; ++c)
             grid->setColumnStretch(c * 2 + 1, 1);
-        grid->setRowStretch(grid->rowCount(), 1);
         pageLayout->addWidget(frame, g.row, g.column, g.rowSpan, g.columnSpan);
     }
+    // Frames keep their height; what is left goes below them.
+    pageLayout->setRowStretch(lastRow, 1);
     AfterBuild(pageLayout);
 }
 

@@ -241,6 +241,8 @@ void CFrmVistoria_AbasFrm_PageLast::AfterBuild(QGridLayout* pageLayout)
         m_foto[std::size_t(i)] = b;
     }
     pageLayout->addWidget(box, 0, 0, 1, 2);
+    for (int r = 0; r < pageLayout->rowCount(); ++r)
+        pageLayout->setRowStretch(r, 0);
     pageLayout->setRowStretch(0, 3);
     pageLayout->setRowStretch(1, 2);
 }

@@ -1,6 +1,8 @@
 // One picture per tab of each form, and the photo view.
 #include "FormsFixture.h"
 
+#include "widgets/PhotoButton.h"
+
 using namespace formstest;
 
 namespace {
@@ -13,6 +15,9 @@ void shootTabs(Screenshots* t, Form& f, const QString& name)
     for (int i = 0; i < f.sheet()->GetPageCount(); ++i) {
         f.sheet()->SetActivePage(i);
         QCoreApplication::processEvents();
+        // The thumbnails decode in the background.
+        for (int p = 1; p <= 4 && i == f.sheet()->GetPageCount() - 1; ++p)
+            QTest::qWaitFor([&] { return !f.paginaVistoria().photoButton(p)->IsLoading(); }, 5000);
         quoraltest::screenshot(&f, QStringLiteral("%1_tab%2").arg(name).arg(i + 1));
     }
     (void)t;
