@@ -11,6 +11,7 @@
 
 #include "framework/MessageBox.h"
 #include "platform/database/Connection.h"
+#include "widgets/PropertySheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,6 +99,9 @@ Result measure(const QString& path, const QString& fotos, int moves, int runs)
                          form.OnProximoRegistro();
                  }) /
                  moves;
+        // The moves went through: the form stands on record moves + 1 and nothing was refused.
+        if (g_IdRegistroAtual != moves + 1 || !boxes.calls().empty())
+            std::printf("form stopped at record %d with %d messages\n", g_IdRegistroAtual, int(boxes.calls().size()));
     }
     {
         CTAB_ApartamentosAccessor apto;

@@ -226,3 +226,24 @@ TEST_F(RoundTrip, EveryListOfEveryFormFillsFromItsQuery)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoundTrip, AnIdTooLargeForASixteenBitColumnIsRefusedWithAMessage)
+{
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Estado_Conservacao (TpImovel, Id, \"Estado de Conservação\") VALUES (5, 40000, 'Muito grande')"));
+    open<CFrmEscritorios>(0, 5);
+    boxes->clear();
+    const qint32 id = g_IdRegistroAtual;
+    auto* unidade = qobject_cast<QComboBox*>(tab(3)->control(4018));
+    const int last = unidade->count() - 1;
+    ASSERT_EQ(unidade->itemData(last).toInt(), 40000);
+    unidade->setCurrentIndex(last);
+    emit unidade->activated(last);
+    form->OnSalvarRegistro();
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("40000")));
+    EXPECT_EQ(value(QStringLiteral("SELECT Estado_Conservacao_Un FROM TAB_Escritorios WHERE Id = ?"), {id}).toInt(), 0);
+}
+
+} // namespace
