@@ -5,6 +5,7 @@
 #include "framework/WaitCursor.h"
 #include "widgets/PropertySheet.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,19 @@ CRecordForm::CRecordForm(const RecordFormDesc& desc, QWidget* parent)
     AddToolBar(QStringLiteral("Barra de ferramentas"),
                {ID_PRIMEIRO, ID_ANTERIOR, ID_PROXIMO, ID_ULTIMO, ID_NOVO, ID_DUPLICAR, ID_EXCLUIR, ID_SALVAR, ID_DESFAZER,
                 ID_FECHAR, 0, ID_INCLUIR_FOTO, ID_EXCLUIR_FOTO, ID_AMPLIAR_FOTO});
+
+    // The tool bar takes no focus: its record commands also have keys.
+    const std::pair<int, QKeySequence> keys[] = {
+        {ID_PRIMEIRO, QKeySequence(Qt::ALT | Qt::Key_Home)},   {ID_ANTERIOR, QKeySequence(Qt::ALT | Qt::Key_Left)},
+        {ID_PROXIMO, QKeySequence(Qt::ALT | Qt::Key_Right)},   {ID_ULTIMO, QKeySequence(Qt::ALT | Qt::Key_End)},
+        {ID_NOVO, QKeySequence(Qt::CTRL | Qt::Key_N)},         {ID_DUPLICAR, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+        {ID_EXCLUIR, QKeySequence(Qt::CTRL | Qt::Key_Delete)}, {ID_SALVAR, QKeySequence(Qt::CTRL | Qt::Key_S)},
+    };
+    for (const auto& [id, key] : keys)
+        if (QAction* a = toolBarAction(id)) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(6, 4, 6, 6);

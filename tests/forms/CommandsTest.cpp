@@ -2,6 +2,8 @@
 // delete, a refused write rolled back, the unsaved-edits question, and odd links.
 #include "FormsFixture.h"
 
+#include <QApplication>
+
 using namespace formstest;
 
 namespace {
@@ -274,6 +276,28 @@ TEST_F(Commands, PhotoCommandsOnlyOnTheInspectionTab)
     fw::CmdUI undo(forms::ID_DESFAZER);
     form->UpdateCommand(undo);
     EXPECT_FALSE(undo.enabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Commands, RecordCommandsHaveKeys)
+{
+    addThree();
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    QWidget* focus = form->paginaEndereco().control(4540);
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(shown(), QString::number(m_ids[1]));
+    QTest::keyClick(focus, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(shown(), QString::number(m_ids[2]));
+    QTest::keyClick(focus, Qt::Key_Home, Qt::AltModifier);
+    EXPECT_EQ(shown(), QString::number(m_ids[0]));
+    // Enter in a field never closes the form.
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
 }
 
 } // namespace
