@@ -8,7 +8,7 @@ using namespace formstest;
 
 namespace {
 
-class Commands : public FormsTest {
+class FormsCommands : public FormsTest {
 protected:
     QString numero(qint32 id)
     {
@@ -28,7 +28,7 @@ protected:
     QString numeroShown() { return qobject_cast<QLineEdit*>(form->paginaEndereco().control(4540))->text(); }
 };
 
-TEST_F(Commands, MovesSaveFirstAndStopAtTheEnds)
+TEST_F(FormsCommands, MovesSaveFirstAndStopAtTheEnds)
 {
     addThree();
     open(m_ids[0]);
@@ -57,7 +57,7 @@ TEST_F(Commands, MovesSaveFirstAndStopAtTheEnds)
     EXPECT_EQ(g_IdRegistroAtual, m_ids[0]);
 }
 
-TEST_F(Commands, SaveWithPagesNeverOpenedLeavesTheirRowsAlone)
+TEST_F(FormsCommands, SaveWithPagesNeverOpenedLeavesTheirRowsAlone)
 {
     addThree();
     const qint64 evento = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[0]}).toLongLong();
@@ -73,7 +73,7 @@ TEST_F(Commands, SaveWithPagesNeverOpenedLeavesTheirRowsAlone)
     EXPECT_EQ(rowOf(conn, QStringLiteral("TabAux_Evento"), evento).size(), before.size());
 }
 
-TEST_F(Commands, NewRecordInsertsSixLinkedRowsWithTheirDefaults)
+TEST_F(FormsCommands, NewRecordInsertsSixLinkedRowsWithTheirDefaults)
 {
     addThree();
     open(m_ids[0]);
@@ -106,7 +106,7 @@ TEST_F(Commands, NewRecordInsertsSixLinkedRowsWithTheirDefaults)
     EXPECT_EQ(count("TAB_Apartamentos"), 5);
 }
 
-TEST_F(Commands, DuplicateAsksAndCopiesTheStoredRecord)
+TEST_F(FormsCommands, DuplicateAsksAndCopiesTheStoredRecord)
 {
     addThree();
     open(m_ids[0]);
@@ -129,7 +129,7 @@ TEST_F(Commands, DuplicateAsksAndCopiesTheStoredRecord)
     EXPECT_EQ(numero(m_ids[0]), QStringLiteral("10"));
 }
 
-TEST_F(Commands, DeleteShowsTheNextThePreviousOrANewRecord)
+TEST_F(FormsCommands, DeleteShowsTheNextThePreviousOrANewRecord)
 {
     addThree();
     open(m_ids[1]);
@@ -154,7 +154,7 @@ TEST_F(Commands, DeleteShowsTheNextThePreviousOrANewRecord)
     EXPECT_EQ(boxTexts().last(), QStringLiteral("O novo registro foi criado com sucesso."));
 }
 
-TEST_F(Commands, ARefusedWriteRollsTheWholeRecordBack)
+TEST_F(FormsCommands, ARefusedWriteRollsTheWholeRecordBack)
 {
     addThree();
     open(m_ids[0]);
@@ -178,7 +178,7 @@ TEST_F(Commands, ARefusedWriteRollsTheWholeRecordBack)
     EXPECT_EQ(shown(), QString::number(m_ids[0]));
 }
 
-TEST_F(Commands, UnsavedEditsAreNeverDroppedWithoutAsking)
+TEST_F(FormsCommands, UnsavedEditsAreNeverDroppedWithoutAsking)
 {
     addThree();
     struct Case {
@@ -232,7 +232,7 @@ TEST_F(Commands, UnsavedEditsAreNeverDroppedWithoutAsking)
     }
 }
 
-TEST_F(Commands, AMissingLinkedRowGetsANewRowOfItsOwn)
+TEST_F(FormsCommands, AMissingLinkedRowGetsANewRowOfItsOwn)
 {
     addThree();
     const qint64 outro = value(QStringLiteral("SELECT Id_Condominio FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toLongLong();
@@ -249,7 +249,7 @@ TEST_F(Commands, AMissingLinkedRowGetsANewRowOfItsOwn)
     EXPECT_EQ(rowOf(conn, QStringLiteral("TabAux_Condominio"), outro), outroAntes);
 }
 
-TEST_F(Commands, ATableThatDoesNotOpenEndsTheForm)
+TEST_F(FormsCommands, ATableThatDoesNotOpenEndsTheForm)
 {
     g_TipoImovelAtual = 1;
     g_IdRegistroAtual = 1;
@@ -261,7 +261,7 @@ TEST_F(Commands, ATableThatDoesNotOpenEndsTheForm)
     EXPECT_TRUE(boxes->calls()[0].text.startsWith(QStringLiteral("Não foi possível abrir a tabela TabAux_Endereco.")));
 }
 
-TEST_F(Commands, PhotoCommandsOnlyOnTheInspectionTab)
+TEST_F(FormsCommands, PhotoCommandsOnlyOnTheInspectionTab)
 {
     addThree();
     open(m_ids[0]);
@@ -282,7 +282,7 @@ TEST_F(Commands, PhotoCommandsOnlyOnTheInspectionTab)
 
 namespace {
 
-TEST_F(Commands, RecordCommandsHaveKeys)
+TEST_F(FormsCommands, RecordCommandsHaveKeys)
 {
     addThree();
     open(m_ids[0]);

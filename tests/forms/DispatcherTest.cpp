@@ -9,9 +9,9 @@ using namespace formstest;
 
 namespace {
 
-class Dispatcher : public FormsTest {};
+class FormsDispatcher : public FormsTest {};
 
-TEST_F(Dispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
+TEST_F(FormsDispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
 {
     addThree();
     struct Case {
@@ -62,7 +62,7 @@ TEST_F(Dispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
     }
 }
 
-TEST_F(Dispatcher, ARelativePathReachesTheFormAsAFullPathAndTheEntryIsRegistered)
+TEST_F(FormsDispatcher, ARelativePathReachesTheFormAsAFullPathAndTheEntryIsRegistered)
 {
     addThree();
     const QString before = QDir::currentPath();

@@ -14,7 +14,7 @@ using namespace formstest;
 
 namespace {
 
-class Pages : public FormsTest {
+class FormsPages : public FormsTest {
 protected:
     QVariant endereco(const char* column, qint32 id)
     {
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(Pages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
+TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
 {
     addThree();
     open(m_ids[0]);
@@ -80,7 +80,7 @@ TEST_F(Pages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
 }
 
-TEST_F(Pages, ATypedStreetIsAddedInCapitalsAndAKnownNameTakesItsEntry)
+TEST_F(FormsPages, ATypedStreetIsAddedInCapitalsAndAKnownNameTakesItsEntry)
 {
     addThree();
     open(m_ids[0]);
@@ -97,7 +97,7 @@ TEST_F(Pages, ATypedStreetIsAddedInCapitalsAndAKnownNameTakesItsEntry)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Bairros")).toInt(), 2);
 }
 
-TEST_F(Pages, MontarEnderecoJoinsThePartsShown)
+TEST_F(FormsPages, MontarEnderecoJoinsThePartsShown)
 {
     addThree();
     open(m_ids[0]);
@@ -122,7 +122,7 @@ TEST_F(Pages, MontarEnderecoJoinsThePartsShown)
     }
 }
 
-TEST_F(Pages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
+TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
 {
     addThree();
     open(m_ids[0]);
@@ -184,7 +184,7 @@ TEST_F(Pages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
     EXPECT_FALSE(QFile::exists(m_fotos + nome));
 }
 
-TEST_F(Pages, AChosenPhotoIsShownAsChosenAndForgottenWhenTheRecordChanges)
+TEST_F(FormsPages, AChosenPhotoIsShownAsChosenAndForgottenWhenTheRecordChanges)
 {
     addThree();
     conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = 'x' WHERE Id = (SELECT Id_Vistoria FROM "
@@ -223,7 +223,7 @@ TEST_F(Pages, AChosenPhotoIsShownAsChosenAndForgottenWhenTheRecordChanges)
     EXPECT_EQ(vistoria("Foto3_Loc", m_ids[0]).toString(), QString());
 }
 
-TEST_F(Pages, ThumbnailsFitCentredAndOnlySupportedFiles)
+TEST_F(FormsPages, ThumbnailsFitCentredAndOnlySupportedFiles)
 {
     struct Fit {
         QSize photo, box;

@@ -15,7 +15,7 @@ namespace {
 const char* const kTables[6] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
                                 "TabAux_Laudo_Avaliacao", "TAB_Apartamentos"};
 
-class RoundTrip : public FormsTest {
+class FormsRoundTrip : public FormsTest {
 protected:
     qint64 linkOf(int table, qint32 id)
     {
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(RoundTrip, LoadsEveryPageAndAnUnchangedSaveKeepsEveryRow)
+TEST_F(FormsRoundTrip, LoadsEveryPageAndAnUnchangedSaveKeepsEveryRow)
 {
     addThree();
     open(m_ids[1]);
@@ -87,7 +87,7 @@ TEST_F(RoundTrip, LoadsEveryPageAndAnUnchangedSaveKeepsEveryRow)
     EXPECT_TRUE(boxes->calls().empty()) << boxTexts().join(u'|').toStdString();
 }
 
-TEST_F(RoundTrip, EachChangedControlWritesItsOwnColumn)
+TEST_F(FormsRoundTrip, EachChangedControlWritesItsOwnColumn)
 {
     addThree();
     struct Case {
@@ -142,7 +142,7 @@ TEST_F(RoundTrip, EachChangedControlWritesItsOwnColumn)
     }
 }
 
-TEST_F(RoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
+TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
 {
     addThree();
     const qint32 id = m_ids[0];
@@ -193,7 +193,7 @@ TEST_F(RoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {evento}).toDouble(), 10.129);
 }
 
-TEST_F(RoundTrip, EveryListOfEveryFormFillsFromItsQuery)
+TEST_F(FormsRoundTrip, EveryListOfEveryFormFillsFromItsQuery)
 {
     addThree();
     for (int tipo : {1, 9, 5, 8}) {
@@ -229,7 +229,7 @@ TEST_F(RoundTrip, EveryListOfEveryFormFillsFromItsQuery)
 
 namespace {
 
-TEST_F(RoundTrip, AnIdTooLargeForASixteenBitColumnIsRefusedWithAMessage)
+TEST_F(FormsRoundTrip, AnIdTooLargeForASixteenBitColumnIsRefusedWithAMessage)
 {
     conn.execute(QStringLiteral("INSERT INTO TabAux_Estado_Conservacao (TpImovel, Id, \"Estado de Conservação\") VALUES (5, 40000, 'Muito grande')"));
     open<CFrmEscritorios>(0, 5);

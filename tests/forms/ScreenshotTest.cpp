@@ -7,10 +7,10 @@ using namespace formstest;
 
 namespace {
 
-class Screenshots : public FormsTest {};
+class FormsScreenshots : public FormsTest {};
 
 template <class Form>
-void shootTabs(Screenshots* t, Form& f, const QString& name)
+void shootTabs(FormsScreenshots* t, Form& f, const QString& name)
 {
     for (int i = 0; i < f.sheet()->GetPageCount(); ++i) {
         f.sheet()->SetActivePage(i);
@@ -23,7 +23,7 @@ void shootTabs(Screenshots* t, Form& f, const QString& name)
     (void)t;
 }
 
-TEST_F(Screenshots, EveryTabOfEveryForm)
+TEST_F(FormsScreenshots, EveryTabOfEveryForm)
 {
     addThree();
     auto& apto = open<CFrmApartamentos>(m_ids[1], 1);
