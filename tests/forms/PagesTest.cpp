@@ -252,3 +252,40 @@ TEST_F(FormsPages, ThumbnailsFitCentredAndOnlySupportedFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormsPages, APhotoThatCannotBeCopiedKeepsTheStoredNameAndIsReported)
+{
+    addThree();
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto4_Loc = 'antiga.jpg' WHERE Id = (SELECT Id_Vistoria FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {m_ids[0]});
+    open(m_ids[0]);
+    auto& pagina = form->paginaVistoria();
+    tab(5);
+    fw::ModalDialogHook hook([](QDialog* d) { d->done(fw::IDOK); });
+    const QString src = photo(QStringLiteral("some.jpg"));
+    files->answer(src);
+    pagina.OnEscolherFoto(4);
+    QFile::remove(src); // gone before the save
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Foto4_Loc", m_ids[0]).toString(), QStringLiteral("antiga.jpg"));
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.startsWith(QStringLiteral("A foto da posição 4 não pôde ser copiada")));
+}
+
+TEST(FormsConversions, SignPadAndVariantToDouble)
+{
+    EXPECT_EQ(FormatDoubleSignPad(12), QStringLiteral(" 12"));
+    EXPECT_EQ(FormatDoubleSignPad(-1.5), QStringLiteral("-1.5"));
+    EXPECT_EQ(FormatDoubleSignPad(0), QStringLiteral(" 0"));
+    EXPECT_EQ(FormatDoubleSignPad(1234567.0), QStringLiteral(" 1.23457e+06"));
+    EXPECT_EQ(FormatString("%i_%s_F%i", 25, "Apto", 2), QStringLiteral("25_Apto_F2"));
+    const QVariant v(25);
+    EXPECT_DOUBLE_EQ(VariantToDouble(v), 25.0);
+    EXPECT_EQ(v.typeId(), QMetaType::Int);
+}
+
+} // namespace
