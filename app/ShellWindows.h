@@ -51,6 +51,9 @@ enum Entry : int {
     // Adds command handlers of later parts to each new property-database document:
     //   void(fw::Document*)
     DocumentHandlers,
+    // The valuation-report form on a record form's report row, run modally (the event page's
+    // button): int(QString connection, int idLaudo, sql::RowAccessor* laudo, QString address)
+    EditarLaudo,
 };
 
 } // namespace shell

@@ -293,6 +293,139 @@ void RowAccessor::ReleaseRows()
     d->currentToken = 0;
 }
 
+namespace {
+
+const RowAccessor::Binding* bindingOf(const std::vector<RowAccessor::Binding>& bindings, DBORDINAL ordinal)
+{
+    const RowAccessor::Binding* best = nullptr;
+    for (const RowAccessor::Binding& b : bindings)
+        if (b.ordinal == ordinal && (!best || b.accessor < best->accessor))
+            best = &b;
+    return best;
+}
+
+} // namespace
+
+bool RowAccessor::IsBound(DBORDINAL ordinal) const
+{
+    return bindingOf(d->bindings, ordinal) != nullptr;
+}
+
+DBTYPE RowAccessor::BoundType(DBORDINAL ordinal) const
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    return b ? b->type : DBTYPE_EMPTY;
+}
+
+DBLENGTH RowAccessor::BoundCapacity(DBORDINAL ordinal) const
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    return b ? b->byteLength : 0;
+}
+
+std::uint8_t RowAccessor::BoundScale(DBORDINAL ordinal) const
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    return b ? b->scale : 0;
+}
+
+QVariant RowAccessor::GetColumnValue(DBORDINAL ordinal) const
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    if (!b)
+        return QVariant();
+    switch (b->type) {
+    case DBTYPE_I2:
+    case DBTYPE_BOOL: return int(*static_cast<const std::int16_t*>(b->value));
+    case DBTYPE_I4: return int(*static_cast<const std::int32_t*>(b->value));
+    case DBTYPE_UI1: return int(*static_cast<const std::uint8_t*>(b->value));
+    case DBTYPE_R4: return double(*static_cast<const float*>(b->value));
+    case DBTYPE_R8: return *static_cast<const double*>(b->value);
+    case DBTYPE_WSTR: return fromWStr(static_cast<const char16_t*>(b->value), b->byteLength / sizeof(char16_t));
+    case DBTYPE_DBTIMESTAMP: return fromTimestamp(*static_cast<const DBTIMESTAMP*>(b->value));
+    default: return QVariant();
+    }
+}
+
+DBSTATUS RowAccessor::GetColumnStatus(DBORDINAL ordinal) const
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    return b && b->status ? *b->status : DBSTATUS_S_OK;
+}
+
+DBLENGTH RowAccessor::GetColumnLength(DBORDINAL ordinal) const
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    return b && b->length ? *b->length : 0;
+}
+
+void RowAccessor::SetColumnStatus(DBORDINAL ordinal, DBSTATUS status)
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    if (b && b->status)
+        *b->status = status;
+}
+
+bool RowAccessor::SetColumnValue(DBORDINAL ordinal, const QVariant& value)
+{
+    const Binding* b = bindingOf(d->bindings, ordinal);
+    if (!b)
+        return false;
+    auto done = [b](DBLENGTH length) {
+        if (b->status)
+            *b->status = DBSTATUS_S_OK;
+        if (b->length)
+            *b->length = length;
+        return true;
+    };
+    if (!value.isValid() || value.isNull()) {
+        std::memset(b->value, 0, b->byteLength);
+        if (b->status)
+            *b->status = DBSTATUS_S_ISNULL;
+        if (b->length)
+            *b->length = 0;
+        return true;
+    }
+    switch (b->type) {
+    case DBTYPE_I2: {
+        const qint64 v = value.toLongLong();
+        if (v < INT16_MIN || v > INT16_MAX)
+            return false;
+        *static_cast<std::int16_t*>(b->value) = std::int16_t(v);
+        return done(b->byteLength);
+    }
+    case DBTYPE_I4: {
+        const qint64 v = value.toLongLong();
+        if (v < INT32_MIN || v > INT32_MAX)
+            return false;
+        *static_cast<std::int32_t*>(b->value) = std::int32_t(v);
+        return done(b->byteLength);
+    }
+    case DBTYPE_UI1: {
+        const qint64 v = value.toLongLong();
+        if (v < 0 || v > 255)
+            return false;
+        *static_cast<std::uint8_t*>(b->value) = std::uint8_t(v);
+        return done(b->byteLength);
+    }
+    case DBTYPE_BOOL:
+        *static_cast<std::int16_t*>(b->value) = value.toLongLong() != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        return done(b->byteLength);
+    case DBTYPE_R4: *static_cast<float*>(b->value) = float(value.toDouble()); return done(b->byteLength);
+    case DBTYPE_R8: *static_cast<double*>(b->value) = value.toDouble(); return done(b->byteLength);
+    case DBTYPE_WSTR:
+        return done(toWStr(value.toString(), static_cast<char16_t*>(b->value), b->byteLength / sizeof(char16_t)));
+    case DBTYPE_DBTIMESTAMP: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return false;
+        *static_cast<DBTIMESTAMP*>(b->value) = toTimestamp(dt);
+        return done(b->byteLength);
+    }
+    default: return false;
+    }
+}
+
 bool RowAccessor::HasCurrentRow() const
 {
     return d->hasRow;

@@ -173,6 +173,24 @@ public:
     // Every bound value zero, every status DBSTATUS_S_OK, every length 0.
     void ResetRecord();
 
+    // A bound column by ordinal, for code that handles columns from a table of ordinals (the
+    // record forms' pages). The binding of the lowest accessor number that binds the ordinal.
+    // Values: I2, I4, UI1 and BOOL as int (BOOL as stored, -1/0), R4 and R8 as double, WSTR as
+    // QString, DBTIMESTAMP as QDateTime (invalid for a zero date). A null QVariant for an
+    // ordinal that no accessor binds.
+    bool IsBound(DBORDINAL ordinal) const;
+    DBTYPE BoundType(DBORDINAL ordinal) const;          // DBTYPE_EMPTY when not bound
+    DBLENGTH BoundCapacity(DBORDINAL ordinal) const;    // buffer bytes (terminator included)
+    std::uint8_t BoundScale(DBORDINAL ordinal) const;
+    QVariant GetColumnValue(DBORDINAL ordinal) const;
+    DBSTATUS GetColumnStatus(DBORDINAL ordinal) const;
+    DBLENGTH GetColumnLength(DBORDINAL ordinal) const;
+    // Puts the value into the buffer with status S_OK and its length (a text's byte length, cut
+    // to the buffer; a whole number outside the member's range is refused). A null QVariant sets
+    // status S_ISNULL. false when the ordinal is not bound or the value does not fit.
+    bool SetColumnValue(DBORDINAL ordinal, const QVariant& value);
+    void SetColumnStatus(DBORDINAL ordinal, DBSTATUS status);
+
 protected:
     explicit RowAccessor(QString tableName);
     // Column map, built in the derived constructor. Accessor numbers start at 0.

@@ -1,6 +1,9 @@
 // Draws the program's own pictures into the folder given on the command line:
 //   splash.png  450 x 282, shown while the main window comes up;
-//   about.png   178 x 299, down the left side of the About box.
+//   about.png   178 x 299, down the left side of the About box;
+//   banner4263.png, banner4264.png, banner4267.png, banner4269.png  300 x 40, the banners at the
+//               top right of the apartment, warehouse, office and garage record forms;
+//   ../noimage.png  320 x 240, next to the program: what a photo position without a photo shows.
 // Each picture is one row of the table at the end; a new picture is a new row.
 
 #include <QDir>
@@ -132,6 +135,48 @@ void drawAbout(QPainter& p, const QRect& r)
                QStringLiteral("Banco de Dados do Mercado Imobiliário"));
 }
 
+// A record form's banner: the type's name over a band of the program's colours and a skyline.
+std::function<void(QPainter&, const QRect&)> banner(const char* text, quint32 seed)
+{
+    return [text, seed](QPainter& p, const QRect& r) {
+        QLinearGradient g(r.topLeft(), r.topRight());
+        g.setColorAt(0.0, kDeepBlue);
+        g.setColorAt(1.0, kSky);
+        p.fillRect(r, g);
+        p.setRenderHint(QPainter::Antialiasing);
+        skyline(p, QRect(r.width() / 2, 0, r.width() / 2, r.height()), r.height() / 3, seed);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(17);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r.adjusted(12, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(text));
+        p.setPen(kGold);
+        p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    };
+}
+
+// The placeholder of a photo position: a light frame, a camera and "Sem foto".
+void drawNoImage(QPainter& p, const QRect& r)
+{
+    p.fillRect(r, QColor(0xF4, 0xF6, 0xF9));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xB8, 0xC4, 0xD2), 2, Qt::DashLine));
+    p.drawRect(r.adjusted(6, 6, -7, -7));
+    const QRectF body(r.center().x() - 50, r.center().y() - 50, 100, 64);
+    p.setPen(QPen(QColor(0x8A, 0x9B, 0xB0), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(body, 10, 10);
+    p.drawRect(QRectF(body.left() + 18, body.top() - 12, 26, 12));
+    p.drawEllipse(body.center(), 20, 20);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(18);
+    p.setFont(f);
+    p.setPen(QColor(0x6B, 0x7C, 0x93));
+    p.drawText(QRect(r.left(), int(body.bottom()) + 12, r.width(), 30), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("Sem foto"));
+}
+
 struct Picture {
     const char* file;
     QSize size;
@@ -155,6 +200,11 @@ int main(int argc, char** argv)
     const Picture pictures[] = {
         {"splash.png", {450, 282}, drawSplash},
         {"about.png", {178, 299}, drawAbout},
+        {"banner4263.png", {300, 40}, banner("Apartamentos", 4263)},
+        {"banner4264.png", {300, 40}, banner("Armazéns / Galpões", 4264)},
+        {"banner4267.png", {300, 40}, banner("Salas / Andar Corrido", 4267)},
+        {"banner4269.png", {300, 40}, banner("Garagens", 4269)},
+        {"../noimage.png", {320, 240}, drawNoImage},
     };
     for (const Picture& picture : pictures) {
         QImage image(picture.size, QImage::Format_RGB32);

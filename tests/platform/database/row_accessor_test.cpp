@@ -348,3 +348,42 @@ TEST(RowAccessorLists, ListsNumberedPerTypeKeepRowsThatShareAnId)
     EXPECT_EQ(acc.MoveNext(), DB_S_ENDOFROWSET); // the cursor stands on the new, last row
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM TabAux_Padrao WHERE Id = 0")).toInt(), 3);
 }
+
+// A bound column by ordinal: what tables of ordinals (the record forms' pages) read and write.
+TEST_F(Fixture, BoundColumnByOrdinal)
+{
+    CAmostraAccessor a;
+    EXPECT_EQ(a.BoundType(2), DBTYPE_I2);
+    EXPECT_EQ(a.BoundType(3), DBTYPE_I4); // accessor 1's binding, not accessor 2's
+    EXPECT_EQ(a.BoundCapacity(7), 12u);
+    EXPECT_EQ(a.BoundScale(5), 4);
+    EXPECT_FALSE(a.IsBound(9));
+    EXPECT_FALSE(a.GetColumnValue(9).isValid());
+
+    EXPECT_TRUE(a.SetColumnValue(2, 32767));
+    EXPECT_FALSE(a.SetColumnValue(2, 32768)); // never stored wrapped
+    EXPECT_EQ(a.m_Curto, 32767);
+    EXPECT_TRUE(a.SetColumnValue(6, 1));
+    EXPECT_EQ(a.m_Ativo, VARIANT_TRUE);
+    EXPECT_TRUE(a.SetColumnValue(7, QStringLiteral("abcdefgh"))); // cut to the buffer
+    EXPECT_EQ(a.GetColumnValue(7).toString(), QStringLiteral("abcde"));
+    EXPECT_EQ(a.GetColumnLength(7), 10u);
+    EXPECT_EQ(a.GetColumnStatus(7), DBSTATUS_S_OK);
+    const QDateTime when(QDate(2020, 5, 6), QTime(13, 45, 10));
+    EXPECT_TRUE(a.SetColumnValue(8, when));
+    EXPECT_EQ(a.GetColumnValue(8).toDateTime(), when);
+    EXPECT_TRUE(a.SetColumnValue(4, QVariant()));
+    EXPECT_EQ(a.GetColumnStatus(4), DBSTATUS_S_ISNULL);
+
+    // Status ignore leaves the stored value alone on the next write.
+    addRows(1);
+    conn.execute(QStringLiteral("UPDATE Amostra SET Curto = 2.5"));
+    ASSERT_EQ(a.OpenAll(conn.ConnectionString()), S_OK);
+    ASSERT_EQ(a.MoveFirst(), S_OK);
+    a.SetColumnStatus(2, DBSTATUS_S_IGNORE);
+    a.SetColumnValue(3, 99);
+    ASSERT_EQ(a.SetData(1), S_OK);
+    ASSERT_EQ(a.Update(), S_OK);
+    EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT Curto FROM Amostra")).toDouble(), 2.5);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Longo FROM Amostra")).toInt(), 99);
+}

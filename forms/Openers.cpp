@@ -1,0 +1,80 @@
+#include "Openers.h"
+
+#include "RecordForm.h"
+
+#include "app/ShellWindows.h"
+#include "framework/MessageBox.h"
+
+#include <QFileInfo>
+
+QString FormConnectionString(const QString& dbPath)
+{
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + QFileInfo(dbPath).absoluteFilePath() +
+           QStringLiteral(";Uid=;Pwd=;");
+}
+
+namespace {
+
+template <class Form>
+int abrir(int tipo, const QString& dbPath, const QString& fotosPath, int id, int newRecordValue)
+{
+    g_TipoImovelAtual = std::int16_t(tipo);
+    g_IdRegistroAtual = id;
+    Form form;
+    form.m_strDBPath = QFileInfo(dbPath).absoluteFilePath();
+    form.m_strFotosPath = fotosPath;
+    form.m_strConnection = FormConnectionString(dbPath);
+    form.m_nNewRecordValue = newRecordValue;
+    return form.DoModal();
+}
+
+} // namespace
+
+int AbrirFrmApartamentos(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmApartamentos>(1, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmEscritorios(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmEscritorios>(5, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmGaragens(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmGaragens>(8, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmArmazens(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmArmazens>(9, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFormularioImovel(int tipo, QString dbPath, QString fotosPath, int* pId, int newRecordValue)
+{
+    const int id = pId ? *pId : 0;
+    switch (tipo) {
+    case 5: AbrirFrmEscritorios(dbPath, fotosPath, id, newRecordValue); break;
+    case 8: AbrirFrmGaragens(dbPath, fotosPath, id, newRecordValue); break;
+    case 9: AbrirFrmArmazens(dbPath, fotosPath, id, newRecordValue); break;
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 10:
+        // The forms of these types are not part of the program yet.
+        fw::AfxMessageBox(QStringLiteral("O formulário deste tipo de imóvel ainda não está disponível."),
+                          fw::MB_OK | fw::MB_ICONINFORMATION);
+        break;
+    default: AbrirFrmApartamentos(dbPath, fotosPath, id, newRecordValue); break;
+    }
+    return 1;
+}
+
+void RegisterFormWindows()
+{
+    shell::windows().Register<void(int, QString, QString, int*, int)>(
+        shell::AbrirFormularioImovel,
+        [](int tipo, QString db, QString fotos, int* id, int extra) { AbrirFormularioImovel(tipo, db, fotos, id, extra); });
+}

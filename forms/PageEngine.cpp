@@ -1,0 +1,507 @@
+#include "PageEngine.h"
+
+#include "framework/MessageBox.h"
+#include "grids/DataComboBox.h"
+#include "widgets/CurrencyEdit.h"
+#include "widgets/DateEdit.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/NumberEdit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+class TextEditor : public CFieldEditor {
+public:
+    explicit TextEditor(QLineEdit* edit) : m_edit(edit)
+    {
+        QObject::connect(edit, &QLineEdit::textEdited, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_edit; }
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_edit);
+        m_edit->setText(v.toString());
+        m_edit->setCursorPosition(0);
+    }
+    QVariant value() const override { return m_edit->text(); }
+
+private:
+    QLineEdit* m_edit;
+};
+
+class MemoEditor : public CFieldEditor {
+public:
+    explicit MemoEditor(QPlainTextEdit* edit) : m_edit(edit)
+    {
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_edit; }
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_edit);
+        m_edit->setPlainText(v.toString());
+    }
+    QVariant value() const override { return m_edit->toPlainText(); }
+
+private:
+    QPlainTextEdit* m_edit;
+};
+
+class MaskEditor : public CFieldEditor {
+public:
+    explicit MaskEditor(kit::MaskEdit* edit) : m_edit(edit)
+    {
+        QObject::connect(edit, &QLineEdit::textEdited, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_edit; }
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_edit);
+        m_edit->SetMaskedText(v.toString());
+    }
+    // The digits alone: the mask's literals and prompt characters never reach the column.
+    QVariant value() const override
+    {
+        QString text = m_edit->GetMaskedText();
+        for (QChar c : {u'-', u'.', u'/', u'_'})
+            text.remove(c);
+        return text;
+    }
+
+private:
+    kit::MaskEdit* m_edit;
+};
+
+class NumberEditor : public CFieldEditor {
+public:
+    explicit NumberEditor(kit::NumberEdit* edit) : m_edit(edit)
+    {
+        QObject::connect(edit, &QLineEdit::textEdited, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_edit; }
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_edit);
+        m_edit->SetValue(v.toDouble());
+    }
+    QVariant value() const override { return m_edit->GetValue(); }
+
+private:
+    kit::NumberEdit* m_edit;
+};
+
+class CheckEditor : public CFieldEditor {
+public:
+    explicit CheckEditor(QCheckBox* box) : m_box(box)
+    {
+        QObject::connect(box, &QAbstractButton::clicked, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_box; }
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_box);
+        m_box->setChecked(v.toInt() != 0);
+    }
+    QVariant value() const override { return m_box->isChecked() ? 1 : 0; }
+
+private:
+    QCheckBox* m_box;
+};
+
+class ListEditor : public CFieldEditor {
+public:
+    ListEditor(CDataComboBox* box, bool byId) : m_box(box), m_byId(byId)
+    {
+        QObject::connect(box, qOverload<int>(&QComboBox::activated), [this] { m_changed = true; });
+        if (box->lineEdit())
+            QObject::connect(box->lineEdit(), &QLineEdit::textEdited, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_box; }
+    // A position out of range or a code no entry carries shows no selection.
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_box);
+        const qint64 code = v.toLongLong();
+        int index = -1;
+        if (m_byId) {
+            for (int i = 0; i < m_box->count(); ++i)
+                if (m_box->itemData(i).toLongLong() == code) {
+                    index = i;
+                    break;
+                }
+        } else if (code >= 0 && code < m_box->count()) {
+            index = int(code);
+        }
+        m_box->setCurrentIndex(index);
+        if (index < 0 && m_box->isEditable())
+            m_box->setEditText(QString());
+    }
+    QVariant value() const override
+    {
+        const int index = m_box->currentIndex();
+        if (index < 0)
+            return -1;
+        return m_byId ? QVariant(m_box->itemData(index).toLongLong()) : QVariant(index);
+    }
+
+private:
+    CDataComboBox* m_box;
+    bool m_byId;
+};
+
+class DateEditor : public CFieldEditor {
+public:
+    explicit DateEditor(kit::DateEdit* edit) : m_edit(edit)
+    {
+        QObject::connect(edit, &kit::DateEdit::valueChanged, [this] { m_changed = true; });
+    }
+    QWidget* widget() const override { return m_edit; }
+    void setValue(const QVariant& v) override
+    {
+        const QSignalBlocker block(m_edit);
+        m_edit->SetValue(v.toDateTime());
+    }
+    QVariant value() const override { return m_edit->IsNull() ? QVariant() : QVariant(m_edit->GetValue()); }
+
+private:
+    kit::DateEdit* m_edit;
+};
+
+bool isTextKind(Kind k)
+{
+    return k == Kind::Text || k == Kind::Memo || k == Kind::Mask;
+}
+
+bool isListKind(Kind k)
+{
+    return k == Kind::ListPos || k == Kind::ListId || k == Kind::EditListId;
+}
+
+} // namespace
+
+CTablePage::CTablePage(const PageDef& def, QWidget* parent) : CXTPPropertyPageEx(def.dialogId, 0, parent), m_def(def)
+{
+    setWindowTitle(QString::fromUtf8(def.caption));
+    for (const FieldDef& f : m_def.fields)
+        m_fields[f.id] = &f;
+}
+
+CTablePage::~CTablePage() = default;
+
+void CTablePage::build()
+{
+    auto* pageLayout = new QGridLayout(this);
+    pageLayout->setContentsMargins(8, 8, 8, 8);
+    pageLayout->setHorizontalSpacing(10);
+    pageLayout->setVerticalSpacing(6);
+    const QString face = QStringLiteral("Verdana");
+    const QColor text = palette().color(QPalette::ButtonText);
+    const QColor back = palette().color(QPalette::ToolTipBase);
+    auto style = [&](QWidget* w, bool strong) {
+        auto s = std::make_unique<CLabelStyle>();
+        s->Setup(w, text, back, face, 8.25f, strong, strong);
+        m_styles.push_back(std::move(s));
+    };
+    // A frame's bold italic title must not reach the controls inside it.
+    auto plain = [](QWidget* w) {
+        QFont f = w->font();
+        f.setBold(false);
+        f.setItalic(false);
+        w->setFont(f);
+    };
+    int lastRow = 0;
+    for (const GroupDef& g : m_def.groups) {
+        lastRow = std::max(lastRow, g.row + g.rowSpan);
+        QWidget* frame;
+        if (g.title) {
+            auto* box = new QGroupBox(QString::fromUtf8(g.title), this);
+            setControlId(box, g.id);
+            style(box, true);
+            frame = box;
+        } else {
+            frame = new QWidget(this);
+        }
+        auto* grid = new QGridLayout(frame);
+        if (!g.title)
+            grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(4);
+        int slot = 0;
+        for (const FieldDef& f : m_def.fields) {
+            if (f.group != g.id)
+                continue;
+            const int row = slot / g.columns;
+            const int col = (slot % g.columns) * 2;
+            ++slot;
+            QWidget* w = nullptr;
+            std::unique_ptr<CFieldEditor> ed;
+            const QString label = f.label ? QString::fromUtf8(f.label) : QString();
+            switch (f.kind) {
+            case Kind::Text: {
+                auto* e = new QLineEdit(frame);
+                ed = std::make_unique<TextEditor>(e);
+                w = e;
+                break;
+            }
+            case Kind::Memo: {
+                auto* e = new QPlainTextEdit(frame);
+                e->setTabChangesFocus(true);
+                ed = std::make_unique<MemoEditor>(e);
+                w = e;
+                break;
+            }
+            case Kind::Mask: {
+                auto* e = new kit::MaskEdit(frame);
+                e->SetEditMask(QStringLiteral("00.000-000"), QStringLiteral("__.___-___"), QStringLiteral("00.000-000"));
+                ed = std::make_unique<MaskEditor>(e);
+                w = e;
+                break;
+            }
+            case Kind::Number:
+            case Kind::Currency: {
+                kit::NumberEdit* e = f.kind == Kind::Currency ? new kit::CurrencyEdit(f.whole, f.frac, frame)
+                                                              : new kit::NumberEdit(f.whole, f.frac, true, frame);
+                ed = std::make_unique<NumberEditor>(e);
+                w = e;
+                break;
+            }
+            case Kind::Check: {
+                auto* b = new QCheckBox(label, frame);
+                ed = std::make_unique<CheckEditor>(b);
+                w = b;
+                break;
+            }
+            case Kind::ListPos:
+            case Kind::ListId:
+            case Kind::EditListId: {
+                auto* b = new CDataComboBox(frame, f.kind == Kind::EditListId);
+                b->setMinimumContentsLength(12);
+                b->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                ed = std::make_unique<ListEditor>(b, f.kind != Kind::ListPos);
+                w = b;
+                break;
+            }
+            case Kind::Date: {
+                auto* e = new kit::DateEdit(frame);
+                e->SetNullable(true);
+                ed = std::make_unique<DateEditor>(e);
+                w = e;
+                break;
+            }
+            }
+            setControlId(w, f.id);
+            style(w, false);
+            plain(w);
+            if (f.kind == Kind::Check || label.isEmpty()) {
+                grid->addWidget(w, row, col, 1, 2);
+            } else {
+                auto* l = new QLabel(label, frame);
+                l->setBuddy(w);
+                style(l, false);
+                plain(l);
+                grid->addWidget(l, row, col);
+                grid->addWidget(w, row, col + 1);
+            }
+            m_editors[f.id] = std::move(ed);
+        }
+        for (int c = 0; c < g.columns; ++c)
+            grid->setColumnStretch(c * 2 + 1, 1);
+        pageLayout->addWidget(frame, g.row, g.column, g.rowSpan, g.columnSpan);
+    }
+    // Frames keep their height; what is left goes below them.
+    pageLayout->setRowStretch(lastRow, 1);
+    AfterBuild(pageLayout);
+}
+
+bool CTablePage::OnInitDialog()
+{
+    build();
+    // Digit limits and column ranges come from the table and the bound column.
+    for (const FieldDef& f : m_def.fields) {
+        QWidget* w = control(f.id);
+        if (auto* e = qobject_cast<kit::NumberEdit*>(w)) {
+            e->SetMaxWholeDigits(f.whole);
+            e->SetMaxFracDigits(f.frac);
+            if (m_pRecord) {
+                switch (m_pRecord->BoundType(std::size_t(f.ordinal))) {
+                case sql::DBTYPE_I2: e->SetColumnType(kit::NumberEdit::Int16); break;
+                case sql::DBTYPE_I4: e->SetColumnType(kit::NumberEdit::Int32); break;
+                default: e->SetColumnType(f.kind == Kind::Currency ? kit::NumberEdit::Currency : kit::NumberEdit::Real);
+                }
+            }
+        } else if (auto* t = qobject_cast<QLineEdit*>(w); t && f.kind == Kind::Text) {
+            int chars = f.whole;
+            if (chars <= 0 && m_pRecord)
+                chars = int(m_pRecord->BoundCapacity(std::size_t(f.ordinal)) / 2) - 1;
+            if (chars > 0)
+                t->setMaxLength(chars);
+        }
+    }
+    CarregarListas();
+    if (LoadsOnInit())
+        CarregarDados();
+    return true;
+}
+
+void CTablePage::CarregarListas()
+{
+    try {
+        m_conn.Open(m_strConnection);
+    } catch (const sql::Error& e) {
+        fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
+        return;
+    }
+    for (const FieldDef& f : m_def.fields)
+        if (isListKind(f.kind) && f.sql)
+            if (CDataComboBox* box = list(f.id))
+                FillList(f, *box);
+}
+
+void CTablePage::FillList(const FieldDef& field, CDataComboBox& box)
+{
+    const QString sqlText = QString::fromUtf8(field.sql);
+    QVariantList params;
+    if (sqlText.contains(u'?'))
+        params << int(g_TipoImovelAtual);
+    box.FillFromQuery(m_conn, sqlText, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText, params);
+}
+
+bool CTablePage::CarregarDados()
+{
+    if (!m_pRecord || !isCreated())
+        return true;
+    m_loading = true;
+    for (const FieldDef& f : m_def.fields) {
+        CFieldEditor* ed = editor(f.id);
+        if (!ed)
+            continue;
+        const auto ord = std::size_t(f.ordinal);
+        const sql::DBSTATUS st = m_pRecord->GetColumnStatus(ord);
+        QVariant v = m_pRecord->GetColumnValue(ord);
+        if (st == sql::DBSTATUS_S_ISNULL)
+            v = f.kind == Kind::Date ? QVariant() : QVariant(isTextKind(f.kind) ? QVariant(QString()) : QVariant(isListKind(f.kind) ? -1 : 0));
+        else if (st != sql::DBSTATUS_S_OK && st != sql::DBSTATUS_S_TRUNCATED)
+            v = isListKind(f.kind) ? QVariant(-1) : QVariant();
+        ed->setValue(v);
+        ed->setChanged(false);
+    }
+    AfterLoad();
+    m_loading = false;
+    return true;
+}
+
+bool CTablePage::SaveField(const FieldDef&, CFieldEditor&)
+{
+    return false;
+}
+
+void CTablePage::ReportRefused(const FieldDef& field, const QVariant& value)
+{
+    fw::AfxMessageBox(QStringLiteral("O valor %1 de \"%2\" não cabe na coluna do banco de dados e não foi gravado.")
+                          .arg(value.toString(), QString::fromUtf8(field.label ? field.label : "")),
+                      fw::MB_OK | fw::MB_ICONEXCLAMATION);
+}
+
+bool CTablePage::SalvarDados()
+{
+    if (!m_pRecord || !isCreated())
+        return true;
+    for (const FieldDef& f : m_def.fields) {
+        CFieldEditor* ed = editor(f.id);
+        if (!ed || !ed->isChanged())
+            continue;
+        if (SaveField(f, *ed))
+            continue;
+        const auto ord = std::size_t(f.ordinal);
+        QVariant v = ed->value();
+        const sql::DBTYPE type = m_pRecord->BoundType(ord);
+        if (f.kind == Kind::Number && (type == sql::DBTYPE_I2 || type == sql::DBTYPE_I4))
+            v = qint64(std::llround(v.toDouble()));
+        if (!m_pRecord->SetColumnValue(ord, v))
+            ReportRefused(f, v);
+    }
+    return true;
+}
+
+bool CTablePage::IsRecordChanged() const
+{
+    for (const auto& [id, ed] : m_editors)
+        if (ed->isChanged())
+            return true;
+    return false;
+}
+
+void CTablePage::ClearChanged()
+{
+    for (const auto& [id, ed] : m_editors)
+        ed->setChanged(false);
+}
+
+std::vector<int> CTablePage::IgnoreUntouched()
+{
+    std::vector<int> out;
+    if (!m_pRecord || !isCreated())
+        return out;
+    for (const FieldDef& f : m_def.fields) {
+        CFieldEditor* ed = editor(f.id);
+        if (!ed || ed->isChanged() || isTextKind(f.kind))
+            continue;
+        const auto ord = std::size_t(f.ordinal);
+        if (m_pRecord->GetColumnStatus(ord) == sql::DBSTATUS_S_OK) {
+            m_pRecord->SetColumnStatus(ord, sql::DBSTATUS_S_IGNORE);
+            out.push_back(f.ordinal);
+        }
+    }
+    return out;
+}
+
+void CTablePage::RestoreUntouched(const std::vector<int>& ordinals)
+{
+    for (int ord : ordinals)
+        m_pRecord->SetColumnStatus(std::size_t(ord), sql::DBSTATUS_S_OK);
+}
+
+bool CTablePage::OnSetActive()
+{
+    if (QWidget* w = control(m_def.focusId)) {
+        w->setFocus(Qt::TabFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (m_def.selectAll)
+                e->selectAll();
+            else
+                e->setCursorPosition(0);
+        }
+    }
+    return CXTPPropertyPageEx::OnSetActive();
+}
+
+CFieldEditor* CTablePage::editor(int id) const
+{
+    auto it = m_editors.find(id);
+    return it == m_editors.end() ? nullptr : it->second.get();
+}
+
+QWidget* CTablePage::control(int id) const
+{
+    CFieldEditor* ed = editor(id);
+    return ed ? ed->widget() : GetDlgItem(id);
+}
+
+CDataComboBox* CTablePage::list(int id) const
+{
+    return qobject_cast<CDataComboBox*>(control(id));
+}
+
+} // namespace forms

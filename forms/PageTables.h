@@ -1,0 +1,25 @@
+// The field tables of the record forms' pages.
+#pragma once
+
+#include "PageEngine.h"
+
+namespace forms {
+
+extern const PageDef kPaginaEndereco;
+extern const PageDef kPaginaEvento;
+extern const PageDef kPaginaCondominio;
+extern const PageDef kPaginaVistoria;
+extern const PageDef kPaginaApartamentos4;
+extern const PageDef kPaginaApartamentos5;
+extern const PageDef kPaginaArmazens4;
+extern const PageDef kPaginaEscritorios4;
+extern const PageDef kPaginaGaragens4;
+
+// Queries of the address page that the page runs itself.
+inline constexpr const char* kSqlMunicipiosDaUF =
+    "Select * From [TabAux_Municipios] Where [Cod_UF] = ? Order by [Municipio]";
+inline constexpr const char* kSqlTodosMunicipios = "Select * From [TabAux_Municipios] Order by [Municipio]";
+inline constexpr const char* kSqlLogradouros = "Select * From [TabAux_Logradouro] Order by [Logradouro]";
+inline constexpr const char* kSqlBairros = "SELECT * FROM TabAux_Bairros Order by [Bairro]";
+
+} // namespace forms

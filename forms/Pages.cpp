@@ -1,0 +1,497 @@
+#include "Pages.h"
+
+#include "app/ShellWindows.h"
+#include "db/LookupHelpers.h"
+#include "db/TextHelpers.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "grids/DataComboBox.h"
+#include "platform/database/Types.h"
+#include "reports/photos/FotoEscolherDlg.h"
+#include "widgets/PhotoButton.h"
+#include "widgets/TaskDialog.h"
+#include "widgets/Thumbnail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using namespace forms;
+
+// ---------------------------------------------------------------------------------------------
+// Address page
+
+CFrmEndereco_AbasFrm_Page1::CFrmEndereco_AbasFrm_Page1() : CTablePage(kPaginaEndereco) {}
+
+CFrmEndereco_AbasFrm_Page1::~CFrmEndereco_AbasFrm_Page1() = default;
+
+bool CFrmEndereco_AbasFrm_Page1::OnInitDialog()
+{
+    CTablePage::OnInitDialog();
+    if (CDataComboBox* uf = list(4082))
+        connect(uf, qOverload<int>(&QComboBox::activated), this, [this] { OnSelChangeUF(); });
+    return true;
+}
+
+int CFrmEndereco_AbasFrm_Page1::selectedUfId() const
+{
+    CDataComboBox* uf = list(4082);
+    if (!uf || uf->currentIndex() < 0)
+        return 0;
+    return uf->itemData(uf->currentIndex()).toInt();
+}
+
+void CFrmEndereco_AbasFrm_Page1::fillMunicipios(CDataComboBox& box, int ufId)
+{
+    // The UF row's own Id selects its municipalities; Id 0 (no state) lists them all.
+    if (ufId > 0)
+        box.FillFromQuery(m_conn, QString::fromUtf8(kSqlMunicipiosDaUF), QStringLiteral("Municipio"),
+                          QStringLiteral("Id"), sql::adCmdText, {ufId});
+    else
+        box.FillFromQuery(m_conn, QString::fromUtf8(kSqlTodosMunicipios), QStringLiteral("Municipio"),
+                          QStringLiteral("Id"));
+    m_ufListed = ufId;
+}
+
+void CFrmEndereco_AbasFrm_Page1::FillList(const FieldDef& field, CDataComboBox& box)
+{
+    if (field.id == 4002)
+        fillMunicipios(box, selectedUfId());
+    else
+        CTablePage::FillList(field, box);
+}
+
+void CFrmEndereco_AbasFrm_Page1::OnSelChangeUF()
+{
+    CDataComboBox* mun = list(4002);
+    if (!mun)
+        return;
+    const int ufId = selectedUfId();
+    if (ufId != m_ufListed)
+        fillMunicipios(*mun, ufId);
+    mun->setCurrentIndex(-1);
+    // Nothing chosen yet: the save stores -1 unless the user picks a municipality.
+    if (CFieldEditor* ed = editor(4002))
+        ed->setChanged(true);
+}
+
+bool CFrmEndereco_AbasFrm_Page1::CarregarDados()
+{
+    if (!m_pRecord || !isCreated())
+        return true;
+    // The municipality list follows the stored UF before the municipality is looked up.
+    if (CFieldEditor* uf = editor(4082)) {
+        uf->setValue(m_pRecord->GetColumnValue(10));
+        const int ufId = selectedUfId();
+        if (ufId != m_ufListed)
+            if (CDataComboBox* mun = list(4002))
+                fillMunicipios(*mun, ufId);
+    }
+    return CTablePage::CarregarDados();
+}
+
+bool CFrmEndereco_AbasFrm_Page1::SaveField(const FieldDef& field, CFieldEditor&)
+{
+    if (field.kind != Kind::EditListId)
+        return false;
+    CDataComboBox* box = list(field.id);
+    const QString typed = box->currentText();
+    const int index = box->currentIndex();
+    qint64 id = 0;
+    if (index >= 0 && box->itemText(index) == typed) {
+        id = box->itemData(index).toLongLong();
+    } else {
+        // A typed text that names an entry (case and accents folded) takes that entry.
+        int found = -1;
+        const QString key = sql::foldKey(typed.trimmed());
+        for (int i = 0; i < box->count() && !key.isEmpty(); ++i)
+            if (sql::foldKey(box->itemText(i).trimmed()) == key) {
+                found = i;
+                break;
+            }
+        if (found >= 0) {
+            box->setCurrentIndex(found);
+            id = box->itemData(found).toLongLong();
+        } else if (!typed.trimmed().isEmpty()) {
+            const bool rua = field.id == 4001;
+            const QString column = rua ? QStringLiteral("Logradouro") : QStringLiteral("Bairro");
+            sql::Recordset rs;
+            try {
+                rs.setCursorLocation(sql::adUseClient);
+                rs.Open(rua ? QStringLiteral("Select * From [TabAux_Logradouro]") : QStringLiteral("Select * From [TabAux_Bairros]"),
+                        m_conn, sql::adOpenKeyset, sql::adLockOptimistic, sql::adCmdText);
+            } catch (const sql::Error& e) {
+                fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
+                return true;
+            }
+            id = FindIdByFieldValue(&rs, column, typed, true, true);
+            box->FillFromQuery(m_conn, QString::fromUtf8(field.sql), column, QStringLiteral("Id"));
+            int sel = -1;
+            for (int i = 0; i < box->count(); ++i)
+                if (box->itemData(i).toLongLong() == id) {
+                    sel = i;
+                    break;
+                }
+            box->setCurrentIndex(sel);
+        }
+    }
+    m_pRecord->SetColumnValue(std::size_t(field.ordinal), id);
+    return true;
+}
+
+QString CFrmEndereco_AbasFrm_Page1::MontarEndereco()
+{
+    auto textOf = [this](int id) -> QString {
+        QWidget* w = control(id);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return c->currentIndex() >= 0 || c->isEditable() ? c->currentText() : QString();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        return QString();
+    };
+    QString s;
+    const QString tipo = textOf(4034), trat = textOf(4035), rua = textOf(4001);
+    const QString num = textOf(4540), compl_ = textOf(4514), mun = textOf(4002), uf = textOf(4082);
+    if (!tipo.isEmpty())
+        s += tipo;
+    if (!trat.isEmpty())
+        s += QStringLiteral(" ") + trat + QStringLiteral(" ");
+    else if (!tipo.isEmpty() && !rua.isEmpty())
+        s += QStringLiteral(" ");
+    if (!rua.isEmpty())
+        s += rua;
+    if (!num.isEmpty())
+        s += QStringLiteral(" - ") + num;
+    if (!compl_.isEmpty())
+        s += QStringLiteral(", ") + compl_;
+    if (!mun.isEmpty())
+        s += QStringLiteral(", ") + mun;
+    if (!uf.isEmpty())
+        s += QStringLiteral(" / ") + uf;
+    m_strEndereco = s;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event page
+
+CFrmEvento_AbasFrm_Page2::CFrmEvento_AbasFrm_Page2() : CTablePage(kPaginaEvento) {}
+
+void CFrmEvento_AbasFrm_Page2::AfterBuild(QGridLayout* pageLayout)
+{
+    m_editarLaudo = new QPushButton(QStringLiteral("Editar Laudo de Avaliação"), this);
+    setControlId(m_editarLaudo, 3204);
+    m_editarLaudo->setAutoDefault(false);
+    // The valuation-report form comes from a later part; until it is registered the button is off.
+    m_editarLaudo->setEnabled(shell::windows().Has(shell::EditarLaudo));
+    connect(m_editarLaudo, &QPushButton::clicked, this, &CFrmEvento_AbasFrm_Page2::OnEditarLaudo);
+    pageLayout->addWidget(m_editarLaudo, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void CFrmEvento_AbasFrm_Page2::OnEditarLaudo()
+{
+    auto editar = shell::windows().Find<int(QString, int, sql::RowAccessor*, QString)>(shell::EditarLaudo);
+    if (!editar)
+        return;
+    const QString endereco = m_pEndereco ? m_pEndereco->MontarEndereco() : QString();
+    editar(m_strConnection, m_pIdLaudo ? *m_pIdLaudo : -1, m_pLaudo, endereco);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inspection page
+
+CFrmVistoria_AbasFrm_PageLast::CFrmVistoria_AbasFrm_PageLast()
+    : CTablePage(kPaginaVistoria),
+      m_strFilter(QStringLiteral(
+          "Imagens suportadas|*.bmp; *.jpg; *.jpeg; *.gif; *.tif; *.tiff; *.png|Todos arquivos (*.*)|*.*||"))
+{
+    onCommand(ID_INCLUIR_FOTO, [this] { OnIncluirFoto(); });
+    onCommand(ID_EXCLUIR_FOTO, [this] { OnExcluirFoto(); });
+    onCommand(ID_AMPLIAR_FOTO, [this] { OnAmpliarFoto(); });
+}
+
+CFrmVistoria_AbasFrm_PageLast::~CFrmVistoria_AbasFrm_PageLast() = default;
+
+void CFrmVistoria_AbasFrm_PageLast::AfterBuild(QGridLayout* pageLayout)
+{
+    auto* box = new QGroupBox(QStringLiteral(" Relatório fotográfico (até quatro fotos do imóvel)"), this);
+    setControlId(box, 4229);
+    QFont f = box->font();
+    f.setBold(true);
+    f.setItalic(true);
+    box->setFont(f);
+    auto* row = new QHBoxLayout(box);
+    const int ids[4] = {3002, 3004, 3005, 3006};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new kit::PhotoButton(box);
+        b->setMinimumSize(150, 112);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setControlId(b, ids[i]);
+        connect(b, &QAbstractButton::clicked, this, [this, i] { OnEscolherFoto(i + 1); });
+        row->addWidget(b);
+        m_foto[std::size_t(i)] = b;
+    }
+    pageLayout->addWidget(box, 0, 0, 1, 2);
+    for (int r = 0; r < pageLayout->rowCount(); ++r)
+        pageLayout->setRowStretch(r, 0);
+    pageLayout->setRowStretch(0, 3);
+    pageLayout->setRowStretch(1, 2);
+}
+
+void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
+{
+    kit::PhotoButton* b = photoButton(position);
+    if (!b)
+        return;
+    const QString& text = m_strFoto[std::size_t(position - 1)];
+    if (text.isEmpty())
+        // A stored position without a photo shows the placeholder; a cleared one stays white.
+        b->SetPhotoPath(m_bChanged[std::size_t(position - 1)] ? QString() : NoImagePath());
+    else if (m_bChanged[std::size_t(position - 1)])
+        b->SetPhotoPath(text);
+    else
+        b->SetPhotoPath(PhotoPathInFolder(m_strFotosPath, text));
+}
+
+bool CFrmVistoria_AbasFrm_PageLast::CarregarDados()
+{
+    if (!m_pRecord || !isCreated())
+        return true;
+    CTablePage::CarregarDados();
+    for (int p = 1; p <= 4; ++p) {
+        const QString name = m_pRecord->GetColumnValue(std::size_t(1 + p)).toString();
+        // A name of one character or none names no photo.
+        m_strFoto[std::size_t(p - 1)] = name.size() <= 1 ? QString() : name;
+        m_bChanged[std::size_t(p - 1)] = false;
+        m_bApagarArquivo[std::size_t(p - 1)] = false;
+        mostrarMiniatura(p);
+    }
+    return true;
+}
+
+bool CFrmVistoria_AbasFrm_PageLast::SalvarDados()
+{
+    if (!m_pRecord || !isCreated())
+        return true;
+    CTablePage::SalvarDados();
+    const int recordId = m_pIdRegistro ? *m_pIdRegistro : g_IdRegistroAtual;
+    for (int p = 1; p <= 4; ++p) {
+        const auto i = std::size_t(p - 1);
+        if (!m_bChanged[i])
+            continue;
+        const auto ord = std::size_t(1 + p);
+        if (m_strFoto[i].isEmpty()) {
+            m_strApagar[i] = m_bApagarArquivo[i] ? m_pRecord->GetColumnValue(ord).toString() : QString();
+            m_pRecord->SetColumnValue(ord, QString());
+            continue;
+        }
+        QString name;
+        if (ImportPhotoFile(m_strFoto[i], recordId, p, m_nTipoImovel, name, false, m_strFotosPath)) {
+            m_pRecord->SetColumnValue(ord, name.left(255));
+            m_strFoto[i] = name.left(255);
+        } else {
+            // The column keeps the name it had; the user hears why.
+            fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos:\n%2")
+                                  .arg(p)
+                                  .arg(m_strFoto[i]),
+                              fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        }
+    }
+    return true;
+}
+
+bool CFrmVistoria_AbasFrm_PageLast::IsRecordChanged() const
+{
+    for (bool c : m_bChanged)
+        if (c)
+            return true;
+    return CTablePage::IsRecordChanged();
+}
+
+void CFrmVistoria_AbasFrm_PageLast::ClearChanged()
+{
+    CTablePage::ClearChanged();
+    for (int p = 1; p <= 4; ++p) {
+        const auto i = std::size_t(p - 1);
+        if (m_bChanged[i]) {
+            m_bChanged[i] = false;
+            mostrarMiniatura(p);
+        }
+    }
+}
+
+void CFrmVistoria_AbasFrm_PageLast::AfterRowsWritten()
+{
+    for (int p = 1; p <= 4; ++p) {
+        const auto i = std::size_t(p - 1);
+        const QString name = m_strApagar[i];
+        m_strApagar[i].clear();
+        m_bApagarArquivo[i] = false;
+        if (name.size() <= 1)
+            continue;
+        const QString path = PhotoPathInFolder(m_strFotosPath, name);
+        if (path.isEmpty())
+            continue;
+        // Duplicated records share their photo files: a name another row still holds stays.
+        try {
+            const QVariant others = m_conn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM TabAux_Vistoria WHERE Foto1_Loc = ?1 OR Foto2_Loc = ?1 OR "
+                               "Foto3_Loc = ?1 OR Foto4_Loc = ?1"),
+                {name});
+            if (others.toInt() > 0)
+                continue;
+        } catch (const sql::Error&) {
+            continue;
+        }
+        QFile::remove(path);
+    }
+}
+
+void CFrmVistoria_AbasFrm_PageLast::OnEscolherFoto(int position)
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!docs.isEmpty())
+        QDir().mkpath(docs);
+    const QString path = fw::GetOpenFileName(QStringLiteral("Selecione a foto do imóvel"), docs, fw::qtFilter(m_strFilter));
+    if (path.isEmpty())
+        return;
+    const auto i = std::size_t(position - 1);
+    m_strFoto[i] = QFileInfo(path).absoluteFilePath();
+    m_bChanged[i] = true;
+    m_bApagarArquivo[i] = false;
+    mostrarMiniatura(position);
+    MostrarFoto(position, false);
+}
+
+void CFrmVistoria_AbasFrm_PageLast::OnIncluirFoto()
+{
+    CFotoEscolherDlg dlg;
+    if (dlg.DoModal() == fw::IDOK)
+        OnEscolherFoto(dlg.m_nPosicao + 1);
+}
+
+void CFrmVistoria_AbasFrm_PageLast::OnAmpliarFoto()
+{
+    CFotoEscolherDlg dlg;
+    if (dlg.DoModal() != fw::IDOK)
+        return;
+    const int position = dlg.m_nPosicao + 1;
+    // A photo just chosen is still outside the photo folder: show that file.
+    MostrarFoto(position, !m_bChanged[std::size_t(position - 1)]);
+}
+
+void CFrmVistoria_AbasFrm_PageLast::OnExcluirFoto()
+{
+    kit::TaskDialog dlg(this);
+    dlg.SetWindowTitle(QStringLiteral("Selecione a opção desejada"));
+    dlg.SetMainInstruction(QStringLiteral("Escolha uma das opções abaixo:"));
+    dlg.SetMainIcon(kit::TaskDialog::Information);
+    dlg.SetFooterIcon(kit::TaskDialog::Information);
+    dlg.SetFooter(QStringLiteral("Você pode excluir a foto da pasta do Quoral ou apenas a referência a esta foto no "
+                                 "banco de dados.\n\nEvite excluir fotos que podem ter sido compartilhadas."));
+    for (int p = 0; p < 4; ++p)
+        dlg.AddRadioButton(QStringLiteral("Foto na posição %1").arg(p + 1), 10000 + p);
+    dlg.SetVerificationText(QStringLiteral("Excluir a foto da pasta do Quoral"));
+    dlg.SetCommonButtons(kit::TaskDialog::OkButton | kit::TaskDialog::CloseButton);
+    if (dlg.DoModal() != fw::IDOK)
+        return;
+    const int radio = dlg.GetSelectedRadioButtonId();
+    if (radio < 10000 || radio > 10003)
+        return;
+    const int position = radio - 10000 + 1;
+    const auto i = std::size_t(position - 1);
+    // The file goes only after the save wrote the row, and only a stored name (never the
+    // placeholder or a file chosen from elsewhere).
+    m_bApagarArquivo[i] = dlg.IsVerificationChecked() && !m_bChanged[i] && !m_strFoto[i].isEmpty();
+    m_strFoto[i].clear();
+    m_bChanged[i] = true;
+    mostrarMiniatura(position);
+}
+
+void CFrmVistoria_AbasFrm_PageLast::MostrarFoto(int position, bool relative)
+{
+    const QString& text = m_strFoto[std::size_t(position - 1)];
+    CFrmShowFoto dlg;
+    if (text.isEmpty())
+        dlg.m_strFoto = QString();
+    else
+        dlg.m_strFoto = relative ? PhotoPathInFolder(m_strFotosPath, text) : text;
+    dlg.DoModal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Photo view
+
+void CarregarMiniatura(const QString& path, QImage& image, kit::PhotoButton* button)
+{
+    image.fill(Qt::white);
+    static const QStringList kTipos = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                       QStringLiteral("jfif"), QStringLiteral("gif"), QStringLiteral("bmp"),
+                                       QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff")};
+    const int dot = path.lastIndexOf(u'.');
+    const bool suportado = dot >= 0 && kTipos.contains(path.mid(dot + 1).toLower());
+    if (suportado && QFileInfo::exists(path) && !image.isNull()) {
+        const QImage photo = kit::loadThumbnail(path, image.size());
+        if (!photo.isNull()) {
+            const QRect r = kit::fitRect(photo.size(), image.size());
+            QPainter p(&image);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(r, photo);
+        }
+    }
+    if (button)
+        button->SetImage(image);
+}
+
+CFrmShowFoto::CFrmShowFoto(QWidget* parent) : fw::Dialog(514, parent)
+{
+    setWindowTitle(QStringLiteral("Foto do imóvel"));
+    auto* layout = new QVBoxLayout(this);
+    m_thumb = new kit::PhotoButton(this);
+    setControlId(m_thumb, 3130);
+    m_thumb->setMinimumSize(518, 351);
+    m_thumb->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_thumb, 1);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Endereço da foto"), this);
+    setControlId(label, 4281);
+    m_path = new QLineEdit(this);
+    m_path->setReadOnly(true);
+    m_path->setAlignment(Qt::AlignRight);
+    setControlId(m_path, 4528);
+    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    setControlId(fechar, 3001);
+    fechar->setDefault(true);
+    connect(fechar, &QPushButton::clicked, this, [this] { EndDialog(fw::IDOK); });
+    row->addWidget(label);
+    row->addWidget(m_path, 1);
+    row->addWidget(fechar);
+    layout->addLayout(row);
+}
+
+bool CFrmShowFoto::OnInitDialog()
+{
+    fw::Dialog::OnInitDialog();
+    m_lblTitulo.Setup(GetDlgItem(4281), palette().color(QPalette::ButtonText), palette().color(QPalette::Button),
+                      QStringLiteral("Verdana"), 9.75f, true, true);
+    m_lblPath.Setup(m_path, QColor(192, 0, 0), palette().color(QPalette::Base), QStringLiteral("Verdana"), 9.0f);
+    const QSize inner = m_thumb->minimumSize() - QSize(2, 2);
+    m_image = QImage(inner, QImage::Format_ARGB32);
+    CarregarFoto();
+    return true;
+}
+
+void CFrmShowFoto::CarregarFoto()
+{
+    m_path->setText(m_strFoto);
+    CarregarMiniatura(m_strFoto, m_image, m_thumb);
+}

@@ -1,0 +1,159 @@
+// The tab pages of the record forms: the shared address, event, condominium and inspection pages
+// and the type pages, each a configuration of the page engine with its own hooks.
+#pragma once
+
+#include "PageTables.h"
+
+#include "platform/database/Recordset.h"
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+
+class QPushButton;
+namespace kit {
+class PhotoButton;
+}
+
+class CFrmEndereco_AbasFrm_Page1 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmEndereco_AbasFrm_Page1();
+    ~CFrmEndereco_AbasFrm_Page1() override;
+    std::int32_t* m_pIdEndereco = nullptr;
+    bool OnInitDialog() override;
+    bool CarregarDados() override;
+    // The one-line address from what the page shows ("Rua Direita - 12, Alfa / AB").
+    QString MontarEndereco();
+    QString m_strEndereco;
+    // A user's choice of UF: the municipalities of that UF, none chosen.
+    void OnSelChangeUF();
+
+protected:
+    bool LoadsOnInit() const override { return false; }
+    void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
+    bool SaveField(const forms::FieldDef& field, forms::CFieldEditor& editor) override;
+
+private:
+    void fillMunicipios(CDataComboBox& box, int ufId);
+    int selectedUfId() const;
+    int m_ufListed = -1; // UF Id the municipality list holds (0: all)
+};
+
+class CFrmEvento_AbasFrm_Page2 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmEvento_AbasFrm_Page2();
+    std::int32_t* m_pIdEvento = nullptr;
+    std::int32_t* m_pIdLaudo = nullptr;
+    CFrmEndereco_AbasFrm_Page1* m_pEndereco = nullptr;
+    sql::RowAccessor* m_pLaudo = nullptr;
+    // Button 3204: the valuation-report form on the form's report row.
+    void OnEditarLaudo();
+
+protected:
+    void AfterBuild(QGridLayout* pageLayout) override;
+
+private:
+    QPushButton* m_editarLaudo = nullptr;
+};
+
+class CFrmCondominio_AbasFrm_Page3 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmCondominio_AbasFrm_Page3() : CTablePage(forms::kPaginaCondominio) {}
+    std::int32_t* m_pIdCondominio = nullptr;
+};
+
+// The inspection row and the four photos. Chosen photos are copied into the photo folder when
+// the form saves; a stored position without a photo shows the program's placeholder picture.
+class CFrmVistoria_AbasFrm_PageLast : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmVistoria_AbasFrm_PageLast();
+    ~CFrmVistoria_AbasFrm_PageLast() override;
+    std::int32_t* m_pIdVistoria = nullptr;
+    int m_nTipoImovel = 1;
+    QString m_strFotosPath;
+    QString m_strFilter;
+
+    bool CarregarDados() override;
+    bool SalvarDados() override;
+    bool IsRecordChanged() const override;
+    void ClearChanged() override;
+    // After the form's write went through: the files the user asked to delete go.
+    void AfterRowsWritten();
+
+    void OnEscolherFoto(int position); // 1..4
+    void OnIncluirFoto();
+    void OnExcluirFoto();
+    void OnAmpliarFoto();
+    void MostrarFoto(int position, bool relative);
+
+    // What each position holds: a stored name, a chosen full path, or empty.
+    const QString& positionText(int position) const { return m_strFoto[position - 1]; }
+    bool positionChanged(int position) const { return m_bChanged[position - 1]; }
+    kit::PhotoButton* photoButton(int position) const { return m_foto[position - 1]; }
+
+protected:
+    void AfterBuild(QGridLayout* pageLayout) override;
+
+private:
+    void mostrarMiniatura(int position);
+    std::array<bool, 4> m_bChanged{};
+    std::array<QString, 4> m_strFoto;
+    std::array<kit::PhotoButton*, 4> m_foto{};
+    std::array<bool, 4> m_bApagarArquivo{}; // delete the stored file once the row is written
+    std::array<QString, 4> m_strApagar;
+};
+
+class CFrmApartamentos_AbasFrm_Page4 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmApartamentos_AbasFrm_Page4() : CTablePage(forms::kPaginaApartamentos4) {}
+};
+
+class CFrmApartamentos_AbasFrm_Page5 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmApartamentos_AbasFrm_Page5() : CTablePage(forms::kPaginaApartamentos5) {}
+};
+
+class CFrmArmazens_AbasFrm_Page4 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmArmazens_AbasFrm_Page4() : CTablePage(forms::kPaginaArmazens4) {}
+};
+
+class CFrmEscritorios_AbasFrm_Page4 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmEscritorios_AbasFrm_Page4() : CTablePage(forms::kPaginaEscritorios4) {}
+};
+
+class CFrmGaragens_AbasFrm_Page4 : public forms::CTablePage {
+    Q_OBJECT
+public:
+    CFrmGaragens_AbasFrm_Page4() : CTablePage(forms::kPaginaGaragens4) {}
+};
+
+// Draws the photo, shrunk to fit and centred, into the image (white first) and gives the button
+// the image. A missing or unreadable file leaves it white.
+void CarregarMiniatura(const QString& path, QImage& image, kit::PhotoButton* button);
+
+// Dialog 514: one photo at a large size with its path.
+class CFrmShowFoto : public fw::Dialog {
+    Q_OBJECT
+public:
+    explicit CFrmShowFoto(QWidget* parent = nullptr);
+    QString m_strFoto;
+    bool OnInitDialog() override;
+    void CarregarFoto();
+
+private:
+    kit::PhotoButton* m_thumb;
+    QImage m_image;
+    class QLineEdit* m_path;
+    CLabelStyle m_lblTitulo, m_lblPath;
+};

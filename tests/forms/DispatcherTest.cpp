@@ -1,0 +1,89 @@
+// The dispatcher: which form each code opens, on which record, with which connection string.
+#include "FormsFixture.h"
+
+#include "forms/Openers.h"
+
+#include "app/ShellWindows.h"
+
+using namespace formstest;
+
+namespace {
+
+class FormsDispatcher : public FormsTest {};
+
+TEST_F(FormsDispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
+{
+    addThree();
+    struct Case {
+        int code;
+        qint32 id;
+        const char* caption; // nullptr: no form
+        int tipo;
+    };
+    const Case cases[] = {
+        {1, 2, "Apartamentos", 1},
+        {5, 0, "Salas / Andar Corrido", 5},
+        {8, 0, "Garagens", 8},
+        {9, 0, "Armazéns / Galpões", 9},
+        {0, 2, "Apartamentos", 1},   // outside 1..10: apartments
+        {11, 2, "Apartamentos", 1},
+        {4, 2, nullptr, 0},           // not built yet
+    };
+    for (const Case& c : cases) {
+        boxes->clear();
+        QString caption, connection, shownId;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            auto* f = qobject_cast<forms::CRecordForm*>(d);
+            ASSERT_TRUE(f);
+            caption = f->windowTitle();
+            connection = f->m_strConnection;
+            shownId = static_cast<QLineEdit*>(f->GetDlgItem(4528))->text();
+            f->OnFechar();
+        });
+        int id = c.id ? m_ids[c.id - 1] : 0;
+        EXPECT_EQ(AbrirFormularioImovel(c.code, m_path, m_fotos, &id, 0), 1) << c.code;
+        if (!c.caption) {
+            EXPECT_EQ(hook.count(), 0) << c.code;
+            ASSERT_EQ(boxes->calls().size(), 1u);
+            EXPECT_EQ(boxes->calls()[0].text, QStringLiteral("O formulário deste tipo de imóvel ainda não está disponível."));
+            continue;
+        }
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.code;
+        EXPECT_EQ(g_TipoImovelAtual, c.tipo) << c.code;
+        EXPECT_EQ(connection, QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + m_path + QStringLiteral(";Uid=;Pwd=;"));
+        if (c.id) {
+            EXPECT_EQ(shownId, QString::number(m_ids[c.id - 1])) << c.code;
+            EXPECT_TRUE(boxes->calls().empty()) << c.code;
+        } else {
+            // No row selected: a new record, already inserted.
+            EXPECT_EQ(boxes->calls().size(), 1u) << c.code;
+            EXPECT_EQ(shownId, QString::number(g_IdRegistroAtual)) << c.code;
+        }
+    }
+}
+
+TEST_F(FormsDispatcher, ARelativePathReachesTheFormAsAFullPathAndTheEntryIsRegistered)
+{
+    addThree();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QString connection, dbPath;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* f = qobject_cast<forms::CRecordForm*>(d);
+        connection = f->m_strConnection;
+        dbPath = f->m_strDBPath;
+        f->reject();
+    });
+    RegisterFormWindows();
+    auto abrir = shell::windows().Find<void(int, QString, QString, int*, int)>(shell::AbrirFormularioImovel);
+    ASSERT_TRUE(abrir);
+    int id = m_ids[0];
+    abrir(1, QStringLiteral("QuoralBR.db"), m_fotos, &id, 0);
+    QDir::setCurrent(before);
+    EXPECT_EQ(dbPath, QFileInfo(m_path).absoluteFilePath());
+    EXPECT_TRUE(connection.contains(QStringLiteral("Dbq=") + QFileInfo(m_path).absoluteFilePath() + QStringLiteral(";")));
+    EXPECT_EQ(hook.count(), 1);
+    shell::windows().Unregister(shell::AbrirFormularioImovel);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// A copy of the shipped database with three apartment records (each with its five linked rows),
+// a photo folder, a recorder of message boxes, and a form opened on a record without its modal
+// loop (its initialisation runs, then the test drives its commands).
+#pragma once
+
+#include "forms/RecordForm.h"
+#include "support/AppFixture.h"
+#include "support/Screenshot.h"
+
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "grids/DataComboBox.h"
+#include "platform/database/Connection.h"
+#include "widgets/PropertySheet.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace formstest {
+
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// One row as the database holds it, every column.
+inline QVariantList rowOf(const sql::Connection& conn, const QString& table, qint64 id)
+{
+    QVariantList out;
+    sql::Statement st = conn.prepare(QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(table));
+    st.bindInt(1, id);
+    if (st.step())
+        for (int c = 0; c < st.columnCount(); ++c)
+            out << st.value(c);
+    return out;
+}
+
+class FormsTest : public quoraltest::AppTest {
+protected:
+    void SetUp() override
+    {
+        quoraltest::AppTest::SetUp();
+        m_path = dir.filePath(QStringLiteral("QuoralBR.db"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), m_path));
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        m_fotos = dir.filePath(QStringLiteral("Fotos")) + QStringLiteral("/");
+        QDir().mkpath(m_fotos);
+        m_connection = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + m_path + QStringLiteral(";Uid=;Pwd=;");
+        conn.Open(m_connection);
+        boxes = std::make_unique<fw::MessageBoxResponder>();
+        files = std::make_unique<fw::FileDialogResponder>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        files.reset();
+        boxes.reset();
+        conn.Close();
+        quoraltest::AppTest::TearDown();
+    }
+
+    // Adds an apartment record with its linked rows; returns its Id. Record n differs from the
+    // others in a few columns of every row.
+    qint32 addApartment(int n)
+    {
+        CTabAux_EnderecoAccessor end;
+        CTabAux_EventoAccessor evt;
+        CTabAux_CondominioAccessor cond;
+        CTabAux_VistoriaAccessor vist;
+        CTabAux_Laudo_AvaliacaoAccessor laudo;
+        CTAB_ApartamentosAccessor apto;
+        sql::RowAccessor* linked[5] = {&end, &evt, &cond, &vist, &laudo};
+        for (auto* a : linked)
+            EXPECT_EQ(a->OpenAll(m_connection), sql::S_OK);
+        EXPECT_EQ(apto.OpenAll(m_connection), sql::S_OK);
+        end.SetNewRecordDefaults();
+        end.SetColumnValue(19, QStringLiteral("%1").arg(10 * n)); // Numero
+        end.SetColumnValue(10, 3);                                 // UF position (AM)
+        end.SetColumnValue(11, 3);                                 // Manaus
+        evt.SetNewRecordDefaults();
+        evt.SetColumnValue(2, QStringLiteral("Informante %1").arg(n));
+        evt.SetColumnValue(7, 100000.0 * n);
+        cond.SetNewRecordDefaults();
+        cond.SetColumnValue(22, n == 2 ? -1 : 0); // Piscina
+        vist.SetNewRecordDefaults();
+        vist.SetColumnValue(9, QStringLiteral("Notas %1").arg(n));
+        laudo.SetNewRecordDefaults();
+        qint32 ids[5];
+        for (int t = 0; t < 5; ++t) {
+            linked[t]->Insert(1);
+            EXPECT_EQ(linked[t]->UpdateAll(), sql::S_OK);
+            ids[t] = qint32(linked[t]->CurrentRowId());
+        }
+        apto.SetNewRecordDefaults(0);
+        const int linkOrd[5] = {2, 3, 4, 48, 49};
+        for (int t = 0; t < 5; ++t)
+            apto.SetColumnValue(std::size_t(linkOrd[t]), ids[t]);
+        apto.SetColumnValue(6, n);       // Qtd_Elevadores_Prd
+        apto.SetColumnValue(30, n + 1);  // Qtd_Quartos_Un
+        apto.SetColumnValue(44, 1);      // Orientacao de face, position 1
+        apto.SetColumnValue(8, 4);       // Padrao_Acabamento_Prd Id 4
+        apto.Insert(1);
+        EXPECT_EQ(apto.UpdateAll(), sql::S_OK);
+        return qint32(apto.CurrentRowId());
+    }
+    void addThree()
+    {
+        for (int n = 1; n <= 3; ++n)
+            m_ids[n - 1] = addApartment(n);
+    }
+
+    // Opens a form of the type on the record (0: none) without its modal loop.
+    template <class Form = CFrmApartamentos>
+    Form& open(qint32 id, int tipo = 1)
+    {
+        g_TipoImovelAtual = std::int16_t(tipo);
+        g_IdRegistroAtual = id;
+        auto f = std::make_unique<Form>();
+        f->m_strConnection = m_connection;
+        f->m_strFotosPath = m_fotos;
+        f->m_strDBPath = m_path;
+        Form& ref = *f;
+        form = std::move(f);
+        form->OnInitDialog();
+        form->show();
+        return ref;
+    }
+    // Shows a tab (building its page the first time).
+    forms::CTablePage* tab(int index)
+    {
+        form->sheet()->SetActivePage(index);
+        return static_cast<forms::CTablePage*>(form->sheet()->GetPage(index));
+    }
+    QVariant value(const QString& sqlText, const QVariantList& params = {}) { return conn.scalar(sqlText, params); }
+    QStringList boxTexts() const
+    {
+        QStringList out;
+        for (const auto& c : boxes->calls())
+            out << c.text;
+        return out;
+    }
+    QString shown() const { return static_cast<QLineEdit*>(form->GetDlgItem(4528))->text(); }
+
+    QString m_path, m_fotos, m_connection;
+    qint32 m_ids[3] = {};
+    sql::Connection conn;
+    std::unique_ptr<fw::MessageBoxResponder> boxes;
+    std::unique_ptr<fw::FileDialogResponder> files;
+    std::unique_ptr<forms::CRecordForm> form;
+};
+
+} // namespace formstest

@@ -1,0 +1,291 @@
+// The address page (UF and municipalities, typed street and neighbourhood, the one-line
+// address) and the inspection page (photos chosen, saved, deleted, shown; the thumbnails' fit).
+#include "FormsFixture.h"
+
+#include "reports/photos/FotoEscolherDlg.h"
+#include "widgets/PhotoButton.h"
+#include "widgets/Thumbnail.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace formstest;
+
+namespace {
+
+class FormsPages : public FormsTest {
+protected:
+    QVariant endereco(const char* column, qint32 id)
+    {
+        return value(QStringLiteral("SELECT %1 FROM TabAux_Endereco WHERE Id = (SELECT Id_Endereco FROM TAB_Apartamentos "
+                                    "WHERE Id = ?)")
+                         .arg(QLatin1String(column)),
+                     {id});
+    }
+    QVariant vistoria(const char* column, qint32 id)
+    {
+        return value(QStringLiteral("SELECT %1 FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM TAB_Apartamentos "
+                                    "WHERE Id = ?)")
+                         .arg(QLatin1String(column)),
+                     {id});
+    }
+    CDataComboBox* box(int id) { return form->paginaEndereco().list(id); }
+    void pick(int id, int index)
+    {
+        box(id)->setCurrentIndex(index);
+        emit box(id)->activated(index);
+    }
+    void typeInto(int id, const QString& text)
+    {
+        QLineEdit* e = box(id)->lineEdit();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        typeText(e, text);
+    }
+    QString photo(const QString& name, const QSize& size = QSize(40, 30))
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("origem")));
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString path = dir.filePath(QStringLiteral("origem/") + name);
+        EXPECT_TRUE(img.save(path, "JPG"));
+        return path;
+    }
+};
+
+TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
+{
+    addThree();
+    open(m_ids[0]);
+    EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
+    const int ufAM = box(4082)->itemData(box(4082)->currentIndex()).toInt();
+    EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Cod_UF = ?"), {ufAM}).toInt());
+    pick(4082, 1); // AC
+    EXPECT_EQ(box(4002)->currentIndex(), -1);
+    EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Cod_UF = 1")).toInt());
+    EXPECT_EQ(box(4002)->itemData(0).toInt(),
+              value(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 1 ORDER BY Municipio")).toInt());
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(endereco("UF", m_ids[0]).toInt(), 1);
+    EXPECT_EQ(endereco("Municipio", m_ids[0]).toInt(), -1);
+    pick(4082, 0); // "--": every municipality, each with its own Id
+    EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios")).toInt());
+    for (int i = 0; i < box(4002)->count(); ++i)
+        EXPECT_GT(box(4002)->itemData(i).toInt(), 0);
+    // Loading another record lists the municipalities of its UF again.
+    boxes->answer(fw::IDNO);
+    form->OnUltimoRegistro();
+    boxes->clear();
+    EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
+}
+
+TEST_F(FormsPages, ATypedStreetIsAddedInCapitalsAndAKnownNameTakesItsEntry)
+{
+    addThree();
+    open(m_ids[0]);
+    const int ruas = value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Logradouro")).toInt();
+    typeInto(4001, QStringLiteral("  rua das flores "));
+    typeInto(4000, QStringLiteral("centro")); // an entry, case folded
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Logradouro")).toInt(), ruas + 1);
+    const int nova = value(QStringLiteral("SELECT Id FROM TabAux_Logradouro WHERE Logradouro = 'RUA DAS FLORES'")).toInt();
+    EXPECT_GT(nova, 0);
+    EXPECT_EQ(endereco("Logradouro_Nome", m_ids[0]).toInt(), nova);
+    EXPECT_EQ(box(4001)->currentText(), QStringLiteral("RUA DAS FLORES"));
+    EXPECT_EQ(endereco("Bairro", m_ids[0]).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Bairros")).toInt(), 2);
+}
+
+TEST_F(FormsPages, MontarEnderecoJoinsThePartsShown)
+{
+    addThree();
+    open(m_ids[0]);
+    struct Case {
+        int tipo, trat;
+        const char* numero;
+        const char* complemento;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, -1, "12", "", "Rua Não informado - 12, Manaus / AM"},
+        {1, 1, "12", "", "Rua Doutor Não informado - 12, Manaus / AM"},
+        {2, -1, "", "Bloco B", "Avenida Não informado, Bloco B, Manaus / AM"},
+        {-1, -1, "", "", "Não informado, Manaus / AM"},
+    };
+    for (const Case& c : cases) {
+        box(4034)->setCurrentIndex(c.tipo);
+        box(4035)->setCurrentIndex(c.trat);
+        qobject_cast<QLineEdit*>(form->paginaEndereco().control(4540))->setText(QString::fromUtf8(c.numero));
+        qobject_cast<QLineEdit*>(form->paginaEndereco().control(4514))->setText(QString::fromUtf8(c.complemento));
+        EXPECT_EQ(form->paginaEndereco().MontarEndereco(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
+{
+    addThree();
+    open(m_ids[0]);
+    auto& pagina = form->paginaVistoria();
+    tab(5);
+    EXPECT_EQ(pagina.photoButton(1)->GetPhotoPath(), forms::NoImagePath()); // placeholder, only drawn
+    QStringList shownPaths;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (auto* f = qobject_cast<CFrmShowFoto*>(d))
+            shownPaths << f->m_strFoto;
+        d->done(fw::IDOK);
+    });
+    const QString src = photo(QStringLiteral("fachada.JPG"));
+    files->answer(src);
+    pagina.OnEscolherFoto(2);
+    EXPECT_EQ(pagina.positionText(2), src);
+    EXPECT_TRUE(pagina.positionChanged(2));
+    EXPECT_EQ(shownPaths, QStringList{src});
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QString nome = QStringLiteral("%1_Apto_F2.JPG").arg(m_ids[0]);
+    EXPECT_EQ(vistoria("Foto2_Loc", m_ids[0]).toString(), nome);
+    EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QString()); // never the placeholder's name
+    EXPECT_TRUE(QFile::exists(m_fotos + nome));
+    EXPECT_FALSE(pagina.positionChanged(2));
+
+    // A duplicate shares the file; deleting it from the copy keeps it for the original.
+    boxes->answer(fw::IDYES);
+    form->OnDuplicarRegistro();
+    const qint32 copia = g_IdRegistroAtual;
+    EXPECT_EQ(vistoria("Foto2_Loc", copia).toString(), nome);
+    auto excluir = [&](int radio, bool apagar) {
+        fw::ModalDialogHook del([&](QDialog* d) {
+            d->findChild<QRadioButton*>(QString::number(radio))->click();
+            if (apagar)
+                d->findChild<QCheckBox*>()->setChecked(true);
+            d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+        pagina.OnExcluirFoto();
+    };
+    excluir(10001, true);
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Foto2_Loc", copia).toString(), QString());
+    EXPECT_TRUE(QFile::exists(m_fotos + nome));
+    // Without the check box only the reference goes.
+    form->OnPrimeiroRegistro();
+    excluir(10001, false);
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Foto2_Loc", m_ids[0]).toString(), QString());
+    EXPECT_TRUE(QFile::exists(m_fotos + nome));
+    // The last row that named it, with the check box: the file goes after the row is written.
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto3_Loc = ? WHERE Id = (SELECT Id_Vistoria FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {nome, m_ids[0]});
+    form->OnUltimoRegistro();
+    form->OnPrimeiroRegistro();
+    excluir(10002, true);
+    EXPECT_TRUE(QFile::exists(m_fotos + nome));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_FALSE(QFile::exists(m_fotos + nome));
+}
+
+TEST_F(FormsPages, AChosenPhotoIsShownAsChosenAndForgottenWhenTheRecordChanges)
+{
+    addThree();
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = 'x' WHERE Id = (SELECT Id_Vistoria FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {m_ids[0]});
+    open(m_ids[0]);
+    auto& pagina = form->paginaVistoria();
+    tab(5);
+    EXPECT_EQ(pagina.positionText(1), QString()); // one character names no photo
+    const QString src = photo(QStringLiteral("sala.jpg"));
+    QStringList shownPaths;
+    int chooserRuns = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (auto* f = qobject_cast<CFrmShowFoto*>(d))
+            shownPaths << f->m_strFoto;
+        if (qobject_cast<CFotoEscolherDlg*>(d)) {
+            ++chooserRuns;
+            d->findChild<QRadioButton*>(QStringLiteral("6251"))->click(); // position 3
+            d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+            return;
+        }
+        d->done(fw::IDOK);
+    });
+    files->answer(src);
+    pagina.OnIncluirFoto();
+    EXPECT_EQ(pagina.positionText(3), src);
+    pagina.OnAmpliarFoto();
+    EXPECT_EQ(chooserRuns, 2);
+    EXPECT_EQ(shownPaths, (QStringList{src, src}));
+    boxes->answer(fw::IDNO);
+    form->OnUltimoRegistro();
+    EXPECT_FALSE(pagina.positionChanged(3));
+    EXPECT_EQ(pagina.positionText(3), QString());
+    form->OnPrimeiroRegistro();
+    EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QStringLiteral("x")); // kept as stored
+    EXPECT_EQ(vistoria("Foto3_Loc", m_ids[0]).toString(), QString());
+}
+
+TEST_F(FormsPages, ThumbnailsFitCentredAndOnlySupportedFiles)
+{
+    struct Fit {
+        QSize photo, box;
+        QRect expected;
+    };
+    const Fit fits[] = {
+        {{4000, 3000}, {200, 120}, {20, 0, 160, 120}},
+        {{100, 50}, {200, 120}, {50, 35, 100, 50}},
+        {{0, 50}, {200, 120}, {}},
+    };
+    for (const Fit& f : fits)
+        EXPECT_EQ(kit::fitRect(f.photo, f.box), f.expected) << f.photo.width();
+    const QString jpg = photo(QStringLiteral("CASA.JPG"), QSize(400, 300));
+    QFile::copy(jpg, dir.filePath(QStringLiteral("origem/casa.jpg.txt")));
+    struct Draw {
+        QString path;
+        bool drawn;
+    };
+    const Draw draws[] = {{jpg, true}, {dir.filePath(QStringLiteral("origem/casa.jpg.txt")), false}, {QString(), false}};
+    for (const Draw& d : draws) {
+        QImage image(200, 120, QImage::Format_ARGB32);
+        CarregarMiniatura(d.path, image, nullptr);
+        EXPECT_EQ(image.pixelColor(100, 60) != QColor(Qt::white), d.drawn) << d.path.toStdString();
+        EXPECT_EQ(image.pixelColor(5, 60), QColor(Qt::white)) << d.path.toStdString(); // outside the fit
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormsPages, APhotoThatCannotBeCopiedKeepsTheStoredNameAndIsReported)
+{
+    addThree();
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto4_Loc = 'antiga.jpg' WHERE Id = (SELECT Id_Vistoria FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {m_ids[0]});
+    open(m_ids[0]);
+    auto& pagina = form->paginaVistoria();
+    tab(5);
+    fw::ModalDialogHook hook([](QDialog* d) { d->done(fw::IDOK); });
+    const QString src = photo(QStringLiteral("some.jpg"));
+    files->answer(src);
+    pagina.OnEscolherFoto(4);
+    QFile::remove(src); // gone before the save
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Foto4_Loc", m_ids[0]).toString(), QStringLiteral("antiga.jpg"));
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.startsWith(QStringLiteral("A foto da posição 4 não pôde ser copiada")));
+}
+
+TEST(FormsConversions, SignPadAndVariantToDouble)
+{
+    EXPECT_EQ(FormatDoubleSignPad(12), QStringLiteral(" 12"));
+    EXPECT_EQ(FormatDoubleSignPad(-1.5), QStringLiteral("-1.5"));
+    EXPECT_EQ(FormatDoubleSignPad(0), QStringLiteral(" 0"));
+    EXPECT_EQ(FormatDoubleSignPad(1234567.0), QStringLiteral(" 1.23457e+06"));
+    EXPECT_EQ(FormatString("%i_%s_F%i", 25, "Apto", 2), QStringLiteral("25_Apto_F2"));
+    const QVariant v(25);
+    EXPECT_DOUBLE_EQ(VariantToDouble(v), 25.0);
+    EXPECT_EQ(v.typeId(), QMetaType::Int);
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// Every page table against the record: values load into their controls, an unchanged save
+// leaves each row as read, each changed control writes its own column, and odd stored values
+// (positions out of range, unknown Ids, I2 limits, NULL dates, fractions) survive a save.
+#include "FormsFixture.h"
+
+#include "widgets/DateEdit.h"
+#include "widgets/NumberEdit.h"
+
+#include <QPlainTextEdit>
+
+using namespace formstest;
+
+namespace {
+
+const char* const kTables[6] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
+                                "TabAux_Laudo_Avaliacao", "TAB_Apartamentos"};
+
+class FormsRoundTrip : public FormsTest {
+protected:
+    qint64 linkOf(int table, qint32 id)
+    {
+        static const char* const cols[5] = {"Id_Endereco", "Id_Evento", "Id_Condominio", "Id_Vistoria", "Id_Laudo"};
+        if (table == 5)
+            return id;
+        return value(QStringLiteral("SELECT %1 FROM TAB_Apartamentos WHERE Id = ?").arg(QLatin1String(cols[table])), {id})
+            .toLongLong();
+    }
+    std::vector<QVariantList> snapshot(qint32 id)
+    {
+        std::vector<QVariantList> rows;
+        for (int t = 0; t < 6; ++t)
+            rows.push_back(rowOf(conn, QLatin1String(kTables[t]), linkOf(t, id)));
+        return rows;
+    }
+    QVariant column(int table, qint32 id, int ordinal) { return rowOf(conn, QLatin1String(kTables[table]), linkOf(table, id))[ordinal - 1]; }
+    void visitAll()
+    {
+        for (int i = form->sheet()->GetPageCount() - 1; i >= 0; --i)
+            tab(i);
+    }
+    template <class T>
+    T* ctl(int page, int id)
+    {
+        return qobject_cast<T*>(tab(page)->control(id));
+    }
+    void pick(int page, int id, int index)
+    {
+        auto* box = ctl<QComboBox>(page, id);
+        ASSERT_TRUE(box) << id;
+        ASSERT_LT(index, box->count()) << id;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void type(int page, int id, const QString& text)
+    {
+        auto* e = ctl<QLineEdit>(page, id);
+        ASSERT_TRUE(e) << id;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        typeText(e, text);
+    }
+};
+
+TEST_F(FormsRoundTrip, LoadsEveryPageAndAnUnchangedSaveKeepsEveryRow)
+{
+    addThree();
+    open(m_ids[1]);
+    EXPECT_EQ(shown(), QString::number(m_ids[1]));
+    visitAll();
+    EXPECT_EQ(ctl<QLineEdit>(0, 4540)->text(), QStringLiteral("20"));
+    EXPECT_EQ(ctl<QComboBox>(0, 4082)->currentText(), QStringLiteral("AM"));
+    EXPECT_EQ(ctl<QComboBox>(0, 4002)->currentText(), QStringLiteral("Manaus"));
+    EXPECT_EQ(ctl<QLineEdit>(1, 4535)->text(), QStringLiteral("Informante 2"));
+    EXPECT_DOUBLE_EQ(ctl<kit::NumberEdit>(1, 4438)->GetValue(), 200000.0);
+    EXPECT_TRUE(ctl<QCheckBox>(2, 4142)->isChecked());
+    EXPECT_DOUBLE_EQ(ctl<kit::NumberEdit>(3, 4459)->GetValue(), 2.0);
+    EXPECT_EQ(ctl<QComboBox>(3, 4047)->currentText(), QStringLiteral("Normal"));
+    EXPECT_DOUBLE_EQ(ctl<kit::NumberEdit>(4, 4548)->GetValue(), 3.0);
+    EXPECT_EQ(ctl<QComboBox>(4, 4042)->currentIndex(), 1);
+    EXPECT_EQ(ctl<QPlainTextEdit>(5, 4541)->toPlainText(), QStringLiteral("Notas 2"));
+
+    const auto before = snapshot(m_ids[1]);
+    EXPECT_FALSE(form->IsRecordChanged());
+    EXPECT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(snapshot(m_ids[1]), before);
+    EXPECT_TRUE(boxes->calls().empty()) << boxTexts().join(u'|').toStdString();
+}
+
+TEST_F(FormsRoundTrip, EachChangedControlWritesItsOwnColumn)
+{
+    addThree();
+    struct Case {
+        int page;
+        int id;
+        std::function<void()> act;
+        int table;
+        int ordinal;
+        QVariant expected;
+    };
+    open(m_ids[0]);
+    const QDateTime contrato(QDate(2022, 3, 4), QTime(0, 0));
+    const std::vector<Case> cases = {
+        {0, 4540, [&] { type(0, 4540, QStringLiteral("77")); }, 0, 19, QStringLiteral("77")},
+        {0, 4175, [&] { ctl<QCheckBox>(0, 4175)->click(); }, 0, 8, 0},
+        {0, 4034, [&] { pick(0, 4034, 2); }, 0, 16, 2},
+        {0, 4389, [&] { type(0, 4389, QStringLiteral("01310100")); }, 0, 15, QStringLiteral("01310100")},
+        {0, 4416, [&] { type(0, 4416, QStringLiteral("12,5")); }, 0, 4, 12.5},
+        {1, 4438, [&] { type(1, 4438, QStringLiteral("1234,5")); }, 1, 7, 1234.5},
+        {1, 4075, [&] { pick(1, 4075, 1); }, 1, 5, 1},
+        {1, 4436, [&] { type(1, 4436, QStringLiteral("12")); }, 1, 12, 12},
+        {2, 4142, [&] { ctl<QCheckBox>(2, 4142)->click(); }, 2, 22, -1},
+        {2, 4032, [&] { pick(2, 4032, 1); }, 2, 13, ctl<QComboBox>(2, 4032)->itemData(1)},
+        {2, 4054, [&] { pick(2, 4054, 2); }, 2, 4, 2},
+        {3, 4459, [&] { type(3, 4459, QStringLiteral("9")); }, 5, 6, 9},
+        {3, 4047, [&] { pick(3, 4047, 6); }, 5, 8, ctl<QComboBox>(3, 4047)->itemData(6)},
+        {3, 4370, [&] { type(3, 4370, QStringLiteral("85,25")); }, 5, 17, 85.25},
+        {4, 4042, [&] { pick(4, 4042, 3); }, 5, 44, 3},
+        {4, 4108, [&] { ctl<QCheckBox>(4, 4108)->click(); }, 5, 37, 0},
+        {5, 4177, [&] { ctl<QCheckBox>(5, 4177)->click(); }, 3, 6, 0},
+        {5, 4541, [&] { ctl<QPlainTextEdit>(5, 4541)->setPlainText(QStringLiteral("Vistoriado em maio")); }, 3, 9,
+         QStringLiteral("Vistoriado em maio")},
+    };
+    for (const Case& c : cases) {
+        const auto before = snapshot(m_ids[0]);
+        c.act();
+        EXPECT_TRUE(form->IsRecordChanged()) << c.id;
+        ASSERT_TRUE(form->OnSalvarRegistro()) << c.id;
+        const auto after = snapshot(m_ids[0]);
+        // Exactly the one column changed, in the one table.
+        for (int t = 0; t < 6; ++t) {
+            ASSERT_EQ(after[std::size_t(t)].size(), before[std::size_t(t)].size());
+            for (int k = 0; k < after[std::size_t(t)].size(); ++k) {
+                if (t == c.table && k == c.ordinal - 1)
+                    EXPECT_EQ(after[std::size_t(t)][k].toString(), c.expected.toString()) << "control " << c.id;
+                else
+                    EXPECT_EQ(after[std::size_t(t)][k], before[std::size_t(t)][k])
+                        << "control " << c.id << " table " << t << " column " << k + 1;
+            }
+        }
+        EXPECT_FALSE(form->IsRecordChanged()) << c.id;
+    }
+}
+
+TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
+{
+    addThree();
+    const qint32 id = m_ids[0];
+    const qint64 evento = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {id}).toLongLong();
+    auto colName = [this](const char* table, int ordinal) {
+        return conn.prepare(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table))).columnName(ordinal - 1);
+    };
+    conn.execute(QStringLiteral("UPDATE TAB_Apartamentos SET \"%1\" = -1, \"%2\" = 99, Padrao_Acabamento_Prd = 999, "
+                                "Qtd_Elevadores_Prd = 32767, \"%3\" = 2.5 WHERE Id = ?")
+                     .arg(colName("TAB_Apartamentos", 44), colName("TAB_Apartamentos", 45), colName("TAB_Apartamentos", 5)),
+                 {id});
+    const QString colContrato = colName("TabAux_Evento", 14);
+    conn.execute(QStringLiteral("UPDATE TabAux_Evento SET Data_Evento = NULL, Preco_total = 1234.56789, \"%1\" = ? WHERE Id = ?")
+                     .arg(colContrato),
+                 {QStringLiteral("2020-05-06 13:45:10"), evento});
+    open(id);
+    visitAll();
+    EXPECT_EQ(ctl<QComboBox>(4, 4042)->currentIndex(), -1); // -1
+    EXPECT_EQ(ctl<QComboBox>(4, 4086)->currentIndex(), -1); // out of range
+    EXPECT_EQ(ctl<QComboBox>(3, 4047)->currentIndex(), -1); // unknown Id
+    EXPECT_TRUE(ctl<kit::DateEdit>(1, 3202)->IsNull());     // NULL date
+    auto* elevadores = ctl<kit::NumberEdit>(3, 4459);
+    EXPECT_DOUBLE_EQ(elevadores->GetValue(), 32767.0);
+    EXPECT_DOUBLE_EQ(elevadores->GetMaximum(), 32767.0); // I2 column: never more
+    EXPECT_DOUBLE_EQ(elevadores->GetMinimum(), -32768.0);
+    const auto before = snapshot(id);
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(snapshot(id), before);
+
+    // A date changed by its day keeps its time; a text stops at its column's length.
+    auto* data = ctl<kit::DateEdit>(1, 3203);
+    data->SetValue(QDate(2021, 1, 2));
+    emit data->valueChanged(data->GetValue());
+    type(0, 4514, QString(60, u'x'));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(value(QStringLiteral("SELECT \"%1\" FROM TabAux_Evento WHERE Id = ?").arg(colContrato), {evento}).toString(),
+              QStringLiteral("2021-01-02 13:45:10"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Complemento FROM TabAux_Endereco WHERE Id = (SELECT Id_Endereco FROM "
+                                   "TAB_Apartamentos WHERE Id = ?)"),
+                    {id})
+                  .toString()
+                  .size(),
+              49);
+
+    // A currency typed is stored rounded to 4 decimals (2 shown).
+    type(1, 4438, QStringLiteral("10,129"));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {evento}).toDouble(), 10.129);
+}
+
+TEST_F(FormsRoundTrip, EveryListOfEveryFormFillsFromItsQuery)
+{
+    addThree();
+    for (int tipo : {1, 9, 5, 8}) {
+        if (tipo == 1)
+            open<CFrmApartamentos>(0, 1);
+        else if (tipo == 9)
+            open<CFrmArmazens>(0, 9);
+        else if (tipo == 5)
+            open<CFrmEscritorios>(0, 5);
+        else
+            open<CFrmGaragens>(0, 8);
+        for (int i = 0; i < form->sheet()->GetPageCount(); ++i) {
+            forms::CTablePage* page = tab(i);
+            for (const forms::FieldDef& f : page->definition().fields) {
+                if (!f.sql || f.id == 4002)
+                    continue;
+                QString sqlText = QString::fromUtf8(f.sql);
+                QVariantList params;
+                if (sqlText.contains(u'?'))
+                    params << tipo;
+                int rows = 0;
+                sql::Statement st = conn.prepare(sqlText);
+                st.bindAll(params);
+                while (st.step())
+                    ++rows;
+                EXPECT_EQ(page->list(f.id)->count(), rows) << tipo << " list " << f.id;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormsRoundTrip, AnIdTooLargeForASixteenBitColumnIsRefusedWithAMessage)
+{
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Estado_Conservacao (TpImovel, Id, \"Estado de Conservação\") VALUES (5, 40000, 'Muito grande')"));
+    open<CFrmEscritorios>(0, 5);
+    boxes->clear();
+    const qint32 id = g_IdRegistroAtual;
+    auto* unidade = qobject_cast<QComboBox*>(tab(3)->control(4018));
+    const int last = unidade->count() - 1;
+    ASSERT_EQ(unidade->itemData(last).toInt(), 40000);
+    unidade->setCurrentIndex(last);
+    emit unidade->activated(last);
+    form->OnSalvarRegistro();
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("40000")));
+    EXPECT_EQ(value(QStringLiteral("SELECT Estado_Conservacao_Un FROM TAB_Escritorios WHERE Id = ?"), {id}).toInt(), 0);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+// One picture per tab of each form, and the photo view.
+#include "FormsFixture.h"
+
+#include "widgets/PhotoButton.h"
+
+using namespace formstest;
+
+namespace {
+
+class FormsScreenshots : public FormsTest {};
+
+template <class Form>
+void shootTabs(FormsScreenshots* t, Form& f, const QString& name)
+{
+    for (int i = 0; i < f.sheet()->GetPageCount(); ++i) {
+        f.sheet()->SetActivePage(i);
+        QCoreApplication::processEvents();
+        // The thumbnails decode in the background.
+        for (int p = 1; p <= 4 && i == f.sheet()->GetPageCount() - 1; ++p)
+            QTest::qWaitFor([&] { return !f.paginaVistoria().photoButton(p)->IsLoading(); }, 5000);
+        quoraltest::screenshot(&f, QStringLiteral("%1_tab%2").arg(name).arg(i + 1));
+    }
+    (void)t;
+}
+
+TEST_F(FormsScreenshots, EveryTabOfEveryForm)
+{
+    addThree();
+    auto& apto = open<CFrmApartamentos>(m_ids[1], 1);
+    EXPECT_EQ(apto.sheet()->GetPageCount(), 6);
+    shootTabs(this, apto, QStringLiteral("FrmApartamentos"));
+    auto& armazem = open<CFrmArmazens>(0, 9);
+    EXPECT_EQ(armazem.sheet()->GetPageCount(), 5);
+    shootTabs(this, armazem, QStringLiteral("FrmArmazens"));
+    auto& escritorio = open<CFrmEscritorios>(0, 5);
+    shootTabs(this, escritorio, QStringLiteral("FrmEscritorios"));
+    auto& garagem = open<CFrmGaragens>(0, 8);
+    shootTabs(this, garagem, QStringLiteral("FrmGaragens"));
+    CFrmShowFoto foto;
+    foto.m_strFoto = forms::NoImagePath();
+    foto.OnInitDialog();
+    foto.show();
+    quoraltest::screenshot(&foto, QStringLiteral("FrmShowFoto"));
+}
+
+} // namespace
