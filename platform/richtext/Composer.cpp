@@ -179,7 +179,6 @@ void Composer::table(const QList<TableRow>& rows, const QTextCharFormat& font, i
     tf.setCellSpacing(0);
     tf.setCellPadding(twipsToPixels(108));
     tf.setHeaderRowCount(headerRows);
-    tf.setAlignment(Qt::AlignLeft);
     QList<QTextLength> widths;
     for (const TableCell& c : rows[widest])
         widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(c.width)));

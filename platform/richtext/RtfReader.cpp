@@ -950,7 +950,6 @@ private:
             left = right;
         }
         tf.setColumnWidthConstraints(widths);
-        tf.setAlignment(Qt::AlignLeft);
         QTextTable* table = m_cursor.insertTable(rows.size(), columns, tf);
         for (int r = 0; r < rows.size(); ++r) {
             const Row& row = rows[r];
