@@ -215,6 +215,11 @@ TEST(RichTextRtf, BadInputLeavesTheDocumentAlone)
         {deep, rtf::ReadStatus::TooDeep},
         {huge, rtf::ReadStatus::TooLarge},
     };
+    // a cut anywhere is refused, never half read
+    for (qsizetype cut = 6; cut < good.size() - 2; cut += 61) {
+        QTextDocument doc;
+        EXPECT_EQ(rtf::read(good.left(cut), doc), rtf::ReadStatus::Truncated) << cut;
+    }
     for (const auto& c : cases) {
         QTextDocument doc;
         doc.setPlainText(QStringLiteral("texto anterior"));
