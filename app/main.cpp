@@ -1,6 +1,7 @@
 // Quoral: start-up and the event loop.
 
 #include "QuoralApp.h"
+#include "model/reports/RichTextReports.h"
 
 #include "exchange/Comandos.h"
 #include "grids/GridWindows.h"
@@ -45,6 +46,7 @@ void registerLaterParts()
     RegisterGridWindows();
     RegistrarTrocaDados();
     RegisterFormWindows();
+    RegisterRichTextReports();
 }
 
 } // namespace

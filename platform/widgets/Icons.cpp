@@ -22,6 +22,10 @@ struct IconRow {
 constexpr IconRow kIcons[] = {
     // Files, printing, clipboard, windows: the standard commands.
     {57600, -1, "document-new"},
+    // The rich-text report frame: its window, and two more of its kind.
+    {274,   -1, "document-edit"},
+    {278,   -1, "document-preview"},
+    {275,   -1, "document-multiple"},
     {57601, -1, "document-open"},
     {57602, -1, "document-close"},
     {57603, -1, "document-save"},

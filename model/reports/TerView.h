@@ -1,0 +1,54 @@
+#pragma once
+// The rich-text view: shows, edits, saves and prints a report in the paged editor, and answers
+// the ribbon's editing commands, font and colour controls, table gallery and bullets.
+
+#include "framework/Colors.h"
+#include "framework/View.h"
+
+#include <QStringList>
+
+namespace fw {
+class Archive;
+}
+namespace rtf {
+class Editor;
+}
+
+class CTerView : public fw::View {
+    Q_OBJECT
+public:
+    explicit CTerView(fw::Document* doc, QWidget* parent = nullptr);
+    ~CTerView() override;
+
+    rtf::Editor* editor() const { return m_pEditor; }
+
+    // The document's file: the editor's text as RTF, whole. Loading a file that is not RTF or
+    // is cut short raises an archive error and keeps the text.
+    void SerializeText(fw::Archive& ar);
+    // An empty text.
+    void NewText();
+    // Pairs placeholder, value (see rtf::replacePlaceholders).
+    void ReplacePlaceholders(const QStringList& pairs);
+
+    // The model document of the last statistical report (page setup), when there is one.
+    fw::Document* m_pModelDoc = nullptr;
+    // Colours the colour buttons apply: text colour, and highlight (-1: none).
+    fw::ColorRef m_clrText;
+    qint64 m_clrBack = -1;
+
+    // Printing: the editor's pages, each as on paper.
+    bool OnPreparePrinting(fw::PrintInfo& info) override;
+    void OnPrepareDC(QPainter& painter, fw::PrintInfo* info) override;
+    void OnPrint(QPainter& painter, fw::PrintInfo& info) override;
+    void OnFilePageSetup();
+
+    // Editor command family: forward and update.
+    void OnEditorCommand(int command);
+    void OnUpdateEditorCommand(fw::CmdUI& ui, int command);
+
+private:
+    void buildCommandMap();
+    void buildFormatControls();
+
+    rtf::Editor* m_pEditor;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Format properties that QTextFormat lacks but RTF keeps.
+
+#include <QTextFormat>
+
+namespace rtf {
+
+enum FormatProperty {
+    // Character: drawn as a single underline, written back as a double one.
+    DoubleUnderline = QTextFormat::UserProperty + 0x5201,
+    // Table cell: a position past the last cell its row defines (RTF rows may hold fewer cells
+    // than the widest row of their table); drawn without borders and never written.
+    AbsentCell = QTextFormat::UserProperty + 0x5202,
+};
+
+} // namespace rtf

@@ -1,0 +1,93 @@
+// The report window inside the program: the shell starts with the rich-text template registered,
+// a report opens maximised, and its picture is written at 1366 x 768.
+
+#include "../../app/frame/ShellFixture.h"
+
+#include "model/reports/RichTextReports.h"
+#include "model/reports/TerDoc.h"
+#include "model/reports/TerView.h"
+
+#include "ShellWindows.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "richtext/Composer.h"
+#include "richtext/Editor.h"
+#include "richtext/RtfWriter.h"
+#include "support/Screenshot.h"
+#include "widgets/ControlCombo.h"
+#include "widgets/RibbonBar.h"
+#include "widgets/RibbonTab.h"
+
+#include <QMdiSubWindow>
+#include <QTextDocument>
+
+using shelltest::ShellTest;
+
+class RichTextReportWindow : public ShellTest {};
+
+TEST_F(RichTextReportWindow, OpensMaximisedInTheMainWindow)
+{
+    RegisterRichTextReports();
+    makeProgramFolder(true, true);
+    ASSERT_TRUE(start());
+    ASSERT_NE(g_pTerDocTemplate, nullptr);
+    auto* doc = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
+    ASSERT_NE(doc, nullptr);
+    CTerView* view = doc->GetTerView();
+    ASSERT_NE(view, nullptr);
+
+    QTextDocument report;
+    rtf::PageSetup page;
+    page.header = QStringLiteral("Vantro Home - Modelagem de Dados");
+    rtf::setPageSetup(report, page);
+    rtf::Composer c(report);
+    c.write(QStringLiteral("\n"));
+    c.setAlignment(Qt::AlignHCenter);
+    c.setFont(QStringLiteral("Calibri"), 14, true, true);
+    c.write(QStringLiteral("Relatório Estatístico - Regressão Linear\n\n"));
+    c.setAlignment(Qt::AlignLeft);
+    c.setFont(QStringLiteral("Calibri"), 12, true);
+    c.setIndents(720, 720, -720);
+    c.heading(QStringLiteral("Modelo:"));
+    c.setFont(QStringLiteral("Calibri"), 10);
+    c.write(QStringLiteral("Apartamentos - Centro - São Paulo\n\n"));
+    c.setFont(QStringLiteral("Calibri"), 12, true);
+    c.heading(QStringLiteral("Estatísticas:"));
+    c.setIndents(0, 0, 0);
+    QTextCharFormat cell;
+    cell.setFontFamilies(QStringList {QStringLiteral("Calibri")});
+    cell.setFontPointSize(10);
+    rtf::TableCell h1 {QStringLiteral("Estatísticas do modelo"), 4320};
+    rtf::TableCell h2 {QStringLiteral("Valor"), 2880};
+    h1.background = h2.background = QColor(179, 179, 179);
+    c.table({{h1, h2},
+             {{QStringLiteral("Coeficiente de correlação:"), 4320}, {QStringLiteral("0,9367521 / 0,9312240"), 2880, Qt::AlignRight}},
+             {{QStringLiteral("Coeficiente de determinação:"), 4320}, {QStringLiteral("0,8775045"), 2880, Qt::AlignRight}},
+             {{QStringLiteral("Fisher - Snedecor:"), 4320}, {QStringLiteral("85,21"), 2880, Qt::AlignRight}}},
+            cell, 1);
+    ASSERT_EQ(view->editor()->loadRtf(rtf::write(report)), rtf::ReadStatus::Ok);
+    settle();
+
+    fw::ChildFrame* child = view->GetParentFrame();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->subWindow(), nullptr);
+    EXPECT_TRUE(child->subWindow()->isMaximized());
+    CMainFrame* main = frame();
+    main->showNormal();
+    main->resize(1366, 768);
+    app->updateCommandUI();
+    settle();
+    quoraltest::screenshot(main, QStringLiteral("richtext_report_window"), QSize(1366, 768));
+    // the editing tab: font and paragraph groups driven by the report's caret
+    kit::RibbonBar* ribbon = main->GetRibbonBar();
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_GT(ribbon->tabCount(), 1);
+    ribbon->setCurrentTab(ribbon->tabAt(1));
+    view->editor()->setFocus();
+    app->updateCommandUI();
+    settle();
+    quoraltest::screenshot(main, QStringLiteral("richtext_report_window_editing"), QSize(1366, 768));
+    for (auto* combo : main->findChildren<kit::ControlComboBox*>())
+        if (combo->commandId() == 6369 && combo->isVisible())
+            EXPECT_EQ(combo->editText(), kit::ControlSizeComboBox::TwipsToPointString(view->editor()->currentFontSizeTwips()));
+}
