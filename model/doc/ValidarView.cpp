@@ -222,6 +222,8 @@ void CValidarView::prepararGrafico(CPlotvia* g)
     g->FL_LinePen_SetWidth(0, 2);
     g->Series_Marks(1, false, 2, true, 0, 8, 0);
     g->Series_Point_Pointer(1, 1, 3, 3, true, false, kAzul, 2);
+    // The line of equal values is drawn in the colour of its points.
+    g->Series_SetColor(2, kPreto);
     g->Axis_BL_SetStyle(2);
     g->Legend_SetVisible(false);
     g->SetAutoRepaint(true);

@@ -14,6 +14,11 @@
 #include "widgets/ReportFieldChooser.h"
 #include "widgets/ReportPrintOptions.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+
+#include <algorithm>
+
 QPointer<CVantroDoc> g_pActiveModelDoc;
 
 QString LegendaTransformacao(int codigo, double expoente, bool dependente)
@@ -100,8 +105,13 @@ void CVantroView::OnInitialUpdate()
             {"Média", 60, -1, Qt::AlignRight},        {"Mínimo", 60, -1, Qt::AlignRight},
             {"Máximo", 60, -1, Qt::AlignRight},
         };
+        const QFontMetrics metricas(lista.header()->font());
         for (int c = 0; c < NumColunas; ++c) {
-            auto* col = new kit::ReportColumn(c, QString::fromUtf8(defs[c].caption), defs[c].width, true, defs[c].icon);
+            const QString caption = QString::fromUtf8(defs[c].caption);
+            // A caption without a picture keeps room for its text.
+            const int largura = defs[c].icon >= 0 ? defs[c].width
+                                                  : std::max(defs[c].width, metricas.horizontalAdvance(caption) + 16);
+            auto* col = new kit::ReportColumn(c, caption, largura, true, defs[c].icon);
             lista.AddColumn(col)->SetAlignment(defs[c].align | Qt::AlignVCenter);
         }
     }
