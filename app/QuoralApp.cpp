@@ -1,37 +1,120 @@
 #include "QuoralApp.h"
 
+#include "AboutDlg.h"
+#include "ChildFrame.h"
+#include "DuplicatasView.h"
 #include "MainFrame.h"
+#include "QuoralDoc.h"
+#include "ReportView.h"
+#include "ShellStrings.h"
+#include "ShellWindows.h"
+#include "SplashWnd.h"
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
-#include "framework/View.h"
+#include "framework/FileDialog.h"
+#include "framework/Locale.h"
+#include "framework/MessageBox.h"
+#include "framework/ProgramFolder.h"
+#include "framework/Profile.h"
+#include "framework/StringTable.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/MotorPlanilha.h"
+#include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "widgets/TipOfTheDay.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+QString g_szProgramFolder;
+QString g_szProgramFolder2;
+fw::DocTemplate* g_pTerDocTemplate = nullptr;
+fw::DocTemplate* g_pVantroDocTemplate = nullptr;
+fw::DocTemplate* g_pXLSDocTemplate = nullptr;
 
 namespace {
 
-// Until the database document arrives the one template shows an empty page.
-class CEmptyView : public fw::View {
-public:
-    explicit CEmptyView(fw::Document* doc) : fw::View(doc)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(this));
-    }
+const QString kPathSection = QStringLiteral("Path");
+const QString kDatabaseName = QStringLiteral("QuoralBR.db");
+constexpr int ID_TIP_OF_THE_DAY = 287;
+
+// The open dialog's file types: string id, offered for opening, for saving, hidden.
+struct FileTypeInfo {
+    int stringId;
+    bool open;
+    bool save;
+    bool hidden;
+};
+constexpr FileTypeInfo kFileTypes[] = {
+    {327, true, false, false}, // .vtq
+    {324, true, false, false}, // .mlk
+    {332, true, false, false}, // .bvr
+    {336, true, false, false}, // .xls
+    {338, true, false, false}, // .xlsx
 };
 
-class CChildFrame : public fw::ChildFrame {
-public:
-    CChildFrame() { setAlwaysMaximized(true); }
-};
+QString appTitle()
+{
+    RegisterShellStrings();
+    return fw::LoadString(IDS_APP_TITLE);
+}
+
+QString withSeparator(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// A default folder under the user's documents, created.
+QString documentsFolder(const QString& name)
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    const QString folder = QDir(documents).filePath(QStringLiteral("Quoral/") + name) + u'/';
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && fw::normalizedPath(a) == fw::normalizedPath(b);
+}
+
+void cannotOpen(const QString& path)
+{
+    fw::AfxMessageBox(QStringLiteral("Este arquivo não pode ser aberto: esta instalação do Quoral não abre "
+                                     "arquivos deste tipo.\n\n%1")
+                          .arg(QDir::toNativeSeparators(path)),
+                      fw::MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
-CQuoralApp::CQuoralApp() : fw::Application(QStringLiteral("Quoral"))
+// --- Command line ---------------------------------------------------------------------------
+
+void CQuoralApp::CommandLineInfo::ParseCommandLine(const QStringList& arguments)
+{
+    m_bShowSplash = !arguments.mid(1).contains(QStringLiteral("--no-splash"));
+}
+
+// --- Construction ---------------------------------------------------------------------------
+
+CQuoralApp::CQuoralApp() : fw::Application(appTitle())
 {
     onCommand(fw::ID_FILE_NEW, [this] { OnFileNew(); });
+    onCommand(fw::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    onCommand(fw::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    onCommand(ID_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
+    onCommand(fw::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 }
 
 CQuoralApp::~CQuoralApp()
@@ -39,18 +122,338 @@ CQuoralApp::~CQuoralApp()
     delete m_pMainFrame;
 }
 
+CQuoralApp* CQuoralApp::instance()
+{
+    return qobject_cast<CQuoralApp*>(fw::Application::instance());
+}
+
+// --- Start and end --------------------------------------------------------------------------
+
 bool CQuoralApp::InitInstance()
 {
-    LoadStdProfileSettings(4);
+    g_szProgramFolder = QDir::cleanPath(fw::ProgramFolder());
+    g_szProgramFolder2 = g_szProgramFolder;
 
-    m_pDocTemplate = AddDocTemplate(std::make_unique<fw::DocTemplate>(
-        100, QStringLiteral("Quoral - Banco de Dados\n\nQuoral\n\n\nQuoral.Document\nQuoral Document"),
-        [] { return new fw::Document; }, [] { return new CChildFrame; },
-        [](fw::Document* doc) { return new CEmptyView(doc); }));
+    m_cmdInfo.ParseCommandLine(QCoreApplication::arguments());
+    CSplashWnd::EnableSplashScreen(m_cmdInfo.m_bShowSplash);
+
+    if (!LoadSpreadsheetEngine())
+        return false;
+
+    LerCaminhos();
+
+    // Separators for the texts users type; the process locale itself is never changed.
+    const QLocale locale = fw::displayLocale();
+    m_strThousandSep = locale.groupSeparator().trimmed();
+    if (m_strThousandSep.isEmpty())
+        m_strThousandSep = QStringLiteral(".");
+    m_strDecimalSep = locale.decimalPoint().trimmed();
+    if (m_strDecimalSep.isEmpty())
+        m_strDecimalSep = QStringLiteral(",");
+
+    LoadStdProfileSettings(4);
+    RegisterTemplates();
 
     m_pMainFrame = new CMainFrame;
     setMainFrame(m_pMainFrame);
+    if (m_pMainFrame->OnCreate() != 0)
+        return false;
     m_pMainFrame->showMaximized();
 
-    return OnFileNew() != nullptr;
+    // The property database is the first document, whatever the command line named.
+    if (!m_pDocTemplate->OpenDocumentFile(m_strDBPath, true, true))
+        return false;
+
+    m_bStarted = true;
+    if (m_bExitRequested) {
+        RequestExit();
+        return true;
+    }
+    ExibirDicaInicial();
+    return true;
+}
+
+void CQuoralApp::RequestExit()
+{
+    if (!m_bStarted) {
+        // The boxes start-up shows now and until it ends are cancelled, so that it can end.
+        m_bExitRequested = true;
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    // From the event loop, which start-up has not entered yet when it asked.
+    QPointer<CQuoralApp> self(this);
+    fw::postCall([self] {
+        if (self)
+            self->SendCommand(fw::ID_APP_EXIT);
+    });
+}
+
+int CQuoralApp::ExitInstance()
+{
+    m_bStarted = false;
+    // Every document is closed by now; nothing uses the engine any more.
+    g_pXlsEngine = SpreadsheetEnginePtr();
+    GravarCaminhos();
+    return fw::Application::ExitInstance();
+}
+
+bool CQuoralApp::LoadSpreadsheetEngine()
+{
+    const QString path = QDir(g_szProgramFolder).filePath(QString::fromLatin1(kSpreadsheetLibraryName));
+    QString reason;
+    if (!QFileInfo(path).isFile()) {
+        reason = QStringLiteral("A biblioteca do motor de planilhas não foi encontrada.");
+    } else {
+        m_xlsgen = std::make_unique<SpreadsheetLibrary>();
+        if (m_xlsgen->Load(QFile::encodeName(path).toStdString())) {
+            // An engine library whose Start gives no engine leaves the pointer empty; the
+            // workbook commands report that themselves.
+            g_pXlsEngine = m_xlsgen->CreateEngine();
+            return true;
+        }
+        const QString error = QString::fromStdString(m_xlsgen->Error());
+        if (error == QLatin1String("the engine library has no export Start"))
+            reason = QStringLiteral("A biblioteca do motor de planilhas não tem a função de entrada \"Start\".");
+        else
+            reason = QStringLiteral("A biblioteca do motor de planilhas não pôde ser carregada (%1).").arg(error);
+    }
+    fw::MessageBox(QStringLiteral("O Quoral não pode iniciar. %1\n\n%2").arg(reason, QDir::toNativeSeparators(path)),
+                   QString(), fw::MB_ICONSTOP);
+    return false;
+}
+
+void CQuoralApp::RegisterTemplates()
+{
+    const QString docString = fw::LoadString(IDR_MAINFRAME);
+    m_pDocTemplate = AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        IDR_MAINFRAME, docString, [] { return new CQuoralDoc; }, [] { return new CChildFrame; },
+        [](fw::Document* doc) -> fw::View* { return new CReportView(doc); }));
+
+    // Templates 2 to 4 come from the parts that provide them, in this order; one not
+    // registered leaves its global null.
+    const struct {
+        int entry;
+        fw::DocTemplate** global;
+    } later[] = {
+        {shell::TemplateTexto, &g_pTerDocTemplate},
+        {shell::TemplateModelo, &g_pVantroDocTemplate},
+        {shell::TemplatePlanilha, &g_pXLSDocTemplate},
+    };
+    for (const auto& t : later) {
+        *t.global = nullptr;
+        if (auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(t.entry))
+            if (std::unique_ptr<fw::DocTemplate> tmpl = make())
+                *t.global = AddDocTemplate(std::move(tmpl));
+    }
+
+    m_pDuplicatasTemplate = AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        IDR_MAINFRAME, docString, [] { return new CQuoralDoc; }, [] { return new fw::ChildFrame; },
+        [](fw::Document* doc) -> fw::View* { return new CDuplicatasView(doc); }));
+}
+
+bool CQuoralApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bExitRequested && !m_bStarted && event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QDialog*>(watched); box && box->isModal())
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return fw::Application::eventFilter(watched, event);
+}
+
+// --- Folders --------------------------------------------------------------------------------
+
+void CQuoralApp::LerCaminhos()
+{
+    m_strDBPath = fw::Profile::GetString(kPathSection, QStringLiteral("BD"));
+    if (m_strDBPath.isEmpty())
+        m_strDBPath = documentsFolder(QStringLiteral("Dados")) + kDatabaseName;
+    m_strFotosPath = fw::Profile::GetString(kPathSection, QStringLiteral("Fotos"));
+    m_strFotosPath = m_strFotosPath.isEmpty() ? documentsFolder(QStringLiteral("Fotos")) : withSeparator(m_strFotosPath);
+    m_strModelosPath = fw::Profile::GetString(kPathSection, QStringLiteral("Modelos"));
+    m_strModelosPath =
+        m_strModelosPath.isEmpty() ? documentsFolder(QStringLiteral("Modelos")) : withSeparator(m_strModelosPath);
+
+    // A missing database gets the shipped one; a failed copy shows when the document connects.
+    if (!QFileInfo::exists(m_strDBPath))
+        CopyShippedDatabase(m_strDBPath);
+}
+
+void CQuoralApp::GravarCaminhos()
+{
+    if (!m_strDBPath.isEmpty())
+        fw::Profile::WriteString(kPathSection, QStringLiteral("BD"), m_strDBPath);
+    if (!m_strFotosPath.isEmpty())
+        fw::Profile::WriteString(kPathSection, QStringLiteral("Fotos"), m_strFotosPath);
+    if (!m_strModelosPath.isEmpty())
+        fw::Profile::WriteString(kPathSection, QStringLiteral("Modelos"), m_strModelosPath);
+}
+
+QString CQuoralApp::ShippedDatabasePath()
+{
+    return QDir::cleanPath(QDir(fw::ProgramFolder()).filePath(QStringLiteral("../Dados/") + kDatabaseName));
+}
+
+bool CQuoralApp::CopyShippedDatabase(const QString& target)
+{
+    const QString source = ShippedDatabasePath();
+    const QFileInfo to(target);
+    if (!QFileInfo(source).isFile() || to.exists() || to.isSymLink())
+        return false;
+    if (!QFile::copy(source, target))
+        return false;
+    // An installed copy may be read-only; the user's database must not be.
+    QFile copy(target);
+    return copy.setPermissions(copy.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+// --- Commands -------------------------------------------------------------------------------
+
+fw::Document* CQuoralApp::OnFileNew()
+{
+    return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(QString(), true, true) : nullptr;
+}
+
+void CQuoralApp::OnFileOpen()
+{
+    const QString path =
+        fw::GetOpenFileName(fw::LoadString(fw::AFX_IDS_OPENFILE), m_strModelosPath, BuildFileTypeFilter(true));
+    if (path.isEmpty())
+        return;
+    OpenDocumentFile(path);
+}
+
+fw::Document* CQuoralApp::OpenDocumentFile(const QString& path, bool addToRecent)
+{
+    if (path.isEmpty())
+        return nullptr;
+    for (const auto& t : templates()) {
+        fw::Document* open = nullptr;
+        if (t->MatchDocType(path, open) == fw::DocTemplate::yesAlreadyOpen) {
+            const auto frames = open->frames();
+            if (!frames.empty())
+                frames.front()->ActivateFrame();
+            return open;
+        }
+    }
+    return OpenByType(path, addToRecent);
+}
+
+fw::Document* CQuoralApp::OpenByType(const QString& path, bool addToRecent)
+{
+    // The database window opens only on the configured database.
+    if (sameFile(path, m_strDBPath))
+        return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(m_strDBPath, addToRecent, true) : nullptr;
+
+    QString target = path;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("vtq") && suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx")) {
+        // A sibling product's model file becomes a model of this program first.
+        const auto convert = shell::windows().Find<bool(CModelo*, CDadosModelo*, QString, QString*)>(
+            shell::ConverterModeloExterno);
+        if (!convert) {
+            cannotOpen(path);
+            return nullptr;
+        }
+        bool converted;
+        {
+            CModelo model;
+            CDadosModelo data(g_pXlsEngine.get());
+            converted = convert(&model, &data, path, &target);
+        }
+        if (!converted)
+            return nullptr; // the conversion has shown its own message
+    }
+    if (QFileInfo(target).suffix().compare(QLatin1String("vtq"), Qt::CaseInsensitive) == 0) {
+        if (!g_pVantroDocTemplate) {
+            cannotOpen(target);
+            return nullptr;
+        }
+        return g_pVantroDocTemplate->OpenDocumentFile(target, addToRecent, true);
+    }
+    if (!g_pXLSDocTemplate) {
+        cannotOpen(target);
+        return nullptr;
+    }
+    return g_pXLSDocTemplate->OpenDocumentFile(target, false, true);
+}
+
+void CQuoralApp::OnAppAbout()
+{
+    CAboutDlg dlg(mainFrame());
+    dlg.DoModal();
+}
+
+void CQuoralApp::OnTipOfTheDay()
+{
+    kit::TipOfTheDay tip(mainFrame());
+    tip.EnableMarkup(true);
+    // A missing tips file is said in the dialog itself; nothing is written into the program
+    // folder.
+    if (!QFileInfo(kit::TipOfTheDay::TipsFilePath()).isFile() || !tip.LoadTips())
+        tip.SetTips({QStringLiteral("O arquivo de dica está faltando!"),
+                     QStringLiteral("Reinstale o Quoral para corrigir este problema."),
+                     QStringLiteral("<TextBlock>You can use <Bold>Markup</Bold> feature in <Run Foreground='Red'>"
+                                    "TipOfTheDay</Run> dialog</TextBlock>")});
+    tip.DoModal();
+}
+
+void CQuoralApp::ExibirDicaInicial()
+{
+    if (!m_cmdInfo.m_bShowSplash || !kit::TipOfTheDay::ShowAtStartup())
+        return;
+    // Once the main window is up and the event loop runs.
+    QPointer<CQuoralApp> self(this);
+    fw::postCall([self] {
+        if (self)
+            self->OnTipOfTheDay();
+    });
+}
+
+// --- The open dialog's file types -----------------------------------------------------------
+
+int CQuoralApp::FileTypeCount()
+{
+    return int(std::size(kFileTypes));
+}
+
+QString CQuoralApp::GetFileTypeString(int row, int part)
+{
+    if (row < 0 || row >= FileTypeCount())
+        return QString();
+    RegisterShellStrings();
+    return fw::LoadString(kFileTypes[row].stringId).split(u'\n').value(part);
+}
+
+QString CQuoralApp::GetFileTypeExt(int row)
+{
+    const QString pattern = GetFileTypeString(row, 2);
+    return pattern.isEmpty() ? pattern : pattern.mid(1);
+}
+
+int CQuoralApp::FindFileType(int n, bool forOpening)
+{
+    int seen = 0;
+    for (int row = 0; row < FileTypeCount(); ++row) {
+        const FileTypeInfo& t = kFileTypes[row];
+        if (t.hidden || !(forOpening ? t.open : t.save))
+            continue;
+        if (seen++ == n)
+            return row;
+    }
+    return -1;
+}
+
+QString CQuoralApp::BuildFileTypeFilter(bool forOpening)
+{
+    QStringList filters;
+    for (int n = 0, row; (row = FindFileType(n, forOpening)) >= 0; ++n) {
+        // Qt's form: the caption names its pattern already ("Vantro Windows (*.vtq)").
+        const QString caption = GetFileTypeString(row, forOpening ? 1 : 0);
+        const QString pattern = GetFileTypeString(row, 2);
+        filters << (caption.contains(pattern) ? caption : QStringLiteral("%1 (%2)").arg(caption, pattern));
+    }
+    return filters.join(QStringLiteral(";;"));
 }

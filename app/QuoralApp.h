@@ -1,14 +1,34 @@
 #pragma once
-// The application object: brings the program up (settings, template, main frame, first
-// document) and down.
+// The application object: brings the program up (spreadsheet engine, folders, document
+// templates, main frame, the property database as first document, tip of the day) and down, and
+// owns the application's commands (new database window, open, About, tip of the day, print
+// set-up).
 
 #include "framework/Application.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace fw {
 class DocTemplate;
 }
 
+class SpreadsheetLibrary;
+
 class CMainFrame;
+
+// The program folder, without a trailing separator; both are the same folder (the modelling
+// windows read the second).
+extern QString g_szProgramFolder;
+extern QString g_szProgramFolder2;
+
+// Document templates 2 (rich text), 3 (model) and 4 (worksheet): null while the part that
+// provides them has not registered its template.
+extern fw::DocTemplate* g_pTerDocTemplate;
+extern fw::DocTemplate* g_pVantroDocTemplate;
+extern fw::DocTemplate* g_pXLSDocTemplate;
 
 class CQuoralApp : public fw::Application {
     Q_OBJECT
@@ -16,10 +36,86 @@ public:
     CQuoralApp();
     ~CQuoralApp() override;
 
-    bool InitInstance() override;
+    // The running application object, or null when none is a CQuoralApp.
+    static CQuoralApp* instance();
 
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // Routes a path by its extension (case-insensitive): ".vtq" to the model template, ".xls"
+    // and ".xlsx" to the worksheet template (not added to the recent list), the configured
+    // database to the database template, anything else through the conversion of a sibling
+    // product's model file. An open path activates its document.
+    fw::Document* OpenDocumentFile(const QString& path, bool addToRecent = true) override;
+
+    // The session asks the program to end (SIGTERM): the main window closes as the user would
+    // close it. During start-up the request waits until start-up has finished, so no window or
+    // document is pulled away from a box that start-up shows.
+    void RequestExit();
+    bool IsStarted() const { return m_bStarted; }
+
+    // Commands.
+    fw::Document* OnFileNew();
+    void OnFileOpen();
+    void OnAppAbout();
+    void OnTipOfTheDay();
+
+    // The three folders ("Path"/"BD", "Fotos", "Modelos"): defaults under the user's documents
+    // folder, created when used; a missing database receives a copy of the shipped one.
+    void LerCaminhos();
+    void GravarCaminhos();
+    // The tip of the day at start, unless the command line turned it off or the user did.
+    void ExibirDicaInicial();
+
+    // The open dialog's file types: rows 0 to 4 (".vtq", ".mlk", ".bvr", ".xls", ".xlsx"), each
+    // a string of newline-separated parts (0 short name, 1 filter caption, 2 pattern, 3
+    // description).
+    static int FileTypeCount();
+    static QString GetFileTypeString(int row, int part);
+    // Part 2 without its first character (".vtq").
+    static QString GetFileTypeExt(int row);
+    // The row of the n-th type offered for opening (or saving); -1 when none.
+    static int FindFileType(int n, bool forOpening);
+    // The dialog's filter (Qt's form) of the types offered for opening (or saving).
+    static QString BuildFileTypeFilter(bool forOpening);
+
+    // The database shipped with the program: "Dados/QuoralBR.db" beside the program folder.
+    static QString ShippedDatabasePath();
+    // Copies the shipped database to the path, never over an existing file, and makes the copy
+    // writable; false when there is nothing to copy or the copy fails.
+    static bool CopyShippedDatabase(const QString& target);
+
+    // The user's thousands and decimal separators ("." and "," when the locale gives none).
+    QString m_strThousandSep;
+    QString m_strDecimalSep;
+    // The property database file, the photo folder and the model folder (both folders end with
+    // "/").
+    QString m_strDBPath;
+    QString m_strFotosPath;
+    QString m_strModelosPath;
+    // Template 1 (database document, child frame and record list) and template 5 (database
+    // document with the duplicates list).
     fw::DocTemplate* m_pDocTemplate = nullptr;
+    fw::DocTemplate* m_pDuplicatasTemplate = nullptr;
+
+    // What the command line asked: "--no-splash" turns the splash and the tip of the day off.
+    struct CommandLineInfo {
+        bool m_bShowSplash = true;
+        void ParseCommandLine(const QStringList& arguments);
+    };
+    CommandLineInfo m_cmdInfo;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool LoadSpreadsheetEngine();
+    void RegisterTemplates();
+    fw::Document* OpenByType(const QString& path, bool addToRecent);
+
+    // The spreadsheet engine's library, loaded from the program folder for the whole run.
+    std::unique_ptr<SpreadsheetLibrary> m_xlsgen;
     CMainFrame* m_pMainFrame = nullptr;
+    bool m_bStarted = false;
+    bool m_bExitRequested = false;
 };

@@ -6,7 +6,14 @@
 
 #include "framework/FactoryTable.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace shell {
+
+// Requeries the lists of a document that read the table (an editor changed its rows).
+using Requery = std::function<void(const QString& table)>;
 
 // The table of the property-database document.
 fw::FactoryTable& windows();
@@ -21,14 +28,15 @@ enum Entry : int {
     // Loads the photos of the selected record into the photo view:
     //   void(fw::Document*, QStringList names, QString folder, QString unused)
     CarregarFotos,
-    // The companies and professionals editor, modal; table 0 companies, 1 professionals:
-    //   int(fw::Document*, fw::View* recordList, int table)
+    // The editors take the document's connection and a Requery of the document's lists:
+    // The companies and professionals editor, modal; first table 0 companies, 1 professionals:
+    //   int(const sql::Connection&, int firstTable, Requery)
     EmpresasProfissionais,
-    // The lookup-tables editor, modal:  int(fw::Document*, fw::View* recordList)
+    // The lookup-tables editor, modal:  int(const sql::Connection&, Requery)
     TabelasAuxiliares,
-    // The address-tables editor, modal:  int(fw::Document*, fw::View* recordList)
+    // The address-tables editor, modal:  int(const sql::Connection&, Requery)
     TabelaEnderecos,
-    // The geocoding dialog, modal, on the document's connection:  int(fw::Document*)
+    // The geocoding dialog, modal, on the document's connection:  int(const sql::Connection&)
     GeoCodificar,
     // The field-survey download dialog, modal:  int()
     ConectWeb,

@@ -33,6 +33,13 @@ void installTerminationHandler()
     ::sigaction(SIGINT, &sa, nullptr);
 }
 
+// The later parts of the program (record forms, grids, reports, data exchange, the model
+// documents) register their windows, document templates and document commands in the shell's
+// tables here, each from its own library, before the application starts. None is built yet.
+void registerLaterParts()
+{
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +49,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quoral"));
     QApplication::setOrganizationName(QStringLiteral("Quoral"));
 
+    registerLaterParts();
     CQuoralApp app;
     if (g_signalPipe[0] >= 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
@@ -49,7 +57,7 @@ int main(int argc, char** argv)
             char buf[16];
             while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
             }
-            app.SendCommand(fw::ID_APP_EXIT);
+            app.RequestExit();
         });
     }
     return app.Run();

@@ -31,7 +31,7 @@ function(quoral_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORAL_BIN_DIR=${QUORAL_BIN_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
 

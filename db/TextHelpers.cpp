@@ -179,6 +179,24 @@ QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString
     return QStringLiteral("%1_%2_F%3%4").arg(recordId).arg(prefix).arg(photoNumber).arg(extension);
 }
 
+QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
+{
+    if (photoFolder.isEmpty() || storedName.isEmpty() || storedName == u"." || storedName == u".."
+        || storedName.contains(u'/') || storedName.contains(u'\\') || storedName.contains(QChar(0)))
+        return QString();
+    const QDir folder(photoFolder);
+    const QString path = folder.filePath(storedName);
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.exists()) {
+        // A link may point anywhere: what it resolves to must still be in the folder.
+        const QString target = info.canonicalFilePath();
+        const QString root = QFileInfo(folder.absolutePath()).canonicalFilePath();
+        if (target.isEmpty() || root.isEmpty() || !target.startsWith(root + u'/'))
+            return QString();
+    }
+    return path;
+}
+
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
                      QString& fileName, bool shrink, const QString& photoFolder)
 {

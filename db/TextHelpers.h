@@ -23,6 +23,11 @@ QString PhotoPrefix(int tpImovel);
 // The photo file name "<Id>_<prefix>_F<n><extension>" (extension with its dot); "" for a bad type.
 QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension);
 
+// The full path of a photo name as the database stores it, inside the photo folder; "" when the
+// name is empty, holds a path separator, is "." or "..", or names a link whose target lies
+// outside the folder. A name of a file not there (yet) resolves all the same.
+QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName);
+
 // Copies (shrink false) or shrinks by the "640x480^>" rule (shrink true) the photo `source`
 // into `photoFolder` under PhotoFileName; the name goes to `fileName` once it is known, also
 // when a later step fails. The extension is taken from the file's own name. Returns false for

@@ -44,8 +44,9 @@ public:
     DocTemplate* AddDocTemplate(std::unique_ptr<DocTemplate> tmpl);
     const std::vector<std::unique_ptr<DocTemplate>>& templates() const { return m_templates; }
     // An open path activates its document; otherwise the template whose extension matches
-    // opens it, else the first template.
-    Document* OpenDocumentFile(const QString& path, bool addToRecent = true);
+    // opens it, else the first template. The recent-file commands open through here, so a
+    // program that routes paths its own way overrides it.
+    virtual Document* OpenDocumentFile(const QString& path, bool addToRecent = true);
     // A new document of the first template.
     Document* OnFileNew();
     std::vector<Document*> documents() const;

@@ -118,7 +118,10 @@ QWidget* modalParent()
 {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
-    if (QWidget* w = QApplication::activeWindow())
+    // A splash or a tooltip that happens to be active is no parent: it closes by itself and
+    // would take the box with it.
+    if (QWidget* w = QApplication::activeWindow(); w && w->windowType() != Qt::SplashScreen &&
+                                                    w->windowType() != Qt::ToolTip)
         return w;
     Application* app = Application::instance();
     return app ? app->mainFrame() : nullptr;

@@ -63,7 +63,7 @@ private:
 };
 
 // The window a new modal box or file dialog sits on: the modal dialog open now, else the
-// active window, else the main frame.
+// active window (a splash or tooltip never), else the main frame.
 QWidget* modalParent();
 
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the

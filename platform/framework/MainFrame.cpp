@@ -2,12 +2,16 @@
 
 #include "Application.h"
 #include "ChildFrame.h"
+#include "DocTemplate.h"
 #include "Document.h"
+#include "Help.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QWhatsThis>
 
 namespace fw {
 
@@ -26,6 +30,23 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
     });
     if (auto* app = Application::instance(); app && !app->mainFrame())
         app->setMainFrame(this);
+
+    onCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); });
+    onUpdate(ID_WINDOW_NEW, [this](CmdUI& ui) {
+        ChildFrame* f = MDIGetActive();
+        ui.Enable(f && f->GetActiveDocument() && f->GetActiveDocument()->GetDocTemplate());
+    });
+    onCommand(ID_WINDOW_ARRANGE, [this] { MDIIconArrange(); });
+    onUpdate(ID_WINDOW_ARRANGE, [this](CmdUI& ui) { ui.Enable(!m_mdiArea->subWindowList().isEmpty()); });
+    onCommand(ID_VIEW_STATUS_BAR, [this] { OnViewStatusBar(); });
+    onUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) {
+        auto* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ui.Enable(bar != nullptr);
+        ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
+    });
+    for (CommandId id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP})
+        onCommand(id, [] { ShowHelp(); });
+    onCommand(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
 }
 
 MainFrame::~MainFrame()
@@ -76,6 +97,45 @@ void MainFrame::OnUpdateFrameTitle()
             title += QStringLiteral(" - ") + f->windowTitle();
     }
     setWindowTitle(title);
+}
+
+void MainFrame::OnWindowNew()
+{
+    ChildFrame* active = MDIGetActive();
+    Document* doc = active ? active->GetActiveDocument() : nullptr;
+    DocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tmpl)
+        return;
+    if (ChildFrame* frame = tmpl->CreateNewFrame(doc))
+        tmpl->InitialUpdateFrame(frame, doc, true);
+}
+
+void MainFrame::MDIIconArrange()
+{
+    // Left to right along the bottom, a new row above when one is full.
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = area.left();
+    int bottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden() || !sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > area.left() && x + size.width() > area.right() + 1) {
+            x = area.left();
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        sub->move(x, bottom - size.height());
+        x += size.width();
+        rowHeight = qMax(rowHeight, size.height());
+    }
+}
+
+void MainFrame::OnViewStatusBar()
+{
+    if (auto* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->setVisible(bar->isHidden());
 }
 
 bool MainFrame::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)

@@ -27,6 +27,15 @@ public:
     // Caption: the application title, then the active document's title.
     virtual void OnUpdateFrameTitle();
 
+    // The frame's own commands: another window on the active document (ID_WINDOW_NEW), the
+    // minimised windows lined up along the bottom of the MDI area (ID_WINDOW_ARRANGE), the
+    // status bar shown or hidden (ID_VIEW_STATUS_BAR), and help: the help index
+    // (ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP) and the "What's this?" pointer
+    // (ID_CONTEXT_HELP).
+    void OnWindowNew();
+    void MDIIconArrange();
+    void OnViewStatusBar();
+
     // Active child frame's chain, then the main frame, then the application.
     bool OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui) override;
 

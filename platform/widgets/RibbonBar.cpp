@@ -69,6 +69,39 @@ protected:
     }
 };
 
+// The window's title in the tab row: centred in the room between the tabs and the controls at
+// the right, shortened with an ellipsis when that room is narrow.
+class TitleLabel : public QWidget {
+public:
+    explicit TitleLabel(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("ribbonTitle"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setText(const QString& text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        update();
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override { return {0, fontMetrics().height() + 4}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width() - 8));
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 RibbonBar::RibbonBar(CommandBars* bars, QWidget* parent)
@@ -80,7 +113,8 @@ RibbonBar::RibbonBar(CommandBars* bars, QWidget* parent)
       m_tabBar(new QTabBar(m_tabRow)),
       m_pages(new QStackedWidget(this)),
       m_quickAccess(new QuickAccessBar(bars, m_tabRow)),
-      m_keyTips(new KeyTipManager(this))
+      m_keyTips(new KeyTipManager(this)),
+      m_title(new TitleLabel(m_tabRow))
 {
     setObjectName(QStringLiteral("ribbon"));
     setAttribute(Qt::WA_StyledBackground);
@@ -95,7 +129,10 @@ RibbonBar::RibbonBar(CommandBars* bars, QWidget* parent)
     m_tabRowLayout->addWidget(m_quickAccess, 0, Qt::AlignVCenter);
     m_tabRowLayout->addSpacing(8);
     m_tabRowLayout->addWidget(m_tabBar, 0, Qt::AlignBottom);
-    m_tabRowLayout->addStretch(1);
+    // The title takes the free room of the row; hidden, the room stays empty.
+    m_tabRowLayout->addWidget(m_title, 1);
+    m_title->setVisible(false);
+    m_tabRowLayout->addStretch(0);
     m_rightLayout->setSpacing(2);
     m_tabRowLayout->addLayout(m_rightLayout);
 
@@ -256,6 +293,42 @@ void RibbonBar::SetFontHeight(int pixels)
         f.setPixelSize(m_fontHeight);
     // A font with nothing set inherits everything again.
     setFont(f);
+}
+
+void RibbonBar::EnableFrameTheme(bool on)
+{
+    if (on == m_frameTheme)
+        return;
+    m_frameTheme = on;
+    QWidget* site = window();
+    if (on && site && site != this) {
+        site->installEventFilter(this);
+        static_cast<TitleLabel*>(m_title)->setText(site->windowTitle());
+    } else if (site) {
+        site->removeEventFilter(this);
+    }
+    m_title->setVisible(on);
+}
+
+QString RibbonBar::frameTitle() const
+{
+    return m_frameTheme ? static_cast<TitleLabel*>(m_title)->text() : QString();
+}
+
+void RibbonBar::SetGroupReduction(bool on)
+{
+    if (on == m_groupReduction)
+        return;
+    m_groupReduction = on;
+    for (RibbonTab* t : m_tabs)
+        t->relayout();
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowTitleChange && watched == window())
+        static_cast<TitleLabel*>(m_title)->setText(window()->windowTitle());
+    return QWidget::eventFilter(watched, event);
 }
 
 void RibbonBar::groupsChanged()

@@ -66,6 +66,17 @@ public:
 
     KeyTipManager* keyTips() const { return m_keyTips; }
 
+    // The frame theme: the window's title in the middle of the tab row (the window keeps its own
+    // decorations). Off until enabled.
+    void EnableFrameTheme(bool on = true);
+    bool IsFrameThemeEnabled() const { return m_frameTheme; }
+    // Whether a narrow tab folds its groups into buttons (on by default); off, a narrow tab cuts
+    // its rightmost groups instead.
+    void SetGroupReduction(bool on);
+    bool IsGroupReductionEnabled() const { return m_groupReduction; }
+    // The title the tab row shows while the frame theme is on.
+    QString frameTitle() const;
+
     // Called by tabs and groups when their content changed: heights and widths again.
     void groupsChanged();
 
@@ -80,6 +91,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void remeasure();
@@ -97,6 +109,9 @@ private:
     KeyTipManager* m_keyTips;
     int m_fontHeight = 0;
     bool m_remeasuring = false;
+    QWidget* m_title;
+    bool m_frameTheme = false;
+    bool m_groupReduction = true;
 };
 
 } // namespace kit

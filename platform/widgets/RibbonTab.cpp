@@ -55,6 +55,8 @@ RibbonGroup* RibbonTab::group(int id) const
 std::vector<bool> RibbonTab::foldingFor(int width) const
 {
     std::vector<bool> folded(m_groups.size(), false);
+    if (!m_bar->IsGroupReductionEnabled())
+        return folded;
     int total = 2 * kMargin;
     for (size_t i = 0; i < m_groups.size(); ++i)
         total += m_groups[i]->expandedWidth() + (i ? kSeparator : 0);

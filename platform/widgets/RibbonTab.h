@@ -29,7 +29,7 @@ public:
     RibbonGroup* group(int id) const;
 
     // Which groups fold at a width (a group folds when the groups left of it and it do not fit
-    // unfolded); applied on every resize.
+    // unfolded; none while the ribbon's group reduction is off); applied on every resize.
     std::vector<bool> foldingFor(int width) const;
     // The commands whose controls show on the tab now (folded groups' controls excluded).
     std::vector<int> visibleCommandIds() const;

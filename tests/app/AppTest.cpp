@@ -2,12 +2,16 @@
 #include "QuoralApp.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/Dialog.h"
 #include "framework/Document.h"
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
+#include "widgets/RibbonBar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -18,30 +22,40 @@
 
 #include <csignal>
 
-// Start-up builds the maximised main window with its ribbon place and MDI area and opens the
-// first document; the new-window command adds one; closing the main window ends the event
-// loop with every document destroyed.
+// Start-up builds the maximised main window with its ribbon and MDI area and opens the property
+// database as the first document; the new-window command adds one; closing the main window
+// ends the event loop with every document destroyed.
 TEST(App, RunShowsMainFrameAndFirstDocumentAndEndsCleanly)
 {
     QTemporaryDir dir;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
     fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
     {
         CQuoralApp app;
         std::vector<QPointer<fw::Document>> docs;
         bool checked = false;
-        QTimer::singleShot(0, [&] {
+        // Start-up may run events of its own (a box of the database window, the splash): the
+        // checks wait until it has shown the main window and opened the database.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* main = qobject_cast<CMainFrame*>(app.mainFrame());
-            ASSERT_NE(main, nullptr);
+            if (!main || !main->isVisible() || app.documents().empty() || !app.m_pDocTemplate)
+                return;
+            poll.stop();
             EXPECT_TRUE(main->isVisible());
             EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
-            EXPECT_EQ(main->menuWidget(), main->ribbon());
+            EXPECT_EQ(main->menuWidget(), main->GetRibbonBar());
             EXPECT_EQ(main->centralWidget(), main->mdiArea());
+            EXPECT_EQ(main->windowTitle().left(38), QStringLiteral("Quoral v4 - Banco de Dados Imobiliário"));
 
             ASSERT_EQ(app.documents().size(), 1u);
             fw::ChildFrame* frame = main->MDIGetActive();
             ASSERT_NE(frame, nullptr);
             EXPECT_TRUE(frame->subWindow()->isMaximized());
             EXPECT_EQ(frame->GetActiveDocument(), app.documents().front());
+            EXPECT_EQ(frame->GetActiveDocument()->GetDocTemplate(), app.m_pDocTemplate);
 
             app.action(fw::ID_FILE_NEW)->trigger();
             EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
@@ -50,15 +64,17 @@ TEST(App, RunShowsMainFrameAndFirstDocumentAndEndsCleanly)
             checked = true;
             main->close();
         });
+        poll.start();
         fw::MessageBoxResponder boxes;
+        fw::ModalDialogHook dialogs([](QDialog* d) { d->reject(); });
         EXPECT_EQ(app.Run(), 0);
         EXPECT_TRUE(checked);
         ASSERT_EQ(docs.size(), 2u);
         EXPECT_FALSE(docs[0]);
         EXPECT_FALSE(docs[1]);
-        EXPECT_TRUE(boxes.calls().empty());
     }
     fw::Profile::setFileName(QString());
+    qputenv("HOME", home);
 }
 
 // The real program comes up on the offscreen platform and ends with exit code 0 when the
@@ -81,4 +97,6 @@ TEST(App, ProgramStartsAndStopsUnderOffscreenPlatform)
     const std::string output = proc.readAll().toStdString();
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(proc.exitCode(), 0) << output;
+    // The database was copied into the user's documents.
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Documents/Quoral/Dados/QuoralBR.db"))));
 }

@@ -1,6 +1,7 @@
 // Display formatting and reading of numbers, and the small text and error helpers.
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "framework/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -131,3 +132,15 @@ TEST(NumbersTest, SplitPathKeepsTheFolderSlashAndTheExtensionDot)
 }
 
 } // namespace
+
+TEST(Windows1252, ReadsAndWritesTheCodePage)
+{
+    const QByteArray bytes("Pre\xe7o: \x80 1.000 \x96 \x93" "a\xe7\xe3o\x94 \x81", 25);
+    const QString text = fw::fromWindows1252(bytes);
+    EXPECT_EQ(text, QStringLiteral(u"Preço: € 1.000 – “ação” \u0081"));
+    bool lossless = false;
+    EXPECT_EQ(fw::toWindows1252(text, &lossless), bytes);
+    EXPECT_TRUE(lossless);
+    EXPECT_EQ(fw::toWindows1252(QStringLiteral(u"Ω ok"), &lossless), QByteArray("? ok"));
+    EXPECT_FALSE(lossless);
+}

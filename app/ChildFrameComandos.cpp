@@ -1,0 +1,512 @@
+// The commands of the database frame and its filter grid.
+#include "ChildFrame.h"
+
+#include "BairrosDlg.h"
+#include "ConsultaImovel.h"
+#include "CustomItemBairros.h"
+#include "DatabaseIds.h"
+#include "FoldersDlg.h"
+#include "ItemTreeView.h"
+#include "QuoralApp.h"
+#include "QuoralDoc.h"
+#include "ReportView.h"
+#include "ShellWindows.h"
+
+#include "framework/Application.h"
+#include "framework/DocTemplate.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "framework/Numbers.h"
+#include "widgets/Caption.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+#include "widgets/Splitter.h"
+#include "widgets/TaskPanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace {
+
+void mostrarComError(const sql::Error& e)
+{
+    ShowComError(e.code(), e.message(), e.source(), e.description());
+}
+
+} // namespace
+
+void CChildFrame::registrarComandos()
+{
+    onCommand(dbid::ID_EDITAR, [this] { OnEditar(); });
+    onUpdate(dbid::ID_EDITAR, [](fw::CmdUI& ui) { ui.Enable(shell::windows().Has(shell::AbrirFormularioImovel)); });
+    onCommandRange(dbid::ID_TABELA_APARTAMENTOS, dbid::ID_TABELA_SITIOS_HISTORICOS,
+                   [this](fw::CommandId id) { OnSelecionaTabela(id - dbid::ID_TABELA_BASE); });
+
+    // Commands the record list's chain (the document) runs.
+    encaminhar(fw::ID_EDIT_FIND, fw::ID_EDIT_FIND);
+    encaminhar(dbid::ID_TABELAS_ENDERECOS, dbid::ID_TABELAS_ENDERECOS);
+    encaminhar(dbid::ID_TABELAS_AUXILIARES, dbid::ID_TABELAS_AUXILIARES);
+    encaminhar(dbid::ID_EMPRESAS, dbid::ID_EMPRESAS);
+    encaminhar(dbid::ID_PROFISSIONAIS, dbid::ID_PROFISSIONAIS);
+    encaminhar(dbid::ID_CRIAR_MODELO, dbid::ID_EXPORTAR_VANTRO);
+    encaminhar(dbid::ID_EXPORTAR_PLANILHAS, dbid::ID_EXPORTAR_BANCO_DADOS);
+    encaminhar(dbid::ID_IMPORTAR_PLANILHA, dbid::ID_IMPORTAR_DADOS);
+
+    // The task panel's items, by their ids: the tables select their tree item, the two
+    // auxiliary items open their editors.
+    onCommandRange(dbid::IDS_BANCO_DADOS, dbid::IDS_BANCO_DADOS + 10, [this](fw::CommandId id) {
+        const int index = id - dbid::IDS_BANCO_DADOS;
+        QTreeWidgetItem* item = m_pTreeView ? m_pTreeView->item(index) : nullptr;
+        if (!item)
+            return;
+        if (m_pTreeCtrl->currentItem() == item) {
+            if (index >= 1)
+                fw::postCommand(this, dbid::ID_TABELA_BASE + index);
+        } else {
+            m_pTreeCtrl->setCurrentItem(item);
+        }
+    });
+    onCommand(dbid::IDS_TABELA_ENDERECOS, [this] { fw::postCommand(this, dbid::ID_TABELAS_ENDERECOS); });
+    onUpdate(dbid::IDS_TABELA_ENDERECOS, [this](fw::CmdUI& ui) {
+        fw::CmdUI alvo(dbid::ID_TABELAS_ENDERECOS);
+        UpdateCommand(alvo);
+        ui.Enable(alvo.enabled());
+    });
+    onCommand(dbid::IDS_DADOS_AUXILIARES, [this] { fw::postCommand(this, dbid::ID_TABELAS_AUXILIARES); });
+    onUpdate(dbid::IDS_DADOS_AUXILIARES, [this](fw::CmdUI& ui) {
+        fw::CmdUI alvo(dbid::ID_TABELAS_AUXILIARES);
+        UpdateCommand(alvo);
+        ui.Enable(alvo.enabled());
+    });
+
+    onCommand(dbid::ID_FILTRAR, [this] { OnFiltrar(); });
+    onUpdate(dbid::ID_FILTRAR, [this](fw::CmdUI& ui) { ui.Enable(m_nTpImovel >= 1 && m_nTpImovel <= 10); });
+    onCommand(dbid::ID_ADICIONAR_FILTRO, [this] { OnAdicionarFiltro(); });
+    onCommand(dbid::ID_LIMPAR_FILTRO, [this] { OnLimparFiltro(); });
+
+    onCommand(dbid::ID_CONECTAR_BANCO_DADOS, [this] { OnConectarBancoDados(); });
+    onUpdate(dbid::ID_CONECTAR_BANCO_DADOS, [](fw::CmdUI& ui) {
+        CQuoralApp* app = CQuoralApp::instance();
+        ui.Enable(app && app->m_pDocTemplate);
+    });
+    onCommand(dbid::ID_MODELOS_VANTRO, [this] { OnImportarModelo(); });
+    onUpdate(dbid::ID_MODELOS_VANTRO, [](fw::CmdUI& ui) { ui.Enable(g_pVantroDocTemplate != nullptr); });
+    onCommand(dbid::ID_VISUALIZAR_LAUDO, [this] { OnVisualizarLaudo(); });
+    onUpdate(dbid::ID_VISUALIZAR_LAUDO, [this](fw::CmdUI& ui) { ui.Enable(qobject_cast<fw::View*>(m_pImageView)); });
+    onCommand(dbid::ID_LISTA_TABELAS, [this] { OnListaTabelas(); });
+    onUpdate(dbid::ID_LISTA_TABELAS,
+             [this](fw::CmdUI& ui) { ui.SetCheck(m_wndSplitterTabelas && !m_wndSplitterTabelas->isPaneHidden(0, 0)); });
+    onCommand(dbid::ID_BARRA_BANCO_DADOS, [this] { OnBarraBancoDados(); });
+    onUpdate(dbid::ID_BARRA_BANCO_DADOS,
+             [this](fw::CmdUI& ui) { ui.SetCheck(m_wndSplitter && !m_wndSplitter->isPaneHidden(0, 0)); });
+    onCommand(dbid::ID_EXIBIR_DADOS, [this] { OnExibirDados(); });
+    onUpdate(dbid::ID_EXIBIR_DADOS, [this](fw::CmdUI& ui) { ui.SetCheck(m_bExibirDados); });
+
+    // The database is never saved from its window.
+    onUpdate(fw::ID_FILE_SAVE, [](fw::CmdUI& ui) { ui.Enable(false); });
+    onUpdate(fw::ID_FILE_SAVE_AS, [](fw::CmdUI& ui) { ui.Enable(false); });
+}
+
+void CChildFrame::encaminhar(fw::CommandId id, fw::CommandId toList)
+{
+    onCommand(id, [this, toList] {
+        if (m_pReportView)
+            fw::postCommand(m_pReportView, toList);
+    });
+    // Enabled exactly when the list's chain would run it.
+    onUpdate(id, [this, toList](fw::CmdUI& ui) {
+        if (!m_pReportView) {
+            ui.Enable(false);
+            return;
+        }
+        fw::CmdUI alvo(toList);
+        const bool temAtualizacao = m_pReportView->OnCmdMsg(toList, fw::CmdPhase::Update, &alvo);
+        const bool executa = m_pReportView->OnCmdMsg(toList, fw::CmdPhase::Probe, nullptr);
+        ui.Enable(executa && (!temAtualizacao || !alvo.enableChanged() || alvo.enabled()));
+    });
+}
+
+void CChildFrame::OnEditar()
+{
+    CQuoralDoc* doc = GetDocument();
+    if (!doc || !m_pReportView)
+        return;
+    if (!doc->VerificarCadastroEmpresa())
+        return;
+    // The list's own type: its Ids belong to that table.
+    const int tipo = m_pReportView->GetTpImovel();
+    if (tipo < 1 || tipo > 10)
+        return;
+    auto abrir = shell::windows().Find<void(int, QString, QString, int*, int)>(shell::AbrirFormularioImovel);
+    if (!abrir)
+        return;
+    int id = m_pReportView->IdPrimeiroSelecionado();
+    abrir(tipo, AppDBPath(), AppFotosPath(), &id, 0);
+    // The form may have added, changed or deleted rows and lookup values.
+    try {
+        m_pReportView->RecarregarRegistros();
+        for (const auto& lista : {doc->m_pRsBairros, doc->m_pRsLogradouro, doc->m_pRsVistoria})
+            if (lista && lista->State() == sql::adStateOpen)
+                lista->Requery();
+    } catch (const sql::Error& e) {
+        mostrarComError(e);
+    }
+}
+
+void CChildFrame::OnConectarBancoDados()
+{
+    CQuoralApp* app = CQuoralApp::instance();
+    if (!app || !app->m_pDocTemplate)
+        return;
+    CFoldersDlg dlg;
+    dlg.m_strDados = QFileInfo(app->m_strDBPath).absolutePath();
+    dlg.m_strFotos = QDir::cleanPath(app->m_strFotosPath);
+    if (dlg.DoModal() != fw::IDOK)
+        return;
+    if (dlg.m_strDados == app->m_strDBPath && dlg.m_strFotos == app->m_strFotosPath)
+        return;
+    app->m_strDBPath = dlg.m_strDados;
+    app->m_strFotosPath = dlg.m_strFotos;
+    app->m_pDocTemplate->OpenDocumentFile(app->m_strDBPath, true, true);
+}
+
+void CChildFrame::OnImportarModelo()
+{
+    const QString origem =
+        fw::GetOpenFileName(QString(), QString(), fw::qtFilter(QStringLiteral("Modelos do Vantro (*.vtq) |*.vtq||")));
+    if (origem.isEmpty())
+        return;
+    const QString destino = QDir(AppModelosPath()).filePath(QFileInfo(origem).fileName());
+    // An existing model of that name is never replaced.
+    if (!AppModelosPath().isEmpty() && !QFileInfo::exists(destino) && QFile::copy(origem, destino)) {
+        QFile::setPermissions(destino, QFile::permissions(destino) | QFile::WriteOwner);
+        if (g_pVantroDocTemplate && g_pVantroDocTemplate->OpenDocumentFile(destino, true, true))
+            return;
+    }
+    fw::MessageBox(QStringLiteral("Não foi possível importar o modelo.\n Verifique se o arquivo de destino já existe ou "
+                                  "não está danificado."));
+}
+
+void CChildFrame::OnVisualizarLaudo()
+{
+    auto* fotos = qobject_cast<fw::View*>(m_pImageView);
+    if (!fotos)
+        return;
+    m_wndSplitterLista->SetActivePane(1, 0);
+    fw::postCommand(fotos, fw::ID_FILE_PRINT_PREVIEW);
+    fotos->setFocus();
+    fotos->raise();
+}
+
+void CChildFrame::OnExibirDados()
+{
+    m_bExibirDados = !m_bExibirDados;
+    fw::requestIdleUpdate();
+}
+
+void CChildFrame::onTaskPanelRightClick(kit::TaskPanelItem* item, const QPoint& globalPos)
+{
+    if (!item)
+        return;
+    const bool grupo = item->IsGroup();
+    auto* g = grupo ? static_cast<kit::TaskPanelGroup*>(item) : static_cast<kit::TaskPanelGroupItem*>(item)->GetGroup();
+    // What the menu offers for this item, enabled and checked.
+    fw::CommandTarget estado;
+    for (int id : {fw::ID_EDIT_CUT, fw::ID_EDIT_COPY, fw::ID_EDIT_PASTE, dbid::ID_TASK_DELETE, dbid::ID_TASK_RENAME,
+                   dbid::ID_TASK_ADD_TAB, dbid::ID_TASK_LIST_VIEW, dbid::ID_TASK_MOVE_UP, dbid::ID_TASK_MOVE_DOWN})
+        estado.onCommand(id, [] {});
+    const int posicao = item->GetIndex();
+    const int ultimo = grupo ? m_wndTaskPanel->GetGroupCount() - 1 : g->GetItemCount() - 1;
+    estado.onUpdate(fw::ID_EDIT_PASTE, [](fw::CmdUI& ui) { ui.Enable(kit::TaskPanel::IsClipboardFormatAvailable()); });
+    estado.onUpdate(dbid::ID_TASK_MOVE_UP, [posicao](fw::CmdUI& ui) { ui.Enable(posicao > 0); });
+    estado.onUpdate(dbid::ID_TASK_MOVE_DOWN, [posicao, ultimo](fw::CmdUI& ui) { ui.Enable(posicao < ultimo); });
+    estado.onUpdate(dbid::ID_TASK_LIST_VIEW,
+                    [g](fw::CmdUI& ui) { ui.SetCheck(g->GetItemLayout() != kit::TaskItemLayout::ImagesWithText); });
+    std::vector<kit::MenuDef> menu = {
+        kit::MenuDef(fw::ID_EDIT_CUT, QStringLiteral("Cu&t")),
+        kit::MenuDef(fw::ID_EDIT_COPY, QStringLiteral("Cop&y")),
+        kit::MenuDef(fw::ID_EDIT_PASTE, QStringLiteral("&Paste")),
+        kit::menuSeparator(),
+        kit::MenuDef(dbid::ID_TASK_DELETE, grupo ? QStringLiteral("Delete Tab") : QStringLiteral("&Delete")),
+        kit::MenuDef(dbid::ID_TASK_RENAME, grupo ? QStringLiteral("Rename Tab") : QStringLiteral("&Rename Item")),
+        kit::menuSeparator(),
+        kit::MenuDef(dbid::ID_TASK_ADD_TAB, QStringLiteral("&Add Tab")),
+        kit::MenuDef(dbid::ID_TASK_LIST_VIEW, QStringLiteral("&List View")),
+        kit::menuSeparator(),
+        kit::MenuDef(dbid::ID_TASK_MOVE_UP, QStringLiteral("Move &Up")),
+        kit::MenuDef(dbid::ID_TASK_MOVE_DOWN, QStringLiteral("Move Do&wn")),
+    };
+    const int escolha = kit::PopupMenu::TrackPopupMenu(menu, globalPos, &estado, this);
+    if (escolha && m_wndTaskPanel->contains(item))
+        OnTaskPanelMenu(item, escolha);
+}
+
+void CChildFrame::OnTaskPanelMenu(kit::TaskPanelItem* item, int command)
+{
+    if (!item || !m_wndTaskPanel->contains(item))
+        return;
+    const bool grupo = item->IsGroup();
+    auto* g = grupo ? static_cast<kit::TaskPanelGroup*>(item) : static_cast<kit::TaskPanelGroupItem*>(item)->GetGroup();
+    switch (command) {
+    case fw::ID_EDIT_CUT:
+        item->CopyToClipboard();
+        m_wndTaskPanel->RemoveItem(item);
+        break;
+    case fw::ID_EDIT_COPY:
+        item->CopyToClipboard();
+        break;
+    case fw::ID_EDIT_PASTE:
+        m_wndTaskPanel->PasteFromClipboard(g);
+        break;
+    case dbid::ID_TASK_DELETE:
+        m_wndTaskPanel->RemoveItem(item);
+        break;
+    case dbid::ID_TASK_RENAME:
+        if (g->GetItemLayout() == kit::TaskItemLayout::Images)
+            g->SetItemLayout(kit::TaskItemLayout::Default);
+        m_wndTaskPanel->RenameItem(item);
+        break;
+    case dbid::ID_TASK_ADD_TAB: {
+        kit::TaskPanelGroup* novo = m_wndTaskPanel->AddGroup(0);
+        m_wndTaskPanel->RenameItem(novo);
+        break;
+    }
+    case dbid::ID_TASK_LIST_VIEW:
+        if (g->GetItemLayout() == kit::TaskItemLayout::ImagesWithText) {
+            g->SetItemLayout(kit::TaskItemLayout::Default);
+            g->SetIconSize(QSize(32, 32));
+        } else {
+            g->SetItemLayout(kit::TaskItemLayout::ImagesWithText);
+            g->SetIconSize(QSize(16, 16));
+        }
+        break;
+    case dbid::ID_TASK_MOVE_UP:
+    case dbid::ID_TASK_MOVE_DOWN: {
+        const int passo = command == dbid::ID_TASK_MOVE_UP ? -1 : 1;
+        const int destino = item->GetIndex() + passo;
+        if (destino < 0)
+            break;
+        if (grupo)
+            m_wndTaskPanel->MoveGroup(g, destino);
+        else
+            g->MoveItem(static_cast<kit::TaskPanelGroupItem*>(item), destino);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The filter.
+
+kit::PropertyGrid* CChildFrame::CriarGradeFiltro()
+{
+    if (m_wndFiltro)
+        return m_wndFiltro;
+    using Item = kit::PropertyGridItem;
+    m_wndFiltro = new kit::PropertyGrid;
+    m_wndFiltro->setAccessibleName(QStringLiteral("Consulta Tabela de dados"));
+    m_wndFiltro->ShowToolBar(true);
+    m_wndFiltro->LoadToolBar({dbid::ID_FILTRAR, 0, dbid::ID_ADICIONAR_FILTRO, dbid::ID_LIMPAR_FILTRO, 0,
+                              dbid::ID_TABELAS_AUXILIARES});
+    m_wndFiltro->SetOwner(this);
+
+    m_pCatEndereco = m_wndFiltro->AddCategory(QStringLiteral("Endereço"));
+    m_pItemUF = m_pCatEndereco->AddChildItem(new Item(QStringLiteral("UF")));
+    m_pItemMunicipio = m_pCatEndereco->AddChildItem(new Item(QStringLiteral("Município")));
+    auto* bairro = new CCustomItemBairros(QStringLiteral("Bairro"));
+    bairro->SetFonteTabela([this] { return nomesBairros(); });
+    m_pItemBairro = m_pCatEndereco->AddChildItem(bairro);
+    m_pItemUF->SetFlags(Item::HasComboButton);
+    m_pItemMunicipio->SetFlags(Item::HasComboButton);
+    m_pItemUF->AddConstraint(QStringLiteral(" "), -1);
+
+    // The dates start empty: a filter takes only the dates the user sets.
+    m_pCatDatas = m_wndFiltro->AddCategory(QStringLiteral("Datas do Evento"));
+    m_pItemDataDe = new kit::PropertyGridItemDate(QStringLiteral("Data de:"));
+    m_pItemDataAte = new kit::PropertyGridItemDate(QStringLiteral("Data até:"));
+    for (kit::PropertyGridItemDate* data : {m_pItemDataDe, m_pItemDataAte}) {
+        data->SetDateFormat(QStringLiteral("%d/%m/%Y"));
+        data->SetAllowNoDate(true);
+        m_pCatDatas->AddChildItem(data);
+    }
+    m_pCatDatas->Expand();
+
+    m_pCatEvento = m_wndFiltro->AddCategory(QStringLiteral("Evento"));
+    m_pItemOrigem = m_pCatEvento->AddChildItem(new Item(QStringLiteral("Origem Inf.")));
+    m_pItemTipoNegocio = m_pCatEvento->AddChildItem(new Item(QStringLiteral("Tipo Negócio")));
+    m_pItemOrigem->SetFlags(Item::HasComboButton);
+    m_pItemTipoNegocio->SetFlags(Item::HasComboButton);
+    m_pItemOrigem->AddConstraint(QString(), -1);
+    m_pItemTipoNegocio->AddConstraint(QString(), -1);
+    m_pCatEvento->Expand();
+
+    m_pCatFiltro = m_wndFiltro->AddCategory(QStringLiteral("Filtro"));
+    m_pItemCampo = m_pCatFiltro->AddChildItem(new Item(QStringLiteral("Campo")));
+    m_pItemClassificacao = m_pCatFiltro->AddChildItem(new Item(QStringLiteral("Classificação")));
+    m_pItemCriterios = m_pCatFiltro->AddChildItem(new Item(QStringLiteral("Critérios")));
+    m_pItemOU = m_pCatFiltro->AddChildItem(new Item(QStringLiteral("OU")));
+    m_pItemCampo->SetFlags(Item::HasComboButton);
+    m_pItemClassificacao->SetFlags(Item::HasComboButton);
+    for (const char* c : {"(não classificado)", "Crescente", "Decrescente"})
+        m_pItemClassificacao->AddConstraint(QString::fromUtf8(c), 0);
+    m_pCatEndereco->Expand();
+    m_pCatFiltro->Expand();
+
+    connect(m_wndFiltro, &kit::PropertyGrid::valueChanged, this,
+            [this](kit::PropertyGridItem* item) { onFiltroValorAlterado(item); });
+    return m_wndFiltro;
+}
+
+QStringList CChildFrame::nomesBairros() const
+{
+    QStringList nomes;
+    CQuoralDoc* doc = GetDocument();
+    if (!doc || !doc->m_pConnection || !doc->m_pConnection->isOpen())
+        return nomes;
+    try {
+        sql::Statement st = doc->m_pConnection->prepare(
+            QStringLiteral("SELECT DISTINCT Bairro FROM TabAux_Bairros WHERE Bairro IS NOT NULL AND Bairro <> ''"));
+        while (st.step())
+            nomes << st.columnText(0);
+    } catch (const sql::Error&) {
+        // The table stays empty; names can still be typed.
+    }
+    return nomes;
+}
+
+void CChildFrame::escolherBairros(kit::PropertyGridItem* item)
+{
+    if (auto* bairros = dynamic_cast<CCustomItemBairros*>(item))
+        bairros->OnExpandButton();
+}
+
+void CChildFrame::onFiltroValorAlterado(kit::PropertyGridItem* item)
+{
+    if (item != m_pItemUF)
+        return;
+    const std::optional<qint64> uf = m_pItemUF->GetCurrentData();
+    if (uf && *uf != -1) {
+        if (CQuoralDoc* doc = GetDocument())
+            doc->PreencherMunicipios(int(*uf));
+        return;
+    }
+    // No state: no municipality and no neighbourhood either.
+    m_pItemMunicipio->RemoveAllConstraints();
+    m_pItemMunicipio->AddConstraint(QStringLiteral("\\"), -1);
+    m_pItemMunicipio->SetValue(QString());
+    m_pItemBairro->RemoveAllConstraints();
+    m_pItemBairro->SetValue(QString());
+}
+
+void CChildFrame::MontarFiltro()
+{
+    QString w;
+    QVariantList params;
+    int n = 0;
+    auto escolha = [](kit::PropertyGridItem* item) -> std::optional<qint64> {
+        if (!item || item->GetCurrentIndex() < 1)
+            return std::nullopt;
+        return item->GetCurrentData();
+    };
+    if (const auto uf = escolha(m_pItemUF)) {
+        w += QStringLiteral("(TabAux_Endereco.UF = ?)");
+        params << *uf;
+        ++n;
+    }
+    if (const auto municipio = escolha(m_pItemMunicipio)) {
+        if (n > 0)
+            w += QStringLiteral(" AND ");
+        w += QStringLiteral("(TabAux_Endereco.Municipio = ?)");
+        params << *municipio;
+        ++n;
+    }
+    if (m_pItemBairro && !m_pItemBairro->GetValue().isEmpty()) {
+        const QStringList nomes = CBairrosDlg::Separar(m_pItemBairro->GetValue());
+        for (int k = 1; k <= nomes.size(); ++k) {
+            if (n == 0)
+                w += QStringLiteral(" (");
+            else
+                w += k == 1 ? QStringLiteral(" AND (") : QStringLiteral(" OR ");
+            w += QStringLiteral("TabAux_Bairros.Bairro = ?");
+            params << nomes.at(k - 1);
+            ++n;
+        }
+        w += QStringLiteral(") ");
+    }
+    if (const auto tipo = escolha(m_pItemTipoNegocio)) {
+        if (n > 0)
+            w += QStringLiteral(" AND ");
+        w += QStringLiteral("(TabAux_Evento.Tipo_Negocio = ?)");
+        params << *tipo;
+        ++n;
+    }
+    if (const auto origem = escolha(m_pItemOrigem)) {
+        if (n > 0)
+            w += QStringLiteral(" AND ");
+        w += QStringLiteral("(TabAux_Evento.Origem_Informacao = ?)");
+        params << *origem;
+        ++n;
+    }
+    // Whole days: from the start of the first to the end of the last.
+    const bool de = m_pItemDataDe && !m_pItemDataDe->IsNull();
+    const bool ate = m_pItemDataAte && !m_pItemDataAte->IsNull();
+    if (de || ate) {
+        if (!w.isEmpty())
+            w += QStringLiteral(" AND ");
+        QStringList partes;
+        if (de) {
+            partes << QStringLiteral("TabAux_Evento.Data_Evento >= ?");
+            params << QDateTime(m_pItemDataDe->GetDate(), QTime(0, 0));
+        }
+        if (ate) {
+            partes << QStringLiteral("TabAux_Evento.Data_Evento < ?");
+            params << QDateTime(m_pItemDataAte->GetDate().addDays(1), QTime(0, 0));
+        }
+        w += u'(' + partes.join(QStringLiteral(" AND ")) + u')';
+    }
+    if (w.isEmpty())
+        w = QStringLiteral("TRUE");
+    m_strFiltro = w;
+    m_paramsFiltro = params;
+    DefinirTextoSQL(QStringLiteral("SELECT * From ") + m_strTabela + QStringLiteral(" WHERE (") + TextoFiltro()
+                    + QStringLiteral(");"));
+}
+
+QString CChildFrame::TextoFiltro() const
+{
+    return CConsultaImovel::ComValores(m_strFiltro, m_paramsFiltro);
+}
+
+void CChildFrame::OnAdicionarFiltro()
+{
+    CFiltroItem item;
+    item.nCampo = m_pItemCampo ? m_pItemCampo->GetCurrentIndex() : -1;
+    item.nClassificacao = m_pItemClassificacao ? m_pItemClassificacao->GetCurrentIndex() : -1;
+    item.strCriterio = m_pItemCriterios ? m_pItemCriterios->GetValue() : QString();
+    item.strOu = m_pItemOU ? m_pItemOU->GetValue() : QString();
+    m_vecFiltros.push_back(item);
+    for (kit::PropertyGridItem* i : {m_pItemCampo, m_pItemClassificacao, m_pItemCriterios, m_pItemOU})
+        if (i)
+            i->SetValue(QString());
+    MontarFiltro();
+}
+
+void CChildFrame::OnFiltrar()
+{
+    if (m_pReportView)
+        fw::postCommand(m_pReportView, dbid::ID_FILTRAR);
+}
+
+void CChildFrame::OnLimparFiltro()
+{
+    m_strFiltro = QStringLiteral("TRUE");
+    m_paramsFiltro.clear();
+    m_vecFiltros.clear();
+    DefinirTextoSQL(QStringLiteral("SELECT * From ") + m_strTabela);
+    if (m_pReportView)
+        fw::postCommand(m_pReportView, dbid::ID_FILTRAR);
+}

@@ -1,0 +1,242 @@
+// Deleting records with their linked rows, and the duplicates list and its deletion.
+#include "DatabaseFixture.h"
+
+#include "DatabaseIds.h"
+
+#include <QMdiSubWindow>
+
+using namespace dbtest;
+
+class ShellDelete : public DatabaseTest {
+protected:
+    // Whether the record and every one of its linked rows are (all) still there.
+    bool existe(const Ids& ids, const QString& tabela = QStringLiteral("TAB_Apartamentos"))
+    {
+        const bool linked = contar(QStringLiteral("TabAux_Endereco"), ids.endereco) && contar(QStringLiteral("TabAux_Evento"), ids.evento)
+                            && contar(QStringLiteral("TabAux_Condominio"), ids.condominio)
+                            && contar(QStringLiteral("TabAux_Vistoria"), ids.vistoria)
+                            && (!ids.laudo || contar(QStringLiteral("TabAux_Laudo_Avaliacao"), ids.laudo));
+        return linked && contar(tabela, ids.id);
+    }
+    bool apagado(const Ids& ids, const QString& tabela = QStringLiteral("TAB_Apartamentos"))
+    {
+        return !contar(QStringLiteral("TabAux_Endereco"), ids.endereco) && !contar(QStringLiteral("TabAux_Evento"), ids.evento)
+               && !contar(QStringLiteral("TabAux_Condominio"), ids.condominio)
+               && !contar(QStringLiteral("TabAux_Vistoria"), ids.vistoria)
+               && (!ids.laudo || !contar(QStringLiteral("TabAux_Laudo_Avaliacao"), ids.laudo)) && !contar(tabela, ids.id);
+    }
+    // Selects the rows of the records with these Ids and makes the list the active view.
+    void selecionarRegistros(CQuoralDoc* doc, std::initializer_list<int> ids)
+    {
+        CRecordsReportControl& l = lista(doc);
+        for (int r = 0; r < l.GetRows()->GetCount(); ++r) {
+            kit::ReportRow* row = l.GetRows()->GetAt(r);
+            const int id = l.IdCampo(row->GetRecord()->GetIndex(), QStringLiteral("Id"));
+            row->SetSelected(std::find(ids.begin(), ids.end(), id) != ids.end());
+        }
+        doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    }
+    QStringList textos() const
+    {
+        QStringList t;
+        for (const auto& c : boxes.calls())
+            t << c.text;
+        return t;
+    }
+};
+
+// The selected records go with their five linked rows, in one go, then success is said once
+// and the list shows what is left.
+TEST_F(ShellDelete, SelectedRecordsGoWithTheirLinkedRows)
+{
+    Imovel semLaudo;
+    semLaudo.laudo = false;
+    const Ids a = inserir(1, semLaudo);
+    const Ids b = inserir(1);
+    const Ids c = inserir(1);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    selecionarRegistros(doc, {a.id, c.id});
+    EXPECT_TRUE(habilitado(dbid::ID_EXCLUIR_DADOS));
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    EXPECT_TRUE(apagado(a));
+    EXPECT_TRUE(apagado(c));
+    EXPECT_TRUE(existe(b));
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Deseja excluir os dados selecionados?"),
+                                     QStringLiteral("Registro(s) excluído(s) com sucesso!")}));
+    ASSERT_EQ(lista(doc).GetRows()->GetCount(), 1);
+    EXPECT_EQ(texto(doc, 0, QStringLiteral("Id")), QString::number(b.id));
+}
+
+// A failure while deleting rolls everything back and is reported; success is never said.
+TEST_F(ShellDelete, AFailureRollsEverythingBack)
+{
+    const Ids a = inserir(1);
+    const Ids c = inserir(1);
+    conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON TAB_Apartamentos WHEN OLD.Id = %1 "
+                                "BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END")
+                     .arg(c.id));
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    selecionarRegistros(doc, {a.id, c.id});
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    EXPECT_TRUE(existe(a));
+    EXPECT_TRUE(existe(c));
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_TRUE(boxes.calls()[1].text.contains(QStringLiteral("exclusão recusada"))) << boxes.calls()[1].text;
+    EXPECT_EQ(boxes.calls()[1].icon(), fw::MB_ICONSTOP);
+    EXPECT_FALSE(textos().contains(QStringLiteral("Registro(s) excluído(s) com sucesso!")));
+    EXPECT_EQ(lista(doc).GetRows()->GetCount(), 2);
+}
+
+// Stopping the deletion (here after its first batch of records) rolls it back.
+TEST_F(ShellDelete, StoppingRollsBack)
+{
+    std::vector<CQuoralDoc::IdsRegistro> ids;
+    std::vector<Ids> criados;
+    conn.BeginTrans();
+    for (int i = 0; i < 700; ++i) {
+        const Ids r = inserir(2);
+        criados.push_back(r);
+        ids.push_back({r.id, r.endereco, r.evento, r.condominio, r.vistoria, r.laudo});
+    }
+    conn.CommitTrans();
+    std::vector<int> avisos;
+    const auto resultado = CQuoralDoc::ExcluirRegistros(connectionString(), 2, ids, [&](int feitos) {
+        avisos.push_back(feitos);
+        return false;
+    });
+    EXPECT_EQ(resultado, CQuoralDoc::ResultadoExclusao::Interrompida);
+    EXPECT_EQ(avisos, std::vector<int>{500});
+    EXPECT_TRUE(existe(criados.front(), QStringLiteral("TAB_Casas")));
+    EXPECT_TRUE(existe(criados.back(), QStringLiteral("TAB_Casas")));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TAB_Casas")).toInt(), 700);
+
+    avisos.clear();
+    EXPECT_EQ(CQuoralDoc::ExcluirRegistros(connectionString(), 2, ids, [&](int feitos) {
+                  avisos.push_back(feitos);
+                  return true;
+              }),
+              CQuoralDoc::ResultadoExclusao::Concluida);
+    EXPECT_EQ(avisos, (std::vector<int>{500, 700}));
+    EXPECT_TRUE(apagado(criados[350], QStringLiteral("TAB_Casas")));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TAB_Casas")).toInt(), 0);
+}
+
+// Deletion is offered for apartments, houses and plots only; empty and unselected lists say so.
+TEST_F(ShellDelete, OfferedForTheFirstThreeTypes)
+{
+    inserir(2);
+    inserir(4);
+    CQuoralDoc* doc = abrir();
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    for (int tipo = 1; tipo <= 10; ++tipo) {
+        selecionar(doc, tipo);
+        EXPECT_EQ(habilitado(dbid::ID_EXCLUIR_DADOS), tipo <= 3) << tipo;
+    }
+    selecionar(doc, 1);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    selecionar(doc, 2);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Não existem dados na tabela selecionada!"),
+                                     QStringLiteral("Selecione o(s) registro(s) na tabela para serem excluidos!")}));
+}
+
+class ShellDuplicates : public ShellDelete {};
+
+// Three identical apartments keep the first; one differing only in the case of its number
+// stays; an apartment alone stays; the list opens once.
+TEST_F(ShellDuplicates, DeletionKeepsTheFirstOfEachGroup)
+{
+    Imovel m;
+    m.numero = QStringLiteral("12A");
+    const Ids a = inserir(1, m);
+    const Ids b = inserir(1, m);
+    const Ids c = inserir(1, m);
+    Imovel caixa = m;
+    caixa.numero = QStringLiteral("12a");
+    const Ids d = inserir(1, caixa);
+    Imovel outro;
+    outro.preco = 1;
+    const Ids e = inserir(1, outro);
+    inserir(2);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 2); // the current type does not matter: duplicates are apartments
+    main->SendCommand(dbid::ID_DUPLICADOS);
+    settle();
+    EXPECT_FALSE(habilitado(dbid::ID_DUPLICADOS));
+    selecionar(doc, 1);
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    ASSERT_TRUE(habilitado(dbid::ID_DUPLICADOS));
+    main->SendCommand(dbid::ID_DUPLICADOS);
+    settle();
+    CDuplicatasView* dup = doc->GetDuplicatasView();
+    ASSERT_NE(dup, nullptr);
+    fw::ChildFrame* frame = doc->m_pFrameDuplicatas;
+    ASSERT_NE(frame, nullptr);
+    main->SendCommand(dbid::ID_DUPLICADOS);
+    settle();
+    EXPECT_EQ(doc->m_pFrameDuplicatas, frame);
+    EXPECT_EQ(main->childFrames().size(), 2u);
+    EXPECT_EQ(dup->GetRecordsCtrl().GetRows()->GetCount(), 3);
+
+    selecionar(doc, 2);
+    boxes.answer(fw::IDYES);
+    doc->OnExcluirDuplicados();
+    settle();
+    EXPECT_TRUE(existe(a));
+    EXPECT_TRUE(apagado(b));
+    EXPECT_TRUE(apagado(c));
+    EXPECT_TRUE(existe(d));
+    EXPECT_TRUE(existe(e));
+    EXPECT_EQ(textos().last(), QStringLiteral("Registro(s) excluído(s) com sucesso!"));
+    EXPECT_EQ(dup->GetRecordsCtrl().GetRows()->GetCount(), 0);
+
+    // Nothing left to delete.
+    dup->CarregarDuplicados();
+    boxes.clear();
+    doc->OnExcluirDuplicados();
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Não existem dados na tabela selecionada!")});
+
+    // Closing the frame lets the command open a new one.
+    frame->Close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(doc->m_pFrameDuplicatas, nullptr);
+    doc->OnDuplicados();
+    EXPECT_NE(doc->m_pFrameDuplicatas, nullptr);
+}
+
+// Selected rows of the duplicates list are deleted as apartments, whatever type the record
+// list shows.
+TEST_F(ShellDuplicates, SelectedDuplicatesAreApartments)
+{
+    const Ids a = inserir(1);
+    const Ids b = inserir(1);
+    const Ids casa = inserir(2);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 2);
+    doc->OnDuplicados();
+    settle();
+    CDuplicatasView* dup = doc->GetDuplicatasView();
+    ASSERT_NE(dup, nullptr);
+    CRecordsReportControl& l = dup->GetRecordsCtrl();
+    ASSERT_EQ(l.GetRows()->GetCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        l.GetRows()->GetAt(r)->SetSelected(l.IdCampo(l.GetRows()->GetAt(r)->GetRecord()->GetIndex(), QStringLiteral("Id")) == b.id);
+    doc->m_pFrameDuplicatas->SetActiveView(dup);
+    doc->m_pFrameDuplicatas->ActivateFrame();
+    settle();
+    ASSERT_TRUE(habilitado(dbid::ID_EXCLUIR_DADOS));
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    EXPECT_TRUE(existe(a));
+    EXPECT_TRUE(apagado(b));
+    EXPECT_TRUE(existe(casa, QStringLiteral("TAB_Casas")));
+    EXPECT_EQ(l.GetRows()->GetCount(), 0);
+}

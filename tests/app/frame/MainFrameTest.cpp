@@ -1,0 +1,272 @@
+// The main frame: its ribbon as the program lays it out, the looks and the settings it keeps,
+// the options of the tab row, the window and help commands.
+
+#include "ShellFixture.h"
+
+#include "MainFrame.h"
+#include "RibbonLayout.h"
+#include "ShellStrings.h"
+
+#include "support/AppFixture.h"
+
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/StringTable.h"
+#include "framework/View.h"
+#include "widgets/CommandBarButton.h"
+#include "widgets/CommandBars.h"
+#include "widgets/Icons.h"
+#include "widgets/ImageManager.h"
+#include "widgets/Look.h"
+#include "widgets/PopupMenu.h"
+#include "widgets/QuickAccess.h"
+#include "widgets/RibbonBar.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonTab.h"
+#include "widgets/StatusBar.h"
+#include "widgets/Theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QWhatsThis>
+
+#include <algorithm>
+
+namespace {
+
+// A main frame alone, built as start-up builds it, on the framework's application object.
+class ShellMainFrame : public quoraltest::AppTest {
+protected:
+    void build()
+    {
+        frame = new CMainFrame;
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->resize(1366, 768);
+        frame->show();
+        app->updateCommandUI();
+    }
+    void TearDown() override
+    {
+        delete frame;
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        quoraltest::AppTest::TearDown();
+    }
+
+    kit::RibbonBar* ribbon() const { return frame->GetRibbonBar(); }
+    kit::CommandBarButton* button(int id) const
+    {
+        for (QWidget* w : ribbon()->controls(id))
+            if (auto* b = qobject_cast<kit::CommandBarButton*>(w))
+                return b;
+        return nullptr;
+    }
+    QAction* action(int id) const { return app->action(id); }
+
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+// The eleven tabs in order, the commands nothing handles shown disabled, the quick-access
+// defaults, and every command of the ribbon with a caption and an icon of the program's theme.
+TEST_F(ShellMainFrame, RibbonHoldsTheElevenTabsWithCaptionsAndIcons)
+{
+    build();
+    const std::vector<std::pair<int, const char*>> tabs = {
+        {3511, "Banco de dados"}, {407, "Editar"}, {3522, "Exibir"}, {409, "Tabelas"},
+        {413, "Modelos"}, {410, "Variáveis"}, {419, "Dados"}, {408, "Ferramentas"},
+        {412, "Laudos de Avaliação"}, {440, "GEO"}, {411, "Gráficos"}};
+    ASSERT_EQ(ribbon()->tabCount(), int(tabs.size()));
+    for (int i = 0; i < ribbon()->tabCount(); ++i) {
+        EXPECT_EQ(ribbon()->tabAt(i)->id(), tabs[size_t(i)].first);
+        EXPECT_EQ(ribbon()->tabAt(i)->caption(), QString::fromUtf8(tabs[size_t(i)].second));
+    }
+    EXPECT_EQ(ribbon()->tab(409)->group(434)->commandIds(), (std::vector<int>{233, 34096, 34096, 441, 32623}));
+    EXPECT_EQ(ribbon()->tab(3511)->group(57607)->caption(), QStringLiteral("Imprimir"));
+    EXPECT_EQ(ribbon()->tab(412)->group(429)->caption(), QStringLiteral("Modalidades de Laudo"));
+    EXPECT_EQ(ribbon()->quickAccess()->commands(), (std::vector<int>{57603, 57643, 57607}));
+    EXPECT_EQ(kit::stripMnemonic(ribbon()->systemButton()->caption()), QStringLiteral("Início"));
+    EXPECT_EQ(button(414)->prompt(), QStringLiteral("Laudo na modalidade \"Completo\""));
+    EXPECT_EQ(button(57606)->caption(), QStringLiteral("Configurar impressora"));
+
+    // Nothing handles these: present and disabled.
+    for (int id : {32623, 34133, 387, 389, 421})
+        EXPECT_FALSE(action(id)->isEnabled()) << id;
+    // The frame's own commands are enabled.
+    for (int id : {6382, 32900, 32594, fw::ID_VIEW_STATUS_BAR})
+        EXPECT_TRUE(action(id)->isEnabled()) << id;
+
+    for (int id : ribbon()->commandIds()) {
+        EXPECT_FALSE(kit::commandText(id).caption.isEmpty()) << id;
+        EXPECT_FALSE(kit::iconName(id).isEmpty()) << id;
+    }
+    for (const ribbon::IconStrip& strip : ribbon::IconStrips())
+        for (int id : strip.commands)
+            EXPECT_FALSE(kit::iconName(id).isEmpty()) << id;
+    // The adherence and the frequency chart share one picture; 32-pixel strips make large buttons.
+    EXPECT_EQ(kit::iconName(34204), kit::iconName(34090));
+    EXPECT_EQ(button(57600)->look(), kit::CommandBarButton::Look::Large);
+    EXPECT_EQ(button(34214)->look(), kit::CommandBarButton::Look::Small);
+
+    // The accelerators of the frame.
+    EXPECT_TRUE(action(fw::ID_FILE_OPEN)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_O)));
+    EXPECT_TRUE(action(fw::ID_EDIT_UNDO)->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Backspace)));
+}
+
+// The stored look is applied at creation (an unknown one gives the first) and the look chosen
+// last is stored when the frame goes.
+TEST_F(ShellMainFrame, LookIsRestoredAndStored)
+{
+    struct Case {
+        int stored; // 0: none
+        int applied;
+    };
+    for (const Case& c : {Case{0, 6382}, Case{6384, 6384}, Case{6390, 6390}, Case{6391, 6382}, Case{100, 6382}}) {
+        SCOPED_TRACE(c.stored);
+        fw::Profile::RemoveSection(QStringLiteral("Theme"));
+        if (c.stored)
+            fw::Profile::WriteInt(QStringLiteral("Theme"), QStringLiteral("Style"), c.stored);
+        build();
+        EXPECT_EQ(frame->m_nStyle, c.applied);
+        EXPECT_EQ(kit::currentLook(), c.applied);
+        EXPECT_TRUE(action(c.applied)->isChecked());
+        delete frame;
+        frame = nullptr;
+    }
+    build();
+    frame->SendCommand(6387);
+    app->updateCommandUI();
+    EXPECT_EQ(frame->m_nStyle, 6387);
+    EXPECT_EQ(kit::currentLook(), 6387);
+    EXPECT_TRUE(action(6387)->isChecked());
+    EXPECT_FALSE(action(6382)->isChecked());
+    delete frame;
+    frame = nullptr;
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Theme"), QStringLiteral("Style"), 0), 6387);
+}
+
+// The options of the tab row: ribbon font sizes, the title in the tab row, right-to-left,
+// group folding, animation, and the status bar.
+TEST_F(ShellMainFrame, OptionsOfTheTabRow)
+{
+    build();
+    for (auto [id, height] : {std::pair{32903, 16}, {32901, 11}, {32900, 0}}) {
+        frame->SendCommand(id);
+        app->updateCommandUI();
+        EXPECT_EQ(ribbon()->GetFontHeight(), height);
+        for (int other = 32900; other <= 32903; ++other)
+            EXPECT_EQ(action(other)->isChecked(), other == id) << id << " " << other;
+    }
+
+    frame->setWindowTitle(QStringLiteral("Quoral v4 - Banco de Dados Imobiliário - QuoralBR.db"));
+    EXPECT_TRUE(ribbon()->IsFrameThemeEnabled());
+    EXPECT_EQ(ribbon()->frameTitle(), frame->windowTitle());
+    frame->SendCommand(ribbon::ID_FRAME_THEME);
+    app->updateCommandUI();
+    EXPECT_FALSE(ribbon()->IsFrameThemeEnabled());
+    EXPECT_FALSE(action(ribbon::ID_FRAME_THEME)->isChecked());
+
+    // Not on the bars: the customise dialog offers it.
+    QAction* rtl = action(ribbon::ID_LAYOUT_RTL);
+    frame->SendCommand(ribbon::ID_LAYOUT_RTL);
+    app->updateCommandUI();
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(rtl->isChecked());
+    frame->SendCommand(ribbon::ID_LAYOUT_RTL);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+
+    // Narrow, the tools tab folds its last groups; with group reduction off nothing folds.
+    kit::RibbonTab* tools = ribbon()->tab(408);
+    ribbon()->setCurrentTab(tools);
+    tools->resize(tools->sizeHint().width() / 2, tools->height());
+    EXPECT_TRUE(tools->groups().back()->isCollapsed());
+    frame->SendCommand(ribbon::ID_AUTO_ARRANGE);
+    app->updateCommandUI();
+    EXPECT_FALSE(action(ribbon::ID_AUTO_ARRANGE)->isChecked());
+    for (kit::RibbonGroup* g : tools->groups())
+        EXPECT_FALSE(g->isCollapsed());
+    frame->SendCommand(ribbon::ID_AUTO_ARRANGE);
+    EXPECT_TRUE(tools->groups().back()->isCollapsed());
+
+    EXPECT_TRUE(frame->m_bAnimation);
+    frame->SendCommand(ribbon::ID_ANIMATION);
+    EXPECT_FALSE(frame->m_bAnimation);
+    EXPECT_FALSE(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    frame->SendCommand(ribbon::ID_ANIMATION);
+
+    ASSERT_EQ(frame->statusBar(), frame->m_wndStatusBar);
+    EXPECT_EQ(frame->m_wndStatusBar->GetPaneCount(), 4);
+    frame->SendCommand(fw::ID_VIEW_STATUS_BAR);
+    app->updateCommandUI();
+    EXPECT_TRUE(frame->m_wndStatusBar->isHidden());
+    EXPECT_FALSE(action(fw::ID_VIEW_STATUS_BAR)->isChecked());
+    frame->SendCommand(fw::ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(frame->m_wndStatusBar->isHidden());
+}
+
+// Another window on the active document, minimised windows lined up at the bottom, and help.
+TEST_F(ShellMainFrame, WindowAndHelpCommands)
+{
+    build();
+    fw::DocTemplate* tmpl = app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        1, QStringLiteral("Doc\nDoc\nDoc\n\n\n\n"), [] { return new fw::Document; }, [] { return new fw::ChildFrame; },
+        [](fw::Document* doc) { return new fw::View(doc); }));
+    app->updateCommandUI();
+    EXPECT_FALSE(action(fw::ID_WINDOW_NEW)->isEnabled());
+    fw::Document* doc = tmpl->OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    app->updateCommandUI();
+    EXPECT_TRUE(action(fw::ID_WINDOW_NEW)->isEnabled());
+    frame->SendCommand(fw::ID_WINDOW_NEW);
+    EXPECT_EQ(doc->frames().size(), 2u);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
+
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+        sub->showMinimized();
+    frame->SendCommand(fw::ID_WINDOW_ARRANGE);
+    const QRect area = frame->mdiArea()->viewport()->rect();
+    int left = area.left();
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        EXPECT_EQ(sub->geometry().bottom(), area.bottom());
+        EXPECT_EQ(sub->geometry().left(), left);
+        left += sub->width();
+    }
+
+    fw::MessageBoxResponder boxes;
+    frame->SendCommand(fw::ID_HELP_FINDER);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("A ajuda do programa não foi encontrada")));
+    frame->SendCommand(fw::ID_CONTEXT_HELP);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    doc->OnCloseDocument();
+}
+
+// With the pane flags stored off, start-up hides the database window's table tree and task
+// panel through the window's own toggles, and the flags are stored off again at exit; the paint
+// theme is kept and gives the frame's windows their control theme.
+class ShellSettings : public shelltest::ShellTest {};
+
+TEST_F(ShellSettings, PaneFlagsAndPaintThemeRoundTrip)
+{
+    fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("TreeView"), 0);
+    fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("TabView"), 0);
+    fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Theme"), 1);
+    ASSERT_TRUE(start());
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_FALSE(frame()->m_bTreeView);
+    EXPECT_FALSE(frame()->m_bTabView);
+    EXPECT_TRUE(frame()->m_bPreviewView);
+    EXPECT_EQ(frame()->m_nControlTheme, 1);
+    frame()->OnSysColorChange();
+    EXPECT_EQ(kit::controlTheme(frame()), kit::kControlThemePlain);
+    stop();
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("TreeView"), -1), 0);
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("TabView"), -1), 0);
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("Theme"), -1), 1);
+    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Settings"), QStringLiteral("PreviewView"), -1), 1);
+}
