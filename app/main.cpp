@@ -6,6 +6,7 @@
 #include "exchange/Comandos.h"
 #include "grids/GridWindows.h"
 #include "forms/Openers.h"
+#include "model/doc/RegisterModelDocument.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -47,6 +48,7 @@ void registerLaterParts()
     RegistrarTrocaDados();
     RegisterFormWindows();
     RegisterRichTextReports();
+    RegisterModelDocument();
 }
 
 } // namespace

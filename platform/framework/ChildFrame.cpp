@@ -96,6 +96,10 @@ void ChildFrame::ActivateFrame()
 
 void ChildFrame::DestroyFrame()
 {
+    if (!m_bClosing) {
+        m_bClosing = true;
+        emit closed(this);
+    }
     retire();
     for (View* v : views())
         v->retire();

@@ -53,8 +53,10 @@ public:
     // Closes the frame as the user would: the document may ask to save (false when the user
     // keeps it); the last frame of a document closes the document.
     bool Close();
-    // Takes the frame out of the MDI area and deletes it later.
+    // Takes the frame out of the MDI area and deletes it later; tells closed() first, once.
     void DestroyFrame();
+    // Whether DestroyFrame has run (the frame is going, though not deleted yet).
+    bool isClosing() const { return m_bClosing; }
     // Caption: the document's title.
     virtual void OnUpdateFrameTitle();
 
@@ -63,12 +65,17 @@ public:
     // Entry point for commands sent to this frame: the local chain, then the application.
     bool OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui) override;
 
+signals:
+    // The frame is closing: owners that keep it drop it now, not at its later deletion.
+    void closed(fw::ChildFrame* frame);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<View> m_pActiveView;
     bool m_bAlwaysMaximized = false;
+    bool m_bClosing = false;
 };
 
 // Asks the window to close once the current handler has returned (a child frame as by Close);

@@ -23,7 +23,7 @@ public:
     // The document string holds newline-separated parts in DocStringIndex order.
     DocTemplate(int resourceId, const QString& docString, DocFactory newDoc, FrameFactory newFrame,
                 ViewFactory newView);
-    ~DocTemplate();
+    virtual ~DocTemplate();
 
     enum DocStringIndex {
         windowTitle,

@@ -282,6 +282,8 @@ public:
     void OnBeginPrinting(QPainter& painter, fw::PrintInfo& info);
     void OnPrint(QPainter& painter, fw::PrintInfo& info);
     void OnEndPrinting(QPainter& painter, fw::PrintInfo& info);
+    // The page layout of the print run under way (owners and tests read where the cells go).
+    const GridPrinter& PrintLayout() const { return m_printer; }
 
     // Row height from the font: its text height plus room around it.
     void SetRowHeight();

@@ -151,6 +151,12 @@ constexpr IconRow kIcons[] = {
     {34094, -1, "view-form"},
     {34095, -1, "view-refresh"},                // consider every row again
     {34099, -1, "layer-visible-off"},           // leave rows out
+    {6355,  -1, "x-office-spreadsheet"},        // a model's windows
+    {34117, -1, "document-export"},
+    {34135, -1, "view-file-columns"},           // the list's column chooser
+    {34136, -1, "view-filter"},
+    {34218, -1, "object-unlocked"},             // unlock the model
+    {34203, -1, "task-complete"},               // validate the model
 
     // Fitting tools: linear and non-linear regression, neural networks, DEA.
     {34209, -1, "office-chart-line"},
@@ -168,6 +174,9 @@ constexpr IconRow kIcons[] = {
     {34212, -1, "flag-red"},                    // outliers
     {34214, -1, "office-chart-polar"},          // correlations
     {34080, -1, "office-chart-line"},
+    {34219, -1, "office-chart-polar-stacked"},  // principal components
+    {34220, -1, "view-statistics"},             // Durbin-Watson
+    {34221, -1, "view-statistics"},             // analysis of variance
     {6102,  -1, "office-chart-line"},           // linearise
 
     // Charts.

@@ -1,0 +1,43 @@
+#pragma once
+// The model document's texts in the string table: command prompts and messages under their own
+// ids, and the messages that have no id of their own under the ids below.
+
+namespace modeldoc {
+
+enum TextId : int {
+    IDS_DEP_NAO_DEFINIDA = 41600,   // "A variável dependente não está definida!"
+    IDS_LIMITE_EQUACOES_MELKON,
+    IDS_LIMITE_EQUACOES_TORDIVEX,
+    IDS_ROTINA_CALCULO,             // "Não foi possível executar a rotina de cálculo !"
+    IDS_DEP_NAO_HABILITADA,
+    IDS_VARIAVEIS_INSUFICIENTE,
+    IDS_DADOS_INSUFICIENTE,
+    IDS_TREINAMENTO,
+    IDS_DIALOGO_NAO_CRIADO,
+    IDS_CALCULOS_FINALIZADOS,
+    IDS_RECONSIDERAR,
+    IDS_SENHA_NAO_VALIDA,           // "A senha não é valida! Tente novamente."
+    IDS_SENHA_INVALIDA_PROMPT,      // "Senha Inválida !"
+    IDS_PODA_ENVOLTORIA,            // pruning refused for a network trained on the envelope
+    IDS_SEM_MOTOR,
+    IDS_ESTRUTURA_VARIAVEIS,        // a variable list that does not fit the rows                  // no spreadsheet engine: models cannot be opened
+    IDS_DEA_RECUSADA,               // the DEA library refused the sample: %1
+    IDS_DEA_SINALIZADAS,            // %1 units whose scores are not proven optima
+    IDS_RNL_CONVERGIU,              // the non-linear fit converged: %1 iterations, error %2
+    IDS_RNL_NAO_CONVERGIU,          // it stopped without converging: %1 iterations, error %2
+    IDS_RNL_RECUSADO,               // the fit refused the data
+    IDS_RNL_COEFICIENTES,           // "Coeficientes:"
+    IDS_ENVIAR_FALHOU,              // the mail program could not be started
+    IDS_CALCULANDO_RL,              // "Calculando a Regressão Linear"
+    IDS_MODELOS_PESQUISADOS,        // "%1 de %2 modelos"
+    IDS_PROGRESSO_RL,               // the three lines of the search's progress
+    IDS_CALCULANDO_DEA,             // the DEA's progress title
+    IDS_VALIDACAO_OBSERVADO,        // "Observado"
+    IDS_VALIDACAO_ESTIMADO,         // "Estimado"
+    IDS_VALIDACAO_RNA,              // "Estimado RNA"
+};
+
+// Adds the texts to the string table (once is enough; again does no harm).
+void RegistrarTextosModelo();
+
+}  // namespace modeldoc

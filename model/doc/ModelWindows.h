@@ -1,0 +1,179 @@
+#pragma once
+// What the model document opens from later parts of the program: one table of entries by id,
+// filled at start-up by each part from its own target (tests register stand-ins). A command
+// whose entry is empty shows disabled, so the model document links none of the windows, dialogs
+// and exporters it opens. Each entry's signature and contract is given below; an entry
+// registered with another signature counts as missing.
+
+#include "framework/FactoryTable.h"
+#include "model/Modelo.h"
+
+#include <newmat/newmat.h>
+
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CDadosModelo;
+class CListaVariaveis;
+class CVantroDoc;
+
+namespace fw {
+class ChildFrame;
+class Document;
+class View;
+}
+
+namespace modeldoc {
+
+// The table of the model document.
+fw::FactoryTable& windows();
+
+enum Entry : int {
+    // ---- Windows. The view of the window, made on the document (a view of a frame that the
+    // document keeps: it brings that frame to the top instead of opening a second one, and
+    // forgets it when the frame closes):  fw::View*(CVantroDoc*)
+    DadosViewTab = 34092,         // the data editor (an IEditorModelo)
+    FilterBarGridView = 34093,    // the data operations (an IEditorModelo)
+    ProjetarTabView = 34211,      // the projection (an IEditorModelo)
+    ExibirVariaveisTab = 34046,
+    ResiduosViewTab = 34210,
+    PCAView = 34219,
+    EquacaoViewTab = 34213,
+    ValoresAjustadosTab = 34204,
+    CorrelacoesView = 34214,
+    GraficoVariaveis = 34063,
+    DistFrequencia = 34090,
+    // The frames of the three editors (the other windows sit in a plain frame):
+    //   fw::ChildFrame*()
+    DadosFrame = 1,
+    FilterBarGridFrame = 2,
+    ProjetarFrame = 3,
+
+    // ---- Modal dialogs on the document; each answers IDOK or IDCANCEL:  int(CVantroDoc*)
+    AlterarNome = 34043,          // renames variables
+    OperarVarDlg = 34042,         // operations on variables
+    AnaliseVarianciaDlg = 34221,
+    Outliers = 34212,
+    CalcularDEA = 34205,          // DEA options; IDOK: go on with the calculation
+    TreinamentoRNADlg = 34200,    // network options; IDOK: they are in the model
+    BagginDlg = 34208,            // runs the bagging itself
+    // The found models, with the selection preset; IDOK when the user applied a choice (the
+    // dialog has changed the model):  int(CVantroDoc*, int selecao)
+    Resultados = 34216,
+    // The regression search options; IDOK: written into the model:  int(CModelo&, CDadosModelo&)
+    FitRLDlg = 34209,
+    // The non-linear fit options; IDOK: written into the model:  int(CModelo&)
+    FitRNLDlg = 34206,
+    // The Durbin-Watson ordering variable; IDOK: chosen into *variavel:  int(CModelo&, int* variavel)
+    DurbinWatsonDlg = 34220,
+    // Network pruning on the prepared matrices; IDOK: W1 and W2 hold the pruned weights; -1 when
+    // the dialog cannot be made:  int(CEntradaPoda&)
+    PruneDlg = 34207,
+    // The text fields of a sibling product's file: fills the six entries with text-variable
+    // ordinals (-1 none); its answer is not used:  int(CVantroDoc*, std::vector<int>& mapeamento)
+    ExportarDlg = 4,
+    // The model property sheet on a working copy; IDCANCEL when cancelled:
+    //   int(CPropModelSheetDados&)
+    PropModelSheet = 5,
+
+    // ---- Work without a window of the document's.
+    // Trains the network (with its own progress window, off the interface thread) and stores
+    // the weights and results in the model; true when it trained:  bool(CVantroDoc*)
+    TreinarRNA = 6,
+    // The non-linear least-squares fit (see Curvena below):  int(const CCurvenaEntrada&, CCurvenaSaida&)
+    Curvena = 7,
+    // The network's estimates of the dependent, in its own units, for rows of numeric values
+    // (one row per estimate, NvNum columns in variable order); false when there is no trained
+    // network:  bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas)
+    AvaliarRNA = 8,
+    // Opens a new rich-text document with the statistical report of the model; null when no
+    // document could be made:  fw::Document*(CVantroDoc*)
+    RelatorioEstatistico = 34215,
+    // Writes the model report workbook at the path and opens it; false on failure:
+    //   bool(CDadosModelo&, const QString& path)
+    ExportarExcel = 34113,
+    // A sibling product's model file at the path, with the text-field mapping; false when the
+    // file could not be written:  bool(CModelo&, CDadosModelo&, const QString& path, const std::vector<int>& mapeamento)
+    ExportarModeloMelkon = 34116,
+    ExportarModeloTordivex = 34117,
+};
+
+// A window of a later part whose pending edits the document writes into the model before it
+// saves (the data editor, the data operations and the projection).
+class IEditorModelo {
+public:
+    virtual ~IEditorModelo() = default;
+    virtual void SalvarDados() = 0;
+};
+
+// What the model property sheet works on: the document fills it, the sheet edits it, and the
+// document reads it back unless the sheet was cancelled.
+struct CPropModelSheetDados {
+    int Aparencia = 4;  // 6: the new-model wizard; 4: the navigation list
+    CListaVariaveis* Catalogo = nullptr;
+    CModeloInfo Identificacao;
+    CModeloVariaveis Variaveis;
+    std::wstring Senha;  // empty, a stored hash kept as it is, or a new password as typed
+    bool Protegido = false;
+    int TipoSenha = 1;
+    bool Desbloqueado = false;
+    // One pair (kind, index) per variable of the new list, in its order: kind 2 takes its data
+    // from the model's variable at the index. Empty: the variable list keeps its structure.
+    std::vector<std::pair<int, int>> Origens;
+};
+
+// The parameter record of the pruning (152 bytes, in this order).
+struct CParametrosPoda {
+    int Reserva0 = 0;
+    int k = 0;
+    double Valores1[8] = {0.01, 1e-7, 1e-4, 1e-3, 0.0, 1.0, 1e-4, 0.0};
+    char Nome[4] = {'f', 'f', '\0', '\0'};
+    double Valores2[8] = {0.995, 10.0, 1e-3, 10.0, 0.995, 1.0, 1e-3, 1e-3};
+    int Reserva1 = 0;
+    int Repeticoes = 5;
+};
+static_assert(sizeof(CParametrosPoda) == 152, "the pruning record is 152 bytes");
+
+// What the pruning dialog gets (NEWMAT, 1-based) and gives back in W1 and W2.
+struct CEntradaPoda {
+    NEWMAT::Matrix W1;         // NEUROh x NvConsid
+    NEWMAT::Matrix W2;         // 1 x (NEUROh + 1)
+    NEWMAT::Matrix Entradas;   // (NvConsid - 1) x NdConsid, the scaled inputs
+    NEWMAT::Matrix Vazia1;
+    NEWMAT::Matrix Vazia2;
+    NEWMAT::Matrix Saidas;     // 1 x NdConsid, the scaled targets
+    NEWMAT::ColumnVector Vetor;
+    NEWMAT::Matrix Definicao;  // 2 x NEUROh: 'H' or 'L' per unit
+    CParametrosPoda Parametros;
+    int Iteracoes = 20;
+    double Percentual = 0.0;
+};
+
+// The non-linear least-squares fit of the selected model. One value per enabled numeric
+// variable (the dependent included, in variable order) in Inicio, Inferior, Superior, Codigos
+// and Expoentes; y holds the observed dependent, X the independents, over the considered rows.
+struct CCurvenaEntrada {
+    Eigen::VectorXd y;
+    Eigen::MatrixXd X;
+    Eigen::VectorXd Inicio;
+    Eigen::VectorXd Inferior;
+    Eigen::VectorXd Superior;
+    Eigen::VectorXi Codigos;
+    Eigen::VectorXd Expoentes;
+    Eigen::VectorXd Opcoes;  // the model's options; element 0 the largest error accepted
+    int Iteracoes = 0;       // the model's iteration limit
+};
+// What the fit found: whether it converged, after how many iterations, the final error (sum of
+// squared residuals) and the coefficients in the order of Inicio. The answer of the call is 0
+// when the fit ran and nonzero when the input was refused.
+struct CCurvenaSaida {
+    bool Convergiu = false;
+    int Iteracoes = 0;
+    double Erro = 0.0;
+    Eigen::VectorXd Coeficientes;
+};
+
+}  // namespace modeldoc

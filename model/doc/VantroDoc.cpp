@@ -1,0 +1,340 @@
+#include "VantroDoc.h"
+
+#include "InputSenha.h"
+#include "ModelDocStrings.h"
+#include "ModelWindows.h"
+#include "Notificacoes.h"
+
+#include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/MessageBox.h"
+#include "framework/View.h"
+#include "model/MotorPlanilha.h"
+#include "widgets/Icons.h"
+
+#include <QFileInfo>
+
+namespace {
+
+ISpreadsheetEngine* motor()
+{
+    SpreadsheetEnginePtr* p = GetXlsgenEngine();
+    return p ? p->get() : nullptr;
+}
+
+}  // namespace
+
+CVantroDoc::CVantroDoc() : m_Dados(motor())
+{
+    m_Dados.Modelo = &m_Modelo;
+    mapearComandos();
+}
+
+CVantroDoc::~CVantroDoc() = default;
+
+// ---- Life cycle
+
+void CVantroDoc::limparJanelas()
+{
+    for (QPointer<fw::ChildFrame>* f :
+         {&m_pFrameEquacao, &m_pFrameResiduos, &m_pFrameVariaveis, &m_pFrameCorrelacoes, &m_pFrameAderencia,
+          &m_pFrameGrafico, &m_pFramePCA, &m_pFrameValidacao, &m_pFrameProjecao, &m_pFrameDistribuicao,
+          &m_pFrameDados, &m_pFrameOperarDados})
+        *f = nullptr;
+    m_pViewOperarDados = nullptr;
+    m_pViewDados = nullptr;
+    m_pViewProjecao = nullptr;
+}
+
+bool CVantroDoc::motorDisponivel()
+{
+    if (!m_Dados.Engine)
+        m_Dados.SetEngine(motor());
+    if (m_Dados.Engine)
+        return true;
+    fw::AfxMessageBox(modeldoc::IDS_SEM_MOTOR, fw::MB_ICONERROR);
+    return false;
+}
+
+bool CVantroDoc::OnOpenDocument(const QString& path)
+{
+    limparJanelas();
+    m_Dados.Modelo = &m_Modelo;
+    if (!motorDisponivel())
+        return false;
+    if (!m_Dados.LerModelo(path.toStdString())) {
+        fw::AfxMessageBox(QString::fromStdWString(m_Dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (m_Modelo.Protegido) {
+        CInputSenha prompt(&m_Modelo);
+        const int answer = prompt.DoModal();
+        if (answer == fw::IDOK)
+            m_Modelo.Desbloqueado = true;
+        else if (m_Modelo.TipoSenha == 2)
+            return false;
+        else
+            m_Modelo.Desbloqueado = false;
+    }
+    SetModifiedFlag(false);
+    modeldoc::postarJanelaPrincipal(34100);
+    return true;
+}
+
+bool CVantroDoc::OnSaveDocument(const QString& path)
+{
+    const bool faltando = !QFileInfo::exists(path);
+    // Only the first open editor of the three writes its edits back.
+    modeldoc::IEditorModelo* editor = nullptr;
+    if (m_pFrameDados)
+        editor = dynamic_cast<modeldoc::IEditorModelo*>(m_pViewDados.data());
+    else if (m_pFrameProjecao)
+        editor = dynamic_cast<modeldoc::IEditorModelo*>(m_pViewProjecao.data());
+    else if (m_pFrameOperarDados)
+        editor = dynamic_cast<modeldoc::IEditorModelo*>(m_pViewOperarDados.data());
+    if (editor)
+        editor->SalvarDados();
+    m_Dados.Modelo = &m_Modelo;
+    if (!m_Dados.SalvarModelo(path.toStdString(), faltando)) {
+        const CErroArquivoModelo& erro = m_Dados.Erro;
+        if (erro.Mensagem == 6304)
+            fw::AfxMessageBox(6304, fw::MB_ICONEXCLAMATION);
+        else
+            fw::AfxMessageBox(QString::fromStdWString(erro.Texto), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    SetModifiedFlag(false);
+    UpdateAllViews(nullptr, 1);
+    modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
+    return true;
+}
+
+void CVantroDoc::OnCloseDocument()
+{
+    m_bFechando = true;
+    fw::Document::OnCloseDocument();
+}
+
+bool CVantroDoc::CanCloseFrame(fw::ChildFrame* frame)
+{
+    // The model's own window and the three editors ask every time they close.
+    if (frame && (frame == m_pFrameDados || frame == m_pFrameProjecao || frame == m_pFrameOperarDados ||
+                  frame->inherits("CVtqChildFrame")))
+        return SaveModified();
+    return fw::Document::CanCloseFrame(frame);
+}
+
+bool CVantroDoc::SalvarDocumento()
+{
+    return OnSaveDocument(GetPathName());
+}
+
+bool CVantroDoc::fecharJanela(QPointer<fw::ChildFrame>& frame)
+{
+    if (frame && !frame->isClosing())
+        frame->Close();
+    return !frame || frame->isClosing();
+}
+
+bool CVantroDoc::FecharEditores()
+{
+    if (m_bFechando)
+        return false;
+    fecharJanela(m_pFrameDados);
+    fecharJanela(m_pFrameProjecao);
+    // The model itself may have gone with its last window.
+    return !m_bFechando && !m_pFrameDados && !m_pFrameProjecao;
+}
+
+void CVantroDoc::MoverVariavelDependente()
+{
+    m_Dados.Modelo = &m_Modelo;
+    m_Dados.MoverVarDepParaFim();
+}
+
+// ---- Guards
+
+bool CVantroDoc::GuardaBloqueio()
+{
+    if (!Bloqueado())
+        return true;
+    fw::AfxMessageBox(6353, fw::MB_OK);
+    return false;
+}
+
+bool CVantroDoc::GuardaSalvo()
+{
+    if (IsModified() && !SaveModified())
+        return false;
+    return !IsModified();
+}
+
+bool CVantroDoc::SalvarPrimeiro()
+{
+    SaveModified();
+    return !IsModified();
+}
+
+// ---- Windows
+
+bool CVantroDoc::abrirJanela(QPointer<fw::ChildFrame>& frame, int viewEntry, int frameEntry, QPointer<fw::View>* view)
+{
+    if (frame) {
+        frame->ActivateFrame();
+        return true;
+    }
+    const auto makeView = modeldoc::windows().Find<fw::View*(CVantroDoc*)>(viewEntry);
+    if (!makeView)
+        return false;
+    fw::ChildFrame* novo = nullptr;
+    if (frameEntry) {
+        const auto makeFrame = modeldoc::windows().Find<fw::ChildFrame*()>(frameEntry);
+        if (!makeFrame)
+            return false;
+        novo = makeFrame();
+    }
+    return abrirJanela(
+        frame, [makeView](fw::Document* d) { return makeView(static_cast<CVantroDoc*>(d)); }, novo, view);
+}
+
+bool CVantroDoc::abrirJanela(QPointer<fw::ChildFrame>& frame, const std::function<fw::View*(fw::Document*)>& newView,
+                             fw::ChildFrame* novo, QPointer<fw::View>* view)
+{
+    if (frame) {
+        frame->ActivateFrame();
+        return true;
+    }
+    if (!g_pVantroDocTemplate) {
+        delete novo;
+        return false;
+    }
+    if (!novo)
+        novo = new fw::ChildFrame;
+    novo->setWindowIcon(kit::commandIcon(6355));
+    fw::ChildFrame* criado = g_pVantroDocTemplate->CreateNewFrame(this, novo, newView);
+    if (!criado)
+        return false;
+    frame = criado;
+    QPointer<fw::ChildFrame>* slot = &frame;
+    // The document forgets the window as it closes, not at its later deletion.
+    connect(criado, &fw::ChildFrame::closed, this, [slot, view](fw::ChildFrame* f) {
+        if (*slot == f) {
+            *slot = nullptr;
+            if (view)
+                *view = nullptr;
+        }
+    });
+    if (view) {
+        const std::vector<fw::View*> views = criado->views();
+        *view = views.empty() ? nullptr : views.front();
+    }
+    g_pVantroDocTemplate->InitialUpdateFrame(criado, this, true);
+    return true;
+}
+
+// ---- Command map
+
+void CVantroDoc::mapearComandos()
+{
+    using modeldoc::windows;
+    auto has = [](int entry) { return windows().Has(entry); };
+    auto calculado = [this] { return m_Modelo.Resultados.Calculado > 0; };
+    auto treinada = [this] { return m_Modelo.RNA.RNACalculada != 0; };
+
+    onCommand(34092, [this] { OnEditarDados(); });
+    onUpdate(34092, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::DadosViewTab) && has(modeldoc::DadosFrame)); });
+    onCommand(34046, [this] { OnExibirVariaveis(); });
+    onUpdate(34046, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::ExibirVariaveisTab)); });
+    onCommand(34041, [this] { OnIncluirExcluirVariaveis(); });
+    onCommand(34040, [this] { OnIncluirExcluirVariaveis(); });
+    onUpdate(34041, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::PropModelSheet)); });
+    onUpdate(34040, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::PropModelSheet)); });
+    // Enabled, and does nothing.
+    onCommand(34044, [] {});
+    onCommand(34043, [this] { OnRenomear(); });
+    onUpdate(34043, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::AlterarNome)); });
+    onCommand(34042, [this] { OnOperarVariaveis(); });
+    onUpdate(34042, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::OperarVarDlg)); });
+    onCommand(34116, [this] { OnExportarMelkon(); });
+    onCommand(34117, [this] { OnExportarTordivex(); });
+    for (const int id : {34116, 34117}) {
+        onUpdate(id, [this, has, id](fw::CmdUI& ui) {
+            const bool textos = m_Modelo.Resultados.NvNum < m_Modelo.Resultados.Nv;
+            ui.Enable(has(id) && (!textos || has(modeldoc::ExportarDlg)));
+        });
+    }
+    onCommand(fw::ID_FILE_SEND_MAIL, [this] { OnEnviar(); });
+    onUpdate(fw::ID_FILE_SEND_MAIL, [this](fw::CmdUI& ui) { ui.Enable(!GetPathName().isEmpty()); });
+    onCommand(34115, [this] { OnPropriedades(); });
+    onUpdate(34115, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::PropModelSheet)); });
+    onCommand(34209, [this] { OnCalcularRegressao(); });
+    onUpdate(34209, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::FitRLDlg)); });
+    onCommand(34205, [this] { OnCalcularDEA(); });
+    onUpdate(34205, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::CalcularDEA)); });
+    onCommand(34206, [this] { OnCalcularRegressaoNaoLinear(); });
+    onUpdate(34206, [has, calculado](fw::CmdUI& ui) {
+        ui.Enable(calculado() && has(modeldoc::FitRNLDlg) && has(modeldoc::Curvena));
+    });
+    onCommand(34200, [this] { OnTreinamentoRNA(); });
+    onUpdate(34200, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::TreinamentoRNADlg) && has(modeldoc::TreinarRNA)); });
+    onCommand(34220, [this] { OnDurbinWatson(); });
+    onUpdate(34220, [has, calculado](fw::CmdUI& ui) { ui.Enable(calculado() && has(modeldoc::DurbinWatsonDlg)); });
+    onCommand(34219, [this] { OnPCA(); });
+    onCommand(34221, [this] { OnAnaliseVariancia(); });
+    onCommand(34208, [this] { OnBagging(); });
+    onUpdate(34208, [has, treinada](fw::CmdUI& ui) { ui.Enable(treinada() && has(modeldoc::BagginDlg)); });
+    onCommand(34207, [this] { OnPoda(); });
+    onUpdate(34207, [has, treinada](fw::CmdUI& ui) { ui.Enable(treinada() && has(modeldoc::PruneDlg)); });
+    onCommand(34210, [this] { OnResiduos(); });
+    onCommand(34213, [this] { OnEquacao(); });
+    onCommand(34204, [this] { OnAderencia(); });
+    onCommand(34214, [this] { OnCorrelacoes(); });
+    onCommand(34215, [this] { OnResultados(); });
+    // The windows and dialogs that need a calculated model.
+    for (const int id : {34219, 34221, 34210, 34213, 34204, 34214, 34215})
+        onUpdate(id, [has, calculado, id](fw::CmdUI& ui) { ui.Enable(calculado() && has(id)); });
+    onCommand(34211, [this] { OnProjetar(); });
+    onUpdate(34211, [has, calculado](fw::CmdUI& ui) {
+        ui.Enable(calculado() && has(modeldoc::ProjetarTabView) && has(modeldoc::ProjetarFrame));
+    });
+    onCommand(34063, [this] { OnGraficoVariaveis(); });
+    onUpdate(34063, [this, has](fw::CmdUI& ui) {
+        ui.Enable(m_Modelo.Resultados.NvNum > 2 && has(modeldoc::GraficoVariaveis));
+    });
+    onCommand(34113, [this] { OnExportarExcel(); });
+    onUpdate(34113, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::ExportarExcel)); });
+    onCommand(34216, [this] { OnEscolhaModelo(); });
+    onUpdate(34216, [this, has, calculado](fw::CmdUI& ui) {
+        ui.Enable(calculado() && m_Modelo.Resultados.Ne > 1 && has(modeldoc::Resultados));
+    });
+    onCommand(34212, [this] { OnOutliers(); });
+    onUpdate(34212, [this, has, calculado](fw::CmdUI& ui) {
+        const CModeloResultados& r = m_Modelo.Resultados;
+        const bool outliers = r.NeSelec >= 0 && r.NeSelec < r.Outliers.size() && r.Outliers[r.NeSelec] != 0;
+        ui.Enable(calculado() && outliers && has(modeldoc::Outliers));
+    });
+    onCommand(34218, [this] { OnDesprotegerModelo(); });
+    onUpdate(34218, [this](fw::CmdUI& ui) { ui.Enable(m_Modelo.Protegido && !m_Modelo.Desbloqueado); });
+    onCommand(34090, [this] { OnDistribuicaoFrequencia(); });
+    onUpdate(34090, [this, has](fw::CmdUI& ui) {
+        ui.Enable(m_Modelo.Resultados.NvNum > 0 && has(modeldoc::DistFrequencia));
+    });
+    onCommand(34203, [this] { OnValidarModelo(); });
+    onUpdate(34203, [this, calculado](fw::CmdUI& ui) { ui.Enable(calculado() && m_Modelo.Resultados.NdValid > 0); });
+    onCommand(34093, [this] { OnOperarDados(); });
+    onUpdate(34093, [has](fw::CmdUI& ui) {
+        ui.Enable(has(modeldoc::FilterBarGridView) && has(modeldoc::FilterBarGridFrame));
+    });
+    onCommand(34095, [this] { OnReconsiderarDados(); });
+    onUpdate(34095, [this](fw::CmdUI& ui) {
+        // Only sample rows come back; validation rows stay out.
+        bool excluida = false;
+        for (const CLinhaDados* l : m_Dados.Linhas)
+            if (l && l->Excluida && l->Tipo == 0) {
+                excluida = true;
+                break;
+            }
+        ui.Enable(excluida);
+    });
+}

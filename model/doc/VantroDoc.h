@@ -1,0 +1,137 @@
+#pragma once
+// The model document: one open .vtq model, its sample, and the whole modelling command set.
+// It owns the model and its data for its whole life, reads and writes the file through the
+// data object, asks for a protected model's password, and opens the modelling windows, each as
+// a frame of this document.
+
+#include "framework/Document.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace fw {
+class ChildFrame;
+class DocTemplate;
+class View;
+}
+
+class CVantroDoc;
+
+namespace modeldoc {
+struct CPropModelSheetDados;
+}
+
+// The model document template (the model document, its frame and its variable list), made by
+// RegisterModelDocument's entry; null until the shell made it. The shell defines it.
+extern fw::DocTemplate* g_pVantroDocTemplate;
+
+class CVantroDoc : public fw::Document {
+    Q_OBJECT
+public:
+    CVantroDoc();
+    ~CVantroDoc() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+    void OnCloseDocument() override;
+    // The variable list's frame and the three editors ask to save first; the user may cancel.
+    bool CanCloseFrame(fw::ChildFrame* frame) override;
+
+    // Saves to the document's own file.
+    bool SalvarDocumento();
+    // Asks the data editor, then the projection, to close; true when neither stays open.
+    bool FecharEditores();
+    // The dependent variable, with its settings and values, becomes the last variable.
+    void MoverVariavelDependente();
+
+    // What the properties command does with the sheet's answer: the identification, variables
+    // and password, and, with a structure list, the rows rebuilt for the new variables (the
+    // model is then no longer calculated). False, with its message, for a list that does not fit.
+    bool AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados);
+
+    // Protected by a password and not unlocked.
+    bool Bloqueado() const { return m_Modelo.Bloqueado(); }
+
+    // The modelling windows of this document: null while closed; cleared as the frame closes.
+    QPointer<fw::ChildFrame> m_pFrameEquacao;
+    QPointer<fw::ChildFrame> m_pFrameResiduos;
+    QPointer<fw::ChildFrame> m_pFrameVariaveis;
+    QPointer<fw::ChildFrame> m_pFrameCorrelacoes;
+    QPointer<fw::ChildFrame> m_pFrameAderencia;
+    QPointer<fw::ChildFrame> m_pFrameGrafico;
+    QPointer<fw::ChildFrame> m_pFramePCA;
+    QPointer<fw::ChildFrame> m_pFrameValidacao;
+    QPointer<fw::ChildFrame> m_pFrameProjecao;
+    QPointer<fw::ChildFrame> m_pFrameDistribuicao;
+    QPointer<fw::ChildFrame> m_pFrameDados;
+    QPointer<fw::ChildFrame> m_pFrameOperarDados;
+    QPointer<fw::View> m_pViewOperarDados;
+    QPointer<fw::View> m_pViewDados;
+    QPointer<fw::View> m_pViewProjecao;
+
+    // Declared in this order so that the data object goes first.
+    CModelo m_Modelo;
+    CDadosModelo m_Dados;
+
+    // Command handlers (the command ids in brackets).
+    void OnEditarDados();               // 34092
+    void OnExibirVariaveis();           // 34046
+    void OnIncluirExcluirVariaveis();   // 34040, 34041
+    void OnRenomear();                  // 34043
+    void OnOperarVariaveis();           // 34042
+    void OnOperarDados();               // 34093
+    void OnProjetar();                  // 34211
+    void OnResiduos();                  // 34210
+    void OnPCA();                       // 34219
+    void OnEquacao();                   // 34213
+    void OnAderencia();                 // 34204
+    void OnCorrelacoes();               // 34214
+    void OnGraficoVariaveis();          // 34063
+    void OnDistribuicaoFrequencia();    // 34090
+    void OnValidarModelo();             // 34203
+    void OnAnaliseVariancia();          // 34221
+    void OnOutliers();                  // 34212
+    void OnResultados();                // 34215
+    void OnExportarExcel();             // 34113
+    void OnExportarMelkon();            // 34116
+    void OnExportarTordivex();          // 34117
+    void OnPropriedades();              // 34115
+    void OnDesprotegerModelo();         // 34218
+    void OnCalcularRegressao();         // 34209
+    void OnCalcularDEA();               // 34205
+    void OnCalcularRegressaoNaoLinear(); // 34206
+    void OnTreinamentoRNA();            // 34200
+    void OnBagging();                   // 34208
+    void OnPoda();                      // 34207
+    void OnDurbinWatson();              // 34220
+    void OnEscolhaModelo();             // 34216
+    void OnReconsiderarDados();         // 34095
+    void OnEnviar();                    // 57612
+
+    // The guards of the commands. Each shows its own message and answers whether to go on.
+    bool GuardaBloqueio();
+    // Asks to save a modified model; true only when it is saved afterwards.
+    bool GuardaSalvo();
+    // Asks to save a modified model once; true when it is saved afterwards.
+    bool SalvarPrimeiro();
+
+private:
+    void mapearComandos();
+    void limparJanelas();
+    // Opens the window of a view entry in the frame of a frame entry (0: a plain frame), or
+    // brings the open one to the top; false when its entries are not registered.
+    bool abrirJanela(QPointer<fw::ChildFrame>& frame, int viewEntry, int frameEntry = 0,
+                     QPointer<fw::View>* view = nullptr);
+    bool abrirJanela(QPointer<fw::ChildFrame>& frame, const std::function<fw::View*(fw::Document*)>& newView,
+                     fw::ChildFrame* newFrame, QPointer<fw::View>* view);
+    // Asks the frame to close; true when it is gone.
+    bool fecharJanela(QPointer<fw::ChildFrame>& frame);
+    bool motorDisponivel();
+    void exportarIrmao(bool melkon);
+
+    bool m_bFechando = false;
+};

@@ -1,0 +1,420 @@
+// The model document's calculation commands: the regression search (Corvalt), the DEA
+// (Fronteq), the non-linear fit, the network's training, bagging and pruning, Durbin-Watson,
+// the choice of the selected model and the reconsideration of the sample.
+
+#include "VantroDoc.h"
+
+#include "ModelDocStrings.h"
+#include "ModelWindows.h"
+#include "Notificacoes.h"
+#include "RelatorioRL.h"
+
+#include "Fronteq.h"
+#include "framework/MessageBox.h"
+#include "framework/Numbers.h"
+#include "framework/ProgramFolder.h"
+#include "framework/ProgressDialog.h"
+#include "framework/StringTable.h"
+#include "model/fit/DurbinWatson.h"
+
+#include <QDir>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using modeldoc::windows;
+
+// The library's file in the program folder, loaded by absolute path at each search.
+constexpr const char* kCorvalt = "libcorvalt.so";
+
+using ProgressoFn = int (*)(void*, double, double, double, double, int*);
+using CalculaFn = bool (*)(CModelo*, CDadosModelo*, void*, ProgressoFn);
+using MensagemFn = const char* (*)();
+
+// Holds the loaded library and unloads it on every path.
+class Biblioteca {
+public:
+    explicit Biblioteca(const QString& path) : m_h(dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~Biblioteca()
+    {
+        if (m_h)
+            dlclose(m_h);
+    }
+    Biblioteca(const Biblioteca&) = delete;
+    Biblioteca& operator=(const Biblioteca&) = delete;
+    explicit operator bool() const { return m_h != nullptr; }
+    void* simbolo(const char* nome) const { return m_h ? dlsym(m_h, nome) : nullptr; }
+
+private:
+    void* m_h;
+};
+
+bool dependenteHabilitada(const CModelo& m)
+{
+    const int dep = m.Resultados.VarDep;
+    return dep >= 0 && dep < m.Resultados.Nv && m.IsEnabled(dep);
+}
+
+// The checks that training and the linear and non-linear fits share (6349).
+bool amostraSuficiente(const CModelo& m)
+{
+    const CModeloResultados& r = m.Resultados;
+    if (r.NvConsid >= 2 && r.NdConsid >= 1 && r.NdConsid >= r.NvConsid + 1)
+        return true;
+    fw::AfxMessageBox(6349, fw::MB_ICONERROR);
+    return false;
+}
+
+// The checks that DEA and bagging share, with their plain messages.
+bool amostraEnvoltoria(const CModelo& m)
+{
+    const CModeloResultados& r = m.Resultados;
+    if (!dependenteHabilitada(m)) {
+        fw::AfxMessageBox(modeldoc::IDS_DEP_NAO_HABILITADA);
+        return false;
+    }
+    if (r.NvConsid < 2) {
+        fw::AfxMessageBox(modeldoc::IDS_VARIAVEIS_INSUFICIENTE);
+        return false;
+    }
+    if (r.NdConsid < r.NvConsid + 1) {
+        fw::AfxMessageBox(modeldoc::IDS_DADOS_INSUFICIENTE);
+        return false;
+    }
+    return true;
+}
+
+NEWMAT::Matrix paraNewmat(const Eigen::MatrixXd& m)
+{
+    NEWMAT::Matrix r(int(m.rows()), int(m.cols()));
+    for (Eigen::Index i = 0; i < m.rows(); ++i)
+        for (Eigen::Index j = 0; j < m.cols(); ++j)
+            r(int(i) + 1, int(j) + 1) = m(i, j);
+    return r;
+}
+
+Eigen::MatrixXd paraEigen(const NEWMAT::Matrix& m)
+{
+    Eigen::MatrixXd r(m.Nrows(), m.Ncols());
+    for (int i = 0; i < m.Nrows(); ++i)
+        for (int j = 0; j < m.Ncols(); ++j)
+            r(i, j) = m(i + 1, j + 1);
+    return r;
+}
+
+}  // namespace
+
+// ---- Regression search
+
+void CVantroDoc::OnCalcularRegressao()
+{
+    if (!GuardaBloqueio() || !amostraSuficiente(m_Modelo))
+        return;
+    if (!FecharEditores() || !GuardaSalvo())
+        return;
+    const auto opcoes = windows().Find<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg);
+    if (!opcoes || opcoes(m_Modelo, m_Dados) == fw::IDCANCEL)
+        return;
+
+    // The library is found before anything of the model changes.
+    const Biblioteca corvalt(QDir(fw::ProgramFolder()).filePath(QString::fromLatin1(kCorvalt)));
+    if (!corvalt) {
+        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromLatin1(kCorvalt)}));
+        return;
+    }
+    const auto calcula = reinterpret_cast<CalculaFn>(corvalt.simbolo("Calcula"));
+    const auto mensagem = reinterpret_cast<MensagemFn>(corvalt.simbolo("CalculaMensagem"));
+    if (!calcula) {
+        fw::AfxMessageBox(modeldoc::IDS_ROTINA_CALCULO);
+        return;
+    }
+
+    m_Modelo.Resultados.Metodo = -1;
+    MoverVariavelDependente();
+
+    bool resultado = false;
+    std::string porque;
+    {
+        CRelatorioRL progresso;
+        // Nothing else touches the model until the search ends: the application is busy.
+        progresso.run([&](fw::ProgressReporter&) {
+            resultado = calcula(&m_Modelo, &m_Dados, &progresso, &CalculaProgress);
+            // The reason is kept per thread: read it here, right after the call.
+            if (!resultado && mensagem)
+                if (const char* m = mensagem())
+                    porque = m;
+        });
+    }
+    if (!resultado) {
+        if (!porque.empty())
+            fw::AfxMessageBox(QString::fromStdString(porque), fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    m_Modelo.Resultados.NeSelec = 0;
+    SetModifiedFlag(true);
+    SalvarDocumento();
+    UpdateAllViews(nullptr, 2);
+    modeldoc::postarJanelaPrincipal(34102);
+    // The choice of the model goes to this model, whichever window is active then.
+    fw::postCommand(this, 34216);
+}
+
+// ---- DEA
+
+void CVantroDoc::OnCalcularDEA()
+{
+    if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !GuardaSalvo())
+        return;
+    const auto opcoes = windows().Find<int(CVantroDoc*)>(modeldoc::CalcularDEA);
+    if (!opcoes || opcoes(this) == fw::IDCANCEL)
+        return;
+
+    bool ok = false;
+    param resultado;
+    NEWMAT::Matrix dea1, dea2;
+    {
+        fw::ProgressDialog progresso(fw::LoadString(modeldoc::IDS_CALCULANDO_DEA));
+        progresso.reporter().setRange(0, 0);
+        // NEWMAT keeps global state: every NEWMAT call of the command runs on the worker.
+        progresso.run([&](fw::ProgressReporter&) {
+            m_Dados.Modelo = &m_Modelo;
+            if (!m_Dados.MontarMatrizDEA())
+                return;
+            const int n = m_Modelo.Resultados.NdConsid;
+            NEWMAT::ColumnVector y(n);
+            for (int i = 0; i < n; ++i)
+                y(i + 1) = m_Dados.YDEA(i, 0);
+            const NEWMAT::Matrix X = paraNewmat(m_Dados.XDEA);
+            NEWMAT::Matrix r1, r2;
+            ok = fnFronteq(y, X, r1, r2, resultado);
+            if (!ok)
+                return;
+            dea1.ReSize(1, n);
+            dea2.ReSize(1, n);
+            for (int j = 1; j <= n; ++j) {
+                dea1(1, j) = r1(2, j);
+                dea2(1, j) = r2(2, j);
+            }
+            m_Dados.DEA1 = dea1;
+            m_Dados.DEA2 = dea2;
+            dea1.CleanUp();
+            dea2.CleanUp();
+        });
+    }
+    if (!ok) {
+        const QString porque = resultado.refusal ? QString::fromUtf8(resultado.refusal) : QString();
+        fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_RECUSADA, {porque}), fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    m_Modelo.DEA.DEACalculado = 1;
+    SetModifiedFlag(true);
+    SalvarDocumento();
+    if (resultado.flagged > 0)
+        fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QString::number(resultado.flagged)}),
+                          fw::MB_ICONEXCLAMATION);
+}
+
+// ---- Non-linear fit
+
+void CVantroDoc::OnCalcularRegressaoNaoLinear()
+{
+    if (!GuardaBloqueio())
+        return;
+    if (!dependenteHabilitada(m_Modelo)) {
+        fw::AfxMessageBox(modeldoc::IDS_DEP_NAO_HABILITADA);
+        return;
+    }
+    if (!amostraSuficiente(m_Modelo) || !GuardaSalvo())
+        return;
+    const auto opcoes = windows().Find<int(CModelo&)>(modeldoc::FitRNLDlg);
+    using CurvenaFn = int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&);
+    const auto curvena = windows().Find<CurvenaFn>(modeldoc::Curvena);
+    if (!opcoes || !curvena || opcoes(m_Modelo) == fw::IDCANCEL)
+        return;
+
+    const CModeloResultados& r = m_Modelo.Resultados;
+    const int s = r.NeSelec;
+    const int nvc = r.NvConsid;
+    if (s < 0 || s >= r.b.cols() || r.b.rows() < nvc || r.Transformacoes.rows() < nvc || r.grau.rows() < nvc)
+        return;
+    modeldoc::CCurvenaEntrada entrada;
+    entrada.Inicio.resize(nvc);
+    entrada.Codigos.resize(nvc);
+    entrada.Expoentes.resize(nvc);
+    entrada.Inferior.setConstant(nvc, -1e10);
+    entrada.Superior.setConstant(nvc, 1e10);
+    for (int i = 0; i < nvc; ++i) {
+        const int codigo = r.Transformacoes(i, s);
+        entrada.Inicio[i] = r.b(i, s);
+        entrada.Codigos[i] = codigo;
+        static const double expoentes[] = {0.0, 1.0, -1.0, 0.2, 2.0, 0.5, -2.0, -0.5};
+        entrada.Expoentes[i] = codigo == 0 ? r.grau(i, s) : (codigo > 0 && codigo <= 7 ? expoentes[codigo] : 1.0);
+    }
+    m_Dados.Modelo = &m_Modelo;
+    m_Dados.CalcularEstatisticasVariaveis();
+    entrada.y = m_Dados.Y.cols() > 0 ? Eigen::VectorXd(m_Dados.Y.col(0)) : Eigen::VectorXd();
+    entrada.X = m_Dados.X;
+    entrada.Opcoes = m_Modelo.RNL.Opcoes;
+    entrada.Iteracoes = m_Modelo.RNL.Iteracoes;
+
+    // The fit leaves the model and its file as they are: it shows what it found.
+    modeldoc::CCurvenaSaida saida;
+    int resposta = -1;
+    {
+        fw::ProgressDialog progresso(fw::LoadString(34206).section(u'\n', 0, 0));
+        progresso.reporter().setRange(0, 0);
+        progresso.run([&](fw::ProgressReporter&) { resposta = curvena(entrada, saida); });
+    }
+    if (resposta != 0) {
+        fw::AfxMessageBox(modeldoc::IDS_RNL_RECUSADO, fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    QString erro;
+    FormatDouble(erro, saida.Erro, 6);
+    QString texto = fw::FormatString(saida.Convergiu ? modeldoc::IDS_RNL_CONVERGIU : modeldoc::IDS_RNL_NAO_CONVERGIU,
+                                     {QString::number(saida.Iteracoes), erro});
+    texto += u'\n' + fw::LoadString(modeldoc::IDS_RNL_COEFICIENTES);
+    for (Eigen::Index i = 0; i < saida.Coeficientes.size(); ++i) {
+        const int v = m_Modelo.EnabledToVarIndex(int(i));
+        QString valor;
+        FormatDouble(valor, saida.Coeficientes[i], 6);
+        const QString nome =
+            v >= 0 && v < int(m_Modelo.Variaveis.Nome.size()) ? QString::fromStdWString(m_Modelo.Variaveis.Nome[v]) : QString();
+        texto += QStringLiteral("\n%1 = %2").arg(nome, valor);
+    }
+    fw::AfxMessageBox(texto, saida.Convergiu ? fw::MB_ICONINFORMATION : fw::MB_ICONEXCLAMATION);
+}
+
+// ---- Network
+
+void CVantroDoc::OnTreinamentoRNA()
+{
+    if (!GuardaBloqueio() || !amostraSuficiente(m_Modelo) || !GuardaSalvo())
+        return;
+    const auto opcoes = windows().Find<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg);
+    const auto treinar = windows().Find<bool(CVantroDoc*)>(modeldoc::TreinarRNA);
+    if (!opcoes || !treinar || opcoes(this) == fw::IDCANCEL)
+        return;
+    if (treinar(this)) {
+        SetModifiedFlag(true);
+        SalvarDocumento();
+    } else {
+        fw::AfxMessageBox(modeldoc::IDS_TREINAMENTO);
+    }
+}
+
+void CVantroDoc::OnBagging()
+{
+    if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !GuardaSalvo())
+        return;
+    if (const auto dialogo = windows().Find<int(CVantroDoc*)>(modeldoc::BagginDlg))
+        dialogo(this);
+}
+
+void CVantroDoc::OnPoda()
+{
+    if (!GuardaBloqueio())
+        return;
+    // The data object holds no envelope rows to double the sample with.
+    if (m_Modelo.RNA.m_bRNA_DEA) {
+        fw::AfxMessageBox(modeldoc::IDS_PODA_ENVOLTORIA, fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    const auto dialogo = windows().Find<int(modeldoc::CEntradaPoda&)>(modeldoc::PruneDlg);
+    if (!dialogo)
+        return;
+    m_Dados.Modelo = &m_Modelo;
+    if (!m_Dados.PrepararDadosRNA()) {
+        fw::AfxMessageBox(6349, fw::MB_ICONERROR);
+        return;
+    }
+    const CModeloRNA& rna = m_Modelo.RNA;
+    modeldoc::CEntradaPoda entrada;
+    entrada.W1 = paraNewmat(rna.W1);
+    entrada.W2 = paraNewmat(rna.W2);
+    entrada.Entradas = paraNewmat(m_Dados.XEscalado.transpose());
+    entrada.Saidas = paraNewmat(m_Dados.YEscalado.transpose());
+    const int h = std::max(0, rna.NEUROh);
+    entrada.Definicao.ReSize(2, std::max(1, h));
+    entrada.Definicao = 0.0;
+    for (int c = 1; c <= h; ++c)
+        entrada.Definicao(1, c) = rna.funcao == 0 ? 0.0 : 72.0;
+    entrada.Definicao(2, 1) = rna.m_bRNA_linear_S ? 76.0 : 72.0;
+    entrada.Parametros.k = rna.k;
+    entrada.Iteracoes = 20;
+    entrada.Percentual = 0.0;
+
+    const int resposta = dialogo(entrada);
+    if (resposta == -1) {
+        fw::AfxMessageBox(modeldoc::IDS_DIALOGO_NAO_CRIADO);
+        return;
+    }
+    if (resposta != fw::IDOK)
+        return;
+    m_Modelo.RNA.W1 = paraEigen(entrada.W1);
+    m_Modelo.RNA.W2 = paraEigen(entrada.W2);
+    m_Dados.PesosBagging.CleanUp();
+    m_Modelo.RNA.bagging = 0;
+    m_Modelo.RNA.nRNAS = 0;
+    SetModifiedFlag(true);
+    SalvarDocumento();
+}
+
+// ---- Durbin-Watson, the choice of the model, the sample
+
+void CVantroDoc::OnDurbinWatson()
+{
+    if (!GuardaBloqueio())
+        return;
+    const auto dialogo = windows().Find<int(CModelo&, int*)>(modeldoc::DurbinWatsonDlg);
+    int variavel = -1;
+    if (!dialogo || dialogo(m_Modelo, &variavel) != fw::IDOK)
+        return;
+    CalcularDurbinWatson(&m_Modelo, &m_Dados, variavel);
+    fw::AfxMessageBox(modeldoc::IDS_CALCULOS_FINALIZADOS);
+    SetModifiedFlag(true);
+    SalvarDocumento();
+    UpdateAllViews(nullptr, 2);
+    modeldoc::postarJanelaPrincipal(34102);
+    fw::postCommand(this, 34216);
+}
+
+void CVantroDoc::OnEscolhaModelo()
+{
+    if (!GuardaBloqueio())
+        return;
+    const auto dialogo = windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
+    if (!dialogo || !SalvarPrimeiro())
+        return;
+    if (dialogo(this, m_Modelo.Resultados.NeSelec) != fw::IDOK)
+        return;
+    SetModifiedFlag(true);
+    SalvarDocumento();
+    modeldoc::postarJanelaPrincipal(34102);
+}
+
+void CVantroDoc::OnReconsiderarDados()
+{
+    if (!GuardaBloqueio() || !SaveModified() || IsModified())
+        return;
+    if (!FecharEditores())
+        return;
+    if (fw::AfxMessageBox(modeldoc::IDS_RECONSIDERAR, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+        return;
+    for (int i = 0; i < int(m_Dados.Linhas.size()) && i < m_Modelo.Resultados.Nd; ++i)
+        // Validation rows stay out of the calculations.
+        if (!m_Dados.IsRowConsidered(i) && m_Dados.Linhas[i]->Tipo == 0)
+            m_Dados.IncluirLinha(i);
+    m_Modelo.Resultados.Calculado = 0;
+    m_Modelo.DEA.DEACalculado = 0;
+    m_Modelo.RNA.RNACalculada = 0;
+    m_Modelo.RNA.bagging = 0;
+    m_Modelo.RNL.RNLCalculada = 0;
+    SetModifiedFlag(true);
+    SalvarDocumento();
+    modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
+}

@@ -1,0 +1,482 @@
+// The model document's window, dialog and export commands, and the two uses of the model
+// property sheet (a new model, the properties of the open one).
+
+#include "VantroDoc.h"
+
+#include "InputSenha.h"
+#include "ModelDocStrings.h"
+#include "ModelWindows.h"
+#include "Notificacoes.h"
+#include "ValidarView.h"
+
+#include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "framework/FileDialog.h"
+#include "framework/Launcher.h"
+#include "framework/MessageBox.h"
+#include "framework/ProgramFolder.h"
+#include "framework/StringTable.h"
+#include "model/ListaVariaveis.h"
+#include "model/SenhaModelo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace {
+
+using modeldoc::windows;
+
+int contarNumericas(const CModeloVariaveis& v)
+{
+    int n = 0;
+    for (Eigen::Index i = 0; i < v.Tipo.size(); ++i)
+        if (v.Tipo[i] != 2)
+            ++n;
+    return n;
+}
+
+int contarHabilitadas(const CModelo& m)
+{
+    int n = 0;
+    for (int v = 0; v < m.Resultados.Nv; ++v)
+        if (m.IsEnabled(v))
+            ++n;
+    return n;
+}
+
+// The ordinal of variable v among the variables of its kind (numeric or text).
+int ordinalNoTipo(const CModeloVariaveis& vars, int v)
+{
+    const bool texto = vars.Tipo[v] == 2;
+    int n = 0;
+    for (int i = 0; i < v; ++i)
+        if ((vars.Tipo[i] == 2) == texto)
+            ++n;
+    return n;
+}
+
+std::filesystem::path caminhoCatalogo()
+{
+    return QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString();
+}
+
+}  // namespace
+
+// ---- New model
+
+bool CVantroDoc::OnNewDocument()
+{
+    if (!fw::Document::OnNewDocument())
+        return false;
+    limparJanelas();
+    if (!motorDisponivel())
+        return false;
+    const auto sheet = windows().Find<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet);
+    if (!sheet)
+        return false;
+    CListaVariaveis catalogo(caminhoCatalogo(), m_Dados.Engine);
+    if (!catalogo.Erro.empty())
+        fw::AfxMessageBox(QString::fromStdWString(catalogo.Erro), fw::MB_ICONEXCLAMATION);
+    modeldoc::CPropModelSheetDados dados;
+    dados.Aparencia = 6;
+    dados.Catalogo = &catalogo;
+    dados.Identificacao.AreaConcentracao = 1;
+    dados.Identificacao.Tipologia = 1;
+    if (sheet(dados) == fw::IDCANCEL)
+        return false;
+
+    const int n = int(dados.Variaveis.Nome.size());
+    m_Modelo.Inicializar(n, contarNumericas(dados.Variaveis), 1, 1, 500);
+    m_Modelo.Identificacao = dados.Identificacao;
+    m_Modelo.Variaveis = dados.Variaveis;
+    m_Modelo.Senha = SenhaParaArquivo(dados.Senha);
+    m_Modelo.Protegido = dados.Protegido;
+    m_Modelo.TipoSenha = dados.TipoSenha;
+    m_Modelo.Desbloqueado = dados.Desbloqueado;
+    m_Modelo.Variaveis.VarVinculada.setConstant(n, -1);
+    for (int v = 0; v < n; ++v)
+        if (m_Modelo.Variaveis.Tipo[v] != 2 && m_Modelo.Variaveis.Classificacao[v] == 7) {
+            m_Modelo.Resultados.VarDep = v;
+            break;
+        }
+    m_Modelo.Resultados.NvConsid = contarHabilitadas(m_Modelo);
+    m_Dados.Modelo = &m_Modelo;
+    m_Dados.LimparLinhas(true, true);
+    m_Dados.Inicializar(&m_Modelo, true, true);
+
+    SetModifiedFlag(true);
+    if (!SaveModified() || IsModified())
+        return false;
+    // The data editor of this model opens once it is in its window.
+    fw::postCommand(this, 34092);
+    return true;
+}
+
+// ---- Windows
+
+void CVantroDoc::OnEditarDados()
+{
+    if (!fecharJanela(m_pFrameOperarDados) || !fecharJanela(m_pFrameProjecao) || !GuardaSalvo())
+        return;
+    abrirJanela(m_pFrameDados, modeldoc::DadosViewTab, modeldoc::DadosFrame, &m_pViewDados);
+}
+
+void CVantroDoc::OnOperarDados()
+{
+    if (!GuardaBloqueio())
+        return;
+    if (m_pFrameOperarDados) {
+        m_pFrameOperarDados->ActivateFrame();
+        return;
+    }
+    if (!fecharJanela(m_pFrameProjecao) || !fecharJanela(m_pFrameDados) || !GuardaSalvo())
+        return;
+    abrirJanela(m_pFrameOperarDados, modeldoc::FilterBarGridView, modeldoc::FilterBarGridFrame, &m_pViewOperarDados);
+}
+
+void CVantroDoc::OnProjetar()
+{
+    if (m_pFrameProjecao) {
+        m_pFrameProjecao->ActivateFrame();
+        return;
+    }
+    if (!fecharJanela(m_pFrameDados) || !fecharJanela(m_pFrameOperarDados) || m_Modelo.Resultados.Calculado <= 0)
+        return;
+    abrirJanela(m_pFrameProjecao, modeldoc::ProjetarTabView, modeldoc::ProjetarFrame, &m_pViewProjecao);
+}
+
+void CVantroDoc::OnExibirVariaveis()
+{
+    if (m_pFrameVariaveis) {
+        m_pFrameVariaveis->ActivateFrame();
+        return;
+    }
+    if (m_Modelo.Resultados.NvConsid < 2 || m_Modelo.Resultados.NdConsid < 1) {
+        fw::AfxMessageBox(6349, fw::MB_ICONERROR);
+        return;
+    }
+    abrirJanela(m_pFrameVariaveis, modeldoc::ExibirVariaveisTab);
+}
+
+void CVantroDoc::OnResiduos() { abrirJanela(m_pFrameResiduos, modeldoc::ResiduosViewTab); }
+void CVantroDoc::OnPCA() { abrirJanela(m_pFramePCA, modeldoc::PCAView); }
+void CVantroDoc::OnEquacao() { abrirJanela(m_pFrameEquacao, modeldoc::EquacaoViewTab); }
+void CVantroDoc::OnAderencia() { abrirJanela(m_pFrameAderencia, modeldoc::ValoresAjustadosTab); }
+void CVantroDoc::OnCorrelacoes() { abrirJanela(m_pFrameCorrelacoes, modeldoc::CorrelacoesView); }
+void CVantroDoc::OnGraficoVariaveis() { abrirJanela(m_pFrameGrafico, modeldoc::GraficoVariaveis); }
+void CVantroDoc::OnDistribuicaoFrequencia() { abrirJanela(m_pFrameDistribuicao, modeldoc::DistFrequencia); }
+
+void CVantroDoc::OnValidarModelo()
+{
+    abrirJanela(
+        m_pFrameValidacao, [](fw::Document* d) { return new CValidarView(static_cast<CVantroDoc*>(d)); }, nullptr,
+        nullptr);
+}
+
+// ---- Dialogs
+
+void CVantroDoc::OnRenomear()
+{
+    // The rename changes the model's variables: not while it is locked.
+    if (!GuardaBloqueio())
+        return;
+    const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::AlterarNome);
+    if (!dialog)
+        return;
+    dialog(this);
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, 2);
+}
+
+void CVantroDoc::OnOperarVariaveis()
+{
+    if (!GuardaBloqueio() || !FecharEditores())
+        return;
+    if (const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::OperarVarDlg))
+        dialog(this);
+}
+
+void CVantroDoc::OnAnaliseVariancia()
+{
+    if (const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::AnaliseVarianciaDlg))
+        dialog(this);
+}
+
+void CVantroDoc::OnOutliers()
+{
+    if (const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::Outliers))
+        dialog(this);
+}
+
+void CVantroDoc::OnResultados()
+{
+    const auto relatorio = windows().Find<fw::Document*(CVantroDoc*)>(modeldoc::RelatorioEstatistico);
+    if (!relatorio)
+        return;
+    if (!relatorio(this))
+        fw::AfxMessageBox(6348);
+}
+
+void CVantroDoc::OnDesprotegerModelo()
+{
+    CInputSenha prompt(&m_Modelo);
+    if (prompt.DoModal() != fw::IDOK)
+        return;
+    m_Modelo.Desbloqueado = true;
+    SaveModified();
+    UpdateAllViews(nullptr, 0);
+}
+
+void CVantroDoc::OnEnviar()
+{
+    if (GetPathName().isEmpty() || !SalvarPrimeiro())
+        return;
+    if (!fw::StartDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), GetPathName()}))
+        fw::AfxMessageBox(modeldoc::IDS_ENVIAR_FALHOU, fw::MB_ICONEXCLAMATION);
+}
+
+// ---- Exports
+
+namespace {
+
+// The name proposed for an export: the title cut before its first point (unless it starts
+// with one), in the model's folder.
+QString nomeProposto(const CVantroDoc& doc)
+{
+    QString nome = doc.GetTitle();
+    const int ponto = nome.indexOf(u'.');
+    if (ponto > 0)
+        nome.truncate(ponto);
+    const QString pasta = QFileInfo(doc.GetPathName()).absolutePath();
+    return doc.GetPathName().isEmpty() ? nome : QDir(pasta).filePath(nome);
+}
+
+// Asks for the target of an export until it is not the model's own file; empty when cancelled.
+// A target that exists and cannot be written is refused with 6342.
+QString escolherDestino(const CVantroDoc& doc, const QString& filtro, const QString& extensao)
+{
+    const QString proposto = nomeProposto(doc);
+    const QString proprio = fw::normalizedPath(doc.GetPathName());
+    for (;;) {
+        const QString path = fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), proposto, filtro, extensao);
+        if (path.isEmpty())
+            return QString();
+        if (!proprio.isEmpty() && fw::normalizedPath(path) == proprio) {
+            fw::AfxMessageBox(6343);
+            continue;
+        }
+        const QFileInfo alvo(path);
+        if (alvo.exists() && (!alvo.isFile() || !alvo.isWritable())) {
+            fw::AfxMessageBox(6342);
+            return QString();
+        }
+        return path;
+    }
+}
+
+}  // namespace
+
+void CVantroDoc::OnExportarExcel()
+{
+    const auto exportar = windows().Find<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel);
+    if (!exportar || !SalvarPrimeiro())
+        return;
+    // The engine writes .xlsx workbooks only.
+    const QString path =
+        escolherDestino(*this, QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    if (!exportar(m_Dados, path))
+        fw::AfxMessageBox(6342);
+}
+
+void CVantroDoc::OnExportarMelkon()
+{
+    exportarIrmao(true);
+}
+
+void CVantroDoc::OnExportarTordivex()
+{
+    exportarIrmao(false);
+}
+
+void CVantroDoc::exportarIrmao(bool melkon)
+{
+    using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
+    const auto exportar =
+        windows().Find<Exportador>(melkon ? modeldoc::ExportarModeloMelkon : modeldoc::ExportarModeloTordivex);
+    if (!exportar || !SalvarPrimeiro())
+        return;
+    const CModeloResultados& r = m_Modelo.Resultados;
+    if (r.Nd > 64000 || r.NvNum > (melkon ? 40 : 60)) {
+        fw::AfxMessageBox(melkon ? 6346 : 6347, fw::MB_ICONERROR);
+        return;
+    }
+    if (r.VarDep < 0) {
+        fw::AfxMessageBox(modeldoc::IDS_DEP_NAO_DEFINIDA, fw::MB_ICONERROR);
+        return;
+    }
+    if (r.Calculado > 0 && r.Ne > 100) {
+        fw::AfxMessageBox(melkon ? modeldoc::IDS_LIMITE_EQUACOES_MELKON : modeldoc::IDS_LIMITE_EQUACOES_TORDIVEX,
+                          fw::MB_ICONERROR);
+        return;
+    }
+    const QString path = melkon ? escolherDestino(*this, QStringLiteral("Melkon Windows (*.mlk)"), QStringLiteral("mlk"))
+                                : escolherDestino(*this, QStringLiteral("Tordivex Windows (*.tdx)"), QStringLiteral("tdx"));
+    if (path.isEmpty())
+        return;
+    std::vector<int> mapeamento(6, -1);
+    if (r.NvNum < r.Nv) {
+        const auto dialogo = windows().Find<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg);
+        if (!dialogo)
+            return;
+        dialogo(this, mapeamento);
+    }
+    if (exportar(m_Modelo, m_Dados, path, mapeamento))
+        fw::AfxMessageBox(6350);
+    else
+        fw::AfxMessageBox(6342);
+}
+
+// ---- Properties
+
+void CVantroDoc::OnIncluirExcluirVariaveis()
+{
+    if (!GuardaBloqueio() || !FecharEditores())
+        return;
+    OnPropriedades();
+}
+
+void CVantroDoc::OnPropriedades()
+{
+    if (!GuardaBloqueio())
+        return;
+    const auto sheet = windows().Find<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet);
+    if (!sheet || !SaveModified() || IsModified())
+        return;
+    // The rebuild below frees the rows that an open editor shows.
+    if (!FecharEditores())
+        return;
+    CListaVariaveis catalogo(caminhoCatalogo(), m_Dados.Engine);
+    if (!catalogo.Erro.empty())
+        fw::AfxMessageBox(QString::fromStdWString(catalogo.Erro), fw::MB_ICONEXCLAMATION);
+    modeldoc::CPropModelSheetDados dados;
+    dados.Aparencia = 4;
+    dados.Catalogo = &catalogo;
+    dados.Identificacao = m_Modelo.Identificacao;
+    dados.Variaveis = m_Modelo.Variaveis;
+    dados.Senha = m_Modelo.Senha;
+    dados.Protegido = m_Modelo.Protegido;
+    dados.TipoSenha = m_Modelo.TipoSenha;
+    dados.Desbloqueado = m_Modelo.Desbloqueado;
+    if (sheet(dados) == fw::IDCANCEL)
+        return;
+
+    if (!AplicarPropriedades(dados))
+        return;
+    SetModifiedFlag(true);
+    // A failed save still leaves the list to show the model as it now is.
+    if (!OnSaveDocument(GetPathName()))
+        UpdateAllViews(nullptr, 1);
+    modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
+}
+
+bool CVantroDoc::AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados)
+{
+    CModeloResultados& r = m_Modelo.Resultados;
+    const CModeloVariaveis& nova = dados.Variaveis;
+    const int n = int(nova.Nome.size());
+    if (dados.Origens.empty()) {
+        // Without a structure list the rows keep their layout: so must the variables.
+        bool mesmaEstrutura = n == r.Nv && nova.Tipo.size() == n;
+        for (int v = 0; mesmaEstrutura && v < n; ++v)
+            mesmaEstrutura = (nova.Tipo[v] == 2) == (m_Modelo.Variaveis.Tipo[v] == 2);
+        if (!mesmaEstrutura) {
+            fw::AfxMessageBox(modeldoc::IDS_ESTRUTURA_VARIAVEIS, fw::MB_ICONERROR);
+            return false;
+        }
+        m_Modelo.Identificacao = dados.Identificacao;
+        m_Modelo.Variaveis = nova;
+        r.NvConsid = contarHabilitadas(m_Modelo);
+    } else {
+        if (int(dados.Origens.size()) != n || nova.Tipo.size() != n) {
+            fw::AfxMessageBox(modeldoc::IDS_ESTRUTURA_VARIAVEIS, fw::MB_ICONERROR);
+            return false;
+        }
+        const CModeloVariaveis antiga = m_Modelo.Variaveis;
+        const int depAntiga = r.VarDep;
+
+        CModelo novo;
+        novo.Inicializar(n, contarNumericas(nova), r.Nd, r.NdProj, 500);
+        novo.Resultados.NdConsid = r.NdConsid;
+        novo.Resultados.NdValid = r.NdValid;
+        novo.Identificacao = dados.Identificacao;
+        novo.Variaveis = nova;
+        // The dependent follows its variable to its new place.
+        for (int j = 0; j < n; ++j) {
+            const auto [tipo, fonte] = dados.Origens[j];
+            if (tipo == 2 && fonte == depAntiga && depAntiga >= 0 && nova.Tipo[j] != 2)
+                novo.Resultados.VarDep = j;
+        }
+        novo.Resultados.NvConsid = contarHabilitadas(novo);
+
+        CDadosModelo novosDados(m_Dados.Engine);
+        novosDados.Modelo = &novo;
+        novosDados.Inicializar(&novo, true, true);
+        for (int j = 0; j < n; ++j) {
+            const auto [tipo, s] = dados.Origens[j];
+            if (tipo != 2 || s < 0 || s >= r.Nv || s >= antiga.Tipo.size())
+                continue;
+            const bool texto = nova.Tipo[j] == 2;
+            // A variable turned from text to number or back starts empty.
+            if (texto != (antiga.Tipo[s] == 2))
+                continue;
+            const int de = ordinalNoTipo(antiga, s);
+            const int para = ordinalNoTipo(nova, j);
+            auto copiar = [&](auto& destino, const auto& origem) {
+                if (texto) {
+                    if (de < int(origem.Textos.size()) && para < int(destino.Textos.size()))
+                        destino.Textos[para] = origem.Textos[de];
+                } else if (de < origem.Valores.size() && para < destino.Valores.size()) {
+                    destino.Valores[para] = origem.Valores[de];
+                }
+            };
+            for (std::size_t l = 0; l < novosDados.Linhas.size() && l < m_Dados.Linhas.size(); ++l)
+                copiar(*novosDados.Linhas[l], *m_Dados.Linhas[l]);
+            for (std::size_t l = 0; l < novosDados.LinhasProjecao.size() && l < m_Dados.LinhasProjecao.size(); ++l)
+                copiar(*novosDados.LinhasProjecao[l], *m_Dados.LinhasProjecao[l]);
+        }
+        for (std::size_t l = 0; l < novosDados.Linhas.size() && l < m_Dados.Linhas.size(); ++l) {
+            CLinhaDados& destino = *novosDados.Linhas[l];
+            const CLinhaDados& origem = *m_Dados.Linhas[l];
+            destino.Excluida = origem.Excluida;
+            destino.Reserva1 = origem.Reserva1;
+            destino.Reserva2 = origem.Reserva2;
+            destino.Tipo = origem.Tipo;
+        }
+        m_Dados.LimparLinhas(true, true);
+        m_Modelo = CModelo(novo);
+        r.Calculado = 0;
+        m_Modelo.DEA.DEACalculado = 0;
+        m_Modelo.RNA.RNACalculada = 0;
+        m_Modelo.RNL.RNLCalculada = 0;
+        // The per-variable settings of the DEA block follow the new variable count.
+        if (m_Modelo.DEA.TransformacaoDEA.size() != n)
+            m_Modelo.DEA.TransformacaoDEA.setZero(n);
+        if (m_Modelo.DEA.Reserva.size() != n)
+            m_Modelo.DEA.Reserva.setZero(n);
+        m_Dados.CopiarDados(novosDados);
+        novosDados.Linhas.clear();
+        novosDados.LinhasProjecao.clear();
+        m_Dados.Modelo = &m_Modelo;
+    }
+    // A new password is kept hashed from here on, as the file keeps it.
+    m_Modelo.Senha = SenhaParaArquivo(dados.Senha);
+    m_Modelo.Protegido = dados.Protegido;
+    m_Modelo.Desbloqueado = dados.Desbloqueado;
+    m_Modelo.TipoSenha = dados.TipoSenha;
+    return true;
+}

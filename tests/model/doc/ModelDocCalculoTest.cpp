@@ -1,0 +1,282 @@
+// The calculation commands through the document: the regression search with the real
+// libcorvalt.so loaded by path on a worker thread, the DEA with the real Fronteq, the search's
+// progress reporting, and the reconsideration of the sample.
+#include "ModelDocFixture.h"
+
+#include "model/doc/ModelDocStrings.h"
+#include "model/doc/RelatorioRL.h"
+
+#include "Fronteq.h"
+#include "framework/StringTable.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace modeltest;
+
+namespace {
+
+class ModelDocCalculo : public ModelDocTest {
+protected:
+    void SetUp() override
+    {
+        ModelDocTest::SetUp();
+        registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [this](CModelo&, CDadosModelo&) {
+            ++opcoes;
+            return fw::IDOK;
+        });
+        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [this](CVantroDoc* d, int selecao) {
+            // The choice of the model is asked after the main window's notice.
+            notices.push_back(34216);
+            selecoes.push_back(selecao);
+            escolhidos.push_back(d);
+            return fw::IDCANCEL;
+        });
+        registrar<int(CVantroDoc*)>(modeldoc::CalcularDEA, [](CVantroDoc*) { return fw::IDOK; });
+    }
+
+    CModelo lerArquivo(const QString& path)
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        d.Modelo = &m;
+        EXPECT_TRUE(d.LerModelo(path.toStdString()));
+        return m;
+    }
+
+    int opcoes = 0;
+    std::vector<int> selecoes;
+    std::vector<CVantroDoc*> escolhidos;
+};
+
+}  // namespace
+
+TEST_F(ModelDocCalculo, RegressionRunsTheSearchSavesAndAsksForTheModel)
+{
+    // The dependent first: the search needs it last, and the command moves it there.
+    Forma f;
+    f.dependente = 0;
+    CVantroDoc* doc = abrirModelo(QStringLiteral("vendas.vtq"), f);
+    ASSERT_NE(doc, nullptr);
+    // Another model is the active one when the search ends.
+    CVantroDoc* outro = abrirModelo(QStringLiteral("outro.vtq"));
+    ASSERT_NE(outro, nullptr);
+    ASSERT_EQ(g_pActiveModelDoc, outro);
+    notices.clear();
+    ASSERT_TRUE(comando(doc, 34209));
+    EXPECT_EQ(opcoes, 1);
+    const CModelo& m = doc->m_Modelo;
+    EXPECT_EQ(m.Resultados.Calculado, 1);
+    EXPECT_EQ(m.Resultados.NeSelec, 0);
+    EXPECT_GT(m.Resultados.Ne, 1);
+    EXPECT_EQ(m.Resultados.VarDep, 3);
+    EXPECT_EQ(m.Variaveis.Nome.back(), L"Área");
+    EXPECT_EQ(m.Variaveis.Nome[0], L"Quartos");
+    // Every row's values followed their variable.
+    EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[0]->Valores[2], kArea[0]);
+    EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[0]->Valores[0], kQuartos[0]);
+    EXPECT_FALSE(doc->IsModified());
+    const CModelo salvo = lerArquivo(doc->GetPathName());
+    EXPECT_EQ(salvo.Resultados.Calculado, 1);
+    EXPECT_EQ(salvo.Resultados.Ne, m.Resultados.Ne);
+
+    // The save's notices, then 34102 and the choice of the model, posted in this order.
+    flush();
+    const auto it102 = std::find(notices.begin() + 3, notices.end(), 34102);
+    const auto it216 = std::find(notices.begin(), notices.end(), 34216);
+    ASSERT_NE(it102, notices.end());
+    ASSERT_NE(it216, notices.end());
+    EXPECT_LT(it102 - notices.begin(), it216 - notices.begin());
+    EXPECT_EQ(selecoes, std::vector<int>{0});
+    EXPECT_EQ(escolhidos, std::vector<CVantroDoc*>{doc});
+    EXPECT_TRUE(boxes.calls().empty());
+
+    // The list shows the selected model's figures.
+    CVantroView* view = lista(doc);
+    ASSERT_NE(view, nullptr);
+    const kit::ReportRecord* r = view->GetReportCtrl().GetRecords()->GetAt(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->GetItem(CVantroView::ColT)->GetCaption().isEmpty());
+    EXPECT_FALSE(r->GetItem(CVantroView::ColMedia)->GetCaption().isEmpty());
+}
+
+TEST_F(ModelDocCalculo, RegressionWithoutTheLibraryLeavesTheModelUntouched)
+{
+    Forma f;
+    f.dependente = 0;
+    CVantroDoc* doc = abrirModelo(QStringLiteral("vendas.vtq"), f);
+    ASSERT_NE(doc, nullptr);
+    QTemporaryDir vazia;
+    fw::setProgramFolder(vazia.path());
+    const int metodo = doc->m_Modelo.Resultados.Metodo;
+    comando(doc, 34209);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível carregar a biblioteca libcorvalt.so!"));
+    const CModelo& m = doc->m_Modelo;
+    EXPECT_EQ(m.Resultados.Metodo, metodo);
+    EXPECT_EQ(m.Resultados.VarDep, 0);
+    EXPECT_EQ(m.Variaveis.Nome[0], L"Área");
+    EXPECT_EQ(m.Resultados.Calculado, 0);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ModelDocCalculo, RegressionRefusedShowsTheLibrarysReason)
+{
+    const QString path = escrever(QStringLiteral("constante.vtq"), Forma(), [](CModelo&, CDadosModelo& d) {
+        for (CLinhaDados* l : d.Linhas)
+            l->Valores[2] = 250000.0;
+    });
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    comando(doc, 34209);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("A variável dependente é constante."));
+    EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(selecoes.empty());
+}
+
+TEST_F(ModelDocCalculo, RegressionProgressCountsModelsKeepsTheMaximumAndReadsTheStop)
+{
+    g_dCorrelacaoMaxima = 0.0;
+    CRelatorioRL dialogo;
+    int cancelar = -1;
+    EXPECT_EQ(CalculaProgress(&dialogo, 343, 500, 0.9, 0.95, &cancelar), 1);
+    EXPECT_EQ(cancelar, 0);
+    EXPECT_EQ(dialogo.reporter().stopFlag().load(), false);
+    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
+    // A later, weaker search keeps the maximum of the first.
+    CalculaProgress(&dialogo, 10, 1000, 0.5, 0.4, &cancelar);
+    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
+    dialogo.requestStop();
+    CalculaProgress(&dialogo, 10, 1000, 0.5, 0.4, &cancelar);
+    EXPECT_EQ(cancelar, 1);
+
+    // The text shown for the first call: "171 de 343 modelos".
+    CRelatorioRL outro;
+    g_dCorrelacaoMaxima = 0.0;
+    outro.AtualizarProgresso(343, 500, 0.25, 0.125, nullptr);
+    outro.run([](fw::ProgressReporter&) {});
+    EXPECT_TRUE(outro.label()->text().contains(QStringLiteral("171 de 343 modelos"))) << outro.label()->text().toStdString();
+    EXPECT_TRUE(outro.label()->text().contains(QStringLiteral("0.250000000")));
+    EXPECT_EQ(outro.bar()->value(), 500);
+}
+
+TEST_F(ModelDocCalculo, DeaStoresTheScoresOfADirectFronteqCall)
+{
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    comando(doc, 34205);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    EXPECT_FALSE(doc->IsModified());
+
+    // The same sample straight into the library: the outputs are the prices, the inputs area
+    // and rooms, over the twelve rows.
+    NEWMAT::ColumnVector y(12);
+    NEWMAT::Matrix X(12, 2);
+    for (int i = 0; i < 12; ++i) {
+        y(i + 1) = kPreco[i];
+        X(i + 1, 1) = kArea[i];
+        X(i + 1, 2) = kQuartos[i];
+    }
+    NEWMAT::Matrix r1, r2;
+    param p;
+    ASSERT_TRUE(fnFronteq(y, X, r1, r2, p));
+    const NEWMAT::Matrix& dea1 = doc->m_Dados.DEA1;
+    const NEWMAT::Matrix& dea2 = doc->m_Dados.DEA2;
+    ASSERT_EQ(dea1.Nrows(), 1);
+    ASSERT_EQ(dea1.Ncols(), 12);
+    ASSERT_EQ(dea2.Ncols(), 12);
+    for (int j = 1; j <= 12; ++j) {
+        EXPECT_DOUBLE_EQ(dea1(1, j), r1(2, j)) << j;
+        EXPECT_DOUBLE_EQ(dea2(1, j), r2(2, j)) << j;
+    }
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    d.Modelo = &m;
+    ASSERT_TRUE(d.LerModelo(doc->GetPathName().toStdString()));
+    EXPECT_EQ(m.DEA.DEACalculado, 1);
+    ASSERT_EQ(d.DEA1.Ncols(), 12);
+    EXPECT_NEAR(d.DEA1(1, 3), r1(2, 3), 1e-12);
+}
+
+TEST_F(ModelDocCalculo, DeaRefusedSampleStoresNothingAndFlaggedUnitsAreTold)
+{
+    const QString recusada = escrever(QStringLiteral("negativo.vtq"), Forma(), [](CModelo&, CDadosModelo& d) {
+        d.Linhas[4]->Valores[2] = -10.0;
+    });
+    CVantroDoc* doc = abrir(recusada);
+    ASSERT_NE(doc, nullptr);
+    comando(doc, 34205);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(
+        QStringLiteral("A envoltória de dados não pode ser calculada para esta amostra:\n")));
+    EXPECT_GT(boxes.calls()[0].text.size(), 70);
+    EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 0);
+    EXPECT_EQ(doc->m_Dados.DEA1.Ncols(), 0);
+    EXPECT_FALSE(doc->IsModified());
+
+    // A unit that sells for nothing has no proven score: stored, saved and told.
+    boxes.clear();
+    const QString zero = escrever(QStringLiteral("zero.vtq"), Forma(), [](CModelo&, CDadosModelo& d) {
+        d.Linhas[5]->Valores[2] = 0.0;
+    });
+    CVantroDoc* outro = abrir(zero);
+    ASSERT_NE(outro, nullptr);
+    comando(outro, 34205);
+    EXPECT_EQ(outro->m_Modelo.DEA.DEACalculado, 1);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QStringLiteral("1")}));
+}
+
+TEST_F(ModelDocCalculo, DeaAndBaggingNeedAnEnabledDependent)
+{
+    registrar<int(CVantroDoc*)>(modeldoc::BagginDlg, [](CVantroDoc*) { return fw::IDOK; });
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    doc->m_Modelo.RNA.RNACalculada = 1;
+    doc->m_Modelo.Variaveis.Habilitada[3] = 0;
+    for (const int id : {34205, 34208}) {
+        boxes.clear();
+        comando(doc, id);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("A variável dependente não está habilitada !"));
+        EXPECT_EQ(boxes.calls()[0].icon(), 0u);
+    }
+}
+
+TEST_F(ModelDocCalculo, ReconsiderTakesBackSampleRowsOnly)
+{
+    Forma f;
+    f.excluidas = 2;
+    f.validacao = 3;
+    CVantroDoc* doc = abrirModelo(QStringLiteral("vendas.vtq"), f);
+    ASSERT_NE(doc, nullptr);
+    doc->m_Modelo.Resultados.Calculado = 1;
+    ASSERT_EQ(doc->m_Modelo.Resultados.NdConsid, 7);
+
+    // No: nothing changes.
+    boxes.answer(fw::IDNO);
+    comando(doc, 34095);
+    EXPECT_EQ(doc->m_Modelo.Resultados.NdConsid, 7);
+    EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+
+    notices.clear();
+    boxes.answer(fw::IDYES);
+    comando(doc, 34095);
+    EXPECT_EQ(boxes.calls().back().text, QStringLiteral("Deseja reconsiderar todos os dados?"));
+    EXPECT_EQ(doc->m_Modelo.Resultados.NdConsid, 9);
+    for (int r = 9; r < 12; ++r)
+        EXPECT_FALSE(doc->m_Dados.IsRowConsidered(r)) << r;
+    EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 0);
+    EXPECT_FALSE(doc->IsModified());
+    // The save's notices, then the command's own.
+    EXPECT_EQ(notices, (std::vector<int>{34100, 34101, 34102, 34100, 34101, 34102}));
+    EXPECT_FALSE(habilitado(doc, 34095));
+}

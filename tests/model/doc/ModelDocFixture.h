@@ -1,0 +1,235 @@
+#pragma once
+// A world for the model document's tests: settings in a temporary folder, the application with
+// its main frame, the real spreadsheet engine, the model template registered as the program
+// does, and models written by the core's writer into the test's folder. Message boxes, file
+// dialogs and outside programs answer from queues; later parts' windows are stand-ins
+// registered per test.
+
+#include "model/doc/ModelWindows.h"
+#include "model/doc/RegisterModelDocument.h"
+#include "model/doc/VantroDoc.h"
+#include "model/doc/VantroView.h"
+#include "model/doc/VtqChildFrame.h"
+
+#include "ShellWindows.h"
+#include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/Dialog.h"
+#include "framework/DocTemplate.h"
+#include "framework/FileDialog.h"
+#include "framework/Launcher.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/Profile.h"
+#include "framework/ProgramFolder.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+#include "model/DadosModelo.h"
+#include "model/MotorPlanilha.h"
+#include "platform/spreadsheet/SpreadsheetLoader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace modeltest {
+
+inline SpreadsheetEnginePtr motorTeste()
+{
+    static SpreadsheetLibrary lib;
+    static const bool ok = lib.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName);
+    EXPECT_TRUE(ok) << lib.Error();
+    return lib.CreateEngine();
+}
+
+// Twelve sales: area, rooms, price (the dependent, last).
+inline const double kArea[] = {1200, 850, 2100, 1500, 980, 1750, 1320, 2400, 1100, 1650, 900, 1980};
+inline const double kQuartos[] = {3, 2, 4, 3, 2, 4, 3, 5, 2, 3, 1, 4};
+inline const double kPreco[] = {310, 205, 545, 390, 240, 470, 330, 640, 260, 425, 195, 515};
+
+// What a test model looks like.
+struct Forma {
+    int linhas = 12;            // data rows (the sales repeat past twelve)
+    int validacao = 0;          // the last rows become validation rows
+    int excluidas = 0;          // the first rows are left out of the calculations
+    bool texto = true;          // a text variable "Endereço" after the rooms
+    int dependente = -1;        // the price's index by default
+    std::wstring senha;         // a password (as the file stores it: hashed by the writer)
+    int tipoSenha = 1;
+};
+
+// Builds the model in memory: area, rooms, [Endereço], price.
+inline void montarModelo(CModelo& m, CDadosModelo& d, const Forma& f = Forma())
+{
+    const int nv = f.texto ? 4 : 3;
+    m.Inicializar(nv, 3, f.linhas, 1, 50);
+    CModeloVariaveis& v = m.Variaveis;
+    if (f.texto) {
+        v.Nome = {L"Área", L"Quartos", L"Endereço", L"Preço"};
+        v.Tipo << 1, 1, 2, 1;
+        v.Classificacao << 1, 2, 8, 7;
+        v.Decimais << 2, 0, 0, 2;
+    } else {
+        v.Nome = {L"Área", L"Quartos", L"Preço"};
+        v.Tipo << 1, 1, 1;
+        v.Classificacao << 1, 2, 7;
+        v.Decimais << 2, 0, 2;
+    }
+    m.Resultados.VarDep = f.dependente >= 0 ? f.dependente : nv - 1;
+    m.Identificacao.Nome = L"Vendas";
+    m.Identificacao.Descricao = L"Doze vendas";
+    m.OpcoesRL.Metodo = 1;
+    m.OpcoesRL.SeleMod = true;
+    for (bool& t : m.OpcoesRL.Transformacoes)
+        t = true;
+    if (!f.senha.empty()) {
+        m.Senha = f.senha;
+        m.Protegido = true;
+        m.TipoSenha = f.tipoSenha;
+    }
+    d.Modelo = &m;
+    d.Inicializar(&m, true, true);
+    for (int r = 0; r < f.linhas; ++r) {
+        const int k = r % 12;
+        // Repeated sales differ a little, so that no two rows are equal.
+        const double ajuste = 1.0 + 0.001 * (r / 12);
+        d.Linhas[r]->Valores << kArea[k] * ajuste, kQuartos[k], kPreco[k] * ajuste;
+        if (f.texto)
+            d.Linhas[r]->Textos[0] = L"Rua " + std::to_wstring(r + 1);
+    }
+    d.LinhasProjecao[0]->Valores.head(3) << 1000, 3, 0;
+    for (int r = 0; r < f.excluidas; ++r)
+        d.ExcluirLinha(r);
+    for (int r = f.linhas - f.validacao; r < f.linhas; ++r)
+        d.SetRowKind(r, 1);
+    m.Resultados.NdValid = f.validacao;
+}
+
+class ModelDocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
+        g_pXlsEngine = motorTeste();
+        ASSERT_TRUE(g_pXlsEngine);
+        app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
+        main = new fw::MainFrame;
+        main->resize(1200, 800);
+        main->show();
+        app->setMainFrame(main);
+        RegisterModelDocument();
+        const auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateModelo);
+        ASSERT_TRUE(make);
+        app->AddDocTemplate(make());
+        ASSERT_NE(g_pVantroDocTemplate, nullptr);
+        // The notices the main window gets, in order.
+        for (const int id : {34100, 34101, 34102})
+            main->onCommand(id, [this, id] { notices.push_back(id); });
+    }
+
+    void TearDown() override
+    {
+        for (fw::Document* d : app->documents()) {
+            d->SetModifiedFlag(false);
+            d->OnCloseDocument();
+        }
+        flush();
+        for (const int id : registered)
+            modeldoc::windows().Unregister(id);
+        delete main.data();
+        app.reset();
+        flush();
+        fw::setProgramFolder(QString());
+        fw::Profile::setFileName(QString());
+        g_pActiveModelDoc = nullptr;
+    }
+
+    static void flush()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Registers a stand-in for a later part's entry for this test.
+    template <class Signature>
+    void registrar(int id, std::function<Signature> entry)
+    {
+        modeldoc::windows().Register<Signature>(id, std::move(entry));
+        registered.push_back(id);
+    }
+
+    // Writes a model with the core's writer and returns its path.
+    QString escrever(const QString& name, const Forma& f = Forma(),
+                     const std::function<void(CModelo&, CDadosModelo&)>& ajustar = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        montarModelo(m, d, f);
+        if (ajustar)
+            ajustar(m, d);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(d.SalvarModelo(path.toStdString(), true)) << QString::fromStdWString(d.Erro.Texto).toStdString();
+        return path;
+    }
+
+    CVantroDoc* abrir(const QString& path)
+    {
+        auto* doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(path));
+        flush();
+        return doc;
+    }
+
+    CVantroDoc* abrirModelo(const QString& name = QStringLiteral("vendas.vtq"), const Forma& f = Forma())
+    {
+        return abrir(escrever(name, f));
+    }
+
+    static CVantroView* lista(CVantroDoc* doc) { return doc ? doc->findView<CVantroView>() : nullptr; }
+
+    // Runs a command through the document's own chain, as the ribbon does for the active model.
+    static bool comando(CVantroDoc* doc, int id) { return doc->SendCommand(id); }
+    // Whether the update pass shows the command enabled on the document.
+    static bool habilitado(CVantroDoc* doc, int id)
+    {
+        fw::CmdUI ui(id);
+        doc->UpdateCommand(ui);
+        return ui.enabled();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<fw::Application> app;
+    QPointer<fw::MainFrame> main;
+    std::vector<int> notices;
+    std::vector<int> registered;
+    fw::MessageBoxResponder boxes;
+    fw::FileDialogResponder files;
+    fw::LaunchResponder launches;
+};
+
+// A plain view that stands in for a later part's window.
+class ViewSubstituta : public fw::View {
+public:
+    explicit ViewSubstituta(fw::Document* doc) : fw::View(doc) {}
+};
+
+// A stand-in editor that records when the document asks for its edits.
+class EditorSubstituto : public fw::View, public modeldoc::IEditorModelo {
+public:
+    explicit EditorSubstituto(fw::Document* doc, int* salvos) : fw::View(doc), m_salvos(salvos) {}
+    void SalvarDados() override { ++*m_salvos; }
+
+private:
+    int* m_salvos;
+};
+
+}  // namespace modeltest
