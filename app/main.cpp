@@ -1,6 +1,7 @@
 // Quoral: start-up and the event loop.
 
 #include "QuoralApp.h"
+#include "model/doc/RegisterModelDocument.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -35,9 +36,10 @@ void installTerminationHandler()
 
 // The later parts of the program (record forms, grids, reports, data exchange, the model
 // documents) register their windows, document templates and document commands in the shell's
-// tables here, each from its own library, before the application starts. None is built yet.
+// tables here, each from its own library, before the application starts.
 void registerLaterParts()
 {
+    RegisterModelDocument();
 }
 
 } // namespace

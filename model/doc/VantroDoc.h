@@ -20,8 +20,12 @@ class View;
 
 class CVantroDoc;
 
+namespace modeldoc {
+struct CPropModelSheetDados;
+}
+
 // The model document template (the model document, its frame and its variable list), made by
-// RegisterModelDocument's entry; null until the shell made it.
+// RegisterModelDocument's entry; null until the shell made it. The shell defines it.
 extern fw::DocTemplate* g_pVantroDocTemplate;
 
 class CVantroDoc : public fw::Document {
@@ -43,6 +47,11 @@ public:
     bool FecharEditores();
     // The dependent variable, with its settings and values, becomes the last variable.
     void MoverVariavelDependente();
+
+    // What the properties command does with the sheet's answer: the identification, variables
+    // and password, and, with a structure list, the rows rebuilt for the new variables (the
+    // model is then no longer calculated). False, with its message, for a list that does not fit.
+    bool AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados);
 
     // Protected by a password and not unlocked.
     bool Bloqueado() const { return m_Modelo.Bloqueado(); }

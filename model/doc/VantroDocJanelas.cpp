@@ -18,6 +18,7 @@
 #include "framework/ProgramFolder.h"
 #include "framework/StringTable.h"
 #include "model/ListaVariaveis.h"
+#include "model/SenhaModelo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +92,7 @@ bool CVantroDoc::OnNewDocument()
     m_Modelo.Inicializar(n, contarNumericas(dados.Variaveis), 1, 1, 500);
     m_Modelo.Identificacao = dados.Identificacao;
     m_Modelo.Variaveis = dados.Variaveis;
-    m_Modelo.Senha = dados.Senha;
+    m_Modelo.Senha = SenhaParaArquivo(dados.Senha);
     m_Modelo.Protegido = dados.Protegido;
     m_Modelo.TipoSenha = dados.TipoSenha;
     m_Modelo.Desbloqueado = dados.Desbloqueado;
@@ -374,6 +375,17 @@ void CVantroDoc::OnPropriedades()
     if (sheet(dados) == fw::IDCANCEL)
         return;
 
+    if (!AplicarPropriedades(dados))
+        return;
+    SetModifiedFlag(true);
+    // A failed save still leaves the list to show the model as it now is.
+    if (!OnSaveDocument(GetPathName()))
+        UpdateAllViews(nullptr, 1);
+    modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
+}
+
+bool CVantroDoc::AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados)
+{
     CModeloResultados& r = m_Modelo.Resultados;
     const CModeloVariaveis& nova = dados.Variaveis;
     const int n = int(nova.Nome.size());
@@ -384,7 +396,7 @@ void CVantroDoc::OnPropriedades()
             mesmaEstrutura = (nova.Tipo[v] == 2) == (m_Modelo.Variaveis.Tipo[v] == 2);
         if (!mesmaEstrutura) {
             fw::AfxMessageBox(modeldoc::IDS_ESTRUTURA_VARIAVEIS, fw::MB_ICONERROR);
-            return;
+            return false;
         }
         m_Modelo.Identificacao = dados.Identificacao;
         m_Modelo.Variaveis = nova;
@@ -392,7 +404,7 @@ void CVantroDoc::OnPropriedades()
     } else {
         if (int(dados.Origens.size()) != n || nova.Tipo.size() != n) {
             fw::AfxMessageBox(modeldoc::IDS_ESTRUTURA_VARIAVEIS, fw::MB_ICONERROR);
-            return;
+            return false;
         }
         const CModeloVariaveis antiga = m_Modelo.Variaveis;
         const int depAntiga = r.VarDep;
@@ -461,13 +473,10 @@ void CVantroDoc::OnPropriedades()
         novosDados.LinhasProjecao.clear();
         m_Dados.Modelo = &m_Modelo;
     }
-    m_Modelo.Senha = dados.Senha;
+    // A new password is kept hashed from here on, as the file keeps it.
+    m_Modelo.Senha = SenhaParaArquivo(dados.Senha);
     m_Modelo.Protegido = dados.Protegido;
     m_Modelo.Desbloqueado = dados.Desbloqueado;
     m_Modelo.TipoSenha = dados.TipoSenha;
-    SetModifiedFlag(true);
-    // A failed save still leaves the list to show the model as it now is.
-    if (!OnSaveDocument(GetPathName()))
-        UpdateAllViews(nullptr, 1);
-    modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "VantroDoc.h"
 #include "VtqChildFrame.h"
 
+#include "framework/Application.h"
 #include "framework/Ids.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
@@ -246,11 +247,19 @@ void CVantroView::onCheck(int linha, bool marcada)
     const int v = m.NumericToVarIndex(linha);
     if (v < 0)
         return;
-    if (doc->Bloqueado()) {
-        // A locked model keeps its variables: the box goes back.
+    auto desfazer = [this, linha, marcada] {
         if (kit::ReportRecord* r = GetReportCtrl().GetRecords()->GetAt(linha))
             if (kit::ReportRecordItem* item = r->GetItem(ColHabilitar))
                 item->SetChecked(!marcada);
+    };
+    // While a calculation runs on a worker thread the model is the worker's: the box goes back.
+    if (fw::Application* app = fw::Application::instance(); app && app->isBusy()) {
+        desfazer();
+        return;
+    }
+    if (doc->Bloqueado()) {
+        // A locked model keeps its variables: the box goes back.
+        desfazer();
         doc->GuardaBloqueio();
         return;
     }

@@ -30,10 +30,11 @@ protected:
             ++opcoes;
             return fw::IDOK;
         });
-        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [this](CVantroDoc*, int selecao) {
+        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [this](CVantroDoc* d, int selecao) {
             // The choice of the model is asked after the main window's notice.
             notices.push_back(34216);
             selecoes.push_back(selecao);
+            escolhidos.push_back(d);
             return fw::IDCANCEL;
         });
         registrar<int(CVantroDoc*)>(modeldoc::CalcularDEA, [](CVantroDoc*) { return fw::IDOK; });
@@ -50,6 +51,7 @@ protected:
 
     int opcoes = 0;
     std::vector<int> selecoes;
+    std::vector<CVantroDoc*> escolhidos;
 };
 
 }  // namespace
@@ -61,6 +63,10 @@ TEST_F(ModelDocCalculo, RegressionRunsTheSearchSavesAndAsksForTheModel)
     f.dependente = 0;
     CVantroDoc* doc = abrirModelo(QStringLiteral("vendas.vtq"), f);
     ASSERT_NE(doc, nullptr);
+    // Another model is the active one when the search ends.
+    CVantroDoc* outro = abrirModelo(QStringLiteral("outro.vtq"));
+    ASSERT_NE(outro, nullptr);
+    ASSERT_EQ(g_pActiveModelDoc, outro);
     notices.clear();
     ASSERT_TRUE(comando(doc, 34209));
     EXPECT_EQ(opcoes, 1);
@@ -87,6 +93,7 @@ TEST_F(ModelDocCalculo, RegressionRunsTheSearchSavesAndAsksForTheModel)
     ASSERT_NE(it216, notices.end());
     EXPECT_LT(it102 - notices.begin(), it216 - notices.begin());
     EXPECT_EQ(selecoes, std::vector<int>{0});
+    EXPECT_EQ(escolhidos, std::vector<CVantroDoc*>{doc});
     EXPECT_TRUE(boxes.calls().empty());
 
     // The list shows the selected model's figures.

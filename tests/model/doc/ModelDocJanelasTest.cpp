@@ -3,6 +3,8 @@
 // variables and rows.
 #include "ModelDocFixture.h"
 
+#include "model/SenhaModelo.h"
+
 #include "model/doc/ModelDocStrings.h"
 #include "model/doc/ValidarView.h"
 
@@ -398,6 +400,12 @@ TEST_F(ModelDocJanelas, PropertiesWithoutAStructureListKeepTheResultsButNotADiff
         ++vez;
         s.Identificacao.Autor = L"Maria";
         s.Variaveis.Descricao[0] = L"m²";
+        if (vez == 1) {
+            // A new password, as the password page hands it over.
+            s.Senha = L"segredo1";
+            s.Protegido = true;
+            s.Desbloqueado = true;
+        }
         if (vez == 2) {
             // One variable more without saying where the rows' values go.
             s.Variaveis.Nome.push_back(L"Outra");
@@ -415,6 +423,10 @@ TEST_F(ModelDocJanelas, PropertiesWithoutAStructureListKeepTheResultsButNotADiff
     EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
     EXPECT_EQ(doc->m_Modelo.Resultados.Ne, 7);
     EXPECT_FALSE(doc->IsModified());
+    // The typed password is kept only as its hash.
+    EXPECT_TRUE(SenhaEhHash(doc->m_Modelo.Senha));
+    EXPECT_TRUE(ConferirSenha(doc->m_Modelo.Senha, L"segredo1"));
+    EXPECT_TRUE(doc->m_Modelo.Protegido);
 
     boxes.clear();
     comando(doc, 34041);

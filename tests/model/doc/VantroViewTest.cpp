@@ -205,6 +205,14 @@ TEST_F(VantroViewTest, ACheckBoxEnablesTheVariableAndClearsTheResults)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(texto(control.GetRecords()->GetAt(i), CVantroView::ColT).isEmpty()) << i;
 
+    // While a calculation runs the model is the worker's: the box goes back.
+    app->beginBusy();
+    QTest::keyClick(&control, Qt::Key_Space);
+    app->endBusy();
+    EXPECT_EQ(doc->m_Modelo.Variaveis.Habilitada[1], 0);
+    EXPECT_FALSE(control.GetRecords()->GetAt(1)->GetItem(CVantroView::ColHabilitar)->IsChecked());
+    EXPECT_TRUE(boxes.calls().empty());
+
     // A locked model keeps its variables and the box goes back.
     doc->m_Modelo.Protegido = true;
     doc->m_Modelo.Desbloqueado = false;
@@ -373,6 +381,15 @@ TEST_F(ValidacaoTest, NumberingCopyAndTheNetworksChart)
     main->setFocus();
     view->SendCommand(fw::ID_EDIT_COPY);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+
+    // The model's commands reach the document from this window, with their state; 34045 has no
+    // handler anywhere.
+    registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDCANCEL; });
+    for (const auto& [id, ligado] : {std::pair{34209, true}, {34203, true}, {34095, false}, {34045, false}}) {
+        fw::CmdUI ui(id);
+        view->UpdateCommand(ui);
+        EXPECT_EQ(ui.enabled(), ligado) << id;
+    }
 
     // The validation command raises the window instead of opening another.
     fw::ChildFrame* frame = doc->m_pFrameValidacao;
