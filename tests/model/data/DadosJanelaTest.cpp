@@ -108,14 +108,15 @@ TEST_F(DadosJanelaTest, EditsThatLeaveTheSampleAloneKeepTheFit)
          [](DadosJanelaTest& t) {
              t.tab->GetTabs()->SetCurSel(1);
              t.itens->SetCurSel(0, 1);
-             QTest::keyClicks(t.itens, "7");
-             QTest::keyClick(t.itens, Qt::Key_Return);
+             t.itens->clearSelection();
+             t.itens->PasteText(0, 1, QStringLiteral("7"));
          }},
         {"a text cell",
          [](DadosJanelaTest& t) {
+             t.tab->GetTabs()->SetCurSel(0);
              t.amostra->SetCurSel(0, 5);
-             QTest::keyClicks(t.amostra, "Av");
-             QTest::keyClick(t.amostra, Qt::Key_Return);
+             t.amostra->clearSelection();
+             t.amostra->PasteText(0, 5, QStringLiteral("Av"));
          }},
     };
     for (const Caso& c : casos) {

@@ -41,8 +41,9 @@ TEST(ModelDataFiltro, ReadsComparisonsInTheDisplayNotation)
         const auto f = LerFiltroNumerico(QString::fromUtf8(c.texto), &valido);
         EXPECT_EQ(f.has_value(), c.filtra);
         EXPECT_EQ(valido, c.valido);
-        if (f)
+        if (f) {
             EXPECT_EQ(f->Aceita(c.x), c.aceita);
+        }
     }
 }
 

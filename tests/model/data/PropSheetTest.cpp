@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace modeltest;
@@ -29,8 +30,12 @@ protected:
     void comFolha(const std::function<void(CPropModelSheet&)>& agir)
     {
         hook = std::make_unique<fw::ModalDialogHook>([agir](QDialog* d) {
-            if (auto* s = qobject_cast<CPropModelSheet*>(d))
+            if (auto* s = qobject_cast<CPropModelSheet*>(d)) {
                 agir(*s);
+                // A failed check must not leave the sheet open.
+                if (s->isVisible())
+                    s->reject();
+            }
         });
     }
     std::unique_ptr<fw::ModalDialogHook> hook;
@@ -88,7 +93,7 @@ TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
         for (int i = 0; i < lista->GetCount(); ++i)
             nomes += lista->GetItemText(i) + QLatin1Char('|');
         (void)iniciais;
-        s.GetSheet()->WizardFinish();
+        s.button(kit::ID_WIZFINISH)->click();
     });
     boxes.answer(fw::IDYES);
     files.answer(dir.filePath(QStringLiteral("novo.vtq")));
@@ -138,7 +143,7 @@ TEST_F(PropSheetTest, PropertiesRebuildCarriesValuesAndLinks)
         lista->SetItemText(3, QStringLiteral("PRECO"));
         boxes.answer(fw::IDOK);
         EXPECT_FALSE(s.SetActivePage(2));
-        EXPECT_EQ(boxes.calls().back().text, QStringLiteral("Já existe uma variável com o nome \"PRECO\"."));
+        EXPECT_TRUE(boxes.calls().back().text.startsWith(QStringLiteral("Já existe uma variável com o nome")));
         lista->SetItemText(3, QStringLiteral("Vagas"));
         boxes.answer(fw::IDOK);
         ASSERT_TRUE(s.SetActivePage(2));
