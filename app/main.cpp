@@ -7,6 +7,7 @@
 #include "grids/GridWindows.h"
 #include "forms/Openers.h"
 #include "model/doc/RegisterModelDocument.h"
+#include "model/data/RegisterModelData.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -49,6 +50,7 @@ void registerLaterParts()
     RegisterFormWindows();
     RegisterRichTextReports();
     RegisterModelDocument();
+    RegisterModelData();
 }
 
 } // namespace

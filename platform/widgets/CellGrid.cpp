@@ -1689,6 +1689,7 @@ bool CellGrid::PasteText(int row, int column, const QString& text)
     const QModelIndex anchor = indexOf(row, column);
     if (!anchor.isValid() || !(anchor.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
+    m_pasteRefused.clear();
     const std::vector<QStringList> lines = splitTabSeparated(text);
     if (lines.empty())
         return false;
@@ -1710,16 +1711,24 @@ bool CellGrid::PasteText(int row, int column, const QString& text)
             const int c = m_header->logicalIndex(visual++);
             const QModelIndex index = m_model->index(modelRow, c);
             const QString value = field.trimmed();
+            bool ok = true;
             if (index.flags() & Qt::ItemIsUserCheckable) {
-                if (const auto checked = readGridCheck(value))
-                    m_model->setData(index, *checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+                const auto checked = readGridCheck(value);
+                ok = checked && m_model->setData(index, *checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
             } else if (index.flags() & Qt::ItemIsEditable) {
-                m_model->setData(index, value, Qt::EditRole);
+                ok = m_model->setData(index, value, Qt::EditRole);
             }
+            if (!ok && !value.isEmpty())
+                m_pasteRefused << QStringLiteral("%1, linha %2: %3")
+                                      .arg(GetColumnHeading(c))
+                                      .arg(m_model->storedRow(modelRow) + 1)
+                                      .arg(value);
             written.insert(c);
             lastRow = std::max(lastRow, modelRow);
         }
     }
+    if (!m_pasteRefused.isEmpty())
+        emit pasteRefused(m_pasteRefused);
     if (written.empty())
         return true;
     QItemSelection selection;

@@ -271,6 +271,9 @@ public:
     // Writes tab-separated text from the cell on, skipping hidden rows and columns, never
     // adding any; numbers read in the display or the C notation. Selects what it wrote.
     bool PasteText(int row, int column, const QString& text);
+    // The fields the last paste could not write (a word into a number cell, say), each as
+    // "<heading>, linha <n>: <text>"; the cells kept their values. Empty fields are not listed.
+    const QStringList& LastPasteRefused() const { return m_pasteRefused; }
 
     // ---- Columns chooser: a small window where the user shows and hides columns.
     void ShowColumnsChooser(bool show);
@@ -306,6 +309,8 @@ signals:
     // The rows were sorted by a heading click.
     void sorted(int column, bool ascending);
     void columnsChooserVisibleChanged(bool visible);
+    // A paste left fields out (LastPasteRefused lists them); sent once, after the paste.
+    void pasteRefused(const QStringList& fields);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -364,6 +369,7 @@ private:
     GridPrinter m_printer;
     std::vector<CellRange> m_merges; // stored rows
     std::vector<QString> m_filters;
+    QStringList m_pasteRefused;
     Compare m_compare;
     int m_options[OptionCount] = {1, 1, 1, 1, 1, 1, 1, 0};
     int m_firstDataColumn = 0;

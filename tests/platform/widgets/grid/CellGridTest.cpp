@@ -382,9 +382,14 @@ TEST_F(KitGridClipboard, PasteWritesInsideTheGridOnlyAndReadsNumbersInEitherNota
     // A field that is no number leaves its cell; a text cell takes the field trimmed; the line
     // end after the last line blanks nothing below.
     changed.clear();
+    EXPECT_TRUE(grid.LastPasteRefused().isEmpty());
+    QSignalSpy refused(&grid, &CellGrid::pasteRefused);
     grid.PasteText(0, 3, QStringLiteral("  Batel \tvinte\n"));
     EXPECT_EQ(grid.GetItemText(0, 3), QStringLiteral("Batel"));
     EXPECT_DOUBLE_EQ(grid.GetItemDouble(0, 4), 100);
+    // The refused field is named once, with its column and row.
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(grid.LastPasteRefused(), QStringList{QStringLiteral("%1, linha 1: vinte").arg(grid.GetColumnHeading(4))});
     EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Jardim América"));
     EXPECT_EQ(changed.count(), 1);
 

@@ -1,0 +1,58 @@
+#pragma once
+// Filling a cell grid from a model's rows and writing it back: the sample (a row number, the
+// considered and kind ticks, one column per variable) and the items to value (one column per
+// variable). Each is one pass over the grid's typed columns.
+
+#include "model/Modelo.h"
+
+#include <vector>
+
+class CDadosModelo;
+
+namespace kit {
+class CellGrid;
+}
+
+namespace modeldata {
+
+// Where the columns of a sample grid are; -1 for a column the grid lacks.
+struct LayoutGrade {
+    int numero = -1;       // the row number (1 for the first row), a whole number
+    int considerado = -1;  // tick: the row is considered
+    int tipo = -1;         // tick: the row's kind flag (it keeps the row out)
+    int primeiraVariavel = 0;
+};
+
+// Appends a column per variable: a text column for a text variable, else a real column with
+// the variable's decimals, right-aligned; the variable's width when it has one, else 80.
+void InserirColunasVariaveis(kit::CellGrid& grade, const CModeloVariaveis& variaveis);
+
+// Fills the grid with the model's data rows (one empty row when it has none) or items to
+// value. Each row's data value is its index in the model plus `base`.
+void PreencherAmostra(kit::CellGrid& grade, const LayoutGrade& layout, const CModelo& modelo,
+                      const CDadosModelo& dados, const CModeloVariaveis& variaveis, int base);
+void PreencherProjecoes(kit::CellGrid& grade, int primeiraVariavel, const CModelo& modelo,
+                        const CDadosModelo& dados, const CModeloVariaveis& variaveis);
+
+// Fills a new grid row as an added row is: considered, kind clear, empty texts, zeros.
+void LimparLinhaNova(kit::CellGrid& grade, const LayoutGrade& layout, int linha);
+
+// Replaces the model's data rows by the grid's rows, in `ordem` (grid rows, each once): Nd is
+// their count, NdConsid the rows ticked considered and without the kind flag.
+void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const std::vector<int>& ordem,
+                   CModelo& modelo, CDadosModelo& dados, const CModeloVariaveis& variaveis);
+// Replaces the model's items to value by the grid's rows, in display order.
+void GravarProjecoes(const kit::CellGrid& grade, int primeiraVariavel, CModelo& modelo, CDadosModelo& dados,
+                     const CModeloVariaveis& variaveis);
+
+// The grid rows in the model's order: rows that came from the model by their data value
+// (index + 1), then the rows added since (data values -1, -2, ...) in the order they came.
+std::vector<int> OrdemDoModelo(const kit::CellGrid& grade);
+// Every grid row, top to bottom.
+std::vector<int> OrdemDaGrade(const kit::CellGrid& grade);
+
+// The model's results no longer fit its sample: not calculated, no trained network, no
+// envelope; the selected model's flag goes too when asked.
+void InvalidarResultados(CModelo& modelo, bool seleMod);
+
+}  // namespace modeldata

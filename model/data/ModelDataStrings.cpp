@@ -1,0 +1,32 @@
+#include "DataIds.h"
+
+#include "framework/StringTable.h"
+
+namespace modeldata {
+
+void RegistrarTextosDados()
+{
+    fw::AddStrings({
+        {ID_EXCLUIR_DADOS, "Excluir dados\nExcluir Dados"},
+        {ID_INCLUIR_DADOS, "Incluir dados\nIncluir Dados"},
+        {ID_ADICIONAR_DADOS, "Adicionar dados\nAdicionar Dados"},
+        {ID_DESABILITAR_DADOS, "Desabilitar os dados selecionados\nDesabilitar"},
+        {ID_RECONSIDERAR_DADOS, "Reconsiderar todos os dados\nReconsiderar"},
+        {ID_DIRECAO_ENTER, "Atribui direção da tecla ENTER\nDireção do ENTER"},
+        {ID_SELETOR_COLUNAS, "Escolha as colunas para exibição\nColunas"},
+        {IDS_BARRA_EDICAO, "Barra de Edição"},
+        {IDS_NUMERO_INVALIDO, "Este não é um número válido!"},
+        {IDS_EXCLUIR_DADO, "Deseja excluir o dado %1 ?"},
+        {IDS_EXCLUIR_SELECIONADOS, "Deseja excluir os dados selecionados?"},
+        {IDS_RECONSIDERAR, "Deseja reconsiderar todos os dados selecionados?"},
+        {IDS_DESABILITAR, "Deseja desabilitar todos os dados selecionados?"},
+        {IDS_AMOSTRA, "Amostra"},
+        {IDS_PROJECOES, "Projeções"},
+        {IDS_COLAR_RECUSADOS, "Os valores abaixo não são números e não foram colados:\n%1"},
+        {IDS_FILTRO_INVALIDO, "Digite um sinal (<, >, =, <=, >=, <>) e um número, por exemplo < 500."},
+        {IDS_NOME_VAZIO, "Digite o nome da variável."},
+        {IDS_NOME_REPETIDO, "Já existe uma variável com o nome \"%1\"."},
+    });
+}
+
+}  // namespace modeldata

@@ -1,0 +1,186 @@
+// The model property sheet on the shipped catalogue: the new-model wizard through the model
+// document, and the properties of an open model with the rebuild of its variables.
+
+#include "DataFixture.h"
+
+#include "model/data/PropModelSheet.h"
+#include "model/data/PropNomeVariaveis.h"
+#include "model/data/PropTipoVariaveis.h"
+#include "support/Screenshot.h"
+#include "widgets/DateEdit.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+#include "widgets/PropertySheet.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace modeltest;
+
+namespace {
+
+class PropSheetTest : public ModelDataTest {
+protected:
+    // Drives the sheet that the command opens.
+    void comFolha(const std::function<void(CPropModelSheet&)>& agir)
+    {
+        hook = std::make_unique<fw::ModalDialogHook>([agir](QDialog* d) {
+            if (auto* s = qobject_cast<CPropModelSheet*>(d)) {
+                agir(*s);
+                // A failed check must not leave the sheet open.
+                if (s->isVisible())
+                    s->reject();
+            }
+        });
+    }
+    std::unique_ptr<fw::ModalDialogHook> hook;
+};
+
+TEST_F(PropSheetTest, WizardCancelLeavesNoDocument)
+{
+    comFolha([](CPropModelSheet& s) {
+        s.GetSheet()->WizardNext();
+        s.reject();
+    });
+    EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
+    flush();
+    EXPECT_TRUE(app->documents().empty());
+}
+
+TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
+{
+    QString nomes;
+    comFolha([&](CPropModelSheet& s) {
+        ASSERT_TRUE(s.IsWizard());
+        EXPECT_EQ(s.GetEtapa()->text(), QStringLiteral("Etapa 1/4"));
+        CPropNovoModelo* p1 = s.GetPaginaModelo();
+        EXPECT_GT(p1->GetArea()->count(), 0);
+        EXPECT_EQ(p1->GetData()->GetValue().date(), QDate::currentDate());
+        p1->GetNome()->setText(QStringLiteral("Apartamentos"));
+        ASSERT_TRUE(s.GetSheet()->WizardNext());
+
+        CPropNomeVariaveis* p2 = s.GetPaginaNomes();
+        CCustomEditListBox* lista = p2->GetLista();
+        const int iniciais = lista->GetCount();
+        // Too few variables: Next is refused.
+        while (lista->GetCount() > 1)
+            lista->RemoveItem(0);
+        EXPECT_FALSE(s.GetSheet()->WizardNext());
+        EXPECT_EQ(boxes.calls().back().text, QStringLiteral("O modelo necessita de pelo menos duas variáveis."));
+        p2->IncluirNumerica();
+        p2->IncluirNumerica();
+        lista->SetItemText(lista->GetCount() - 1, QStringLiteral("Valor"));
+        EXPECT_EQ(lista->GetCaption(), QStringLiteral("Variáveis: %1").arg(lista->GetCount()));
+        quoraltest::screenshot(&s, QStringLiteral("assistente_pagina2"));
+        ASSERT_TRUE(s.GetSheet()->WizardNext());
+        EXPECT_EQ(s.GetEtapa()->text(), QStringLiteral("Etapa 3/4"));
+        EXPECT_EQ(s.GetProgresso()->value(), 3);
+
+        CPropTipoVariaveis* p3 = s.GetPaginaTipos();
+        const int valor = lista->GetCount() - 1;
+        kit::PropertyGridItem* item = p3->Propriedade(valor);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetCaption(), QStringLiteral("Valor"));
+        item->SetCurrentData(7);  // "Dependente"
+        quoraltest::screenshot(&s, QStringLiteral("assistente_pagina3"));
+        ASSERT_TRUE(s.GetSheet()->WizardNext());
+        quoraltest::screenshot(&s, QStringLiteral("assistente_pagina4"));
+        for (int i = 0; i < lista->GetCount(); ++i)
+            nomes += lista->GetItemText(i) + QLatin1Char('|');
+        (void)iniciais;
+        s.button(kit::ID_WIZFINISH)->click();
+    });
+    boxes.answer(fw::IDYES);
+    files.answer(dir.filePath(QStringLiteral("novo.vtq")));
+    auto* doc = qobject_cast<CVantroDoc*>(g_pVantroDocTemplate->OpenDocumentFile(QString()));
+    flush();
+    ASSERT_NE(doc, nullptr);
+    const CModelo& m = doc->m_Modelo;
+    EXPECT_EQ(m.Identificacao.Nome, L"Apartamentos");
+    ASSERT_GE(m.Resultados.Nv, 2);
+    EXPECT_EQ(m.Resultados.VarDep, m.Resultados.Nv - 1);
+    EXPECT_EQ(m.Variaveis.Nome.back(), L"Valor");
+    EXPECT_EQ(m.Variaveis.Classificacao[m.Resultados.Nv - 1], 7);
+    EXPECT_EQ(m.Variaveis.Decimais[m.Resultados.Nv - 1], 2);
+    // The data window opens on the new model.
+    EXPECT_TRUE(doc->m_pFrameDados);
+}
+
+TEST_F(PropSheetTest, PropertiesRebuildCarriesValuesAndLinks)
+{
+    // Área is linked to Preço; Quartos goes, Preço moves up, a numeric variable is added.
+    const QString path = escrever(QStringLiteral("vendas.vtq"), Forma(), [](CModelo& m, CDadosModelo&) {
+        m.Variaveis.VarVinculada << 3, -1, -1, -1;
+    });
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    comFolha([&](CPropModelSheet& s) {
+        ASSERT_FALSE(s.IsWizard());
+        QStringList entradas;
+        for (int i = 0; i < s.GetSheet()->GetNavigationList()->count(); ++i)
+            entradas << s.GetSheet()->GetNavigationList()->item(i)->text();
+        EXPECT_EQ(entradas, (QStringList{"Modelo", "Editar Variáveis", "Tipo Variáveis", "Senhas"}));
+        EXPECT_EQ(s.GetPage(3), s.GetPaginaSenha());
+        ASSERT_TRUE(s.SetActivePage(1));
+        CPropNomeVariaveis* p2 = s.GetPaginaNomes();
+        CCustomEditListBox* lista = p2->GetLista();
+        ASSERT_EQ(lista->GetCount(), 4);
+        lista->RemoveItem(1);  // Quartos
+        // Endereço down, through the list's own button: its origin goes with it.
+        lista->SelectItem(1);
+        const int down = lista->GetButtonIndex(kit::EditListBox::kDownId);
+        const QList<QToolButton*> botoes = lista->findChildren<QToolButton*>();
+        ASSERT_GT(botoes.size(), down);
+        botoes[down]->click();
+        EXPECT_EQ(lista->GetItemText(2), QStringLiteral("Endereço"));
+        // A repeated name is refused before the sheet closes.
+        p2->IncluirNumerica();
+        lista->SetItemText(3, QStringLiteral("PRECO"));
+        boxes.answer(fw::IDOK);
+        EXPECT_FALSE(s.SetActivePage(2));
+        EXPECT_TRUE(boxes.calls().back().text.startsWith(QStringLiteral("Já existe uma variável com o nome")));
+        lista->SetItemText(3, QStringLiteral("Vagas"));
+        boxes.answer(fw::IDOK);
+        ASSERT_TRUE(s.SetActivePage(2));
+        // The types page follows the new list.
+        ASSERT_NE(s.GetPaginaTipos()->Propriedade(3), nullptr);
+        EXPECT_EQ(s.GetPaginaTipos()->Propriedade(3)->GetCaption(), QStringLiteral("Vagas"));
+        quoraltest::screenshot(&s, QStringLiteral("propriedades_tipos"));
+        s.OnOK();
+    });
+    ASSERT_TRUE(comando(doc, 34115));
+    flush();
+    const CModelo& m = doc->m_Modelo;
+    ASSERT_EQ(m.Resultados.Nv, 4);
+    EXPECT_EQ(m.Variaveis.Nome, (TextList{L"Área", L"Preço", L"Endereço", L"Vagas"}));
+    EXPECT_EQ(m.Variaveis.VarVinculada[0], 1);
+    EXPECT_EQ(m.Variaveis.VarVinculada[3], -1);
+    EXPECT_EQ(m.Resultados.VarDep, 1);
+    ASSERT_EQ(doc->m_Dados.Linhas.size(), 12u);
+    EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[4]->Valores[0], kArea[4]);
+    EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[4]->Valores[1], kPreco[4]);
+    EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[4]->Valores[2], 0);
+    EXPECT_EQ(doc->m_Dados.Linhas[4]->Textos[0], L"Rua 5");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(PropSheetTest, PropertiesCancelLeavesTheModel)
+{
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    comFolha([](CPropModelSheet& s) {
+        s.SetActivePage(1);
+        s.GetPaginaNomes()->IncluirTexto();
+        s.reject();
+    });
+    ASSERT_TRUE(comando(doc, 34115));
+    EXPECT_EQ(doc->m_Modelo.Resultados.Nv, 4);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+}  // namespace
