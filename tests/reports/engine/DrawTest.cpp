@@ -244,6 +244,13 @@ TEST(ReportDraw, PrintToPdf)
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
     EXPECT_EQ(QString::fromLatin1(f.readAll()).count(page), 2);
 
+    // A printer that refuses the document prints nothing and still reports success.
+    QPrinter refusing(QPrinter::HighResolution);
+    refusing.setOutputFormat(QPrinter::PdfFormat);
+    refusing.setOutputFileName(dir.filePath(QStringLiteral("sem/pasta/laudo.pdf")));
+    EXPECT_TRUE(report.Print(refusing));
+    EXPECT_FALSE(QFile::exists(refusing.outputFileName()));
+
     RecordingDevice device;
     QPainter painter(&device);
     report.DrawPage(painter, 9);
