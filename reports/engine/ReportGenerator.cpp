@@ -364,7 +364,7 @@ int CReportGenerator::SetFieldText(const QString& name, const QString& text, int
 
 CDrawObject* CReportGenerator::FindObject(const QString& name, int section) const
 {
-    if (section >= GetSectionCount())
+    if (section >= GetSectionCount() || section < -1)
         return nullptr;
     const int from = section < 0 ? 0 : section;
     const int to = section < 0 ? GetSectionCount() : section + 1;

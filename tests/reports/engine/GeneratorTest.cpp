@@ -83,6 +83,7 @@ TEST(ReportGenerator, LookupsByName)
     EXPECT_EQ(report.GetObjectName(0, -1), QString());
     EXPECT_EQ(report.GetObjectType(QStringLiteral("b")), CDrawObject::kLabel);
     EXPECT_EQ(report.GetObjectType(QStringLiteral("b"), 0), 0);
+    EXPECT_EQ(report.GetObjectType(QStringLiteral("b"), -2), 0);
     EXPECT_EQ(report.GetObjectType(QStringLiteral("B")), 0); // case matters
     EXPECT_EQ(report.GetGridColumnCount(QStringLiteral("g")), 1);
     EXPECT_EQ(report.GetGridColumnCount(QStringLiteral("a")), -1);

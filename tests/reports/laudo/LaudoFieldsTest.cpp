@@ -137,7 +137,9 @@ TEST_F(LaudoFields, EdgeValues)
         {"unknown code", [](LaudoRows& r) { Set(r.laudo, "Forma", 99); }, "Forma", "!erro"},
         {"unknown code", [](LaudoRows& r) { Set(r.endereco, "Bairro", 99); }, "Bairro", "!erro"},
         {"unknown code", [](LaudoRows& r) { Set(r.endereco, "UF", 999); }, "UF", "!erro"},
-        {"code of another type", [](LaudoRows& r) { Set(r.laudo, "Tipo", 90); }, "Tipo", "!erro"},
+        // Unit type 5 exists for apartments, not for plots.
+        {"code of another type", [](LaudoRows& r) { Set(r.laudo, "Tipo", 5); }, "Tipo", "!erro", 3},
+        {"code of the type", [](LaudoRows& r) { Set(r.laudo, "Tipo", 0); }, "Tipo", "Não informado", 3},
         {"counted filter", [](LaudoRows& r) { Set(r.laudo, "Produto", 99); }, "Produto", "Não informado"},
         {"null code reads 0", [](LaudoRows& r) { Set(r.laudo, "Produto", QVariant()); }, "Produto", "Não informado"},
         {"null place", [](LaudoRows& r) { Set(r.laudo, "Local_Avaliacao", QVariant()); }, "Local_Data", "!erro"},
