@@ -376,7 +376,7 @@ std::optional<QVariant> CLaudoCampos::ValorCalculado(const QString& name, bool& 
         const int empresa = ComoCodigo(prof.value(u"Id_CNPJ"));
         sql::Recordset& empresas = m_Lookups.Tabela(QStringLiteral("TabAux_Empresas"));
         if (!ProcurarId(empresas, empresa))
-            return QVariant(kNaoInformadoM);
+            throw CampoError{}; // no company to search
         return QVariant(ComoTexto(empresas.value(name == u"CNPJ" ? u"CNPJ" : u"Razao_Social")));
     }
     for (const Pergunta& p : kPerguntas) {

@@ -169,6 +169,13 @@ TEST_F(LaudoFields, EdgeValues)
         {"no such lookup column", [](LaudoRows& r) { Set(r.laudo, "Uso", 99); }, "Uso", "!erro"},
     };
     const LaudoRows original = rows;
+    // The professional's company must exist.
+    conn.execute(QStringLiteral("UPDATE TabAux_Profissionais SET Id_CNPJ = 99 WHERE Id = 4"));
+    lookups = std::make_unique<CLaudoLookups>(connectionString());
+    EXPECT_EQ(Texto(QStringLiteral("Empresa_Contratada")), QStringLiteral("!erro"));
+    EXPECT_EQ(Texto(QStringLiteral("CPF_RL")), QStringLiteral("55566677788"));
+    conn.execute(QStringLiteral("UPDATE TabAux_Profissionais SET Id_CNPJ = 7 WHERE Id = 4"));
+    lookups = std::make_unique<CLaudoLookups>(connectionString());
     for (const Case& c : cases) {
         rows = original;
         c.change(rows);
