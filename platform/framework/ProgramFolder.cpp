@@ -30,4 +30,14 @@ void setProgramFolder(const QString& folder)
     g_folder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
+QString PathInFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || name.isEmpty())
+        return QString();
+    const QString base = QDir::cleanPath(folder);
+    const QString path = QDir::cleanPath(QDir(base).filePath(name));
+    const QString prefix = base.endsWith(u'/') ? base : base + u'/';
+    return path.size() > prefix.size() && path.startsWith(prefix) ? path : QString();
+}
+
 } // namespace fw

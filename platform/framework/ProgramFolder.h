@@ -12,4 +12,8 @@ QString ProgramFolder();
 QString ProgramPath(const QString& relative);
 void setProgramFolder(const QString& folder);
 
+// A name read from outside data (a template, a record) joined to the folder it belongs to and
+// cleaned; empty when the folder or the name is empty or the result lies outside the folder.
+QString PathInFolder(const QString& folder, const QString& name);
+
 } // namespace fw

@@ -140,6 +140,32 @@ TEST_F(ServicesTest, HelpOpensPagesInsideItsFolder)
     EXPECT_FALSE(boxes.calls()[1].text.contains(QStringLiteral("segredo")));
 }
 
+// Names from outside data stay inside their folder, however they are written.
+TEST(PathInFolder, KeepsNamesInsideTheirFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/d/Report", "logo.png", "/d/Report/logo.png"},
+        {"/d/Report/", "img/./logo.png", "/d/Report/img/logo.png"},
+        {"/d/Report", "img/../logo.png", "/d/Report/logo.png"},
+        {"/d/Report", "/d/Report/logo.png", "/d/Report/logo.png"},
+        {":/RG_REPORT", "logo.png", ":/RG_REPORT/logo.png"},
+        {"/d/Report", "../segredo.png", ""},
+        {"/d/Report", "/etc/passwd", ""},
+        {"/d/Report", "/d/ReportX/logo.png", ""},
+        {"/d/Report", ".", ""},
+        {"/d/Report", "", ""},
+        {"", "logo.png", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fw::PathInFolder(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+            << c.folder << " + " << c.name;
+}
+
 // The work runs off the interface thread, which stays live; the stop button sets the flag
 // the work polls; progress reaches the dialog; user commands are ignored meanwhile.
 TEST_F(ServicesTest, ProgressDialogRunsWorkOnAWorkerWithStop)
