@@ -2,6 +2,7 @@
 
 #include "QuoralApp.h"
 #include "model/doc/RegisterModelDocument.h"
+#include "model/reports/RegisterModelReports.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -40,6 +41,7 @@ void installTerminationHandler()
 void registerLaterParts()
 {
     RegisterModelDocument();
+    RegisterModelReports();
 }
 
 } // namespace
