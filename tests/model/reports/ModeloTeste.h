@@ -57,6 +57,7 @@ inline void montar(CModelo& m, CDadosModelo& d, bool calcular = true, int exclui
     m.Identificacao.Descricao = L"Doze vendas de apartamentos";
     m.Identificacao.DataCriacao = L"01/02/2020";
     m.Identificacao.Tipologia = 3;
+    m.Identificacao.AreaConcentracao = 99;  // not in the catalogue
     d.Modelo = &m;
     d.Inicializar(&m, true, true);
     for (int r = 0; r < nd; ++r) {

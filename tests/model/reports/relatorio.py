@@ -20,7 +20,8 @@ def check(cond, texto):
 
 
 def sem_espacos(v):
-    return str(v).replace(' ', '') if v is not None else None
+    # R1C1 references are absolute: "$C$4" reads as C4 here.
+    return str(v).replace(' ', '').replace('$', '') if v is not None else None
 
 
 check(wb.sheetnames == ['Modelo', 'Resultados', 'Variáveis', 'Dados', 'Residuos', 'Aderência', 'Estimativas',
