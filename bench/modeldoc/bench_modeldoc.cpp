@@ -25,6 +25,7 @@
 #include "model/MotorPlanilha.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 #include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
 
 #include <QApplication>
 #include <QDir>

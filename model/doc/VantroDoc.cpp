@@ -15,8 +15,6 @@
 
 #include <QFileInfo>
 
-fw::DocTemplate* g_pVantroDocTemplate = nullptr;
-
 namespace {
 
 ISpreadsheetEngine* motor()

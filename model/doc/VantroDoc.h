@@ -25,7 +25,7 @@ struct CPropModelSheetDados;
 }
 
 // The model document template (the model document, its frame and its variable list), made by
-// RegisterModelDocument's entry; null until the shell made it.
+// RegisterModelDocument's entry; null until the shell made it. The shell defines it.
 extern fw::DocTemplate* g_pVantroDocTemplate;
 
 class CVantroDoc : public fw::Document {
