@@ -8,6 +8,7 @@
 #include "forms/Openers.h"
 #include "model/doc/RegisterModelDocument.h"
 #include "model/data/RegisterModelData.h"
+#include "model/reports/RegisterModelReports.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -51,6 +52,7 @@ void registerLaterParts()
     RegisterRichTextReports();
     RegisterModelDocument();
     RegisterModelData();
+    RegisterModelReports();
 }
 
 } // namespace

@@ -139,6 +139,11 @@ public:
 
     void SetEngine(ISpreadsheetEngine* engine);
 
+    // The model report workbook (.xlsx) at the UTF-8 path, opened afterwards with the desktop's
+    // program. Defined by the program's report library, not by the regression library: 1 when
+    // written, 0 when it failed (the old file kept, the reason in Erro).
+    int ExportarExcel(std::string path);
+
 private:
     void ReleaseWorkbook();
 };

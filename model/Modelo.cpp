@@ -265,6 +265,16 @@ double CModelo::GetModelResult(int i) const
     return Resultados.b(Resultados.NvConsid - 1, i);
 }
 
+Eigen::VectorXd CModelo::ObterCoeficientes(int i) const
+{
+    const CModeloResultados& r = Resultados;
+    const int k = std::max(0, r.NvConsid - 1);
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(k);
+    if (r.Calculado != 0 && i >= 0 && i < r.b.cols() && r.b.rows() >= k)
+        b = r.b.col(i).head(k);
+    return b;
+}
+
 bool CModelo::IsNumeric(int v) const
 {
     const int n = std::min<int>(Resultados.Nv, static_cast<int>(Variaveis.Tipo.size()));

@@ -264,6 +264,9 @@ public:
 
     // Intercept of model i; 0 while not calculated.
     double GetModelResult(int i) const;
+    // Slopes of model i (NvConsid - 1 values, independents in their order); zeros while not
+    // calculated or when the column does not exist.
+    Eigen::VectorXd ObterCoeficientes(int i) const;
 
     // Index maps between the variable spaces; -1 when nothing matches.
     int NumericToVarIndex(int k) const;

@@ -1,0 +1,309 @@
+#include "ConversaoModelo.h"
+
+#include "ArquivosIrmaos.h"
+
+#include "framework/FileDialog.h"
+#include "framework/Ids.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace irmaos;
+
+namespace {
+
+DialogoImportacaoIrmao& dialogoImportacao()
+{
+    static DialogoImportacaoIrmao d;
+    return d;
+}
+
+std::wstring w(const QString& s)
+{
+    return s.toStdWString();
+}
+
+// Fills the model and its data from a header and its records.
+void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h, const Registros& dados,
+               const Registros& projecao)
+{
+    const bool bravel = L.formato == Formato::Bravel;
+    const int nvNum = LerI32(h, L.nvNum);
+    const int nd = LerI32(h, L.nd);
+    const int ne = LerI32(h, L.ne);
+    const int nProj = bravel ? 1 : std::max(1, LerI32(h, L.nProj));
+    const int nv = nvNum + 5;
+
+    m.Limpar();
+    d.LimparLinhas(true, true);
+    m.Inicializar(nv, nvNum, nd, nProj, std::max(ne, 1));
+    CModeloResultados& r = m.Resultados;
+    CModeloVariaveis& v = m.Variaveis;
+
+    CModeloInfo& id = m.Identificacao;
+    const int largura = bravel ? 300 : 0;  // Bravel texts run to their first zero byte
+    id.Nome = w(LerTexto(h, L.nome, bravel ? L.autor - L.nome : 81));
+    id.Autor = w(LerTexto(h, L.autor, bravel ? L.descricao - L.autor : 51));
+    id.Descricao = w(LerTexto(h, L.descricao, bravel ? L.data - L.descricao : 201));
+    id.DataCriacao = w(LerTexto(h, L.data, bravel ? L.tipologia - L.data : 11));
+    (void)largura;
+    id.AreaConcentracao = 1;
+    id.Tipologia = LerI32(h, L.tipologia) + 1;
+
+    m.Pagina.Cabecalho = CModeloPagina::CabecalhoPadrao();
+    m.Pagina.Rodape = CModeloPagina::RodapePadrao();
+    m.Pagina.m_Esq = 20, m.Pagina.m_Dir = 15, m.Pagina.m_Sup = 10, m.Pagina.m_Inf = 10;
+    m.Pagina.m_Cab = 20, m.Pagina.m_Rod = 20;
+    m.Pagina.Reserva1 = m.Pagina.Reserva2 = true;
+    m.Pagina.DataImpressao = m.Pagina.NumeroPagina = false;
+
+    // The file holds the password as typed; the model file keeps only its hash.
+    m.Protegido = LerByte(h, L.protegido) != 0;
+    m.Senha = m.Protegido ? w(LerTexto(h, L.senha, 12)) : std::wstring();
+    m.TipoSenha = m.Protegido ? LerI32(h, L.tipoSenha) : 0;
+
+    const wchar_t* textos[] = {L"Endereço", L"Complemento", L"Bairro", L"Informante", L"Telefone"};
+    const int larguras[] = {180, 160, 120, 180, 160};
+    for (int i = 0; i < 5; ++i) {
+        v.Nome[size_t(i)] = textos[i];
+        v.Tipo[i] = 2;
+        v.Classificacao[i] = 8;
+        v.LarguraColuna[i] = larguras[i];
+        v.Habilitada[i] = 1;
+    }
+    int habilitadas = 0;
+    for (int k = 0; k < nvNum; ++k) {
+        const int i = 5 + k;
+        v.Nome[size_t(i)] = w(LerTexto(h, L.nomeVar + 31 * k, 31));
+        v.Descricao[size_t(i)] = w(LerTexto(h, L.descricaoVar + 601 * k, 601));
+        v.Tipo[i] = 1;
+        v.Habilitada[i] = LerI32(h, L.habilitada + 4 * k) != 0 ? 1 : 0;
+        v.Crescimento[i] = LerI32(h, L.crescimento + 4 * k);
+        v.Decimais[i] = LerI32(h, L.decimais + 4 * k);
+        v.Continua[i] = L.continua >= 0 ? LerI32(h, L.continua + 4 * k) : 0;
+        v.Classificacao[i] = k == nvNum - 1 ? 7 : ClassificacaoDeIrmao(LerI32(h, L.classificacao + 4 * k));
+        v.LarguraColuna[i] = 120;
+        if (v.Habilitada[i])
+            ++habilitadas;
+    }
+    r.VarDep = LerI32(h, L.dependente) + 5;
+    const int vinc = LerI32(h, L.vinculada);
+    if (vinc >= 0 && vinc < nvNum)
+        v.VarVinculada[r.VarDep] = vinc + 5;
+    v.Unitario[r.VarDep] = LerByte(h, L.unitario) != 0 ? 1 : 0;
+
+    COpcoesCalculoRL& o = m.OpcoesRL;
+    const int modo = LerI32(h, L.opcoes);
+    o.Metodo = modo == 3 ? 2 : modo;
+    o.Reserva2 = LerI32(h, L.opcoes + 4);
+    o.Reserva1 = LerByte(h, L.opcoes + 9) != 0;
+    o.Reserva3 = LerByte(h, L.opcoes + 10) != 0;
+    o.SeleMod = LerByte(h, L.opcoes + 11) != 0;
+    for (int k = 0; k < 10; ++k)
+        o.Transformacoes[k] = LerByte(h, L.opcoes + 12 + k) != 0;
+    o.neModelos = 100;
+
+    r.NvConsid = habilitadas;
+    r.NdValid = L.validacao >= 0 ? LerI32(h, L.validacao) : 0;
+    const bool calc = LerI32(h, L.calculado) != 0;
+    r.Ne = ne;
+    r.NeSelec = LerI32(h, L.neSelec);
+    r.grau.setOnes();
+    if (calc) {
+        r.Calculado = 1;
+        for (int k = 0; k < ne; ++k) {
+            for (int j = 0; j < 3; ++j)
+                r.Normalidade(j, k) = LerI32(h, L.distribuicao + 400 * j + 4 * k);
+            r.Outliers[k] = LerI32(h, L.outliers + 4 * k);
+            r.CorrelacaoReg(k, 0) = LerF64(h, L.correlReg + 8 * k);
+            r.CorrelacaoEst(k, 0) = LerF64(h, L.correlEst + 8 * k);
+            r.DesvioPadraoReg(k, 0) = LerF64(h, L.dpReg + 8 * k);
+            r.DesvioPadraoEst(k, 0) = LerF64(h, L.dpEst + 8 * k);
+            r.FCalculado(k, 0) = LerF64(h, L.f + 8 * k);
+            r.SignificanciaModelo(k, 0) = LerF64(h, L.sigModelo + 8 * k);
+        }
+        // Each enabled variable's cells go where the exports take them from: codes by enabled
+        // position, the rest by independent position, the dependent's slot holding the intercept.
+        for (int k = 0; k < nvNum; ++k) {
+            const int i = 5 + k;
+            const int e = m.VarToEnabledIndex(i);
+            if (e < 0)
+                continue;
+            const int p = i == r.VarDep ? r.NvConsid - 1 : m.VarToIndependentIndex(i);
+            for (int j = 0; j < ne; ++j) {
+                r.Transformacoes(e, j) = LerI32(h, L.transformacao + 400 * k + 4 * j);
+                if (p < 0)
+                    continue;
+                r.t(p, j) = LerF64(h, L.t + 800 * k + 8 * j);
+                r.b(p, j) = LerF64(h, L.coef + 800 * k + 8 * j);
+                r.stdt(p, j) = LerF64(h, L.sig + 800 * k + 8 * j);
+                r.DW(e, j) = LerF64(h, L.dw + (L.dwLinhaUnica ? 0 : 800 * k) + 8 * j);
+                r.crescEst(p, j) = LerF64(h, L.elasticidade + 800 * k + 8 * j) / 100.0;
+                r.crescReg(p, j) = 0.0;
+            }
+        }
+        const int metodo = LerI32(h, L.metodo);
+        if (metodo >= 0 && metodo < r.Nv && metodo < r.DW.rows() && r.NeSelec < r.DW.cols()) {
+            r.Metodo = metodo;
+            r.DW(metodo, r.NeSelec) = LerF64(h, L.dw + (L.dwLinhaUnica ? 0 : 800 * metodo) + 8 * r.NeSelec);
+        }
+    }
+
+    d.Modelo = &m;
+    d.Inicializar(&m, true, true);
+    int excluidas = 0;
+    for (int i = 0; i < nd; ++i) {
+        QByteArray rec = dados[size_t(i)];
+        CLinhaDados* l = d.Linhas[size_t(i)];
+        for (int k = 0; k < (bravel ? 4 : 5); ++k) {
+            if (bravel)
+                PorByte(rec, L.rZeroForcado[k], 0);
+            l->Textos[size_t(k)] = w(LerTexto(rec, L.rTexto[k].offset, L.rTexto[k].limite + 1));
+        }
+        const bool fora = LerByte(rec, L.rExcluida) != 0;
+        l->Excluida = l->Reserva1 = l->Reserva2 = fora;
+        if (fora)
+            ++excluidas;
+        for (int k = 0; k < nvNum; ++k)
+            l->Valores[k] = LerF64(rec, L.rValores + 8 * k);
+        if (calc)
+            for (int j = 0; j < ne && j < l->ValoresPorModelo.size(); ++j)
+                l->ValoresPorModelo[j] = LerF64(rec, L.rResiduo + 8 * j);
+    }
+    r.NdConsid = nd - excluidas;
+    for (size_t p = 0; p < projecao.size() && p < d.LinhasProjecao.size(); ++p) {
+        const QByteArray& rec = projecao[p];
+        CLinhaProjecao* l = d.LinhasProjecao[p];
+        for (int k = 0; k < 3; ++k)
+            l->Textos[size_t(k)] = w(LerTexto(rec, L.pTexto[k].offset, L.pTexto[k].limite + 1));
+        for (int k = 0; k < nvNum + 2 && k < l->Valores.size(); ++k)
+            l->Valores[k] = LerF64(rec, 8 * k);
+    }
+
+    m.RNA.PadroesArquivo();
+    m.RNA.lInf = Eigen::VectorXd::Zero(nvNum);
+    m.RNA.lSup = Eigen::VectorXd::Zero(nvNum);
+}
+
+int converter(Formato f, CModelo& m, CDadosModelo& d, const QString& path, QString& convertido, int& cancelado)
+{
+    const Layout& L = LayoutDe(f);
+    cancelado = 0;
+    QByteArray h;
+    if (!LerCabecalho(L, path, h) || !ValidarCabecalho(L, h, QFileInfo(path).size()))
+        return 0;
+    if (LerI32(h, L.nd) <= 0)
+        return 0;
+    if (const auto& dialogo = dialogoImportacao(); dialogo && dialogo(h, f == Formato::Bravel) != fw::IDOK) {
+        cancelado = 1;
+        return 0;
+    }
+    Registros dados, projecao;
+    const bool lidos = f == Formato::Bravel ? LerRegistrosBravel(path, h, dados)
+                                            : LerRegistrosMelkon(path, h, dados, projecao);
+    if (!lidos)
+        return 0;
+    preencher(L, m, d, h, dados, projecao);
+
+    QString proposto = path;
+    if (!proposto.endsWith(QLatin1String(".vtq"), Qt::CaseInsensitive)) {
+        const int ponto = proposto.lastIndexOf(u'.');
+        if (ponto > proposto.lastIndexOf(u'/')) {
+            proposto.remove(ponto, 4);
+            proposto += QStringLiteral(".vtq");
+        }
+    }
+    const QString destino = fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), proposto,
+                                                QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
+    if (destino.isEmpty())
+        return 0;
+    if (!d.SalvarModelo(destino.toStdString(), true))
+        return 0;
+    convertido = destino;
+    return 1;
+}
+
+}  // namespace
+
+void DefinirDialogoImportacaoIrmao(DialogoImportacaoIrmao dialogo)
+{
+    dialogoImportacao() = std::move(dialogo);
+}
+
+int ConverterModeloBravel(CModelo& modelo, CDadosModelo& dados, const QString& path, QString& convertido,
+                          int& cancelado)
+{
+    return converter(Formato::Bravel, modelo, dados, path, convertido, cancelado);
+}
+
+int ConverterModeloMelkon(CModelo& modelo, CDadosModelo& dados, const QString& path, QString& convertido,
+                          int& cancelado)
+{
+    return converter(Formato::Melkon, modelo, dados, path, convertido, cancelado);
+}
+
+bool ConverterModeloExterno(CModelo* modelo, CDadosModelo* dados, const QString& path, QString* convertido)
+{
+    if (!modelo || !dados || !convertido)
+        return false;
+    const QFileInfo info(path);
+    if (!info.isReadable() || !info.isWritable()) {
+        fw::AfxMessageBox(6304);
+        return false;
+    }
+    QByteArray b;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        b = f.read(18);
+    }
+    if (b.size() < 18)
+        return false;
+    if (b.startsWith("HEADERTS-Bravel") && b[15] == '\0') {
+        fw::AfxMessageBox(6314);
+        return false;
+    }
+    QString saida;
+    int cancelado = 0;
+    int resultado = 0;
+    if (b.startsWith("Melkon")) {
+        if (b[7] != '1' || (b[8] == '.' && b[9] > '9') || b.mid(12, 5) != "09664") {
+            fw::AfxMessageBox(6308);
+            return false;
+        }
+        if (fw::AfxMessageBox(6307, fw::MB_YESNO) != fw::IDYES)
+            return false;
+        resultado = ConverterModeloMelkon(*modelo, *dados, path, saida, cancelado);
+    } else if (b.startsWith("Bravel")) {
+        if ((b[7] != '4' && b[7] != '5') || (b[7] == '5' && b.mid(12, 5) != "09663")) {
+            fw::AfxMessageBox(6308);
+            return false;
+        }
+        if (fw::AfxMessageBox(6306, fw::MB_YESNO) != fw::IDYES)
+            return false;
+        if (b[7] == '4') {
+            fw::AfxMessageBox(6308, fw::MB_ICONASTERISK);
+            return false;
+        }
+        resultado = b[9] < '5' ? ConverterModeloBravel(*modelo, *dados, path, saida, cancelado)
+                               : ConverterModeloMelkon(*modelo, *dados, path, saida, cancelado);
+    } else {
+        fw::AfxMessageBox(6308);
+        return false;
+    }
+    if (cancelado)
+        return false;
+    if (resultado == 1) {
+        *convertido = saida;
+        return true;
+    }
+    fw::AfxMessageBox(6308, fw::MB_ICONASTERISK);
+    return false;
+}

@@ -1,0 +1,36 @@
+#include "RegisterModelReports.h"
+
+#include "ConversaoModelo.h"
+#include "ExportarIrmaos.h"
+
+#include "ShellWindows.h"
+#include "framework/StringTable.h"
+#include "model/DadosModelo.h"
+#include "model/doc/ModelWindows.h"
+
+void RegisterModelReports()
+{
+    fw::AddStrings({
+        {6306, "Deseja converter o modelo do Bravel para o Vantro?"},
+        {6307, "Deseja converter o modelo do Melkon / Bravel para o Vantro?"},
+        {6308, "Formato de arquivo inválido!"},
+        {6314, "A estrutura deste arquivo foi danificada pelo programa: TS-Bravel!"},
+        // Name lists of the report's variables sheet: each name followed by " | ".
+        {6315, "Quantitativa | Qualitativa (Códigos Alocados) | Proxy | Dicotomica | "},
+        {6316, "Codificação Binária | Códigos Ajustados | Dependente | Texto | "},
+        {6323, "Numérica | Texto | Data | Moeda | "},
+    });
+
+    fw::FactoryTable& modelo = modeldoc::windows();
+    modelo.Register<bool(CDadosModelo&, const QString&)>(
+        modeldoc::ExportarExcel,
+        [](CDadosModelo& dados, const QString& path) { return dados.ExportarExcel(path.toStdString()) == 1; });
+    using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
+    modelo.Register<Exportador>(modeldoc::ExportarModeloMelkon, ExportarModeloMelkon);
+    modelo.Register<Exportador>(modeldoc::ExportarModeloTordivex, ExportarModeloTordivex);
+
+    shell::windows().Register<bool(CModelo*, CDadosModelo*, QString, QString*)>(
+        shell::ConverterModeloExterno, [](CModelo* m, CDadosModelo* d, QString path, QString* out) {
+            return ConverterModeloExterno(m, d, path, out);
+        });
+}

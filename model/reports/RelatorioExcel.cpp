@@ -1,0 +1,883 @@
+// The model report workbook: eight sheets written through the spreadsheet engine in one pass,
+// then opened with the desktop's program. The workbook is written to a temporary file and
+// renamed over the target by the engine, so a failure keeps the old file.
+
+#include "GrauFundamentacao.h"
+
+#include "framework/Launcher.h"
+#include "framework/ProgramFolder.h"
+#include "model/DadosModelo.h"
+#include "model/Estatistica.h"
+#include "model/ListaVariaveis.h"
+#include "model/Modelo.h"
+#include "model/Transformacoes.h"
+#include "framework/StringTable.h"
+#include "platform/spreadsheet/Spreadsheet.h"
+
+#include <QDir>
+#include <QString>
+#include <QUrl>
+
+#include <Eigen/LU>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string u8(const std::wstring& w)
+{
+    return QString::fromStdWString(w).toStdString();
+}
+
+// printf-style number texts carry a decimal comma, as the report's exponent texts and the
+// divisor of its residual formula are read in the Portuguese locale.
+std::string comVirgula(const char* formato, double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, formato, v);
+    std::string s(buf);
+    std::replace(s.begin(), s.end(), '.', ',');
+    return s;
+}
+
+std::string formatar(const char* formato, int a, int b = 0, int c = 0)
+{
+    char buf[96];
+    std::snprintf(buf, sizeof buf, formato, a, b, c);
+    return buf;
+}
+
+// A name list of the string table: "a | b | c | "; a name after the last separator is not taken.
+std::vector<std::string> listaNomes(const QString& texto)
+{
+    std::vector<std::string> nomes;
+    QString resto = texto;
+    for (int p = resto.indexOf(u'|'); p >= 0; p = resto.indexOf(u'|')) {
+        nomes.push_back(resto.left(std::max(0, p - 1)).toStdString());
+        resto.remove(0, p + 2);
+    }
+    return nomes;
+}
+
+std::string nomeNaLista(const std::vector<std::string>& lista, int codigo)
+{
+    return codigo >= 1 && codigo <= int(lista.size()) ? lista[size_t(codigo - 1)] : std::string();
+}
+
+// The text of a catalogue code; empty for a code the catalogue does not hold.
+std::string textoCatalogo(const std::vector<CListaVariaveis::CEntradaLista>& lista, int codigo)
+{
+    for (const auto& e : lista)
+        if (e.Codigo == codigo)
+            return u8(e.Nome);
+    return {};
+}
+
+const char* const kNomesIndependente[] = {"", "x", "1/x", "ln(x)", "x²", "x½", "1/x²", "1/x½"};
+const char* const kNomesDependente[] = {"", "y", "1/y", "ln(y)", "y²", "y½", "1/y²", "1/y½"};
+
+std::string textoTransformacao(int codigo, double expoente, bool dependente)
+{
+    if (codigo <= 0)
+        return comVirgula(dependente ? "y^%3.2f" : "x^%3.2f", expoente);
+    if (codigo > 7)
+        return {};
+    return dependente ? kNomesDependente[codigo] : kNomesIndependente[codigo];
+}
+
+double em(const Eigen::MatrixXd& m, int r, int c, double padrao = 0.0)
+{
+    return r >= 0 && c >= 0 && r < m.rows() && c < m.cols() ? m(r, c) : padrao;
+}
+
+int emI(const Eigen::MatrixXi& m, int r, int c, int padrao = 1)
+{
+    return r >= 0 && c >= 0 && r < m.rows() && c < m.cols() ? m(r, c) : padrao;
+}
+
+struct EstiloDef {
+    double tamanho = 11;
+    bool negrito = false;
+    std::uint32_t cor = 0;
+    bool sublinhado = false;
+    int h = -1;
+    int v = -1;
+    bool quebra = false;
+    int bordas = 0;  // 1 top, 2 bottom, 4 left, 8 right
+    long corBorda = -1;
+    long fundo = -1;
+    const char* formato = nullptr;
+};
+
+enum { T = 1, B = 2, L = 4, R = 8, TODAS = 15 };
+
+class Relatorio {
+public:
+    Relatorio(CDadosModelo& dados, const std::string& path) : d(dados), m(*dados.Modelo), r(m.Resultados), caminho(path) {}
+
+    void Escrever();
+
+private:
+    CDadosModelo& d;
+    CModelo& m;
+    const CModeloResultados& r;
+    std::string caminho;
+
+    SpreadsheetWorkbookPtr wb;
+    SpreadsheetWorksheetPtr wsModelo, wsResultados, wsVariaveis, wsDados, wsResiduos, wsAderencia, wsEstimativas;
+
+    int Nv = 0, NvConsid = 0, Nd = 0, NdConsid = 0, NdProj = 0, NeSelec = 0, VarDep = -1, DepEn = -1;
+    bool calc = false;
+    Eigen::VectorXd estimativas;
+
+    SpreadsheetStylePtr base, descricao, titulo, rotuloDescricao, valorTexto, linhaTabela, nomeVariavel, cabecalho,
+        cabecalhoCentrado, cabecalhoCinza, destaque, valorCentrado, valorCinza, tabelaAnova, tituloTabela, rotulo,
+        numeroResultado, numero, percentual, inteiro;
+
+    SpreadsheetStylePtr criar(ISpreadsheetWorksheet& ws, const EstiloDef& e, int corBordaPadrao = -1)
+    {
+        SpreadsheetStylePtr s = ws.CreateStyle();
+        SpreadsheetFontPtr f = s->Font();
+        f->SetName("Calibri");
+        f->SetSize(e.tamanho);
+        f->SetColor(e.cor);
+        f->SetFamily(2);
+        if (e.negrito)
+            f->SetBold(true);
+        if (e.sublinhado)
+            f->SetUnderline(UnderlineSingle);
+        if (e.h >= 0)
+            s->SetHorizontalAlignment(e.h);
+        if (e.v >= 0)
+            s->SetVerticalAlignment(e.v);
+        if (e.quebra)
+            s->SetWrap(true);
+        const int lados[] = {BorderTop, BorderBottom, BorderLeft, BorderRight};
+        for (int i = 0; i < 4; ++i)
+            if (e.bordas & (1 << i)) {
+                s->SetBorder(lados[i], LineThin);
+                const long cor = e.corBorda >= 0 ? e.corBorda : corBordaPadrao;
+                if (cor >= 0)
+                    s->SetBorderColor(lados[i], std::uint32_t(cor));
+            }
+        if (e.fundo >= 0)
+            s->SetPattern(PatternSolid, std::uint32_t(e.fundo));
+        if (e.formato)
+            s->SetNumberFormat(e.formato);
+        return s;
+    }
+
+    static void colunas(ISpreadsheetWorksheet& ws, const char* faixa, double largura, ISpreadsheetStyle* estilo)
+    {
+        auto c = ws.Columns(faixa);
+        c->SetWidth(largura);
+        c->SetStyle(estilo);
+    }
+    static void mesclar(ISpreadsheetWorksheet& ws, const std::string& faixa) { ws.Range(faixa)->Merge(); }
+
+    void estilos();
+    void folhaModelo();
+    void folhaResultados();
+    void folhaVariaveis();
+    void folhaDados();
+    void folhaResiduos();
+    void graficoResiduos();
+    void folhaAderencia();
+    void folhaEstimativas();
+    void folhaNBR();
+    void linhaDados(ISpreadsheetWorksheet& ws, int linha, const Eigen::VectorXd& valores, const TextList& textos);
+};
+
+void Relatorio::Escrever()
+{
+    if (!d.Engine)
+        throw SpreadsheetError(SpreadsheetStatus::InvalidArgument, "no spreadsheet engine");
+    ISpreadsheetWorkbook* raw = nullptr;
+    if (d.Engine->TryCreate(caminho.c_str(), &raw) != SpreadsheetStatus::Ok || !raw)
+        throw SpreadsheetError(SpreadsheetStatus::FileError, d.Engine->LastError());
+    wb = SpreadsheetWorkbookPtr::adopt(raw);
+    wb->SetOption(5);
+    auto folha = [&](const char* nome) {
+        auto ws = wb->AddWorksheet(nome);
+        ws->SetShowGridlines(false);
+        return ws;
+    };
+    wsModelo = folha("Modelo");
+    wsResultados = folha("Resultados");
+    wsVariaveis = folha("Variáveis");
+    wsDados = folha("Dados");
+    wsResiduos = folha("Residuos");
+    wsAderencia = folha("Aderência");
+    wsEstimativas = folha("Estimativas");
+
+    Nv = r.Nv;
+    NvConsid = r.NvConsid;
+    Nd = r.Nd;
+    NdConsid = r.NdConsid;
+    NdProj = r.NdProj;
+    calc = r.Calculado != 0;
+    if (calc) {
+        NeSelec = r.NeSelec;
+        VarDep = r.VarDep;
+        DepEn = m.VarToEnabledIndex(VarDep);
+    }
+
+    estilos();
+    folhaModelo();
+    folhaResultados();
+    folhaVariaveis();
+    folhaDados();
+    folhaResiduos();
+    graficoResiduos();
+    folhaAderencia();
+    folhaEstimativas();
+    folhaNBR();
+    wb->Close();
+}
+
+void Relatorio::estilos()
+{
+    ISpreadsheetWorksheet& ws = *wsModelo;
+    base = criar(ws, {});
+    descricao = criar(ws, {.h = HAlignJustify, .v = VAlignTop, .quebra = true});
+    titulo = criar(ws, {.tamanho = 14, .negrito = true, .h = HAlignCenter});
+    rotuloDescricao = criar(ws, {.sublinhado = true});
+    valorTexto = criar(ws, {.v = VAlignCenter});
+    linhaTabela = criar(ws, {.h = HAlignGeneral, .v = VAlignTop, .quebra = true, .bordas = TODAS, .corBorda = 0x4F81BD});
+    nomeVariavel = criar(ws, {.negrito = true, .cor = 0x3F3F3F, .bordas = TODAS, .corBorda = 0x3F3F3F, .fundo = 0xF2F2F2});
+    cabecalho = criar(ws, {.cor = 0xFFFFFF, .quebra = true, .fundo = 0x4F81BD});
+    cabecalhoCentrado = criar(ws, {.cor = 0xFFFFFF, .h = HAlignCenter, .quebra = true, .fundo = 0x4F81BD});
+    cabecalhoCinza = criar(ws, {.negrito = true, .cor = 0xFFFFFF, .h = HAlignCenter, .bordas = TODAS, .fundo = 0xA5A5A5});
+    destaque = criar(ws, {.cor = 0x3F3F76, .bordas = T | B | L, .corBorda = 0x7F7F7F, .fundo = 0xFFCC99});
+    valorCentrado = criar(ws, {.h = HAlignCenter, .bordas = TODAS});
+    valorCinza = criar(ws, {.h = HAlignCenter, .bordas = TODAS, .fundo = 0xB7B7B7});
+    tabelaAnova = criar(ws, {.bordas = TODAS, .fundo = 0xDADADA});
+    tituloTabela = criar(ws, {.cor = 0x9C6500, .h = HAlignCenter, .bordas = TODAS, .fundo = 0xFFEB9C});
+    rotulo = criar(ws, {.cor = 0xFFFFFF, .h = HAlignCenter, .v = VAlignCenter, .quebra = true, .bordas = TODAS,
+                        .fundo = 0x4F81BD});
+    numeroResultado = criar(ws, {.cor = 0x3F3F3F, .bordas = TODAS, .corBorda = 0x3F3F3F, .fundo = 0xF2F2F2,
+                                 .formato = "###,###,###0.00"});
+    numero = criar(ws, {.h = HAlignRight, .v = VAlignTop, .quebra = true, .bordas = TODAS, .corBorda = 0x4F81BD,
+                        .formato = "###,###,###0.00"});
+    percentual = criar(ws, {.h = HAlignRight, .v = VAlignTop, .quebra = true, .bordas = TODAS, .corBorda = 0x4F81BD,
+                            .formato = "###,###,###0.00%"});
+    inteiro = criar(ws, {.h = HAlignRight, .v = VAlignTop, .quebra = true, .bordas = TODAS, .corBorda = 0x4F81BD,
+                         .formato = "###,###,###0"});
+}
+
+void Relatorio::folhaModelo()
+{
+    ISpreadsheetWorksheet& ws = *wsModelo;
+    ws.SetDefaultRowHeight(15.0);
+    for (auto [faixa, largura] : {std::pair{"A:A", 25.0}, {"B:B", 14.0}, {"D:D", 10.0}, {"E:E", 10.0}, {"F:F", 5.0},
+                                  {"G:G", 4.0}, {"H:H", 5.0}})
+        colunas(ws, faixa, largura, base.get());
+    ws.Rows("1:1")->SetHeight(18);
+
+    base->Apply();
+    mesclar(ws, "R1C1:R1C7");
+    valorCentrado->Apply();
+    for (const char* f : {"R10C1:R13C7", "R15C2:R15C3", "R16C2:R16C3", "R17C2:R17C3"})
+        mesclar(ws, f);
+    if (calc)
+        for (const char* f : {"R18C2:R18C3", "R20C2:R20C3", "R20C4:R20C5", "R21C2:R21C3", "R21C4:R21C5", "R22C2:R22C3",
+                              "R22C4:R22C5", "R23C2:R23C3", "R23C4:R23C5", "R25C2:R25C5"})
+            mesclar(ws, f);
+
+    const CModeloInfo& id = m.Identificacao;
+    CListaVariaveis catalogo(QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString(), d.Engine);
+
+    titulo->Apply();
+    ws.PutText(1, 1, "Modelo do Vantro");
+    auto par = [&](int linha, const char* rotuloTexto, const std::string& valor) {
+        base->Apply();
+        ws.PutText(linha, 1, rotuloTexto);
+        valorTexto->Apply();
+        ws.PutText(linha, 2, valor);
+    };
+    par(3, "Autor:", u8(id.Autor));
+    par(4, "Modelo:", u8(id.Nome));
+    par(5, "Data de criação:", u8(id.DataCriacao));
+    par(6, "Área de concentração:", textoCatalogo(catalogo.Areas, id.AreaConcentracao));
+    par(7, "Tipologia em estudo:", textoCatalogo(catalogo.Tipologias, id.Tipologia));
+    rotuloDescricao->Apply();
+    ws.PutText(9, 1, "Descrição do modelo:");
+    descricao->Apply();
+    ws.PutText(10, 1, u8(id.Descricao));
+
+    auto contagem = [&](int linha, const char* texto, int valor) {
+        rotulo->Apply();
+        ws.PutText(linha, 1, texto);
+        valorCentrado->Apply();
+        ws.PutInteger(linha, 2, valor);
+    };
+    contagem(15, "Dados do modelo:", Nd);
+    contagem(16, "Dados utilizados:", NdConsid);
+    contagem(17, "Variáveis do modelo:", Nv);
+    if (!calc)
+        return;
+    contagem(18, "Variáveis utilizadas:", NvConsid);
+    cabecalhoCinza->Apply();
+    ws.PutText(20, 2, "Regressão ");
+    ws.PutText(20, 4, "Estimativa");
+    const double rReg = em(r.CorrelacaoReg, NeSelec, 0), rEst = em(r.CorrelacaoEst, NeSelec, 0);
+    auto dupla = [&](int linha, const char* texto, double a, double b) {
+        rotulo->Apply();
+        ws.PutText(linha, 1, texto);
+        valorCentrado->Apply();
+        ws.PutReal(linha, 2, a);
+        ws.PutReal(linha, 4, b);
+    };
+    dupla(21, "Coef. de correlação", rReg, rEst);
+    dupla(22, "Coef. de determinação", rReg * rReg, rEst * rEst);
+    dupla(23, "Desvio padrão", em(r.DesvioPadraoReg, NeSelec, 0), em(r.DesvioPadraoEst, NeSelec, 0));
+    destaque->Apply();
+    ws.PutText(25, 1, "Normalidade:");
+    valorCinza->Apply();
+    ws.PutText(25, 2, formatar("[ %i, %i, %i]", int(em(r.Normalidade, 0, NeSelec)), int(em(r.Normalidade, 1, NeSelec)),
+                               int(em(r.Normalidade, 2, NeSelec))));
+}
+
+void Relatorio::folhaResultados()
+{
+    ISpreadsheetWorksheet& ws = *wsResultados;
+    ws.SetDefaultRowHeight(15.0);
+    for (auto [faixa, largura] : {std::pair{"A:A", 5.0}, {"B:B", 25.0}, {"C:C", 11.0}, {"D:D", 12.0}, {"E:E", 10.0},
+                                  {"F:G", 9.0}})
+        colunas(ws, faixa, largura, base.get());
+    tituloTabela->Apply();
+    const int k = NvConsid;
+    const std::string faixa = formatar("R%iC2:R%iC6", k + 5, k + 5);
+    if (!calc)
+        return;
+    mesclar(ws, faixa);
+    valorCinza->Apply();
+    const char* cab[] = {"Variável", "Média", "Mínimo", "Máximo", "Coeficiente", "t", "Sig(%)", "transf"};
+    for (int c = 0; c < 8; ++c)
+        ws.PutText(3, c + 2, cab[c]);
+
+    d.MontarMatrizModelo(-1);
+    const int intercepto = NvConsid - 1;
+    for (int i = 0; i < Nv; ++i) {
+        if (m.Variaveis.Tipo[i] == 2 || m.Variaveis.Habilitada[i] == 0)
+            continue;
+        const int e = m.VarToEnabledIndex(i);
+        if (e < 0)
+            continue;
+        const int linha = 4 + e;
+        const bool dep = i == VarDep;
+        // Codes and exponents are kept by enabled position; coefficients by independent position.
+        const int codigo = emI(r.Transformacoes, e, NeSelec);
+        const double expoente = em(r.grau, e, NeSelec, 1.0);
+        const int p = dep ? intercepto : m.VarToIndependentIndex(i);
+        bool temEstat = true;
+        double media = 0, minimo = 0, maximo = 0;
+        if (dep) {
+            const Eigen::Index n = d.YTransf.size();
+            media = NdConsid > 0 && n > 0 ? d.YTransf.sum() / NdConsid : 0.0;
+            temEstat = n > 0;
+            if (temEstat) {
+                minimo = d.YTransf.minCoeff();
+                maximo = d.YTransf.maxCoeff();
+            }
+        } else if (p >= 0 && p < d.MediaXTransf.size() && p < d.MinimoXTransf.size() && p < d.MaximoXTransf.size()) {
+            media = d.MediaXTransf[p];
+            minimo = d.MinimoXTransf[p];
+            maximo = d.MaximoXTransf[p];
+        } else {
+            temEstat = false;
+        }
+        nomeVariavel->Apply();
+        ws.PutText(linha, 2, u8(m.Variaveis.Nome[size_t(i)]));
+        numeroResultado->Apply();
+        if (dep || temEstat)
+            ws.PutReal(linha, 3, media);
+        if (temEstat) {
+            ws.PutReal(linha, 4, minimo);
+            ws.PutReal(linha, 5, maximo);
+        } else {
+            ws.PutText(linha, 4, "");
+            ws.PutText(linha, 5, "");
+        }
+        ws.PutReal(linha, 6, em(r.b, p, NeSelec));
+        ws.PutReal(linha, 7, em(r.t, p, NeSelec));
+        ws.PutReal(linha, 8, 100.0 - em(r.stdt, p, NeSelec));
+        ws.PutText(linha, 9, textoTransformacao(codigo, expoente, dep));
+    }
+
+    const int n = NdConsid;
+    const double sqr = em(r.SQResiduos, NeSelec, 0), sqt = em(r.SQTotal, NeSelec, 0);
+    tituloTabela->Apply();
+    ws.PutText(k + 5, 2, "Análise da Variância");
+    rotulo->Apply();
+    const char* cabAnova[] = {"Fonte de Variação", "Soma dos Quadrados", "Graus de Liberdade", "Quadrado Médio",
+                              "F calculado"};
+    for (int c = 0; c < 5; ++c)
+        ws.PutText(k + 6, c + 2, cabAnova[c]);
+    tabelaAnova->Apply();
+    ws.PutText(k + 7, 2, "Explicada");
+    ws.PutReal(k + 7, 3, sqt - sqr);
+    ws.PutInteger(k + 7, 4, k - 1);
+    ws.PutReal(k + 7, 5, (sqt - sqr) / double(k - 1));
+    ws.PutReal(k + 7, 6, em(r.FCalculado, NeSelec, 0));
+    ws.PutText(k + 8, 2, "Não explicada");
+    ws.PutReal(k + 8, 3, sqr);
+    ws.PutInteger(k + 8, 4, n - k);
+    ws.PutReal(k + 8, 5, sqr / double(n - k));
+    ws.PutText(k + 8, 6, "");
+    ws.PutText(k + 9, 2, "Total");
+    ws.PutReal(k + 9, 3, sqt);
+    ws.PutInteger(k + 9, 4, n - 1);
+    ws.PutText(k + 9, 5, "");
+    ws.PutText(k + 9, 6, "");
+}
+
+void Relatorio::folhaVariaveis()
+{
+    ISpreadsheetWorksheet& ws = *wsVariaveis;
+    for (auto [faixa, largura] : {std::pair{"B:B", 17.0}, {"C:C", 11.0}, {"D:D", 14.0}, {"E:E", 45.0}, {"F:F", 16.0}})
+        colunas(ws, faixa, largura, base.get());
+    cabecalho->Apply();
+    ws.PutText(2, 2, "Nome");
+    ws.PutText(2, 3, "Tipo");
+    ws.PutText(2, 4, "Classificação");
+    cabecalhoCentrado->Apply();
+    ws.PutText(2, 5, "Descrição da varável");
+    cabecalho->Apply();
+    ws.PutText(2, 6, "Habilitada");
+
+    const auto classificacoes = listaNomes(fw::LoadString(6315) + fw::LoadString(6316));
+    const auto tipos = listaNomes(fw::LoadString(6323));
+    const CModeloVariaveis& v = m.Variaveis;
+    linhaTabela->Apply();
+    for (int i = 0; i < Nv; ++i) {
+        const int linha = 4 + i;
+        ws.PutText(linha, 2, u8(v.Nome.at(size_t(i))));
+        ws.PutText(linha, 3, nomeNaLista(tipos, v.Tipo[i]));
+        ws.PutText(linha, 4, nomeNaLista(classificacoes, v.Classificacao[i]));
+        ws.PutText(linha, 5, u8(v.Descricao.at(size_t(i))));
+        ws.PutText(linha, 6, v.Habilitada[i] != 0 ? "sim" : "não");
+    }
+}
+
+void Relatorio::linhaDados(ISpreadsheetWorksheet& ws, int linha, const Eigen::VectorXd& valores, const TextList& textos)
+{
+    size_t texto = 0;
+    Eigen::Index numero = 0;
+    for (int i = 0; i < Nv; ++i) {
+        if (m.Variaveis.Tipo[i] == 2) {
+            if (texto >= textos.size())
+                throw std::out_of_range("a row has fewer texts than text variables");
+            ws.PutText(linha, i + 2, u8(textos[texto++]));
+        } else {
+            if (numero >= valores.size())
+                throw std::out_of_range("a row has fewer values than numeric variables");
+            ws.PutReal(linha, i + 2, valores[numero++]);
+        }
+    }
+}
+
+void Relatorio::folhaDados()
+{
+    ISpreadsheetWorksheet& ws = *wsDados;
+    for (int i = 0; i < Nv; ++i) {
+        const int c = i + 2;
+        rotulo->Apply();
+        ws.PutText(2, c, u8(m.Variaveis.Nome[size_t(i)]));
+        ws.Columns(formatar("C%i:C%i", c, c))->SetOption(1);
+    }
+    if (int(d.Linhas.size()) < Nd)
+        throw std::out_of_range("the model has fewer rows than it counts");
+    for (int linha = 0; linha < Nd; ++linha) {
+        linhaTabela->Apply();
+        const CLinhaDados* l = d.Linhas[size_t(linha)];
+        linhaDados(ws, linha + 5, l->Valores, l->Textos);
+    }
+}
+
+void Relatorio::folhaResiduos()
+{
+    ISpreadsheetWorksheet& ws = *wsResiduos;
+    ws.Columns("B:B")->SetWidth(10);
+    ws.Columns("C:F")->SetWidth(18);
+    ws.Columns("B:F")->SetStyle(base.get());
+    cabecalho->Apply();
+    const char* cab[] = {"Dado", "Observado", "Estimado", "Resíduo", "Resíduo (%)", "Res. / DP"};
+    for (int c = 0; c < 6; ++c)
+        ws.PutText(2, c + 2, cab[c]);
+    if (!calc)
+        return;
+
+    const int k = NvConsid - 1;
+    const Eigen::VectorXd b = m.ObterCoeficientes(NeSelec);
+    const double b0 = m.GetModelResult(NeSelec);
+    if (d.XTransf.cols() == b.size())
+        estimativas = d.XTransf * b + Eigen::VectorXd::Constant(d.XTransf.rows(), b0);
+    else
+        estimativas = Eigen::VectorXd::Constant(d.XTransf.rows(), b0);
+    (void)k;
+    const std::string dp = comVirgula("%f", em(r.DesvioPadraoReg, NeSelec, 0));
+    int kc = 0;
+    for (int linha = 0; linha < Nd && linha < int(d.Linhas.size()); ++linha) {
+        if (d.Linhas[size_t(linha)]->Excluida)
+            continue;
+        if (kc >= estimativas.size() || kc >= d.YTransf.size())
+            break;
+        const int rr = kc + 4;
+        inteiro->Apply();
+        ws.PutInteger(rr, 2, linha + 1);
+        numero->Apply();
+        ws.PutReal(rr, 3, d.YTransf(kc));
+        ws.PutReal(rr, 4, estimativas(kc));
+        ws.PutFormula(rr, 5, formatar("=R%iC3 - R%iC4", rr, rr));
+        percentual->Apply();
+        ws.PutFormula(rr, 6, formatar("=(R%iC3 - R%iC4)/R%iC3", rr, rr, rr));
+        numero->Apply();
+        ws.PutFormula(rr, 7, formatar("=(R%iC3 - R%iC4)/(", rr, rr) + dp + ")");
+        ++kc;
+    }
+}
+
+void Relatorio::graficoResiduos()
+{
+    if (!calc || estimativas.size() == 0)
+        return;
+    const int n = NdConsid + 3;
+    auto ch = wsResiduos->CreateChart(ChartScatter, 13, 4, 28, 9);
+    const int s = ch->AddSeries(formatar("R4C4:R%iC4", n), formatar("R4C7:R%iC7", n));
+    ch->SetAxisFont(AxisX, "Calibri");
+    ch->SetAxisBounds(AxisX, 0.98 * estimativas.minCoeff(), 1.02 * estimativas.maxCoeff());
+    ch->SetAxisFont(AxisY, "Calibri");
+    ch->SetAxisOption(AxisY, 1);
+    ch->SetChartAreaFont("Calibri");
+    ch->SetChartAreaBorder(2, 1, 0x808080);
+    ch->SetChartAreaFill(PatternSolid, 0xFFFFFF);
+    ch->SetPlotAreaBorder(1, 1, 0x808080);
+    ch->SetPlotAreaFill(PatternSolid, 0xFFFFFF);
+    ch->SetLegend(false);
+    // Points only: a line joining the residuals in row order would mean nothing.
+    ch->SetSeriesLine(s, 0);
+}
+
+void Relatorio::folhaAderencia()
+{
+    ISpreadsheetWorksheet& ws = *wsAderencia;
+    ws.Columns("B:B")->SetWidth(10);
+    ws.Columns("C:D")->SetWidth(18);
+    ws.Columns("B:D")->SetStyle(base.get());
+    cabecalho->Apply();
+    ws.PutText(2, 2, "Dado");
+    ws.PutText(2, 3, "Observado");
+    ws.PutText(2, 4, "Estimado");
+    if (!calc || estimativas.size() == 0)
+        return;
+    // Back to the dependent's own units by the inverse of its transformation (code 0 too).
+    const int codigo = emI(r.Transformacoes, DepEn, NeSelec);
+    const double expoente = em(r.grau, DepEn, NeSelec, 1.0);
+    const int numDep = m.VarToNumericIndex(VarDep);
+    int kc = 0;
+    for (int j = 0; j < Nd && j < int(d.Linhas.size()) && kc < estimativas.size(); ++j) {
+        const CLinhaDados* l = d.Linhas[size_t(j)];
+        if (l->Excluida)
+            continue;
+        const int rr = kc + 4;
+        inteiro->Apply();
+        ws.PutInteger(rr, 2, j + 1);
+        numero->Apply();
+        ws.PutReal(rr, 3, numDep >= 0 && numDep < l->Valores.size() ? l->Valores[numDep] : 0.0);
+        ws.PutReal(rr, 4, CalcularValorP(estimativas(kc), codigo, expoente));
+        ++kc;
+    }
+    const int n = NdConsid + 3;
+    auto ch = ws.CreateChart(ChartScatter, 4, 5, 19, 11);
+    const int s = ch->AddSeries(formatar("R4C3:R%iC3", n), formatar("R4C4:R%iC4", n));
+    ch->SetAxisFont(AxisX, "Calibri");
+    ch->SetAxisFont(AxisY, "Calibri");
+    ch->SetAxisOption(AxisY, 1);
+    ch->SetChartAreaFont("Calibri");
+    ch->SetChartAreaBorder(2, 1, 0x888888);
+    ch->SetChartAreaFill(PatternSolid, 0xFFFFFF);
+    ch->SetPlotAreaBorder(1, 1, 0x888888);
+    ch->SetPlotAreaFill(PatternSolid, 0xFFFFFF);
+    ch->SetLegend(false);
+    ch->SetSeriesLine(s, 0);
+    ch->SetSeriesTrendLine(s, true, true, 0.0, 0.0);
+}
+
+void Relatorio::folhaEstimativas()
+{
+    ISpreadsheetWorksheet& ws = *wsEstimativas;
+    for (int i = 0; i < Nv; ++i) {
+        rotulo->Apply();
+        ws.PutText(2, i + 2, u8(m.Variaveis.Nome[size_t(i)]));
+        ws.Columns(formatar("C%i:C%i", i + 2, i + 2))->SetOption(1);
+    }
+    if (calc) {
+        ws.PutText(2, Nv + 2, "Vr. Médio");
+        ws.PutText(2, Nv + 3, "Vr. Mínimo");
+        ws.PutText(2, Nv + 4, "Vr. Máximo");
+    }
+
+    const int np = std::min<int>(NdProj, int(d.LinhasProjecao.size()));
+    Eigen::VectorXd valor, inferior, superior;
+    bool comValores = false;
+    if (calc && np > 0) {
+        const int k = NvConsid - 1;
+        const int mm = int(d.XTransf.rows());
+        if (k >= 0 && d.XTransf.cols() == k && mm > 0) {
+            Eigen::MatrixXd Z(mm, k + 1);
+            Z.col(0).setOnes();
+            Z.rightCols(k) = d.XTransf;
+            const Eigen::MatrixXd ZtZ = Z.transpose() * Z;
+            Eigen::FullPivLU<Eigen::MatrixXd> lu(ZtZ);
+            d.CalcularEstatisticasModelo(-1);
+            // A singular ZtZ leaves the value columns empty.
+            if (lu.isInvertible() && d.XProjTransf.rows() >= np && d.XProjTransf.cols() == k) {
+                const Eigen::MatrixXd A = lu.inverse();
+                Eigen::VectorXd zbar(k + 1);
+                zbar(0) = 1.0;
+                for (int j = 0; j < k; ++j)
+                    zbar(j + 1) = j < d.MediaXTransf.size() ? d.MediaXTransf(j) : d.XTransf.col(j).mean();
+                Eigen::VectorXd bb(k + 1);
+                bb(0) = m.GetModelResult(NeSelec);
+                bb.tail(k) = m.ObterCoeficientes(NeSelec);
+                const int c = emI(r.Transformacoes, DepEn, NeSelec);
+                const double x = em(r.grau, DepEn, NeSelec, 1.0);
+                const double s = em(r.DesvioPadraoReg, NeSelec, 0);
+                const double t = LerTabelaStudent(4, mm, NvConsid);
+                valor.resize(np);
+                inferior.resize(np);
+                superior.resize(np);
+                for (int p = 0; p < np; ++p) {
+                    Eigen::VectorXd u(k + 1);
+                    u(0) = 1.0;
+                    u.tail(k) = d.XProjTransf.row(p).transpose();
+                    const Eigen::VectorXd dz = u - zbar;
+                    // A negative leverage term (rounding) counts as none.
+                    const double hp = std::max(0.0, 1.0 / mm + dz.dot(A * dz));
+                    double y = u.dot(bb);
+                    if (c == 3)
+                        y -= s * s;
+                    const double meia = std::sqrt(hp) * s * t;
+                    valor(p) = CalcularValorP(y, c, x);
+                    inferior(p) = CalcularValorP(y - meia, c, x);
+                    superior(p) = CalcularValorP(y + meia, c, x);
+                }
+                comValores = true;
+            }
+        }
+    }
+    for (int p = 0; p < np; ++p) {
+        linhaTabela->Apply();
+        const CLinhaProjecao* l = d.LinhasProjecao[size_t(p)];
+        linhaDados(ws, 5 + p, l->Valores, l->Textos);
+        if (comValores) {
+            ws.PutReal(5 + p, Nv + 2, valor(p));
+            ws.PutReal(5 + p, Nv + 3, inferior(p));
+            ws.PutReal(5 + p, Nv + 4, superior(p));
+        }
+    }
+}
+
+void Relatorio::folhaNBR()
+{
+    const CPontuacaoNBR pontos = PontuarModeloNBR(m);
+    auto ws = wb->AddWorksheet("NBR 14653");
+    ws->SetShowGridlines(false);
+
+    auto est = [&](int bordas, int h, bool negrito, std::uint32_t cor, long fundo, const char* formato) {
+        EstiloDef e;
+        e.tamanho = 11;
+        e.negrito = negrito;
+        e.cor = cor;
+        e.h = h;
+        e.v = VAlignCenter;
+        e.quebra = true;
+        e.bordas = bordas;
+        e.corBorda = 0x000000;
+        e.fundo = fundo;
+        e.formato = formato;
+        return criar(*ws, e);
+    };
+    const int C = HAlignCenter, G = -1;
+    auto H = est(TODAS, C, true, 0xFFFFFF, 0xA5A5A5, nullptr);
+    auto HL = est(T | B | L, C, true, 0xFFFFFF, 0xA5A5A5, nullptr);
+    auto HR = est(T | B | R, C, true, 0xFFFFFF, 0xA5A5A5, nullptr);
+    auto Tx = est(B | L | R, G, false, 0, -1, nullptr);
+    auto D = est(T | B | R, G, false, 0, -1, nullptr);
+    auto Bx = est(TODAS, G, false, 0, -1, nullptr);
+    auto BC = est(TODAS, C, false, 0, -1, nullptr);
+    auto G3 = est(TODAS, G, false, 0, 0xC2D59A, "0%");
+    auto G3C = est(TODAS, C, false, 0, 0xC2D59A, "0%");
+    auto G2 = est(TODAS, G, false, 0, 0xFFFF00, nullptr);
+    auto G2C = est(TODAS, C, false, 0, 0xFFFF00, "0%");
+    auto G1C = est(TODAS, C, false, 0, -1, "0%");
+    auto P1 = est(B | L | R, C, false, 0, 0xC5D8F0, nullptr);
+    auto P = est(TODAS, C, false, 0, 0xC5D8F0, nullptr);
+    auto S = est(TODAS, C, false, 0, 0xFFC000, nullptr);
+    auto N = est(0, G, false, 0, -1, nullptr);
+
+    for (auto [faixa, largura] : {std::pair{"A:A", 9.0}, {"B:B", 9.0}, {"C:C", 22.0}, {"D:F", 20.0}, {"G:G", 9.0}})
+        ws->Columns(faixa)->SetWidth(largura);
+
+    auto texto = [&](int rr, int c, ISpreadsheetStyle* s, const char* t) {
+        s->Apply();
+        ws->PutText(rr, c, t);
+    };
+    auto inteiroEm = [&](int rr, int c, ISpreadsheetStyle* s, int v) {
+        s->Apply();
+        ws->PutInteger(rr, c, v);
+    };
+    auto numeroEm = [&](int rr, int c, ISpreadsheetStyle* s, double v) {
+        s->Apply();
+        ws->PutReal(rr, c, v);
+    };
+    auto altura = [&](int rr, double h) { ws->Rows(formatar("%i:%i", rr, rr))->SetHeight(h); };
+
+    texto(3, 2, H.get(), "Item");
+    texto(3, 3, H.get(), "Descrição");
+    texto(3, 4, H.get(), "Grau");
+    texto(3, 5, H.get(), "");
+    texto(3, 6, H.get(), "");
+    texto(3, 7, H.get(), "Pontos obtidos");
+    altura(3, 30);
+    texto(4, 2, H.get(), "");
+    texto(4, 3, H.get(), "");
+    texto(4, 4, H.get(), "III");
+    texto(4, 5, H.get(), "II");
+    texto(4, 6, H.get(), "I");
+    texto(4, 7, H.get(), "");
+
+    inteiroEm(5, 2, H.get(), 1);
+    texto(5, 3, Tx.get(), "Caracterização do imóvel avaliando");
+    texto(5, 4, Tx.get(), "Completa quanto a todas as variáveis analisadas");
+    texto(5, 5, Tx.get(), "Completa quanto às variáveis utilizadas no modelo");
+    texto(5, 6, Tx.get(), "Adoção de situação paradigma");
+    inteiroEm(5, 7, P1.get(), 0);
+    altura(5, 38);
+
+    inteiroEm(6, 2, H.get(), 2);
+    texto(6, 3, D.get(), "Quantidade mínima de dados de mercado, efetivamente utilizados");
+    texto(6, 4, G3.get(), "6 (k+1), onde k é o número de variáveis  independentes");
+    texto(6, 5, G2.get(), "4 (k+1), onde k é o número de variáveis  independentes");
+    texto(6, 6, Tx.get(), "3 (k+1), onde k é o número de variáveis  independentes");
+    inteiroEm(6, 7, P.get(), pontos.Amostra);
+    altura(6, 38);
+
+    inteiroEm(7, 2, H.get(), 3);
+    texto(7, 3, D.get(), "Identificação dos dados de mercado");
+    texto(7, 4, Bx.get(),
+          "Apresentação de informações relativas a todos os dados e variáveis analisados na modelagem, com foto e "
+          "características observadas pelo autor do laudo");
+    texto(7, 5, Bx.get(), "Apresentação de informações relativas a todos os dados e variáveis analisados na modelagem");
+    texto(7, 6, Bx.get(),
+          "Apresentação de informações relativas aos dados e variáveis efetivamente utilizados no modelo");
+    inteiroEm(7, 7, P.get(), 0);
+    altura(7, 102);
+
+    inteiroEm(8, 2, H.get(), 4);
+    texto(8, 3, D.get(), "Extrapolação");
+    texto(8, 4, G3.get(), "Não admitida");
+    texto(8, 5, G2.get(),
+          "Admitida para apenas uma variável, desde que: a) as medidas das características do imóvel avaliando não "
+          "sejam superiores a 100% do limite amostral superior, nem inferiores à metade do limite amostral inferior, "
+          "b) o valor estimado não ultrapasse 15% do valor calculado no limite da fronteira amostral, para a referida "
+          "variável");
+    texto(8, 6, Bx.get(),
+          "Admitida, desde que:\na)  as medidas das características do imóvel avaliando não sejam superiores a \n"
+          "100 % do limite amostral superior, nem inferiores à metade do limite amostral inferior\nb)  o valor "
+          "estimado não ultrapasse 20 % do valor calculado no limite da fronteira amostral, para as referidas "
+          "variáveis, de per si e simultaneamente, e em módulo ");
+    inteiroEm(8, 7, P.get(), 0);
+    altura(8, 229);
+
+    inteiroEm(9, 2, H.get(), 5);
+    texto(9, 3, D.get(),
+          "Nível de significância (somatório do valor das duas caudas) máximo para a rejeição da hipótese nula de "
+          "cada regressor (teste bicaudal)");
+    numeroEm(9, 4, G3C.get(), 0.1);
+    numeroEm(9, 5, G2C.get(), 0.2);
+    numeroEm(9, 6, G1C.get(), 0.3);
+    inteiroEm(9, 7, P.get(), pontos.Regressores);
+    altura(9, 76);
+
+    inteiroEm(10, 2, H.get(), 6);
+    texto(10, 3, D.get(),
+          "Nível de significância máximo admitido para a rejeição da hipótese nula do modelo através do teste F de "
+          "Snedecor");
+    numeroEm(10, 4, G3C.get(), 0.01);
+    numeroEm(10, 5, G2C.get(), 0.02);
+    numeroEm(10, 6, G1C.get(), 0.05);
+    inteiroEm(10, 7, P.get(), pontos.Modelo);
+    altura(10, 63);
+
+    for (int rr : {11, 12})
+        for (int c = 2; c <= 7; ++c)
+            texto(rr, c, N.get(), "");
+
+    texto(13, 2, H.get(), "Graus");
+    texto(13, 3, H.get(), "");
+    texto(13, 4, H.get(), "III");
+    texto(13, 5, H.get(), "II");
+    texto(13, 6, H.get(), "I");
+    texto(13, 7, H.get(), "Soma");
+
+    texto(14, 2, HL.get(), "Pontos Mínimos");
+    texto(14, 3, HR.get(), "");
+    inteiroEm(14, 4, BC.get(), 16);
+    inteiroEm(14, 5, BC.get(), 10);
+    inteiroEm(14, 6, BC.get(), 6);
+    S->Apply();
+    ws->PutFormula(14, 7, "=SOMA(G5:G10)");
+    altura(14, 30);
+
+    texto(15, 2, HL.get(), "Itens obrigatórios");
+    texto(15, 3, HR.get(), "");
+    texto(15, 4, G3.get(), "2, 4, 5 e 6 no grau III e os demais no mínimo no grau II");
+    texto(15, 5, G2.get(), "2, 4, 5 e 6 no mínimo no grau II e os demais no mínimo no grau I");
+    texto(15, 6, Bx.get(), "Todos, no mínimo no grau I");
+    texto(15, 7, N.get(), "");
+    altura(15, 38);
+
+    texto(16, 2, BC.get(), "Grau de Fundamentação do Laudo");
+    for (int c = 3; c <= 6; ++c)
+        texto(16, c, BC.get(), "");
+    texto(16, 7, Bx.get(), "");
+    altura(16, 60);
+
+    for (const char* f : {"R15C2:R15C3", "R16C2:R16C6", "R3C7:R4C7", "R3C2:R4C2", "R3C3:R4C3", "R3C4:R3C6",
+                          "R13C2:R13C3", "R14C2:R14C3"})
+        ws->Range(f)->Merge();
+
+    for (int c = 2; c <= 7; ++c)
+        texto(17, c, N.get(), "");
+    texto(18, 2, Bx.get(), "Verificar:");
+    texto(18, 3, Bx.get(), "micronumerosidade");
+    texto(18, 4, Bx.get(), "extrapolação");
+    for (int c = 5; c <= 7; ++c)
+        texto(18, c, N.get(), "");
+}
+
+}  // namespace
+
+int CDadosModelo::ExportarExcel(std::string path)
+{
+    Erro = {};
+    if (!Modelo) {
+        Erro = {0, L"no model"};
+        return 0;
+    }
+    try {
+        Relatorio(*this, path).Escrever();
+    } catch (const std::exception& e) {
+        Erro = {0, QString::fromUtf8(e.what()).toStdWString()};
+        return 0;
+    }
+    fw::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return 1;
+}

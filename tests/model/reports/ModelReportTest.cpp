@@ -1,0 +1,130 @@
+// The model report workbook, read back by openpyxl, and the grading shared with the statistical
+// report.
+
+#include "ModeloTeste.h"
+
+#include "model/reports/GrauFundamentacao.h"
+#include "model/reports/RegisterModelReports.h"
+
+#include "framework/Launcher.h"
+#include "framework/ProgramFolder.h"
+#include "model/doc/ModelWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace reportstest;
+
+namespace {
+
+class ModelReportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fw::setProgramFolder(QStringLiteral(QUORAL_BIN_DIR));
+        DefinirPastaPrograma(QUORAL_BIN_DIR);
+        RegisterModelReports();
+    }
+    void TearDown() override { fw::setProgramFolder(QString()); }
+
+    QTemporaryDir dir;
+    fw::LaunchResponder launches;
+    SpreadsheetEnginePtr engine = motor();
+};
+
+TEST_F(ModelReportTest, WorkbookOfACalculatedAndAnUncalculatedModelReadsBack)
+{
+    struct Caso {
+        bool calcular;
+        const char* modo;
+    };
+    for (const Caso c : {Caso{true, "calculado"}, Caso{false, "sem_calculo"}}) {
+        SCOPED_TRACE(c.modo);
+        CModelo m;
+        CDadosModelo d(engine.get());
+        montar(m, d, c.calcular);
+        const QString path = dir.filePath(QString::fromLatin1(c.modo) + QStringLiteral(".xlsx"));
+        // Through the model document's table, as its command calls it.
+        const auto exportar = modeldoc::windows().Find<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel);
+        ASSERT_TRUE(exportar);
+        ASSERT_TRUE(exportar(d, path)) << QString::fromStdWString(d.Erro.Texto).toStdString();
+        // Opened afterwards with the desktop's program.
+        ASSERT_FALSE(launches.calls().empty());
+        EXPECT_EQ(launches.calls().back().url.toLocalFile(), path);
+        const QString saida = python({script("relatorio.py"), path, QLatin1String(c.modo), QStringLiteral("12"),
+                                      QString::number(m.Resultados.NdConsid), QStringLiteral("3")});
+        if (c.calcular) {
+            EXPECT_TRUE(saida.contains(QStringLiteral("pontos [1, 2, 3]"))) << saida.toStdString();
+        }
+        // The report leaves the model and the selected model's matrices as they were.
+        EXPECT_EQ(m.Resultados.NdConsid, 10);
+    }
+}
+
+TEST_F(ModelReportTest, AFailedReportKeepsTheOldFileAndSaysWhy)
+{
+    CModelo m;
+    CDadosModelo d(engine.get());
+    montar(m, d);
+    const QString path = dir.filePath(QStringLiteral("relatorio.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    // A row with fewer texts than the model has text variables stops the report, never a crash.
+    d.Linhas[5]->Textos.clear();
+    EXPECT_EQ(d.ExportarExcel(path.toStdString()), 0);
+    EXPECT_FALSE(d.Erro.Texto.empty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+    EXPECT_TRUE(launches.calls().empty());
+
+    // No engine: the same.
+    CDadosModelo semMotor;
+    semMotor.Modelo = &m;
+    EXPECT_EQ(semMotor.ExportarExcel(dir.filePath(QStringLiteral("x.xlsx")).toStdString()), 0);
+}
+
+TEST(ModelReportGrading, ThresholdsOfTheThreeItems)
+{
+    struct Amostra {
+        int n, m, pontos;
+    };
+    for (const Amostra a : {Amostra{18, 3, 3}, {17, 3, 2}, {12, 3, 2}, {11, 3, 1}, {9, 3, 1}, {8, 3, 0}})
+        EXPECT_EQ(PontosAmostra(a.n, a.m), a.pontos) << a.n << " rows, " << a.m << " variables";
+    struct Limite {
+        double valor;
+        int regressores, modelo;
+    };
+    for (const Limite l : {Limite{1.0, 3, 3}, {1.5, 3, 2}, {2.0, 3, 2}, {5.0, 3, 1}, {5.01, 3, 0}, {10.0, 3, 0},
+                           {10.5, 2, 0}, {20.0, 2, 0}, {30.0, 1, 0}, {30.01, 0, 0}}) {
+        EXPECT_EQ(PontosRegressores(l.valor), l.regressores) << l.valor;
+        EXPECT_EQ(PontosSignificanciaModelo(l.valor), l.modelo) << l.valor;
+    }
+}
+
+TEST(ModelReportGrading, TheModelsPointsComeFromItsSelectedModel)
+{
+    CModelo m;
+    CDadosModelo d;
+    montar(m, d);
+    CPontuacaoNBR p = PontuarModeloNBR(m);
+    EXPECT_EQ(p.Amostra, 1);      // 10 rows against 3 variables
+    EXPECT_EQ(p.Regressores, 2);  // the largest significance, 15 %
+    EXPECT_EQ(p.Modelo, 3);       // 100 x (1 - 0.995) = 0.5 %
+    // The intercept counts like any regressor.
+    m.Resultados.stdt(2, 0) = 69.0;
+    EXPECT_EQ(PontuarModeloNBR(m).Regressores, 0);
+    m.Resultados.Calculado = 0;
+    p = PontuarModeloNBR(m);
+    EXPECT_EQ(p.Amostra + p.Regressores + p.Modelo, 0);
+}
+
+}  // namespace
