@@ -1,6 +1,8 @@
 // Quoral: start-up and the event loop.
 
 #include "QuoralApp.h"
+
+#include "grids/GridWindows.h"
 #include "model/doc/RegisterModelDocument.h"
 
 #include <QApplication>
@@ -39,6 +41,7 @@ void installTerminationHandler()
 // tables here, each from its own library, before the application starts.
 void registerLaterParts()
 {
+    RegisterGridWindows();
     RegisterModelDocument();
 }
 

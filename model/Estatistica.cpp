@@ -131,7 +131,7 @@ double ProbabilidadeStudent(double df, double t)
     return std::min(p, teto);
 }
 
-int AvaliarDurbinWatson(const CModelo& m, const wchar_t** veredito, const wchar_t** nivel)
+int VereditoDurbinWatson(double d, int n, int k, const wchar_t** veredito, const wchar_t** nivel)
 {
     const wchar_t* v = L"Erro no Calculo de dw   ";
     const wchar_t* l = L"";
@@ -143,16 +143,10 @@ int AvaliarDurbinWatson(const CModelo& m, const wchar_t** veredito, const wchar_
             *nivel = l;
         return resultado;
     };
-    const CModeloResultados& r = m.Resultados;
-    const int linhaDW = r.NvConsid - 1;
-    if (linhaDW < 0 || linhaDW >= r.DW.rows() || r.NeSelec < 0 || r.NeSelec >= r.DW.cols())
-        return fim();
-    const double d = r.DW(linhaDW, r.NeSelec);
     if (!std::isfinite(d))
         return fim();
-    const int n = r.NdConsid;
     const int linha = n <= 40 ? std::max(n - 15, 0) : std::min(n / 5 + 17, 37);
-    const int grupo = std::clamp(r.NvConsid - 2, 0, 4);
+    const int grupo = std::clamp(k - 1, 0, 4);
     static const wchar_t* const niveis[] = {L"90%", L"95%", L"98%"};
     int h = -1;
     int nivelParada = 3;
@@ -176,6 +170,15 @@ int AvaliarDurbinWatson(const CModelo& m, const wchar_t** veredito, const wchar_
     }
     l = niveis[nivelParada - 1];
     return fim();
+}
+
+int AvaliarDurbinWatson(const CModelo& m, const wchar_t** veredito, const wchar_t** nivel)
+{
+    const CModeloResultados& r = m.Resultados;
+    const int linhaDW = r.NvConsid - 1;
+    if (linhaDW < 0 || linhaDW >= r.DW.rows() || r.NeSelec < 0 || r.NeSelec >= r.DW.cols())
+        return VereditoDurbinWatson(std::nan(""), 0, 0, veredito, nivel);
+    return VereditoDurbinWatson(r.DW(linhaDW, r.NeSelec), r.NdConsid, r.NvConsid - 1, veredito, nivel);
 }
 
 double SignificanciaF(const CModelo& m)

@@ -22,6 +22,9 @@ double ProbabilidadeStudent(double df, double t);
 // Durbin-Watson verdict of the selected model: 1 autocorrelation, 2 inconclusive
 // or error, 3 no autocorrelation. The texts are constants.
 int AvaliarDurbinWatson(const CModelo& model, const wchar_t** veredito, const wchar_t** nivel);
+// The same verdict for any d, with n observations and k independents (a model shows the verdict of
+// the d it shows, whatever model is selected).
+int VereditoDurbinWatson(double d, int n, int k, const wchar_t** veredito, const wchar_t** nivel);
 
 // Cumulative probability of the selected model's F statistic; 0 when it cannot be computed.
 double SignificanciaF(const CModelo& model);

@@ -717,6 +717,72 @@ void Recordset::setValue(QStringView name, const QVariant& value)
     setValue(i, value);
 }
 
+namespace {
+
+// The size of a declared text type ("VARCHAR(2)" gives 2); 0 when it declares none.
+int declaredTextSize(const QString& declared)
+{
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const auto m = size.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+void Recordset::checkValue(int index, const QVariant& value) const
+{
+    d->requireOpen();
+    if (index < 0 || index >= int(d->fields.size()))
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field %1.").arg(index), kSource);
+    if (value.isNull() || !value.isValid())
+        return;
+    const FieldInfo& f = d->fields[std::size_t(index)];
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    switch (f.kind) {
+    case ColumnKind::Text: {
+        const int size = declaredTextSize(f.declaredType);
+        if (size > 0 && value.toString().size() > size)
+            throw Error(DB_E_CANTCONVERTVALUE,
+                        QStringLiteral("The text is too long for the field %1 (at most %2 characters).").arg(f.name).arg(size),
+                        kSource);
+        return;
+    }
+    case ColumnKind::Integer:
+    case ColumnKind::SmallInt: {
+        if (!isText)
+            return;
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok || (f.kind == ColumnKind::SmallInt && (n < -32768 || n > 32767)))
+            throw Error(DB_E_CANTCONVERTVALUE, QStringLiteral("The field %1 takes a whole number.").arg(f.name), kSource);
+        return;
+    }
+    case ColumnKind::Real:
+    case ColumnKind::Currency: {
+        bool ok = !isText;
+        if (isText)
+            text.toDouble(&ok);
+        if (!ok)
+            throw Error(DB_E_CANTCONVERTVALUE, QStringLiteral("The field %1 takes a number.").arg(f.name), kSource);
+        return;
+    }
+    case ColumnKind::DateTime:
+        if (isText && !fromDbDateTime(text).isValid())
+            throw Error(DB_E_CANTCONVERTVALUE, QStringLiteral("The field %1 takes a date.").arg(f.name), kSource);
+        return;
+    default: return;
+    }
+}
+
+void Recordset::checkValue(QStringView name, const QVariant& value) const
+{
+    const int i = d->fieldIndex(name);
+    if (i < 0)
+        throw Error(ADO_E_ITEMNOTFOUND, QStringLiteral("No field named %1.").arg(name.toString()), kSource);
+    checkValue(i, value);
+}
+
 void Recordset::AddNew()
 {
     d->requireOpen();

@@ -128,6 +128,12 @@ public:
     // table at once. CancelUpdate drops held changes.
     void setValue(int index, const QVariant& value);
     void setValue(QStringView name, const QVariant& value);
+    // Throws the error the data source would raise for the value in the field, without holding
+    // anything: a text longer than the column's declared size, a text that is no number for a
+    // numeric column, a text that is no date for a date column. Editors check every field with it
+    // before they start a change, so a refused value leaves nothing held.
+    void checkValue(int index, const QVariant& value) const;
+    void checkValue(QStringView name, const QVariant& value) const;
     void AddNew();
     void Update();
     void CancelUpdate();

@@ -318,6 +318,8 @@ constexpr IconRow kIcons[] = {
     // Dialog buttons.
     {6007,  -1, "dialog-ok-apply"},
     {6008,  -1, "dialog-cancel"},
+    {227,   -1, "document-save"},               // Save of the row edit dialogs
+    {229,   -1, "dialog-cancel"},               // Cancel of the row edit dialogs
     {6099,  -1, "dialog-cancel"},
     {310,   -1, "dialog-close"},
 

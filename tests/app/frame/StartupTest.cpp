@@ -55,8 +55,9 @@ TEST_F(ShellStartup, EngineLibraryMissingOrWithoutStartEndsWithABoxNamingTheReas
         SCOPED_TRACE(c.name);
         const QString bin = makeProgramFolder(false, true);
         QFile::remove(bin + QStringLiteral("/libxlsgen.so"));
-        if (c.library)
+        if (c.library) {
             ASSERT_TRUE(QFile::copy(QString::fromUtf8(c.library), bin + QStringLiteral("/libxlsgen.so")));
+        }
         boxes.clear();
         app = std::make_unique<CQuoralApp>();
         EXPECT_FALSE(app->InitInstance());

@@ -122,6 +122,45 @@ TEST_F(Rs, ValueAtReadsWithoutMovingOrStoring)
     EXPECT_THROW(rs.valueAt(1, 9), Error);
 }
 
+// Editors check a value against its column before they hold anything.
+TEST_F(Rs, CheckValueRefusesWhatTheColumnCannotTake)
+{
+    openMunicipios();
+    const struct {
+        const char* field;
+        QVariant value;
+        bool refused;
+    } cases[] = {
+        {"Municipio", QStringLiteral("São Paulo"), false},
+        {"Municipio", QString(61, u'x'), true},          // VARCHAR(60)
+        {"Municipio", QVariant(), false},                 // NULL fits any column
+        {"Cod_UF", QStringLiteral(" 35 "), false},
+        {"Cod_UF", QStringLiteral("SP"), true},
+        {"Cod_UF", QStringLiteral("3.5"), true},
+        {"Cod_UF", 35, false},
+        {"Area", QStringLiteral("12.5"), false},
+        {"Area", QStringLiteral("doze"), true},
+        {"Fundacao", QStringLiteral("1554-01-25"), false},
+        {"Fundacao", QStringLiteral("ontem"), true},
+    };
+    rs.setAbsolutePosition(1);
+    for (const auto& c : cases) {
+        const QString field = QString::fromLatin1(c.field);
+        if (c.refused) {
+            try {
+                rs.checkValue(field, c.value);
+                ADD_FAILURE() << c.field << " took " << c.value.toString().toStdString();
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), DB_E_CANTCONVERTVALUE);
+            }
+        } else {
+            EXPECT_NO_THROW(rs.checkValue(field, c.value)) << c.field;
+        }
+    }
+    EXPECT_EQ(rs.EditMode(), adEditNone);
+    EXPECT_THROW(rs.checkValue(QStringLiteral("Nenhum"), 1), Error);
+}
+
 TEST_F(Rs, FilterGrammar)
 {
     openMunicipios();

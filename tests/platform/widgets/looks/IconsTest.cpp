@@ -45,7 +45,7 @@ const int kToolBarIds[] = {
     138, 139, 140, 141, 142, 143, 149, 151, 146, 147, 150, 190, 188, 238,             // tables
     144, 145, 148, 191, 189,                                                          // task-panel items
     100, 294, 6022, 6023, 34103, 6092, 6393,                                          // windows and panes
-    6007, 6008, 6099, 310, 6102,                                                      // dialog buttons
+    6007, 6008, 6099, 310, 6102, 227, 229,                                            // dialog buttons
 };
 
 // A picture of the size asked for that shows something.

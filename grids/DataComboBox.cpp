@@ -1,0 +1,132 @@
+#include "DataComboBox.h"
+
+#include "DDXFields.h"
+
+#include "framework/MessageBox.h"
+
+namespace {
+
+// Entry data: the row's id (what owners read), and the row's bookmark in the query.
+constexpr int kBookmarkRole = Qt::UserRole + 1;
+
+} // namespace
+
+CDataComboBox::CDataComboBox(QWidget* parent, bool editable) : QComboBox(parent)
+{
+    if (editable) {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+    }
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(this, &QComboBox::activated, this, &CDataComboBox::MoveToSelection);
+}
+
+// Closing the recordset cannot fail here, and destruction shows nothing.
+CDataComboBox::~CDataComboBox() = default;
+
+void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
+                                  const QString& idField, int options, const QVariantList& params)
+{
+    m_bNoRecordset = false;
+    m_pRecordset = std::make_shared<sql::Recordset>();
+    m_strSQL = sqlText;
+    m_strTextField = textField;
+    m_strIdField = idField;
+    clear();
+    m_nCurSel = 0;
+    try {
+        m_pRecordset->setCursorLocation(sql::adUseClient);
+        m_pRecordset->Open(m_strSQL, conn, sql::adOpenStatic, sql::adLockReadOnly, options, params);
+        const int text = m_pRecordset->fieldIndex(m_strTextField);
+        const int id = m_pRecordset->fieldIndex(m_strIdField);
+        if (text < 0 || id < 0)
+            throw sql::Error(sql::ADO_E_ITEMNOTFOUND,
+                             QStringLiteral("No field named %1.").arg(text < 0 ? m_strTextField : m_strIdField));
+        const long rows = m_pRecordset->RecordCount();
+        for (long r = 1; r <= rows; ++r) {
+            const QVariant shown = m_pRecordset->valueAt(r, text);
+            if (shown.isNull())
+                continue;
+            const QVariant code = m_pRecordset->valueAt(r, id);
+            addItem(VariantToString(shown), code.isNull() ? 0 : code.toInt());
+            m_pRecordset->setAbsolutePosition(r);
+            setItemData(count() - 1, m_pRecordset->bookmark(), kBookmarkRole);
+        }
+    } catch (const sql::Error& e) {
+        fw::MessageBox(e.message());
+        setCurrentIndex(-1);
+        m_nCurSel = -1;
+        return;
+    }
+    if (m_pRecordset->RecordCount() > 0)
+        m_pRecordset->MoveFirst();
+    if (count() == 0) {
+        // No rows: nothing to choose, and no all-entry alone.
+        m_nCurSel = -1;
+        return;
+    }
+    if (m_bAllEntry)
+        addItem(m_strAllEntry, 0);
+    setCurrentIndex(0);
+    PositionRecordset(0);
+}
+
+void CDataComboBox::SetStringBox(const CArrayStringBox* box, const QString& value)
+{
+    m_bNoRecordset = true;
+    m_pStringBox = box;
+    m_strValue = value;
+}
+
+void CDataComboBox::FillFromStringBox()
+{
+    int sel = m_strValue.isEmpty() ? 0 : -1;
+    if (m_pStringBox) {
+        for (std::size_t i = 0; i < m_pStringBox->size(); ++i) {
+            const CStrBox& e = (*m_pStringBox)[i];
+            if (!m_strValue.isEmpty() && m_strValue == e.m_strCode)
+                sel = int(i);
+            addItem(e.m_strText);
+        }
+    }
+    if (sel >= count())
+        sel = -1;
+    m_nCurSel = sel;
+    setCurrentIndex(sel);
+}
+
+QString CDataComboBox::GetSelectedValue() const
+{
+    const int sel = currentIndex();
+    if (!m_pStringBox || sel < 0 || sel >= int(m_pStringBox->size()))
+        return QString();
+    return (*m_pStringBox)[std::size_t(sel)].m_strCode;
+}
+
+bool CDataComboBox::IsAllEntrySelected() const
+{
+    return m_bAllEntry && !m_bNoRecordset && count() > 0 && currentIndex() == count() - 1;
+}
+
+void CDataComboBox::MoveToSelection(int index)
+{
+    if (index == m_nCurSel)
+        return;
+    m_nCurSel = index;
+    PositionRecordset(index);
+}
+
+void CDataComboBox::PositionRecordset(int index)
+{
+    if (m_bNoRecordset || !m_pRecordset || m_pRecordset->State() != sql::adStateOpen)
+        return;
+    try {
+        const QVariant mark = itemData(index, kBookmarkRole);
+        if (mark.isValid())
+            m_pRecordset->setBookmark(mark.toLongLong());
+        else if (m_pRecordset->RecordCount() > 0)
+            m_pRecordset->Move(1, sql::adBookmarkLast); // the all-entry: past the last row
+    } catch (const sql::Error&) {
+        // The list and its codes stay right; only the recordset's place is not followed.
+    }
+}

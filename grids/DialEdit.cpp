@@ -1,0 +1,205 @@
+#include "DialEdit.h"
+
+#include "GridWindows.h"
+
+#include "framework/DataExchange.h"
+#include "framework/MessageBox.h"
+#include "widgets/IconButton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+namespace recordedit {
+
+bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString& fieldName)>& write)
+{
+    QString fieldName;
+    try {
+        if (addNew)
+            rs.AddNew();
+        if (!write(fieldName)) {
+            rs.CancelUpdate();
+            return false;
+        }
+        rs.Update();
+        return true;
+    } catch (const sql::Error& e) {
+        rs.CancelUpdate();
+        fw::MessageBox(e.fourLineText(), QStringLiteral("Invalid field "), fw::MB_OK | fw::MB_ICONSTOP);
+    } catch (...) {
+        rs.CancelUpdate();
+        fw::MessageBox(QStringLiteral("Unhandled Exception"), QStringLiteral("Invalid field ") + fieldName,
+                       fw::MB_OK | fw::MB_ICONSTOP);
+    }
+    return false;
+}
+
+void SetupButtons(kit::IconButton* save, kit::IconButton* cancel)
+{
+    save->SetIcon(227);
+    cancel->SetIcon(229);
+    for (kit::IconButton* b : {save, cancel}) {
+        b->SetAlign(kit::IconButton::IconAbove);
+        b->DrawFlat(false);
+        b->setMinimumWidth(96);
+    }
+    // Enter saves; it never ends the dialog without storing.
+    save->setDefault(true);
+    cancel->setAutoDefault(false);
+}
+
+} // namespace recordedit
+
+namespace {
+
+// Table kinds: the bound column, which is also the label and the title's word.
+const char* const kWords[] = {"UF", "Municipio", "Bairro", "Logradouro"};
+
+} // namespace
+
+CDialEdit::CDialEdit(QWidget* parent) : fw::Dialog(IDD, parent), m_cbUF(this), m_stUF(QStringLiteral("UF"), this)
+{
+    RegisterGridStrings();
+    setWindowTitle(QStringLiteral("Adicionar Dados"));
+    auto* codigoLabel = new QLabel(QStringLiteral("Código"), this);
+    auto* codigo = new QLineEdit(this);
+    codigo->setReadOnly(true);
+    codigo->setFocusPolicy(Qt::ClickFocus);
+    codigo->setMaximumWidth(110);
+    setControlId(codigo, IDC_CODIGO);
+    auto* nomeLabel = new QLabel(QStringLiteral("Distrito"), this);
+    setControlId(nomeLabel, IDC_NOME_LABEL);
+    m_editNome = new QLineEdit(this);
+    setControlId(m_editNome, IDC_NOME);
+    nomeLabel->setBuddy(m_editNome);
+    setControlId(&m_cbUF, IDC_UF);
+    setControlId(&m_stUF, IDC_UF_LABEL);
+    m_stUF.setBuddy(&m_cbUF);
+    m_stUF.hide();
+    m_cbUF.hide();
+    m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
+    setControlId(m_btnSave, IDC_SALVAR);
+    m_btnCancel = new kit::IconButton(QStringLiteral("Cancelar"), this);
+    setControlId(m_btnCancel, fw::IDCANCEL);
+    recordedit::SetupButtons(m_btnSave, m_btnCancel);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    grid->addWidget(codigoLabel, 0, 0);
+    grid->addWidget(codigo, 0, 1, Qt::AlignLeft);
+    grid->addWidget(nomeLabel, 1, 0);
+    grid->addWidget(m_editNome, 1, 1);
+    grid->addWidget(&m_stUF, 2, 0);
+    grid->addWidget(&m_cbUF, 2, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSave);
+    buttons->addSpacing(24);
+    buttons->addWidget(m_btnCancel);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    onCommand(IDC_SALVAR, [this] { OnSalvar(); });
+    connect(m_editNome, &QLineEdit::textEdited, this, [this] { m_bModified = true; });
+}
+
+CDialEdit::~CDialEdit() = default;
+
+void CDialEdit::DoDataExchange(fw::DataExchange& dx)
+{
+    fw::DDX_Text(dx, IDC_CODIGO, m_strCodigo);
+    fw::DDX_Text(dx, IDC_NOME_LABEL, m_strNameLabel);
+    m_Fields.DoDataExchange(dx);
+}
+
+bool CDialEdit::OnInitDialog()
+{
+    m_strTitle = QStringLiteral("Tabela de ");
+    m_Fields.m_pDlg = this;
+    if (m_nTable >= 0 && m_nTable <= 3) {
+        const QString word = QString::fromLatin1(kWords[m_nTable]);
+        m_Fields[0].Set(word, IDC_NOME, QString());
+        m_Fields[0].m_strLabel = word;
+        m_cbUF.setVisible(m_nTable == 1);
+        m_stUF.setVisible(m_nTable == 1);
+        m_strNameLabel = word;
+        m_strTitle += word;
+        setWindowTitle(m_strTitle);
+    }
+    if (m_nMode != 2) {
+        try {
+            if (!m_pRecordset)
+                throw sql::Error(sql::E_POINTER, QStringLiteral("No recordset."));
+            m_Fields.LoadFromRecordset(*m_pRecordset);
+        } catch (const sql::Error& e) {
+            fw::MessageBox(e.message(), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);
+            EndDialog(fw::IDCANCEL);
+            return false;
+        }
+    }
+    UpdateData(false);
+    m_cbUF.clear();
+    m_cbUF.FillFromStringBox();
+    // An edited row whose state the list lacks shows none, and keeps it unless one is chosen.
+    if (m_nMode == 0 && m_strOldUF.isEmpty())
+        m_cbUF.setCurrentIndex(-1);
+    m_editNome->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CDialEdit::OnSalvar()
+{
+    if (!UpdateData(true) || !m_pRecordset)
+        return;
+    CDDXField& name = m_Fields[0];
+    // A row without a name drops out of the lists (and a state's position with it).
+    if (name.m_strValue.trimmed().isEmpty()) {
+        m_Fields.ReportInvalid(name);
+        return;
+    }
+    if (m_Fields.CheckValues(*m_pRecordset) != 0)
+        return;
+    QVariant codUF;
+    if (m_nTable == 1) {
+        if (m_cbUF.count() == 0) {
+            fw::MessageBox(QStringLiteral("A tabela de UF está vazia: inclua a UF antes do município."), m_strTitle,
+                           fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            return;
+        }
+        const QString value = m_cbUF.GetSelectedValue();
+        bool ok = false;
+        const int code = value.toInt(&ok);
+        if (!value.isEmpty() && value != m_strOldUF && ok)
+            codUF = code;
+        else if (m_nMode == 2 && !ok) {
+            fw::MessageBox(QStringLiteral("Escolha a UF do município."), m_strTitle, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            m_cbUF.setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    const bool stored = recordedit::WriteRow(*m_pRecordset, m_nMode != 0, [&](QString& fieldName) {
+        if (m_Fields.SaveToRecordset(*m_pRecordset) == -1)
+            return false;
+        if (codUF.isValid()) {
+            fieldName = QStringLiteral("Cod_UF");
+            m_pRecordset->setValue(QStringLiteral("Cod_UF"), codUF);
+        }
+        return true;
+    });
+    if (stored)
+        OnOK();
+}
+
+void CDialEdit::OnCancel()
+{
+    if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen && m_pRecordset->EditMode() != sql::adEditNone)
+        m_pRecordset->CancelUpdate();
+    fw::Dialog::OnCancel();
+}

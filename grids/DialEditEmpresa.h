@@ -1,0 +1,38 @@
+#pragma once
+// The dialog in which one company is added or edited through the recordset of the companies
+// grid: CNPJ (stored as its digits), trade name, legal name (required) and CREA.
+
+#include "DDXFields.h"
+
+#include "framework/Dialog.h"
+
+#include <memory>
+
+namespace kit {
+class IconButton;
+class MaskEdit;
+} // namespace kit
+
+class CDialEditEmpresa : public fw::Dialog {
+    Q_OBJECT
+public:
+    enum { IDD = 365, IDC_CODIGO = 1004, IDC_CNPJ = 1027, IDC_NOME_FANTASIA = 1035, IDC_RAZAO_SOCIAL = 1040,
+           IDC_CREA = 1044, IDC_SALVAR = 1010 };
+
+    explicit CDialEditEmpresa(QWidget* parent = nullptr);
+    ~CDialEditEmpresa() override;
+
+    bool OnInitDialog() override;
+    void DoDataExchange(fw::DataExchange& dx) override;
+    void OnCancel() override;
+    void OnSalvar();
+
+    std::shared_ptr<sql::Recordset> m_pRecordset;
+    CDDXFields m_Fields{4};
+    int m_nMode = 0; // 0 edit the current row, 2 add a row
+    QString m_strTitle;
+    QString m_strCodigo;
+    kit::MaskEdit* m_editCNPJ;
+    kit::IconButton* m_btnSave;
+    kit::IconButton* m_btnCancel;
+};

@@ -1,0 +1,168 @@
+#include "DialEditProf.h"
+
+#include "DialEdit.h"
+#include "GridWindows.h"
+
+#include "framework/DataExchange.h"
+#include "framework/MessageBox.h"
+#include "widgets/IconButton.h"
+#include "widgets/MaskEdit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmpresa(this), m_cbCategoria(this)
+{
+    RegisterGridStrings();
+    setWindowTitle(QStringLiteral("Adicionar profissionais"));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    auto addRow = [this, grid](int row, const QString& label, QWidget* edit, int id) {
+        auto* l = new QLabel(label, this);
+        l->setBuddy(edit);
+        setControlId(edit, id);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(edit, row, 1);
+    };
+    auto* codigo = new QLineEdit(this);
+    codigo->setReadOnly(true);
+    codigo->setFocusPolicy(Qt::ClickFocus);
+    codigo->setMaximumWidth(120);
+    addRow(0, QStringLiteral("Código"), codigo, IDC_CODIGO);
+    grid->itemAtPosition(0, 1)->setAlignment(Qt::AlignLeft);
+    addRow(1, QStringLiteral("CNPJ de vinculação"), &m_cbEmpresa, IDC_EMPRESA);
+    m_editCPF = new kit::MaskEdit(this);
+    // Wide enough for the whole code with its punctuation.
+    m_editCPF->setFixedWidth(m_editCPF->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000-00")) + 24);
+    addRow(2, QStringLiteral("CPF do profissional"), m_editCPF, IDC_CPF);
+    grid->itemAtPosition(2, 1)->setAlignment(Qt::AlignLeft);
+    addRow(3, QStringLiteral("Nome do profissional"), new QLineEdit(this), IDC_NOME);
+    addRow(4, QStringLiteral("CREA do profissional"), new QLineEdit(this), IDC_CREA);
+    addRow(5, QStringLiteral("Cargo ou função"), &m_cbCategoria, IDC_CATEGORIA);
+    grid->setColumnStretch(1, 1);
+
+    m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
+    setControlId(m_btnSave, IDC_SALVAR);
+    m_btnCancel = new kit::IconButton(QStringLiteral("Cancel"), this);
+    setControlId(m_btnCancel, fw::IDCANCEL);
+    recordedit::SetupButtons(m_btnSave, m_btnCancel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSave);
+    buttons->addSpacing(24);
+    buttons->addWidget(m_btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addLayout(grid);
+    layout->addSpacing(16);
+    layout->addLayout(buttons);
+    setMinimumWidth(470);
+
+    onCommand(IDC_SALVAR, [this] { OnSalvar(); });
+}
+
+CDialEditProf::~CDialEditProf() = default;
+
+void CDialEditProf::DoDataExchange(fw::DataExchange& dx)
+{
+    fw::DDX_Text(dx, IDC_CODIGO, m_strCodigo);
+    m_Fields.DoDataExchange(dx);
+}
+
+bool CDialEditProf::OnInitDialog()
+{
+    m_strTitle = QStringLiteral("Tabela de ");
+    m_cbEmpresa.clear();
+    m_cbCategoria.clear();
+    m_cbEmpresa.FillFromStringBox();
+    m_cbCategoria.FillFromStringBox();
+    // An edited professional whose company or occupation the lists lack (none stored, or
+    // company 0) shows none, and keeps it unless one is chosen.
+    if (m_nMode == 0) {
+        if (m_strOldEmpresa.isEmpty())
+            m_cbEmpresa.setCurrentIndex(-1);
+        if (m_strOldCategoria.isEmpty())
+            m_cbCategoria.setCurrentIndex(-1);
+    }
+    m_editCPF->SetEditMask(QStringLiteral("000.000.000-00"), QStringLiteral("___.___.___-__"),
+                           QStringLiteral("000.000.000-00"));
+    m_Fields.m_pDlg = this;
+    m_Fields[0].Set(QStringLiteral("CPF"), IDC_CPF, QString());
+    m_Fields[0].m_strLabel = QStringLiteral("CPF do profissional");
+    m_Fields[1].Set(QStringLiteral("Nome"), IDC_NOME, QString());
+    m_Fields[1].m_strLabel = QStringLiteral("Nome do profissional");
+    m_Fields[2].Set(QStringLiteral("CREA"), IDC_CREA, QString());
+    m_Fields[2].m_strLabel = QStringLiteral("CREA Profissional");
+    m_strTitle += QStringLiteral("Profissionais");
+    setWindowTitle(m_strTitle);
+    if (m_nMode != 2) {
+        try {
+            if (!m_pRecordset)
+                throw sql::Error(sql::E_POINTER, QStringLiteral("No recordset."));
+            m_Fields.LoadFromRecordset(*m_pRecordset);
+        } catch (const sql::Error& e) {
+            fw::MessageBox(e.message(), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);
+            EndDialog(fw::IDCANCEL);
+            return false;
+        }
+    }
+    UpdateData(false);
+    m_cbEmpresa.setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CDialEditProf::OnSalvar()
+{
+    if (!UpdateData(true) || !m_pRecordset)
+        return;
+    // The name is what the professional lists show.
+    if (m_Fields[1].m_strValue.trimmed().isEmpty()) {
+        m_Fields.ReportInvalid(m_Fields[1]);
+        return;
+    }
+    if (m_Fields.CheckValues(*m_pRecordset) != 0)
+        return;
+    // Both choices are read before anything is held; a new professional needs both.
+    const QString empresa = m_cbEmpresa.GetSelectedValue();
+    const QString categoria = m_cbCategoria.GetSelectedValue();
+    if (m_nMode != 0 && (empresa.isEmpty() || categoria.isEmpty())) {
+        const bool noList = empresa.isEmpty() ? m_cbEmpresa.count() == 0 : m_cbCategoria.count() == 0;
+        const QString text = empresa.isEmpty()
+            ? (noList ? QStringLiteral("Você não pode incluir profissionais antes de cadastrar a empresa!")
+                      : QStringLiteral("Escolha a empresa do profissional."))
+            : (noList ? QStringLiteral("Não há cargos ou funções cadastrados: o profissional não pode ser incluído.")
+                      : QStringLiteral("Escolha o cargo ou função do profissional."));
+        fw::MessageBox(text, m_strTitle, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        (empresa.isEmpty() ? &m_cbEmpresa : &m_cbCategoria)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool writeEmpresa = !empresa.isEmpty() && empresa != m_strOldEmpresa;
+    const bool writeCategoria = !categoria.isEmpty() && categoria != m_strOldCategoria;
+    const bool stored = recordedit::WriteRow(*m_pRecordset, m_nMode != 0, [&](QString& fieldName) {
+        if (m_Fields.SaveToRecordset(*m_pRecordset) == -1)
+            return false;
+        if (writeEmpresa) {
+            fieldName = QStringLiteral("Id_CNPJ");
+            m_pRecordset->setValue(QStringLiteral("Id_CNPJ"), empresa.toInt());
+        }
+        if (writeCategoria) {
+            fieldName = QStringLiteral("Categoria");
+            m_pRecordset->setValue(QStringLiteral("Categoria"), categoria.toInt());
+        }
+        return true;
+    });
+    if (!stored)
+        return;
+    m_bEmpresaChanged = writeEmpresa;
+    m_bCategoriaChanged = writeCategoria;
+    OnOK();
+}
+
+void CDialEditProf::OnCancel()
+{
+    if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen && m_pRecordset->EditMode() != sql::adEditNone)
+        m_pRecordset->CancelUpdate();
+    fw::Dialog::OnCancel();
+}

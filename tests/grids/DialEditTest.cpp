@@ -1,0 +1,402 @@
+// The row dialogs of the address tables, the companies and the professionals, run on the
+// recordset of a grid as their editors run them.
+#include "GridsFixture.h"
+
+#include "grids/DataGrid.h"
+#include "grids/DialEdit.h"
+#include "grids/DialEditEmpresa.h"
+#include "grids/DialEditProf.h"
+
+#include "widgets/MaskEdit.h"
+
+#include <QLineEdit>
+
+namespace gridtest {
+
+namespace {
+
+template <class W>
+W* control(QWidget* dialog, int id)
+{
+    return dialog->findChild<W*>(QString::number(id));
+}
+
+void type(QWidget* dialog, int id, const QString& text)
+{
+    auto* edit = control<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->home(false);
+    typeText(edit, text);
+}
+
+void clickSave(QDialog* dialog)
+{
+    QTest::mouseClick(control<QPushButton>(dialog, 1010), Qt::LeftButton);
+}
+
+const char* const kTables[] = {"TabAux_UF", "TabAux_Municipios", "TabAux_Bairros", "TabAux_Logradouro"};
+
+} // namespace
+
+class RowDialogTest : public GridsTest {
+protected:
+    // A grid over the table, as the editors hold it; the recordset is on the record of the row.
+    std::shared_ptr<sql::Recordset> open(const QString& table, int row = 0)
+    {
+        grid = std::make_unique<::CDataGrid>();
+        grid->m_arrFields = {CGridField{QStringLiteral("Código"), QStringLiteral("Id"), 80, 1, 0, true},
+                             CGridField{QStringLiteral("Nome"), QStringLiteral("Id"), 80, 0, 0, true}};
+        grid->OpenTable(conn, QStringLiteral("*"), table, QString(), 0, true);
+        if (row > 0) {
+            grid->SelectRow(row);
+            EXPECT_EQ(grid->GetCurrentRow(), row);
+        }
+        return grid->m_pRecordset;
+    }
+    // Runs the dialog; the action sees it open. A dialog still open afterwards is cancelled.
+    int run(fw::Dialog& dlg, const std::function<void()>& action)
+    {
+        shown = 0;
+        fw::ModalDialogHook hook([&](QDialog*) {
+            ++shown;
+            action();
+            if (dlg.isVisible())
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+        });
+        return dlg.DoModal();
+    }
+    std::unique_ptr<::CDataGrid> grid;
+    ::CArrayStringBox states;
+    int shown = 0;
+};
+
+class CDialEdit : public RowDialogTest {
+protected:
+    void SetUp() override
+    {
+        RowDialogTest::SetUp();
+        states.Fill(conn, QStringLiteral("SELECT * FROM TabAux_UF ORDER BY UF"), QStringLiteral("UF"), QStringLiteral("Id"));
+    }
+    // The dialog as the address editor sets it up for a row (0 adds).
+    void setUp(::CDialEdit& dlg, int table, int row)
+    {
+        dlg.m_nTable = table;
+        dlg.m_pRecordset = open(QString::fromLatin1(kTables[table]), row);
+        dlg.m_nMode = row > 0 ? 0 : 2;
+        dlg.m_strCodigo = row > 0 ? VariantToString(dlg.m_pRecordset->value(QStringLiteral("Id"))) : QStringLiteral("Auto Numeração");
+        dlg.m_strOldUF = row > 0 && table == 1 ? VariantToString(dlg.m_pRecordset->value(QStringLiteral("COD_UF"))) : QString();
+        dlg.m_cbUF.SetStringBox(&states, dlg.m_strOldUF);
+    }
+};
+
+TEST_F(CDialEdit, EachTableKindShowsItsLabelTitleAndStateList)
+{
+    const struct {
+        int table;
+        int row;
+        const char* title;
+        const char* code;
+        const char* name;
+        bool stateShown;
+    } cases[] = {
+        {0, 27, "Tabela de UF", "26", "SP", false},
+        {1, 26, "Tabela de Municipio", "26", "São Paulo", true},
+        {2, 2, "Tabela de Bairro", "2", "Centro", false},
+        {3, 4, "Tabela de Logradouro", "4", "Rua 25 de Março", false},
+    };
+    for (const auto& c : cases) {
+        ::CDialEdit dlg;
+        setUp(dlg, c.table, c.row);
+        run(dlg, [&] {
+            EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.title));
+            EXPECT_EQ(control<QLabel>(&dlg, 1013)->text(), QString::fromUtf8(c.title).mid(10));
+            EXPECT_EQ(control<QLineEdit>(&dlg, 1004)->text(), QString::fromLatin1(c.code));
+            EXPECT_EQ(control<QLineEdit>(&dlg, 1005)->text(), QString::fromUtf8(c.name));
+            EXPECT_EQ(dlg.m_cbUF.isVisible(), c.stateShown);
+            EXPECT_EQ(dlg.m_stUF.isVisible(), c.stateShown);
+            EXPECT_TRUE(isFocus(control<QLineEdit>(&dlg, 1005)));
+            if (c.stateShown) {
+                EXPECT_EQ(dlg.m_cbUF.currentText(), QStringLiteral("SP"));
+                quoraltest::screenshot(&dlg, QStringLiteral("grids_dialedit"));
+            }
+        });
+        EXPECT_FALSE(dlg.m_bModified) << "loading the name is no edit";
+    }
+}
+
+TEST_F(CDialEdit, AddingAMunicipalityWritesTheStateAsAnInteger)
+{
+    ::CDialEdit dlg;
+    setUp(dlg, 1, 0);
+    const int result = run(dlg, [&] {
+        EXPECT_EQ(control<QLineEdit>(&dlg, 1004)->text(), QStringLiteral("Auto Numeração"));
+        EXPECT_EQ(dlg.m_cbUF.currentIndex(), 0) << "the first state of the list";
+        dlg.m_cbUF.setCurrentIndex(dlg.m_cbUF.findText(QStringLiteral("BA")));
+        type(&dlg, 1005, QStringLiteral("Feira de Santana"));
+        clickSave(&dlg);
+    });
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_TRUE(dlg.m_bModified);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Cod_UF) || ':' || Cod_UF FROM TabAux_Municipios WHERE Municipio = ?"),
+                     {QStringLiteral("Feira de Santana")})
+                  .toString(),
+              QStringLiteral("integer:5"));
+    EXPECT_EQ(dlg.m_pRecordset->EditMode(), sql::adEditNone);
+}
+
+TEST_F(CDialEdit, EditingAMunicipalityWithoutAStateKeepsItAsItWas)
+{
+    for (int row : {75, 76}) { // Ids 100 (Cod_UF NULL) and 101 (99, no such state)
+        ::CDialEdit dlg;
+        setUp(dlg, 1, row);
+        run(dlg, [&] {
+            EXPECT_EQ(dlg.m_cbUF.currentIndex(), -1) << "no state shown for a code the list lacks";
+            type(&dlg, 1005, QStringLiteral("Renomeado"));
+            clickSave(&dlg);
+        });
+    }
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Cod_UF IS NULL FROM TabAux_Municipios WHERE Id = 100")).toBool());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cod_UF FROM TabAux_Municipios WHERE Id = 101")).toInt(), 99);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Municipio = 'Renomeado'")).toInt(), 2);
+}
+
+TEST_F(CDialEdit, EnterSaves)
+{
+    ::CDialEdit dlg;
+    setUp(dlg, 2, 2);
+    const int result = run(dlg, [&] {
+        type(&dlg, 1005, QStringLiteral("Centro Histórico"));
+        QTest::keyClick(control<QLineEdit>(&dlg, 1005), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Bairro FROM TabAux_Bairros WHERE Id = 2")).toString(),
+              QStringLiteral("Centro Histórico"));
+}
+
+// A refused value, a missing name and a row the database refuses: the dialog stays open,
+// nothing is held, and Cancel and a repaint of the grid store nothing.
+TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
+{
+    const struct {
+        int table;
+        int row;
+        const char* typed;
+        const char* text;    // the box
+        const char* caption;
+    } cases[] = {
+        {0, 27, "SPX", "Invalid field UF", "Erro no campo"},         // UF holds two characters
+        {0, 27, "", "Invalid field UF", "Erro no campo"},            // no state name is emptied
+        {2, 0, "   ", "Invalid field Bairro", "Erro no campo"},      // a name is required
+        {2, 2, "Recusado", "Error:", "Invalid field "},              // the database's trigger
+        {2, 0, "Recusado", "Error:", "Invalid field "},
+    };
+    for (const auto& c : cases) {
+        ::CDialEdit dlg;
+        setUp(dlg, c.table, c.row);
+        const QString table = QString::fromLatin1(kTables[c.table]);
+        const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+        boxes->clear();
+        const int result = run(dlg, [&] {
+            type(&dlg, 1005, QString::fromUtf8(c.typed));
+            clickSave(&dlg);
+            EXPECT_TRUE(dlg.isVisible()) << c.typed;
+            EXPECT_EQ(dlg.m_pRecordset->EditMode(), sql::adEditNone) << c.typed;
+            clickSave(&dlg); // again: still one row at most
+        });
+        EXPECT_EQ(result, fw::IDCANCEL);
+        ASSERT_EQ(boxes->calls().size(), 2u) << c.typed;
+        EXPECT_TRUE(lastBox().text.startsWith(QString::fromUtf8(c.text))) << lastBox().text.toStdString();
+        EXPECT_EQ(lastBox().caption, QString::fromUtf8(c.caption));
+        grid->show();
+        grid->Refresh();
+        grid->grab();
+        grid->SelectLastRow();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), before) << c.typed;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT UF FROM TabAux_UF WHERE Id = 26")).toString(), QStringLiteral("SP"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Bairro FROM TabAux_Bairros WHERE Id = 2")).toString(), QStringLiteral("Centro"));
+}
+
+TEST_F(CDialEdit, ARowThatCannotBeReadIsReportedAndNotOpened)
+{
+    ::CDialEdit dlg;
+    dlg.m_nTable = 2;
+    dlg.m_pRecordset = std::make_shared<sql::Recordset>();
+    dlg.m_pRecordset->Open(QStringLiteral("SELECT Id FROM TabAux_Bairros"), conn);
+    dlg.m_cbUF.SetStringBox(&states, QString());
+    EXPECT_EQ(run(dlg, [] {}), fw::IDCANCEL);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(boxes->calls().size(), 1u);
+}
+
+TEST_F(CDialEdit, AMunicipalityNeedsAState)
+{
+    ::CArrayStringBox none;
+    ::CDialEdit dlg;
+    setUp(dlg, 1, 0);
+    dlg.m_cbUF.SetStringBox(&none, QString());
+    run(dlg, [&] {
+        type(&dlg, 1005, QStringLiteral("Sem UF"));
+        clickSave(&dlg);
+        EXPECT_TRUE(dlg.isVisible());
+    });
+    EXPECT_EQ(lastBox().text, QStringLiteral("A tabela de UF está vazia: inclua a UF antes do município."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Municipio = 'Sem UF'")).toInt(), 0);
+}
+
+class CDialEditEmpresa : public RowDialogTest {};
+
+TEST_F(CDialEditEmpresa, StoresTheCnpjDigitsAndEmptyFieldsAsNull)
+{
+    ::CDialEditEmpresa dlg;
+    dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"));
+    dlg.m_nMode = 2;
+    dlg.m_strCodigo = QStringLiteral("Auto Numeração");
+    run(dlg, [&] {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tabela de Empresas"));
+        EXPECT_TRUE(isFocus(dlg.m_editCNPJ));
+        typeText(dlg.m_editCNPJ, QStringLiteral("04252011000110"));
+        EXPECT_EQ(dlg.m_editCNPJ->text(), QStringLiteral("04.252.011/0001-10"));
+        type(&dlg, 1040, QStringLiteral("Ávila & Filhos Ltda."));
+        quoraltest::screenshot(&dlg, QStringLiteral("grids_dialeditempresa"));
+        clickSave(&dlg);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CNPJ || '|' || Razao_Social || '|' || (Nome_Fantasia IS NULL) || (CREA IS NULL) "
+                                    "FROM TabAux_Empresas WHERE Id = 4"))
+                  .toString(),
+              QStringLiteral("04252011000110|Ávila & Filhos Ltda.|11"));
+
+    // Editing: the stored CNPJ shows in the mask and is written back as it was when untouched;
+    // a CNPJ never typed is NULL.
+    conn.execute(QStringLiteral("UPDATE TabAux_Empresas SET CNPJ = '12.345.678/0001-90' WHERE Id = 1"));
+    const struct {
+        int row;
+        const char* shown;
+    } rows[] = {{1, "12.345.678/0001-90"}, {3, "__.___.___/____-__"}};
+    for (const auto& r : rows) {
+        ::CDialEditEmpresa edit;
+        edit.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), r.row);
+        run(edit, [&] {
+            EXPECT_EQ(edit.m_editCNPJ->displayText(), QString::fromLatin1(r.shown));
+            type(&edit, 1044, QStringLiteral("CREA-9"));
+            clickSave(&edit);
+        });
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CNPJ FROM TabAux_Empresas WHERE Id = 1")).toString(),
+              QStringLiteral("12.345.678/0001-90"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT CNPJ IS NULL FROM TabAux_Empresas WHERE Id = 3")).toBool());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas WHERE CREA = 'CREA-9'")).toInt(), 2);
+}
+
+TEST_F(CDialEditEmpresa, ALegalNameIsRequiredAndCancelStoresNothing)
+{
+    ::CDialEditEmpresa dlg;
+    dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), 2);
+    const int result = run(dlg, [&] {
+        type(&dlg, 1040, QString());
+        type(&dlg, 1035, QStringLiteral("Outro nome"));
+        clickSave(&dlg);
+        EXPECT_TRUE(isFocus(control<QLineEdit>(&dlg, 1040)));
+    });
+    EXPECT_EQ(result, fw::IDCANCEL);
+    EXPECT_EQ(lastBox().text, QStringLiteral("Invalid field Razão Social"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(),
+              QStringLiteral("Perícias Sul"));
+}
+
+class CDialEditProf : public RowDialogTest {
+protected:
+    void SetUp() override
+    {
+        RowDialogTest::SetUp();
+        companies.Fill(conn, QStringLiteral("SELECT * FROM TabAux_Empresas ORDER BY ID"), QStringLiteral("Razao_Social"),
+                       QStringLiteral("Id"));
+        categories.Fill(conn, QStringLiteral("SELECT * FROM TabAux_Profissionais_Categoria ORDER BY Id"),
+                        QStringLiteral("Categoria"), QStringLiteral("Id"));
+    }
+    void setUp(::CDialEditProf& dlg, int row)
+    {
+        dlg.m_pRecordset = open(QStringLiteral("TabAux_Profissionais"), row);
+        dlg.m_nMode = row > 0 ? 0 : 2;
+        if (row > 0) {
+            dlg.m_strOldEmpresa = VariantToString(dlg.m_pRecordset->value(QStringLiteral("Id_CNPJ")));
+            dlg.m_strOldCategoria = VariantToString(dlg.m_pRecordset->value(QStringLiteral("Categoria")));
+        }
+        dlg.m_cbEmpresa.SetStringBox(&companies, dlg.m_strOldEmpresa);
+        dlg.m_cbCategoria.SetStringBox(&categories, dlg.m_strOldCategoria);
+    }
+    ::CArrayStringBox companies;
+    ::CArrayStringBox categories;
+};
+
+TEST_F(CDialEditProf, AddingWritesTheChosenCodesAsIntegersAndTheCpfDigits)
+{
+    ::CDialEditProf dlg;
+    setUp(dlg, 0);
+    run(dlg, [&] {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tabela de Profissionais"));
+        dlg.m_cbCategoria.setCurrentIndex(1);
+        type(&dlg, 1048, QStringLiteral("12345678909"));
+        EXPECT_EQ(dlg.m_editCPF->text(), QStringLiteral("123.456.789-09"));
+        type(&dlg, 1026, QStringLiteral("Gustavo Ñúñez"));
+        quoraltest::screenshot(&dlg, QStringLiteral("grids_dialeditprof"));
+        clickSave(&dlg);
+    });
+    EXPECT_TRUE(dlg.m_bEmpresaChanged);
+    EXPECT_TRUE(dlg.m_bCategoriaChanged);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Id_CNPJ) || Id_CNPJ || typeof(Categoria) || Categoria || CPF || Nome "
+                                    "FROM TabAux_Profissionais WHERE Id = 6"))
+                  .toString(),
+              QStringLiteral("integer1integer212345678909Gustavo Ñúñez"));
+}
+
+TEST_F(CDialEditProf, EditingWithoutTouchingTheListsWritesNeitherCode)
+{
+    const struct {
+        int row;
+        int company;   // shown entry
+        int category;
+    } cases[] = {
+        {1, 0, 1},   // Ana: listed company and occupation
+        {2, -1, 0},  // Bruno: company 0
+        {3, 1, -1},  // Carla: occupation 9
+        {4, -1, -1}, // Davi: neither
+    };
+    for (const auto& c : cases) {
+        ::CDialEditProf dlg;
+        setUp(dlg, c.row);
+        run(dlg, [&] {
+            EXPECT_EQ(dlg.m_cbEmpresa.currentIndex(), c.company) << c.row;
+            EXPECT_EQ(dlg.m_cbCategoria.currentIndex(), c.category) << c.row;
+            type(&dlg, 1030, QStringLiteral("novo"));
+            clickSave(&dlg);
+        });
+        EXPECT_FALSE(dlg.m_bEmpresaChanged) << c.row;
+        EXPECT_FALSE(dlg.m_bCategoriaChanged) << c.row;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ifnull(Id_CNPJ, 'n') || '/' || ifnull(Categoria, 'n'), ' ') "
+                                    "FROM (SELECT * FROM TabAux_Profissionais WHERE Id < 5 ORDER BY Id)"))
+                  .toString(),
+              QStringLiteral("1/2 0/1 2/9 n/n"));
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+}
+
+TEST_F(CDialEditProf, AnEmptyOccupationListStopsAnAddition)
+{
+    categories.clear();
+    ::CDialEditProf dlg;
+    setUp(dlg, 0);
+    const int result = run(dlg, [&] {
+        type(&dlg, 1026, QStringLiteral("Helena"));
+        clickSave(&dlg);
+        EXPECT_TRUE(dlg.isVisible());
+    });
+    EXPECT_EQ(result, fw::IDCANCEL);
+    EXPECT_EQ(lastBox().text, QStringLiteral("Não há cargos ou funções cadastrados: o profissional não pode ser incluído."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")).toInt(), 5);
+}
+
+} // namespace gridtest

@@ -1,0 +1,435 @@
+// The companies and professionals editor and the address-table editor, driven through their
+// tool bars and lists as the user drives them, with the row dialogs filled in by the test.
+#include "GridsFixture.h"
+
+#include "support/ModelTester.h"
+
+#include "grids/DataGridEmpProf_Dlg.h"
+#include "grids/DataGrid_Dlg.h"
+#include "grids/DialEdit.h"
+#include "grids/DialEditEmpresa.h"
+#include "grids/DialEditProf.h"
+#include "grids/GridWindows.h"
+
+#include "ShellWindows.h"
+
+#include "widgets/MaskEdit.h"
+
+#include <QLineEdit>
+#include <QToolBar>
+
+namespace gridtest {
+
+namespace {
+
+enum { ID_PRIMEIRO = 32573, ID_ANTERIOR = 32572, ID_PROXIMO = 32574, ID_ULTIMO = 32575, ID_INCLUIR = 32616,
+       ID_EDITAR = 32618, ID_EXCLUIR = 32617 };
+
+template <class W>
+W* control(QWidget* dialog, int id)
+{
+    return dialog->findChild<W*>(QString::number(id));
+}
+
+// Types into an edit as the user does (the masked edits take only their digits).
+void type(QWidget* dialog, int id, const QString& text)
+{
+    auto* edit = control<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->home(false);
+    typeText(edit, text);
+}
+
+void clickSave(QDialog* dialog)
+{
+    QTest::mouseClick(control<QPushButton>(dialog, 1010), Qt::LeftButton);
+}
+
+} // namespace
+
+// The editor with a hook that hands every dialog it opens to the test.
+class EditorTest : public GridsTest {
+protected:
+    using Action = std::function<void(QDialog*)>;
+    // The first call of the hook is the editor itself; later ones the dialogs it opens.
+    int run(fw::Dialog& editor, const std::function<void()>& inEditor, const Action& onDialog = {})
+    {
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (d == &editor) {
+                inEditor();
+                if (editor.isVisible())
+                    editor.EndDialog(fw::IDOK);
+                return;
+            }
+            ++opened;
+            if (onDialog)
+                onDialog(d);
+            if (d->isVisible())
+                static_cast<fw::Dialog*>(d)->EndDialog(fw::IDCANCEL);
+        });
+        return editor.DoModal();
+    }
+    std::function<void(const QString&)> recorder()
+    {
+        return [this](const QString& table) { requeried << table; };
+    }
+    QStringList requeried;
+    int opened = 0;
+};
+
+class CDataGridEmpProf_Dlg : public EditorTest {};
+
+TEST_F(CDataGridEmpProf_Dlg, ProfessionalsShowTheirCompanyAndOccupationByName)
+{
+    ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    dlg.m_nTabela = 1;
+    auto tester = quoraltest::attachModelTester(dlg.m_Grid.model());
+    run(dlg, [&] {
+        EXPECT_EQ(dlg.m_cbTabela.currentText(), QStringLiteral("Profissionais"));
+        EXPECT_EQ(captions(dlg.m_Grid), (QStringList{"Id", "Empresa", "CPF Profissional", "Nome do Profissional",
+                                                     "CREA do Profissional", "Ocupação do Profissional"}));
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 1),
+                  (QStringList{"1", "Avalia Imóveis Ltda.", "11122233344", "Ana Souza", "C-11", "Responsável Técnico"}));
+        EXPECT_EQ(cell(dlg.m_Grid, 2, 1), QString()) << "company 0";
+        EXPECT_EQ(cell(dlg.m_Grid, 3, 5), QString()) << "an occupation no row has";
+        EXPECT_EQ(cell(dlg.m_Grid, 4, 1), QString()) << "no company";
+        EXPECT_EQ(cell(dlg.m_Grid, 5, 1), QStringLiteral("Perícias Sul S.A."));
+        EXPECT_EQ(dlg.m_Grid.GetSortColumn(), -1);
+        EXPECT_FALSE(dlg.m_Grid.GetSelectedRange().isValid());
+        dlg.m_Grid.SelectRow(1);
+        quoraltest::screenshot(&dlg, QStringLiteral("grids_empresas_profissionais"));
+
+        dlg.m_cbTabela.setCurrentIndex(0);
+        EXPECT_EQ(captions(dlg.m_Grid), (QStringList{"Id", "CNPJ", "Nome Fantasia", "Razão Social", "CREA da Empresa"}));
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 4);
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 3), (QStringList{"3", "", "Sem Vínculo", "Sem Vínculo ME", ""}));
+        settle();
+    });
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+    EXPECT_TRUE(requeried.isEmpty());
+}
+
+TEST_F(CDataGridEmpProf_Dlg, AddingACompanyStoresItsDigitsAndReReadsTheGrid)
+{
+    ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    run(
+        dlg,
+        [&] {
+            EXPECT_EQ(dlg.m_boxEmpresas.size(), 3u);
+            dlg.SendCommand(ID_INCLUIR);
+            EXPECT_EQ(dlg.m_Grid.GetRowCount(), 5);
+            EXPECT_FALSE(dlg.m_Grid.GetSelectedRange().isValid());
+            EXPECT_EQ(dlg.m_boxEmpresas.size(), 4u) << "the company list is read again";
+            EXPECT_EQ(cell(dlg.m_Grid, 4, 3), QStringLiteral("Nova Avaliações"));
+
+            // Editing it: the grid shows the change at once.
+            dlg.m_Grid.SelectRow(4);
+            dlg.SendCommand(ID_EDITAR);
+            EXPECT_EQ(cell(dlg.m_Grid, 4, 2), QStringLiteral("Nova"));
+        },
+        [&](QDialog* d) {
+            auto* edit = qobject_cast<CDialEditEmpresa*>(d);
+            ASSERT_NE(edit, nullptr);
+            if (edit->m_nMode == 2) {
+                EXPECT_EQ(control<QLineEdit>(d, 1004)->text(), QStringLiteral("Auto Numeração"));
+                type(d, 1027, QStringLiteral("11222333000181"));
+                EXPECT_EQ(edit->m_editCNPJ->text(), QStringLiteral("11.222.333/0001-81"));
+                type(d, 1040, QStringLiteral("Nova Avaliações"));
+            } else {
+                EXPECT_EQ(control<QLineEdit>(d, 1040)->text(), QStringLiteral("Nova Avaliações"));
+                type(d, 1035, QStringLiteral("Nova"));
+            }
+            clickSave(d);
+            EXPECT_FALSE(d->isVisible());
+        });
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CNPJ FROM TabAux_Empresas WHERE Id = 4")).toString(),
+              QStringLiteral("11222333000181"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT CREA IS NULL FROM TabAux_Empresas WHERE Id = 4")).toBool());
+    EXPECT_EQ(requeried, (QStringList{"TabAux_Empresas", "TabAux_Empresas"}));
+}
+
+TEST_F(CDataGridEmpProf_Dlg, AddingAProfessionalWritesIntegerCodesAndSelectsTheNewRow)
+{
+    ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    dlg.m_nTabela = 1;
+    run(
+        dlg,
+        [&] {
+            dlg.SendCommand(ID_INCLUIR);
+            EXPECT_EQ(dlg.m_Grid.GetRowCount(), 7);
+            EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 6);
+            EXPECT_EQ(rowTexts(dlg.m_Grid, 6), (QStringList{"6", "Avalia Imóveis Ltda.", "98765432100", "Fábio Nunes", "",
+                                                            "Representante Legal"}));
+        },
+        [&](QDialog* d) {
+            auto* edit = qobject_cast<CDialEditProf*>(d);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->m_cbEmpresa.currentText(), QStringLiteral("Avalia Imóveis Ltda."));
+            EXPECT_EQ(edit->m_cbCategoria.currentText(), QStringLiteral("Representante Legal"));
+            type(d, 1048, QStringLiteral("98765432100"));
+            type(d, 1026, QStringLiteral("Fábio Nunes"));
+            QTest::keyClick(control<QLineEdit>(d, 1026), Qt::Key_Return); // Save is the default button
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_TRUE(edit->m_bEmpresaChanged);
+            EXPECT_TRUE(edit->m_bCategoriaChanged);
+        });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Id_CNPJ) || typeof(Categoria) FROM TabAux_Profissionais WHERE Id = 6"))
+                  .toString(),
+              QStringLiteral("integerinteger"));
+    EXPECT_EQ(requeried, (QStringList{"TabAux_Empresas", "TabAux_Profissionais"}));
+}
+
+TEST_F(CDataGridEmpProf_Dlg, EditingAProfessionalReloadsOnlyWhenACodeChanged)
+{
+    ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    dlg.m_nTabela = 1;
+    int step = 0;
+    run(
+        dlg,
+        [&] {
+            dlg.m_Grid.SelectRow(2); // Bruno, of company 0
+            dlg.SendCommand(ID_EDITAR);
+            EXPECT_EQ(cell(dlg.m_Grid, 2, 3), QStringLiteral("Bruno Lima Filho"));
+            EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 2);
+            dlg.SendCommand(ID_EDITAR);
+            EXPECT_EQ(cell(dlg.m_Grid, 2, 1), QStringLiteral("Perícias Sul S.A."));
+            EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 2) << "re-read with the row selected";
+        },
+        [&](QDialog* d) {
+            auto* edit = static_cast<CDialEditProf*>(d);
+            if (step++ == 0) {
+                EXPECT_EQ(edit->m_cbEmpresa.currentIndex(), -1) << "company 0 is no listed company";
+                EXPECT_EQ(edit->m_cbCategoria.currentText(), QStringLiteral("Representante Legal"));
+                type(d, 1026, QStringLiteral("Bruno Lima Filho"));
+                clickSave(d);
+                EXPECT_FALSE(edit->m_bEmpresaChanged);
+                EXPECT_FALSE(edit->m_bCategoriaChanged);
+            } else {
+                edit->m_cbEmpresa.setCurrentIndex(1);
+                clickSave(d);
+                EXPECT_TRUE(edit->m_bEmpresaChanged);
+                EXPECT_FALSE(edit->m_bCategoriaChanged);
+            }
+        });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Id_CNPJ FROM TabAux_Profissionais WHERE Id = 2")).toInt(), 2);
+    EXPECT_EQ(requeried, (QStringList{"TabAux_Profissionais", "TabAux_Profissionais"}));
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+}
+
+TEST_F(CDataGridEmpProf_Dlg, NoProfessionalIsAddedWithoutACompany)
+{
+    conn.execute(QStringLiteral("DELETE FROM TabAux_Profissionais"));
+    conn.execute(QStringLiteral("DELETE FROM TabAux_Empresas"));
+    ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    dlg.m_nTabela = 1;
+    run(dlg, [&] {
+        dlg.SendCommand(ID_INCLUIR);
+        dlg.SendCommand(ID_EDITAR);
+    });
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(boxes->calls().size(), 2u);
+    EXPECT_EQ(boxes->calls()[0].text, QStringLiteral("Você não pode incluir profissionais antes de cadastrar a empresa!"));
+    EXPECT_EQ(boxes->calls()[1].text, QStringLiteral("Por favor, selecione o registro"));
+}
+
+TEST_F(CDataGridEmpProf_Dlg, ToolBarAndKeysDriveTheRecords)
+{
+    ::CDataGridEmpProf_Dlg dlg(conn, recorder());
+    QList<int> modes;
+    dlg.m_nTabela = 1;
+    run(dlg, [&] {
+        app->updateCommandUI();
+        for (int id : {ID_PRIMEIRO, ID_ANTERIOR, ID_PROXIMO, ID_ULTIMO, ID_INCLUIR, ID_EDITAR, ID_EXCLUIR}) {
+            QAction* a = dlg.toolBarAction(id);
+            ASSERT_NE(a, nullptr) << id;
+            EXPECT_TRUE(a->isEnabled()) << id;
+            EXPECT_FALSE(a->icon().isNull()) << id;
+        }
+        EXPECT_EQ(dlg.toolBarAction(ID_INCLUIR)->toolTip(), QStringLiteral("Incluir registros"));
+        dlg.toolBarAction(ID_ULTIMO)->trigger();
+        EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 5);
+        dlg.toolBarAction(ID_ANTERIOR)->trigger();
+        EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 4);
+        dlg.toolBarAction(ID_PRIMEIRO)->trigger();
+        dlg.toolBarAction(ID_PROXIMO)->trigger();
+        EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 2);
+
+        // The record commands without the mouse: Insert adds, F2 edits, Delete deletes.
+        boxes->answer(fw::IDNO);
+        for (Qt::Key key : {Qt::Key_Insert, Qt::Key_F2, Qt::Key_Delete}) {
+            QApplication::setActiveWindow(&dlg); // each row dialog took it
+            dlg.m_Grid.setFocus();
+            QTest::keyClick(&dlg.m_Grid, key);
+        }
+    }, [&](QDialog* d) {
+        modes << static_cast<CDialEditProf*>(d)->m_nMode;
+    });
+    EXPECT_EQ(modes, (QList<int>{2, 0}));
+    EXPECT_EQ(lastBox().text, QStringLiteral("Deseje realmente excluir?"));
+}
+
+class CDataGrid_Dlg : public EditorTest {
+protected:
+    QStringList names(const ::CDataGrid& grid, int column = 1)
+    {
+        QStringList out;
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+            out << cell(grid, r, column);
+        return out;
+    }
+};
+
+TEST_F(CDataGrid_Dlg, MunicipalitiesFollowTheStateFilter)
+{
+    ::CDataGrid_Dlg dlg(conn, recorder());
+    auto tester = quoraltest::attachModelTester(dlg.m_Grid.model());
+    run(dlg, [&] {
+        EXPECT_EQ(dlg.m_cbTabela.currentText(), QStringLiteral("UF"));
+        EXPECT_FALSE(dlg.m_cbUF.isVisible());
+        EXPECT_FALSE(dlg.m_stUF.isVisible());
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 30);
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 27), (QStringList{"26", "SP"})) << "states by Id";
+        EXPECT_EQ(dlg.m_Grid.GetSortColumn(), 0);
+
+        dlg.m_cbTabela.setCurrentIndex(1);
+        EXPECT_TRUE(dlg.m_cbUF.isVisible());
+        EXPECT_TRUE(dlg.m_stUF.isVisible());
+        EXPECT_EQ(dlg.m_cbUF.currentText(), QStringLiteral("--"));
+        EXPECT_EQ(captions(dlg.m_Grid), (QStringList{"Código", "Município", "UF"}));
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 2) << "the first state's municipalities";
+
+        dlg.m_cbUF.setCurrentIndex(dlg.m_cbUF.findText(QStringLiteral("SP")));
+        EXPECT_EQ(dlg.m_strCodUF, QStringLiteral("26"));
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 11);
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 1), (QStringList{"26", "São Paulo", "SP"}));
+        quoraltest::screenshot(&dlg, QStringLiteral("grids_enderecos"));
+
+        dlg.m_cbTabela.setCurrentIndex(2);
+        EXPECT_FALSE(dlg.m_cbUF.isVisible());
+        dlg.m_cbTabela.setCurrentIndex(1);
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 11) << "the state chosen before still filters";
+
+        dlg.m_cbUF.setCurrentIndex(dlg.m_cbUF.count() - 1);
+        EXPECT_TRUE(dlg.m_cbUF.IsAllEntrySelected());
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 78);
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 75), (QStringList{"100", "Sem Estado", ""}));
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 76), (QStringList{"101", "Estado Perdido", ""}));
+        EXPECT_EQ(rowTexts(dlg.m_Grid, 77), (QStringList{"5639", "Não informado", "--"}));
+        settle();
+    });
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+}
+
+TEST_F(CDataGrid_Dlg, EditingAMunicipalityKeepsItsStateUnlessChosen)
+{
+    ::CDataGrid_Dlg dlg(conn, recorder());
+    int step = 0;
+    run(
+        dlg,
+        [&] {
+            dlg.m_cbTabela.setCurrentIndex(1);
+            dlg.m_cbUF.setCurrentIndex(dlg.m_cbUF.findText(QStringLiteral("SP")));
+            dlg.m_Grid.SelectRow(2); // Campinas
+            dlg.SendCommand(ID_EDITAR);
+            EXPECT_EQ(cell(dlg.m_Grid, 2, 1), QStringLiteral("Campinas"));
+            dlg.SendCommand(ID_EDITAR);
+            EXPECT_EQ(cell(dlg.m_Grid, 2, 1), QStringLiteral("Campinas (SP)"));
+            EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 2);
+        },
+        [&](QDialog* d) {
+            auto* edit = static_cast<CDialEdit*>(d);
+            EXPECT_EQ(edit->m_cbUF.currentText(), QStringLiteral("SP"));
+            if (step++ == 0) {
+                clickSave(d); // nothing touched
+                EXPECT_FALSE(edit->m_bModified);
+            } else {
+                type(d, 1005, QStringLiteral("Campinas (SP)"));
+                clickSave(d);
+                EXPECT_TRUE(edit->m_bModified);
+            }
+        });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cod_UF FROM TabAux_Municipios WHERE Id = 28")).toInt(), 26);
+    EXPECT_TRUE(requeried.isEmpty()) << "no state changed";
+}
+
+TEST_F(CDataGrid_Dlg, AnAddedStateIsListedLastAndJoinsTheStateLists)
+{
+    ::CDataGrid_Dlg dlg(conn, recorder());
+    run(
+        dlg,
+        [&] {
+            dlg.SendCommand(ID_INCLUIR);
+            EXPECT_EQ(dlg.m_Grid.GetRowCount(), 31);
+            EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 30);
+            EXPECT_EQ(rowTexts(dlg.m_Grid, 30), (QStringList{"29", "ZZ"}));
+            EXPECT_GE(dlg.m_cbUF.findText(QStringLiteral("ZZ")), 0);
+            EXPECT_EQ(dlg.m_boxUF.back().m_strText, QStringLiteral("ZZ"));
+            // A municipality added now can take it.
+            dlg.m_cbTabela.setCurrentIndex(1);
+            dlg.SendCommand(ID_INCLUIR);
+        },
+        [&](QDialog* d) {
+            auto* edit = static_cast<CDialEdit*>(d);
+            if (edit->m_nTable == 0) {
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Tabela de UF"));
+                type(d, 1005, QStringLiteral("ZZ"));
+            } else {
+                EXPECT_EQ(edit->m_cbUF.itemText(edit->m_cbUF.count() - 1), QStringLiteral("ZZ"));
+                edit->m_cbUF.setCurrentIndex(edit->m_cbUF.count() - 1);
+                type(d, 1005, QStringLiteral("Cidade Nova"));
+            }
+            clickSave(d);
+        });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cod_UF FROM TabAux_Municipios WHERE Municipio = 'Cidade Nova'")), QVariant(29));
+    EXPECT_EQ(requeried, QStringList{"TabAux_UF"});
+}
+
+TEST_F(CDataGrid_Dlg, DeletingTheLastStateRefillsTheStateLists)
+{
+    ::CDataGrid_Dlg dlg(conn, recorder());
+    run(dlg, [&] {
+        EXPECT_EQ(dlg.m_boxUF.size(), 29u);
+        dlg.m_Grid.SelectLastRow();
+        boxes->answer(fw::IDYES);
+        dlg.SendCommand(ID_EXCLUIR);
+        EXPECT_EQ(dlg.m_Grid.GetRowCount(), 29);
+        EXPECT_EQ(dlg.m_boxUF.size(), 28u);
+        // A middle state stays, with the reason given.
+        dlg.m_Grid.SelectRow(6);
+        dlg.SendCommand(ID_EXCLUIR);
+        EXPECT_TRUE(lastBox().text.contains(QStringLiteral("última UF")));
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_UF")).toInt(), 28);
+    EXPECT_EQ(requeried, QStringList{"TabAux_UF"});
+}
+
+// The document opens the three windows through its table, by the signatures the shell calls.
+TEST_F(CDataGrid_Dlg, TheWindowsOpenFromTheDocumentsTable)
+{
+    using Requery = std::function<void(const QString&)>;
+    RegisterGridWindows();
+    const auto empProf = shell::windows().Find<int(const sql::Connection&, int, Requery)>(shell::EmpresasProfissionais);
+    const auto aux = shell::windows().Find<int(const sql::Connection&, Requery)>(shell::TabelasAuxiliares);
+    const auto enderecos = shell::windows().Find<int(const sql::Connection&, Requery)>(shell::TabelaEnderecos);
+    ASSERT_TRUE(empProf && aux && enderecos);
+    QStringList titles;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        titles << d->windowTitle();
+        if (auto* editor = qobject_cast<::CDataGridEmpProf_Dlg*>(d))
+            titles << editor->m_cbTabela.currentText();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(empProf(conn, 1, recorder()), fw::IDCANCEL);
+    EXPECT_EQ(aux(conn, recorder()), fw::IDCANCEL);
+    EXPECT_EQ(enderecos(conn, recorder()), fw::IDCANCEL);
+    EXPECT_EQ(titles, (QStringList{"Tabelas de Profissionais e Empresas", "Profissionais", "Tabelas Auxiliares",
+                                   "Tabela de Endereços"}));
+    for (int id : {shell::EmpresasProfissionais, shell::TabelasAuxiliares, shell::TabelaEnderecos})
+        shell::windows().Unregister(id);
+}
+
+} // namespace gridtest
