@@ -3,6 +3,7 @@
 #include "QuoralApp.h"
 
 #include "grids/GridWindows.h"
+#include "model/analysis/RegisterAnalysis.h"
 #include "model/doc/RegisterModelDocument.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ void registerLaterParts()
 {
     RegisterGridWindows();
     RegisterModelDocument();
+    RegisterAnalysis();
 }
 
 } // namespace
