@@ -2,10 +2,12 @@
 #include "AnalysisEntries.h"
 
 #include "FitRLDlg.h"
+#include "Resultados.h"
 
 #include "framework/FactoryTable.h"
 #include "framework/MainFrame.h"
 #include "model/doc/ModelWindows.h"
+#include "model/doc/VantroDoc.h"
 
 #include <QApplication>
 
@@ -24,6 +26,13 @@ void RegistrarJanelas(fw::FactoryTable& t)
 {
     t.Register<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo& modelo, CDadosModelo& dados) {
         CFitRLDlg dlg(modelo, dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        doc->m_Modelo.Resultados.NeSelec = selecao;
+        CResultados dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
         return dlg.DoModal();
     });
 }
