@@ -88,6 +88,7 @@ bool CFitRLDlg::OnInitDialog()
     m_bGuarda = true;
     m_caption->setText(QStringLiteral("Total de modelos: 0"));
     m_propriedades->ShowToolBar(false);
+    m_propriedades->SetViewDivider(0.55);
 
     CModeloVariaveis& vars = m_Modelo.Variaveis;
     const int nv = int(vars.Nome.size());

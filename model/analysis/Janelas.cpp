@@ -1,7 +1,9 @@
 // The dialogs and views of the fitting part, entered in the model document's table.
 #include "AnalysisEntries.h"
 
+#include "CalcularDEA.h"
 #include "FitRLDlg.h"
+#include "FitRNLDlg.h"
 #include "Resultados.h"
 
 #include "framework/FactoryTable.h"
@@ -26,6 +28,16 @@ void RegistrarJanelas(fw::FactoryTable& t)
 {
     t.Register<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo& modelo, CDadosModelo& dados) {
         CFitRLDlg dlg(modelo, dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CModelo&)>(modeldoc::FitRNLDlg, [](CModelo& modelo) {
+        CFitRNLDlg dlg(modelo, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::CalcularDEA, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CCalcularDEA dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
         return dlg.DoModal();
     });
     t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
