@@ -1,7 +1,9 @@
 // The dialogs and views of the fitting part, entered in the model document's table.
 #include "AnalysisEntries.h"
 
+#include "AnaliseVarianciaDlg.h"
 #include "CalcularDEA.h"
+#include "DurbinWatsonDlg.h"
 #include "FitRLDlg.h"
 #include "FitRNLDlg.h"
 #include "Resultados.h"
@@ -38,6 +40,19 @@ void RegistrarJanelas(fw::FactoryTable& t)
         if (!doc)
             return int(fw::IDCANCEL);
         CCalcularDEA dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CModelo&, int*)>(modeldoc::DurbinWatsonDlg, [](CModelo& modelo, int* variavel) {
+        CDurbinWatsonDlg dlg(modelo, janelaPrincipal());
+        const int r = dlg.DoModal();
+        if (r == fw::IDOK && variavel)
+            *variavel = dlg.m_nVariavel;
+        return r;
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::AnaliseVarianciaDlg, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CAnaliseVarianciaDlg dlg(doc->m_Modelo, janelaPrincipal());
         return dlg.DoModal();
     });
     t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
