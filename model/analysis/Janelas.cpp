@@ -7,6 +7,7 @@
 #include "FitRLDlg.h"
 #include "FitRNLDlg.h"
 #include "Resultados.h"
+#include "TreinamentoRNADlg.h"
 
 #include "framework/FactoryTable.h"
 #include "framework/MainFrame.h"
@@ -54,6 +55,15 @@ void RegistrarJanelas(fw::FactoryTable& t)
             return int(fw::IDCANCEL);
         CAnaliseVarianciaDlg dlg(doc->m_Modelo, janelaPrincipal());
         return dlg.DoModal();
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CTreinamentoRNADlg dlg(doc->m_Modelo, janelaPrincipal());
+        const int r = dlg.DoModal();
+        if (r == fw::IDOK)
+            doc->SetModifiedFlag(true);
+        return r;
     });
     t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
         if (!doc)
