@@ -6,6 +6,7 @@
 
 class CModelo;
 class CDadosModelo;
+class CVantroDoc;
 
 namespace fw {
 class FactoryTable;
@@ -21,6 +22,9 @@ namespace analysis {
 int Curvena(const modeldoc::CCurvenaEntrada& entrada, modeldoc::CCurvenaSaida& saida);
 // The network's estimates for rows of numeric values; false when there is no trained network.
 bool AvaliarRNA(const CModelo& modelo, CDadosModelo& dados, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas);
+
+// Trains the document's network on a worker under its progress window; true when it trained.
+bool TreinarRNAModelo(CVantroDoc* doc);
 
 // The dialogs and views of this part.
 void RegistrarJanelas(fw::FactoryTable& t);

@@ -6,12 +6,16 @@
 #include "DurbinWatsonDlg.h"
 #include "FitRLDlg.h"
 #include "FitRNLDlg.h"
+#include "RNAMsg.h"
 #include "Resultados.h"
 #include "TreinamentoRNADlg.h"
 
 #include "framework/FactoryTable.h"
 #include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
 #include "model/doc/ModelWindows.h"
+#include "model/fit/RNA.h"
 #include "model/doc/VantroDoc.h"
 
 #include <QApplication>
@@ -26,6 +30,44 @@ QWidget* janelaPrincipal()
 }
 
 }  // namespace
+
+bool TreinarRNAModelo(CVantroDoc* doc)
+{
+    if (!doc)
+        return false;
+    CModelo& modelo = doc->m_Modelo;
+    // The envelope rows that such a training reads are made by no part of the program.
+    if (modelo.RNA.m_bRNA_DEA) {
+        fw::AfxMessageBox(QStringLiteral("O treinamento com a envoltória dos dados não está disponível."),
+                          fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    EResultadoRNA resultado = EResultadoRNA::Falhou;
+    {
+        CRNAMsg progresso(janelaPrincipal());
+        // NEWMAT keeps global state: every NEWMAT call of the training runs on the worker.
+        progresso.run([&](fw::ProgressReporter&) {
+            NEWMAT::Matrix W1, W2;
+            NEWMAT::ColumnVector criterio;
+            resultado = ::TreinarRNA(&progresso, &TrainingProgress, modelo, doc->m_Dados, W1, W2, criterio);
+            W1.CleanUp();
+            W2.CleanUp();
+            criterio.CleanUp();
+        });
+    }
+    switch (resultado) {
+    case EResultadoRNA::Ok:
+        return true;
+    case EResultadoRNA::SemBiblioteca:
+        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
+        return false;
+    case EResultadoRNA::SemRotina:
+        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        return false;
+    default:
+        return false;
+    }
+}
 
 void RegistrarJanelas(fw::FactoryTable& t)
 {
@@ -65,6 +107,7 @@ void RegistrarJanelas(fw::FactoryTable& t)
             doc->SetModifiedFlag(true);
         return r;
     });
+    t.Register<bool(CVantroDoc*)>(modeldoc::TreinarRNA, &TreinarRNAModelo);
     t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
         if (!doc)
             return int(fw::IDCANCEL);
