@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+
 namespace {
 
 using namespace modeltest;
@@ -38,6 +39,25 @@ protected:
         return dynamic_cast<CVantroDoc*>(g_pVantroDocTemplate->OpenDocumentFile(path));
     }
 };
+
+TEST_F(ModelFitTreinarRNA, TrainsOnAWorker)
+{
+    DefinirPastaPrograma(QUORAL_BIN_DIR);
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    doc->m_Dados.Modelo = &doc->m_Modelo;
+    // The network's options as the training dialog leaves them.
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    rna.metodo = 1;
+    rna.k = 8;
+    rna.NEUROh = 3;
+    rna.funcao = 3;
+    rna.Aleatoria = 1;
+    ASSERT_TRUE(analysis::TreinarRNAModelo(doc));
+    EXPECT_EQ(rna.RNACalculada, 2);
+    EXPECT_EQ(rna.W1.rows(), 3);
+    EXPECT_GT(rna.ep, 0.0);
+}
 
 TEST_F(ModelFitTreinarRNA, MissingLibraryKeepsTheNetworkAndSaysWhich)
 {
