@@ -9,6 +9,7 @@
 #include "model/doc/RegisterModelDocument.h"
 #include "model/data/RegisterModelData.h"
 #include "model/reports/RegisterModelReports.h"
+#include "model/analysis/RegisterAnalysis.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -53,6 +54,7 @@ void registerLaterParts()
     RegisterModelDocument();
     RegisterModelData();
     RegisterModelReports();
+    RegisterAnalysis();
 }
 
 } // namespace

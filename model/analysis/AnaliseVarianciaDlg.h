@@ -1,0 +1,48 @@
+#pragma once
+// "Análise da Variância": the analysis-of-variance table of the selected model, with the table's
+// looks (bold header, sort arrow, minimum and fitted column widths, row colours, sorting by a
+// column). Nothing it changes reaches the model.
+
+#include "framework/Dialog.h"
+
+#include <QColor>
+
+class CModelo;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+
+class CAnaliseVarianciaDlg : public fw::Dialog {
+    Q_OBJECT
+public:
+    enum { IDD = 6149 };
+
+    CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+
+    QTreeWidget* Lista() const { return m_lista; }
+    // A click on a column's header: the same column again while ascending sorts descending; the
+    // right button keeps the header's direction.
+    void OrdenarPor(int coluna, bool botaoDireito = false);
+    void AjustarColunas();
+    void DefinirCores(const QColor& texto, const QColor& fundo);
+
+    int m_nColunaOrdenada = -1;
+    bool m_bAscendente = true;
+
+private:
+    void aplicarNegrito();
+    void aplicarLarguraMinima();
+
+    const CModelo& m_Modelo;
+    QTreeWidget* m_lista = nullptr;
+    QCheckBox* m_negrito = nullptr;
+    QCheckBox* m_seta = nullptr;
+    QCheckBox* m_largura = nullptr;
+    QLineEdit* m_editLargura = nullptr;
+    QComboBox* m_coluna = nullptr;
+    QColor m_clrTexto;
+    QColor m_clrFundo;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The numeric entries of the model document's table that this part fills, and the registration
+// of its windows.
+
+#include <Eigen/Core>
+
+class CModelo;
+class CDadosModelo;
+class CVantroDoc;
+
+namespace fw {
+class FactoryTable;
+}
+namespace modeldoc {
+struct CCurvenaEntrada;
+struct CCurvenaSaida;
+}
+
+namespace analysis {
+
+// The non-linear fit: 0 when it ran (converged or not), nonzero when the input was refused.
+int Curvena(const modeldoc::CCurvenaEntrada& entrada, modeldoc::CCurvenaSaida& saida);
+// The network's estimates for rows of numeric values; false when there is no trained network.
+bool AvaliarRNA(const CModelo& modelo, CDadosModelo& dados, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas);
+
+// Trains the document's network on a worker under its progress window; true when it trained.
+bool TreinarRNAModelo(CVantroDoc* doc);
+
+// The dialogs and views of this part.
+void RegistrarJanelas(fw::FactoryTable& t);
+
+}  // namespace analysis

@@ -1,0 +1,41 @@
+#pragma once
+// "Calcular DEA - Envoltória de Dados": the correlations of the DEA variables and, per considered
+// variable, the transformation under which it enters the frontier. It starts from the stored
+// codes and writes them only on "Calcular".
+
+#include "framework/Dialog.h"
+
+#include <vector>
+
+class CModelo;
+class CDadosModelo;
+class CGridCtrlEx;
+
+namespace kit {
+class PropertyGrid;
+class PropertyGridItem;
+}
+
+class CCalcularDEA : public fw::Dialog {
+    Q_OBJECT
+public:
+    enum { IDD = 6137 };
+
+    CCalcularDEA(CModelo& modelo, CDadosModelo& dados, QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+    CGridCtrlEx* Grade() const { return m_grade; }
+    kit::PropertyGrid* Propriedades() const { return m_propriedades; }
+    // The item of the g-th considered variable (from 0).
+    kit::PropertyGridItem* Item(int g) const { return g >= 0 && g < int(m_itens.size()) ? m_itens[size_t(g)] : nullptr; }
+
+private:
+    CModelo& m_Modelo;
+    CDadosModelo& m_Dados;
+    int m_nNvConsid = 0;
+    CGridCtrlEx* m_grade = nullptr;
+    kit::PropertyGrid* m_propriedades = nullptr;
+    std::vector<kit::PropertyGridItem*> m_itens;
+};

@@ -1,0 +1,16 @@
+#include "Formatos.h"
+
+#include "framework/Locale.h"
+
+#include <QLocale>
+
+namespace analysis {
+
+QString NaLocalidade(const QString& texto)
+{
+    const QString ponto = fw::displayLocale().decimalPoint();
+    QString r = texto;
+    return ponto == QLatin1String(".") ? r : r.replace(u'.', ponto);
+}
+
+}  // namespace analysis

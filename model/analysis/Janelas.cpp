@@ -1,0 +1,120 @@
+// The dialogs and views of the fitting part, entered in the model document's table.
+#include "AnalysisEntries.h"
+
+#include "AnaliseVarianciaDlg.h"
+#include "CalcularDEA.h"
+#include "DurbinWatsonDlg.h"
+#include "FitRLDlg.h"
+#include "FitRNLDlg.h"
+#include "RNAMsg.h"
+#include "Resultados.h"
+#include "TreinamentoRNADlg.h"
+
+#include "framework/FactoryTable.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "model/doc/ModelWindows.h"
+#include "model/fit/RNA.h"
+#include "model/doc/VantroDoc.h"
+
+#include <QApplication>
+
+namespace analysis {
+
+namespace {
+
+QWidget* janelaPrincipal()
+{
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool TreinarRNAModelo(CVantroDoc* doc)
+{
+    if (!doc)
+        return false;
+    CModelo& modelo = doc->m_Modelo;
+    // The envelope rows that such a training reads are made by no part of the program.
+    if (modelo.RNA.m_bRNA_DEA) {
+        fw::AfxMessageBox(QStringLiteral("O treinamento com a envoltória dos dados não está disponível."),
+                          fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    EResultadoRNA resultado = EResultadoRNA::Falhou;
+    {
+        CRNAMsg progresso(janelaPrincipal());
+        // NEWMAT keeps global state: every NEWMAT call of the training runs on the worker.
+        progresso.run([&](fw::ProgressReporter&) {
+            NEWMAT::Matrix W1, W2;
+            NEWMAT::ColumnVector criterio;
+            resultado = ::TreinarRNA(&progresso, &TrainingProgress, modelo, doc->m_Dados, W1, W2, criterio);
+            W1.CleanUp();
+            W2.CleanUp();
+            criterio.CleanUp();
+        });
+    }
+    switch (resultado) {
+    case EResultadoRNA::Ok:
+        return true;
+    case EResultadoRNA::SemBiblioteca:
+        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
+        return false;
+    case EResultadoRNA::SemRotina:
+        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void RegistrarJanelas(fw::FactoryTable& t)
+{
+    t.Register<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo& modelo, CDadosModelo& dados) {
+        CFitRLDlg dlg(modelo, dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CModelo&)>(modeldoc::FitRNLDlg, [](CModelo& modelo) {
+        CFitRNLDlg dlg(modelo, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::CalcularDEA, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CCalcularDEA dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CModelo&, int*)>(modeldoc::DurbinWatsonDlg, [](CModelo& modelo, int* variavel) {
+        CDurbinWatsonDlg dlg(modelo, janelaPrincipal());
+        const int r = dlg.DoModal();
+        if (r == fw::IDOK && variavel)
+            *variavel = dlg.m_nVariavel;
+        return r;
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::AnaliseVarianciaDlg, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CAnaliseVarianciaDlg dlg(doc->m_Modelo, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CTreinamentoRNADlg dlg(doc->m_Modelo, janelaPrincipal());
+        const int r = dlg.DoModal();
+        if (r == fw::IDOK)
+            doc->SetModifiedFlag(true);
+        return r;
+    });
+    t.Register<bool(CVantroDoc*)>(modeldoc::TreinarRNA, &TreinarRNAModelo);
+    t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        doc->m_Modelo.Resultados.NeSelec = selecao;
+        CResultados dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+}
+
+}  // namespace analysis

@@ -1,0 +1,413 @@
+#include "Resultados.h"
+
+#include "Formatos.h"
+
+#include "framework/Numbers.h"
+#include "model/DadosModelo.h"
+#include "model/Estatistica.h"
+#include "model/Modelo.h"
+#include "model/Transformacoes.h"
+#include "model/fit/Alavancagem.h"
+#include "widgets/Caption.h"
+#include "widgets/Icons.h"
+#include "widgets/MarkupComboBox.h"
+
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+int g_nOrdemResultados = 0;
+
+bool CompararLinhasResultados(const LinhaResultado& a, const LinhaResultado& b)
+{
+    switch (g_nOrdemResultados) {
+    case 0:
+        return a.CorrelacaoReg > b.CorrelacaoReg;
+    case 2:
+        return a.F > b.F;
+    case 3:
+        return a.PiorSignificancia < b.PiorSignificancia;
+    default:
+        return a.CorrelacaoEst > b.CorrelacaoEst;
+    }
+}
+
+namespace {
+
+const int kEdits[] = {6208, 6225, 6211, 6244, 6210, 6258};
+const char* const kRotulos[] = {"Determinação", "F. Calculado", "Durbin Watson", "Outliers (%)", "Desvio Padrão",
+                                "Dist. Resíduos"};
+
+double em(const Eigen::MatrixXd& m, Eigen::Index r, Eigen::Index c)
+{
+    return r >= 0 && c >= 0 && r < m.rows() && c < m.cols() ? m(r, c) : std::nan("");
+}
+
+QString markup(int a, double reg, double est)
+{
+    return QStringLiteral(
+               "<Grid><Grid.ColumnDefinitions><ColumnDefinition MinWidth='20'/><ColumnDefinition MinWidth='80'/>"
+               "<ColumnDefinition MinWidth='80'/></Grid.ColumnDefinitions>"
+               "<TextBlock Grid.Column='0' TextAlignment='Right' Foreground='Black'>%1</TextBlock>"
+               "<Border Grid.Column='1' BorderBrush='Green' BorderThickness='1' Margin='4,0,0,0'><TextBlock "
+               "TextAlignment='Center' Foreground='Green'>%2</TextBlock></Border>"
+               "<Border Grid.Column='2' BorderBrush='Blue' BorderThickness='1' Margin='4,0,0,0'><TextBlock "
+               "TextAlignment='Center' Foreground='Blue'>%3</TextBlock></Border></Grid>")
+        .arg(a + 1)
+        .arg(analysis::Formatar("%5.4f", reg), analysis::Formatar("%5.4f", est));
+}
+
+QTreeWidget* lista(QWidget* parent, std::initializer_list<std::tuple<const char*, int, Qt::Alignment>> colunas)
+{
+    auto* l = new QTreeWidget(parent);
+    l->setRootIsDecorated(false);
+    l->setUniformRowHeights(true);
+    l->setColumnCount(int(colunas.size()));
+    QStringList titulos;
+    int c = 0;
+    for (const auto& [titulo, largura, alinhamento] : colunas) {
+        titulos << QString::fromUtf8(titulo);
+        l->setColumnWidth(c, largura);
+        l->headerItem()->setTextAlignment(c, alinhamento | Qt::AlignVCenter);
+        ++c;
+    }
+    l->setHeaderLabels(titulos);
+    l->header()->setStretchLastSection(false);
+    return l;
+}
+
+}  // namespace
+
+CResultados::CResultados(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
+    : fw::Dialog(IDD, parent), m_Modelo(modelo), m_Dados(dados)
+{
+    setWindowTitle(QStringLiteral("Opções - Equações de regressão"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* topo = new QHBoxLayout;
+    auto* esquerda = new QGridLayout;
+    m_caption = new kit::Caption(QStringLiteral("Regressão / Estimativa"), this);
+    setControlId(m_caption, 6181);
+    esquerda->addWidget(m_caption, 0, 1, 1, 3);
+    auto* rotuloCombo = new QLabel(QStringLiteral("&Correlação"), this);
+    m_combo = new kit::MarkupComboBox(this);
+    m_combo->setMinimumWidth(230);
+    setControlId(m_combo, 6204);
+    rotuloCombo->setBuddy(m_combo);
+    esquerda->addWidget(rotuloCombo, 1, 0);
+    esquerda->addWidget(m_combo, 1, 1);
+    for (int i = 0; i < 6; ++i) {
+        auto* rotulo = new QLabel(QString::fromUtf8(kRotulos[i]), this);
+        auto* edit = new QPlainTextEdit(this);
+        edit->setReadOnly(true);
+        edit->setFrameShape(QFrame::StyledPanel);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 10);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("99 -   0,9999999  /   0,9999999")) + 16);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; }"));
+        setControlId(edit, kEdits[i]);
+        esquerda->addWidget(rotulo, 2 + i / 2, (i % 2) * 2);
+        esquerda->addWidget(edit, 2 + i / 2, (i % 2) * 2 + 1);
+    }
+    esquerda->removeWidget(m_combo);
+    esquerda->addWidget(m_combo, 1, 1, 1, 3);
+    topo->addLayout(esquerda, 1);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Classificar"), this);
+    setControlId(grupo, 6231);
+    auto* gl = new QVBoxLayout(grupo);
+    const char* nomes[] = {"&Regressão", "&Estimativa", "&F Calculado", "&Significancia"};
+    const int ids[] = {6361, 6364, 6251, 6252};
+    for (int i = 0; i < 4; ++i) {
+        m_radios[i] = new QRadioButton(QString::fromUtf8(nomes[i]), grupo);
+        setControlId(m_radios[i], ids[i]);
+        gl->addWidget(m_radios[i]);
+        connect(m_radios[i], &QRadioButton::clicked, this, [this, i] { ordenarPor(i); });
+    }
+    topo->addWidget(grupo);
+    layout->addLayout(topo);
+
+    layout->addWidget(new QLabel(QStringLiteral("Coeficientes:"), this));
+    m_coeficientes = lista(this, {{"Variáveis", 110, Qt::AlignLeft},
+                                  {"Transf.", 58, Qt::AlignHCenter},
+                                  {"Relac.", 58, Qt::AlignRight},
+                                  {"t Calculado", 80, Qt::AlignRight},
+                                  {"Significância", 90, Qt::AlignRight}});
+    setControlId(m_coeficientes, 6237);
+    QFont negrito = m_coeficientes->header()->font();
+    negrito.setBold(true);
+    m_coeficientes->header()->setFont(negrito);
+    layout->addWidget(m_coeficientes, 1);
+    m_itens = lista(this, {{"Imovel", 56, Qt::AlignLeft},
+                           {"Valor", 80, Qt::AlignRight},
+                           {"Max.", 80, Qt::AlignRight},
+                           {"Min.", 80, Qt::AlignRight},
+                           {"%Amp.", 60, Qt::AlignRight},
+                           {"%Max.", 60, Qt::AlignRight},
+                           {"%Min.", 60, Qt::AlignRight}});
+    setControlId(m_itens, 6238);
+    layout->addWidget(m_itens, 1);
+
+    auto* botoes = new QDialogButtonBox(this);
+    QPushButton* aplicar = botoes->addButton(QStringLiteral("&Aplicar"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancelar = botoes->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+    QPushButton* linearizar = botoes->addButton(QStringLiteral("&Linearizar"), QDialogButtonBox::ActionRole);
+    aplicar->setIcon(kit::commandIcon(6007));
+    cancelar->setIcon(kit::commandIcon(6099));
+    linearizar->setIcon(kit::commandIcon(6102));
+    setControlId(aplicar, fw::IDOK);
+    setControlId(cancelar, fw::IDCANCEL);
+    setControlId(linearizar, 34114);
+    // The linearisation window is not part of this dialog yet.
+    linearizar->setEnabled(false);
+    aplicar->setDefault(true);
+    layout->addWidget(botoes);
+
+    connect(m_combo, qOverload<int>(&QComboBox::activated), this, [this](int posicao) {
+        MostrarModelo(ModeloNaPosicao(posicao));
+    });
+    resize(720, 600);
+}
+
+QString CResultados::Texto(int id) const
+{
+    if (auto* e = item<QPlainTextEdit>(id))
+        return e->toPlainText();
+    return QString();
+}
+
+int CResultados::ModeloNaPosicao(int posicao) const
+{
+    return posicao >= 0 && posicao < int(m_linhas.size()) ? m_linhas[size_t(posicao)].Modelo : -1;
+}
+
+bool CResultados::OnInitDialog()
+{
+    fw::Dialog::OnInitDialog();
+    const CModeloResultados& r = m_Modelo.Resultados;
+    m_dT = LerTabelaStudent(4, r.NdConsid, r.NvConsid);
+
+    m_coeficientes->clear();
+    for (int k = 0; k < r.NvConsid; ++k) {
+        const int v = m_Modelo.EnabledToVarIndex(k);
+        auto* item = new QTreeWidgetItem(m_coeficientes);
+        item->setText(0, v >= 0 ? QString::fromStdWString(m_Modelo.Variaveis.Nome[size_t(v)]) : QString());
+        item->setTextAlignment(1, Qt::AlignHCenter | Qt::AlignVCenter);
+        for (int c = 2; c < 5; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_itens->clear();
+    for (int i = 0; i < r.NdProj; ++i) {
+        auto* item = new QTreeWidgetItem(m_itens);
+        item->setText(0, QString::asprintf("%i", i + 1));
+        for (int c = 1; c < 7; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    PreencherListaModelos(r.NeSelec);
+    MostrarModelo(r.NeSelec);
+    g_nOrdemResultados = m_Modelo.OpcoesRL.SeleMod ? 1 : 0;
+    m_radios[g_nOrdemResultados]->setChecked(true);
+    m_combo->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void CResultados::PreencherListaModelos(int modelo)
+{
+    const CModeloResultados& r = m_Modelo.Resultados;
+    m_linhas.clear();
+    for (int a = 0; a < r.Ne; ++a) {
+        LinhaResultado l;
+        l.Modelo = a;
+        l.CorrelacaoReg = em(r.CorrelacaoReg, a, 0);
+        l.CorrelacaoEst = em(r.CorrelacaoEst, a, 0);
+        l.F = em(r.FCalculado, a, 0);
+        double pior = -1.0;
+        for (int h = 0; h < r.NvConsid; ++h) {
+            const double p = 100.0 - em(r.stdt, h, a);
+            // A missing figure ranks last.
+            pior = std::isfinite(p) ? std::max(pior, p) : 1e308;
+        }
+        l.PiorSignificancia = pior;
+        m_linhas.push_back(l);
+    }
+    preencherCombo();
+    m_combo->SetCurSel(std::clamp(modelo, 0, std::max(0, int(m_linhas.size()) - 1)));
+    if (m_linhas.empty())
+        m_combo->SetCurSel(-1);
+}
+
+void CResultados::preencherCombo()
+{
+    m_combo->ResetContent();
+    for (const LinhaResultado& l : m_linhas)
+        m_combo->AddItem(markup(l.Modelo, l.CorrelacaoReg, l.CorrelacaoEst), l.Modelo);
+}
+
+void CResultados::ordenarPor(int modo)
+{
+    g_nOrdemResultados = modo;
+    m_radios[modo]->setChecked(true);
+    OrdenarModelos(-1);
+}
+
+void CResultados::OrdenarModelos(int modelo)
+{
+    // Comparisons that rank a NaN anywhere would break the order: they lose, as in the search.
+    for (LinhaResultado& l : m_linhas) {
+        for (double* v : {&l.CorrelacaoReg, &l.CorrelacaoEst, &l.F})
+            if (!std::isfinite(*v))
+                *v = -1.7e308;
+    }
+    std::stable_sort(m_linhas.begin(), m_linhas.end(), CompararLinhasResultados);
+    preencherCombo();
+    int posicao = 0;
+    for (size_t i = 0; i < m_linhas.size(); ++i)
+        if (m_linhas[i].Modelo == modelo)
+            posicao = int(i);
+    m_combo->SetCurSel(m_linhas.empty() ? -1 : posicao);
+    MostrarModelo(ModeloNaPosicao(posicao));
+    m_combo->setFocus(Qt::OtherFocusReason);
+}
+
+void CResultados::MostrarModelo(int a)
+{
+    const CModeloResultados& r = m_Modelo.Resultados;
+    m_nModeloMostrado = a;
+    auto texto = [this](int id, const QString& t) {
+        if (auto* e = item<QPlainTextEdit>(id))
+            e->setPlainText(t);
+    };
+    if (a < 0 || a >= r.Ne) {
+        for (int id : kEdits)
+            texto(id, QString());
+        return;
+    }
+    using analysis::Formatar;
+    const double creg = em(r.CorrelacaoReg, a, 0);
+    const double cest = em(r.CorrelacaoEst, a, 0);
+    texto(6208, QStringLiteral("%1 -  %2  /  %3").arg(a + 1).arg(Formatar("%8.7G", creg * creg), Formatar("%8.7G", cest * cest)));
+
+    // The verdict of the d shown: the browsed model's, at the ordering variable's row.
+    QString dw;
+    if (r.SeleMod && r.Metodo != -1) {
+        const double d = em(r.DW, r.Metodo, a);
+        const wchar_t* veredito = nullptr;
+        const wchar_t* nivel = nullptr;
+        VereditoDurbinWatson(d, r.NdConsid, r.NvConsid - 1, &veredito, &nivel);
+        dw = QStringLiteral("%1\n%2 %3")
+                 .arg(Formatar("%-9.2f", d).trimmed(), QString::fromWCharArray(veredito).trimmed(),
+                      QString::fromWCharArray(nivel).trimmed());
+    }
+    texto(6211, dw);
+
+    const double f = em(r.FCalculado, a, 0);
+    const double dfn = r.NvConsid - 1;
+    const double dfd = r.NdConsid - r.NvConsid;
+    const double sig = (dfn > 0 && dfd > 0) ? 1.0 - SignificanciaF(f, dfn, dfd) : std::nan("");
+    texto(6225, QStringLiteral("%1\n%2").arg(Formatar("%-9.2f", f), Formatar("%3.2f", sig)));
+    texto(6210, QStringLiteral("%1\n%2").arg(Formatar("%-9.5G", em(r.DesvioPadraoReg, a, 0)),
+                                             Formatar("%-9.5G", em(r.DesvioPadraoEst, a, 0))));
+    const int outliers = a < r.Outliers.size() ? r.Outliers[a] : 0;
+    const double parcela = r.NdConsid > 0 ? 100.0 * outliers / r.NdConsid : std::nan("");
+    texto(6244, QString::asprintf("%-4.1d", outliers) + QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
+    auto banda = [&](int k) {
+        const double v = em(r.Normalidade, k, a);
+        return std::isfinite(v) ? QString::asprintf("%3.3d", int(v)) : QStringLiteral("Erro");
+    };
+    texto(6258, QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
+
+    // Coefficients: the dependent's row carries the intercept.
+    static const char* const dep[] = {" ", "y", "1/y", "ln(y)", "y²", "y½", "1/y²", "1/y½"};
+    static const char* const ind[] = {" ", "x", "1/x", "ln(x)", "x²", "x½", "1/x²", "1/x½"};
+    const int ultima = r.NvConsid - 1;
+    for (int k = 0; k < r.NvConsid && k < m_coeficientes->topLevelItemCount(); ++k) {
+        QTreeWidgetItem* item = m_coeficientes->topLevelItem(k);
+        const int codigo = k < r.Transformacoes.rows() && a < r.Transformacoes.cols() ? r.Transformacoes(k, a) : 1;
+        const double grau = em(r.grau, k, a);
+        const bool dependente = k == ultima;
+        QString transf;
+        if (codigo < 1)
+            transf = Formatar(dependente ? "y^%3.2f" : "x^%3.2f", grau);
+        else if (codigo <= 7)
+            transf = QString::fromUtf8(dependente ? dep[codigo] : ind[codigo]);
+        item->setText(1, transf);
+        item->setText(2, dependente ? QString() : Formatar("%5.2f", 100.0 * em(r.crescEst, k, a)));
+        item->setText(3, Formatar("%8.2f", em(r.t, k, a)).trimmed());
+        item->setText(4, Formatar("%5.2f", 100.0 - em(r.stdt, k, a)).trimmed());
+    }
+
+    // Valuation of the items to value, with the interval at the table's t.
+    if (r.NdProj <= 0 || m_itens->topLevelItemCount() == 0)
+        return;
+    CModelo* anterior = m_Dados.Modelo;
+    m_Dados.Modelo = &m_Modelo;
+    const bool ok = m_Dados.MontarMatrizModelo(a) != 0;
+    m_Dados.CalcularEstatisticasModelo(a);
+    m_Dados.Modelo = anterior;
+    CAlavancagem alavancagem;
+    const bool preparada = ok && alavancagem.Preparar(m_Dados.XTransf);
+    const double s = em(r.DesvioPadraoReg, a, 0);
+    const int codDep = ultima >= 0 && ultima < r.Transformacoes.rows() && a < r.Transformacoes.cols()
+                           ? r.Transformacoes(ultima, a)
+                           : 1;
+    const double grauDep = em(r.grau, ultima, a);
+    const bool decrescente = codDep == 2 || codDep == 6 || codDep == 7;
+    for (int i = 0; i < r.NdProj && i < m_itens->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_itens->topLevelItem(i);
+        double valor = std::nan(""), superior = std::nan(""), inferior = std::nan("");
+        if (preparada && i < m_Dados.XProjTransf.rows()) {
+            const Eigen::VectorXd x = m_Dados.XProjTransf.row(i).transpose();
+            double f = em(r.b, ultima, a);
+            for (int j = 0; j < ultima && j < x.size(); ++j)
+                f += x[j] * em(r.b, j, a);
+            if (codDep == 3)
+                f -= s * s;
+            const double q = alavancagem(x);
+            const double meia = std::sqrt(q) * s * m_dT;
+            valor = DestransformarValor(f, codDep, grauDep);
+            superior = DestransformarValor(f + meia, codDep, grauDep);
+            inferior = DestransformarValor(f - meia, codDep, grauDep);
+        }
+        QString tv, tmax, tmin, tamp, tpmax, tpmin;
+        const bool finito = std::isfinite(valor) && std::isfinite(superior) && std::isfinite(inferior) && valor != 0.0;
+        if (finito) {
+            FormatDouble(tv, valor, 2);
+            FormatDouble(decrescente ? tmin : tmax, superior, 2);
+            FormatDouble(decrescente ? tmax : tmin, inferior, 2);
+            const double pMax = std::fabs(superior - valor) / valor * 100.0;
+            const double pMin = std::fabs(inferior - valor) / valor * 100.0;
+            FormatDouble(tamp, pMin + pMax, 2);
+            FormatDouble(tpmax, pMax, 2);
+            FormatDouble(tpmin, pMin, 2);
+        } else {
+            tv = tmax = tmin = tamp = tpmax = tpmin = QStringLiteral("Erro");
+        }
+        const QString textos[] = {tv, tmax, tmin, tamp, tpmax, tpmin};
+        for (int c = 0; c < 6; ++c)
+            item->setText(c + 1, textos[c]);
+    }
+}
+
+void CResultados::OnOK()
+{
+    const int a = ModeloNaPosicao(m_combo->GetCurSel());
+    if (a >= 0)
+        m_Modelo.Resultados.NeSelec = a;
+    EndDialog(fw::IDOK);
+}

@@ -1,0 +1,93 @@
+// The Durbin-Watson ordering and the analysis-of-variance table.
+#include "AnalysisFixture.h"
+
+#include "model/analysis/AnaliseVarianciaDlg.h"
+#include "model/analysis/DurbinWatsonDlg.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace modeltest;
+
+class ModelFitEstatisticas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        montarModelo(m, d);
+        for (int v : {0, 1, 3})
+            m.Variaveis.Habilitada[v] = 1;
+        m.Resultados.NvConsid = 3;
+        m.Resultados.NdConsid = 20;
+        m.Resultados.NeSelec = 0;
+        m.Resultados.SQTotal.setConstant(1, 1, 250.25);
+        m.Resultados.SQResiduos.setConstant(1, 1, 50.5);
+        m.Resultados.FCalculado.setConstant(1, 1, 33.6188);
+    }
+    static QStringList linha(QTreeWidget* l, int i)
+    {
+        QStringList r;
+        for (int c = 0; c < 5; ++c)
+            r << l->topLevelItem(i)->text(c);
+        return r;
+    }
+
+    CModelo m;
+    CDadosModelo d;
+    fw::MessageBoxResponder caixas;
+};
+
+TEST_F(ModelFitEstatisticas, DurbinWatsonNeedsAVariable)
+{
+    CDurbinWatsonDlg dlg(m);
+    dlg.Create();
+    quoraltest::screenshot(&dlg, QStringLiteral("DurbinWatsonDlg"));
+    // The enabled numeric variables only: the text variable is no position.
+    ASSERT_EQ(dlg.Lista()->count(), 3);
+    EXPECT_EQ(dlg.Lista()->item(2)->text(), QStringLiteral("Preço"));
+    dlg.OnOK();
+    ASSERT_EQ(caixas.calls().size(), 1u);
+    EXPECT_EQ(caixas.calls()[0].text, QStringLiteral("Selecione a variável para o cálculo!"));
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.Lista()->setCurrentRow(1);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), fw::IDOK);
+    EXPECT_EQ(dlg.m_nVariavel, 1);
+}
+
+TEST_F(ModelFitEstatisticas, AnovaTableTextsAndSorting)
+{
+    CAnaliseVarianciaDlg dlg(m);
+    dlg.Create();
+    analysistest::flush();
+    quoraltest::screenshot(&dlg, QStringLiteral("AnaliseVarianciaDlg"));
+    QTreeWidget* l = dlg.Lista();
+    ASSERT_EQ(l->topLevelItemCount(), 3);
+    EXPECT_EQ(linha(l, 0), (QStringList{"Explicada", "200", "2", "99,8750", "33,62"}));
+    EXPECT_EQ(linha(l, 1), (QStringList{"Não Explicada", "50,500000", "17", "2,9706", ""}));
+    EXPECT_EQ(linha(l, 2), (QStringList{"Total", "250", "19", "", ""}));
+    EXPECT_TRUE(l->header()->font().bold());
+
+    // Sum of squares: the same column twice sorts ascending then descending; another ascending.
+    dlg.OrdenarPor(1);
+    EXPECT_EQ(l->topLevelItem(0)->text(0), QStringLiteral("Não Explicada"));
+    dlg.OrdenarPor(1);
+    EXPECT_EQ(l->topLevelItem(0)->text(0), QStringLiteral("Total"));
+    EXPECT_FALSE(dlg.m_bAscendente);
+    dlg.OrdenarPor(2);
+    EXPECT_TRUE(dlg.m_bAscendente);
+    EXPECT_EQ(l->topLevelItem(0)->text(0), QStringLiteral("Explicada"));
+}
+
+TEST_F(ModelFitEstatisticas, AnovaWithoutDegreesOfFreedomShowsErro)
+{
+    m.Resultados.NdConsid = 3;  // n - p = 0
+    CAnaliseVarianciaDlg dlg(m);
+    dlg.Create();
+    EXPECT_EQ(dlg.Lista()->topLevelItem(1)->text(2), QStringLiteral("Erro"));
+    EXPECT_EQ(dlg.Lista()->topLevelItem(1)->text(3), QStringLiteral("Erro"));
+}
+
+}  // namespace

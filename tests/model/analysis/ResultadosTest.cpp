@@ -1,0 +1,174 @@
+// The found-models dialog: the valuation of an item against statsmodels, the ranking and the
+// Durbin-Watson verdict of the model shown, and "Aplicar".
+#include "AnalysisFixture.h"
+
+#include "framework/Numbers.h"
+#include "framework/ProgramFolder.h"
+#include "model/Estatistica.h"
+#include "model/analysis/Resultados.h"
+
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+using namespace modeltest;
+
+class ModelFitResultados : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::setProgramFolder(QStringLiteral(QUORAL_BIN_DIR));
+        DefinirPastaPrograma(QUORAL_BIN_DIR);
+        Forma f;
+        f.texto = false;
+        montarModelo(m, d, f);
+        for (int r = 0; r < 12; ++r)
+            d.Linhas[size_t(r)]->Valores[0] = kArea[r] + ((r % 3) - 1) * 300.0;
+        for (int v = 0; v < 3; ++v)
+            m.Variaveis.Habilitada[v] = 1;
+        CModeloResultados& r = m.Resultados;
+        const int ne = 3, nv = 3;
+        r.Calculado = 1;
+        r.Ne = ne;
+        r.NeSelec = 0;
+        r.NvConsid = nv;
+        r.NdConsid = 12;
+        r.NdProj = 1;
+        r.SeleMod = false;
+        m.OpcoesRL.SeleMod = false;  // the search ranked by the regression correlation
+        r.Metodo = -1;
+        r.Transformacoes.setOnes(nv, ne);
+        r.grau.setOnes(nv, ne);
+        r.b.setZero(nv, ne);
+        r.t.setConstant(nv, ne, 3.0);
+        r.crescEst.setConstant(nv, ne, 0.1);
+        r.DW.setConstant(nv, ne, 2.0);
+        r.Normalidade.setConstant(3, ne, 68);
+        r.Outliers.setZero(ne);
+        for (Eigen::MatrixXd* e : {&r.FCalculado, &r.CorrelacaoReg, &r.CorrelacaoEst, &r.DesvioPadraoReg,
+                                   &r.DesvioPadraoEst, &r.SQResiduos, &r.SQTotal})
+            e->setZero(ne, 1);
+        // Model 0: price on area and rooms; model 1: ln(price) on them (statsmodels OLS, the
+        // twelve sales of the fixture with the areas above). Model 2 only ranks.
+        r.b.col(0) << 8.33321642e-02, 8.38100666e+01, 2.52986087e+00;
+        r.DesvioPadraoReg(0, 0) = 34.15162108759613;
+        r.b.col(1) << 1.44191406e-04, 2.69503425e-01, 4.84097897e+00;
+        r.DesvioPadraoReg(1, 0) = 0.11133630030190009;
+        r.Transformacoes(2, 1) = 3;
+        r.b.col(2) << 0.08, 80.0, 5.0;
+        r.DesvioPadraoReg(2, 0) = 40.0;
+        r.CorrelacaoReg.col(0) << 0.90, 0.95, 0.90;
+        r.CorrelacaoEst.col(0) << 0.97, 0.96, 0.98;
+        r.FCalculado.col(0) << 93.85, 150.0, 120.0;
+        r.stdt.resize(nv, ne);
+        r.stdt.col(0) << 99.9, 99.5, 90.0;  // worst p 10 %
+        r.stdt.col(1) << 99.0, 98.0, 97.0;  // 3 %
+        r.stdt.col(2) << 99.9, 99.9, 98.0;  // 2 %
+        r.Outliers[1] = 9;
+        r.NdConsid = 12;
+    }
+    void TearDown() override { fw::setProgramFolder(QString()); }
+
+    std::unique_ptr<CResultados> abrir()
+    {
+        auto dlg = std::make_unique<CResultados>(m, d);
+        dlg->Create();
+        analysistest::flush();
+        return dlg;
+    }
+
+    static double numero(const QString& texto) { return fw::parseNumber(texto).value_or(std::nan("")); }
+
+    CModelo m;
+    CDadosModelo d;
+};
+
+// statsmodels 0.13 OLS(...).get_prediction([1, 1000, 3]).summary_frame(alpha=0.2): the mean's
+// interval at 80 % with 9 degrees of freedom, the table's row 9.
+TEST_F(ModelFitResultados, ValuationMatchesStatsmodelsAt80Percent)
+{
+    struct Caso {
+        int modelo;
+        double valor, superior, inferior;
+    } casos[] = {
+        {0, 337.292225, 361.490634, 313.093815},
+        // ln(price): every figure is e raised to (its log-scale value - s²).
+        {1, std::exp(5.793681 - 0.11133630030190009 * 0.11133630030190009),
+         std::exp(5.872569 - 0.11133630030190009 * 0.11133630030190009),
+         std::exp(5.714792 - 0.11133630030190009 * 0.11133630030190009)},
+    };
+    auto dlg = abrir();
+    EXPECT_NEAR(dlg->ValorT(), 1.383, 1e-3);
+    for (const Caso& c : casos) {
+        dlg->MostrarModelo(c.modelo);
+        QTreeWidgetItem* item = dlg->Itens()->topLevelItem(0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0), QStringLiteral("1"));
+        const double valor = numero(item->text(1)), maximo = numero(item->text(2)), minimo = numero(item->text(3));
+        EXPECT_NEAR(valor, c.valor, 0.01) << c.modelo;
+        EXPECT_NEAR(maximo, c.superior, 0.02) << c.modelo;
+        EXPECT_NEAR(minimo, c.inferior, 0.02) << c.modelo;
+        EXPECT_NEAR(numero(item->text(5)), (c.superior - c.valor) / c.valor * 100, 0.01) << c.modelo;
+        EXPECT_NEAR(numero(item->text(4)), (c.superior - c.inferior) / c.valor * 100, 0.02) << c.modelo;
+    }
+    dlg->MostrarModelo(1);
+    quoraltest::screenshot(dlg.get(), QStringLiteral("Resultados"));
+    EXPECT_EQ(dlg->Texto(6244), QStringLiteral("9   (75,00%)"));
+    EXPECT_EQ(dlg->Coeficientes()->topLevelItem(2)->text(1), QStringLiteral("ln(y)"));
+    EXPECT_EQ(dlg->Coeficientes()->topLevelItem(0)->text(1), QStringLiteral("x"));
+    EXPECT_EQ(dlg->Coeficientes()->topLevelItem(2)->text(2), QString());
+}
+
+TEST_F(ModelFitResultados, RankingIsStableAndAplicarTakesTheShownModel)
+{
+    auto dlg = abrir();
+    // Right after a search: the search's criterion (regression here), model 1 first, no verdict.
+    EXPECT_EQ(g_nOrdemResultados, 0);
+    EXPECT_EQ(dlg->ModeloMostrado(), 0);
+    EXPECT_EQ(dlg->Texto(6211), QString());
+    struct Caso {
+        int modo;
+        std::vector<int> ordem;
+    } casos[] = {
+        {0, {1, 0, 2}},  // the tie of 0 and 2 keeps the search's order
+        {1, {2, 0, 1}},
+        {2, {1, 2, 0}},
+        {3, {2, 1, 0}},  // the smallest worst p-value first
+    };
+    for (const Caso& c : casos) {
+        g_nOrdemResultados = c.modo;
+        dlg->OrdenarModelos(-1);
+        std::vector<int> ordem;
+        for (const LinhaResultado& l : dlg->Linhas())
+            ordem.push_back(l.Modelo);
+        EXPECT_EQ(ordem, c.ordem) << c.modo;
+        EXPECT_EQ(dlg->ModeloMostrado(), c.ordem.front()) << c.modo;
+    }
+    dlg->OnOK();
+    EXPECT_EQ(dlg->result(), fw::IDOK);
+    EXPECT_EQ(m.Resultados.NeSelec, 2);
+}
+
+TEST_F(ModelFitResultados, DurbinWatsonVerdictIsTheShownModels)
+{
+    m.Resultados.SeleMod = true;
+    m.Resultados.Metodo = 0;
+    m.Resultados.DW(0, 1) = 0.5;
+    auto dlg = abrir();
+    EXPECT_TRUE(dlg->Texto(6211).contains(QStringLiteral("Não auto-regressão"))) << dlg->Texto(6211).toStdString();
+    dlg->MostrarModelo(1);  // the selected model is still 0
+    EXPECT_TRUE(dlg->Texto(6211).startsWith(QStringLiteral("0,50\nAuto-regressão positiva")))
+        << dlg->Texto(6211).toStdString();
+}
+
+TEST_F(ModelFitResultados, NonFiniteFiguresShowErro)
+{
+    m.Resultados.FCalculado(0, 0) = std::nan("");
+    m.Resultados.NdConsid = 3;  // df of the residuals 0
+    auto dlg = abrir();
+    EXPECT_EQ(dlg->Texto(6225), QStringLiteral("Erro\nErro"));
+}
+
+}  // namespace
