@@ -115,6 +115,8 @@ Result measure(const QString& path, int moves, int news, int runs)
     {
         sqlite3* db = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        // The program's connection settings, so both sides pay the same for a commit.
+        exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         sqlite3_stmt* upd[6];
         sqlite3_stmt* sel[6];
         sqlite3_stmt* ins[6];
