@@ -1,9 +1,14 @@
 #include "Openers.h"
 
+#include "FrmGlebas.h"
+#include "FrmImoveis_Rurais.h"
+#include "FrmLojas.h"
+#include "FrmLotes.h"
+#include "FrmMoradias.h"
+#include "FrmSitios_Historicos.h"
 #include "RecordForm.h"
 
 #include "app/ShellWindows.h"
-#include "framework/MessageBox.h"
 
 #include <QFileInfo>
 
@@ -50,6 +55,36 @@ int AbrirFrmArmazens(QString dbPath, QString fotosPath, int id, int newRecordVal
     return abrir<CFrmArmazens>(9, dbPath, fotosPath, id, newRecordValue);
 }
 
+int AbrirFrmGlebas(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmGlebas>(6, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmImoveis_Rurais(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmImoveis_Rurais>(7, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmLojas(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmLojas>(4, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmLotes(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmLotes>(3, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmMoradias(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmMoradias>(2, dbPath, fotosPath, id, newRecordValue);
+}
+
+int AbrirFrmSitios_Historicos(QString dbPath, QString fotosPath, int id, int newRecordValue)
+{
+    return abrir<CFrmSitios_Historicos>(10, dbPath, fotosPath, id, newRecordValue);
+}
+
 int AbrirFormularioImovel(int tipo, QString dbPath, QString fotosPath, int* pId, int newRecordValue)
 {
     const int id = pId ? *pId : 0;
@@ -57,16 +92,12 @@ int AbrirFormularioImovel(int tipo, QString dbPath, QString fotosPath, int* pId,
     case 5: AbrirFrmEscritorios(dbPath, fotosPath, id, newRecordValue); break;
     case 8: AbrirFrmGaragens(dbPath, fotosPath, id, newRecordValue); break;
     case 9: AbrirFrmArmazens(dbPath, fotosPath, id, newRecordValue); break;
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 10:
-        // The forms of these types are not part of the program yet.
-        fw::AfxMessageBox(QStringLiteral("O formulário deste tipo de imóvel ainda não está disponível."),
-                          fw::MB_OK | fw::MB_ICONINFORMATION);
-        break;
+    case 6: AbrirFrmGlebas(dbPath, fotosPath, id, newRecordValue); break;
+    case 2: AbrirFrmMoradias(dbPath, fotosPath, id, newRecordValue); break;
+    case 3: AbrirFrmLotes(dbPath, fotosPath, id, newRecordValue); break;
+    case 4: AbrirFrmLojas(dbPath, fotosPath, id, newRecordValue); break;
+    case 7: AbrirFrmImoveis_Rurais(dbPath, fotosPath, id, newRecordValue); break;
+    case 10: AbrirFrmSitios_Historicos(dbPath, fotosPath, id, newRecordValue); break;
     default: AbrirFrmApartamentos(dbPath, fotosPath, id, newRecordValue); break;
     }
     return 1;

@@ -1,4 +1,4 @@
-// The record-form dispatcher and the openers of the property types built so far.
+// The record-form dispatcher and the openers of the property types.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,12 @@ int AbrirFrmApartamentos(QString dbPath, QString fotosPath, int id, int newRecor
 int AbrirFrmEscritorios(QString dbPath, QString fotosPath, int id, int newRecordValue);
 int AbrirFrmGaragens(QString dbPath, QString fotosPath, int id, int newRecordValue);
 int AbrirFrmArmazens(QString dbPath, QString fotosPath, int id, int newRecordValue);
+int AbrirFrmGlebas(QString dbPath, QString fotosPath, int id, int newRecordValue);
+int AbrirFrmImoveis_Rurais(QString dbPath, QString fotosPath, int id, int newRecordValue);
+int AbrirFrmLojas(QString dbPath, QString fotosPath, int id, int newRecordValue);
+int AbrirFrmLotes(QString dbPath, QString fotosPath, int id, int newRecordValue);
+int AbrirFrmMoradias(QString dbPath, QString fotosPath, int id, int newRecordValue);
+int AbrirFrmSitios_Historicos(QString dbPath, QString fotosPath, int id, int newRecordValue);
 
 // The connection string the openers give their forms.
 QString FormConnectionString(const QString& dbPath);

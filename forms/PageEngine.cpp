@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,8 +243,8 @@ void CTablePage::build()
         for (const FieldDef& f : m_def.fields) {
             if (f.group != g.id)
                 continue;
-            const int row = slot / g.columns;
-            const int col = (slot % g.columns) * 2;
+            const int row = g.perColumn > 0 ? slot % g.perColumn : slot / g.columns;
+            const int col = (g.perColumn > 0 ? slot / g.perColumn : slot % g.columns) * 2;
             ++slot;
             QWidget* w = nullptr;
             std::unique_ptr<CFieldEditor> ed;
@@ -312,11 +313,23 @@ void CTablePage::build()
                 style(l, false);
                 plain(l);
                 grid->addWidget(l, row, col);
-                grid->addWidget(w, row, col + 1);
+                if (f.unit) {
+                    auto* cell = new QHBoxLayout;
+                    cell->setSpacing(4);
+                    cell->addWidget(w, 1);
+                    auto* u = new QLabel(QString::fromUtf8(f.unit), frame);
+                    style(u, false);
+                    plain(u);
+                    cell->addWidget(u);
+                    grid->addLayout(cell, row, col + 1);
+                } else {
+                    grid->addWidget(w, row, col + 1);
+                }
             }
             m_editors[f.id] = std::move(ed);
         }
-        for (int c = 0; c < g.columns; ++c)
+        const int columns = g.perColumn > 0 ? std::max(g.columns, (slot + g.perColumn - 1) / g.perColumn) : g.columns;
+        for (int c = 0; c < columns; ++c)
             grid->setColumnStretch(c * 2 + 1, 1);
         pageLayout->addWidget(frame, g.row, g.column, g.rowSpan, g.columnSpan);
     }

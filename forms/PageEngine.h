@@ -54,6 +54,7 @@ struct FieldDef {
     const char* sql = nullptr;        // "?" stands for the current property type
     const char* textColumn = nullptr; // shown column of the list's rows
     QRect rect = {};                  // in dialog units; empty: placed by the group's grid
+    const char* unit = nullptr;       // shown after the control ("ha", "m² (*)")
 };
 
 // A frame of the page: placed on the page's grid, its fields in `columns` label/control pairs.
@@ -65,6 +66,7 @@ struct GroupDef {
     int rowSpan = 1;
     int columnSpan = 1;
     int columns = 1;
+    int perColumn = 0; // > 0: fields fill each column top to bottom, this many to a column
 };
 
 struct PageDef {

@@ -11,13 +11,13 @@ namespace {
 
 class FormsDispatcher : public FormsTest {};
 
-TEST_F(FormsDispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
+TEST_F(FormsDispatcher, OpensTheFormOfEachCode)
 {
     addThree();
     struct Case {
         int code;
         qint32 id;
-        const char* caption; // nullptr: no form
+        const char* caption;
         int tipo;
     };
     const Case cases[] = {
@@ -27,7 +27,12 @@ TEST_F(FormsDispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
         {9, 0, "Armazéns / Galpões", 9},
         {0, 2, "Apartamentos", 1},   // outside 1..10: apartments
         {11, 2, "Apartamentos", 1},
-        {4, 2, nullptr, 0},           // not built yet
+        {2, 0, "Casas", 2},
+        {3, 0, "Lotes", 3},
+        {4, 0, "Lojas", 4},
+        {6, 0, "Glebas", 6},
+        {7, 0, "Imóveis / Propriedades Rurais", 7},
+        {10, 0, "Casas antigas / Sítios Históricos", 10},
     };
     for (const Case& c : cases) {
         boxes->clear();
@@ -42,12 +47,7 @@ TEST_F(FormsDispatcher, OpensTheFormOfEachBuiltCodeAndTellsTheOthers)
         });
         int id = c.id ? m_ids[c.id - 1] : 0;
         EXPECT_EQ(AbrirFormularioImovel(c.code, m_path, m_fotos, &id, 0), 1) << c.code;
-        if (!c.caption) {
-            EXPECT_EQ(hook.count(), 0) << c.code;
-            ASSERT_EQ(boxes->calls().size(), 1u);
-            EXPECT_EQ(boxes->calls()[0].text, QStringLiteral("O formulário deste tipo de imóvel ainda não está disponível."));
-            continue;
-        }
+        EXPECT_EQ(hook.count(), 1) << c.code;
         EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.code;
         EXPECT_EQ(g_TipoImovelAtual, c.tipo) << c.code;
         EXPECT_EQ(connection, QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + m_path + QStringLiteral(";Uid=;Pwd=;"));

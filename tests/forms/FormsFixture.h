@@ -3,6 +3,12 @@
 // loop (its initialisation runs, then the test drives its commands).
 #pragma once
 
+#include "forms/FrmGlebas.h"
+#include "forms/FrmImoveis_Rurais.h"
+#include "forms/FrmLojas.h"
+#include "forms/FrmLotes.h"
+#include "forms/FrmMoradias.h"
+#include "forms/FrmSitios_Historicos.h"
 #include "forms/RecordForm.h"
 #include "support/AppFixture.h"
 #include "support/Screenshot.h"

@@ -36,6 +36,12 @@ TEST_F(FormsScreenshots, EveryTabOfEveryForm)
     shootTabs(this, escritorio, QStringLiteral("FrmEscritorios"));
     auto& garagem = open<CFrmGaragens>(0, 8);
     shootTabs(this, garagem, QStringLiteral("FrmGaragens"));
+    shootTabs(this, open<CFrmGlebas>(0, 6), QStringLiteral("FrmGlebas"));
+    shootTabs(this, open<CFrmImoveis_Rurais>(0, 7), QStringLiteral("FrmImoveis_Rurais"));
+    shootTabs(this, open<CFrmLojas>(0, 4), QStringLiteral("FrmLojas"));
+    shootTabs(this, open<CFrmLotes>(0, 3), QStringLiteral("FrmLotes"));
+    shootTabs(this, open<CFrmMoradias>(0, 2), QStringLiteral("FrmMoradias"));
+    shootTabs(this, open<CFrmSitios_Historicos>(0, 10), QStringLiteral("FrmSitios_Historicos"));
     CFrmShowFoto foto;
     foto.m_strFoto = forms::NoImagePath();
     foto.OnInitDialog();

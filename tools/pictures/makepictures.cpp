@@ -1,8 +1,9 @@
 // Draws the program's own pictures into the folder given on the command line:
 //   splash.png  450 x 282, shown while the main window comes up;
 //   about.png   178 x 299, down the left side of the About box;
-//   banner4263.png, banner4264.png, banner4267.png, banner4269.png  300 x 40, the banners at the
-//               top right of the apartment, warehouse, office and garage record forms;
+//   banner4263.png, banner4264.png, banner4267.png, banner4269.png, banner4271.png, banner4273.png,
+//   banner4275.png, banner4277.png, banner4279.png, banner4265.png  300 x 40, the banners at the
+//               top right of the record forms, one per property type;
 //   ../noimage.png  320 x 240, next to the program: what a photo position without a photo shows.
 // Each picture is one row of the table at the end; a new picture is a new row.
 
@@ -204,6 +205,12 @@ int main(int argc, char** argv)
         {"banner4264.png", {300, 40}, banner("Armazéns / Galpões", 4264)},
         {"banner4267.png", {300, 40}, banner("Salas / Andar Corrido", 4267)},
         {"banner4269.png", {300, 40}, banner("Garagens", 4269)},
+        {"banner4271.png", {300, 40}, banner("Glebas", 4271)},
+        {"banner4273.png", {300, 40}, banner("Imóveis Rurais", 4273)},
+        {"banner4275.png", {300, 40}, banner("Lojas", 4275)},
+        {"banner4277.png", {300, 40}, banner("Lotes", 4277)},
+        {"banner4279.png", {300, 40}, banner("Casas", 4279)},
+        {"banner4265.png", {300, 40}, banner("Sítios Históricos", 4265)},
         {"../noimage.png", {320, 240}, drawNoImage},
     };
     for (const Picture& picture : pictures) {
