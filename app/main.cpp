@@ -4,6 +4,7 @@
 
 #include "exchange/Comandos.h"
 #include "grids/GridWindows.h"
+#include "reports/photos/RegistrarFotos.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -43,6 +44,7 @@ void registerLaterParts()
 {
     RegisterGridWindows();
     RegistrarTrocaDados();
+    RegistrarFotos();
 }
 
 } // namespace

@@ -227,7 +227,12 @@ void CImageToolView::mostrarMiniatura(quint64 geracao, int i, const QImage& img)
 {
     if (geracao != m_nGeracao || i >= m_pModelo->rowCount())
         return;
-    m_pModelo->item(i)->setIcon(QIcon(QPixmap::fromImage(img)));
+    // The photo keeps its colours when selected: the label shows the selection.
+    QIcon icone;
+    const QPixmap pix = QPixmap::fromImage(img);
+    icone.addPixmap(pix, QIcon::Normal);
+    icone.addPixmap(pix, QIcon::Selected);
+    m_pModelo->item(i)->setIcon(icone);
 }
 
 void CImageToolView::fimCarga(quint64 geracao)
