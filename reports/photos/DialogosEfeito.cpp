@@ -33,7 +33,7 @@ QLineEdit* montar(fw::Dialog* dlg, const QString& rotulo, int idEdit)
     grid->addWidget(edit, 1, 0, Qt::AlignTop);
     grid->addWidget(ok, 0, 1);
     grid->addWidget(cancel, 1, 1, Qt::AlignTop);
-    grid->setRowStretch(2, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     QWidget::setTabOrder(edit, ok);
     QWidget::setTabOrder(ok, cancel);
     return edit;

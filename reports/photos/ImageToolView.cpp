@@ -14,6 +14,7 @@
 #include "widgets/Icons.h"
 #include "widgets/Thumbnail.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -90,8 +91,13 @@ CImageToolView::CImageToolView(fw::Document* doc, QWidget* parent)
                     if (CFotosDoc* f = fotos())
                         f->SelecionarFoto(atual.row());
             });
-    connect(m_pLista, &QListView::activated, this, [this] {
-        if (!m_bPreviewVisivel)
+    // Enter on a thumbnail does what a double-click does (a click only makes it current).
+    auto* abrir = new QAction(m_pLista);
+    abrir->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    abrir->setShortcutContext(Qt::WidgetShortcut);
+    m_pLista->addAction(abrir);
+    connect(abrir, &QAction::triggered, this, [this] {
+        if (!m_bPreviewVisivel && m_pLista->currentIndex().isValid())
             OnVisualizarImagem();
     });
     connect(m_pLista, &QListView::doubleClicked, this, [this] {

@@ -159,6 +159,11 @@ TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndDropsBadFiles)
     EXPECT_FALSE(view->PreviewVisivel()) << "a click leaves the preview hidden";
 
     quoraltest::screenshot(view, QStringLiteral("foto_pane"), QSize(640, 200));
+    // Enter shows the preview, as a double-click does.
+    view->activateWindow();
+    view->lista()->setFocus();
+    QTest::keyClick(view->lista(), Qt::Key_Return);
+    EXPECT_TRUE(view->PreviewVisivel());
 
     // A record without photos empties the list.
     carregar({});
@@ -224,6 +229,9 @@ TEST_F(FotoPane, FotoPreviewFollowsTheCurrentPhoto)
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(atualizar(32605).check(), 1);
     EXPECT_EQ(preview->canvas(), QRect(50, 0, 400, 300));
+    // Enter on the list does not hide it again.
+    QTest::keyClick(view->lista(), Qt::Key_Return);
+    EXPECT_TRUE(view->PreviewVisivel());
     quoraltest::screenshot(preview, QStringLiteral("foto_preview"), QSize(500, 430));
 
     // A quarter turn re-fits it.
