@@ -35,7 +35,7 @@ bool branco(QRgb p)
     return qRed(p) > 250 && qGreen(p) > 250 && qBlue(p) > 250;
 }
 
-// A photo of the size: a blue frame one pixel wide around red, with a green mark at the top left.
+// A red photo of the size with a green mark at its top left.
 QImage gerar(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -44,8 +44,6 @@ QImage gerar(int w, int h)
     p.fillRect(0, 0, w / 4, h / 4, qRgb(30, 160, 30));
     return img;
 }
-
-int geradas = 0;
 
 struct FotoPane : testing::Test {
     void SetUp() override
@@ -160,6 +158,8 @@ TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndDropsBadFiles)
 
     quoraltest::screenshot(view, QStringLiteral("foto_pane"), QSize(640, 200));
     // Enter shows the preview, as a double-click does.
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     view->activateWindow();
     view->lista()->setFocus();
     QTest::keyClick(view->lista(), Qt::Key_Return);
