@@ -10,6 +10,7 @@
 #include "model/data/RegisterModelData.h"
 #include "model/reports/RegisterModelReports.h"
 #include "model/analysis/RegisterAnalysis.h"
+#include "reports/photos/RegistrarFotos.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -55,6 +56,7 @@ void registerLaterParts()
     RegisterModelData();
     RegisterModelReports();
     RegisterAnalysis();
+    RegistrarFotos();
 }
 
 } // namespace

@@ -111,6 +111,20 @@ constexpr IconRow kIcons[] = {
     {387,   -1, "view-restore"},                // normal view
     {389,   -1, "view-fullscreen"},
     {32605, -1, "view-preview"},                // photo view on or off
+    // The photo pane: the outside editor and the effects on the current photo.
+    {349,   -1, "draw-brush"},
+    {32552, -1, "color-management"},            // contrast
+    {32553, -1, "color-picker-black"},          // less brightness
+    {32554, -1, "object-flip-vertical"},
+    {32555, -1, "preferences-desktop-display-color"}, // gamma
+    {32556, -1, "color-picker-grey"},           // grey tones
+    {32557, -1, "color-picker-white"},          // more brightness
+    {32558, -1, "object-rotate-left"},
+    {32560, -1, "object-flip-horizontal"},      // mirror
+    {32561, -1, "kcolorchooser"},               // negative
+    {32562, -1, "object-rotate-right"},
+    {32563, -1, "color-picker"},                // sharpness
+    {32564, -1, "games-config-tiles"},          // threshold
     {34215, -1, "view-statistics"},             // model results
     {34133, -1, "configure"},
     {392,   -1, "window-duplicate"},            // window list

@@ -1,0 +1,81 @@
+#pragma once
+// The photo pane below the record list: the selected record's photos as thumbnails of 100 x 90
+// pixels, built on a worker while the window stays live. A click makes a photo current, a
+// double-click shows the floating preview; the context menu offers the preview, the photo
+// editor, the effects, undo and redo.
+
+#include "framework/View.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+class CFotosDoc;
+class CPreviewDlg;
+class QListView;
+class QMenu;
+class QStandardItemModel;
+
+class CImageToolView : public fw::View {
+    Q_OBJECT
+public:
+    static constexpr int kLargura = 100;
+    static constexpr int kAltura = 90;
+
+    explicit CImageToolView(fw::Document* doc, QWidget* parent = nullptr);
+    // Stops and waits for the loader before the view goes.
+    ~CImageToolView() override;
+
+    void OnInitialUpdate() override;
+
+    // Where a photo of the size is drawn in its thumbnail: the side that decides fills the cell,
+    // the other is centred.
+    static QRect Posicao(const QSize& foto);
+    // The thumbnail of the photo file: white where the photo does not reach; plain white when
+    // the file cannot be read.
+    static QImage Miniatura(const QString& path);
+
+    // Rebuilds the thumbnails from the document's listed photos.
+    void IniciarCarga();
+    // Stops a running loader and waits for it; its pending results are dropped.
+    bool PararCarga();
+    bool Carregando() const { return m_bCarregando; }
+
+    // Command 32605: shows or hides the preview; 349: the photo in the outside editor.
+    void OnVisualizarImagem();
+    void OnEditarImagem();
+    bool PreviewVisivel() const { return m_bPreviewVisivel; }
+    bool PodeEditarImagem() const;
+
+    QListView* lista() const { return m_pLista; }
+    QStandardItemModel* modelo() const { return m_pModelo; }
+    CPreviewDlg* preview();
+    CFotosDoc* fotos() const;
+    // The context menu, its actions updated through the command routing.
+    QMenu* criarMenuContexto(QWidget* parent);
+
+signals:
+    // The loader has finished (or was stopped).
+    void cargaConcluida();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void mostrarMiniatura(quint64 geracao, int i, const QImage& img);
+    void fimCarga(quint64 geracao);
+
+    QListView* m_pLista;
+    QStandardItemModel* m_pModelo;
+    QPointer<CPreviewDlg> m_pPreview;
+    bool m_bPreviewVisivel = false;
+    bool m_bCarregando = false;
+    std::shared_ptr<std::atomic<bool>> m_bParar;
+    quint64 m_nGeracao = 0;
+    QThreadPool m_pool;
+    QFuture<void> m_carga;
+};
