@@ -6,6 +6,7 @@
 #include "exchange/Comandos.h"
 #include "grids/GridWindows.h"
 #include "forms/Openers.h"
+#include "reports/form/FrmUP.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -46,6 +47,7 @@ void registerLaterParts()
     RegisterGridWindows();
     RegistrarTrocaDados();
     RegisterFormWindows();
+    RegisterLaudoForm();
     RegisterRichTextReports();
 }
 
