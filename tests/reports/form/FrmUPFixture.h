@@ -55,8 +55,7 @@ protected:
         form->m_strConnection = connection.isEmpty() ? m_connection : connection;
         form->m_pLaudo = &laudo;
         form->m_strEndereco = QStringLiteral("Rua das Flores, 10 - Centro - Niterói - RJ");
-        form->OnInitDialog();
-        form->show();
+        form->Create(); // connects button 1, initialises, shows
     }
     forms::CTablePage* tab(int index)
     {
