@@ -456,8 +456,16 @@ void CFrmUP_AbasFrm_Page7::AfterBuild(QGridLayout* pageLayout)
         setControlId(obs, 4349);
         grid->addWidget(obs, lastRow + 1, 0, 1, 6);
     }
-    if (auto* obsMercado = qobject_cast<QPlainTextEdit*>(control(4541)))
+    // The market observations take the whole width of their frame.
+    if (auto* obsMercado = qobject_cast<QPlainTextEdit*>(control(4541))) {
         obsMercado->setTabChangesFocus(true);
+        if (QGridLayout* g = gridOf(obsMercado)) {
+            int row, column, rowSpan, columnSpan;
+            g->getItemPosition(g->indexOf(obsMercado), &row, &column, &rowSpan, &columnSpan);
+            g->removeWidget(obsMercado);
+            g->addWidget(obsMercado, row, column, 1, 3);
+        }
+    }
 }
 
 void CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox& box)
