@@ -11,6 +11,7 @@
 #include "model/reports/RegisterModelReports.h"
 #include "model/analysis/RegisterAnalysis.h"
 #include "reports/photos/RegistrarFotos.h"
+#include "reports/form/FrmUP.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -51,6 +52,7 @@ void registerLaterParts()
     RegisterGridWindows();
     RegistrarTrocaDados();
     RegisterFormWindows();
+    RegisterLaudoForm();
     RegisterRichTextReports();
     RegisterModelDocument();
     RegisterModelData();
