@@ -5,6 +5,7 @@
 
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
 
 #include <QColor>
@@ -253,6 +254,11 @@ QString CDataGrid::ReadErrorText(const sql::Error& e, int row)
 
 void CDataGrid::OnGetDispInfo(kit::GridDispInfo& info)
 {
+    FillDispInfo(info, false);
+}
+
+void CDataGrid::FillDispInfo(kit::GridDispInfo& info, bool reportErrors)
+{
     if (info.column < 0 || info.column >= int(m_arrFields.size()))
         return;
     const CGridField& field = m_arrFields[std::size_t(info.column)];
@@ -270,9 +276,17 @@ void CDataGrid::OnGetDispInfo(kit::GridDispInfo& info)
     try {
         const QVariant value = CellValue(info.row, info.column);
         info.format = field.m_nFormat;
-        info.text = CellText(value, info.column);
-    } catch (const sql::Error&) {
-        // An unreadable cell stays empty.
+        info.text = DisplayText(field, value, info.column);
+    } catch (const sql::Error& e) {
+        if (reportErrors) {
+            info.errorText = ReadErrorText(e, info.row);
+            info.errorCaption = fw::LoadString(120);
+        }
+    } catch (...) {
+        if (reportErrors) {
+            info.errorText = QStringLiteral("Erro atualização");
+            info.errorCaption = fw::LoadString(120);
+        }
     }
 }
 

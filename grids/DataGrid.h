@@ -102,6 +102,15 @@ protected:
     QVariant CellValue(int row, int column) const;
     // The text a value shows in a column: numbers and dates in the display notation.
     QString CellText(const QVariant& value, int column) const;
+    // The text a data cell shows; grids that show a lookup's name in place of a code override it.
+    virtual QString DisplayText(const CGridField& field, const QVariant& value, int column) const
+    {
+        (void)field;
+        return CellText(value, column);
+    }
+    // Caption row and data cells; a cell that cannot be read is empty and, when `reportErrors`,
+    // hands its error to the grid to show once.
+    void FillDispInfo(kit::GridDispInfo& info, bool reportErrors);
     // The box text of a failed cell read ("Erro: ... Dado: <row>").
     static QString ReadErrorText(const sql::Error& e, int row);
 

@@ -30,36 +30,16 @@ long countOf(sql::Connection conn, const QString& sqlText, const QVariantList& p
 
 void CDataGridEmpProf::OnGetDispInfoLookup(kit::GridDispInfo& info)
 {
-    if (info.column < 0 || info.column >= int(m_arrFields.size()))
-        return;
-    const CGridField& field = m_arrFields[std::size_t(info.column)];
-    if (info.row == 0) {
-        info.format = kit::GridAlignCenter;
-        info.text = field.m_strCaption;
-        return;
-    }
-    if (m_bLoading)
-        return;
-    if (!IsOpen()) {
-        info.text.clear();
-        return;
-    }
-    try {
-        const QVariant value = CellValue(info.row, info.column);
-        info.format = field.m_nFormat;
-        if (field.m_strName == QLatin1String("Id_CNPJ"))
-            info.text = value.isNull() ? QString() : m_mapEmpresas.value(VariantToString(value));
-        else if (field.m_strName == QLatin1String("Categoria"))
-            info.text = value.isNull() ? QString() : m_mapCategorias.value(VariantToString(value));
-        else
-            info.text = CellText(value, info.column);
-    } catch (const sql::Error& e) {
-        info.errorText = ReadErrorText(e, info.row);
-        info.errorCaption = fw::LoadString(120);
-    } catch (...) {
-        info.errorText = QStringLiteral("Erro atualização");
-        info.errorCaption = fw::LoadString(120);
-    }
+    FillDispInfo(info, true);
+}
+
+QString CDataGridEmpProf::DisplayText(const CGridField& field, const QVariant& value, int column) const
+{
+    if (field.m_strName == QLatin1String("Id_CNPJ"))
+        return value.isNull() ? QString() : m_mapEmpresas.value(VariantToString(value));
+    if (field.m_strName == QLatin1String("Categoria"))
+        return value.isNull() ? QString() : m_mapCategorias.value(VariantToString(value));
+    return CellText(value, column);
 }
 
 QString CDataGridEmpProf::DeleteRefusal()

@@ -25,6 +25,7 @@ public:
     using CDataGrid::CDataGrid;
     void OnGetDispInfo(kit::GridDispInfo& info) override { OnGetDispInfoLookup(info); }
     virtual void OnGetDispInfoLookup(kit::GridDispInfo& info);
+    QString DisplayText(const CGridField& field, const QVariant& value, int column) const override;
 
     QHash<QString, QString> m_mapEmpresas;   // company Id -> Razao_Social
     QHash<QString, QString> m_mapCategorias; // occupation Id -> Categoria

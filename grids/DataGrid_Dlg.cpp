@@ -26,34 +26,14 @@ long countOf(sql::Connection conn, const QString& sqlText, const QVariantList& p
 
 void CDataGridEnd::OnGetDispInfo(kit::GridDispInfo& info)
 {
-    if (info.column < 0 || info.column >= int(m_arrFields.size()))
-        return;
-    const CGridField& field = m_arrFields[std::size_t(info.column)];
-    if (info.row == 0) {
-        info.format = kit::GridAlignCenter;
-        info.text = field.m_strCaption;
-        return;
-    }
-    if (m_bLoading)
-        return;
-    if (!IsOpen()) {
-        info.text.clear();
-        return;
-    }
-    try {
-        const QVariant value = CellValue(info.row, info.column);
-        info.format = field.m_nFormat;
-        if (field.m_strName == QLatin1String("COD_UF"))
-            info.text = value.isNull() ? QString() : m_mapUF.value(VariantToString(value));
-        else
-            info.text = CellText(value, info.column);
-    } catch (const sql::Error& e) {
-        info.errorText = ReadErrorText(e, info.row);
-        info.errorCaption = fw::LoadString(120);
-    } catch (...) {
-        info.errorText = QStringLiteral("Erro atualização");
-        info.errorCaption = fw::LoadString(120);
-    }
+    FillDispInfo(info, true);
+}
+
+QString CDataGridEnd::DisplayText(const CGridField& field, const QVariant& value, int column) const
+{
+    if (field.m_strName == QLatin1String("COD_UF"))
+        return value.isNull() ? QString() : m_mapUF.value(VariantToString(value));
+    return CellText(value, column);
 }
 
 QString CDataGridEnd::DeleteRefusal()

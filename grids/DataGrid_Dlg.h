@@ -27,6 +27,7 @@ class CDataGridEnd : public CDataGrid {
 public:
     using CDataGrid::CDataGrid;
     void OnGetDispInfo(kit::GridDispInfo& info) override;
+    QString DisplayText(const CGridField& field, const QVariant& value, int column) const override;
 
     QHash<QString, QString> m_mapUF; // state Id -> UF
 

@@ -86,36 +86,17 @@ const std::vector<CTabelasAux::Table>& CTabelasAux::tables()
 
 void CDataGridAux::OnGetDispInfo(kit::GridDispInfo& info)
 {
-    if (info.column < 0 || info.column >= int(m_arrFields.size()))
-        return;
-    const CGridField& field = m_arrFields[std::size_t(info.column)];
-    if (info.row == 0) {
-        info.format = kit::GridAlignCenter;
-        info.text = field.m_strCaption;
-        return;
+    FillDispInfo(info, true);
+}
+
+QString CDataGridAux::DisplayText(const CGridField& field, const QVariant& value, int column) const
+{
+    if (field.m_strName == QLatin1String("TpImovel") && !value.isNull()) {
+        const QString name = TipoImovelNome(value.toInt());
+        if (!name.isEmpty())
+            return name;
     }
-    if (m_bLoading)
-        return;
-    if (!IsOpen()) {
-        info.text.clear();
-        return;
-    }
-    try {
-        const QVariant value = CellValue(info.row, info.column);
-        info.format = field.m_nFormat;
-        if (field.m_strName == QLatin1String("TpImovel") && !value.isNull()) {
-            const QString name = TipoImovelNome(value.toInt());
-            info.text = name.isEmpty() ? CellText(value, info.column) : name;
-        } else {
-            info.text = CellText(value, info.column);
-        }
-    } catch (const sql::Error& e) {
-        info.errorText = ReadErrorText(e, info.row);
-        info.errorCaption = fw::LoadString(120);
-    } catch (...) {
-        info.errorText = QStringLiteral("Erro atualização");
-        info.errorCaption = fw::LoadString(120);
-    }
+    return CellText(value, column);
 }
 
 CTabelasAux::CTabelasAux(const sql::Connection& conn, QWidget* parent)

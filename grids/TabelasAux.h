@@ -16,6 +16,7 @@ class CDataGridAux : public CDataGrid {
 public:
     using CDataGrid::CDataGrid;
     void OnGetDispInfo(kit::GridDispInfo& info) override;
+    QString DisplayText(const CGridField& field, const QVariant& value, int column) const override;
 };
 
 class CTabelasAux : public fw::Dialog {
