@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <curl/curl.h>
@@ -39,17 +40,26 @@ public:
         m_saved = ::dup(1);
         ::dup2(m_file.handle(), 1);
     }
+    // A failed assertion leaves early: its message must still reach the real standard output.
+    ~CapturedStdout() { restore(); }
     QByteArray finish()
     {
-        std::fflush(stdout);
-        ::dup2(m_saved, 1);
-        ::close(m_saved);
+        restore();
         QFile f(m_file.fileName());
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
 
 private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stdout);
+        ::dup2(m_saved, 1);
+        ::close(m_saved);
+        m_saved = -1;
+    }
     QTemporaryFile m_file;
     int m_saved = -1;
 };
@@ -159,13 +169,25 @@ TEST(ExchangeWebReplies, GeocodingAndSurveyReplies)
     EXPECT_EQ(web::LerPesquisa(R"({"perguntas":["Q"],"listaRespostas":[]})", p, erro), web::Leitura::SemRespostas);
 }
 
+// Each test keeps its settings in a file of its own: tests run side by side in separate
+// processes, and a shared file would send one test's requests to another's server.
 class ExchangeWebDialogs : public ExchangeDb {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.isValid());
+        fw::Profile::setFileName(m_settings.filePath(QStringLiteral("Quoral.conf")));
+        ExchangeDb::SetUp();
+    }
     void TearDown() override
     {
         fw::Profile::RemoveSection("Web");
         ExchangeDb::TearDown();
+        fw::Profile::setFileName(QString());
     }
+
+private:
+    QTemporaryDir m_settings;
 };
 
 TEST_F(ExchangeWebDialogs, GeocodingListsNumberedCandidatesAndKeepsThemOnOtherStatus)
