@@ -72,7 +72,7 @@ public:
     // description).
     static int FileTypeCount();
     static QString GetFileTypeString(int row, int part);
-    // Part 2 without its first character (".vtq").
+    // The filter field of the type's string without its leading "*" (".vtq").
     static QString GetFileTypeExt(int row);
     // The row of the n-th type offered for opening (or saving); -1 when none.
     static int FindFileType(int n, bool forOpening);

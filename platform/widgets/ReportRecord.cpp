@@ -153,8 +153,8 @@ QString formatNumberPattern(const QString& pattern, double value)
                 piece = QStringLiteral("Erro");
                 break;
             }
-            const QByteArray spec = "%." + QByteArray::number(precision < 0 ? 6 : precision) + conv;
-            piece = QString::asprintf(spec.constData(), value);
+            const QByteArray format = "%." + QByteArray::number(precision < 0 ? 6 : precision) + conv;
+            piece = QString::asprintf(format.constData(), value);
             piece.replace(u'.', fw::displayLocale().decimalPoint());
             break;
         }
