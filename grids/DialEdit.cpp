@@ -49,6 +49,20 @@ void SetupButtons(kit::IconButton* save, kit::IconButton* cancel)
     cancel->setAutoDefault(false);
 }
 
+void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* save, kit::IconButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addSpacing(24);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addLayout(fields);
+    layout->addSpacing(16);
+    layout->addLayout(buttons);
+}
+
 } // namespace recordedit
 
 namespace {

@@ -41,6 +41,8 @@ inline const QString kAutoNumeracao = QStringLiteral("Auto Numeração");
 bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString& fieldName)>& write);
 // Makes Save and Cancel look as the edit dialogs' buttons do.
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel);
+// The company and professional dialogs' layout: their field grid over Save and Cancel on the right.
+void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* save, kit::IconButton* cancel);
 } // namespace recordedit
 
 class CDialEdit : public fw::Dialog {

@@ -47,16 +47,7 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
     m_btnCancel = new kit::IconButton(QStringLiteral("Cancel"), this);
     setControlId(m_btnCancel, fw::IDCANCEL);
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnSave);
-    buttons->addSpacing(24);
-    buttons->addWidget(m_btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->addLayout(grid);
-    layout->addSpacing(16);
-    layout->addLayout(buttons);
+    recordedit::LayOutFieldsAndButtons(this, grid, m_btnSave, m_btnCancel);
     setMinimumWidth(470);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
