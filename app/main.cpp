@@ -10,6 +10,7 @@
 #include "model/data/RegisterModelData.h"
 #include "model/reports/RegisterModelReports.h"
 #include "model/analysis/RegisterAnalysis.h"
+#include "model/views/RegisterResultViews.h"
 #include "reports/photos/RegistrarFotos.h"
 #include "reports/form/FrmUP.h"
 
@@ -58,6 +59,7 @@ void registerLaterParts()
     RegisterModelData();
     RegisterModelReports();
     RegisterAnalysis();
+    RegisterResultViews();
     RegistrarFotos();
 }
 

@@ -1,0 +1,8 @@
+#include "RegisterResultViews.h"
+
+#include "model/doc/ModelWindows.h"
+
+void RegisterResultViews()
+{
+    [[maybe_unused]] fw::FactoryTable& t = modeldoc::windows();
+}
