@@ -3,6 +3,7 @@
 #include "AlterarNome.h"
 #include "DadosFrame.h"
 #include "DataIds.h"
+#include "ExibirVariaveis.h"
 #include "FilterBarGrid.h"
 #include "PropModelSheet.h"
 
@@ -24,5 +25,7 @@ void RegisterModelData()
         CAlterarNome dlg(doc);
         return dlg.DoModal();
     });
+    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ExibirVariaveisTab,
+                                       [](CVantroDoc* doc) -> fw::View* { return new CExibirVariaveisTab(doc); });
     t.Register<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, ExecutarPropModelSheet);
 }
