@@ -5,6 +5,7 @@
 #include "DataIds.h"
 #include "ExibirVariaveis.h"
 #include "FilterBarGrid.h"
+#include "OperarVarDlg.h"
 #include "PropModelSheet.h"
 
 #include "model/doc/ModelWindows.h"
@@ -27,5 +28,9 @@ void RegisterModelData()
     });
     t.Register<fw::View*(CVantroDoc*)>(modeldoc::ExibirVariaveisTab,
                                        [](CVantroDoc* doc) -> fw::View* { return new CExibirVariaveisTab(doc); });
+    t.Register<int(CVantroDoc*)>(modeldoc::OperarVarDlg, [](CVantroDoc* doc) {
+        COperarVarDlg dlg(doc);
+        return dlg.DoModal();
+    });
     t.Register<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, ExecutarPropModelSheet);
 }
