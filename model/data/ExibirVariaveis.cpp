@@ -13,6 +13,7 @@
 #include "widgets/StepButtons.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTimer>
@@ -148,6 +149,13 @@ void CExibirVariaveis::OnUpdate(fw::View*, qint64, QObject*)
         return;
     }
     update();
+}
+
+void CExibirVariaveis::OnActivateView(bool activate, fw::View* activated, fw::View* deactivated)
+{
+    fw::View::OnActivateView(activate, activated, deactivated);
+    if (activate && activated == this && m_pGrade)
+        m_pGrade->setFocus(Qt::OtherFocusReason);
 }
 
 void CExibirVariaveis::OnDraw(QPainter&)
@@ -306,11 +314,21 @@ void CExibirVariaveis::PreencherDados(bool lista)
     g.SetRowCount(n + 1);
     const int decX = Decimais(m_x);
     const int decY = Decimais(m_y);
+    // Long numbers (eight decimals of a large transformed value) widen their column rather
+    // than being cut.
+    const QFontMetrics fm(g.font());
+    int largura[3] = {40, std::max(80, fm.horizontalAdvance(g.GetColumnHeading(1)) + 16),
+                      std::max(80, fm.horizontalAdvance(g.GetColumnHeading(2)) + 16)};
     for (int i = 0; i < n; ++i) {
-        g.SetItemText(i + 1, 0, QString::asprintf("%4d", m_linhas[size_t(i)] + 1));
-        g.SetItemText(i + 1, 1, Numero(Valor(i, m_x), decX));
-        g.SetItemText(i + 1, 2, Numero(Valor(i, m_y), decY));
+        const QString textos[3] = {QString::asprintf("%4d", m_linhas[size_t(i)] + 1), Numero(Valor(i, m_x), decX),
+                                   Numero(Valor(i, m_y), decY)};
+        for (int c = 0; c < 3; ++c) {
+            g.SetItemText(i + 1, c, textos[c]);
+            largura[c] = std::max(largura[c], fm.horizontalAdvance(textos[c]) + 12);
+        }
     }
+    for (int c = 0; c < 3; ++c)
+        g.SetColumnWidth(c, largura[c]);
 
     if (lista) {
         m_pLista->clear();
@@ -325,6 +343,11 @@ void CExibirVariaveis::PreencherDados(bool lista)
             m_pLista->setColumnWidth(c, colunas[size_t(c)].largura);
         }
         PreencherLista();
+        // The given widths, or wider where a text would be cut.
+        for (int c = 0; c < int(colunas.size()); ++c) {
+            m_pLista->resizeColumnToContents(c);
+            m_pLista->setColumnWidth(c, std::max(colunas[size_t(c)].largura, m_pLista->columnWidth(c) + 4));
+        }
     }
     destacarPar();
     m_pLista->viewport()->update();

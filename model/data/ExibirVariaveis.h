@@ -45,6 +45,8 @@ public:
     // variable; the views are not refilled by later changes.
     void OnUpdate(fw::View* sender, qint64 hint, QObject* hintObject) override;
     void OnDraw(QPainter& painter) override;
+    // The grid takes the focus as the view's tab is chosen, so the keys work at once.
+    void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
     int pageIndex() const override { return 0; }
 
     // Printing prints the value grid with the model's page margins.

@@ -250,6 +250,10 @@ TEST_F(ModelDataExibirVariaveis, TransformedValuesFollowTheSelectedModel)
     EXPECT_DOUBLE_EQ(t->GetGrafico()->series(1)->points[0].y(), 1.0 / kPreco[0]);
     // "Direta" still shows the raw values.
     EXPECT_EQ(view(0)->GetGrade()->GetItemText(1, 1), numero(kArea[0], 2));
+    tab->GetTabs()->SetCurSel(1);
+    EXPECT_EQ(tab->GetParentFrame()->GetActiveView(), t);
+    quoraltest::screenshot(tab->GetParentFrame()->window(), QStringLiteral("exibir_variaveis_transformada"),
+                           QSize(1100, 640));
 }
 
 TEST_F(ModelDataExibirVariaveis, NumberingToggleAndCopy)
