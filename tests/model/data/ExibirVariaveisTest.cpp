@@ -5,6 +5,7 @@
 
 #include "charts/Plotvia.h"
 #include "framework/Numbers.h"
+#include "framework/PrintInfo.h"
 #include "model/Transformacoes.h"
 #include "model/data/ExibirVariaveis.h"
 #include "model/doc/GridCtrlEx.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -275,6 +278,29 @@ TEST_F(ModelDataExibirVariaveis, NumberingToggleAndCopy)
     d->GetGrade()->setFocus();
     ASSERT_TRUE(frame->routeLocal(57634, fw::CmdPhase::Execute, nullptr));
     EXPECT_TRUE(QApplication::clipboard()->text().contains(numero(kArea[0], 2)));
+}
+
+TEST_F(ModelDataExibirVariaveis, PrintsTheGridWithTheModelsMargins)
+{
+    ASSERT_NE(abrirJanela(), nullptr);
+    CExibirVariaveis* d = view(0);
+    doc->m_Modelo.Pagina.m_Esq = 30;
+    doc->m_Modelo.Pagina.m_Sup = 12;
+    QPdfWriter pdf(dir.filePath(QStringLiteral("variaveis.pdf")));
+    pdf.setResolution(254);  // ten dots a millimetre
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&pdf);
+    fw::PrintInfo info;
+    d->OnBeginPrinting(painter, info);
+    EXPECT_EQ(info.GetMaxPage(), 1);
+    const QRectF area = d->GetGrade()->PrintLayout().contentRect();
+    EXPECT_NEAR(area.left(), 300, 2);
+    EXPECT_NEAR(area.top(), 120, 2);
+    const auto [primeira, ultima] = d->GetGrade()->PrintLayout().pageRows(1);
+    EXPECT_EQ(ultima - primeira + 1, 12);
+    d->OnPrint(painter, info);
+    d->OnEndPrinting(painter, info);
 }
 
 TEST_F(ModelDataExibirVariaveis, ClosesWhenNoRowIsLeftAndOpensAnewAfterClosing)
