@@ -1,6 +1,7 @@
 // The statistics views of the fitting part in the model document's table, with their texts.
 #include "AnalysisEntries.h"
 
+#include "CorrelacoesView.h"
 #include "DistFrequencia.h"
 #include "GraficoVariaveis.h"
 #include "PCAView.h"
@@ -25,6 +26,8 @@ void RegistrarVistasEstatisticas(fw::FactoryTable& t)
     t.Register<fw::View*(CVantroDoc*)>(modeldoc::PCAView, [](CVantroDoc* doc) -> fw::View* { return new CPCAView(doc); });
     t.Register<fw::View*(CVantroDoc*)>(modeldoc::DistFrequencia,
                                        [](CVantroDoc* doc) -> fw::View* { return new CDistFrequencia(doc); });
+    t.Register<fw::View*(CVantroDoc*)>(modeldoc::CorrelacoesView,
+                                       [](CVantroDoc* doc) -> fw::View* { return new CCorrelacoesView(doc); });
     t.Register<fw::View*(CVantroDoc*)>(modeldoc::GraficoVariaveis,
                                        [](CVantroDoc* doc) -> fw::View* { return new CGraficoVariaveis(doc); });
 }

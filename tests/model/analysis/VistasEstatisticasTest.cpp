@@ -4,6 +4,7 @@
 
 #include "charts/Plotvia.h"
 #include "framework/PrintInfo.h"
+#include "model/analysis/CorrelacoesView.h"
 #include "model/analysis/DistFrequencia.h"
 #include "model/analysis/GraficoVariaveis.h"
 #include "model/analysis/PCAView.h"
@@ -11,6 +12,8 @@
 #include "widgets/ReportColumn.h"
 #include "widgets/SheetTabs.h"
 #include "widgets/StepButtons.h"
+
+#include <Eigen/QR>
 
 #include <QImage>
 #include <QPainter>
@@ -447,3 +450,183 @@ TEST_F(ModelFitVistas, VariableChartListsAndPlotsTheConsideredRows)
 }
 
 }  // namespace
+
+// ---- Correlations
+
+namespace {
+
+// Rooms that follow the area only loosely, and the model's slopes set to the least-squares fit
+// of the price on area and rooms as the model transforms them (the partial correlations read
+// them).
+void quartosSoltos(CModelo& m, CDadosModelo& d)
+{
+    Eigen::MatrixXd x(12, 3);
+    Eigen::VectorXd y(12);
+    for (int i = 0; i < 12; ++i) {
+        d.Linhas[size_t(i)]->Valores[1] = 1 + i % 3;
+        x.row(i) << ValorTransformado(&m, &d, 0, i), ValorTransformado(&m, &d, 1, i), 1.0;
+        y[i] = ValorTransformado(&m, &d, 3, i);
+    }
+    const Eigen::VectorXd b = x.colPivHouseholderQr().solve(y);
+    m.Resultados.b(0, 0) = b[0];
+    m.Resultados.b(1, 0) = b[1];
+    m.Resultados.b(2, 0) = b[2];
+}
+
+kit::ReportRecordItem* celula(CCorrelacoesView* v, int linha, int coluna)
+{
+    return v->GetReportCtrl().GetRecords()->GetAt(linha)->GetItem(coluna);
+}
+
+}  // namespace
+
+TEST_F(ModelFitVistas, CorrelationsTableShowsSimpleThenPartialCorrelationsInTheSameRows)
+{
+    // The price under y^0.5.
+    auto* v = abrirVista<CCorrelacoesView>(34214, &CVantroDoc::m_pFrameCorrelacoes, {1, 1, 0}, {1, 1, 0.5},
+                                           quartosSoltos);
+    ASSERT_NE(v, nullptr);
+    quoraltest::screenshot(frame, QStringLiteral("CorrelacoesView"), QSize(1000, 650));
+    kit::ReportControl& lista = v->GetReportCtrl();
+    kit::ReportColumns* cols = lista.GetColumns();
+    ASSERT_EQ(cols->GetCount(), 7);
+    QStringList titulos;
+    for (int c = 0; c < 7; ++c)
+        titulos << cols->GetAt(c)->GetCaption();
+    EXPECT_EQ(titulos, (QStringList{"Id", "Variável", "Transf.", "Alias", "x1", "x2", "y"}));
+    ASSERT_EQ(lista.GetRecords()->GetCount(), 3);
+    struct Linha {
+        const char* nome;
+        const char* transf;
+        const char* alias;
+    };
+    const Linha linhas[] = {{"Área", "x", "x1"}, {"Quartos", "x", "x2"}, {"Preço", "y^0,50", "y"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(celula(v, i, 1)->GetCaption(), QString::fromUtf8(linhas[i].nome));
+        EXPECT_EQ(celula(v, i, 2)->GetCaption(), QString::fromUtf8(linhas[i].transf));
+        EXPECT_EQ(celula(v, i, 3)->GetCaption(), QString::fromUtf8(linhas[i].alias));
+        EXPECT_EQ(celula(v, i, 4 + i)->GetCaption(), QStringLiteral("1"));
+        // The legend cell takes the colour of the variable's bar.
+        EXPECT_EQ(celula(v, i, 0)->GetBackgroundColor(),
+                  fw::fromColorRef(v->GetGraficoIsoladas()->Series_GetPointColor(0, i)));
+    }
+
+    const Eigen::VectorXd area = coluna(0), quartos = coluna(1);
+    const Eigen::VectorXd preco = coluna(2).array().sqrt();
+    const double r01 = pearson(area, quartos), r02 = pearson(area, preco), r12 = pearson(quartos, preco);
+    ASSERT_LT(std::abs(r01), 0.8);
+    ASSERT_GT(std::abs(r02), 0.8);
+    EXPECT_EQ(celula(v, 0, 5)->GetCaption(), QString::asprintf("%.2f", r01).replace('.', ','));
+    EXPECT_FALSE(celula(v, 0, 5)->GetTextColor().isValid());
+    EXPECT_EQ(celula(v, 2, 4)->GetTextColor(), QColor(255, 0, 0));
+    kit::ReportRecord* primeira = lista.GetRecords()->GetAt(0);
+
+    // "Influência": the sizes of the partial correlations, in the same rows.
+    v->GetAbas()->setCurrentIndex(1);
+    EXPECT_FALSE(v->m_bIsoladas);
+    EXPECT_EQ(lista.GetRecords()->GetAt(0), primeira);
+    auto valor = [v](int l, int c) { return dynamic_cast<kit::ReportRecordItemDouble*>(celula(v, l, c))->GetDoubleValue(); };
+    EXPECT_NEAR(valor(0, 5), std::abs(r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)), 1e-9);
+    EXPECT_NEAR(valor(0, 6), std::abs(r02 - r01 * r12) / std::sqrt((1 - r01 * r01) * (1 - r12 * r12)), 1e-9);
+    EXPECT_EQ(celula(v, 1, 5)->GetCaption(), QStringLiteral("1"));
+    // Command 6220 switches back.
+    v->SendCommand(CCorrelacoesView::ID_ALTERNAR);
+    EXPECT_TRUE(v->m_bIsoladas);
+    EXPECT_EQ(v->GetAbas()->currentIndex(), 0);
+    EXPECT_NEAR(valor(0, 5), r01, 1e-12);
+}
+
+TEST_F(ModelFitVistas, CorrelationChartsFollowTheSpinAndPrintOnePagePerVariable)
+{
+    auto* v = abrirVista<CCorrelacoesView>(34214, &CVantroDoc::m_pFrameCorrelacoes, {}, {}, quartosSoltos);
+    ASSERT_NE(v, nullptr);
+    const charts::Series* isoladas = v->GetGraficoIsoladas()->series(0);
+    const charts::Series* influencia = v->GetGraficoInfluencia()->series(0);
+    ASSERT_EQ(isoladas->count(), 3);
+    ASSERT_EQ(influencia->count(), 3);
+    EXPECT_DOUBLE_EQ(isoladas->points[2].y(), v->m_rIsoladas(0, 2));
+    EXPECT_DOUBLE_EQ(influencia->points[2].y(), v->m_rInfluencia(0, 2));
+    EXPECT_EQ(influencia->pointColor(1), isoladas->pointColor(1));
+    EXPECT_EQ(v->GetGraficoIsoladas()->Get_Title_Header(), QStringLiteral("Correlações isoladas p/Área"));
+    EXPECT_EQ(v->GetGraficoInfluencia()->Get_Title_Header(), QStringLiteral("Correlações com influência p/Área"));
+    EXPECT_EQ(v->GetSpin()->toolTip(), QStringLiteral("Variável a exibir"));
+
+    v->MoverVariavel(0);
+    EXPECT_EQ(v->m_nVarGrafico, 0);
+    v->MoverVariavel(1);
+    v->MoverVariavel(1);
+    v->MoverVariavel(1);
+    EXPECT_EQ(v->m_nVarGrafico, 2);
+    EXPECT_EQ(v->GetGraficoIsoladas()->Get_Title_Header(), QStringLiteral("Correlações isoladas p/Preço"));
+
+    // The report's page, then a chart page per variable; each page draws its variable.
+    const std::vector<QImage> paginas = imprimir(v);
+    ASSERT_EQ(paginas.size(), 4u);
+    EXPECT_TRUE(pintado(paginas[0], QRect(0, 0, 794, 300)));
+    for (size_t p = 1; p < paginas.size(); ++p)
+        EXPECT_TRUE(pintado(paginas[p], QRect(200, 400, 400, 300))) << p;
+    EXPECT_EQ(v->m_nVarGrafico, 2);
+    CPlotvia* grafico = nullptr;
+    QString titulo, subtitulo = QStringLiteral("x");
+    v->GetChartPage(2, grafico, titulo, subtitulo);
+    EXPECT_EQ(grafico, v->GetGraficoIsoladas());
+    EXPECT_EQ(titulo, QStringLiteral("Correlações parciais isoladas"));
+    EXPECT_TRUE(subtitulo.isEmpty());
+    EXPECT_EQ(v->GetGraficoIsoladas()->Get_Title_Header(), QStringLiteral("Correlações isoladas p/Quartos"));
+    v->Alternar();
+    v->GetChartPage(1, grafico, titulo, subtitulo);
+    EXPECT_EQ(grafico, v->GetGraficoInfluencia());
+    EXPECT_EQ(titulo, QStringLiteral("Correlações parciais com influência"));
+
+    // A model no longer calculated closes the window.
+    doc->m_Modelo.Resultados.Calculado = 0;
+    doc->UpdateAllViews(nullptr, 2);
+    flush();
+    EXPECT_FALSE(doc->m_pFrameCorrelacoes);
+}
+
+TEST_F(ModelFitVistas, CorrelationsOfTwoVariablesAndOfASingularSet)
+{
+    // Rooms disabled: area and price are x1 and y; with the stored least-squares slope the one
+    // partial correlation is the size of the simple one.
+    auto* v = abrirVista<CCorrelacoesView>(34214, &CVantroDoc::m_pFrameCorrelacoes, {}, {},
+                                           [](CModelo& m, CDadosModelo& d) {
+                                               m.Variaveis.Habilitada[1] = 0;
+                                               m.Resultados.NvConsid = 2;
+                                               Eigen::MatrixXd x(12, 2);
+                                               Eigen::VectorXd y(12);
+                                               for (int i = 0; i < 12; ++i) {
+                                                   x.row(i) << d.Linhas[size_t(i)]->Valores[0], 1.0;
+                                                   y[i] = d.Linhas[size_t(i)]->Valores[2];
+                                               }
+                                               m.Resultados.b(0, 0) = x.colPivHouseholderQr().solve(y)[0];
+                                           });
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->GetReportCtrl().GetRecords()->GetCount(), 2);
+    EXPECT_EQ(celula(v, 0, 3)->GetCaption(), QStringLiteral("x1"));
+    EXPECT_EQ(celula(v, 1, 3)->GetCaption(), QStringLiteral("y"));
+    EXPECT_EQ(celula(v, 1, 1)->GetCaption(), QStringLiteral("Preço"));
+    EXPECT_TRUE(v->m_bInfluenciaValida);
+    EXPECT_NEAR(v->m_rInfluencia(0, 1), std::abs(v->m_rIsoladas(0, 1)), 1e-12);
+    doc->OnCloseDocument();
+    flush();
+
+    // The price an exact image of the area: the rooms' regression on both has a zero pivot, so
+    // the partial correlations are said to be undetermined, not shown as numbers, and the
+    // chart of them stays empty.
+    v = abrirVista<CCorrelacoesView>(34214, &CVantroDoc::m_pFrameCorrelacoes, {}, {}, [](CModelo&, CDadosModelo& d) {
+        for (CLinhaDados* l : d.Linhas)
+            l->Valores[2] = 2.0 * l->Valores[0] + 1.0;
+    });
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->m_bInfluenciaValida);
+    EXPECT_EQ(celula(v, 0, 6)->GetCaption(), QStringLiteral("1,00"));
+    EXPECT_EQ(celula(v, 0, 6)->GetTextColor(), QColor(255, 0, 0));
+    v->Alternar();
+    EXPECT_EQ(celula(v, 0, 6)->GetCaption(), QStringLiteral("Indeterminada"));
+    EXPECT_EQ(celula(v, 1, 5)->GetCaption(), QStringLiteral("1"));
+    EXPECT_FALSE(celula(v, 0, 6)->GetTextColor().isValid());
+    EXPECT_EQ(v->GetGraficoInfluencia()->series(0)->count(), 0);
+    v->Alternar();
+    EXPECT_EQ(celula(v, 0, 6)->GetCaption(), QStringLiteral("1,00"));
+}
