@@ -147,8 +147,16 @@ void CCorrelacoesView::Calcular()
     m_variaveis = analysis::VariaveisConsideradas(*m_pModelo);
     const int p = int(m_variaveis.size());
     m_pDados->Modelo = m_pModelo;
-    CCalculoCorrelacoes calculo(m_pModelo, m_pDados, m_rIsoladas, m_rInfluencia);
-    m_bInfluenciaValida = calculo.Valido();
+    // The engine reads the selected model's codes, exponents and slopes for every position.
+    const CModeloResultados& r = m_pModelo->Resultados;
+    const bool resultados = r.NeSelec >= 0 && r.Transformacoes.rows() >= p && r.grau.rows() >= p && r.b.rows() >= p &&
+                            r.NeSelec < r.Transformacoes.cols() && r.NeSelec < r.grau.cols() && r.NeSelec < r.b.cols();
+    m_rIsoladas.resize(0, 0);
+    m_bInfluenciaValida = false;
+    if (resultados && p > 0) {
+        CCalculoCorrelacoes calculo(m_pModelo, m_pDados, m_rIsoladas, m_rInfluencia);
+        m_bInfluenciaValida = calculo.Valido();
+    }
     if (m_rIsoladas.rows() != p) {
         // The sample could not be read: nothing is correlated.
         m_rIsoladas.setConstant(p, p, std::nan(""));

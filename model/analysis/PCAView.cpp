@@ -115,6 +115,8 @@ void CPCAView::OnUpdate(fw::View*, qint64, QObject*)
     for (int* v : {&m_nVarBarras, &m_nVarY, &m_nVarX})
         *v = std::clamp(*v, 0, std::max(NvConsid - 1, 0));
     m_mDados = analysis::DadosTransformados(*m_pModelo, *m_pDados, vars);
+    if (m_mDados.rows() == 0 || m_mDados.cols() == 0)
+        return;
     CalcularTabelas();
     DesenharGraficos();
 }
