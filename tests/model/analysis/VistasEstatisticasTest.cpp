@@ -15,8 +15,11 @@
 
 #include <Eigen/QR>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -107,6 +110,21 @@ protected:
         flush();
         frame = doc->*quadro;
         return frame ? frame->template findChild<View*>() : nullptr;
+    }
+
+    // The pages a view's direct print command writes into a PDF file.
+    int paginasPdf(fw::View* v)
+    {
+        const QString pdf = dir.filePath(QStringLiteral("vista.pdf"));
+        QFile::remove(pdf);
+        app->printer()->setOutputFormat(QPrinter::PdfFormat);
+        app->printer()->setOutputFileName(pdf);
+        v->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+        QFile f(pdf);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page(?!s)"));
+        return int(QString::fromLatin1(f.readAll()).count(pagina));
     }
 
     // A column of the considered values of a variable, as the fixture stores them.
@@ -252,6 +270,8 @@ TEST_F(ModelFitVistas, PCAPrintsBothGridsThenTheChartsAndClosesWithTheResults)
     const QImage& graficos = paginas.back();
     EXPECT_TRUE(pintado(graficos, QRect(100, 150, 600, 300)));
     EXPECT_TRUE(pintado(graficos, QRect(100, 650, 600, 300)));
+    // The same pages through the print command onto a PDF file.
+    EXPECT_EQ(paginasPdf(v), 3);
 
     // A model no longer calculated closes the window.
     doc->m_Modelo.Resultados.Calculado = 0;
@@ -361,6 +381,7 @@ TEST_F(ModelFitVistas, FrequencyPrintsListAndChartOnOnePageAndNumbersItsColumns)
     ASSERT_NE(v, nullptr);
     const std::vector<QImage> paginas = imprimir(v);
     ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_EQ(paginasPdf(v), 1);
     // The list at the top, the chart under it.
     EXPECT_TRUE(pintado(paginas[0], QRect(60, 60, 670, 100)));
     EXPECT_TRUE(pintado(paginas[0], QRect(60, 500, 670, 400)));
