@@ -1,10 +1,9 @@
 #include "VistasComuns.h"
 
-#include "Formatos.h"
-
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "model/DadosModelo.h"
+#include "model/doc/VantroView.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -54,11 +53,7 @@ QString FormaVariavel(const CModelo& modelo, int variavel, bool dependente)
         codigo = r.Transformacoes(e, m);
     if (e >= 0 && m >= 0 && e < r.grau.rows() && m < r.grau.cols())
         grau = r.grau(e, m);
-    static const char* const y[] = {"y", "1/y", "ln(y)", "y²", "y½", "1/y²", "1/y½"};
-    static const char* const x[] = {"x", "1/x", "ln(x)", "x²", "x½", "1/x²", "1/x½"};
-    if (codigo >= 1 && codigo <= 7)
-        return QString::fromUtf8(dependente ? y[codigo - 1] : x[codigo - 1]);
-    return Formatar(dependente ? "y^%3.2f" : "x^%3.2f", grau);
+    return LegendaTransformacao(codigo, grau, dependente);
 }
 
 QString NomeVariavel(const CModelo& modelo, int variavel)

@@ -25,8 +25,8 @@ std::vector<int> VariaveisConsideradas(const CModelo& modelo);
 // Considered rows x those variables, each value transformed by its code in the selected model.
 Eigen::MatrixXd DadosTransformados(const CModelo& modelo, const CDadosModelo& dados, const std::vector<int>& variaveis);
 
-// The variable's form in the selected model: "x", "1/x" … by code 1 to 7 ("y", "1/y" … for the
-// dependent), else "x^%3.2f" ("y^%3.2f") with its exponent.
+// The variable's form in the selected model (code 1 when the model has none): "x", "1/x" … by
+// code 1 to 7 ("y", "1/y" … for the dependent), "x^%3.2f" ("y^%3.2f") with its exponent for 0.
 QString FormaVariavel(const CModelo& modelo, int variavel, bool dependente);
 
 // The variable's name, empty for an index out of range.
