@@ -28,5 +28,7 @@ bool TreinarRNAModelo(CVantroDoc* doc);
 
 // The dialogs and views of this part.
 void RegistrarJanelas(fw::FactoryTable& t);
+// The principal-components, frequency, correlation and variable-chart views (called by RegistrarJanelas).
+void RegistrarVistasEstatisticas(fw::FactoryTable& t);
 
 }  // namespace analysis

@@ -115,6 +115,7 @@ void RegistrarJanelas(fw::FactoryTable& t)
         CResultados dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
         return dlg.DoModal();
     });
+    RegistrarVistasEstatisticas(t);
 }
 
 }  // namespace analysis
