@@ -1,8 +1,11 @@
 #include "RegisterResultViews.h"
 
+#include "ResultViewStrings.h"
+
 #include "model/doc/ModelWindows.h"
 
 void RegisterResultViews()
 {
     [[maybe_unused]] fw::FactoryTable& t = modeldoc::windows();
+    resultviews::RegistrarTextosResultados();
 }
