@@ -1,4 +1,5 @@
 #include "DataIds.h"
+#include "OperarVarDlg.h"
 
 #include "framework/StringTable.h"
 
@@ -26,6 +27,13 @@ void RegistrarTextosDados()
         {IDS_FILTRO_INVALIDO, "Digite um sinal (<, >, =, <=, >=, <>) e um número, por exemplo < 500."},
         {IDS_NOME_VAZIO, "Digite o nome da variável."},
         {IDS_NOME_REPETIDO, "Já existe uma variável com o nome \"%1\"."},
+        {IDS_VARIAVEIS_NUMERICAS, "Variáveis Numéricas"},
+        {IDS_EXPRESSAO_INCORRETA, "Expressão matemática incorreta!"},
+        {IDS_SEM_VARIAVEL, "É necessário definir pelo menos uma variável para esta operação!"},
+        {IDS_VARIAVEL_NAO_EXISTE, "Variável %1 não existe!"},
+        {IDS_VALORES_INVALIDOS, "A operação não resultou em um número válido em %1 dado(s) (por exemplo, divisão por "
+                                "zero ou raiz de número negativo); esses valores serão mostrados como \"Erro\".\n"
+                                "Deseja criar a variável assim mesmo?"},
     });
 }
 

@@ -3,7 +3,9 @@
 #include "AlterarNome.h"
 #include "DadosFrame.h"
 #include "DataIds.h"
+#include "ExibirVariaveis.h"
 #include "FilterBarGrid.h"
+#include "OperarVarDlg.h"
 #include "PropModelSheet.h"
 
 #include "model/doc/ModelWindows.h"
@@ -22,6 +24,12 @@ void RegisterModelData()
                                   []() -> fw::ChildFrame* { return new CFilterBarGridFrame; });
     t.Register<int(CVantroDoc*)>(modeldoc::AlterarNome, [](CVantroDoc* doc) {
         CAlterarNome dlg(doc);
+        return dlg.DoModal();
+    });
+    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ExibirVariaveisTab,
+                                       [](CVantroDoc* doc) -> fw::View* { return new CExibirVariaveisTab(doc); });
+    t.Register<int(CVantroDoc*)>(modeldoc::OperarVarDlg, [](CVantroDoc* doc) {
+        COperarVarDlg dlg(doc);
         return dlg.DoModal();
     });
     t.Register<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, ExecutarPropModelSheet);

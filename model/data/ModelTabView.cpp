@@ -1,0 +1,144 @@
+#include "ModelTabView.h"
+
+#include "DataIds.h"
+
+#include "framework/ChildFrame.h"
+#include "model/doc/VantroDoc.h"
+#include "widgets/SheetTabs.h"
+
+#include <QVBoxLayout>
+
+using namespace modeldata;
+
+int PaginaDaView(const fw::View* view)
+{
+    const auto* pagina = dynamic_cast<const CPaginaModelo*>(view);
+    return pagina ? pagina->pageIndex() : -1;
+}
+
+CModelTabView::CModelTabView(CVantroDoc* doc, const std::vector<CAbaModelo>& abas, Referencia janela, QWidget* parent)
+    : fw::View(doc, parent), m_pDoc(doc), m_janela(janela)
+{
+    construir(abas);
+    onCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    onCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    onCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+}
+
+CModelTabView::~CModelTabView()
+{
+    desmontar();
+}
+
+CVantroDoc* CModelTabView::GetDocumento() const
+{
+    return m_pDoc.data();
+}
+
+void CModelTabView::construir(const std::vector<CAbaModelo>& abas)
+{
+    // One repaint when everything is in place.
+    setUpdatesEnabled(false);
+    m_pTabs = new kit::SheetTabs(this);
+    m_pTabs->setObjectName(QString::number(IDC_TABS));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pTabs);
+    setFocusProxy(m_pTabs);
+
+    m_views.assign(abas.size(), nullptr);
+    const CModelo* modelo = m_pDoc ? &m_pDoc->m_Modelo : nullptr;
+    const auto vale = [modelo](const CAbaModelo::Condicao& c) { return !c || (modelo && c(*modelo)); };
+    // A view that cannot be made ends the build: it and the views after it get no tab.
+    for (size_t i = 0; i < abas.size(); ++i) {
+        const CAbaModelo& aba = abas[i];
+        if (!vale(aba.criada))
+            continue;
+        fw::View* view = aba.criar ? aba.criar(m_pDoc.data()) : nullptr;
+        if (!view)
+            break;
+        view->setObjectName(QString::number(aba.id));
+        view->setParent(m_pTabs);
+        view->hide();
+        m_views[i] = view;
+    }
+    for (size_t i = 0; i < abas.size(); ++i)
+        if (m_views[i] && vale(abas[i].visivel))
+            m_pTabs->InsertItem(abas[i].posicao, abas[i].texto, m_views[i]);
+    m_pTabs->SetCurSel(0);
+    setUpdatesEnabled(true);
+    connect(m_pTabs, &kit::SheetTabs::currentChanged, this, [this] { AtivarAbaSelecionada(); });
+}
+
+void CModelTabView::OnInitialUpdate()
+{
+    m_pFrame = GetParentFrame();
+    fw::View::OnInitialUpdate();
+}
+
+void CModelTabView::OnActivateView(bool activate, fw::View* activated, fw::View* deactivated)
+{
+    fw::View::OnActivateView(activate, activated, deactivated);
+    AtivarAbaSelecionada();
+}
+
+void CModelTabView::AtivarAbaSelecionada()
+{
+    if (m_bDesmontado || !m_pTabs)
+        return;
+    const int aba = m_pTabs->GetCurSel();
+    if (aba < 0)
+        return;
+    auto* view = qobject_cast<fw::View*>(m_pTabs->GetItemWindow(aba));
+    fw::ChildFrame* frame = GetParentFrame();
+    if (!view || !frame)
+        return;
+    frame->SetActiveView(view);
+    OnAbaAtivada(view);
+}
+
+void CModelTabView::OnAbaAtivada(fw::View*) {}
+
+void CModelTabView::OnDraw(QPainter&)
+{
+    // The tabs cover the whole view.
+}
+
+int CModelTabView::pageIndex() const
+{
+    return m_pTabs && m_pTabs->GetItemCount() > 0 ? m_pTabs->GetCurSel() : -1;
+}
+
+fw::View* CModelTabView::GetView(int linha) const
+{
+    return linha >= 0 && linha < int(m_views.size()) ? m_views[size_t(linha)].data() : nullptr;
+}
+
+int CModelTabView::LinhaDaAba(int aba) const
+{
+    QWidget* w = m_pTabs ? m_pTabs->GetItemWindow(aba) : nullptr;
+    if (!w)
+        return -1;
+    for (size_t i = 0; i < m_views.size(); ++i)
+        if (m_views[i] == w)
+            return int(i);
+    return -1;
+}
+
+void CModelTabView::desmontar()
+{
+    if (m_bDesmontado)
+        return;
+    m_bDesmontado = true;
+    // The hosted views stay children of the tabs and go with this view.
+    if (m_pTabs) {
+        m_pTabs->disconnect(this);
+        m_pTabs->DeleteAllItems();
+    }
+    // The document opens a new window of this kind on its next command.
+    if (m_pDoc && m_janela) {
+        QPointer<fw::ChildFrame>& ref = m_pDoc.data()->*m_janela;
+        if (!ref || ref == m_pFrame)
+            ref = nullptr;
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+// A model window that shows several views of the open model as sheet tabs along its bottom
+// (the variable display, residuals, equations, goodness of fit). The window is one view that
+// owns the tabs; the views of the tabs are built from a table when the window is made, each
+// a view of the same document, and the selected tab's view becomes the frame's active view so
+// that commands (print, copy, ...) reach it.
+//
+//   static const std::vector<CAbaModelo> kAbas = {
+//       {QStringLiteral("Direta"), [](CVantroDoc* d) { return new CExibirVariaveis(d); }, 6018},
+//       {QStringLiteral("Resíduos RNA"), criarRNA, 6020, rnaCalculada, rnaCalculada, 2},
+//   };
+//   class CMinhaTab : public CModelTabView {
+//   public:
+//       explicit CMinhaTab(CVantroDoc* doc) : CModelTabView(doc, kAbas, &CVantroDoc::m_pFrameResiduos) {}
+//   };
+//
+// The set of tabs is fixed while the window is open: a network trained later shows only in a
+// window opened afterwards.
+
+#include "framework/View.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CModelo;
+class CVantroDoc;
+
+namespace fw {
+class ChildFrame;
+}
+
+namespace kit {
+class SheetTabs;
+}
+
+// What a window of tabs and the views in its tabs answer when asked for their page: the window
+// its selected tab (-1 without tabs), a view in a tab that tab's fixed index.
+class CPaginaModelo {
+public:
+    virtual ~CPaginaModelo() = default;
+    virtual int pageIndex() const = 0;
+};
+
+// The page of a view: -1 for a view that is neither a window of tabs nor in one.
+int PaginaDaView(const fw::View* view);
+
+// One row of a tab window's table.
+struct CAbaModelo {
+    using Criar = std::function<fw::View*(CVantroDoc*)>;
+    using Condicao = std::function<bool(const CModelo&)>;
+
+    CAbaModelo(QString texto_, Criar criar_, int id_, Condicao criada_ = {}, Condicao visivel_ = {}, int posicao_ = -1)
+        : texto(std::move(texto_)), criar(std::move(criar_)), id(id_), criada(std::move(criada_)),
+          visivel(std::move(visivel_)), posicao(posicao_)
+    {
+    }
+
+    QString texto;         // the tab's text
+    Criar criar;           // makes the hosted view on the document; null stops the build there
+    int id = 0;            // the hosted view's window id (its objectName)
+    Condicao criada;       // whether the view is made (empty: always)
+    Condicao visivel;      // whether a made view gets a tab (empty: always)
+    int posicao = -1;      // where its tab is inserted (-1: after the others)
+};
+
+class CModelTabView : public fw::View, public CPaginaModelo {
+    Q_OBJECT
+public:
+    using Referencia = QPointer<fw::ChildFrame> CVantroDoc::*;
+
+    // Builds the tabs at once. janela names the document's reference to the window of this
+    // kind, cleared as this view goes (null: none).
+    CModelTabView(CVantroDoc* doc, const std::vector<CAbaModelo>& abas, Referencia janela = nullptr,
+                  QWidget* parent = nullptr);
+    ~CModelTabView() override;
+
+    void OnInitialUpdate() override;
+    // Hands the activation on to the selected tab's view, whatever the arguments.
+    void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
+    void OnDraw(QPainter& painter) override;
+    // The selected tab, or -1 when there are no tabs.
+    int pageIndex() const override;
+
+    CVantroDoc* GetDocumento() const;
+    kit::SheetTabs* GetTabs() const { return m_pTabs; }
+    // The hosted view of a table row (null when it was not made).
+    fw::View* GetView(int linha) const;
+    // The table row whose view sits in the tab (-1 for none).
+    int LinhaDaAba(int aba) const;
+    int GetViewCount() const { return int(m_views.size()); }
+
+protected:
+    // Makes the selected tab's view the frame's active view.
+    void AtivarAbaSelecionada();
+    // After the hand-over: the view just made active (windows whose views lay out on a size
+    // change may ask them to do it again).
+    virtual void OnAbaAtivada(fw::View* view);
+
+private:
+    void construir(const std::vector<CAbaModelo>& abas);
+    void desmontar();
+
+    QPointer<CVantroDoc> m_pDoc;
+    Referencia m_janela;
+    QPointer<fw::ChildFrame> m_pFrame;  // the window that hosts this view, known once it is shown
+    kit::SheetTabs* m_pTabs = nullptr;
+    std::vector<QPointer<fw::View>> m_views;  // per table row
+    bool m_bDesmontado = false;
+};

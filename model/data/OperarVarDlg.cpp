@@ -1,0 +1,320 @@
+#include "OperarVarDlg.h"
+
+#include "NomesVariaveis.h"
+
+#include "framework/DataExchange.h"
+#include "framework/Ids.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/doc/VantroDoc.h"
+#include "widgets/Icons.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+
+#include <muParser.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace modeldata {
+
+namespace {
+
+constexpr int kClassificacaoDependente = 7;
+
+// A per-variable vector grown by one entry, the old entries kept.
+void crescer(Eigen::VectorXi& v, int n, int valor)
+{
+    Eigen::VectorXi novo = Eigen::VectorXi::Zero(n + 1);
+    const Eigen::Index k = std::min<Eigen::Index>(n, v.size());
+    novo.head(k) = v.head(k);
+    novo[n] = valor;
+    v = novo;
+}
+
+}  // namespace
+
+std::vector<VariavelOperar> AliasesOperar(const CModelo& modelo)
+{
+    std::vector<VariavelOperar> lista;
+    const CModeloVariaveis& v = modelo.Variaveis;
+    int x = 1, y = 1;
+    for (int i = 0; i < modelo.Resultados.Nv && i < v.Tipo.size() && i < int(v.Nome.size()); ++i) {
+        if (v.Tipo[i] == 2)
+            continue;
+        const bool dependente = i < v.Classificacao.size() && v.Classificacao[i] == kClassificacaoDependente;
+        const QString alias = dependente ? QStringLiteral("y%1").arg(y++) : QStringLiteral("x%1").arg(x++);
+        lista.push_back({QString::fromStdWString(v.Nome[size_t(i)]), alias, modelo.VarToNumericIndex(i)});
+    }
+    return lista;
+}
+
+void AnexarVariavel(CModelo& modelo, CDadosModelo& dados, const std::wstring& nome, const std::wstring& descricao,
+                    const std::vector<double>& valores)
+{
+    const CModeloResultados& r = modelo.Resultados;
+    const int nv = r.Nv;
+    const int nvNum = r.NvNum;
+
+    CModeloVariaveis v = modelo.Variaveis;
+    v.Nome.resize(size_t(nv));
+    v.Descricao.resize(size_t(nv));
+    v.Nome.push_back(nome);
+    v.Descricao.push_back(descricao);
+    crescer(v.Tipo, nv, 1);
+    crescer(v.Crescimento, nv, 1);
+    crescer(v.Classificacao, nv, 1);
+    crescer(v.Continua, nv, 1);
+    crescer(v.Decimais, nv, 2);
+    crescer(v.Reserva, nv, -1);
+    crescer(v.Habilitada, nv, 0);
+    // No linked variable: 0 would link it to the first variable.
+    crescer(v.VarVinculada, nv, -1);
+    crescer(v.Unitario, nv, 0);
+    crescer(v.LarguraColuna, nv, -1);
+    crescer(v.TransformacaoRL, nv, 0);
+
+    const int nd = int(dados.Linhas.size());
+    const int ndProj = int(dados.LinhasProjecao.size());
+    CModelo novo;
+    novo.Inicializar(nv + 1, nvNum + 1, nd, ndProj, 500);
+    novo.Resultados.NdConsid = r.NdConsid;
+    novo.Resultados.NdValid = r.NdValid;
+    novo.Identificacao = modelo.Identificacao;
+    novo.Variaveis = v;
+    novo.Senha = modelo.Senha;
+    novo.Protegido = modelo.Protegido;
+    novo.TipoSenha = modelo.TipoSenha;
+    novo.Desbloqueado = modelo.Desbloqueado;
+    // What the user set up stays; only what was fitted goes.
+    novo.Pagina = modelo.Pagina;
+    novo.OpcoesRL = modelo.OpcoesRL;
+    novo.Resultados.VarDep = r.VarDep;
+    int habilitadas = 0;
+    for (int i = 0; i <= nv; ++i)
+        if (novo.IsEnabled(i))
+            ++habilitadas;
+    novo.Resultados.NvConsid = habilitadas;
+
+    CDadosModelo novos(dados.Engine);
+    novos.Modelo = &novo;
+    novos.Inicializar(&novo, true, true);
+    // The new variable is the last numeric one, so every other keeps its numeric and text
+    // ordinal.
+    for (int i = 0; i < nd && i < int(novos.Linhas.size()); ++i) {
+        const CLinhaDados& de = *dados.Linhas[size_t(i)];
+        CLinhaDados& para = *novos.Linhas[size_t(i)];
+        for (int k = 0; k < nvNum && k < de.Valores.size() && k < para.Valores.size(); ++k)
+            para.Valores[k] = de.Valores[k];
+        if (nvNum < para.Valores.size())
+            para.Valores[nvNum] = i < int(valores.size()) ? valores[size_t(i)] : 0.0;
+        for (size_t t = 0; t < de.Textos.size() && t < para.Textos.size(); ++t)
+            para.Textos[t] = de.Textos[t];
+        para.Excluida = de.Excluida;
+        para.Reserva1 = de.Reserva1;
+        para.Reserva2 = de.Reserva2;
+        para.Tipo = de.Tipo;
+    }
+    for (int i = 0; i < ndProj && i < int(novos.LinhasProjecao.size()); ++i) {
+        const CLinhaProjecao& de = *dados.LinhasProjecao[size_t(i)];
+        CLinhaProjecao& para = *novos.LinhasProjecao[size_t(i)];
+        // The variables' values, then the two further values one place on.
+        for (int k = 0; k < de.Valores.size(); ++k) {
+            const int destino = k < nvNum ? k : k + 1;
+            if (destino < para.Valores.size())
+                para.Valores[destino] = de.Valores[k];
+        }
+        if (nvNum < para.Valores.size())
+            para.Valores[nvNum] = 0.0;
+        for (size_t t = 0; t < de.Textos.size() && t < para.Textos.size(); ++t)
+            para.Textos[t] = de.Textos[t];
+    }
+
+    dados.LimparLinhas(true, true);
+    modelo = CModelo(novo);
+    modelo.Resultados.Calculado = 0;
+    modelo.DEA.DEACalculado = 0;
+    modelo.RNA.RNACalculada = 0;
+    modelo.RNL.RNLCalculada = 0;
+    // The DEA settings go by enabled variable, and the new one is not enabled: they stand.
+    dados.CopiarDados(novos);
+    // The document's data object owns the rows from here on.
+    novos.Linhas.clear();
+    novos.LinhasProjecao.clear();
+    dados.Modelo = &modelo;
+}
+
+}  // namespace modeldata
+
+using namespace modeldata;
+
+COperarVarDlg::COperarVarDlg(CVantroDoc* doc, QWidget* parent)
+    : fw::Dialog(IDD, parent), m_pDocumento(doc), m_pParser(std::make_unique<mu::Parser>())
+{
+    setWindowTitle(QStringLiteral("Operar Variáveis"));
+    setWindowIcon(kit::commandIcon(34042));
+    auto* layout = new QVBoxLayout(this);
+    auto* rotulo = new QLabel(QStringLiteral("&Informe abaixo a operação que deseja efetuar:"), this);
+    auto* expressao = new QLineEdit(this);
+    setControlId(expressao, IDC_EXPRESSAO);
+    rotulo->setBuddy(expressao);
+    layout->addWidget(rotulo);
+    layout->addWidget(expressao);
+    m_pGrade = new kit::PropertyGrid(this);
+    setControlId(m_pGrade, IDC_GRADE);
+    m_pGrade->setMinimumSize(360, 220);
+    layout->addWidget(m_pGrade, 1);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    auto* aplicar = new QPushButton(QStringLiteral("&Aplicar"), this);
+    setControlId(aplicar, fw::IDOK);
+    aplicar->setDefault(true);
+    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    setControlId(cancelar, fw::IDCANCEL);
+    botoes->addWidget(aplicar);
+    botoes->addWidget(cancelar);
+    layout->addLayout(botoes);
+    QWidget::setTabOrder(expressao, m_pGrade);
+    QWidget::setTabOrder(m_pGrade, aplicar);
+    QWidget::setTabOrder(aplicar, cancelar);
+}
+
+COperarVarDlg::~COperarVarDlg() = default;
+
+void COperarVarDlg::DoDataExchange(fw::DataExchange& dx)
+{
+    fw::DDX_Text(dx, IDC_EXPRESSAO, m_strExpressao);
+    fw::DDV_MaxChars(dx, m_strExpressao, kMaxExpressao);
+}
+
+bool COperarVarDlg::OnInitDialog()
+{
+    fw::Dialog::OnInitDialog();
+    SetDocument(m_pDocumento);
+
+    m_variaveis.clear();
+    m_pGrade->ResetContent();
+    m_pGrade->ShowHelp(false);
+    m_pGrade->ShowToolBar(true);
+    kit::PropertyGridItem* categoria = m_pGrade->AddCategory(fw::LoadString(IDS_VARIAVEIS_NUMERICAS));
+    if (m_pModelo) {
+        m_variaveis = AliasesOperar(*m_pModelo);
+        for (const VariavelOperar& v : m_variaveis) {
+            kit::PropertyGridItem* item = categoria->AddChildItem(new kit::PropertyGridItem(v.nome, v.alias));
+            item->SetItemData(v.numerica);
+            item->SetReadOnly(true);
+        }
+    }
+    categoria->Expand();
+
+    m_strExpressao = QStringLiteral("Nova variável = ");
+    UpdateData(false);
+    auto* edit = item<QLineEdit>(IDC_EXPRESSAO);
+    // Typing replaces the default name.
+    edit->setSelection(0, 13);
+    edit->setFocus(Qt::OtherFocusReason);
+
+    m_pParser->SetArgSep(';');
+    m_pParser->SetDecSep(',');
+    m_pParser->SetThousandsSep('.');
+    return false;
+}
+
+void COperarVarDlg::OnOK()
+{
+    if (!UpdateData(true) || !m_pDocumento)
+        return;
+    mu::Parser& parser = *m_pParser;
+    parser.ClearVar();
+
+    const int igual = int(m_strExpressao.indexOf(u'='));
+    if (igual < 0) {
+        fw::AfxMessageBox(IDS_EXPRESSAO_INCORRETA);
+        return;
+    }
+    const QString nome = m_strExpressao.left(igual).trimmed();
+    const QString descricao = m_strExpressao.mid(igual + 1);
+
+    std::vector<std::string> usados;
+    try {
+        parser.SetExpr(descricao.toStdString());
+        for (const auto& [alias, endereco] : parser.GetUsedVar())
+            usados.push_back(alias);
+    } catch (const mu::Parser::exception_type& e) {
+        fw::AfxMessageBox(QString::fromStdString(e.GetMsg()), fw::MB_ICONINFORMATION);
+        usados.clear();
+    }
+    if (usados.empty()) {
+        fw::AfxMessageBox(IDS_SEM_VARIAVEL);
+        return;
+    }
+    // The greatest name first, so that of two unknown names the greater is the one reported.
+    std::sort(usados.begin(), usados.end(), std::greater<>());
+    std::vector<const VariavelOperar*> variaveis;
+    for (const std::string& alias : usados) {
+        const QString a = QString::fromStdString(alias);
+        const auto it = std::find_if(m_variaveis.begin(), m_variaveis.end(),
+                                     [&a](const VariavelOperar& v) { return v.alias == a; });
+        if (it == m_variaveis.end()) {
+            fw::AfxMessageBox(fw::FormatMessage(fw::LoadString(IDS_VARIAVEL_NAO_EXISTE), {a}));
+            return;
+        }
+        variaveis.push_back(&*it);
+    }
+
+    CModelo& modelo = m_pDocumento->m_Modelo;
+    CDadosModelo& dados = m_pDocumento->m_Dados;
+    QStringList nomes;
+    for (int i = 0; i < modelo.Resultados.Nv && i < int(modelo.Variaveis.Nome.size()); ++i)
+        nomes << QString::fromStdWString(modelo.Variaveis.Nome[size_t(i)]);
+    if (const int mensagem = ConferirNome(nomes, -1, nome)) {
+        MostrarNomeInvalido(mensagem, nome);
+        return;
+    }
+
+    // Every value is computed before the model is touched.
+    std::vector<double> argumentos(variaveis.size(), 0.0);
+    std::vector<double> resultado(dados.Linhas.size(), 0.0);
+    int invalidos = 0;
+    try {
+        for (size_t j = 0; j < variaveis.size(); ++j)
+            parser.DefineVar(variaveis[j]->alias.toStdString(), &argumentos[j]);
+        for (size_t i = 0; i < dados.Linhas.size(); ++i) {
+            const Eigen::VectorXd& valores = dados.Linhas[i]->Valores;
+            for (size_t j = 0; j < variaveis.size(); ++j) {
+                const int k = variaveis[j]->numerica;
+                argumentos[j] = k >= 0 && k < valores.size() ? valores[k] : 0.0;
+            }
+            resultado[i] = parser.Eval();
+            if (!std::isfinite(resultado[i]))
+                ++invalidos;
+        }
+    } catch (const mu::Parser::exception_type& e) {
+        parser.ClearVar();
+        fw::AfxMessageBox(QString::fromStdString(e.GetMsg()), fw::MB_ICONINFORMATION);
+        return;
+    }
+    // The bound addresses die with this call.
+    parser.ClearVar();
+    if (invalidos > 0 &&
+        fw::AfxMessageBox(fw::FormatMessage(fw::LoadString(IDS_VALORES_INVALIDOS), {QString::number(invalidos)}),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+        return;
+
+    AnexarVariavel(modelo, dados, nome.toStdWString(), descricao.toStdWString(), resultado);
+    SetDocument(m_pDocumento);
+    m_pDocumento->SetModifiedFlag(true);
+    // A failed save has shown its message and leaves the model modified; the windows show the
+    // new variable either way.
+    if (!m_pDocumento->SalvarDocumento())
+        m_pDocumento->UpdateAllViews(nullptr, 1);
+    EndDialog(fw::IDOK);
+}
