@@ -156,7 +156,9 @@ void CAderenciaView::AdicionarColuna(int indice, const QString& titulo, int larg
 {
     // A caption keeps room for its text.
     const QFontMetrics metricas(GetReportCtrl().header()->font());
-    auto* col = new kit::ReportColumn(indice, titulo, std::max(largura, metricas.horizontalAdvance(titulo) + 12), true);
+    // Figures take up to eight decimals in the regression scale.
+    const int numero = centro ? 0 : metricas.horizontalAdvance(QStringLiteral("-0,00000000")) + 12;
+    auto* col = new kit::ReportColumn(indice, titulo, std::max({largura, numero, metricas.horizontalAdvance(titulo) + 12}), true);
     GetReportCtrl().AddColumn(col)->SetAlignment((centro ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
 }
 
