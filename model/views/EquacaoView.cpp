@@ -15,6 +15,7 @@
 #include "widgets/ReportRecord.h"
 #include "widgets/StepButtons.h"
 
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QResizeEvent>
 #include <QTextCharFormat>
@@ -90,7 +91,11 @@ void CEquacaoView::OnInitialUpdate()
     m_texto->setReadOnly(true);
     m_texto->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     m_texto->setLineWrapMode(QTextEdit::NoWrap);
-    m_texto->setTabStopDistance(32);
+    // Tabs wide enough for a weight of the network ("-0.12345") and a space.
+    QFont fonte(QStringLiteral("Courier New"));
+    fonte.setStyleHint(QFont::Monospace);
+    fonte.setPointSize(10);
+    m_texto->setTabStopDistance(QFontMetricsF(fonte).horizontalAdvance(QStringLiteral("-0.000000 ")));
 
     CXTPReportViewChart::OnInitialUpdate();
     m_nChartPages = std::uint16_t(Independentes());
