@@ -1,6 +1,20 @@
 #include "DistanciaCook.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/QR>
+
+namespace {
+
+// Whether the p × p upper factor R of the design (Z = Q·R, or ZᵀZ = RᵀR) has full rank: a pivoted
+// QR of R itself, with a threshold relative to its largest pivot.
+bool postoCompleto(const Eigen::MatrixXd& R)
+{
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(R);
+    qr.setThreshold(1e-10);
+    return qr.rank() == R.cols();
+}
+
+} // namespace
 
 CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::VectorXd& e, double s)
 {
@@ -11,20 +25,30 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
         out.posto = false;
         return out;
     }
-    Eigen::MatrixXd Z(n, p);
-    Z.col(0).setOnes();
-    Z.rightCols(p - 1) = X;
-    // Z·P = Q·R: the hat diagonal is the squared norm of each row of Q = Z·P·R⁻¹.
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(Z);
-    qr.setThreshold(1e-10);
-    if (qr.rank() < p) {
+    // Zᵀ, p × n: the constant, then the independents.
+    Eigen::MatrixXd Qt(p, n);
+    Qt.row(0).setOnes();
+    Qt.bottomRows(p - 1) = X.transpose();
+
+    // The factor R of ZᵀZ = RᵀR from a Cholesky of the p × p cross-product; a design too badly
+    // conditioned for it takes a Householder QR of Z instead. Either way the hat diagonal is the
+    // squared norm of each column of R⁻ᵀ·Zᵀ, and no n × n matrix is formed.
+    Eigen::MatrixXd G = Eigen::MatrixXd::Zero(p, p);
+    G.selfadjointView<Eigen::Lower>().rankUpdate(Qt);
+    Eigen::LLT<Eigen::MatrixXd> llt(G.selfadjointView<Eigen::Lower>());
+    Eigen::MatrixXd R;
+    if (llt.info() == Eigen::Success) {
+        R = llt.matrixU();
+    } else {
+        Eigen::MatrixXd Z = Qt.transpose();
+        Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(Z);
+        R = qr.matrixQR().topLeftCorner(p, p).triangularView<Eigen::Upper>();
+    }
+    if (!postoCompleto(R)) {
         out.posto = false;
         return out;
     }
-    const auto R = qr.matrixR().topLeftCorner(p, p).triangularView<Eigen::Upper>();
-    Z = Z * qr.colsPermutation();
-    // Qᵀ = R⁻ᵀ·(Z·P)ᵀ, p × n.
-    const Eigen::MatrixXd Qt = R.transpose().solve(Z.transpose());
+    R.triangularView<Eigen::Upper>().transpose().solveInPlace(Qt);
     out.alavanca = Qt.colwise().squaredNorm().transpose();
     const double escala = double(p) * s * s;
     out.distancia.resize(n);

@@ -1,6 +1,7 @@
 #pragma once
-// Leverages and Cook's distances of a least-squares fit with a constant, from its design's QR
-// factorisation: O(n·p²) time and O(n·p) memory, never the n × n hat matrix.
+// Leverages and Cook's distances of a least-squares fit with a constant, from a Cholesky of the
+// design's cross-product (a QR of the design when that fails): O(n·p²) time and O(n·p) memory,
+// never the n × n hat matrix.
 
 #include <Eigen/Core>
 
