@@ -25,22 +25,24 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
         out.posto = false;
         return out;
     }
-    // Zᵀ, p × n: the constant, then the independents.
-    Eigen::MatrixXd Qt(p, n);
-    Qt.row(0).setOnes();
-    Qt.bottomRows(p - 1) = X.transpose();
+    // ZᵀZ with Z = [1 X], from X without copying it: n, the column sums and XᵀX.
+    Eigen::MatrixXd G(p, p);
+    G(0, 0) = double(n);
+    G.block(1, 0, p - 1, 1) = X.colwise().sum().transpose();
+    G.bottomRightCorner(p - 1, p - 1).setZero();
+    G.bottomRightCorner(p - 1, p - 1).selfadjointView<Eigen::Lower>().rankUpdate(X.transpose());
 
-    // The factor R of ZᵀZ = RᵀR from a Cholesky of the p × p cross-product; a design too badly
-    // conditioned for it takes a Householder QR of Z instead. Either way the hat diagonal is the
-    // squared norm of each column of R⁻ᵀ·Zᵀ, and no n × n matrix is formed.
-    Eigen::MatrixXd G = Eigen::MatrixXd::Zero(p, p);
-    G.selfadjointView<Eigen::Lower>().rankUpdate(Qt);
+    // The factor R of ZᵀZ = RᵀR from its Cholesky; a design too badly conditioned for it takes a
+    // Householder QR of Z instead. The hat diagonal is then |R⁻ᵀ·zᵢ|² row by row: no n × n
+    // matrix, and no n × p one either on the Cholesky path.
     Eigen::LLT<Eigen::MatrixXd> llt(G.selfadjointView<Eigen::Lower>());
     Eigen::MatrixXd R;
     if (llt.info() == Eigen::Success) {
         R = llt.matrixU();
     } else {
-        Eigen::MatrixXd Z = Qt.transpose();
+        Eigen::MatrixXd Z(n, p);
+        Z.col(0).setOnes();
+        Z.rightCols(p - 1) = X;
         Eigen::HouseholderQR<Eigen::Ref<Eigen::MatrixXd>> qr(Z);
         R = qr.matrixQR().topLeftCorner(p, p).triangularView<Eigen::Upper>();
     }
@@ -48,8 +50,21 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
         out.posto = false;
         return out;
     }
-    R.triangularView<Eigen::Upper>().transpose().solveInPlace(Qt);
-    out.alavanca = Qt.colwise().squaredNorm().transpose();
+    const Eigen::MatrixXd Rt = R.transpose(); // lower triangular
+    out.alavanca.resize(n);
+    Eigen::VectorXd w(p);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        // Forward substitution Rᵀ·w = zᵢ.
+        double soma = 0.0;
+        for (Eigen::Index r = 0; r < p; ++r) {
+            double v = r == 0 ? 1.0 : X(i, r - 1);
+            for (Eigen::Index c = 0; c < r; ++c)
+                v -= Rt(r, c) * w[c];
+            w[r] = v / Rt(r, r);
+            soma += w[r] * w[r];
+        }
+        out.alavanca[i] = soma;
+    }
     const double escala = double(p) * s * s;
     out.distancia.resize(n);
     for (Eigen::Index i = 0; i < n; ++i) {

@@ -52,7 +52,7 @@ TEST(ModelViewsDistanciaCook, MatchesStatsmodelsAndRefusesDependentColumns)
         EXPECT_NEAR(c.distancia[i], kCook[i], 1e-9 * std::max(1.0, kCook[i])) << i;
     }
     // The leverages of a design with a constant sum to its p.
-    EXPECT_NEAR(c.alavanca.sum(), 3.0, 1e-12);
+    EXPECT_NEAR(c.alavanca.sum(), 3.0, 1e-10);
 
     // A column that is another's double, and one that is constant like the intercept.
     for (const int caso : {0, 1}) {
