@@ -81,6 +81,18 @@ TEST_F(ModelViewsTabs, ResidualWindowTabsInOrder)
     EXPECT_TRUE(std::isfinite(valor(rede->GetReportCtrl(), 0, 2)));
     quoraltest::screenshot(doc->m_pFrameResiduos, QStringLiteral("residuos-rna-janela"));
 
+    // The DEA view: the scores beside the observed value, the estimate from them.
+    tabs->GetTabs()->SetCurSel(2);
+    flush();
+    auto* fronteira = qobject_cast<CResiduosViewDEA*>(doc->m_pFrameResiduos->GetActiveView());
+    ASSERT_NE(fronteira, nullptr);
+    const kit::ReportControl& d = fronteira->GetReportCtrl();
+    ASSERT_EQ(d.GetRecords()->GetCount(), 12);
+    EXPECT_EQ(d.GetColumns()->GetAt(2)->GetCaption(), QStringLiteral("% C"));
+    EXPECT_EQ(valor(d, 3, 3), 0.98);
+    EXPECT_NEAR(valor(d, 3, 4), modeltest::kPreco[3] * (0.98 + 1.0) / 2.0, 1e-9);
+    EXPECT_EQ(fronteira->GetChart().Get_Title_Header(), QStringLiteral("Resíduos DEA"));
+
     // Closing forgets the window; the command opens a new one.
     doc->m_pFrameResiduos->Close();
     flush();
