@@ -9,6 +9,10 @@
 #include "widgets/PropertyGridItem.h"
 
 #include <QFile>
+#include <QPrintPreviewWidget>
+
+#include "framework/Dialog.h"
+#include "framework/Ids.h"
 
 using namespace viewstest;
 using modeltest::kArea;
@@ -156,4 +160,29 @@ TEST_F(ModelViewsResiduos, ExcludesSelectedRows)
     EXPECT_EQ(m.Resultados.NdConsid, 10);
     EXPECT_EQ(m.Resultados.Calculado, 0);
     EXPECT_TRUE(d.Linhas[4]->Excluida);
+}
+
+// The preview shows the report's page, then the chart's page under its title.
+TEST_F(ModelViewsResiduos, PreviewEndsWithTheChartPage)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    doc->m_Modelo.Pagina.Cabecalho = L"Vendas&b&b&d";
+    doc->m_Modelo.Pagina.Rodape = L"&bPágina &p de &P";
+    auto* v = vista<CResiduosView>(doc);
+    int paginas = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* preview = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        paginas = preview->pageCount();
+        d->resize(1000, 760);
+        preview->setCurrentPage(paginas);
+        preview->fitInView();
+        quoraltest::screenshot(d, QStringLiteral("residuos-preview"));
+        d->reject();
+    });
+    v->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(paginas, 2);
+    v->close();
 }
