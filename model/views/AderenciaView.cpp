@@ -131,6 +131,8 @@ void CAderenciaView::OnUpdate(fw::View*, qint64, QObject*)
             }, Qt::QueuedConnection);
         return;
     }
+    if (!m_bCriada)
+        return;
     Calcular();
     PreencherRelatorio(1);
     DesenharGrafico();

@@ -150,6 +150,9 @@ void CEquacaoView::OnUpdate(fw::View*, qint64 hint, QObject*)
         m_bIgnorarUpdate = false;
         return;
     }
+    // Nothing to fill before the view has made its parts.
+    if (!m_bCriada)
+        return;
     Recalcular();
     Calcular();
     PreencherRelatorio(hint);

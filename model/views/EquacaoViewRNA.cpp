@@ -65,6 +65,9 @@ void CEquacaoViewRNA::OnUpdate(fw::View*, qint64 hint, QObject*)
         m_bIgnorarUpdate = false;
         return;
     }
+    // Nothing to fill before the view has made its parts.
+    if (!m_bCriada)
+        return;
     if (m_pDados) {
         m_pDados->Modelo = m_pModelo;
         m_pDados->CalcularEstatisticasVariaveis();

@@ -189,6 +189,9 @@ void CResiduosView::OnUpdate(fw::View*, qint64 hint, QObject*)
         FecharJanela();
         return;
     }
+    // Nothing to fill before the view has made its parts.
+    if (!m_grid)
+        return;
     if (m_bIgnorarUpdate) {
         m_bIgnorarUpdate = false;
         return;
@@ -539,6 +542,9 @@ void CResiduosViewRNA::OnUpdate(fw::View*, qint64 hint, QObject*)
         FecharJanela();
         return;
     }
+    // Nothing to fill before the view has made its parts.
+    if (!m_grid)
+        return;
     if (m_bIgnorarUpdate) {
         m_bIgnorarUpdate = false;
         return;
