@@ -179,6 +179,7 @@ void residuos(int linhas)
     auto* view = new CResiduosView(&doc);
     view->resize(tamanho);
     view->OnInitialUpdate();
+    const double preenchido = ms(t);
     QImage imagem(tamanho, QImage::Format_ARGB32_Premultiplied);
     imagem.fill(Qt::white);
     view->render(&imagem);
@@ -210,7 +211,7 @@ void residuos(int linhas)
     }
     const double simplesMs = ms(t);
     std::printf("Residual view, %d rows, %dx%d\n", linhas, tamanho.width(), tamanho.height());
-    std::printf("  view filled and rendered: %9.2f ms\n", nosso);
+    std::printf("  view filled and rendered: %9.2f ms (filled in %.2f ms)\n", nosso, preenchido);
     std::printf("  plain QPainter points:    %9.2f ms\n", simplesMs);
     std::printf("  ratio view / plain:       %.1f x\n", nosso / simplesMs);
     delete view;
