@@ -69,6 +69,10 @@ TEST_F(ModelViewsResiduos, ValuesInBothScales)
     EXPECT_EQ(v->GetChart().leftRange().min, -2.5);
     EXPECT_EQ(v->GetChart().leftRange().max, 2.5);
     EXPECT_EQ(v->GetChart().Get_Title_Header(), QStringLiteral("Resíduos Regressão"));
+    // The row numbers show on the points at the user's asking.
+    EXPECT_FALSE(pontos->marks.visible);
+    v->SendCommand(CResiduosView::ID_NUMERAR);
+    EXPECT_TRUE(v->GetChart().series(3)->marks.visible);
 
     // The other scale: same rows, prices with two decimals, another title.
     v->SendCommand(CResiduosView::ID_REGRESSAO_ESTIMATIVA);
