@@ -1,0 +1,724 @@
+#include "ResiduosView.h"
+
+#include "ResultViewStrings.h"
+
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/Transformacoes.h"
+#include "model/doc/MessageRecord.h"
+#include "model/doc/ModelWindows.h"
+#include "model/doc/Notificacoes.h"
+#include "model/doc/VantroDoc.h"
+#include "model/doc/XTPPropertyGridNew.h"
+
+#include "framework/ChildFrame.h"
+#include "framework/CommandTarget.h"
+#include "framework/MessageBox.h"
+#include "framework/StringTable.h"
+#include "widgets/PropertyGridItem.h"
+#include "widgets/ReportColumn.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMetaObject>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr fw::ColorRef kAmarelo = 0x00FFFF;
+constexpr fw::ColorRef kVermelho = 0x0000FF;
+constexpr fw::ColorRef kAzul = 0xFF0000;
+
+double semZero(double dp) { return dp == 0.0 || !std::isfinite(dp) ? 1.0 : dp; }
+
+double estatistica(const Eigen::MatrixXd& m, int s)
+{
+    return s >= 0 && s < m.rows() && m.cols() > 0 ? m(s, 0) : 0.0;
+}
+
+Eigen::VectorXd coluna0(const Eigen::MatrixXd& m)
+{
+    return m.cols() > 0 ? Eigen::VectorXd(m.col(0)) : Eigen::VectorXd();
+}
+
+} // namespace
+
+// ---- The linear model's vectors
+
+bool CResiduosLinear::Calcular(CModelo& modelo, CDadosModelo& dados)
+{
+    const CModeloResultados& r = modelo.Resultados;
+    const int s = r.NeSelec;
+    const int k = r.NvConsid - 1;
+    if (r.Calculado <= 0 || k < 0 || s < 0 || s >= r.b.cols() || k >= r.b.rows())
+        return false;
+    dados.Modelo = &modelo;
+    if (!dados.CalcularEstatisticasVariaveis() || !dados.MontarMatrizModelo(-1))
+        return false;
+    y = coluna0(dados.Y);
+    yT = coluna0(dados.YTransf);
+    XT = dados.XTransf;
+    const Eigen::Index n = y.size();
+    if (yT.size() != n || XT.rows() != n || XT.cols() != k)
+        return false;
+    const Eigen::VectorXd b = r.b.col(s).head(k);
+    const double b0 = r.b(k, s);
+    yHatT = (XT * b).array() + b0;
+    eT = yT - yHatT;
+    const int code = k < r.Transformacoes.rows() ? r.Transformacoes(k, s) : 1;
+    const double p = k < r.grau.rows() ? r.grau(k, s) : 1.0;
+    yHat.resize(n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        yHat[i] = DestransformarValor(yHatT[i], code, p);
+    e = y - yHat;
+    dpRegressao = semZero(estatistica(r.DesvioPadraoReg, s));
+    dpEstimativa = semZero(estatistica(r.DesvioPadraoEst, s));
+    return true;
+}
+
+bool EstimativasRNA(CModelo& m, CDadosModelo& d, Eigen::VectorXd& y, Eigen::VectorXd& yHat)
+{
+    d.Modelo = &m;
+    y = yHat = Eigen::VectorXd();
+    if (!d.PrepararDadosRNA())
+        return false;
+    y = coluna0(d.Y);
+    const Eigen::Index n = y.size();
+    // The network reads each considered row's numeric values.
+    Eigen::MatrixXd valores(n, std::max(0, m.Resultados.NvNum));
+    Eigen::Index i = 0;
+    for (const CLinhaDados* l : d.Linhas) {
+        if (i >= n)
+            break;
+        if (!l || l->Excluida)
+            continue;
+        for (Eigen::Index c = 0; c < valores.cols(); ++c)
+            valores(i, c) = c < l->Valores.size() ? l->Valores[c] : 0.0;
+        ++i;
+    }
+    const auto avaliar = modeldoc::windows().Find<bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&)>(
+        modeldoc::AvaliarRNA);
+    if (avaliar && avaliar(m, d, valores, yHat) && yHat.size() == n)
+        return true;
+    yHat = Eigen::VectorXd::Constant(n, std::numeric_limits<double>::quiet_NaN());
+    return false;
+}
+
+// ---- CResiduosView
+
+CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent) : CResiduosView(doc, parent, true) {}
+
+CResiduosView::CResiduosView(fw::Document* doc, QWidget* parent, bool comandosResiduos)
+    : CXTPReportViewChart(doc, parent)
+{
+    // The report, the chart and the statistics share the view in fixed parts.
+    layout()->removeWidget(&GetReportCtrl());
+    GetReportCtrl().SetMultipleSelection(true);
+    onCommand(ID_NUMERAR, [this] { OnNumerar(); });
+    onUpdate(ID_NUMERAR, [this](fw::CmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bNumerar ? 1 : 0);
+    });
+    if (!comandosResiduos)
+        return;
+
+    onCommand(ID_REGRESSAO_ESTIMATIVA, [this] { OnRegressaoEstimativa(); });
+    onUpdate(ID_REGRESSAO_ESTIMATIVA, [this](fw::CmdUI& ui) {
+        ui.Enable(m_bLinear);
+        ui.SetCheck(m_bRegressao ? 1 : 0);
+    });
+    onCommand(ID_DESABILITAR_DADOS, [this] { OnDesabilitarDados(); });
+    onUpdate(ID_DESABILITAR_DADOS,
+             [this](fw::CmdUI& ui) { ui.Enable(GetReportCtrl().GetSelectedRows().GetCount() > 0); });
+    onCommand(fw::ID_EDIT_COPY, [this] {
+        if (m_chart.hasFocus())
+            m_chart.Export_CopyToClipboardMetafile();
+        else
+            GetReportCtrl().Copy();
+    });
+    onUpdate(fw::ID_EDIT_COPY, [this](fw::CmdUI& ui) { ui.Enable(m_chart.hasFocus() || GetReportCtrl().CanCopy()); });
+}
+
+CResiduosView::~CResiduosView() = default;
+
+void CResiduosView::EsquecerJanela() {}
+
+void CResiduosView::OnInitialUpdate()
+{
+    SetDocument(qobject_cast<CVantroDoc*>(GetDocument()));
+    m_bRegressao = true;
+    m_bNumerar = false;
+    m_bIgnorarUpdate = true;
+    if (!m_chart.Create(this, QRect(), IDC_GRAFICO))
+        return;
+    m_grid = new CXTPPropertyGridNew(this);
+    m_grid->setObjectName(QStringLiteral("6069"));
+    m_grid->SetOwner(this);
+    m_grid->ShowHelp(false);
+    m_grid->ShowToolBar(true);
+    m_pCategoria = m_grid->AddCategory(QStringLiteral("Estatísticas"));
+    m_grid->show();
+
+    CXTPReportViewChart::OnInitialUpdate();
+    m_nChartPages = 1;
+    CriarColunas();
+    ConfigurarGrafico();
+    CriarEstatisticas();
+    Calcular();
+    DesenharGrafico();
+    PreencherRelatorio(1);
+    AtualizarEstatisticas();
+    setTabOrder(&GetReportCtrl(), &m_chart);
+    setTabOrder(&m_chart, m_grid);
+    QResizeEvent ev(size(), size());
+    resizeEvent(&ev);
+}
+
+void CResiduosView::OnUpdate(fw::View*, qint64 hint, QObject*)
+{
+    SetDocument(qobject_cast<CVantroDoc*>(GetDocument()));
+    if (!Calculado) {
+        FecharJanela();
+        return;
+    }
+    // Nothing to fill before the view has made its parts.
+    if (!m_grid)
+        return;
+    if (m_bIgnorarUpdate) {
+        m_bIgnorarUpdate = false;
+        return;
+    }
+    Calcular();
+    PreencherRelatorio(hint);
+    DesenharGrafico();
+    AtualizarEstatisticas();
+}
+
+void CResiduosView::FecharJanela()
+{
+    if (fw::ChildFrame* f = GetParentFrame())
+        QMetaObject::invokeMethod(f, [f = QPointer<fw::ChildFrame>(f)] {
+            if (f && !f->isClosing())
+                f->Close();
+        }, Qt::QueuedConnection);
+}
+
+void CResiduosView::resizeEvent(QResizeEvent* event)
+{
+    CXTPReportViewChart::resizeEvent(event);
+    if (!m_chart.parentWidget() || !m_grid)
+        return;
+    const int cx = width(), cy = height();
+    GetReportCtrl().setGeometry(0, 0, cx, cy / 2);
+    if (QWidget* strip = m_chart.GetStrip())
+        strip->setGeometry(0, cy / 2, cx / 2, m_nAlturaBarra);
+    m_chart.setGeometry(0, cy / 2 + m_nAlturaBarra, cx / 2, cy - (cy / 2 + m_nAlturaBarra));
+    m_grid->setGeometry(cx / 2, cy / 2, cx - cx / 2, cy - cy / 2);
+}
+
+void CResiduosView::AdicionarColuna(int indice, const QString& titulo, int largura, bool centro)
+{
+    // A caption keeps room for its text.
+    const QFontMetrics metricas(GetReportCtrl().header()->font());
+    // Figures take up to eight decimals in the regression scale.
+    const int numero = centro ? 0 : metricas.horizontalAdvance(QStringLiteral("-0,00000000")) + 12;
+    auto* col = new kit::ReportColumn(indice, titulo, std::max({largura, numero, metricas.horizontalAdvance(titulo) + 12}), true);
+    GetReportCtrl().AddColumn(col)->SetAlignment((centro ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+}
+
+void CResiduosView::CriarColunas()
+{
+    kit::ReportControl& c = GetReportCtrl();
+    c.setAutoColumnSizing(true);
+    int i = 0;
+    AdicionarColuna(i++, QStringLiteral("Dados"), 20, true);
+    AdicionarColuna(i++, QStringLiteral("Observado"), 50);
+    AdicionarColuna(i++, QStringLiteral("Estimado"), 50);
+    AdicionarColuna(i++, QStringLiteral("Resíduo"), 40);
+    AdicionarColuna(i++, QStringLiteral("Resíduo Relativo"), 40);
+    AdicionarColuna(i++, QStringLiteral("Residuo/DP Estimativa"), 60);
+    AdicionarColuna(i++, QStringLiteral("Residuo/DP Regressão"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Inicial"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Residual"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Explicada"), 60);
+}
+
+void CResiduosView::ConfigurarGrafico()
+{
+    m_chart.SetAutoRepaint(false);
+    for (int s = 0; s < 3; ++s) {
+        m_chart.AddSeries(CPlotvia::FastLine);
+        m_chart.FL_LinePen_SetWidth(s, 2);
+        m_chart.Series_SetColor(s, s == 1 ? kAzul : kVermelho);
+    }
+    m_chart.AddSeries(CPlotvia::Points);
+    m_chart.Series_Marks(3, false, 1, true, 0, 7, 0);
+    m_chart.Series_Point_Pointer(3, 1, 3, 3, true, true, kAzul, 1);
+    m_chart.Series_SetColor(3, kAzul);
+    m_chart.Axis_BL_SetStyle(2);
+    m_chart.Axis_Bottom_SetAutomatic(false);
+    m_chart.Axis_Left_SetAutomatic(false);
+    m_chart.SetAutoRepaint(true);
+}
+
+void CResiduosView::CriarEstatisticas()
+{
+    if (!m_grid || !m_pCategoria)
+        return;
+    for (const char* nome : {"DP Regressão", "DP Estimativa", "Var. total regressão", "Var. total estimativa",
+                             "Média regressão", "Média estimativa"}) {
+        auto* item = new kit::PropertyGridItemNumber(QString::fromUtf8(nome), 0.0, 4);
+        item->SetReadOnly(true);
+        m_pCategoria->AddChildItem(item);
+        m_itens.push_back(item);
+    }
+    m_pCategoria->Expand();
+}
+
+void CResiduosView::AtualizarEstatisticas()
+{
+    const double v[] = {m_dpRegressao, m_dpEstimativa, m_ssResT, m_ssRes, m_mediaT, m_media};
+    for (std::size_t i = 0; i < m_itens.size() && i < std::size(v); ++i)
+        m_itens[i]->SetDouble(v[i]);
+}
+
+void CResiduosView::SomasEstimativa()
+{
+    const Eigen::Index n = m_y.size();
+    m_ones = Eigen::VectorXd::Ones(n);
+    m_media = n > 0 ? m_y.sum() / double(n) : 0.0;
+    m_ssRes = m_e.squaredNorm();
+    m_ssTot = (m_y - m_media * m_ones).squaredNorm();
+    m_ssExp = m_ssTot - m_ssRes;
+}
+
+void CResiduosView::Calcular()
+{
+    if (!m_pModelo || !m_pDados)
+        return;
+    CResiduosLinear r;
+    if (!r.Calcular(*m_pModelo, *m_pDados)) {
+        m_y = m_yT = m_e = m_eT = m_yHat = m_yHatT = Eigen::VectorXd();
+        m_XT.resize(0, 0);
+        SomasEstimativa();
+        return;
+    }
+    m_y = r.y, m_yT = r.yT, m_yHat = r.yHat, m_yHatT = r.yHatT, m_e = r.e, m_eT = r.eT;
+    m_XT = std::move(r.XT);
+    m_dpRegressao = r.dpRegressao;
+    m_dpEstimativa = r.dpEstimativa;
+    SomasEstimativa();
+    const Eigen::Index n = m_yT.size();
+    m_mediaT = n > 0 ? m_yT.sum() / double(n) : 0.0;
+    m_ssResT = m_eT.squaredNorm();
+    m_ssTotT = (m_yT - m_mediaT * m_ones).squaredNorm();
+    m_ssExpT = m_ssTotT - m_ssResT;
+}
+
+kit::ReportRecord* CResiduosView::RegistroLinha(int posicao, qint64 hint)
+{
+    if (hint == 1) {
+        auto* r = new CMessageRecord_Res;
+        GetReportCtrl().AddRecord(r);
+        return r;
+    }
+    return GetReportCtrl().GetRecords()->GetAt(posicao - 1);
+}
+
+void CResiduosView::Valor(kit::ReportRecord* r, int coluna, bool novo, double valor, int decimais, int percent,
+                          int modulo)
+{
+    if (novo) {
+        AddDoubleItem(r, valor, decimais, percent, modulo);
+        return;
+    }
+    if (auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(coluna))) {
+        item->SetDecimals(decimais);
+        item->SetPercent(percent);
+        item->SetValue(valor);
+    }
+}
+
+void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
+{
+    if (!m_pDados->IsRowConsidered(linha))
+        return;
+    ++posicao;
+    const Eigen::Index i = posicao - 1;
+    if (i >= m_y.size())
+        return;
+    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    if (!r)
+        return;
+    const bool novo = hint == 1;
+    if (novo)
+        AddIntItem(r, linha + 1);
+    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
+        item->SetValue(linha + 1);
+    const bool reg = m_bRegressao;
+    const int d = reg ? 8 : 2;
+    const double y = reg ? m_yT[i] : m_y[i];
+    const double yHat = reg ? m_yHatT[i] : m_yHat[i];
+    const double e = reg ? m_eT[i] : m_e[i];
+    const double media = reg ? m_mediaT : m_media;
+    const double tot = reg ? m_ssTotT : m_ssTot;
+    const double res = reg ? m_ssResT : m_ssRes;
+    const double exp = reg ? m_ssExpT : m_ssExp;
+    const double dif2 = (y - media) * (y - media);
+    Valor(r, 1, novo, y, d, 0, 0);
+    Valor(r, 2, novo, yHat, d, 0, 0);
+    Valor(r, 3, novo, e, d, 0, 1);
+    Valor(r, 4, novo, 100.0 * e / y, 2, 1, 1);
+    Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1);
+    Valor(r, 6, novo, m_eT[i] / m_dpRegressao, 2, 0, 1);
+    Valor(r, 7, novo, 100.0 * dif2 / tot, 2, 1, 0);
+    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0);
+    Valor(r, 9, novo, 100.0 * (dif2 - e * e) / exp, 2, 1, 0);
+}
+
+void CResiduosView::PreencherRelatorio(qint64 hint)
+{
+    kit::ReportControl& c = GetReportCtrl();
+    if (!m_pDados)
+        return;
+    const int nd = std::min<int>(Nd, int(m_pDados->Linhas.size()));
+    // A refresh writes into the rows in place; a changed set of rows is built again.
+    if (hint != 1 && c.GetRecords()->GetCount() != int(m_y.size()))
+        hint = 1;
+    if (hint == 1)
+        c.ResetContent();
+    int posicao = 0;
+    for (int linha = 0; linha < nd; ++linha)
+        PreencherLinha(linha, posicao, hint);
+    if (hint == 1)
+        c.Populate();
+    c.RedrawControl();
+}
+
+void CResiduosView::ConfigurarTitulo(const QString& titulo, bool negrito)
+{
+    m_chart.Title_Header(titulo, negrito, 8, true);
+}
+
+void CResiduosView::DesenharPontos(const Eigen::VectorXd& estimado, const Eigen::VectorXd& residuo, double dp)
+{
+    for (int s = 0; s < 4; ++s)
+        m_chart.Series_Clear(s);
+    const Eigen::Index n = std::min(estimado.size(), residuo.size());
+    if (n == 0 || !m_pDados)
+        return;
+    const double xMin = 0.98 * estimado.head(n).minCoeff();
+    const double xMax = 1.02 * estimado.head(n).maxCoeff();
+    m_chart.Axis_Bottom_SetMinMax(xMin, xMax);
+    const double r = std::max({std::abs(residuo.head(n).minCoeff() / dp), std::abs(residuo.head(n).maxCoeff() / dp), 2.0});
+    m_chart.Axis_Left_SetMinMax(-r - 0.5, r + 0.5);
+
+    m_chart.SetAutoRepaint(false);
+    Eigen::Index i = 0;
+    for (int linha = 0; linha < int(m_pDados->Linhas.size()) && i < n; ++linha) {
+        if (!m_pDados->IsRowConsidered(linha))
+            continue;
+        const double z = residuo[i] / dp;
+        m_chart.Series_AddXY(3, estimado[i], z, QString::number(linha + 1), std::abs(z) < 2.0 ? kAmarelo : kVermelho);
+        ++i;
+    }
+    m_chart.SetAutoRepaint(true);
+    const double niveis[] = {-2.0, 0.0, 2.0};
+    for (int s = 0; s < 3; ++s) {
+        m_chart.FL_AddRealTime(s, xMin, niveis[s], QString(), kAmarelo);
+        m_chart.FL_AddRealTime(s, xMax, niveis[s], QString(), kAmarelo);
+    }
+}
+
+void CResiduosView::DesenharGrafico()
+{
+    if (m_bRegressao)
+        DesenharPontos(m_yHatT, m_eT, m_dpRegressao);
+    else
+        DesenharPontos(m_yHat, m_e, m_dpEstimativa);
+    ConfigurarTitulo(m_bRegressao ? QStringLiteral("Resíduos Regressão") : QStringLiteral("Residuos Estimativa"), true);
+}
+
+void CResiduosView::GetChartPage(int, CPlotvia*& chart, QString& title, QString& subTitle)
+{
+    chart = &m_chart;
+    title = QStringLiteral("Gráfico de Residuos padronizados x Valores estimados");
+    subTitle.clear();
+}
+
+void CResiduosView::OnRegressaoEstimativa()
+{
+    if (!m_bLinear)
+        return;
+    m_bRegressao = !m_bRegressao;
+    OnUpdate(nullptr, 2, nullptr);
+}
+
+void CResiduosView::OnNumerar()
+{
+    m_bNumerar = !m_bNumerar;
+    if (m_chart.parentWidget())
+        m_chart.Series_Marks(3, m_bNumerar, 1, true, 0, 7, 0);
+}
+
+void CResiduosView::OnDesabilitarDados()
+{
+    auto* doc = qobject_cast<CVantroDoc*>(GetDocument());
+    if (!doc || !doc->GuardaBloqueio() || !doc->GuardaSalvo())
+        return;
+    kit::ReportControl& c = GetReportCtrl();
+    const kit::ReportSelectedRows selecionadas = c.GetSelectedRows();
+    if (selecionadas.GetCount() == 0)
+        return;
+    if (fw::AfxMessageBox(resultviews::IDS_DESABILITAR_SELECIONADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+        return;
+    // The data, filter and projection windows keep copies of the rows that their next save
+    // would write back: they close first.
+    const auto fechar = [](QPointer<fw::ChildFrame>& f) {
+        if (f && !f->isClosing())
+            f->Close();
+        return !f || f->isClosing();
+    };
+    const bool fechadas = fechar(doc->m_pFrameDados);
+    if (!fechadas || !fechar(doc->m_pFrameOperarDados) || !fechar(doc->m_pFrameProjecao)) {
+        fw::AfxMessageBox(resultviews::IDS_EDITORES_ABERTOS, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    int colunaDados = -1;
+    const kit::ReportColumns* cols = c.GetColumns();
+    for (int i = 0; i < cols->GetCount(); ++i)
+        if (cols->GetAt(i)->GetCaption() == QStringLiteral("Dados"))
+            colunaDados = cols->GetAt(i)->GetItemIndex();
+    if (colunaDados < 0)
+        return;
+    CModelo& m = doc->m_Modelo;
+    const int nd = std::min<int>(m.Resultados.Nd, int(doc->m_Dados.Linhas.size()));
+    std::vector<int> linhas;
+    for (kit::ReportRow* row : selecionadas)
+        if (kit::ReportRecord* rec = row->GetRecord())
+            if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(rec->GetItem(colunaDados)))
+                linhas.push_back(item->GetIntValue());
+    bool excluiu = false;
+    for (const int r : linhas)
+        if (r >= 1 && r <= nd && doc->m_Dados.IsRowConsidered(r - 1)) {
+            doc->m_Dados.ExcluirLinha(r - 1);
+            excluiu = true;
+        }
+    if (!excluiu)
+        return;
+    m.Resultados.Calculado = 0;
+    m.DEA.DEACalculado = 0;
+    m.RNA.RNACalculada = 0;
+    m.RNA.bagging = 0;
+    m.RNL.RNLCalculada = 0;
+    doc->SetModifiedFlag(true);
+    doc->SalvarDocumento();
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+    modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
+}
+
+// ---- CResiduosViewRNA
+
+CResiduosViewRNA::CResiduosViewRNA(fw::Document* doc, QWidget* parent) : CResiduosView(doc, parent)
+{
+    m_bLinear = false;
+    m_bRegressao = false;
+}
+
+bool CResiduosViewRNA::Calculada() const { return m_pModelo && m_pModelo->RNA.RNACalculada != 0; }
+
+void CResiduosViewRNA::OnUpdate(fw::View*, qint64 hint, QObject*)
+{
+    SetDocument(qobject_cast<CVantroDoc*>(GetDocument()));
+    if (!Calculada()) {
+        FecharJanela();
+        return;
+    }
+    // Nothing to fill before the view has made its parts.
+    if (!m_grid)
+        return;
+    if (m_bIgnorarUpdate) {
+        m_bIgnorarUpdate = false;
+        return;
+    }
+    m_bRegressao = false;
+    Calcular();
+    PreencherRelatorio(hint);
+    DesenharGrafico();
+}
+
+void CResiduosViewRNA::CriarColunas()
+{
+    GetReportCtrl().setAutoColumnSizing(true);
+    int i = 0;
+    AdicionarColuna(i++, QStringLiteral("Dados"), 20, true);
+    AdicionarColuna(i++, QStringLiteral("Observado"), 50);
+    AdicionarColuna(i++, QStringLiteral("Estimado"), 50);
+    AdicionarColuna(i++, QStringLiteral("Resíduo"), 40);
+    AdicionarColuna(i++, QStringLiteral("Resíduo Relativo"), 40);
+    AdicionarColuna(i++, QStringLiteral("Residuo/DP Estimativa"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Inicial"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Residual"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Explicada"), 60);
+}
+
+void CResiduosViewRNA::CriarEstatisticas()
+{
+    if (!m_grid || !m_pCategoria)
+        return;
+    for (const char* nome : {"DP Estimativa", "Var. total estimativa", "Média estimativa"}) {
+        auto* item = new kit::PropertyGridItemNumber(QString::fromUtf8(nome), 0.0, 4);
+        item->SetReadOnly(true);
+        m_pCategoria->AddChildItem(item);
+        m_itens.push_back(item);
+    }
+    m_pCategoria->Expand();
+}
+
+void CResiduosViewRNA::AtualizarEstatisticas()
+{
+    const double v[] = {m_dpEstimativa, m_ssRes, m_media};
+    for (std::size_t i = 0; i < m_itens.size() && i < std::size(v); ++i)
+        m_itens[i]->SetDouble(v[i]);
+}
+
+void CResiduosViewRNA::Calcular()
+{
+    m_bRegressao = false;
+    if (!m_pModelo || !m_pDados)
+        return;
+    CModelo& m = *m_pModelo;
+    EstimativasRNA(m, *m_pDados, m_y, m_yHat);
+    const Eigen::Index n = m_y.size();
+    m_e = m_y - m_yHat;
+    SomasEstimativa();
+    const double gl = double(n - m.Resultados.NvConsid);
+    m_dpEstimativa = semZero(gl > 0 ? std::sqrt(m_ssRes / gl) : 0.0);
+}
+
+void CResiduosViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
+{
+    if (!m_pDados->IsRowConsidered(linha))
+        return;
+    ++posicao;
+    const Eigen::Index i = posicao - 1;
+    if (i >= m_y.size())
+        return;
+    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    if (!r)
+        return;
+    const bool novo = hint == 1;
+    if (novo)
+        AddIntItem(r, linha + 1);
+    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
+        item->SetValue(linha + 1);
+    const double y = m_y[i], yHat = m_yHat[i], e = m_e[i];
+    const double dif2 = (y - m_media) * (y - m_media);
+    int c = 1;
+    Valor(r, c++, novo, y, 2, 0, 0);
+    Valor(r, c++, novo, yHat, 2, 0, 0);
+    Valor(r, c++, novo, e, 2, 0, 1);
+    Valor(r, c++, novo, 100.0 * e / y, 2, 1, 1);
+    Valor(r, c++, novo, e / m_dpEstimativa, 2, 0, 1);
+    Valor(r, c++, novo, 100.0 * dif2 / m_ssTot, 2, 1, 0);
+    Valor(r, c++, novo, 100.0 * e * e / m_ssRes, 2, 1, 0);
+    Valor(r, c++, novo, 100.0 * (dif2 - e * e) / m_ssExp, 2, 1, 0);
+}
+
+void CResiduosViewRNA::DesenharGrafico()
+{
+    DesenharPontos(m_yHat, m_e, m_dpEstimativa);
+    ConfigurarTitulo(TituloGrafico(), TituloNegrito());
+}
+
+// ---- CResiduosViewDEA
+
+CResiduosViewDEA::CResiduosViewDEA(fw::Document* doc, QWidget* parent) : CResiduosViewRNA(doc, parent) {}
+
+bool CResiduosViewDEA::Calculada() const { return m_pModelo && m_pModelo->DEA.DEACalculado != 0; }
+
+void CResiduosViewDEA::CriarColunas()
+{
+    GetReportCtrl().setAutoColumnSizing(true);
+    int i = 0;
+    AdicionarColuna(i++, QStringLiteral("Dados"), 20, true);
+    AdicionarColuna(i++, QStringLiteral("Observado"), 50);
+    AdicionarColuna(i++, QStringLiteral("% C"), 50);
+    AdicionarColuna(i++, QStringLiteral("% V"), 50);
+    AdicionarColuna(i++, QStringLiteral("Estimado"), 50);
+    AdicionarColuna(i++, QStringLiteral("Resíduo"), 40);
+    AdicionarColuna(i++, QStringLiteral("Resíduo Relativo"), 40);
+    AdicionarColuna(i++, QStringLiteral("Residuo/DP Estimativa"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Inicial"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Residual"), 60);
+    AdicionarColuna(i++, QStringLiteral("Variação Explicada"), 60);
+}
+
+void CResiduosViewDEA::Calcular()
+{
+    m_bRegressao = false;
+    if (!m_pModelo || !m_pDados)
+        return;
+    CModelo& m = *m_pModelo;
+    CDadosModelo& d = *m_pDados;
+    d.Modelo = &m;
+    m_y = m_yHat = m_e = Eigen::VectorXd();
+    if (!d.CalcularEstatisticasVariaveis())
+        return;
+    m_y = coluna0(d.Y);
+    const Eigen::Index n = m_y.size();
+    m_c.resize(n);
+    m_v.resize(n);
+    m_yHat.resize(n);
+    const auto elemento = [](const NEWMAT::Matrix& x, Eigen::Index i) {
+        return x.Nrows() >= 1 && i < x.Ncols() ? x(1, int(i) + 1) : std::numeric_limits<double>::quiet_NaN();
+    };
+    for (Eigen::Index i = 0; i < n; ++i) {
+        m_c[i] = elemento(d.DEA1, i);
+        m_v[i] = elemento(d.DEA2, i);
+        m_yHat[i] = (m_y[i] * m_v[i] + m_y[i] / m_c[i]) / 2.0;
+    }
+    m_e = m_y - m_yHat;
+    SomasEstimativa();
+    const CModeloResultados& r = m.Resultados;
+    m_dpEstimativa = semZero(estatistica(r.DesvioPadraoEst, r.NeSelec));
+}
+
+void CResiduosViewDEA::PreencherLinha(int linha, int& posicao, qint64 hint)
+{
+    if (!m_pDados->IsRowConsidered(linha))
+        return;
+    ++posicao;
+    const Eigen::Index i = posicao - 1;
+    if (i >= m_y.size())
+        return;
+    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    if (!r)
+        return;
+    const bool novo = hint == 1;
+    if (novo)
+        AddIntItem(r, linha + 1);
+    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
+        item->SetValue(linha + 1);
+    const double y = m_y[i], yHat = m_yHat[i], e = m_e[i];
+    const double dif2 = (y - m_media) * (y - m_media);
+    int c = 1;
+    Valor(r, c++, novo, y, 2, 0, 0);
+    Valor(r, c++, novo, m_c[i], 2, 0, 0);
+    Valor(r, c++, novo, m_v[i], 2, 0, 0);
+    Valor(r, c++, novo, yHat, 2, 0, 0);
+    Valor(r, c++, novo, e, 2, 0, 1);
+    Valor(r, c++, novo, 100.0 * e / y, 2, 1, 1);
+    Valor(r, c++, novo, e / m_dpEstimativa, 2, 0, 1);
+    Valor(r, c++, novo, 100.0 * dif2 / m_ssTot, 2, 1, 0);
+    Valor(r, c++, novo, 100.0 * e * e / m_ssRes, 2, 1, 0);
+    Valor(r, c++, novo, 100.0 * (dif2 - e * e) / m_ssExp, 2, 1, 0);
+}

@@ -1,0 +1,84 @@
+// The goodness-of-fit views: classes of the residual distribution as densities, the number of
+// classes offered for a sample, and the two charts of the view.
+#include "ViewsFixture.h"
+
+#include "model/views/AderenciaView.h"
+
+#include "widgets/StepButtons.h"
+
+using namespace viewstest;
+
+namespace {
+class ModelViewsAderencia : public ModelViewsTest {};
+} // namespace
+
+TEST(ModelViewsClasses, CountAndDensities)
+{
+    for (const auto& [n, classes] : std::vector<std::pair<int, int>>{{8, 3}, {9, 3}, {16, 4}, {100, 10}, {2000, 32}})
+        EXPECT_EQ(ClassesPara(n), classes) << n;
+
+    // Classes centred on the extremes; the densities integrate to 1 like the normal curve.
+    Eigen::VectorXd r(7);
+    r << -2, -1, -1, 0, 0.4, 1, 2;
+    const CClassesFrequencia c = CalcularClasses(r, 5);
+    ASSERT_EQ(c.centro.size(), 5);
+    EXPECT_EQ(c.centro[0], -2.0);
+    EXPECT_EQ(c.centro[4], 2.0);
+    EXPECT_EQ(c.contagem, (Eigen::VectorXi(5) << 1, 2, 2, 1, 1).finished());
+    EXPECT_NEAR(c.densidade.sum() * c.largura, 1.0, 1e-12);
+    EXPECT_NEAR(c.densidade[1], 2.0 / 7.0, 1e-12);
+
+    // Equal residuals: one class holding every row.
+    const CClassesFrequencia iguais = CalcularClasses(Eigen::VectorXd::Constant(4, 0.3), 3);
+    ASSERT_EQ(iguais.contagem.size(), 1);
+    EXPECT_EQ(iguais.contagem[0], 4);
+}
+
+// Sixteen rows offer 3 or 4 classes through the steps; eight rows give 3 with the steps hidden.
+TEST_F(ModelViewsAderencia, ClassesOfTheView)
+{
+    Forma f;
+    f.linhas = 16;
+    CVantroDoc* doc = calculado(QStringLiteral("dezesseis.vtq"), f);
+    ASSERT_NE(doc, nullptr);
+    auto* v = vista<CAderenciaView>(doc);
+    EXPECT_EQ(v->GetClasses(), 4);
+    EXPECT_TRUE(v->GetSpin()->isVisible());
+    EXPECT_EQ(v->GetChartFrequencia().series(0)->count(), 4);
+    v->Passo(-1);
+    v->Passo(-1);
+    EXPECT_EQ(v->GetClasses(), 3);
+    EXPECT_EQ(v->GetChartFrequencia().series(0)->count(), 3);
+    v->Passo(+1);
+    v->Passo(+1);
+    EXPECT_EQ(v->GetClasses(), 4);
+
+    // The normal curve: 61 points, its peak at 0.
+    const charts::Series* normal = v->GetChartFrequencia().series(1);
+    ASSERT_EQ(normal->count(), 61);
+    EXPECT_NEAR(normal->points[30].x(), 0.0, 1e-12);
+    EXPECT_NEAR(normal->points[30].y(), 1.0 / std::sqrt(6.283184), 1e-12);
+    // The identity line spans the observed and estimated values together.
+    const charts::Series* identidade = v->GetChart().series(2);
+    ASSERT_EQ(identidade->count(), 2);
+    const charts::Series* pontos = v->GetChart().series(1);
+    ASSERT_EQ(pontos->count(), 16);
+    for (const QPointF& p : pontos->points) {
+        EXPECT_GE(std::min(p.x(), p.y()), identidade->points[0].x());
+        EXPECT_LE(std::max(p.x(), p.y()), identidade->points[1].x());
+    }
+    EXPECT_EQ(v->GetChartPages(), 2);
+    quoraltest::screenshot(v, QStringLiteral("aderencia-view"));
+    v->close();
+
+    f.linhas = 8;
+    CVantroDoc* oito = calculado(QStringLiteral("oito.vtq"), f);
+    ASSERT_NE(oito, nullptr);
+    auto* w = vista<CAderenciaView>(oito);
+    EXPECT_EQ(w->GetClasses(), 3);
+    EXPECT_FALSE(w->GetSpin()->isVisible());
+    EXPECT_EQ(w->GetMaxClasses(), -1);
+    w->Passo(+1);
+    EXPECT_EQ(w->GetClasses(), 3);
+    w->close();
+}

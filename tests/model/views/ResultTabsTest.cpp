@@ -1,0 +1,139 @@
+// The windows of tabs over the result views: which tabs a model gives, in which order, and the
+// selected tab's view as the frame's active view.
+#include "ViewsFixture.h"
+
+#include "model/views/AderenciaView.h"
+#include "model/views/EquacaoViewRNA.h"
+#include "model/views/ResiduosView.h"
+#include "model/views/ResultTabs.h"
+
+#include "framework/ChildFrame.h"
+#include "widgets/SheetTabs.h"
+
+using namespace viewstest;
+
+namespace {
+
+class ModelViewsTabs : public ModelViewsTest {
+protected:
+    // The network options as the training dialog leaves them, then a real training run.
+    static bool treinar(CVantroDoc* doc)
+    {
+        CModeloRNA& rna = doc->m_Modelo.RNA;
+        rna.NEUROh = 3;
+        rna.funcao = 3;
+        rna.metodo = 1;
+        rna.k = 8;
+        rna.Aleatoria = 1;
+        rna.FatorConv = 0.01;
+        rna.Momentum_RNA = 0.5;
+        rna.m_bRNA_linear_S = 1;
+        doc->m_Dados.Modelo = &doc->m_Modelo;
+        return analysis::TreinarRNAModelo(doc);
+    }
+    template <class Tab>
+    Tab* abrirJanela(CVantroDoc* doc, int comandoId, QPointer<fw::ChildFrame>& frame)
+    {
+        if (!comando(doc, comandoId) || !frame)
+            return nullptr;
+        flush();
+        frame->resize(1280, 760);
+        flush();
+        return frame ? frame->findChild<Tab*>() : nullptr;
+    }
+    static QStringList textos(CModelTabView* v)
+    {
+        QStringList t;
+        for (int i = 0; i < v->GetTabs()->GetItemCount(); ++i)
+            t << v->GetTabs()->GetItemText(i);
+        return t;
+    }
+};
+
+} // namespace
+
+// A model with linear results, a trained network and DEA scores: four residual tabs, DEA
+// before the network; choosing a tab makes its view the frame's active one.
+TEST_F(ModelViewsTabs, ResidualWindowTabsInOrder)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(treinar(doc));
+    doc->m_Modelo.DEA.DEACalculado = 1;
+    doc->m_Dados.DEA1.ReSize(1, 12);
+    doc->m_Dados.DEA2.ReSize(1, 12);
+    doc->m_Dados.DEA1 = 1.0;
+    doc->m_Dados.DEA2 = 0.98;
+    auto* tabs = abrirJanela<CResiduosViewTab>(doc, 34210, doc->m_pFrameResiduos);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(textos(tabs), (QStringList{QStringLiteral("Resíduos Regressão"), QStringLiteral("Distância de Cook"),
+                                         QStringLiteral("Resíduos DEA"), QStringLiteral("Resíduos RNA")}));
+    quoraltest::screenshot(doc->m_pFrameResiduos, QStringLiteral("residuos-janela"));
+
+    tabs->GetTabs()->SetCurSel(3);
+    flush();
+    auto* rede = qobject_cast<CResiduosViewRNA*>(doc->m_pFrameResiduos->GetActiveView());
+    ASSERT_NE(rede, nullptr);
+    EXPECT_EQ(rede->GetReportCtrl().GetRecords()->GetCount(), 12);
+    EXPECT_EQ(rede->GetChart().Get_Title_Header(), QStringLiteral("Residuos Estimativa"));
+    // The network's estimates are its own, in prices.
+    EXPECT_NEAR(valor(rede->GetReportCtrl(), 0, 1), modeltest::kPreco[0], 1e-9);
+    EXPECT_TRUE(std::isfinite(valor(rede->GetReportCtrl(), 0, 2)));
+    quoraltest::screenshot(doc->m_pFrameResiduos, QStringLiteral("residuos-rna-janela"));
+
+    // The DEA view: the scores beside the observed value, the estimate from them.
+    tabs->GetTabs()->SetCurSel(2);
+    flush();
+    auto* fronteira = qobject_cast<CResiduosViewDEA*>(doc->m_pFrameResiduos->GetActiveView());
+    ASSERT_NE(fronteira, nullptr);
+    const kit::ReportControl& d = fronteira->GetReportCtrl();
+    ASSERT_EQ(d.GetRecords()->GetCount(), 12);
+    EXPECT_EQ(d.GetColumns()->GetAt(2)->GetCaption(), QStringLiteral("% C"));
+    EXPECT_EQ(valor(d, 3, 3), 0.98);
+    EXPECT_NEAR(valor(d, 3, 4), modeltest::kPreco[3] * (0.98 + 1.0) / 2.0, 1e-9);
+    EXPECT_EQ(fronteira->GetChart().Get_Title_Header(), QStringLiteral("Resíduos DEA"));
+
+    // Closing forgets the window; the command opens a new one.
+    doc->m_pFrameResiduos->Close();
+    flush();
+    EXPECT_EQ(doc->m_pFrameResiduos, nullptr);
+    EXPECT_NE(abrirJanela<CResiduosViewTab>(doc, 34210, doc->m_pFrameResiduos), nullptr);
+}
+
+// A model without linear results but with a trained network: the equation window starts with
+// the network's tab; the goodness-of-fit window of a calculated model without a network has
+// only the regression tab.
+TEST_F(ModelViewsTabs, EquationAndGoodnessOfFitWindows)
+{
+    Forma f;
+    f.texto = false;
+    CVantroDoc* rede = abrir(escrever(QStringLiteral("rede.vtq"), f, [](CModelo& m, CDadosModelo&) {
+        for (int v : {0, 1, 2})
+            m.Variaveis.Habilitada[v] = 1;
+        m.Resultados.NvConsid = 3;
+    }));
+    ASSERT_NE(rede, nullptr);
+    ASSERT_TRUE(treinar(rede));
+    ASSERT_EQ(rede->m_Modelo.Resultados.Calculado, 0);
+    auto* eq = abrirJanela<CEquacaoViewTab>(rede, 34213, rede->m_pFrameEquacao);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(textos(eq), QStringList{QStringLiteral("Equação RNA")});
+    flush();
+    // The window stays: the network's view has what it shows.
+    ASSERT_NE(rede->m_pFrameEquacao, nullptr);
+    auto* v = rede->m_pFrameEquacao->findChild<CEquacaoViewRNA*>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetChart().series(1)->count(), 41);
+    quoraltest::screenshot(rede->m_pFrameEquacao, QStringLiteral("equacao-janela"));
+
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    auto* ajuste = abrirJanela<CValoresAjustadosTab>(doc, 34204, doc->m_pFrameAderencia);
+    ASSERT_NE(ajuste, nullptr);
+    EXPECT_EQ(textos(ajuste), QStringList{QStringLiteral("Regressão Linear")});
+    EXPECT_NE(doc->m_pFrameAderencia->GetActiveView(), nullptr);
+    quoraltest::screenshot(doc->m_pFrameAderencia, QStringLiteral("aderencia-janela"));
+    auto* eqCalc = abrirJanela<CEquacaoViewTab>(doc, 34213, doc->m_pFrameEquacao);
+    ASSERT_NE(eqCalc, nullptr);
+    EXPECT_EQ(textos(eqCalc), (QStringList{QStringLiteral("Função Estimativa"), QStringLiteral("Equação Regressão")}));
+}
