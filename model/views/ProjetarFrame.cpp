@@ -105,14 +105,15 @@ bool CProjetarFrame::OnCreateClient(fw::CreateContext& ctx)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_pBarra);
-    layout->addWidget(view, 1);
 
+    // The panes dock around the view, under the tool bar.
     m_pPanes = new kit::DockingPaneManager(this);
     m_pPanes->InstallDockingPanes(this);
-    kit::DockingPane* rl = m_pPanes->CreatePane(IDP_REGRESSAO, QSize(240, 160), kit::DockDirection::Right);
-    kit::DockingPane* rna = m_pPanes->CreatePane(IDP_REDES, QSize(240, 160), kit::DockDirection::Right, rl);
-    kit::DockingPane* dea = m_pPanes->CreatePane(IDP_DEA, QSize(240, 160), kit::DockDirection::Right, rna);
+    m_pPanes->setClient(view);
+    layout->insertWidget(0, m_pBarra);
+    kit::DockingPane* rl = m_pPanes->CreatePane(IDP_REGRESSAO, QSize(320, 160), kit::DockDirection::Right);
+    kit::DockingPane* rna = m_pPanes->CreatePane(IDP_REDES, QSize(320, 160), kit::DockDirection::Right, rl);
+    kit::DockingPane* dea = m_pPanes->CreatePane(IDP_DEA, QSize(320, 160), kit::DockDirection::Right, rna);
     for (kit::DockingPane* p : {rl, rna, dea}) {
         if (!p)
             return false;
