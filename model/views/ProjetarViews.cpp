@@ -1,6 +1,7 @@
 #include "ProjetarViews.h"
 
 #include "ProjetarFrame.h"
+#include "ProjetarGrafView.h"
 
 #include "framework/ChildFrame.h"
 #include "framework/MessageBox.h"
@@ -787,10 +788,18 @@ CProjetarTabView::CProjetarTabView(CVantroDoc* doc, QWidget* parent) : fw::View(
     m_pDados->setObjectName(QStringLiteral("6020"));
     m_pForm = new CProjetarFormView(doc, m_pTabs);
     m_pForm->setObjectName(QStringLiteral("6018"));
+    m_pGraf = new CProjetarGrafView(doc, m_pTabs);
+    m_pGraf->setObjectName(QStringLiteral("6019"));
     m_pForm->m_pDados = m_pDados;
+    m_pForm->m_pGraf = m_pGraf;
     m_pDados->m_pForm = m_pForm;
+    m_pGraf->m_pCurva = &m_pForm->m_curva;
+    m_pGraf->m_pDados = m_pDados;
+    // Each new curve is drawn at once, rows rebuilt.
+    connect(m_pForm, &CProjetarFormView::curvaCalculada, m_pGraf, [this] { m_pGraf->Atualizar(1); });
     m_pTabs->InsertItem(0, QStringLiteral("Estimativa"), m_pForm);
-    m_pTabs->InsertItem(1, QStringLiteral("Estimativas"), m_pDados);
+    m_pTabs->InsertItem(1, QStringLiteral("Pontos Máx/Mín - RL"), m_pGraf);
+    m_pTabs->InsertItem(2, QStringLiteral("Estimativas"), m_pDados);
     m_pTabs->SetCurSel(0);
     setUpdatesEnabled(true);
     connect(m_pTabs, &kit::SheetTabs::currentChanged, this, &CProjetarTabView::ativarAba);

@@ -19,6 +19,7 @@
 
 class CProjetarFrame;
 class CProjetarFormView;
+class CProjetarGrafView;
 class CVantroDoc;
 
 namespace kit {
@@ -135,7 +136,7 @@ public:
     kit::SheetTabs* GetTabs() const { return m_pTabs; }
     CProjetarFormView* GetForm() const { return m_pForm; }
     CProjetarDadosView* GetDados() const { return m_pDados; }
-    fw::View* GetGraf() const { return m_pGraf; }
+    CProjetarGrafView* GetGraf() const { return m_pGraf; }
 
 private:
     void ativarAba(int index);
@@ -144,5 +145,5 @@ private:
     kit::SheetTabs* m_pTabs = nullptr;
     CProjetarFormView* m_pForm = nullptr;
     CProjetarDadosView* m_pDados = nullptr;
-    fw::View* m_pGraf = nullptr;
+    CProjetarGrafView* m_pGraf = nullptr;
 };

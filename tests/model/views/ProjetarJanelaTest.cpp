@@ -3,9 +3,13 @@
 #include "ProjecaoFixture.h"
 
 #include "model/views/ProjetarFrame.h"
+#include "model/views/ProjetarGrafView.h"
 #include "model/views/ProjetarViews.h"
 
+#include "charts/Plotvia.h"
 #include "framework/Numbers.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
 #include "widgets/DockingPane.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
@@ -248,4 +252,51 @@ TEST_F(ModelViewsProjecao, TheSummaryNeedsItsEntry)
     // No document made: the user is told.
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível criar o relatório !"));
+}
+
+TEST_F(ModelViewsProjecao, ChartsTheCurveAlongTheLinkedAreaInBothKinds)
+{
+    // The price is the total of the area: unit values are derived by dividing by it.
+    CVantroDoc* doc = calculado(1, Forma(), [](CModelo& m, CDadosModelo&) { m.Variaveis.VarVinculada[3] = 0; });
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_EQ(frame->m_pUnitario[1]->GetValue(), numero(262.0536119121461 / 1000));
+    EXPECT_EQ(frame->m_pPredicao[2]->GetCaption(), QStringLiteral("Mínimo (IP)"));
+    EXPECT_EQ(tab->GetTabs()->GetItemText(1), QStringLiteral("Pontos Máx/Mín - RL"));
+
+    CProjetarGrafView* graf = tab->GetGraf();
+    ASSERT_NE(graf, nullptr);
+    kit::ReportRecords* linhas = graf->GetReportCtrl().GetRecords();
+    ASSERT_EQ(linhas->GetCount(), 21);
+    EXPECT_EQ(linhas->GetAt(0)->GetItem(1)->GetCaption(), numero(850));
+    EXPECT_EQ(linhas->GetAt(20)->GetItem(1)->GetCaption(), numero(2400));
+    const Eigen::MatrixXd& c = form()->m_curva;
+    EXPECT_EQ(linhas->GetAt(10)->GetItem(2)->GetCaption(), numero(c(10, 0)));
+
+    // The right chart holds the totals, the left one the unit values; both axes reach 0.
+    CPlotvia* dir = graf->GetChartDir();
+    CPlotvia* esq = graf->GetChartEsq();
+    EXPECT_EQ(dir->Get_Title_Header(), QStringLiteral("Total"));
+    EXPECT_EQ(esq->Get_Title_Header(), QStringLiteral("Unitário"));
+    ASSERT_EQ(dir->SeriesCount(), 5);
+    ASSERT_EQ(dir->series(0)->points.size(), 21);
+    EXPECT_DOUBLE_EQ(dir->series(0)->points[20].y(), c(20, 0));
+    EXPECT_DOUBLE_EQ(esq->series(4)->points[0].y(), c(0, 4) / c(0, 5));
+    EXPECT_EQ(dir->leftRange().min, 0.0);
+    EXPECT_NEAR(dir->leftRange().max, c.col(4).maxCoeff() * 1.1, 1e-9);
+
+    // The printed pages are titled after their chart.
+    CPlotvia* chart = nullptr;
+    QString titulo, sub;
+    graf->GetChartPage(1, chart, titulo, sub);
+    EXPECT_EQ(chart, esq);
+    EXPECT_EQ(titulo, QStringLiteral("Projeção para Unitário"));
+
+    // Projecting on the chart's tab redraws the last curve only.
+    tab->GetTabs()->SetCurSel(1);
+    frame->resize(1366, 768);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_grafico"));
+    form()->m_curva(0, 0) = 1.0;
+    ASSERT_TRUE(frame->SendCommand(34024));
+    EXPECT_EQ(dir->series(0)->points[0].y(), 1.0);
 }
