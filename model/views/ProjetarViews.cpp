@@ -466,7 +466,8 @@ void CProjetarFormView::OnProjetarValores()
                                     separadorMilhar());
     }
     bool ok = false;
-    if (RNACalculada)
+    // Any non-zero state is a trained network (training stores 2).
+    if (m.RNA.RNACalculada != 0)
         ok = ProjetarRedes() || ok;
     if (Calculado)
         ok = ProjetarRegressao() || ok;
@@ -499,7 +500,7 @@ bool CProjetarFormView::ProjetarRegressao()
 bool CProjetarFormView::ProjetarRedes()
 {
     CVantroDoc* d = doc();
-    if (!d || !RNACalculada || !m_pDados)
+    if (!d || d->m_Modelo.RNA.RNACalculada == 0 || !m_pDados)
         return false;
     Eigen::MatrixXd itens;
     QString erro;

@@ -300,3 +300,62 @@ TEST_F(ModelViewsProjecao, ChartsTheCurveAlongTheLinkedAreaInBothKinds)
     ASSERT_TRUE(frame->SendCommand(34024));
     EXPECT_EQ(dir->series(0)->points[0].y(), 1.0);
 }
+
+TEST_F(ModelViewsProjecao, ALogDependentOffersTheChoiceOfTheEstimate)
+{
+    CVantroDoc* doc = calculado(3);
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_FALSE(frame->m_pEstimativa->GetReadOnly());
+    // statsmodels' ln-scale prediction of the stored item and s (see the valuation tests).
+    const double pred = 5.609300067645228, s = 0.0712737208088961;
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(std::exp(pred - s * s)));
+    frame->m_pEstimativa->SetCurrentIndex(2);
+    ASSERT_TRUE(frame->SendCommand(34024));
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(std::exp(pred + s * s / 2)));
+}
+
+TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    dados()->AdicionarItem();
+    grade()->SetItemDouble(linha(1), 0, 2100);
+    grade()->SetItemDouble(linha(1), 1, 4);
+    EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 1 de 2"));
+    ASSERT_TRUE(frame->SendCommand(34025));
+    EXPECT_EQ(form()->m_nItem, 1);
+    EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 2 de 2"));
+    EXPECT_EQ(form()->GetGrid()->FindItem(QStringLiteral("Área"))->GetValue(), numero(2100));
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(548.0214284418811));
+    // Past the last item nothing moves.
+    ASSERT_TRUE(frame->SendCommand(34025));
+    EXPECT_EQ(form()->m_nItem, 1);
+    ASSERT_TRUE(frame->SendCommand(34027));
+    EXPECT_EQ(form()->m_nItem, 0);
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+}
+
+TEST_F(ModelViewsProjecao, ATrainedNetworkValuesTheItemBesideTheRegression)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_NE(doc, nullptr);
+    // A network of three hidden units whose output is its bias: 0.8 is the sample's largest
+    // price once scaled back.
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    rna.RNACalculada = 2;
+    rna.NEUROh = 3;
+    rna.funcao = 3;
+    rna.m_bRNA_linear_S = 1;
+    rna.W1 = Eigen::MatrixXd::Constant(3, 3, 0.4);
+    rna.W2 = Eigen::MatrixXd::Zero(1, 4);
+    rna.W2(0, 3) = 0.8;
+    ASSERT_TRUE(doc->m_Dados.PrepararDadosRNA());
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_EQ(frame->m_pRNATotal->GetValue(), numero(640));
+    EXPECT_TRUE(frame->m_pRNAUnitario->GetValue().isEmpty());
+    EXPECT_EQ(frame->m_pRNAMinimo->GetValue(), numero(640 * 0.85));
+    EXPECT_EQ(frame->m_pRNAMaximo->GetValue(), numero(640 * 1.15));
+    EXPECT_TRUE(frame->m_pCatRNA->IsExpanded());
+    EXPECT_FALSE(frame->m_pCatBagging->IsExpanded());
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+}
