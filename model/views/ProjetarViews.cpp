@@ -175,9 +175,9 @@ void CProjetarDadosView::ProjetarDaGrade()
 {
     if (!m_pForm)
         return;
-    m_pForm->OnProjetarValores();
-    m_pGrid->viewport()->update();
+    // Filling the current item projects every item once (a bad cell is told once).
     m_pForm->PreencherItem();
+    m_pGrid->viewport()->update();
     m_bModificado = true;
     m_bItensAlterados = true;
 }

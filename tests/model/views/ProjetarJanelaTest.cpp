@@ -2,6 +2,7 @@
 // typed in the form, the items grid's limits and what a save stores, and the summary command.
 #include "ProjecaoFixture.h"
 
+#include "model/views/ProjecaoRL.h"
 #include "model/views/ProjetarFrame.h"
 #include "model/views/ProjetarGrafView.h"
 #include "model/views/ProjetarViews.h"
@@ -358,4 +359,50 @@ TEST_F(ModelViewsProjecao, ATrainedNetworkValuesTheItemBesideTheRegression)
     EXPECT_TRUE(frame->m_pCatRNA->IsExpanded());
     EXPECT_FALSE(frame->m_pCatBagging->IsExpanded());
     EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+}
+
+TEST_F(ModelViewsProjecao, ChoosingAnotherModelSavesItAndProjectsWithIt)
+{
+    // The price's transformation is searched: several models are found.
+    CVantroDoc* doc = calculado(0);
+    ASSERT_TRUE(abrirProjecao(doc));
+    ASSERT_GT(doc->m_Modelo.Resultados.Ne, 1);
+    kit::PropertyGrid* g = frame->GetGridRL();
+    // The model already selected: nothing happens.
+    emit g->valueChanged(frame->m_pCorrelacao);
+    flush();
+    EXPECT_EQ(doc->m_Modelo.Resultados.NeSelec, 0);
+
+    frame->m_pCorrelacao->SetCurrentIndex(1);
+    emit g->valueChanged(frame->m_pCorrelacao);
+    flush();
+    EXPECT_EQ(doc->m_Modelo.Resultados.NeSelec, 1);
+    EXPECT_FALSE(doc->IsModified());
+    CModelo salvo;
+    CDadosModelo d(g_pXlsEngine.get());
+    d.Modelo = &salvo;
+    ASSERT_TRUE(d.LerModelo(doc->GetPathName().toStdString()));
+    EXPECT_EQ(salvo.Resultados.NeSelec, 1);
+    // The item is valued with the new model.
+    CProjecaoRL p;
+    ASSERT_TRUE(p.Preparar(doc->m_Modelo, doc->m_Dados));
+    Eigen::MatrixXd item(1, 2);
+    item << 1000, 3;
+    const double e = p.Projetar(item, 4, 0).yHat[0];
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(e));
+    EXPECT_TRUE(frame->m_pCorrelacao->GetValue().startsWith(QStringLiteral("2 - ")));
+}
+
+TEST_F(ModelViewsProjecao, AnItemCellThatIsNoNumberStopsTheProjectionWithItsPlace)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    // The estimates tab is the frame's active view, so the tool bar reaches it.
+    tab->GetTabs()->SetCurSel(2);
+    flush();
+    EXPECT_EQ(frame->GetActiveView(), dados());
+    grade()->SetItemDouble(linha(0), 1, std::nan(""));
+    ASSERT_TRUE(frame->SendCommand(34024));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 1 não tem um número válido na variável \"Quartos\" !"));
 }
