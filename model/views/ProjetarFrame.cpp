@@ -5,6 +5,7 @@
 #include "model/doc/VantroDoc.h"
 #include "widgets/DockingPane.h"
 #include "widgets/Icons.h"
+#include "widgets/PaneNavigation.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
@@ -126,6 +127,8 @@ bool CProjetarFrame::OnCreateClient(fw::CreateContext& ctx)
     rna->Attach(GetGridRNA());
     dea->Attach(GetGridDEA());
     rl->Select();
+    // F6 and Shift+F6 move the keyboard between the view and the panes.
+    kit::bindPaneCommands(this, this);
     return true;
 }
 

@@ -207,6 +207,10 @@ TEST_F(ModelViewsProjecao, SavedItemsKeepTheirValuesAndTheDependentZero)
     grade()->SetItemText(linha(1), 2, QStringLiteral("Rua Nova"));
     dados()->ProjetarDaGrade();
     EXPECT_NEAR(grade()->GetItemDouble(linha(1), 3), 548.0214284418811, 1e-6);
+    tab->GetTabs()->SetCurSel(2);
+    frame->resize(1366, 768);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_itens"));
     ASSERT_TRUE(doc->SalvarDocumento());
 
     CModelo m;
