@@ -29,11 +29,6 @@ namespace {
 
 constexpr int kMaxItens = 1000;
 
-bool numericaHabilitada(const CModelo& m, int v)
-{
-    return m.IsEnabled(v);
-}
-
 QString formatar(double v, int decimais)
 {
     QString s;
@@ -189,7 +184,7 @@ bool CProjetarDadosView::MontarMatrizItens(Eigen::MatrixXd& itens, QString* erro
     const int dep = m.Resultados.VarDep;
     std::vector<int> colunas;
     for (int v = 0; v < nv; ++v)
-        if (numericaHabilitada(m, v) && v != dep)
+        if (m.IsEnabled(v) && v != dep)
             colunas.push_back(v);
     const int n = Itens();
     const int f = m_pGrid->GetFixedRowCount();
@@ -358,7 +353,7 @@ void CProjetarFormView::preencherCorrelacoes()
 void CProjetarFormView::OnUpdate(fw::View*, qint64 hint, QObject*)
 {
     CVantroDoc* d = doc();
-    if (!d || !m_bIniciado || m_bEscrevendo)
+    if (!d || !m_bIniciado)
         return;
     const CModelo& m = d->m_Modelo;
     if (m.Resultados.Calculado <= 0) {
@@ -388,8 +383,10 @@ void CProjetarFormView::OnUpdate(fw::View*, qint64 hint, QObject*)
 void CProjetarFormView::OnActivateView(bool activate, fw::View* activated, fw::View* deactivated)
 {
     fw::View::OnActivateView(activate, activated, deactivated);
-    if (activate && activated == this && !m_itensNumericos.empty())
+    if (activate && activated == this && !m_itensNumericos.empty()) {
         m_itensNumericos.front()->Select();
+        m_grid->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool CProjetarFormView::PrepararRegressao()

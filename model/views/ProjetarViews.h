@@ -117,7 +117,6 @@ private:
     bool m_bIgnorarUpdate = true;
     bool m_bIniciado = false;
     bool m_bAvisado = false;
-    bool m_bEscrevendo = false;
 };
 
 class CProjetarTabView : public fw::View, public modeldoc::IEditorModelo {
