@@ -99,6 +99,22 @@ enum Entry : int {
     // file could not be written:  bool(CModelo&, CDadosModelo&, const QString& path, const std::vector<int>& mapeamento)
     ExportarModeloMelkon = 34116,
     ExportarModeloTordivex = 34117,
+    // The summary of a projection in a new, visible rich-text document, from the projection
+    // window's items and results; null when no document could be made:
+    //   fw::Document*(CVantroDoc*, const CResumoProjecao&)
+    ResumoProjecao = 34022,
+};
+
+// What the projection window hands to its summary: (caption, value) pairs of the item's
+// numeric, text and disabled variables, and the nineteen regression results in the frame's
+// order ("Valor Unitário" and its three, "Valor Total" and its three, "Intervalo Predição" and
+// its four, "Campo de Arbítrio" and its two, "Parâmetros" and its two).
+struct CResumoProjecao {
+    using Itens = std::vector<std::pair<QString, QString>>;
+    Itens Numericos;
+    Itens Textos;
+    Itens Desabilitados;
+    Itens Regressao;
 };
 
 // A window of a later part whose pending edits the document writes into the model before it

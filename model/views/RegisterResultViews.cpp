@@ -2,8 +2,11 @@
 
 #include "ResultTabs.h"
 #include "ResultViewStrings.h"
+#include "ProjetarFrame.h"
+#include "ProjetarViews.h"
 
 #include "model/doc/ModelWindows.h"
+#include "model/doc/VantroDoc.h"
 
 void RegisterResultViews()
 {
@@ -15,4 +18,8 @@ void RegisterResultViews()
                                        [](CVantroDoc* doc) -> fw::View* { return new CEquacaoViewTab(doc); });
     t.Register<fw::View*(CVantroDoc*)>(modeldoc::ValoresAjustadosTab,
                                        [](CVantroDoc* doc) -> fw::View* { return new CValoresAjustadosTab(doc); });
+    projecao::RegistrarTextos();
+    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ProjetarTabView,
+                                       [](CVantroDoc* doc) -> fw::View* { return new CProjetarTabView(doc); });
+    t.Register<fw::ChildFrame*()>(modeldoc::ProjetarFrame, []() -> fw::ChildFrame* { return new CProjetarFrame; });
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The projection's world: the model document's fixture, with models calculated by the real
+// regression search (libcorvalt.so) and saved by the core, and the program's Student table.
+
+#include "../doc/ModelDocFixture.h"
+
+#include "model/Estatistica.h"
+#include "model/views/RegisterResultViews.h"
+
+#include "support/Screenshot.h"
+
+namespace viewstest {
+
+using modeltest::Forma;
+using modeltest::kArea;
+using modeltest::kPreco;
+using modeltest::kQuartos;
+
+class ModelViewsTest : public modeltest::ModelDocTest {
+protected:
+    void SetUp() override
+    {
+        ModelDocTest::SetUp();
+        DefinirPastaPrograma(QUORAL_BIN_DIR);
+        RegisterResultViews();
+        registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg,
+                                               [](CModelo&, CDadosModelo&) { return fw::IDOK; });
+        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
+    }
+
+    void TearDown() override
+    {
+        ModelDocTest::TearDown();
+        DefinirPastaPrograma(QUORAL_BIN_DIR);
+    }
+
+    // A model of the twelve sales whose search keeps the independents as they are and the
+    // price under the given code, calculated by the search and saved.
+    CVantroDoc* calculado(int codigoPreco = 1, const Forma& f = Forma(),
+                          const std::function<void(CModelo&, CDadosModelo&)>& ajustar = {})
+    {
+        const QString path = escrever(QStringLiteral("vendas%1.vtq").arg(++m_nModelos), f,
+                                      [&](CModelo& m, CDadosModelo& d) {
+                                          CModeloVariaveis& v = m.Variaveis;
+                                          for (Eigen::Index i = 0; i < v.TransformacaoRL.size(); ++i)
+                                              v.TransformacaoRL[i] = v.Tipo[i] == 2 ? 0 : 1;
+                                          v.TransformacaoRL[m.Resultados.VarDep] = codigoPreco;
+                                          if (ajustar)
+                                              ajustar(m, d);
+                                      });
+        CVantroDoc* doc = abrir(path);
+        EXPECT_NE(doc, nullptr);
+        if (!doc)
+            return nullptr;
+        EXPECT_TRUE(comando(doc, 34209));
+        flush();
+        EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+        boxes.clear();
+        return doc;
+    }
+
+    int m_nModelos = 0;
+};
+
+}  // namespace viewstest

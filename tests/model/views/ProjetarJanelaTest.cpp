@@ -1,0 +1,412 @@
+// The projection window on calculated models: its frame, grids and tool bar, the current item
+// typed in the form, the items grid's limits and what a save stores, and the summary command.
+#include "ProjecaoFixture.h"
+
+#include "model/views/ProjecaoRL.h"
+#include "model/views/ProjetarFrame.h"
+#include "model/views/ProjetarGrafView.h"
+#include "model/views/ProjetarViews.h"
+
+#include "charts/Plotvia.h"
+#include "framework/Numbers.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+#include "widgets/DockingPane.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+#include "widgets/SheetTabs.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+
+using namespace viewstest;
+
+namespace {
+
+class ModelViewsProjecao : public ModelViewsTest {
+protected:
+    // Opens the projection of a calculated model.
+    bool abrirProjecao(CVantroDoc* doc)
+    {
+        if (!doc || !comando(doc, 34211))
+            return false;
+        flush();
+        frame = qobject_cast<CProjetarFrame*>(doc->m_pFrameProjecao.data());
+        tab = qobject_cast<CProjetarTabView*>(doc->m_pViewProjecao.data());
+        return frame && tab;
+    }
+
+    CProjetarFormView* form() const { return tab->GetForm(); }
+    CProjetarDadosView* dados() const { return tab->GetDados(); }
+    CBasicGridCtrl* grade() const { return dados()->GetGrid(); }
+    int linha(int item) const { return grade()->GetFixedRowCount() + item; }
+
+    // Types a text into the form's item for a variable and commits it with Enter.
+    void digitar(const QString& variavel, const QString& texto)
+    {
+        kit::PropertyGridItem* item = form()->GetGrid()->FindItem(variavel);
+        ASSERT_NE(item, nullptr);
+        item->StartEdit();
+        QApplication::setActiveWindow(main);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        line->setText(texto);
+        QTest::keyClick(line, Qt::Key_Return);
+        flush();
+    }
+
+    static QString numero(double v, int dec = 2)
+    {
+        QString s;
+        FormatDouble(s, v, dec);
+        return s;
+    }
+
+    CProjetarFrame* frame = nullptr;
+    CProjetarTabView* tab = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelViewsProjecao, OpensMaximisedWithThreePanesAndTheToolBarAndValuesTheStoredItem)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_TRUE(frame->alwaysMaximized());
+    // A second request brings the same window to the top.
+    ASSERT_TRUE(comando(doc, 34211));
+    flush();
+    EXPECT_EQ(doc->m_pFrameProjecao.data(), frame);
+
+    std::vector<int> ids;
+    for (QAction* a : frame->GetBarra()->actions())
+        if (!a->isSeparator() && !a->objectName().isEmpty())
+            ids.push_back(a->objectName().toInt());
+    EXPECT_EQ(ids, (std::vector<int>{34024, 34021, 34026, 34115, 34022, 34027, 34025}));
+    for (QAction* a : frame->GetBarra()->actions()) {
+        if (!a->isSeparator() && !a->objectName().isEmpty()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        }
+    }
+    std::vector<QString> titulos;
+    for (kit::DockingPane* p : frame->GetPaneManager()->GetPaneList())
+        titulos.push_back(p->GetTitle());
+    EXPECT_EQ(titulos, (std::vector<QString>{QStringLiteral("Regressão Linear"),
+                                             QStringLiteral("Redes Neurais Artificiais"),
+                                             QStringLiteral("Envelopamento Dados")}));
+    EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 1 de 1"));
+    EXPECT_EQ(tab->GetTabs()->GetItemText(0), QStringLiteral("Estimativa"));
+
+    // The stored item (1000 m², 3 rooms): the price is a total, so "Valor Total" holds the
+    // estimate and its interval; without a linked area "Valor Unitário" stays empty.
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+    EXPECT_EQ(frame->m_pTotal[0]->GetValue(), numero(255.13746717594728));
+    EXPECT_EQ(frame->m_pTotal[2]->GetValue(), numero(268.9697566483449));
+    EXPECT_TRUE(frame->m_pTotal[0]->GetCaption().startsWith(QStringLiteral("Minimo (")));
+    EXPECT_TRUE(frame->m_pTotal[0]->GetCaption().endsWith(QStringLiteral("%)")));
+    EXPECT_TRUE(frame->m_pUnitario[1]->GetValue().isEmpty());
+    EXPECT_EQ(frame->m_pPredicao[0]->GetValue(), numero(251.5984442158523));
+    EXPECT_EQ(frame->m_pRLMinimo->GetValue(), numero(262.0536119121461 * 0.85));
+    EXPECT_EQ(frame->m_pNivel->GetValue(), QStringLiteral("80%"));
+    // Not in ln: the choice of the estimate is read-only.
+    EXPECT_TRUE(frame->m_pEstimativa->GetReadOnly());
+    EXPECT_EQ(frame->m_pCorrelacao->GetConstraintCount(), doc->m_Modelo.Resultados.Ne);
+    EXPECT_TRUE(frame->m_pCorrelacao->GetValue().startsWith(QStringLiteral("1 - ")));
+    // The estimate is in the dependent's column of the items grid.
+    EXPECT_NEAR(grade()->GetItemDouble(linha(0), 3), 262.0536119121461, 1e-6);
+
+    // 95 % widens both intervals.
+    frame->m_pNivel->SetCurrentIndex(2);
+    ASSERT_TRUE(frame->SendCommand(34024));
+    EXPECT_EQ(frame->m_pTotal[0]->GetValue(), numero(250.74118873597615));
+    EXPECT_EQ(frame->m_pPredicao[1]->GetValue(), numero(279.15465387549017));
+    EXPECT_TRUE(boxes.calls().empty());
+
+    frame->resize(1366, 768);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao"));
+}
+
+TEST_F(ModelViewsProjecao, ShowsTheSmallerBoundAsMinimumUnderADecreasingCode)
+{
+    CVantroDoc* doc = calculado(2);
+    ASSERT_TRUE(abrirProjecao(doc));
+    const double lo = fw::parseNumber(frame->m_pTotal[0]->GetValue()).value_or(0);
+    const double e = fw::parseNumber(frame->m_pTotal[1]->GetValue()).value_or(0);
+    const double hi = fw::parseNumber(frame->m_pTotal[2]->GetValue()).value_or(0);
+    EXPECT_LT(lo, e);
+    EXPECT_LT(e, hi);
+    EXPECT_LT(fw::parseNumber(frame->m_pPredicao[0]->GetValue()).value_or(0),
+              fw::parseNumber(frame->m_pPredicao[1]->GetValue()).value_or(0));
+}
+
+TEST_F(ModelViewsProjecao, ATypedValueIsCheckedBeforeItReachesTheItemsGrid)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    // Not a number: refused, the grid keeps its value.
+    digitar(QStringLiteral("Área"), QStringLiteral("mil"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Este não é um número válido!"));
+    EXPECT_EQ(grade()->GetItemDouble(linha(0), 0), 1000.0);
+    EXPECT_EQ(form()->GetGrid()->FindItem(QStringLiteral("Área"))->GetValue(), numero(1000));
+
+    // Beyond the sample's range: asked first; No keeps the old value.
+    boxes.clear();
+    boxes.answer(fw::IDNO);
+    digitar(QStringLiteral("Área"), QStringLiteral("3000"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Deseja extrapolar ?"));
+    EXPECT_EQ(grade()->GetItemDouble(linha(0), 0), 1000.0);
+    // Yes writes it and empties the results until the next projection.
+    boxes.answer(fw::IDYES);
+    digitar(QStringLiteral("Área"), QStringLiteral("3000"));
+    EXPECT_EQ(grade()->GetItemDouble(linha(0), 0), 3000.0);
+    EXPECT_TRUE(frame->m_pTotal[1]->GetValue().isEmpty());
+    EXPECT_TRUE(dados()->m_bItensAlterados);
+    // Inside the range: no question.
+    boxes.clear();
+    digitar(QStringLiteral("Quartos"), QStringLiteral("2"));
+    EXPECT_TRUE(boxes.calls().empty());
+    ASSERT_TRUE(frame->SendCommand(34024));
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(722.8756098445691));
+}
+
+TEST_F(ModelViewsProjecao, ItemsAreLimitedToAThousandAndNeverFewerThanOne)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    ASSERT_TRUE(frame->SendCommand(34026));
+    flush();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O Modelo necessita de pelo menos um dado !"));
+    EXPECT_EQ(dados()->Itens(), 1);
+
+    grade()->SetRowCount(grade()->GetFixedRowCount() + 999);
+    boxes.clear();
+    dados()->AdicionarItem();
+    EXPECT_EQ(dados()->Itens(), 1000);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(doc->IsModified());
+    dados()->AdicionarItem();
+    EXPECT_EQ(dados()->Itens(), 1000);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Número máximo de dados = 1000 !"));
+}
+
+TEST_F(ModelViewsProjecao, SavedItemsKeepTheirValuesAndTheDependentZero)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    ASSERT_TRUE(frame->SendCommand(34021));
+    flush();
+    ASSERT_EQ(dados()->Itens(), 2);
+    grade()->SetItemDouble(linha(1), 0, 2100);
+    grade()->SetItemDouble(linha(1), 1, 4);
+    grade()->SetItemText(linha(1), 2, QStringLiteral("Rua Nova"));
+    dados()->ProjetarDaGrade();
+    EXPECT_NEAR(grade()->GetItemDouble(linha(1), 3), 548.0214284418811, 1e-6);
+    tab->GetTabs()->SetCurSel(2);
+    frame->resize(1366, 768);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_itens"));
+    ASSERT_TRUE(doc->SalvarDocumento());
+
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    d.Modelo = &m;
+    ASSERT_TRUE(d.LerModelo(doc->GetPathName().toStdString()));
+    ASSERT_EQ(m.Resultados.NdProj, 2);
+    ASSERT_EQ(d.LinhasProjecao.size(), 2u);
+    EXPECT_EQ(d.LinhasProjecao[1]->Valores[0], 2100.0);
+    EXPECT_EQ(d.LinhasProjecao[1]->Valores[1], 4.0);
+    EXPECT_EQ(d.LinhasProjecao[1]->Textos[0], L"Rua Nova");
+    EXPECT_EQ(d.LinhasProjecao[0]->Valores[2], 0.0);
+    EXPECT_EQ(d.LinhasProjecao[1]->Valores[2], 0.0);
+}
+
+TEST_F(ModelViewsProjecao, TheSummaryNeedsItsEntry)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    auto habilitado = [this] {
+        fw::CmdUI ui(34022);
+        frame->UpdateCommand(ui);
+        return ui.enabled();
+    };
+    EXPECT_FALSE(habilitado());
+
+    modeldoc::CResumoProjecao recebido;
+    int chamadas = 0;
+    registrar<fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&)>(
+        modeldoc::ResumoProjecao, [&](CVantroDoc*, const modeldoc::CResumoProjecao& r) -> fw::Document* {
+            recebido = r;
+            ++chamadas;
+            return nullptr;
+        });
+    EXPECT_TRUE(habilitado());
+    ASSERT_TRUE(frame->SendCommand(34022));
+    EXPECT_EQ(chamadas, 1);
+    ASSERT_EQ(recebido.Regressao.size(), 19u);
+    EXPECT_EQ(recebido.Regressao[0].first, QStringLiteral("Valor Unitário"));
+    EXPECT_EQ(recebido.Regressao[6].second, numero(262.0536119121461));
+    EXPECT_EQ(recebido.Regressao[17].first, QStringLiteral("Nível de Confiança"));
+    EXPECT_EQ(recebido.Numericos.size(), 2u);
+    EXPECT_EQ(recebido.Textos.size(), 1u);
+    // No document made: the user is told.
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível criar o relatório !"));
+}
+
+TEST_F(ModelViewsProjecao, ChartsTheCurveAlongTheLinkedAreaInBothKinds)
+{
+    // The price is the total of the area: unit values are derived by dividing by it.
+    CVantroDoc* doc = calculado(1, Forma(), [](CModelo& m, CDadosModelo&) { m.Variaveis.VarVinculada[3] = 0; });
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_EQ(frame->m_pUnitario[1]->GetValue(), numero(262.0536119121461 / 1000));
+    EXPECT_EQ(frame->m_pPredicao[2]->GetCaption(), QStringLiteral("Mínimo (IP)"));
+    EXPECT_EQ(tab->GetTabs()->GetItemText(1), QStringLiteral("Pontos Máx/Mín - RL"));
+
+    CProjetarGrafView* graf = tab->GetGraf();
+    ASSERT_NE(graf, nullptr);
+    kit::ReportRecords* linhas = graf->GetReportCtrl().GetRecords();
+    ASSERT_EQ(linhas->GetCount(), 21);
+    EXPECT_EQ(linhas->GetAt(0)->GetItem(1)->GetCaption(), numero(850));
+    EXPECT_EQ(linhas->GetAt(20)->GetItem(1)->GetCaption(), numero(2400));
+    const Eigen::MatrixXd& c = form()->m_curva;
+    EXPECT_EQ(linhas->GetAt(10)->GetItem(2)->GetCaption(), numero(c(10, 0)));
+
+    // The right chart holds the totals, the left one the unit values; both axes reach 0.
+    CPlotvia* dir = graf->GetChartDir();
+    CPlotvia* esq = graf->GetChartEsq();
+    EXPECT_EQ(dir->Get_Title_Header(), QStringLiteral("Total"));
+    EXPECT_EQ(esq->Get_Title_Header(), QStringLiteral("Unitário"));
+    ASSERT_EQ(dir->SeriesCount(), 5);
+    ASSERT_EQ(dir->series(0)->points.size(), 21);
+    EXPECT_DOUBLE_EQ(dir->series(0)->points[20].y(), c(20, 0));
+    EXPECT_DOUBLE_EQ(esq->series(4)->points[0].y(), c(0, 4) / c(0, 5));
+    EXPECT_EQ(dir->leftRange().min, 0.0);
+    EXPECT_NEAR(dir->leftRange().max, c.col(4).maxCoeff() * 1.1, 1e-9);
+
+    // The printed pages are titled after their chart.
+    CPlotvia* chart = nullptr;
+    QString titulo, sub;
+    graf->GetChartPage(1, chart, titulo, sub);
+    EXPECT_EQ(chart, esq);
+    EXPECT_EQ(titulo, QStringLiteral("Projeção para Unitário"));
+
+    // Projecting on the chart's tab redraws the last curve only.
+    tab->GetTabs()->SetCurSel(1);
+    frame->resize(1366, 768);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_grafico"));
+    form()->m_curva(0, 0) = 1.0;
+    ASSERT_TRUE(frame->SendCommand(34024));
+    EXPECT_EQ(dir->series(0)->points[0].y(), 1.0);
+}
+
+TEST_F(ModelViewsProjecao, ALogDependentOffersTheChoiceOfTheEstimate)
+{
+    CVantroDoc* doc = calculado(3);
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_FALSE(frame->m_pEstimativa->GetReadOnly());
+    // statsmodels' ln-scale prediction of the stored item and s (see the valuation tests).
+    const double pred = 5.609300067645228, s = 0.0712737208088961;
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(std::exp(pred - s * s)));
+    frame->m_pEstimativa->SetCurrentIndex(2);
+    ASSERT_TRUE(frame->SendCommand(34024));
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(std::exp(pred + s * s / 2)));
+}
+
+TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    dados()->AdicionarItem();
+    grade()->SetItemDouble(linha(1), 0, 2100);
+    grade()->SetItemDouble(linha(1), 1, 4);
+    EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 1 de 2"));
+    ASSERT_TRUE(frame->SendCommand(34025));
+    EXPECT_EQ(form()->m_nItem, 1);
+    EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 2 de 2"));
+    EXPECT_EQ(form()->GetGrid()->FindItem(QStringLiteral("Área"))->GetValue(), numero(2100));
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(548.0214284418811));
+    // Past the last item nothing moves.
+    ASSERT_TRUE(frame->SendCommand(34025));
+    EXPECT_EQ(form()->m_nItem, 1);
+    ASSERT_TRUE(frame->SendCommand(34027));
+    EXPECT_EQ(form()->m_nItem, 0);
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+}
+
+TEST_F(ModelViewsProjecao, ATrainedNetworkValuesTheItemBesideTheRegression)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_NE(doc, nullptr);
+    // A network of three hidden units whose output is its bias: 0.8 is the sample's largest
+    // price once scaled back.
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    rna.RNACalculada = 2;
+    rna.NEUROh = 3;
+    rna.funcao = 3;
+    rna.m_bRNA_linear_S = 1;
+    rna.W1 = Eigen::MatrixXd::Constant(3, 3, 0.4);
+    rna.W2 = Eigen::MatrixXd::Zero(1, 4);
+    rna.W2(0, 3) = 0.8;
+    ASSERT_TRUE(doc->m_Dados.PrepararDadosRNA());
+    ASSERT_TRUE(abrirProjecao(doc));
+    EXPECT_EQ(frame->m_pRNATotal->GetValue(), numero(640));
+    EXPECT_TRUE(frame->m_pRNAUnitario->GetValue().isEmpty());
+    EXPECT_EQ(frame->m_pRNAMinimo->GetValue(), numero(640 * 0.85));
+    EXPECT_EQ(frame->m_pRNAMaximo->GetValue(), numero(640 * 1.15));
+    EXPECT_TRUE(frame->m_pCatRNA->IsExpanded());
+    EXPECT_FALSE(frame->m_pCatBagging->IsExpanded());
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+}
+
+TEST_F(ModelViewsProjecao, ChoosingAnotherModelSavesItAndProjectsWithIt)
+{
+    // The price's transformation is searched: several models are found.
+    CVantroDoc* doc = calculado(0);
+    ASSERT_TRUE(abrirProjecao(doc));
+    ASSERT_GT(doc->m_Modelo.Resultados.Ne, 1);
+    kit::PropertyGrid* g = frame->GetGridRL();
+    // The model already selected: nothing happens.
+    emit g->valueChanged(frame->m_pCorrelacao);
+    flush();
+    EXPECT_EQ(doc->m_Modelo.Resultados.NeSelec, 0);
+
+    frame->m_pCorrelacao->SetCurrentIndex(1);
+    emit g->valueChanged(frame->m_pCorrelacao);
+    flush();
+    EXPECT_EQ(doc->m_Modelo.Resultados.NeSelec, 1);
+    EXPECT_FALSE(doc->IsModified());
+    CModelo salvo;
+    CDadosModelo d(g_pXlsEngine.get());
+    d.Modelo = &salvo;
+    ASSERT_TRUE(d.LerModelo(doc->GetPathName().toStdString()));
+    EXPECT_EQ(salvo.Resultados.NeSelec, 1);
+    // The item is valued with the new model.
+    CProjecaoRL p;
+    ASSERT_TRUE(p.Preparar(doc->m_Modelo, doc->m_Dados));
+    Eigen::MatrixXd item(1, 2);
+    item << 1000, 3;
+    const double e = p.Projetar(item, 4, 0).yHat[0];
+    EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(e));
+    EXPECT_TRUE(frame->m_pCorrelacao->GetValue().startsWith(QStringLiteral("2 - ")));
+}
+
+TEST_F(ModelViewsProjecao, AnItemCellThatIsNoNumberStopsTheProjectionWithItsPlace)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    // The estimates tab is the frame's active view, so the tool bar reaches it.
+    tab->GetTabs()->SetCurSel(2);
+    flush();
+    EXPECT_EQ(frame->GetActiveView(), dados());
+    grade()->SetItemDouble(linha(0), 1, std::nan(""));
+    ASSERT_TRUE(frame->SendCommand(34024));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 1 não tem um número válido na variável \"Quartos\" !"));
+}
