@@ -20,7 +20,8 @@ void CDataModel::SetModel(CModelo* modelo, CDadosModelo* dados)
     NeSelec = r.NeSelec;
     VarDep = r.VarDep;
     VarDepHabilitada = (VarDep >= 0 && VarDep < Nv) ? modelo->VarToEnabledIndex(VarDep) : -1;
-    RNACalculada = modelo->RNA.RNACalculada == 1;
+    // Training stores 2 and older files 1: any non-zero value is a trained network.
+    RNACalculada = modelo->RNA.RNACalculada != 0;
     DEACalculado = modelo->DEA.DEACalculado == 1;
     Calculado = r.Calculado > 0;
 }

@@ -118,4 +118,7 @@ TEST(ModelData, DataModelCachesCounts)
     dm.SetModel(&a.modelo, &a.dados);
     EXPECT_TRUE(dm.RNACalculada);
     EXPECT_TRUE(dm.Calculado);
+    a.modelo.RNA.RNACalculada = 2; // as training leaves it
+    dm.SetModel(&a.modelo, &a.dados);
+    EXPECT_TRUE(dm.RNACalculada);
 }
