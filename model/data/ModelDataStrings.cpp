@@ -1,4 +1,5 @@
 #include "DataIds.h"
+#include "XLSIds.h"
 
 #include "framework/StringTable.h"
 
@@ -26,6 +27,8 @@ void RegistrarTextosDados()
         {IDS_FILTRO_INVALIDO, "Digite um sinal (<, >, =, <=, >=, <>) e um número, por exemplo < 500."},
         {IDS_NOME_VAZIO, "Digite o nome da variável."},
         {IDS_NOME_REPETIDO, "Já existe uma variável com o nome \"%1\"."},
+        {IDS_CELULA_NAO_NUMERICA, "A planilha \"%1\" tem na linha %2, coluna %3, um valor que não é número: \"%4\".\n"
+                                  "Marque a coluna como Texto ou corrija a célula. Nenhum modelo foi criado."},
     });
 }
 
