@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -76,6 +77,8 @@ kit::PropertyGrid* CXLSFrame::CriarGradePropriedades()
     m_wndPropertyGrid = g;
     g->ShowToolBar(false);
     g->setObjectName(QStringLiteral("0"));
+    // The captions are longer than the values: give them the larger share.
+    g->SetViewDivider(0.6);
     const auto numero = [](kit::PropertyGridItem* cat, const QString& caption) {
         return static_cast<kit::PropertyGridItemNumber*>(cat->AddChildItem(new kit::PropertyGridItemNumber(caption, 0, 0)));
     };
@@ -229,6 +232,8 @@ int CXLSTabView::CriarPlanilhas(int n)
         auto* view = new CXLSGridView(GetDocument(), m_pTabCtrl);
         m_pTabCtrl->InsertItem(b, QStringLiteral("Plan%1").arg(b + 1), view);
     }
+    // Tabs added before the window first shows: the layout must ask the bar its height again.
+    m_pTabCtrl->tabBar()->updateGeometry();
     return 1;
 }
 

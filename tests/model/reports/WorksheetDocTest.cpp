@@ -21,6 +21,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTabBar>
+#include <QMdiSubWindow>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -126,7 +128,12 @@ TEST_F(WorksheetDocTest, TabsAndPaneFollowTheSheetAndItsSelection)
     auto* colunaFinal = static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Coluna final")));
     EXPECT_EQ(colunaFinal->GetSpinMinimum(), 2);
     EXPECT_EQ(colunaFinal->GetSpinMaximum(), 3);
+    if (f->subWindow())
+        f->subWindow()->showMaximized();
+    flush();
     quoraltest::screenshot(f, QStringLiteral("xls_window"));
+    // The sheet tabs show under the grid.
+    EXPECT_GT(tabs->tabBar()->height(), 0);
 
     // The third sheet: its number, its own name and its used range; back on the first, its
     // last selection.
