@@ -46,6 +46,7 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     ClearVirtualMode();
     DeleteAllItems();
     m_tipos = Eigen::MatrixXi::Zero(2, 0);
+    m_nPrimeiraLinhaUsada = m_nPrimeiraColunaUsada = 0;
     if (!planilha)
         return false;
 
@@ -58,6 +59,8 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     m_selecao.nColunaInicial = dim->FirstColumn();
     m_selecao.nColunaFinal = ultimaColuna;
     m_selecao.nColunas = ultimaColuna;
+    m_nPrimeiraLinhaUsada = m_selecao.nLinhaInicial;
+    m_nPrimeiraColunaUsada = m_selecao.nColunaInicial;
     m_selecao.nTotalPlanilhas = planilha->Workbook()->WorksheetCount();
     m_selecao.varNomePlanilha = QString::fromUtf8(planilha->Name());
 

@@ -54,6 +54,9 @@ public:
     bool ColunaTexto(int coluna) const;
 
     CXLSSelection m_selecao;
+    // Where the worksheet's used range starts (its end is the grid's last row and column).
+    int m_nPrimeiraLinhaUsada = 0;
+    int m_nPrimeiraColunaUsada = 0;
     // Per worksheet column (from 0): row 0 the numeric mark, row 1 the text mark.
     Eigen::MatrixXi m_tipos;
 

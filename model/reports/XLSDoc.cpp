@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kInsuficiente = QStringLiteral("Número insuficiente de dados e/ou variáveis!");
@@ -109,8 +111,9 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     const bool nomes = frame->GetPrimeiraLinha();
     const int nV = C - c + 1;
     const int nD = nomes ? R - r : R - r + 1;
-    // The pane's numbers may have been typed: a block outside the sheet's cells is refused too.
-    const bool fora = c < 1 || r < 1 || C > grade->GetColumnCount() || R > grade->GetRowCount();
+    // The pane's numbers may have been typed: a block outside the sheet's used range is refused too.
+    const bool fora = c < std::max(1, grade->m_nPrimeiraColunaUsada) || r < std::max(1, grade->m_nPrimeiraLinhaUsada) ||
+                      C > grade->GetColumnCount() || R > grade->GetRowCount();
     if (nV < 2 || nD < nV || fora) {
         fw::AfxMessageBox(kInsuficiente);
         return false;

@@ -110,6 +110,8 @@ TEST_F(ModelDataWorksheet, ShowsTheUsedRangeReadOnly)
         EXPECT_EQ(g->GetRowCount(), c.linhas);
         const CXLSSelection& s = g->m_selecao;
         EXPECT_EQ(s.nColunaInicial, c.primeiraColuna);
+        EXPECT_EQ(g->m_nPrimeiraColunaUsada, c.primeiraColuna);
+        EXPECT_EQ(g->m_nPrimeiraLinhaUsada, c.primeiraLinha);
         EXPECT_EQ(s.nColunaFinal, c.colunas);
         EXPECT_EQ(s.nColunas, c.colunas);
         EXPECT_EQ(s.nLinhaInicial, c.primeiraLinha);

@@ -224,6 +224,7 @@ TEST_F(WorksheetDocTest, BlocksThatCannotBeAModelAreRefusedAndWriteNothing)
              Caso{0, 1, 3, 5, 2, false, 0, "insuficiente"},   // rows the wrong way round
              Caso{0, 1, 5, 1, 11, true, 0, "insuficiente"},   // a column past the sheet's
              Caso{0, 1, 3, 1, 12, true, 0, "insuficiente"},   // a row past the sheet's
+             Caso{2, 2, 5, 3, 8, false, 0, "insuficiente"},   // a column before the used range (C3:E8)
              Caso{0, 1, 3, 1, 4, true, 1, nullptr},           // as many rows as variables: asked, then cancelled
              Caso{1, 1, 3, 1, 4, true, 1, "\"muitos\""},      // a word in a numeric column
          }) {
