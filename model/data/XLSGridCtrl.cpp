@@ -68,6 +68,7 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     for (int c = 1; c <= ultimaColuna; ++c) {
         const int col = InsertColumn(-1, QStringLiteral("Col %1").arg(c), kLarguraColuna, kit::GridCellKind::Real);
         SetColumnDecimals(col, kDecimaisReais);
+        SetColumnAlign(col, kit::GridAlignRight);
     }
     m_tipos = Eigen::MatrixXi::Zero(2, GetColumnCount());
     if (ultimaLinha < 2)

@@ -129,6 +129,12 @@ TEST_F(ModelDataWorksheet, ShowsTheUsedRangeReadOnly)
     EXPECT_EQ(g->GetItemText(1, 1), QStringLiteral("3"));
     EXPECT_EQ(g->GetItemText(1, 2), QStringLiteral("Centro"));
     EXPECT_EQ(g->GetItemText(1, 3), QStringLiteral("310.000"));
+    // Texts keep to the left of their cells, numbers to the right.
+    const auto alinhamento = [&](int row, int column) {
+        return Qt::Alignment(g->model()->index(row, column).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alinhamento(1, 2), Qt::AlignLeft);
+    EXPECT_EQ(alinhamento(1, 1), Qt::AlignRight);
 
     // Another sheet resets the kinds; a sheet of one row shows its columns and no rows.
     marcarTexto(*g, 3);
