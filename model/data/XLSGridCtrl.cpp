@@ -229,24 +229,35 @@ bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int
 {
     if (!dados || !dados->Modelo)
         return false;
+    std::vector<int> colunas(size_t(std::max(0, dados->Modelo->Resultados.Nv)));
+    for (size_t j = 0; j < colunas.size(); ++j)
+        colunas[j] = primeiraColuna + int(j);
+    return CopiarDados(dados, primeiraLinhaNomes, primeiraLinha, colunas, erro);
+}
+
+bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int primeiraLinha,
+                               const std::vector<int>& colunas, QString* erro)
+{
+    if (!dados || !dados->Modelo)
+        return false;
     const CModelo& modelo = *dados->Modelo;
     const int n = modelo.Resultados.Nv;
     const int m = modelo.Resultados.Nd;
     const int inicio = primeiraLinhaNomes ? primeiraLinha + 1 : primeiraLinha;
-    if (int(dados->Linhas.size()) < m)
+    if (int(dados->Linhas.size()) < m || int(colunas.size()) < n)
         return false;
 
     // Every cell is checked before the first is written, so a refusal leaves the rows as they were.
     std::vector<double> numeros;
-    numeros.reserve(size_t(m) * size_t(modelo.Resultados.NvNum));
+    numeros.reserve(size_t(m) * size_t(std::max(0, modelo.Resultados.NvNum)));
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < n; ++j) {
             if (modelo.Variaveis.Tipo(j) == 2)
                 continue;
             const int linha = inicio + i;
-            const int coluna = primeiraColuna + j;
+            const int coluna = colunas[size_t(j)];
             double valor = 0.0;
-            if (lerNumero(*this, linha, coluna, valor) == Leitura::Invalida) {
+            if (coluna > 0 && lerNumero(*this, linha, coluna, valor) == Leitura::Invalida) {
                 if (erro)
                     *erro = mensagemNaoNumero(linha, coluna);
                 return false;
@@ -261,8 +272,9 @@ bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int
         int num = 0;
         size_t txt = 0;
         for (int j = 0; j < n; ++j) {
+            const int coluna = colunas[size_t(j)];
             if (modelo.Variaveis.Tipo(j) == 2) {
-                const QString texto = TextoCelula(inicio + i, primeiraColuna + j);
+                const QString texto = coluna > 0 ? TextoCelula(inicio + i, coluna) : QString();
                 if (txt < linha.Textos.size())
                     linha.Textos[txt] = texto.toStdWString();
                 ++txt;

@@ -13,6 +13,7 @@
 #include <Eigen/Core>
 
 #include <optional>
+#include <vector>
 
 class CModelo;
 class CDadosModelo;
@@ -38,6 +39,10 @@ public:
     // number (an empty cell is 0) stops it with the sample untouched: false, and the message in
     // `erro`.
     bool CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int primeiraLinha, int primeiraColuna,
+                     QString* erro = nullptr);
+    // The same with each variable's worksheet column (from 1); 0 for a variable the user added
+    // since, which gets 0 or an empty text.
+    bool CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int primeiraLinha, const std::vector<int>& colunas,
                      QString* erro = nullptr);
     // The message about the first cell of the block that a numeric column cannot take (the
     // columns' kinds as the table says); nothing when every cell fits.

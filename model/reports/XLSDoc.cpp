@@ -162,14 +162,23 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     folha.Desbloqueado = modelo.Desbloqueado;
     if (ExecutarPropModelSheet(folha) == fw::IDCANCEL)
         return false;
-    // Each variable still takes its own column: the sheet may rename them and set their uses,
-    // not add, drop or change a numeric one into a text one.
-    const bool mesmasColunas = int(folha.Variaveis.Tipo.size()) == nV &&
-                               ((folha.Variaveis.Tipo.array() == 2) == (modelo.Variaveis.Tipo.array() == 2)).all();
-    if (!mesmasColunas) {
+    // The names page may have added, dropped or moved variables: each kept one still takes the
+    // column it came from, a new one has none.
+    const int nvNovo = int(folha.Variaveis.Tipo.size());
+    std::vector<int> colunas(size_t(std::max(0, nvNovo)), 0);
+    for (int j = 0; j < nvNovo; ++j) {
+        if (folha.Origens.empty())
+            colunas[size_t(j)] = j < nV ? c + j : 0;
+        else if (size_t(j) < folha.Origens.size() && folha.Origens[size_t(j)].first == 2 &&
+                 folha.Origens[size_t(j)].second >= 0 && folha.Origens[size_t(j)].second < nV)
+            colunas[size_t(j)] = c + folha.Origens[size_t(j)].second;
+    }
+    if (nvNovo < 2) {
         fw::AfxMessageBox(kInsuficiente);
         return false;
     }
+    const int numNovo = int((folha.Variaveis.Tipo.array() != 2).count());
+    modelo.Inicializar(nvNovo, numNovo, nD, 1, 100);
     modelo.Identificacao = folha.Identificacao;
     modelo.Variaveis = folha.Variaveis;
     modelo.Senha = folha.Senha;
@@ -179,7 +188,7 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
 
     dados.Inicializar(&modelo, true, true);
     QString erro;
-    if (!grade->CopiarDados(&dados, nomes, frame->GetLinhaInicial(), frame->GetColunaInicial(), &erro)) {
+    if (!grade->CopiarDados(&dados, nomes, frame->GetLinhaInicial(), colunas, &erro)) {
         fw::AfxMessageBox(erro.isEmpty() ? kInsuficiente : erro, fw::MB_ICONEXCLAMATION);
         return false;
     }

@@ -210,6 +210,15 @@ TEST_F(ModelDataWorksheet, BlockBecomesTheVariablesAndRowsOfAModel)
     r = converter(*g2, false, 2, 11, 1, 4);
     EXPECT_EQ(r->d->Linhas[2]->Textos[0], L"210,25");
     EXPECT_EQ(r->d->Linhas[0]->Valores(0), 310000.0);
+
+    // Variables the property sheet moved keep their columns; one it added has none and reads 0.
+    CModelo m3;
+    m3.Inicializar(3, 3, 10, 1, 100);
+    CDadosModelo d3(engine.get());
+    d3.Modelo = &m3;
+    d3.Inicializar(&m3, true, true);
+    ASSERT_TRUE(grade("Vendas")->CopiarDados(&d3, true, 1, std::vector<int>{4, 0, 1}));
+    EXPECT_EQ(d3.Linhas[0]->Valores, Eigen::Vector3d(310000.0, 0.0, 120.5));
 }
 
 TEST_F(ModelDataWorksheet, ANumericColumnRefusesAWordAndTakesAnEmptyCellAsZero)
