@@ -7,6 +7,7 @@
 #include "framework/StringTable.h"
 #include "widgets/DockingPane.h"
 #include "widgets/Icons.h"
+#include "widgets/PaneNavigation.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/SheetTabs.h"
@@ -54,6 +55,9 @@ bool CXLSFrame::OnCreateClient(fw::CreateContext& ctx)
     m_pBarra->setMovable(false);
     m_pBarra->addWidget(new QLabel(QStringLiteral("   "), m_pBarra));
     host->addToolBar(Qt::TopToolBarArea, m_pBarra);
+
+    // F6 and Shift+F6 move between the grid and the pane.
+    kit::bindPaneCommands(this, this);
 
     kit::DockingPane* pane = m_pPanes->CreatePane(ID_PANE, QSize(240, 160), kit::DockDirection::Left);
     if (pane) {
