@@ -9,6 +9,7 @@
 #include "model/doc/RegisterModelDocument.h"
 #include "model/data/RegisterModelData.h"
 #include "model/reports/RegisterModelReports.h"
+#include "model/reports/XLSDoc.h"
 #include "model/analysis/RegisterAnalysis.h"
 #include "model/views/RegisterResultViews.h"
 #include "reports/photos/RegistrarFotos.h"
@@ -58,6 +59,8 @@ void registerLaterParts()
     RegisterModelDocument();
     RegisterModelData();
     RegisterModelReports();
+    // Kept out of RegisterModelReports, whose tests convert sibling files without a dialog.
+    RegistrarDialogoImportacaoIrmao();
     RegisterAnalysis();
     RegisterResultViews();
     RegistrarFotos();

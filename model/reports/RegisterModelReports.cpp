@@ -2,6 +2,7 @@
 
 #include "ConversaoModelo.h"
 #include "ExportarIrmaos.h"
+#include "XLSDoc.h"
 
 #include "ShellWindows.h"
 #include "framework/StringTable.h"
@@ -33,4 +34,5 @@ void RegisterModelReports()
         shell::ConverterModeloExterno, [](CModelo* m, CDadosModelo* d, QString path, QString* out) {
             return ConverterModeloExterno(m, d, path, out);
         });
+    RegistrarDocumentoPlanilha();
 }

@@ -145,6 +145,9 @@ QVariant CellGridModel::data(const QModelIndex& index, int role) const
             return QVariant();
         return m_store.integer(stored, c) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
+        // A virtual cell is laid out by what it holds, as a spreadsheet does: texts at the left.
+        if (isVirtual() && value(stored, c).typeId() == QMetaType::QString)
+            return int(gridAlignment(GridAlignLeft));
         return int(gridAlignment(col.align));
     case Qt::BackgroundRole: {
         const QColor color = background(stored, c);

@@ -1,0 +1,238 @@
+#include "XLSDoc.h"
+
+#include "ConversaoModelo.h"
+#include "XLSFrame.h"
+
+#include "model/data/MlkImportSettingsDialog.h"
+#include "model/data/PropModelSheet.h"
+#include "model/data/XLSGridCtrl.h"
+#include "model/data/XLSTipoVar.h"
+
+#include "ShellWindows.h"
+#include "framework/DocTemplate.h"
+#include "framework/FileDialog.h"
+#include "framework/Ids.h"
+#include "framework/MessageBox.h"
+#include "framework/ProgramFolder.h"
+#include "framework/StringTable.h"
+#include "model/DadosModelo.h"
+#include "model/MotorPlanilha.h"
+#include "model/doc/VantroDoc.h"
+#include "widgets/SheetTabs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kInsuficiente = QStringLiteral("Número insuficiente de dados e/ou variáveis!");
+
+std::filesystem::path caminhoCatalogo()
+{
+    return QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString();
+}
+
+}  // namespace
+
+CXLSDoc::CXLSDoc() = default;
+CXLSDoc::~CXLSDoc() = default;
+
+CXLSTabView* CXLSDoc::GetTabView() const
+{
+    for (fw::View* v : views())
+        if (auto* t = qobject_cast<CXLSTabView*>(v))
+            return t;
+    return nullptr;
+}
+
+bool CXLSDoc::OnOpenDocument(const QString& path)
+{
+    if (!fw::Document::OnOpenDocument(path))
+        return false;
+    {
+        const CListaVariaveis catalogo(caminhoCatalogo(), g_pXlsEngine.get());
+        if (!catalogo.Erro.empty())
+            fw::AfxMessageBox(QString::fromStdWString(catalogo.Erro), fw::MB_ICONEXCLAMATION);
+        m_areas = catalogo.Areas;
+        m_tipologias = catalogo.Tipologias;
+    }
+    m_nPlanilhas = 0;
+    try {
+        if (!g_pXlsEngine)
+            throw SpreadsheetError(SpreadsheetStatus::InternalError, "no spreadsheet engine");
+        // Opened for reading only: the engine never writes a source workbook back.
+        m_pWorkbook = g_pXlsEngine->Open(path.toStdString());
+        m_nPlanilhas = m_pWorkbook->WorksheetCount();
+        if (m_nPlanilhas <= 0) {
+            m_pWorkbook->AddWorksheet("Plan1");
+            m_nPlanilhas = 1;
+        }
+        CXLSTabView* tabs = GetTabView();
+        if (!tabs)
+            throw SpreadsheetError(SpreadsheetStatus::InternalError, "no sheet tabs");
+        tabs->CriarPlanilhas(m_nPlanilhas);
+        for (int i = 1; i <= m_nPlanilhas; ++i)
+            tabs->AnexarPlanilha(m_pWorkbook->Worksheet(i).get(), i);
+        tabs->GetTabCtrl()->SetCurSel(0);
+        SetModifiedFlag(false);
+        return true;
+    } catch (...) {
+        fw::AfxMessageBox(QStringLiteral("some error has occured. Make sure to review your code"));
+        return false;
+    }
+}
+
+QString CXLSDoc::PropostaNomeModelo(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".vtq"), Qt::CaseInsensitive))
+        return path;
+    const qsizetype ponto = path.lastIndexOf(u'.');
+    // A dot in a folder's name is no extension.
+    if (ponto < 0 || ponto < path.lastIndexOf(u'/'))
+        return path;
+    return path.left(ponto) + QStringLiteral(".vtq");
+}
+
+bool CXLSDoc::OnSaveDocument(const QString& path)
+{
+    CXLSFrame* frame = m_pFrame;
+    CXLSTabView* tabs = GetTabView();
+    CXLSGridView* view = tabs ? tabs->GetCurrentGridView() : nullptr;
+    if (!frame || !view)
+        return false;
+    CXLSGridCtrl* grade = view->GetGridCtrl();
+
+    const int c = frame->GetColunaInicial();
+    const int C = frame->GetColunaFinal();
+    const int r = frame->GetLinhaInicial();
+    const int R = frame->GetLinhaFinal();
+    const bool nomes = frame->GetPrimeiraLinha();
+    const int nV = C - c + 1;
+    const int nD = nomes ? R - r : R - r + 1;
+    // The pane's numbers may have been typed: a block outside the sheet's used range is refused too.
+    const bool fora = c < std::max(1, grade->m_nPrimeiraColunaUsada) || r < std::max(1, grade->m_nPrimeiraLinhaUsada) ||
+                      C > grade->GetColumnCount() || R > grade->GetRowCount();
+    if (nV < 2 || nD < nV || fora) {
+        fw::AfxMessageBox(kInsuficiente);
+        return false;
+    }
+
+    QStringList listaNomes;
+    for (int k = c; k <= C; ++k)
+        listaNomes << (nomes ? grade->TextoCelula(r, k) : grade->GetColumnHeading(k - 1));
+
+    CXLSTipoVar tipos;
+    tipos.m_pTipos = &grade->m_tipos;
+    tipos.m_nColunaInicial = c;
+    tipos.m_nColunaFinal = C;
+    tipos.m_nLinhaInicial = r;
+    tipos.m_nLinhaFinal = R;
+    tipos.m_bPrimeiraLinha = nomes;
+    tipos.m_pNomes = &listaNomes;
+    if (tipos.DoModal() != fw::IDOK)
+        return false;
+    // A word in a numeric column stops here, before the user fills in the model's properties.
+    if (const std::optional<QString> erro = grade->ConferirNumeros(nomes, r, R, c, C)) {
+        fw::AfxMessageBox(*erro, fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    int numericas = 0;
+    for (int k = c; k <= C; ++k)
+        numericas += grade->ColunaTexto(k) ? 0 : 1;
+    CModelo modelo;
+    CDadosModelo dados(g_pXlsEngine.get());
+    dados.Modelo = &modelo;
+    modelo.Inicializar(nV, numericas, nD, 1, 100);
+    modelo.Identificacao.AreaConcentracao = frame->GetArea();
+    modelo.Identificacao.Tipologia = frame->GetTipologia();
+    grade->CriarVariaveis(&modelo, nomes, r, c);
+
+    CListaVariaveis catalogo(caminhoCatalogo(), g_pXlsEngine.get());
+    modeldoc::CPropModelSheetDados folha;
+    folha.Aparencia = 4;
+    folha.Catalogo = &catalogo;
+    folha.Identificacao = modelo.Identificacao;
+    folha.Variaveis = modelo.Variaveis;
+    folha.Senha = modelo.Senha;
+    folha.Protegido = modelo.Protegido;
+    folha.TipoSenha = modelo.TipoSenha;
+    folha.Desbloqueado = modelo.Desbloqueado;
+    if (ExecutarPropModelSheet(folha) == fw::IDCANCEL)
+        return false;
+    // The names page may have added, dropped or moved variables: each kept one still takes the
+    // column it came from, a new one has none.
+    const int nvNovo = int(folha.Variaveis.Tipo.size());
+    std::vector<int> colunas(size_t(std::max(0, nvNovo)), 0);
+    for (int j = 0; j < nvNovo; ++j) {
+        if (folha.Origens.empty())
+            colunas[size_t(j)] = j < nV ? c + j : 0;
+        else if (size_t(j) < folha.Origens.size() && folha.Origens[size_t(j)].first == 2 &&
+                 folha.Origens[size_t(j)].second >= 0 && folha.Origens[size_t(j)].second < nV)
+            colunas[size_t(j)] = c + folha.Origens[size_t(j)].second;
+    }
+    if (nvNovo < 2) {
+        fw::AfxMessageBox(kInsuficiente);
+        return false;
+    }
+    const int numNovo = int((folha.Variaveis.Tipo.array() != 2).count());
+    modelo.Inicializar(nvNovo, numNovo, nD, 1, 100);
+    modelo.Identificacao = folha.Identificacao;
+    modelo.Variaveis = folha.Variaveis;
+    modelo.Senha = folha.Senha;
+    modelo.Protegido = folha.Protegido;
+    modelo.TipoSenha = folha.TipoSenha;
+    modelo.Desbloqueado = folha.Desbloqueado;
+
+    dados.Inicializar(&modelo, true, true);
+    QString erro;
+    if (!grade->CopiarDados(&dados, nomes, frame->GetLinhaInicial(), colunas, &erro)) {
+        fw::AfxMessageBox(erro.isEmpty() ? kInsuficiente : erro, fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    const QString destino =
+        fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), PropostaNomeModelo(path),
+                            QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
+    if (destino.isEmpty())
+        return false;
+    if (!dados.SalvarModelo(destino.toStdString(), true)) {
+        if (!dados.Erro.Texto.empty())
+            fw::AfxMessageBox(QString::fromStdWString(dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (g_pVantroDocTemplate)
+        g_pVantroDocTemplate->OpenDocumentFile(destino, true, true);
+    // The workbook is as it was: nothing to save there.
+    SetModifiedFlag(false);
+    return true;
+}
+
+void RegistrarDocumentoPlanilha()
+{
+    fw::AddStrings({
+        {CXLSDoc::IDR_XLSTYPE,
+         "\nExcel\nExcel\nPlanilha do Excel (*.xls)\n.xls\nOffice11.Document\nPlanilha do MS Ecel"},
+        {CXLSFrame::IDS_BARRA_EDICAO, "Barra de Edição"},
+        {CXLSFrame::ID_PANE, "Planilha do Excel"},
+    });
+    shell::windows().Register<std::unique_ptr<fw::DocTemplate>()>(shell::TemplatePlanilha, [] {
+        return std::make_unique<fw::DocTemplate>(
+            CXLSDoc::IDR_XLSTYPE, fw::LoadString(CXLSDoc::IDR_XLSTYPE), [] { return new CXLSDoc; },
+            [] { return new CXLSFrame; }, [](fw::Document* doc) -> fw::View* { return new CXLSTabView(doc); });
+    });
+}
+
+void RegistrarDialogoImportacaoIrmao()
+{
+    DefinirDialogoImportacaoIrmao([](const QByteArray& cabecalho, bool bravel) {
+        CMlkImportSettingsDialog dlg;
+        if (bravel)
+            dlg.m_pCabecalhoBravel = &cabecalho;
+        else
+            dlg.m_pCabecalhoMelkon = &cabecalho;
+        return dlg.DoModal();
+    });
+}

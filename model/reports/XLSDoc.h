@@ -1,0 +1,45 @@
+#pragma once
+// A workbook opened so that a block of one of its worksheets becomes the sample of a new model.
+// Every worksheet shows on a tab of its own; "Salvar" turns the block chosen in the window's
+// pane into a model, written as a .vtq file and opened. The workbook itself is never written.
+
+#include "model/ListaVariaveis.h"
+#include "platform/spreadsheet/Spreadsheet.h"
+
+#include "framework/Document.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class CXLSFrame;
+class CXLSTabView;
+
+class CXLSDoc : public fw::Document {
+    Q_OBJECT
+public:
+    enum { IDR_XLSTYPE = 6356 };
+
+    CXLSDoc();
+    ~CXLSDoc() override;
+
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+
+    CXLSTabView* GetTabView() const;
+
+    // The .vtq name offered for a workbook: its extension replaced; a name ending in ".vtq"
+    // or without an extension stays.
+    static QString PropostaNomeModelo(const QString& path);
+
+    SpreadsheetWorkbookPtr m_pWorkbook;
+    int m_nPlanilhas = 0;
+    std::vector<CListaVariaveis::CEntradaLista> m_tipologias;
+    std::vector<CListaVariaveis::CEntradaLista> m_areas;
+    QPointer<CXLSFrame> m_pFrame;
+};
+
+// Registers the worksheet document's template (document 4) in the shell's table.
+void RegistrarDocumentoPlanilha();
+// The sibling model files' conversions show the import dialog of the model-data windows.
+void RegistrarDialogoImportacaoIrmao();

@@ -1,0 +1,308 @@
+// The worksheet window on the fixture workbook: its tabs and pane, a block turned into a model
+// (written, opened and read again), the blocks it refuses, and the workbook left as it was.
+
+#include "model/reports/ConversaoModelo.h"
+#include "model/reports/RegisterModelReports.h"
+#include "model/reports/XLSDoc.h"
+#include "model/reports/XLSFrame.h"
+
+#include "ModelDocFixture.h"
+#include "model/data/DataIds.h"
+#include "model/data/MlkImportSettingsDialog.h"
+#include "model/data/PropModelSheet.h"
+#include "model/data/XLSGridCtrl.h"
+#include "model/data/XLSTipoVar.h"
+
+#include "framework/FileDialog.h"
+#include "support/Screenshot.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+#include "widgets/SheetTabs.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTabBar>
+#include <QMdiSubWindow>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int python(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), args);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.exitCode();
+}
+
+class WorksheetDocTest : public modeltest::ModelDocTest {
+protected:
+    void SetUp() override
+    {
+        ModelDocTest::SetUp();
+        fw::setProgramFolder(QStringLiteral(QUORAL_BIN_DIR));
+        RegisterModelReports();
+        modeldata::RegistrarTextosDados();  // the program registers the model data's texts at start-up
+        const auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplatePlanilha);
+        ASSERT_TRUE(make);
+        xls = app->AddDocTemplate(make());
+        livro = dir.filePath(QStringLiteral("amostra.xlsx"));
+        ASSERT_EQ(python({QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("amostra"),
+                          livro}),
+                  0);
+        hash = hashOf(livro);
+    }
+
+    CXLSDoc* abrirLivro()
+    {
+        auto* doc = qobject_cast<CXLSDoc*>(xls->OpenDocumentFile(livro, false, true));
+        flush();
+        return doc;
+    }
+    static double numero(CXLSFrame* f, const char* caption)
+    {
+        auto* item = static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QString::fromUtf8(caption)));
+        return item ? item->GetDouble() : -1;
+    }
+    static void bloco(CXLSFrame* f, int c0, int c1, int l0, int l1, bool nomes)
+    {
+        static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Coluna inicial")))->SetNumber(c0);
+        static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Coluna final")))->SetNumber(c1);
+        static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Linha inicial")))->SetNumber(l0);
+        static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Linha final")))->SetNumber(l1);
+        static_cast<kit::PropertyGridItemBool*>(f->GetItem(QStringLiteral("Primeira linha")))->SetBool(nomes);
+    }
+    static void mostrarFolha(CXLSDoc* doc, int tab)
+    {
+        doc->GetTabView()->GetTabCtrl()->SetCurSel(tab);
+        flush();
+    }
+
+    fw::DocTemplate* xls = nullptr;
+    QString livro;
+    QByteArray hash;
+};
+
+TEST_F(WorksheetDocTest, TabsAndPaneFollowTheSheetAndItsSelection)
+{
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    CXLSFrame* f = doc->m_pFrame;
+    ASSERT_NE(f, nullptr);
+    kit::SheetTabs* tabs = doc->GetTabView()->GetTabCtrl();
+    ASSERT_EQ(tabs->GetItemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tabs->GetItemText(i), QStringLiteral("Plan%1").arg(i + 1));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(f->GetItem(QStringLiteral("Nome da planilha"))->GetValue(), QStringLiteral("Vendas"));
+    EXPECT_EQ(numero(f, "Total de planilhas"), 3);
+    EXPECT_EQ(numero(f, "Planilha selecionada"), 1);
+    EXPECT_EQ(numero(f, "Linha final"), 11);
+    EXPECT_EQ(numero(f, "Coluna final"), 4);
+    // The catalogue's areas, the first current, with its own typologies.
+    kit::PropertyGridItem* area = f->GetItem(QStringLiteral("Área de concentração"));
+    ASSERT_GT(area->GetConstraintCount(), 0);
+    EXPECT_EQ(area->GetCurrentIndex(), 0);
+    EXPECT_EQ(f->GetArea(), int(doc->m_areas.front().Codigo));
+    for (const auto& t : doc->m_tipologias)
+        if (t.Codigo == f->GetTipologia())
+            EXPECT_EQ(t.Pai, f->GetArea());
+
+    // A selection in the grid shows in the pane, with the spin ranges it allows.
+    CXLSGridCtrl* g = doc->GetTabView()->GetCurrentGridView()->GetGridCtrl();
+    g->SetSelectedRange(kit::CellRange(1, 0, 9, 2));
+    EXPECT_EQ(numero(f, "Linha inicial"), 2);
+    EXPECT_EQ(numero(f, "Linha final"), 10);
+    EXPECT_EQ(numero(f, "Coluna inicial"), 1);
+    EXPECT_EQ(numero(f, "Coluna final"), 3);
+    auto* colunaFinal = static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Coluna final")));
+    EXPECT_EQ(colunaFinal->GetSpinMinimum(), 2);
+    EXPECT_EQ(colunaFinal->GetSpinMaximum(), 3);
+    if (f->subWindow())
+        f->subWindow()->showMaximized();
+    flush();
+    quoraltest::screenshot(f, QStringLiteral("xls_window"));
+    // The sheet tabs show under the grid.
+    EXPECT_GT(tabs->tabBar()->height(), 0);
+
+    // The third sheet: its number, its own name and its used range; back on the first, its
+    // last selection.
+    mostrarFolha(doc, 2);
+    EXPECT_EQ(numero(f, "Planilha selecionada"), 3);
+    EXPECT_EQ(f->GetItem(QStringLiteral("Nome da planilha"))->GetValue(), QStringLiteral("Deslocada"));
+    EXPECT_EQ(numero(f, "Coluna inicial"), 3);
+    EXPECT_EQ(numero(f, "Linha inicial"), 3);
+    EXPECT_EQ(f->GetActiveView(), doc->GetTabView()->GetGridView(2));
+    mostrarFolha(doc, 0);
+    EXPECT_EQ(numero(f, "Linha final"), 10);
+    EXPECT_EQ(doc->GetTabView()->pageIndex(), 0);
+}
+
+TEST_F(WorksheetDocTest, ABlockBecomesAModelThatOpens)
+{
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    bloco(doc->m_pFrame, 1, 4, 1, 11, true);
+    fw::FileDialogResponder files;
+    const QString destino = dir.filePath(QStringLiteral("vendas_planilha.vtq"));
+    files.answer(destino);
+    int tipos = 0, folhas = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+            ++tipos;
+            EXPECT_EQ(*t->m_pNomes,
+                      (QStringList{QStringLiteral("Área"), QStringLiteral("Quartos"), QStringLiteral("Bairro"),
+                                   QStringLiteral("Preço")}));
+            (*t->m_pTipos)(0, 2) = 0;  // "Bairro" is a text
+            (*t->m_pTipos)(1, 2) = 1;
+            t->accept();
+        } else if (auto* s = qobject_cast<CPropModelSheet*>(d)) {
+            ++folhas;
+            s->accept();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d->windowTitle().toStdString();
+            d->reject();
+        }
+    });
+    EXPECT_TRUE(doc->DoFileSave());
+    flush();
+    EXPECT_EQ(tipos, 1);
+    EXPECT_EQ(folhas, 1);
+    ASSERT_EQ(files.calls().size(), 1u);
+    EXPECT_EQ(files.calls()[0].path, dir.filePath(QStringLiteral("amostra.vtq")));
+    EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Modelos do Vantro (*.vtq)"));
+
+    // The model opened in a window of its own; the worksheet window stays, its file untouched.
+    CVantroDoc* modelo = nullptr;
+    for (fw::Document* d : app->documents())
+        if (auto* v = qobject_cast<CVantroDoc*>(d))
+            modelo = v;
+    ASSERT_NE(modelo, nullptr);
+    EXPECT_EQ(QFileInfo(modelo->GetPathName()).fileName(), QStringLiteral("vendas_planilha.vtq"));
+    EXPECT_EQ(hashOf(livro), hash);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("amostra.vtq"))));
+
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    d.Modelo = &m;
+    ASSERT_TRUE(d.LerModelo(destino.toStdString()));
+    EXPECT_EQ(m.Resultados.Nd, 10);
+    EXPECT_EQ(m.Resultados.NvNum, 3);
+    EXPECT_EQ(m.Variaveis.Nome, (TextList{L"Área", L"Quartos", L"Bairro", L"Preço"}));
+    EXPECT_EQ(m.Variaveis.Tipo(2), 2);
+    EXPECT_EQ(m.Identificacao.AreaConcentracao, doc->m_pFrame->GetArea());
+    EXPECT_EQ(m.Identificacao.Tipologia, doc->m_pFrame->GetTipologia());
+    EXPECT_EQ(d.Linhas[3]->Valores(0), 150.0);
+    EXPECT_EQ(d.Linhas[3]->Textos[0], L"Vila Nova");
+    EXPECT_EQ(d.Linhas[3]->Valores(2), 390000.0);
+}
+
+TEST_F(WorksheetDocTest, BlocksThatCannotBeAModelAreRefusedAndWriteNothing)
+{
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    const QString insuficiente = QStringLiteral("Número insuficiente de dados e/ou variáveis!");
+    struct Caso {
+        int folha, c0, c1, l0, l1;
+        bool nomes;
+        int tipos;           // type dialogs shown (each is cancelled or accepted below)
+        const char* aviso;   // part of the box shown; null when none
+    };
+    for (const Caso& c : {
+             Caso{0, 2, 2, 1, 11, true, 0, "insuficiente"},   // one variable
+             Caso{0, 1, 3, 1, 3, true, 0, "insuficiente"},    // two rows of data for three variables
+             Caso{0, 1, 3, 5, 2, false, 0, "insuficiente"},   // rows the wrong way round
+             Caso{0, 1, 5, 1, 11, true, 0, "insuficiente"},   // a column past the sheet's
+             Caso{0, 1, 3, 1, 12, true, 0, "insuficiente"},   // a row past the sheet's
+             Caso{2, 2, 5, 3, 8, false, 0, "insuficiente"},   // a column before the used range (C3:E8)
+             Caso{0, 1, 3, 1, 4, true, 1, nullptr},           // as many rows as variables: asked, then cancelled
+             Caso{1, 1, 3, 1, 4, true, 1, "\"muitos\""},      // a word in a numeric column
+         }) {
+        SCOPED_TRACE(testing::Message() << c.folha << ' ' << c.c0 << '-' << c.c1 << ' ' << c.l0 << '-' << c.l1);
+        mostrarFolha(doc, c.folha);
+        bloco(doc->m_pFrame, c.c0, c.c1, c.l0, c.l1, c.nomes);
+        fw::MessageBoxResponder boxes;
+        fw::FileDialogResponder files;
+        int tipos = 0;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            ++tipos;
+            auto* t = qobject_cast<CXLSTipoVar*>(d);
+            EXPECT_NE(t, nullptr);
+            // The word's sheet goes on with "Bairro" as text; the other is cancelled.
+            if (t && c.folha == 1) {
+                (*t->m_pTipos)(0, 2) = 0;
+                (*t->m_pTipos)(1, 2) = 1;
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        EXPECT_FALSE(doc->OnSaveDocument(livro));
+        flush();
+        EXPECT_EQ(tipos, c.tipos);
+        EXPECT_TRUE(files.calls().empty());
+        if (c.aviso) {
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            const QString texto = boxes.calls()[0].text;
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.aviso))) << texto.toStdString();
+            if (QByteArray(c.aviso) == "insuficiente")
+                EXPECT_EQ(texto, insuficiente);
+            else
+                EXPECT_TRUE(texto.contains(QStringLiteral("\"Erros\""))) << texto.toStdString();
+        } else {
+            EXPECT_TRUE(boxes.calls().empty());
+        }
+    }
+    EXPECT_EQ(hashOf(livro), hash);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.vtq")}), QStringList());
+}
+
+TEST(WorksheetDocName, ModelNameProposedFromTheWorkbook)
+{
+    struct Caso {
+        const char* de;
+        const char* para;
+    };
+    for (const Caso& c : {Caso{"/dados/amostra.xls", "/dados/amostra.vtq"}, Caso{"amostra.xlsx", "amostra.vtq"},
+                          Caso{"amostra.VTQ", "amostra.VTQ"}, Caso{"amostra", "amostra"},
+                          Caso{"/dados.2024/amostra", "/dados.2024/amostra"}})
+        EXPECT_EQ(CXLSDoc::PropostaNomeModelo(QString::fromUtf8(c.de)), QString::fromUtf8(c.para)) << c.de;
+}
+
+TEST_F(WorksheetDocTest, SiblingConversionsShowTheImportDialog)
+{
+    ASSERT_EQ(python({QStringLiteral(QUORAL_REPORTS_TEST_DIR "/irmaos.py"), QStringLiteral("fixtures"), dir.path()}), 0);
+    RegistrarDialogoImportacaoIrmao();
+    fw::MessageBoxResponder boxes;
+    boxes.answer(fw::IDYES);
+    fw::FileDialogResponder files;
+    int vistos = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        ++vistos;
+        auto* dlg = qobject_cast<CMlkImportSettingsDialog*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (dlg)
+            EXPECT_FALSE(dlg->GetGrade()->FindItem(QStringLiteral("Número de variáveis"))->GetValue().isEmpty());
+        d->reject();
+    });
+    CModelo m;
+    CDadosModelo dados(g_pXlsEngine.get());
+    QString convertido;
+    const bool ok = ConverterModeloExterno(&m, &dados, dir.filePath(QStringLiteral("casa.mlk")), &convertido);
+    DefinirDialogoImportacaoIrmao({});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(vistos, 1);
+    EXPECT_TRUE(files.calls().empty());
+}
+
+}  // namespace
