@@ -236,8 +236,6 @@ int CXLSTabView::CriarPlanilhas(int n)
         auto* view = new CXLSGridView(GetDocument(), m_pTabCtrl);
         m_pTabCtrl->InsertItem(b, QStringLiteral("Plan%1").arg(b + 1), view);
     }
-    // Tabs added before the window first shows: the layout must ask the bar its height again.
-    m_pTabCtrl->tabBar()->updateGeometry();
     return 1;
 }
 

@@ -54,6 +54,9 @@ int SheetTabs::InsertItem(int index, const QString& text, QWidget* window)
     m_windows.insert(m_windows.begin() + at, window);
     // The first tab selects itself (and says so); a tab put before the selected one moves it.
     m_bar->insertTab(at, text);
+    // A hidden tab bar does not tell the layout that its height changed: a control laid out
+    // before its first tab would keep a bar 0 px high when shown.
+    m_bar->updateGeometry();
     return at;
 }
 

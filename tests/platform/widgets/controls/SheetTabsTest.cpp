@@ -3,7 +3,9 @@
 
 #include "widgets/SheetTabs.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -21,6 +23,19 @@ QStringList tabTexts(const kit::SheetTabs& tabs)
     for (int i = 0; i < tabs.GetItemCount(); ++i)
         out << tabs.GetItemText(i);
     return out;
+}
+
+TEST_F(KitControlsSheetTabs, TabsAddedAfterTheLayoutRanStillShowTheirBar)
+{
+    kit::SheetTabs tabs;
+    tabs.resize(400, 300);
+    tabs.layout()->activate(); // laid out with no tab yet, as a window built before its sheets
+    tabs.AddItem(QStringLiteral("Plan1"), new QLabel(QStringLiteral("1")));
+    tabs.AddItem(QStringLiteral("Plan2"), new QLabel(QStringLiteral("2")));
+    tabs.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(tabs.tabBar()->height(), 0);
+    EXPECT_GE(tabs.tabBar()->height(), tabs.tabBar()->sizeHint().height());
 }
 
 TEST_F(KitControlsSheetTabs, TabsInsertedInPlaceShowTheirWindows)
