@@ -31,7 +31,7 @@ CExportarDlg::CExportarDlg(QWidget* parent) : fw::Dialog(IDD, parent)
     setControlId(cancelar, fw::IDCANCEL);
     ok->setDefault(true);
     layout->addWidget(botoes);
-    resize(420, 320);
+    resize(500, 320);
 }
 
 bool CExportarDlg::OnInitDialog()

@@ -3,6 +3,7 @@
 // its F and coefficients.
 #include "AnalysisFixture.h"
 
+#include "model/analysis/Resultados.h"
 #include "model/analysis/ResultadosLinear.h"
 #include "model/analysis/TextosAjuste.h"
 #include "model/fit/Linearizacao.h"
@@ -179,6 +180,35 @@ TEST_F(ModelFitLinearizacao, TextsOfTheModelShown)
     const double creg = r.CorrelacaoReg(1, 0);
     EXPECT_EQ(dlg.Valor(QStringLiteral("Coef. Regressão"), QStringLiteral("Determinação")),
               QString::asprintf("%8.7G", creg * creg).trimmed().replace(u'.', u','));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelFitLinearizacao, FoundModelsOpenItOnTheBrowsedModel)
+{
+    CModeloResultados& r = m.Resultados;
+    const int c = coluna(1, 1, 1);
+    ASSERT_GE(c, 0);
+    r.NeSelec = c;
+    CResultados resultados(m, d);
+    resultados.Create();
+    int aberto = -1;
+    fw::ModalDialogHook gancho([&](QDialog* janela) {
+        auto* dlg = qobject_cast<CResultadosLinear*>(janela);
+        ASSERT_NE(dlg, nullptr);
+        aberto = m.Resultados.NeSelec;
+        dlg->Variaveis()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        dlg->OnAjustar();
+        dlg->accept();
+    });
+    resultados.OnLinearizar();
+    ASSERT_EQ(gancho.count(), 1);
+    EXPECT_EQ(aberto, c);
+    // The list shows the refitted model again, its new exponent in the coefficients.
+    EXPECT_EQ(resultados.ModeloMostrado(), c);
+    EXPECT_TRUE(resultados.Coeficientes()->topLevelItem(0)->text(1).startsWith(QStringLiteral("x^")));
 }
 
 }  // namespace
