@@ -16,6 +16,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
+
+#include "framework/ProgressDialog.h"
 
 namespace {
 
@@ -133,6 +136,34 @@ TEST_F(ModelFitRedes, BaggingFailureOrFecharWithoutARunStoresNothing)
     EXPECT_EQ(rna.W1, W1);
     EXPECT_EQ(doc->m_Dados.PesosBagging.Ncols(), 0);
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ModelFitRedes, BaggingStoppedFromItsProgressKeepsNothing)
+{
+    CVantroDoc* doc = treinado();
+    ASSERT_NE(doc, nullptr);
+    CBagginDlg dlg;
+    dlg.m_pDoc = doc;
+    dlg.Create();
+    dlg.Redes()->setValue(100);
+    static_cast<QLineEdit*>(dlg.GetDlgItem(6372))->setText(QStringLiteral("5000"));
+    // The stop button of the run's progress window, pressed as soon as it shows.
+    QTimer vigia;
+    vigia.setInterval(1);
+    QObject::connect(&vigia, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isVisible() && p->stopButton()->isEnabled())
+                p->stopButton()->click();
+    });
+    vigia.start();
+    EXPECT_FALSE(dlg.OnIniciar());
+    vigia.stop();
+    ASSERT_EQ(caixas.calls().size(), 1u);
+    EXPECT_TRUE(caixas.calls()[0].text.contains(QStringLiteral("interrompido")));
+    EXPECT_FALSE(dlg.m_bExecutado);
+    dlg.OnOK();
+    EXPECT_EQ(doc->m_Modelo.RNA.bagging, 0);
+    EXPECT_EQ(doc->m_Dados.PesosBagging.Ncols(), 0);
 }
 
 TEST_F(ModelFitRedes, PruningThroughTheCommandAppliesTheChosenStep)
