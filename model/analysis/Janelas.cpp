@@ -2,6 +2,10 @@
 #include "AnalysisEntries.h"
 
 #include "AnaliseVarianciaDlg.h"
+#include "BagginDlg.h"
+#include "ExportarDlg.h"
+#include "Outliers.h"
+#include "PruneDlg.h"
 #include "CalcularDEA.h"
 #include "DurbinWatsonDlg.h"
 #include "FitRLDlg.h"
@@ -108,6 +112,38 @@ void RegistrarJanelas(fw::FactoryTable& t)
         return r;
     });
     t.Register<bool(CVantroDoc*)>(modeldoc::TreinarRNA, &TreinarRNAModelo);
+    t.Register<int(CVantroDoc*)>(modeldoc::BagginDlg, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CBagginDlg dlg(janelaPrincipal());
+        dlg.m_pDoc = doc;
+        return dlg.DoModal();
+    });
+    t.Register<int(modeldoc::CEntradaPoda&)>(modeldoc::PruneDlg, [](modeldoc::CEntradaPoda& entrada) {
+        CPruneDlg dlg(janelaPrincipal());
+        dlg.m_Entrada = entrada;
+        const int r = dlg.DoModal();
+        if (r == fw::IDOK) {
+            entrada.W1 = dlg.m_Entrada.W1;
+            entrada.W2 = dlg.m_Entrada.W2;
+        }
+        return r;
+    });
+    t.Register<int(CVantroDoc*)>(modeldoc::Outliers, [](CVantroDoc* doc) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        COutliers dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
+        return dlg.DoModal();
+    });
+    t.Register<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg,
+                                                     [](CVantroDoc* doc, std::vector<int>& mapeamento) {
+        if (!doc)
+            return int(fw::IDCANCEL);
+        CExportarDlg dlg(janelaPrincipal());
+        dlg.m_pModelo = &doc->m_Modelo;
+        dlg.m_pMapeamento = &mapeamento;
+        return dlg.DoModal();
+    });
     t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
         if (!doc)
             return int(fw::IDCANCEL);

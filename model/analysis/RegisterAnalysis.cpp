@@ -1,6 +1,7 @@
 #include "RegisterAnalysis.h"
 
 #include "AnalysisEntries.h"
+#include "TextosAjuste.h"
 
 #include "model/doc/ModelWindows.h"
 
@@ -10,5 +11,6 @@ void RegisterAnalysis()
     t.Register<int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&)>(modeldoc::Curvena, &analysis::Curvena);
     t.Register<bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&)>(
         modeldoc::AvaliarRNA, &analysis::AvaliarRNA);
+    analysis::RegistrarTextosAjuste();
     analysis::RegistrarJanelas(t);
 }

@@ -1,6 +1,7 @@
 #include "Resultados.h"
 
 #include "Formatos.h"
+#include "ResultadosLinear.h"
 
 #include "framework/Numbers.h"
 #include "model/DadosModelo.h"
@@ -173,8 +174,7 @@ CResultados::CResultados(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
     setControlId(aplicar, fw::IDOK);
     setControlId(cancelar, fw::IDCANCEL);
     setControlId(linearizar, 34114);
-    // The linearisation window is not part of this dialog yet.
-    linearizar->setEnabled(false);
+    connect(linearizar, &QPushButton::clicked, this, [this] { OnLinearizar(); });
     aplicar->setDefault(true);
     layout->addWidget(botoes);
 
@@ -402,6 +402,21 @@ void CResultados::MostrarModelo(int a)
         for (int c = 0; c < 6; ++c)
             item->setText(c + 1, textos[c]);
     }
+}
+
+void CResultados::OnLinearizar()
+{
+    const int a = ModeloNaPosicao(m_combo->GetCurSel());
+    if (a < 0)
+        return;
+    m_Modelo.Resultados.NeSelec = a;
+    CResultadosLinear dlg(m_Modelo, m_Dados, this);
+    if (dlg.DoModal() == fw::IDOK) {
+        // The search may have changed the model's figures: rank and show them again.
+        PreencherListaModelos(a);
+        OrdenarModelos(a);
+    }
+    m_combo->setFocus(Qt::OtherFocusReason);
 }
 
 void CResultados::OnOK()

@@ -43,6 +43,8 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    // "Linearizar": the browsed model becomes the selected one and opens in the linearisation.
+    void OnLinearizar();
 
     void PreencherListaModelos(int modelo);
     // Ranks by g_nOrdemResultados (stable: equal figures keep the search's order) and shows the

@@ -11,6 +11,7 @@ std::atomic<double> g_dCorrelacaoMaxima{0.0};
 CRelatorioRL::CRelatorioRL(QWidget* parent)
     : fw::ProgressDialog(fw::LoadString(modeldoc::IDS_CALCULANDO_RL), parent)
 {
+    g_dCorrelacaoMaxima.store(0.0);
     reporter().setRange(0, 1000);
     reporter().setValue(0);
     setMinimumWidth(360);
@@ -19,12 +20,19 @@ CRelatorioRL::CRelatorioRL(QWidget* parent)
 void CRelatorioRL::AtualizarProgresso(double total, double milesimos, double correlReg, double correlEst,
                                       int* cancelar)
 {
+    // The search may call back from several threads: raise the maximum without losing a value.
     double maxima = g_dCorrelacaoMaxima.load();
-    if (correlReg > maxima)
-        maxima = correlReg;
-    if (maxima < correlEst)
-        maxima = correlEst;
-    g_dCorrelacaoMaxima.store(maxima);
+    for (;;) {
+        double nova = maxima;
+        if (correlReg > nova)
+            nova = correlReg;
+        if (nova < correlEst)
+            nova = correlEst;
+        if (nova == maxima || g_dCorrelacaoMaxima.compare_exchange_weak(maxima, nova)) {
+            maxima = nova;
+            break;
+        }
+    }
 
     const int feitos = int(std::trunc(total * milesimos / 1000.0));
     const QString contador =

@@ -1,14 +1,15 @@
 #pragma once
 // The progress of the regression search, "Calculando a Regressão Linear": the models searched,
-// the largest correlation seen since the program started and the latest two correlations,
-// with "Cancelar". The search runs on a worker thread and reports through CalculaProgress,
-// which only touches the thread-safe reporter.
+// the largest correlation seen in this search and the latest two correlations, with
+// "Cancelar". The search runs on a worker thread and reports through CalculaProgress, which
+// only touches the thread-safe reporter and the atomic maximum.
 
 #include "framework/ProgressDialog.h"
 
 #include <atomic>
 
-// The largest correlation shown so far; kept for the whole run, from 0.
+// The largest correlation shown so far in the current search; each new progress dialog (one per
+// search) starts it again from 0, as the search library's own figures do.
 extern std::atomic<double> g_dCorrelacaoMaxima;
 
 class CRelatorioRL : public fw::ProgressDialog {

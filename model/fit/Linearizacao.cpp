@@ -94,6 +94,40 @@ CEstatisticasRL CEnsaioLinearizacao::Ajustar(double p)
     return AjustarMQO(X, y, yBruto, [&](double v) { return inversa(v, p); });
 }
 
+Eigen::VectorXd VariacaoRelativa(const Eigen::VectorXd& coef, const Eigen::MatrixXd& xBruto,
+                                 const std::function<int(int)>& codigo, const std::function<double(int)>& expoente,
+                                 int codigoDep, double expoenteDep)
+{
+    const int k = static_cast<int>(xBruto.cols());
+    Eigen::VectorXd media(k), ponto(k), deslocado(k);
+    for (int j = 0; j < k; ++j) {
+        const auto col = xBruto.col(j);
+        const double mn = col.minCoeff(), mx = col.maxCoeff();
+        bool dois = true;
+        for (Eigen::Index i = 0; i < col.size() && dois; ++i) dois = col(i) == mn || col(i) == mx;
+        media(j) = col.mean();
+        if (dois) {
+            // A two-valued variable moves from one value to the other.
+            ponto(j) = mn;
+            deslocado(j) = mx;
+        } else {
+            ponto(j) = TransformarValor(media(j), codigo(j), expoente(j));
+            deslocado(j) = TransformarValor(media(j) + 0.1 * (mx - mn), codigo(j), expoente(j));
+        }
+    }
+    const double b0 = coef(k);
+    const Eigen::VectorXd b = coef.head(k);
+    const double y0 = DestransformarValor(b0 + ponto.dot(b), codigoDep, expoenteDep);
+    Eigen::VectorXd out(k);
+    for (int j = 0; j < k; ++j) {
+        Eigen::VectorXd linha = ponto;
+        linha(j) = deslocado(j);
+        const double yj = DestransformarValor(b0 + linha.dot(b), codigoDep, expoenteDep);
+        out(j) = (yj - y0) / y0;
+    }
+    return out;
+}
+
 CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, int posicao,
                                           double incremento, double passo,
                                           const std::function<void(int, int)>& progresso)
@@ -138,7 +172,15 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     const double correl = e.estimativa ? r.CorrelacaoEst(c, 0) : r.CorrelacaoReg(c, 0);
     const int codigoAntigo = codigo(posicao);
     r.Transformacoes(posicao, c) = 0;
-    const int nPassos = passo == 0 ? static_cast<int>(incremento) : static_cast<int>(incremento / passo);
+    const double passos = passo == 0 ? incremento : incremento / passo;
+    // An increment and step that make no whole step would leave the search at its start
+    // exponent: refused before anything changes.
+    if (!std::isfinite(passos) || passos < 1.0 || passos > 1e6) {
+        r.Transformacoes(posicao, c) = codigoAntigo;
+        res.semPasso = true;
+        return res;
+    }
+    const int nPassos = static_cast<int>(passos);
     const CResultadoBusca busca = BuscarExpoente(
         inicio, incremento, passo, correl * correl, [&](double p) { return e.Determinacao(p); },
         [&](int pos) {
@@ -173,6 +215,16 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     r.DesvioPadraoEst(c, 0) = est.DPEst;
     r.Outliers(c) = est.NOutliers;
     for (int b = 0; b < 3; ++b) r.Normalidade(b, c) = est.Faixas[b];
+    // The sums of squares and relative changes of the refit, so that the variance analysis and
+    // the "Relac." column agree with the new F and coefficients.
+    if (c < r.SQResiduos.rows()) r.SQResiduos(c, 0) = est.SQResid;
+    if (c < r.SQTotal.rows()) r.SQTotal(c, 0) = est.SQTotal;
+    if (c < r.crescEst.cols()) {
+        const Eigen::VectorXd variacao = VariacaoRelativa(
+            est.Coef, dados.Dados.leftCols(k), [&](int j) { return codigo(j); }, [&](int j) { return expoente(j); },
+            codigo(k), expoente(k));
+        for (int j = 0; j < k && j < r.crescEst.rows(); ++j) r.crescEst(j, c) = variacao(j);
+    }
 
     int obs = 0;
     for (CLinhaDados* l : dados.Linhas) {

@@ -58,12 +58,21 @@ struct CResultadoLinearizacao
     bool semVariavel = false;  // no variable was ticked: nothing done
     bool alterado = false;     // the exponent changed and model C was refitted
     bool singular = false;     // the refit had no solution: the model is unchanged
+    bool semPasso = false;     // the increment and step make no whole step: nothing done
     double p0 = 0, p = 0;
 };
 
+// Relative change of the estimate when each independent moves from its mean by a tenth of its
+// range (a two-valued one from its lower to its upper value), all others at their means: one
+// fraction per column of xBruto (untransformed), from the coefficients (slopes then intercept).
+Eigen::VectorXd VariacaoRelativa(const Eigen::VectorXd& coef, const Eigen::MatrixXd& xBruto,
+                                 const std::function<int(int)>& codigo, const std::function<double(int)>& expoente,
+                                 int codigoDep, double expoenteDep);
+
 // Searches the power of the variable at `posicao` (an enabled position; the last is
 // the dependent) in the selected model and, when the exponent changes, refits that
-// model and writes its statistics, residuals and Durbin-Watson statistic back.
+// model and writes its statistics (sums of squares and relative changes included), residuals and
+// Durbin-Watson statistic back. An increment and step that make no whole step are refused.
 // progresso(position, steps) follows the search.
 CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, int posicao,
                                           double incremento, double passo,

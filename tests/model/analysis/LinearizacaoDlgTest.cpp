@@ -1,0 +1,214 @@
+// The linearisation dialog over models the real search found: the single tick, the texts of the
+// model shown, and "Ajustar" storing a refit whose sums of squares and relative changes agree with
+// its F and coefficients.
+#include "AnalysisFixture.h"
+
+#include "model/analysis/Resultados.h"
+#include "model/analysis/ResultadosLinear.h"
+#include "model/analysis/TextosAjuste.h"
+#include "model/fit/Linearizacao.h"
+#include "widgets/PropertyGrid.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <dlfcn.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace modeltest;
+
+extern "C" {
+typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
+typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
+}
+
+class ModelFitLinearizacao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        analysis::RegistrarTextosAjuste();
+        montarModelo(m, d);
+        const std::string caminho = std::string(QUORAL_BIN_DIR) + "/libcorvalt.so";
+        h = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(h, nullptr) << dlerror();
+        const auto calcula = reinterpret_cast<CalculaFn>(dlsym(h, "Calcula"));
+        ASSERT_NE(calcula, nullptr);
+        ASSERT_TRUE(calcula(&m, &d, nullptr, nullptr));
+        d.Modelo = &m;
+        ASSERT_TRUE(d.CalcularEstatisticasVariaveis());
+    }
+    void TearDown() override
+    {
+        if (h)
+            dlclose(h);
+    }
+    // The column of the model with these transformation codes (area, rooms, price).
+    int coluna(int a, int q, int p) const
+    {
+        const Eigen::MatrixXi& t = m.Resultados.Transformacoes;
+        for (int i = 0; i < m.Resultados.Ne; ++i)
+            if (t(0, i) == a && t(1, i) == q && t(2, i) == p)
+                return i;
+        return -1;
+    }
+    Eigen::VectorXd variacao(int c) const
+    {
+        const CModeloResultados& r = m.Resultados;
+        return VariacaoRelativa(
+            r.b.col(c).head(3), d.Dados.leftCols(2), [&](int j) { return r.Transformacoes(j, c); },
+            [&](int j) { return r.grau(j, c); }, r.Transformacoes(2, c), r.grau(2, c));
+    }
+
+    CModelo m;
+    CDadosModelo d;
+    void* h = nullptr;
+    fw::MessageBoxResponder caixas;
+};
+
+TEST_F(ModelFitLinearizacao, RelativeChangeMatchesTheSearchLibrary)
+{
+    // The search computes the relative changes on its own; ours must agree on every model kept.
+    const CModeloResultados& r = m.Resultados;
+    ASSERT_EQ(r.NvConsid, 3);
+    for (int c = 0; c < r.Ne; ++c) {
+        const Eigen::VectorXd v = variacao(c);
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(v(j), r.crescEst(j, c), 1e-9 * (1 + std::fabs(r.crescEst(j, c)))) << c << " " << j;
+    }
+}
+
+TEST_F(ModelFitLinearizacao, AjustarStoresAConsistentRefit)
+{
+    CModeloResultados& r = m.Resultados;
+    const int c = coluna(1, 1, 1);
+    ASSERT_GE(c, 0);
+    r.NeSelec = c;
+    const Eigen::VectorXd antes = r.crescEst.col(c).head(2);
+    const double sqAntes = r.SQResiduos(c, 0);
+
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    QTreeWidget* lista = dlg.Variaveis();
+    ASSERT_EQ(lista->topLevelItemCount(), 3);  // the text variable has no row
+    EXPECT_EQ(lista->topLevelItem(2)->text(0), QStringLiteral("Preço"));
+    EXPECT_EQ(lista->topLevelItem(0)->text(1), QStringLiteral("x"));
+    EXPECT_TRUE(lista->topLevelItem(2)->text(3).isEmpty());
+    EXPECT_EQ(dlg.m_strIncremento, QStringLiteral("1,00"));
+    EXPECT_EQ(dlg.m_strPasso, QStringLiteral("0,10"));
+
+    lista->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dlg.OnAjustar();
+    EXPECT_TRUE(caixas.calls().empty());
+    ASSERT_EQ(r.Transformacoes(0, c), 0);
+    const double p = r.grau(0, c);
+    EXPECT_NE(p, 1.0);
+    quoraltest::screenshot(&dlg, QStringLiteral("ResultadosLinear"));
+
+    // The variance analysis reads these sums beside the new F and correlation.
+    const double sqr = r.SQResiduos(c, 0), sqt = r.SQTotal(c, 0);
+    const int n = r.NdConsid, k = 2;
+    EXPECT_LT(sqr, sqAntes);
+    EXPECT_NEAR(r.FCalculado(c, 0), ((sqt - sqr) / k) / (sqr / (n - k - 1)), 1e-9 * r.FCalculado(c, 0));
+    EXPECT_NEAR(r.CorrelacaoReg(c, 0) * r.CorrelacaoReg(c, 0), 1 - sqr / sqt, 1e-12);
+    // "Relac." follows the new coefficients, as the search would compute them.
+    const Eigen::VectorXd depois = variacao(c);
+    for (int j = 0; j < 2; ++j)
+        EXPECT_NEAR(r.crescEst(j, c), depois(j), 1e-12);
+    EXPECT_NE(r.crescEst(0, c), antes(0));
+    EXPECT_EQ(lista->topLevelItem(0)->text(1), QString::asprintf("x^%3.2f", p).replace(u'.', u','));
+    EXPECT_EQ(lista->topLevelItem(0)->text(2), QString::asprintf("%5.2f", 100 * r.crescEst(0, c)).trimmed().replace(u'.', u','));
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Fisher")),
+              QString::asprintf("%-9.2f", r.FCalculado(c, 0)).trimmed().replace(u'.', u','));
+}
+
+TEST_F(ModelFitLinearizacao, OneTickAtATimeAndRefusals)
+{
+    CModeloResultados& r = m.Resultados;
+    r.NeSelec = 0;
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    QTreeWidget* lista = dlg.Variaveis();
+
+    // Nothing ticked: the message, and the model untouched.
+    const Eigen::MatrixXd b = r.b;
+    dlg.OnAjustar();
+    ASSERT_EQ(caixas.calls().size(), 1u);
+    EXPECT_EQ(caixas.calls()[0].text, QStringLiteral("Selecione a variável a ser ajustada!"));
+
+    lista->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(lista->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(dlg.VariavelMarcada(), 1);
+    // Unticking by hand keeps the remembered row; ticking it again is no change.
+    lista->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(dlg.VariavelMarcada(), 1);
+
+    // An increment below the step makes no step: refused before anything changes.
+    const int codigo = r.Transformacoes(1, 0);
+    static_cast<QLineEdit*>(dlg.GetDlgItem(6358))->setText(QStringLiteral("0,05"));
+    caixas.clear();
+    dlg.OnAjustar();
+    ASSERT_EQ(caixas.calls().size(), 1u);
+    EXPECT_TRUE(caixas.calls()[0].text.contains(QStringLiteral("passo")));
+    EXPECT_EQ(r.Transformacoes(1, 0), codigo);
+    EXPECT_EQ(r.b, b);
+}
+
+TEST_F(ModelFitLinearizacao, TextsOfTheModelShown)
+{
+    CModeloResultados& r = m.Resultados;
+    r.NeSelec = 1;
+    r.NdConsid = 40;
+    r.Outliers[1] = 4;
+    r.Normalidade.col(1) << 68, 90, 95;
+    r.Transformacoes(0, 1) = 0;
+    r.grau(0, 1) = 0.35;
+    r.DW(2, 1) = -1;
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Outliers")), QStringLiteral("4   (10,00%)"));
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Dist. Residuos")),
+              QStringLiteral("068 - 090 - 095"));
+    EXPECT_EQ(dlg.Variaveis()->topLevelItem(0)->text(1), QStringLiteral("x^0,35"));
+    // No Durbin-Watson for this model: both items keep their empty texts.
+    EXPECT_TRUE(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("d Calculado")).isEmpty());
+    EXPECT_TRUE(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Durbin Watson")).isEmpty());
+    const double creg = r.CorrelacaoReg(1, 0);
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Coef. Regressão"), QStringLiteral("Determinação")),
+              QString::asprintf("%8.7G", creg * creg).trimmed().replace(u'.', u','));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelFitLinearizacao, FoundModelsOpenItOnTheBrowsedModel)
+{
+    CModeloResultados& r = m.Resultados;
+    const int c = coluna(1, 1, 1);
+    ASSERT_GE(c, 0);
+    r.NeSelec = c;
+    CResultados resultados(m, d);
+    resultados.Create();
+    int aberto = -1;
+    fw::ModalDialogHook gancho([&](QDialog* janela) {
+        auto* dlg = qobject_cast<CResultadosLinear*>(janela);
+        ASSERT_NE(dlg, nullptr);
+        aberto = m.Resultados.NeSelec;
+        dlg->Variaveis()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        dlg->OnAjustar();
+        dlg->accept();
+    });
+    resultados.OnLinearizar();
+    ASSERT_EQ(gancho.count(), 1);
+    EXPECT_EQ(aberto, c);
+    // The list shows the refitted model again, its new exponent in the coefficients.
+    EXPECT_EQ(resultados.ModeloMostrado(), c);
+    EXPECT_TRUE(resultados.Coeficientes()->topLevelItem(0)->text(1).startsWith(QStringLiteral("x^")));
+}
+
+}  // namespace

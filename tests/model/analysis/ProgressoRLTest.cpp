@@ -1,0 +1,125 @@
+// The regression search's progress: the per-search maximum and a Cancel that reaches the real
+// search library on its worker.
+#include "AnalysisFixture.h"
+
+#include "model/doc/ModelDocStrings.h"
+#include "model/doc/RelatorioRL.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace modeltest;
+
+extern "C" {
+typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
+typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
+}
+
+TEST(ModelFitProgresso, MaximumStartsAgainWithEachSearchAndKeepsTheLargestAcrossThreads)
+{
+    modeldoc::RegistrarTextosModelo();
+    {
+        CRelatorioRL primeira;
+        primeira.AtualizarProgresso(343, 500, 0.9, 0.95, nullptr);
+        EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
+    }
+    CRelatorioRL segunda;
+    EXPECT_EQ(g_dCorrelacaoMaxima.load(), 0.0);
+    segunda.AtualizarProgresso(10, 1000, 0.5, 0.4, nullptr);
+    segunda.run([](fw::ProgressReporter&) {});
+    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.5);
+    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0.500000000")));
+    EXPECT_FALSE(segunda.label()->text().contains(QStringLiteral("0.950000000")));
+
+    // The search calls back from several threads at once: no value is lost.
+    CRelatorioRL terceira;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&terceira, t] {
+            for (int i = 0; i < 2000; ++i)
+                terceira.AtualizarProgresso(8000, 1, (t * 2000 + i) / 8000.0, 0.0, nullptr);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 7999 / 8000.0);
+}
+
+// The worker waits at its first report until the interface thread has pressed "Cancelar", so
+// the stop reaches the search after one model, whatever the machine's speed.
+struct Encontro {
+    CRelatorioRL* dialogo = nullptr;
+    std::atomic<int> chamadas{0};
+    std::atomic<bool> noPrimeiro{false};
+    std::atomic<bool> cancelado{false};
+    std::atomic<int> ultimoCancelar{-1};
+};
+
+int ProgressoComEncontro(void* u, double total, double mil, double rReg, double rEst, int* cancelar)
+{
+    auto* e = static_cast<Encontro*>(u);
+    if (e->chamadas++ == 0) {
+        e->noPrimeiro = true;
+        while (!e->cancelado)
+            std::this_thread::yield();
+    }
+    const int r = CalculaProgress(e->dialogo, total, mil, rReg, rEst, cancelar);
+    e->ultimoCancelar = *cancelar;
+    return r;
+}
+
+TEST(ModelFitProgresso, CancelStopsTheRealSearchOnItsWorkerAndKeepsTheModelsFound)
+{
+    const std::string caminho = std::string(QUORAL_BIN_DIR) + "/libcorvalt.so";
+    void* h = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    const auto calcula = reinterpret_cast<CalculaFn>(dlsym(h, "Calcula"));
+    ASSERT_NE(calcula, nullptr);
+
+    CModelo m;
+    CDadosModelo d;
+    montarModelo(m, d);
+    ASSERT_EQ(m.Resultados.Ne, 50);
+
+    bool resultado = false;
+    Encontro e;
+    {
+        CRelatorioRL progresso;
+        e.dialogo = &progresso;
+        QTimer vigia;
+        vigia.setInterval(1);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (e.noPrimeiro && !e.cancelado && progresso.isVisible()) {
+                progresso.stopButton()->click();
+                e.cancelado = true;
+            }
+        });
+        vigia.start();
+        progresso.run([&](fw::ProgressReporter&) { resultado = calcula(&m, &d, &e, &ProgressoComEncontro); });
+        EXPECT_LT(progresso.bar()->value(), 1000);
+    }
+    dlclose(h);
+
+    EXPECT_TRUE(e.cancelado);
+    EXPECT_EQ(e.ultimoCancelar.load(), 1);
+    // The search stopped early: far fewer reports than its 343 combinations.
+    EXPECT_LT(e.chamadas.load(), 343);
+    ASSERT_TRUE(resultado);
+    const CModeloResultados& r = m.Resultados;
+    EXPECT_EQ(r.Calculado, 1);
+    EXPECT_EQ(r.NeSelec, 0);
+    ASSERT_GE(r.Ne, 1);
+    EXPECT_LT(r.Ne, 50);
+    EXPECT_GT(r.CorrelacaoReg(0, 0), 0.9);
+}
+
+}  // namespace
