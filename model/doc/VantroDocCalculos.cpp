@@ -16,6 +16,7 @@
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "model/fit/DurbinWatson.h"
+#include "model/fit/RNA.h"
 
 #include <QDir>
 
@@ -338,12 +339,8 @@ void CVantroDoc::OnPoda()
     entrada.W2 = paraNewmat(rna.W2);
     entrada.Entradas = paraNewmat(m_Dados.XEscalado.transpose());
     entrada.Saidas = paraNewmat(m_Dados.YEscalado.transpose());
-    const int h = std::max(0, rna.NEUROh);
-    entrada.Definicao.ReSize(2, std::max(1, h));
-    entrada.Definicao = 0.0;
-    for (int c = 1; c <= h; ++c)
-        entrada.Definicao(1, c) = rna.funcao == 0 ? 0.0 : 72.0;
-    entrada.Definicao(2, 1) = rna.m_bRNA_linear_S ? 76.0 : 72.0;
+    // The network is pruned with the units it was trained and is evaluated with.
+    entrada.Definicao = MontarArquiteturaRNA(rna);
     entrada.Parametros.k = rna.k;
     entrada.Iteracoes = 20;
     entrada.Percentual = 0.0;

@@ -129,9 +129,10 @@ TEST_F(ModelDocMetodos, PruningCopiesThePrunedWeightsAndClearsTheBagging)
         EXPECT_EQ(e.Entradas.Ncols(), 12);
         EXPECT_EQ(e.Saidas.Nrows(), 1);
         EXPECT_EQ(e.Saidas.Ncols(), 12);
-        EXPECT_EQ(e.Definicao(1, 1), 72.0);
-        EXPECT_EQ(e.Definicao(1, 2), 72.0);
-        EXPECT_EQ(e.Definicao(2, 1), 76.0);
+        // Activation 1 is a linear hidden layer, as training built it.
+        EXPECT_EQ(e.Definicao(1, 1), double('L'));
+        EXPECT_EQ(e.Definicao(1, 2), double('L'));
+        EXPECT_EQ(e.Definicao(2, 1), double('L'));
         EXPECT_EQ(e.Definicao(2, 2), 0.0);
         EXPECT_EQ(e.Parametros.k, 33);
         EXPECT_EQ(e.Parametros.Repeticoes, 5);
