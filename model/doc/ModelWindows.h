@@ -92,6 +92,14 @@ enum Entry : int {
     // Opens a new rich-text document with the statistical report of the model; null when no
     // document could be made:  fw::Document*(CVantroDoc*)
     RelatorioEstatistico = 34215,
+    // The projection view's report (34022): opens a new rich-text document with the summary of
+    // the projection from the items of the projection window, each a caption and its value
+    // text: one per independent in model order, one per text variable, and the frame's 19
+    // result items in the frame's order; null when no document could be made:
+    //   fw::Document*(CVantroDoc*, const std::vector<std::pair<QString, QString>>& independentes,
+    //                 const std::vector<std::pair<QString, QString>>& textos,
+    //                 const std::vector<std::pair<QString, QString>>& resultados)
+    ResumoProjecao = 34022,
     // Writes the model report workbook at the path and opens it; false on failure:
     //   bool(CDadosModelo&, const QString& path)
     ExportarExcel = 34113,

@@ -2,6 +2,7 @@
 
 #include "ConversaoModelo.h"
 #include "ExportarIrmaos.h"
+#include "RelatorioEstatistico.h"
 
 #include "ShellWindows.h"
 #include "framework/StringTable.h"
@@ -28,6 +29,9 @@ void RegisterModelReports()
     using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
     modelo.Register<Exportador>(modeldoc::ExportarModeloMelkon, ExportarModeloMelkon);
     modelo.Register<Exportador>(modeldoc::ExportarModeloTordivex, ExportarModeloTordivex);
+    modelo.Register<fw::Document*(CVantroDoc*)>(modeldoc::RelatorioEstatistico, relatorio::AbrirRelatorioEstatistico);
+    using Resumo = fw::Document*(CVantroDoc*, const relatorio::Itens&, const relatorio::Itens&, const relatorio::Itens&);
+    modelo.Register<Resumo>(modeldoc::ResumoProjecao, relatorio::AbrirResumoProjecao);
 
     shell::windows().Register<bool(CModelo*, CDadosModelo*, QString, QString*)>(
         shell::ConverterModeloExterno, [](CModelo* m, CDadosModelo* d, QString path, QString* out) {

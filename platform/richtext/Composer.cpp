@@ -213,9 +213,9 @@ void Composer::table(const QList<TableRow>& rows, const QTextCharFormat& font, i
             QTextBlockFormat bf;
             bf.setAlignment(d.align);
             cc.setBlockFormat(bf);
+            // The cell's format is its first block's character format: keep its background.
             QTextCharFormat mark = cell.format();
             mark.merge(font);
-            mark.clearBackground();
             cc.setBlockCharFormat(mark);
             if (d.runs.isEmpty()) {
                 cc.insertText(d.text, font);
