@@ -401,7 +401,7 @@ TEST_F(StatReport, CommandOpensTheReportWindow)
     const QString pasta = qEnvironmentVariable("QUORAL_SCREENSHOTS");
     if (!pasta.isEmpty()) {
         QDir().mkpath(pasta);
-        for (int p : {0, editor->pageCount() - 1}) {
+        for (int p = 0; p < editor->pageCount(); ++p) {
             QImage folha(QSize(794, 1123), QImage::Format_RGB32);
             folha.fill(Qt::white);
             QPainter painter(&folha);
