@@ -285,6 +285,35 @@ TEST_F(StatReport, ReportOfTheFittedModelWithAndWithoutLnDependent)
     }
 }
 
+TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
+{
+    // Three considered rows for three variables in the model; Área raised to 0.5 (code 0).
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    reportstest::montar(m, d, true, 9);
+    ASSERT_EQ(m.Resultados.NdConsid, 3);
+    auto relatorio = [&] {
+        QTextDocument doc;
+        relatorio::ComporRelatorio(doc, m, d);
+        return linhas(doc);
+    };
+    QStringList l = relatorio();
+    const auto linha = [&l](const QString& inicio) {
+        for (const QString& s : l)
+            if (s.startsWith(inicio))
+                return s;
+        return QString();
+    };
+    // the unexplained mean square divides by zero degrees of freedom
+    EXPECT_TRUE(linha(QStringLiteral("Não Explicada|")).endsWith(QStringLiteral("|   0|Erro|"))) << linha(QStringLiteral("Não Explicada|")).toStdString();
+    EXPECT_TRUE(linha(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^0,50|")));
+    EXPECT_TRUE(relatorio::Equacao(m).contains(QStringLiteral(" * Área^0,50 ")));
+    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|33,33%"));
+    m.Resultados.NdConsid = 0;
+    l = relatorio();
+    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|0%"));
+}
+
 TEST_F(StatReport, GradesOfTheTable)
 {
     // n considered rows, k1 variables in the model, the smallest stored value per position (100
