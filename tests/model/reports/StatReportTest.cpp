@@ -312,6 +312,11 @@ TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
     m.Resultados.NdConsid = 0;
     l = relatorio();
     EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|0%"));
+
+    // A creation date not in dd/mm/yyyy shows as stored.
+    for (const char* data : {"2020-02-01", "31/02/2020", "1/2/2020"})
+        EXPECT_EQ(relatorio::DataPorExtenso(QLatin1String(data)), QLatin1String(data));
+    EXPECT_EQ(relatorio::DataPorExtenso(QStringLiteral("25/12/2019")), QStringLiteral("quarta-feira, 25 de dezembro de 2019"));
 }
 
 TEST_F(StatReport, GradesOfTheTable)
