@@ -3,6 +3,7 @@
 #include "ConversaoModelo.h"
 #include "ExportarIrmaos.h"
 #include "XLSDoc.h"
+#include "RelatorioEstatistico.h"
 
 #include "ShellWindows.h"
 #include "framework/StringTable.h"
@@ -29,6 +30,13 @@ void RegisterModelReports()
     using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
     modelo.Register<Exportador>(modeldoc::ExportarModeloMelkon, ExportarModeloMelkon);
     modelo.Register<Exportador>(modeldoc::ExportarModeloTordivex, ExportarModeloTordivex);
+    modelo.Register<fw::Document*(CVantroDoc*)>(modeldoc::RelatorioEstatistico, relatorio::AbrirRelatorioEstatistico);
+    // The summary lists the independents (the projection's enabled numeric items), the texts and
+    // the results; disabled variables take no part in the estimate.
+    modelo.Register<fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&)>(
+        modeldoc::ResumoProjecao, [](CVantroDoc* doc, const modeldoc::CResumoProjecao& r) {
+            return relatorio::AbrirResumoProjecao(doc, r.Numericos, r.Textos, r.Regressao);
+        });
 
     shell::windows().Register<bool(CModelo*, CDadosModelo*, QString, QString*)>(
         shell::ConverterModeloExterno, [](CModelo* m, CDadosModelo* d, QString path, QString* out) {

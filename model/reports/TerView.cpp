@@ -1,15 +1,19 @@
 #include "TerView.h"
 
 #include "GalleryItems.h"
+#include "RelatorioEstatistico.h"
 #include "TerDoc.h"
 
 #include "framework/Application.h"
 #include "framework/Archive.h"
 #include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
+#include "framework/WaitCursor.h"
+#include "model/doc/VantroDoc.h"
 #include "richtext/Editor.h"
 #include "richtext/EditorCommands.h"
 #include "richtext/Placeholders.h"
+#include "richtext/RtfWriter.h"
 #include "widgets/ColorPopup.h"
 #include "widgets/CommandBars.h"
 #include "widgets/ControlCombo.h"
@@ -135,6 +139,60 @@ void CTerView::NewText()
 void CTerView::ReplacePlaceholders(const QStringList& pairs)
 {
     rtf::replacePlaceholders(*m_pEditor->document(), pairs);
+}
+
+// --- reports of a model ------------------------------------------------------------------
+
+void CTerView::GerarRelatorioEstatistico(CVantroDoc* doc)
+{
+    if (!doc)
+        return;
+    m_pModelDoc = doc;
+    fw::WaitCursor wait;
+    const CModeloPagina& pagina = doc->m_Modelo.Pagina;
+    rtf::PageSetup page = m_pEditor->pageSetup();
+    // The model keeps its margins in millimetres; the report takes whole centimetres.
+    auto margem = [](int mm) { return (mm / 10) * 567; };
+    page.marginLeft = margem(pagina.m_Esq);
+    page.marginRight = margem(pagina.m_Dir);
+    page.marginTop = margem(pagina.m_Sup);
+    page.marginBottom = margem(pagina.m_Inf);
+    page.header = QStringLiteral("Vantro Home - Modelagem de Dados");
+    page.footer.clear();
+    m_pRtfDocument = std::make_unique<QTextDocument>();
+    rtf::setPageSetup(*m_pRtfDocument, page);
+    relatorio::ComporRelatorio(*m_pRtfDocument, doc->m_Modelo, doc->m_Dados);
+    GerarGraficosRelatorio(doc);
+    // Written once and read back, so the window shows exactly what a save will store.
+    mostrarRelatorio(rtf::write(*m_pRtfDocument));
+    m_pRtfDocument.reset();
+}
+
+void CTerView::GerarGraficosRelatorio(CVantroDoc* doc)
+{
+    if (doc && m_pRtfDocument)
+        relatorio::ComporGraficos(*m_pRtfDocument, doc->m_Modelo, doc->m_Dados);
+}
+
+void CTerView::GerarResumoProjecao(CVantroDoc* doc, const ItensRelatorio& independentes, const ItensRelatorio& textos,
+                                   const ItensRelatorio& resultados)
+{
+    if (!doc)
+        return;
+    fw::WaitCursor wait;
+    QTextDocument resumo;
+    rtf::setPageSetup(resumo, m_pEditor->pageSetup());
+    relatorio::ComporResumoProjecao(resumo, doc->m_Modelo, independentes, textos, resultados);
+    if (!resumo.isEmpty())
+        mostrarRelatorio(rtf::write(resumo));
+}
+
+void CTerView::mostrarRelatorio(const QByteArray& rtfTexto)
+{
+    // A report just written is the document's starting text, as a file just opened.
+    m_pEditor->loadRtf(rtfTexto);
+    if (fw::Document* doc = GetDocument())
+        doc->SetModifiedFlag(false);
 }
 
 // --- printing -------------------------------------------------------------------------------

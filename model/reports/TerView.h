@@ -5,7 +5,15 @@
 #include "framework/Colors.h"
 #include "framework/View.h"
 
+#include <QPointer>
 #include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CVantroDoc;
+class QTextDocument;
 
 namespace fw {
 class Archive;
@@ -30,8 +38,22 @@ public:
     // Pairs placeholder, value (see rtf::replacePlaceholders).
     void ReplacePlaceholders(const QStringList& pairs);
 
-    // The model document of the last statistical report (page setup), when there is one.
-    fw::Document* m_pModelDoc = nullptr;
+    // The statistical report of the model's selected regression, with its two charts: replaces
+    // the text in one step.
+    void GerarRelatorioEstatistico(CVantroDoc* doc);
+    // The chart pages of that report, appended to the report being composed.
+    void GerarGraficosRelatorio(CVantroDoc* doc);
+    // The summary of a projection: the model, the values entered for the independents (one item
+    // per independent, in model order) and text variables, and the 19 result items of the
+    // projection (caption, value). Writes nothing unless there is one item per independent.
+    using ItensRelatorio = std::vector<std::pair<QString, QString>>;
+    void GerarResumoProjecao(CVantroDoc* doc, const ItensRelatorio& independentes, const ItensRelatorio& textos,
+                             const ItensRelatorio& resultados);
+
+    // The model document of the last statistical report, while it is open.
+    QPointer<fw::Document> m_pModelDoc;
+    // The report being composed: set only while a report is written.
+    std::unique_ptr<QTextDocument> m_pRtfDocument;
     // Colours the colour buttons apply: text colour, and highlight (-1: none).
     fw::ColorRef m_clrText;
     qint64 m_clrBack = -1;
@@ -49,6 +71,7 @@ public:
 private:
     void buildCommandMap();
     void buildFormatControls();
+    void mostrarRelatorio(const QByteArray& rtfTexto);
 
     rtf::Editor* m_pEditor;
 };

@@ -104,8 +104,16 @@ void Composer::ensureParagraph()
     }
 }
 
+void Composer::leaveTableEnd()
+{
+    if (m_afterTable && m_c.block().length() <= 1)
+        m_c.insertBlock(m_block, m_char);
+    m_afterTable = false;
+}
+
 void Composer::endParagraph()
 {
+    leaveTableEnd();
     ensureParagraph();
     QTextBlockFormat f = m_block;
     m_c.insertBlock(f, m_char);
@@ -128,6 +136,7 @@ void Composer::write(const QString& text, const QTextCharFormat& format)
         if (i)
             endParagraph();
         if (!parts[i].isEmpty()) {
+            m_afterTable = false;
             ensureParagraph();
             m_c.insertText(parts[i], format);
         }
@@ -138,6 +147,7 @@ void Composer::heading(const QString& text, bool numbered, const QString& suffix
 {
     if (!currentEmpty())
         endParagraph();
+    m_afterTable = false;
     ensureParagraph();
     if (numbered) {
         if (m_headings) {
@@ -158,6 +168,7 @@ void Composer::pageBreak()
 {
     if (!currentEmpty())
         endParagraph();
+    leaveTableEnd();
     m_pendingBreak = true;
     QTextBlockFormat f = m_c.blockFormat();
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -213,9 +224,9 @@ void Composer::table(const QList<TableRow>& rows, const QTextCharFormat& font, i
             QTextBlockFormat bf;
             bf.setAlignment(d.align);
             cc.setBlockFormat(bf);
+            // The cell's format is its first block's character format: keep its background.
             QTextCharFormat mark = cell.format();
             mark.merge(font);
-            mark.clearBackground();
             cc.setBlockCharFormat(mark);
             if (d.runs.isEmpty()) {
                 cc.insertText(d.text, font);
@@ -228,10 +239,13 @@ void Composer::table(const QList<TableRow>& rows, const QTextCharFormat& font, i
             }
         }
     }
+    // The block right after the table ends it and is laid out beside the table while it is
+    // empty: an empty paragraph or a page break there takes a block of its own.
     m_c = table->lastCursorPosition();
     m_c.movePosition(QTextCursor::NextBlock);
     m_c.setBlockFormat(m_block);
     m_c.setBlockCharFormat(m_char);
+    m_afterTable = true;
     m_bullets = nullptr;
 }
 
@@ -239,6 +253,7 @@ void Composer::picture(const QImage& image, int widthTwips, int heightTwips)
 {
     if (image.isNull())
         return;
+    m_afterTable = false;
     ensureParagraph();
     const QString name = QStringLiteral("composer-picture:%1").arg(++m_pictures);
     m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);

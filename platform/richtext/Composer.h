@@ -57,6 +57,7 @@ public:
 private:
     void ensureParagraph();
     bool currentEmpty() const;
+    void leaveTableEnd();
 
     QTextDocument& m_doc;
     QTextCursor m_c;
@@ -66,6 +67,7 @@ private:
     QTextList* m_bullets = nullptr;
     bool m_bulleted = false;
     bool m_pendingBreak = false;
+    bool m_afterTable = false; // the caret is in the block that ends the last table
     int m_pictures = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include <algorithm>
+
 #include "Formats.h"
 #include "PageSetup.h"
 #include "framework/Windows1252.h"
@@ -829,7 +831,14 @@ public:
 private:
     void para(const Para& p)
     {
-        if (m_fresh) {
+        const bool empty = std::all_of(p.runs.begin(), p.runs.end(),
+                                       [](const Run& r) { return r.text.isEmpty() && r.image.isEmpty(); });
+        if (m_afterTable && empty) {
+            // The block right after a table ends it, and Qt lays it out beside the table while it
+            // is empty: an empty paragraph there takes a block of its own.
+            m_cellStart = QTextCharFormat();
+            m_cursor.insertBlock(p.bf, p.cf);
+        } else if (m_fresh) {
             m_cursor.setBlockFormat(p.bf);
             if (m_cellStart.isValid()) {
                 // the first block's character format is the cell's own format
@@ -846,6 +855,7 @@ private:
             m_cursor.insertBlock(p.bf, p.cf);
         }
         m_fresh = false;
+        m_afterTable = false;
         list(p.list);
         for (const Run& r : p.runs) {
             if (r.image.isEmpty()) {
@@ -950,6 +960,7 @@ private:
             left = right;
         }
         tf.setColumnWidthConstraints(widths);
+        m_afterTable = false;
         QTextTable* table = m_cursor.insertTable(rows.size(), columns, tf);
         for (int r = 0; r < rows.size(); ++r) {
             const Row& row = rows[r];
@@ -990,6 +1001,7 @@ private:
         m_cursor = table->lastCursorPosition();
         m_cursor.movePosition(QTextCursor::NextBlock);
         m_fresh = true;
+        m_afterTable = true;
         m_cellStart = QTextCharFormat();
         m_lastBullet = nullptr;
     }
@@ -1002,6 +1014,7 @@ private:
     QTextDocument& m_doc;
     QTextCursor m_cursor;
     bool m_fresh = true;
+    bool m_afterTable = false; // the cursor is in the (empty) block that ends a table
     QTextCharFormat m_cellStart; // valid while the cursor waits in a cell's first block
     int m_images = 0;
     QTextList* m_lastBullet = nullptr;

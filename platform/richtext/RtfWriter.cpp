@@ -296,15 +296,22 @@ private:
 
     void writeFrame(QTextFrame* frame, bool inTable = false)
     {
+        bool afterTable = false;
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
-                if (auto* table = qobject_cast<QTextTable*>(child); table && !inTable)
+                if (auto* table = qobject_cast<QTextTable*>(child); table && !inTable) {
                     writeTable(table);
-                else
-                    writeFrame(child, inTable);
-            } else if (it.currentBlock().isValid()) {
-                writeBlock(it.currentBlock(), inTable, false);
+                    afterTable = true;
+                    continue;
+                }
+                writeFrame(child, inTable);
+            } else if (const QTextBlock block = it.currentBlock(); block.isValid()) {
+                // The empty block that ends a table is not a paragraph of the text (nothing
+                // shows it), unless the text ends there.
+                if (!(afterTable && !inTable && block.length() == 1 && block.next().isValid()))
+                    writeBlock(block, inTable, false);
             }
+            afterTable = false;
         }
     }
 

@@ -18,6 +18,7 @@
 #include "widgets/RibbonBar.h"
 #include "widgets/RibbonTab.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTextDocument>
 
@@ -87,7 +88,14 @@ TEST_F(RichTextReportWindow, OpensMaximisedInTheMainWindow)
     app->updateCommandUI();
     settle();
     quoraltest::screenshot(main, QStringLiteral("richtext_report_window_editing"), QSize(1366, 768));
+    bool sizeShown = false;
     for (auto* combo : main->findChildren<kit::ControlComboBox*>())
-        if (combo->commandId() == 6369 && combo->isVisible())
+        if (combo->commandId() == 6369 && combo->isVisible()) {
+            sizeShown = true;
             EXPECT_EQ(combo->editText(), kit::ControlSizeComboBox::TwipsToPointString(view->editor()->currentFontSizeTwips()));
+            // the 45-pixel size combo leaves its edit room for a two-digit size
+            EXPECT_EQ(combo->width(), 45);
+            EXPECT_GE(combo->lineEdit()->width(), combo->lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("72")));
+        }
+    EXPECT_TRUE(sizeShown);
 }

@@ -142,6 +142,7 @@ TEST(RichTextComposer, ReportComposesAndRoundTrips)
 
     const QByteArray first = rtf::write(doc);
     EXPECT_TRUE(first.contains("\\cellx4320\\"));
+    EXPECT_TRUE(first.contains("\\clcbpat")); // the header cells keep their shading
     EXPECT_TRUE(first.contains("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5\\pnindent600{\\pntxta  ) }}"));
     QTextDocument again;
     ASSERT_EQ(rtf::read(first, again), rtf::ReadStatus::Ok);

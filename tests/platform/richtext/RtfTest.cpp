@@ -1,11 +1,14 @@
 #include "SampleDocument.h"
 
+#include "richtext/Composer.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextList>
@@ -225,5 +228,46 @@ TEST(RichTextRtf, BadInputLeavesTheDocumentAlone)
         doc.setPlainText(QStringLiteral("texto anterior"));
         EXPECT_EQ(rtf::read(c.bytes, doc), c.status) << c.bytes.left(60).toStdString();
         EXPECT_EQ(doc.toPlainText(), QStringLiteral("texto anterior"));
+    }
+}
+
+TEST(RichTextRtf, EmptyParagraphAfterATableIsLaidOutBelowIt)
+{
+    // A report's blank line after a table, composed and as an outside file writes it.
+    QTextDocument composed;
+    {
+        rtf::Composer c(composed);
+        c.write(QStringLiteral("Antes\n"));
+        c.table({{{QStringLiteral("a"), 1440}, {QStringLiteral("b"), 1440}}, {{QStringLiteral("c"), 1440}, {QStringLiteral("d"), 1440}}},
+                QTextCharFormat());
+        c.write(QStringLiteral("\nDepois\n"));
+    }
+    const QByteArray outside = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard Antes\\par"
+                               "\\trowd\\cellx1440\\cellx2880\\pard\\intbl a\\cell b\\cell\\row"
+                               "\\trowd\\cellx1440\\cellx2880\\pard\\intbl c\\cell d\\cell\\row"
+                               "\\pard\\par\\pard Depois\\par}";
+    for (const QByteArray& bytes : {rtf::write(composed), outside}) {
+        QTextDocument doc;
+        ASSERT_EQ(rtf::read(bytes, doc), rtf::ReadStatus::Ok);
+        doc.setPageSize(QSizeF(600, 800));
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        const QList<QTextTable*> t = tables(doc);
+        ASSERT_EQ(t.size(), 1);
+        const double bottom = layout->blockBoundingRect(t[0]->cellAt(1, 1).firstCursorPosition().block()).bottom();
+        const QTextBlock depois = doc.findBlock(doc.find(QStringLiteral("Depois")).position());
+        const QTextBlock vazio = depois.previous();
+        ASSERT_TRUE(vazio.isValid());
+        EXPECT_TRUE(vazio.text().isEmpty());
+        // the blank line sits below the table, at the left margin, and pushes the next one down
+        EXPECT_GE(layout->blockBoundingRect(vazio).top(), bottom - 0.5);
+        EXPECT_LT(layout->blockBoundingRect(vazio).left(), 20);
+        EXPECT_GE(layout->blockBoundingRect(depois).top(), layout->blockBoundingRect(vazio).bottom() - 0.5);
+        // written back: one empty paragraph between the table and the next text
+        const QByteArray again = rtf::write(doc);
+        static const QRegularExpression blank(QStringLiteral("\\\\row\\n\\\\pard\\\\plain[^{\\n]*\\\\par\\n\\\\pard[^\\n]*Depois"));
+        EXPECT_TRUE(QString::fromLatin1(again).contains(blank)) << again.toStdString();
+        QTextDocument third;
+        ASSERT_EQ(rtf::read(again, third), rtf::ReadStatus::Ok);
+        EXPECT_EQ(rtf::write(third).toStdString(), again.toStdString());
     }
 }

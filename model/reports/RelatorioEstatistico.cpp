@@ -1,0 +1,737 @@
+#include "RelatorioEstatistico.h"
+
+#include "GrauFundamentacao.h"
+#include "TerDoc.h"
+#include "TerView.h"
+
+#include "QuoralApp.h"
+#include "charts/Plotvia.h"
+#include "framework/DocTemplate.h"
+#include "framework/Locale.h"
+#include "framework/StringTable.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/Transformacoes.h"
+#include "model/doc/VantroDoc.h"
+#include "model/fit/CalculoCorrelacoes.h"
+#include "richtext/Composer.h"
+
+#include <QDate>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace relatorio {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const QString kCalibri = QStringLiteral("Calibri");
+
+// Colours of the grading table: degree III and degree II of the items the program grades.
+const QColor kGrau3(185, 249, 248);
+const QColor kGrau2(244, 242, 140);
+
+// Picture of a chart: 500 x 300 pixels as on screen, drawn at twice the resolution for print.
+constexpr int kLarguraGrafico = 500;
+constexpr int kAlturaGrafico = 300;
+
+QString texto(const std::wstring& s)
+{
+    return QString::fromStdWString(s);
+}
+
+QString nomeVariavel(const CModelo& m, int v)
+{
+    return v >= 0 && v < int(m.Variaveis.Nome.size()) ? texto(m.Variaveis.Nome[size_t(v)]) : QString();
+}
+
+// A figure of the selected model in a per-model statistic (Ne x 1).
+double estatistica(const CModelo& m, const Eigen::MatrixXd& coluna)
+{
+    const int sel = m.Resultados.NeSelec;
+    return sel >= 0 && sel < coluna.rows() && coluna.cols() > 0 ? coluna(sel, 0) : kNaN;
+}
+
+// A figure of the selected model at a position of a per-position matrix.
+double posicao(const CModelo& m, const Eigen::MatrixXd& matriz, int k)
+{
+    const int sel = m.Resultados.NeSelec;
+    return k >= 0 && k < matriz.rows() && sel >= 0 && sel < matriz.cols() ? matriz(k, sel) : kNaN;
+}
+
+// Codes and exponents sit at the variable's position among the enabled variables.
+int codigo(const CModelo& m, int v)
+{
+    const CModeloResultados& r = m.Resultados;
+    const int e = m.VarToEnabledIndex(v);
+    return e >= 0 && e < r.Transformacoes.rows() && r.NeSelec >= 0 && r.NeSelec < r.Transformacoes.cols()
+               ? r.Transformacoes(e, r.NeSelec)
+               : -1;
+}
+
+double expoente(const CModelo& m, int v)
+{
+    const double p = posicao(m, m.Resultados.grau, m.VarToEnabledIndex(v));
+    return std::isfinite(p) ? p : 1.0;
+}
+
+// Coefficients, t and significance sit at the independent's position; the intercept and the
+// dependent's row at the last.
+int posicaoCoeficiente(const CModelo& m, int v)
+{
+    return v == m.Resultados.VarDep ? m.Resultados.NvConsid - 1 : m.VarToIndependentIndex(v);
+}
+
+QString nomeTransformacao(const CModelo& m, int v)
+{
+    static const char* const dependente[] = {" ", "y", "1/y", "ln(y)", "y²", "y½", "1/y²", "1/y½"};
+    static const char* const independente[] = {" ", "x", "1/x", "ln(x)", "x²", "x½", "1/x²", "1/x½"};
+    const bool dep = v == m.Resultados.VarDep;
+    const int c = codigo(m, v);
+    if (c == 0)
+        return Numero(dep ? "y^%3.2f" : "x^%3.2f", expoente(m, v));
+    if (c < 0 || c > 7)
+        return QStringLiteral(" ");
+    return QString::fromUtf8(dep ? dependente[c] : independente[c]);
+}
+
+// The variable's part of a term after its coefficient: joiner, name and closing.
+QString termo(const CModelo& m, int v)
+{
+    const int c = codigo(m, v);
+    QString s;
+    switch (c) {
+    case 2: case 6: case 7: s = QStringLiteral(" / "); break;
+    case 3: s = QStringLiteral(" * ln ("); break;
+    case 0: case 1: case 4: case 5: s = QStringLiteral(" * "); break;
+    default: break;
+    }
+    s += nomeVariavel(m, v);
+    switch (c) {
+    case 0: s += Numero("^%3.2f", expoente(m, v)); break;
+    case 3: s += QLatin1Char(')'); break;
+    case 4: case 6: s += QStringLiteral("²"); break;
+    case 5: case 7: s += QStringLiteral("½"); break;
+    default: break;
+    }
+    return s;
+}
+
+std::vector<int> independentes(const CModelo& m)
+{
+    std::vector<int> r;
+    for (int v = 0; v < m.Resultados.Nv; ++v)
+        if (m.IsEnabled(v) && v != m.Resultados.VarDep)
+            r.push_back(v);
+    return r;
+}
+
+// Cell borders of a row kind, for the first and the later cells (left, right, top, bottom).
+enum class Linha { Cabecalho, Primeira, Corpo };
+
+QTextCharFormat fonte(double pontos, bool negrito = false, bool italico = false, bool sublinhado = false,
+                      const QString& face = kCalibri)
+{
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList {face});
+    f.setFontPointSize(pontos);
+    f.setFontWeight(negrito ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(italico);
+    f.setFontUnderline(sublinhado);
+    return f;
+}
+
+// Shading in percent of black over a cell's colour.
+QColor sombreado(int percentual, const QColor& cor = Qt::white)
+{
+    const double k = 1.0 - percentual / 100.0;
+    return QColor(qRound(cor.red() * k), qRound(cor.green() * k), qRound(cor.blue() * k));
+}
+
+rtf::TableCell celula(const QString& t, int largura, Linha linha, bool primeira, Qt::Alignment a = Qt::AlignLeft)
+{
+    rtf::TableCell c;
+    c.text = t;
+    c.width = largura;
+    c.align = a;
+    c.left = primeira ? 20 : 40;
+    c.right = primeira ? 40 : 20;
+    c.top = linha == Linha::Primeira ? 40 : 20;
+    c.bottom = linha == Linha::Cabecalho ? 40 : 20;
+    if (linha == Linha::Cabecalho)
+        c.background = sombreado(30);
+    return c;
+}
+
+// A row of cells from texts, widths and the alignment of the cells after the first.
+rtf::TableRow linhaTabela(const QStringList& textos, const QList<int>& larguras, Linha linha,
+                          Qt::Alignment valores = Qt::AlignLeft)
+{
+    rtf::TableRow r;
+    for (int i = 0; i < textos.size(); ++i)
+        r.append(celula(textos[i], larguras[i], linha, i == 0,
+                        linha == Linha::Cabecalho || i == 0 ? Qt::AlignLeft : valores));
+    return r;
+}
+
+// The report as the builder lays it out: numbered headings, value paragraphs and tables in
+// Calibri.
+class Escritor {
+public:
+    explicit Escritor(QTextDocument& doc) : c(doc) {}
+
+    void secao(const QString& titulo, bool numerada = true)
+    {
+        c.setFont(kCalibri, 12, true);
+        c.setIndents(720, 720, -720);
+        c.heading(titulo, numerada);
+        c.write(QStringLiteral("\n"));
+    }
+    void valor(const QString& t)
+    {
+        c.setFont(kCalibri, 11);
+        c.write(t + QStringLiteral("\n\n"));
+    }
+    void tabela(const QList<rtf::TableRow>& linhas, int cabecalhos = 1, bool depois = true)
+    {
+        c.setIndents(0, 0, 0);
+        c.table(linhas, fonte(10), cabecalhos);
+        if (depois)
+            c.write(QStringLiteral("\n"));
+    }
+
+    rtf::Composer c;
+};
+
+void comporGrade(Escritor& e, const CModelo& m)
+{
+    const std::array<QString, 6> graus = Graus(m);
+    const QList<int> w = {600, 2200, 2000, 2000, 2000, 1000};
+    QList<rtf::TableRow> linhas;
+    linhas.append(linhaTabela({QStringLiteral("Item"), QStringLiteral("Descrição"), QStringLiteral("Grau"),
+                               QStringLiteral("Grau"), QStringLiteral("Grau"), QStringLiteral("Pontos obtidos")},
+                              w, Linha::Cabecalho));
+    rtf::TableRow graduacao = linhaTabela({QString(), QString(), QStringLiteral("III"), QStringLiteral("II"),
+                                           QStringLiteral("I"), QString()},
+                                          w, Linha::Corpo, Qt::AlignHCenter);
+    for (int i = 2; i <= 4; ++i)
+        graduacao[i].background = sombreado(20);
+    linhas.append(graduacao);
+    for (int item = 1; item <= 6; ++item) {
+        const int id = 6031 + item - 1;
+        const int grau = 6037 + 3 * (item - 1);
+        rtf::TableRow r = linhaTabela({QString::number(item), fw::LoadString(id), fw::LoadString(grau),
+                                       fw::LoadString(grau + 1), fw::LoadString(grau + 2), graus[size_t(item - 1)]},
+                                      w, Linha::Corpo);
+        r[0].align = Qt::AlignHCenter;
+        r[5].align = Qt::AlignHCenter;
+        if (item == 2 || item >= 4) {
+            r[2].background = kGrau3;
+            r[3].background = kGrau2;
+        }
+        linhas.append(r);
+    }
+    e.c.setFont(kCalibri, 14, true);
+    e.c.setAlignment(Qt::AlignHCenter);
+    e.c.write(QStringLiteral("\n\nTabela de Fundamentação - NBR 14653-2\n\n"));
+    e.tabela(linhas, 2, false);
+    e.c.setAlignment(Qt::AlignLeft);
+    e.c.write(QStringLiteral("\n\n"));
+}
+
+QImage imagem(CPlotvia& grafico)
+{
+    QImage img(2 * kLarguraGrafico, 2 * kAlturaGrafico, QImage::Format_RGB32);
+    const int dpm = qRound(2 * 96 / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    grafico.Draw(p, img.rect());
+    return img;
+}
+
+} // namespace
+
+QString Numero(const char* formato, double valor)
+{
+    if (!std::isfinite(valor))
+        return QStringLiteral("Erro");
+    QString s = QString::asprintf(formato, valor);
+    const QString ponto = fw::displayLocale().decimalPoint();
+    return ponto == QLatin1String(".") ? s : s.replace(QLatin1Char('.'), ponto);
+}
+
+QString Inteiro(const char* formato, int valor)
+{
+    return QString::asprintf(formato, valor);
+}
+
+QString DataPorExtenso(const QString& data)
+{
+    static const QRegularExpression dma(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const QRegularExpressionMatch r = dma.match(data);
+    if (!r.hasMatch())
+        return data;
+    const QDate d(r.captured(3).toInt(), r.captured(2).toInt(), r.captured(1).toInt());
+    return d.isValid() ? fw::displayLocale().toString(d, QLocale::LongFormat) : data;
+}
+
+std::array<QString, 6> Graus(const CModelo& modelo)
+{
+    std::array<QString, 6> g;
+    g.fill(QStringLiteral(" "));
+    if (modelo.Resultados.Calculado == 0)
+        return g;
+    static const char* const nomes[] = {" ", "I", "II", "III"};
+    const CPontuacaoNBR p = PontuarModeloNBR(modelo);
+    g[1] = QString::fromLatin1(nomes[p.Amostra]);
+    g[4] = QString::fromLatin1(nomes[p.Regressores]);
+    g[5] = QString::fromLatin1(nomes[p.Modelo]);
+    return g;
+}
+
+QString Equacao(const CModelo& m)
+{
+    const int dep = m.Resultados.VarDep;
+    const QString nome = nomeVariavel(m, dep);
+    QString s;
+    switch (codigo(m, dep)) {
+    case 0: s = nome + Numero("^%3.2f = ", expoente(m, dep)); break;
+    case 1: s = nome + QStringLiteral(" = "); break;
+    case 2: s = QStringLiteral("1/%1 = ").arg(nome); break;
+    case 3: s = QStringLiteral("ln (%1) = ").arg(nome); break;
+    case 4: s = nome + QStringLiteral("² = "); break;
+    case 5: s = nome + QStringLiteral("½ = "); break;
+    case 6: s = QStringLiteral("1/%1² = ").arg(nome); break;
+    case 7: s = QStringLiteral("1/%1½ = ").arg(nome); break;
+    default: break;
+    }
+    s += Numero("%-+1.10G", posicao(m, m.Resultados.b, m.Resultados.NvConsid - 1));
+    for (int v : independentes(m))
+        s += Numero(" %-+ 1.10G", posicao(m, m.Resultados.b, posicaoCoeficiente(m, v))) + termo(m, v);
+    return s;
+}
+
+std::vector<QString> FuncoesEstimativa(const CModelo& m)
+{
+    std::vector<QString> r;
+    const int dep = m.Resultados.VarDep;
+    if (codigo(m, dep) != 3)
+        return r;
+    const double b0 = posicao(m, m.Resultados.b, m.Resultados.NvConsid - 1);
+    const double s = estatistica(m, m.Resultados.DesvioPadraoReg);
+    for (const double constante : {std::exp(b0 - s * s), std::exp(b0), std::exp(b0 + s * s / 2)}) {
+        QString f = nomeVariavel(m, dep) + QStringLiteral(" = ") + Numero("%-+1.10G", constante);
+        for (int v : independentes(m)) {
+            f += QStringLiteral(" * e^(") + Numero(" %-+ 1.10G ", posicao(m, m.Resultados.b, posicaoCoeficiente(m, v)));
+            f += termo(m, v) + QLatin1Char(')');
+        }
+        r.push_back(f);
+    }
+    return r;
+}
+
+void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
+{
+    const CModeloResultados& r = m.Resultados;
+    const int sel = r.NeSelec;
+    Escritor e(doc);
+    rtf::Composer& c = e.c;
+
+    c.write(QStringLiteral("\n\n"));
+    c.setAlignment(Qt::AlignHCenter);
+    c.setFont(kCalibri, 14, true, true);
+    c.write(QStringLiteral("Relatório Estatístico - Regressão Linear\n\n"));
+    c.setAlignment(Qt::AlignLeft);
+
+    e.secao(QStringLiteral("Modelo:"));
+    e.valor(texto(m.Identificacao.Nome));
+    e.secao(QStringLiteral("Data de referência:"));
+    e.valor(DataPorExtenso(texto(m.Identificacao.DataCriacao)));
+
+    e.secao(QStringLiteral("Informações Complementares:"));
+    {
+        const QList<int> w = {4320, 1440};
+        e.tabela({linhaTabela({QStringLiteral("Variáveis e dados do modelo"), QStringLiteral("Quant.")}, w, Linha::Cabecalho),
+                  linhaTabela({QStringLiteral("Total de variáveis:"), Inteiro("%2d", r.NvNum)}, w, Linha::Primeira, Qt::AlignHCenter),
+                  linhaTabela({QStringLiteral("Variáveis utilizadas no modelo:"), Inteiro("%2d", r.NvConsid)}, w, Linha::Corpo, Qt::AlignHCenter),
+                  linhaTabela({QStringLiteral("Total de dados:"), Inteiro("%4d", r.Nd)}, w, Linha::Corpo, Qt::AlignHCenter),
+                  linhaTabela({QStringLiteral("Dados utilizados no modelo:"), Inteiro("%4d", r.NdConsid)}, w, Linha::Corpo, Qt::AlignHCenter)});
+    }
+
+    e.secao(QStringLiteral("Estatísticas:"));
+    {
+        const QList<int> w = {4320, 2880};
+        const double rReg = estatistica(m, r.CorrelacaoReg);
+        const QString correlacao = Numero("%8.7f", rReg) + QStringLiteral(" / ") + Numero("%8.7f", estatistica(m, r.CorrelacaoEst));
+        // The stored figure is the F statistic's probability: the significance is its complement, in percent.
+        const double significancia = 100.0 * (1.0 - estatistica(m, r.SignificanciaModelo));
+        e.tabela({linhaTabela({QStringLiteral("Estatísticas do modelo"), QStringLiteral("Valor")}, w, Linha::Cabecalho),
+                  linhaTabela({QStringLiteral("Coeficiente de correlação:"), correlacao}, w, Linha::Primeira, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Coeficiente de determinação:"), Numero("%8.7f", rReg * rReg)}, w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Fisher - Snedecor:"), Numero("%-9.2f", estatistica(m, r.FCalculado))}, w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Significância do modelo (%):"), Numero("%3.2f", significancia)}, w, Linha::Corpo, Qt::AlignRight)});
+    }
+
+    e.secao(QStringLiteral("Normalidade dos resíduos:"));
+    {
+        const QList<int> w = {4320, 1440, 1440};
+        QList<rtf::TableRow> linhas = {linhaTabela({QStringLiteral("Distribuição dos resíduos"), QStringLiteral("Curva Normal"),
+                                                    QStringLiteral("Modelo")}, w, Linha::Cabecalho)};
+        const char* const faixas[] = {"1", "1,64", "1,96"};
+        const char* const normal[] = {"68%", "90%", "95%"};
+        for (int k = 0; k < 3; ++k) {
+            const double parcela = posicao(m, r.Normalidade, k);
+            rtf::TableRow linha = linhaTabela({QString(), QString::fromLatin1(normal[k]),
+                                               std::isfinite(parcela) ? Inteiro("%3.2d%%", int(parcela)) : QStringLiteral("Erro")},
+                                              w, k == 0 ? Linha::Primeira : Linha::Corpo, Qt::AlignHCenter);
+            const QTextCharFormat simples;
+            const QString faixa = QString::fromLatin1(faixas[k]);
+            linha[0].runs = {{QStringLiteral("Resíduos situados entre -") + faixa, simples}, {QStringLiteral("σ"), simples},
+                             {QStringLiteral(" e + ") + faixa, simples}, {QStringLiteral("σ"), simples}};
+            linhas.append(linha);
+        }
+        e.tabela(linhas);
+    }
+
+    e.secao(QStringLiteral("Outliers do modelo de regressão:"));
+    {
+        const int outliers = sel >= 0 && sel < r.Outliers.size() ? r.Outliers(sel) : 0;
+        QList<rtf::TableRow> linhas = {
+            linhaTabela({QStringLiteral("Quantidade de outliers:"), Inteiro("%-4.1d", outliers)}, {4320, 1440}, Linha::Corpo, Qt::AlignRight),
+            linhaTabela({QStringLiteral("% de outliers:"),
+                         r.NdConsid == 0 ? QStringLiteral("0%") : Numero("%4.2f%%", 100.0 * outliers / r.NdConsid)},
+                        {4320, 1440}, Linha::Corpo, Qt::AlignRight)};
+        for (rtf::TableRow& l : linhas)
+            for (rtf::TableCell& cel : l)
+                cel.left = cel.right = cel.top = cel.bottom = 20;
+        e.tabela(linhas, 0, false);
+    }
+
+    e.secao(QStringLiteral("Análise da variância:"));
+    {
+        const QList<int> w = {2880, 1440, 1440, 1440, 1440};
+        const double sqr = estatistica(m, r.SQResiduos);
+        const double sqt = estatistica(m, r.SQTotal);
+        const int glExp = r.NvConsid - 1;
+        const int glRes = r.NdConsid - r.NvConsid;
+        e.tabela({linhaTabela({QStringLiteral("Fonte de variação"), QStringLiteral("Soma dos Quadrados"),
+                               QStringLiteral("Graus de Liberdade"), QStringLiteral("Quadrado Médio"), QStringLiteral("F")},
+                              w, Linha::Cabecalho),
+                  linhaTabela({QStringLiteral("Explicada"), Numero("%4.3f", sqt - sqr), Inteiro("%4d", glExp),
+                               Numero("%4.3f", (sqt - sqr) / double(glExp)), Numero("%4.3f", estatistica(m, r.FCalculado))},
+                              w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Não Explicada"), Numero("%4.3f", sqr), Inteiro("%4d", glRes),
+                               Numero("%4.3f", sqr / double(glRes))},
+                              w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Total"), Numero("%4.3f", sqt), Inteiro("%4d", r.NdConsid - 1)}, w, Linha::Corpo,
+                              Qt::AlignRight)});
+    }
+
+    const bool logaritmo = codigo(m, r.VarDep) == 3;
+    e.secao(logaritmo ? QStringLiteral("Equação de regressão:")
+                      : QStringLiteral("Equação de regressão / Função estimativa (moda, mediana e média):"));
+    c.setIndents(0, 0, 0);
+    c.setFont(kCalibri, 10);
+    c.write(QStringLiteral("\n"));
+    c.setAlignment(Qt::AlignJustify);
+    c.write(Equacao(m) + QStringLiteral("\n"));
+    c.setAlignment(Qt::AlignLeft);
+
+    const char* const funcoes[] = {"Função estimativa (moda):", "Função estimativa (mediana):", "Função estimativa (média):"};
+    const std::vector<QString> estimativas = FuncoesEstimativa(m);
+    for (size_t k = 0; k < estimativas.size(); ++k) {
+        c.pageBreak();
+        c.write(QStringLiteral("\n"));
+        e.secao(QString::fromUtf8(funcoes[k]), false);
+        c.setIndents(0, 0, 0);
+        c.setFont(kCalibri, 10);
+        c.setAlignment(Qt::AlignJustify);
+        c.write(estimativas[k] + QStringLiteral("\n"));
+        c.setAlignment(Qt::AlignLeft);
+    }
+
+    c.pageBreak();
+    c.write(QStringLiteral("\n"));
+    e.secao(QStringLiteral("Testes de Hipóteses:"));
+    {
+        const QList<int> w = {4320, 1440, 1440, 1440};
+        QList<rtf::TableRow> linhas = {linhaTabela({QStringLiteral("Variáveis"), QStringLiteral("Transf."), QStringLiteral("t Obs."),
+                                                    QStringLiteral("Sig.(%)")}, w, Linha::Cabecalho)};
+        for (int v = 0; v < r.Nv; ++v) {
+            if (!m.IsEnabled(v))
+                continue;
+            const int k = posicaoCoeficiente(m, v);
+            linhas.append(linhaTabela({nomeVariavel(m, v), nomeTransformacao(m, v), Numero("%8.2f", posicao(m, r.t, k)),
+                                       Numero("%5.2f", 100.0 - posicao(m, r.stdt, k))},
+                                      w, Linha::Corpo, Qt::AlignHCenter));
+        }
+        e.tabela(linhas);
+    }
+
+    e.secao(QStringLiteral("Correlações Parciais:"));
+    {
+        Eigen::MatrixXd simples, parciais;
+        { CCalculoCorrelacoes calculo(&m, &dados, simples, parciais); }
+        const int n = r.NvConsid;
+        auto valor = [n](const Eigen::MatrixXd& a, int i, int j) {
+            return a.rows() >= n && a.cols() >= n ? a(i, j) : kNaN;
+        };
+        const QList<int> w = {4320, 1440, 1440};
+        for (int i = 0; i + 1 < n; ++i) {
+            rtf::TableRow cab = linhaTabela({QStringLiteral("Correlações parciais para %1").arg(nomeVariavel(m, m.EnabledToVarIndex(i))),
+                                             QStringLiteral("Isoladas"), QStringLiteral("Influência")},
+                                            w, Linha::Cabecalho);
+            for (rtf::TableCell& cel : cab) {
+                cel.left = 20;
+                cel.right = 40;
+            }
+            cab[1].align = cab[2].align = Qt::AlignHCenter;
+            QList<rtf::TableRow> linhas = {cab};
+            for (int j = i + 1; j < n; ++j) {
+                rtf::TableRow l = linhaTabela({nomeVariavel(m, m.EnabledToVarIndex(j)), Numero("%4.2f", valor(simples, i, j)),
+                                               Numero("%4.2f", valor(parciais, i, j))},
+                                              w, Linha::Corpo, Qt::AlignRight);
+                l[1].left = 20;
+                l[1].right = 40;
+                l[2].left = l[2].right = 20;
+                linhas.append(l);
+            }
+            e.tabela(linhas);
+        }
+    }
+
+    comporGrade(e, m);
+}
+
+DadosGraficos CalcularDadosGraficos(CModelo& m, CDadosModelo& dados)
+{
+    DadosGraficos g;
+    const CModeloResultados& r = m.Resultados;
+    const int sel = r.NeSelec;
+    dados.CalcularEstatisticasVariaveis();
+    const Eigen::VectorXd observado = dados.Y.cols() > 0 ? Eigen::VectorXd(dados.Y.col(0)) : Eigen::VectorXd();
+    const Eigen::VectorXd coeficientes = m.ObterCoeficientes(sel);
+    const double b0 = posicao(m, r.b, r.NvConsid - 1);
+    dados.MontarMatrizModelo(sel);
+    Eigen::Index n = std::min<Eigen::Index>(observado.size(), std::max(r.NdConsid, 0));
+    if (dados.XTransf.cols() != coeficientes.size() || dados.YTransf.cols() < 1)
+        n = 0;
+    n = std::min({n, dados.XTransf.rows(), dados.YTransf.rows()});
+    g.observado = observado.head(n);
+    g.estimadoT = (dados.XTransf.topRows(n) * coeficientes).array() + b0;
+    g.residuoT = dados.YTransf.col(0).head(n) - g.estimadoT;
+    const int dep = r.VarDep;
+    const int cod = codigo(m, dep);
+    const double p = expoente(m, dep);
+    g.estimado = g.estimadoT.unaryExpr([cod, p](double x) { return DesfazerTransformacao(x, cod, p); });
+    g.desvio = estatistica(m, r.DesvioPadraoReg);
+    for (int linha = 0; linha < int(dados.Linhas.size()) && Eigen::Index(g.linhas.size()) < n; ++linha)
+        if (dados.IsRowConsidered(linha))
+            g.linhas.push_back(linha + 1);
+    return g;
+}
+
+void DesenharAderencia(CPlotvia& grafico, const DadosGraficos& d)
+{
+    grafico.SetAutoRepaint(false);
+    grafico.RemoveAllSeries();
+    grafico.AddSeries(CPlotvia::FastLine);
+    grafico.AddSeries(CPlotvia::Points);
+    grafico.AddSeries(CPlotvia::FastLine);
+    grafico.Series_SetFunction(0, CPlotvia::FunctionTrend, 0, 0.0, 0.0);
+    grafico.Series_SetDataSource(0, QStringLiteral("Series1"));
+    grafico.FL_LinePen_SetWidth(0, 2);
+    grafico.Series_Marks(1, false, 2, true, 0, 8, 0);
+    grafico.Series_Point_Pointer(1, 1, 3, 3, true, false, 0xFF0000, 2);
+    grafico.FL_LinePen_SetWidth(2, 1);
+    grafico.Axis_BL_SetStyle(2);
+    grafico.Legend_SetVisible(false);
+    const Eigen::Index n = d.observado.size();
+    for (Eigen::Index i = 0; i < n; ++i)
+        grafico.Series_AddXY(1, d.observado(i), d.estimado(i), QString::number(d.linhas[size_t(i)]), 0x00FFFF);
+    if (n > 0) {
+        const double alto = std::max(d.observado.maxCoeff(), d.estimado.maxCoeff());
+        const double baixo = std::min(d.observado.minCoeff(), d.estimado.minCoeff());
+        grafico.Series_AddXY(2, baixo, baixo, QString(), 0);
+        grafico.Series_AddXY(2, alto, alto, QString(), 0);
+    }
+    grafico.Series_CheckDataSource(0);
+    grafico.Axis_Left(QStringLiteral("Estimado"), true);
+    grafico.Axis_Bottom(QStringLiteral("Observado"), true);
+    grafico.Title_Header(QString(), false, 8, true);
+    grafico.SetAutoRepaint(true);
+}
+
+void DesenharResiduos(CPlotvia& grafico, const DadosGraficos& d)
+{
+    grafico.SetAutoRepaint(false);
+    grafico.RemoveAllSeries();
+    for (int s = 0; s < 3; ++s) {
+        grafico.AddSeries(CPlotvia::FastLine);
+        grafico.FL_LinePen_SetWidth(s, 2);
+    }
+    grafico.AddSeries(CPlotvia::Points);
+    grafico.Series_SetColor(0, 0x0000FF);
+    grafico.Series_SetColor(1, 0xFF0000);
+    grafico.Series_SetColor(2, 0x0000FF);
+    grafico.Series_Marks(3, false, 2, true, 0, 8, 0);
+    grafico.Series_Point_Pointer(3, 1, 3, 3, true, false, 0xFF0000, 2);
+    grafico.Axis_BL_SetStyle(2);
+    grafico.Axis_Left_SetAutomatic(false);
+    grafico.Axis_Bottom_SetAutomatic(false);
+    for (int s = 0; s < 4; ++s)
+        grafico.Series_Clear(s);
+    const Eigen::Index n = d.estimadoT.size();
+    const Eigen::VectorXd padronizado = d.residuoT / d.desvio;
+    double inicio = 0, fim = 1;
+    if (n > 0) {
+        inicio = d.estimadoT.minCoeff() * 0.98;
+        fim = d.estimadoT.maxCoeff() * 1.02;
+        double maior = std::max(std::abs(padronizado.minCoeff()), std::abs(padronizado.maxCoeff()));
+        if (!(maior >= 2.0) || !std::isfinite(maior))
+            maior = 2.0;
+        grafico.Axis_Bottom_SetMinMax(inicio, fim);
+        grafico.Axis_Left_SetMinMax(-(maior + 0.5), maior + 0.5);
+    }
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const double z = padronizado(i);
+        grafico.Series_AddXY(3, d.estimadoT(i), z, QString::number(d.linhas[size_t(i)]),
+                             std::abs(z) < 2.0 ? 0x00FFFF : 0x0000FF);
+    }
+    const double nivel[] = {-2.0, 0.0, 2.0};
+    for (int s = 0; s < 3; ++s) {
+        grafico.FL_AddRealTime(s, inicio, nivel[s], QString(), 0x00FFFF);
+        grafico.FL_AddRealTime(s, fim, nivel[s], QString(), 0x00FFFF);
+    }
+    grafico.Axis_Left(QStringLiteral("Resíduos / DP"), true);
+    grafico.Axis_Bottom(QStringLiteral("Valores estimados"), true);
+    grafico.Title_Header(QStringLiteral("Resíduos Regressão"), true, 8, true);
+    grafico.SetAutoRepaint(true);
+}
+
+void ComporGraficos(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
+{
+    const DadosGraficos d = CalcularDadosGraficos(m, dados);
+    CPlotvia grafico;
+    grafico.resize(kLarguraGrafico, kAlturaGrafico);
+    rtf::Composer c(doc);
+    auto titulo = [&c](const QString& t) {
+        c.write(QStringLiteral("\n\n\n\n"));
+        c.setAlignment(Qt::AlignHCenter);
+        c.setFont(kCalibri, 14, true, true);
+        c.write(t + QStringLiteral("\n\n"));
+    };
+    // The charts start a page of their own.
+    c.pageBreak();
+    titulo(QStringLiteral("Gráfico de Aderência - Regressão Linear"));
+    c.setFont(kCalibri, 12, true);
+    c.setIndents(720, 720, -720);
+    DesenharAderencia(grafico, d);
+    c.picture(imagem(grafico), kLarguraGrafico * 15, kAlturaGrafico * 15);
+    c.write(QStringLiteral("\n\n"));
+    titulo(QStringLiteral("Gráfico de resíduos - Regressão Linear"));
+    DesenharResiduos(grafico, d);
+    c.picture(imagem(grafico), kLarguraGrafico * 15, kAlturaGrafico * 15);
+    c.write(QStringLiteral("\n\n"));
+}
+
+void ComporResumoProjecao(QTextDocument& doc, const CModelo& m, const Itens& independentes, const Itens& textos,
+                          const Itens& resultados)
+{
+    const CModeloResultados& r = m.Resultados;
+    if (int(independentes.size()) != r.NvConsid - 1)
+        return;
+    auto item = [&resultados](size_t k) { return k < resultados.size() ? resultados[k] : std::pair<QString, QString>(); };
+    rtf::Composer c(doc);
+    const QTextCharFormat titulo = fonte(10, true, false, true, QStringLiteral("Arial"));
+    const QTextCharFormat valor = fonte(10, false, false, false, QStringLiteral("Arial"));
+    c.charFormat() = valor;
+    c.setAlignment(Qt::AlignLeft);
+    const QList<int> tabs = {283, 3968};
+    auto lista = [&](bool on) {
+        c.setBulleted(on);
+        c.setTabs(on ? tabs : QList<int>());
+    };
+
+    c.write(QStringLiteral("\n\nModelo:\n\n"), titulo);
+    c.write(texto(m.Identificacao.Nome) + QStringLiteral("\n\n"), valor);
+    c.write(QStringLiteral("Data de Referência:\n\n"), titulo);
+    c.write(DataPorExtenso(texto(m.Identificacao.DataCriacao)) + QStringLiteral("\n"), valor);
+    c.write(QStringLiteral("\nInformações Complementares:"), titulo);
+    c.write(texto(m.Identificacao.Descricao) + QStringLiteral("\n\n\n\n"), valor);
+    c.write(QStringLiteral("\nDados para a projeção de valores:\n\n"), titulo);
+
+    lista(true);
+    for (const auto& [legenda, v] : independentes)
+        c.write(QStringLiteral(" %1 = %2\n").arg(legenda, v), valor);
+    lista(false);
+    c.write(QStringLiteral("\n"), valor);
+    lista(true);
+    const size_t nTextos = size_t(std::max(0, r.Nv - r.NvNum));
+    for (size_t k = 0; k < std::min(nTextos, textos.size()); ++k)
+        c.write(QStringLiteral(" %1 = %2\n").arg(textos[k].first, textos[k].second), valor);
+    lista(false);
+
+    c.write(QStringLiteral("\nValores da %1 para %2 de %3\n\n").arg(item(18).second, item(17).first, item(17).second), titulo);
+
+    auto grupo = [&](size_t legenda, std::initializer_list<size_t> valores, bool tabulado = false) {
+        c.write((tabulado ? QStringLiteral("\t") : QString()) + item(legenda).first + QStringLiteral("\n"), valor);
+        for (size_t k : valores)
+            c.write(QStringLiteral("\t%1 = %2\n").arg(item(k).first, item(k).second), valor);
+    };
+    lista(true);
+    grupo(0, {1, 2, 3});
+    lista(false);
+    c.write(QStringLiteral("\n"), valor);
+    lista(true);
+    grupo(4, {5, 6, 7});
+    lista(false);
+    c.write(QStringLiteral("\n"), valor);
+    lista(true);
+    grupo(8, {9, 10, 11, 12});
+    c.write(QStringLiteral("\n"), valor);
+    grupo(13, {14, 15}, true);
+    lista(false);
+}
+
+namespace {
+
+// A new, empty report window; null when none could be made.
+CTerView* novoRelatorio()
+{
+    if (!g_pTerDocTemplate)
+        return nullptr;
+    auto* doc = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
+    return doc ? doc->GetTerView() : nullptr;
+}
+
+} // namespace
+
+fw::Document* AbrirRelatorioEstatistico(CVantroDoc* doc)
+{
+    CTerView* view = novoRelatorio();
+    if (!view)
+        return nullptr;
+    view->GerarRelatorioEstatistico(doc);
+    return view->GetDocument();
+}
+
+fw::Document* AbrirResumoProjecao(CVantroDoc* doc, const Itens& independentes, const Itens& textos,
+                                  const Itens& resultados)
+{
+    CTerView* view = novoRelatorio();
+    if (!view)
+        return nullptr;
+    view->GerarResumoProjecao(doc, independentes, textos, resultados);
+    return view->GetDocument();
+}
+
+} // namespace relatorio

@@ -1,0 +1,520 @@
+// The statistical report, its charts and the projection summary, on a small model fitted in
+// set-up by the real libcorvalt.so (loaded by path) and saved as a .vtq file, opened as the
+// program opens it. The report and summary windows open through the model document's entries.
+
+#include "ModeloTeste.h"
+
+#include "model/doc/ModelWindows.h"
+#include "model/doc/RegisterModelDocument.h"
+#include "model/doc/VantroDoc.h"
+#include "model/reports/RegisterModelReports.h"
+#include "model/reports/RelatorioEstatistico.h"
+#include "model/reports/RichTextReports.h"
+#include "model/reports/TerDoc.h"
+#include "model/reports/TerView.h"
+
+#include "QuoralApp.h"
+#include "ShellWindows.h"
+#include "charts/Plotvia.h"
+#include "framework/Application.h"
+#include "framework/DocTemplate.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/Profile.h"
+#include "model/MotorPlanilha.h"
+#include "richtext/Editor.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
+#include "support/Screenshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Itens = relatorio::Itens;
+using Resumo = fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&);
+
+// Fits the model with the regression library the program ships, codes fixed per variable.
+bool ajustar(CModelo& m, CDadosModelo& d)
+{
+    using Progresso = int (*)(void*, double, double, double, double, int*);
+    using Calcula = bool (*)(CModelo*, CDadosModelo*, void*, Progresso);
+    void* h = dlopen((std::string(QUORAL_BIN_DIR) + "/libcorvalt.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        return false;
+    const auto calcula = reinterpret_cast<Calcula>(dlsym(h, "Calcula"));
+    const bool ok = calcula && calcula(&m, &d, nullptr, nullptr);
+    dlclose(h);
+    return ok;
+}
+
+// Every text of the document, tables cell by cell ("|" between cells), one line per paragraph.
+QStringList linhas(const QTextDocument& doc)
+{
+    QStringList r;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextCursor c(b);
+        if (QTextTable* t = c.currentTable()) {
+            const QTextTableCell cell = t->cellAt(c);
+            if (cell.column() == 0 && b.position() == cell.firstPosition()) {
+                QStringList cells;
+                for (int k = 0; k < t->columns(); ++k) {
+                    const QTextTableCell x = t->cellAt(cell.row(), k);
+                    QTextCursor s(x.firstCursorPosition());
+                    s.setPosition(x.lastPosition(), QTextCursor::KeepAnchor);
+                    cells << s.selectedText();
+                }
+                r << cells.join(QLatin1Char('|'));
+            }
+            continue;
+        }
+        QString prefix;
+        if (QTextList* l = b.textList())
+            prefix = l->format().style() == QTextListFormat::ListDecimal ? l->itemText(b) : QStringLiteral("• ");
+        r << prefix + b.text();
+    }
+    return r;
+}
+
+int indice(const QStringList& l, const QString& text)
+{
+    return int(l.indexOf(text));
+}
+
+class StatReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
+        g_pXlsEngine = reportstest::motor();
+        ASSERT_TRUE(g_pXlsEngine);
+        app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
+        main = new fw::MainFrame;
+        main->resize(1366, 768);
+        main->show();
+        app->setMainFrame(main);
+        RegisterModelDocument();
+        RegisterRichTextReports();
+        RegisterModelReports();
+        const auto modelo = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateModelo);
+        const auto texto = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateTexto);
+        ASSERT_TRUE(modelo && texto);
+        app->AddDocTemplate(modelo());
+        g_pTerDocTemplate = app->AddDocTemplate(texto());
+    }
+
+    void TearDown() override
+    {
+        for (fw::Document* d : app->documents()) {
+            d->SetModifiedFlag(false);
+            d->OnCloseDocument();
+        }
+        flush();
+        g_pTerDocTemplate = nullptr;
+        delete main.data();
+        app.reset();
+        flush();
+        fw::Profile::setFileName(QString());
+    }
+
+    static void flush()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Área (ln), Quartos (x), Endereço (text), Idade (disabled), Preço (the dependent, ln or x);
+    // the third sale left out. Fitted, saved and opened as a model document.
+    CVantroDoc* abrirModelo(bool logaritmo, const QString& nome = QStringLiteral("vendas.vtq"))
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        reportstest::montar(m, d, false, 0);
+        d.ExcluirLinha(2);
+        m.Variaveis.TransformacaoRL << 3, 1, 0, 0, (logaritmo ? 3 : 1);
+        m.Pagina.m_Esq = 25;
+        m.Pagina.m_Dir = 15;
+        m.Pagina.m_Sup = m.Pagina.m_Inf = 20;
+        EXPECT_TRUE(ajustar(m, d));
+        EXPECT_EQ(m.Resultados.Calculado, 1);
+        const QString path = dir.filePath(nome);
+        EXPECT_TRUE(d.SalvarModelo(path.toStdString(), true));
+        auto* doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(path));
+        flush();
+        return doc;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<fw::Application> app;
+    QPointer<fw::MainFrame> main;
+    fw::MessageBoxResponder boxes;
+};
+
+// The report composed as the view composes it, on a fixed page.
+std::unique_ptr<QTextDocument> compor(CVantroDoc* doc)
+{
+    auto texto = std::make_unique<QTextDocument>();
+    rtf::PageSetup page;
+    page.header = QStringLiteral("Vantro Home - Modelagem de Dados");
+    rtf::setPageSetup(*texto, page);
+    relatorio::ComporRelatorio(*texto, doc->m_Modelo, doc->m_Dados);
+    relatorio::ComporGraficos(*texto, doc->m_Modelo, doc->m_Dados);
+    return texto;
+}
+
+// The RTF with the pictures' bytes left out: the charts are checked by their series.
+QByteArray semFiguras(QByteArray rtfTexto)
+{
+    static const QRegularExpression hex(QStringLiteral("\\\\pngblip[^}]*\\}"));
+    return QString::fromLatin1(rtfTexto).replace(hex, QStringLiteral("\\pngblip ...}")).toLatin1();
+}
+
+void compararComArquivo(const QByteArray& atual, const QString& nome)
+{
+    const QString path = QStringLiteral(QUORAL_REPORTS_TEST_DIR "/golden/") + nome;
+    if (qEnvironmentVariableIsSet("QUORAL_UPDATE_GOLDEN")) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(atual);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(atual.toStdString(), f.readAll().toStdString()) << nome.toStdString();
+}
+
+} // namespace
+
+TEST_F(StatReport, ReportOfTheFittedModelWithAndWithoutLnDependent)
+{
+    const struct {
+        bool logaritmo;
+        const char* golden;
+    } casos[] = {{true, "estatistico_ln.rtf"}, {false, "estatistico.rtf"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.golden);
+        CVantroDoc* doc = abrirModelo(caso.logaritmo, QString::fromLatin1(caso.golden) + QStringLiteral(".vtq"));
+        ASSERT_NE(doc, nullptr);
+        const CModelo& m = doc->m_Modelo;
+        const CModeloResultados& r = m.Resultados;
+        std::unique_ptr<QTextDocument> texto = compor(doc);
+        const QStringList l = linhas(*texto);
+
+        // Ten numbered headings; the estimate functions are unnumbered and each on a page of its own.
+        QStringList numeradas;
+        for (const QString& s : l)
+            if (s.contains(QStringLiteral(" ) ")))
+                numeradas << s;
+        const QString oitava = caso.logaritmo ? QStringLiteral("Equação de regressão:")
+                                              : QStringLiteral("Equação de regressão / Função estimativa (moda, mediana e média):");
+        EXPECT_EQ(numeradas, QStringList({QStringLiteral("1 ) Modelo:"), QStringLiteral("2 ) Data de referência:"),
+                                          QStringLiteral("3 ) Informações Complementares:"), QStringLiteral("4 ) Estatísticas:"),
+                                          QStringLiteral("5 ) Normalidade dos resíduos:"),
+                                          QStringLiteral("6 ) Outliers do modelo de regressão:"),
+                                          QStringLiteral("7 ) Análise da variância:"), QStringLiteral("8 ) ") + oitava,
+                                          QStringLiteral("9 ) Testes de Hipóteses:"), QStringLiteral("10 ) Correlações Parciais:")}));
+        EXPECT_EQ(l[indice(l, QStringLiteral("1 ) Modelo:")) + 2], QStringLiteral("Vendas"));
+        EXPECT_EQ(l[indice(l, QStringLiteral("2 ) Data de referência:")) + 2], QStringLiteral("sábado, 1 de fevereiro de 2020"));
+        QStringList quebras;
+        for (QTextBlock b = texto->begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                quebras << b.next().text();
+        const QStringList funcoes = {QStringLiteral("Função estimativa (moda):"), QStringLiteral("Função estimativa (mediana):"),
+                                     QStringLiteral("Função estimativa (média):")};
+        EXPECT_EQ(quebras, (caso.logaritmo ? funcoes : QStringList())
+                               + QStringList({QStringLiteral("Testes de Hipóteses:"), QString()}));
+
+        // Figures as the model holds them, by the positions each kind of figure uses.
+        const double rReg = r.CorrelacaoReg(0, 0);
+        EXPECT_TRUE(l.contains(QStringLiteral("Coeficiente de determinação:|") + relatorio::Numero("%8.7f", rReg * rReg)));
+        EXPECT_TRUE(l.contains(QStringLiteral("Significância do modelo (%):|")
+                               + relatorio::Numero("%3.2f", 100 * (1 - r.SignificanciaModelo(0, 0)))));
+        EXPECT_TRUE(l.contains(QStringLiteral("Dados utilizados no modelo:|  11")));
+        EXPECT_TRUE(l.contains(QStringLiteral("Total|") + relatorio::Numero("%4.3f", r.SQTotal(0, 0)) + QStringLiteral("|  10||")));
+        // The dependent's row shows the intercept's t; Área's row its own.
+        EXPECT_TRUE(l.contains(QStringLiteral("Preço|") + (caso.logaritmo ? QStringLiteral("ln(y)") : QStringLiteral("y")) + "|"
+                               + relatorio::Numero("%8.2f", r.t(2, 0)) + "|" + relatorio::Numero("%5.2f", 100 - r.stdt(2, 0))));
+        EXPECT_TRUE(l.contains(QStringLiteral("Área|ln(x)|") + relatorio::Numero("%8.2f", r.t(0, 0)) + "|"
+                               + relatorio::Numero("%5.2f", 100 - r.stdt(0, 0))));
+        const QString equacao = (caso.logaritmo ? QStringLiteral("ln (Preço) = ") : QStringLiteral("Preço = "))
+                                + relatorio::Numero("%-+1.10G", r.b(2, 0)) + relatorio::Numero(" %-+ 1.10G", r.b(0, 0))
+                                + QStringLiteral(" * ln (Área)") + relatorio::Numero(" %-+ 1.10G", r.b(1, 0))
+                                + QStringLiteral(" * Quartos");
+        EXPECT_TRUE(l.contains(equacao)) << equacao.toStdString();
+        // The text and the disabled variable take no part; two correlation tables.
+        EXPECT_FALSE(texto->toPlainText().contains(QStringLiteral("Idade")));
+        EXPECT_TRUE(l.contains(QStringLiteral("Correlações parciais para Área|Isoladas|Influência")));
+        EXPECT_TRUE(l.contains(QStringLiteral("Correlações parciais para Quartos|Isoladas|Influência")));
+        EXPECT_FALSE(l.contains(QStringLiteral("Correlações parciais para Preço|Isoladas|Influência")));
+        if (caso.logaritmo) {
+            const std::vector<QString> f = relatorio::FuncoesEstimativa(m);
+            ASSERT_EQ(f.size(), 3u);
+            EXPECT_TRUE(f[0].startsWith(QStringLiteral("Preço = ")));
+            EXPECT_TRUE(f[0].endsWith(QStringLiteral(" * Quartos)")));
+            EXPECT_TRUE(f[0].contains(QStringLiteral(" * ln (Área))")));
+            // mode < median < mean for any s > 0
+            const double s = r.DesvioPadraoReg(0, 0);
+            ASSERT_GT(s, 0);
+            EXPECT_TRUE(f[1].contains(relatorio::Numero("%-+1.10G", std::exp(r.b(2, 0)))));
+            EXPECT_TRUE(f[0].contains(relatorio::Numero("%-+1.10G", std::exp(r.b(2, 0) - s * s))));
+            EXPECT_TRUE(f[2].contains(relatorio::Numero("%-+1.10G", std::exp(r.b(2, 0) + s * s / 2))));
+        }
+
+        const QByteArray bytes = rtf::write(*texto);
+        EXPECT_EQ(bytes.count("\\pngblip"), 2);
+        EXPECT_TRUE(bytes.contains("Vantro Home - Modelagem de Dados"));
+        compararComArquivo(semFiguras(bytes), QString::fromLatin1(caso.golden));
+        doc->OnCloseDocument();
+        flush();
+    }
+}
+
+TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
+{
+    // Three considered rows for three variables in the model; Área raised to 0.5 (code 0).
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    reportstest::montar(m, d, true, 9);
+    ASSERT_EQ(m.Resultados.NdConsid, 3);
+    auto relatorio = [&] {
+        QTextDocument doc;
+        relatorio::ComporRelatorio(doc, m, d);
+        return linhas(doc);
+    };
+    QStringList l = relatorio();
+    const auto linha = [&l](const QString& inicio) {
+        for (const QString& s : l)
+            if (s.startsWith(inicio))
+                return s;
+        return QString();
+    };
+    // the unexplained mean square divides by zero degrees of freedom
+    EXPECT_TRUE(linha(QStringLiteral("Não Explicada|")).endsWith(QStringLiteral("|   0|Erro|"))) << linha(QStringLiteral("Não Explicada|")).toStdString();
+    EXPECT_TRUE(linha(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^0,50|")));
+    EXPECT_TRUE(relatorio::Equacao(m).contains(QStringLiteral(" * Área^0,50 ")));
+    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|33,33%"));
+    m.Resultados.NdConsid = 0;
+    l = relatorio();
+    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|0%"));
+
+    // A creation date not in dd/mm/yyyy shows as stored.
+    for (const char* data : {"2020-02-01", "31/02/2020", "1/2/2020"})
+        EXPECT_EQ(relatorio::DataPorExtenso(QLatin1String(data)), QLatin1String(data));
+    EXPECT_EQ(relatorio::DataPorExtenso(QStringLiteral("25/12/2019")), QStringLiteral("quarta-feira, 25 de dezembro de 2019"));
+}
+
+TEST_F(StatReport, GradesOfTheTable)
+{
+    // n considered rows, k1 variables in the model, the smallest stored value per position (100
+    // minus the significance), the F probability; grades of items 2, 5 and 6.
+    const struct {
+        int n, k1;
+        double minimo, v;
+        const char *item2, *item5, *item6;
+    } casos[] = {
+        {19, 3, 90.0, 0.995, "III", "III", "III"},
+        {12, 3, 89.99, 0.985, "II", "II", "II"},
+        {9, 3, 75.0, 0.97, "I", "I", "I"},
+        {8, 3, 69.0, 0.90, " ", " ", " "},
+    };
+    for (const auto& c : casos) {
+        CModelo m;
+        m.Inicializar(3, 3, c.n, 0, 1);
+        m.Resultados.Calculado = 1;
+        m.Resultados.NdConsid = c.n;
+        m.Resultados.NvConsid = c.k1;
+        m.Resultados.stdt.col(0) << 99.0, c.minimo, 99.5;
+        m.Resultados.SignificanciaModelo(0, 0) = c.v;
+        const auto g = relatorio::Graus(m);
+        EXPECT_EQ(g[1], QLatin1String(c.item2)) << c.n;
+        EXPECT_EQ(g[4], QLatin1String(c.item5)) << c.minimo;
+        EXPECT_EQ(g[5], QLatin1String(c.item6)) << c.v;
+        EXPECT_EQ(g[0] + g[2] + g[3], QStringLiteral("   "));
+        m.Resultados.Calculado = 0;
+        EXPECT_EQ(relatorio::Graus(m)[5], QStringLiteral(" "));
+    }
+}
+
+TEST_F(StatReport, ChartsFollowTheConsideredRows)
+{
+    CVantroDoc* doc = abrirModelo(true);
+    ASSERT_NE(doc, nullptr);
+    const relatorio::DadosGraficos d = relatorio::CalcularDadosGraficos(doc->m_Modelo, doc->m_Dados);
+    ASSERT_EQ(d.linhas.size(), 11u);
+    EXPECT_EQ(std::vector<int>(d.linhas.begin(), d.linhas.begin() + 3), (std::vector<int> {1, 2, 4}));
+    // A least-squares fit with an intercept leaves residuals that sum to zero; the estimates
+    // come back from logarithms.
+    EXPECT_NEAR(d.residuoT.sum(), 0.0, 1e-9);
+    EXPECT_DOUBLE_EQ(d.observado(2), reportstest::kPreco[3]);
+    EXPECT_NEAR(d.estimado(2), std::exp(d.estimadoT(2)), 1e-9);
+    EXPECT_NEAR(std::log(d.observado(2)) - d.estimadoT(2), d.residuoT(2), 1e-12);
+
+    CPlotvia grafico;
+    relatorio::DesenharAderencia(grafico, d);
+    ASSERT_EQ(grafico.SeriesCount(), 3);
+    const charts::Series* pontos = grafico.series(1);
+    EXPECT_EQ(pontos->label(2), QStringLiteral("4"));
+    EXPECT_EQ(pontos->points[2], QPointF(d.observado(2), d.estimado(2)));
+    const charts::Series* diagonal = grafico.series(2);
+    ASSERT_EQ(diagonal->count(), 2);
+    EXPECT_DOUBLE_EQ(diagonal->points[0].x(), std::min(d.observado.minCoeff(), d.estimado.minCoeff()));
+    EXPECT_DOUBLE_EQ(diagonal->points[1].y(), std::max(d.observado.maxCoeff(), d.estimado.maxCoeff()));
+    EXPECT_EQ(grafico.series(0)->source, 1);
+
+    // Standardised residuals: the left axis at least +-2.5, red from 2 deviations on; the bottom
+    // axis from 0.98 x the smallest to 1.02 x the largest estimate, as they are.
+    const struct {
+        std::vector<double> estimados, residuos;
+        double esquerdo, inicio, fim;
+        std::vector<fw::ColorRef> cores;
+    } casos[] = {
+        {{10, 20, 30}, {0.5, -1, 0.2}, 2.5, 9.8, 30.6, {0x00FFFF, 0x00FFFF, 0x00FFFF}},
+        {{10, 20, 30}, {2, -1, -3}, 3.5, 9.8, 30.6, {0x0000FF, 0x00FFFF, 0x0000FF}},
+        {{-10, -5, -2}, {0.1, 0.1, -0.2}, 2.5, -9.8, -2.04, {0x00FFFF, 0x00FFFF, 0x00FFFF}},
+    };
+    for (const auto& c : casos) {
+        relatorio::DadosGraficos r;
+        r.linhas = {1, 2, 5};
+        r.estimadoT = Eigen::Map<const Eigen::VectorXd>(c.estimados.data(), 3);
+        r.residuoT = Eigen::Map<const Eigen::VectorXd>(c.residuos.data(), 3);
+        r.desvio = 1.0;
+        relatorio::DesenharResiduos(grafico, r);
+        ASSERT_EQ(grafico.SeriesCount(), 4);
+        EXPECT_DOUBLE_EQ(grafico.leftRange().max, c.esquerdo);
+        EXPECT_DOUBLE_EQ(grafico.leftRange().min, -c.esquerdo);
+        EXPECT_DOUBLE_EQ(grafico.bottomRange().min, c.inicio);
+        EXPECT_DOUBLE_EQ(grafico.bottomRange().max, c.fim);
+        EXPECT_EQ(grafico.series(3)->colors, QList<fw::ColorRef>(c.cores.begin(), c.cores.end()));
+        EXPECT_EQ(grafico.series(3)->label(2), QStringLiteral("5"));
+        EXPECT_EQ(grafico.series(2)->points, (QList<QPointF> {{c.inicio, 2}, {c.fim, 2}}));
+    }
+}
+
+TEST_F(StatReport, CommandOpensTheReportWindow)
+{
+    CVantroDoc* doc = abrirModelo(true);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->SendCommand(34215));
+    flush();
+    CTerDoc* ter = nullptr;
+    for (fw::Document* d : app->documents())
+        if (auto* t = qobject_cast<CTerDoc*>(d))
+            ter = t;
+    ASSERT_NE(ter, nullptr);
+    CTerView* view = ter->GetTerView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(view->m_pModelDoc, doc);
+    rtf::Editor* editor = view->editor();
+    EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("Relatório Estatístico - Regressão Linear")));
+    EXPECT_FALSE(ter->IsModified());
+    // The model's margins in whole centimetres; the header on every page.
+    const rtf::PageSetup page = editor->pageSetup();
+    EXPECT_EQ(page.marginLeft, 2 * 567);
+    EXPECT_EQ(page.marginRight, 567);
+    EXPECT_EQ(page.marginTop, 2 * 567);
+    EXPECT_EQ(page.header, QStringLiteral("Vantro Home - Modelagem de Dados"));
+    EXPECT_GE(editor->pageCount(), 6);
+
+    const QString pasta = qEnvironmentVariable("QUORAL_SCREENSHOTS");
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        for (int p = 0; p < editor->pageCount(); ++p) {
+            QImage folha(QSize(794, 1123), QImage::Format_RGB32);
+            folha.fill(Qt::white);
+            QPainter painter(&folha);
+            editor->drawPage(painter, p, QRectF(0, 0, 794, 1123));
+            painter.end();
+            folha.save(pasta + QStringLiteral("/statreport_page%1.png").arg(p + 1));
+        }
+        quoraltest::screenshot(main, QStringLiteral("statreport_window"), QSize(1366, 768));
+    }
+
+    // Without a report window to open, the command says so.
+    ter->OnCloseDocument();
+    flush();
+    g_pTerDocTemplate = nullptr;
+    ASSERT_TRUE(doc->SendCommand(34215));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível criar o relatório !"));
+}
+
+TEST_F(StatReport, ProjectionSummaryFromTheProjectionItems)
+{
+    CVantroDoc* doc = abrirModelo(true);
+    ASSERT_NE(doc, nullptr);
+    const auto resumo = modeldoc::windows().Find<Resumo>(modeldoc::ResumoProjecao);
+    ASSERT_TRUE(resumo);
+    const Itens independentes = {{QStringLiteral("Área"), QStringLiteral("1.000,00")}, {QStringLiteral("Quartos"), QStringLiteral("3")}};
+    const Itens textos = {{QStringLiteral("Endereço"), QStringLiteral("Rua Nova")}};
+    Itens resultados;
+    const char* const legendas[] = {"Valor Unitário", "Mínimo", "Médio", "Máximo", "Valor Total", "Mínimo", "Médio",
+                                    "Máximo", "Intervalo Predição", "Mínimo", "Máximo", "Mínimo", "Máximo",
+                                    "Campo de Arbítrio", "RL Mínimo", "RL Máximo", "Parâmetros", "Nível de Confiança",
+                                    "Estimativa pela"};
+    for (int k = 0; k < 19; ++k)
+        resultados.push_back({QString::fromUtf8(legendas[k]), QStringLiteral("v%1").arg(k)});
+    resultados[17].second = QStringLiteral("95%");
+    resultados[18].second = QStringLiteral("Mediana");
+
+    // The projection's own caller: a new report window holding the summary.
+    modeldoc::CResumoProjecao itens;
+    itens.Numericos = independentes;
+    itens.Textos = textos;
+    itens.Desabilitados = {{QStringLiteral("Garagem"), QStringLiteral("1")}};
+    itens.Regressao = resultados;
+    fw::Document* aberto = resumo(doc, itens);
+    auto* ter = qobject_cast<CTerDoc*>(aberto);
+    ASSERT_NE(ter, nullptr);
+    rtf::Editor* editor = ter->GetTerView()->editor();
+    const QStringList l = linhas(*editor->document());
+    const int inicio = indice(l, QStringLiteral("Dados para a projeção de valores:"));
+    ASSERT_GE(inicio, 0);
+    EXPECT_EQ(l.mid(inicio, 20),
+              QStringList({QStringLiteral("Dados para a projeção de valores:"), QString(),
+                           QStringLiteral("•  Área = 1.000,00"), QStringLiteral("•  Quartos = 3"), QString(),
+                           QStringLiteral("•  Endereço = Rua Nova"), QString(),
+                           QStringLiteral("Valores da Mediana para Nível de Confiança de 95%"), QString(),
+                           QStringLiteral("• Valor Unitário"), QStringLiteral("• \tMínimo = v1"), QStringLiteral("• \tMédio = v2"),
+                           QStringLiteral("• \tMáximo = v3"), QString(), QStringLiteral("• Valor Total"),
+                           QStringLiteral("• \tMínimo = v5"), QStringLiteral("• \tMédio = v6"), QStringLiteral("• \tMáximo = v7"),
+                           QString(), QStringLiteral("• Intervalo Predição")}));
+    EXPECT_EQ(l.mid(inicio + 20, 9),
+              QStringList({QStringLiteral("• \tMínimo = v9"), QStringLiteral("• \tMáximo = v10"), QStringLiteral("• \tMínimo = v11"),
+                           QStringLiteral("• \tMáximo = v12"), QStringLiteral("• "), QStringLiteral("• \tCampo de Arbítrio"),
+                           QStringLiteral("• \tRL Mínimo = v14"), QStringLiteral("• \tRL Máximo = v15"), QString()}));
+    EXPECT_EQ(l[indice(l, QStringLiteral("Modelo:")) + 2], QStringLiteral("Vendas"));
+    EXPECT_TRUE(l.contains(QStringLiteral("Informações Complementares:Doze vendas de apartamentos")));
+    EXPECT_FALSE(editor->toPlainText().contains(QStringLiteral("Parâmetros")));
+    EXPECT_FALSE(editor->toPlainText().contains(QStringLiteral("Garagem"))); // disabled: not an input
+    // Headings bold and underlined, values plain, in Arial 10.
+    const QTextBlock titulo = editor->document()->findBlock(editor->document()->find(QStringLiteral("Modelo:")).position());
+    const QTextCharFormat ft = titulo.begin().fragment().charFormat();
+    EXPECT_TRUE(ft.fontWeight() == QFont::Bold && ft.fontUnderline());
+    EXPECT_EQ(ft.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(ft.fontPointSize(), 10);
+    const QTextCharFormat fv = titulo.next().next().begin().fragment().charFormat();
+    EXPECT_FALSE(fv.fontWeight() == QFont::Bold || fv.fontUnderline());
+    quoraltest::screenshot(main, QStringLiteral("projection_summary_window"), QSize(1366, 768));
+
+    // Items that do not match the model's independents: the new window stays empty.
+    auto* vazio = qobject_cast<CTerDoc*>(resumo(doc, {independentes[0]}, textos, resultados));
+    ASSERT_NE(vazio, nullptr);
+    EXPECT_TRUE(vazio->GetTerView()->editor()->document()->isEmpty());
+}
