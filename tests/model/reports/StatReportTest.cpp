@@ -514,7 +514,8 @@ TEST_F(StatReport, ProjectionSummaryFromTheProjectionItems)
     quoraltest::screenshot(main, QStringLiteral("projection_summary_window"), QSize(1366, 768));
 
     // Items that do not match the model's independents: the new window stays empty.
-    auto* vazio = qobject_cast<CTerDoc*>(resumo(doc, {independentes[0]}, textos, resultados));
+    itens.Numericos = {independentes[0]};
+    auto* vazio = qobject_cast<CTerDoc*>(resumo(doc, itens));
     ASSERT_NE(vazio, nullptr);
     EXPECT_TRUE(vazio->GetTerView()->editor()->document()->isEmpty());
 }
