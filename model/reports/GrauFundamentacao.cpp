@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+namespace {
+// Percentages come from 100 x (1 - p) and 100 - t: a limit met exactly must not miss it by a
+// rounding error (100 x (1 - 0.95) is 5.000000000000004).
+constexpr double kFolga = 1e-9;
+}
+
 int PontosAmostra(int n, int m)
 {
     if (n >= 6 * m)
@@ -17,22 +23,22 @@ int PontosAmostra(int n, int m)
 
 int PontosRegressores(double s)
 {
-    if (s <= 10.0)
+    if (s <= 10.0 + kFolga)
         return 3;
-    if (s <= 20.0)
+    if (s <= 20.0 + kFolga)
         return 2;
-    if (s <= 30.0)
+    if (s <= 30.0 + kFolga)
         return 1;
     return 0;
 }
 
 int PontosSignificanciaModelo(double f)
 {
-    if (f <= 1.0)
+    if (f <= 1.0 + kFolga)
         return 3;
-    if (f <= 2.0)
+    if (f <= 2.0 + kFolga)
         return 2;
-    if (f <= 5.0)
+    if (f <= 5.0 + kFolga)
         return 1;
     return 0;
 }

@@ -108,6 +108,10 @@ TEST(ModelReportGrading, ThresholdsOfTheThreeItems)
         EXPECT_EQ(PontosRegressores(l.valor), l.regressores) << l.valor;
         EXPECT_EQ(PontosSignificanciaModelo(l.valor), l.modelo) << l.valor;
     }
+    // Limits reached through the stored figures, which carry a rounding error.
+    EXPECT_EQ(PontosSignificanciaModelo(100.0 * (1.0 - 0.95)), 1);
+    EXPECT_EQ(PontosSignificanciaModelo(100.0 * (1.0 - 0.98)), 2);
+    EXPECT_EQ(PontosSignificanciaModelo(100.0 * (1.0 - 0.99)), 3);
 }
 
 TEST(ModelReportGrading, TheModelsPointsComeFromItsSelectedModel)
