@@ -59,7 +59,7 @@ bool CXLSFrame::OnCreateClient(fw::CreateContext& ctx)
     // F6 and Shift+F6 move between the grid and the pane.
     kit::bindPaneCommands(this, this);
 
-    kit::DockingPane* pane = m_pPanes->CreatePane(ID_PANE, QSize(240, 160), kit::DockDirection::Left);
+    kit::DockingPane* pane = m_pPanes->CreatePane(ID_PANE, QSize(320, 160), kit::DockDirection::Left); // wide enough for its captions
     if (pane) {
         pane->SetTitle(QStringLiteral("Planilha do Excel"));
         pane->SetIcon(kit::commandIcon(ID_PANE));
