@@ -2,6 +2,7 @@
 
 #include "model/ListaVariaveis.h"
 #include "widgets/DateEdit.h"
+#include "widgets/Icons.h"
 #include "widgets/PropertySheet.h"
 
 #include <QComboBox>
@@ -52,7 +53,15 @@ QDate lerData(const std::wstring& texto)
 CPropNovoModelo::CPropNovoModelo(QWidget* parent) : kit::PropertyPage(IDD, 0, parent)
 {
     setWindowTitle(QStringLiteral("Criar novo Modelo do Vantro"));
-    auto* layout = new QVBoxLayout(this);
+    // A picture down the left side, the fields to its right.
+    auto* lados = new QHBoxLayout(this);
+    auto* figura = new QLabel(this);
+    figura->setPixmap(kit::commandIcon(6294).pixmap(64, 64));
+    figura->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    figura->setMinimumWidth(80);
+    lados->addWidget(figura);
+    auto* layout = new QVBoxLayout;
+    lados->addLayout(layout, 1);
     auto campo = [this, layout](const QString& rotulo, QWidget* w) {
         auto* label = new QLabel(rotulo, this);
         label->setBuddy(w);

@@ -335,6 +335,7 @@ constexpr IconRow kIcons[] = {
     {34029, -1, "arrow-right"},                 // Enter moves right
     {6292,  -1, "draw-text"},                   // add a text variable
     {6291,  -1, "accessories-calculator"},      // add a numeric variable
+    {6294,  -1, "office-chart-line"},           // picture of the new-model page
 
     // Dialog buttons.
     {6007,  -1, "dialog-ok-apply"},

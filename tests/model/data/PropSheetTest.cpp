@@ -62,6 +62,7 @@ TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
         EXPECT_GT(p1->GetArea()->count(), 0);
         EXPECT_EQ(p1->GetData()->GetValue().date(), QDate::currentDate());
         p1->GetNome()->setText(QStringLiteral("Apartamentos"));
+        quoraltest::screenshot(&s, QStringLiteral("assistente_pagina1"));
         ASSERT_TRUE(s.GetSheet()->WizardNext());
 
         CPropNomeVariaveis* p2 = s.GetPaginaNomes();
