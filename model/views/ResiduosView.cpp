@@ -333,6 +333,24 @@ kit::ReportRecord* CResiduosView::RegistroLinha(int posicao, qint64 hint)
     return GetReportCtrl().GetRecords()->GetAt(posicao - 1);
 }
 
+kit::ReportRecord* CResiduosView::IniciarLinha(int linha, int& posicao, qint64 hint, Eigen::Index& i)
+{
+    if (!m_pDados->IsRowConsidered(linha))
+        return nullptr;
+    ++posicao;
+    i = posicao - 1;
+    if (i >= m_y.size())
+        return nullptr;
+    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    if (!r)
+        return nullptr;
+    if (hint == 1)
+        AddIntItem(r, linha + 1);
+    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
+        item->SetValue(linha + 1);
+    return r;
+}
+
 void CResiduosView::Valor(kit::ReportRecord* r, int coluna, bool novo, double valor, int decimais, int percent,
                           int modulo)
 {
@@ -349,20 +367,11 @@ void CResiduosView::Valor(kit::ReportRecord* r, int coluna, bool novo, double va
 
 void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
 {
-    if (!m_pDados->IsRowConsidered(linha))
-        return;
-    ++posicao;
-    const Eigen::Index i = posicao - 1;
-    if (i >= m_y.size())
-        return;
-    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    Eigen::Index i = 0;
+    kit::ReportRecord* r = IniciarLinha(linha, posicao, hint, i);
     if (!r)
         return;
     const bool novo = hint == 1;
-    if (novo)
-        AddIntItem(r, linha + 1);
-    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
-        item->SetValue(linha + 1);
     const bool reg = m_bRegressao;
     const int d = reg ? 8 : 2;
     const double y = reg ? m_yT[i] : m_y[i];
@@ -606,20 +615,11 @@ void CResiduosViewRNA::Calcular()
 
 void CResiduosViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
 {
-    if (!m_pDados->IsRowConsidered(linha))
-        return;
-    ++posicao;
-    const Eigen::Index i = posicao - 1;
-    if (i >= m_y.size())
-        return;
-    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    Eigen::Index i = 0;
+    kit::ReportRecord* r = IniciarLinha(linha, posicao, hint, i);
     if (!r)
         return;
     const bool novo = hint == 1;
-    if (novo)
-        AddIntItem(r, linha + 1);
-    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
-        item->SetValue(linha + 1);
     const double y = m_y[i], yHat = m_yHat[i], e = m_e[i];
     const double dif2 = (y - m_media) * (y - m_media);
     int c = 1;
@@ -694,20 +694,11 @@ void CResiduosViewDEA::Calcular()
 
 void CResiduosViewDEA::PreencherLinha(int linha, int& posicao, qint64 hint)
 {
-    if (!m_pDados->IsRowConsidered(linha))
-        return;
-    ++posicao;
-    const Eigen::Index i = posicao - 1;
-    if (i >= m_y.size())
-        return;
-    kit::ReportRecord* r = RegistroLinha(posicao, hint);
+    Eigen::Index i = 0;
+    kit::ReportRecord* r = IniciarLinha(linha, posicao, hint, i);
     if (!r)
         return;
     const bool novo = hint == 1;
-    if (novo)
-        AddIntItem(r, linha + 1);
-    else if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(r->GetItem(0)))
-        item->SetValue(linha + 1);
     const double y = m_y[i], yHat = m_yHat[i], e = m_e[i];
     const double dif2 = (y - m_media) * (y - m_media);
     int c = 1;

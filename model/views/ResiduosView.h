@@ -80,6 +80,9 @@ protected:
     // The record of the considered row at 1-based position `posicao`: new for hint 1, the
     // existing one otherwise (null when it is missing).
     kit::ReportRecord* RegistroLinha(int posicao, qint64 hint);
+    // The record of a considered row (counted in posicao, its index into the vectors in i) with
+    // its row number written; null for a row left out or past the figures.
+    kit::ReportRecord* IniciarLinha(int linha, int& posicao, qint64 hint, Eigen::Index& i);
     // A number item at column `coluna` of a record: appended to a new record or rewritten.
     static void Valor(kit::ReportRecord* r, int coluna, bool novo, double valor, int decimais, int percent, int modulo);
     void AdicionarColuna(int indice, const QString& titulo, int largura, bool centro = false);
