@@ -11,6 +11,7 @@
 #include "framework/Numbers.h"
 #include "grids/DataComboBox.h"
 #include "widgets/CurrencyEdit.h"
+#include "widgets/Icons.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/PropertySheet.h"
@@ -549,6 +550,7 @@ void CFrmUP_AbasFrm_Page7::AfterLoad()
 CFrmUP::CFrmUP(QWidget* parent) : fw::Dialog(515, parent)
 {
     setWindowTitle(QStringLiteral("Laudo de Avaliação"));
+    setWindowIcon(kit::commandIcon(515));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto* layout = new QVBoxLayout(this);

@@ -213,6 +213,8 @@ TEST_F(FrmUPTest, RegisteredAsTheEventPageEntry)
     fw::ModalDialogHook hook([&](QDialog* d) {
         auto* f = qobject_cast<CFrmUP*>(d);
         ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Laudo de Avaliação"));
+        EXPECT_FALSE(f->windowIcon().isNull());
         retype(qobject_cast<QLineEdit*>(f->page(0)->control(4557)), QStringLiteral("Pelo botão"));
         f->accept();
     });
