@@ -9,6 +9,7 @@
 #include "db/TableAccessors.h"
 #include "framework/Dialog.h"
 #include "framework/Ids.h"
+#include "support/Screenshot.h"
 
 #include <QImage>
 #include <QPainter>
@@ -140,6 +141,8 @@ TEST_F(LaudoPrintWindow, PreviewKeepsTheRowsUntilItCloses)
             EXPECT_EQ(widget->pageCount(), 3);
             vistos << Requerente(job);
         }
+        d->resize(1000, 720);
+        quoraltest::screenshot(d, QStringLiteral("laudo_visualizar_impressao"));
         d->reject();
     });
     doc->GetChildFrame()->SendCommand(32643);
