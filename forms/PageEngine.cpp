@@ -370,6 +370,11 @@ bool CTablePage::OnInitDialog()
 
 void CTablePage::CarregarListas()
 {
+    // A page without lists opens nothing, so a connection that fails is told only by the pages
+    // that need it.
+    if (std::none_of(m_def.fields.begin(), m_def.fields.end(),
+                     [](const FieldDef& f) { return isListKind(f.kind) && f.sql; }))
+        return;
     try {
         m_conn.Open(m_strConnection);
     } catch (const sql::Error& e) {

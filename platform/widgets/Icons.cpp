@@ -206,6 +206,7 @@ constexpr IconRow kIcons[] = {
     {414,   -1, "libreoffice-text"},            // complete report
     {417,   -1, "view-pim-journal"},            // simplified report
     {427,   -1, "security-medium"},             // restricted-use report
+    {515,   -1, "view-pim-journal"},            // valuation-report data form
 
     // Geography.
     {32644, -1, "tag-places"},                  // geocode addresses

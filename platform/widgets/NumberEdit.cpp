@@ -100,6 +100,9 @@ public:
     State validate(QString& input, int&) const override
     {
         const QLocale loc = fw::displayLocale();
+        // What SetValue showed stays acceptable, however fine or wide.
+        if (input == m_edit->m_shown)
+            return Acceptable;
         const QString s = m_edit->undecorate(input);
         if (s.isEmpty())
             return Acceptable;
@@ -153,6 +156,8 @@ NumberEdit::NumberEdit(int maxWholeDigits, int maxFracDigits, bool allowNegative
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(m_validator);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::tidyTypedText);
+    // Every accepted change: the next keystroke is judged against this text.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
     SetValue(0.0);
 }
 
@@ -201,15 +206,21 @@ void NumberEdit::SetColumnType(ColumnType type)
 
 int NumberEdit::allowedWhole() const
 {
-    const auto t = splitTyped(undecorate(m_shown), fw::displayLocale());
-    return std::max(m_whole, t ? significantWholeDigits(t->whole) : 0);
+    const QLocale loc = fw::displayLocale();
+    const auto shown = splitTyped(undecorate(m_shown), loc);
+    const auto before = splitTyped(undecorate(m_before), loc);
+    const int extra = shown && before ? std::min(significantWholeDigits(shown->whole), significantWholeDigits(before->whole)) : 0;
+    return std::max(m_whole, extra);
 }
 
 int NumberEdit::allowedFrac() const
 {
     const int limit = m_integer ? 0 : m_frac;
-    const auto t = splitTyped(undecorate(m_shown), fw::displayLocale());
-    return std::max(limit, t ? int(t->fraction.size()) : 0);
+    const QLocale loc = fw::displayLocale();
+    const auto shown = splitTyped(undecorate(m_shown), loc);
+    const auto before = splitTyped(undecorate(m_before), loc);
+    const int extra = shown && before ? int(std::min(shown->fraction.size(), before->fraction.size())) : 0;
+    return std::max(limit, extra);
 }
 
 QString NumberEdit::undecorate(const QString& text) const

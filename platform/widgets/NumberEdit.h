@@ -70,7 +70,9 @@ private:
     friend class NumberValidator;
     void updateValidator();
     void tidyTypedText();
-    // Digits the text SetValue showed has, so that text stays acceptable beyond the limits.
+    // Digits beyond the limits are allowed only as far as the text SetValue showed has them and
+    // the text before this keystroke still had them: the shown value can be edited, but no new
+    // number finer or wider than the edit takes can be typed.
     int allowedWhole() const;
     int allowedFrac() const;
 
@@ -82,6 +84,7 @@ private:
     double m_max;
     double m_value = 0.0;
     QString m_shown;   // text SetValue put in; the value is exact while the text equals it
+    QString m_before;  // the text as it stood before the change being validated
     QValidator* m_validator;
 };
 

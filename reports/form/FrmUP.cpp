@@ -4,12 +4,14 @@
 
 #include "app/QuoralApp.h"
 #include "app/ShellWindows.h"
+#include "db/LaudoListas.h"
 #include "db/LookupHelpers.h"
 #include "db/TextHelpers.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "grids/DataComboBox.h"
 #include "widgets/CurrencyEdit.h"
+#include "widgets/Icons.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/PropertySheet.h"
@@ -46,6 +48,22 @@ QLabel* rotulo(const QString& text, QWidget* parent, const QFont& font, bool wra
     l->setFont(font);
     l->setWordWrap(wrap);
     return l;
+}
+
+// A computed or shown-only value: read-only, reached by the mouse but not by Tab, and grey like
+// the page behind it, so that it does not look like a field to type in.
+void somenteLeitura(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(true);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        t->setReadOnly(true);
+    else
+        return;
+    w->setFocusPolicy(Qt::ClickFocus);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    w->setPalette(p);
 }
 
 } // namespace
@@ -85,6 +103,14 @@ void CFrmUPPage::AfterBuild(QGridLayout*)
         h->addWidget(box);
         grid->addWidget(line, row, column, rowSpan, columnSpan);
     }
+}
+
+void CFrmUPPage::FillList(const forms::FieldDef& field, CDataComboBox& box)
+{
+    const LaudoListQuery q = LaudoLookupList(QString::fromUtf8(field.sql), int(g_TipoImovelAtual));
+    if (q.isValid())
+        box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
+                          q.params);
 }
 
 void CFrmUPPage::Tabela(int, const std::vector<const char*>& columns, const std::vector<const char*>& rows,
@@ -262,10 +288,7 @@ void CFrmUP_AbasFrm_Page3::AfterBuild(QGridLayout* pageLayout)
             {-1, -1, 4386},
             {-1, -1, 4486}});
     for (int id : {4495, 4492, 4493, 4443, 4498, 4494, 4486})
-        if (auto* e = qobject_cast<QLineEdit*>(control(id))) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::ClickFocus);
-        }
+        somenteLeitura(control(id));
     for (int id : kEntradasArea)
         AoSairDe(id, [this, id] { Somar(id); });
 }
@@ -329,13 +352,9 @@ void CFrmUP_AbasFrm_Page4::AfterBuild(QGridLayout* pageLayout)
     grid->addWidget(m_soma, 4, 3);
     for (kit::NumberEdit* e : {m_produtos[0], m_produtos[1], m_produtos[2], m_soma}) {
         e->setFont(font);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
+        somenteLeitura(e);
     }
-    if (auto* total = qobject_cast<QLineEdit*>(control(4505))) {
-        total->setReadOnly(true);
-        total->setFocusPolicy(Qt::ClickFocus);
-    }
+    somenteLeitura(control(4505));
     // The words of the value, below it; never stored.
     QWidget* avaliacao = control(4500)->parentWidget();
     auto* grid4212 = qobject_cast<QGridLayout*>(avaliacao->layout());
@@ -436,8 +455,7 @@ void CFrmUP_AbasFrm_Page7::AfterBuild(QGridLayout* pageLayout)
             auto* e = new QLineEdit(frame);
             setControlId(e, id);
             e->setFont(box->font());
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::ClickFocus);
+            somenteLeitura(e);
             QLabel* l = rotulo(QString::fromUtf8(text), frame, box->font(), false);
             l->setBuddy(e);
             grid->addWidget(l, row, col);
@@ -470,13 +488,16 @@ void CFrmUP_AbasFrm_Page7::AfterBuild(QGridLayout* pageLayout)
 
 void CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox& box)
 {
-    CFrmUPPage::FillList(field, box);
+    // The technical responsibles (category 2) and the legal representatives (category 1).
+    const LaudoListQuery q = LaudoProfessionalsList(field.id == 4040 ? 2 : 1);
+    box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
+                      q.params);
     if (field.id != 4039)
         return;
     // Read once: the CPF and CREA shown are those of the tab's first showing.
     try {
-        m_rsProfissionais.Open(QStringLiteral("SELECT * FROM TabAux_Profissionais"), connection(), sql::adOpenDynamic,
-                               sql::adLockOptimistic, sql::adCmdText);
+        m_rsProfissionais.Open(LaudoProfessionals().sql, connection(), sql::adOpenDynamic, sql::adLockOptimistic,
+                               sql::adCmdText);
     } catch (const sql::Error& e) {
         fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
     }
@@ -529,6 +550,7 @@ void CFrmUP_AbasFrm_Page7::AfterLoad()
 CFrmUP::CFrmUP(QWidget* parent) : fw::Dialog(515, parent)
 {
     setWindowTitle(QStringLiteral("Laudo de Avaliação"));
+    setWindowIcon(kit::commandIcon(515));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto* layout = new QVBoxLayout(this);

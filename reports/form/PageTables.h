@@ -1,4 +1,5 @@
 // The field tables of the valuation-report form's pages (the columns by ordinal of the report row).
+// A list field's query text is the name of its lookup table; the pages ask db/ for its rows.
 #pragma once
 
 #include "forms/PageEngine.h"

@@ -4,12 +4,19 @@
 #include "FotosDoc.h"
 #include "PreviewDlg.h"
 
+#include "ChildFrame.h"
+#include "QuoralApp.h"
+#include "QuoralDoc.h"
+
 #include "framework/Application.h"
 #include "framework/ChildFrame.h"
 #include "framework/Launcher.h"
 #include "framework/MainFrame.h"
+#include "framework/Ids.h"
 #include "framework/MessageBox.h"
+#include "framework/PrintInfo.h"
 #include "framework/Profile.h"
+#include "framework/ProgramFolder.h"
 #include "framework/StringTable.h"
 #include "widgets/Icons.h"
 #include "widgets/Thumbnail.h"
@@ -104,6 +111,11 @@ CImageToolView::CImageToolView(fw::Document* doc, QWidget* parent)
         if (!m_bPreviewVisivel)
             OnVisualizarImagem();
     });
+
+    // The framework's print steps, which call the overrides below.
+    onCommand(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
+    onCommand(fw::ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    onCommand(fw::ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 
     if (CFotosDoc* f = fotos()) {
         f->m_pImageToolView = this;
@@ -311,4 +323,43 @@ void CImageToolView::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = criarMenuContexto(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+bool CImageToolView::OnPreparePrinting(fw::PrintInfo& info)
+{
+    // The frame's current type: 0 until a table is chosen, which prints page 1 alone.
+    auto* frame = qobject_cast<CChildFrame*>(GetParentFrame());
+    const int tipo = frame ? frame->m_nTpImovel : 0;
+    if (!m_Impressao.Preparar(tipo, fw::ProgramPath(QStringLiteral("Report"))))
+        return false;
+    info.SetMinPage(1);
+    info.SetMaxPage(m_Impressao.GetPageCount());
+    if (!DoPreparePrinting(info)) {
+        // A later job starts from an empty generator.
+        m_Impressao.Encerrar();
+        return false;
+    }
+    return true;
+}
+
+void CImageToolView::OnBeginPrinting(QPainter&, fw::PrintInfo& info)
+{
+    auto* doc = qobject_cast<CQuoralDoc*>(GetDocument());
+    QString pasta;
+    if (CQuoralApp* app = CQuoralApp::instance())
+        pasta = app->m_strFotosPath;
+    else if (CFotosDoc* f = fotos())
+        pasta = f->estado().m_strPastaFotos;
+    m_Impressao.Iniciar(doc ? doc->m_strConnection : QString(), doc ? doc->m_nIdRegistro : 0, pasta,
+                        info.m_bPreview);
+}
+
+void CImageToolView::OnPrint(QPainter& painter, fw::PrintInfo& info)
+{
+    m_Impressao.ImprimirPagina(painter, info.m_nCurPage, info.m_bPreview);
+}
+
+void CImageToolView::OnEndPrinting(QPainter&, fw::PrintInfo&)
+{
+    m_Impressao.Encerrar();
 }

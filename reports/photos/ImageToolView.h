@@ -2,9 +2,11 @@
 // The photo pane below the record list: the selected record's photos as thumbnails of 100 x 90
 // pixels, built on a worker while the window stays live. A click makes a photo current, a
 // double-click shows the floating preview; the context menu offers the preview, the photo
-// editor, the effects, undo and redo.
+// editor, the effects, undo and redo. The pane also prints the selected record's valuation
+// report (print, direct print and preview), through its print job.
 
 #include "framework/View.h"
+#include "reports/laudo/LaudoImpressao.h"
 
 #include <QFuture>
 #include <QImage>
@@ -58,6 +60,14 @@ public:
     // The context menu, its actions updated through the command routing.
     QMenu* criarMenuContexto(QWidget* parent);
 
+    // The valuation report of the record selected in the list: the three pages of the frame's
+    // current type, filled from the record's rows. A preview keeps the rows until it closes.
+    bool OnPreparePrinting(fw::PrintInfo& info) override;
+    void OnBeginPrinting(QPainter& painter, fw::PrintInfo& info) override;
+    void OnPrint(QPainter& painter, fw::PrintInfo& info) override;
+    void OnEndPrinting(QPainter& painter, fw::PrintInfo& info) override;
+    CLaudoImpressao& impressao() { return m_Impressao; }
+
 signals:
     // The loader has finished (or was stopped).
     void cargaConcluida();
@@ -78,4 +88,5 @@ private:
     quint64 m_nGeracao = 0;
     QThreadPool m_pool;
     QFuture<void> m_carga;
+    CLaudoImpressao m_Impressao;
 };

@@ -4,6 +4,7 @@
 #include "ImageToolView.h"
 
 #include "ShellWindows.h"
+#include "reports/laudo/RegistrarLaudo.h"
 
 #include "framework/Document.h"
 #include "framework/StringTable.h"
@@ -54,4 +55,6 @@ void RegistrarFotos()
             if (CFotosDoc* fotos = CFotosDoc::de(d))
                 fotos->CarregarFotos(names, folder, unused);
         });
+    // The full report in rich text joins the same documents.
+    RegistrarLaudoCompleto();
 }

@@ -187,10 +187,11 @@ TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
                   .size(),
               49);
 
-    // A currency typed is stored rounded to 4 decimals (2 shown).
+    // A currency typed takes the decimals the edit shows: the third is refused, even where the
+    // stored value showed more.
     type(1, 4438, QStringLiteral("10,129"));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {evento}).toDouble(), 10.129);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {evento}).toDouble(), 10.12);
 }
 
 TEST_F(FormsRoundTrip, EveryListOfEveryFormFillsFromItsQuery)

@@ -133,17 +133,76 @@ TEST_F(FrmUPTest, Page1ListsKeepIds)
     EXPECT_EQ(col(8).toInt(), 77);
 }
 
+// One message for each page with lists, as it is first shown; the lists stay empty, the other
+// controls show the row, and the columns of the lists keep their values.
 TEST_F(FrmUPTest, AFailedConnectionLeavesTheListsEmptyAndLoadsTheRest)
 {
     set(2, QStringLiteral("Banco"));
     set(6, 2);
+    set(14, -1);
+    set(44, 3);
+    set(63, 1500.0);
+    set(76, 2);
+    set(89, 1);
+    set(100, 4);
     open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + dir.filePath(QStringLiteral("nada/x.db")) +
          QStringLiteral(";Uid=;Pwd=;"));
     EXPECT_EQ(boxes->calls().size(), 1u);
     EXPECT_EQ(ctl<CDataComboBox>(0, 4060)->count(), 0);
     EXPECT_EQ(ctl<QLineEdit>(0, 4557)->text(), QStringLiteral("Banco"));
+    // Page, a list of it (0: none), and the messages shown so far.
+    const struct {
+        int page;
+        int list;
+        std::size_t messages;
+    } pages[] = {{1, 4025, 2}, {2, 4070, 3}, {3, 0, 3}, {4, 4037, 4}, {5, 4045, 5}, {6, 4040, 6}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page + 1);
+        tab(p.page);
+        EXPECT_EQ(boxes->calls().size(), p.messages);
+        if (p.list)
+            EXPECT_EQ(ctl<CDataComboBox>(p.page, p.list)->count(), 0);
+    }
+    EXPECT_TRUE(ctl<QCheckBox>(1, 4095)->isChecked());
+    EXPECT_DOUBLE_EQ(qobject_cast<kit::NumberEdit*>(form->page(3)->control(4500))->GetValue(), 1500.0);
     form->accept();
-    EXPECT_EQ(col(6).toInt(), 2);
+    const std::pair<int, int> kept[] = {{6, 2}, {44, 3}, {76, 2}, {89, 1}, {100, 4}};
+    for (const auto& [ordinal, stored] : kept)
+        EXPECT_EQ(col(ordinal).toInt(), stored) << ordinal;
+}
+
+// A lookup table without rows gives an empty list, no message, and the column as it was; the
+// next list of the page still loads.
+TEST_F(FrmUPTest, AnEmptyLookupGivesAnEmptyList)
+{
+    const struct {
+        int page;
+        int list;
+        const char* table;
+        int ordinal;
+        int next; // a list of the same page that still fills
+    } cases[] = {
+        {0, 4060, "TabAux_ATTE_Produto", 6, 4024},
+        {1, 4025, "TabAux_Forma_Aproximada", 33, 4011},
+        {2, 4070, "TabAux_Tipo_Unidade", 44, 4083},
+        {4, 4027, "TabAux_Grau_Fundamentacao", 73, 4028},
+        {5, 4045, "TabAux_Liquidez", 89, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        conn.execute(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(c.table)));
+        laudo.SetNewRecordDefaults();
+        set(c.ordinal, 2);
+        open();
+        tab(c.page);
+        EXPECT_EQ(ctl<CDataComboBox>(c.page, c.list)->count(), 0);
+        if (c.next)
+            EXPECT_GT(ctl<CDataComboBox>(c.page, c.next)->count(), 0);
+        EXPECT_TRUE(boxes->calls().empty());
+        form->accept();
+        EXPECT_EQ(col(c.ordinal).toInt(), 2);
+        form.reset();
+    }
 }
 
 TEST_F(FrmUPTest, RegisteredAsTheEventPageEntry)
@@ -154,6 +213,8 @@ TEST_F(FrmUPTest, RegisteredAsTheEventPageEntry)
     fw::ModalDialogHook hook([&](QDialog* d) {
         auto* f = qobject_cast<CFrmUP*>(d);
         ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Laudo de Avaliação"));
+        EXPECT_FALSE(f->windowIcon().isNull());
         retype(qobject_cast<QLineEdit*>(f->page(0)->control(4557)), QStringLiteral("Pelo botão"));
         f->accept();
     });
@@ -200,6 +261,14 @@ TEST_F(FrmUPTest, Page2ChecksAndNumbers)
     retype(ctl<QLineEdit>(1, 4352), QStringLiteral("7,5"));
     form->accept();
     EXPECT_DOUBLE_EQ(col(38).toDouble(), 7.5);
+    // A two-decimal edit that showed three decimals takes no third one typed afresh.
+    form.reset();
+    set(38, 123.456);
+    open();
+    tab(1);
+    retype(ctl<QLineEdit>(1, 4352), QStringLiteral("7,125"));
+    form->accept();
+    EXPECT_DOUBLE_EQ(col(38).toDouble(), 7.12);
 }
 
 // Page 3: the area sums as the inputs are left, and before a save.

@@ -88,6 +88,38 @@ TEST_F(KitControlsNumberEdit, RefusesKeysPastTheLimitsAndTheColumnRange)
     }
 }
 
+// A value shown finer or wider than the edit takes can be edited as shown, but a number typed
+// afresh keeps to the limits: "7,125" never reaches a two-decimal column.
+TEST_F(KitControlsNumberEdit, AShownValueBeyondTheLimitsGivesNoRoomToNewNumbers)
+{
+    const struct {
+        int whole;
+        int frac;
+        double value;
+        bool retype; // select all and type the keys, or erase the shown text's first digit
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {9, 2, 123.456, true, "7,125", "7,12"},
+        {9, 2, 123.456, false, "", "23,456"}, // Backspace after the first digit: the decimals stay
+        {4, 0, 1.0e6, true, "123456", "1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        kit::NumberEdit edit(c.whole, c.frac, true);
+        edit.SetValue(c.value);
+        showAndFocus(&edit);
+        if (c.retype) {
+            edit.selectAll();
+            QTest::keyClicks(&edit, QString::fromUtf8(c.keys));
+        } else {
+            edit.setCursorPosition(1);
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        }
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST_F(KitControlsNumberEdit, FinishingAnEditGroupsTheTextAndReportsTheValue)
 {
     kit::NumberEdit edit(9, 2, true);

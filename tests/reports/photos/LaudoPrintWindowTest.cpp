@@ -1,0 +1,169 @@
+// The valuation report printed from the photo pane of the property-database window: print,
+// direct print and preview reach the pane's print job, the frame's preview command included.
+
+#include "app/database/DatabaseFixture.h"
+
+#include "reports/photos/ImageToolView.h"
+#include "reports/photos/RegistrarFotos.h"
+
+#include "db/TableAccessors.h"
+#include "framework/Dialog.h"
+#include "framework/Ids.h"
+#include "support/Screenshot.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+
+using namespace dbtest;
+
+namespace {
+
+int PdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return static_cast<int>(QString::fromLatin1(f.readAll()).count(page));
+}
+
+// The requester as page 1 of the job prints it now.
+QString Requerente(CLaudoImpressao& job)
+{
+    QImage image(827, 1169, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    job.ImprimirPagina(painter, 1, true);
+    CDrawObject* campo = job.Relatorio().FindObject(QStringLiteral("Solicitante"), 0);
+    return campo ? campo->GetText() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class LaudoPrintWindow : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        RegistrarFotos();
+        registered.insert(registered.end(), {shell::PhotoView, shell::CarregarFotos, shell::DocumentHandlers});
+        pdf = dir.filePath(QStringLiteral("laudo.pdf"));
+        app->printer()->setOutputFormat(QPrinter::PdfFormat);
+        app->printer()->setOutputFileName(pdf);
+    }
+
+    // The window with the record selected, its photo pane active.
+    CImageToolView* abrirComRegistro(int tipo)
+    {
+        const int id = inserir(tipo).id;
+        // The report row as a record form makes it, and the parking counts the report adds up.
+        CTabAux_Laudo_AvaliacaoAccessor laudo;
+        EXPECT_EQ(laudo.OpenAll(connectionString()), sql::S_OK);
+        laudo.SetNewRecordDefaults();
+        laudo.SetColumnValue(2, QStringLiteral("Banco"));
+        laudo.Insert(1);
+        EXPECT_EQ(laudo.UpdateAll(), sql::S_OK);
+        conn.execute(QStringLiteral("UPDATE %1 SET Id_Laudo = ? WHERE Id = ?").arg(tabelas[tipo - 1]),
+                     {laudo.CurrentRowId(), id});
+        laudo.Close();
+        conn.execute(QStringLiteral("UPDATE %1 SET Qtd_Vagas_Cobertas_Livres_Un = 1, Qtd_Vagas_Cobertas_Presas_Un = 0, "
+                                    "Qtd_Vagas_Descobertas_Livres_Un = 0, Qtd_Vagas_Descobertas_Presas_Un = 0 WHERE Id = ?")
+                         .arg(tabelas[tipo - 1]),
+                     {id});
+        doc = abrir();
+        if (!doc)
+            return nullptr;
+        selecionar(doc, tipo);
+        doc->GetReportView()->ExibirDadosRegistro(0);
+        settle();
+        auto* pane = qobject_cast<CImageToolView*>(doc->GetChildFrame()->m_pImageView.data());
+        if (pane)
+            doc->GetChildFrame()->SetActiveView(pane);
+        return pane;
+    }
+
+    CQuoralDoc* doc = nullptr;
+    QString pdf;
+};
+
+// The print commands are the pane's: enabled, three pages a job, and a cancelled print dialog
+// leaves nothing behind for the next job.
+TEST_F(LaudoPrintWindow, PrintCommandsPrintTheSelectedRecord)
+{
+    CImageToolView* pane = abrirComRegistro(2);
+    ASSERT_TRUE(pane);
+    for (int id : {fw::ID_FILE_PRINT, fw::ID_FILE_PRINT_DIRECT, fw::ID_FILE_PRINT_PREVIEW, 32643})
+        EXPECT_TRUE(habilitado(id)) << id;
+
+    main->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_EQ(pane->impressao().Relatorio().GetSectionCount(), 0);
+
+    QFile::remove(pdf);
+    {
+        fw::ModalDialogHook hook([](QDialog* d) {
+            if (qobject_cast<QPrintDialog*>(d))
+                d->reject();
+        });
+        main->SendCommand(fw::ID_FILE_PRINT);
+        EXPECT_EQ(hook.count(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(pane->impressao().Relatorio().GetSectionCount(), 0);
+    main->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    for (const auto& call : boxes.calls())
+        ADD_FAILURE() << call.text;
+}
+
+// The frame's preview command opens the pane's preview. The job begins once before the first
+// page pass and ends after the preview closes: every repaint still finds the record's rows.
+TEST_F(LaudoPrintWindow, PreviewKeepsTheRowsUntilItCloses)
+{
+    CImageToolView* pane = abrirComRegistro(1);
+    ASSERT_TRUE(pane);
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    CLaudoImpressao& job = pane->impressao();
+    QStringList vistos;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        ASSERT_TRUE(qobject_cast<QPrintPreviewDialog*>(d));
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            widget->updatePreview();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(job.RegistroCarregado());
+            EXPECT_EQ(widget->pageCount(), 3);
+            vistos << Requerente(job);
+        }
+        d->resize(1000, 720);
+        quoraltest::screenshot(d, QStringLiteral("laudo_visualizar_impressao"));
+        d->reject();
+    });
+    doc->GetChildFrame()->SendCommand(32643);
+    settle();
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("Banco"), QStringLiteral("Banco")}));
+    EXPECT_FALSE(job.RegistroCarregado());
+    EXPECT_EQ(job.Relatorio().GetSectionCount(), 0);
+    for (const auto& call : boxes.calls())
+        ADD_FAILURE() << call.text;
+}
+
+// Before a table is chosen the frame's type is 0: page 1 of the apartment set alone, unfilled.
+TEST_F(LaudoPrintWindow, NoTypeChosenPrintsOneBlankPage)
+{
+    inserir(1);
+    doc = abrir();
+    ASSERT_TRUE(doc);
+    auto* pane = qobject_cast<CImageToolView*>(doc->GetChildFrame()->m_pImageView.data());
+    ASSERT_TRUE(pane);
+    pane->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(boxes.calls().empty());
+}
