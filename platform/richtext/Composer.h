@@ -19,10 +19,10 @@ struct TableCell {
     QString text;
     int width = 1440;                          // twips
     Qt::Alignment align = Qt::AlignLeft;
-    QColor background;                         // invalid: none
+    QColor background {};                      // invalid: none
     int left = 20, right = 20, top = 20, bottom = 20; // border widths in twips, 0: none
     // Pieces in their own formats (merged over the table's format), used instead of text.
-    QList<QPair<QString, QTextCharFormat>> runs;
+    QList<QPair<QString, QTextCharFormat>> runs {};
 };
 using TableRow = QList<TableCell>;
 

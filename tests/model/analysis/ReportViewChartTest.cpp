@@ -212,9 +212,11 @@ TEST_F(ReportViewChart, ReportPagesThenChartPages)
     EXPECT_EQ(chart.left() - title.left(), w / 6);
     EXPECT_EQ(chart.right() + 1 - title.left(), 5 * (w / 6));
     EXPECT_GT(chart.top(), title.bottom() + title.height());
-    for (const auto& [pos, text] : pages.back())
-        if (text.startsWith(QStringLiteral("Eixo")))
+    for (const auto& [pos, text] : pages.back()) {
+        if (text.startsWith(QStringLiteral("Eixo"))) {
             EXPECT_TRUE(chart.adjusted(-2, -2, 2, 2).contains(pos.toPoint())) << pos.x() << "," << pos.y();
+        }
+    }
 }
 
 // Through the printer: report pages then chart pages, and without chart pages exactly the
