@@ -55,7 +55,7 @@ CDistFrequencia::CDistFrequencia(CVantroDoc* doc, QWidget* parent) : fw::View(do
     for (int c = 0; c < 5; ++c) {
         const QString titulo = QString::fromUtf8(colunas[c].titulo);
         cabecalho->setText(c, titulo);
-        cabecalho->setTextAlignment(c, int((colunas[c].alinhamento | Qt::AlignVCenter).toInt()));
+        cabecalho->setTextAlignment(c, Qt::Alignment(colunas[c].alinhamento) | Qt::AlignVCenter);
         // Never narrower than its heading.
         m_pLista->setColumnWidth(c, std::max(colunas[c].largura, medida.horizontalAdvance(titulo) + 16));
     }
@@ -206,7 +206,7 @@ void CDistFrequencia::Listar()
         item->setText(3, relativa);
         item->setText(4, acumulada);
         for (int c = 1; c < 5; ++c)
-            item->setTextAlignment(c, int((Qt::AlignRight | Qt::AlignVCenter).toInt()));
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         itens.push_back(item);
     }
     m_pLista->addTopLevelItems(itens);

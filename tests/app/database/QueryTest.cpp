@@ -88,8 +88,9 @@ TEST_F(ShellQuery, EveryTypeListsItsRecordsNewestFirst)
         EXPECT_EQ(l.GetColumns()->GetCount(), CConsultaImovel::ItensSelect(tipo).size());
         EXPECT_EQ(texto(doc, 0, QStringLiteral("Id")), QString::number(ids[std::size_t(tipo)].id));
         EXPECT_EQ(texto(doc, 0, QStringLiteral("Bairro")), QStringLiteral("Centro"));
-        if (tipo <= 3)
+        if (tipo <= 3) {
             EXPECT_EQ(texto(doc, 1, QStringLiteral("Bairro")), QString());
+        }
         EXPECT_EQ(doc->GetReportView()->windowTitle(), fw::LoadString(138 + tipo));
     }
     EXPECT_TRUE(boxes.calls().empty());
