@@ -5,7 +5,7 @@
 namespace analysis {
 
 enum TextoAjuste : int {
-    IDS_SEM_PASSO = 41700,       // an increment and step that make no step
+    IDS_SEM_PASSO = 41720,       // an increment and step that make no step
     IDS_POTENCIA_SINGULAR,       // the refit at the exponent found has no solution
     IDS_BAGGING_FALHOU,          // network %1 of the bagging failed: nothing kept
     IDS_BAGGING_INTERROMPIDO,    // the bagging was stopped: nothing kept

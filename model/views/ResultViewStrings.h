@@ -5,7 +5,7 @@
 namespace resultviews {
 
 enum TextId : int {
-    IDS_DESABILITAR_SELECIONADOS = 41700, // "Deseja desabilitar os dados selecionados?"
+    IDS_DESABILITAR_SELECIONADOS = 41740, // "Deseja desabilitar os dados selecionados?"
     IDS_COOK_DEPENDENTES,                 // the design's columns are linearly dependent
     IDS_EDITORES_ABERTOS,                 // the data windows stay open: nothing excluded
 };

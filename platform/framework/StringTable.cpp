@@ -18,19 +18,38 @@ QReadWriteLock& tableLock()
     static QReadWriteLock lock;
     return lock;
 }
+QList<int>& replaced()
+{
+    static QList<int> r;
+    return r;
+}
+// Under the write lock.
+void insert(int id, const QString& text)
+{
+    auto it = table().find(id);
+    if (it != table().end() && *it != text && !replaced().contains(id))
+        replaced().append(id);
+    table().insert(id, text);
+}
 } // namespace
 
 void AddStrings(std::initializer_list<StringEntry> entries)
 {
     QWriteLocker lock(&tableLock());
     for (const StringEntry& e : entries)
-        table().insert(e.id, QString::fromUtf8(e.text));
+        insert(e.id, QString::fromUtf8(e.text));
 }
 
 void AddString(int id, const QString& text)
 {
     QWriteLocker lock(&tableLock());
-    table().insert(id, text);
+    insert(id, text);
+}
+
+QList<int> ReplacedStrings()
+{
+    QReadLocker lock(&tableLock());
+    return replaced();
 }
 
 QString LoadString(int id)

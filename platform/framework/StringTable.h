@@ -20,6 +20,9 @@ void AddString(int id, const QString& text);
 // The text of the id; empty when the table has none.
 QString LoadString(int id);
 bool HasString(int id);
+// The ids whose text was replaced by a different one: parts that picked the same id for
+// different messages (each part's texts may be registered again without showing here).
+QList<int> ReplacedStrings();
 // Replaces %1..%9 by the arguments in one pass (an argument's own "%1" stays as it is);
 // a placeholder without an argument stays as it is.
 QString FormatMessage(const QString& format, const QStringList& args);
