@@ -9,9 +9,9 @@ namespace modeldata {
 void RegistrarTextosDados()
 {
     fw::AddStrings({
-        {ID_EXCLUIR_DADOS, "Excluir dados\nExcluir Dados"},
-        {ID_INCLUIR_DADOS, "Incluir dados\nIncluir Dados"},
-        {ID_ADICIONAR_DADOS, "Adicionar dados\nAdicionar Dados"},
+        {ID_EXCLUIR_DADOS, "Excluir dados\nExcluir dados"},
+        {ID_INCLUIR_DADOS, "Incluir dados\nIncluir dados"},
+        {ID_ADICIONAR_DADOS, "Adicionar dados\nAdicionar dados"},
         {ID_DESABILITAR_DADOS, "Desabilitar os dados selecionados\nDesabiltar dados"},
         {ID_RECONSIDERAR_DADOS, "Reconsiderar todos os dados\nReconsiderar dados"},
         {ID_DIRECAO_ENTER, "Atribui direção da tecla ENTER\nDireção do ENTER"},

@@ -1,4 +1,7 @@
-// The modelling parts' messages share one string table: no part may take another's id.
+// The shell's and the modelling parts' texts share one string table: no part may give an id
+// another text.
+#include "DatabaseStrings.h"
+#include "ShellStrings.h"
 #include "model/analysis/RegisterAnalysis.h"
 #include "model/data/RegisterModelData.h"
 #include "model/doc/RegisterModelDocument.h"
@@ -12,6 +15,8 @@
 
 TEST(ModelViewsTextos, ModellingPartsKeepTheirMessagesApart)
 {
+    RegisterShellStrings();
+    RegisterDatabaseStrings();
     RegisterModelDocument();
     RegisterModelData();
     RegisterAnalysis();
