@@ -3,6 +3,7 @@
 // Prints models per second for one thread and for every thread, and the ratio
 // against a numpy least-squares loop over the same models, measured in this run.
 #include "libs/regression/PesquisaRL.h"
+#include "../support/Boston.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,78 +19,11 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+using benchsupport::Executar;
 
 namespace {
 
 const std::vector<std::string> kColunas = {"crim", "nox", "rm", "dis", "ptratio", "lstat", "medv"};
-
-// Runs a program with an argument list (no shell) and returns its standard output.
-std::string Executar(const std::vector<std::string>& args)
-{
-    int canal[2];
-    if (pipe(canal) != 0) return {};
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, canal[1], 1);
-    posix_spawn_file_actions_addclose(&acoes, canal[0]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int erro = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acoes);
-    close(canal[1]);
-    std::string saida;
-    if (erro == 0) {
-        char buf[4096];
-        ssize_t k;
-        while ((k = read(canal[0], buf, sizeof buf)) > 0) saida.append(buf, static_cast<std::size_t>(k));
-        int st = 0;
-        waitpid(pid, &st, 0);
-        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) saida.clear();
-    }
-    close(canal[0]);
-    return saida;
-}
-
-bool LerCsv(const std::string& caminho, Eigen::MatrixXd& m)
-{
-    std::ifstream f(caminho);
-    std::string linha;
-    if (!std::getline(f, linha)) return false;
-    std::vector<std::string> cab;
-    {
-        std::stringstream ss(linha);
-        std::string c;
-        while (std::getline(ss, c, ',')) {
-            c.erase(std::remove(c.begin(), c.end(), '"'), c.end());
-            cab.push_back(c);
-        }
-    }
-    std::vector<int> idx;
-    for (const auto& c : kColunas) {
-        int i = -1;
-        for (std::size_t k = 0; k < cab.size(); ++k)
-            if (cab[k] == c) i = static_cast<int>(k);
-        if (i < 0) return false;
-        idx.push_back(i);
-    }
-    std::vector<std::vector<double>> linhas;
-    while (std::getline(f, linha)) {
-        std::stringstream ss(linha);
-        std::string c;
-        std::vector<double> v;
-        while (std::getline(ss, c, ',')) v.push_back(std::strtod(c.c_str(), nullptr));
-        std::vector<double> sel;
-        for (int i : idx) sel.push_back(v.at(static_cast<std::size_t>(i)));
-        linhas.push_back(sel);
-    }
-    m.resize(static_cast<Eigen::Index>(linhas.size()), static_cast<Eigen::Index>(kColunas.size()));
-    for (std::size_t r = 0; r < linhas.size(); ++r)
-        for (std::size_t j = 0; j < kColunas.size(); ++j) m(r, j) = linhas[r][j];
-    return true;
-}
 
 struct Medida
 {
@@ -124,16 +58,9 @@ std::string Codigos(const CModeloPesquisado& r)
 int main(int argc, char** argv)
 {
     const std::string csv = "/tmp/quoral_boston_" + std::to_string(getpid()) + ".csv";
-    if (Executar({"Rscript", "-e", "write.csv(MASS::Boston, '" + csv + "', row.names = FALSE)"}).empty() &&
-        access(csv.c_str(), R_OK) != 0) {
-        std::fprintf(stderr, "Rscript could not write the Boston data (install r-cran-mass)\n");
-        return 1;
-    }
     Eigen::MatrixXd m;
-    if (!LerCsv(csv, m)) {
-        std::fprintf(stderr, "could not read %s\n", csv.c_str());
+    if (!benchsupport::LerBoston(csv, kColunas, m))
         return 1;
-    }
     CDadosPesquisa d;
     const int h = static_cast<int>(m.cols());
     d.dados = m;
