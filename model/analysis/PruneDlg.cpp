@@ -1,5 +1,7 @@
 #include "PruneDlg.h"
 
+#include "PainelExecucao.h"
+
 #include "framework/Colors.h"
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
@@ -98,30 +100,13 @@ CPruneDlg::CPruneDlg(QWidget* parent) : fw::Dialog(IDD, parent)
     }
     esquerda->addWidget(selecionar);
 
-    m_progresso = new QProgressBar(this);
-    m_progresso->setTextVisible(false);
-    esquerda->addWidget(m_progresso);
-    m_texto = new QTextEdit(this);
-    m_texto->setReadOnly(true);
-    m_texto->setLineWrapMode(QTextEdit::NoWrap);
+    const analysis::CPainelExecucao painel = analysis::MontarPainelExecucao(this, layout, esquerda);
+    m_progresso = painel.progresso;
+    m_texto = painel.texto;
+    m_grafico = painel.grafico;
+    m_iniciar = painel.iniciar;
+    m_fechar = painel.fechar;
     m_texto->setMinimumWidth(260);
-    esquerda->addWidget(m_texto, 1);
-    layout->addLayout(esquerda, 0);
-
-    auto* direita = new QVBoxLayout;
-    m_grafico = new CPlotvia(this);
-    m_grafico->Create(this, QRect(), 6059);
-    m_grafico->setMinimumSize(420, 300);
-    if (QWidget* faixa = m_grafico->GetStrip())
-        direita->addWidget(faixa);
-    direita->addWidget(m_grafico, 1);
-    auto* botoes = new QDialogButtonBox(this);
-    m_iniciar = botoes->addButton(QStringLiteral("&Iniciar"), QDialogButtonBox::ActionRole);
-    m_fechar = botoes->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::AcceptRole);
-    setControlId(m_fechar, fw::IDOK);
-    m_fechar->setDefault(true);
-    direita->addWidget(botoes);
-    layout->addLayout(direita, 1);
     connect(m_iniciar, &QPushButton::clicked, this, [this] { OnIniciar(); });
     resize(900, 560);
 }
