@@ -24,47 +24,62 @@ constexpr double kFrontierTolerance = 1e-6;
 constexpr double kCheckTolerance = 1e-9;
 constexpr double kIterateTolerance = 1e-7;
 
-// The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them.
+// The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them,
+// each input and the output divided by a power of two near the middle of its magnitudes. A
+// score does not depend on the units of any column, and after this neither does anything the
+// programs see: a column given in other units differs here by rounding and a power of two at
+// most, and dividing by a power of two is exact.
 struct Sample {
   int n = 0, h = 0;
   std::vector<double> Xt;  // h x n
   std::vector<double> y;   // n
 };
 
-Sample Transpose(const double* y, const double* X, int n, int h) {
+// The power of two nearest the geometric middle of the non-zero magnitudes of v (1 when all are
+// zero), taken from the exponents alone so that no product overflows or underflows.
+double ColumnScale(const double* v, size_t count, size_t stride) {
+  int lo = 0, hi = 0;
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    const double a = v[i * stride];
+    if (a == 0.0) continue;
+    const int e = std::ilogb(a);
+    lo = any ? std::min(lo, e) : e;
+    hi = any ? std::max(hi, e) : e;
+    any = true;
+  }
+  return any ? std::ldexp(1.0, (lo + hi) / 2) : 1.0;
+}
+
+Sample Normalise(const double* y, const double* X, int n, int h) {
   Sample s;
   s.n = n;
   s.h = h;
   s.Xt.resize(static_cast<size_t>(h) * n);
-  s.y.assign(y, y + n);
-  for (int i = 0; i < h; ++i)
-    for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i];
+  s.y.resize(n);
+  for (int i = 0; i < h; ++i) {
+    const double f = ColumnScale(X + i, n, h);
+    for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i] / f;
+  }
+  const double f = ColumnScale(y, n, 1);
+  for (int j = 0; j < n; ++j) s.y[j] = y[j] / f;
   return s;
 }
 
 // Row factors for scoring unit k: each input row and the output row divided by unit k's own value
-// (by the row's largest magnitude where the unit's value is 0), so that the programs see the unit
-// at magnitude 1 whatever the other units hold. One unit far larger than the rest then cannot
+// (left as normalised where the unit's value is 0), so that the programs see the unit at
+// magnitude 1 whatever the other units hold. One unit far larger than the rest then cannot
 // shrink everyone else's coefficients to the level of the solver's tolerance, and residuals are
 // measured against the unit scored. Scaling a row changes neither the feasible set nor theta.
 struct RowScale {
   std::vector<double> f;  // h + 2: inputs, output, convexity (always 1)
 };
 
-std::vector<double> RowLargest(const Sample& s) {
-  std::vector<double> big(s.h + 1, 0.0);
-  for (int i = 0; i < s.h; ++i)
-    for (int j = 0; j < s.n; ++j) big[i] = std::max(big[i], std::fabs(s.Xt[static_cast<size_t>(i) * s.n + j]));
-  for (int j = 0; j < s.n; ++j) big[s.h] = std::max(big[s.h], std::fabs(s.y[j]));
-  return big;
-}
-
-void UnitScale(const Sample& s, const std::vector<double>& largest, int k, RowScale& out) {
+void UnitScale(const Sample& s, int k, RowScale& out) {
   out.f.assign(s.h + 2, 1.0);
   for (int r = 0; r <= s.h; ++r) {
     const double own = std::fabs(r < s.h ? s.Xt[static_cast<size_t>(r) * s.n + k] : s.y[k]);
-    const double v = own > 0.0 ? own : largest[r];
-    out.f[r] = v > 0.0 ? 1.0 / v : 1.0;
+    if (own > 0.0) out.f[r] = 1.0 / own;
   }
 }
 
@@ -135,21 +150,22 @@ Program BuildProgram(const Sample& s, const std::vector<int>& units, int model) 
   return p;
 }
 
-// Sets program p (built unscaled from base) and right-hand side b (m) to unit k's, each row
-// multiplied by its factor. Only theta's coefficient in the output row and b depend on the unit
-// otherwise.
+// Sets program p (a copy of base) and right-hand side b (m) to unit k's, each row multiplied by
+// its factor. Only theta's coefficient in the output row and b depend on the unit otherwise.
+// The slack columns keep their coefficients of magnitude 1: each slack is then measured in the
+// units of its scaled row, as large as the row's other terms, never a column scaled away by the
+// size of the unit's own value (the slack of an input of 1e8 taken for a free variable).
 void SetUnit(const Sample& s, int model, int k, const Program& base, const RowScale& scale, Program& p, double* b) {
-  const int h = s.h, N = base.N;
+  const int h = s.h, N = base.N, L = N - h - 2;
   for (int r = 0; r < h + 2; ++r) {
     const double f = scale.f[r];
     const double* from = base.A.data() + static_cast<size_t>(r) * N;
     double* to = p.A.data() + static_cast<size_t>(r) * N;
-    for (int j = 0; j < N; ++j) to[j] = from[j] * f;
+    for (int j = 0; j <= L; ++j) to[j] = from[j] * f;
   }
   // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
   // than the one scored then gets a small weight of moderate coefficients instead of a column
   // spanning the whole range. A column's scale changes neither theta nor any check.
-  const int L = N - h - 2;
   for (int j = 1; j <= L; ++j) {
     double lo = 0.0, hi = 0.0;
     for (int r = 0; r < h + 2; ++r) {
@@ -250,7 +266,7 @@ bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program&
 // it passes the check on the original, unscaled program.
 class Finisher {
  public:
-  Finisher(const Sample& s, const std::vector<double>& largest, int model) : s_(s), largest_(largest), model_(model) {
+  Finisher(const Sample& s, int model) : s_(s), model_(model) {
     std::vector<int> all(s.n);
     for (int j = 0; j < s.n; ++j) all[j] = j;
     base_ = BuildProgram(s, all, model);
@@ -263,7 +279,7 @@ class Finisher {
     const int m = s_.h + 2, N = base_.N;
     std::vector<double> b(m), x, y;
     RowScale scale;
-    UnitScale(s_, largest_, k, scale);
+    UnitScale(s_, k, scale);
     SetUnit(s_, model_, k, base_, scale, scaled_, b.data());
     const SimplexEnd end = SolveSimplex(scaled_.A.data(), m, N, b.data(), scaled_.c.data(), x, y);
     if (end == SimplexEnd::Unbounded) status = LpStatus::Unbounded;
@@ -280,7 +296,6 @@ class Finisher {
 
  private:
   const Sample& s_;
-  const std::vector<double>& largest_;
   int model_;
   Program base_, scaled_;
 };
@@ -291,7 +306,7 @@ class Finisher {
 // left out); one that fails goes to the simplex, and what fails there too stays flagged. Each
 // thread works on its own copies of the program. Every unit's result depends on that unit alone,
 // so the thread count never changes a score. False on allocation failure.
-bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, const std::vector<int>& columns,
+bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
                 const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
   const Program base = BuildProgram(s, columns, model);
   const int count = static_cast<int>(units.size());
@@ -310,7 +325,7 @@ bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, 
       std::unique_ptr<Finisher> finisher;  // only when a unit needs it
       for (int t; (t = next.fetch_add(1)) < count && !failed;) {
         const int k = units[t];
-        UnitScale(s, largest, k, scale);
+        UnitScale(s, k, scale);
         SetUnit(s, model, k, base, scale, local, b.data());
         std::fill(x.begin(), x.end(), kStartX);
         std::fill(y.begin(), y.end(), kStartY);
@@ -323,7 +338,7 @@ bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, 
           continue;
         // Converged on the scaled program but not an optimum of the unit's own: not to be trusted.
         if (status[k] == LpStatus::Optimal) status[k] = LpStatus::Imprecise;
-        if (!finisher) finisher = std::make_unique<Finisher>(s, largest, model);
+        if (!finisher) finisher = std::make_unique<Finisher>(s, model);
         double theta = 0.0;
         if (finisher->Finish(k, status[k], theta)) score[k] = model == 1 ? 1.0 / theta : theta;
       }
@@ -395,8 +410,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
     return false;
   }
 
-  const Sample sample = Transpose(y, X, n, h);
-  const std::vector<double> largest = RowLargest(sample);
+  const Sample sample = Normalise(y, X, n, h);
   UnitScores res;
   res.score1.assign(n, 0.0);
   res.score2.assign(n, 0.0);
@@ -408,7 +422,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   for (int model : {1, 2}) {
     // First the units that are not dominated, against each other.
     const std::vector<int> reference = ReferenceUnits(sample, model);
-    if (!SolveUnits(sample, largest, model, reference, reference, true, threads, res)) return false;
+    if (!SolveUnits(sample, model, reference, reference, true, threads, res)) return false;
     // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
     // of other units does strictly better on its output, so an optimum puts no weight on it.
     // That needs a positive output: a unit without output scores 0 in the inverted model and
@@ -426,7 +440,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
       else
         rest.push_back(j);
     }
-    if (!SolveUnits(sample, largest, model, frontier, rest, false, threads, res)) return false;
+    if (!SolveUnits(sample, model, frontier, rest, false, threads, res)) return false;
   }
   out = std::move(res);
   return true;

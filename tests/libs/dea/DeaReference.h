@@ -105,6 +105,13 @@ class Reference {
     double val[2] = {0.0, (model_ == 1 ? -1.0 : 1.0) * s_.y[k]};
     glp_set_mat_col(lp_, 1, 1, ind, val);
     glp_std_basis(lp_);
+    // Unscaled, the floating-point simplex can take ages on columns of very different magnitudes
+    // before the rational pass; scaling changes only its path, and the rational pass reads the
+    // program as given. The timed path stays unscaled.
+    if (exact && !scaled_) {
+      glp_scale_prob(lp_, GLP_SF_AUTO);
+      scaled_ = true;
+    }
     glp_simplex(lp_, &parm_);
     if (exact) glp_exact(lp_, &parm_);
     return glp_get_obj_val(lp_);
@@ -115,6 +122,7 @@ class Reference {
   int model_;
   glp_prob* lp_;
   glp_smcp parm_;
+  bool scaled_ = false;
 };
 
 }  // namespace dea_ref

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,81 @@ TEST(Fronteq, ShiftedInputsKeepTheirScores) {
     EXPECT_NEAR(a.R1(2, k), b.R1(2, k), 1e-6);
     EXPECT_NEAR(a.R2(2, k), b.R2(2, k), 1e-6);
   }
+}
+
+// A score does not depend on the units of any column. Small samples from fixed seeds are scored
+// as given and with columns multiplied by factors from 1e-150 to 1e150: each input alone, all
+// inputs, the output, the whole sample, and every column by a factor of its own. In every run a
+// unit either matches GLPK's exact solution of the unscaled sample to 1e-8 in both models or is
+// flagged; samples whose outputs are all positive have no flagged unit at all.
+TEST(Fronteq, ScoresDoNotDependOnColumnUnits) {
+  std::mt19937_64 rng(20240611);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double factors[] = {1e-150, 1e-100, 1e-20, 1e-8, 1e8, 1e20, 1e100, 1e150};
+  int samples = 0, runs = 0;
+  double largest = 0.0;
+  for (int t = 0; t < 48; ++t) {
+    const int kind = t % 3, n = 2 + static_cast<int>(u(rng) * 18), h = 1 + static_cast<int>(u(rng) * 4);
+    dea_ref::Sample s{n, h, std::vector<double>(static_cast<size_t>(n) * h), std::vector<double>(n)};
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < h; ++i) {
+        double& v = s.X[static_cast<size_t>(j) * h + i];
+        if (kind == 1)  // coded: rooms, parking spaces, rounded areas; ties and zeros
+          v = i % 2 == 0 ? 1 + static_cast<int>(u(rng) * 5) : static_cast<int>(u(rng) * 3) * std::pow(10.0, i);
+        else  // input k spanning a factor of 100 around 10^(3k): rooms, areas, values in reais
+          v = std::pow(10.0, 3 * i + 2 * u(rng));
+        if (kind == 2 && i == 0) v -= 30.0;  // a shifted input, negative for some units
+      }
+      s.y[j] = kind == 1 ? 1000.0 * (1 + static_cast<int>(u(rng) * 8)) : 1e5 * std::pow(30.0, u(rng));
+    }
+    std::vector<double> want1(n), want2(n);
+    {
+      dea_ref::Reference model1(s, 1), model2(s, 2);
+      for (int k = 0; k < n; ++k) {
+        want1[k] = 1.0 / model1.Theta(k, true);
+        want2[k] = model2.Theta(k, true);
+      }
+    }
+    ++samples;
+    std::vector<double> first1, first2;
+    auto check = [&](const dea_ref::Sample& scaled, const std::string& how) {
+      SCOPED_TRACE(testing::Message() << "sample " << t << " (" << n << " units, " << h << " inputs), " << how);
+      ++runs;
+      const Scored r = Score(scaled);
+      ASSERT_TRUE(r.ok) << (r.p.refusal ? r.p.refusal : "");
+      EXPECT_EQ(r.p.flagged, 0);
+      for (int k = 0; k < n; ++k) {
+        if (!Converged(r.p.status1[k]) || !Converged(r.p.status2[k])) continue;
+        const double a1 = r.R1(2, k + 1), a2 = r.R2(2, k + 1);
+        EXPECT_NEAR(a1, want1[k], 1e-8) << "unit " << k;
+        EXPECT_NEAR(a2, want2[k], 1e-8) << "unit " << k;
+        largest = std::max({largest, std::fabs(a1 - want1[k]), std::fabs(a2 - want2[k])});
+      }
+    };
+    check(s, "as given");
+    auto scaledBy = [&](auto factorOf) {
+      dea_ref::Sample x = s;
+      for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < h; ++i) x.X[static_cast<size_t>(j) * h + i] *= factorOf(i);
+        x.y[j] *= factorOf(h);
+      }
+      return x;
+    };
+    for (double f : factors) {
+      const int one = t % h;
+      check(scaledBy([&](int c) { return c == one ? f : 1.0; }), testing::PrintToString(f) + " on input " +
+                                                                     std::to_string(one));
+      check(scaledBy([&](int c) { return c < h ? f : 1.0; }), testing::PrintToString(f) + " on every input");
+      check(scaledBy([&](int c) { return c == h ? f : 1.0; }), testing::PrintToString(f) + " on the output");
+      check(scaledBy([&](int) { return f; }), testing::PrintToString(f) + " on the whole sample");
+    }
+    for (int draw = 0; draw < 3; ++draw) {
+      std::vector<double> own(h + 1);
+      for (double& f : own) f = std::pow(10.0, -150.0 + 300.0 * u(rng));
+      check(scaledBy([&](int c) { return own[c]; }), "a factor per column");
+    }
+  }
+  std::printf("%d samples, %d runs, largest difference from the exact scores %.3g\n", samples, runs, largest);
 }
 
 TEST(Fronteq, ThreadCountDoesNotChangeScores) {
