@@ -202,10 +202,10 @@ TEST(Fronteq, ScoresMatchExactSolution) {
     Scored r = Score(s);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.p.flagged, 0);
-    dea_ref::Reference model1(s, 1), model2(s, 2);
+    const dea_ref::ExactScores want = dea_ref::Exact(s, c.stride);
     for (int k = 0; k < s.n; k += c.stride) {
-      EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
-      EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R1(2, k + 1), want.score1[k], 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), want.score2[k], 1e-6) << "unit " << k;
     }
   }
 }
@@ -245,19 +245,19 @@ TEST(Fronteq, StalledSolvesAreFinishedExactly) {
     SCOPED_TRACE(testing::Message() << s.n << " units, " << s.h << " inputs");
     const Scored r = Score(s);
     ASSERT_TRUE(r.ok);
-    dea_ref::Reference model1(s, 1), model2(s, 2);
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
     int unbounded = 0;
     for (int k = 0; k < s.n; ++k) {
       if (s.y[k] > 0.0) {
         EXPECT_TRUE(Converged(r.p.status1[k])) << "unit " << k;
-        EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
+        EXPECT_NEAR(r.R1(2, k + 1), want.score1[k], 1e-6) << "unit " << k;
       } else {
         ++unbounded;
         EXPECT_EQ(r.p.status1[k], fronteq::LpStatus::Unbounded) << "unit " << k;
         EXPECT_TRUE(std::isfinite(r.R1(2, k + 1))) << "unit " << k;
       }
       EXPECT_TRUE(Converged(r.p.status2[k])) << "unit " << k;
-      EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), want.score2[k], 1e-6) << "unit " << k;
     }
     EXPECT_EQ(r.p.flagged, unbounded);
   }
@@ -302,16 +302,8 @@ TEST(Fronteq, ScoresDoNotDependOnColumnUnits) {
       }
       s.y[j] = kind == 1 ? 1000.0 * (1 + static_cast<int>(u(rng) * 8)) : 1e5 * std::pow(30.0, u(rng));
     }
-    std::vector<double> want1(n), want2(n);
-    {
-      dea_ref::Reference model1(s, 1), model2(s, 2);
-      for (int k = 0; k < n; ++k) {
-        want1[k] = 1.0 / model1.Theta(k, true);
-        want2[k] = model2.Theta(k, true);
-      }
-    }
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
     ++samples;
-    std::vector<double> first1, first2;
     auto check = [&](const dea_ref::Sample& scaled, const std::string& how) {
       SCOPED_TRACE(testing::Message() << "sample " << t << " (" << n << " units, " << h << " inputs), " << how);
       ++runs;
@@ -321,9 +313,9 @@ TEST(Fronteq, ScoresDoNotDependOnColumnUnits) {
       for (int k = 0; k < n; ++k) {
         if (!Converged(r.p.status1[k]) || !Converged(r.p.status2[k])) continue;
         const double a1 = r.R1(2, k + 1), a2 = r.R2(2, k + 1);
-        EXPECT_NEAR(a1, want1[k], 1e-8) << "unit " << k;
-        EXPECT_NEAR(a2, want2[k], 1e-8) << "unit " << k;
-        largest = std::max({largest, std::fabs(a1 - want1[k]), std::fabs(a2 - want2[k])});
+        EXPECT_NEAR(a1, want.score1[k], 1e-8) << "unit " << k;
+        EXPECT_NEAR(a2, want.score2[k], 1e-8) << "unit " << k;
+        largest = std::max({largest, std::fabs(a1 - want.score1[k]), std::fabs(a2 - want.score2[k])});
       }
     };
     check(s, "as given");
@@ -397,9 +389,9 @@ TEST(Fronteq, OutlierUnitsNeverGiveWrongUnflaggedScores) {
     }
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.p.refusal, nullptr);
-    dea_ref::Reference model1(s, 1), model2(s, 2);
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
     for (int k = 0; k < s.n; ++k) {
-      const double want1 = 1.0 / model1.Theta(k, true), want2 = model2.Theta(k, true);
+      const double want1 = want.score1[k], want2 = want.score2[k];
       if (Converged(r.p.status1[k])) {
         EXPECT_NEAR(r.R1(2, k + 1), want1, 1e-6 * std::max(1.0, std::fabs(want1))) << "unit " << k;
       }
