@@ -18,11 +18,12 @@ constexpr double kStartY = 1.0;
 constexpr double kStartZ = 1.0;
 // Far above the solver's accuracy, so that no unit of the frontier is taken for one below it.
 constexpr double kFrontierTolerance = 1e-6;
-// Relative tolerances of the check of a unit's result on its original program: a simplex vertex
-// is exact to rounding; an interior-point iterate stops within the solver's tolerance of an
-// optimum, so its residuals and gap are of that order, and a wrong answer is far above either.
+// Where the interior point stops: by then x_j / z_j is far apart on the columns of the optimal
+// vertex and the others.
+constexpr double kInteriorTolerance = 1e-6;
+// Relative tolerance of the check of a unit's vertex on its program: a simplex vertex is exact to
+// rounding, and a wrong answer is far above it.
 constexpr double kCheckTolerance = 1e-9;
-constexpr double kIterateTolerance = 1e-7;
 
 // The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them,
 // each input and the output divided by a power of two near the middle of its magnitudes. A
@@ -260,10 +261,27 @@ bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program&
          (!wholeSample || DualFeasibleOnSample(s, model, scale, y, tolerance));
 }
 
-// Finishes a unit whose interior-point result did not pass the check. On rounded, coded data the
+// Solves unit k's scaled program p (right-hand side b) to a vertex with the simplex, from the
+// basis that `start` suggests, and takes the vertex only once it passes the check on that
+// program (and, with wholeSample, prices the whole sample). Optimal with theta set then,
+// Unbounded when the program has a ray, Failed otherwise.
+SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
+                       const std::vector<int>& start, bool wholeSample, double& theta) {
+  std::vector<double> x, y;
+  const SimplexEnd end = SolveSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), x, y, start);
+  if (end != SimplexEnd::Optimal) return end;
+  // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
+  // as they are they would fail the relative check of a row or column that holds nothing else.
+  Snap(x);
+  Snap(y);
+  if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return SimplexEnd::Failed;
+  theta = x[0];
+  return SimplexEnd::Optimal;
+}
+
+// Finishes a unit whose pruned program gave no checked vertex. On rounded, coded data the
 // interior point can stall just short of its tolerance beside a wrong vertex; the simplex then
-// solves the unit's whole (unpruned) scaled program to a vertex, and that vertex counts only once
-// it passes the check on the original, unscaled program.
+// solves the unit's whole (unpruned) scaled program from the artificial basis.
 class Finisher {
  public:
   Finisher(const Sample& s, int model) : s_(s), model_(model) {
@@ -273,25 +291,12 @@ class Finisher {
     scaled_ = base_;
   }
 
-  // True with theta set when the unit has a checked optimum. Sets status to Unbounded when the
-  // program has no finite optimum, and leaves it when the unit could not be finished.
-  bool Finish(int k, LpStatus& status, double& theta) {
-    const int m = s_.h + 2, N = base_.N;
-    std::vector<double> b(m), x, y;
+  SimplexEnd Finish(int k, double& theta) {
+    std::vector<double> b(s_.h + 2);
     RowScale scale;
     UnitScale(s_, k, scale);
     SetUnit(s_, model_, k, base_, scale, scaled_, b.data());
-    const SimplexEnd end = SolveSimplex(scaled_.A.data(), m, N, b.data(), scaled_.c.data(), x, y);
-    if (end == SimplexEnd::Unbounded) status = LpStatus::Unbounded;
-    if (end != SimplexEnd::Optimal) return false;
-    // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
-    // as they are they would fail the relative check of a row or column that holds nothing else.
-    Snap(x);
-    Snap(y);
-    if (!CheckUnit(s_, model_, scale, scaled_, b.data(), x, y, kCheckTolerance, false)) return false;
-    theta = x[0];
-    status = LpStatus::Optimal;
-    return true;
+    return SolveVertex(s_, model_, scale, scaled_, b.data(), {}, false, theta);
   }
 
  private:
@@ -300,12 +305,33 @@ class Finisher {
   Program base_, scaled_;
 };
 
+// The columns an interior-point iterate holds away from zero, in the order of x_j / z_j (which
+// tends to infinity on the columns of the optimal vertex and to 0 on the others), at most `count`.
+void BasisGuess(const std::vector<double>& x, const std::vector<double>& z, int count, std::vector<double>& key,
+                std::vector<int>& order) {
+  const int N = static_cast<int>(x.size());
+  key.resize(N);
+  order.resize(N);
+  for (int j = 0; j < N; ++j) {
+    const double r = x[j] / z[j];
+    key[j] = std::isnan(r) ? -1.0 : r;
+    order[j] = j;
+  }
+  count = std::min(count, N);
+  std::partial_sort(order.begin(), order.begin() + count, order.end(),
+                    [&](int a, int b) { return key[a] != key[b] ? key[a] > key[b] : a < b; });
+  order.resize(count);
+}
+
 // Scores, in one model, of the given units against the program over the units `columns`, on up
-// to `threads` threads. Every result is checked on its program, and with wholeSample against
-// every unit of the sample as well (the programs of the units that decide which others may be
-// left out); one that fails goes to the simplex, and what fails there too stays flagged. Each
-// thread works on its own copies of the program. Every unit's result depends on that unit alone,
-// so the thread count never changes a score. False on allocation failure.
+// to `threads` threads. The interior point comes within its tolerance of the optimum and points
+// at the optimal vertex; the simplex, started from there, ends on that vertex in a few pivots,
+// exact to rounding. Only a vertex that passes the check on its program, and with wholeSample
+// against every unit of the sample as well (the programs of the units that decide which others
+// may be left out), counts as optimal: an iterate is only as good as the tolerance it met.
+// What fails goes to the whole program, and what fails there too stays flagged. Each thread
+// works on its own copies of the program. Every unit's result depends on that unit alone, so
+// the thread count never changes a score. False on allocation failure.
 bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
                 const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
   const Program base = BuildProgram(s, columns, model);
@@ -318,10 +344,13 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
   auto work = [&] {
     try {
       Program local = base;
-      std::vector<double> b(m, 0.0), x(N), y(m), z(N);
+      std::vector<double> b(m, 0.0), x(N), y(m), z(N), key;
+      std::vector<int> guess;
       RowScale scale;
       LpSolver solver;
-      const LpOptions options;
+      // Near enough to show the optimal vertex; the simplex makes the score exact from there.
+      LpOptions options;
+      options.tolerance = kInteriorTolerance;
       std::unique_ptr<Finisher> finisher;  // only when a unit needs it
       for (int t; (t = next.fetch_add(1)) < count && !failed;) {
         const int k = units[t];
@@ -333,14 +362,19 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
         const LpOutcome r =
             solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
         score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
-        status[k] = r.status;
-        if (r.status == LpStatus::Optimal && CheckUnit(s, model, scale, local, b.data(), x, y, kIterateTolerance, wholeSample))
-          continue;
-        // Converged on the scaled program but not an optimum of the unit's own: not to be trusted.
-        if (status[k] == LpStatus::Optimal) status[k] = LpStatus::Imprecise;
-        if (!finisher) finisher = std::make_unique<Finisher>(s, model);
+        // Converged or not, the iterate is no proven optimum until a vertex is checked.
+        status[k] = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
         double theta = 0.0;
-        if (finisher->Finish(k, status[k], theta)) score[k] = model == 1 ? 1.0 / theta : theta;
+        BasisGuess(x, z, 2 * m, key, guess);
+        SimplexEnd end = SolveVertex(s, model, scale, local, b.data(), guess, wholeSample, theta);
+        if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
+          if (!finisher) finisher = std::make_unique<Finisher>(s, model);
+          end = finisher->Finish(k, theta);
+        }
+        if (end == SimplexEnd::Unbounded) status[k] = LpStatus::Unbounded;
+        if (end != SimplexEnd::Optimal) continue;
+        status[k] = LpStatus::Optimal;
+        score[k] = model == 1 ? 1.0 / theta : theta;
       }
     } catch (...) {
       failed = true;

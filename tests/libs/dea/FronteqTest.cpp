@@ -288,8 +288,8 @@ TEST(Fronteq, ScoresDoNotDependOnColumnUnits) {
   const double factors[] = {1e-150, 1e-100, 1e-20, 1e-8, 1e8, 1e20, 1e100, 1e150};
   int samples = 0, runs = 0;
   double largest = 0.0;
-  for (int t = 0; t < 48; ++t) {
-    const int kind = t % 3, n = 2 + static_cast<int>(u(rng) * 18), h = 1 + static_cast<int>(u(rng) * 4);
+  for (int t = 0; t < 100; ++t) {
+    const int kind = t % 3, n = 2 + static_cast<int>(u(rng) * 30), h = 1 + static_cast<int>(u(rng) * 4);
     dea_ref::Sample s{n, h, std::vector<double>(static_cast<size_t>(n) * h), std::vector<double>(n)};
     for (int j = 0; j < n; ++j) {
       for (int i = 0; i < h; ++i) {
