@@ -51,7 +51,8 @@ struct FRONTEQ_API param {
 // reason, when the sample is refused: X and y of different lengths, a value that is not finite, a
 // negative output, no positive output at all, or values so far apart that no double-precision
 // solve gives reliable scores (outputs more than 1e10 times apart, an input's values more than
-// 1e15 times apart). Nothing is thrown.
+// 1e15 times apart); likewise, with its own reason, when the calculation fails (memory running
+// out). Nothing is thrown.
 FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
                            NEWMAT::Matrix& R2, param& p);
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -81,6 +85,43 @@ TEST(Fronteq, RefusedSampleLeavesResultsUntouched) {
     EXPECT_TRUE(p.status1.empty());
     EXPECT_NE(p.refusal, nullptr);
   }
+}
+
+// Scores a large sample with the address space capped below one copy of it, after a refused
+// call; exits with 0 when the call fails, leaves the results alone and gives a reason of its own,
+// which it writes to stderr.
+[[noreturn]] void ScoreWithMemoryCapped() {
+  const dea_ref::Sample big = dea_ref::MakeSample(200000, 3, 9);
+  const NEWMAT::ColumnVector y = ToY(big);
+  const NEWMAT::Matrix X = ToX(big);
+  NEWMAT::Matrix R1, R2;
+  param p;
+  NEWMAT::ColumnVector negative(1);
+  negative = -1.0;
+  fnFronteq(negative, NEWMAT::Matrix(1, 1), R1, R2, p);
+  const std::string before = p.refusal ? p.refusal : "";
+  unsigned long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t cap = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+  const rlimit limit{cap, cap};
+  if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+  const bool ok = fnFronteq(y, X, R1, R2, p);
+  std::fprintf(stderr, "%s", p.refusal ? p.refusal : "(none)");
+  std::_Exit(!ok && p.refusal && before != p.refusal && R1.Ncols() == 0 ? 0 : 1);
+}
+
+// A failure that no check of the sample foresees (here memory running out) is a refusal with its
+// own reason, never the reason of the call before.
+TEST(FronteqDeathTest, UnexpectedFailureGivesItsOwnReason) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not work with the address sanitizer";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ScoreWithMemoryCapped(), testing::ExitedWithCode(0), "Memória insuficiente");
+#endif
 }
 
 TEST(Fronteq, NoUnitsGivesEmptyResults) {
