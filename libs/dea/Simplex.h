@@ -1,6 +1,7 @@
-// A small dense simplex method that finishes the programs the interior point leaves short of an
-// optimum. It ends on a vertex whose values are solved afresh from the basis, so on the tiny
-// envelopment programs its answer is exact to rounding. Internal to the library.
+// A small dense simplex method that takes each program from where the interior point stopped to
+// its optimal vertex (and solves from scratch those it cannot). It ends on a vertex whose values
+// are solved afresh from the basis, so on the tiny envelopment programs its answer is exact to
+// rounding. Internal to the library.
 #pragma once
 
 #include <vector>
