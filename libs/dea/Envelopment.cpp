@@ -18,53 +18,69 @@ constexpr double kStartY = 1.0;
 constexpr double kStartZ = 1.0;
 // Far above the solver's accuracy, so that no unit of the frontier is taken for one below it.
 constexpr double kFrontierTolerance = 1e-6;
-// Relative tolerances of the check of a unit's result on its original program: a simplex vertex
-// is exact to rounding; an interior-point iterate stops within the solver's tolerance of an
-// optimum, so its residuals and gap are of that order, and a wrong answer is far above either.
+// Where the interior point stops: by then x_j / z_j is far apart on the columns of the optimal
+// vertex and the others.
+constexpr double kInteriorTolerance = 1e-6;
+// Relative tolerance of the check of a unit's vertex on its program: a simplex vertex is exact to
+// rounding, and a wrong answer is far above it.
 constexpr double kCheckTolerance = 1e-9;
-constexpr double kIterateTolerance = 1e-7;
 
-// The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them.
+// The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them,
+// each input and the output divided by a power of two near the middle of its magnitudes. A
+// score does not depend on the units of any column, and after this neither does anything the
+// programs see: a column given in other units differs here by rounding and a power of two at
+// most, and dividing by a power of two is exact.
 struct Sample {
   int n = 0, h = 0;
   std::vector<double> Xt;  // h x n
   std::vector<double> y;   // n
 };
 
-Sample Transpose(const double* y, const double* X, int n, int h) {
+// The power of two nearest the geometric middle of the non-zero magnitudes of v (1 when all are
+// zero), taken from the exponents alone so that no product overflows or underflows.
+double ColumnScale(const double* v, size_t count, size_t stride) {
+  int lo = 0, hi = 0;
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) {
+    const double a = v[i * stride];
+    if (a == 0.0) continue;
+    const int e = std::ilogb(a);
+    lo = any ? std::min(lo, e) : e;
+    hi = any ? std::max(hi, e) : e;
+    any = true;
+  }
+  return any ? std::ldexp(1.0, (lo + hi) / 2) : 1.0;
+}
+
+Sample Normalise(const double* y, const double* X, int n, int h) {
   Sample s;
   s.n = n;
   s.h = h;
   s.Xt.resize(static_cast<size_t>(h) * n);
-  s.y.assign(y, y + n);
-  for (int i = 0; i < h; ++i)
-    for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i];
+  s.y.resize(n);
+  for (int i = 0; i < h; ++i) {
+    const double f = ColumnScale(X + i, n, h);
+    for (int j = 0; j < n; ++j) s.Xt[static_cast<size_t>(i) * n + j] = X[static_cast<size_t>(j) * h + i] / f;
+  }
+  const double f = ColumnScale(y, n, 1);
+  for (int j = 0; j < n; ++j) s.y[j] = y[j] / f;
   return s;
 }
 
 // Row factors for scoring unit k: each input row and the output row divided by unit k's own value
-// (by the row's largest magnitude where the unit's value is 0), so that the programs see the unit
-// at magnitude 1 whatever the other units hold. One unit far larger than the rest then cannot
+// (left as normalised where the unit's value is 0), so that the programs see the unit at
+// magnitude 1 whatever the other units hold. One unit far larger than the rest then cannot
 // shrink everyone else's coefficients to the level of the solver's tolerance, and residuals are
 // measured against the unit scored. Scaling a row changes neither the feasible set nor theta.
 struct RowScale {
   std::vector<double> f;  // h + 2: inputs, output, convexity (always 1)
 };
 
-std::vector<double> RowLargest(const Sample& s) {
-  std::vector<double> big(s.h + 1, 0.0);
-  for (int i = 0; i < s.h; ++i)
-    for (int j = 0; j < s.n; ++j) big[i] = std::max(big[i], std::fabs(s.Xt[static_cast<size_t>(i) * s.n + j]));
-  for (int j = 0; j < s.n; ++j) big[s.h] = std::max(big[s.h], std::fabs(s.y[j]));
-  return big;
-}
-
-void UnitScale(const Sample& s, const std::vector<double>& largest, int k, RowScale& out) {
+void UnitScale(const Sample& s, int k, RowScale& out) {
   out.f.assign(s.h + 2, 1.0);
   for (int r = 0; r <= s.h; ++r) {
     const double own = std::fabs(r < s.h ? s.Xt[static_cast<size_t>(r) * s.n + k] : s.y[k]);
-    const double v = own > 0.0 ? own : largest[r];
-    out.f[r] = v > 0.0 ? 1.0 / v : 1.0;
+    if (own > 0.0) out.f[r] = 1.0 / own;
   }
 }
 
@@ -135,21 +151,22 @@ Program BuildProgram(const Sample& s, const std::vector<int>& units, int model) 
   return p;
 }
 
-// Sets program p (built unscaled from base) and right-hand side b (m) to unit k's, each row
-// multiplied by its factor. Only theta's coefficient in the output row and b depend on the unit
-// otherwise.
+// Sets program p (a copy of base) and right-hand side b (m) to unit k's, each row multiplied by
+// its factor. Only theta's coefficient in the output row and b depend on the unit otherwise.
+// The slack columns keep their coefficients of magnitude 1: each slack is then measured in the
+// units of its scaled row, as large as the row's other terms, never a column scaled away by the
+// size of the unit's own value (the slack of an input of 1e8 taken for a free variable).
 void SetUnit(const Sample& s, int model, int k, const Program& base, const RowScale& scale, Program& p, double* b) {
-  const int h = s.h, N = base.N;
+  const int h = s.h, N = base.N, L = N - h - 2;
   for (int r = 0; r < h + 2; ++r) {
     const double f = scale.f[r];
     const double* from = base.A.data() + static_cast<size_t>(r) * N;
     double* to = p.A.data() + static_cast<size_t>(r) * N;
-    for (int j = 0; j < N; ++j) to[j] = from[j] * f;
+    for (int j = 0; j <= L; ++j) to[j] = from[j] * f;
   }
   // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
   // than the one scored then gets a small weight of moderate coefficients instead of a column
   // spanning the whole range. A column's scale changes neither theta nor any check.
-  const int L = N - h - 2;
   for (int j = 1; j <= L; ++j) {
     double lo = 0.0, hi = 0.0;
     for (int r = 0; r < h + 2; ++r) {
@@ -244,54 +261,78 @@ bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program&
          (!wholeSample || DualFeasibleOnSample(s, model, scale, y, tolerance));
 }
 
-// Finishes a unit whose interior-point result did not pass the check. On rounded, coded data the
+// Solves unit k's scaled program p (right-hand side b) to a vertex with the simplex, from the
+// basis that `start` suggests, and takes the vertex only once it passes the check on that
+// program (and, with wholeSample, prices the whole sample). Optimal with theta set then,
+// Unbounded when the program has a ray, Failed otherwise.
+SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
+                       const std::vector<int>& start, bool wholeSample, double& theta) {
+  std::vector<double> x, y;
+  const SimplexEnd end = SolveSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), x, y, start);
+  if (end != SimplexEnd::Optimal) return end;
+  // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
+  // as they are they would fail the relative check of a row or column that holds nothing else.
+  Snap(x);
+  Snap(y);
+  if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return SimplexEnd::Failed;
+  theta = x[0];
+  return SimplexEnd::Optimal;
+}
+
+// Finishes a unit whose pruned program gave no checked vertex. On rounded, coded data the
 // interior point can stall just short of its tolerance beside a wrong vertex; the simplex then
-// solves the unit's whole (unpruned) scaled program to a vertex, and that vertex counts only once
-// it passes the check on the original, unscaled program.
+// solves the unit's whole (unpruned) scaled program from the artificial basis.
 class Finisher {
  public:
-  Finisher(const Sample& s, const std::vector<double>& largest, int model) : s_(s), largest_(largest), model_(model) {
+  Finisher(const Sample& s, int model) : s_(s), model_(model) {
     std::vector<int> all(s.n);
     for (int j = 0; j < s.n; ++j) all[j] = j;
     base_ = BuildProgram(s, all, model);
     scaled_ = base_;
   }
 
-  // True with theta set when the unit has a checked optimum. Sets status to Unbounded when the
-  // program has no finite optimum, and leaves it when the unit could not be finished.
-  bool Finish(int k, LpStatus& status, double& theta) {
-    const int m = s_.h + 2, N = base_.N;
-    std::vector<double> b(m), x, y;
+  SimplexEnd Finish(int k, double& theta) {
+    std::vector<double> b(s_.h + 2);
     RowScale scale;
-    UnitScale(s_, largest_, k, scale);
+    UnitScale(s_, k, scale);
     SetUnit(s_, model_, k, base_, scale, scaled_, b.data());
-    const SimplexEnd end = SolveSimplex(scaled_.A.data(), m, N, b.data(), scaled_.c.data(), x, y);
-    if (end == SimplexEnd::Unbounded) status = LpStatus::Unbounded;
-    if (end != SimplexEnd::Optimal) return false;
-    // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
-    // as they are they would fail the relative check of a row or column that holds nothing else.
-    Snap(x);
-    Snap(y);
-    if (!CheckUnit(s_, model_, scale, scaled_, b.data(), x, y, kCheckTolerance, false)) return false;
-    theta = x[0];
-    status = LpStatus::Optimal;
-    return true;
+    return SolveVertex(s_, model_, scale, scaled_, b.data(), {}, false, theta);
   }
 
  private:
   const Sample& s_;
-  const std::vector<double>& largest_;
   int model_;
   Program base_, scaled_;
 };
 
+// The columns an interior-point iterate holds away from zero, in the order of x_j / z_j (which
+// tends to infinity on the columns of the optimal vertex and to 0 on the others), at most `count`.
+void BasisGuess(const std::vector<double>& x, const std::vector<double>& z, int count, std::vector<double>& key,
+                std::vector<int>& order) {
+  const int N = static_cast<int>(x.size());
+  key.resize(N);
+  order.resize(N);
+  for (int j = 0; j < N; ++j) {
+    const double r = x[j] / z[j];
+    key[j] = std::isnan(r) ? -1.0 : r;
+    order[j] = j;
+  }
+  count = std::min(count, N);
+  std::partial_sort(order.begin(), order.begin() + count, order.end(),
+                    [&](int a, int b) { return key[a] != key[b] ? key[a] > key[b] : a < b; });
+  order.resize(count);
+}
+
 // Scores, in one model, of the given units against the program over the units `columns`, on up
-// to `threads` threads. Every result is checked on its program, and with wholeSample against
-// every unit of the sample as well (the programs of the units that decide which others may be
-// left out); one that fails goes to the simplex, and what fails there too stays flagged. Each
-// thread works on its own copies of the program. Every unit's result depends on that unit alone,
-// so the thread count never changes a score. False on allocation failure.
-bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, const std::vector<int>& columns,
+// to `threads` threads. The interior point comes within its tolerance of the optimum and points
+// at the optimal vertex; the simplex, started from there, ends on that vertex in a few pivots,
+// exact to rounding. Only a vertex that passes the check on its program, and with wholeSample
+// against every unit of the sample as well (the programs of the units that decide which others
+// may be left out), counts as optimal: an iterate is only as good as the tolerance it met.
+// What fails goes to the whole program, and what fails there too stays flagged. Each thread
+// works on its own copies of the program. Every unit's result depends on that unit alone, so
+// the thread count never changes a score. False on allocation failure.
+bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
                 const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
   const Program base = BuildProgram(s, columns, model);
   const int count = static_cast<int>(units.size());
@@ -303,14 +344,17 @@ bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, 
   auto work = [&] {
     try {
       Program local = base;
-      std::vector<double> b(m, 0.0), x(N), y(m), z(N);
+      std::vector<double> b(m, 0.0), x(N), y(m), z(N), key;
+      std::vector<int> guess;
       RowScale scale;
       LpSolver solver;
-      const LpOptions options;
+      // Near enough to show the optimal vertex; the simplex makes the score exact from there.
+      LpOptions options;
+      options.tolerance = kInteriorTolerance;
       std::unique_ptr<Finisher> finisher;  // only when a unit needs it
       for (int t; (t = next.fetch_add(1)) < count && !failed;) {
         const int k = units[t];
-        UnitScale(s, largest, k, scale);
+        UnitScale(s, k, scale);
         SetUnit(s, model, k, base, scale, local, b.data());
         std::fill(x.begin(), x.end(), kStartX);
         std::fill(y.begin(), y.end(), kStartY);
@@ -318,14 +362,19 @@ bool SolveUnits(const Sample& s, const std::vector<double>& largest, int model, 
         const LpOutcome r =
             solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
         score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
-        status[k] = r.status;
-        if (r.status == LpStatus::Optimal && CheckUnit(s, model, scale, local, b.data(), x, y, kIterateTolerance, wholeSample))
-          continue;
-        // Converged on the scaled program but not an optimum of the unit's own: not to be trusted.
-        if (status[k] == LpStatus::Optimal) status[k] = LpStatus::Imprecise;
-        if (!finisher) finisher = std::make_unique<Finisher>(s, largest, model);
+        // Converged or not, the iterate is no proven optimum until a vertex is checked.
+        status[k] = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
         double theta = 0.0;
-        if (finisher->Finish(k, status[k], theta)) score[k] = model == 1 ? 1.0 / theta : theta;
+        BasisGuess(x, z, 2 * m, key, guess);
+        SimplexEnd end = SolveVertex(s, model, scale, local, b.data(), guess, wholeSample, theta);
+        if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
+          if (!finisher) finisher = std::make_unique<Finisher>(s, model);
+          end = finisher->Finish(k, theta);
+        }
+        if (end == SimplexEnd::Unbounded) status[k] = LpStatus::Unbounded;
+        if (end != SimplexEnd::Optimal) continue;
+        status[k] = LpStatus::Optimal;
+        score[k] = model == 1 ? 1.0 / theta : theta;
       }
     } catch (...) {
       failed = true;
@@ -395,8 +444,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
     return false;
   }
 
-  const Sample sample = Transpose(y, X, n, h);
-  const std::vector<double> largest = RowLargest(sample);
+  const Sample sample = Normalise(y, X, n, h);
   UnitScores res;
   res.score1.assign(n, 0.0);
   res.score2.assign(n, 0.0);
@@ -408,7 +456,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
   for (int model : {1, 2}) {
     // First the units that are not dominated, against each other.
     const std::vector<int> reference = ReferenceUnits(sample, model);
-    if (!SolveUnits(sample, largest, model, reference, reference, true, threads, res)) return false;
+    if (!SolveUnits(sample, model, reference, reference, true, threads, res)) return false;
     // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
     // of other units does strictly better on its output, so an optimum puts no weight on it.
     // That needs a positive output: a unit without output scores 0 in the inverted model and
@@ -426,7 +474,7 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
       else
         rest.push_back(j);
     }
-    if (!SolveUnits(sample, largest, model, frontier, rest, false, threads, res)) return false;
+    if (!SolveUnits(sample, model, frontier, rest, false, threads, res)) return false;
   }
   out = std::move(res);
   return true;

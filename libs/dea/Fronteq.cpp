@@ -1,8 +1,17 @@
 #include "Fronteq.h"
 
+#include <new>
+
 #include "Envelopment.h"
 
 FRONTEQ_API int nFronteq = 0;
+
+namespace {
+
+// A failure that no check of the sample foresaw.
+constexpr const char* kUnexpected = "Cálculo indeterminado !";
+
+}  // namespace
 
 CFronteq::CFronteq() = default;
 
@@ -10,7 +19,8 @@ CFronteq& CFronteq::operator=(const CFronteq&) { return *this; }
 
 bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1, NEWMAT::Matrix& R2,
                param& p) {
-  // No exception leaves the library: any failure is a refusal with the results untouched.
+  // No exception leaves the library: any failure is a refusal with its reason and the results
+  // untouched, never the reason of an earlier call.
   try {
     if (X.Nrows() != y.Nrows()) {
       p.refusal = "A matriz de insumos e o vetor de produtos têm tamanhos diferentes.";
@@ -20,7 +30,7 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
     const int h = X.Ncols();
 
     fronteq::UnitScores scores;
-    const char* refusal = "Cálculo indeterminado !";
+    const char* refusal = kUnexpected;
     if (!fronteq::ComputeScores(y.Store(), X.Store(), n, h, 0, scores, &refusal)) {
       p.refusal = refusal;
       return false;
@@ -46,7 +56,11 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
     p.flagged = flagged;
     p.refusal = nullptr;
     return true;
+  } catch (const std::bad_alloc&) {
+    p.refusal = "Memória insuficiente para calcular a envoltória de dados.";
+    return false;
   } catch (...) {
+    p.refusal = kUnexpected;
     return false;
   }
 }

@@ -12,16 +12,17 @@
 namespace fronteq {
 
 // How one linear program ended. Every status but Optimal means that the score is the value of an
-// iterate and not a proven optimum. A unit's interior-point solve that ends without an optimum is
-// finished by a simplex; its status then becomes Optimal (a vertex that passed the check on the
-// original program) or Unbounded (a ray), or stays as it was when that fails too.
+// iterate and not a proven optimum. Every unit's interior-point solve is finished by a simplex
+// from the vertex it points at: the unit's status is Optimal only for a vertex that passed the
+// check on the unit's program, Unbounded for a ray, and otherwise what the interior point ended
+// with (Imprecise where that was convergence).
 enum class LpStatus : std::uint8_t {
   Optimal = 0,         // relative gap and both residuals within the tolerance
   IterationLimit = 1,  // no convergence within the iteration limit
   Unbounded = 2,       // no finite optimum: the primal iterate grew without bound, or a ray
   Breakdown = 3,       // the Newton system gave no finite direction
-  Imprecise = 4,       // stalled short of the tolerance; the best iterate is returned, but on
-                       // near-degenerate data it can sit by a wrong vertex, its score far off
+  Imprecise = 4,       // stalled short of the tolerance, or converged without a checked vertex;
+                       // the iterate can sit by a wrong vertex, its score far off
 };
 
 // The score is an optimum (to the solver's accuracy).
@@ -42,13 +43,16 @@ struct FRONTEQ_API param {
 // R1 and R2 become 2 x n: row 1 the unit number, row 2 the score of the output-oriented model
 // (1/theta) and of the inverted model (theta). A unit whose program ended without an optimum is
 // counted in p.flagged and keeps the score of the last iterate, a finite number (near 0 for a unit
-// with output 0, whose output-oriented program is unbounded). Every unit's result is checked on
-// its own program and against the whole sample, so a score that is not flagged is an optimum.
+// with output 0, whose output-oriented program is unbounded). Every unit's score is a vertex of its
+// own program, checked there and against the whole sample, so a score that is not flagged is an
+// optimum; and since every column is brought to a common scale first, no score depends on the
+// units in which an input or the output is given.
 // Returns false, leaving R1, R2 and p's statuses and count untouched and p.refusal pointing at the
 // reason, when the sample is refused: X and y of different lengths, a value that is not finite, a
 // negative output, no positive output at all, or values so far apart that no double-precision
 // solve gives reliable scores (outputs more than 1e10 times apart, an input's values more than
-// 1e15 times apart). Nothing is thrown.
+// 1e15 times apart); likewise, with its own reason, when the calculation fails (memory running
+// out). Nothing is thrown.
 FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
                            NEWMAT::Matrix& R2, param& p);
 

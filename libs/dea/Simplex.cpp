@@ -7,10 +7,11 @@
 namespace fronteq {
 namespace {
 
-// The library calls this on scaled programs (entries and right-hand sides at most 1 in
-// magnitude), so absolute tolerances serve.
-// A smaller tableau entry is taken for zero. A tiny pivot can make the next basis singular, so a
-// failed solve is tried again with the next, coarser one; the caller checks what comes out.
+// The library calls this on scaled programs (the scored unit's values and every slack at 1), so
+// absolute tolerances serve.
+// A smaller entry of the entering column in terms of the basis is taken for zero. A tiny pivot
+// can make the next basis singular, so a failed solve is tried again with the next, coarser one;
+// the caller checks what comes out.
 constexpr double kPivotTolerances[] = {1e-9, 1e-7, 1e-5};
 constexpr double kCostTolerance = 1e-9;   // a smaller reduced cost does not improve the objective
 constexpr double kFeasibilityTolerance = 1e-9;
@@ -21,9 +22,10 @@ constexpr double kTieMargin = 1e-12;
 // Dense LU factorization with partial pivoting, P.B = L.U, of the basis.
 class Lu {
  public:
-  bool Factor(std::vector<double> a, int m) {
+  bool Factor(const std::vector<double>& a, int m) {
     m_ = m;
-    a_ = std::move(a);
+    a_ = a;
+    w_.resize(m);
     perm_.resize(m);
     for (int i = 0; i < m; ++i) perm_[i] = i;
     double largest = 0.0;
@@ -48,7 +50,7 @@ class Lu {
 
   // B.v = r, in place.
   void Solve(double* v) const {
-    std::vector<double> w(m_);
+    std::vector<double>& w = w_;
     for (int i = 0; i < m_; ++i) w[i] = v[perm_[i]];
     for (int i = 0; i < m_; ++i)
       for (int k = 0; k < i; ++k) w[i] -= a_[i * m_ + k] * w[k];
@@ -61,7 +63,8 @@ class Lu {
 
   // B'.v = r, in place.
   void SolveTransposed(double* v) const {
-    std::vector<double> w(v, v + m_);
+    std::vector<double>& w = w_;
+    std::copy(v, v + m_, w.begin());
     for (int i = 0; i < m_; ++i) {
       for (int k = 0; k < i; ++k) w[i] -= a_[k * m_ + i] * w[k];
       w[i] /= a_[i * m_ + i];
@@ -74,112 +77,108 @@ class Lu {
  private:
   int m_ = 0;
   std::vector<double> a_;
+  mutable std::vector<double> w_;  // scratch of the solves
   std::vector<int> perm_;
 };
 
-// Tableau of the rows made non-negative on the right and one artificial column per row.
-class Tableau {
+// Revised simplex on the rows made non-negative on the right, with one artificial column per row.
+// The basis is factored afresh after every pivot: with a handful of rows that costs less than
+// pricing the columns, and no rounding piles up from pivot to pivot.
+class Basis {
  public:
-  Tableau(const double* A, int m, int N, const double* b, double pivotTolerance)
-      : pivotTolerance_(pivotTolerance), A_(A), m_(m), N_(N), cols_(N + m), sign_(m), rhs_(m), basis_(m), basic_(N + m, 0),
-        T_(static_cast<size_t>(m) * (N + m)), xB_(m) {
+  Basis(const double* A, int m, int N, const double* b, double pivotTolerance)
+      : pivotTolerance_(pivotTolerance), A_(A), m_(m), N_(N), cols_(N + m), sign_(m), rhs_(m), basis_(m),
+        basic_(N + m, 0), xB_(m), y_(m), d_(N + m), t_(m), B_(static_cast<size_t>(m) * m) {
     for (int r = 0; r < m; ++r) {
       sign_[r] = b[r] < 0.0 ? -1.0 : 1.0;
       rhs_[r] = sign_[r] * b[r];
-      basis_[r] = N + r;
-      basic_[N + r] = 1;
     }
+    Reset();
   }
 
   double Column(int j, int r) const {
     return j < N_ ? sign_[r] * A_[static_cast<size_t>(r) * N_ + j] : (j - N_ == r ? 1.0 : 0.0);
   }
 
-  // The tableau and the basic values solved afresh from the basis, so that rounding does not
-  // pile up from pivot to pivot. False when the basis is singular or has lost feasibility.
-  bool Rebuild() {
-    std::vector<double> B(static_cast<size_t>(m_) * m_);
-    for (int r = 0; r < m_; ++r)
-      for (int k = 0; k < m_; ++k) B[static_cast<size_t>(r) * m_ + k] = Column(basis_[k], r);
-    if (!lu_.Factor(std::move(B), m_)) return false;
-    std::vector<double> v(m_);
-    for (int j = 0; j < cols_; ++j) {
-      for (int r = 0; r < m_; ++r) v[r] = Column(j, r);
-      lu_.Solve(v.data());
-      for (int r = 0; r < m_; ++r) T_[static_cast<size_t>(r) * cols_ + j] = v[r];
+  // Every row's artificial basic, as the two phases start.
+  void Reset() {
+    std::fill(basic_.begin(), basic_.end(), 0);
+    for (int r = 0; r < m_; ++r) {
+      basis_[r] = N_ + r;
+      basic_[N_ + r] = 1;
     }
+  }
+
+  // Basis of the columns of `order` that are independent of those before them, completed with
+  // artificials; false when it is singular or infeasible (the basis must then be reset).
+  bool Crash(const std::vector<int>& order) {
+    std::vector<double> q;  // orthonormal vectors spanning the columns taken so far, m each
+    std::vector<double> v(m_);
+    std::fill(basic_.begin(), basic_.end(), 0);
+    int taken = 0;
+    auto take = [&](int j) {
+      if (j < 0 || j >= cols_ || basic_[j]) return;
+      double size = 0.0;
+      for (int r = 0; r < m_; ++r) size = std::max(size, std::fabs(v[r] = Column(j, r)));
+      if (!(size > 0.0)) return;
+      for (int pass = 0; pass < 2; ++pass)  // twice, or rounding leaves part of a dependent column
+        for (int k = 0; k < taken; ++k) {
+          const double* e = q.data() + static_cast<size_t>(k) * m_;
+          double d = 0.0;
+          for (int r = 0; r < m_; ++r) d += e[r] * v[r];
+          for (int r = 0; r < m_; ++r) v[r] -= d * e[r];
+        }
+      double norm = 0.0;
+      for (int r = 0; r < m_; ++r) norm += v[r] * v[r];
+      norm = std::sqrt(norm);
+      if (!(norm > 1e-9 * size)) return;
+      for (int r = 0; r < m_; ++r) q.push_back(v[r] / norm);
+      basis_[taken++] = j;
+      basic_[j] = 1;
+    };
+    for (size_t i = 0; i < order.size() && taken < m_; ++i) take(order[i]);
+    for (int r = 0; r < m_ && taken < m_; ++r) take(N_ + r);
+    return taken == m_ && Refactor();
+  }
+
+  // The factor of the basis and the basic values solved afresh. False when the basis is
+  // singular or has lost feasibility.
+  bool Refactor() {
+    for (int r = 0; r < m_; ++r)
+      for (int k = 0; k < m_; ++k) B_[static_cast<size_t>(r) * m_ + k] = Column(basis_[k], r);
+    if (!lu_.Factor(B_, m_)) return false;
     xB_ = rhs_;
     lu_.Solve(xB_.data());
-    for (double& v2 : xB_) {
-      if (v2 < -kFeasibilityTolerance) return false;
-      v2 = std::max(v2, 0.0);
+    for (double& v : xB_) {
+      if (v < -kFeasibilityTolerance) return false;
+      v = std::max(v, 0.0);
     }
     return true;
   }
 
-  void Pivot(int r, int j) {
-    double* row = T_.data() + static_cast<size_t>(r) * cols_;
-    const double p = row[j];
-    for (int k = 0; k < cols_; ++k) row[k] /= p;
-    row[j] = 1.0;
-    xB_[r] /= p;
-    for (int i = 0; i < m_; ++i) {
-      if (i == r) continue;
-      double* other = T_.data() + static_cast<size_t>(i) * cols_;
-      const double f = other[j];
-      if (f == 0.0) continue;
-      for (int k = 0; k < cols_; ++k) other[k] -= f * row[k];
-      other[j] = 0.0;
-      xB_[i] = std::max(0.0, xB_[i] - f * xB_[r]);
-    }
-    basic_[basis_[r]] = 0;
-    basis_[r] = j;
-    basic_[j] = 1;
-  }
-
   // Primal simplex with Bland's rule on the columns below `limit`, for cost vector cost
-  // (cols_ long). The tableau is rebuilt every m pivots and before optimality is accepted.
+  // (cols_ long): the first column whose reduced cost improves enters.
   SimplexEnd Run(const std::vector<double>& cost, int limit, int& pivots, int maxPivots) {
-    int sinceRebuild = 0;
     for (;;) {
+      Price(cost, limit);
       int enter = -1;
-      for (int j = 0; j < limit && enter < 0; ++j) {
-        if (basic_[j]) continue;
-        double d = cost[j];
-        for (int r = 0; r < m_; ++r) d -= cost[basis_[r]] * T_[static_cast<size_t>(r) * cols_ + j];
-        if (d > kCostTolerance) enter = j;
-      }
-      // Optimality and unboundedness are only accepted on a freshly rebuilt tableau.
-      if (enter < 0) {
-        if (sinceRebuild == 0) return SimplexEnd::Optimal;
-        if (!Rebuild()) return SimplexEnd::Failed;
-        sinceRebuild = 0;
-        continue;
-      }
+      for (int j = 0; j < limit && enter < 0; ++j)
+        if (!basic_[j] && d_[j] > kCostTolerance) enter = j;
+      if (enter < 0) return SimplexEnd::Optimal;
+      for (int r = 0; r < m_; ++r) t_[r] = Column(enter, r);
+      lu_.Solve(t_.data());
       double least = std::numeric_limits<double>::infinity();
-      for (int r = 0; r < m_; ++r) {
-        const double t = T_[static_cast<size_t>(r) * cols_ + enter];
-        if (t > pivotTolerance_) least = std::min(least, xB_[r] / t);
-      }
-      if (least == std::numeric_limits<double>::infinity()) {
-        if (sinceRebuild == 0) return SimplexEnd::Unbounded;
-        if (!Rebuild()) return SimplexEnd::Failed;
-        sinceRebuild = 0;
-        continue;
-      }
+      for (int r = 0; r < m_; ++r)
+        if (t_[r] > pivotTolerance_) least = std::min(least, xB_[r] / t_[r]);
+      if (least == std::numeric_limits<double>::infinity()) return SimplexEnd::Unbounded;
       int leave = -1;
-      for (int r = 0; r < m_; ++r) {
-        const double t = T_[static_cast<size_t>(r) * cols_ + enter];
-        if (t > pivotTolerance_ && xB_[r] / t <= least + kTieMargin * (1.0 + least) &&
+      for (int r = 0; r < m_; ++r)
+        if (t_[r] > pivotTolerance_ && xB_[r] / t_[r] <= least + kTieMargin * (1.0 + least) &&
             (leave < 0 || basis_[r] < basis_[leave]))
           leave = r;
-      }
       if (++pivots > maxPivots) return SimplexEnd::Failed;
-      Pivot(leave, enter);
-      if (++sinceRebuild >= m_) {
-        if (!Rebuild()) return SimplexEnd::Failed;
-        sinceRebuild = 0;
-      }
+      Swap(leave, enter);
+      if (!Refactor()) return SimplexEnd::Failed;
     }
   }
 
@@ -188,21 +187,26 @@ class Tableau {
   bool DriveOutArtificials() {
     for (int r = 0; r < m_; ++r) {
       if (basis_[r] < N_) continue;
+      // Row r of B^-1.A is rho'.A with B'.rho = e_r.
+      std::fill(t_.begin(), t_.end(), 0.0);
+      t_[r] = 1.0;
+      lu_.SolveTransposed(t_.data());
       int best = -1;
       double size = pivotTolerance_;
       for (int j = 0; j < N_; ++j) {
-        const double t = std::fabs(T_[static_cast<size_t>(r) * cols_ + j]);
-        if (!basic_[j] && t > size) {
-          size = t;
+        if (basic_[j]) continue;
+        double a = 0.0;
+        for (int i = 0; i < m_; ++i) a += t_[i] * Column(j, i);
+        if (std::fabs(a) > size) {
+          size = std::fabs(a);
           best = j;
         }
       }
-      if (best >= 0) {
-        xB_[r] = 0.0;
-        Pivot(r, best);
-      }
+      if (best < 0) continue;
+      Swap(r, best);
+      if (!Refactor()) return false;
     }
-    return Rebuild();
+    return true;
   }
 
   double ArtificialSum() const {
@@ -225,24 +229,43 @@ class Tableau {
   int Columns() const { return cols_; }
 
  private:
+  // Reduced costs d = cost - A'y of the columns below limit, with the duals B'.y = cost of the basis.
+  void Price(const std::vector<double>& cost, int limit) {
+    for (int r = 0; r < m_; ++r) y_[r] = cost[basis_[r]];
+    lu_.SolveTransposed(y_.data());
+    std::copy(cost.begin(), cost.begin() + limit, d_.begin());
+    const int structural = std::min(limit, N_);
+    for (int r = 0; r < m_; ++r) {
+      const double w = sign_[r] * y_[r];
+      const double* Ar = A_ + static_cast<size_t>(r) * N_;
+      for (int j = 0; j < structural; ++j) d_[j] -= w * Ar[j];
+      if (N_ + r < limit) d_[N_ + r] -= y_[r];
+    }
+  }
+
+  void Swap(int r, int j) {
+    basic_[basis_[r]] = 0;
+    basis_[r] = j;
+    basic_[j] = 1;
+  }
+
   double pivotTolerance_;
   const double* A_;
   int m_, N_, cols_;
   std::vector<double> sign_, rhs_;
   std::vector<int> basis_;
   std::vector<char> basic_;
-  std::vector<double> T_, xB_;
+  std::vector<double> xB_, y_, d_, t_, B_;
   Lu lu_;
 };
 
-}  // namespace
-
-namespace {
-
 SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c, double pivotTolerance,
-                 std::vector<double>& x, std::vector<double>& y) {
-  Tableau t(A, m, N, b, pivotTolerance);
-  if (!t.Rebuild()) return SimplexEnd::Failed;
+                 const std::vector<int>& start, std::vector<double>& x, std::vector<double>& y) {
+  Basis t(A, m, N, b, pivotTolerance);
+  if (start.empty() || !t.Crash(start)) {
+    t.Reset();
+    if (!t.Refactor()) return SimplexEnd::Failed;
+  }
   // Bland's rule cannot cycle, so the limit only guards against rounding gone wrong.
   const int maxPivots = 50 * (m + N) + 100;
   int pivots = 0;
@@ -265,10 +288,10 @@ SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c
 }  // namespace
 
 SimplexEnd SolveSimplex(const double* A, int m, int N, const double* b, const double* c, std::vector<double>& x,
-                        std::vector<double>& y) {
+                        std::vector<double>& y, const std::vector<int>& start) {
   SimplexEnd end = SimplexEnd::Failed;
   for (double tolerance : kPivotTolerances)
-    if ((end = Solve(A, m, N, b, c, tolerance, x, y)) != SimplexEnd::Failed) break;
+    if ((end = Solve(A, m, N, b, c, tolerance, start, x, y)) != SimplexEnd::Failed) break;
   return end;
 }
 

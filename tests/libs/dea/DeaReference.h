@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace dea_ref {
@@ -105,6 +106,13 @@ class Reference {
     double val[2] = {0.0, (model_ == 1 ? -1.0 : 1.0) * s_.y[k]};
     glp_set_mat_col(lp_, 1, 1, ind, val);
     glp_std_basis(lp_);
+    // Unscaled, the floating-point simplex can take ages on columns of very different magnitudes
+    // before the rational pass; scaling changes only its path, and the rational pass reads the
+    // program as given. The timed path stays unscaled.
+    if (exact && !scaled_) {
+      glp_scale_prob(lp_, GLP_SF_AUTO);
+      scaled_ = true;
+    }
     glp_simplex(lp_, &parm_);
     if (exact) glp_exact(lp_, &parm_);
     return glp_get_obj_val(lp_);
@@ -115,6 +123,48 @@ class Reference {
   int model_;
   glp_prob* lp_;
   glp_smcp parm_;
+  bool scaled_ = false;
 };
+
+// The sample with each column multiplied by the power of two that makes all its values whole
+// numbers: the same scores, since they do not depend on a column's units. GLPK's rational pass
+// takes a whole number as it is but replaces any other value by a nearby fraction, which on a
+// near-degenerate unit moves the optimum by 1e-9 and more.
+inline Sample WholeNumbers(const Sample& s) {
+  Sample out = s;
+  auto scale = [](double* v, size_t count, size_t stride) {
+    int lowest = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (v[i * stride] == 0.0) continue;
+      int e = 0;
+      auto bits = static_cast<std::int64_t>(std::ldexp(std::frexp(v[i * stride], &e), 53));
+      e -= 53;
+      for (; bits % 2 == 0; bits /= 2) ++e;
+      lowest = std::min(lowest, e);
+    }
+    for (size_t i = 0; i < count; ++i) v[i * stride] = std::ldexp(v[i * stride], -lowest);
+  };
+  for (int i = 0; i < s.h; ++i) scale(out.X.data() + i, s.n, s.h);
+  scale(out.y.data(), s.n, 1);
+  return out;
+}
+
+// Scores of the two models (1/theta and theta) from GLPK's exact solution, for every stride-th
+// unit; NaN for the others.
+struct ExactScores {
+  std::vector<double> score1, score2;
+};
+
+inline ExactScores Exact(const Sample& s, int stride = 1) {
+  const Sample whole = WholeNumbers(s);
+  ExactScores out{std::vector<double>(s.n, std::numeric_limits<double>::quiet_NaN()),
+                  std::vector<double>(s.n, std::numeric_limits<double>::quiet_NaN())};
+  Reference model1(whole, 1), model2(whole, 2);
+  for (int k = 0; k < s.n; k += stride) {
+    out.score1[k] = 1.0 / model1.Theta(k, true);
+    out.score2[k] = model2.Theta(k, true);
+  }
+  return out;
+}
 
 }  // namespace dea_ref

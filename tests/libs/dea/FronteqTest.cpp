@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +85,43 @@ TEST(Fronteq, RefusedSampleLeavesResultsUntouched) {
     EXPECT_TRUE(p.status1.empty());
     EXPECT_NE(p.refusal, nullptr);
   }
+}
+
+// Scores a large sample with the address space capped below one copy of it, after a refused
+// call; exits with 0 when the call fails, leaves the results alone and gives a reason of its own,
+// which it writes to stderr.
+[[noreturn]] void ScoreWithMemoryCapped() {
+  const dea_ref::Sample big = dea_ref::MakeSample(200000, 3, 9);
+  const NEWMAT::ColumnVector y = ToY(big);
+  const NEWMAT::Matrix X = ToX(big);
+  NEWMAT::Matrix R1, R2;
+  param p;
+  NEWMAT::ColumnVector negative(1);
+  negative = -1.0;
+  fnFronteq(negative, NEWMAT::Matrix(1, 1), R1, R2, p);
+  const std::string before = p.refusal ? p.refusal : "";
+  unsigned long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t cap = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+  const rlimit limit{cap, cap};
+  if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+  const bool ok = fnFronteq(y, X, R1, R2, p);
+  std::fprintf(stderr, "%s", p.refusal ? p.refusal : "(none)");
+  std::_Exit(!ok && p.refusal && before != p.refusal && R1.Ncols() == 0 ? 0 : 1);
+}
+
+// A failure that no check of the sample foresees (here memory running out) is a refusal with its
+// own reason, never the reason of the call before.
+TEST(FronteqDeathTest, UnexpectedFailureGivesItsOwnReason) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not work with the address sanitizer";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ScoreWithMemoryCapped(), testing::ExitedWithCode(0), "Memória insuficiente");
+#endif
 }
 
 TEST(Fronteq, NoUnitsGivesEmptyResults) {
@@ -201,10 +243,10 @@ TEST(Fronteq, ScoresMatchExactSolution) {
     Scored r = Score(s);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.p.flagged, 0);
-    dea_ref::Reference model1(s, 1), model2(s, 2);
+    const dea_ref::ExactScores want = dea_ref::Exact(s, c.stride);
     for (int k = 0; k < s.n; k += c.stride) {
-      EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
-      EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R1(2, k + 1), want.score1[k], 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), want.score2[k], 1e-6) << "unit " << k;
     }
   }
 }
@@ -244,19 +286,19 @@ TEST(Fronteq, StalledSolvesAreFinishedExactly) {
     SCOPED_TRACE(testing::Message() << s.n << " units, " << s.h << " inputs");
     const Scored r = Score(s);
     ASSERT_TRUE(r.ok);
-    dea_ref::Reference model1(s, 1), model2(s, 2);
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
     int unbounded = 0;
     for (int k = 0; k < s.n; ++k) {
       if (s.y[k] > 0.0) {
         EXPECT_TRUE(Converged(r.p.status1[k])) << "unit " << k;
-        EXPECT_NEAR(r.R1(2, k + 1), 1.0 / model1.Theta(k, true), 1e-6) << "unit " << k;
+        EXPECT_NEAR(r.R1(2, k + 1), want.score1[k], 1e-6) << "unit " << k;
       } else {
         ++unbounded;
         EXPECT_EQ(r.p.status1[k], fronteq::LpStatus::Unbounded) << "unit " << k;
         EXPECT_TRUE(std::isfinite(r.R1(2, k + 1))) << "unit " << k;
       }
       EXPECT_TRUE(Converged(r.p.status2[k])) << "unit " << k;
-      EXPECT_NEAR(r.R2(2, k + 1), model2.Theta(k, true), 1e-6) << "unit " << k;
+      EXPECT_NEAR(r.R2(2, k + 1), want.score2[k], 1e-6) << "unit " << k;
     }
     EXPECT_EQ(r.p.flagged, unbounded);
   }
@@ -274,6 +316,73 @@ TEST(Fronteq, ShiftedInputsKeepTheirScores) {
     EXPECT_NEAR(a.R1(2, k), b.R1(2, k), 1e-6);
     EXPECT_NEAR(a.R2(2, k), b.R2(2, k), 1e-6);
   }
+}
+
+// A score does not depend on the units of any column. Small samples from fixed seeds are scored
+// as given and with columns multiplied by factors from 1e-150 to 1e150: each input alone, all
+// inputs, the output, the whole sample, and every column by a factor of its own. In every run a
+// unit either matches GLPK's exact solution of the unscaled sample to 1e-8 in both models or is
+// flagged; samples whose outputs are all positive have no flagged unit at all.
+TEST(Fronteq, ScoresDoNotDependOnColumnUnits) {
+  std::mt19937_64 rng(20240611);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double factors[] = {1e-150, 1e-100, 1e-20, 1e-8, 1e8, 1e20, 1e100, 1e150};
+  int samples = 0, runs = 0;
+  double largest = 0.0;
+  for (int t = 0; t < 100; ++t) {
+    const int kind = t % 3, n = 2 + static_cast<int>(u(rng) * 30), h = 1 + static_cast<int>(u(rng) * 4);
+    dea_ref::Sample s{n, h, std::vector<double>(static_cast<size_t>(n) * h), std::vector<double>(n)};
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < h; ++i) {
+        double& v = s.X[static_cast<size_t>(j) * h + i];
+        if (kind == 1)  // coded: rooms, parking spaces, rounded areas; ties and zeros
+          v = i % 2 == 0 ? 1 + static_cast<int>(u(rng) * 5) : static_cast<int>(u(rng) * 3) * std::pow(10.0, i);
+        else  // input k spanning a factor of 100 around 10^(3k): rooms, areas, values in reais
+          v = std::pow(10.0, 3 * i + 2 * u(rng));
+        if (kind == 2 && i == 0) v -= 30.0;  // a shifted input, negative for some units
+      }
+      s.y[j] = kind == 1 ? 1000.0 * (1 + static_cast<int>(u(rng) * 8)) : 1e5 * std::pow(30.0, u(rng));
+    }
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
+    ++samples;
+    auto check = [&](const dea_ref::Sample& scaled, const std::string& how) {
+      SCOPED_TRACE(testing::Message() << "sample " << t << " (" << n << " units, " << h << " inputs), " << how);
+      ++runs;
+      const Scored r = Score(scaled);
+      ASSERT_TRUE(r.ok) << (r.p.refusal ? r.p.refusal : "");
+      EXPECT_EQ(r.p.flagged, 0);
+      for (int k = 0; k < n; ++k) {
+        if (!Converged(r.p.status1[k]) || !Converged(r.p.status2[k])) continue;
+        const double a1 = r.R1(2, k + 1), a2 = r.R2(2, k + 1);
+        EXPECT_NEAR(a1, want.score1[k], 1e-8) << "unit " << k;
+        EXPECT_NEAR(a2, want.score2[k], 1e-8) << "unit " << k;
+        largest = std::max({largest, std::fabs(a1 - want.score1[k]), std::fabs(a2 - want.score2[k])});
+      }
+    };
+    check(s, "as given");
+    auto scaledBy = [&](auto factorOf) {
+      dea_ref::Sample x = s;
+      for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < h; ++i) x.X[static_cast<size_t>(j) * h + i] *= factorOf(i);
+        x.y[j] *= factorOf(h);
+      }
+      return x;
+    };
+    for (double f : factors) {
+      const int one = t % h;
+      check(scaledBy([&](int c) { return c == one ? f : 1.0; }), testing::PrintToString(f) + " on input " +
+                                                                     std::to_string(one));
+      check(scaledBy([&](int c) { return c < h ? f : 1.0; }), testing::PrintToString(f) + " on every input");
+      check(scaledBy([&](int c) { return c == h ? f : 1.0; }), testing::PrintToString(f) + " on the output");
+      check(scaledBy([&](int) { return f; }), testing::PrintToString(f) + " on the whole sample");
+    }
+    for (int draw = 0; draw < 3; ++draw) {
+      std::vector<double> own(h + 1);
+      for (double& f : own) f = std::pow(10.0, -150.0 + 300.0 * u(rng));
+      check(scaledBy([&](int c) { return own[c]; }), "a factor per column");
+    }
+  }
+  std::printf("%d samples, %d runs, largest difference from the exact scores %.3g\n", samples, runs, largest);
 }
 
 TEST(Fronteq, ThreadCountDoesNotChangeScores) {
@@ -321,9 +430,9 @@ TEST(Fronteq, OutlierUnitsNeverGiveWrongUnflaggedScores) {
     }
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.p.refusal, nullptr);
-    dea_ref::Reference model1(s, 1), model2(s, 2);
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
     for (int k = 0; k < s.n; ++k) {
-      const double want1 = 1.0 / model1.Theta(k, true), want2 = model2.Theta(k, true);
+      const double want1 = want.score1[k], want2 = want.score2[k];
       if (Converged(r.p.status1[k])) {
         EXPECT_NEAR(r.R1(2, k + 1), want1, 1e-6 * std::max(1.0, std::fabs(want1))) << "unit " << k;
       }
