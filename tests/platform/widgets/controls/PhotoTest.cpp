@@ -147,8 +147,11 @@ TEST_F(KitControlsPhotoButton, ShowsThePhotoFittedInsideItsFrame)
     QSignalSpy loaded(&button, &kit::PhotoButton::photoLoaded);
     button.SetPhotoPath(wide);
     EXPECT_TRUE(loaded.isEmpty()) << "a hidden button waits for its size";
+    // The decode may finish while the window is still being shown on a busy machine: count
+    // what arrived rather than wait for a signal that may already be in the spy.
+    const auto loads = [&](int n) { return loaded.count() >= n || (loaded.wait(10000) && loaded.count() >= n); };
     showAndFocus(&button);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loads(1));
     EXPECT_FALSE(button.IsLoading());
     const QImage face = button.grab().toImage();
     EXPECT_EQ(face.pixelColor(0, 0), QColor(0xC0, 0xC0, 0xC0)) << "grey frame";
@@ -159,12 +162,12 @@ TEST_F(KitControlsPhotoButton, ShowsThePhotoFittedInsideItsFrame)
     // Growing decodes again at the larger size.
     button.resize(402, 242);
     EXPECT_TRUE(button.IsLoading());
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loads(2));
     EXPECT_EQ(button.image().width(), 400);
 
     // A missing photo leaves the white face; the button still clicks from the keyboard.
     button.SetPhotoPath(dir.filePath(QStringLiteral("falta.jpg")));
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loads(3));
     EXPECT_TRUE(loaded.last().at(0).value<QImage>().isNull());
     EXPECT_EQ(button.grab().toImage().pixelColor(200, 120), QColor(Qt::white));
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
