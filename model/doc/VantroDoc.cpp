@@ -209,13 +209,13 @@ bool CVantroDoc::AlterarEstrutura(int estrutura, const std::function<bool()>& mu
     if (!FecharEditores())
         return false;
     m_Dados.Modelo = &m_Modelo;
-    if (!mudanca())
-        return false;
+    const bool feita = mudanca();
+    // Also after a change that stopped half-way: no window may take the old layout for this one.
     if (estrutura & EstruturaVariaveis)
         ++m_nGeracaoVariaveis;
     if (estrutura & EstruturaLinhas)
         ++m_nGeracaoLinhas;
-    return true;
+    return feita;
 }
 
 bool CVantroDoc::MoverVariavelDependente()

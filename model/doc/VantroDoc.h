@@ -53,9 +53,9 @@ public:
     // moved, another kind) or the rows (added, removed, reordered, considered or not).
     enum Estrutura { EstruturaVariaveis = 1, EstruturaLinhas = 2 };
     // Every change of the layout or the rows runs here: the editors close first (above), then
-    // `mudanca` runs, and when it answers true the generations of what it touched move on, so
-    // that a window filled before refuses to write an older layout back. False when an editor
-    // stays open (nothing changed) or `mudanca` answered false.
+    // `mudanca` runs and the generations of what it touches move on, so that a window filled
+    // before cannot take the new layout for its own. False when an editor stays open (nothing
+    // changed) or `mudanca` answered false.
     bool AlterarEstrutura(int estrutura, const std::function<bool()>& mudanca);
     // How many times the variables' layout and the rows have changed in this document.
     int GeracaoVariaveis() const { return m_nGeracaoVariaveis; }

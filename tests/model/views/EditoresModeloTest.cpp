@@ -173,13 +173,17 @@ TEST_F(EditoresTest, LayoutCommandsCloseTheFilterWindowAndItsNextSaveKeepsTheMod
         filtro->GetGrid()->clearSelection();
         boxes.answer(fw::IDYES);
         filtro->ReconsiderarDados();
-        ASSERT_TRUE(filtro->m_bEditado);
-        ASSERT_TRUE(doc->SalvarDocumento());
-        const auto r = reler(doc->GetPathName());
-        EXPECT_EQ(r->m.Variaveis.Nome, c.nomes);
-        EXPECT_EQ(r->m.Resultados.Nd, 12);
-        EXPECT_EQ(r->m.Resultados.NdConsid, c.consideradas);
-        conferirValores(*r);
+        EXPECT_TRUE(filtro->m_bEditado);
+        const bool salvo = doc->SalvarDocumento();
+        EXPECT_TRUE(salvo);
+        if (salvo) {
+            const auto r = reler(doc->GetPathName());
+            EXPECT_EQ(r->m.Variaveis.Nome, c.nomes);
+            EXPECT_EQ(r->m.Resultados.Nd, 12);
+            EXPECT_EQ(r->m.Resultados.NdConsid, c.consideradas);
+            conferirValores(*r);
+        }
+        doc->SetModifiedFlag(false);
         doc->OnCloseDocument();
         flush();
     }
