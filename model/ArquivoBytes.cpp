@@ -31,8 +31,34 @@ bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned cha
     return true;
 }
 
-bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro)
+bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alvo, std::wstring& erro)
 {
+    namespace fs = std::filesystem;
+    alvo = path;
+    // Like the kernel, give up after 40 links (a loop of links never ends otherwise).
+    for (int n = 0; n < 40; ++n) {
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(alvo, ec);
+        if (ec || !fs::is_symlink(st))
+            return true;
+        const fs::path destino = fs::read_symlink(alvo, ec);
+        if (ec) {
+            erro = ErroSistema("readlink", ec.value());
+            return false;
+        }
+        alvo = destino.is_absolute() ? destino : alvo.parent_path() / destino;
+    }
+    erro = ErroSistema("readlink", ELOOP);
+    return false;
+}
+
+bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
+                        std::wstring& erro)
+{
+    // A link stays a link: the file it names is the one replaced.
+    std::filesystem::path path;
+    if (!ResolverLinks(caminho, path, erro))
+        return false;
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(modelo.data());

@@ -11,7 +11,11 @@ std::wstring ErroSistema(const char* operacao, int err);
 // The file's bytes; false, with the reason in `erro`, when it cannot be opened or read.
 bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro);
 
-// Writes the bytes to a temporary file beside `path` and renames it over `path`
-// (keeping an existing file's mode), so a failed write leaves the old file; false,
-// with the reason in `erro`, on failure.
+// The file a path names once its symbolic links are followed (the path itself when it is no
+// link, also when the file does not exist yet); false, with the reason, for a loop of links.
+bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alvo, std::wstring& erro);
+
+// Writes the bytes to a temporary file beside the file `path` names (through its links) and
+// renames it over that file (keeping an existing file's mode), so a failed write leaves the
+// old file and a link stays a link; false, with the reason in `erro`, on failure.
 bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -80,10 +81,13 @@ int main(int argc, char** argv)
     };
 
     // Fill and write back, against a plain copy of the same values between two row stores.
+    std::vector<int> mapa(modelo.Variaveis.Nome.size());
+    std::iota(mapa.begin(), mapa.end(), 0);
     const double gradeMs = medianMs([&] {
         colunas();
         modeldata::PreencherAmostra(grade, layout, modelo, dados, modelo.Variaveis, 1);
-        modeldata::GravarAmostra(grade, layout, modeldata::OrdemDoModelo(grade), destino, copia, modelo.Variaveis);
+        modeldata::GravarAmostra(grade, layout, modeldata::OrdemDoModelo(grade), destino, copia, modelo.Variaveis,
+                                 mapa);
     });
     const double copiaMs = medianMs([&] {
         for (int r = 0; r < kLinhas; ++r) {

@@ -111,7 +111,7 @@ bool CDadosFrame::eventFilter(QObject* watched, QEvent* event)
 CDadosViewTab::CDadosViewTab(CVantroDoc* doc, QWidget* parent) : fw::View(doc, parent), m_pDoc(doc)
 {
     if (m_pDoc)
-        m_Variaveis = m_pDoc->m_Modelo.Variaveis;
+        m_Vinculo.Tomar(*m_pDoc);
     setUpdatesEnabled(false);
     m_pTabs = new kit::SheetTabs(this);
     m_pTabs->setObjectName(QString::number(IDC_TABS));
@@ -122,8 +122,8 @@ CDadosViewTab::CDadosViewTab(CVantroDoc* doc, QWidget* parent) : fw::View(doc, p
     m_pAmostra->setObjectName(QString::number(IDC_AMOSTRA));
     m_pProjecoes = new CDadosAvalView(doc, m_pTabs);
     m_pProjecoes->setObjectName(QString::number(IDC_PROJECOES));
-    m_pAmostra->SetVariaveis(&m_Variaveis);
-    m_pProjecoes->SetVariaveis(&m_Variaveis);
+    m_pAmostra->SetVariaveis(&m_Vinculo.variaveis);
+    m_pProjecoes->SetVariaveis(&m_Vinculo.variaveis);
     m_pTabs->InsertItem(0, fw::LoadString(IDS_AMOSTRA), m_pAmostra);
     m_pTabs->InsertItem(1, fw::LoadString(IDS_PROJECOES), m_pProjecoes);
     m_pTabs->SetCurSel(0);
@@ -142,7 +142,7 @@ void CDadosViewTab::OnInitialUpdate()
     fw::View::OnInitialUpdate();
     if (m_pDoc) {
         m_pDoc->m_pViewDados = this;
-        m_Variaveis = m_pDoc->m_Modelo.Variaveis;
+        m_Vinculo.Tomar(*m_pDoc);
     }
     // The grid views fill themselves in their own initial update, which follows this one; the
     // sample's grid serves the frame's boxes and commands from the start.
@@ -173,28 +173,32 @@ void CDadosViewTab::ativarAba(int index)
     }
 }
 
-void CDadosViewTab::SalvarDados()
+bool CDadosViewTab::SalvarDados(QString& erro)
 {
     if (!m_pDoc || !m_pAmostra || !m_pProjecoes)
-        return;
+        return true;
     CModelo& modelo = m_pDoc->m_Modelo;
     CDadosModelo& dados = m_pDoc->m_Dados;
     dados.Modelo = &modelo;
     const bool amostra = m_pAmostra->m_bEditado;
     const bool projecoes = m_pProjecoes->m_bEditado;
+    if (!amostra && !projecoes)
+        return true;
+    // Both grids rewrite their rows whole: nothing is written unless both still fit.
+    std::vector<int> mapa;
+    if (!m_Vinculo.Mapear(*m_pDoc, true, mapa, erro))
+        return false;
     if (amostra) {
         CBasicGridCtrl* g = m_pAmostra->GetGrid();
         const modeldata::LayoutGrade& layout = m_pAmostra->Layout();
         // The widths the user gave the columns come back with the model.
-        for (int i = 0; i < int(modelo.Variaveis.Nome.size()) && i < modelo.Variaveis.LarguraColuna.size(); ++i)
-            if (layout.primeiraVariavel + i < g->GetColumnCount())
-                modelo.Variaveis.LarguraColuna[i] = g->GetColumnWidth(layout.primeiraVariavel + i);
-        modeldata::GravarAmostra(*g, layout, modeldata::OrdemDoModelo(*g), modelo, dados, m_Variaveis);
+        for (int i = 0; i < int(mapa.size()); ++i)
+            if (layout.primeiraVariavel + i < g->GetColumnCount() && mapa[size_t(i)] < modelo.Variaveis.LarguraColuna.size())
+                modelo.Variaveis.LarguraColuna[mapa[size_t(i)]] = g->GetColumnWidth(layout.primeiraVariavel + i);
+        modeldata::GravarAmostra(*g, layout, modeldata::OrdemDoModelo(*g), modelo, dados, m_Vinculo.variaveis, mapa);
     }
     if (projecoes)
-        modeldata::GravarProjecoes(*m_pProjecoes->GetGrid(), 0, modelo, dados, m_Variaveis);
-    if (!amostra && !projecoes)
-        return;
+        modeldata::GravarProjecoes(*m_pProjecoes->GetGrid(), 0, modelo, dados, m_Vinculo.variaveis, mapa);
     if (m_pAmostra->m_bDadosAlterados) {
         modeldata::InvalidarResultados(modelo, true);
         // Once written, the sample agrees with the model again: a later save keeps a later fit.
@@ -203,4 +207,5 @@ void CDadosViewTab::SalvarDados()
     }
     m_pAmostra->m_bEditado = false;
     m_pProjecoes->m_bEditado = false;
+    return true;
 }

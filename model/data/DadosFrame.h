@@ -3,6 +3,8 @@
 // its value) over a view with two sheet tabs, "Amostra" and "Projeções". The tab view keeps a
 // copy of the variable block and writes the grids into the model before the document saves.
 
+#include "DadosGrade.h"
+
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
 #include "model/Modelo.h"
@@ -55,13 +57,14 @@ public:
     void OnUpdate(fw::View* sender, qint64 hint, QObject* hintObject) override;
     void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
 
-    // Writes the edited grids into the model.
-    void SalvarDados() override;
+    // Writes the edited grids into the model, by variable; false, writing nothing, when the
+    // model's layout or rows changed under the window in a way it cannot follow.
+    bool SalvarDados(QString& erro) override;
 
     kit::SheetTabs* GetTabs() const { return m_pTabs; }
     CDadosEditView* GetAmostra() const { return m_pAmostra; }
     CDadosAvalView* GetProjecoes() const { return m_pProjecoes; }
-    const CModeloVariaveis& GetVariaveis() const { return m_Variaveis; }
+    const CModeloVariaveis& GetVariaveis() const { return m_Vinculo.variaveis; }
 
 private:
     void ativarAba(int index);
@@ -70,5 +73,6 @@ private:
     kit::SheetTabs* m_pTabs = nullptr;
     CDadosEditView* m_pAmostra = nullptr;
     CDadosAvalView* m_pProjecoes = nullptr;
-    CModeloVariaveis m_Variaveis;
+    // The variables the grids were filled with, and when.
+    modeldata::VinculoModelo m_Vinculo;
 };

@@ -1,7 +1,12 @@
 #include "DadosGrade.h"
 
+#include "framework/StringTable.h"
 #include "model/DadosModelo.h"
+#include "model/doc/ModelDocStrings.h"
+#include "model/doc/VantroDoc.h"
 #include "widgets/CellGrid.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -132,14 +137,19 @@ namespace {
 
 template <class Linha>
 void gravarVariaveis(const kit::CellGrid& grade, int primeira, const std::vector<int>& ordem,
-                     std::vector<Linha*>& linhas, const CModeloVariaveis& variaveis)
+                     std::vector<Linha*>& linhas, const CModeloVariaveis& variaveis, const CModeloVariaveis& doModelo,
+                     const std::vector<int>& mapa)
 {
+    // The ordinals are the model's: where its rows keep each variable's value.
     std::vector<int> ordinal;
-    ordinais(variaveis, ordinal);
-    const int nv = std::min(numeroVariaveis(variaveis), grade.GetColumnCount() - primeira);
+    ordinais(doModelo, ordinal);
+    const int nv = std::min({numeroVariaveis(variaveis), grade.GetColumnCount() - primeira, int(mapa.size())});
     const int f = grade.GetFixedRowCount();
     for (int i = 0; i < nv; ++i) {
-        const int k = ordinal[size_t(i)];
+        const int v = mapa[size_t(i)];
+        if (v < 0 || v >= int(ordinal.size()) || ehTexto(doModelo, v) != ehTexto(variaveis, i))
+            continue;
+        const int k = ordinal[size_t(v)];
         if (ehTexto(variaveis, i)) {
             const std::vector<QString>& textos = grade.GetColumnTexts(primeira + i);
             for (size_t j = 0; j < ordem.size(); ++j)
@@ -157,7 +167,8 @@ void gravarVariaveis(const kit::CellGrid& grade, int primeira, const std::vector
 }  // namespace
 
 void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const std::vector<int>& ordem,
-                   CModelo& modelo, CDadosModelo& dados, const CModeloVariaveis& variaveis)
+                   CModelo& modelo, CDadosModelo& dados, const CModeloVariaveis& variaveis,
+                   const std::vector<int>& mapa)
 {
     CModeloResultados& res = modelo.Resultados;
     dados.LimparLinhas(true, false);
@@ -186,11 +197,11 @@ void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const 
     }
     res.Nd = n;
     res.NdConsid = considerados;
-    gravarVariaveis(grade, layout.primeiraVariavel, ordem, dados.Linhas, variaveis);
+    gravarVariaveis(grade, layout.primeiraVariavel, ordem, dados.Linhas, variaveis, modelo.Variaveis, mapa);
 }
 
 void GravarProjecoes(const kit::CellGrid& grade, int primeiraVariavel, CModelo& modelo, CDadosModelo& dados,
-                     const CModeloVariaveis& variaveis)
+                     const CModeloVariaveis& variaveis, const std::vector<int>& mapa)
 {
     CModeloResultados& res = modelo.Resultados;
     dados.LimparLinhas(false, true);
@@ -203,7 +214,7 @@ void GravarProjecoes(const kit::CellGrid& grade, int primeiraVariavel, CModelo& 
         p->Textos.resize(size_t(nTextos));
     }
     res.NdProj = int(ordem.size());
-    gravarVariaveis(grade, primeiraVariavel, ordem, dados.LinhasProjecao, variaveis);
+    gravarVariaveis(grade, primeiraVariavel, ordem, dados.LinhasProjecao, variaveis, modelo.Variaveis, mapa);
 }
 
 std::vector<int> OrdemDoModelo(const kit::CellGrid& grade)
@@ -228,6 +239,56 @@ std::vector<int> OrdemDaGrade(const kit::CellGrid& grade)
     std::vector<int> ordem(size_t(grade.GetRowCount() - f));
     std::iota(ordem.begin(), ordem.end(), f);
     return ordem;
+}
+
+void VinculoModelo::Tomar(const CVantroDoc& doc)
+{
+    variaveis = doc.m_Modelo.Variaveis;
+    geracaoVariaveis = doc.GeracaoVariaveis();
+    geracaoLinhas = doc.GeracaoLinhas();
+}
+
+bool VinculoModelo::Mapear(const CVantroDoc& doc, bool linhas, std::vector<int>& mapa, QString& erro) const
+{
+    mapa.clear();
+    if (linhas && doc.GeracaoLinhas() != geracaoLinhas) {
+        erro = fw::LoadString(modeldoc::IDS_EDITOR_LINHAS_ALTERADAS);
+        return false;
+    }
+    const CModeloVariaveis& atual = doc.m_Modelo.Variaveis;
+    const int n = numeroVariaveis(variaveis);
+    const int na = numeroVariaveis(atual);
+    auto nome = [](const CModeloVariaveis& v, int i) { return QString::fromStdWString(v.Nome[size_t(i)]); };
+    QStringList mudancas;
+    std::vector<bool> usada(size_t(na), false);
+    mapa.assign(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        int v = -1;
+        if (doc.GeracaoVariaveis() == geracaoVariaveis) {
+            // The same layout: a rename keeps the variable in its place.
+            if (i < na)
+                v = i;
+        } else {
+            for (int j = 0; j < na && v < 0; ++j)
+                if (!usada[size_t(j)] && atual.Nome[size_t(j)] == variaveis.Nome[size_t(i)])
+                    v = j;
+        }
+        if (v < 0 || ehTexto(atual, v) != ehTexto(variaveis, i)) {
+            mudancas << fw::FormatString(modeldoc::IDS_EDITOR_VARIAVEL_REMOVIDA, {nome(variaveis, i)});
+            continue;
+        }
+        usada[size_t(v)] = true;
+        mapa[size_t(i)] = v;
+    }
+    // A variable the window lacks would have no value in the rows it rewrites.
+    for (int j = 0; j < na; ++j)
+        if (!usada[size_t(j)])
+            mudancas << fw::FormatString(modeldoc::IDS_EDITOR_VARIAVEL_INCLUIDA, {nome(atual, j)});
+    if (mudancas.isEmpty())
+        return true;
+    mapa.clear();
+    erro = fw::FormatString(modeldoc::IDS_EDITOR_VARIAVEIS_ALTERADAS, {mudancas.join(QStringLiteral("; "))});
+    return false;
 }
 
 void InvalidarResultados(CModelo& modelo, bool seleMod)

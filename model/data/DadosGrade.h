@@ -5,9 +5,12 @@
 
 #include "model/Modelo.h"
 
+#include <QString>
+
 #include <vector>
 
 class CDadosModelo;
+class CVantroDoc;
 
 namespace kit {
 class CellGrid;
@@ -37,13 +40,32 @@ void PreencherProjecoes(kit::CellGrid& grade, int primeiraVariavel, const CModel
 // Fills a new grid row as an added row is: considered, kind clear, empty texts, zeros.
 void LimparLinhaNova(kit::CellGrid& grade, const LayoutGrade& layout, int linha);
 
+// What a window's grid was filled from: its copy of the model's variable block and the
+// document's generations of the layout and the rows at that moment. The grid's variable columns
+// follow the copy, so the window writes back by variable, never by a position of the model's.
+struct VinculoModelo {
+    CModeloVariaveis variaveis;
+    int geracaoVariaveis = -1;
+    int geracaoLinhas = -1;
+
+    // Takes the document's variables and generations now.
+    void Tomar(const CVantroDoc& doc);
+    // Where each of the window's variables is in the model now: its own place while the layout
+    // is the one the grid was filled with, else the model's variable of the same name and kind.
+    // False, with the message to show, when the model lacks one of them or holds one more, or,
+    // for a window that rewrites the rows (`linhas`), when the rows changed meanwhile.
+    bool Mapear(const CVantroDoc& doc, bool linhas, std::vector<int>& mapa, QString& erro) const;
+};
+
 // Replaces the model's data rows by the grid's rows, in `ordem` (grid rows, each once): Nd is
-// their count, NdConsid the rows ticked considered and without the kind flag.
+// their count, NdConsid the rows ticked considered and without the kind flag. The grid's
+// variable columns follow `variaveis`; column i goes to the model's variable mapa[i].
 void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const std::vector<int>& ordem,
-                   CModelo& modelo, CDadosModelo& dados, const CModeloVariaveis& variaveis);
-// Replaces the model's items to value by the grid's rows, in display order.
+                   CModelo& modelo, CDadosModelo& dados, const CModeloVariaveis& variaveis,
+                   const std::vector<int>& mapa);
+// Replaces the model's items to value by the grid's rows, in display order, as above.
 void GravarProjecoes(const kit::CellGrid& grade, int primeiraVariavel, CModelo& modelo, CDadosModelo& dados,
-                     const CModeloVariaveis& variaveis);
+                     const CModeloVariaveis& variaveis, const std::vector<int>& mapa);
 
 // The grid rows in the model's order: rows that came from the model by their data value
 // (index + 1), then the rows added since (data values -1, -2, ...) in the order they came.

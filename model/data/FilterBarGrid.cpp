@@ -135,10 +135,11 @@ void CFilterBarGridView::OnInitialUpdate()
         return;
     m_pDoc->m_pViewOperarDados = this;
     const CModelo& modelo = m_pDoc->m_Modelo;
-    m_Variaveis = modelo.Variaveis;
+    m_Vinculo.Tomar(*m_pDoc);
+    const CModeloVariaveis& variaveis = m_Vinculo.variaveis;
     m_nVariaveis = modelo.Resultados.Nv;
     m_nLinhas = modelo.Resultados.Nd;
-    m_pGrid->SetVariaveis(&m_Variaveis, 2);
+    m_pGrid->SetVariaveis(&variaveis, 2);
 
     kit::CellGrid& g = *m_pGrid;
     g.DeleteAllItems();
@@ -150,8 +151,8 @@ void CFilterBarGridView::OnInitialUpdate()
         c.align = kit::GridAlignRight;
         g.InsertColumn(-1, c);
     }
-    InserirColunasVariaveis(g, m_Variaveis);
-    PreencherAmostra(g, m_layout, modelo, m_pDoc->m_Dados, m_Variaveis, 0);
+    InserirColunasVariaveis(g, variaveis);
+    PreencherAmostra(g, m_layout, modelo, m_pDoc->m_Dados, variaveis, 0);
     if (m_nLinhas == 0)
         m_pDoc->SetModifiedFlag(true);
     g.EnableFilterBar(true, QStringLiteral("<Exibir tudo>"));
@@ -173,7 +174,7 @@ void CFilterBarGridView::validarFiltro(int column, const QString& text)
         return;
     bool valido = true;
     const int var = column - m_layout.primeiraVariavel;
-    if (var >= 0 && var < m_Variaveis.Tipo.size() && m_Variaveis.Tipo[var] != 2)
+    if (var >= 0 && var < m_Vinculo.variaveis.Tipo.size() && m_Vinculo.variaveis.Tipo[var] != 2)
         LerFiltroNumerico(text, &valido);
     // A comparison without a number filters nothing; the box says so.
     box->setProperty("invalido", !valido);
@@ -247,21 +248,26 @@ void CFilterBarGridView::DesabilitarDados()
     marcar(false, false, IDS_DESABILITAR);
 }
 
-void CFilterBarGridView::SalvarDados()
+bool CFilterBarGridView::SalvarDados(QString& erro)
 {
     if (!m_pDoc)
-        return;
+        return true;
     CModelo& modelo = m_pDoc->m_Modelo;
     CDadosModelo& dados = m_pDoc->m_Dados;
     dados.Modelo = &modelo;
-    if (m_bEditado)
-        GravarAmostra(*m_pGrid, m_layout, OrdemDaGrade(*m_pGrid), modelo, dados, m_Variaveis);
+    if (m_bEditado) {
+        std::vector<int> mapa;
+        if (!m_Vinculo.Mapear(*m_pDoc, true, mapa, erro))
+            return false;
+        GravarAmostra(*m_pGrid, m_layout, OrdemDaGrade(*m_pGrid), modelo, dados, m_Vinculo.variaveis, mapa);
+    }
     if (m_bDadosAlterados) {
         InvalidarResultados(modelo, false);
         m_bDadosAlterados = false;
         m_pDoc->UpdateAllViews(this, 0);
     }
     m_bEditado = false;
+    return true;
 }
 
 CFilterBarGridFrame::CFilterBarGridFrame()

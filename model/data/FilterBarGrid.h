@@ -59,7 +59,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
-    void SalvarDados() override;
+    // Writes the grid back into the model, by variable; false, writing nothing, when the
+    // model's layout or rows changed under the window in a way it cannot follow.
+    bool SalvarDados(QString& erro) override;
 
     void ExcluirDados();
     void ReconsiderarDados();
@@ -80,7 +82,8 @@ private:
 
     CVantroDoc* m_pDoc;
     CFilterBarGridCtrl* m_pGrid;
-    CModeloVariaveis m_Variaveis;
+    // The variables the grid was filled with, and when.
+    modeldata::VinculoModelo m_Vinculo;
     modeldata::LayoutGrade m_layout{-1, 0, 1, 2};
     int m_nLinhas = 0;
     int m_nVariaveis = 0;

@@ -101,6 +101,17 @@ void RegistrarTextosModelo()
         {IDS_VALIDACAO_ESTIMADO, "Estimado"},
         {IDS_VALIDACAO_RNA, "Estimado RNA"},
     });
+    fw::AddStrings({
+        {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "
+                                      "aberta. As alterações desta janela não foram gravadas: feche-a sem salvar e "
+                                      "abra-a de novo."},
+        {IDS_EDITOR_VARIAVEIS_ALTERADAS, "As variáveis do modelo mudaram depois que esta janela foi aberta (%1). As "
+                                         "alterações desta janela não foram gravadas: feche-a sem salvar e abra-a de "
+                                         "novo."},
+        {IDS_EDITOR_VARIAVEL_REMOVIDA, "a variável \"%1\" não existe mais"},
+        {IDS_EDITOR_VARIAVEL_INCLUIDA, "a variável \"%1\" foi incluída"},
+        {IDS_MODELO_ABERTO, "O modelo \"%1\" está aberto. Feche-o antes de gravar outro modelo com o mesmo nome."},
+    });
 }
 
 }  // namespace modeldoc

@@ -37,6 +37,15 @@ enum TextId : int {
     IDS_VALIDACAO_RNA,              // "Estimado RNA"
 };
 
+// The texts of what the open editors and other writers meet when the model changed under them.
+enum TextIdEditores : int {
+    IDS_EDITOR_LINHAS_ALTERADAS = 41680,  // the rows changed since the window was filled
+    IDS_EDITOR_VARIAVEIS_ALTERADAS,       // the variables changed since then: %1 says how
+    IDS_EDITOR_VARIAVEL_REMOVIDA,         // one variable the window shows that the model lacks
+    IDS_EDITOR_VARIAVEL_INCLUIDA,         // one variable of the model that the window lacks
+    IDS_MODELO_ABERTO,                    // the file %1 is an open model
+};
+
 // Adds the texts to the string table (once is enough; again does no harm).
 void RegistrarTextosModelo();
 

@@ -118,11 +118,13 @@ struct CResumoProjecao {
 };
 
 // A window of a later part whose pending edits the document writes into the model before it
-// saves (the data editor, the data operations and the projection).
+// saves (the data editor, the data operations and the projection). It writes by variable, as
+// the variables were when it was filled; when the model's layout or rows have changed since in
+// a way it cannot follow, it writes nothing and answers false with the message to show.
 class IEditorModelo {
 public:
     virtual ~IEditorModelo() = default;
-    virtual void SalvarDados() = 0;
+    virtual bool SalvarDados(QString& erro) = 0;
 };
 
 // What the model property sheet works on: the document fills it, the sheet edits it, and the

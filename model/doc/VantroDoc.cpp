@@ -9,6 +9,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageBox.h"
+#include "framework/StringTable.h"
 #include "framework/View.h"
 #include "model/MotorPlanilha.h"
 #include "widgets/Icons.h"
@@ -67,6 +68,10 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
         fw::AfxMessageBox(QString::fromStdWString(m_Dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }
+    // A model read anew is a layout no window was filled with.
+    ++m_nGeracaoVariaveis;
+    ++m_nGeracaoLinhas;
+    m_bAlteradoForaDosEditores = false;
     if (m_Modelo.Protegido) {
         CInputSenha prompt(&m_Modelo);
         const int answer = prompt.DoModal();
@@ -84,6 +89,13 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
 
 bool CVantroDoc::OnSaveDocument(const QString& path)
 {
+    // Without its password the model is read only: its file is never rewritten.
+    if (Bloqueado()) {
+        fw::AfxMessageBox(6353, fw::MB_OK);
+        return false;
+    }
+    if (!ArquivoLivre(path, this))
+        return false;
     const bool faltando = !QFileInfo::exists(path);
     // Only the first open editor of the three writes its edits back.
     modeldoc::IEditorModelo* editor = nullptr;
@@ -93,8 +105,11 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         editor = dynamic_cast<modeldoc::IEditorModelo*>(m_pViewProjecao.data());
     else if (m_pFrameOperarDados)
         editor = dynamic_cast<modeldoc::IEditorModelo*>(m_pViewOperarDados.data());
-    if (editor)
-        editor->SalvarDados();
+    QString recusa;
+    if (editor && !editor->SalvarDados(recusa)) {
+        fw::AfxMessageBox(recusa, fw::MB_ICONEXCLAMATION);
+        return false;
+    }
     m_Dados.Modelo = &m_Modelo;
     if (!m_Dados.SalvarModelo(path.toStdString(), faltando)) {
         const CErroArquivoModelo& erro = m_Dados.Erro;
@@ -105,6 +120,7 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         return false;
     }
     SetModifiedFlag(false);
+    m_bAlteradoForaDosEditores = false;
     UpdateAllViews(nullptr, 1);
     modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
     return true;
@@ -118,11 +134,49 @@ void CVantroDoc::OnCloseDocument()
 
 bool CVantroDoc::CanCloseFrame(fw::ChildFrame* frame)
 {
-    // The model's own window and the three editors ask every time they close.
-    if (frame && (frame == m_pFrameDados || frame == m_pFrameProjecao || frame == m_pFrameOperarDados ||
-                  frame->inherits("CVtqChildFrame")))
+    if (frame && (frame == m_pFrameDados || frame == m_pFrameProjecao || frame == m_pFrameOperarDados)) {
+        // An editor asks every time it closes. Answered "Não", its edits go with it, and the
+        // model is as its file again unless a command of the model changed it meanwhile.
+        if (!SaveModified())
+            return false;
+        if (!m_bAlteradoForaDosEditores)
+            SetModifiedFlag(false);
+        return true;
+    }
+    // The model's own window asks every time it closes.
+    if (frame && frame->inherits("CVtqChildFrame"))
         return SaveModified();
     return fw::Document::CanCloseFrame(frame);
+}
+
+void CVantroDoc::ModeloAlterado()
+{
+    SetModifiedFlag(true);
+    m_bAlteradoForaDosEditores = true;
+}
+
+CVantroDoc* CVantroDoc::DocumentoDoArquivo(const QString& path, const CVantroDoc* exceto)
+{
+    const fw::Application* app = fw::Application::instance();
+    if (!app || path.isEmpty())
+        return nullptr;
+    const QString alvo = fw::normalizedPath(path);
+    for (fw::Document* d : app->documents()) {
+        auto* doc = qobject_cast<CVantroDoc*>(d);
+        if (doc && doc != exceto && !doc->GetPathName().isEmpty() && fw::normalizedPath(doc->GetPathName()) == alvo)
+            return doc;
+    }
+    return nullptr;
+}
+
+bool CVantroDoc::ArquivoLivre(const QString& path, const CVantroDoc* exceto)
+{
+    // Written over, the other model's window would go on showing, and later save, the old one.
+    if (!DocumentoDoArquivo(path, exceto))
+        return true;
+    fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_MODELO_ABERTO, {QFileInfo(path).fileName()}),
+                      fw::MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool CVantroDoc::SalvarDocumento()
@@ -141,16 +195,35 @@ bool CVantroDoc::FecharEditores()
 {
     if (m_bFechando)
         return false;
-    fecharJanela(m_pFrameDados);
-    fecharJanela(m_pFrameProjecao);
+    // The filter window too: it writes its whole grid back, so kept open it would undo the
+    // change on its next save.
+    for (QPointer<fw::ChildFrame>* f : {&m_pFrameDados, &m_pFrameProjecao, &m_pFrameOperarDados})
+        if (!fecharJanela(*f))
+            return false;
     // The model itself may have gone with its last window.
-    return !m_bFechando && !m_pFrameDados && !m_pFrameProjecao;
+    return !m_bFechando;
 }
 
-void CVantroDoc::MoverVariavelDependente()
+bool CVantroDoc::AlterarEstrutura(int estrutura, const std::function<bool()>& mudanca)
 {
+    if (!FecharEditores())
+        return false;
     m_Dados.Modelo = &m_Modelo;
-    m_Dados.MoverVarDepParaFim();
+    const bool feita = mudanca();
+    // Also after a change that stopped half-way: no window may take the old layout for this one.
+    if (estrutura & EstruturaVariaveis)
+        ++m_nGeracaoVariaveis;
+    if (estrutura & EstruturaLinhas)
+        ++m_nGeracaoLinhas;
+    return feita;
+}
+
+bool CVantroDoc::MoverVariavelDependente()
+{
+    const CModeloResultados& r = m_Modelo.Resultados;
+    if (r.VarDep < 0 || r.VarDep >= r.Nv - 1)
+        return true;
+    return AlterarEstrutura(EstruturaVariaveis, [this] { return m_Dados.MoverVarDepParaFim(); });
 }
 
 // ---- Guards

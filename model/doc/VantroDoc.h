@@ -43,10 +43,36 @@ public:
 
     // Saves to the document's own file.
     bool SalvarDocumento();
-    // Asks the data editor, then the projection, to close; true when neither stays open.
+
+    // The one rule for the open editors (the data window, the projection and the filter
+    // window) when a command is about to change what they show: each is asked to close, and
+    // closing offers to save the edits it holds ("Não" drops them). True when none stays open;
+    // the command stops otherwise (the user cancelled).
     bool FecharEditores();
-    // The dependent variable, with its settings and values, becomes the last variable.
-    void MoverVariavelDependente();
+    // What a change made under that rule touches: the variables' layout (added, removed,
+    // moved, another kind) or the rows (added, removed, reordered, considered or not).
+    enum Estrutura { EstruturaVariaveis = 1, EstruturaLinhas = 2 };
+    // Every change of the layout or the rows runs here: the editors close first (above), then
+    // `mudanca` runs and the generations of what it touches move on, so that a window filled
+    // before cannot take the new layout for its own. False when an editor stays open (nothing
+    // changed) or `mudanca` answered false.
+    bool AlterarEstrutura(int estrutura, const std::function<bool()>& mudanca);
+    // How many times the variables' layout and the rows have changed in this document.
+    int GeracaoVariaveis() const { return m_nGeracaoVariaveis; }
+    int GeracaoLinhas() const { return m_nGeracaoLinhas; }
+    // Marks the model changed by a command of its own (not an editor's edit), which closing an
+    // editor with "Não" keeps.
+    void ModeloAlterado();
+
+    // The open model document of a file, other than `exceto`; null when none.
+    static CVantroDoc* DocumentoDoArquivo(const QString& path, const CVantroDoc* exceto = nullptr);
+    // A model file may be written over only while no other model document has it open; false,
+    // after saying so, when one has.
+    static bool ArquivoLivre(const QString& path, const CVantroDoc* exceto = nullptr);
+
+    // The dependent variable, with its settings and values, becomes the last variable, under
+    // the rule above; false when an editor stays open.
+    bool MoverVariavelDependente();
 
     // What the properties command does with the sheet's answer: the identification, variables
     // and password, and, with a structure list, the rows rebuilt for the new variables (the
@@ -132,6 +158,10 @@ private:
     bool fecharJanela(QPointer<fw::ChildFrame>& frame);
     bool motorDisponivel();
     void exportarIrmao(bool melkon);
+    bool aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados);
 
     bool m_bFechando = false;
+    bool m_bAlteradoForaDosEditores = false;
+    int m_nGeracaoVariaveis = 0;
+    int m_nGeracaoLinhas = 0;
 };

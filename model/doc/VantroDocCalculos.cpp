@@ -135,7 +135,8 @@ void CVantroDoc::OnCalcularRegressao()
     }
 
     m_Modelo.Resultados.Metodo = -1;
-    MoverVariavelDependente();
+    if (!MoverVariavelDependente())
+        return;
 
     bool resultado = false;
     std::string porque;
@@ -402,10 +403,15 @@ void CVantroDoc::OnReconsiderarDados()
         return;
     if (fw::AfxMessageBox(modeldoc::IDS_RECONSIDERAR, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
-    for (int i = 0; i < int(m_Dados.Linhas.size()) && i < m_Modelo.Resultados.Nd; ++i)
-        // Validation rows stay out of the calculations.
-        if (!m_Dados.IsRowConsidered(i) && m_Dados.Linhas[i]->Tipo == 0)
-            m_Dados.IncluirLinha(i);
+    const bool feito = AlterarEstrutura(EstruturaLinhas, [this] {
+        for (int i = 0; i < int(m_Dados.Linhas.size()) && i < m_Modelo.Resultados.Nd; ++i)
+            // Validation rows stay out of the calculations.
+            if (!m_Dados.IsRowConsidered(i) && m_Dados.Linhas[i]->Tipo == 0)
+                m_Dados.IncluirLinha(i);
+        return true;
+    });
+    if (!feito)
+        return;
     m_Modelo.Resultados.Calculado = 0;
     m_Modelo.DEA.DEACalculado = 0;
     m_Modelo.RNA.RNACalculada = 0;

@@ -106,6 +106,8 @@ bool CVantroDoc::OnNewDocument()
     m_Dados.Modelo = &m_Modelo;
     m_Dados.LimparLinhas(true, true);
     m_Dados.Inicializar(&m_Modelo, true, true);
+    ++m_nGeracaoVariaveis;
+    ++m_nGeracaoLinhas;
 
     SetModifiedFlag(true);
     if (!SaveModified() || IsModified())
@@ -119,6 +121,14 @@ bool CVantroDoc::OnNewDocument()
 
 void CVantroDoc::OnEditarDados()
 {
+    // Without its password the sample is not to be changed.
+    if (!GuardaBloqueio())
+        return;
+    // An open data window comes to the front as it is: its edits are no reason to ask.
+    if (m_pFrameDados) {
+        m_pFrameDados->ActivateFrame();
+        return;
+    }
     if (!fecharJanela(m_pFrameOperarDados) || !fecharJanela(m_pFrameProjecao) || !GuardaSalvo())
         return;
     abrirJanela(m_pFrameDados, modeldoc::DadosViewTab, modeldoc::DadosFrame, &m_pViewDados);
@@ -187,16 +197,17 @@ void CVantroDoc::OnRenomear()
     if (!dialog)
         return;
     dialog(this);
-    SetModifiedFlag(true);
+    ModeloAlterado();
     UpdateAllViews(nullptr, 2);
 }
 
 void CVantroDoc::OnOperarVariaveis()
 {
-    if (!GuardaBloqueio() || !FecharEditores())
+    const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::OperarVarDlg);
+    if (!GuardaBloqueio() || !dialog)
         return;
-    if (const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::OperarVarDlg))
-        dialog(this);
+    // The dialog appends the new variable and rebuilds every row.
+    AlterarEstrutura(EstruturaVariaveis | EstruturaLinhas, [&] { return dialog(this) == fw::IDOK; });
 }
 
 void CVantroDoc::OnAnaliseVariancia()
@@ -385,6 +396,13 @@ void CVantroDoc::OnPropriedades()
 }
 
 bool CVantroDoc::AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados)
+{
+    // A structure list rebuilds the variables and every row; without one the variables keep
+    // their places, yet their kinds and names are what the editors show.
+    return AlterarEstrutura(EstruturaVariaveis | EstruturaLinhas, [&] { return aplicarPropriedades(dados); });
+}
+
+bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados)
 {
     CModeloResultados& r = m_Modelo.Resultados;
     const CModeloVariaveis& nova = dados.Variaveis;

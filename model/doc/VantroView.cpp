@@ -273,6 +273,6 @@ void CVantroView::onCheck(int linha, bool marcada)
         if (m.IsEnabled(i))
             ++habilitadas;
     r.NvConsid = habilitadas;
-    doc->SetModifiedFlag(true);
+    doc->ModeloAlterado();
     doc->UpdateAllViews(nullptr, 2);
 }

@@ -8,6 +8,7 @@
 #include "framework/StringTable.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
+#include "model/doc/VantroDoc.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -221,7 +222,7 @@ int converter(Formato f, CModelo& m, CDadosModelo& d, const QString& path, QStri
     }
     const QString destino = fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), proposto,
                                                 QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
-    if (destino.isEmpty())
+    if (destino.isEmpty() || !CVantroDoc::ArquivoLivre(destino))
         return 0;
     if (!d.SalvarModelo(destino.toStdString(), true))
         return 0;

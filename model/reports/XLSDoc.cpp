@@ -196,7 +196,7 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     const QString destino =
         fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), PropostaNomeModelo(path),
                             QStringLiteral("Modelos do Vantro (*.vtq)"), QStringLiteral("vtq"));
-    if (destino.isEmpty())
+    if (destino.isEmpty() || !CVantroDoc::ArquivoLivre(destino))
         return false;
     if (!dados.SalvarModelo(destino.toStdString(), true)) {
         if (!dados.Erro.Texto.empty())

@@ -79,7 +79,8 @@ CAderenciaView::CAderenciaView(fw::Document* doc, QWidget* parent) : CXTPReportV
     onCommand(ID_MODELOS, [this] {
         auto* d = qobject_cast<CVantroDoc*>(GetDocument());
         const auto dlg = modeldoc::windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
-        if (!d || !dlg)
+        // Choosing another model changes the results: not without the password.
+        if (!d || !dlg || !d->GuardaBloqueio())
             return;
         const int antes = d->m_Modelo.Resultados.NeSelec;
         dlg(d, antes);

@@ -504,7 +504,8 @@ void CEquacaoView::OnModelos()
 {
     auto* doc = qobject_cast<CVantroDoc*>(GetDocument());
     const auto dlg = modeldoc::windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
-    if (!doc || !dlg)
+    // Choosing another model changes the results: not without the password.
+    if (!doc || !dlg || !doc->GuardaBloqueio())
         return;
     const int antes = doc->m_Modelo.Resultados.NeSelec;
     dlg(doc, antes);

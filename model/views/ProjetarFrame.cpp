@@ -243,6 +243,13 @@ void CProjetarFrame::valorAlterado(kit::PropertyGridItem* item)
         CModeloResultados& r = doc->m_Modelo.Resultados;
         if (k < 0 || k >= r.Ne || k == r.NeSelec)
             return;
+        // Choosing another model changes the results: not without the password; the list shows
+        // the selected model again.
+        if (!doc->GuardaBloqueio()) {
+            if (r.NeSelec >= 0 && r.NeSelec < item->GetConstraintCount())
+                item->SetValue(item->GetConstraint(r.NeSelec).text);
+            return;
+        }
         r.NeSelec = k;
         doc->SalvarDocumento();
         doc->UpdateAllViews(nullptr, 2);

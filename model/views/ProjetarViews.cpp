@@ -62,7 +62,8 @@ QChar separadorMilhar()
 CProjetarDadosView::CProjetarDadosView(CVantroDoc* doc, QWidget* parent) : CDadosAvalView(doc, parent)
 {
     if (doc)
-        SetVariaveis(&doc->m_Modelo.Variaveis);
+        m_Vinculo.Tomar(*doc);
+    SetVariaveis(&m_Vinculo.variaveis);
     onCommand(ID_ADICIONAR, [this] { AdicionarItem(); });
     onCommand(ID_EXCLUIR, [this] { ExcluirItem(); });
     onCommand(ID_PROJETAR, [this] { ProjetarDaGrade(); });
@@ -88,6 +89,8 @@ void CProjetarDadosView::Preencher()
     if (m_bPreenchido)
         return;
     m_bPreenchido = true;
+    if (m_pDoc)
+        m_Vinculo.Tomar(*m_pDoc);
     preencher();
 }
 
@@ -204,18 +207,23 @@ bool CProjetarDadosView::MontarMatrizItens(Eigen::MatrixXd& itens, QString* erro
     return true;
 }
 
-void CProjetarDadosView::GravarItens()
+bool CProjetarDadosView::GravarItens(QString& erro)
 {
     CModelo& m = m_pDoc->m_Modelo;
     CDadosModelo& d = m_pDoc->m_Dados;
     d.Modelo = &m;
-    modeldata::GravarProjecoes(*m_pGrid, 0, m, d, m.Variaveis);
+    // The items are rows of their own: only the variables must still be there.
+    std::vector<int> mapa;
+    if (!m_Vinculo.Mapear(*m_pDoc, false, mapa, erro))
+        return false;
+    modeldata::GravarProjecoes(*m_pGrid, 0, m, d, m_Vinculo.variaveis, mapa);
     // The dependent's column shows estimates: they are no data of the item.
     const int num = m.VarToNumericIndex(m.Resultados.VarDep);
     if (num >= 0)
         for (CLinhaProjecao* p : d.LinhasProjecao)
             if (p && num < p->Valores.size())
                 p->Valores[num] = 0.0;
+    return true;
 }
 
 // ---- Form view
@@ -432,6 +440,11 @@ void CProjetarFormView::PreencherItem()
     if (m_nItem < 0 || m_nItem >= m_pDados->Itens())
         m_nItem = 0;
     const int row = g->GetFixedRowCount() + m_nItem;
+    // Without its password the items are shown, not edited.
+    const bool bloqueado = d->Bloqueado();
+    for (std::vector<kit::PropertyGridItem*>* itens : {&m_itensNumericos, &m_itensTexto})
+        for (kit::PropertyGridItem* i : *itens)
+            i->SetReadOnly(bloqueado);
     auto texto = [&](kit::PropertyGridItem* i) { i->SetValue(g->GetItemText(row, int(i->GetItemData()))); };
     for (kit::PropertyGridItem* i : m_itensTexto)
         texto(i);
@@ -659,6 +672,19 @@ void CProjetarFormView::valorDigitado(kit::PropertyGridItem* item)
     const int row = g->GetFixedRowCount() + m_nItem;
     const int v = int(item->GetItemData());
     const auto numerico = std::find(m_itensNumericos.begin(), m_itensNumericos.end(), item);
+    const bool texto = std::find(m_itensTexto.begin(), m_itensTexto.end(), item) != m_itensTexto.end();
+    // Without its password the model's items are not to be changed: the item shows the grid again.
+    if (d->Bloqueado() && (numerico != m_itensNumericos.end() || texto)) {
+        fw::AfxMessageBox(IDS_PROTEGIDO, fw::MB_ICONEXCLAMATION);
+        item->SetValue(texto ? g->GetItemText(row, v) : formatar(g->GetItemDouble(row, v), m.Variaveis.Decimais[v]));
+        return;
+    }
+    // A typed item is an edit like any other: the window's close asks to save it.
+    const auto editado = [&] {
+        m_pDados->m_bItensAlterados = true;
+        m_pDados->m_bModificado = true;
+        d->SetModifiedFlag(true);
+    };
     if (numerico != m_itensNumericos.end()) {
         limparResultados();
         const int dec = m.Variaveis.Decimais[v];
@@ -687,17 +713,17 @@ void CProjetarFormView::valorDigitado(kit::PropertyGridItem* item)
             const QSignalBlocker bloqueio(g);
             g->SetItemDouble(row, v, *valor);
         }
-        m_pDados->m_bItensAlterados = true;
+        editado();
         if (numerico + 1 != m_itensNumericos.end())
             (*(numerico + 1))->Select();
         return;
     }
-    if (std::find(m_itensTexto.begin(), m_itensTexto.end(), item) != m_itensTexto.end()) {
+    if (texto) {
         {
             const QSignalBlocker bloqueio(g);
             g->SetItemText(row, v, item->GetValue());
         }
-        m_pDados->m_bItensAlterados = true;
+        editado();
         item->Select();
     }
 }
@@ -725,7 +751,8 @@ void CProjetarFormView::OnEscolherModelo()
     if (!d)
         return;
     const auto dialogo = modeldoc::windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
-    if (!dialogo)
+    // Choosing another model changes the results: not without the password.
+    if (!dialogo || !d->GuardaBloqueio())
         return;
     CModeloResultados& r = d->m_Modelo.Resultados;
     const int antes = r.NeSelec;
@@ -834,8 +861,15 @@ void CProjetarTabView::ativarAba(int index)
 
 void CProjetarTabView::OnFileSave()
 {
+    QString erro;
+    if (!SalvarDados(erro))
+        fw::AfxMessageBox(erro, fw::MB_ICONEXCLAMATION);
+}
+
+bool CProjetarTabView::SalvarDados(QString& erro)
+{
     if (!m_pDoc || !m_pForm || !m_pDados || !m_pDados->m_bItensAlterados)
-        return;
+        return true;
     // The flag stays set: every later save writes the items again.
-    m_pDados->GravarItens();
+    return m_pDados->GravarItens(erro);
 }

@@ -9,6 +9,7 @@
 #include "framework/View.h"
 #include "model/DataModel.h"
 #include "model/data/DadosEditView.h"
+#include "model/data/DadosGrade.h"
 #include "model/doc/ModelWindows.h"
 
 #include <Eigen/Core>
@@ -45,8 +46,9 @@ public:
     // The items' values of the enabled numeric independents (one row per item, in variable
     // order). False, with the message naming item and variable, for a cell that holds no number.
     bool MontarMatrizItens(Eigen::MatrixXd& itens, QString* erro) const;
-    // Writes the items into the model; the dependent's number of every item stays 0.
-    void GravarItens();
+    // Writes the items into the model, by variable; the dependent's number of every item
+    // stays 0. False, writing nothing, when the model's variables changed under the window.
+    bool GravarItens(QString& erro);
     int Itens() const;
 
     CProjetarFormView* m_pForm = nullptr;
@@ -55,6 +57,8 @@ public:
 
 private:
     bool m_bPreenchido = false;
+    // The variables the grid was filled with, and when.
+    modeldata::VinculoModelo m_Vinculo;
 };
 
 class CProjetarFormView : public fw::View, public CDataModel {
@@ -129,7 +133,7 @@ public:
     void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
 
     // The document's save writes the items into the model.
-    void SalvarDados() override { OnFileSave(); }
+    bool SalvarDados(QString& erro) override;
     void OnFileSave();
 
     kit::SheetTabs* GetTabs() const { return m_pTabs; }

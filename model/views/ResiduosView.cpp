@@ -489,18 +489,6 @@ void CResiduosView::OnDesabilitarDados()
         return;
     if (fw::AfxMessageBox(resultviews::IDS_DESABILITAR_SELECIONADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
-    // The data, filter and projection windows keep copies of the rows that their next save
-    // would write back: they close first.
-    const auto fechar = [](QPointer<fw::ChildFrame>& f) {
-        if (f && !f->isClosing())
-            f->Close();
-        return !f || f->isClosing();
-    };
-    const bool fechadas = fechar(doc->m_pFrameDados);
-    if (!fechadas || !fechar(doc->m_pFrameOperarDados) || !fechar(doc->m_pFrameProjecao)) {
-        fw::AfxMessageBox(resultviews::IDS_EDITORES_ABERTOS, fw::MB_OK | fw::MB_ICONEXCLAMATION);
-        return;
-    }
     int colunaDados = -1;
     const kit::ReportColumns* cols = c.GetColumns();
     for (int i = 0; i < cols->GetCount(); ++i)
@@ -508,21 +496,28 @@ void CResiduosView::OnDesabilitarDados()
             colunaDados = cols->GetAt(i)->GetItemIndex();
     if (colunaDados < 0)
         return;
-    CModelo& m = doc->m_Modelo;
-    const int nd = std::min<int>(m.Resultados.Nd, int(doc->m_Dados.Linhas.size()));
     std::vector<int> linhas;
     for (kit::ReportRow* row : selecionadas)
         if (kit::ReportRecord* rec = row->GetRecord())
             if (auto* item = dynamic_cast<kit::ReportRecordItemInt*>(rec->GetItem(colunaDados)))
                 linhas.push_back(item->GetIntValue());
+    CModelo& m = doc->m_Modelo;
     bool excluiu = false;
-    for (const int r : linhas)
-        if (r >= 1 && r <= nd && doc->m_Dados.IsRowConsidered(r - 1)) {
-            doc->m_Dados.ExcluirLinha(r - 1);
-            excluiu = true;
-        }
-    if (!excluiu)
+    // The open editors keep copies of the rows that their next save would write back.
+    const bool fechadas = doc->AlterarEstrutura(CVantroDoc::EstruturaLinhas, [&] {
+        const int nd = std::min<int>(m.Resultados.Nd, int(doc->m_Dados.Linhas.size()));
+        for (const int r : linhas)
+            if (r >= 1 && r <= nd && doc->m_Dados.IsRowConsidered(r - 1)) {
+                doc->m_Dados.ExcluirLinha(r - 1);
+                excluiu = true;
+            }
+        return excluiu;
+    });
+    if (!fechadas) {
+        if (doc->m_pFrameDados || doc->m_pFrameOperarDados || doc->m_pFrameProjecao)
+            fw::AfxMessageBox(resultviews::IDS_EDITORES_ABERTOS, fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
+    }
     m.Resultados.Calculado = 0;
     m.DEA.DEACalculado = 0;
     m.RNA.RNACalculada = 0;

@@ -660,3 +660,34 @@ TEST_F(ModelFile, FailedSavesKeepTheOldFile)
     for (const auto& entry : fs::directory_iterator(dir))  // no temporary left behind
         EXPECT_EQ(entry.path().filename().string().find(".m.vtq."), std::string::npos);
 }
+
+// A model opened through symbolic links is saved into the file they name: the links stay links,
+// chained or relative, and a link to a file not yet written gets that file.
+TEST_F(ModelFile, SavesThroughSymbolicLinks)
+{
+    Modelo mo(e.get());
+    fs::create_directories(dir / "dados");
+    const fs::path alvo = dir / "dados" / "m.vtq";
+    ASSERT_EQ(mo.d.SalvarModelo(alvo, true), 1);
+    fs::create_symlink("dados/m.vtq", dir / "relativo.vtq");
+    fs::create_symlink(dir / "relativo.vtq", dir / "cadeia.vtq");
+    for (const fs::path& link : {dir / "relativo.vtq", dir / "cadeia.vtq"}) {
+        SCOPED_TRACE(link.filename().string());
+        mo.m.Identificacao.Nome = L"pelo " + link.filename().wstring();
+        ASSERT_EQ(mo.d.SalvarModelo(link, false), 1) << ParaUtf8(mo.d.Erro.Texto);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(lerDe(alvo)->m.Identificacao.Nome, mo.m.Identificacao.Nome);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))  // no temporary left behind
+            EXPECT_NE(entry.path().filename().string().front(), '.');
+    }
+    fs::create_symlink("novo.vtq", dir / "pendente.vtq");
+    ASSERT_EQ(mo.d.SalvarModelo(dir / "pendente.vtq", true), 1);
+    EXPECT_TRUE(fs::is_symlink(dir / "pendente.vtq"));
+    EXPECT_EQ(lerDe(dir / "novo.vtq")->resultado, 1);
+    // A loop of links is refused with the system's reason, and nothing is written.
+    fs::create_symlink("laco2.vtq", dir / "laco1.vtq");
+    fs::create_symlink("laco1.vtq", dir / "laco2.vtq");
+    EXPECT_EQ(mo.d.SalvarModelo(dir / "laco1.vtq", true), 0);
+    EXPECT_FALSE(mo.d.Erro.Texto.empty());
+    EXPECT_TRUE(fs::is_symlink(dir / "laco1.vtq"));
+}

@@ -226,7 +226,7 @@ public:
 class EditorSubstituto : public fw::View, public modeldoc::IEditorModelo {
 public:
     explicit EditorSubstituto(fw::Document* doc, int* salvos) : fw::View(doc), m_salvos(salvos) {}
-    void SalvarDados() override { ++*m_salvos; }
+    bool SalvarDados(QString&) override { return ++*m_salvos, true; }
 
 private:
     int* m_salvos;

@@ -82,6 +82,20 @@ protected:
         static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Linha final")))->SetNumber(l1);
         static_cast<kit::PropertyGridItemBool*>(f->GetItem(QStringLiteral("Primeira linha")))->SetBool(nomes);
     }
+    // Accepts the dialogs of a block of the fixture made a model: "Bairro" is a text.
+    static void aceitarBloco(QDialog* d)
+    {
+        if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+            (*t->m_pTipos)(0, 2) = 0;
+            (*t->m_pTipos)(1, 2) = 1;
+            t->accept();
+        } else if (qobject_cast<CPropModelSheet*>(d)) {
+            d->accept();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d->windowTitle().toStdString();
+            d->reject();
+        }
+    }
     static void mostrarFolha(CXLSDoc* doc, int tab)
     {
         doc->GetTabView()->GetTabCtrl()->SetCurSel(tab);
@@ -163,16 +177,10 @@ TEST_F(WorksheetDocTest, ABlockBecomesAModelThatOpens)
             EXPECT_EQ(*t->m_pNomes,
                       (QStringList{QStringLiteral("Área"), QStringLiteral("Quartos"), QStringLiteral("Bairro"),
                                    QStringLiteral("Preço")}));
-            (*t->m_pTipos)(0, 2) = 0;  // "Bairro" is a text
-            (*t->m_pTipos)(1, 2) = 1;
-            t->accept();
-        } else if (auto* s = qobject_cast<CPropModelSheet*>(d)) {
+        } else if (qobject_cast<CPropModelSheet*>(d)) {
             ++folhas;
-            s->accept();
-        } else {
-            ADD_FAILURE() << "unexpected dialog " << d->windowTitle().toStdString();
-            d->reject();
         }
+        aceitarBloco(d);
     });
     EXPECT_TRUE(doc->DoFileSave());
     flush();
@@ -303,6 +311,30 @@ TEST_F(WorksheetDocTest, SiblingConversionsShowTheImportDialog)
     EXPECT_FALSE(ok);
     EXPECT_EQ(vistos, 1);
     EXPECT_TRUE(files.calls().empty());
+}
+
+TEST_F(WorksheetDocTest, AModelOpenUnderTheChosenNameIsNotWrittenOver)
+{
+    CVantroDoc* aberto = abrir(escrever(QStringLiteral("vendas.vtq")));
+    ASSERT_NE(aberto, nullptr);
+    const QByteArray antes = hashOf(aberto->GetPathName());
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    bloco(doc->m_pFrame, 1, 4, 1, 11, true);
+    fw::FileDialogResponder files;
+    files.answer(aberto->GetPathName());
+    fw::ModalDialogHook hook(&aceitarBloco);
+    boxes.clear();
+    EXPECT_FALSE(doc->DoFileSave());
+    flush();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("O modelo \"vendas.vtq\" está aberto. Feche-o antes de gravar outro modelo com o mesmo nome."));
+    EXPECT_EQ(hashOf(aberto->GetPathName()), antes);
+    int modelos = 0;
+    for (fw::Document* d : app->documents())
+        modelos += qobject_cast<CVantroDoc*>(d) ? 1 : 0;
+    EXPECT_EQ(modelos, 1);
 }
 
 }  // namespace

@@ -26,45 +26,12 @@ namespace {
 
 class ModelViewsProjecao : public ModelViewsTest {
 protected:
-    // Opens the projection of a calculated model.
-    bool abrirProjecao(CVantroDoc* doc)
-    {
-        if (!doc || !comando(doc, 34211))
-            return false;
-        flush();
-        frame = qobject_cast<CProjetarFrame*>(doc->m_pFrameProjecao.data());
-        tab = qobject_cast<CProjetarTabView*>(doc->m_pViewProjecao.data());
-        return frame && tab;
-    }
-
-    CProjetarFormView* form() const { return tab->GetForm(); }
-    CProjetarDadosView* dados() const { return tab->GetDados(); }
-    CBasicGridCtrl* grade() const { return dados()->GetGrid(); }
-    int linha(int item) const { return grade()->GetFixedRowCount() + item; }
-
-    // Types a text into the form's item for a variable and commits it with Enter.
-    void digitar(const QString& variavel, const QString& texto)
-    {
-        kit::PropertyGridItem* item = form()->GetGrid()->FindItem(variavel);
-        ASSERT_NE(item, nullptr);
-        item->StartEdit();
-        QApplication::setActiveWindow(main);
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(line, nullptr);
-        line->setText(texto);
-        QTest::keyClick(line, Qt::Key_Return);
-        flush();
-    }
-
     static QString numero(double v, int dec = 2)
     {
         QString s;
         FormatDouble(s, v, dec);
         return s;
     }
-
-    CProjetarFrame* frame = nullptr;
-    CProjetarTabView* tab = nullptr;
 };
 
 }  // namespace
