@@ -197,13 +197,42 @@ void CFrmEvento_AbasFrm_Page2::AfterBuild(QGridLayout* pageLayout)
     pageLayout->addWidget(m_editarLaudo, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+namespace {
+
+// Every bound value of the row with its status, to tell whether a window changed it.
+std::vector<std::pair<QVariant, sql::DBSTATUS>> valoresDaLinha(const sql::RowAccessor& row)
+{
+    std::vector<std::pair<QVariant, sql::DBSTATUS>> out;
+    for (std::size_t ord = 2; row.IsBound(ord); ++ord)
+        out.emplace_back(row.GetColumnValue(ord), row.GetColumnStatus(ord));
+    return out;
+}
+
+} // namespace
+
 void CFrmEvento_AbasFrm_Page2::OnEditarLaudo()
 {
     auto editar = shell::windows().Find<int(QString, int, sql::RowAccessor*, QString)>(shell::EditarLaudo);
-    if (!editar)
+    if (!editar || !m_pLaudo)
         return;
     const QString endereco = m_pEndereco ? m_pEndereco->MontarEndereco() : QString();
+    // The report form writes the row in place, also when it is closed with Esc (the pages left
+    // before): whatever it changed is the record's unsaved edit.
+    const auto antes = valoresDaLinha(*m_pLaudo);
     editar(m_strConnection, m_pIdLaudo ? *m_pIdLaudo : -1, m_pLaudo, endereco);
+    if (valoresDaLinha(*m_pLaudo) != antes)
+        m_bLaudoAlterado = true;
+}
+
+bool CFrmEvento_AbasFrm_Page2::IsRecordChanged() const
+{
+    return m_bLaudoAlterado || CTablePage::IsRecordChanged();
+}
+
+void CFrmEvento_AbasFrm_Page2::ClearChanged()
+{
+    CTablePage::ClearChanged();
+    m_bLaudoAlterado = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,12 +51,17 @@ public:
     sql::RowAccessor* m_pLaudo = nullptr;
     // Button 3204: the valuation-report form on the form's report row.
     void OnEditarLaudo();
+    // The report row's edits count as the record's until the form saves or reloads it.
+    bool IsRecordChanged() const override;
+    void ClearChanged() override;
 
 protected:
     void AfterBuild(QGridLayout* pageLayout) override;
+    void AfterLoad() override { m_bLaudoAlterado = false; }
 
 private:
     QPushButton* m_editarLaudo = nullptr;
+    bool m_bLaudoAlterado = false; // the report form changed the row since it was read or written
 };
 
 class CFrmCondominio_AbasFrm_Page3 : public forms::CTablePage {

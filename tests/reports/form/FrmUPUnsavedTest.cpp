@@ -1,0 +1,201 @@
+// What the valuation-report form changes in the record form's report row is an edit of the
+// record: every move away from it asks before dropping it, and its texts stop at their columns.
+
+#include "forms/FormsFixture.h"
+
+#include "reports/form/FrmUP.h"
+
+#include "app/ShellWindows.h"
+#include "framework/Dialog.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/MemoEdit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+
+using namespace formstest;
+
+namespace {
+
+class FrmUPUnsaved : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        RegisterLaudoForm();
+    }
+    void TearDown() override
+    {
+        shell::windows().Unregister(shell::EditarLaudo);
+        FormsTest::TearDown();
+    }
+    // Runs the report form from the event page's button; `edit` acts on it, then it closes.
+    void editarLaudo(const std::function<void(CFrmUP&)>& edit)
+    {
+        tab(1);
+        auto* botao = form->findChild<QPushButton*>(QStringLiteral("3204"));
+        ASSERT_TRUE(botao);
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            auto* f = qobject_cast<CFrmUP*>(d);
+            ASSERT_TRUE(f);
+            edit(*f);
+            if (f->isVisible())
+                f->reject();
+        });
+        botao->click();
+        ASSERT_EQ(hook.count(), 1);
+    }
+    static void retype(QWidget* w, const QString& text)
+    {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        ASSERT_TRUE(e);
+        e->setFocus();
+        e->selectAll();
+        typeText(e, text);
+    }
+    QString solicitante(qint32 id)
+    {
+        return value(QStringLiteral("SELECT Solicitante FROM TabAux_Laudo_Avaliacao WHERE Id = (SELECT Id_Laudo FROM "
+                                    "TAB_Apartamentos WHERE Id = ?)"),
+                     {id})
+            .toString();
+    }
+};
+
+TEST_F(FrmUPUnsaved, ReportEditsAreNeverDroppedWithoutAsking)
+{
+    addThree();
+    struct Case {
+        const char* command;
+        int answer;
+        bool saved;
+        bool stays;
+        bool esc; // the report form closed with Esc after its page 1 was left for page 2
+    };
+    const Case cases[] = {
+        {"first", fw::IDYES, true, false, false},    {"first", fw::IDNO, false, false, true},
+        {"last", fw::IDCANCEL, false, true, false},  {"new", fw::IDNO, false, false, false},
+        {"duplicate", fw::IDCANCEL, false, true, true}, {"duplicate", fw::IDYES, true, false, false},
+        {"close", fw::IDYES, true, false, true},     {"close", fw::IDNO, false, false, false},
+        {"closebox", fw::IDNO, false, false, false}, {"closebox", fw::IDCANCEL, false, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.command) + " " + std::to_string(c.answer) + (c.esc ? " esc" : "");
+        conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = 'Banco' WHERE Id = (SELECT Id_Laudo "
+                                    "FROM TAB_Apartamentos WHERE Id = ?)"),
+                     {m_ids[1]});
+        open(m_ids[1]);
+        boxes->clear();
+        editarLaudo([&](CFrmUP& f) {
+            retype(f.page(0)->control(4557), QStringLiteral("Banco Novo"));
+            if (c.esc) {
+                f.sheet()->SetActivePage(1);
+                f.reject();
+            } else {
+                qobject_cast<QPushButton*>(f.GetDlgItem(1))->click();
+            }
+        });
+        EXPECT_TRUE(boxes->calls().empty()) << name;
+        EXPECT_TRUE(form->IsRecordChanged()) << name;
+        boxes->answer(c.answer);
+        const QString cmd = QLatin1String(c.command);
+        if (cmd == QStringLiteral("first"))
+            form->OnPrimeiroRegistro();
+        else if (cmd == QStringLiteral("last"))
+            form->OnUltimoRegistro();
+        else if (cmd == QStringLiteral("new"))
+            form->OnCriarNovoRegistro();
+        else if (cmd == QStringLiteral("duplicate")) {
+            if (c.answer != fw::IDCANCEL)
+                boxes->answer(fw::IDNO); // no copy: the question about the edits is the one that matters
+            form->OnDuplicarRegistro();
+        } else if (cmd == QStringLiteral("close"))
+            form->OnFechar();
+        else
+            form->reject();
+        ASSERT_FALSE(boxes->calls().empty()) << name;
+        EXPECT_EQ(boxes->calls()[0].text, QStringLiteral("Deseja salvar as alterações do registro atual?")) << name;
+        EXPECT_EQ(solicitante(m_ids[1]), c.saved ? QStringLiteral("Banco Novo") : QStringLiteral("Banco")) << name;
+        if (c.stays) {
+            EXPECT_FALSE(form->isHidden()) << name;
+            EXPECT_EQ(shown(), QString::number(m_ids[1])) << name;
+            EXPECT_TRUE(form->IsRecordChanged()) << name;
+        }
+    }
+}
+
+// Opening the form and closing it without a change is no edit; after a save the row is clean.
+TEST_F(FrmUPUnsaved, AnUnchangedReportOrASavedOneAsksNothing)
+{
+    addThree();
+    open(m_ids[0]);
+    editarLaudo([](CFrmUP& f) { qobject_cast<QPushButton*>(f.GetDlgItem(1))->click(); });
+    EXPECT_FALSE(form->IsRecordChanged());
+    editarLaudo([](CFrmUP& f) { retype(f.page(0)->control(4557), QStringLiteral("Outro")); });
+    EXPECT_FALSE(form->IsRecordChanged()); // Esc on the page edited: nothing written
+    editarLaudo([](CFrmUP& f) {
+        retype(f.page(0)->control(4557), QStringLiteral("Outro"));
+        qobject_cast<QPushButton*>(f.GetDlgItem(1))->click();
+    });
+    EXPECT_TRUE(form->IsRecordChanged());
+    form->OnProximoRegistro(); // saves first
+    EXPECT_EQ(solicitante(m_ids[0]), QStringLiteral("Outro"));
+    EXPECT_FALSE(form->IsRecordChanged());
+    boxes->clear();
+    form->OnFechar();
+    EXPECT_TRUE(boxes->calls().empty());
+}
+
+// Every text of every page of the report form stops at its column; the record's save stores it.
+TEST_F(FrmUPUnsaved, EveryReportTextStopsAtItsColumn)
+{
+    const qint32 id = addApartment(1);
+    open(id);
+    struct Shown {
+        int ordinal;
+        int id;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    editarLaudo([&](CFrmUP& f) {
+        for (int p = 0; p < f.pageCount(); ++p) {
+            f.sheet()->SetActivePage(p);
+            forms::CTablePage* page = f.page(p);
+            for (const forms::FieldDef& field : page->definition().fields) {
+                if (field.kind != forms::Kind::Text && field.kind != forms::Kind::Memo && field.kind != forms::Kind::Mask)
+                    continue;
+                const int chars = forms::ColumnChars(*page->m_pRecord, field.ordinal);
+                ASSERT_GT(chars, 0) << field.id;
+                QWidget* w = page->control(field.id);
+                if (auto* mask = qobject_cast<kit::MaskEdit*>(w)) {
+                    EXPECT_LE(mask->GetEditMask().size(), chars) << field.id;
+                    continue;
+                }
+                QGuiApplication::clipboard()->setText(QString(chars + 25, QChar(char16_t(u'k' + shown.size() % 10))));
+                w->setFocus();
+                if (auto* line = qobject_cast<QLineEdit*>(w)) {
+                    line->selectAll();
+                    line->paste();
+                    shown.push_back({field.ordinal, field.id, line->text()});
+                } else {
+                    auto* memo = qobject_cast<kit::MemoEdit*>(w);
+                    ASSERT_TRUE(memo) << field.id;
+                    memo->selectAll();
+                    memo->paste();
+                    shown.push_back({field.ordinal, field.id, memo->toPlainText()});
+                }
+                EXPECT_EQ(shown.back().text.size(), chars) << field.id;
+            }
+        }
+        qobject_cast<QPushButton*>(f.GetDlgItem(1))->click();
+    });
+    ASSERT_GT(shown.size(), 10u);
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QVariantList row = rowOf(conn, QStringLiteral("TabAux_Laudo_Avaliacao"),
+                                   value(QStringLiteral("SELECT Id_Laudo FROM TAB_Apartamentos WHERE Id = ?"), {id}).toLongLong());
+    for (const Shown& s : shown)
+        EXPECT_EQ(row.value(s.ordinal - 1).toString(), s.text) << s.id;
+}
+
+} // namespace
