@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class PhotoStaging;
 class QPushButton;
 namespace kit {
 class PhotoButton;
@@ -82,6 +83,8 @@ public:
     int m_nTipoImovel = 1;
     QString m_strFotosPath;
     QString m_strFilter;
+    // Set by the form while it saves: the photos copied go back if its write rolls back.
+    PhotoStaging* m_pFotos = nullptr;
 
     bool CarregarDados() override;
     bool SalvarDados() override;
@@ -109,8 +112,8 @@ private:
     std::array<bool, 4> m_bChanged{};
     std::array<QString, 4> m_strFoto;
     std::array<kit::PhotoButton*, 4> m_foto{};
-    std::array<bool, 4> m_bApagarArquivo{}; // delete the stored file once the row is written
-    std::array<QString, 4> m_strApagar;
+    std::array<QString, 4> m_strGravada; // what the save put into each changed position's column
+    std::array<QString, 4> m_strApagar;  // stored file to delete once the row is written
 };
 
 class CFrmApartamentos_AbasFrm_Page4 : public forms::CTablePage {
