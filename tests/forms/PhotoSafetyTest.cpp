@@ -116,6 +116,7 @@ TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
     EXPECT_EQ(pagina.positionText(1), substituta);
     EXPECT_EQ(pagina.positionText(3), nova);
     EXPECT_TRUE(pagina.positionChanged(3));
+    quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_apos_falha"));
 
     conn.execute(QStringLiteral("DROP TRIGGER recusa"));
     ASSERT_TRUE(form->OnSalvarRegistro());

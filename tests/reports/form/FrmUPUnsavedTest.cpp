@@ -7,11 +7,7 @@
 
 #include "app/ShellWindows.h"
 #include "framework/Dialog.h"
-#include "widgets/MaskEdit.h"
-#include "widgets/MemoEdit.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPushButton>
 
 using namespace formstest;
@@ -66,21 +62,14 @@ protected:
 TEST_F(FrmUPUnsaved, ReportEditsAreNeverDroppedWithoutAsking)
 {
     addThree();
-    struct Case {
-        const char* command;
-        int answer;
-        bool saved;
-        bool stays;
-        bool esc; // the report form closed with Esc after its page 1 was left for page 2
-    };
-    const Case cases[] = {
+    const UnsavedCase cases[] = {
         {"first", fw::IDYES, true, false, false},    {"first", fw::IDNO, false, false, true},
         {"last", fw::IDCANCEL, false, true, false},  {"new", fw::IDNO, false, false, false},
         {"duplicate", fw::IDCANCEL, false, true, true}, {"duplicate", fw::IDYES, true, false, false},
         {"close", fw::IDYES, true, false, true},     {"close", fw::IDNO, false, false, false},
         {"closebox", fw::IDNO, false, false, false}, {"closebox", fw::IDCANCEL, false, true, false},
     };
-    for (const Case& c : cases) {
+    for (const UnsavedCase& c : cases) {
         const std::string name = std::string(c.command) + " " + std::to_string(c.answer) + (c.esc ? " esc" : "");
         conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = 'Banco' WHERE Id = (SELECT Id_Laudo "
                                     "FROM TAB_Apartamentos WHERE Id = ?)"),
@@ -100,20 +89,9 @@ TEST_F(FrmUPUnsaved, ReportEditsAreNeverDroppedWithoutAsking)
         EXPECT_TRUE(form->IsRecordChanged()) << name;
         boxes->answer(c.answer);
         const QString cmd = QLatin1String(c.command);
-        if (cmd == QStringLiteral("first"))
-            form->OnPrimeiroRegistro();
-        else if (cmd == QStringLiteral("last"))
-            form->OnUltimoRegistro();
-        else if (cmd == QStringLiteral("new"))
-            form->OnCriarNovoRegistro();
-        else if (cmd == QStringLiteral("duplicate")) {
-            if (c.answer != fw::IDCANCEL)
-                boxes->answer(fw::IDNO); // no copy: the question about the edits is the one that matters
-            form->OnDuplicarRegistro();
-        } else if (cmd == QStringLiteral("close"))
-            form->OnFechar();
-        else
-            form->reject();
+        if (cmd == QStringLiteral("duplicate") && c.answer != fw::IDCANCEL)
+            boxes->answer(fw::IDNO); // no copy: the question about the edits is the one that matters
+        command(cmd);
         ASSERT_FALSE(boxes->calls().empty()) << name;
         EXPECT_EQ(boxes->calls()[0].text, QStringLiteral("Deseja salvar as alterações do registro atual?")) << name;
         EXPECT_EQ(solicitante(m_ids[1]), c.saved ? QStringLiteral("Banco Novo") : QStringLiteral("Banco")) << name;
@@ -152,41 +130,12 @@ TEST_F(FrmUPUnsaved, EveryReportTextStopsAtItsColumn)
 {
     const qint32 id = addApartment(1);
     open(id);
-    struct Shown {
-        int ordinal;
-        int id;
-        QString text;
-    };
-    std::vector<Shown> shown;
+    std::vector<Overfilled> shown;
     editarLaudo([&](CFrmUP& f) {
         for (int p = 0; p < f.pageCount(); ++p) {
             f.sheet()->SetActivePage(p);
-            forms::CTablePage* page = f.page(p);
-            for (const forms::FieldDef& field : page->definition().fields) {
-                if (field.kind != forms::Kind::Text && field.kind != forms::Kind::Memo && field.kind != forms::Kind::Mask)
-                    continue;
-                const int chars = forms::ColumnChars(*page->m_pRecord, field.ordinal);
-                ASSERT_GT(chars, 0) << field.id;
-                QWidget* w = page->control(field.id);
-                if (auto* mask = qobject_cast<kit::MaskEdit*>(w)) {
-                    EXPECT_LE(mask->GetEditMask().size(), chars) << field.id;
-                    continue;
-                }
-                QGuiApplication::clipboard()->setText(QString(chars + 25, QChar(char16_t(u'k' + shown.size() % 10))));
-                w->setFocus();
-                if (auto* line = qobject_cast<QLineEdit*>(w)) {
-                    line->selectAll();
-                    line->paste();
-                    shown.push_back({field.ordinal, field.id, line->text()});
-                } else {
-                    auto* memo = qobject_cast<kit::MemoEdit*>(w);
-                    ASSERT_TRUE(memo) << field.id;
-                    memo->selectAll();
-                    memo->paste();
-                    shown.push_back({field.ordinal, field.id, memo->toPlainText()});
-                }
-                EXPECT_EQ(shown.back().text.size(), chars) << field.id;
-            }
+            const std::vector<Overfilled> page = overfillTexts(*f.page(p));
+            shown.insert(shown.end(), page.begin(), page.end());
         }
         qobject_cast<QPushButton*>(f.GetDlgItem(1))->click();
     });
@@ -194,8 +143,8 @@ TEST_F(FrmUPUnsaved, EveryReportTextStopsAtItsColumn)
     ASSERT_TRUE(form->OnSalvarRegistro());
     const QVariantList row = rowOf(conn, QStringLiteral("TabAux_Laudo_Avaliacao"),
                                    value(QStringLiteral("SELECT Id_Laudo FROM TAB_Apartamentos WHERE Id = ?"), {id}).toLongLong());
-    for (const Shown& s : shown)
-        EXPECT_EQ(row.value(s.ordinal - 1).toString(), s.text) << s.id;
+    for (const Overfilled& t : shown)
+        EXPECT_EQ(row.value(t.field->ordinal - 1).toString(), t.shown) << t.field->id;
 }
 
 } // namespace

@@ -186,10 +186,14 @@ TEST_F(LaudoPrintWindow, AnotherTypesListPrintsNoRecordOfTheOldSelection)
     doc = abrir();
     ASSERT_TRUE(doc);
     selecionar(doc, 1);
+    lista(doc).GetRows()->GetAt(0)->SetSelected(true);
     doc->GetReportView()->ExibirDadosRegistro(0);
     ASSERT_EQ(doc->IdSelecionado(1), apto);
+    ASSERT_EQ(doc->GetReportView()->IdPrimeiroSelecionado(), apto);
     selecionar(doc, 2);
+    // Nothing is selected for print, edit, delete or the complete report.
     EXPECT_EQ(doc->IdSelecionado(2), 0);
+    EXPECT_EQ(doc->GetReportView()->IdPrimeiroSelecionado(), 0);
     EXPECT_EQ(lista(doc).GetSelectedRows().GetCount(), 0);
     auto* pane = qobject_cast<CImageToolView*>(doc->GetChildFrame()->m_pImageView.data());
     ASSERT_TRUE(pane);
