@@ -149,8 +149,13 @@ public:
     QPointer<fw::View> m_pActiveView;
     // The current property type, 1 to 10; -1 until one is selected.
     int m_nTpImovel = -1;
-    // Id of the record selected in the list.
+    // The record selected in the record list, by Id and type (0 and 0 when none). Only the list
+    // sets them, and it clears them whenever it shows other rows: nothing acts on a record of a
+    // list that is gone.
     int m_nIdRegistro = 0;
+    int m_nTpRegistro = 0;
+    // The selected record's Id when it belongs to the table of tpImovel; 0 otherwise.
+    int IdSelecionado(int tpImovel) const { return tpImovel == m_nTpRegistro ? m_nIdRegistro : 0; }
     // The registered company, read by the company check.
     QString m_strRazaoSocial;
     QString m_strCNPJ;

@@ -8,6 +8,7 @@
 #include "db/TextHelpers.h"
 #include "framework/Dialog.h"
 #include "platform/database/Recordset.h"
+#include "widgets/PropertyGridItem.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportRecord.h"
 
@@ -104,6 +105,8 @@ bool CReportView::CarregarRegistros(const QString& sqlText, bool newRecordRow, c
 {
     if (!m_wndRecords)
         OnInitialUpdate();
+    // Other rows, maybe of another table: the Id selected so far names none of them.
+    LimparSelecao();
     m_nTpImovel = tpImovel;
     m_strSQL = sqlText;
     m_params = params;
@@ -133,11 +136,47 @@ bool CReportView::RecarregarRegistros()
 {
     if (m_strSQL.isEmpty())
         return false;
-    return CarregarRegistros(m_strSQL, false, m_params, m_nTpImovel);
+    CQuoralDoc* doc = GetDocument();
+    const int selecionado = doc ? doc->IdSelecionado(m_nTpImovel) : 0;
+    const bool bound = CarregarRegistros(m_strSQL, false, m_params, m_nTpImovel);
+    if (!bound || selecionado <= 0)
+        return bound;
+    // Found again by its Id: a row position may now show another record.
+    for (int i = 0; i < m_wndRecords->GetRows()->GetCount(); ++i) {
+        kit::ReportRow* row = m_wndRecords->GetRows()->GetAt(i);
+        kit::ReportRecord* record = row ? row->GetRecord() : nullptr;
+        if (record && m_wndRecords->GetRecords()->valueAt(record->GetIndex(), 0).toInt() == selecionado) {
+            row->SetSelected(true);
+            m_wndRecords->SetFocusedRow(row);
+            ExibirDadosRegistro(i);
+            break;
+        }
+    }
+    return bound;
+}
+
+void CReportView::LimparSelecao()
+{
+    CQuoralDoc* doc = GetDocument();
+    if (!doc || (doc->m_nIdRegistro == 0 && doc->m_nTpRegistro == 0))
+        return;
+    doc->m_nIdRegistro = 0;
+    doc->m_nTpRegistro = 0;
+    m_lstFotos.clear();
+    doc->CarregarFotos(m_lstFotos, AppFotosPath(), QString());
+    auto* frame = qobject_cast<CChildFrame*>(GetParentFrame());
+    if (!frame || !frame->m_bExibirDados)
+        return;
+    for (kit::PropertyGridItem* category :
+         {frame->m_pCategoriaUnidade, frame->m_pCategoriaEndereco, frame->m_pCategoriaEvento,
+          frame->m_pCategoriaCondominio, frame->m_pCategoriaVistoria, frame->m_pCategoriaLaudo})
+        for (int i = 0; category && i < category->GetChildCount(); ++i)
+            category->GetChild(i)->SetValue(QString());
 }
 
 void CReportView::LimparRegistros()
 {
+    LimparSelecao();
     if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen)
         m_pRecordset->Close();
     m_pRecordset.reset();
@@ -178,6 +217,7 @@ void CReportView::ExibirDadosRegistro(int rowIndex)
 
     m_lstFotos.clear();
     doc->m_nIdRegistro = id;
+    doc->m_nTpRegistro = m_nTpImovel;
     // The photo names of the inspection row, read by its key; names that would lead outside
     // the photo folder are left out.
     const QString pasta = AppFotosPath();

@@ -56,8 +56,8 @@ public:
     // the error to the caller. tpImovel is the type whose rows the list then holds.
     bool CarregarRegistros(const QString& sqlText, bool newRecordRow, const QVariantList& params = {},
                            int tpImovel = 0);
-    // Runs the bound query again and shows its rows (after a record form closed). A failure
-    // empties the list and throws.
+    // Runs the bound query again and shows its rows (after a record form closed); the selected
+    // record stays selected while the list still holds it. A failure empties the list and throws.
     bool RecarregarRegistros();
     // Empties the list and drops its recordset.
     void LimparRegistros();
@@ -76,6 +76,8 @@ public:
     QStringList m_lstFotos;
 
 private:
+    // No record selected: the document forgets it and the photos and details it showed go.
+    void LimparSelecao();
     void onItemClicked(kit::ReportRow* row, kit::ReportColumn* column);
     void onKeyDown(int key);
 

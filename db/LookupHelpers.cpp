@@ -124,9 +124,10 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
         }
         if (!add || !companies)
             return -1;
-        const QString cleanCnpj = StripDocumentPunctuation(cnpj);
+        const QString cleanCnpj = StripDocumentPunctuation(cnpj).trimmed();
         std::int32_t companyId = findCompanyByCnpj(companies, cleanCnpj);
-        if (companyId == 0) {
+        // A company is known by its CNPJ alone: without one, every professional would add one more.
+        if (companyId == 0 && !cleanCnpj.isEmpty()) {
             companies->AddNew();
             companies->setValue(u"CNPJ", cleanCnpj);
             companies->setValue(u"Nome_Fantasia", tradeName);

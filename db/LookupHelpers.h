@@ -28,7 +28,7 @@ QString LookupAuxText(sql::Recordset* rs, const QString& field, std::uint32_t id
 // Id of the professional `name` in category 2 (technical responsible) or 1 (legal
 // representative); when missing and `add` is set, adds the company (found by its CNPJ with the
 // punctuation ignored, stored as digits only) when it is missing too, then the professional. -1 when not found and not added, or on
-// any error.
+// any error. Without a CNPJ no company is found or added: the professional's Id_CNPJ is 0.
 std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* companies,
                               const QString& searchField, const QString& name, bool add,
                               bool technicalResponsible, const QString& cpf, const QString& crea,

@@ -1,5 +1,7 @@
 #include "db/TextHelpers.h"
 
+#include "db/PhotoStaging.h"
+
 #include "platform/imaging/PhotoShrink.h"
 
 #include <QDir>
@@ -10,6 +12,9 @@
 #include <cstdio>
 
 namespace {
+
+// Names tried for one photo before ImportPhotoFile gives up.
+constexpr int kMaxPhotoCopies = 999;
 
 const char* const kUnits[10] = {"", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"};
 const char* const kTeens[10] = {"", "onze", "doze", "treze", "quatorze", "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
@@ -171,12 +176,13 @@ QString PhotoPrefix(int tpImovel)
     return QString::fromLatin1(prefixes[tpImovel - 1]);
 }
 
-QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension)
+QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension, int copy)
 {
     const QString prefix = PhotoPrefix(tpImovel);
     if (prefix.isEmpty())
         return QString();
-    return QStringLiteral("%1_%2_F%3%4").arg(recordId).arg(prefix).arg(photoNumber).arg(extension);
+    const QString number = copy > 1 ? QStringLiteral("%1_%2").arg(photoNumber).arg(copy) : QString::number(photoNumber);
+    return QStringLiteral("%1_%2_F%3%4").arg(recordId).arg(prefix, number, extension);
 }
 
 QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
@@ -198,7 +204,7 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
 }
 
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
-                     QString& fileName, bool shrink, const QString& photoFolder)
+                     QString& fileName, bool shrink, const QString& photoFolder, PhotoStaging* staging)
 {
     if (source.isEmpty())
         return false;
@@ -210,12 +216,20 @@ bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int t
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return false;
-    const QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot));
+    QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot));
     if (photoName.isEmpty())
         return false;
+    // Another record's photo under this name (a duplicated record shares its files) stays as it is.
+    for (int copy = 2; staging && staging->IsHeldElsewhere(photoName); ++copy) {
+        if (copy > kMaxPhotoCopies)
+            return false;
+        photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), copy);
+    }
     fileName = photoName;
     if (photoFolder.isEmpty() || !QFileInfo(photoFolder).isDir())
         return false;
     const QString target = QDir(photoFolder).filePath(photoName);
+    if (staging)
+        return staging->Place(source, target, shrink);
     return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target);
 }

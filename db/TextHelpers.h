@@ -21,7 +21,8 @@ QString Utf8ToWide(const char* utf8);
 QString PhotoPrefix(int tpImovel);
 
 // The photo file name "<Id>_<prefix>_F<n><extension>" (extension with its dot); "" for a bad type.
-QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension);
+// A further name of the same photo (copy 2, 3, ...) is "<Id>_<prefix>_F<n>_<copy><extension>".
+QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension, int copy = 1);
 
 // The full path of a photo name as the database stores it, inside the photo folder; "" when the
 // name is empty, holds a path separator, is "." or "..", or names a link whose target lies
@@ -33,5 +34,8 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
 // when a later step fails. The extension is taken from the file's own name. Returns false for
 // an empty or missing source, a name without extension, a type outside 1 to 10, a missing
 // photo folder, or a copy or shrink that failed.
+// Through a staging (db/PhotoStaging.h) the file is undone with its write, and a name that
+// another record's row holds is passed over for the record's next free copy name.
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
-                     QString& fileName, bool shrink, const QString& photoFolder);
+                     QString& fileName, bool shrink, const QString& photoFolder,
+                     class PhotoStaging* staging = nullptr);

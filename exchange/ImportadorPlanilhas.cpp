@@ -3,6 +3,7 @@
 #include "Tabelas.h"
 
 #include "db/LookupHelpers.h"
+#include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
 #include "framework/Numbers.h"
 #include "platform/database/Connection.h"
@@ -223,6 +224,8 @@ struct CImportadorPlanilhas::Impl {
     std::map<QString, sql::Statement> inserts;
     // Company of the workbook being imported.
     QString empresa, cnpj, crea;
+    // Photos copied for the workbook being imported; they go with its rows.
+    PhotoStaging* fotos = nullptr;
     QString workbookName, sheetName;
     ResultadoImportacao res;
 
@@ -562,7 +565,7 @@ struct CImportadorPlanilhas::Impl {
             if (source.isEmpty())
                 continue;
             QString fileName;
-            if (ImportPhotoFile(source, int(propertyId), n, tp, fileName, true, photoFolder))
+            if (ImportPhotoFile(source, int(propertyId), n, tp, fileName, true, photoFolder, fotos))
                 v[std::size_t(n + 1)] = fileName;
             else
                 log(QStringLiteral("%1, %2, linha %3: foto \"%4\" não pôde ser copiada.")
@@ -677,6 +680,7 @@ struct CImportadorPlanilhas::Impl {
                 ++res.linhasIgnoradas;
                 continue;
             }
+            const int fotosAntes = fotos ? fotos->Mark() : 0;
             conn.BeginTrans();
             try {
                 auto v = record(table);
@@ -695,6 +699,8 @@ struct CImportadorPlanilhas::Impl {
                 ++res.linhasImportadas;
             } catch (const std::exception& e) {
                 conn.RollbackTrans();
+                if (fotos)
+                    fotos->RollbackTo(fotosAntes);
                 lookupCache.clear();
                 ++res.linhasIgnoradas;
                 log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
@@ -717,9 +723,10 @@ struct CImportadorPlanilhas::Impl {
         {
             auto s = wb->WorksheetByName("Empresa");
             empresa = q(s->GetText(1, 2));
-            const QString b2 = q(s->GetText(2, 2)).trimmed();
+            const QString b2 = StripDocumentPunctuation(q(s->GetText(2, 2))).trimmed();
             static const QRegularExpression digits(QStringLiteral("^\\d{14}$"));
-            // The export writes the trade name here; only a CNPJ is taken as one.
+            // The export writes the trade name here; only a CNPJ (with its punctuation or
+            // without) is taken as one.
             cnpj = digits.match(b2).hasMatch() ? b2 : QString();
             crea = q(s->GetText(3, 2));
             res.empresa = empresa;
@@ -773,16 +780,22 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             onPlanilha(i, rec.m_strNomeArquivo);
         const ResultadoImportacao before = d->res;
         d->lookupCache.clear();
+        // A photo is never written over one that another row names; what a workbook copied goes
+        // again unless its rows are committed.
+        PhotoStaging fotos([conn = d->conn](const QString& name) { return PhotoHeldByOtherRow(conn, name, 0); });
+        d->fotos = &fotos;
         d->conn.BeginTrans();
         try {
             d->importarPlanilha(rec);
             d->conn.CommitTrans();
+            fotos.Commit();
         } catch (const Cancelled&) {
             d->conn.RollbackTrans();
             d->res.linhasImportadas = before.linhasImportadas;
             d->res.linhasIgnoradas = before.linhasIgnoradas;
             d->res.cancelada = true;
             d->log(QStringLiteral("%1: importação cancelada; nada desta planilha foi gravado.").arg(rec.m_strNomeArquivo));
+            d->fotos = nullptr; // its photos go with it
             break;
         } catch (const std::exception& e) {
             d->conn.RollbackTrans();
@@ -792,6 +805,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->log(QStringLiteral("%1, %2: planilha não importada (%3).")
                        .arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what())));
         }
+        d->fotos = nullptr; // the photos of a workbook not committed go with it
         d->rsProf->Requery();
         d->rsEmp->Requery();
     }

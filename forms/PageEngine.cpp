@@ -5,6 +5,7 @@
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/MemoEdit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ private:
 
 class MemoEditor : public CFieldEditor {
 public:
-    explicit MemoEditor(QPlainTextEdit* edit) : m_edit(edit)
+    explicit MemoEditor(kit::MemoEdit* edit) : m_edit(edit)
     {
         QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { m_changed = true; });
     }
@@ -57,7 +57,7 @@ public:
     QVariant value() const override { return m_edit->toPlainText(); }
 
 private:
-    QPlainTextEdit* m_edit;
+    kit::MemoEdit* m_edit;
 };
 
 class MaskEditor : public CFieldEditor {
@@ -192,6 +192,14 @@ bool isListKind(Kind k)
 
 } // namespace
 
+int ColumnChars(const sql::RowAccessor& record, int ordinal)
+{
+    const auto ord = std::size_t(ordinal);
+    if (record.BoundType(ord) != sql::DBTYPE_WSTR)
+        return 0;
+    return std::max(int(record.BoundCapacity(ord) / sizeof(char16_t)) - 1, 0);
+}
+
 CTablePage::CTablePage(const PageDef& def, QWidget* parent) : CXTPPropertyPageEx(def.dialogId, 0, parent), m_def(def)
 {
     setWindowTitle(QString::fromUtf8(def.caption));
@@ -257,7 +265,7 @@ void CTablePage::build()
                 break;
             }
             case Kind::Memo: {
-                auto* e = new QPlainTextEdit(frame);
+                auto* e = new kit::MemoEdit(frame);
                 e->setTabChangesFocus(true);
                 ed = std::make_unique<MemoEditor>(e);
                 w = e;
@@ -354,12 +362,13 @@ bool CTablePage::OnInitDialog()
                 default: e->SetColumnType(f.kind == Kind::Currency ? kit::NumberEdit::Currency : kit::NumberEdit::Real);
                 }
             }
-        } else if (auto* t = qobject_cast<QLineEdit*>(w); t && f.kind == Kind::Text) {
-            int chars = f.whole;
-            if (chars <= 0 && m_pRecord)
-                chars = int(m_pRecord->BoundCapacity(std::size_t(f.ordinal)) / 2) - 1;
-            if (chars > 0)
+        } else if (m_pRecord && (f.kind == Kind::Text || f.kind == Kind::Memo)) {
+            // A text stops at what its column holds, so nothing typed is cut at the save.
+            const int chars = ColumnChars(*m_pRecord, f.ordinal);
+            if (auto* t = qobject_cast<QLineEdit*>(w); t && chars > 0)
                 t->setMaxLength(chars);
+            else if (auto* m = qobject_cast<kit::MemoEdit*>(w))
+                m->SetLimitText(chars);
         }
     }
     CarregarListas();

@@ -31,8 +31,8 @@ class QGridLayout;
 namespace forms {
 
 enum class Kind {
-    Text,       // line edit; `whole` = characters (0: what the column holds)
-    Memo,       // multi-line text
+    Text,       // line edit, as long as its column holds
+    Memo,       // multi-line text, as long as its column holds
     Mask,       // the CEP: digits alone in the column
     Number,     // `whole`.`frac` digits
     Currency,   // amount in reais, stored rounded to 4 decimals
@@ -77,6 +77,10 @@ struct PageDef {
     std::vector<GroupDef> groups;
     std::vector<FieldDef> fields;
 };
+
+// Characters the text column of the record holds (its buffer less the terminator); 0 for a
+// column that is not a text.
+int ColumnChars(const sql::RowAccessor& record, int ordinal);
 
 // One bound control: set without a change signal, read, and whether the user changed it.
 class CFieldEditor {

@@ -2,6 +2,7 @@
 
 #include "app/ShellWindows.h"
 #include "db/LookupHelpers.h"
+#include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
@@ -197,13 +198,42 @@ void CFrmEvento_AbasFrm_Page2::AfterBuild(QGridLayout* pageLayout)
     pageLayout->addWidget(m_editarLaudo, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
+namespace {
+
+// Every bound value of the row with its status, to tell whether a window changed it.
+std::vector<std::pair<QVariant, sql::DBSTATUS>> valoresDaLinha(const sql::RowAccessor& row)
+{
+    std::vector<std::pair<QVariant, sql::DBSTATUS>> out;
+    for (std::size_t ord = 2; row.IsBound(ord); ++ord)
+        out.emplace_back(row.GetColumnValue(ord), row.GetColumnStatus(ord));
+    return out;
+}
+
+} // namespace
+
 void CFrmEvento_AbasFrm_Page2::OnEditarLaudo()
 {
     auto editar = shell::windows().Find<int(QString, int, sql::RowAccessor*, QString)>(shell::EditarLaudo);
-    if (!editar)
+    if (!editar || !m_pLaudo)
         return;
     const QString endereco = m_pEndereco ? m_pEndereco->MontarEndereco() : QString();
+    // The report form writes the row in place, also when it is closed with Esc (the pages left
+    // before): whatever it changed is the record's unsaved edit.
+    const auto antes = valoresDaLinha(*m_pLaudo);
     editar(m_strConnection, m_pIdLaudo ? *m_pIdLaudo : -1, m_pLaudo, endereco);
+    if (valoresDaLinha(*m_pLaudo) != antes)
+        m_bLaudoAlterado = true;
+}
+
+bool CFrmEvento_AbasFrm_Page2::IsRecordChanged() const
+{
+    return m_bLaudoAlterado || CTablePage::IsRecordChanged();
+}
+
+void CFrmEvento_AbasFrm_Page2::ClearChanged()
+{
+    CTablePage::ClearChanged();
+    m_bLaudoAlterado = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,7 +302,7 @@ bool CFrmVistoria_AbasFrm_PageLast::CarregarDados()
         // A name of one character or none names no photo.
         m_strFoto[std::size_t(p - 1)] = name.size() <= 1 ? QString() : name;
         m_bChanged[std::size_t(p - 1)] = false;
-        m_bApagarArquivo[std::size_t(p - 1)] = false;
+        m_strApagar[std::size_t(p - 1)].clear();
         mostrarMiniatura(p);
     }
     return true;
@@ -290,15 +320,17 @@ bool CFrmVistoria_AbasFrm_PageLast::SalvarDados()
             continue;
         const auto ord = std::size_t(1 + p);
         if (m_strFoto[i].isEmpty()) {
-            m_strApagar[i] = m_bApagarArquivo[i] ? m_pRecord->GetColumnValue(ord).toString() : QString();
             m_pRecord->SetColumnValue(ord, QString());
+            m_strGravada[i].clear();
             continue;
         }
+        // The chosen file stays the position's text until the write went through.
         QString name;
-        if (ImportPhotoFile(m_strFoto[i], recordId, p, m_nTipoImovel, name, false, m_strFotosPath)) {
-            m_pRecord->SetColumnValue(ord, name.left(255));
-            m_strFoto[i] = name.left(255);
+        if (ImportPhotoFile(m_strFoto[i], recordId, p, m_nTipoImovel, name, false, m_strFotosPath, m_pFotos)) {
+            m_pRecord->SetColumnValue(ord, name.left(ColumnChars(*m_pRecord, int(ord))));
+            m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
         } else {
+            m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
             // The column keeps the name it had; the user hears why.
             fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos:\n%2")
                                   .arg(p)
@@ -323,6 +355,9 @@ void CFrmVistoria_AbasFrm_PageLast::ClearChanged()
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p - 1);
         if (m_bChanged[i]) {
+            // The rows are written: the position shows what its column now names.
+            m_strFoto[i] = m_strGravada[i].size() <= 1 ? QString() : m_strGravada[i];
+            m_strGravada[i].clear();
             m_bChanged[i] = false;
             mostrarMiniatura(p);
         }
@@ -335,24 +370,12 @@ void CFrmVistoria_AbasFrm_PageLast::AfterRowsWritten()
         const auto i = std::size_t(p - 1);
         const QString name = m_strApagar[i];
         m_strApagar[i].clear();
-        m_bApagarArquivo[i] = false;
         if (name.size() <= 1)
             continue;
         const QString path = PhotoPathInFolder(m_strFotosPath, name);
-        if (path.isEmpty())
-            continue;
-        // Duplicated records share their photo files: a name another row still holds stays.
-        try {
-            const QVariant others = m_conn.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM TabAux_Vistoria WHERE Foto1_Loc = ?1 OR Foto2_Loc = ?1 OR "
-                               "Foto3_Loc = ?1 OR Foto4_Loc = ?1"),
-                {name});
-            if (others.toInt() > 0)
-                continue;
-        } catch (const sql::Error&) {
-            continue;
-        }
-        QFile::remove(path);
+        // Duplicated records share their photo files: a name any row still holds stays.
+        if (!path.isEmpty() && !PhotoHeldByOtherRow(m_conn, name, 0))
+            QFile::remove(path);
     }
 }
 
@@ -367,7 +390,7 @@ void CFrmVistoria_AbasFrm_PageLast::OnEscolherFoto(int position)
     const auto i = std::size_t(position - 1);
     m_strFoto[i] = QFileInfo(path).absoluteFilePath();
     m_bChanged[i] = true;
-    m_bApagarArquivo[i] = false;
+    m_strApagar[i].clear();
     mostrarMiniatura(position);
     MostrarFoto(position, false);
 }
@@ -411,7 +434,7 @@ void CFrmVistoria_AbasFrm_PageLast::OnExcluirFoto()
     const auto i = std::size_t(position - 1);
     // The file goes only after the save wrote the row, and only a stored name (never the
     // placeholder or a file chosen from elsewhere).
-    m_bApagarArquivo[i] = dlg.IsVerificationChecked() && !m_bChanged[i] && !m_strFoto[i].isEmpty();
+    m_strApagar[i] = dlg.IsVerificationChecked() && !m_bChanged[i] ? m_strFoto[i] : QString();
     m_strFoto[i].clear();
     m_bChanged[i] = true;
     mostrarMiniatura(position);

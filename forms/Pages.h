@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class PhotoStaging;
 class QPushButton;
 namespace kit {
 class PhotoButton;
@@ -51,12 +52,17 @@ public:
     sql::RowAccessor* m_pLaudo = nullptr;
     // Button 3204: the valuation-report form on the form's report row.
     void OnEditarLaudo();
+    // The report row's edits count as the record's until the form saves or reloads it.
+    bool IsRecordChanged() const override;
+    void ClearChanged() override;
 
 protected:
     void AfterBuild(QGridLayout* pageLayout) override;
+    void AfterLoad() override { m_bLaudoAlterado = false; }
 
 private:
     QPushButton* m_editarLaudo = nullptr;
+    bool m_bLaudoAlterado = false; // the report form changed the row since it was read or written
 };
 
 class CFrmCondominio_AbasFrm_Page3 : public forms::CTablePage {
@@ -77,6 +83,8 @@ public:
     int m_nTipoImovel = 1;
     QString m_strFotosPath;
     QString m_strFilter;
+    // Set by the form while it saves: the photos copied go back if its write rolls back.
+    PhotoStaging* m_pFotos = nullptr;
 
     bool CarregarDados() override;
     bool SalvarDados() override;
@@ -104,8 +112,8 @@ private:
     std::array<bool, 4> m_bChanged{};
     std::array<QString, 4> m_strFoto;
     std::array<kit::PhotoButton*, 4> m_foto{};
-    std::array<bool, 4> m_bApagarArquivo{}; // delete the stored file once the row is written
-    std::array<QString, 4> m_strApagar;
+    std::array<QString, 4> m_strGravada; // what the save put into each changed position's column
+    std::array<QString, 4> m_strApagar;  // stored file to delete once the row is written
 };
 
 class CFrmApartamentos_AbasFrm_Page4 : public forms::CTablePage {

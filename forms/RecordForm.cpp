@@ -1,5 +1,7 @@
 #include "RecordForm.h"
 
+#include "db/PhotoStaging.h"
+
 #include "framework/MessageBox.h"
 #include "framework/ProgramFolder.h"
 #include "framework/WaitCursor.h"
@@ -347,7 +349,13 @@ bool CRecordForm::OnSalvarRegistro()
 {
     if (!m_abertas)
         return false;
+    // The photos go in with the rows: a write that rolls back takes them back out.
+    PhotoStaging fotos([conn = m_tabImovel->connection(), vistoria = m_nIdVistoria](const QString& name) {
+        return PhotoHeldByOtherRow(conn, name, vistoria);
+    });
+    m_pageLast.m_pFotos = &fotos;
     SalvarPaginas();
+    m_pageLast.m_pFotos = nullptr;
     std::int32_t links[5] = {m_nIdEndereco, m_nIdEvento, m_nIdCondominio, m_nIdVistoria, m_nIdLaudo};
     const int linkOrd[5] = {kLinkColumn[0], kLinkColumn[1], kLinkColumn[2], m_desc.colVistoria, m_desc.colLaudo};
     bool inserted[5] = {};
@@ -399,6 +407,7 @@ bool CRecordForm::OnSalvarRegistro()
         restore();
         check(m_tabImovel->Update(), *m_tabImovel);
         tx.commit();
+        fotos.Commit();
         ok = true;
     } catch (const WriteFailure& f) {
         restore();
@@ -408,7 +417,9 @@ bool CRecordForm::OnSalvarRegistro()
         reportFailure(m_tabImovel->TableName(), e.message());
     }
     if (!ok) {
-        // Rolled back: nothing pending stays, the controls keep the user's edits.
+        // Rolled back: nothing pending stays, the photos are as they were, the controls keep the
+        // user's edits.
+        fotos.Rollback();
         for (int t = 0; t < 5; ++t) {
             linked(t)->Undo();
             if (inserted[t]) {

@@ -151,11 +151,11 @@ void CFrmUPPage::Tabela(int, const std::vector<const char*>& columns, const std:
 
 void CFrmUPPage::StoreText(int ordinal, QString text)
 {
-    const auto ord = std::size_t(ordinal);
-    const int chars = int(m_pRecord->BoundCapacity(ord) / 2) - 1;
-    if (chars >= 0 && text.size() > chars)
+    // The edits stop at the column's length; a masked text is kept inside it here.
+    const int chars = forms::ColumnChars(*m_pRecord, ordinal);
+    if (text.size() > chars)
         text.truncate(chars);
-    m_pRecord->SetColumnValue(ord, text);
+    m_pRecord->SetColumnValue(std::size_t(ordinal), text);
 }
 
 bool CFrmUPPage::SaveField(const forms::FieldDef& field, forms::CFieldEditor& editor)

@@ -51,6 +51,10 @@ void CLaudoImpressao::Iniciar(const QString& connectionString, int idRegistro, c
     m_bAvisou = false;
     if (m_nTpImovel < 1 || m_nTpImovel > 10)
         return; // printed without values
+    if (idRegistro <= 0) {
+        Avisar(QStringLiteral("Nenhum imóvel da lista está selecionado: o laudo será impresso sem dados."), preview);
+        return;
+    }
     if (!ReadLaudoRows(connectionString, m_nTpImovel, idRegistro, m_Rows)) {
         Avisar(QStringLiteral("Não foi possível ler os dados do imóvel selecionado: o laudo será impresso sem "
                               "eles."),

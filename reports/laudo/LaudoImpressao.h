@@ -4,7 +4,7 @@
 //
 //   OnPreparePrinting: job.Preparar(frameType, fw::ProgramPath("Report")); info.SetMaxPage(job.GetPageCount());
 //                      if (!DoPreparePrinting(info)) job.Encerrar();
-//   OnBeginPrinting:   job.Iniciar(doc->m_strConnection, doc->m_nIdRegistro, photoFolder, info.m_bPreview);
+//   OnBeginPrinting:   job.Iniciar(doc->m_strConnection, doc->IdSelecionado(job.GetTpImovel()), photoFolder, info.m_bPreview);
 //   OnPrint:           job.ImprimirPagina(painter, info.m_nCurPage, info.m_bPreview);
 //   OnEndPrinting:     job.Encerrar();
 #pragma once
@@ -34,9 +34,12 @@ public:
     // could be read: nothing is to print.
     bool Preparar(int tpImovel, const QString& folder);
     int GetPageCount() const { return m_nPaginas; }
+    // The property type the job was prepared for.
+    int GetTpImovel() const { return m_nTpImovel; }
 
-    // Reads the record's four rows. When they cannot be read one message says so (at once, or
-    // after the page pass of a preview) and the pages print from the templates alone.
+    // Reads the record's four rows. With no record (Id 0), or when they cannot be read, one
+    // message says so (at once, or after the page pass of a preview) and the pages print from
+    // the templates alone.
     void Iniciar(const QString& connectionString, int idRegistro, const QString& photoFolder, bool preview);
     bool RegistroCarregado() const { return m_bRegistroCarregado; }
 

@@ -350,8 +350,9 @@ void CImageToolView::OnBeginPrinting(QPainter&, fw::PrintInfo& info)
         pasta = app->m_strFotosPath;
     else if (CFotosDoc* f = fotos())
         pasta = f->estado().m_strPastaFotos;
-    m_Impressao.Iniciar(doc ? doc->m_strConnection : QString(), doc ? doc->m_nIdRegistro : 0, pasta,
-                        info.m_bPreview);
+    // Only a record of the job's own table: an Id kept from another list names another record.
+    m_Impressao.Iniciar(doc ? doc->m_strConnection : QString(), doc ? doc->IdSelecionado(m_Impressao.GetTpImovel()) : 0,
+                        pasta, info.m_bPreview);
 }
 
 void CImageToolView::OnPrint(QPainter& painter, fw::PrintInfo& info)

@@ -166,10 +166,16 @@ TEST_F(LookupHelpers, FindOrAddEmpProfCompaniesAndProfessionals)
     EXPECT_EQ(count(QStringLiteral("SELECT Id_CNPJ FROM TabAux_Profissionais WHERE Id = %1").arg(carla)), other);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas")), 2);
 
+    // Without a CNPJ no company is added, however many professionals come: they have none.
+    EXPECT_GT(add(QStringLiteral("Davi"), true, QString()), 0);
+    EXPECT_GT(add(QStringLiteral("Eva"), false, QStringLiteral(" ./- ")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id_CNPJ = 0")), 2);
+
     EXPECT_EQ(FindOrAddEmpProf(&prof, &emp, QStringLiteral("Nome"), QStringLiteral("Bruno"), false, true, {}, {}, {}, {}, {}, {}), -1);
     EXPECT_EQ(FindOrAddEmpProf(&prof, &emp, QStringLiteral("Nome"), QString(), true, true, {}, {}, {}, {}, {}, {}), -1);
     EXPECT_EQ(FindOrAddEmpProf(nullptr, &emp, QStringLiteral("Nome"), QStringLiteral("Bruno"), true, true, {}, {}, {}, {}, {}, {}), -1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")), 5);
 }
 
 TEST(TraceHResult, WritesTheLine)

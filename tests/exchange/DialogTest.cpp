@@ -61,8 +61,9 @@ TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
     list->selectionModel()->select(w, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), fw::IDOK);
-    const QStringList expected = {folder + "/marker.xlsx", folder + "/noheader.xlsx", folder + "/own.xlsx",
-                                  folder + "/terreno.xlsx", folder + "/units.xlsx"};
+    const QStringList expected = {folder + "/firma.xlsx",    folder + "/firma_cnpj.xlsx", folder + "/marker.xlsx",
+                                  folder + "/noheader.xlsx", folder + "/own.xlsx",        folder + "/terreno.xlsx",
+                                  folder + "/units.xlsx"};
     EXPECT_EQ(paths, expected);
     quoraltest::screenshot(&dlg, "exchange_import_choice", QSize(760, 480));
 }

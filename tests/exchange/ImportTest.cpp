@@ -31,11 +31,12 @@ protected:
     }
 
     ResultadoImportacao importar(const QStringList& paths, QStringList* log = nullptr,
-                                 const std::atomic<bool>* stop = nullptr)
+                                 const std::atomic<bool>* stop = nullptr, std::function<void(int, int)> linha = {})
     {
         auto planilhas = VerificarPlanilhas(*engine(), paths);
         CImportadorPlanilhas imp(engine(), connectionString(), m_fotos);
         imp.stop = stop;
+        imp.onLinha = std::move(linha);
         imp.onLog = [log](const QString& line) {
             if (log)
                 *log << line;
@@ -47,6 +48,25 @@ protected:
     }
 
     QVariant campo(const QString& sql, const QVariantList& params = {}) { return conn.scalar(sql, params); }
+
+    // The files of the photo folder (hidden ones too) and the names the inspection rows hold.
+    QStringList arquivosFotos() const
+    {
+        QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+    QStringList fotosNomeadas()
+    {
+        QStringList names;
+        sql::Statement st = conn.prepare("SELECT Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc FROM TabAux_Vistoria");
+        while (st.step())
+            for (int c = 0; c < 4; ++c)
+                if (!st.isNull(c) && !st.columnText(c).isEmpty())
+                    names << st.columnText(c);
+        names.sort();
+        return names;
+    }
 
     QString m_fotos;
 };
@@ -321,6 +341,57 @@ TEST_F(ExchangeImport, ExportImportRoundTrip)
             EXPECT_EQ(depois, antes) << col;
         }
     }
+}
+
+
+// Another firm's export names its firm by trade name, not by CNPJ: its unknown professionals are
+// added without a company. With a CNPJ (punctuated or not) the workbook adds its company once.
+TEST_F(ExchangeImport, AWorkbookAddsAtMostOneCompany)
+{
+    const QString folder = fixtures();
+    const qint64 empresas = count("TabAux_Empresas"), profissionais = count("TabAux_Profissionais");
+    QStringList log;
+    ResultadoImportacao r = importar({folder + "/firma.xlsx"}, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    EXPECT_EQ(count("TabAux_Empresas"), empresas);
+    EXPECT_EQ(count("TabAux_Profissionais") - profissionais, 9); // three inspectors, technicians, representatives
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ <> 0", {rl}).toInt(), 0);
+
+    // The same people unknown again, in the workbook that gives its CNPJ.
+    conn.execute("UPDATE TabAux_Profissionais SET Nome = Nome || ' (antes)' WHERE Id > ?", {rl});
+    const qint64 ultimo = campo("SELECT MAX(Id) FROM TabAux_Profissionais").toLongLong();
+    r = importar({folder + "/firma_cnpj.xlsx"}, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    EXPECT_EQ(r.cnpj, "98765432000110");
+    EXPECT_EQ(count("TabAux_Empresas"), empresas + 1);
+    const QVariant nova = campo("SELECT Id FROM TabAux_Empresas WHERE CNPJ = '98765432000110'");
+    ASSERT_FALSE(nova.isNull());
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ = ?", {ultimo, nova}).toInt(), 9);
+}
+
+// A row rolled back and a stopped workbook take their copied photos with them: the photo folder
+// holds exactly the files the inspection rows name.
+TEST_F(ExchangeImport, PhotosOfRowsNotImportedAreRemoved)
+{
+    const QString folder = fixtures();
+    conn.execute("CREATE TRIGGER recusa BEFORE INSERT ON TabAux_Vistoria WHEN NEW.Observacoes = 'obs 22' "
+                 "BEGIN SELECT RAISE(ABORT, 'vistoria recusada'); END");
+    QStringList log;
+    const ResultadoImportacao r = importar({folder + "/firma.xlsx"}, &log);
+    EXPECT_EQ(r.linhasImportadas, 2) << log.join('\n').toStdString();
+    EXPECT_EQ(r.linhasIgnoradas, 1);
+    EXPECT_EQ(fotosNomeadas().size(), 2);
+    EXPECT_EQ(arquivosFotos(), fotosNomeadas());
+    conn.execute("DROP TRIGGER recusa");
+
+    // A stop after the second row rolls the whole workbook back, photos included.
+    const QStringList antes = arquivosFotos();
+    std::atomic<bool> stop{false};
+    const ResultadoImportacao parado =
+        importar({folder + "/firma.xlsx"}, nullptr, &stop, [&](int linha, int) { stop = linha >= 2; });
+    EXPECT_TRUE(parado.cancelada);
+    EXPECT_EQ(arquivosFotos(), antes);
+    EXPECT_EQ(arquivosFotos(), fotosNomeadas());
 }
 
 } // namespace

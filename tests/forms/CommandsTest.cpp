@@ -181,19 +181,13 @@ TEST_F(FormsCommands, ARefusedWriteRollsTheWholeRecordBack)
 TEST_F(FormsCommands, UnsavedEditsAreNeverDroppedWithoutAsking)
 {
     addThree();
-    struct Case {
-        const char* command;
-        int answer;
-        bool saved;
-        bool stays;
-    };
-    const Case cases[] = {
+    const UnsavedCase cases[] = {
         {"first", fw::IDYES, true, false},   {"first", fw::IDNO, false, false},   {"first", fw::IDCANCEL, false, true},
         {"close", fw::IDYES, true, false},   {"close", fw::IDNO, false, false},   {"close", fw::IDCANCEL, false, true},
         {"closebox", fw::IDYES, true, false}, {"closebox", fw::IDNO, false, false}, {"closebox", fw::IDCANCEL, false, true},
         {"new", fw::IDCANCEL, false, true},  {"duplicate", fw::IDCANCEL, false, true}, {"last", fw::IDNO, false, false},
     };
-    for (const Case& c : cases) {
+    for (const UnsavedCase& c : cases) {
         const std::string name = std::string(c.command) + " " + std::to_string(c.answer);
         conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET Numero = '20' WHERE Id = (SELECT Id_Endereco FROM "
                                     "TAB_Apartamentos WHERE Id = ?)"),
@@ -203,18 +197,7 @@ TEST_F(FormsCommands, UnsavedEditsAreNeverDroppedWithoutAsking)
         typeNumero(QStringLiteral("55"));
         boxes->answer(c.answer);
         const QString cmd = QLatin1String(c.command);
-        if (cmd == QStringLiteral("first"))
-            form->OnPrimeiroRegistro();
-        else if (cmd == QStringLiteral("last"))
-            form->OnUltimoRegistro();
-        else if (cmd == QStringLiteral("close"))
-            form->OnFechar();
-        else if (cmd == QStringLiteral("closebox"))
-            form->reject();
-        else if (cmd == QStringLiteral("new"))
-            form->OnCriarNovoRegistro();
-        else
-            form->OnDuplicarRegistro();
+        command(cmd);
         ASSERT_FALSE(boxes->calls().empty()) << name;
         EXPECT_EQ(boxes->calls()[0].text, QStringLiteral("Deseja salvar as alterações do registro atual?")) << name;
         EXPECT_EQ(numero(m_ids[1]), c.saved ? QStringLiteral("55") : QStringLiteral("20")) << name;

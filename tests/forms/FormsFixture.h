@@ -17,12 +17,16 @@
 #include "framework/MessageBox.h"
 #include "grids/DataComboBox.h"
 #include "platform/database/Connection.h"
+#include "widgets/MaskEdit.h"
 #include "widgets/PropertySheet.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace formstest {
@@ -44,6 +48,56 @@ inline QVariantList rowOf(const sql::Connection& conn, const QString& table, qin
             out << st.value(c);
     return out;
 }
+
+// What a text field shows after the user pasted more than its column holds.
+struct Overfilled {
+    const forms::FieldDef* field;
+    QString shown;
+};
+
+// Pastes into every text field of the page (line or multi-line edit) more than its column holds,
+// as a user would, and checks that the control stops at the column; a masked field is only
+// checked to fit its column whole.
+inline std::vector<Overfilled> overfillTexts(forms::CTablePage& page)
+{
+    std::vector<Overfilled> out;
+    for (const forms::FieldDef& f : page.definition().fields) {
+        if (f.kind != forms::Kind::Text && f.kind != forms::Kind::Memo && f.kind != forms::Kind::Mask)
+            continue;
+        const int chars = forms::ColumnChars(*page.m_pRecord, f.ordinal);
+        EXPECT_GT(chars, 0) << f.id;
+        QWidget* w = page.control(f.id);
+        if (auto* mask = qobject_cast<kit::MaskEdit*>(w)) {
+            EXPECT_LE(mask->GetEditMask().size(), chars) << f.id;
+            continue;
+        }
+        QGuiApplication::clipboard()->setText(QString(chars + 40, QChar(char16_t(u'a' + f.id % 26))));
+        w->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            line->selectAll();
+            line->paste();
+            out.push_back({&f, line->text()});
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            memo->selectAll();
+            memo->paste();
+            out.push_back({&f, memo->toPlainText()});
+        } else {
+            ADD_FAILURE() << "no text control " << f.id;
+            continue;
+        }
+        EXPECT_EQ(out.back().shown.size(), chars) << f.id;
+    }
+    return out;
+}
+
+// A move away from an edited record, the answer to the unsaved-edits question and what must follow.
+struct UnsavedCase {
+    const char* command; // as FormsTest::command takes it
+    int answer;
+    bool saved;
+    bool stays;
+    bool esc = false; // (valuation-report edits) the report form closed with Esc after leaving its page 1
+};
 
 class FormsTest : public quoraltest::AppTest {
 protected:
@@ -150,6 +204,22 @@ protected:
         return out;
     }
     QString shown() const { return static_cast<QLineEdit*>(form->GetDlgItem(4528))->text(); }
+    // Runs the record command named first, last, new, duplicate, close or closebox.
+    void command(const QString& name)
+    {
+        if (name == QStringLiteral("first"))
+            form->OnPrimeiroRegistro();
+        else if (name == QStringLiteral("last"))
+            form->OnUltimoRegistro();
+        else if (name == QStringLiteral("close"))
+            form->OnFechar();
+        else if (name == QStringLiteral("closebox"))
+            form->reject();
+        else if (name == QStringLiteral("new"))
+            form->OnCriarNovoRegistro();
+        else
+            form->OnDuplicarRegistro();
+    }
 
     QString m_path, m_fotos, m_connection;
     qint32 m_ids[3] = {};

@@ -57,15 +57,15 @@ protected:
         app->printer()->setOutputFileName(pdf);
     }
 
-    // The window with the record selected, its photo pane active.
-    CImageToolView* abrirComRegistro(int tipo)
+    // A record whose report prints every field: its report row as a record form makes it, with
+    // the requester given, and the parking counts the report adds up. Its Id.
+    int inserirImprimivel(int tipo, const QString& solicitante)
     {
         const int id = inserir(tipo).id;
-        // The report row as a record form makes it, and the parking counts the report adds up.
         CTabAux_Laudo_AvaliacaoAccessor laudo;
         EXPECT_EQ(laudo.OpenAll(connectionString()), sql::S_OK);
         laudo.SetNewRecordDefaults();
-        laudo.SetColumnValue(2, QStringLiteral("Banco"));
+        laudo.SetColumnValue(2, solicitante);
         laudo.Insert(1);
         EXPECT_EQ(laudo.UpdateAll(), sql::S_OK);
         conn.execute(QStringLiteral("UPDATE %1 SET Id_Laudo = ? WHERE Id = ?").arg(tabelas[tipo - 1]),
@@ -75,6 +75,13 @@ protected:
                                     "Qtd_Vagas_Descobertas_Livres_Un = 0, Qtd_Vagas_Descobertas_Presas_Un = 0 WHERE Id = ?")
                          .arg(tabelas[tipo - 1]),
                      {id});
+        return id;
+    }
+
+    // The window with the record selected, its photo pane active.
+    CImageToolView* abrirComRegistro(int tipo)
+    {
+        inserirImprimivel(tipo, QStringLiteral("Banco"));
         doc = abrir();
         if (!doc)
             return nullptr;
@@ -166,4 +173,68 @@ TEST_F(LaudoPrintWindow, NoTypeChosenPrintsOneBlankPage)
     pane->SendCommand(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(PdfPages(pdf), 1);
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+// The record list's selection belongs to the list it was made in: after the list switches to
+// another type, print, direct print and preview print no record, never the new type's record of
+// the same Id; a record chosen in the new list prints, and stays chosen when the list reloads.
+TEST_F(LaudoPrintWindow, AnotherTypesListPrintsNoRecordOfTheOldSelection)
+{
+    const int apto = inserirImprimivel(1, QStringLiteral("Apartamento"));
+    const int casa = inserirImprimivel(2, QStringLiteral("Casa"));
+    conn.execute(QStringLiteral("UPDATE TAB_Casas SET Id = ? WHERE Id = ?"), {apto, casa});
+    doc = abrir();
+    ASSERT_TRUE(doc);
+    selecionar(doc, 1);
+    lista(doc).GetRows()->GetAt(0)->SetSelected(true);
+    doc->GetReportView()->ExibirDadosRegistro(0);
+    ASSERT_EQ(doc->IdSelecionado(1), apto);
+    ASSERT_EQ(doc->GetReportView()->IdPrimeiroSelecionado(), apto);
+    selecionar(doc, 2);
+    // Nothing is selected for print, edit, delete or the complete report.
+    EXPECT_EQ(doc->IdSelecionado(2), 0);
+    EXPECT_EQ(doc->GetReportView()->IdPrimeiroSelecionado(), 0);
+    EXPECT_EQ(lista(doc).GetSelectedRows().GetCount(), 0);
+    auto* pane = qobject_cast<CImageToolView*>(doc->GetChildFrame()->m_pImageView.data());
+    ASSERT_TRUE(pane);
+    doc->GetChildFrame()->SetActiveView(pane);
+    CLaudoImpressao& job = pane->impressao();
+
+    const QString semRegistro = QStringLiteral("Nenhum imóvel da lista está selecionado: o laudo será impresso sem dados.");
+    auto preview = [&] {
+        QString requerente;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (auto* widget = d->findChild<QPrintPreviewWidget*>())
+                widget->updatePreview();
+            QCoreApplication::processEvents();
+            requerente = job.RegistroCarregado() ? Requerente(job) : QString();
+            d->reject();
+        });
+        main->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+        settle();
+        EXPECT_EQ(hook.count(), 1);
+        return requerente;
+    };
+    EXPECT_EQ(preview(), QString());
+    for (int id : {fw::ID_FILE_PRINT_DIRECT, fw::ID_FILE_PRINT}) {
+        fw::ModalDialogHook hook([](QDialog* d) { d->accept(); }); // the print dialog
+        main->SendCommand(id);
+        settle();
+        EXPECT_EQ(PdfPages(pdf), 3) << id; // the templates, without a record's values
+    }
+    QStringList textos;
+    for (const auto& call : boxes.calls())
+        textos << call.text;
+    EXPECT_EQ(textos, (QStringList{semRegistro, semRegistro, semRegistro}));
+
+    // The house chosen in its own list prints, also after the list reloads (a record form closed).
+    boxes.clear();
+    doc->GetReportView()->ExibirDadosRegistro(0);
+    EXPECT_EQ(preview(), QStringLiteral("Casa"));
+    doc->GetReportView()->RecarregarRegistros();
+    EXPECT_EQ(doc->IdSelecionado(2), apto);
+    EXPECT_EQ(lista(doc).GetSelectedRows().GetCount(), 1);
+    EXPECT_EQ(preview(), QStringLiteral("Casa"));
+    for (const auto& call : boxes.calls())
+        ADD_FAILURE() << call.text;
 }

@@ -1,0 +1,82 @@
+#include "db/PhotoStaging.h"
+
+#include "platform/database/Connection.h"
+#include "platform/database/Error.h"
+#include "platform/imaging/PhotoShrink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
+{
+}
+
+PhotoStaging::~PhotoStaging()
+{
+    Rollback();
+}
+
+bool PhotoStaging::Place(const QString& source, const QString& target, bool shrink)
+{
+    const QFileInfo from(source);
+    // The stored photo chosen again: nothing to write, nothing to undo.
+    if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return true;
+    Placed placed{target, QString()};
+    if (QFileInfo::exists(target)) {
+        // Kept aside under a hidden name of its own in the same folder, to be put back.
+        {
+            const QFileInfo to(target);
+            QTemporaryFile aside(to.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(to.fileName())));
+            if (!aside.open())
+                return false;
+            placed.kept = aside.fileName();
+        } // the reserved name is free again for the copy
+        if (!QFile::copy(target, placed.kept))
+            return false;
+    }
+    const bool written = shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target);
+    if (!written) {
+        // The photo-file writes leave the target as it was when they fail.
+        if (!placed.kept.isEmpty())
+            QFile::remove(placed.kept);
+        return false;
+    }
+    m_placed.push_back(placed);
+    return true;
+}
+
+void PhotoStaging::RollbackTo(int mark)
+{
+    while (int(m_placed.size()) > mark) {
+        const Placed p = m_placed.back();
+        m_placed.pop_back();
+        QFile::remove(p.target);
+        if (!p.kept.isEmpty())
+            QFile::rename(p.kept, p.target);
+    }
+}
+
+void PhotoStaging::Commit()
+{
+    for (const Placed& p : m_placed)
+        if (!p.kept.isEmpty())
+            QFile::remove(p.kept);
+    m_placed.clear();
+}
+
+bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId)
+{
+    if (name.isEmpty())
+        return false;
+    try {
+        const QVariant n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Vistoria WHERE Id <> ?1 AND (Foto1_Loc = ?2 OR "
+                                                      "Foto2_Loc = ?2 OR Foto3_Loc = ?2 OR Foto4_Loc = ?2)"),
+                                       {vistoriaId, name});
+        return n.toLongLong() > 0;
+    } catch (const sql::Error&) {
+        return true;
+    }
+}

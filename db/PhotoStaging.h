@@ -1,0 +1,54 @@
+// Photo files written for one database write. The write copies the photos in before its rows
+// go in; when the rows roll back, the files it placed are removed and the files it replaced are
+// put back, so the photo folder always matches what the database names. A name that another
+// inspection row holds is never overwritten: ImportPhotoFile then takes the record's next free
+// name.
+//
+//   PhotoStaging fotos([&](const QString& n) { return PhotoHeldByOtherRow(conn, n, idVistoria); });
+//   ImportPhotoFile(src, id, 2, 1, name, false, photoFolder, &fotos);
+//   ... write the rows ...; tx.commit(); fotos.Commit();   // or nothing: the destructor rolls back
+#pragma once
+
+#include "platform/database/Connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+
+class PhotoStaging {
+public:
+    using HeldElsewhere = std::function<bool(const QString& name)>;
+
+    explicit PhotoStaging(HeldElsewhere heldElsewhere = {});
+    ~PhotoStaging(); // rolls back what was not committed
+    PhotoStaging(const PhotoStaging&) = delete;
+    PhotoStaging& operator=(const PhotoStaging&) = delete;
+
+    // Whether another record's row names the file (so it must not be replaced).
+    bool IsHeldElsewhere(const QString& name) const { return m_heldElsewhere && m_heldElsewhere(name); }
+
+    // Writes `source` as `target`, copied or shrunk by the "640x480^>" rule. A file already there
+    // is kept aside until Commit. False when nothing was written.
+    bool Place(const QString& source, const QString& target, bool shrink);
+
+    // Nested writes (a row inside a workbook): the files placed since a mark go back alone.
+    int Mark() const { return int(m_placed.size()); }
+    void RollbackTo(int mark);
+    void Rollback() { RollbackTo(0); }
+    // The rows are in: the files kept aside go.
+    void Commit();
+
+private:
+    struct Placed {
+        QString target;
+        QString kept; // the replaced file, renamed aside; empty when there was none
+    };
+    HeldElsewhere m_heldElsewhere;
+    std::vector<Placed> m_placed;
+};
+
+// Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of
+// its four positions. A failed query counts as held, so that nothing is overwritten or deleted.
+bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId);

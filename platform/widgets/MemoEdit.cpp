@@ -1,0 +1,70 @@
+#include "widgets/MemoEdit.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace kit {
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void MemoEdit::SetLimitText(int maxChars)
+{
+    m_limit = maxChars > 0 ? maxChars : 0;
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int before = int(toPlainText().size());
+    QPlainTextEdit::keyPressEvent(event);
+    takeBack(before);
+}
+
+void MemoEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const int before = int(toPlainText().size());
+    QPlainTextEdit::inputMethodEvent(event);
+    takeBack(before);
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (m_limit <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // What fits in place of the selection goes in; the rest is refused.
+    const int room = m_limit - int(toPlainText().size()) + int(textCursor().selectedText().size());
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.size() > room) {
+        text.truncate(std::max(room, 0));
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+        QApplication::beep();
+    }
+    if (!text.isEmpty())
+        textCursor().insertText(text);
+}
+
+void MemoEdit::takeBack(int lengthBefore)
+{
+    const int length = int(toPlainText().size());
+    if (m_limit <= 0 || length <= m_limit || length <= lengthBefore)
+        return;
+    const int excess = std::min(length - m_limit, length - lengthBefore);
+    QTextCursor cursor = textCursor();
+    const int end = cursor.position();
+    int start = std::max(end - excess, 0);
+    // Never half of a character made of two units.
+    if (start > 0 && toPlainText().at(start).isLowSurrogate())
+        --start;
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QApplication::beep();
+}
+
+} // namespace kit

@@ -1,0 +1,131 @@
+// The photos of a record change only with its own rows: a duplicate's shared file is never
+// written over for the other record, and a save that rolls back leaves the photo folder as it was.
+#include "FormsFixture.h"
+
+#include <QImage>
+
+using namespace formstest;
+
+namespace {
+
+class FormsPhotoSafety : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        addThree();
+        open(m_ids[0]);
+        tab(5);
+        hook = std::make_unique<fw::ModalDialogHook>([](QDialog* d) { d->done(fw::IDOK); }); // the photo view
+    }
+    void TearDown() override
+    {
+        hook.reset();
+        FormsTest::TearDown();
+    }
+    // A photo of one colour in a folder outside the photo folder.
+    QString photo(const QString& name, Qt::GlobalColor color)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("origem")));
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(color);
+        const QString path = dir.filePath(QStringLiteral("origem/") + name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path;
+    }
+    void choose(int position, const QString& path)
+    {
+        files->answer(path);
+        form->paginaVistoria().OnEscolherFoto(position);
+    }
+    QString stored(qint32 id, int position)
+    {
+        return value(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM "
+                                    "TAB_Apartamentos WHERE Id = ?)")
+                         .arg(position),
+                     {id})
+            .toString();
+    }
+    QColor colour(const QString& name) { return QImage(m_fotos + name).pixelColor(0, 0); }
+    // Every file of the photo folder, hidden ones too.
+    QStringList folder() const
+    {
+        QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+    std::unique_ptr<fw::ModalDialogHook> hook;
+};
+
+TEST_F(FormsPhotoSafety, ReplacingAPhotoNeverChangesAnotherRecordsPhoto)
+{
+    choose(2, photo(QStringLiteral("fachada.png"), Qt::red));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QString shared = stored(m_ids[0], 2);
+    ASSERT_EQ(shared, QStringLiteral("%1_Apto_F2.png").arg(m_ids[0]));
+    boxes->answer(fw::IDYES);
+    form->OnDuplicarRegistro();
+    const qint32 copia = g_IdRegistroAtual;
+    ASSERT_NE(copia, m_ids[0]);
+    EXPECT_EQ(stored(copia, 2), shared); // the copy names the original's file
+
+    // Back on the original, a new photo of the same kind in the same position.
+    form->OnPrimeiroRegistro();
+    ASSERT_EQ(shown(), QString::number(m_ids[0]));
+    choose(2, photo(QStringLiteral("nova.png"), Qt::blue));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QString proprio = stored(m_ids[0], 2);
+    EXPECT_NE(proprio, shared);
+    EXPECT_EQ(colour(proprio), QColor(Qt::blue));
+    EXPECT_EQ(stored(copia, 2), shared);
+    EXPECT_EQ(colour(shared), QColor(Qt::red));
+    EXPECT_EQ(form->paginaVistoria().positionText(2), proprio);
+
+    // Once no other row names it, the record's own file is written over again.
+    choose(2, photo(QStringLiteral("verde.png"), Qt::green));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(stored(m_ids[0], 2), proprio);
+    EXPECT_EQ(colour(proprio), QColor(Qt::green));
+    EXPECT_EQ(colour(shared), QColor(Qt::red));
+    EXPECT_EQ(folder(), (QStringList{shared, proprio}));
+}
+
+TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
+{
+    choose(1, photo(QStringLiteral("antiga.png"), Qt::red));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QString antiga = stored(m_ids[0], 1);
+    const QStringList antes = folder();
+
+    // A replaced photo and a new one, then a write the database refuses.
+    const QString substituta = photo(QStringLiteral("substituta.png"), Qt::blue);
+    const QString nova = photo(QStringLiteral("nova.png"), Qt::green);
+    choose(1, substituta);
+    choose(3, nova);
+    conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON TAB_Apartamentos BEGIN SELECT RAISE(ABORT, "
+                                "'recusado'); END"));
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_EQ(folder(), antes);
+    EXPECT_EQ(colour(antiga), QColor(Qt::red));
+    EXPECT_EQ(stored(m_ids[0], 1), antiga);
+    EXPECT_EQ(stored(m_ids[0], 3), QString());
+    // The page still holds the files the user chose, and saves them once the write goes through.
+    auto& pagina = form->paginaVistoria();
+    EXPECT_EQ(pagina.positionText(1), substituta);
+    EXPECT_EQ(pagina.positionText(3), nova);
+    EXPECT_TRUE(pagina.positionChanged(3));
+    quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_apos_falha"));
+
+    conn.execute(QStringLiteral("DROP TRIGGER recusa"));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(stored(m_ids[0], 1), antiga);
+    EXPECT_EQ(colour(antiga), QColor(Qt::blue));
+    const QString terceira = stored(m_ids[0], 3);
+    EXPECT_EQ(terceira, QStringLiteral("%1_Apto_F3.png").arg(m_ids[0]));
+    EXPECT_EQ(colour(terceira), QColor(Qt::green));
+    EXPECT_EQ(folder(), (QStringList{antiga, terceira}));
+}
+
+} // namespace
