@@ -280,3 +280,35 @@ TEST(ModelComputations, DependentVariableMovesLastWithItsValues)
     ASSERT_TRUE(dt.MoverVarDepParaFim());
     EXPECT_EQ(dt.Linhas[0]->Textos, (TextList{L"outro", L"dep"}));
 }
+
+TEST(ModelComputations, NewModelTakesItsDependentFromTheClassificationOrTheGivenVariable)
+{
+    // Variables: a number, a text classified 7, two numbers classified 7 (the first disabled).
+    struct Caso {
+        int dado;        // the variable asked for, -1 none
+        int dependente;  // expected
+        int nvConsid;
+    };
+    for (const Caso c : {Caso{-1, 2, 3}, Caso{0, 0, 2}, Caso{1, 2, 3}, Caso{9, 2, 3}}) {
+        SCOPED_TRACE(c.dado);
+        CModelo m;
+        m.Inicializar(4, 3, 1, 1, 1);
+        m.Variaveis.Tipo << 1, 2, 1, 1;
+        m.Variaveis.Classificacao << 1, 7, 7, 7;
+        m.Variaveis.Habilitada << 1, 1, 0, 1;
+        m.DefinirDependente(c.dado);
+        EXPECT_EQ(m.Resultados.VarDep, c.dependente);
+        // The dependent is enabled, and NvConsid counts it.
+        EXPECT_EQ(m.Variaveis.Habilitada[c.dependente], 1);
+        EXPECT_EQ(m.Resultados.NvConsid, c.nvConsid);
+    }
+    // No numeric variable classified 7: no dependent.
+    CModelo m;
+    m.Inicializar(3, 2, 1, 1, 1);
+    m.Variaveis.Tipo << 1, 2, 1;
+    m.Variaveis.Classificacao << 1, 7, 3;
+    m.Variaveis.Habilitada << 1, 1, 0;
+    m.DefinirDependente();
+    EXPECT_EQ(m.Resultados.VarDep, -1);
+    EXPECT_EQ(m.Resultados.NvConsid, 1);
+}
