@@ -254,12 +254,21 @@ bool CDadosModelo::MoverVarDepParaFim()
     m.Resultados.VarDep = nv - 1;
 
     if (num >= 0) {
+        // The dependent moved last is a numeric variable classified as the dependent. (A text
+        // variable keeps its kind: its values live in the rows' texts.)
+        if (nv - 1 < v.Tipo.size())
+            v.Tipo[nv - 1] = 1;
+        if (nv - 1 < v.Classificacao.size())
+            v.Classificacao[nv - 1] = 7;
         for (CLinhaDados* l : Linhas)
             if (l && lastNum < l->Valores.size())
                 moverElemento(l->Valores, num, lastNum);
+        // An item's two numbers after its values start again from zero.
         for (CLinhaProjecao* p : LinhasProjecao)
-            if (p && lastNum < p->Valores.size())
+            if (p && lastNum < p->Valores.size()) {
                 moverElemento(p->Valores, num, lastNum);
+                p->Valores.tail(p->Valores.size() - lastNum - 1).setZero();
+            }
     }
     // A text variable moved last takes the last text position of every row.
     if (txt >= 0) {

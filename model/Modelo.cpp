@@ -286,6 +286,23 @@ bool CModelo::IsEnabled(int v) const
     return IsNumeric(v) && v < Variaveis.Habilitada.size() && Variaveis.Habilitada[v] != 0;
 }
 
+void CModelo::DefinirDependente(int v)
+{
+    CModeloResultados& r = Resultados;
+    int dep = IsNumeric(v) ? v : -1;
+    for (int i = 0; dep < 0 && i < r.Nv; ++i)
+        if (IsNumeric(i) && i < Variaveis.Classificacao.size() && Variaveis.Classificacao[i] == 7)
+            dep = i;
+    r.VarDep = dep;
+    if (dep >= 0 && dep < Variaveis.Habilitada.size())
+        Variaveis.Habilitada[dep] = 1;
+    int n = 0;
+    for (int i = 0; i < r.Nv; ++i)
+        if (IsEnabled(i))
+            ++n;
+    r.NvConsid = n;
+}
+
 namespace {
 
 // k-th variable that satisfies pred, or -1.

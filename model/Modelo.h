@@ -279,4 +279,9 @@ public:
 
     bool IsNumeric(int v) const;
     bool IsEnabled(int v) const;  // numeric and enabled
+
+    // The dependent of a model just made: variable v when it is numeric, else the first numeric
+    // variable classified 7 ("Dependente"); none (-1) without one. Every fit reads the dependent,
+    // so it is enabled, and NvConsid counts the enabled variables again.
+    void DefinirDependente(int v = -1);
 };

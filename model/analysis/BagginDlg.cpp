@@ -121,6 +121,20 @@ void CBagginDlg::lerNumero(int id, double& valor)
     e->setText(t);
 }
 
+void CBagginDlg::restaurarConfiguracao()
+{
+    if (!m_pDoc)
+        return;
+    CModeloRNA& rna = m_pDoc->m_Modelo.RNA;
+    const Configuracao& c = m_configuracao;
+    rna.bag_FatorConv = c.bagTaxa;
+    rna.FatorConv = c.taxa;
+    rna.bag_toler = c.bagTolerancia;
+    rna.toler = c.tolerancia;
+    rna.bag_k = c.bagEpocas;
+    rna.k = c.epocas;
+}
+
 void CBagginDlg::DoDataExchange(fw::DataExchange& dx)
 {
     fw::DDX_Text(dx, kEpocas, m_nEpocas);
@@ -141,6 +155,7 @@ bool CBagginDlg::OnInitDialog()
             m_dTolerancia = rna.bag_toler;
         if (rna.bag_NEUROh > 0)
             m_nNeuronios = rna.bag_NEUROh;
+        m_configuracao = {rna.bag_FatorConv, rna.FatorConv, rna.bag_toler, rna.toler, rna.bag_k, rna.k};
         m_saidaLinear->setChecked(rna.m_bRNA_linear_S != 0);
         const int f = rna.funcao >= 1 && rna.funcao <= 3 ? rna.funcao : 1;
         m_funcoes[f - 1]->setChecked(true);
@@ -168,6 +183,10 @@ bool CBagginDlg::OnIniciar()
     lerNumero(kTolerancia, m_dTolerancia);
     CModelo& modelo = m_pDoc->m_Modelo;
     CModeloRNA& rna = modelo.RNA;
+    // A run drops the set of an earlier run with its chart and listing; until it succeeds there
+    // is nothing to store.
+    m_bExecutado = false;
+    m_PesosBagging.CleanUp();
     rna.bag_FatorConv = rna.FatorConv = m_dTaxa;
     rna.bag_toler = rna.toler = m_dTolerancia;
     rna.bag_k = rna.k = m_nEpocas;
@@ -209,6 +228,11 @@ bool CBagginDlg::OnIniciar()
     }
     m_iniciar->setEnabled(true);
     m_fechar->setEnabled(true);
+    if (r != EResultadoRNA::Ok) {
+        // Nothing is stored: the model keeps the settings of the networks it holds.
+        restaurarConfiguracao();
+        m_progresso->setValue(0);
+    }
 
     switch (r) {
     case EResultadoRNA::Ok:
@@ -259,8 +283,11 @@ bool CBagginDlg::OnIniciar()
     m_grafico->SetAutoRepaint(true);
     m_texto->setPlainText(texto);
     m_progresso->setValue(n - 1);
+    // What "Fechar" stores: this run's networks with this run's settings.
     m_PesosBagging = resultado.Pesos;
     m_nRedes = n;
+    m_nEpocasExecucao = parametros.epocas;
+    m_dToleranciaExecucao = parametros.tolerancia;
     m_bExecutado = true;
     return true;
 }
@@ -272,8 +299,8 @@ void CBagginDlg::OnOK()
         m_pDoc->m_Dados.PesosBagging = m_PesosBagging;
         rna.bagging = 1;
         rna.nRNAS = m_nRedes;
-        rna.bag_toler = m_dTolerancia;
-        rna.bag_k = m_nEpocas;
+        rna.bag_toler = m_dToleranciaExecucao;
+        rna.bag_k = m_nEpocasExecucao;
         m_pDoc->SetModifiedFlag(true);
         m_pDoc->SalvarDocumento();
         m_pDoc->UpdateAllViews(nullptr);

@@ -29,7 +29,8 @@ public:
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnOK() override;
 
-    // "Iniciar": the run; true when every network trained and the set is kept for "Fechar".
+    // "Iniciar": the run; true when every network trained and the set is kept for "Fechar". A run
+    // that fails or is stopped keeps nothing, also not the set of an earlier run.
     bool OnIniciar();
 
     CVantroDoc* m_pDoc = nullptr;
@@ -39,8 +40,11 @@ public:
     int m_nEpocas = 15;
     double m_dTaxa = 0.01;
     double m_dTolerancia = 1e-4;
+    // The last successful run, which "Fechar" stores: its set and the settings it was trained with.
     bool m_bExecutado = false;
     NEWMAT::Matrix m_PesosBagging;
+    int m_nEpocasExecucao = 0;
+    double m_dToleranciaExecucao = 0.0;
 
     CPlotvia* Grafico() const { return m_grafico; }
     QSpinBox* Redes() const { return m_redes; }
@@ -50,6 +54,15 @@ public:
 
 private:
     void lerNumero(int id, double& valor);
+    void restaurarConfiguracao();
+
+    // The settings a run writes into the model, as the dialog found them: a run that fails or
+    // is stopped drops every set of this dialog, so the model goes back to these, which belong
+    // to the networks it holds.
+    struct Configuracao {
+        double bagTaxa = 0, taxa = 0, bagTolerancia = 0, tolerancia = 0;
+        int bagEpocas = 0, epocas = 0;
+    } m_configuracao;
 
     CPlotvia* m_grafico = nullptr;
     QSpinBox* m_redes = nullptr;

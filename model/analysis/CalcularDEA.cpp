@@ -60,7 +60,6 @@ bool CCalcularDEA::OnInitDialog()
 {
     fw::Dialog::OnInitDialog();
     m_nNvConsid = std::max(0, m_Modelo.Resultados.NvConsid);
-    const Eigen::VectorXi& codigos = m_Modelo.DEA.TransformacaoDEA;
 
     m_propriedades->ResetContent();
     m_propriedades->ShowToolBar(false);
@@ -72,14 +71,13 @@ bool CCalcularDEA::OnInitDialog()
     for (int v = 0; v < int(m_Modelo.Variaveis.Nome.size()) && int(variaveis.size()) < m_nNvConsid; ++v) {
         if (!m_Modelo.IsEnabled(v))
             continue;
-        const int g = int(variaveis.size());
         variaveis.push_back(v);
         auto* item = entradas->AddChildItem(
             new CProperty_ComboBox(QString::fromStdWString(m_Modelo.Variaveis.Nome[size_t(v)]), QString(), 0, nullptr));
         for (const char* c : kCodigos)
             item->AddConstraint(QString::fromUtf8(c));
-        const int codigo = g < codigos.size() ? codigos[g] : 0;
-        item->SetCurrentIndex(codigo >= 0 && codigo < 7 ? codigo : 0);
+        // Every opening starts from "x"; the model's codes change only on "Calcular".
+        item->SetCurrentIndex(0);
         item->ClearModified();
         m_itens.push_back(item);
     }

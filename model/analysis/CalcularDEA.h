@@ -1,7 +1,7 @@
 #pragma once
 // "Calcular DEA - Envoltória de Dados": the correlations of the DEA variables and, per considered
-// variable, the transformation under which it enters the frontier. It starts from the stored
-// codes and writes them only on "Calcular".
+// variable, the transformation under which it enters the frontier. Every opening starts from "x";
+// the codes reach the model only on "Calcular".
 
 #include "framework/Dialog.h"
 

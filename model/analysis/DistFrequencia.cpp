@@ -144,7 +144,8 @@ bool CDistFrequencia::Recalcular()
     const double maximo = m_vMaximo[v];
     const bool constante = !(maximo > minimo);
     const bool doisValores = v < m_pDados->Dicotomica.size() && m_pDados->Dicotomica[v] != 0;
-    m_pSpinVariavel->SetPos(v);
+    // The left arrow (a step below zero) goes to the next variable: the spin counts from the last.
+    m_pSpinVariavel->SetPos(NvConsid - 1 - v);
     if (constante) {
         // One class holding every row: a width of 0 would count none of them.
         m_pSpinClasses->hide();
@@ -231,9 +232,10 @@ void CDistFrequencia::Desenhar()
 
 void CDistFrequencia::MoverVariavel(int delta)
 {
-    const int novo = delta < 0 ? m_nVariavel - 1 : m_nVariavel + 1;
-    if (novo >= 0 && novo < NvConsid)
-        m_nVariavel = novo;
+    // A step below zero goes to the next variable, a step above it to the previous one (the
+    // keyboard's Home and End step to the ends).
+    if (NvConsid > 0)
+        m_nVariavel = std::clamp(m_nVariavel - delta, 0, NvConsid - 1);
     atualizarTudo();
 }
 

@@ -41,8 +41,8 @@ public:
     bool Recalcular();
     void Listar();
     void Desenhar();
-    // A step of the variable's buttons (below 0: the previous variable) and of the classes'
-    // (below 1: one class less); each recounts, lists and draws.
+    // A step of the variable's buttons (below 0: the next variable) and of the classes' (below 1:
+    // one class less); each recounts, lists and draws.
     void MoverVariavel(int delta);
     void MoverClasses(int delta);
     void OnNumerar();

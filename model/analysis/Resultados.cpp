@@ -412,9 +412,10 @@ void CResultados::OnLinearizar()
     m_Modelo.Resultados.NeSelec = a;
     CResultadosLinear dlg(m_Modelo, m_Dados, this);
     if (dlg.DoModal() == fw::IDOK) {
-        // The search may have changed the model's figures: rank and show them again.
+        // The search may have changed the model's figures: the list starts again in model order,
+        // with the model just linearised selected.
         PreencherListaModelos(a);
-        OrdenarModelos(a);
+        MostrarModelo(ModeloNaPosicao(m_combo->GetCurSel()));
     }
     m_combo->setFocus(Qt::OtherFocusReason);
 }

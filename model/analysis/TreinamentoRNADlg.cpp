@@ -141,8 +141,10 @@ bool CTreinamentoRNADlg::recusar(const QString& mensagem, QWidget* campo)
 
 void CTreinamentoRNADlg::OnOK()
 {
+    // The bounds the training accepts: a rate from 1e-8 (the message rounds it) and a momentum up
+    // to 10; a text that is not a number is refused too.
     const double taxa = numero(m_editTaxa);
-    if (!(taxa >= 1e-7 && taxa <= 100)) {
+    if (!(taxa >= 1e-8 && taxa <= 100)) {
         recusar(QStringLiteral("O valor deve estar compreendido entre 0.0000001 e 100!"), m_editTaxa);
         return;
     }
@@ -157,7 +159,7 @@ void CTreinamentoRNADlg::OnOK()
         return;
     }
     const double momentum = numero(m_editMomentum);
-    if (!(momentum >= 0 && momentum <= 1)) {
+    if (!(momentum <= 10)) {
         recusar(QStringLiteral("O valor deve estar compreendido entre 0 e 1! "), m_editMomentum);
         return;
     }

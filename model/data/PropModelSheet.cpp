@@ -1,5 +1,6 @@
 #include "PropModelSheet.h"
 
+#include "NomesVariaveis.h"
 #include "PropNomeVariaveis.h"
 #include "PropTipoVariaveis.h"
 
@@ -82,6 +83,10 @@ CPropModelSheet::CPropModelSheet(modeldoc::CPropModelSheetDados& dados, QWidget*
         GetSheet()->AddHeaderWidget(caixa);
     }
     resize(assistente ? 680 : 760, 520);
+    onCommand(kit::ID_WIZFINISH, [this] {
+        if (GetSheet()->WizardFinish() && conferirNomes())
+            EndDialog(kit::ID_WIZFINISH);
+    });
 }
 
 CPropModelSheet::~CPropModelSheet() = default;
@@ -89,6 +94,28 @@ CPropModelSheet::~CPropModelSheet() = default;
 bool CPropModelSheet::OnInitDialog()
 {
     return kit::PropertySheetDialog::OnInitDialog();
+}
+
+void CPropModelSheet::OnOK()
+{
+    // The pages apply first: a names list the user changed checks itself as it applies.
+    if (GetSheet()->Apply() && conferirNomes())
+        EndDialog(fw::IDOK);
+}
+
+bool CPropModelSheet::conferirNomes()
+{
+    QStringList nomes;
+    for (const std::wstring& nome : m_Dados.Variaveis.Nome)
+        nomes << QString::fromStdWString(nome);
+    int mensagem = 0;
+    const int errado = modeldata::PrimeiroNomeInvalido(nomes, &mensagem);
+    if (errado < 0)
+        return true;
+    modeldata::MostrarNomeInvalido(mensagem, nomes[errado]);
+    if (GetSheet()->SetActivePage(m_pNomes.get()))
+        m_pNomes->GetLista()->SelectItem(errado);
+    return false;
 }
 
 void CPropModelSheet::OnActivatePage(kit::PropertyPage* page)

@@ -77,6 +77,9 @@ public:
     ~CPropModelSheet() override;
 
     bool OnInitDialog() override;
+    // The sheet closes only on variable names fit for a model, also names it was given and the
+    // user never edited: an empty or repeated one shows the names page on it.
+    void OnOK() override;
 
     CPropNovoModelo* GetPaginaModelo() const { return m_pModelo.get(); }
     CPropNomeVariaveis* GetPaginaNomes() const { return m_pNomes.get(); }
@@ -89,6 +92,8 @@ protected:
     void OnActivatePage(kit::PropertyPage* page) override;
 
 private:
+    bool conferirNomes();
+
     modeldoc::CPropModelSheetDados& m_Dados;
     std::unique_ptr<CPropNovoModelo> m_pModelo;
     std::unique_ptr<CPropNomeVariaveis> m_pNomes;

@@ -73,7 +73,7 @@ CPropTipoVariaveis::CPropTipoVariaveis(QWidget* parent) : kit::PropertyPage(IDD,
     connect(m_pLista, &kit::PropertyGrid::valueChanged, this, [this](kit::PropertyGridItem* item) {
         for (Variavel& v : m_variaveis)
             if (v.item == item)
-                v.alterada = true;
+                v.alterada = v.classeAlterada = true;
         SetModified(true);
     });
     connect(m_pDecimais, &QSpinBox::valueChanged, this, [this](int d) {
@@ -220,14 +220,18 @@ void CPropTipoVariaveis::gravar()
     for (size_t i = 0; i < m_variaveis.size(); ++i) {
         Variavel& v = m_variaveis[i];
         const int k = int(i);
-        // The list was built from the working copy, so values the user left write back unchanged.
+        // Only what the user changed: a value the list cannot show (a classification outside
+        // 1 to 7, say) stays as it was when the page was only looked at.
+        if (!v.alterada && !v.item->IsModified())
+            continue;
         vars.Descricao[i] = v.descricao.toStdWString();
         if (v.numerica) {
-            vars.Classificacao[k] = int(v.item->GetCurrentData().value_or(vars.Classificacao[k]));
+            if (v.classeAlterada || v.item->IsModified())
+                vars.Classificacao[k] = int(v.item->GetCurrentData().value_or(vars.Classificacao[k]));
             vars.Decimais[k] = v.decimais;
             vars.Continua[k] = v.continua;
         }
-        v.alterada = false;
+        v.alterada = v.classeAlterada = false;
         v.item->ClearModified();
     }
     // What was written is what the list shows now.

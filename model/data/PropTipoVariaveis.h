@@ -58,7 +58,8 @@ private:
         int decimais = 0;
         int continua = 0;
         QString descricao;
-        bool alterada = false;
+        bool alterada = false;       // the user changed one of its values
+        bool classeAlterada = false;  // ... its classification among them
     };
     void montar();
     void mostrar(kit::PropertyGridItem* item);

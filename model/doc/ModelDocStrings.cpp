@@ -100,6 +100,7 @@ void RegistrarTextosModelo()
         {IDS_VALIDACAO_OBSERVADO, "Observado"},
         {IDS_VALIDACAO_ESTIMADO, "Estimado"},
         {IDS_VALIDACAO_RNA, "Estimado RNA"},
+        {IDS_VARIAVEL_CONSTANTE, "A variável %1 é constante!"},
     });
     fw::AddStrings({
         {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "

@@ -35,6 +35,7 @@ enum TextId : int {
     IDS_VALIDACAO_OBSERVADO,        // "Observado"
     IDS_VALIDACAO_ESTIMADO,         // "Estimado"
     IDS_VALIDACAO_RNA,              // "Estimado RNA"
+    IDS_VARIAVEL_CONSTANTE,         // "A variável %1 é constante!"
 };
 
 // The texts of what the open editors and other writers meet when the model changed under them.

@@ -11,7 +11,6 @@ std::atomic<double> g_dCorrelacaoMaxima{0.0};
 CRelatorioRL::CRelatorioRL(QWidget* parent)
     : fw::ProgressDialog(fw::LoadString(modeldoc::IDS_CALCULANDO_RL), parent)
 {
-    g_dCorrelacaoMaxima.store(0.0);
     reporter().setRange(0, 1000);
     reporter().setValue(0);
     setMinimumWidth(360);

@@ -1,6 +1,6 @@
 #pragma once
 // The progress of the regression search, "Calculando a Regressão Linear": the models searched,
-// the largest correlation seen in this search and the latest two correlations, with
+// the largest correlation seen so far and the latest two correlations, with
 // "Cancelar". The search runs on a worker thread and reports through CalculaProgress, which
 // only touches the thread-safe reporter and the atomic maximum.
 
@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-// The largest correlation shown so far in the current search; each new progress dialog (one per
-// search) starts it again from 0, as the search library's own figures do.
+// The largest correlation shown so far, 0 when the program starts; a later search goes on from
+// it, so the figure compares the searches of the session.
 extern std::atomic<double> g_dCorrelacaoMaxima;
 
 class CRelatorioRL : public fw::ProgressDialog {

@@ -60,6 +60,31 @@ bool dependenteHabilitada(const CModelo& m)
     return dep >= 0 && dep < m.Resultados.Nv && m.IsEnabled(dep);
 }
 
+bool exigirDependente(const CModelo& m)
+{
+    if (dependenteHabilitada(m))
+        return true;
+    fw::AfxMessageBox(modeldoc::IDS_DEP_NAO_HABILITADA);
+    return false;
+}
+
+// A fit needs a target that varies over the considered rows: an all-zero or constant dependent
+// would be fitted to nothing and still look like a result. Call after the sample-size checks.
+bool alvoVariavel(CModelo& m, CDadosModelo& d)
+{
+    d.Modelo = &m;
+    const int e = m.VarToEnabledIndex(m.Resultados.VarDep);
+    if (!d.CalcularEstatisticasVariaveis() || e < 0 || e >= d.Minimo.size() || e >= d.Maximo.size()) {
+        fw::AfxMessageBox(6349, fw::MB_ICONERROR);
+        return false;
+    }
+    if (d.Minimo[e] != d.Maximo[e])
+        return true;
+    const QString nome = QString::fromStdWString(m.Variaveis.Nome[size_t(m.Resultados.VarDep)]);
+    fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_VARIAVEL_CONSTANTE, {nome}), fw::MB_ICONEXCLAMATION);
+    return false;
+}
+
 // The checks that training and the linear and non-linear fits share (6349).
 bool amostraSuficiente(const CModelo& m)
 {
@@ -74,10 +99,8 @@ bool amostraSuficiente(const CModelo& m)
 bool amostraEnvoltoria(const CModelo& m)
 {
     const CModeloResultados& r = m.Resultados;
-    if (!dependenteHabilitada(m)) {
-        fw::AfxMessageBox(modeldoc::IDS_DEP_NAO_HABILITADA);
+    if (!exigirDependente(m))
         return false;
-    }
     if (r.NvConsid < 2) {
         fw::AfxMessageBox(modeldoc::IDS_VARIAVEIS_INSUFICIENTE);
         return false;
@@ -119,6 +142,8 @@ void CVantroDoc::OnCalcularRegressao()
         return;
     const auto opcoes = windows().Find<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg);
     if (!opcoes || opcoes(m_Modelo, m_Dados) == fw::IDCANCEL)
+        return;
+    if (!exigirDependente(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados))
         return;
 
     // The library is found before anything of the model changes.
@@ -169,7 +194,7 @@ void CVantroDoc::OnCalcularRegressao()
 
 void CVantroDoc::OnCalcularDEA()
 {
-    if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !GuardaSalvo())
+    if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados) || !GuardaSalvo())
         return;
     const auto opcoes = windows().Find<int(CVantroDoc*)>(modeldoc::CalcularDEA);
     if (!opcoes || opcoes(this) == fw::IDCANCEL)
@@ -226,11 +251,8 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
 {
     if (!GuardaBloqueio())
         return;
-    if (!dependenteHabilitada(m_Modelo)) {
-        fw::AfxMessageBox(modeldoc::IDS_DEP_NAO_HABILITADA);
-        return;
-    }
-    if (!amostraSuficiente(m_Modelo) || !GuardaSalvo())
+    if (!exigirDependente(m_Modelo) || !amostraSuficiente(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados) ||
+        !GuardaSalvo())
         return;
     const auto opcoes = windows().Find<int(CModelo&)>(modeldoc::FitRNLDlg);
     using CurvenaFn = int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&);
@@ -295,7 +317,9 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
 
 void CVantroDoc::OnTreinamentoRNA()
 {
-    if (!GuardaBloqueio() || !amostraSuficiente(m_Modelo) || !GuardaSalvo())
+    // Without its dependent the network would be trained on a target of zeros.
+    if (!GuardaBloqueio() || !amostraSuficiente(m_Modelo) || !exigirDependente(m_Modelo) ||
+        !alvoVariavel(m_Modelo, m_Dados) || !GuardaSalvo())
         return;
     const auto opcoes = windows().Find<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg);
     const auto treinar = windows().Find<bool(CVantroDoc*)>(modeldoc::TreinarRNA);
@@ -311,7 +335,7 @@ void CVantroDoc::OnTreinamentoRNA()
 
 void CVantroDoc::OnBagging()
 {
-    if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !GuardaSalvo())
+    if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados) || !GuardaSalvo())
         return;
     if (const auto dialogo = windows().Find<int(CVantroDoc*)>(modeldoc::BagginDlg))
         dialogo(this);
@@ -319,7 +343,8 @@ void CVantroDoc::OnBagging()
 
 void CVantroDoc::OnPoda()
 {
-    if (!GuardaBloqueio())
+    if (!GuardaBloqueio() || !exigirDependente(m_Modelo) || !amostraSuficiente(m_Modelo) ||
+        !alvoVariavel(m_Modelo, m_Dados))
         return;
     // The data object holds no envelope rows to double the sample with.
     if (m_Modelo.RNA.m_bRNA_DEA) {

@@ -97,12 +97,7 @@ bool CVantroDoc::OnNewDocument()
     m_Modelo.TipoSenha = dados.TipoSenha;
     m_Modelo.Desbloqueado = dados.Desbloqueado;
     m_Modelo.Variaveis.VarVinculada.setConstant(n, -1);
-    for (int v = 0; v < n; ++v)
-        if (m_Modelo.Variaveis.Tipo[v] != 2 && m_Modelo.Variaveis.Classificacao[v] == 7) {
-            m_Modelo.Resultados.VarDep = v;
-            break;
-        }
-    m_Modelo.Resultados.NvConsid = contarHabilitadas(m_Modelo);
+    m_Modelo.DefinirDependente();
     m_Dados.Modelo = &m_Modelo;
     m_Dados.LimparLinhas(true, true);
     m_Dados.Inicializar(&m_Modelo, true, true);

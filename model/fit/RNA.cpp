@@ -56,6 +56,9 @@ EResultadoRNA DadosTreino(CModelo& modelo, CDadosModelo& dados, NEWMAT::Matrix& 
 {
     if (!dados.Modelo)
         dados.Modelo = &modelo;
+    // Without an enabled dependent every column would become an input and the target all zeros.
+    if (modelo.VarToEnabledIndex(modelo.Resultados.VarDep) < 0)
+        return EResultadoRNA::SemDados;
     if (!dados.PrepararDadosRNA() || dados.XEscalado.rows() < 1 || dados.XEscalado.cols() < 1)
         return EResultadoRNA::SemDados;
     EigenParaNewmat(dados.XEscalado.transpose(), X);

@@ -78,7 +78,6 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
         v.LarguraColuna[i] = larguras[i];
         v.Habilitada[i] = 1;
     }
-    int habilitadas = 0;
     for (int k = 0; k < nvNum; ++k) {
         const int i = 5 + k;
         v.Nome[size_t(i)] = w(LerTexto(h, L.nomeVar + 31 * k, 31));
@@ -90,10 +89,10 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
         v.Continua[i] = L.continua >= 0 ? LerI32(h, L.continua + 4 * k) : 0;
         v.Classificacao[i] = k == nvNum - 1 ? 7 : ClassificacaoDeIrmao(LerI32(h, L.classificacao + 4 * k));
         v.LarguraColuna[i] = 120;
-        if (v.Habilitada[i])
-            ++habilitadas;
     }
-    r.VarDep = LerI32(h, L.dependente) + 5;
+    // The file's dependent (the header check keeps its position among the numeric variables)
+    // takes part in every fit, also when the file left it out.
+    m.DefinirDependente(LerI32(h, L.dependente) + 5);
     const int vinc = LerI32(h, L.vinculada);
     if (vinc >= 0 && vinc < nvNum)
         v.VarVinculada[r.VarDep] = vinc + 5;
@@ -110,7 +109,6 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
         o.Transformacoes[k] = LerByte(h, L.opcoes + 12 + k) != 0;
     o.neModelos = 100;
 
-    r.NvConsid = habilitadas;
     r.NdValid = L.validacao >= 0 ? LerI32(h, L.validacao) : 0;
     const bool calc = LerI32(h, L.calculado) != 0;
     r.Ne = ne;

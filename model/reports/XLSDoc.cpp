@@ -185,6 +185,8 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     modelo.Protegido = folha.Protegido;
     modelo.TipoSenha = folha.TipoSenha;
     modelo.Desbloqueado = folha.Desbloqueado;
+    // The variable the sheet classified "Dependente" is the model's dependent.
+    modelo.DefinirDependente();
 
     dados.Inicializar(&modelo, true, true);
     QString erro;

@@ -234,27 +234,34 @@ TEST(ModelComputations, DependentVariableMovesLastWithItsValues)
 {
     CModelo m;
     m.Inicializar(4, 3, 2, 1, 1);
-    m.Variaveis.Tipo << 1, 1, 2, 1;
+    // The dependent is numeric of another type code and not yet classified as the dependent.
+    m.Variaveis.Tipo << 3, 1, 2, 1;
     m.Variaveis.Nome = {L"y", L"a", L"txt", L"b"};
-    m.Variaveis.Classificacao << 7, 1, 8, 1;
+    m.Variaveis.Classificacao << 1, 1, 8, 1;
     m.Variaveis.VarVinculada << -1, 3, -1, 0;
     m.Resultados.VarDep = 0;
     CDadosModelo d;
     d.Inicializar(&m, true, true);
     d.Linhas[1]->Valores << 100, 1, 2;
     d.Linhas[1]->Textos[0] = L"x";
-    d.LinhasProjecao[0]->Valores << 7, 8, 9, 0, 0;
+    d.LinhasProjecao[0]->Valores << 7, 8, 9, 4, 5;
 
     ASSERT_TRUE(d.MoverVarDepParaFim());
     EXPECT_EQ(m.Variaveis.Nome, (TextList{L"a", L"txt", L"b", L"y"}));
+    // Moved last it is numeric (type 1) and classified 7; the others keep theirs.
+    EXPECT_EQ(m.Variaveis.Tipo, Eigen::Vector4i(1, 2, 1, 1));
     EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector4i(1, 8, 1, 7));
     EXPECT_EQ(m.Variaveis.VarVinculada, Eigen::Vector4i(2, -1, 3, -1));
     EXPECT_EQ(m.Resultados.VarDep, 3);
     EXPECT_EQ(d.Linhas[1]->Valores, Eigen::Vector3d(1, 2, 100));
-    EXPECT_EQ(d.LinhasProjecao[0]->Valores.head(3), Eigen::Vector3d(8, 9, 7));
+    // An item's values follow, then two zeros.
+    EXPECT_EQ(d.LinhasProjecao[0]->Valores, (Eigen::VectorXd(5) << 8, 9, 7, 0, 0).finished());
     EXPECT_EQ(d.Linhas[1]->Textos[0], L"x");
     EXPECT_EQ(m.VarToEnabledIndex(3), 2);
-    EXPECT_FALSE(d.MoverVarDepParaFim());  // already last
+    // Already last: nothing at all changes, an item's two numbers neither.
+    d.LinhasProjecao[0]->Valores.tail(2) << 4, 5;
+    EXPECT_FALSE(d.MoverVarDepParaFim());
+    EXPECT_EQ(d.LinhasProjecao[0]->Valores.tail(2), Eigen::Vector2d(4, 5));
 
     // DEA codes sized to every variable follow the enabled index as well.
     m.Resultados.VarDep = 0;
@@ -272,4 +279,36 @@ TEST(ModelComputations, DependentVariableMovesLastWithItsValues)
     dt.Linhas[0]->Textos = {L"dep", L"outro"};
     ASSERT_TRUE(dt.MoverVarDepParaFim());
     EXPECT_EQ(dt.Linhas[0]->Textos, (TextList{L"outro", L"dep"}));
+}
+
+TEST(ModelComputations, NewModelTakesItsDependentFromTheClassificationOrTheGivenVariable)
+{
+    // Variables: a number, a text classified 7, two numbers classified 7 (the first disabled).
+    struct Caso {
+        int dado;        // the variable asked for, -1 none
+        int dependente;  // expected
+        int nvConsid;
+    };
+    for (const Caso c : {Caso{-1, 2, 3}, Caso{0, 0, 2}, Caso{1, 2, 3}, Caso{9, 2, 3}}) {
+        SCOPED_TRACE(c.dado);
+        CModelo m;
+        m.Inicializar(4, 3, 1, 1, 1);
+        m.Variaveis.Tipo << 1, 2, 1, 1;
+        m.Variaveis.Classificacao << 1, 7, 7, 7;
+        m.Variaveis.Habilitada << 1, 1, 0, 1;
+        m.DefinirDependente(c.dado);
+        EXPECT_EQ(m.Resultados.VarDep, c.dependente);
+        // The dependent is enabled, and NvConsid counts it.
+        EXPECT_EQ(m.Variaveis.Habilitada[c.dependente], 1);
+        EXPECT_EQ(m.Resultados.NvConsid, c.nvConsid);
+    }
+    // No numeric variable classified 7: no dependent.
+    CModelo m;
+    m.Inicializar(3, 2, 1, 1, 1);
+    m.Variaveis.Tipo << 1, 2, 1;
+    m.Variaveis.Classificacao << 1, 7, 3;
+    m.Variaveis.Habilitada << 1, 1, 0;
+    m.DefinirDependente();
+    EXPECT_EQ(m.Resultados.VarDep, -1);
+    EXPECT_EQ(m.Resultados.NvConsid, 1);
 }

@@ -138,6 +138,84 @@ TEST_F(ModelFitRedes, BaggingFailureOrFecharWithoutARunStoresNothing)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// What "Fechar" stores is what the dialog last said: the networks of its last run with that run's
+// settings, or, after a run that failed, the model's networks as they were, with theirs.
+TEST_F(ModelFitRedes, BaggingStoresOnlyWhatItsLastRunSaysWithThatRunsSettings)
+{
+    CVantroDoc* doc = treinado();
+    ASSERT_NE(doc, nullptr);
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    auto campo = [](CBagginDlg& dlg, int id, const QString& texto) {
+        auto* e = static_cast<QLineEdit*>(dlg.GetDlgItem(id));
+        e->setText(texto);
+        emit e->editingFinished();
+    };
+    auto preparar = [&](CBagginDlg& dlg, int redes, const QString& epocas) {
+        dlg.m_pDoc = doc;
+        dlg.Create();
+        dlg.Redes()->setValue(redes);
+        campo(dlg, 6372, epocas);
+    };
+    // Two networks of four epochs stored earlier.
+    {
+        CBagginDlg dlg;
+        preparar(dlg, 2, QStringLiteral("4"));
+        ASSERT_TRUE(dlg.OnIniciar());
+        dlg.OnOK();
+    }
+    ASSERT_EQ(rna.nRNAS, 2);
+    ASSERT_EQ(rna.bag_k, 4);
+    const NEWMAT::Matrix guardados = doc->m_Dados.PesosBagging;
+    const CModeloRNA antes = rna;
+
+    CBagginDlg dlg;
+    preparar(dlg, 3, QStringLiteral("6"));
+    ASSERT_TRUE(dlg.OnIniciar());
+    // The second run fails (its library is missing): it says that nothing was stored.
+    QTemporaryDir vazia;
+    DefinirPastaPrograma(vazia.path().toStdString());
+    campo(dlg, 6372, QStringLiteral("9"));
+    campo(dlg, 6371, QStringLiteral("0,5"));
+    EXPECT_FALSE(dlg.OnIniciar());
+    DefinirPastaPrograma(QUORAL_BIN_DIR);
+    ASSERT_EQ(caixas.calls().size(), 1u);
+    EXPECT_EQ(dlg.Grafico()->SeriesCount(), 0);
+    EXPECT_TRUE(dlg.Pesos()->toPlainText().isEmpty());
+    quoraltest::screenshot(&dlg, QStringLiteral("BagginDlg_falha"));
+    dlg.OnOK();
+    // The model keeps its two networks and their settings, and its file is not written.
+    EXPECT_EQ(rna.bagging, 1);
+    EXPECT_EQ(rna.nRNAS, 2);
+    ASSERT_EQ(doc->m_Dados.PesosBagging.Ncols(), 2);
+    EXPECT_EQ(doc->m_Dados.PesosBagging(1, 2), guardados(1, 2));
+    EXPECT_EQ(rna.bag_k, antes.bag_k);
+    EXPECT_EQ(rna.k, antes.k);
+    EXPECT_DOUBLE_EQ(rna.bag_toler, antes.bag_toler);
+    EXPECT_DOUBLE_EQ(rna.toler, antes.toler);
+    EXPECT_DOUBLE_EQ(rna.bag_FatorConv, antes.bag_FatorConv);
+    EXPECT_FALSE(doc->IsModified());
+    {
+        CModelo lido;
+        CDadosModelo dados(g_pXlsEngine.get());
+        dados.Modelo = &lido;
+        ASSERT_TRUE(dados.LerModelo(doc->GetPathName().toStdString()));
+        EXPECT_EQ(lido.RNA.nRNAS, 2);
+        EXPECT_EQ(lido.RNA.bag_k, 4);
+    }
+
+    // A run that succeeds is stored with its own settings, not with fields edited after it.
+    CBagginDlg outro;
+    preparar(outro, 3, QStringLiteral("5"));
+    campo(outro, 6371, QStringLiteral("0,001"));
+    ASSERT_TRUE(outro.OnIniciar());
+    campo(outro, 6372, QStringLiteral("8"));
+    campo(outro, 6371, QStringLiteral("0,2"));
+    outro.OnOK();
+    EXPECT_EQ(rna.nRNAS, 3);
+    EXPECT_EQ(rna.bag_k, 5);
+    EXPECT_DOUBLE_EQ(rna.bag_toler, 0.001);
+}
+
 TEST_F(ModelFitRedes, BaggingStoppedFromItsProgressKeepsNothing)
 {
     CVantroDoc* doc = treinado();

@@ -9,7 +9,9 @@
 #include "model/fit/Linearizacao.h"
 #include "widgets/PropertyGrid.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <dlfcn.h>
@@ -209,6 +211,41 @@ TEST_F(ModelFitLinearizacao, FoundModelsOpenItOnTheBrowsedModel)
     // The list shows the refitted model again, its new exponent in the coefficients.
     EXPECT_EQ(resultados.ModeloMostrado(), c);
     EXPECT_TRUE(resultados.Coeficientes()->topLevelItem(0)->text(1).startsWith(QStringLiteral("x^")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelFitLinearizacao, LinearisedWithOkTheListReturnsToModelOrderWithTheModelSelected)
+{
+    CResultados resultados(m, d);
+    resultados.Create();
+    // Ranked by F, the model browsed is one that the ranking moved.
+    static_cast<QRadioButton*>(resultados.GetDlgItem(6251))->click();
+    const std::vector<LinhaResultado> ranking = resultados.Linhas();
+    int posicao = -1;
+    for (size_t i = 0; i < ranking.size() && posicao < 0; ++i)
+        if (ranking[i].Modelo != int(i))
+            posicao = int(i);
+    ASSERT_GE(posicao, 0) << "the ranking by F kept the search's order";
+    const int escolhido = ranking[size_t(posicao)].Modelo;
+    auto* combo = static_cast<QComboBox*>(resultados.GetDlgItem(6204));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(posicao);
+    resultados.MostrarModelo(escolhido);
+
+    fw::ModalDialogHook gancho([](QDialog* janela) { janela->accept(); });
+    resultados.OnLinearizar();
+    ASSERT_EQ(gancho.count(), 1);
+    for (size_t i = 0; i < resultados.Linhas().size(); ++i)
+        EXPECT_EQ(resultados.Linhas()[i].Modelo, int(i));
+    EXPECT_EQ(combo->currentIndex(), escolhido);
+    EXPECT_EQ(resultados.ModeloMostrado(), escolhido);
+    quoraltest::screenshot(&resultados, QStringLiteral("Resultados_linearizado"));
+    // "Aplicar" applies the model the combo shows.
+    resultados.OnOK();
+    EXPECT_EQ(m.Resultados.NeSelec, escolhido);
 }
 
 }  // namespace

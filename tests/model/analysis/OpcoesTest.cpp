@@ -35,7 +35,7 @@ protected:
     fw::MessageBoxResponder caixas;
 };
 
-TEST_F(ModelFitOpcoes, DeaStartsFromTheStoredCodesAndWritesOnCalcularOnly)
+TEST_F(ModelFitOpcoes, DeaOpensWithXForEveryVariableAndWritesOnCalcularOnly)
 {
     m.DEA.TransformacaoDEA = Eigen::Vector3i(0, 4, 1);
     {
@@ -45,7 +45,9 @@ TEST_F(ModelFitOpcoes, DeaStartsFromTheStoredCodesAndWritesOnCalcularOnly)
         // The text variable has neither an item nor a row.
         ASSERT_NE(dlg.Item(2), nullptr);
         EXPECT_EQ(dlg.Item(3), nullptr);
-        EXPECT_EQ(dlg.Item(1)->GetValue(), QStringLiteral("x½"));
+        // Whatever codes the model holds, every opening shows "x".
+        for (int g = 0; g < 3; ++g)
+            EXPECT_EQ(dlg.Item(g)->GetValue(), QStringLiteral("x")) << g;
         EXPECT_EQ(dlg.Grade()->GetRowCount(), 4);
         EXPECT_EQ(dlg.Grade()->GetItemText(3, 1), QStringLiteral("Preço"));
         EXPECT_EQ(dlg.Grade()->GetItemText(2, 3), QStringLiteral("1,0000"));  // the diagonal
@@ -58,7 +60,11 @@ TEST_F(ModelFitOpcoes, DeaStartsFromTheStoredCodesAndWritesOnCalcularOnly)
     dlg.Item(2)->SetCurrentIndex(2);  // ln(x) for the third variable
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), fw::IDOK);
-    EXPECT_EQ(m.DEA.TransformacaoDEA, Eigen::Vector3i(0, 4, 2));
+    EXPECT_EQ(m.DEA.TransformacaoDEA, Eigen::Vector3i(0, 0, 2));
+    // Opened again after that: "x" again.
+    CCalcularDEA outro(m, d);
+    abrir(outro);
+    EXPECT_EQ(outro.Item(2)->GetValue(), QStringLiteral("x"));
 }
 
 TEST_F(ModelFitOpcoes, NonLinearOptionsChecksAndReview)

@@ -1,4 +1,4 @@
-// The regression search's progress: the per-search maximum and a Cancel that reaches the real
+// The regression search's progress: the maximum kept across searches and a Cancel that reaches the real
 // search library on its worker.
 #include "AnalysisFixture.h"
 
@@ -25,21 +25,23 @@ typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
 typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
 }
 
-TEST(ModelFitProgresso, MaximumStartsAgainWithEachSearchAndKeepsTheLargestAcrossThreads)
+TEST(ModelFitProgresso, MaximumCarriesOverToTheNextSearchAndKeepsTheLargestAcrossThreads)
 {
     modeldoc::RegistrarTextosModelo();
+    g_dCorrelacaoMaxima = 0.0;  // as the program starts
     {
         CRelatorioRL primeira;
         primeira.AtualizarProgresso(343, 500, 0.9, 0.95, nullptr);
         EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
     }
+    // A second, weaker search shows the first one's maximum.
     CRelatorioRL segunda;
-    EXPECT_EQ(g_dCorrelacaoMaxima.load(), 0.0);
+    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
     segunda.AtualizarProgresso(10, 1000, 0.5, 0.4, nullptr);
     segunda.run([](fw::ProgressReporter&) {});
-    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.5);
+    EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
+    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0.950000000")));
     EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0.500000000")));
-    EXPECT_FALSE(segunda.label()->text().contains(QStringLiteral("0.950000000")));
 
     // The search calls back from several threads at once: no value is lost.
     CRelatorioRL terceira;

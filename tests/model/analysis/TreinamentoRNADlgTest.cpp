@@ -64,20 +64,25 @@ TEST_F(ModelFitTreinamento, OpensFromTheModelAndCancelChangesNothing)
 
 TEST_F(ModelFitTreinamento, FieldChecksMatchTheirMessages)
 {
+    // The bounds are the training's: a rate from 1e-8 to 100, a momentum up to 10 (below zero
+    // too), whatever the messages say.
     struct Caso {
         const char* taxa;
         const char* toler;
         const char* epocas;
         const char* momentum;
         QString mensagem;  // empty: accepted
+        double taxaGravada = 0, momentumGravado = 0;
     } casos[] = {
-        {"0,00000005", "0,001", "1", "1", QStringLiteral("O valor deve estar compreendido entre 0.0000001 e 100!")},
+        {"0,000000005", "0,001", "1", "1", QStringLiteral("O valor deve estar compreendido entre 0.0000001 e 100!")},
         {"101", "0,001", "1", "1", QStringLiteral("O valor deve estar compreendido entre 0.0000001 e 100!")},
+        {"abc", "0,001", "1", "1", QStringLiteral("O valor deve estar compreendido entre 0.0000001 e 100!")},
         {"0,1", "1", "1", "1", QStringLiteral("O valor deve ser inferior a 1!")},
         {"0,1", "0,001", "0", "1", QStringLiteral("O número de épocas deve ser superior a 1!")},
-        {"0,1", "0,001", "5", "5", QStringLiteral("O valor deve estar compreendido entre 0 e 1! ")},
-        {"0,1", "0,001", "5", "-0,1", QStringLiteral("O valor deve estar compreendido entre 0 e 1! ")},
-        {"0,0000001", "0,001", "1", "0,9", QString()},
+        {"0,1", "0,001", "5", "11", QStringLiteral("O valor deve estar compreendido entre 0 e 1! ")},
+        {"0,00000005", "0,001", "1", "0,9", QString(), 5e-8, 0.9},
+        {"0,0000001", "0,001", "1", "5", QString(), 1e-7, 5.0},
+        {"100", "0,001", "1", "-0,1", QString(), 100.0, -0.1},
     };
     for (const Caso& c : casos) {
         const CModeloRNA antes = m.RNA;
@@ -91,10 +96,11 @@ TEST_F(ModelFitTreinamento, FieldChecksMatchTheirMessages)
         caixas.clear();
         dlg.OnOK();
         if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(caixas.calls().empty()) << c.taxa << " " << c.momentum;
             EXPECT_EQ(dlg.result(), fw::IDOK);
-            EXPECT_DOUBLE_EQ(m.RNA.FatorConv, 1e-7);
+            EXPECT_DOUBLE_EQ(m.RNA.FatorConv, c.taxaGravada);
             EXPECT_EQ(m.RNA.k, 1);
-            EXPECT_DOUBLE_EQ(m.RNA.Momentum_RNA, 0.9);
+            EXPECT_DOUBLE_EQ(m.RNA.Momentum_RNA, c.momentumGravado);
             EXPECT_EQ(m.RNA.metodo, 6);
             EXPECT_EQ(m.RNA.NEUROh, 5);
             EXPECT_EQ(m.RNA.funcao, 1);

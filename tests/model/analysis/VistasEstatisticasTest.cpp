@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -316,8 +318,9 @@ TEST_F(ModelFitVistas, FrequencyClassesCountEveryRowOnce)
     EXPECT_DOUBLE_EQ(s->points[4].y(), 0.25);
     EXPECT_DOUBLE_EQ(v->GetGrafico()->leftRange().max, 0.25);
 
-    // Two values: three classes, the middle one empty, and no choice of the count.
-    v->MoverVariavel(1);
+    // Two values: three classes, the middle one empty, and no choice of the count. A step below
+    // zero goes to the next variable.
+    v->MoverVariavel(-1);
     ASSERT_EQ(v->m_nVariavel, 1);
     ASSERT_EQ(l->topLevelItemCount(), 3);
     EXPECT_EQ(linha(0), (QStringList{"1", "1,50 - 2,50", "6", "50%", "50%"}));
@@ -328,11 +331,11 @@ TEST_F(ModelFitVistas, FrequencyClassesCountEveryRowOnce)
     // A constant variable: one class of every row.
     for (CLinhaDados* d : doc->m_Dados.Linhas)
         d->Valores[2] = 250;
-    v->MoverVariavel(1);
+    v->MoverVariavel(-1);
     ASSERT_EQ(l->topLevelItemCount(), 1);
     EXPECT_EQ(linha(0), (QStringList{"1", "250,00 - 250,00", "12", "100%", "100%"}));
     // The last variable stays the last.
-    v->MoverVariavel(1);
+    v->MoverVariavel(-1);
     EXPECT_EQ(v->m_nVariavel, 2);
 }
 
@@ -353,12 +356,23 @@ TEST_F(ModelFitVistas, FrequencyClassCountStaysBetweenTwoAnd64UntilTheNextNotice
     EXPECT_EQ(v->GetLista()->topLevelItem(63)->text(4), QStringLiteral("100%"));
     EXPECT_EQ(doc->m_Modelo.ClassesFrequencia[0], 64);
 
-    // The other variable keeps its own count; coming back finds 64 again.
-    v->MoverVariavel(1);
+    // The other variable keeps its own count; coming back finds 64 again. The left arrow of the
+    // spin asks for a step below zero: the next variable.
+    auto seta = [v](Qt::ArrowType a) {
+        for (QToolButton* b : v->GetSpinVariavel()->findChildren<QToolButton*>())
+            if (b->arrowType() == a)
+                return b->isEnabled();
+        return false;
+    };
+    EXPECT_TRUE(seta(Qt::LeftArrow));
+    EXPECT_FALSE(seta(Qt::RightArrow));
+    v->GetSpinVariavel()->setFocus();
+    QTest::keyClick(v->GetSpinVariavel(), Qt::Key_Left);
+    EXPECT_EQ(v->m_nVariavel, 1);
     EXPECT_EQ(v->m_nClasses, 5);
-    v->MoverVariavel(-1);
+    v->MoverVariavel(1);
     EXPECT_EQ(v->m_nClasses, 64);
-    v->MoverVariavel(-1);
+    v->MoverVariavel(1);
     EXPECT_EQ(v->m_nVariavel, 0);
 
     // A long list prints over several pages, every row once, the chart on a page of its own.
@@ -368,7 +382,7 @@ TEST_F(ModelFitVistas, FrequencyClassCountStaysBetweenTwoAnd64UntilTheNextNotice
         EXPECT_TRUE(pintado(p, p.rect()));
 
     // A notice starts again from five classes and the first variable.
-    v->MoverVariavel(1);
+    v->MoverVariavel(-1);
     doc->UpdateAllViews(nullptr, 1);
     EXPECT_EQ(v->m_nVariavel, 0);
     EXPECT_EQ(v->m_nClasses, 5);

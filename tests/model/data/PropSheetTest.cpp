@@ -2,6 +2,7 @@
 // document, and the properties of an open model with the rebuild of its variables.
 
 #include "DataFixture.h"
+#include "FolhaTeste.h"
 
 #include "model/data/PropModelSheet.h"
 #include "model/data/PropNomeVariaveis.h"
@@ -87,7 +88,7 @@ TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
         kit::PropertyGridItem* item = p3->Propriedade(valor);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetCaption(), QStringLiteral("Valor"));
-        item->SetCurrentData(7);  // "Dependente"
+        folhateste::escolher(p3->GetLista(), item, QStringLiteral("Dependente"));
         quoraltest::screenshot(&s, QStringLiteral("assistente_pagina3"));
         ASSERT_TRUE(s.GetSheet()->WizardNext());
         quoraltest::screenshot(&s, QStringLiteral("assistente_pagina4"));

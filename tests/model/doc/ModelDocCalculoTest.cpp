@@ -127,15 +127,15 @@ TEST_F(ModelDocCalculo, RegressionWithoutTheLibraryLeavesTheModelUntouched)
 
 TEST_F(ModelDocCalculo, RegressionRefusedShowsTheLibrarysReason)
 {
-    const QString path = escrever(QStringLiteral("constante.vtq"), Forma(), [](CModelo&, CDadosModelo& d) {
-        for (CLinhaDados* l : d.Linhas)
-            l->Valores[2] = 250000.0;
+    // Options the search cannot run with (the options dialog stands aside here).
+    const QString path = escrever(QStringLiteral("sem_x.vtq"), Forma(), [](CModelo& m, CDadosModelo&) {
+        m.OpcoesRL.Transformacoes[1] = false;
     });
     CVantroDoc* doc = abrir(path);
     ASSERT_NE(doc, nullptr);
     comando(doc, 34209);
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("A variável dependente é constante."));
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("A transformação x deve estar habilitada."));
     EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 0);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(selecoes.empty());

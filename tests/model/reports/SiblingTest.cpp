@@ -213,7 +213,9 @@ TEST_F(SiblingConversionTest, SiblingFilesBecomeModels)
         bool calculado;
     };
     for (const Caso c : {Caso{"casa.mlk", 6307, true}, Caso{"bravel54.bvr", 6306, true}, Caso{"bravel56.bvr", 6306, true},
-                         Caso{"nao_calculado.mlk", 6307, false}}) {
+                         Caso{"nao_calculado.mlk", 6307, false},
+                         // The file left its dependent out: the model takes it into every fit.
+                         Caso{"dependente_fora.mlk", 6307, false}}) {
         SCOPED_TRACE(c.arquivo);
         boxes.clear();
         boxes.answer(fw::IDYES);
@@ -237,6 +239,8 @@ TEST_F(SiblingConversionTest, SiblingFilesBecomeModels)
         EXPECT_EQ(r.Nd, 4);
         EXPECT_EQ(r.NdConsid, 3);
         EXPECT_EQ(r.VarDep, 7);
+        EXPECT_TRUE(m.IsEnabled(7));
+        EXPECT_EQ(r.NvConsid, 3);
         EXPECT_EQ(m.Variaveis.Nome[5], L"Área");
         EXPECT_EQ(m.Variaveis.Nome[0], L"Endereço");
         EXPECT_EQ(m.Variaveis.Classificacao[5], 1);  // sibling code 5

@@ -62,7 +62,7 @@ TEXTOS = [['Rua A', 'Apto 1', 'Praça', 'João', '5551'], ['Rua B', '', 'Centro'
           ['Rua C', 'Casa', 'Sul', 'Rui', '5553'], ['Rua D', '', 'Norte', 'Eva', '']]
 
 
-def amostra(L, tag, codigo, calculado=True, protegido=False, nvnum=3):
+def amostra(L, tag, codigo, calculado=True, protegido=False, nvnum=3, habil=(1, 1, 1)):
     b = bytearray(L['cab'])
     text(b, 0, tag)
     text(b, 12, codigo)
@@ -81,7 +81,7 @@ def amostra(L, tag, codigo, calculado=True, protegido=False, nvnum=3):
         put(b, L['cresc'] + 4 * v, 'i', v)
         put(b, L['classif'] + 4 * v, 'i', [5, 3, 1][v])
         put(b, L['dec'] + 4 * v, 'i', 2)
-        put(b, L['habil'] + 4 * v, 'i', 1)
+        put(b, L['habil'] + 4 * v, 'i', habil[v])
         if 'cont' in L:
             put(b, L['cont'] + 4 * v, 'i', 1)
     put(b, L['vinc'], 'i', 0)
@@ -147,6 +147,7 @@ def fixtures(pasta):
         'danificado.bvr': b'HEADERTS-Bravel\0' + bytes(200),
         'outro.mlk': b'Nenhum modelo aqui, apenas texto.\n' * 4,
         'capacidade.mlk': amostra(mlk, 'Melkon 1.92', '09664', nvnum=41),
+        'dependente_fora.mlk': amostra(mlk, 'Melkon 1.92', '09664', calculado=False, habil=(1, 1, 0)),
     }
     completo = amostra(mlk, 'Melkon 1.92', '09664')
     arquivos['truncado.mlk'] = completo[:mlk['cab'] + mlk['reg'] + 100]
