@@ -554,8 +554,8 @@ const std::nullopt_t none = std::nullopt;
 // OpenDocument cells as LibreOffice writes them: merged cells, each kind of value, texts of several
 // paragraphs, formula results.
 TEST_F(SpreadsheetEngineTest, OdsCellsReadAsWritten) {
-    auto wb = m_engine->Open(written("ods", "cases", "cases.ods"));
-    expectCells(*wb, "Casos", {
+    const std::string ods = written("ods", "cases", "cases.ods");
+    const std::vector<CellCase> cases = {
         {"A1", "title merged over A1:C1", CellText, none, "Título"},
         {"B1", "covered by the title", CellEmpty, none, none},
         {"D1", "after two covered cells", CellText, none, "Cabeçalho"},
@@ -585,7 +585,14 @@ TEST_F(SpreadsheetEngineTest, OdsCellsReadAsWritten) {
         {"F7", "formula giving 5", CellInteger, 5.0, "5"},
         {"A10", "row repeated three times", CellInteger, 4.0, "4"},
         {"B10", "row repeated three times", CellText, none, "igual"},
-    });
+        {"A8", "the first of the repeated rows", CellInteger, 4.0, "4"},
+        {"A11", "after the repeated rows", CellEmpty, none, none},
+    };
+    expectCells(*m_engine->Open(ods), "Casos", cases);
+    // Written again as .xlsx, repeated values fill each of their cells.
+    auto wb = m_engine->Open(ods, path("cases.xlsx").string());
+    wb->Close();
+    expectCells(*m_engine->Open(path("cases.xlsx").string()), "Casos", cases);
 }
 
 // .xlsx cells that programs other than ours write: error values, ISO dates, formulas stored with
@@ -603,8 +610,11 @@ TEST_F(SpreadsheetEngineTest, XlsxCellsReadAsWritten) {
         {"B4", "formula with a boolean result", CellInteger, 1.0, "TRUE"},
         {"C4", "formula with a text result", CellText, none, "ab"},
         {"D4", "formula with the result 3", CellInteger, 3.0, "3"},
+        {"E4", "formula with the empty text as its result", CellEmpty, none, none},
         {"A5", "ISO date and time", CellDate, 44260.0 + 45000.0 / 86400.0, "05/03/2021 12:30:00"},
         {"B5", "ISO date", CellDate, 44260.0, "05/03/2021"},
+        {"C5", "ISO date before 1900", CellDate, -18140.0, "01/05/1850"},
+        {"D5", "ISO date that no serial holds", CellText, none, "30/12/1899"},
         {"A6", "boolean true", CellInteger, 1.0, "TRUE"},
         {"B6", "boolean false", CellInteger, 0.0, "FALSE"},
         {"A7", "shared text with a reading", CellText, none, "東京"},
