@@ -626,8 +626,8 @@ TEST_F(SpreadsheetEngineTest, XlsxCellsReadAsWritten) {
     EXPECT_EQ(s->GetFormula(4, 1), "=1/0");
 }
 
-// Legacy .xls cells: booleans and error values (stored in one kind of record), and texts that fill
-// more than two records of the shared text table.
+// Legacy .xls cells: booleans and error values (stored in one kind of record), texts that fill
+// more than two records of the shared text table, and the older format of Excel 5 and 95.
 TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
     auto wb = m_engine->Open(written("xls", "cases", "cases.xls"));
     expectCells(*wb, "Casos", {
@@ -648,6 +648,23 @@ TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
     expectCells(*wb, "Outra", {
         {"A1", "boolean on the second sheet", CellInteger, 1.0, "TRUE"},
         {"B2", "a text", CellText, none, "fim"},
+    });
+
+    // The format of Excel 5 and 95: one-byte texts in the workbook's code page, no shared texts.
+    auto old = m_engine->Open(written("xls", "biff5", "biff5.xls"));
+    ASSERT_EQ(old->WorksheetCount(), 1);
+    expectCells(*old, "Avaliação", {
+        {"A1", "a text with a trailing space", CellText, none, "Regressão "},
+        {"A2", "2.5", CellReal, 2.5, "2.5"},
+        {"B2", "42 in a short record", CellInteger, 42.0, "42"},
+        {"A3", "1.5 in a record of several", CellReal, 1.5, "1.5"},
+        {"B3", "12.34 as hundredths", CellReal, 12.34, "12.34"},
+        {"A4", "a date and time", CellDate, 44260.4375, "05/03/2021 10:30:00"},
+        {"A5", "formula giving 84", CellInteger, 84.0, "84"},
+        {"B5", "formula giving a text", CellText, none, "ação"},
+        {"C5", "formula giving true", CellInteger, 1.0, "TRUE"},
+        {"D5", "formula giving an error", CellText, none, "#DIV/0!"},
+        {"A6", "boolean false", CellInteger, 0.0, "FALSE"},
     });
 }
 
