@@ -474,8 +474,12 @@ ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& p
     if (!Engine)
         return nullptr;
     std::vector<unsigned char> bytes;
-    if (!LerArquivoBytes(path, bytes, Erro.Texto) || bytes.empty())
+    if (!LerArquivoBytes(path, bytes, Erro.Texto))
         return nullptr;
+    if (bytes.empty()) {
+        Erro.Texto = L"O arquivo está vazio";
+        return nullptr;
+    }
     ISpreadsheetWorkbook* wb = nullptr;
     if (Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &wb) != SpreadsheetStatus::Ok) {
         if (wb)

@@ -1,11 +1,10 @@
 #include "Biff.h"
 
+#include <iconv.h>
+
 #include <algorithm>
-#include <cctype>
-#include <memory>
+#include <cerrno>
 #include <cstring>
-#include <stdexcept>
-#include <string_view>
 
 namespace xls {
 
@@ -13,28 +12,20 @@ namespace {
 
 constexpr std::size_t kMaxTextChars = 32767;  // the engine's longest text
 
-std::uint16_t le16(std::string_view b, std::size_t at) {
-    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
-}
-std::uint32_t le32(std::string_view b, std::size_t at) { return le16(b, at) | std::uint32_t(le16(b, at + 2)) << 16; }
+[[noreturn]] void damaged() { throw BiffError("its content is damaged"); }
 
-class Broken : public std::runtime_error {
+// The compound file (the container of .xls workbooks): sectors chained by an allocation table, a
+// directory of named streams, and small streams kept in 64-byte pieces of the root's area.
+class CompoundFile {
 public:
-    Broken() : std::runtime_error("broken") {}
-};
-
-// A stream of the compound file (the container of .xls workbooks): its bytes, and where each of
-// them lies in the file, so that it can be changed in place.
-class CompoundStream {
-public:
-    CompoundStream(std::string_view file, const char* name) : m_file(file) {
-        if (file.size() < 512 || std::memcmp(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0) throw Broken();
+    explicit CompoundFile(std::string_view file) : m_file(file) {
+        if (file.size() < 512 || std::memcmp(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0) damaged();
         const unsigned shift = le16(file, 30);
-        if (shift != 9 && shift != 12) throw Broken();
+        if (shift != 9 && shift != 12) damaged();
         m_sectorSize = std::size_t(1) << shift;
-        if (file.size() < m_sectorSize) throw Broken();
+        if (file.size() < m_sectorSize) damaged();
         m_sectors = (file.size() - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
-        const bool version3 = le16(file, 26) == 3;
+        m_version3 = le16(file, 26) == 3;
 
         // The allocation table: its sectors are listed in the header, then in a chain of its own.
         std::vector<std::uint32_t> fatSectors;
@@ -52,23 +43,23 @@ public:
             }
             difat = le32(file, at + m_sectorSize - 4);
         }
-        if (fatSectors.size() > m_sectors) throw Broken();
+        if (fatSectors.size() > m_sectors) damaged();
         for (std::uint32_t s : fatSectors) {
             const std::size_t at = offset(s);
             for (std::size_t i = 0; i < m_sectorSize / 4; ++i) m_fat.push_back(le32(file, at + 4 * i));
         }
+        m_directory = readSectors(chain(m_fat, le32(file, 48)));
+    }
 
-        // The directory: 128-byte entries; the first is the root, which holds the small-stream area.
-        const std::string dir = readSectors(chain(m_fat, le32(file, 48)));
-        std::uint32_t start = 0;
-        std::uint64_t size = 0;
+    // The stream of that name (compared without regard to ASCII case); false when there is none.
+    bool stream(std::string_view name, std::string& out) const {
+        std::uint32_t start = 0, rootStart = 0;
+        std::uint64_t size = 0, rootSize = 0;
         bool found = false;
-        std::uint32_t rootStart = 0;
-        std::uint64_t rootSize = 0;
-        for (std::size_t e = 0; e + 128 <= dir.size(); e += 128) {
-            const std::string_view entry(dir.data() + e, 128);
+        for (std::size_t e = 0; e + 128 <= m_directory.size(); e += 128) {
+            const std::string_view entry(m_directory.data() + e, 128);
             const std::uint8_t type = std::uint8_t(entry[66]);
-            std::uint64_t entrySize = le32(entry, 120) | (version3 ? 0 : std::uint64_t(le32(entry, 124)) << 32);
+            const std::uint64_t entrySize = le32(entry, 120) | (m_version3 ? 0 : std::uint64_t(le32(entry, 124)) << 32);
             if (type == 5 && e == 0) {
                 rootStart = le32(entry, 116);
                 rootSize = entrySize;
@@ -87,49 +78,48 @@ public:
                 found = true;
             }
         }
-        if (!found || size > file.size() * 2) throw Broken();
+        if (!found) return false;
+        if (size > m_file.size()) damaged();
 
-        if (size < le32(file, 56)) {
-            // A small stream lies in 64-byte pieces of the root's area, chained by the small table.
+        std::vector<std::size_t> pieces;
+        std::size_t pieceSize = m_sectorSize;
+        if (size < le32(m_file, 56)) {
+            // A small stream lies in pieces of the root's area, chained by the small table.
             const std::vector<std::uint32_t> area = chain(m_fat, rootStart);
             std::vector<std::uint32_t> miniFat;
             {
-                const std::string table = readSectors(chain(m_fat, le32(file, 60)));
+                const std::string table = readSectors(chain(m_fat, le32(m_file, 60)));
                 for (std::size_t i = 0; i + 4 <= table.size(); i += 4) miniFat.push_back(le32(table, i));
             }
-            const std::size_t piece = std::size_t(1) << le16(file, 32);
-            if (piece == 0 || piece > m_sectorSize || rootSize > area.size() * m_sectorSize) throw Broken();
-            for (std::uint32_t m : chain(miniFat, start, rootSize / piece + 1)) {
-                const std::size_t inArea = std::size_t(m) * piece;
-                if (inArea / m_sectorSize >= area.size()) throw Broken();
-                m_pieces.push_back(offset(area[inArea / m_sectorSize]) + inArea % m_sectorSize);
+            pieceSize = std::size_t(1) << std::min<unsigned>(le16(m_file, 32), 16);
+            if (pieceSize > m_sectorSize || rootSize > area.size() * m_sectorSize) damaged();
+            for (std::uint32_t m : chain(miniFat, start, std::size_t(size / pieceSize + 1))) {
+                const std::size_t inArea = std::size_t(m) * pieceSize;
+                if (inArea / m_sectorSize >= area.size()) damaged();
+                pieces.push_back(offset(area[inArea / m_sectorSize]) + inArea % m_sectorSize);
             }
-            m_pieceSize = piece;
         } else {
-            for (std::uint32_t s : chain(m_fat, start)) m_pieces.push_back(offset(s));
-            m_pieceSize = m_sectorSize;
+            for (std::uint32_t s : chain(m_fat, start)) pieces.push_back(offset(s));
         }
-        if (std::uint64_t(m_pieces.size()) * m_pieceSize < size) throw Broken();
-        m_bytes.reserve(m_pieces.size() * m_pieceSize);
-        for (std::size_t at : m_pieces) m_bytes.append(m_file.substr(at, m_pieceSize));
-        m_bytes.resize(std::size_t(size));
+        if (std::uint64_t(pieces.size()) * pieceSize < size) damaged();
+        out.clear();
+        out.reserve(pieces.size() * pieceSize);
+        for (std::size_t at : pieces) out.append(m_file.substr(at, pieceSize));
+        out.resize(std::size_t(size));
+        return true;
     }
-
-    const std::string& bytes() const { return m_bytes; }
-    // Where byte `at` of the stream lies in the file.
-    std::size_t fileOffset(std::size_t at) const { return m_pieces[at / m_pieceSize] + at % m_pieceSize; }
 
 private:
     std::string_view m_file;
-    std::size_t m_sectorSize = 512, m_sectors = 0, m_pieceSize = 512;
+    std::size_t m_sectorSize = 512, m_sectors = 0;
+    bool m_version3 = true;
     std::vector<std::uint32_t> m_fat;
-    std::vector<std::size_t> m_pieces;
-    std::string m_bytes;
+    std::string m_directory;
 
     std::size_t offset(std::uint32_t sector) const {
-        if (sector >= m_sectors) throw Broken();
+        if (sector >= m_sectors) damaged();
         const std::size_t at = (std::size_t(sector) + 1) * m_sectorSize;
-        if (at + m_sectorSize > m_file.size()) throw Broken();
+        if (at + m_sectorSize > m_file.size()) damaged();
         return at;
     }
     std::vector<std::uint32_t> chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
@@ -137,7 +127,7 @@ private:
         std::vector<std::uint32_t> out;
         if (!limit) limit = table.size();
         for (std::uint32_t s = start; s != 0xFFFFFFFE; s = table[s]) {
-            if (s >= table.size() || out.size() >= limit) throw Broken();  // a loop or a broken link
+            if (s >= table.size() || out.size() >= limit) damaged();  // a loop or a broken link
             out.push_back(s);
         }
         return out;
@@ -149,21 +139,6 @@ private:
         return out;
     }
 };
-
-struct Record {
-    std::uint16_t type;
-    std::size_t at;  // of its header in the stream
-    std::string_view data;
-};
-
-// The record at `at`; false at the end of the stream or at a record cut short.
-bool recordAt(std::string_view stream, std::size_t at, Record& r) {
-    if (at + 4 > stream.size()) return false;
-    const std::size_t len = le16(stream, at + 2);
-    if (at + 4 + len > stream.size()) return false;
-    r = {le16(stream, at), at, stream.substr(at + 4, len)};
-    return true;
-}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -183,120 +158,157 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-// The shared text table: a record and the continuation records after it. Each text's characters
-// may go on in the next record, which then starts with a byte telling their width again.
-class SharedTexts {
-public:
-    explicit SharedTexts(std::vector<std::string_view> parts) : m_parts(std::move(parts)) {}
-
-    // All texts; `tooLong` tells whether one of them fills more than two records.
-    std::vector<std::string> read(bool& tooLong) {
-        tooLong = false;
-        if (m_parts.empty() || m_parts[0].size() < 8) throw Broken();
-        const std::uint32_t count = le32(m_parts[0], 4);
-        m_pos = 8;
-        std::vector<std::string> texts;
-        texts.reserve(std::min<std::uint32_t>(count, 1 << 20));
-        for (std::uint32_t k = 0; k < count && !atEnd(); ++k) {
-            const std::size_t first = m_part;
-            std::uint32_t chars = u16();
-            const std::uint8_t flags = u8();
-            const std::uint32_t runs = flags & 0x08 ? u16() : 0;
-            const std::uint32_t extra = flags & 0x04 ? u32() : 0;
-            bool wide = flags & 0x01;
-            std::u16string units;
-            units.reserve(chars);
-            while (chars > 0) {
-                if (m_part >= m_parts.size()) throw Broken();
-                if (m_pos >= m_parts[m_part].size()) {
-                    if (++m_part >= m_parts.size() || m_parts[m_part].empty()) throw Broken();
-                    wide = m_parts[m_part][0] & 0x01;
-                    m_pos = 1;
-                }
-                const std::string_view p = m_parts[m_part];
-                const std::size_t room = (p.size() - m_pos) / (wide ? 2 : 1);
-                if (room == 0) throw Broken();
-                const std::size_t take = std::min<std::size_t>(room, chars);
-                for (std::size_t i = 0; i < take; ++i) {
-                    units += wide ? char16_t(le16(p, m_pos)) : char16_t(std::uint8_t(p[m_pos]));
-                    m_pos += wide ? 2 : 1;
-                }
-                chars -= std::uint32_t(take);
-            }
-            if (m_part >= first + 2) tooLong = true;
-            skip(std::size_t(runs) * 4 + extra);
-            texts.push_back(utf8(units));
-        }
-        return texts;
-    }
-
-private:
-    std::vector<std::string_view> m_parts;
-    std::size_t m_part = 0, m_pos = 0;
-
-    bool atEnd() const {
-        return m_part >= m_parts.size() || (m_part + 1 == m_parts.size() && m_pos >= m_parts[m_part].size());
-    }
-    std::uint8_t u8() {
-        while (m_part < m_parts.size() && m_pos >= m_parts[m_part].size()) {
-            ++m_part;
-            m_pos = 0;
-        }
-        if (m_part >= m_parts.size()) throw Broken();
-        return std::uint8_t(m_parts[m_part][m_pos++]);
-    }
-    std::uint16_t u16() { return std::uint16_t(u8() | u8() << 8); }
-    std::uint32_t u32() { return u16() | std::uint32_t(u16()) << 16; }
-    void skip(std::size_t n) {
-        while (n > 0 && m_part < m_parts.size()) {
-            if (m_pos >= m_parts[m_part].size()) {
-                if (++m_part >= m_parts.size()) return;
-                m_pos = 0;
-            }
-            const std::size_t k = std::min(n, m_parts[m_part].size() - m_pos);
-            m_pos += k;
-            n -= k;
-        }
-    }
-    static std::string utf8(const std::u16string& units) {
-        std::string out;
-        out.reserve(units.size());
-        std::size_t chars = 0;
-        for (std::size_t i = 0; i < units.size() && chars < kMaxTextChars; ++i, ++chars) {
-            std::uint32_t cp = units[i];
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
-            else if (cp >= 0xD800 && cp <= 0xDFFF)
-                cp = 0xFFFD;
-            appendUtf8(out, cp);
-        }
-        return out;
-    }
-};
-
-std::string sheetName(std::string_view data, bool biff8) {
-    if (data.size() < 8) return {};
-    const std::size_t chars = std::uint8_t(data[6]);
+std::string utf8(const std::u16string& units) {
     std::string out;
-    if (!biff8) {
-        for (std::size_t i = 0; i < chars && 7 + i < data.size(); ++i) appendUtf8(out, std::uint8_t(data[7 + i]));
-        return out;
-    }
-    const bool wide = data[7] & 0x01;
-    for (std::size_t i = 0; i < chars; ++i) {
-        const std::size_t at = 8 + i * (wide ? 2 : 1);
-        if (at + (wide ? 2 : 1) > data.size()) break;
-        appendUtf8(out, wide ? le16(data, at) : std::uint8_t(data[at]));
+    out.reserve(units.size());
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < units.size() && chars < kMaxTextChars; ++i, ++chars) {
+        std::uint32_t cp = units[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD;
+        appendUtf8(out, cp);
     }
     return out;
 }
 
-constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kSheet = 0x0085, kSst = 0x00FC,
-                        kContinue = 0x003C, kLabelSst = 0x00FD, kBoolErr = 0x0205;
-// A record type the reading library passes over, given to the records it must not see.
-constexpr std::uint16_t kIgnored = 0x00FF;
-
 }  // namespace
+
+std::string biffWorkbookStream(std::string_view file) {
+    CompoundFile cf(file);
+    std::string out;
+    if (cf.stream("workbook", out) || cf.stream("book", out)) return out;
+    throw BiffError("it holds no workbook");
+}
+
+bool biffRecordAt(std::string_view stream, std::size_t at, BiffRecord& r) {
+    if (at + 4 > stream.size()) return false;
+    const std::size_t len = le16(stream, at + 2);
+    if (at + 4 + len > stream.size()) return false;
+    r = {le16(stream, at), at, stream.substr(at + 4, len)};
+    return true;
+}
+
+BiffCodePage::BiffCodePage(int codePage) {
+    // 367 is plain ASCII, 10000 and 32768 the Macintosh set, 1252 the Western Windows set (also
+    // what a missing or two-byte code page means for one-byte texts).
+    const std::string name = codePage == 367 ? "ASCII"
+                             : codePage == 10000 || codePage == 32768 ? "MACINTOSH"
+                             : "CP" + std::to_string(codePage == 1200 ? 1252 : codePage);
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == iconv_t(-1)) cd = iconv_open("UTF-8", "CP1252");
+    if (cd != iconv_t(-1)) m_converter = cd;
+}
+
+BiffCodePage::~BiffCodePage() {
+    if (m_converter) iconv_close(iconv_t(m_converter));
+}
+
+std::string BiffCodePage::utf8(std::string_view bytes) const {
+    std::string out;
+    if (!m_converter) {
+        for (unsigned char c : bytes) appendUtf8(out, c);
+        return out;
+    }
+    iconv_t cd = iconv_t(m_converter);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.resize(bytes.size() * 4 + 4);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size(), outLeft = out.size();
+    char* o = out.data();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != std::size_t(-1)) break;
+        if ((errno != EILSEQ && errno != EINVAL) || outLeft < 3) break;
+        // A byte the code page does not define: the replacement character.
+        ++in;
+        --inLeft;
+        std::memcpy(o, "\xEF\xBF\xBD", 3);
+        o += 3;
+        outLeft -= 3;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+bool BiffCursor::atEnd() const {
+    for (std::size_t p = m_part; p < m_parts.size(); ++p)
+        if ((p == m_part ? m_pos : 0) < m_parts[p].size()) return false;
+    return true;
+}
+
+std::uint8_t BiffCursor::u8() {
+    while (m_part < m_parts.size() && m_pos >= m_parts[m_part].size()) {
+        ++m_part;
+        m_pos = 0;
+    }
+    if (m_part >= m_parts.size()) damaged();
+    return std::uint8_t(m_parts[m_part][m_pos++]);
+}
+
+std::uint16_t BiffCursor::u16() {
+    const std::uint8_t lo = u8();
+    return std::uint16_t(lo | u8() << 8);
+}
+
+std::uint32_t BiffCursor::u32() {
+    const std::uint16_t lo = u16();
+    return lo | std::uint32_t(u16()) << 16;
+}
+
+void BiffCursor::skip(std::size_t n) {
+    while (n > 0) {
+        if (m_part >= m_parts.size()) damaged();
+        if (m_pos >= m_parts[m_part].size()) {
+            ++m_part;
+            m_pos = 0;
+            continue;
+        }
+        const std::size_t k = std::min(n, m_parts[m_part].size() - m_pos);
+        m_pos += k;
+        n -= k;
+    }
+}
+
+std::string BiffCursor::unicode(std::size_t chars) {
+    const std::uint8_t flags = u8();
+    const std::size_t runs = flags & 0x08 ? u16() : 0;
+    const std::size_t phonetic = flags & 0x04 ? u32() : 0;
+    bool wide = flags & 0x01;
+    std::u16string units;
+    units.reserve(std::min<std::size_t>(chars, kMaxTextChars));
+    while (chars > 0) {
+        if (m_part >= m_parts.size()) damaged();
+        if (m_pos >= m_parts[m_part].size()) {
+            // The characters go on in the next record, behind an option byte of their own.
+            if (++m_part >= m_parts.size() || m_parts[m_part].empty()) damaged();
+            wide = m_parts[m_part][0] & 0x01;
+            m_pos = 1;
+            continue;
+        }
+        const std::string_view p = m_parts[m_part];
+        const std::size_t room = (p.size() - m_pos) / (wide ? 2 : 1);
+        if (room == 0) damaged();
+        const std::size_t take = std::min(room, chars);
+        for (std::size_t i = 0; i < take; ++i) {
+            units += wide ? char16_t(le16(p, m_pos)) : char16_t(std::uint8_t(p[m_pos]));
+            m_pos += wide ? 2 : 1;
+        }
+        chars -= take;
+    }
+    skip(runs * 4 + phonetic);
+    return utf8(units);
+}
+
+std::string BiffCursor::bytes(std::size_t n, const BiffCodePage& page) {
+    std::string raw;
+    raw.reserve(std::min<std::size_t>(n, kMaxTextChars));
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = char(u8());
+        if (raw.size() < kMaxTextChars) raw += c;
+    }
+    return page.utf8(raw);
+}
 
 const char* xlsErrorText(std::uint8_t code) {
     switch (code) {
@@ -309,90 +321,6 @@ const char* xlsErrorText(std::uint8_t code) {
     case 0x2A: return "#N/A";
     default: return "#VALUE!";
     }
-}
-
-XlsExtras readXlsExtras(const std::string& bytes) {
-    XlsExtras x;
-    try {
-        std::unique_ptr<CompoundStream> stream;
-        bool biff8 = true;
-        try {
-            stream = std::make_unique<CompoundStream>(bytes, "workbook");
-        } catch (const Broken&) {
-            stream = std::make_unique<CompoundStream>(bytes, "book");
-            biff8 = false;
-        }
-        const std::string_view s = stream->bytes();
-        Record r{};
-        if (!recordAt(s, 0, r) || r.type != kBof || r.data.size() < 2) return {};
-        biff8 = le16(r.data, 0) == 0x0600;
-
-        // The workbook's own records: the sheets and the shared text table.
-        std::vector<std::size_t> sheetStarts;
-        std::vector<std::string_view> table;
-        std::size_t tableAt = 0;
-        bool inTable = false;
-        for (std::size_t at = r.at + 4 + r.data.size(); recordAt(s, at, r); at = r.at + 4 + r.data.size()) {
-            if (inTable && r.type == kContinue) {
-                table.push_back(r.data);
-                continue;
-            }
-            inTable = false;
-            if (r.type == kEof) break;
-            if (r.type == kFilePass) return {};  // encrypted: the reader refuses it
-            if (r.type == kSheet && r.data.size() >= 8) {
-                sheetStarts.push_back(le32(r.data, 0));
-                x.sheetNames.push_back(sheetName(r.data, biff8));
-            } else if (r.type == kSst && biff8 && table.empty()) {
-                tableAt = r.at;
-                table.push_back(r.data);
-                inTable = true;
-            }
-        }
-
-        bool tooLong = false;
-        std::vector<std::string> texts;
-        if (!table.empty()) {
-            try {
-                texts = SharedTexts(table).read(tooLong);
-            } catch (const Broken&) {
-                tooLong = false;  // left to the reader
-            }
-        }
-        std::vector<std::size_t> sharedRecords;
-        for (std::size_t k = 0; k < sheetStarts.size(); ++k) {
-            std::size_t at = sheetStarts[k];
-            if (!recordAt(s, at, r) || r.type != kBof) continue;
-            // Charts inside a sheet bring sub-streams of their own.
-            for (int depth = 0; recordAt(s, at, r); at = r.at + 4 + r.data.size()) {
-                if (r.type == kBof) ++depth;
-                else if (r.type == kEof && --depth == 0) break;
-                if (depth != 1) continue;
-                if (r.type == kBoolErr && r.data.size() >= 8) {
-                    x.flags.push_back({int(k), le16(r.data, 0), le16(r.data, 2), r.data[7] != 0, std::uint8_t(r.data[6])});
-                } else if (r.type == kLabelSst && r.data.size() >= 10 && tooLong) {
-                    x.sharedCells.push_back({int(k), le16(r.data, 0), le16(r.data, 2), le32(r.data, 6)});
-                    sharedRecords.push_back(r.at);
-                }
-            }
-        }
-        if (tooLong) {
-            // The reading library gets the workbook without the table and the cells that use it.
-            x.hidden = bytes;
-            auto retype = [&](std::size_t at) {
-                x.hidden[stream->fileOffset(at)] = char(kIgnored & 0xFF);
-                x.hidden[stream->fileOffset(at + 1)] = char(kIgnored >> 8);
-            };
-            retype(tableAt);
-            for (std::size_t at : sharedRecords) retype(at);
-            x.texts = std::move(texts);
-        }
-    } catch (const Broken&) {
-        return {};
-    } catch (const std::out_of_range&) {
-        return {};
-    }
-    return x;
 }
 
 }  // namespace xls

@@ -1,39 +1,74 @@
-// A walk over the records of a legacy .xls workbook, for what its reading library (freexl) does not
-// give or gets wrong: it reports booleans and error values alike as integers, and it cannot take a
-// shared text that fills more than two records (a refusal of the whole workbook for a text of
-// one-byte characters, damaged characters for one of two-byte characters).
+// The pieces of a legacy .xls workbook (BIFF5 and BIFF8): the compound file that holds its
+// records, the records themselves and the texts they store.
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xls {
 
-struct XlsExtras {
-    std::vector<std::string> sheetNames;  // all sheets, in the workbook's order
-
-    // Boolean and error cells (0-based positions).
-    struct Flag {
-        int sheet, row, col;
-        bool error;
-        std::uint8_t value;  // the boolean, or the error code
-    };
-    std::vector<Flag> flags;
-
-    // When the shared texts are taken here: the workbook with its shared text table and the cells
-    // that use it hidden from the reading library, the texts, and those cells.
-    std::string hidden;
-    std::vector<std::string> texts;
-    struct SharedText {
-        int sheet, row, col;
-        std::uint32_t index;
-    };
-    std::vector<SharedText> sharedCells;
+// A workbook whose bytes contradict themselves; the message says what is wrong.
+class BiffError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
-// Never throws: a workbook that cannot be walked gives no extras, and its reader says what is wrong.
-XlsExtras readXlsExtras(const std::string& bytes);
+// The workbook stream of a compound file: "Workbook" (BIFF8), else "Book" (BIFF5). Every chain and
+// size is checked against the file. Throws BiffError.
+std::string biffWorkbookStream(std::string_view file);
+
+struct BiffRecord {
+    std::uint16_t type = 0;
+    std::size_t at = 0;  // of its header in the stream
+    std::string_view data;
+};
+
+// The record at `at`; false at the end of the stream or at a record cut short.
+bool biffRecordAt(std::string_view stream, std::size_t at, BiffRecord& r);
+
+inline std::uint16_t le16(std::string_view b, std::size_t at) {
+    return std::uint16_t(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+}
+inline std::uint32_t le32(std::string_view b, std::size_t at) {
+    return le16(b, at) | std::uint32_t(le16(b, at + 2)) << 16;
+}
+
+// The characters of one-byte texts (BIFF5) in the workbook's code page, as UTF-8.
+class BiffCodePage {
+public:
+    explicit BiffCodePage(int codePage = 1252);
+    ~BiffCodePage();
+    BiffCodePage(const BiffCodePage&) = delete;
+    BiffCodePage& operator=(const BiffCodePage&) = delete;
+    std::string utf8(std::string_view bytes) const;
+
+private:
+    void* m_converter = nullptr;  // iconv's; null: Latin-1
+};
+
+// Reads values and texts across a record and the CONTINUE records after it: a text that does not
+// fit in one record goes on in the next, which starts with its own option byte (BIFF8).
+class BiffCursor {
+public:
+    explicit BiffCursor(std::vector<std::string_view> parts) : m_parts(std::move(parts)) {}
+    bool atEnd() const;
+    std::uint8_t u8();
+    std::uint16_t u16();
+    std::uint32_t u32();
+    void skip(std::size_t n);
+    // A BIFF8 text of `chars` characters: its option byte, its formatting runs and phonetic data
+    // (passed over), the characters in one or two bytes each.
+    std::string unicode(std::size_t chars);
+    // A BIFF5 text of `n` bytes.
+    std::string bytes(std::size_t n, const BiffCodePage& page);
+
+private:
+    std::vector<std::string_view> m_parts;
+    std::size_t m_part = 0, m_pos = 0;
+};
 
 // The text of a cell error code ("#DIV/0!" for 0x07).
 const char* xlsErrorText(std::uint8_t code);

@@ -24,6 +24,9 @@ namespace xls {
 namespace {
 
 constexpr std::size_t kMaxText = 32767;
+// The cells that repeated values of a read workbook may fill when it is written: a whole sheet of
+// the legacy format, 65 536 rows by 256 columns.
+constexpr std::uint64_t kMaxRepeatedCells = std::uint64_t(65536) * 256;
 
 template <class I>
 class Ref : public I {
@@ -221,6 +224,15 @@ public:
     S TryClose() noexcept override {
         if (closed) return ok();
         return guard([&] {
+            if (m_target != Target::ReadOnly) {
+                // The file format has no repeats: a value that a read file repeats is written cell by cell.
+                std::uint64_t repeated = 0;
+                for (const auto& sheet : book->sheets)
+                    for (const Block& b : sheet->blocks) repeated += std::uint64_t(b.r2 - b.r1 + 1) * (b.c2 - b.c1 + 1);
+                if (repeated > kMaxRepeatedCells)
+                    return fail(S::NotSupported, "the workbook repeats values over more cells than can be written");
+                for (auto& sheet : book->sheets) sheet->expandBlocks();
+            }
             if (m_target == Target::File) {
                 std::string tmp = temporaryBeside(m_path);
                 try {
@@ -536,8 +548,9 @@ public:
         case Kind::Date: *kind = CellDate; break;
         case Kind::Text: case Kind::Error: *kind = CellText; break;
         case Kind::Formula:
-            *kind = c->result == Kind::Number ? numberKind(c->number)
+            *kind = c->result == Kind::Number ? (dated(*c) ? CellDate : numberKind(c->number))
                     : c->result == Kind::Bool ? CellInteger
+                    : emptyText(*c) ? CellEmpty
                     : (c->result == Kind::Text || c->result == Kind::Error) ? CellText : CellFormula;
             break;
         case Kind::Empty: *kind = CellEmpty; break;
@@ -552,11 +565,13 @@ public:
             switch (c->kind) {
             case Kind::Text: case Kind::Error: give(sheet->str(c->text), text, length); break;
             case Kind::Number: scratch(numberText(c->number), text, length); break;
-            case Kind::Date: scratch(serialToText(c->number), text, length); break;
+            case Kind::Date: scratch(dateOrNumberText(c->number), text, length); break;
             case Kind::Bool: scratch(c->number ? "TRUE" : "FALSE", text, length); break;
             case Kind::Formula:
+                if (emptyText(*c)) break;
                 if (c->result == Kind::Text || c->result == Kind::Error) give(sheet->str(c->resultText), text, length);
-                else if (c->result == Kind::Number) scratch(numberText(c->number), text, length);
+                else if (c->result == Kind::Number)
+                    scratch(dated(*c) ? dateOrNumberText(c->number) : numberText(c->number), text, length);
                 else if (c->result == Kind::Bool) scratch(c->number ? "TRUE" : "FALSE", text, length);
                 break;
             case Kind::Empty: break;
@@ -586,10 +601,7 @@ public:
         const Cell* c = nullptr;
         if (S s = readable(row, col, c); s != S::Ok || !c) return s;
         return guard([&] {
-            bool dated = c->kind == Kind::Date ||
-                         ((c->kind == Kind::Number || (c->kind == Kind::Formula && c->result == Kind::Number)) &&
-                          c->style < wb->book->styles.size() && isDateFormat(wb->book->styles[c->style].numberFormat));
-            if (dated) {
+            if (c->kind == Kind::Date || dated(*c)) {
                 std::string t = serialToText(c->number);
                 if (!t.empty()) scratch(std::move(t), text, length);
             }
@@ -665,6 +677,18 @@ private:
         std::size_t chars = 0;
         for (std::size_t i = 0; i < n; ++i) chars += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
         return chars;
+    }
+    // A formula whose result is the empty text reads as an empty cell, as the office suites show it.
+    bool emptyText(const Cell& c) const { return c.result == Kind::Text && sheet->str(c.resultText).empty(); }
+    // A number, or a formula's numeric result, that its format shows as a date.
+    bool dated(const Cell& c) const {
+        return (c.kind == Kind::Number || (c.kind == Kind::Formula && c.result == Kind::Number)) &&
+               c.style < wb->book->styles.size() && isDateFormat(wb->book->styles[c.style].numberFormat);
+    }
+    // A serial that no date text holds reads as its number, never as nothing.
+    static std::string dateOrNumberText(double serial) {
+        std::string t = serialToText(serial);
+        return t.empty() ? numberText(serial) : t;
     }
     static int numberKind(double v) {
         return std::isfinite(v) && v == std::trunc(v) && v >= -2147483648.0 && v <= 2147483647.0 ? CellInteger

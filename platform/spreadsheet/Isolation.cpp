@@ -126,7 +126,8 @@ std::string serialize(const Book& book) {
     for (const auto& s : book.sheets) {
         w.str(s->name);
         w.pod(std::uint64_t(s->rows.size()));
-        for (const auto& row : s->rows) {
+        for (const auto& [r, row] : s->rows) {
+            w.pod(r);
             w.pod(std::uint64_t(row.size()));
             if (!row.empty()) w.buf.append(reinterpret_cast<const char*>(row.data()), row.size() * sizeof(Cell));
         }
@@ -144,6 +145,8 @@ std::string serialize(const Book& book) {
         }
         w.pod(std::uint64_t(s->merges.size()));
         for (const Merge& m : s->merges) w.pod(m);
+        w.pod(std::uint64_t(s->blocks.size()));
+        for (const Block& b : s->blocks) w.pod(b);
         w.pod(s->defaultRowHeight);
         w.pod(s->gridlines);
     }
@@ -167,8 +170,11 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         s->name = r.str();
         auto nRows = r.pod<std::uint64_t>();
         if (nRows > std::uint64_t(kMaxRows)) throw std::runtime_error("the workbook reader sent too many rows");
-        s->rows.resize(nRows);
-        for (auto& row : s->rows) {
+        for (std::uint64_t k = 0; k < nRows; ++k) {
+            const int number = r.pod<int>();
+            if (number < 1 || number > kMaxRows || (!s->rows.empty() && number <= s->rows.rbegin()->first))
+                throw std::runtime_error("the workbook reader sent a broken row");
+            auto& row = s->rows.emplace_hint(s->rows.end(), number, std::vector<Cell>())->second;
             auto n = r.pod<std::uint64_t>();
             if (n > std::uint64_t(kMaxCols)) throw std::runtime_error("the workbook reader sent too many cells");
             row.resize(n);
@@ -177,11 +183,6 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         auto nStrings = r.pod<std::uint64_t>();
         s->strings.reserve(std::min<std::uint64_t>(nStrings, bytes.size() / 8));
         for (std::uint64_t k = 0; k < nStrings; ++k) s->strings.push_back(r.str());
-        for (auto& row : s->rows)
-            for (const Cell& c : row)
-                if (c.style >= book->styles.size() || c.text >= std::max<std::size_t>(s->strings.size(), 1) ||
-                    c.resultText >= std::max<std::size_t>(s->strings.size(), 1))
-                    throw std::runtime_error("the workbook reader sent a broken cell");
         auto nCols = r.pod<std::uint64_t>();
         for (std::uint64_t k = 0; k < nCols; ++k) {
             int c = r.pod<int>();
@@ -194,6 +195,20 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         }
         auto nMerges = r.pod<std::uint64_t>();
         for (std::uint64_t k = 0; k < nMerges; ++k) s->merges.push_back(r.pod<Merge>());
+        auto nBlocks = r.pod<std::uint64_t>();
+        for (std::uint64_t k = 0; k < nBlocks; ++k) {
+            const Block b = r.pod<Block>();
+            const bool ordered = s->blocks.empty() || s->blocks.back().r1 < b.r1 ||
+                                 (s->blocks.back().r1 == b.r1 && s->blocks.back().r2 == b.r2);
+            if (b.r1 < 1 || b.c1 < 1 || b.r1 > b.r2 || b.c1 > b.c2 || b.r2 > kMaxRows || b.c2 > kMaxCols || !ordered)
+                throw std::runtime_error("the workbook reader sent a broken block");
+            s->blocks.push_back(b);
+        }
+        const std::size_t strings = std::max<std::size_t>(s->strings.size(), 1);
+        s->forEachCell([&](const Cell& c) {
+            if (c.style >= book->styles.size() || c.text >= strings || c.resultText >= strings)
+                throw std::runtime_error("the workbook reader sent a broken cell");
+        });
         s->defaultRowHeight = r.pod<double>();
         s->gridlines = r.pod<bool>();
         book->sheets.push_back(std::move(s));

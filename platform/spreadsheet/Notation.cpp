@@ -147,9 +147,9 @@ void civilFromDays(int z, int& y, int& m, int& d) {
     y += m <= 2;
 }
 
-bool validDate(int y, int m, int d) {
+bool validDate(int y, int m, int d, int firstYear = 1900) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1900 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    if (y < firstYear || y > 9999 || m < 1 || m > 12 || d < 1) return false;
     int n = days[m - 1];
     if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) n = 29;
     return d <= n;
@@ -281,33 +281,42 @@ std::string formulaToA1(std::string_view f, int row, int col) {
     return out;
 }
 
+// Serials below 1 count from 30 December 1899 as spreadsheet programs that hold earlier dates
+// write them (-1 is 29 December 1899), except the day 0 of times of day, shown on 31 December 1899.
 double dateSerial(int year, int month, int day, int hour, int minute, double second) {
     double s = daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30);
-    if (s < 61) s -= 1;  // the 1900 system counts a 29 February 1900 that never was
+    if (s >= 1 && s < 61) s -= 1;  // the 1900 system counts a 29 February 1900 that never was
     return s + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
 bool serialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second) {
-    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466) return false;
+    static const double first = daysFromCivil(1, 1, 1) - daysFromCivil(1899, 12, 30);
+    if (!std::isfinite(serial) || serial < first || serial >= 2958466) return false;
     double whole = std::floor(serial);
     long secs = std::lround((serial - whole) * 86400.0);
     if (secs >= 86400) { whole += 1; secs -= 86400; }
+    if (whole >= 2958466) return false;
     int days = int(whole);
     if (days == 60) { year = 1900; month = 2; day = 29; }
-    else civilFromDays(daysFromCivil(1899, 12, 30) + (days < 60 ? days + 1 : days), year, month, day);
+    else civilFromDays(daysFromCivil(1899, 12, 30) + (days >= 0 && days < 60 ? days + 1 : days), year, month, day);
     hour = int(secs / 3600);
     minute = int(secs / 60 % 60);
     second = int(secs % 60);
     return true;
 }
 
+std::string dateText(int year, int month, int day, int hour, int minute, int second) {
+    char buf[48];
+    if (hour || minute || second)
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", day, month, year, hour, minute, second);
+    else std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
+    return buf;
+}
+
 std::string serialToText(double serial) {
     int y, m, d, h, mi, s;
     if (!serialToDate(serial, y, m, d, h, mi, s)) return {};
-    char buf[40];
-    if (h || mi || s) std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", d, m, y, h, mi, s);
-    else std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
-    return buf;
+    return dateText(y, m, d, h, mi, s);
 }
 
 std::optional<double> parseDateText(std::string_view text, bool* hasTime) {
@@ -355,34 +364,41 @@ std::optional<double> parseDateText(std::string_view text, bool* hasTime) {
     return dateSerial(y, m, d, hh, mm, ss);
 }
 
-std::optional<double> parseIsoDateTime(std::string_view text) {
+std::optional<double> parseIsoDateTime(std::string_view text, std::string* unheld) {
     std::string_view s = trim(text);
     std::size_t i = 0;
     int y = 0, m = 0, d = 0;
     const bool dated = s.size() >= 10 && s[4] == '-';
     if (dated) {
         if (!readUInt(s, i, y) || i != 4 || s[i++] != '-' || !readUInt(s, i, m) || i >= s.size() || s[i++] != '-' ||
-            !readUInt(s, i, d) || !validDate(y, m, d))
+            !readUInt(s, i, d) || !validDate(y, m, d, 1))
             return std::nullopt;
-        if (i == s.size()) return dateSerial(y, m, d, 0, 0, 0);
-        if (s[i++] != 'T') return std::nullopt;
     }
     int hh = 0, mm = 0, whole = 0;
     double ss = 0;
-    if (!readUInt(s, i, hh) || i >= s.size() || s[i++] != ':' || !readUInt(s, i, mm)) return std::nullopt;
-    if (i < s.size() && s[i] == ':') {
-        ++i;
-        if (!readUInt(s, i, whole)) return std::nullopt;
-        ss = whole;
-        if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
-            double scale = 0.1;
-            for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10) ss += (s[i] - '0') * scale;
+    if (!dated || i < s.size()) {
+        if (dated && s[i++] != 'T') return std::nullopt;
+        if (!readUInt(s, i, hh) || i >= s.size() || s[i++] != ':' || !readUInt(s, i, mm)) return std::nullopt;
+        if (i < s.size() && s[i] == ':') {
+            ++i;
+            if (!readUInt(s, i, whole)) return std::nullopt;
+            ss = whole;
+            if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+                double scale = 0.1;
+                for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10) ss += (s[i] - '0') * scale;
+            }
         }
+        if (i < s.size() && (s[i] == 'Z' || s[i] == '+' || s[i] == '-')) i = s.size();
+        if (i != s.size() || hh > 24 || mm > 59 || ss >= 61) return std::nullopt;
     }
-    if (i < s.size() && (s[i] == 'Z' || s[i] == '+' || s[i] == '-')) i = s.size();
-    if (i != s.size() || hh > 24 || mm > 59 || ss >= 61) return std::nullopt;
     if (!dated) return (hh * 3600.0 + mm * 60.0 + ss) / 86400.0;
-    return dateSerial(y, m, d, hh, mm, ss);
+    const double day = dateSerial(y, m, d, 0, 0, 0);
+    int y2, m2, d2, h2, mi2, s2;
+    if (serialToDate(day, y2, m2, d2, h2, mi2, s2) && y2 == y && m2 == m && d2 == d)
+        return day + (hh * 3600.0 + mm * 60.0 + ss) / 86400.0;
+    // The one day that no serial holds: 30 December 1899, the office suites' day 0.
+    if (unheld) *unheld = dateText(y, m, d, hh, mm, int(ss));
+    return std::nullopt;
 }
 
 bool isDateFormatId(int id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
@@ -410,6 +426,26 @@ bool isDateFormat(std::string_view code) {
         }
     }
     return false;
+}
+
+bool isBooleanFormat(std::string_view code) {
+    std::vector<std::string_view> texts;
+    std::size_t i = 0;
+    while (i <= code.size()) {
+        while (i < code.size() && code[i] == '[') {  // a colour or a language
+            const std::size_t e = code.find(']', i);
+            if (e == std::string_view::npos) return false;
+            i = e + 1;
+        }
+        if (i >= code.size() || code[i] != '"') return false;
+        const std::size_t e = code.find('"', i + 1);
+        if (e == std::string_view::npos || e == i + 1) return false;
+        texts.push_back(code.substr(i + 1, e - i - 1));
+        i = e + 1;
+        if (i == code.size()) break;
+        if (code[i++] != ';') return false;
+    }
+    return texts.size() == 3 && texts[0] == texts[1] && texts[0] != texts[2];
 }
 
 std::string builtinFormatCode(int id) {

@@ -30,10 +30,13 @@ std::optional<Rect> parseRows(std::string_view text);
 // the formula's own cell, for relative R1C1 references. Starts with '='.
 std::string formulaToA1(std::string_view formula, int row, int col);
 
-// Day serials of the 1900 date system (1 is 1900-01-01, 61 is 1900-03-01).
+// Day serials of the 1900 date system (1 is 1900-01-01, 61 is 1900-03-01). Earlier dates count
+// back from 30 December 1899 as the office suites write them (-1 is 29 December 1899, back to
+// 1 January of the year 1); serial 0 stays 31 December 1899, the day of a time of day alone.
 double dateSerial(int year, int month, int day, int hour, int minute, double second);
 bool serialToDate(double serial, int& year, int& month, int& day, int& hour, int& minute, int& second);
 // "dd/mm/yyyy", with " hh:mm:ss" when the time is not midnight.
+std::string dateText(int year, int month, int day, int hour, int minute, int second);
 std::string serialToText(double serial);
 // Parses "dd/mm/yyyy", "dd.mm.yyyy", "dd-mm-yyyy" or "yyyy-mm-dd", each optionally with
 // " hh:mm" or " hh:mm:ss" (or 'T' before the time). Two-digit years are 19xx from 30 on, else 20xx.
@@ -41,11 +44,16 @@ std::optional<double> parseDateText(std::string_view text, bool* hasTime = nullp
 
 // An ISO 8601 date and time as files store them: "2021-03-05", "2021-03-05T23:30:00.5" (a zone
 // suffix is ignored: the time stays as written), or a time of day alone ("12:30:00") as a day fraction.
-std::optional<double> parseIsoDateTime(std::string_view text);
+// A real date that no serial holds gives nullopt with its date text in `unheld`.
+std::optional<double> parseIsoDateTime(std::string_view text, std::string* unheld = nullptr);
 
 // Whether a number format code shows dates or times; builtin ids 14-22 and 45-47 do.
 bool isDateFormat(std::string_view code);
 bool isDateFormatId(int id);
+// Whether a number format shows truth values: one quoted text for positive and negative numbers
+// and another for zero, as the office suites write the format of their booleans
+// ("\"TRUE\";\"TRUE\";\"FALSE\"", in any language).
+bool isBooleanFormat(std::string_view code);
 // Code of a builtin number format id (empty when unknown or general).
 std::string builtinFormatCode(int id);
 

@@ -26,8 +26,6 @@ int repeatCount(std::string_view attrs, std::string_view name, int limit) {
     return n < 1 ? 1 : int(n);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // An ISO 8601 duration ("PT12H30M00S", "-P1DT2H") in days.
 std::optional<double> durationValue(std::string_view s) {
     bool negative = false;
@@ -124,13 +122,11 @@ private:
     int m_tableDepth = 0, m_sheet = -1, m_rowRepeat = 1;
     long long m_row = 0, m_col = 0;
 
-    // Text of a cell: paragraphs joined by line feeds; line breaks, tabs and runs of spaces as
-    // written; other blanks collapsed as the format asks.
+    // Text of a cell: paragraphs joined by line feeds, every space as written (the office suites
+    // keep literal spaces, and write a run of them with <text:s>).
     std::string cellText() {
         std::string text;
         int depth = 1, foreign = 0, paragraphs = 0, inParagraph = 0;
-        bool blankBefore = true;  // a blank here is dropped
-        std::size_t collapsedAt = std::string::npos;
         XmlNode n;
         while (depth > 0 && m_scan.next(n)) {
             if (n.type == XmlNode::Start) ++depth;
@@ -146,40 +142,19 @@ private:
                 continue;
             }
             if (n.type != XmlNode::Text && isParagraph(n.name)) {
-                if (n.type != XmlNode::End) {
-                    if (paragraphs++) text += '\n';
-                    blankBefore = true;
-                    collapsedAt = std::string::npos;
-                }
+                if (n.type != XmlNode::End && paragraphs++) text += '\n';
                 if (n.type == XmlNode::Start) ++inParagraph;
-                if (n.type == XmlNode::End) {
-                    --inParagraph;
-                    if (collapsedAt != std::string::npos && collapsedAt + 1 == text.size()) text.pop_back();
-                }
+                if (n.type == XmlNode::End) --inParagraph;
                 continue;
             }
             if (!inParagraph) continue;
             if (n.type == XmlNode::Text) {
-                std::string raw;
-                if (n.cdata) raw.assign(n.text);
-                else appendXmlText(raw, n.text);
-                for (char c : raw) {
-                    if (isBlank(c)) {
-                        if (blankBefore) continue;
-                        collapsedAt = text.size();
-                        text += ' ';
-                        blankBefore = true;
-                    } else {
-                        text += c;
-                        blankBefore = false;
-                    }
-                }
+                if (n.cdata) text.append(n.text);
+                else appendXmlText(text, n.text);
             } else if (n.type == XmlNode::Empty) {
                 if (n.name == "text:line-break") text += '\n';
                 else if (n.name == "text:tab") text += '\t';
                 else if (n.name == "text:s") text.append(std::size_t(repeatCount(n.attrs, "text:c", 32767)), ' ');
-                else continue;
-                blankBefore = false;
             }
         }
         return text;
@@ -209,9 +184,14 @@ private:
                 v.number = *x;
             }
         } else if (type == "date") {
-            if (auto x = parseIsoDateTime(attr("office:date-value"))) {
+            std::string unheld;
+            if (auto x = parseIsoDateTime(attr("office:date-value"), &unheld)) {
                 v.kind = Kind::Date;
                 v.number = *x;
+            } else if (!unheld.empty()) {
+                // A date that no serial holds reads as the text the office suite shows for it.
+                v.kind = Kind::Text;
+                v.text = text.empty() ? std::move(unheld) : std::move(text);
             }
         } else if (type == "time") {
             // A time of day, or a duration, as a fraction of a day.

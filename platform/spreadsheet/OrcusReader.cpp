@@ -489,31 +489,19 @@ public:
     void setDate1904(bool on) { m_date1904 = on; }
     void setDecodeEscapes() { m_strings.decode = true; }
 
-    // Turns the file's cell formats into the book's styles and marks date-formatted numbers.
+    // Turns the file's cell formats into the book's styles, then marks the numbers they show as
+    // dates or truth values.
     void resolveStyles() {
         std::unordered_map<std::size_t, std::uint32_t> map;
-        std::vector<bool> dateStyle(1, false);
-        for (auto& sheet : m_book.sheets) {
-            for (auto& row : sheet->rows) {
-                for (Cell& c : row) {
-                    if (!c.style) continue;
-                    std::size_t xf = c.style - 1;
-                    auto it = map.find(xf);
-                    if (it == map.end()) it = map.emplace(xf, m_book.intern(m_styles.format(xf))).first;
-                    c.style = it->second;
-                    if (dateStyle.size() < m_book.styles.size()) {
-                        std::size_t from = dateStyle.size();
-                        dateStyle.resize(m_book.styles.size());
-                        for (std::size_t i = from; i < dateStyle.size(); ++i)
-                            dateStyle[i] = isDateFormat(m_book.styles[i].numberFormat);
-                    }
-                    if (c.kind == Kind::Number && dateStyle[c.style]) {
-                        c.kind = Kind::Date;
-                        if (m_date1904) c.number += 1462;  // days between the two systems' first days
-                    }
-                }
-            }
-        }
+        for (auto& sheet : m_book.sheets)
+            sheet->forEachCell([&](Cell& c) {
+                if (!c.style) return;
+                std::size_t xf = c.style - 1;
+                auto it = map.find(xf);
+                if (it == map.end()) it = map.emplace(xf, m_book.intern(m_styles.format(xf))).first;
+                c.style = it->second;
+            });
+        markFormattedNumbers(m_book, m_date1904);
     }
 
 private:
@@ -627,6 +615,14 @@ private:
         Cell* cell = const_cast<Cell*>(m_sheet.find(r, c));
         const bool formula = cell && cell->kind == Kind::Formula;
         const bool valued = m_hasValue && !m_value.empty();
+        if (m_formula && m_hasValue && m_type == "str" && formula) {
+            // The empty text is a result too: the formula is not left to be worked out again.
+            if (!valued) {
+                cell->result = Kind::Text;
+                cell->resultText = m_sheet.addString("");
+            }
+            return;
+        }
         if (m_formula && !valued) {
             // No stored result: no value, not the library's NaN.
             if (formula) {
@@ -659,7 +655,8 @@ private:
                 cell->number = m_value != "0" && m_value != "false";
             }
         } else if (m_type == "d") {
-            if (auto v = parseIsoDateTime(m_value)) {
+            std::string unheld;
+            if (auto v = parseIsoDateTime(m_value, &unheld)) {
                 if (formula) {
                     cell->result = Kind::Number;
                     cell->number = *v;
@@ -667,6 +664,15 @@ private:
                     Cell& e = m_sheet.at(r, c);
                     e.kind = Kind::Date;
                     e.number = *v;
+                }
+            } else if (!unheld.empty()) {
+                if (formula) {
+                    cell->result = Kind::Text;
+                    cell->resultText = m_sheet.addString(unheld);
+                } else {
+                    Cell& e = m_sheet.at(r, c);
+                    e.kind = Kind::Text;
+                    e.text = m_sheet.addString(unheld);
                 }
             }
         }
@@ -679,18 +685,26 @@ void readSheetCells(const PreparedPackage& pkg, Book& book) {
         if (Sheet* sheet = book.sheetByName(name)) SheetCells(*sheet).read(pkg.part(part));
 }
 
+// The values go under the styles that the reading library gave the cells; a repeated value stays
+// one block, whatever its repeat counts.
 void applyOdsValues(const std::vector<OdsValue>& values, Book& book) {
     for (const OdsValue& v : values) {
         if (v.sheet < 0 || std::size_t(v.sheet) >= book.sheets.size()) continue;
         Sheet& s = *book.sheets[std::size_t(v.sheet)];
-        const std::uint32_t text = v.kind == Kind::Text || v.kind == Kind::Error ? s.addString(v.text) : 0;
-        for (int r = 0; r < v.rows; ++r)
-            for (int c = 0; c < v.cols; ++c) {
-                Cell& cell = s.at(v.row + r + 1, v.col + c + 1);
-                cell.kind = v.kind;
-                cell.number = v.number;
-                cell.text = text;
-            }
+        Cell value;
+        value.kind = v.kind;
+        value.number = v.number;
+        value.text = v.kind == Kind::Text || v.kind == Kind::Error ? s.addString(v.text) : 0;
+        const int row = v.row + 1, col = v.col + 1;
+        if (v.rows == 1 && v.cols == 1) {
+            Cell& cell = s.at(row, col);
+            value.col = col;
+            value.style = cell.style;
+            cell = value;
+            continue;
+        }
+        if (const Cell* styled = s.stored(row, col)) value.style = styled->style;
+        s.blocks.push_back({row, col, row + v.rows - 1, col + v.cols - 1, value});
     }
 }
 

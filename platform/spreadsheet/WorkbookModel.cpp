@@ -1,6 +1,7 @@
 #include "WorkbookModel.h"
 
 #include "Isolation.h"
+#include "Notation.h"
 #include "Package.h"
 
 #include <algorithm>
@@ -52,17 +53,43 @@ std::size_t StyleFormat::hash() const {
     return h;
 }
 
-const Cell* Sheet::find(int row, int col) const {
-    if (row < 1 || std::size_t(row) > rows.size()) return nullptr;
-    const auto& r = rows[row - 1];
+const Cell* Sheet::stored(int row, int col) const {
+    auto found = rows.find(row);
+    if (found == rows.end()) return nullptr;
+    const auto& r = found->second;
     auto it = std::lower_bound(r.begin(), r.end(), col, [](const Cell& c, int k) { return c.col < k; });
-    if (it == r.end() || it->col != col || it->kind == Kind::Empty) return nullptr;
-    return &*it;
+    return it != r.end() && it->col == col ? &*it : nullptr;
+}
+
+const Cell* Sheet::find(int row, int col) const {
+    if (const Cell* c = stored(row, col); c && c->kind != Kind::Empty) return c;
+    // The blocks that can hold the row are those of the last repeated row starting at or before it.
+    auto it = std::upper_bound(blocks.begin(), blocks.end(), row, [](int r, const Block& b) { return r < b.r1; });
+    if (it == blocks.begin()) return nullptr;
+    const int first = std::prev(it)->r1;
+    while (it != blocks.begin() && std::prev(it)->r1 == first) {
+        const Block& b = *--it;
+        if (row <= b.r2 && col >= b.c1 && col <= b.c2) return &b.cell;
+    }
+    return nullptr;
+}
+
+void Sheet::expandBlocks() {
+    for (const Block& b : blocks)
+        for (int r = b.r1; r <= b.r2; ++r)
+            for (int c = b.c1; c <= b.c2; ++c) {
+                Cell& cell = at(r, c);
+                if (cell.kind != Kind::Empty) continue;
+                const std::uint32_t style = cell.style ? cell.style : b.cell.style;
+                cell = b.cell;
+                cell.col = c;
+                cell.style = style;
+            }
+    blocks.clear();
 }
 
 Cell& Sheet::at(int row, int col) {
-    if (std::size_t(row) > rows.size()) rows.resize(row);
-    auto& r = rows[row - 1];
+    auto& r = rows[row];
     if (r.empty() || r.back().col < col) {  // the usual case: writing left to right
         r.push_back(Cell{});
         r.back().col = col;
@@ -82,19 +109,43 @@ std::uint32_t Sheet::addString(std::string_view s) {
 
 void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
     r1 = c1 = r2 = c2 = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (const Cell& c : rows[i]) {
-            if (c.kind == Kind::Empty) continue;
-            int r = int(i) + 1;
-            if (!r1) { r1 = r; c1 = c2 = c.col; }
-            r2 = r;
-            c1 = std::min(c1, c.col);
-            c2 = std::max(c2, c.col);
+    auto take = [&](int top, int left, int bottom, int right) {
+        if (!r1) {
+            r1 = top; c1 = left; r2 = bottom; c2 = right;
+            return;
         }
-    }
+        r1 = std::min(r1, top);
+        c1 = std::min(c1, left);
+        r2 = std::max(r2, bottom);
+        c2 = std::max(c2, right);
+    };
+    for (const auto& [r, row] : rows)
+        for (const Cell& c : row)
+            if (c.kind != Kind::Empty) take(r, c.col, r, c.col);
+    for (const Block& b : blocks) take(b.r1, b.c1, b.r2, b.c2);
 }
 
 Book::Book() { styles.emplace_back(); }
+
+void markFormattedNumbers(Book& book, bool date1904) {
+    std::vector<signed char> shows(book.styles.size());  // 1 a date, 2 a truth value, 0 neither
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+        const std::string& f = book.styles[i].numberFormat;
+        shows[i] = isBooleanFormat(f) ? 2 : isDateFormat(f) ? 1 : 0;
+    }
+    for (auto& sheet : book.sheets)
+        sheet->forEachCell([&](Cell& c) {
+            const bool formula = c.kind == Kind::Formula;
+            if (c.style >= shows.size() || !shows[c.style] || (formula ? c.result : c.kind) != Kind::Number) return;
+            if (shows[c.style] == 2) {
+                (formula ? c.result : c.kind) = Kind::Bool;
+                c.number = c.number != 0;
+                return;
+            }
+            if (!formula) c.kind = Kind::Date;
+            if (date1904) c.number += 1462;  // days between the two systems' first days
+        });
+}
 
 std::uint32_t Book::intern(const StyleFormat& f) {
     std::size_t h = f.hash();

@@ -104,20 +104,42 @@ struct Merge {
     int r1, c1, r2, c2;
 };
 
+// A rectangle of equal cells that a file gives once with a repeat count; kept whole, so that a
+// small file cannot make millions of cells. The cell's `col` is unused. A sheet keeps its blocks in
+// row order: those of one repeated row share their rows and come together.
+struct Block {
+    int r1, c1, r2, c2;
+    Cell cell;
+};
+
 class Sheet {
 public:
     std::string name;
-    std::vector<std::vector<Cell>> rows;  // rows[r-1], each sorted by column
+    // By row number; only rows that hold cells, so that a cell far down costs no more than one
+    // near the top. Each row is sorted by column.
+    std::map<int, std::vector<Cell>> rows;
     std::vector<std::string> strings;
     std::map<int, ColumnInfo> columns;
     std::map<int, double> rowHeights;
     std::vector<Merge> merges;
+    std::vector<Block> blocks;  // under the cells of `rows`: a cell with content there hides them
     std::vector<Chart> charts;
     double defaultRowHeight = 0;  // 0: the default
     bool gridlines = true;
 
     // Null when the cell holds nothing.
     const Cell* find(int row, int col) const;
+    // The cell of `rows` at (row, col), empty ones included; null when there is none.
+    const Cell* stored(int row, int col) const;
+    // Calls f(cell) for every stored cell, those of blocks once each.
+    template <class F>
+    void forEachCell(F&& f) {
+        for (auto& [r, row] : rows)
+            for (Cell& c : row) f(c);
+        for (Block& b : blocks) f(b.cell);
+    }
+    // Makes the blocks' cells ordinary ones (for writing a file, which has no repeats).
+    void expandBlocks();
     // The cell, created empty when missing.
     Cell& at(int row, int col);
     std::uint32_t addString(std::string_view s);
@@ -158,6 +180,11 @@ std::unique_ptr<Book> parseWorkbook(const std::string& bytes);
 
 std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods);  // .xlsx / .ods
 std::unique_ptr<Book> readXls(const std::string& bytes);              // .xls (BIFF)
+
+// After reading: numbers whose format shows a date become dates, counted from 1900 when the file
+// counts from 1904, and numbers whose format shows truth values become booleans; so do the results
+// of formulas, which keep their kind.
+void markFormattedNumbers(Book& book, bool date1904);
 
 // Writes the workbook as .xlsx at path. Throws std::runtime_error on failure.
 void writeXlsx(const Book& book, const std::string& path);

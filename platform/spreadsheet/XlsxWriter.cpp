@@ -154,10 +154,10 @@ private:
                 if (r && peek() != ',' && peek() != ')') { r.reset(); m_i = start; }
             }
             if (r) {
-                for (int row = r->r1; row <= std::min<int>(r->r2, int(m_sheet.rows.size())); ++row)
-                    for (const Cell& cell : m_sheet.rows[std::size_t(row - 1)])
+                for (auto it = m_sheet.rows.lower_bound(r->r1); it != m_sheet.rows.end() && it->first <= r->r2; ++it)
+                    for (const Cell& cell : it->second)
                         if (cell.col >= r->c1 && cell.col <= r->c2) {
-                            auto v = cellValue(row, cell.col, true);
+                            auto v = cellValue(it->first, cell.col, true);
                             if (!v) return std::nullopt;
                             total += *v;
                         }
@@ -304,7 +304,7 @@ private:
         for (const auto& [col, info] : s.columns)
             if (info.autoFit) fit[col] = 0;
         if (!fit.empty()) {
-            for (const auto& row : s.rows)
+            for (const auto& [r, row] : s.rows)
                 for (const Cell& c : row) {
                     auto it = fit.find(c.col);
                     if (it != fit.end()) it->second = std::max(it->second, displayLength(s, c));
@@ -325,9 +325,9 @@ private:
                                         lxw_col_t(m.c2 - 1), "", nullptr),
                   "merged range");
 
-        for (std::size_t r = 0; r < s.rows.size(); ++r) {
-            auto row = lxw_row_t(r);
-            for (const Cell& c : s.rows[r]) {
+        for (const auto& [r, cells] : s.rows) {
+            auto row = lxw_row_t(r - 1);
+            for (const Cell& c : cells) {
                 auto col = lxw_col_t(c.col - 1);
                 lxw_error e = LXW_NO_ERROR;
                 switch (c.kind) {
@@ -338,12 +338,12 @@ private:
                     // Non-finite values have no place in the file format: they are kept as their text.
                     if (std::isfinite(c.number)) {
                         e = worksheet_write_number(ws, row, col, c.number, format(c.style));
-                        noteExact(r, c);
+                        noteExact(row, c);
                     } else e = worksheet_write_string(ws, row, col, numberText(c.number).c_str(), format(c.style));
                     break;
                 case Kind::Date:
                     e = worksheet_write_number(ws, row, col, c.number, dateFormat(c.style, c.number));
-                    noteExact(r, c);
+                    noteExact(row, c);
                     break;
                 case Kind::Bool: e = worksheet_write_boolean(ws, row, col, c.number != 0, format(c.style)); break;
                 case Kind::Text:

@@ -621,11 +621,20 @@ TEST_F(ModelFile, ContradictoryFilesAreRefusedAndTheModelIsUntouched)
             EXPECT_EQ(aberto.d.Linhas[2]->Valores[0], 52.0);
         }
     }
-    // Neither a file that is no workbook nor a missing one changes the model.
+    // Neither a file that is no workbook nor a missing one changes the model, and each says why.
     Modelo aberto(e.get(), 3);
     std::ofstream(dir / "lixo.vtq") << "not a workbook";
-    EXPECT_EQ(aberto.d.LerModelo(dir / "lixo.vtq"), 0);
-    EXPECT_EQ(aberto.d.LerModelo(dir / "falta.vtq"), 0);
+    std::ofstream(dir / "vazio.vtq").flush();
+    const struct {
+        const char* file;
+        const char* why;
+    } semModelo[] = {{"lixo.vtq", "não é uma pasta de trabalho"}, {"vazio.vtq", "vazio"}, {"falta.vtq", ""}};
+    for (const auto& c : semModelo) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(aberto.d.LerModelo(dir / c.file), 0);
+        EXPECT_FALSE(aberto.d.Erro.Texto.empty());
+        EXPECT_NE(aberto.d.Erro.Texto.find(DeUtf8(c.why)), std::wstring::npos) << ParaUtf8(aberto.d.Erro.Texto);
+    }
     EXPECT_EQ(aberto.m.Resultados.Nd, 3);
 }
 

@@ -1,6 +1,6 @@
 // The spreadsheet engine through its public interface, loaded from the program folder as the
 // program loads it.
-#include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,83 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string engineLibraryPath() { return std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName; }
-
-SpreadsheetEnginePtr engine() {
-    static SpreadsheetLibrary library;
-    static bool loaded = library.Load(engineLibraryPath());
-    if (!loaded) ADD_FAILURE() << library.Error();
-    return library.CreateEngine();
-}
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeBytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// Runs a Python script with /usr/bin/python3; returns its exit status and output.
-int runScript(const fs::path& script, const std::vector<std::string>& args, std::string& output) {
-    std::string cmd = "/usr/bin/python3 '" + script.string() + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    output.clear();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) output += buf;
-    return pclose(p);
-}
-
-// Runs a Python helper of this folder on one or two files.
-int runPython(const std::string& script, const fs::path& arg, std::string& output, const fs::path& arg2 = {}) {
-    std::vector<std::string> args{arg.string()};
-    if (!arg2.empty()) args.push_back(arg2.string());
-    return runScript(fs::path(QUORAL_SOURCE_DIR) / "tests/platform/spreadsheet" / script, args, output);
-}
-
-class SpreadsheetEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("quoral-spreadsheet-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_engine = engine();
-        ASSERT_TRUE(m_engine);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, ec);
-        fs::remove_all(m_dir, ec);
-    }
-    fs::path path(const std::string& name) const { return m_dir / name; }
-    // Has the fixture script of a format (tests/fixtures/spreadsheet/write_<format>.py) write its
-    // workbook `mode` into the test's folder under `name`.
-    std::string written(const std::string& format, const std::string& mode, const std::string& name) {
-        std::string out;
-        const fs::path script = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet" / ("write_" + format + ".py");
-        EXPECT_EQ(runScript(script, {mode, path(name).string()}, out), 0) << out;
-        return path(name).string();
-    }
-
-    fs::path m_dir;
-    SpreadsheetEnginePtr m_engine;
-};
-
-std::string fixture(const std::string& name) { return std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/" + name; }
-
-}  // namespace
+using namespace enginetest;
 
 TEST(SpreadsheetLoaderTest, LoadsByAbsolutePathAndRefusesWhatIsNoEngine) {
     SpreadsheetLibrary missing;
@@ -630,8 +554,8 @@ const std::nullopt_t none = std::nullopt;
 // OpenDocument cells as LibreOffice writes them: merged cells, each kind of value, texts of several
 // paragraphs, formula results.
 TEST_F(SpreadsheetEngineTest, OdsCellsReadAsWritten) {
-    auto wb = m_engine->Open(written("ods", "cases", "cases.ods"));
-    expectCells(*wb, "Casos", {
+    const std::string ods = written("ods", "cases", "cases.ods");
+    const std::vector<CellCase> cases = {
         {"A1", "title merged over A1:C1", CellText, none, "Título"},
         {"B1", "covered by the title", CellEmpty, none, none},
         {"D1", "after two covered cells", CellText, none, "Cabeçalho"},
@@ -661,7 +585,14 @@ TEST_F(SpreadsheetEngineTest, OdsCellsReadAsWritten) {
         {"F7", "formula giving 5", CellInteger, 5.0, "5"},
         {"A10", "row repeated three times", CellInteger, 4.0, "4"},
         {"B10", "row repeated three times", CellText, none, "igual"},
-    });
+        {"A8", "the first of the repeated rows", CellInteger, 4.0, "4"},
+        {"A11", "after the repeated rows", CellEmpty, none, none},
+    };
+    expectCells(*m_engine->Open(ods), "Casos", cases);
+    // Written again as .xlsx, repeated values fill each of their cells.
+    auto wb = m_engine->Open(ods, path("cases.xlsx").string());
+    wb->Close();
+    expectCells(*m_engine->Open(path("cases.xlsx").string()), "Casos", cases);
 }
 
 // .xlsx cells that programs other than ours write: error values, ISO dates, formulas stored with
@@ -679,8 +610,11 @@ TEST_F(SpreadsheetEngineTest, XlsxCellsReadAsWritten) {
         {"B4", "formula with a boolean result", CellInteger, 1.0, "TRUE"},
         {"C4", "formula with a text result", CellText, none, "ab"},
         {"D4", "formula with the result 3", CellInteger, 3.0, "3"},
+        {"E4", "formula with the empty text as its result", CellEmpty, none, none},
         {"A5", "ISO date and time", CellDate, 44260.0 + 45000.0 / 86400.0, "05/03/2021 12:30:00"},
         {"B5", "ISO date", CellDate, 44260.0, "05/03/2021"},
+        {"C5", "ISO date before 1900", CellDate, -18140.0, "01/05/1850"},
+        {"D5", "ISO date that no serial holds", CellText, none, "30/12/1899"},
         {"A6", "boolean true", CellInteger, 1.0, "TRUE"},
         {"B6", "boolean false", CellInteger, 0.0, "FALSE"},
         {"A7", "shared text with a reading", CellText, none, "東京"},
@@ -692,8 +626,8 @@ TEST_F(SpreadsheetEngineTest, XlsxCellsReadAsWritten) {
     EXPECT_EQ(s->GetFormula(4, 1), "=1/0");
 }
 
-// Legacy .xls cells: booleans and error values (stored in one kind of record), and texts that fill
-// more than two records of the shared text table.
+// Legacy .xls cells: booleans and error values (stored in one kind of record), texts that fill
+// more than two records of the shared text table, and the older format of Excel 5 and 95.
 TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
     auto wb = m_engine->Open(written("xls", "cases", "cases.xls"));
     expectCells(*wb, "Casos", {
@@ -714,6 +648,23 @@ TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
     expectCells(*wb, "Outra", {
         {"A1", "boolean on the second sheet", CellInteger, 1.0, "TRUE"},
         {"B2", "a text", CellText, none, "fim"},
+    });
+
+    // The format of Excel 5 and 95: one-byte texts in the workbook's code page, no shared texts.
+    auto old = m_engine->Open(written("xls", "biff5", "biff5.xls"));
+    ASSERT_EQ(old->WorksheetCount(), 1);
+    expectCells(*old, "Avaliação", {
+        {"A1", "a text with a trailing space", CellText, none, "Regressão "},
+        {"A2", "2.5", CellReal, 2.5, "2.5"},
+        {"B2", "42 in a short record", CellInteger, 42.0, "42"},
+        {"A3", "1.5 in a record of several", CellReal, 1.5, "1.5"},
+        {"B3", "12.34 as hundredths", CellReal, 12.34, "12.34"},
+        {"A4", "a date and time", CellDate, 44260.4375, "05/03/2021 10:30:00"},
+        {"A5", "formula giving 84", CellInteger, 84.0, "84"},
+        {"B5", "formula giving a text", CellText, none, "ação"},
+        {"C5", "formula giving true", CellInteger, 1.0, "TRUE"},
+        {"D5", "formula giving an error", CellText, none, "#DIV/0!"},
+        {"A6", "boolean false", CellInteger, 0.0, "FALSE"},
     });
 }
 

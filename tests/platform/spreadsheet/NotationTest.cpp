@@ -74,6 +74,22 @@ TEST(SpreadsheetNotationTest, DateSerialsFollowThe1900System) {
     }
     EXPECT_EQ(serialToText(44260.0), "05/03/2021");
     EXPECT_EQ(serialToText(36525.0 + 23.5 / 24), "31/12/1999 23:30:00");
+    EXPECT_EQ(serialToText(2958465.0 + 86399.0 / 86400), "31/12/9999 23:59:59");
+    EXPECT_EQ(serialToText(2958466.0), "");
+
+    // Earlier dates count back from 30 December 1899, as the office suites write them into files;
+    // a time of day alone stays on 31 December 1899.
+    struct Early { const char* iso; double serial; const char* text; };
+    for (Early c : {Early{"1899-12-29", -1, "29/12/1899"}, Early{"1850-05-01T12:00:00", -18139.5, "01/05/1850 12:00:00"},
+                    Early{"1600-02-29", -109512, "29/02/1600"}, Early{"0001-01-01", -693593, "01/01/0001"},
+                    Early{"12:30:00", 45000.0 / 86400, "31/12/1899 12:30:00"}}) {
+        EXPECT_EQ(parseIsoDateTime(c.iso), std::optional<double>(c.serial)) << c.iso;
+        EXPECT_EQ(serialToText(c.serial), c.text) << c.iso;
+    }
+    // The office suites' day 0 has no serial of its own: it is read as its text.
+    std::string unheld;
+    EXPECT_FALSE(parseIsoDateTime("1899-12-30T06:00:00", &unheld));
+    EXPECT_EQ(unheld, "30/12/1899 06:00:00");
 
     struct Text { const char* in; const char* out; };
     for (Text t : {Text{"05/03/2021", "05/03/2021"}, Text{"5.3.2021", "05/03/2021"}, Text{"2021-03-05", "05/03/2021"},
@@ -92,6 +108,13 @@ TEST(SpreadsheetNotationTest, DateFormatsAreToldFromNumberFormats) {
         EXPECT_TRUE(isDateFormat(code)) << code;
     for (const char* code : {"", "General", "0.00", "###,###,###0.00", "0%", "#,##0 \"dias\"", "[Red]0.00", "0.00E+00"})
         EXPECT_FALSE(isDateFormat(code)) << code;
+    // Truth values: a text for numbers that are not 0 and another for 0, in any language.
+    for (const char* code : {"\"TRUE\";\"TRUE\";\"FALSE\"", "\"VERDADEIRO\";\"VERDADEIRO\";\"FALSO\"",
+                             "[$-416]\"VERDADEIRO\";\"VERDADEIRO\";\"FALSO\""})
+        EXPECT_TRUE(isBooleanFormat(code)) << code;
+    for (const char* code : {"", "General", "0.00", "\"TRUE\"", "\"sim\";\"não\";\"zero\"", "\"A\";\"A\";\"A\"",
+                             "0 \"m²\";0 \"m²\";\"zero\"", "\"TRUE\";\"TRUE\";\"FALSE\";@"})
+        EXPECT_FALSE(isBooleanFormat(code)) << code;
     EXPECT_TRUE(isDateFormatId(14));
     EXPECT_TRUE(isDateFormatId(22));
     EXPECT_FALSE(isDateFormatId(4));
