@@ -17,6 +17,7 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "platform/database/Types.h"
 #include "widgets/Caption.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PropertyGrid.h"
@@ -431,7 +432,8 @@ void CChildFrame::MontarFiltro()
                 w += QStringLiteral(" (");
             else
                 w += k == 1 ? QStringLiteral(" AND (") : QStringLiteral(" OR ");
-            w += QStringLiteral("TabAux_Bairros.Bairro = ?");
+            // Names compare as the lookup search does: case and accents aside.
+            w += QStringLiteral("TabAux_Bairros.Bairro = ? COLLATE ") + QLatin1String(sql::kFoldCollation);
             params << nomes.at(k - 1);
             ++n;
         }
