@@ -69,7 +69,7 @@ void RegisterShellStrings()
         {32641, "Concectar a Banco de Dados do Quoral ..."},
         {32642, "Concetar Quoral Web"},
         {32547, "Propriedades Banco de Dados\nPropriedades"},
-        {57606, "Change the printer and printing options\nConfigurar impressora"},
+        {57606, "Altera a impressora e as opções de impressão\nConfigurar impressora"},
         {57607, "Imprime a tabela selecinada\nImprimir"},
         {57609, "Exibir página inteira\nVisualizar ficha dados"},
         {32643, "Visualizar Impressão Laudo de Avaliação\nVisualizar laudo avaliação"},
@@ -77,7 +77,7 @@ void RegisterShellStrings()
         // Editing.
         {57637, "Insert Clipboard contents\nColar"},
         {57639, "Colar Especial\nColar Especial"},
-        {57635, "Cut the selection and put it on the Clipboard\nRecortar"},
+        {57635, "Recorta a seleção e a coloca na Área de Transferência\nRecortar"},
         {57634, "Copia a seleção para a Área de Trabalho\nCopiar"},
         {383, "Copia a formatação de um lugar e a aplica em outro\nPincel de Formatação"},
         {6376, "Mostra a Área de Transferência\nÁrea de Transferência"},
@@ -98,8 +98,8 @@ void RegisterShellStrings()
         {34004, "Cria letras pequenas acima da linha do texto\nSobrescrito"},
         {6381, "Destaca o texto com uma cor de realce\nCor de Realce do Texto"},
         {6025, "Cores de realce\nCor de Realce do Texto"},
-        {500, "Back Color"},
-        {32844, "No Colors"},
+        {500, "Cor de Fundo"},
+        {32844, "Sem Cor"},
         {6370, "Altera a cor do texto\nCor da Fonte"},
         {6024, "Cores da fonte\nCor da Fonte"},
         {9948, "Volta à cor automática do texto\nAutomático"},
@@ -127,7 +127,7 @@ void RegisterShellStrings()
         // View.
         {387, "Exibir Normal\nNormal"},
         {389, "Exibir Tela Cheia\nTela Cheia"},
-        {59393, "Show or hide the status bar\nToggle StatusBar"},
+        {59393, "Mostra ou oculta a barra de status\nBarra de Status"},
         {32605, "Exibe ou oculta Visualização\nVisualizar Imagem"},
         {34215, "Resultados do modelo estatístico\nResultados"},
         {34133, "Escolher Opções\nOpções"},
@@ -153,8 +153,8 @@ void RegisterShellStrings()
 
         // Models, variables, data.
         {57601, "Abrir modelo existente\nAbrir"},
-        {57603, "Save the active document\nSalvar"},
-        {57604, "Save the active document with a new name\nSalvar Como"},
+        {57603, "Salva o documento ativo\nSalvar"},
+        {57604, "Salva o documento ativo com um novo nome\nSalvar Como"},
         {34115, "Exibir informações sobre o modelo ativo.\nPropriedades"},
         {34046, "Exibir Variávies\nExibir Variáveis"},
         {34041, "Incluir variáveis\nIncluir Variáveis"},
