@@ -53,7 +53,7 @@ std::uint32_t crcOf(std::string_view data) {
     return std::uint32_t(crc);
 }
 
-std::string deflateRaw(const std::string& in) {
+std::string deflateRaw(std::string_view in) {
     z_stream z{};
     // A fast level: parts are rebuilt only to mend them, and the files stay about as small.
     if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -70,15 +70,12 @@ std::string deflateRaw(const std::string& in) {
     return out;
 }
 
-// Appends one part to a package being written: its local header and data to `out`, its
-// directory entry to `central`.
-void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
-                bool stored, std::uint32_t crc) {
+// Appends one part, packed already (method 0 stored, 8 deflated), to a package being written: its
+// local header and data to `out`, its directory entry to `central`.
+void appendPacked(std::string& out, std::string& central, const std::string& name, std::string_view body,
+                  unsigned method, std::uint32_t crc, std::uint64_t size) {
     const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
-    std::string packed;
-    if (!stored) packed = deflateRaw(std::string(data));
-    const std::string_view body = stored ? data : std::string_view(packed);
-    if (out.size() > 0xFFFFFFF0ul || data.size() > 0xFFFFFFF0ul || body.size() > 0xFFFFFFF0ul)
+    if (out.size() > 0xFFFFFFF0ul || size > 0xFFFFFFF0ul || body.size() > 0xFFFFFFF0ul)
         throw std::runtime_error("the package is too large");
     const unsigned long offset = out.size();
     for (std::string* s : {&out, &central}) {
@@ -87,12 +84,12 @@ void appendPart(std::string& out, std::string& central, const std::string& name,
         if (dir) put16(*s, 20);
         put16(*s, 20);
         put16(*s, 0x0800);  // names in UTF-8
-        put16(*s, stored ? 0 : 8);
+        put16(*s, method);
         put16(*s, dosTime);
         put16(*s, dosDate);
         put32(*s, crc);
         put32(*s, body.size());
-        put32(*s, data.size());
+        put32(*s, size);
         put16(*s, unsigned(name.size()));
         put16(*s, 0);
         if (dir) {
@@ -105,6 +102,14 @@ void appendPart(std::string& out, std::string& central, const std::string& name,
         *s += name;
         if (!dir) s->append(body);
     }
+}
+
+// Appends one part, stored or deflated here.
+void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
+                bool stored, std::uint32_t crc) {
+    if (stored) return appendPacked(out, central, name, data, 0, crc, data.size());
+    const std::string packed = deflateRaw(data);
+    appendPacked(out, central, name, packed, 8, crc, data.size());
 }
 
 void finishPackage(std::string& out, const std::string& central, std::size_t count) {
@@ -237,20 +242,6 @@ std::string ZipPackage::unpack(const Part& part) {
     }
     if (crcOf(out) != part.crc) damaged(part.name + " does not match its checksum");
     m_unpacked += part.size;
-    return out;
-}
-
-std::vector<ZipEntry> readZip(const std::string& bytes) {
-    ZipPackage zip(bytes);
-    std::vector<ZipEntry> entries;
-    for (const ZipPackage::Part& p : zip.parts()) entries.push_back({p.name, zip.unpack(p), p.crc});
-    return entries;
-}
-
-std::string writeZip(const std::vector<ZipEntry>& entries) {
-    std::string out, central;
-    for (const ZipEntry& e : entries) appendPart(out, central, e.name, e.data, false, crcOf(e.data));
-    finishPackage(out, central, entries.size());
     return out;
 }
 
@@ -585,42 +576,80 @@ bool needsExactText(double v, std::string& text) {
     return true;
 }
 
-void writeExactNumbers(const std::string& path, const std::vector<std::vector<ExactNumber>>& sheets) {
-    std::vector<ZipEntry> entries = readZip(readFileBytes(path));
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const auto& list = sheets[i];
-        if (list.empty()) continue;
-        const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        for (ZipEntry& e : entries) {
-            if (e.name != name) continue;
-            const std::string& x = e.data;
-            std::string out;
-            out.reserve(x.size() + list.size() * 4);
-            std::size_t pos = 0, copied = 0, k = 0;
-            // Cells come in the order they were written, so one pass matches them up.
-            while (k < list.size()) {
-                auto at = x.find("<c r=\"", pos);
-                if (at == std::string::npos) break;
-                auto q = x.find('"', at + 6);
-                if (q == std::string::npos) break;
-                pos = q;
-                auto cell = parseRange(std::string_view(x).substr(at + 6, q - at - 6));
-                if (!cell || cell->r1 != list[k].row || cell->c1 != list[k].col) continue;
-                const std::string& text = list[k++].text;
-                auto end = x.find("</c>", q), v = x.find("<v>", q), ve = x.find("</v>", q);
-                if (end == std::string::npos || v == std::string::npos || ve == std::string::npos || ve > end) continue;
-                out.append(x, copied, v + 3 - copied);
-                out += text;
-                copied = ve;
-                pos = ve;
-            }
-            out.append(x, copied, std::string::npos);
-            e.data = std::move(out);
-        }
+namespace {
+
+// Puts the exact texts into the number cells of a sheet the library wrote (cells in the order
+// they were written, so one pass matches them up).
+std::string withExactNumbers(const std::string& x, const std::vector<ExactNumber>& list) {
+    std::string out;
+    out.reserve(x.size() + list.size() * 4);
+    std::size_t pos = 0, copied = 0, k = 0;
+    while (k < list.size()) {
+        auto at = x.find("<c r=\"", pos);
+        if (at == std::string::npos) break;
+        auto q = x.find('"', at + 6);
+        if (q == std::string::npos) break;
+        pos = q;
+        auto cell = parseRange(std::string_view(x).substr(at + 6, q - at - 6));
+        if (!cell || cell->r1 != list[k].row || cell->c1 != list[k].col) continue;
+        const std::string& text = list[k++].text;
+        auto end = x.find("</c>", q), v = x.find("<v>", q), ve = x.find("</v>", q);
+        if (end == std::string::npos || v == std::string::npos || ve == std::string::npos || ve > end) continue;
+        out.append(x, copied, v + 3 - copied);
+        out += text;
+        copied = ve;
+        pos = ve;
     }
-    std::string packed = writeZip(entries);
+    out.append(x, copied, std::string::npos);
+    return out;
+}
+
+// The library's sheet with its (empty or row-only) <sheetData> replaced.
+std::string withSheetData(const std::string& x, const std::string& sheetData) {
+    const auto at = x.find("<sheetData");
+    if (at == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
+    std::size_t end;
+    if (x.compare(at, 12, "<sheetData/>") == 0) {
+        end = at + 12;
+    } else {
+        end = x.find("</sheetData>", at);
+        if (end == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
+        end += 12;
+    }
+    std::string out;
+    out.reserve(x.size() - (end - at) + sheetData.size());
+    out.append(x, 0, at);
+    out += sheetData;
+    out.append(x, end, std::string::npos);
+    return out;
+}
+
+}  // namespace
+
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets) {
+    bool any = false;
+    for (const SheetPatch& p : sheets) any = any || p.own || !p.exact.empty();
+    if (!any) return;
+    const std::string bytes = readFileBytes(path);
+    ZipPackage zip(bytes);
+    std::string out, central;
+    out.reserve(bytes.size());
+    for (const ZipPackage::Part& part : zip.parts()) {
+        const SheetPatch* patch = nullptr;
+        for (const SheetPatch& p : sheets)
+            if (p.part == part.name && (p.own || !p.exact.empty())) patch = &p;
+        if (!patch) {
+            appendPacked(out, central, part.name, bytes.substr(std::size_t(part.dataOffset), std::size_t(part.packedSize)),
+                         part.method, part.crc, part.size);
+            continue;
+        }
+        const std::string x = zip.unpack(part);
+        const std::string data = patch->own ? withSheetData(x, patch->sheetData) : withExactNumbers(x, patch->exact);
+        appendPart(out, central, part.name, data, false, crcOf(data));
+    }
+    finishPackage(out, central, zip.parts().size());
     std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
-    if (!outFile.write(packed.data(), std::streamsize(packed.size())) || !outFile.flush())
+    if (!outFile.write(out.data(), std::streamsize(out.size())) || !outFile.flush())
         throw std::runtime_error("cannot write " + path);
 }
 

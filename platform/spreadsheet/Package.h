@@ -54,8 +54,6 @@ private:
     std::uint64_t m_unpacked = 0;
 };
 
-std::vector<ZipEntry> readZip(const std::string& bytes);  // every part; throws on a broken package
-std::string writeZip(const std::vector<ZipEntry>& entries);
 
 // A package made for the reading library: its parts stored uncompressed, each readable here too.
 struct PreparedPackage {
@@ -101,8 +99,15 @@ struct ExactNumber {
 // Whether the writer's 16-digit form of v reads back as another number; then `text` gets v's
 // shortest exact form.
 bool needsExactText(double v, std::string& text);
-// Puts the exact texts into the sheets of a written .xlsx file (sheet i is "xl/worksheets/sheet<i>.xml",
-// each list in row-major order).
-void writeExactNumbers(const std::string& path, const std::vector<std::vector<ExactNumber>>& sheets);
+// What a written .xlsx package still needs in one of its sheets.
+struct SheetPatch {
+    std::string part;                // "xl/worksheets/sheet<i>.xml"
+    std::string sheetData;           // own: the <sheetData> element that replaces the library's
+    std::vector<ExactNumber> exact;  // otherwise: exact texts for the library's cells, in row-major order
+    bool own = false;
+};
+// Completes the package the library wrote at path: the sheets' patches applied, every other part
+// copied as it is packed.
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets);
 
 }  // namespace xls
