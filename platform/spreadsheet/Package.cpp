@@ -1,6 +1,7 @@
 #include "Package.h"
 
 #include "Notation.h"
+#include "XlsxCells.h"
 #include "XmlScan.h"
 
 #include <zlib.h>
@@ -11,8 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace xls {
 
@@ -72,10 +75,12 @@ std::string deflateRaw(std::string_view in) {
 
 // Appends one part, packed already (method 0 stored, 8 deflated), to a package being written: its
 // local header and data to `out`, its directory entry to `central`.
-void appendPacked(std::string& out, std::string& central, const std::string& name, std::string_view body,
-                  unsigned method, std::uint32_t crc, std::uint64_t size) {
+void appendPacked(std::string& out, std::string& central, const std::string& name,
+                  std::initializer_list<std::string_view> pieces, unsigned method, std::uint32_t crc, std::uint64_t size) {
     const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
-    if (out.size() > 0xFFFFFFF0ul || size > 0xFFFFFFF0ul || body.size() > 0xFFFFFFF0ul)
+    std::uint64_t packedSize = 0;
+    for (std::string_view p : pieces) packedSize += p.size();
+    if (out.size() > 0xFFFFFFF0ul || size > 0xFFFFFFF0ul || packedSize > 0xFFFFFFF0ul)
         throw std::runtime_error("the package is too large");
     const unsigned long offset = out.size();
     for (std::string* s : {&out, &central}) {
@@ -88,7 +93,7 @@ void appendPacked(std::string& out, std::string& central, const std::string& nam
         put16(*s, dosTime);
         put16(*s, dosDate);
         put32(*s, crc);
-        put32(*s, body.size());
+        put32(*s, packedSize);
         put32(*s, size);
         put16(*s, unsigned(name.size()));
         put16(*s, 0);
@@ -100,16 +105,17 @@ void appendPacked(std::string& out, std::string& central, const std::string& nam
             put32(*s, offset);
         }
         *s += name;
-        if (!dir) s->append(body);
+        if (!dir)
+            for (std::string_view p : pieces) s->append(p);
     }
 }
 
 // Appends one part, stored or deflated here.
 void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
                 bool stored, std::uint32_t crc) {
-    if (stored) return appendPacked(out, central, name, data, 0, crc, data.size());
+    if (stored) return appendPacked(out, central, name, {data}, 0, crc, data.size());
     const std::string packed = deflateRaw(data);
-    appendPacked(out, central, name, packed, 8, crc, data.size());
+    appendPacked(out, central, name, {packed}, 8, crc, data.size());
 }
 
 void finishPackage(std::string& out, const std::string& central, std::size_t count) {
@@ -498,9 +504,18 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
 
     std::size_t base = table ? countOf(table->data, "<si>") + countOf(table->data, "<si ") : 0;
     std::vector<std::string> added;
+    std::map<std::string, Sheet, std::less<>> plainCells;
     for (const Relationship& r : kept)
-        if (typeName(r.type) == "worksheet") {
+        if (typeName(r.type) == "worksheet" && !plainCells.count(r.target)) {
             ZipEntry* p = partNamed(r.target);
+            Sheet cells;
+            std::size_t begin = 0, end = 0;
+            if (readPlainSheetData(p->data, cells, begin, end)) {
+                p->data.replace(begin, end - begin, "<sheetData/>");
+                p->crc.reset();
+                plainCells.emplace(r.target, std::move(cells));
+                continue;
+            }
             if (p->data.find("t=\"inlineStr\"") != std::string::npos && shareInlineStrings(p->data, added, base))
                 p->crc.reset();
         }
@@ -556,6 +571,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
     for (const Relationship& r : kept)
         if (typeName(r.type) == "styles") pkg.styles = r.target;
     pkg.sheets = std::move(sheets);
+    pkg.plainCells = std::move(plainCells);
     return pkg;
 }
 
@@ -574,6 +590,43 @@ bool needsExactText(double v, std::string& text) {
     if (significant <= 16) return false;
     text.assign(buf, r.ptr);
     return true;
+}
+
+DeflatePiece::DeflatePiece(int level) : m_z(new z_stream{}), m_crc(std::uint32_t(crc32(0L, Z_NULL, 0))) {
+    if (deflateInit2(static_cast<z_stream*>(m_z), level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        delete static_cast<z_stream*>(m_z);
+        throw std::runtime_error("cannot start compression");
+    }
+}
+
+DeflatePiece::DeflatePiece(DeflatePiece&& o) noexcept
+    : m_z(std::exchange(o.m_z, nullptr)), m_text(std::move(o.m_text)), m_packed(std::move(o.m_packed)), m_crc(o.m_crc),
+      m_size(o.m_size) {}
+
+DeflatePiece::~DeflatePiece() {
+    if (!m_z) return;
+    deflateEnd(static_cast<z_stream*>(m_z));
+    delete static_cast<z_stream*>(m_z);
+}
+
+void DeflatePiece::pack(Step step) {
+    z_stream& z = *static_cast<z_stream*>(m_z);
+    m_crc = std::uint32_t(crc32(m_crc, reinterpret_cast<const Bytef*>(m_text.data()), uInt(m_text.size())));
+    m_size += m_text.size();
+    z.next_in = reinterpret_cast<Bytef*>(m_text.data());
+    z.avail_in = uInt(m_text.size());
+    // A piece that others follow ends on a byte boundary with a block that is not the last.
+    const int flush = step == Last ? Z_FINISH : step == End ? Z_SYNC_FLUSH : Z_NO_FLUSH;
+    char out[1 << 16];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        const int rc = deflate(&z, flush);
+        if (rc == Z_STREAM_ERROR) throw std::runtime_error("cannot compress a package part");
+        m_packed.append(out, sizeof out - z.avail_out);
+        if (z.avail_in == 0 && z.avail_out != 0 && (step != Last || rc == Z_STREAM_END)) break;
+    }
+    m_text.clear();
 }
 
 namespace {
@@ -604,8 +657,10 @@ std::string withExactNumbers(const std::string& x, const std::vector<ExactNumber
     return out;
 }
 
-// The library's sheet with its (empty or row-only) <sheetData> replaced.
-std::string withSheetData(const std::string& x, const std::string& sheetData) {
+// Appends the library's sheet x with its (empty or row-only) <sheetData> replaced by `sheetData`,
+// deflated: the text before it and after it are deflated here, and the three pieces joined.
+void appendWithSheetData(std::string& out, std::string& central, const std::string& name, const std::string& x,
+                         const DeflatePiece& sheetData) {
     const auto at = x.find("<sheetData");
     if (at == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
     std::size_t end;
@@ -616,12 +671,15 @@ std::string withSheetData(const std::string& x, const std::string& sheetData) {
         if (end == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
         end += 12;
     }
-    std::string out;
-    out.reserve(x.size() - (end - at) + sheetData.size());
-    out.append(x, 0, at);
-    out += sheetData;
-    out.append(x, end, std::string::npos);
-    return out;
+    DeflatePiece before(3), after(3);
+    before.text().assign(x, 0, at);
+    before.pack(DeflatePiece::End);
+    after.text().assign(x, end, std::string::npos);
+    after.pack(DeflatePiece::Last);
+    uLong crc = crc32_combine(before.crc(), sheetData.crc(), z_off_t(sheetData.size()));
+    crc = crc32_combine(crc, after.crc(), z_off_t(after.size()));
+    appendPacked(out, central, name, {before.packed(), sheetData.packed(), after.packed()}, 8, std::uint32_t(crc),
+                 before.size() + sheetData.size() + after.size());
 }
 
 }  // namespace
@@ -633,19 +691,26 @@ void completeWrittenPackage(const std::string& path, const std::vector<SheetPatc
     const std::string bytes = readFileBytes(path);
     ZipPackage zip(bytes);
     std::string out, central;
-    out.reserve(bytes.size());
+    std::size_t total = bytes.size();
+    for (const SheetPatch& p : sheets) total += p.sheetData.packed().size();
+    out.reserve(total + 4096);
     for (const ZipPackage::Part& part : zip.parts()) {
         const SheetPatch* patch = nullptr;
         for (const SheetPatch& p : sheets)
             if (p.part == part.name && (p.own || !p.exact.empty())) patch = &p;
         if (!patch) {
-            appendPacked(out, central, part.name, bytes.substr(std::size_t(part.dataOffset), std::size_t(part.packedSize)),
+            appendPacked(out, central, part.name,
+                         {std::string_view(bytes).substr(std::size_t(part.dataOffset), std::size_t(part.packedSize))},
                          part.method, part.crc, part.size);
             continue;
         }
         const std::string x = zip.unpack(part);
-        const std::string data = patch->own ? withSheetData(x, patch->sheetData) : withExactNumbers(x, patch->exact);
-        appendPart(out, central, part.name, data, false, crcOf(data));
+        if (patch->own) {
+            appendWithSheetData(out, central, part.name, x, patch->sheetData);
+        } else {
+            const std::string data = withExactNumbers(x, patch->exact);
+            appendPart(out, central, part.name, data, false, crcOf(data));
+        }
     }
     finishPackage(out, central, zip.parts().size());
     std::ofstream outFile(path, std::ios::binary | std::ios::trunc);

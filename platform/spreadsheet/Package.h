@@ -62,6 +62,9 @@ struct PreparedPackage {
     std::string workbook;  // the main part
     std::string styles;    // .xlsx: the styles part
     std::vector<std::pair<std::string, std::string>> sheets;  // .xlsx worksheets in order: name, part
+    // .xlsx worksheets of plain values, by part: their cells, read here (see XlsxCells.h); the
+    // reading library gets these sheets without them.
+    std::map<std::string, Sheet, std::less<>> plainCells;
 
     std::string_view part(std::string_view name) const;  // empty when absent
 };
@@ -71,7 +74,7 @@ struct PreparedPackage {
 PreparedPackage storePackage(std::vector<ZipEntry>& entries);
 
 // The .xlsx package as the reader takes it: only the workbook, its sheets, shared strings and
-// styles; relationship targets made relative to their part; inline strings moved into the shared
+// styles; the cells of sheets of plain values read into `plainCells`; relationship targets made relative to their part; inline strings moved into the shared
 // string table; phonetic readings dropped from texts; single underlines ("<u/>") given their value.
 // Throws std::runtime_error on a damaged or oversized package.
 PreparedPackage prepareXlsx(std::string_view bytes);
@@ -99,10 +102,34 @@ struct ExactNumber {
 // Whether the writer's 16-digit form of v reads back as another number; then `text` gets v's
 // shortest exact form.
 bool needsExactText(double v, std::string& text);
+// Text deflated as it is written, as a piece that can stand between other deflated data of one part
+// (it ends on a byte boundary and is not the last block), so a large part is never held unpacked.
+class DeflatePiece {
+public:
+    explicit DeflatePiece(int level = 1);
+    ~DeflatePiece();
+    DeflatePiece(DeflatePiece&& other) noexcept;
+    DeflatePiece& operator=(DeflatePiece&&) = delete;
+    DeflatePiece(const DeflatePiece&) = delete;
+    // Text to append; pack() deflates what has gathered.
+    std::string& text() { return m_text; }
+    enum Step { More, End, Last };  // more text follows; the piece ends; the part ends
+    void pack(Step step);
+    const std::string& packed() const { return m_packed; }
+    std::uint32_t crc() const { return m_crc; }
+    std::uint64_t size() const { return m_size; }
+
+private:
+    void* m_z;
+    std::string m_text, m_packed;
+    std::uint32_t m_crc;
+    std::uint64_t m_size = 0;
+};
+
 // What a written .xlsx package still needs in one of its sheets.
 struct SheetPatch {
     std::string part;                // "xl/worksheets/sheet<i>.xml"
-    std::string sheetData;           // own: the <sheetData> element that replaces the library's
+    DeflatePiece sheetData;          // own: the <sheetData> element that replaces the library's
     std::vector<ExactNumber> exact;  // otherwise: exact texts for the library's cells, in row-major order
     bool own = false;
 };

@@ -252,7 +252,8 @@ public:
 
     void write() {
         for (std::size_t i = 0; i < m_book.sheets.size(); ++i) {
-            sheets.push_back({"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", {}, {}, false});
+            sheets.emplace_back();
+            sheets.back().part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
             writeSheet(*m_book.sheets[i]);
         }
     }
@@ -409,10 +410,12 @@ private:
     // block of 16 rows, heights and cells), with the numbers exact.
     void writeCells(const Sheet& s, lxw_worksheet* ws, SheetPatch& patch) {
         patch.own = true;
-        std::string& x = patch.sheetData;
-        std::size_t cells = 0;
-        for (const auto& [r, row] : s.rows) cells += row.size();
-        x.reserve(64 + cells * 40 + s.rowHeights.size() * 48);
+        // Deflated a slice at a time, so the sheet is never held whole.
+        constexpr std::size_t kSlice = 1 << 20;
+        std::string& x = patch.sheetData.text();
+        x.reserve(kSlice + 4096);
+        x = "<sheetData>";
+        bool any = false;
         const double defaultHeight = ws->default_row_height;
         lxw_row_t rowMin = LXW_ROW_MAX, rowMax = 0;
         lxw_col_t colMin = LXW_COL_MAX, colMax = 0;
@@ -449,6 +452,8 @@ private:
             int lo = 0, hi = 0;
             const bool data = row && extent(*row, lo, hi);
             if (!data && !sized) continue;
+            any = true;
+            if (x.size() >= kSlice) patch.sheetData.pack(DeflatePiece::More);
             if (r < 1 || r > int(LXW_ROW_MAX)) check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, "cell");
             if (data && (r - 1) / 16 != block) {
                 // The span of a block of 16 rows covers the cells of all its rows.
@@ -500,8 +505,10 @@ private:
             }
             x += "</row>";
         }
-        if (!x.empty()) x = "<sheetData>" + x + "</sheetData>";  // a copy once per sheet
+        if (any) x += "</sheetData>";
         else x = "<sheetData/>";
+        patch.sheetData.pack(DeflatePiece::End);
+        x.shrink_to_fit();
         // The dimension the library writes covers the cells too.
         if (rowMin != LXW_ROW_MAX) {
             ws->dim_rowmin = std::min(ws->dim_rowmin, rowMin);
