@@ -251,6 +251,59 @@ std::string ZipPackage::unpack(const Part& part) {
     return out;
 }
 
+bool ZipPackage::unpackSlices(const Part& part, const std::function<bool(std::string_view)>& take) {
+    if (part.flags & 1) throw std::runtime_error("the package is encrypted");
+    checkUnpackedSize({&part});
+    const std::string_view packed = m_bytes.substr(part.dataOffset, part.packedSize);
+    constexpr std::size_t kSlice = 1 << 20;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint64_t total = 0;
+    if (part.method == 0) {
+        for (std::size_t at = 0; at < packed.size(); at += kSlice) {
+            const std::string_view slice = packed.substr(at, kSlice);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(slice.data()), uInt(slice.size()));
+            if (!take(slice)) return false;
+        }
+        total = packed.size();
+    } else if (part.method == 8) {
+        std::string out(kSlice, '\0');
+        z_stream z{};
+        if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("cannot start unpacking");
+        struct End {
+            z_stream& z;
+            ~End() { inflateEnd(&z); }
+        } end{z};
+        std::size_t fed = 0;
+        int rc = Z_OK;
+        for (;;) {
+            if (z.avail_in == 0 && fed < packed.size()) {
+                z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + fed));
+                z.avail_in = uInt(std::min<std::size_t>(packed.size() - fed, UINT_MAX));
+                fed += z.avail_in;
+            }
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            const std::size_t got = out.size() - z.avail_out;
+            total += got;
+            if (total > part.size) damaged(part.name + " unpacks to more than it declares");
+            if (got) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data()), uInt(got));
+                if (!take(std::string_view(out.data(), got))) return false;
+            }
+            if (rc != Z_OK) break;
+            if (got == 0 && z.avail_in == 0 && fed >= packed.size()) break;  // the data ends early
+        }
+        if (rc != Z_STREAM_END) damaged(part.name + " cannot be unpacked");
+        if (total != part.size) damaged(part.name + " unpacks to less than it declares");
+    } else {
+        throw std::runtime_error("the package part " + part.name + " is packed with a method the engine does not read");
+    }
+    if (std::uint32_t(crc) != part.crc) damaged(part.name + " does not match its checksum");
+    m_unpacked += part.size;
+    return true;
+}
+
 std::string_view PreparedPackage::part(std::string_view name) const {
     auto it = parts.find(name);
     if (it == parts.end()) return {};
@@ -479,9 +532,28 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         }
     zip.checkUnpackedSize(toRead);
 
+    // A sheet of plain values is read as it is unpacked; the reading library gets it without its
+    // cells. Any other part is unpacked whole.
+    std::map<std::string, Sheet, std::less<>> plainCells;
     std::vector<ZipEntry> parts;
-    for (const ZipPackage::Part* p : toRead)
-        if (p) parts.push_back({p->name, zip.unpack(*p), p->crc});
+    for (const ZipPackage::Part* p : toRead) {
+        if (!p) continue;
+        const bool worksheet = std::any_of(kept.begin(), kept.end(), [&](const Relationship& r) {
+            return r.target == p->name && typeName(r.type) == "worksheet";
+        });
+        if (worksheet) {
+            Sheet cells;
+            PlainSheetReader reader(cells);
+            std::string stripped;
+            if (zip.unpackSlices(*p, [&](std::string_view slice) { return reader.feed(slice); }) &&
+                reader.finish(stripped)) {
+                parts.push_back({p->name, std::move(stripped), std::nullopt});
+                plainCells.emplace(p->name, std::move(cells));
+                continue;
+            }
+        }
+        parts.push_back({p->name, zip.unpack(*p), p->crc});
+    }
     auto partNamed = [&](std::string_view name) -> ZipEntry* {
         for (ZipEntry& p : parts)
             if (p.name == name) return &p;
@@ -504,18 +576,9 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
 
     std::size_t base = table ? countOf(table->data, "<si>") + countOf(table->data, "<si ") : 0;
     std::vector<std::string> added;
-    std::map<std::string, Sheet, std::less<>> plainCells;
     for (const Relationship& r : kept)
         if (typeName(r.type) == "worksheet" && !plainCells.count(r.target)) {
             ZipEntry* p = partNamed(r.target);
-            Sheet cells;
-            std::size_t begin = 0, end = 0;
-            if (readPlainSheetData(p->data, cells, begin, end)) {
-                p->data.replace(begin, end - begin, "<sheetData/>");
-                p->crc.reset();
-                plainCells.emplace(r.target, std::move(cells));
-                continue;
-            }
             if (p->data.find("t=\"inlineStr\"") != std::string::npos && shareInlineStrings(p->data, added, base))
                 p->crc.reset();
         }

@@ -7,6 +7,7 @@
 #include "WorkbookModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     // The part's content; throws when it is damaged, unpacks to another size than it declares or
     // would take the package beyond kMaxUnpackedSize.
     std::string unpack(const Part& part);
+    // The same, handed to `take` a slice at a time as it is unpacked; the checks are made at the end.
+    // False when `take` stopped it by giving false (the part then counts as not unpacked).
+    bool unpackSlices(const Part& part, const std::function<bool(std::string_view)>& take);
 
 private:
     std::string_view m_bytes;

@@ -100,101 +100,159 @@ private:
 
 }  // namespace
 
-bool readPlainSheetData(std::string_view x, Sheet& cells, std::size_t& begin, std::size_t& end) {
-    const std::size_t at = x.find("<sheetData");
-    if (at == std::string_view::npos || x.substr(0, at).find("<!--") != std::string_view::npos) return false;
+bool PlainSheetReader::feed(std::string_view slice) {
+    if (m_phase == Failed) return false;
+    if (m_phase == After) {
+        m_stripped.append(slice);
+        return true;
+    }
+    m_buf.append(slice);
+    if (!take()) m_phase = Failed;
+    return m_phase != Failed;
+}
+
+bool PlainSheetReader::finish(std::string& stripped) {
+    if (m_phase != After) return false;
+    // One cell table only, and no comment that could hide markup from this reading.
+    const std::size_t at = m_stripped.find("<sheetData/>");
+    if (m_stripped.find("<sheetData", at + 12) != std::string::npos) return false;
+    stripped = std::move(m_stripped);
+    return true;
+}
+
+bool PlainSheetReader::take() {
+    if (m_phase == Before) {
+        const std::size_t at = m_buf.find("<sheetData");
+        if (at == std::string::npos) {
+            // Keep a tail that may be the start of the tag.
+            const std::size_t keep = std::min<std::size_t>(m_buf.size(), 10);
+            m_stripped.append(m_buf, 0, m_buf.size() - keep);
+            m_buf.erase(0, m_buf.size() - keep);
+            return m_stripped.find("<!--") == std::string::npos;
+        }
+        const std::size_t gt = m_buf.find('>', at);
+        if (gt == std::string::npos) return true;  // the tag is not whole yet
+        m_stripped.append(m_buf, 0, at);
+        if (m_stripped.find("<!--") != std::string::npos) return false;
+        const std::string_view tag = std::string_view(m_buf).substr(at, gt + 1 - at);
+        if (tag != "<sheetData>" && tag != "<sheetData/>") return false;
+        m_stripped += "<sheetData/>";
+        m_buf.erase(0, gt + 1);
+        if (tag == "<sheetData/>") {
+            m_phase = After;
+            m_stripped += m_buf;
+            m_buf.clear();
+            return true;
+        }
+        m_phase = Rows;
+    }
+    std::size_t at = 0;
+    for (;;) {
+        while (at < m_buf.size() && blank(m_buf[at])) ++at;
+        const std::string_view rest = std::string_view(m_buf).substr(at);
+        if (rest.substr(0, 12) == "</sheetData>") {
+            m_phase = After;
+            m_stripped.append(rest.substr(12));
+            m_buf.clear();
+            return true;
+        }
+        if (rest.size() < 12 && std::string_view("</sheetData>").substr(0, rest.size()) == rest) break;
+        const int got = row(m_buf, at);
+        if (got < 0) return false;
+        if (got == 0) break;
+    }
+    m_buf.erase(0, at);
+    return true;
+}
+
+int PlainSheetReader::row(std::string_view x, std::size_t& at) {
+    // A row is read once it is whole: its tag closes itself, or its end tag has come.
+    const std::size_t gt = x.find('>', at);
+    if (gt == std::string_view::npos) return 0;
+    const bool closed = x[gt - 1] == '/';
+    if (!closed && x.find("</row>", gt) == std::string_view::npos) return 0;
     Scanner in(x, at);
-    bool empty = false;
-    if (!in.tag("<sheetData") || !in.attributes(empty, [](std::string_view, std::string_view) { return false; }))
-        return false;
-    std::uint64_t row = 0;
+    if (!in.tag("<row")) return -1;
+    std::uint64_t number = m_row + 1;
+    bool rowEmpty = false, sized = false;
+    double height = 0;
+    const bool ok = in.attributes(rowEmpty, [&](std::string_view name, std::string_view value) {
+        if (name == "r") return unsignedValue(value, kMaxRows, number) && number > m_row;
+        if (name == "ht") {
+            auto r = std::from_chars(value.data(), value.data() + value.size(), height);
+            sized = true;
+            return r.ec == std::errc() && r.ptr == value.data() + value.size();
+        }
+        return true;
+    });
+    if (!ok || number < 1 || number > std::uint64_t(kMaxRows)) return -1;
+    m_row = number;
+    if (sized) m_cells.rowHeights[int(m_row)] = height;
     std::vector<Cell>* cur = nullptr;
-    while (!empty) {
+    int col = 0;
+    while (!rowEmpty) {
         in.skipBlanks();
-        if (in.take("</sheetData>")) break;
-        if (!in.tag("<row")) return false;
-        std::uint64_t number = row + 1;
-        bool rowEmpty = false, sized = false;
-        double height = 0;
-        const bool ok = in.attributes(rowEmpty, [&](std::string_view name, std::string_view value) {
-            if (name == "r") return unsignedValue(value, kMaxRows, number) && number > row;
-            if (name == "ht") {
-                auto r = std::from_chars(value.data(), value.data() + value.size(), height);
-                sized = true;
-                return r.ec == std::errc() && r.ptr == value.data() + value.size();
+        if (in.take("</row>")) break;
+        if (!in.tag("<c")) return -1;
+        std::uint64_t xf = 0;
+        int next = col + 1;
+        char type = 'n';
+        bool cellEmpty = false;
+        const bool good = in.attributes(cellEmpty, [&](std::string_view name, std::string_view value) {
+            if (name == "r") {
+                std::uint64_t r = 0;
+                return cellAddress(value, r, next) && r == m_row;
             }
+            if (name == "t") {
+                type = value == "n" ? 'n' : value == "s" ? 's' : value == "b" ? 'b' : 0;
+                return type != 0;
+            }
+            if (name == "s") return unsignedValue(value, 0x7FFFFFFF, xf);
             return true;
         });
-        if (!ok || number < 1 || number > std::uint64_t(kMaxRows)) return false;
-        row = number;
-        if (sized) cells.rowHeights[int(row)] = height;
-        cur = nullptr;
-        int col = 0;
-        while (!rowEmpty) {
+        if (!good || next <= col || next > kMaxCols) return -1;
+        col = next;
+        std::string_view value;
+        if (!cellEmpty) {
             in.skipBlanks();
-            if (in.take("</row>")) break;
-            if (!in.tag("<c")) return false;
-            std::uint64_t xf = 0;
-            int next = col + 1;
-            char type = 'n';
-            bool cellEmpty = false;
-            const bool good = in.attributes(cellEmpty, [&](std::string_view name, std::string_view value) {
-                if (name == "r") {
-                    std::uint64_t r = 0;
-                    return cellAddress(value, r, next) && r == row;
-                }
-                if (name == "t") {
-                    type = value == "n" ? 'n' : value == "s" ? 's' : value == "b" ? 'b' : 0;
-                    return type != 0;
-                }
-                if (name == "s") return unsignedValue(value, 0x7FFFFFFF, xf);
-                return true;
-            });
-            if (!good || next <= col || next > kMaxCols) return false;
-            col = next;
-            std::string_view value;
-            if (!cellEmpty) {
+            if (in.take("<v>")) {
+                if (!in.valueText(value)) return -1;
                 in.skipBlanks();
-                if (in.take("<v>")) {
-                    if (!in.valueText(value)) return false;
-                    in.skipBlanks();
-                } else if (in.take("<v/>")) {
-                    in.skipBlanks();
-                }
-                if (!in.take("</c>")) return false;
+            } else if (in.take("<v/>")) {
+                in.skipBlanks();
             }
-            if (value.empty() && xf == 0) continue;  // nothing to keep
-            Cell c;
-            c.col = col;
-            c.style = xf ? std::uint32_t(xf + 1) : 0;
-            if (!value.empty()) {
-                std::uint64_t n = 0;
-                if (type == 'n') {
-                    auto v = parseNumber(value);
-                    if (!v) return false;
-                    c.kind = Kind::Number;
-                    c.number = *v;
-                } else if (type == 's') {
-                    if (!unsignedValue(value, 0xFFFFFFFF, n)) return false;
-                    c.kind = Kind::Text;
-                    c.text = std::uint32_t(n);
-                } else {
-                    if (!unsignedValue(value, ~std::uint64_t(0), n)) return false;
-                    c.kind = Kind::Bool;
-                    c.number = n != 0;
-                }
-            }
-            if (!cur) {
-                auto it = cells.rows.emplace_hint(cells.rows.end(), int(row), std::vector<Cell>());
-                if (it != cells.rows.begin()) it->second.reserve(std::prev(it)->second.size());
-                cur = &it->second;
-            }
-            cur->push_back(c);
+            if (!in.take("</c>")) return -1;
         }
+        if (value.empty() && xf == 0) continue;  // nothing to keep
+        Cell c;
+        c.col = col;
+        c.style = xf ? std::uint32_t(xf + 1) : 0;
+        if (!value.empty()) {
+            std::uint64_t n = 0;
+            if (type == 'n') {
+                auto v = parseNumber(value);
+                if (!v) return -1;
+                c.kind = Kind::Number;
+                c.number = *v;
+            } else if (type == 's') {
+                if (!unsignedValue(value, 0xFFFFFFFF, n)) return -1;
+                c.kind = Kind::Text;
+                c.text = std::uint32_t(n);
+            } else {
+                if (!unsignedValue(value, ~std::uint64_t(0), n)) return -1;
+                c.kind = Kind::Bool;
+                c.number = n != 0;
+            }
+        }
+        if (!cur) {
+            auto it = m_cells.rows.emplace_hint(m_cells.rows.end(), int(m_row), std::vector<Cell>());
+            if (it != m_cells.rows.begin()) it->second.reserve(std::prev(it)->second.size());
+            cur = &it->second;
+        }
+        cur->push_back(c);
     }
-    begin = at;
-    end = in.position();
-    return x.find("<sheetData", end) == std::string_view::npos;
+    at = in.position();
+    return 1;
 }
 
 void takeSheetCells(Sheet&& cells, Sheet& sheet, const std::vector<std::string>& sharedStrings) {
