@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -76,7 +75,7 @@ std::string deflateRaw(std::string_view in) {
 // Appends one part, packed already (method 0 stored, 8 deflated), to a package being written: its
 // local header and data to `out`, its directory entry to `central`.
 void appendPacked(std::string& out, std::string& central, const std::string& name,
-                  std::initializer_list<std::string_view> pieces, unsigned method, std::uint32_t crc, std::uint64_t size) {
+                  const std::vector<std::string_view>& pieces, unsigned method, std::uint32_t crc, std::uint64_t size) {
     const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
     std::uint64_t packedSize = 0;
     for (std::string_view p : pieces) packedSize += p.size();
@@ -680,16 +679,23 @@ void DeflatePiece::pack(Step step) {
     z.avail_in = uInt(m_text.size());
     // A piece that others follow ends on a byte boundary with a block that is not the last.
     const int flush = step == Last ? Z_FINISH : step == End ? Z_SYNC_FLUSH : Z_NO_FLUSH;
-    char out[1 << 16];
+    std::string& out = m_packed.emplace_back();
+    char buf[1 << 16];
     for (;;) {
-        z.next_out = reinterpret_cast<Bytef*>(out);
-        z.avail_out = sizeof out;
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
         const int rc = deflate(&z, flush);
         if (rc == Z_STREAM_ERROR) throw std::runtime_error("cannot compress a package part");
-        m_packed.append(out, sizeof out - z.avail_out);
+        out.append(buf, sizeof buf - z.avail_out);
         if (z.avail_in == 0 && z.avail_out != 0 && (step != Last || rc == Z_STREAM_END)) break;
     }
     m_text.clear();
+}
+
+std::uint64_t DeflatePiece::packedSize() const {
+    std::uint64_t n = 0;
+    for (const std::string& p : m_packed) n += p.size();
+    return n;
 }
 
 namespace {
@@ -741,8 +747,10 @@ void appendWithSheetData(std::string& out, std::string& central, const std::stri
     after.pack(DeflatePiece::Last);
     uLong crc = crc32_combine(before.crc(), sheetData.crc(), z_off_t(sheetData.size()));
     crc = crc32_combine(crc, after.crc(), z_off_t(after.size()));
-    appendPacked(out, central, name, {before.packed(), sheetData.packed(), after.packed()}, 8, std::uint32_t(crc),
-                 before.size() + sheetData.size() + after.size());
+    std::vector<std::string_view> pieces;
+    for (const DeflatePiece* p : {static_cast<const DeflatePiece*>(&before), &sheetData, static_cast<const DeflatePiece*>(&after)})
+        for (const std::string& slice : p->packed()) pieces.push_back(slice);
+    appendPacked(out, central, name, pieces, 8, std::uint32_t(crc), before.size() + sheetData.size() + after.size());
 }
 
 }  // namespace
@@ -755,7 +763,7 @@ void completeWrittenPackage(const std::string& path, const std::vector<SheetPatc
     ZipPackage zip(bytes);
     std::string out, central;
     std::size_t total = bytes.size();
-    for (const SheetPatch& p : sheets) total += p.sheetData.packed().size();
+    for (const SheetPatch& p : sheets) total += p.sheetData.packedSize();
     out.reserve(total + 4096);
     for (const ZipPackage::Part& part : zip.parts()) {
         const SheetPatch* patch = nullptr;

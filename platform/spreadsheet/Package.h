@@ -119,13 +119,15 @@ public:
     std::string& text() { return m_text; }
     enum Step { More, End, Last };  // more text follows; the piece ends; the part ends
     void pack(Step step);
-    const std::string& packed() const { return m_packed; }
+    const std::vector<std::string>& packed() const { return m_packed; }  // in slices, in order
+    std::uint64_t packedSize() const;
     std::uint32_t crc() const { return m_crc; }
     std::uint64_t size() const { return m_size; }
 
 private:
     void* m_z;
-    std::string m_text, m_packed;
+    std::string m_text;
+    std::vector<std::string> m_packed;
     std::uint32_t m_crc;
     std::uint64_t m_size = 0;
 };
