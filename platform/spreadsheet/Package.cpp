@@ -14,6 +14,10 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace xls {
@@ -654,47 +658,109 @@ bool needsExactText(double v, std::string& text) {
     return true;
 }
 
-DeflatePiece::DeflatePiece(int level) : m_z(new z_stream{}), m_crc(std::uint32_t(crc32(0L, Z_NULL, 0))) {
-    if (deflateInit2(static_cast<z_stream*>(m_z), level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        delete static_cast<z_stream*>(m_z);
+struct DeflatePiece::State {
+    z_stream z{};
+    std::vector<std::string> packed;
+    std::uint32_t crc = std::uint32_t(crc32(0L, Z_NULL, 0));
+    std::uint64_t size = 0;
+    // The slice handed to the thread, and the thread's state.
+    std::thread worker;
+    std::mutex m;
+    std::condition_variable cv;
+    std::string slice;
+    bool busy = false, stop = false;
+    std::exception_ptr error;
+
+    void deflateSlice(const std::string& text, int flush) {
+        crc = std::uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+        size += text.size();
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = uInt(text.size());
+        std::string& out = packed.emplace_back();
+        char buf[1 << 16];
+        for (;;) {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            const int rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) throw std::runtime_error("cannot compress a package part");
+            out.append(buf, sizeof buf - z.avail_out);
+            if (z.avail_in == 0 && z.avail_out != 0 && (flush != Z_FINISH || rc == Z_STREAM_END)) break;
+        }
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [&] { return busy || stop; });
+            if (!busy) return;
+            lock.unlock();
+            try {
+                deflateSlice(slice, Z_NO_FLUSH);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            busy = false;
+            cv.notify_all();
+        }
+    }
+    // Waits until the thread has deflated what it was handed; rethrows its failure.
+    void idle() {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return !busy; });
+        if (error) std::rethrow_exception(std::exchange(error, nullptr));
+    }
+};
+
+DeflatePiece::DeflatePiece(int level) : m_state(std::make_unique<State>()) {
+    if (deflateInit2(&m_state->z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        m_state.reset();
         throw std::runtime_error("cannot start compression");
     }
 }
 
-DeflatePiece::DeflatePiece(DeflatePiece&& o) noexcept
-    : m_z(std::exchange(o.m_z, nullptr)), m_text(std::move(o.m_text)), m_packed(std::move(o.m_packed)), m_crc(o.m_crc),
-      m_size(o.m_size) {}
+DeflatePiece::DeflatePiece(DeflatePiece&& o) noexcept = default;
 
 DeflatePiece::~DeflatePiece() {
-    if (!m_z) return;
-    deflateEnd(static_cast<z_stream*>(m_z));
-    delete static_cast<z_stream*>(m_z);
+    if (!m_state) return;
+    if (m_state->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->m);
+            m_state->stop = true;
+        }
+        m_state->cv.notify_all();
+        m_state->worker.join();
+    }
+    deflateEnd(&m_state->z);
 }
 
 void DeflatePiece::pack(Step step) {
-    z_stream& z = *static_cast<z_stream*>(m_z);
-    m_crc = std::uint32_t(crc32(m_crc, reinterpret_cast<const Bytef*>(m_text.data()), uInt(m_text.size())));
-    m_size += m_text.size();
-    z.next_in = reinterpret_cast<Bytef*>(m_text.data());
-    z.avail_in = uInt(m_text.size());
-    // A piece that others follow ends on a byte boundary with a block that is not the last.
-    const int flush = step == Last ? Z_FINISH : step == End ? Z_SYNC_FLUSH : Z_NO_FLUSH;
-    std::string& out = m_packed.emplace_back();
-    char buf[1 << 16];
-    for (;;) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        const int rc = deflate(&z, flush);
-        if (rc == Z_STREAM_ERROR) throw std::runtime_error("cannot compress a package part");
-        out.append(buf, sizeof buf - z.avail_out);
-        if (z.avail_in == 0 && z.avail_out != 0 && (step != Last || rc == Z_STREAM_END)) break;
+    State& st = *m_state;
+    if (step == More) {
+        // The thread takes this slice while the next one is written.
+        st.idle();
+        {
+            std::lock_guard<std::mutex> lock(st.m);
+            std::swap(st.slice, m_text);
+            st.busy = true;
+        }
+        if (!st.worker.joinable()) st.worker = std::thread([&st] { st.run(); });
+        st.cv.notify_all();
+        m_text.clear();
+        return;
     }
+    st.idle();
+    // A piece that others follow ends on a byte boundary with a block that is not the last.
+    st.deflateSlice(m_text, step == Last ? Z_FINISH : Z_SYNC_FLUSH);
     m_text.clear();
 }
 
+const std::vector<std::string>& DeflatePiece::packed() const { return m_state->packed; }
+std::uint32_t DeflatePiece::crc() const { return m_state->crc; }
+std::uint64_t DeflatePiece::size() const { return m_state->size; }
+
 std::uint64_t DeflatePiece::packedSize() const {
     std::uint64_t n = 0;
-    for (const std::string& p : m_packed) n += p.size();
+    for (const std::string& p : m_state->packed) n += p.size();
     return n;
 }
 

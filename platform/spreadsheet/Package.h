@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,6 +109,7 @@ struct ExactNumber {
 bool needsExactText(double v, std::string& text);
 // Text deflated as it is written, as a piece that can stand between other deflated data of one part
 // (it ends on a byte boundary and is not the last block), so a large part is never held unpacked.
+// A piece of many slices is deflated on a thread of its own while the next slice is written.
 class DeflatePiece {
 public:
     explicit DeflatePiece(int level = 1);
@@ -119,17 +121,15 @@ public:
     std::string& text() { return m_text; }
     enum Step { More, End, Last };  // more text follows; the piece ends; the part ends
     void pack(Step step);
-    const std::vector<std::string>& packed() const { return m_packed; }  // in slices, in order
+    const std::vector<std::string>& packed() const;  // in slices, in order; after End or Last
     std::uint64_t packedSize() const;
-    std::uint32_t crc() const { return m_crc; }
-    std::uint64_t size() const { return m_size; }
+    std::uint32_t crc() const;
+    std::uint64_t size() const;
 
 private:
-    void* m_z;
+    struct State;
+    std::unique_ptr<State> m_state;
     std::string m_text;
-    std::vector<std::string> m_packed;
-    std::uint32_t m_crc;
-    std::uint64_t m_size = 0;
 };
 
 // What a written .xlsx package still needs in one of its sheets.
