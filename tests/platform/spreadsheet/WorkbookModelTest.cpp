@@ -158,7 +158,9 @@ TEST(SpreadsheetWorkbookModelTest, PlainSheetsReadAlikeInAnySlices) {
             EXPECT_EQ(c->kind, e.kind) << e.row << "," << e.col;
             EXPECT_EQ(c->number, e.number) << e.row << "," << e.col;
             EXPECT_EQ(c->style, e.style) << e.row << "," << e.col;
-            if (e.kind == Kind::Text) EXPECT_EQ(c->text, e.text) << e.row << "," << e.col;
+            if (e.kind == Kind::Text) {
+                EXPECT_EQ(c->text, e.text) << e.row << "," << e.col;
+            }
         }
     }
     // Shared strings resolved as the book takes the cells; an index beyond the table leaves nothing.
