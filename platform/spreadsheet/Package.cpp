@@ -216,41 +216,12 @@ void ZipPackage::checkUnpackedSize(const std::vector<const Part*>& parts) const 
 }
 
 std::string ZipPackage::unpack(const Part& part) {
-    if (part.flags & 1) throw std::runtime_error("the package is encrypted");
-    checkUnpackedSize({&part});
-    const std::string_view packed = m_bytes.substr(part.dataOffset, part.packedSize);
     std::string out;
-    if (part.method == 0) {
-        out.assign(packed);
-    } else if (part.method == 8) {
-        out.resize(part.size);
-        z_stream z{};
-        if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("cannot start unpacking");
-        char spare = 0;
-        z.next_out = reinterpret_cast<Bytef*>(part.size ? out.data() : &spare);
-        z.avail_out = uInt(part.size);  // below kMaxUnpackedSize
-        std::size_t fed = 0;
-        int rc = Z_OK;
-        for (;;) {
-            if (z.avail_in == 0 && fed < packed.size()) {
-                z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + fed));
-                z.avail_in = uInt(std::min<std::size_t>(packed.size() - fed, UINT_MAX));
-                fed += z.avail_in;
-            }
-            rc = inflate(&z, Z_NO_FLUSH);
-            if (rc != Z_OK) break;
-        }
-        const bool full = z.avail_out == 0;
-        const auto total = z.total_out;
-        inflateEnd(&z);
-        if (rc == Z_BUF_ERROR && full && part.size) damaged(part.name + " unpacks to more than it declares");
-        if (rc != Z_STREAM_END) damaged(part.name + " cannot be unpacked");
-        if (total != part.size) damaged(part.name + " unpacks to less than it declares");
-    } else {
-        throw std::runtime_error("the package part " + part.name + " is packed with a method the engine does not read");
-    }
-    if (crcOf(out) != part.crc) damaged(part.name + " does not match its checksum");
-    m_unpacked += part.size;
+    unpackSlices(part, [&](std::string_view slice) {
+        if (out.empty()) out.reserve(std::size_t(part.size));  // its size is checked by now
+        out.append(slice);
+        return true;
+    });
     return out;
 }
 
@@ -641,9 +612,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
     return pkg;
 }
 
-bool needsExactText(double v, std::string& text) {
-    if (!std::isfinite(v)) return false;
-    char buf[64];
+char* shortestNumber(double v, char (&buf)[32], bool& beyond16) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     int digits = 0, significant = 0;
     for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
@@ -653,9 +622,17 @@ bool needsExactText(double v, std::string& text) {
         // Trailing zeros of an integer mantissa ("12300") are no significant digits either.
         if (*p != '0') significant = digits;
     }
-    if (significant <= 16) return false;
-    text.assign(buf, r.ptr);
-    return true;
+    beyond16 = significant > 16;
+    return r.ptr;
+}
+
+bool needsExactText(double v, std::string& text) {
+    if (!std::isfinite(v)) return false;
+    char buf[32];
+    bool beyond16 = false;
+    char* end = shortestNumber(v, buf, beyond16);
+    if (beyond16) text.assign(buf, end);
+    return beyond16;
 }
 
 struct DeflatePiece::State {

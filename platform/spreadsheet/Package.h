@@ -104,6 +104,9 @@ struct ExactNumber {
     int row, col;
     std::string text;
 };
+// The shortest form of a finite v that reads back exactly, in buf; its end. `beyond16` tells whether
+// it has more significant digits than the writer's 16.
+char* shortestNumber(double v, char (&buf)[32], bool& beyond16);
 // Whether the writer's 16-digit form of v reads back as another number; then `text` gets v's
 // shortest exact form.
 bool needsExactText(double v, std::string& text);

@@ -208,16 +208,10 @@ void appendG16(std::string& out, double v) {
 // A number as the sheet stores it: the library's 16 digits, or the shortest exact form where those
 // would read back as another number.
 void appendNumber(std::string& out, double v) {
-    char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    int digits = 0, significant = 0;
-    for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
-        if (*p < '0' || *p > '9') continue;
-        if (digits == 0 && *p == '0') continue;
-        ++digits;
-        if (*p != '0') significant = digits;
-    }
-    if (significant > 16) out.append(buf, r.ptr);
+    char buf[32];
+    bool beyond16 = false;
+    char* end = shortestNumber(v, buf, beyond16);
+    if (beyond16) out.append(buf, end);
     else appendG16(out, v);
 }
 
