@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -265,10 +266,13 @@ bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program&
 // basis that `start` suggests, and takes the vertex only once it passes the check on that
 // program (and, with wholeSample, prices the whole sample). Optimal with theta set then,
 // Unbounded when the program has a ray, Failed otherwise.
+// With `basis`, that receives the vertex's basis.
 SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
-                       const std::vector<int>& start, bool wholeSample, double& theta) {
+                       const std::vector<int>& start, bool wholeSample, double& theta,
+                       std::vector<int>* basis = nullptr) {
   std::vector<double> x, y;
-  const SimplexEnd end = SolveSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), x, y, start);
+  std::vector<int> found;
+  const SimplexEnd end = SolveSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), x, y, start, &found);
   if (end != SimplexEnd::Optimal) return end;
   // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
   // as they are they would fail the relative check of a row or column that holds nothing else.
@@ -276,7 +280,27 @@ SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const 
   Snap(y);
   if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return SimplexEnd::Failed;
   theta = x[0];
+  if (basis) *basis = std::move(found);
   return SimplexEnd::Optimal;
+}
+
+// The same from the optimal basis of another unit's program over the same columns. The
+// programs differ by a scale of each row and column, which no basis notices, and by theta's
+// coefficient, which is a scale of theta's column, and the right-hand side: that basis keeps its
+// reduced costs' signs, and the dual simplex takes it to this unit's optimum. Neighbouring units
+// share most of their optimal bases, so that is a pivot or two. On Optimal (checked as above)
+// basis becomes this unit's; otherwise it stays as it was.
+bool SolveVertexFrom(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
+                     bool wholeSample, std::vector<int>& basis, double& theta, std::vector<double>& x,
+                     std::vector<double>& y, std::vector<int>& trial) {
+  trial = basis;
+  if (SolveDualSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), trial, x, y) != SimplexEnd::Optimal) return false;
+  Snap(x);
+  Snap(y);
+  if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return false;
+  theta = x[0];
+  basis.swap(trial);
+  return true;
 }
 
 // Finishes a unit whose pruned program gave no checked vertex. On rounded, coded data the
@@ -323,19 +347,53 @@ void BasisGuess(const std::vector<double>& x, const std::vector<double>& z, int 
   order.resize(count);
 }
 
+// The units in an order in which neighbours have similar inputs: the Morton order of their ranks
+// in each input. The right-hand side of a unit's program is its inputs, so neighbours tend to
+// share the facet of the frontier their optimum lies on.
+std::vector<int> NeighbourOrder(const Sample& s, const std::vector<int>& units) {
+  const int count = static_cast<int>(units.size()), h = s.h;
+  const int dims = std::min(h, 62), bits = std::max(1, std::min(20, 62 / std::max(dims, 1)));
+  std::vector<std::uint64_t> code(count, 0);
+  std::vector<int> byValue(count);
+  for (int i = 0; i < dims; ++i) {
+    const double* row = s.Xt.data() + static_cast<size_t>(i) * s.n;
+    for (int t = 0; t < count; ++t) byValue[t] = t;
+    std::sort(byValue.begin(), byValue.end(),
+              [&](int a, int b) { return row[units[a]] != row[units[b]] ? row[units[a]] < row[units[b]] : a < b; });
+    for (int rank = 0; rank < count; ++rank) {
+      const std::uint64_t q = (static_cast<std::uint64_t>(rank) << bits) / static_cast<std::uint64_t>(count);
+      for (int bit = 0; bit < bits; ++bit)
+        code[byValue[rank]] |= ((q >> bit) & 1u) << (static_cast<std::uint64_t>(bit) * dims + i);
+    }
+  }
+  std::vector<int> order(count);
+  for (int t = 0; t < count; ++t) order[t] = t;
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return code[a] != code[b] ? code[a] < code[b] : a < b; });
+  for (int& t : order) t = units[t];
+  return order;
+}
+
+// Units solved one after the other from each other's bases. Every chain starts afresh, so a
+// unit's result depends on its chain alone and never on the number of threads.
+constexpr int kChainLength = 32;
+
 // Scores, in one model, of the given units against the program over the units `columns`, on up
-// to `threads` threads. The interior point comes within its tolerance of the optimum and points
-// at the optimal vertex; the simplex, started from there, ends on that vertex in a few pivots,
-// exact to rounding. Only a vertex that passes the check on its program, and with wholeSample
-// against every unit of the sample as well (the programs of the units that decide which others
-// may be left out), counts as optimal: an iterate is only as good as the tolerance it met.
-// What fails goes to the whole program, and what fails there too stays flagged. Each thread
-// works on its own copies of the program. Every unit's result depends on that unit alone, so
-// the thread count never changes a score. False on allocation failure.
+// to `threads` threads. The units go in chains of neighbours; within a chain each unit starts
+// from the optimal basis of the one before, and the dual simplex reaches its own vertex, exact to
+// rounding. The first unit of a chain, and any unit the warm start does not serve, is solved from
+// scratch: the interior point comes within its tolerance of the optimum and points at the optimal
+// vertex; the simplex, started from there, ends on that vertex in a few pivots. Only a vertex that
+// passes the check on its program, and with wholeSample against every unit of the sample as well
+// (the programs of the units that decide which others may be left out), counts as optimal: an
+// iterate is only as good as the tolerance it met. What fails goes to the whole program, and what
+// fails there too stays flagged. Each thread works on its own copies of the program. False on
+// allocation failure.
 bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
                 const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
   const Program base = BuildProgram(s, columns, model);
+  const std::vector<int> order = NeighbourOrder(s, units);
   const int count = static_cast<int>(units.size());
+  const int chains = (count + kChainLength - 1) / kChainLength;
   const int m = s.h + 2, N = base.N;
   std::vector<double>& score = model == 1 ? res.score1 : res.score2;
   std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
@@ -344,44 +402,56 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
   auto work = [&] {
     try {
       Program local = base;
-      std::vector<double> b(m, 0.0), x(N), y(m), z(N), key;
-      std::vector<int> guess;
+      std::vector<double> b(m, 0.0), x(N), y(m), z(N), key, vx, vy;
+      std::vector<int> guess, basis, trial;
       RowScale scale;
       LpSolver solver;
       // Near enough to show the optimal vertex; the simplex makes the score exact from there.
       LpOptions options;
       options.tolerance = kInteriorTolerance;
       std::unique_ptr<Finisher> finisher;  // only when a unit needs it
-      for (int t; (t = next.fetch_add(1)) < count && !failed;) {
-        const int k = units[t];
-        UnitScale(s, k, scale);
-        SetUnit(s, model, k, base, scale, local, b.data());
-        std::fill(x.begin(), x.end(), kStartX);
-        std::fill(y.begin(), y.end(), kStartY);
-        std::fill(z.begin(), z.end(), kStartZ);
-        const LpOutcome r =
-            solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
-        score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
-        // Converged or not, the iterate is no proven optimum until a vertex is checked.
-        status[k] = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
-        double theta = 0.0;
-        BasisGuess(x, z, 2 * m, key, guess);
-        SimplexEnd end = SolveVertex(s, model, scale, local, b.data(), guess, wholeSample, theta);
-        if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
-          if (!finisher) finisher = std::make_unique<Finisher>(s, model);
-          end = finisher->Finish(k, theta);
+      for (int chain; (chain = next.fetch_add(1)) < chains && !failed;) {
+        basis.clear();
+        const int end = std::min(count, (chain + 1) * kChainLength);
+        for (int t = chain * kChainLength; t < end; ++t) {
+          const int k = order[t];
+          UnitScale(s, k, scale);
+          SetUnit(s, model, k, base, scale, local, b.data());
+          double theta = 0.0;
+          if (!basis.empty() && SolveVertexFrom(s, model, scale, local, b.data(), wholeSample, basis, theta, vx, vy,
+                                                trial)) {
+            status[k] = LpStatus::Optimal;
+            score[k] = model == 1 ? 1.0 / theta : theta;
+            continue;
+          }
+          std::fill(x.begin(), x.end(), kStartX);
+          std::fill(y.begin(), y.end(), kStartY);
+          std::fill(z.begin(), z.end(), kStartZ);
+          const LpOutcome r =
+              solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
+          score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
+          // Converged or not, the iterate is no proven optimum until a vertex is checked.
+          status[k] = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
+          BasisGuess(x, z, 2 * m, key, guess);
+          SimplexEnd end = SolveVertex(s, model, scale, local, b.data(), guess, wholeSample, theta, &trial);
+          if (end == SimplexEnd::Optimal) {
+            basis.swap(trial);
+          } else if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
+            if (!finisher) finisher = std::make_unique<Finisher>(s, model);
+            end = finisher->Finish(k, theta);
+          }
+          if (end == SimplexEnd::Unbounded) status[k] = LpStatus::Unbounded;
+          if (end != SimplexEnd::Optimal) continue;
+          status[k] = LpStatus::Optimal;
+          score[k] = model == 1 ? 1.0 / theta : theta;
         }
-        if (end == SimplexEnd::Unbounded) status[k] = LpStatus::Unbounded;
-        if (end != SimplexEnd::Optimal) continue;
-        status[k] = LpStatus::Optimal;
-        score[k] = model == 1 ? 1.0 / theta : theta;
       }
     } catch (...) {
       failed = true;
     }
   };
-  // A unit is worth a thread only when there are enough of them to share.
-  threads = std::clamp(count / 16, 1, threads);
+  // A chain is worth a thread only when there are enough of them to share.
+  threads = std::clamp(chains / 2, 1, threads);
   if (threads == 1) {
     work();
   } else {
