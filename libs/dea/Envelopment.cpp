@@ -373,77 +373,118 @@ std::vector<int> NeighbourOrder(const Sample& s, const std::vector<int>& units) 
   return order;
 }
 
-// Units solved one after the other from each other's bases. Every chain starts afresh, so a
-// unit's result depends on its chain alone and never on the number of threads.
+// Units solved one after the other from each other's bases. Every chain starts from the same
+// basis, so a unit's result depends on its chain alone and never on the number of threads.
 constexpr int kChainLength = 32;
 
-// Scores, in one model, of the given units against the program over the units `columns`, on up
-// to `threads` threads. The units go in chains of neighbours; within a chain each unit starts
-// from the optimal basis of the one before, and the dual simplex reaches its own vertex, exact to
-// rounding. The first unit of a chain, and any unit the warm start does not serve, is solved from
+// Solves units' programs over one set of columns, one after the other, on its own copy of the
+// program. Each unit starts from the optimal basis given, when there is one, and the dual simplex
+// reaches its own vertex, exact to rounding. A unit that start does not serve is solved from
 // scratch: the interior point comes within its tolerance of the optimum and points at the optimal
 // vertex; the simplex, started from there, ends on that vertex in a few pivots. Only a vertex that
 // passes the check on its program, and with wholeSample against every unit of the sample as well
 // (the programs of the units that decide which others may be left out), counts as optimal: an
 // iterate is only as good as the tolerance it met. What fails goes to the whole program, and what
-// fails there too stays flagged. Each thread works on its own copies of the program. False on
-// allocation failure.
+// fails there too stays flagged.
+class UnitSolver {
+ public:
+  UnitSolver(const Sample& s, int model, const Program& base, bool wholeSample)
+      : s_(s), model_(model), wholeSample_(wholeSample), base_(base), local_(base), b_(s.h + 2, 0.0), x_(base.N),
+        y_(s.h + 2), z_(base.N) {
+    // Near enough to show the optimal vertex; the simplex makes the score exact from there.
+    options_.tolerance = kInteriorTolerance;
+  }
+
+  struct Result {
+    double score = 0.0;
+    LpStatus status = LpStatus::Optimal;
+  };
+
+  // Unit k's score; basis, when not empty, is where the solve starts, and becomes the unit's
+  // optimal basis when it has one.
+  Result Solve(int k, std::vector<int>& basis) {
+    const int m = s_.h + 2;
+    UnitScale(s_, k, scale_);
+    SetUnit(s_, model_, k, base_, scale_, local_, b_.data());
+    double theta = 0.0;
+    Result out;
+    if (!basis.empty() &&
+        SolveVertexFrom(s_, model_, scale_, local_, b_.data(), wholeSample_, basis, theta, vx_, vy_, trial_)) {
+      out.score = model_ == 1 ? 1.0 / theta : theta;
+      return out;
+    }
+    std::fill(x_.begin(), x_.end(), kStartX);
+    std::fill(y_.begin(), y_.end(), kStartY);
+    std::fill(z_.begin(), z_.end(), kStartZ);
+    const LpOutcome r = solver_.Solve(local_.A.data(), m, local_.N, b_.data(), local_.c.data(), x_.data(), y_.data(),
+                                      z_.data(), options_);
+    out.score = model_ == 1 ? 1.0 / r.objective : -r.objective;
+    // Converged or not, the iterate is no proven optimum until a vertex is checked.
+    out.status = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
+    BasisGuess(x_, z_, 2 * m, key_, guess_);
+    SimplexEnd end = SolveVertex(s_, model_, scale_, local_, b_.data(), guess_, wholeSample_, theta, &trial_);
+    if (end == SimplexEnd::Optimal) {
+      basis.swap(trial_);
+    } else if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
+      if (!finisher_) finisher_ = std::make_unique<Finisher>(s_, model_);
+      end = finisher_->Finish(k, theta);
+    }
+    if (end == SimplexEnd::Unbounded) out.status = LpStatus::Unbounded;
+    if (end != SimplexEnd::Optimal) return out;
+    out.status = LpStatus::Optimal;
+    out.score = model_ == 1 ? 1.0 / theta : theta;
+    return out;
+  }
+
+ private:
+  const Sample& s_;
+  int model_;
+  bool wholeSample_;
+  const Program& base_;
+  Program local_;
+  std::vector<double> b_, x_, y_, z_, key_, vx_, vy_;
+  std::vector<int> guess_, trial_;
+  RowScale scale_;
+  LpSolver solver_;
+  LpOptions options_;
+  std::unique_ptr<Finisher> finisher_;  // only when a unit needs it
+};
+
+// Scores, in one model, of the given units against the program over the units `columns`, on up
+// to `threads` threads. The units go in chains of neighbours; within a chain each unit starts
+// from the optimal basis of the one before. The first unit of every chain starts from the optimal
+// basis of one unit solved from scratch before them all: the optimal basis of any unit's program
+// keeps its reduced costs' signs in every other unit's. False on allocation failure.
 bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
                 const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
   const Program base = BuildProgram(s, columns, model);
   const std::vector<int> order = NeighbourOrder(s, units);
   const int count = static_cast<int>(units.size());
   const int chains = (count + kChainLength - 1) / kChainLength;
-  const int m = s.h + 2, N = base.N;
   std::vector<double>& score = model == 1 ? res.score1 : res.score2;
   std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
+  // The seed: the first unit from the middle of the order with an optimal basis, within a few.
+  std::vector<int> seed;
+  try {
+    UnitSolver first(s, model, base, wholeSample);
+    for (int t = count / 2, tries = 0; t < count && tries < 4 && seed.empty(); ++t, ++tries) first.Solve(order[t], seed);
+  } catch (...) {
+    return false;
+  }
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
     try {
-      Program local = base;
-      std::vector<double> b(m, 0.0), x(N), y(m), z(N), key, vx, vy;
-      std::vector<int> guess, basis, trial;
-      RowScale scale;
-      LpSolver solver;
-      // Near enough to show the optimal vertex; the simplex makes the score exact from there.
-      LpOptions options;
-      options.tolerance = kInteriorTolerance;
-      std::unique_ptr<Finisher> finisher;  // only when a unit needs it
+      UnitSolver solver(s, model, base, wholeSample);
+      std::vector<int> basis;
       for (int chain; (chain = next.fetch_add(1)) < chains && !failed;) {
-        basis.clear();
+        basis = seed;
         const int end = std::min(count, (chain + 1) * kChainLength);
         for (int t = chain * kChainLength; t < end; ++t) {
           const int k = order[t];
-          UnitScale(s, k, scale);
-          SetUnit(s, model, k, base, scale, local, b.data());
-          double theta = 0.0;
-          if (!basis.empty() && SolveVertexFrom(s, model, scale, local, b.data(), wholeSample, basis, theta, vx, vy,
-                                                trial)) {
-            status[k] = LpStatus::Optimal;
-            score[k] = model == 1 ? 1.0 / theta : theta;
-            continue;
-          }
-          std::fill(x.begin(), x.end(), kStartX);
-          std::fill(y.begin(), y.end(), kStartY);
-          std::fill(z.begin(), z.end(), kStartZ);
-          const LpOutcome r =
-              solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
-          score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
-          // Converged or not, the iterate is no proven optimum until a vertex is checked.
-          status[k] = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
-          BasisGuess(x, z, 2 * m, key, guess);
-          SimplexEnd end = SolveVertex(s, model, scale, local, b.data(), guess, wholeSample, theta, &trial);
-          if (end == SimplexEnd::Optimal) {
-            basis.swap(trial);
-          } else if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
-            if (!finisher) finisher = std::make_unique<Finisher>(s, model);
-            end = finisher->Finish(k, theta);
-          }
-          if (end == SimplexEnd::Unbounded) status[k] = LpStatus::Unbounded;
-          if (end != SimplexEnd::Optimal) continue;
-          status[k] = LpStatus::Optimal;
-          score[k] = model == 1 ? 1.0 / theta : theta;
+          const UnitSolver::Result r = solver.Solve(k, basis);
+          score[k] = r.score;
+          status[k] = r.status;
         }
       }
     } catch (...) {
