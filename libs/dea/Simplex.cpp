@@ -90,7 +90,7 @@ class Basis {
  public:
   Basis(const double* A, int m, int N, const double* b, double pivotTolerance)
       : pivotTolerance_(pivotTolerance), A_(A), m_(m), N_(N), cols_(N + m), sign_(m), rhs_(m), basis_(m),
-        basic_(N + m, 0), xB_(m), y_(m), d_(N + m), t_(m), B_(static_cast<size_t>(m) * m) {
+        basic_(N + m, 0), xB_(m), y_(m), d_(N + m), t_(m), B_(static_cast<size_t>(m) * m), alpha_(N) {
     for (int r = 0; r < m; ++r) {
       sign_[r] = b[r] < 0.0 ? -1.0 : 1.0;
       rhs_[r] = sign_[r] * b[r];
@@ -184,7 +184,7 @@ class Basis {
   // limit: the most negative basic value leaves, for the column that keeps every reduced cost
   // non-positive. After kDantzigPivots pivots the smallest basic index leaves instead, and ties of
   // the ratio go to the smallest column, which cannot cycle.
-  SimplexEnd RunDual(const std::vector<double>& cost, int limit, int& pivots, int maxPivots) {
+  SimplexEnd RunDual(int limit, int& pivots, int maxPivots) {
     for (int done = 0;; ++done) {
       int leave = -1;
       for (int r = 0; r < m_; ++r) {
@@ -200,15 +200,18 @@ class Basis {
       t_[leave] = 1.0;
       lu_.SolveTransposed(t_.data());
       for (int r = 0; r < m_; ++r) t_[r] *= sign_[r];
+      const int structural = std::min(limit, N_);
+      std::fill(alpha_.begin(), alpha_.begin() + structural, 0.0);
+      for (int r = 0; r < m_; ++r) {
+        const double w = t_[r];
+        const double* Ar = A_ + static_cast<size_t>(r) * N_;
+        for (int j = 0; j < structural; ++j) alpha_[j] += w * Ar[j];
+      }
       int enter = -1;
       double least = std::numeric_limits<double>::infinity();
-      const int structural = std::min(limit, N_);
       for (int j = 0; j < structural; ++j) {
-        if (basic_[j]) continue;
-        double alpha = 0.0;
-        for (int r = 0; r < m_; ++r) alpha += t_[r] * A_[static_cast<size_t>(r) * N_ + j];
-        if (!(alpha < -pivotTolerance_)) continue;
-        const double ratio = std::min(d_[j], 0.0) / alpha;
+        if (basic_[j] || !(alpha_[j] < -pivotTolerance_)) continue;
+        const double ratio = std::min(d_[j], 0.0) / alpha_[j];
         if (enter < 0 || ratio < least - kTieMargin * (1.0 + least)) {
           least = ratio;
           enter = j;
@@ -216,9 +219,13 @@ class Basis {
       }
       if (enter < 0) return SimplexEnd::Failed;  // no feasible point, or lost to rounding
       if (++pivots > maxPivots) return SimplexEnd::Failed;
+      // The reduced costs move along the pivot row; the primal simplex that follows prices afresh.
+      for (int j = 0; j < structural; ++j)
+        if (!basic_[j]) d_[j] -= least * alpha_[j];
+      d_[basis_[leave]] = -least;
+      d_[enter] = 0.0;
       Swap(leave, enter);
       if (!Refactor(false)) return SimplexEnd::Failed;
-      Price(cost, limit);
     }
   }
 
@@ -323,7 +330,7 @@ class Basis {
   std::vector<double> sign_, rhs_;
   std::vector<int> basis_;
   std::vector<char> basic_;
-  std::vector<double> xB_, y_, d_, t_, B_;
+  std::vector<double> xB_, y_, d_, t_, B_, alpha_;
   Lu lu_;
 };
 
@@ -366,7 +373,7 @@ SimplexEnd SolveFrom(const double* A, int m, int N, const double* b, const doubl
   if (!t.DualFeasible(cost, N)) return SimplexEnd::Failed;
   const int maxPivots = 50 * (m + N) + 100;
   int pivots = 0;
-  if (t.RunDual(cost, N, pivots, maxPivots) != SimplexEnd::Optimal) return SimplexEnd::Failed;
+  if (t.RunDual(N, pivots, maxPivots) != SimplexEnd::Optimal) return SimplexEnd::Failed;
   // What rounding left of an improving column goes by the primal simplex.
   const SimplexEnd end = t.Run(cost, N, pivots, maxPivots);
   if (end == SimplexEnd::Optimal) {
