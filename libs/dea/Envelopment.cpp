@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -75,6 +76,8 @@ Sample Normalise(const double* y, const double* X, int n, int h) {
 // measured against the unit scored. Scaling a row changes neither the feasible set nor theta.
 struct RowScale {
   std::vector<double> f;  // h + 2: inputs, output, convexity (always 1)
+  // The factor of each column of the unit's program (see SetUnit), and room to find them.
+  std::vector<double> column, largest;
 };
 
 void UnitScale(const Sample& s, int k, RowScale& out) {
@@ -157,30 +160,31 @@ Program BuildProgram(const Sample& s, const std::vector<int>& units, int model) 
 // The slack columns keep their coefficients of magnitude 1: each slack is then measured in the
 // units of its scaled row, as large as the row's other terms, never a column scaled away by the
 // size of the unit's own value (the slack of an input of 1e8 taken for a free variable).
-void SetUnit(const Sample& s, int model, int k, const Program& base, const RowScale& scale, Program& p, double* b) {
+void SetUnit(const Sample& s, int model, int k, const Program& base, RowScale& scale, Program& p, double* b) {
   const int h = s.h, N = base.N, L = N - h - 2;
+  // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
+  // than the one scored then gets a small weight of moderate coefficients instead of a column
+  // spanning the whole range. A column's scale changes neither theta nor any check. Row by row,
+  // so that the loops run along the stored rows.
+  std::vector<double>& lo = scale.column;
+  std::vector<double>& hi = scale.largest;
+  lo.assign(L + 1, std::numeric_limits<double>::infinity());
+  hi.assign(L + 1, 0.0);
   for (int r = 0; r < h + 2; ++r) {
     const double f = scale.f[r];
     const double* from = base.A.data() + static_cast<size_t>(r) * N;
     double* to = p.A.data() + static_cast<size_t>(r) * N;
-    for (int j = 0; j <= L; ++j) to[j] = from[j] * f;
+    for (int j = 0; j <= L; ++j) {
+      const double v = to[j] = from[j] * f, a = std::fabs(v);
+      lo[j] = a > 0.0 && a < lo[j] ? a : lo[j];
+      hi[j] = std::max(hi[j], a);
+    }
   }
-  // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
-  // than the one scored then gets a small weight of moderate coefficients instead of a column
-  // spanning the whole range. A column's scale changes neither theta nor any check.
-  for (int j = 1; j <= L; ++j) {
-    double lo = 0.0, hi = 0.0;
-    for (int r = 0; r < h + 2; ++r) {
-      const double a = std::fabs(p.A[static_cast<size_t>(r) * N + j]);
-      if (a > 0.0) {
-        lo = lo > 0.0 ? std::min(lo, a) : a;
-        hi = std::max(hi, a);
-      }
-    }
-    if (hi > 0.0) {
-      const double d = 1.0 / std::sqrt(lo * hi);
-      for (int r = 0; r < h + 2; ++r) p.A[static_cast<size_t>(r) * N + j] *= d;
-    }
+  lo[0] = 1.0;  // theta's column keeps its scale
+  for (int j = 1; j <= L; ++j) lo[j] = hi[j] > 0.0 ? 1.0 / std::sqrt(lo[j] * hi[j]) : 1.0;
+  for (int r = 0; r < h + 2; ++r) {
+    double* to = p.A.data() + static_cast<size_t>(r) * N;
+    for (int j = 1; j <= L; ++j) to[j] *= lo[j];
   }
   for (int i = 0; i < h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k] * scale.f[i];
   b[h] = 0.0;
