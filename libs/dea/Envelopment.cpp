@@ -200,26 +200,38 @@ bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<do
                   double tolerance) {
   const int N = p.N;
   const double* A = p.A.data();
-  for (int j = 0; j < N; ++j)
+  // A vertex holds at most m columns away from zero; the other terms add nothing to any sum.
+  thread_local std::vector<int> support;
+  support.clear();
+  for (int j = 0; j < N; ++j) {
     if (!(x[j] >= 0.0) || !std::isfinite(x[j])) return false;
+    if (x[j] != 0.0) support.push_back(j);
+  }
   for (int r = 0; r < m; ++r) {
     double sum = 0.0, size = 1.0 + std::fabs(b[r]);
-    for (int j = 0; j < N; ++j) {
+    for (int j : support) {
       sum += A[static_cast<size_t>(r) * N + j] * x[j];
       size += std::fabs(A[static_cast<size_t>(r) * N + j] * x[j]);
     }
     if (!(std::fabs(b[r] - sum) <= tolerance * size)) return false;
   }
-  for (int j = 0; j < N; ++j) {
-    double sum = 0.0, size = 1.0 + std::fabs(p.c[j]);
-    for (int r = 0; r < m; ++r) {
-      sum += A[static_cast<size_t>(r) * N + j] * y[r];
-      size += std::fabs(A[static_cast<size_t>(r) * N + j] * y[r]);
+  // Every column's sum over the rows in row order, gathered row by row along the stored rows.
+  thread_local std::vector<double> sums, sizes;
+  sums.assign(N, 0.0);
+  sizes.resize(N);
+  for (int j = 0; j < N; ++j) sizes[j] = 1.0 + std::fabs(p.c[j]);
+  for (int r = 0; r < m; ++r) {
+    const double* Ar = A + static_cast<size_t>(r) * N;
+    const double yr = y[r];
+    for (int j = 0; j < N; ++j) {
+      sums[j] += Ar[j] * yr;
+      sizes[j] += std::fabs(Ar[j] * yr);
     }
-    if (!(p.c[j] - sum <= tolerance * size)) return false;
   }
+  for (int j = 0; j < N; ++j)
+    if (!(p.c[j] - sums[j] <= tolerance * sizes[j])) return false;
   double primal = 0.0, dual = 0.0, size = 1.0;
-  for (int j = 0; j < N; ++j) {
+  for (int j : support) {
     primal += p.c[j] * x[j];
     size += std::fabs(p.c[j] * x[j]);
   }
@@ -243,17 +255,24 @@ bool DualFeasibleOnSample(const Sample& s, int model, const RowScale& scale, con
                           double tolerance) {
   const int n = s.n, h = s.h;
   const double sg = model == 1 ? 1.0 : -1.0;
-  for (int j = 0; j < n; ++j) {
-    double sum = y[h + 1], size = 1.0 + std::fabs(y[h + 1]);
-    for (int i = 0; i < h; ++i) {
-      const double t = s.Xt[static_cast<size_t>(i) * n + j] * scale.f[i] * y[i];
-      sum += t;
-      size += std::fabs(t);
+  // Every unit's sum in the order of the rows, gathered input by input along the stored rows.
+  thread_local std::vector<double> sums, sizes;
+  sums.assign(n, y[h + 1]);
+  sizes.assign(n, 1.0 + std::fabs(y[h + 1]));
+  for (int i = 0; i < h; ++i) {
+    const double* row = s.Xt.data() + static_cast<size_t>(i) * n;
+    const double f = scale.f[i], yi = y[i];
+    for (int j = 0; j < n; ++j) {
+      const double t = row[j] * f * yi;
+      sums[j] += t;
+      sizes[j] += std::fabs(t);
     }
+  }
+  for (int j = 0; j < n; ++j) {
     const double t = sg * s.y[j] * scale.f[h] * y[h];
-    sum += t;
-    size += std::fabs(t);
-    if (!(-sum <= tolerance * size)) return false;
+    sums[j] += t;
+    sizes[j] += std::fabs(t);
+    if (!(-sums[j] <= tolerance * sizes[j])) return false;
   }
   return true;
 }
@@ -295,10 +314,10 @@ SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const 
 // share most of their optimal bases, so that is a pivot or two. On Optimal (checked as above)
 // basis becomes this unit's; otherwise it stays as it was.
 bool SolveVertexFrom(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
-                     bool wholeSample, std::vector<int>& basis, double& theta, std::vector<double>& x,
-                     std::vector<double>& y, std::vector<int>& trial) {
+                     bool wholeSample, DualSimplex& simplex, std::vector<int>& basis, double& theta,
+                     std::vector<double>& x, std::vector<double>& y, std::vector<int>& trial) {
   trial = basis;
-  if (SolveDualSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), trial, x, y) != SimplexEnd::Optimal) return false;
+  if (simplex.Solve(p.A.data(), s.h + 2, p.N, b, p.c.data(), trial, x, y) != SimplexEnd::Optimal) return false;
   Snap(x);
   Snap(y);
   if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return false;
@@ -413,7 +432,7 @@ class UnitSolver {
     double theta = 0.0;
     Result out;
     if (!basis.empty() &&
-        SolveVertexFrom(s_, model_, scale_, local_, b_.data(), wholeSample_, basis, theta, vx_, vy_, trial_)) {
+        SolveVertexFrom(s_, model_, scale_, local_, b_.data(), wholeSample_, dual_, basis, theta, vx_, vy_, trial_)) {
       out.score = model_ == 1 ? 1.0 / theta : theta;
       return out;
     }
@@ -450,6 +469,7 @@ class UnitSolver {
   std::vector<int> guess_, trial_;
   RowScale scale_;
   LpSolver solver_;
+  DualSimplex dual_;
   LpOptions options_;
   std::unique_ptr<Finisher> finisher_;  // only when a unit needs it
 };

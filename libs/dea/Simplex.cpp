@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace fronteq {
 namespace {
@@ -88,9 +89,26 @@ class Lu {
 // pricing the columns, and no rounding piles up from pivot to pivot.
 class Basis {
  public:
-  Basis(const double* A, int m, int N, const double* b, double pivotTolerance)
-      : pivotTolerance_(pivotTolerance), A_(A), m_(m), N_(N), cols_(N + m), sign_(m), rhs_(m), basis_(m),
-        basic_(N + m, 0), xB_(m), y_(m), d_(N + m), t_(m), B_(static_cast<size_t>(m) * m), alpha_(N) {
+  Basis() = default;
+  Basis(const double* A, int m, int N, const double* b, double pivotTolerance) { Init(A, m, N, b, pivotTolerance); }
+
+  // Starts over on another program, keeping the buffers.
+  void Init(const double* A, int m, int N, const double* b, double pivotTolerance) {
+    pivotTolerance_ = pivotTolerance;
+    A_ = A;
+    m_ = m;
+    N_ = N;
+    cols_ = N + m;
+    sign_.resize(m);
+    rhs_.resize(m);
+    basis_.resize(m);
+    basic_.resize(N + m);
+    xB_.resize(m);
+    y_.resize(m);
+    d_.resize(N + m);
+    t_.resize(m);
+    B_.resize(static_cast<size_t>(m) * m);
+    alpha_.resize(N);
     for (int r = 0; r < m; ++r) {
       sign_[r] = b[r] < 0.0 ? -1.0 : 1.0;
       rhs_[r] = sign_[r] * b[r];
@@ -324,9 +342,9 @@ class Basis {
     basic_[j] = 1;
   }
 
-  double pivotTolerance_;
-  const double* A_;
-  int m_, N_, cols_;
+  double pivotTolerance_ = 0.0;
+  const double* A_ = nullptr;
+  int m_ = 0, N_ = 0, cols_ = 0;
   std::vector<double> sign_, rhs_;
   std::vector<int> basis_;
   std::vector<char> basic_;
@@ -364,11 +382,32 @@ SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c
   return end;
 }
 
-SimplexEnd SolveFrom(const double* A, int m, int N, const double* b, const double* c, double pivotTolerance,
-                     std::vector<int>& basis, std::vector<double>& x, std::vector<double>& y) {
-  Basis t(A, m, N, b, pivotTolerance);
+}  // namespace
+
+SimplexEnd SolveSimplex(const double* A, int m, int N, const double* b, const double* c, std::vector<double>& x,
+                        std::vector<double>& y, const std::vector<int>& start, std::vector<int>* basis) {
+  SimplexEnd end = SimplexEnd::Failed;
+  for (double tolerance : kPivotTolerances)
+    if ((end = Solve(A, m, N, b, c, tolerance, start, x, y, basis)) != SimplexEnd::Failed) break;
+  return end;
+}
+
+struct DualSimplex::Work {
+  Basis basis;
+  std::vector<double> cost;
+};
+
+DualSimplex::DualSimplex() : work_(std::make_unique<Work>()) {}
+
+DualSimplex::~DualSimplex() = default;
+
+SimplexEnd DualSimplex::Solve(const double* A, int m, int N, const double* b, const double* c, std::vector<int>& basis,
+                              std::vector<double>& x, std::vector<double>& y) {
+  Basis& t = work_->basis;
+  t.Init(A, m, N, b, kPivotTolerances[0]);
   if (!t.Load(basis)) return SimplexEnd::Failed;
-  std::vector<double> cost(t.Width(), 0.0);
+  std::vector<double>& cost = work_->cost;
+  cost.assign(t.Width(), 0.0);
   std::copy(c, c + N, cost.begin());
   if (!t.DualFeasible(cost, N)) return SimplexEnd::Failed;
   const int maxPivots = 50 * (m + N) + 100;
@@ -381,21 +420,6 @@ SimplexEnd SolveFrom(const double* A, int m, int N, const double* b, const doubl
     basis = t.Columns();
   }
   return end;
-}
-
-}  // namespace
-
-SimplexEnd SolveSimplex(const double* A, int m, int N, const double* b, const double* c, std::vector<double>& x,
-                        std::vector<double>& y, const std::vector<int>& start, std::vector<int>* basis) {
-  SimplexEnd end = SimplexEnd::Failed;
-  for (double tolerance : kPivotTolerances)
-    if ((end = Solve(A, m, N, b, c, tolerance, start, x, y, basis)) != SimplexEnd::Failed) break;
-  return end;
-}
-
-SimplexEnd SolveDualSimplex(const double* A, int m, int N, const double* b, const double* c,
-                            std::vector<int>& basis, std::vector<double>& x, std::vector<double>& y) {
-  return SolveFrom(A, m, N, b, c, kPivotTolerances[0], basis, x, y);
 }
 
 }  // namespace fronteq

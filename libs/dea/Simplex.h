@@ -4,6 +4,7 @@
 // so on the tiny envelopment programs its answer is exact to rounding. Internal to the library.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace fronteq {
@@ -29,7 +30,20 @@ SimplexEnd SolveSimplex(const double* A, int m, int N, const double* b, const do
 // optimum of this b, usually in a few pivots. On Optimal, x, y and basis are the new vertex's.
 // Failed, leaving basis as given, when the basis is singular or not dual feasible here, when the
 // program is infeasible and when rounding stops the pivots: the caller then solves afresh.
-SimplexEnd SolveDualSimplex(const double* A, int m, int N, const double* b, const double* c,
-                            std::vector<int>& basis, std::vector<double>& x, std::vector<double>& y);
+// Keeps its buffers from one solve to the next; one per thread.
+class DualSimplex {
+ public:
+  DualSimplex();
+  ~DualSimplex();
+  DualSimplex(const DualSimplex&) = delete;
+  DualSimplex& operator=(const DualSimplex&) = delete;
+
+  SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c, std::vector<int>& basis,
+                   std::vector<double>& x, std::vector<double>& y);
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
 
 }  // namespace fronteq

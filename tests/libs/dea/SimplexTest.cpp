@@ -89,7 +89,7 @@ TEST(SolveSimplex, EndsOnCertifiedVertexOrReportsWhyNot) {
 // x1 + 2 x2 + x3 = b1 and 3 x1 + x2 + x4 = b2; for b = (4, 6) the optimal basis is {x1, x2}.
 // A basis that is singular or has an improving column is refused, and so is a b without a
 // feasible point; the basis given then stays as it was.
-TEST(SolveDualSimplex, TakesAnOptimalBasisToAnotherRightHandSide) {
+TEST(DualSimplex, TakesAnOptimalBasisToAnotherRightHandSide) {
   const std::vector<double> A{1, 2, 1, 0, 3, 1, 0, 1}, c{1, 1, 0, 0};
   struct Case {
     const char* name;
@@ -109,11 +109,12 @@ TEST(SolveDualSimplex, TakesAnOptimalBasisToAnotherRightHandSide) {
       {"a column twice", {4, 6}, {0, 0}, SimplexEnd::Failed, 0.0, {}},
       {"too few columns", {4, 6}, {0}, SimplexEnd::Failed, 0.0, {}},
   };
+  fronteq::DualSimplex simplex;  // one for all, as its buffers carry over
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     std::vector<int> basis = k.basis;
     std::vector<double> x, y;
-    ASSERT_EQ(fronteq::SolveDualSimplex(A.data(), 2, 4, k.b.data(), c.data(), basis, x, y), k.end);
+    ASSERT_EQ(simplex.Solve(A.data(), 2, 4, k.b.data(), c.data(), basis, x, y), k.end);
     if (k.end != SimplexEnd::Optimal) {
       EXPECT_EQ(basis, k.basis);
       continue;
