@@ -287,9 +287,9 @@ bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program&
 
 // Solves unit k's scaled program p (right-hand side b) to a vertex with the simplex, from the
 // basis that `start` suggests, and takes the vertex only once it passes the check on that
-// program (and, with wholeSample, prices the whole sample). Optimal with theta set then,
-// Unbounded when the program has a ray, Failed otherwise.
-// With `basis`, that receives the vertex's basis.
+// program (and, with wholeSample, prices the whole sample). Optimal with theta set then (and
+// the vertex's basis in `basis`, when given), Unbounded when the program has a ray, Failed
+// otherwise.
 SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
                        const std::vector<int>& start, bool wholeSample, double& theta,
                        std::vector<int>* basis = nullptr) {
