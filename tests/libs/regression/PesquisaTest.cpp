@@ -99,10 +99,9 @@ TEST(PesquisarModelos, CountsOfBothWalks)
     };
     const CDadosPesquisa d = Dados(AmostraVendas());
     for (const Caso& c : casos) {
-        for (bool passoAPasso : {false, true}) {
-            if (c.modo == 2 && passoAPasso) continue;
+        for (int threads : {1, 4}) {
             CConfigPesquisa cfg = Config(c.modo, c.ultimoCodigo, 1000);
-            cfg.passoAPasso = passoAPasso;
+            cfg.nThreads = threads;
             Relatos r;
             const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
             ASSERT_EQ(res.status, StatusPesquisa::Concluida);
@@ -125,12 +124,11 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
     for (bool estimativa : {true, false}) {
         CConfigPesquisa cfg = Config(1, 7, 25);
         cfg.estimativa = estimativa;
-        cfg.passoAPasso = true;
+        cfg.nThreads = 1;
         const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
         ASSERT_EQ(referencia.status, StatusPesquisa::Concluida);
         EXPECT_EQ(referencia.ajustes, 7u * 7 * 7 * 7 * 7);
-        cfg.passoAPasso = false;
-        for (int threads : {1, 3, 8}) {
+        for (int threads : {3, 8}) {
             cfg.nThreads = threads;
             const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
             EsperarListasIguais(res.lista, referencia.lista);
@@ -146,9 +144,9 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
     m(3, 2) = 0.0;                                  // a value not above 0
     // Column 0 fixed at ln; the dummy and the column with a zero are forced to x.
     const CDadosPesquisa d = Dados(m, {3, 0, 0, 0, 0});
-    for (bool passoAPasso : {true, false}) {
+    for (int threads : {1, 4}) {
         CConfigPesquisa cfg = Config(1, 7, 5000);
-        cfg.passoAPasso = passoAPasso;
+        cfg.nThreads = threads;
         Relatos r;
         const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
         ASSERT_EQ(res.status, StatusPesquisa::Concluida);
@@ -160,7 +158,7 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
             EXPECT_EQ(rec->m_vCodigos(1), 1);
             EXPECT_EQ(rec->m_vCodigos(2), 1);
         }
-        // The step machine counts the positions it skips: column 0 runs from ln
+        // The walk counts the positions it skips: column 0 runs from ln
         // through the codes above it (5), the forced columns through every code from x
         // (7 each), then the final step.
         EXPECT_EQ(res.passos, 5u * 7 * 7 * 7 * 7 + 1);
