@@ -1,5 +1,7 @@
 #include "libs/regression/PesquisaRL.h"
 
+#include "libs/regression/NucleoRL.h"
+
 #include "model/Estatistica.h"
 #include "model/Transformacoes.h"
 #include "model/fit/ModeloLinear.h"
@@ -99,14 +101,16 @@ class CAjustador
 {
 public:
     explicit CAjustador(const CContexto& ctx)
-        : m_ctx(ctx), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p), m_rhs(m_p),
-          m_b(m_p), m_inv(ctx.tabela.n)
+        : m_ctx(ctx), m_nucleo(NucleoRL()), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p),
+          m_rhs(m_p), m_b(m_p), m_x(m_p)
     {
-        const int kd = static_cast<int>(ctx.tabela.codigosDep.size());
-        m_xc.resize(ctx.tabela.n, m_p);
+        const CTabela& tb = ctx.tabela;
+        const int kd = static_cast<int>(tb.codigosDep.size());
         m_B.resize(m_p, kd);
         m_B0.resize(kd);
-        m_Yhat.resize(ctx.tabela.n, kd);
+        m_Yhat.resize(tb.n, kd);
+        m_mediaDep.resize(kd);
+        for (int di = 0; di < kd; ++di) m_mediaDep(di) = tb.media[m_p * 8 + tb.codigosDep[di]];
     }
 
     bool Singular() const { return m_sistema.Singular(); }
@@ -127,11 +131,14 @@ public:
         m_di = tb.posDep[cd];
         m_b = m_B.col(m_di);
         m_b0 = m_B0(m_di);
-        m_sse = (tb.T[p * 8 + cd] - m_Yhat.col(m_di)).squaredNorm();
+        // With the criterion on the estimate, its residuals come from the same pass.
+        const bool bruto = m_ctx.cfg.estimativa;
+        m_nucleo.residuos(cd, m_Yhat.col(m_di).data(), tb.T[p * 8 + cd].data(), tb.yBruto.data(), tb.n, &m_sse,
+                          bruto ? &m_sseB : nullptr);
         m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
-        m_temBruto = false;
-        if (!m_ctx.cfg.estimativa) return m_rReg;
-        Bruto();
+        m_temBruto = bruto;
+        if (!bruto) return m_rReg;
+        m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         return m_rEst;
     }
 
@@ -193,38 +200,30 @@ private:
         }
         m_valido = true;
         if (!m_sistema.Fatorar(m_a.data(), p)) return;
-        for (int j = 0; j < p; ++j) m_xc.col(j) = tb.Tc[j * 8 + cod[j]];
+        for (int j = 0; j < p; ++j) m_x[j] = tb.Tc[j * 8 + cod[j]].data();
         for (std::size_t di = 0; di < tb.codigosDep.size(); ++di) {
             const int cd = tb.codigosDep[di];
             for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
             m_sistema.Resolver(m_rhs.data(), m_B.col(di).data());
             m_B0(di) = tb.media[p * 8 + cd] - m_xMedia.dot(m_B.col(di));
         }
-        m_Yhat.noalias() = m_xc * m_B;
-        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di)
-            m_Yhat.col(di).array() += tb.media[p * 8 + tb.codigosDep[di]];
+        // The fitted values of every code of the dependent, on its own scale.
+        m_nucleo.previsoes(m_x.data(), m_B.data(), m_mediaDep.data(), tb.n, p, static_cast<int>(m_B.cols()),
+                           m_Yhat.data());
     }
 
     // The estimate on the untransformed scale: the inverse of the dependent's code
-    // over the fitted values, element-wise in one vectorised pass.
+    // over the fitted values, against the untransformed dependent.
     void Bruto()
     {
         const CTabela& tb = m_ctx.tabela;
-        const auto v = m_Yhat.col(m_di).array();
-        auto inv = m_inv.array();
-        switch (m_cd) {
-        case 2: inv = v.inverse(); break;
-        case 3: inv = v.exp(); break;
-        case 4: inv = v.sqrt(); break;
-        case 5: inv = v.square(); break;
-        case 6: inv = v.inverse().sqrt(); break;
-        case 7: inv = v.inverse().square(); break;
-        default: inv = v; break;
-        }
-        m_sseB = (tb.yBruto - m_inv).squaredNorm();
+        double sse = 0;
+        m_nucleo.residuos(m_cd, m_Yhat.col(m_di).data(), tb.T[m_p * 8 + m_cd].data(), tb.yBruto.data(), tb.n, &sse,
+                          &m_sseB);
         m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         m_temBruto = true;
     }
+
 
     // Relative change of the estimate when each independent moves a tenth of its
     // range from the mean point (a two-valued one from its minimum to its maximum).
@@ -255,13 +254,15 @@ private:
     }
 
     const CContexto& m_ctx;
+    const CNucleoRL& m_nucleo;
     int m_p;
     std::vector<int> m_bloco;
     bool m_valido = false;
     CSistemaNormal m_sistema;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_inv, m_B0;
-    Eigen::MatrixXd m_xc, m_B, m_Yhat;
+    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_B0, m_mediaDep;
+    std::vector<const double*> m_x;  // the centred columns of the block
+    Eigen::MatrixXd m_B, m_Yhat;
     double m_b0 = 0;
     int m_cd = 1, m_di = 0;
     double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;

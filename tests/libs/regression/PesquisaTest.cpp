@@ -1,5 +1,6 @@
 // The walks of the regression search on plain data.
 #include "AmostraVendas.h"
+#include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "model/Transformacoes.h"
 
@@ -135,6 +136,32 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
             EXPECT_EQ(res.ajustes, referencia.ajustes);
         }
     }
+}
+
+TEST(PesquisarModelos, EveryKernelGivesTheSameBits)
+{
+    // An odd number of rows takes the kernels' tails; the dependent's inverse codes
+    // all occur. Each level this processor runs must list the same models with the
+    // same bits as the plain build.
+    const CDadosPesquisa d = Dados(AmostraSintetica(81, 5));
+    for (bool estimativa : {true, false}) {
+        CConfigPesquisa cfg = Config(1, 7, 40);
+        cfg.estimativa = estimativa;
+        cfg.nThreads = 1;
+        ASSERT_TRUE(UsarNucleoRL("base"));
+        const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
+        ASSERT_EQ(referencia.lista.size(), 40u);
+        for (const char* nivel : {"x86-64-v3", "x86-64-v4"}) {
+            if (!UsarNucleoRL(nivel)) continue;
+            EXPECT_STREQ(NucleoRL().nome, nivel);
+            const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
+            EsperarListasIguais(res.lista, referencia.lista);
+            for (std::size_t i = 0; i < res.lista.size(); ++i)
+                EXPECT_EQ(res.lista[i]->m_dCorrelReg, referencia.lista[i]->m_dCorrelReg) << nivel << " " << i;
+        }
+    }
+    EXPECT_FALSE(UsarNucleoRL("x86-64-v9"));
+    UsarNucleoRL(nullptr);
 }
 
 TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)

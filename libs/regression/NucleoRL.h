@@ -1,0 +1,33 @@
+// The hot loops of the regression search, compiled once per instruction-set level
+// and chosen once at run time by the processor's features. Only raw pointers cross
+// this boundary: the kernels are built with other code-generation flags than the
+// rest of the library, so no Eigen object nor any inline library code may be
+// shared between the two sides.
+//
+// Every kernel gives the same bits on every level: no fused multiply-add, and each
+// sum is taken in one fixed order (four running partial sums over the elements in
+// turn, combined as Eigen's SSE2 reduction combines them), so that a search lists
+// the same models on every processor.
+#pragma once
+
+struct CNucleoRL
+{
+    const char* nome;
+    // Y(:, d) = sum over j of x[j] * B(j, d), then + media[d]; Y n x kd and B p x kd,
+    // both column-major, x[j] a column of n values. The sum runs over j in order.
+    void (*previsoes)(const double* const* x, const double* B, const double* media, int n, int p, int kd,
+                      double* Y);
+    // Over the n fitted values y on the dependent's scale of code cd: *sse = sum of
+    // (t - y)^2 and, when sseBruto is not null, *sseBruto = sum of (yBruto - inverse of
+    // code cd at y)^2.
+    void (*residuos)(int cd, const double* y, const double* t, const double* yBruto, int n, double* sse,
+                     double* sseBruto);
+};
+
+// The kernel chosen for this processor (or the one fixed by UsarNucleoRL).
+const CNucleoRL& NucleoRL();
+
+// Fixes the kernel by its name ("base", "x86-64-v3", "x86-64-v4"); false when this
+// processor cannot run it or the name is unknown. nullptr returns to the choice by
+// the processor's features.
+bool UsarNucleoRL(const char* nome);
