@@ -1,7 +1,10 @@
 // Full walk of the regression search on the Boston housing sample (R package MASS,
 // 506 rows): six free variables and the dependent, all seven codes (7^7 models).
 // Prints models per second for one thread and for every thread, and the ratio
-// against a numpy least-squares loop over the same models, measured in this run.
+// against a numpy least-squares loop over the same models, measured in this run, and
+// whether the run met the goal: at least 1 000 000 models/s on one thread and at
+// least 100 times the numpy loop.
+#include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "../support/Boston.h"
 
@@ -22,6 +25,9 @@
 using benchsupport::Executar;
 
 namespace {
+
+constexpr double kMetaModelos = 1e6;  // models/s, one thread
+constexpr double kMetaRazao = 100;    // times the numpy loop, one thread
 
 const std::vector<std::string> kColunas = {"crim", "nox", "rm", "dis", "ptratio", "lstat", "medv"};
 
@@ -71,8 +77,8 @@ int main(int argc, char** argv)
     d.dw = Eigen::VectorXd::Constant(h, -1);
     d.expoentes = Eigen::VectorXd::Ones(h);
 
-    std::printf("Boston housing: %lld rows, %d free variables + dependent, 7 codes\n",
-                static_cast<long long>(m.rows()), h - 1);
+    std::printf("Boston housing: %lld rows, %d free variables + dependent, 7 codes; kernel %s\n",
+                static_cast<long long>(m.rows()), h - 1, NucleoRL().nome);
     const Medida um = Medir(d, 1);
     const Medida todos = Medir(d, 0);
     const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
@@ -109,7 +115,12 @@ int main(int argc, char** argv)
                 limite != "0" ? " (first models only)" : "");
     if (limite == "0")
         std::printf("numpy best model: codes %s, estimate correlation %.12f\n", codPy, chavePy);
-    std::printf("ratio corvalt/numpy: %.1fx (1 thread), %.1fx (%u threads)\n", (modelos / um.segundos) / taxaPy,
+    const double taxa = modelos / um.segundos, razao = taxa / taxaPy;
+    std::printf("ratio corvalt/numpy: %.1fx (1 thread), %.1fx (%u threads)\n", razao,
                 (todos.res.ajustes / todos.segundos) / taxaPy, nt);
+    const bool metaTaxa = taxa >= kMetaModelos, metaRazao = razao >= kMetaRazao;
+    std::printf("goal: >= %.0f models/s on 1 thread: %s; >= %.0fx numpy on 1 thread: %s; %s\n", kMetaModelos,
+                metaTaxa ? "met" : "missed", kMetaRazao, metaRazao ? "met" : "missed",
+                metaTaxa && metaRazao && iguais ? "GOAL MET" : "GOAL MISSED");
     return 0;
 }
