@@ -4,10 +4,10 @@
 // rest of the library, so no Eigen object nor any inline library code may be
 // shared between the two sides.
 //
-// Every kernel gives the same bits on every level: no fused multiply-add, and each
-// sum is taken in one fixed order (four running partial sums over the elements in
-// turn, combined as Eigen's SSE2 reduction combines them), so that a search lists
-// the same models on every processor.
+// The plain level is the Eigen code as built for every x86-64 processor. The wider
+// levels give its bits: no fused multiply-add, each sum in the order of Eigen's SSE2
+// reduction, the exponential by its approximation step by step, so that a search
+// lists the same models on every processor.
 #pragma once
 
 struct CNucleoRL
@@ -15,13 +15,14 @@ struct CNucleoRL
     const char* nome;
     // Y(:, d) = sum over j of x[j] * B(j, d), then + media[d]; Y n x kd and B p x kd,
     // both column-major, x[j] a column of n values. The sum runs over j in order.
+    // trabalho: room for n * p doubles.
     void (*previsoes)(const double* const* x, const double* B, const double* media, int n, int p, int kd,
-                      double* Y);
+                      double* Y, double* trabalho);
     // Over the n fitted values y on the dependent's scale of code cd: *sse = sum of
     // (t - y)^2 and, when sseBruto is not null, *sseBruto = sum of (yBruto - inverse of
-    // code cd at y)^2.
+    // code cd at y)^2. trabalho: room for n doubles.
     void (*residuos)(int cd, const double* y, const double* t, const double* yBruto, int n, double* sse,
-                     double* sseBruto);
+                     double* sseBruto, double* trabalho);
 };
 
 // The kernel chosen for this processor (or the one fixed by UsarNucleoRL).

@@ -1,4 +1,5 @@
-// The kernels of NucleoRL.h for one instruction-set level. Included once by each
+// The kernels of NucleoRL.h for one of the wider instruction-set levels, written
+// to give the bits of the plain level's Eigen code. Included once by each wider
 // level's translation unit, with NUCLEO_RL_ALVO naming that level's namespace. No
 // header is included here: an inline function of the library compiled with this
 // level's flags could be merged with the plain build's copy and then run on a
@@ -12,13 +13,19 @@
 namespace NUCLEO_RL_ALVO {
 namespace {
 
+// Four lanes of doubles, and of the integers that go with them: compiled to the
+// widest registers of the level (two SSE2 registers on the plain one).
+typedef double v4d __attribute__((vector_size(32)));
+typedef long long v4l __attribute__((vector_size(32)));
+typedef int v4i __attribute__((vector_size(16)));
+
 // Four partial sums: element i goes to s[i % 4] over the first 4 * (n / 4) elements;
 // then (s0 + s2) and (s1 + s3), one more pair when n / 2 is odd, their sum, and the
 // last element when n is odd.
 struct CSoma
 {
-    double s[4] = {0, 0, 0, 0};
-    double Final(const double* resto, int n) const
+    v4d s;
+    double Final(v4d resto, int n) const
     {
         double a = s[0] + s[2], b = s[1] + s[3];
         int k = 0;
@@ -32,81 +39,103 @@ struct CSoma
     }
 };
 
-void Previsoes(const double* const* x, const double* B, const double* media, int n, int p, int kd, double* Y)
+inline v4d Todos(double x) { return v4d{x, x, x, x}; }
+
+inline v4d Carregar(const double* p)
 {
-    for (int d = 0; d < kd; ++d) {
-        const double* b = B + static_cast<long>(d) * p;
-        double* y = Y + static_cast<long>(d) * n;
-        const double b0 = b[0];
-        const double* x0 = x[0];
-        for (int i = 0; i < n; ++i) y[i] = x0[i] * b0;
-        for (int j = 1; j < p; ++j) {
-            const double bj = b[j];
-            const double* xj = x[j];
-            for (int i = 0; i < n; ++i) y[i] = y[i] + xj[i] * bj;
-        }
-        const double m = media[d];
-        for (int i = 0; i < n; ++i) y[i] = y[i] + m;
-    }
+    v4d v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// The bits of a double with exponent field e (the value 2^(e - 1023)).
-inline double Potencia2(long long e)
+// Four rows at a time: each fitted value is its own sum over the columns in order,
+// and every fitted value of the rows is written once.
+void Previsoes(const double* const* x, const double* B, const double* media, int n, int p, int kd, double* Y,
+               double*)
 {
-    const long long bits = e << 52;
-    double r;
-    __builtin_memcpy(&r, &bits, sizeof r);
-    return r;
+    const int n4 = n & ~3;
+    for (int i = 0; i < n4; i += 4) {
+        for (int d = 0; d < kd; ++d) {
+            const double* b = B + static_cast<long>(d) * p;
+            v4d acc = Carregar(x[0] + i) * b[0];
+            for (int j = 1; j < p; ++j) acc = acc + Carregar(x[j] + i) * b[j];
+            acc = acc + media[d];
+            __builtin_memcpy(Y + static_cast<long>(d) * n + i, &acc, sizeof acc);
+        }
+    }
+    for (int i = n4; i < n; ++i) {
+        for (int d = 0; d < kd; ++d) {
+            const double* b = B + static_cast<long>(d) * p;
+            double acc = x[0][i] * b[0];
+            for (int j = 1; j < p; ++j) acc = acc + x[j][i] * b[j];
+            Y[static_cast<long>(d) * n + i] = acc + media[d];
+        }
+    }
 }
 
 // exp(v) by the rational approximation of Eigen's packet exponential, step by step
 // as its SSE2 form takes it (separate multiply and add, floor, ldexp in four
-// factors), so that the result has its bits.
-inline double Exp(double v)
+// factors), so that each lane has its bits.
+inline v4d Exp(v4d v)
 {
-    double x = 709.784 < v ? 709.784 : v;
-    x = -709.784 > x ? -709.784 : x;
-    double fx = 1.4426950408889634073599 * x + 0.5;
+    const v4d alto = Todos(709.784), baixo = Todos(-709.784);
+    v4d x = alto < v ? alto : v;
+    x = baixo > x ? baixo : x;
+    v4d fx = 1.4426950408889634073599 * x + 0.5;
     {
-        const double t = static_cast<double>(static_cast<int>(fx));
+        const v4d t = __builtin_convertvector(__builtin_convertvector(fx, v4i), v4d);
         fx = t > fx ? t - 1.0 : t;
     }
-    const double tmp = fx * 0.693145751953125;
-    const double z = fx * 1.42860682030941723212e-6;
+    const v4d tmp = fx * 0.693145751953125;
+    const v4d z = fx * 1.42860682030941723212e-6;
     x = x - tmp;
     x = x - z;
-    const double x2 = x * x;
-    double px = 1.26177193074810590878e-4;
+    const v4d x2 = x * x;
+    v4d px = Todos(1.26177193074810590878e-4);
     px = px * x2 + 3.02994407707441961300e-2;
     px = px * x2 + 9.99999999999999999910e-1;
     px = px * x;
-    double qx = 3.00198505138664455042e-6;
+    v4d qx = Todos(3.00198505138664455042e-6);
     qx = qx * x2 + 2.52448340349684104192e-3;
     qx = qx * x2 + 2.27265548208155028766e-1;
     qx = qx * x2 + 2.00000000000000000009e0;
     x = px / (qx - px);
     x = 2.0 * x + 1.0;
     // ldexp(x, fx): the exponent clamped to +-2099, then 2^b three times and 2^(e - 3b).
-    double e = -2099.0 > fx ? -2099.0 : fx;
-    e = 2099.0 < e ? 2099.0 : e;
-    const int ei = static_cast<int>(e);
-    const int b = ei >> 2;
-    const double c = Potencia2(static_cast<long long>(b + 1023));
-    double r = x * c * c * c;
-    r = r * Potencia2(static_cast<long long>(ei - 3 * b + 1023));
+    const v4d limite = Todos(2099.0), menosLimite = Todos(-2099.0);
+    v4d e = menosLimite > fx ? menosLimite : fx;
+    e = limite < e ? limite : e;
+    const v4i ei = __builtin_convertvector(e, v4i);
+    const v4i b = ei >> 2;
+    const v4d c = reinterpret_cast<v4d>(__builtin_convertvector(b + 1023, v4l) << 52);
+    v4d r = x * c * c * c;
+    r = r * reinterpret_cast<v4d>(__builtin_convertvector(ei - 3 * b + 1023, v4l) << 52);
     return v > r ? v : r;
 }
 
+
+// The r < 4 values at p, then zeros.
+inline v4d Resto(const double* p, int r)
+{
+    return v4d{r > 0 ? p[0] : 0.0, r > 1 ? p[1] : 0.0, r > 2 ? p[2] : 0.0, 0.0};
+}
+
+inline v4d Raiz(v4d v)
+{
+    return v4d{__builtin_sqrt(v[0]), __builtin_sqrt(v[1]), __builtin_sqrt(v[2]), __builtin_sqrt(v[3])};
+}
+
+// The inverse of code CD, lane by lane.
 template <int CD>
-inline double Inversa(double v)
+inline v4d Inversa(v4d v)
 {
     if constexpr (CD == 2) return 1.0 / v;
     else if constexpr (CD == 3) return Exp(v);
-    else if constexpr (CD == 4) return __builtin_sqrt(v);
+    else if constexpr (CD == 4) return Raiz(v);
     else if constexpr (CD == 5) return v * v;
-    else if constexpr (CD == 6) return __builtin_sqrt(1.0 / v);
+    else if constexpr (CD == 6) return Raiz(1.0 / v);
     else if constexpr (CD == 7) {
-        const double u = 1.0 / v;
+        const v4d u = 1.0 / v;
         return u * u;
     } else return v;
 }
@@ -114,32 +143,30 @@ inline double Inversa(double v)
 template <int CD, bool BRUTO>
 void Residuos(const double* y, const double* t, const double* yb, int n, double* sse, double* sseBruto)
 {
-    CSoma s, sb;
+    v4d s = Todos(0.0), sb = Todos(0.0);
     const int n4 = n & ~3;
     for (int i = 0; i < n4; i += 4) {
-        for (int l = 0; l < 4; ++l) {
-            const double d = t[i + l] - y[i + l];
-            s.s[l] = s.s[l] + d * d;
-            if constexpr (BRUTO) {
-                const double e = yb[i + l] - Inversa<CD>(y[i + l]);
-                sb.s[l] = sb.s[l] + e * e;
-            }
-        }
-    }
-    double resto[3], restoB[3];
-    for (int i = n4; i < n; ++i) {
-        const double d = t[i] - y[i];
-        resto[i - n4] = d * d;
+        const v4d yv = Carregar(y + i);
+        const v4d d = Carregar(t + i) - yv;
+        s = s + d * d;
         if constexpr (BRUTO) {
-            // The element after the last pair is taken one at a time, as the scalar
-            // exponential.
-            const double v = (CD == 3 && (n & 1) && i == n - 1) ? __builtin_exp(y[i]) : Inversa<CD>(y[i]);
-            const double e = yb[i] - v;
-            restoB[i - n4] = e * e;
+            const v4d e = Carregar(yb + i) - Inversa<CD>(yv);
+            sb = sb + e * e;
         }
     }
-    *sse = s.Final(resto, n);
-    if constexpr (BRUTO) *sseBruto = sb.Final(restoB, n);
+    // The last pair and the element after it. The element after the last pair is
+    // taken as the scalar exponential.
+    const int r = n - n4;
+    const v4d yv = Resto(y + n4, r), tv = Resto(t + n4, r), bv = Resto(yb + n4, r);
+    const v4d d = tv - yv;
+    const v4d resto = d * d;
+    *sse = CSoma{s}.Final(resto, n);
+    if constexpr (BRUTO) {
+        v4d inv = Inversa<CD>(yv);
+        if (CD == 3 && (n & 1)) inv[n - 1 - n4] = __builtin_exp(y[n - 1]);
+        const v4d e = bv - inv;
+        *sseBruto = CSoma{sb}.Final(e * e, n);
+    }
 }
 
 template <int CD>
@@ -149,7 +176,8 @@ void ResiduosCodigo(const double* y, const double* t, const double* yb, int n, d
     else Residuos<CD, false>(y, t, yb, n, sse, nullptr);
 }
 
-void ResiduosRL(int cd, const double* y, const double* t, const double* yb, int n, double* sse, double* sseBruto)
+void ResiduosRL(int cd, const double* y, const double* t, const double* yb, int n, double* sse, double* sseBruto,
+                double*)
 {
     switch (cd) {
     case 2: ResiduosCodigo<2>(y, t, yb, n, sse, sseBruto); break;

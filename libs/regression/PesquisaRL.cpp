@@ -102,7 +102,7 @@ class CAjustador
 public:
     explicit CAjustador(const CContexto& ctx)
         : m_ctx(ctx), m_nucleo(NucleoRL()), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p),
-          m_rhs(m_p), m_b(m_p), m_x(m_p)
+          m_rhs(m_p), m_b(m_p), m_x(m_p), m_trabalho(static_cast<Eigen::Index>(ctx.tabela.n) * m_p)
     {
         const CTabela& tb = ctx.tabela;
         const int kd = static_cast<int>(tb.codigosDep.size());
@@ -134,7 +134,7 @@ public:
         // With the criterion on the estimate, its residuals come from the same pass.
         const bool bruto = m_ctx.cfg.estimativa;
         m_nucleo.residuos(cd, m_Yhat.col(m_di).data(), tb.T[p * 8 + cd].data(), tb.yBruto.data(), tb.n, &m_sse,
-                          bruto ? &m_sseB : nullptr);
+                          bruto ? &m_sseB : nullptr, m_trabalho.data());
         m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
         m_temBruto = bruto;
         if (!bruto) return m_rReg;
@@ -209,7 +209,7 @@ private:
         }
         // The fitted values of every code of the dependent, on its own scale.
         m_nucleo.previsoes(m_x.data(), m_B.data(), m_mediaDep.data(), tb.n, p, static_cast<int>(m_B.cols()),
-                           m_Yhat.data());
+                           m_Yhat.data(), m_trabalho.data());
     }
 
     // The estimate on the untransformed scale: the inverse of the dependent's code
@@ -219,7 +219,7 @@ private:
         const CTabela& tb = m_ctx.tabela;
         double sse = 0;
         m_nucleo.residuos(m_cd, m_Yhat.col(m_di).data(), tb.T[m_p * 8 + m_cd].data(), tb.yBruto.data(), tb.n, &sse,
-                          &m_sseB);
+                          &m_sseB, m_trabalho.data());
         m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         m_temBruto = true;
     }
@@ -262,6 +262,7 @@ private:
     Eigen::MatrixXd m_a;
     Eigen::VectorXd m_xMedia, m_rhs, m_b, m_B0, m_mediaDep;
     std::vector<const double*> m_x;  // the centred columns of the block
+    Eigen::VectorXd m_trabalho;      // the kernels' scratch, n x p
     Eigen::MatrixXd m_B, m_Yhat;
     double m_b0 = 0;
     int m_cd = 1, m_di = 0;
