@@ -48,28 +48,66 @@ inline v4d Carregar(const double* p)
     return v;
 }
 
-// Four rows at a time: each fitted value is its own sum over the columns in order,
-// and every fitted value of the rows is written once.
-void Previsoes(const double* const* x, const double* B, const double* media, int n, int p, int kd, double* Y,
-               double*)
+// Eight rows at a time for every code of the dependent together: each column of the
+// rows is loaded once and each coefficient broadcast once, every fitted value is
+// its own sum over the columns in order, and each is written once.
+template <int KD>
+void PrevisoesKd(const double* const* x, const double* B, const double* media, int n, int p, double* Y)
 {
-    const int n4 = n & ~3;
-    for (int i = 0; i < n4; i += 4) {
-        for (int d = 0; d < kd; ++d) {
-            const double* b = B + static_cast<long>(d) * p;
-            v4d acc = Carregar(x[0] + i) * b[0];
-            for (int j = 1; j < p; ++j) acc = acc + Carregar(x[j] + i) * b[j];
-            acc = acc + media[d];
-            __builtin_memcpy(Y + static_cast<long>(d) * n + i, &acc, sizeof acc);
+    const int n8 = n & ~7;
+    for (int i = 0; i < n8; i += 8) {
+        v4d a[KD], c[KD];
+        {
+            const v4d xa = Carregar(x[0] + i), xc = Carregar(x[0] + i + 4);
+            for (int d = 0; d < KD; ++d) {
+                const double b = B[d * p];
+                a[d] = xa * b;
+                c[d] = xc * b;
+            }
+        }
+        for (int j = 1; j < p; ++j) {
+            const v4d xa = Carregar(x[j] + i), xc = Carregar(x[j] + i + 4);
+            for (int d = 0; d < KD; ++d) {
+                const double b = B[d * p + j];
+                a[d] = a[d] + xa * b;
+                c[d] = c[d] + xc * b;
+            }
+        }
+        for (int d = 0; d < KD; ++d) {
+            const v4d ya = a[d] + media[d], yc = c[d] + media[d];
+            __builtin_memcpy(Y + static_cast<long>(d) * n + i, &ya, sizeof ya);
+            __builtin_memcpy(Y + static_cast<long>(d) * n + i + 4, &yc, sizeof yc);
         }
     }
-    for (int i = n4; i < n; ++i) {
-        for (int d = 0; d < kd; ++d) {
+    for (int i = n8; i < n; ++i) {
+        for (int d = 0; d < KD; ++d) {
             const double* b = B + static_cast<long>(d) * p;
             double acc = x[0][i] * b[0];
             for (int j = 1; j < p; ++j) acc = acc + x[j][i] * b[j];
             Y[static_cast<long>(d) * n + i] = acc + media[d];
         }
+    }
+}
+
+void Previsoes(const double* const* x, const double* B, const double* media, int n, int p, int kd, double* Y,
+               double*)
+{
+    // At most seven codes of the dependent; more are taken seven at a time.
+    while (kd > 0) {
+        const int k = kd < 7 ? kd : 7;
+        switch (k) {
+        case 1: PrevisoesKd<1>(x, B, media, n, p, Y); break;
+        case 2: PrevisoesKd<2>(x, B, media, n, p, Y); break;
+        case 3: PrevisoesKd<3>(x, B, media, n, p, Y); break;
+        case 4: PrevisoesKd<4>(x, B, media, n, p, Y); break;
+        case 5: PrevisoesKd<5>(x, B, media, n, p, Y); break;
+        case 6: PrevisoesKd<6>(x, B, media, n, p, Y); break;
+        default: PrevisoesKd<7>(x, B, media, n, p, Y); break;
+        }
+        B += static_cast<long>(k) * p;
+        media += k;
+        Y += static_cast<long>(k) * n;
+        kd -= k;
     }
 }
 
