@@ -182,13 +182,27 @@ template <int CD, bool BRUTO>
 void Residuos(const double* y, const double* t, const double* yb, int n, double* sse, double* sseBruto)
 {
     v4d s = Todos(0.0), sb = Todos(0.0);
-    const int n4 = n & ~3;
-    for (int i = 0; i < n4; i += 4) {
-        const v4d yv = Carregar(y + i);
-        const v4d d = Carregar(t + i) - yv;
+    const int n4 = n & ~3, n8 = n & ~7;
+    // Two groups of four rows at a time, so that their long chains of the inverse
+    // overlap; the groups enter the sums in order.
+    for (int i = 0; i < n8; i += 8) {
+        const v4d ya = Carregar(y + i), yc = Carregar(y + i + 4);
+        const v4d da = Carregar(t + i) - ya, dc = Carregar(t + i + 4) - yc;
+        s = s + da * da;
+        s = s + dc * dc;
+        if constexpr (BRUTO) {
+            const v4d ia = Inversa<CD>(ya), ic = Inversa<CD>(yc);
+            const v4d ea = Carregar(yb + i) - ia, ec = Carregar(yb + i + 4) - ic;
+            sb = sb + ea * ea;
+            sb = sb + ec * ec;
+        }
+    }
+    if (n8 < n4) {
+        const v4d yv = Carregar(y + n8);
+        const v4d d = Carregar(t + n8) - yv;
         s = s + d * d;
         if constexpr (BRUTO) {
-            const v4d e = Carregar(yb + i) - Inversa<CD>(yv);
+            const v4d e = Carregar(yb + n8) - Inversa<CD>(yv);
             sb = sb + e * e;
         }
     }
