@@ -13,11 +13,29 @@
 namespace NUCLEO_RL_ALVO {
 namespace {
 
-// Four lanes of doubles, and of the integers that go with them: compiled to the
-// widest registers of the level (two SSE2 registers on the plain one).
-typedef double v4d __attribute__((vector_size(32)));
-typedef long long v4l __attribute__((vector_size(32)));
-typedef int v4i __attribute__((vector_size(16)));
+#ifndef NUCLEO_RL_LARGURA
+#error "NUCLEO_RL_LARGURA must give the level's lanes of doubles (4 or 8)"
+#endif
+
+// N lanes of doubles, and of the integers that go with them.
+template <int N>
+struct CLanes;
+template <>
+struct CLanes<4>
+{
+    typedef double D __attribute__((vector_size(32)));
+    typedef long long L __attribute__((vector_size(32)));
+    typedef int I __attribute__((vector_size(16)));
+};
+template <>
+struct CLanes<8>
+{
+    typedef double D __attribute__((vector_size(64)));
+    typedef long long L __attribute__((vector_size(64)));
+    typedef int I __attribute__((vector_size(32)));
+};
+typedef CLanes<4>::D v4d;
+typedef CLanes<8>::D v8d;
 
 // Four partial sums: element i goes to s[i % 4] over the first 4 * (n / 4) elements;
 // then (s0 + s2) and (s1 + s3), one more pair when n / 2 is odd, their sum, and the
@@ -39,13 +57,28 @@ struct CSoma
     }
 };
 
-inline v4d Todos(double x) { return v4d{x, x, x, x}; }
-
-inline v4d Carregar(const double* p)
+template <typename V = v4d>
+inline V Todos(double x)
 {
-    v4d v;
+    V v;
+    for (unsigned k = 0; k < sizeof(V) / sizeof(double); ++k) v[k] = x;
+    return v;
+}
+
+template <typename V = v4d>
+inline V Carregar(const double* p)
+{
+    V v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
+}
+
+// Lanes 4k to 4k + 3 of eight.
+inline v4d Metade(v8d v, int k)
+{
+    v4d r;
+    __builtin_memcpy(&r, reinterpret_cast<const char*>(&v) + k * sizeof r, sizeof r);
+    return r;
 }
 
 // Eight rows at a time for every code of the dependent together: each column of the
@@ -114,40 +147,44 @@ void Previsoes(const double* const* x, const double* B, const double* media, int
 // exp(v) by the rational approximation of Eigen's packet exponential, step by step
 // as its SSE2 form takes it (separate multiply and add, floor, ldexp in four
 // factors), so that each lane has its bits.
-inline v4d Exp(v4d v)
+template <typename V>
+inline V Exp(V v)
 {
-    const v4d alto = Todos(709.784), baixo = Todos(-709.784);
-    v4d x = alto < v ? alto : v;
+    constexpr int N = sizeof(V) / sizeof(double);
+    typedef typename CLanes<N>::I VI;
+    typedef typename CLanes<N>::L VL;
+    const V alto = Todos<V>(709.784), baixo = Todos<V>(-709.784);
+    V x = alto < v ? alto : v;
     x = baixo > x ? baixo : x;
-    v4d fx = 1.4426950408889634073599 * x + 0.5;
+    V fx = 1.4426950408889634073599 * x + 0.5;
     {
-        const v4d t = __builtin_convertvector(__builtin_convertvector(fx, v4i), v4d);
+        const V t = __builtin_convertvector(__builtin_convertvector(fx, VI), V);
         fx = t > fx ? t - 1.0 : t;
     }
-    const v4d tmp = fx * 0.693145751953125;
-    const v4d z = fx * 1.42860682030941723212e-6;
+    const V tmp = fx * 0.693145751953125;
+    const V z = fx * 1.42860682030941723212e-6;
     x = x - tmp;
     x = x - z;
-    const v4d x2 = x * x;
-    v4d px = Todos(1.26177193074810590878e-4);
+    const V x2 = x * x;
+    V px = Todos<V>(1.26177193074810590878e-4);
     px = px * x2 + 3.02994407707441961300e-2;
     px = px * x2 + 9.99999999999999999910e-1;
     px = px * x;
-    v4d qx = Todos(3.00198505138664455042e-6);
+    V qx = Todos<V>(3.00198505138664455042e-6);
     qx = qx * x2 + 2.52448340349684104192e-3;
     qx = qx * x2 + 2.27265548208155028766e-1;
     qx = qx * x2 + 2.00000000000000000009e0;
     x = px / (qx - px);
     x = 2.0 * x + 1.0;
     // ldexp(x, fx): the exponent clamped to +-2099, then 2^b three times and 2^(e - 3b).
-    const v4d limite = Todos(2099.0), menosLimite = Todos(-2099.0);
-    v4d e = menosLimite > fx ? menosLimite : fx;
+    const V limite = Todos<V>(2099.0), menosLimite = Todos<V>(-2099.0);
+    V e = menosLimite > fx ? menosLimite : fx;
     e = limite < e ? limite : e;
-    const v4i ei = __builtin_convertvector(e, v4i);
-    const v4i b = ei >> 2;
-    const v4d c = reinterpret_cast<v4d>(__builtin_convertvector(b + 1023, v4l) << 52);
-    v4d r = x * c * c * c;
-    r = r * reinterpret_cast<v4d>(__builtin_convertvector(ei - 3 * b + 1023, v4l) << 52);
+    const VI ei = __builtin_convertvector(e, VI);
+    const VI b = ei >> 2;
+    const V c = reinterpret_cast<V>(__builtin_convertvector(b + 1023, VL) << 52);
+    V r = x * c * c * c;
+    r = r * reinterpret_cast<V>(__builtin_convertvector(ei - 3 * b + 1023, VL) << 52);
     return v > r ? v : r;
 }
 
@@ -163,9 +200,15 @@ inline v4d Raiz(v4d v)
     return v4d{__builtin_sqrt(v[0]), __builtin_sqrt(v[1]), __builtin_sqrt(v[2]), __builtin_sqrt(v[3])};
 }
 
+inline v8d Raiz(v8d v)
+{
+    return v8d{__builtin_sqrt(v[0]), __builtin_sqrt(v[1]), __builtin_sqrt(v[2]), __builtin_sqrt(v[3]),
+               __builtin_sqrt(v[4]), __builtin_sqrt(v[5]), __builtin_sqrt(v[6]), __builtin_sqrt(v[7])};
+}
+
 // The inverse of code CD, lane by lane.
-template <int CD>
-inline v4d Inversa(v4d v)
+template <int CD, typename V>
+inline V Inversa(V v)
 {
     if constexpr (CD == 2) return 1.0 / v;
     else if constexpr (CD == 3) return Exp(v);
@@ -173,7 +216,7 @@ inline v4d Inversa(v4d v)
     else if constexpr (CD == 5) return v * v;
     else if constexpr (CD == 6) return Raiz(1.0 / v);
     else if constexpr (CD == 7) {
-        const v4d u = 1.0 / v;
+        const V u = 1.0 / v;
         return u * u;
     } else return v;
 }
@@ -183,9 +226,22 @@ void Residuos(const double* y, const double* t, const double* yb, int n, double*
 {
     v4d s = Todos(0.0), sb = Todos(0.0);
     const int n4 = n & ~3, n8 = n & ~7;
-    // Two groups of four rows at a time, so that their long chains of the inverse
-    // overlap; the groups enter the sums in order.
-    for (int i = 0; i < n8; i += 8) {
+    // Eight rows at a time: on eight lanes, or as two groups of four so that their
+    // long chains of the inverse overlap. The groups of four enter the sums in order.
+    for (int i = 0; i < n8 && NUCLEO_RL_LARGURA == 8; i += 8) {
+        const v8d yv = Carregar<v8d>(y + i);
+        const v8d d = Carregar<v8d>(t + i) - yv;
+        const v8d q = d * d;
+        s = s + Metade(q, 0);
+        s = s + Metade(q, 1);
+        if constexpr (BRUTO) {
+            const v8d e = Carregar<v8d>(yb + i) - Inversa<CD>(yv);
+            const v8d qb = e * e;
+            sb = sb + Metade(qb, 0);
+            sb = sb + Metade(qb, 1);
+        }
+    }
+    for (int i = 0; i < n8 && NUCLEO_RL_LARGURA == 4; i += 8) {
         const v4d ya = Carregar(y + i), yc = Carregar(y + i + 4);
         const v4d da = Carregar(t + i) - ya, dc = Carregar(t + i + 4) - yc;
         s = s + da * da;
