@@ -89,27 +89,43 @@ void PrevisoesKd(const double* const* x, const double* B, const double* media, i
 {
     const int n8 = n & ~7;
     for (int i = 0; i < n8; i += 8) {
-        v4d a[KD], c[KD];
-        {
-            const v4d xa = Carregar(x[0] + i), xc = Carregar(x[0] + i + 4);
-            for (int d = 0; d < KD; ++d) {
-                const double b = B[d * p];
-                a[d] = xa * b;
-                c[d] = xc * b;
+        if constexpr (NUCLEO_RL_LARGURA == 8) {
+            v8d a[KD];
+            {
+                const v8d xa = Carregar<v8d>(x[0] + i);
+                for (int d = 0; d < KD; ++d) a[d] = xa * B[d * p];
             }
-        }
-        for (int j = 1; j < p; ++j) {
-            const v4d xa = Carregar(x[j] + i), xc = Carregar(x[j] + i + 4);
-            for (int d = 0; d < KD; ++d) {
-                const double b = B[d * p + j];
-                a[d] = a[d] + xa * b;
-                c[d] = c[d] + xc * b;
+            for (int j = 1; j < p; ++j) {
+                const v8d xa = Carregar<v8d>(x[j] + i);
+                for (int d = 0; d < KD; ++d) a[d] = a[d] + xa * B[d * p + j];
             }
-        }
-        for (int d = 0; d < KD; ++d) {
-            const v4d ya = a[d] + media[d], yc = c[d] + media[d];
-            __builtin_memcpy(Y + static_cast<long>(d) * n + i, &ya, sizeof ya);
-            __builtin_memcpy(Y + static_cast<long>(d) * n + i + 4, &yc, sizeof yc);
+            for (int d = 0; d < KD; ++d) {
+                const v8d ya = a[d] + media[d];
+                __builtin_memcpy(Y + static_cast<long>(d) * n + i, &ya, sizeof ya);
+            }
+        } else {
+            v4d a[KD], c[KD];
+            {
+                const v4d xa = Carregar(x[0] + i), xc = Carregar(x[0] + i + 4);
+                for (int d = 0; d < KD; ++d) {
+                    const double b = B[d * p];
+                    a[d] = xa * b;
+                    c[d] = xc * b;
+                }
+            }
+            for (int j = 1; j < p; ++j) {
+                const v4d xa = Carregar(x[j] + i), xc = Carregar(x[j] + i + 4);
+                for (int d = 0; d < KD; ++d) {
+                    const double b = B[d * p + j];
+                    a[d] = a[d] + xa * b;
+                    c[d] = c[d] + xc * b;
+                }
+            }
+            for (int d = 0; d < KD; ++d) {
+                const v4d ya = a[d] + media[d], yc = c[d] + media[d];
+                __builtin_memcpy(Y + static_cast<long>(d) * n + i, &ya, sizeof ya);
+                __builtin_memcpy(Y + static_cast<long>(d) * n + i + 4, &yc, sizeof yc);
+            }
         }
     }
     for (int i = n8; i < n; ++i) {
