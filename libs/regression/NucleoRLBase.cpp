@@ -45,6 +45,6 @@ void ResiduosRL(int cd, const double* yp, const double* tp, const double* ybp, i
 }  // namespace
 
 extern const CNucleoRL nucleo;
-const CNucleoRL nucleo = {"base", Previsoes, ResiduosRL};
+const CNucleoRL nucleo = {"base", Previsoes, ResiduosRL, nullptr};
 
 }  // namespace nucleo_rl_base

@@ -102,18 +102,21 @@ class CAjustador
 public:
     explicit CAjustador(const CContexto& ctx)
         : m_ctx(ctx), m_nucleo(NucleoRL()), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p),
-          m_rhs(m_p), m_b(m_p), m_x(m_p), m_trabalho(static_cast<Eigen::Index>(ctx.tabela.n) * m_p)
+          m_b(m_p), m_x(m_p),
+          m_trabalho(std::max<Eigen::Index>(static_cast<Eigen::Index>(ctx.tabela.n) * m_p,
+                                            static_cast<Eigen::Index>(m_p) * (m_p + 9) + 8))
     {
         const CTabela& tb = ctx.tabela;
         const int kd = static_cast<int>(tb.codigosDep.size());
         m_B.resize(m_p, kd);
+        m_C.resize(m_p, kd);
         m_B0.resize(kd);
         m_Yhat.resize(tb.n, kd);
         m_mediaDep.resize(kd);
         for (int di = 0; di < kd; ++di) m_mediaDep(di) = tb.media[m_p * 8 + tb.codigosDep[di]];
     }
 
-    bool Singular() const { return m_sistema.Singular(); }
+    bool Singular() const { return m_singular; }
 
     // The criterion's correlation of the combination (not mapped); NaN when singular.
     // A new block of independent codes is factored once and solved for every code of
@@ -125,7 +128,7 @@ public:
         bool mudou = !m_valido;
         for (int i = 0; i < p && !mudou; ++i) mudou = m_bloco[i] != cod[i];
         if (mudou) Bloco(cod);
-        if (m_sistema.Singular()) return std::nan("");
+        if (m_singular) return std::nan("");
         const int cd = cod[p];
         m_cd = cd;
         m_di = tb.posDep[cd];
@@ -157,6 +160,7 @@ public:
         m_est.SQResidBruto = m_sseB;
         m_est.SQTotalBruto = tb.sstBruto;
         m_est.CorrelEst = m_rEst;
+        if (!m_sistemaFatorado) m_sistemaFatorado = m_sistema.Fatorar(m_a.data(), p);
         RestanteRL(m_sistema, m_b.data(), m_b0, m_xMedia.data(), m_est);
         rec.m_vCodigos = Eigen::Map<const Eigen::VectorXi>(cod, h);
         rec.m_vFaixas.resize(3, 1);
@@ -199,14 +203,24 @@ private:
             m_bloco[j] = cod[j];
         }
         m_valido = true;
-        if (!m_sistema.Fatorar(m_a.data(), p)) return;
-        for (int j = 0; j < p; ++j) m_x[j] = tb.Tc[j * 8 + cod[j]].data();
-        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di) {
-            const int cd = tb.codigosDep[di];
-            for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
-            m_sistema.Resolver(m_rhs.data(), m_B.col(di).data());
-            m_B0(di) = tb.media[p * 8 + cd] - m_xMedia.dot(m_B.col(di));
+        const int kd = static_cast<int>(tb.codigosDep.size());
+        for (int di = 0; di < kd; ++di)
+            for (int i = 0; i < p; ++i) m_C(i, di) = tb.Cy(tb.indice[i * 8 + cod[i]], tb.codigosDep[di]);
+        // The plain level solves with the system itself; the wider ones solve every
+        // code of the dependent at once and factor the system again only for a record.
+        if (m_nucleo.resolver) {
+            m_sistemaFatorado = false;
+            m_singular = !m_nucleo.resolver(m_a.data(), p, m_C.data(), kd, m_B.data(), m_trabalho.data());
+        } else {
+            m_sistemaFatorado = true;
+            m_singular = !m_sistema.Fatorar(m_a.data(), p);
+            if (!m_singular)
+                for (int di = 0; di < kd; ++di) m_sistema.Resolver(m_C.col(di).data(), m_B.col(di).data());
         }
+        if (m_singular) return;
+        for (int j = 0; j < p; ++j) m_x[j] = tb.Tc[j * 8 + cod[j]].data();
+        for (int di = 0; di < kd; ++di)
+            m_B0(di) = tb.media[p * 8 + tb.codigosDep[di]] - m_xMedia.dot(m_B.col(di));
         // The fitted values of every code of the dependent, on its own scale.
         m_nucleo.previsoes(m_x.data(), m_B.data(), m_mediaDep.data(), tb.n, p, static_cast<int>(m_B.cols()),
                            m_Yhat.data(), m_trabalho.data());
@@ -259,11 +273,12 @@ private:
     std::vector<int> m_bloco;
     bool m_valido = false;
     CSistemaNormal m_sistema;
+    bool m_singular = true, m_sistemaFatorado = false;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_B0, m_mediaDep;
+    Eigen::VectorXd m_xMedia, m_b, m_B0, m_mediaDep;
     std::vector<const double*> m_x;  // the centred columns of the block
     Eigen::VectorXd m_trabalho;      // the kernels' scratch, n x p
-    Eigen::MatrixXd m_B, m_Yhat;
+    Eigen::MatrixXd m_B, m_C, m_Yhat;
     double m_b0 = 0;
     int m_cd = 1, m_di = 0;
     double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;

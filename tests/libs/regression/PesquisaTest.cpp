@@ -141,23 +141,31 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
 TEST(PesquisarModelos, EveryKernelGivesTheSameBits)
 {
     // An odd number of rows takes the kernels' tails; the dependent's inverse codes
-    // all occur. Each level this processor runs must list the same models with the
-    // same bits as the plain build.
-    const CDadosPesquisa d = Dados(AmostraSintetica(81, 5));
-    for (bool estimativa : {true, false}) {
-        CConfigPesquisa cfg = Config(1, 7, 40);
-        cfg.estimativa = estimativa;
-        cfg.nThreads = 1;
-        ASSERT_TRUE(UsarNucleoRL("base"));
-        const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
-        ASSERT_EQ(referencia.lista.size(), 40u);
-        for (const char* nivel : {"x86-64-v3", "x86-64-v4"}) {
-            if (!UsarNucleoRL(nivel)) continue;
-            EXPECT_STREQ(NucleoRL().nome, nivel);
-            const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
-            EsperarListasIguais(res.lista, referencia.lista);
-            for (std::size_t i = 0; i < res.lista.size(); ++i)
-                EXPECT_EQ(res.lista[i]->m_dCorrelReg, referencia.lista[i]->m_dCorrelReg) << nivel << " " << i;
+    // all occur; in the second sample column 1 is twice column 0, so every system
+    // with both at one code is singular. Each level this processor runs must list the
+    // same models with the same bits as the plain build, and refuse the same systems.
+    Eigen::MatrixXd dobro = AmostraSintetica(81, 5);
+    dobro.col(1) = 2.0 * dobro.col(0);
+    for (const CDadosPesquisa& d : {Dados(AmostraSintetica(81, 5)), Dados(dobro)}) {
+        for (bool estimativa : {true, false}) {
+            CConfigPesquisa cfg = Config(1, 7, 40);
+            cfg.estimativa = estimativa;
+            cfg.nThreads = 1;
+            ASSERT_TRUE(UsarNucleoRL("base"));
+            const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
+            ASSERT_EQ(referencia.lista.size(), 40u);
+            EXPECT_EQ(referencia.singulares > 0, d.dados(0, 1) == 2.0 * d.dados(0, 0));
+            for (const char* nivel : {"x86-64-v3", "x86-64-v4"}) {
+                if (!UsarNucleoRL(nivel)) continue;
+                EXPECT_STREQ(NucleoRL().nome, nivel);
+                const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
+                EXPECT_EQ(res.singulares, referencia.singulares) << nivel;
+                EsperarListasIguais(res.lista, referencia.lista);
+                for (std::size_t i = 0; i < res.lista.size(); ++i) {
+                    EXPECT_EQ(res.lista[i]->m_dCorrelReg, referencia.lista[i]->m_dCorrelReg) << nivel << " " << i;
+                    EXPECT_EQ(res.lista[i]->m_vT, referencia.lista[i]->m_vT) << nivel << " " << i;
+                }
+            }
         }
     }
     EXPECT_FALSE(UsarNucleoRL("x86-64-v9"));
