@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     const Medida todos = Medir(d, 0);
     const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
     const double modelos = static_cast<double>(um.res.ajustes);
-    std::printf("corvalt 1 thread : %9.0f models in %7.3f s = %10.0f models/s (processor time %.3f s = %.0f models/s)\n",
+    std::printf("corvalt 1 thread : %9.0f models in %7.3f s = %10.0f models/s "
+                "(processor time %.3f s = %.0f models/s)\n",
                 modelos, um.segundos, modelos / um.segundos, um.segundosCpu, modelos / um.segundosCpu);
     std::printf("corvalt %u threads: %9.0f models in %7.3f s = %10.0f models/s (speed-up %.2f)\n", nt,
                 static_cast<double>(todos.res.ajustes), todos.segundos, todos.res.ajustes / todos.segundos,
@@ -124,7 +125,8 @@ int main(int argc, char** argv)
     }
     const double taxaPy = nPy / sPy;
     const double taxaPyCpu = nPy / cpuPy;
-    std::printf("numpy lstsq loop : %9lld models in %7.3f s = %10.0f models/s (processor time %.3f s = %.0f models/s)%s\n",
+    std::printf("numpy lstsq loop : %9lld models in %7.3f s = %10.0f models/s "
+                "(processor time %.3f s = %.0f models/s)%s\n",
                 nPy, sPy, taxaPy, cpuPy, taxaPyCpu, limite != "0" ? " (first models only)" : "");
     if (limite == "0")
         std::printf("numpy best model: codes %s, estimate correlation %.12f\n", codPy, chavePy);

@@ -204,7 +204,6 @@ inline V Exp(V v)
     return v > r ? v : r;
 }
 
-
 // The r < 4 values at p, then zeros.
 inline v4d Resto(const double* p, int r)
 {
@@ -244,7 +243,7 @@ void Residuos(const double* y, const double* t, const double* yb, int n, double*
     const int n4 = n & ~3, n8 = n & ~7;
     // Eight rows at a time: on eight lanes, or as two groups of four so that their
     // long chains of the inverse overlap. The groups of four enter the sums in order.
-    for (int i = 0; i < n8 && NUCLEO_RL_LARGURA == 8; i += 8) {
+    for (int i = 0; NUCLEO_RL_LARGURA == 8 && i < n8; i += 8) {
         const v8d yv = Carregar<v8d>(y + i);
         const v8d d = Carregar<v8d>(t + i) - yv;
         const v8d q = d * d;
@@ -257,7 +256,7 @@ void Residuos(const double* y, const double* t, const double* yb, int n, double*
             sb = sb + Metade(qb, 1);
         }
     }
-    for (int i = 0; i < n8 && NUCLEO_RL_LARGURA == 4; i += 8) {
+    for (int i = 0; NUCLEO_RL_LARGURA == 4 && i < n8; i += 8) {
         const v4d ya = Carregar(y + i), yc = Carregar(y + i + 4);
         const v4d da = Carregar(t + i) - ya, dc = Carregar(t + i + 4) - yc;
         s = s + da * da;
@@ -362,14 +361,11 @@ bool ResolverRL(const double* a, int p, const double* C, int kd, double* B, doub
     // The lanes after the factor, aligned for the vectors.
     char* resto = reinterpret_cast<char*>(l + static_cast<long>(p) * p);
     const unsigned long desvio = reinterpret_cast<unsigned long>(resto) % 64;
-    if constexpr (NUCLEO_RL_LARGURA == 8) {
-        v8d* z = reinterpret_cast<v8d*>(resto + (desvio ? 64 - desvio : 0));
-        for (int d0 = 0; d0 < kd; d0 += 8)
-            Substituir(l, p, C + static_cast<long>(d0) * p, kd - d0 < 8 ? kd - d0 : 8, B + static_cast<long>(d0) * p, z);
-    } else {
-        v4d* z = reinterpret_cast<v4d*>(resto + (desvio ? 64 - desvio : 0));
-        for (int d0 = 0; d0 < kd; d0 += 4)
-            Substituir(l, p, C + static_cast<long>(d0) * p, kd - d0 < 4 ? kd - d0 : 4, B + static_cast<long>(d0) * p, z);
+    typedef CLanes<NUCLEO_RL_LARGURA>::D V;
+    V* z = reinterpret_cast<V*>(resto + (desvio ? 64 - desvio : 0));
+    for (int d0 = 0; d0 < kd; d0 += NUCLEO_RL_LARGURA) {
+        const int k = kd - d0 < NUCLEO_RL_LARGURA ? kd - d0 : NUCLEO_RL_LARGURA;
+        Substituir(l, p, C + static_cast<long>(d0) * p, k, B + static_cast<long>(d0) * p, z);
     }
     return true;
 }
