@@ -461,7 +461,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
         ReleaseWorkbook();
         Workbook = wb.get();
         Workbook->AddRef();
-    } catch (const SpreadsheetError& e) {
+    } catch (const std::runtime_error& e) {  // the engine's errors, or no salt for the password hash
         Erro.Texto = DeUtf8(e.what());
         return 0;
     }
