@@ -705,7 +705,8 @@ TEST_F(ModelFile, SavesThroughSymbolicLinks)
 }
 
 // Saved models against the files of tests/model/golden: every part of the package byte for byte,
-// only the creation time in the document properties (stamped by each save) left out. The
+// only the creation time in the document properties (stamped by each save) left out; and the
+// golden files read back as the models they were saved from. The
 // protected model keeps the hash its golden file holds, so the password that file was saved with
 // must still open it. QUORAL_UPDATE_GOLDEN=1 writes the files anew.
 TEST_F(ModelFile, SavedFilesStayAsTheGoldenFiles)
@@ -732,6 +733,8 @@ TEST_F(ModelFile, SavedFilesStayAsTheGoldenFiles)
         if (std::string(nome) == "novo.vtq") {
             CDadosModelo d(e.get());
             ASSERT_EQ(d.CriarArquivoModelo(p), 1);
+            if (atualizar)
+                fs::copy_file(p, g, fs::copy_options::overwrite_existing);
         } else {
             Modelo mo(e.get());
             if (std::string(nome) == "completo.vtq") {
@@ -752,9 +755,13 @@ TEST_F(ModelFile, SavedFilesStayAsTheGoldenFiles)
                 }
             }
             ASSERT_EQ(mo.d.SalvarModelo(p, false), 1);
+            if (atualizar)
+                fs::copy_file(p, g, fs::copy_options::overwrite_existing);
+            // The golden file opens as the model it was saved from.
+            auto lido = lerDe(g);
+            ASSERT_EQ(lido->resultado, 1);
+            esperarIguais(mo.m, mo.d, lido->m, lido->d);
         }
-        if (atualizar)
-            fs::copy_file(p, g, fs::copy_options::overwrite_existing);
         ASSERT_TRUE(fs::exists(g));
         const auto esperado = partes(ler(g)), atual = partes(ler(p));
         ASSERT_FALSE(esperado.empty());
