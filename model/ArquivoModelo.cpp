@@ -1,5 +1,6 @@
 // The .vtq model file: a workbook of thirteen sheets of keys and values, written
-// and read through the spreadsheet engine by cell position.
+// and read through the spreadsheet engine by cell position, every cell taken from
+// the tables of LayoutVtq.h.
 #include "DadosModelo.h"
 
 #include "ArquivoBytes.h"
