@@ -718,8 +718,11 @@ TEST_F(ModelFile, SavedFilesStayAsTheGoldenFiles)
     auto partes = [](const std::string& bytes) {
         static const std::regex data("(<dcterms:(created|modified)[^>]*>)[^<]*");
         std::map<std::string, std::string> out;
-        for (xls::ZipEntry& p : xls::readZip(bytes))
-            out[p.name] = p.name == "docProps/core.xml" ? std::regex_replace(p.data, data, "$1") : p.data;
+        xls::ZipPackage pkg(bytes);
+        for (const xls::ZipPackage::Part& p : pkg.parts()) {
+            const std::string content = pkg.unpack(p);
+            out[p.name] = p.name == "docProps/core.xml" ? std::regex_replace(content, data, "$1") : content;
+        }
         return out;
     };
     const fs::path golden = fs::path(QUORAL_SOURCE_DIR) / "tests" / "model" / "golden";
