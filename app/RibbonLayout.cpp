@@ -82,6 +82,8 @@ const std::vector<IconStrip>& IconStrips()
         {262, {16, 16}, {34209, 34216, 34211, 34213, 34210, 34212, 34214, 34090}},
         {3555, {16, 16}, {2042, 2044, 6377, 34000, 34001, 34005, 34002, 34003, 34004, 2048, 6370, 6381}},
         {3553, {16, 16}, {34006, 2049, 2050, 6378, 6379, 34015, 34023, 34017, 34014, 34018, 6380, 691}},
+        // A large new-model button, as the open button beside it.
+        {6355, {32, 32}, {ID_NOVO_MODELO}},
     };
     return strips;
 }
@@ -122,7 +124,7 @@ std::vector<RibbonTabDef> Tabs()
           {3556, {split(57636, {{57636}, {6017}}), button(57641), button(34030)}}}},
         {3522,
          {{3533, {button(387), button(57609), button(389)}},
-          {3552, {check(fw::ID_VIEW_STATUS_BAR), check(32605)}},
+          {3552, {check(fw::ID_VIEW_STATUS_BAR), check(32605), check(ID_LISTA_COLUNAS)}},
           {3538, {button(34215), button(34133)}},
           {3536, {button(fw::ID_WINDOW_NEW), button(fw::ID_WINDOW_ARRANGE), popup(392, {menuWindowList(ID_WINDOW_LIST)})}}}},
         {409,
@@ -132,7 +134,7 @@ std::vector<RibbonTabDef> Tabs()
           {405, {button(34109), button(32565), button(32567)}},
           {406, {button(416)}}}},
         {413,
-         {{413, {button(57601), button(57603), button(57604), button(34115)}},
+         {{413, {button(ID_NOVO_MODELO), button(57601), button(57603), button(57604), button(34115)}},
           {57607, {button(57606), button(57607), button(57609)}}}},
         {410, {{410, {button(34046), button(34041), button(34040), button(34043), button(34042)}}}},
         {419,
@@ -140,7 +142,9 @@ std::vector<RibbonTabDef> Tabs()
            {button(34092), split(34097, {{34097}, {34098}}), button(34096), button(34093), button(34095),
             button(34099)}}}},
         {408,
-         {{418, {button(34209), button(34216), button(34213), button(34210), button(34204), button(34211), button(34214)}},
+         {{418,
+           {button(34209), button(34216), button(34213), button(34210), button(34204), button(34211), button(34214),
+            button(ID_ANALISE_VARIANCIA), button(ID_DURBIN_WATSON), button(ID_PCA), button(ID_OUTLIERS)}},
           {415, {button(34206), button(34216), button(34213), button(34210), button(34204), button(34211)}},
           {437, {button(34200), button(34207), button(34208), button(34213), button(34210), button(34204), button(34211)}},
           {438, {button(34205), button(34216), button(34211), button(34210)}}}},
