@@ -132,6 +132,7 @@ void RegisterShellStrings()
         {59393, "Show or hide the status bar\nToggle StatusBar"},
         {32605, "Exibe ou oculta Visualização\nVisualizar Imagem"},
         {34215, "Resultados do modelo estatístico\nResultados"},
+        {ribbon::ID_VALIDAR_MODELO, "Validar Modelo\nValidação"},
         {34133, "Escolher Opções\nOpções"},
         {ribbon::ID_LISTA_COLUNAS, "Escolha as colunas para exibição\nLista de Colunas"},
         {57648, "Abre uma nova janela para o docuemtno\nNova Janela"},
@@ -148,6 +149,7 @@ void RegisterShellStrings()
         {34113, "Exportar modelo do Vantro para o formato da planilha do Microsoft Excel (*.xls, *.xlsx)\n"
                 "Planilhas do MS Excel"},
         {34116, "Exportar modelo do Vantro para o Melkon (*.mlk)\nModelos Melkon"},
+        {ribbon::ID_EXPORTAR_TORDIVEX, "Exportar modelo do Vantro para o Tordivex (*.tdx)\nModelos Tordivex"},
         {32514, "Exportar Vantro\nExportar Vantro"},
         {34109, "Planilha do MS Excel 2003 (.xls)\nPlanilha do MS Excel"},
         {32565, "Importar Modelo do Melkon\nModelos do Melkon"},
@@ -160,6 +162,7 @@ void RegisterShellStrings()
         {57603, "Save the active document\nSalvar"},
         {57604, "Save the active document with a new name\nSalvar Como"},
         {34115, "Exibir informações sobre o modelo ativo.\nPropriedades"},
+        {ribbon::ID_DESPROTEGER_MODELO, "Desproteger o Modelo"},
         {34046, "Exibir Variávies\nExibir Variáveis"},
         {34041, "Incluir variáveis\nIncluir Variáveis"},
         {34040, "Excluir Variáveis\nExcluir Variáveis"},
