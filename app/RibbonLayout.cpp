@@ -82,8 +82,8 @@ const std::vector<IconStrip>& IconStrips()
         {262, {16, 16}, {34209, 34216, 34211, 34213, 34210, 34212, 34214, 34090}},
         {3555, {16, 16}, {2042, 2044, 6377, 34000, 34001, 34005, 34002, 34003, 34004, 2048, 6370, 6381}},
         {3553, {16, 16}, {34006, 2049, 2050, 6378, 6379, 34015, 34023, 34017, 34014, 34018, 6380, 691}},
-        // A large new-model button, as the open button beside it.
-        {6355, {32, 32}, {ID_NOVO_MODELO}},
+        // Large buttons for the model commands placed among large ones.
+        {6355, {32, 32}, {ID_NOVO_MODELO, ID_DESPROTEGER_MODELO, ID_VALIDAR_MODELO, ID_EXPORTAR_TORDIVEX}},
     };
     return strips;
 }
