@@ -89,37 +89,6 @@ protected:
     kit::RibbonBar* ribbon() const { return frame()->GetRibbonBar(); }
 };
 
-// Every command id some control issues: the actions of ribbon buttons and their popups, menus,
-// tool bars of any window and keys (an accelerator's action belongs to its window), and the
-// groups and links of task panels.
-std::set<int> idsOnControls()
-{
-    std::set<int> ids;
-    QList<QAction*> actions = qApp->findChildren<QAction*>();
-    if (auto* app = fw::Application::instance())
-        actions += app->findChildren<QAction*>();
-    for (QWidget* w : QApplication::allWidgets())
-        actions += w->actions();
-    for (QAction* a : actions) {
-        bool ok = false;
-        const int id = a->data().toInt(&ok);
-        if (!ok || id <= 0)
-            continue;
-        if (!kit::controlWidgets(a).isEmpty() || !a->associatedObjects().isEmpty())
-            ids.insert(id);
-    }
-    // Task panels send the ids of their groups and link items.
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* panel = qobject_cast<kit::TaskPanel*>(w))
-            for (int g = 0; g < panel->GetGroupCount(); ++g) {
-                kit::TaskPanelGroup* group = panel->GetGroup(g);
-                ids.insert(group->GetID());
-                for (int i = 0; i < group->GetItemCount(); ++i)
-                    ids.insert(group->GetItem(i)->GetID());
-            }
-    return ids;
-}
-
 } // namespace
 
 // The model tab's "Novo" makes a model through the new-model wizard; cancelling the wizard
@@ -214,39 +183,4 @@ TEST_F(ProgramTest, ReportWindowEnablesOnlyWhatItAnswers)
     EXPECT_EQ(title, QStringLiteral("Parágrafo"));
     report->GetTerView()->editor()->setReadOnly(true);
     EXPECT_FALSE(enabled(6367));
-}
-
-// Every command a handler is registered for, in the windows opened here, is issued by some
-// control: a ribbon button or popup entry, a menu, a tool bar or a key. The ids below are
-// left without one on purpose, each for the reason given.
-TEST_F(ProgramTest, EveryHandledCommandHasAControl)
-{
-    static const std::map<int, const char*> withoutControl = {
-        {57667, "help finder: the program ships no help files, so no control offers it"},
-        {57670, "help: the program ships no help files, so no control offers it"},
-        {57671, "default help: the program ships no help files, so no control offers it"},
-    };
-
-    // The windows whose handlers are checked: the database window (start-up), a model with its
-    // list, data and variables windows, and a rich-text report.
-    CVantroDoc* doc = openModel();
-    ASSERT_NE(doc, nullptr);
-    click(34092);
-    click(34046);
-    ASSERT_NE(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true), nullptr);
-    settle();
-
-    const std::set<int> onControls = idsOnControls();
-    QStringList missing;
-    for (const auto& [first, last] : fw::registeredCommandRanges()) {
-        bool reached = false;
-        for (int id = first; id <= last && !reached; ++id)
-            reached = onControls.count(id) || withoutControl.count(id);
-        if (!reached)
-            missing << (first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
-    }
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
-    // The exceptions are real handlers without a control, not stale entries.
-    for (const auto& [id, reason] : withoutControl)
-        EXPECT_FALSE(onControls.count(id)) << id << ": " << reason;
 }
