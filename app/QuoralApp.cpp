@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "QuoralDoc.h"
 #include "ReportView.h"
+#include "RibbonLayout.h"
 #include "ShellStrings.h"
 #include "ShellWindows.h"
 #include "SplashWnd.h"
@@ -112,6 +113,8 @@ CQuoralApp::CQuoralApp() : fw::Application(appTitle())
 {
     onCommand(fw::ID_FILE_NEW, [this] { OnFileNew(); });
     onCommand(fw::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    onCommand(ribbon::ID_NOVO_MODELO, [this] { OnNovoModelo(); });
+    onUpdate(ribbon::ID_NOVO_MODELO, [](fw::CmdUI& ui) { ui.Enable(g_pVantroDocTemplate != nullptr); });
     onCommand(fw::ID_APP_ABOUT, [this] { OnAppAbout(); });
     onCommand(ID_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
     onCommand(fw::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
@@ -314,6 +317,12 @@ bool CQuoralApp::CopyShippedDatabase(const QString& target)
 fw::Document* CQuoralApp::OnFileNew()
 {
     return m_pDocTemplate ? m_pDocTemplate->OpenDocumentFile(QString(), true, true) : nullptr;
+}
+
+fw::Document* CQuoralApp::OnNovoModelo()
+{
+    // The model document's new-document step runs the wizard; a cancelled wizard leaves none.
+    return g_pVantroDocTemplate ? g_pVantroDocTemplate->OpenDocumentFile(QString(), true, true) : nullptr;
 }
 
 void CQuoralApp::OnFileOpen()

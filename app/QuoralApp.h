@@ -1,8 +1,8 @@
 #pragma once
 // The application object: brings the program up (spreadsheet engine, folders, document
 // templates, main frame, the property database as first document, tip of the day) and down, and
-// owns the application's commands (new database window, open, About, tip of the day, print
-// set-up).
+// owns the application's commands (new database window, new model, open, About, tip of the day,
+// print set-up).
 
 #include "framework/Application.h"
 
@@ -56,6 +56,8 @@ public:
 
     // Commands.
     fw::Document* OnFileNew();
+    // A new model (the model template's new document and its wizard); null when cancelled.
+    fw::Document* OnNovoModelo();
     void OnFileOpen();
     void OnAppAbout();
     void OnTipOfTheDay();

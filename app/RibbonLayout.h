@@ -32,6 +32,20 @@ inline constexpr int ID_FRAME_THEME = 32594;
 inline constexpr int ID_LAYOUT_RTL = 32595;
 inline constexpr int ID_TIP_OF_THE_DAY = 287;
 
+// A new model: the model template's new document, which runs the new-model wizard.
+inline constexpr int ID_NOVO_MODELO = 34222;
+
+// Commands of the model windows the ribbon places beside the regression tools, in the "Mostrar"
+// and "Modelo Estatístico" groups, on the models tab and beside the other sibling export.
+inline constexpr int ID_ANALISE_VARIANCIA = 34221;
+inline constexpr int ID_DURBIN_WATSON = 34220;
+inline constexpr int ID_PCA = 34219;
+inline constexpr int ID_OUTLIERS = 34212;
+inline constexpr int ID_LISTA_COLUNAS = 34135;
+inline constexpr int ID_VALIDAR_MODELO = 34203;
+inline constexpr int ID_DESPROTEGER_MODELO = 34218;
+inline constexpr int ID_EXPORTAR_TORDIVEX = 34117;
+
 // Gallery collections.
 inline constexpr int ID_GALLERY_THEME_COLORS = 445;
 inline constexpr int ID_GALLERY_THEME_FONTS = 446;

@@ -1,5 +1,7 @@
 #include "ShellStrings.h"
 
+#include "RibbonLayout.h"
+
 #include "framework/StringTable.h"
 
 void RegisterShellStrings()
@@ -130,7 +132,9 @@ void RegisterShellStrings()
         {59393, "Mostra ou oculta a barra de status\nBarra de Status"},
         {32605, "Exibe ou oculta Visualização\nVisualizar Imagem"},
         {34215, "Resultados do modelo estatístico\nResultados"},
+        {ribbon::ID_VALIDAR_MODELO, "Validar Modelo\nValidação"},
         {34133, "Escolher Opções\nOpções"},
+        {ribbon::ID_LISTA_COLUNAS, "Escolha as colunas para exibição\nLista de Colunas"},
         {57648, "Abre uma nova janela para o docuemtno\nNova Janela"},
         {57649, "Organizar os ícones na parte inferior da janela\nOrganizar Ícones"},
         {392, "\n&Trocar as janelas"},
@@ -145,6 +149,7 @@ void RegisterShellStrings()
         {34113, "Exportar modelo do Vantro para o formato da planilha do Microsoft Excel (*.xls, *.xlsx)\n"
                 "Planilhas do MS Excel"},
         {34116, "Exportar modelo do Vantro para o Melkon (*.mlk)\nModelos Melkon"},
+        {ribbon::ID_EXPORTAR_TORDIVEX, "Exportar modelo do Vantro para o Tordivex (*.tdx)\nModelos Tordivex"},
         {32514, "Exportar Vantro\nExportar Vantro"},
         {34109, "Planilha do MS Excel 2003 (.xls)\nPlanilha do MS Excel"},
         {32565, "Importar Modelo do Melkon\nModelos do Melkon"},
@@ -152,10 +157,12 @@ void RegisterShellStrings()
         {416, "Duplicados"},
 
         // Models, variables, data.
+        {ribbon::ID_NOVO_MODELO, "Criar novo Modelo do Vantro\nNovo"},
         {57601, "Abrir modelo existente\nAbrir"},
         {57603, "Salva o documento ativo\nSalvar"},
         {57604, "Salva o documento ativo com um novo nome\nSalvar Como"},
         {34115, "Exibir informações sobre o modelo ativo.\nPropriedades"},
+        {ribbon::ID_DESPROTEGER_MODELO, "Desproteger o Modelo"},
         {34046, "Exibir Variávies\nExibir Variáveis"},
         {34041, "Incluir variáveis\nIncluir Variáveis"},
         {34040, "Excluir Variáveis\nExcluir Variáveis"},
@@ -176,6 +183,10 @@ void RegisterShellStrings()
         {34204, "Análise de Aderência\nAderência"},
         {34211, "Projetar valores\nProjetar"},
         {34214, "Correlações entre variáveis\nCorrelações"},
+        {ribbon::ID_ANALISE_VARIANCIA, "Análise da Variância do modelo selecionado\nAnálise da Variância"},
+        {ribbon::ID_DURBIN_WATSON, "Estatística Durbin Watson\nDurbin Watson"},
+        {ribbon::ID_PCA, "PCA - Análise de Componentes Principais\nPCA - Componentes principais"},
+        {ribbon::ID_OUTLIERS, "Outliers do modelo\nOutliers"},
         {34206, "Calcular a equação de regressão não linear\nCalcular"},
         {34200, "Treinamento RNA\nTreinamento RNA"},
         {34207, "Poda da Rede Neural com o algoritimo OBS\nPoda"},

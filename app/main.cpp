@@ -1,19 +1,7 @@
 // Quoral: start-up and the event loop.
 
+#include "LaterParts.h"
 #include "QuoralApp.h"
-#include "model/reports/RichTextReports.h"
-
-#include "exchange/Comandos.h"
-#include "grids/GridWindows.h"
-#include "forms/Openers.h"
-#include "model/doc/RegisterModelDocument.h"
-#include "model/data/RegisterModelData.h"
-#include "model/reports/RegisterModelReports.h"
-#include "model/reports/XLSDoc.h"
-#include "model/analysis/RegisterAnalysis.h"
-#include "model/views/RegisterResultViews.h"
-#include "reports/photos/RegistrarFotos.h"
-#include "reports/form/FrmUP.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -46,26 +34,6 @@ void installTerminationHandler()
     ::sigaction(SIGINT, &sa, nullptr);
 }
 
-// The later parts of the program (record forms, grids, reports, data exchange, the model
-// documents) register their windows, document templates and document commands in the shell's
-// tables here, each from its own library, before the application starts.
-void registerLaterParts()
-{
-    RegisterGridWindows();
-    RegistrarTrocaDados();
-    RegisterFormWindows();
-    RegisterLaudoForm();
-    RegisterRichTextReports();
-    RegisterModelDocument();
-    RegisterModelData();
-    RegisterModelReports();
-    // Kept out of RegisterModelReports, whose tests convert sibling files without a dialog.
-    RegistrarDialogoImportacaoIrmao();
-    RegisterAnalysis();
-    RegisterResultViews();
-    RegistrarFotos();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,7 +43,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quoral"));
     QApplication::setOrganizationName(QStringLiteral("Quoral"));
 
-    registerLaterParts();
+    RegisterLaterParts();
     CQuoralApp app;
     if (g_signalPipe[0] >= 0) {
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);

@@ -1,6 +1,8 @@
 """numpy peer of the full regression walk: the same combinations of transformation
 codes, in the same order, each fitted by numpy.linalg.lstsq, keeping the best by
-the correlation of the estimate. Prints one line: models seconds best-key codes."""
+the correlation of the estimate. Prints one line: models seconds best-key codes
+cpu-seconds (the process's processor time, which a loaded machine does not
+inflate as it does the wall clock)."""
 import itertools
 import sys
 import time
@@ -32,6 +34,7 @@ def main():
     uns = np.ones(n)
     melhor, melhores_codigos, modelos = -np.inf, None, 0
     inicio = time.perf_counter()
+    inicio_cpu = time.process_time()
     for codigos in itertools.product(range(1, 8), repeat=h):
         x = np.column_stack([uns] + [t[(j, codigos[j])] for j in range(h - 1)])
         y = t[(h - 1, codigos[h - 1])]
@@ -45,7 +48,8 @@ def main():
         if limite and modelos >= limite:
             break
     segundos = time.perf_counter() - inicio
-    print(modelos, segundos, repr(melhor), "".join(str(c) for c in melhores_codigos))
+    segundos_cpu = time.process_time() - inicio_cpu
+    print(modelos, segundos, repr(melhor), "".join(str(c) for c in melhores_codigos), segundos_cpu)
 
 
 if __name__ == "__main__":

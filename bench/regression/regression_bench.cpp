@@ -1,11 +1,16 @@
 // Full walk of the regression search on the Boston housing sample (R package MASS,
 // 506 rows): six free variables and the dependent, all seven codes (7^7 models).
 // Prints models per second for one thread and for every thread, and the ratio
-// against a numpy least-squares loop over the same models, measured in this run.
+// against a numpy least-squares loop over the same models, measured in this run, and
+// whether the run met the goal: at least 1 000 000 models/s on one thread and at
+// least 100 times the numpy loop. Both are judged on the wall clock and, since other
+// work on the machine slows the wall clock of both sides, also on processor time.
+#include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "../support/Boston.h"
 
 #include <spawn.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,13 +28,24 @@ using benchsupport::Executar;
 
 namespace {
 
+constexpr double kMetaModelos = 1e6;  // models/s, one thread
+constexpr double kMetaRazao = 100;    // times the numpy loop, one thread
+
 const std::vector<std::string> kColunas = {"crim", "nox", "rm", "dis", "ptratio", "lstat", "medv"};
 
 struct Medida
 {
     double segundos = 0;
+    double segundosCpu = 0;  // processor time of the calling thread
     CResultadoPesquisa res;
 };
+
+double TempoCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 Medida Medir(const CDadosPesquisa& d, int threads)
 {
@@ -41,7 +57,9 @@ Medida Medir(const CDadosPesquisa& d, int threads)
     cfg.nThreads = threads;
     Medida m;
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = TempoCpu();
     m.res = PesquisarModelos(d, cfg, {});
+    m.segundosCpu = TempoCpu() - c0;
     m.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return m;
 }
@@ -71,14 +89,15 @@ int main(int argc, char** argv)
     d.dw = Eigen::VectorXd::Constant(h, -1);
     d.expoentes = Eigen::VectorXd::Ones(h);
 
-    std::printf("Boston housing: %lld rows, %d free variables + dependent, 7 codes\n",
-                static_cast<long long>(m.rows()), h - 1);
+    std::printf("Boston housing: %lld rows, %d free variables + dependent, 7 codes; kernel %s\n",
+                static_cast<long long>(m.rows()), h - 1, NucleoRL().nome);
     const Medida um = Medir(d, 1);
     const Medida todos = Medir(d, 0);
     const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
     const double modelos = static_cast<double>(um.res.ajustes);
-    std::printf("corvalt 1 thread : %9.0f models in %7.3f s = %10.0f models/s\n", modelos, um.segundos,
-                modelos / um.segundos);
+    std::printf("corvalt 1 thread : %9.0f models in %7.3f s = %10.0f models/s "
+                "(processor time %.3f s = %.0f models/s)\n",
+                modelos, um.segundos, modelos / um.segundos, um.segundosCpu, modelos / um.segundosCpu);
     std::printf("corvalt %u threads: %9.0f models in %7.3f s = %10.0f models/s (speed-up %.2f)\n", nt,
                 static_cast<double>(todos.res.ajustes), todos.segundos, todos.res.ajustes / todos.segundos,
                 um.segundos / todos.segundos);
@@ -98,18 +117,31 @@ int main(int argc, char** argv)
                                         colunas, limite});
     std::remove(csv.c_str());
     long long nPy = 0;
-    double sPy = 0, chavePy = 0;
+    double sPy = 0, chavePy = 0, cpuPy = 0;
     char codPy[64] = {};
-    if (std::sscanf(saida.c_str(), "%lld %lf %lf %63s", &nPy, &sPy, &chavePy, codPy) != 4) {
+    if (std::sscanf(saida.c_str(), "%lld %lf %lf %63s %lf", &nPy, &sPy, &chavePy, codPy, &cpuPy) != 5) {
         std::fprintf(stderr, "numpy peer failed (install python3-numpy)\n");
         return 1;
     }
     const double taxaPy = nPy / sPy;
-    std::printf("numpy lstsq loop : %9lld models in %7.3f s = %10.0f models/s%s\n", nPy, sPy, taxaPy,
-                limite != "0" ? " (first models only)" : "");
+    const double taxaPyCpu = nPy / cpuPy;
+    std::printf("numpy lstsq loop : %9lld models in %7.3f s = %10.0f models/s "
+                "(processor time %.3f s = %.0f models/s)%s\n",
+                nPy, sPy, taxaPy, cpuPy, taxaPyCpu, limite != "0" ? " (first models only)" : "");
     if (limite == "0")
         std::printf("numpy best model: codes %s, estimate correlation %.12f\n", codPy, chavePy);
-    std::printf("ratio corvalt/numpy: %.1fx (1 thread), %.1fx (%u threads)\n", (modelos / um.segundos) / taxaPy,
+    const double taxa = modelos / um.segundos, razao = taxa / taxaPy;
+    std::printf("ratio corvalt/numpy: %.1fx (1 thread), %.1fx (%u threads)\n", razao,
                 (todos.res.ajustes / todos.segundos) / taxaPy, nt);
+    const double taxaCpu = modelos / um.segundosCpu, razaoCpu = taxaCpu / taxaPyCpu;
+    std::printf("ratio corvalt/numpy in processor time: %.1fx (1 thread)\n", razaoCpu);
+    auto meta = [&](const char* relogio, double t, double r) {
+        const bool metaTaxa = t >= kMetaModelos, metaRazao = r >= kMetaRazao;
+        std::printf("goal (%s): >= %.0f models/s on 1 thread: %s (%.0f); >= %.0fx numpy on 1 thread: %s (%.1fx); %s\n",
+                    relogio, kMetaModelos, metaTaxa ? "met" : "missed", t, kMetaRazao, metaRazao ? "met" : "missed",
+                    r, metaTaxa && metaRazao && iguais ? "GOAL MET" : "GOAL MISSED");
+    };
+    meta("wall clock", taxa, razao);
+    meta("processor time", taxaCpu, razaoCpu);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -74,6 +76,8 @@ Sample Normalise(const double* y, const double* X, int n, int h) {
 // measured against the unit scored. Scaling a row changes neither the feasible set nor theta.
 struct RowScale {
   std::vector<double> f;  // h + 2: inputs, output, convexity (always 1)
+  // The factor of each column of the unit's program (see SetUnit), and room to find them.
+  std::vector<double> column, largest;
 };
 
 void UnitScale(const Sample& s, int k, RowScale& out) {
@@ -156,30 +160,31 @@ Program BuildProgram(const Sample& s, const std::vector<int>& units, int model) 
 // The slack columns keep their coefficients of magnitude 1: each slack is then measured in the
 // units of its scaled row, as large as the row's other terms, never a column scaled away by the
 // size of the unit's own value (the slack of an input of 1e8 taken for a free variable).
-void SetUnit(const Sample& s, int model, int k, const Program& base, const RowScale& scale, Program& p, double* b) {
+void SetUnit(const Sample& s, int model, int k, const Program& base, RowScale& scale, Program& p, double* b) {
   const int h = s.h, N = base.N, L = N - h - 2;
+  // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
+  // than the one scored then gets a small weight of moderate coefficients instead of a column
+  // spanning the whole range. A column's scale changes neither theta nor any check. Row by row,
+  // so that the loops run along the stored rows.
+  std::vector<double>& lo = scale.column;
+  std::vector<double>& hi = scale.largest;
+  lo.assign(L + 1, std::numeric_limits<double>::infinity());
+  hi.assign(L + 1, 0.0);
   for (int r = 0; r < h + 2; ++r) {
     const double f = scale.f[r];
     const double* from = base.A.data() + static_cast<size_t>(r) * N;
     double* to = p.A.data() + static_cast<size_t>(r) * N;
-    for (int j = 0; j <= L; ++j) to[j] = from[j] * f;
+    for (int j = 0; j <= L; ++j) {
+      const double v = to[j] = from[j] * f, a = std::fabs(v);
+      lo[j] = a > 0.0 && a < lo[j] ? a : lo[j];
+      hi[j] = std::max(hi[j], a);
+    }
   }
-  // Each weight's column brought to the geometric middle of its magnitudes: a unit far larger
-  // than the one scored then gets a small weight of moderate coefficients instead of a column
-  // spanning the whole range. A column's scale changes neither theta nor any check.
-  for (int j = 1; j <= L; ++j) {
-    double lo = 0.0, hi = 0.0;
-    for (int r = 0; r < h + 2; ++r) {
-      const double a = std::fabs(p.A[static_cast<size_t>(r) * N + j]);
-      if (a > 0.0) {
-        lo = lo > 0.0 ? std::min(lo, a) : a;
-        hi = std::max(hi, a);
-      }
-    }
-    if (hi > 0.0) {
-      const double d = 1.0 / std::sqrt(lo * hi);
-      for (int r = 0; r < h + 2; ++r) p.A[static_cast<size_t>(r) * N + j] *= d;
-    }
+  lo[0] = 1.0;  // theta's column keeps its scale
+  for (int j = 1; j <= L; ++j) lo[j] = hi[j] > 0.0 ? 1.0 / std::sqrt(lo[j] * hi[j]) : 1.0;
+  for (int r = 0; r < h + 2; ++r) {
+    double* to = p.A.data() + static_cast<size_t>(r) * N;
+    for (int j = 1; j <= L; ++j) to[j] *= lo[j];
   }
   for (int i = 0; i < h; ++i) b[i] = s.Xt[static_cast<size_t>(i) * s.n + k] * scale.f[i];
   b[h] = 0.0;
@@ -195,26 +200,38 @@ bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<do
                   double tolerance) {
   const int N = p.N;
   const double* A = p.A.data();
-  for (int j = 0; j < N; ++j)
+  // A vertex holds at most m columns away from zero; the other terms add nothing to any sum.
+  thread_local std::vector<int> support;
+  support.clear();
+  for (int j = 0; j < N; ++j) {
     if (!(x[j] >= 0.0) || !std::isfinite(x[j])) return false;
+    if (x[j] != 0.0) support.push_back(j);
+  }
   for (int r = 0; r < m; ++r) {
     double sum = 0.0, size = 1.0 + std::fabs(b[r]);
-    for (int j = 0; j < N; ++j) {
+    for (int j : support) {
       sum += A[static_cast<size_t>(r) * N + j] * x[j];
       size += std::fabs(A[static_cast<size_t>(r) * N + j] * x[j]);
     }
     if (!(std::fabs(b[r] - sum) <= tolerance * size)) return false;
   }
-  for (int j = 0; j < N; ++j) {
-    double sum = 0.0, size = 1.0 + std::fabs(p.c[j]);
-    for (int r = 0; r < m; ++r) {
-      sum += A[static_cast<size_t>(r) * N + j] * y[r];
-      size += std::fabs(A[static_cast<size_t>(r) * N + j] * y[r]);
+  // Every column's sum over the rows in row order, gathered row by row along the stored rows.
+  thread_local std::vector<double> sums, sizes;
+  sums.assign(N, 0.0);
+  sizes.resize(N);
+  for (int j = 0; j < N; ++j) sizes[j] = 1.0 + std::fabs(p.c[j]);
+  for (int r = 0; r < m; ++r) {
+    const double* Ar = A + static_cast<size_t>(r) * N;
+    const double yr = y[r];
+    for (int j = 0; j < N; ++j) {
+      sums[j] += Ar[j] * yr;
+      sizes[j] += std::fabs(Ar[j] * yr);
     }
-    if (!(p.c[j] - sum <= tolerance * size)) return false;
   }
+  for (int j = 0; j < N; ++j)
+    if (!(p.c[j] - sums[j] <= tolerance * sizes[j])) return false;
   double primal = 0.0, dual = 0.0, size = 1.0;
-  for (int j = 0; j < N; ++j) {
+  for (int j : support) {
     primal += p.c[j] * x[j];
     size += std::fabs(p.c[j] * x[j]);
   }
@@ -238,17 +255,24 @@ bool DualFeasibleOnSample(const Sample& s, int model, const RowScale& scale, con
                           double tolerance) {
   const int n = s.n, h = s.h;
   const double sg = model == 1 ? 1.0 : -1.0;
-  for (int j = 0; j < n; ++j) {
-    double sum = y[h + 1], size = 1.0 + std::fabs(y[h + 1]);
-    for (int i = 0; i < h; ++i) {
-      const double t = s.Xt[static_cast<size_t>(i) * n + j] * scale.f[i] * y[i];
-      sum += t;
-      size += std::fabs(t);
+  // Every unit's sum in the order of the rows, gathered input by input along the stored rows.
+  thread_local std::vector<double> sums, sizes;
+  sums.assign(n, y[h + 1]);
+  sizes.assign(n, 1.0 + std::fabs(y[h + 1]));
+  for (int i = 0; i < h; ++i) {
+    const double* row = s.Xt.data() + static_cast<size_t>(i) * n;
+    const double f = scale.f[i], yi = y[i];
+    for (int j = 0; j < n; ++j) {
+      const double t = row[j] * f * yi;
+      sums[j] += t;
+      sizes[j] += std::fabs(t);
     }
+  }
+  for (int j = 0; j < n; ++j) {
     const double t = sg * s.y[j] * scale.f[h] * y[h];
-    sum += t;
-    size += std::fabs(t);
-    if (!(-sum <= tolerance * size)) return false;
+    sums[j] += t;
+    sizes[j] += std::fabs(t);
+    if (!(-sums[j] <= tolerance * sizes[j])) return false;
   }
   return true;
 }
@@ -263,12 +287,15 @@ bool CheckUnit(const Sample& s, int model, const RowScale& scale, const Program&
 
 // Solves unit k's scaled program p (right-hand side b) to a vertex with the simplex, from the
 // basis that `start` suggests, and takes the vertex only once it passes the check on that
-// program (and, with wholeSample, prices the whole sample). Optimal with theta set then,
-// Unbounded when the program has a ray, Failed otherwise.
+// program (and, with wholeSample, prices the whole sample). Optimal with theta set then (and
+// the vertex's basis in `basis`, when given), Unbounded when the program has a ray, Failed
+// otherwise.
 SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
-                       const std::vector<int>& start, bool wholeSample, double& theta) {
+                       const std::vector<int>& start, bool wholeSample, double& theta,
+                       std::vector<int>* basis = nullptr) {
   std::vector<double> x, y;
-  const SimplexEnd end = SolveSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), x, y, start);
+  std::vector<int> found;
+  const SimplexEnd end = SolveSimplex(p.A.data(), s.h + 2, p.N, b, p.c.data(), x, y, start, &found);
   if (end != SimplexEnd::Optimal) return end;
   // Values at the level of rounding (a dual of 1e-17 where its peers are near 1) are zeros; left
   // as they are they would fail the relative check of a row or column that holds nothing else.
@@ -276,7 +303,27 @@ SimplexEnd SolveVertex(const Sample& s, int model, const RowScale& scale, const 
   Snap(y);
   if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return SimplexEnd::Failed;
   theta = x[0];
+  if (basis) *basis = std::move(found);
   return SimplexEnd::Optimal;
+}
+
+// The same from the optimal basis of another unit's program over the same columns. The
+// programs differ by a scale of each row and column, which no basis notices, and by theta's
+// coefficient, which is a scale of theta's column, and the right-hand side: that basis keeps its
+// reduced costs' signs, and the dual simplex takes it to this unit's optimum. Neighbouring units
+// share most of their optimal bases, so that is a pivot or two. On Optimal (checked as above)
+// basis becomes this unit's; otherwise it stays as it was.
+bool SolveVertexFrom(const Sample& s, int model, const RowScale& scale, const Program& p, const double* b,
+                     bool wholeSample, DualSimplex& simplex, std::vector<int>& basis, double& theta,
+                     std::vector<double>& x, std::vector<double>& y, std::vector<int>& trial) {
+  trial = basis;
+  if (simplex.Solve(p.A.data(), s.h + 2, p.N, b, p.c.data(), trial, x, y) != SimplexEnd::Optimal) return false;
+  Snap(x);
+  Snap(y);
+  if (!CheckUnit(s, model, scale, p, b, x, y, kCheckTolerance, wholeSample)) return false;
+  theta = x[0];
+  basis.swap(trial);
+  return true;
 }
 
 // Finishes a unit whose pruned program gave no checked vertex. On rounded, coded data the
@@ -323,65 +370,153 @@ void BasisGuess(const std::vector<double>& x, const std::vector<double>& z, int 
   order.resize(count);
 }
 
+// The units in an order in which neighbours have similar inputs: the Morton order of their ranks
+// in each input. The right-hand side of a unit's program is its inputs, so neighbours tend to
+// share the facet of the frontier their optimum lies on.
+std::vector<int> NeighbourOrder(const Sample& s, const std::vector<int>& units) {
+  const int count = static_cast<int>(units.size()), h = s.h;
+  const int dims = std::min(h, 62), bits = std::max(1, std::min(20, 62 / std::max(dims, 1)));
+  std::vector<std::uint64_t> code(count, 0);
+  std::vector<int> byValue(count);
+  for (int i = 0; i < dims; ++i) {
+    const double* row = s.Xt.data() + static_cast<size_t>(i) * s.n;
+    for (int t = 0; t < count; ++t) byValue[t] = t;
+    std::sort(byValue.begin(), byValue.end(),
+              [&](int a, int b) { return row[units[a]] != row[units[b]] ? row[units[a]] < row[units[b]] : a < b; });
+    for (int rank = 0; rank < count; ++rank) {
+      const std::uint64_t q = (static_cast<std::uint64_t>(rank) << bits) / static_cast<std::uint64_t>(count);
+      for (int bit = 0; bit < bits; ++bit)
+        code[byValue[rank]] |= ((q >> bit) & 1u) << (static_cast<std::uint64_t>(bit) * dims + i);
+    }
+  }
+  std::vector<int> order(count);
+  for (int t = 0; t < count; ++t) order[t] = t;
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return code[a] != code[b] ? code[a] < code[b] : a < b; });
+  for (int& t : order) t = units[t];
+  return order;
+}
+
+// Units solved one after the other from each other's bases. Every chain starts from the same
+// basis, so a unit's result depends on its chain alone and never on the number of threads.
+constexpr int kChainLength = 32;
+
+// Solves units' programs over one set of columns, one after the other, on its own copy of the
+// program. Each unit starts from the optimal basis given, when there is one, and the dual simplex
+// reaches its own vertex, exact to rounding. A unit that start does not serve is solved from
+// scratch: the interior point comes within its tolerance of the optimum and points at the optimal
+// vertex; the simplex, started from there, ends on that vertex in a few pivots. Only a vertex that
+// passes the check on its program, and with wholeSample against every unit of the sample as well
+// (the programs of the units that decide which others may be left out), counts as optimal: an
+// iterate is only as good as the tolerance it met. What fails goes to the whole program, and what
+// fails there too stays flagged.
+class UnitSolver {
+ public:
+  UnitSolver(const Sample& s, int model, const Program& base, bool wholeSample)
+      : s_(s), model_(model), wholeSample_(wholeSample), base_(base), local_(base), b_(s.h + 2, 0.0), x_(base.N),
+        y_(s.h + 2), z_(base.N) {
+    // Near enough to show the optimal vertex; the simplex makes the score exact from there.
+    options_.tolerance = kInteriorTolerance;
+  }
+
+  struct Result {
+    double score = 0.0;
+    LpStatus status = LpStatus::Optimal;
+  };
+
+  // Unit k's score; basis, when not empty, is where the solve starts, and becomes the unit's
+  // optimal basis when it has one.
+  Result Solve(int k, std::vector<int>& basis) {
+    const int m = s_.h + 2;
+    UnitScale(s_, k, scale_);
+    SetUnit(s_, model_, k, base_, scale_, local_, b_.data());
+    double theta = 0.0;
+    Result out;
+    if (!basis.empty() &&
+        SolveVertexFrom(s_, model_, scale_, local_, b_.data(), wholeSample_, dual_, basis, theta, vx_, vy_, trial_)) {
+      out.score = model_ == 1 ? 1.0 / theta : theta;
+      return out;
+    }
+    std::fill(x_.begin(), x_.end(), kStartX);
+    std::fill(y_.begin(), y_.end(), kStartY);
+    std::fill(z_.begin(), z_.end(), kStartZ);
+    const LpOutcome r = solver_.Solve(local_.A.data(), m, local_.N, b_.data(), local_.c.data(), x_.data(), y_.data(),
+                                      z_.data(), options_);
+    out.score = model_ == 1 ? 1.0 / r.objective : -r.objective;
+    // Converged or not, the iterate is no proven optimum until a vertex is checked.
+    out.status = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
+    BasisGuess(x_, z_, 2 * m, key_, guess_);
+    SimplexEnd end = SolveVertex(s_, model_, scale_, local_, b_.data(), guess_, wholeSample_, theta, &trial_);
+    if (end == SimplexEnd::Optimal) {
+      basis.swap(trial_);
+    } else if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
+      if (!finisher_) finisher_ = std::make_unique<Finisher>(s_, model_);
+      end = finisher_->Finish(k, theta);
+    }
+    if (end == SimplexEnd::Unbounded) out.status = LpStatus::Unbounded;
+    if (end != SimplexEnd::Optimal) return out;
+    out.status = LpStatus::Optimal;
+    out.score = model_ == 1 ? 1.0 / theta : theta;
+    return out;
+  }
+
+ private:
+  const Sample& s_;
+  int model_;
+  bool wholeSample_;
+  const Program& base_;
+  Program local_;
+  std::vector<double> b_, x_, y_, z_, key_, vx_, vy_;
+  std::vector<int> guess_, trial_;
+  RowScale scale_;
+  LpSolver solver_;
+  DualSimplex dual_;
+  LpOptions options_;
+  std::unique_ptr<Finisher> finisher_;  // only when a unit needs it
+};
+
 // Scores, in one model, of the given units against the program over the units `columns`, on up
-// to `threads` threads. The interior point comes within its tolerance of the optimum and points
-// at the optimal vertex; the simplex, started from there, ends on that vertex in a few pivots,
-// exact to rounding. Only a vertex that passes the check on its program, and with wholeSample
-// against every unit of the sample as well (the programs of the units that decide which others
-// may be left out), counts as optimal: an iterate is only as good as the tolerance it met.
-// What fails goes to the whole program, and what fails there too stays flagged. Each thread
-// works on its own copies of the program. Every unit's result depends on that unit alone, so
-// the thread count never changes a score. False on allocation failure.
+// to `threads` threads. The units go in chains of neighbours; within a chain each unit starts
+// from the optimal basis of the one before. The first unit of every chain starts from the optimal
+// basis of one unit solved from scratch before them all: the optimal basis of any unit's program
+// keeps its reduced costs' signs in every other unit's. False on allocation failure.
 bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
                 const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
   const Program base = BuildProgram(s, columns, model);
+  const std::vector<int> order = NeighbourOrder(s, units);
   const int count = static_cast<int>(units.size());
-  const int m = s.h + 2, N = base.N;
+  const int chains = (count + kChainLength - 1) / kChainLength;
   std::vector<double>& score = model == 1 ? res.score1 : res.score2;
   std::vector<LpStatus>& status = model == 1 ? res.status1 : res.status2;
+  // The seed: the first unit from the middle of the order with an optimal basis, within a few.
+  std::vector<int> seed;
+  try {
+    UnitSolver first(s, model, base, wholeSample);
+    for (int t = count / 2, tries = 0; t < count && tries < 4 && seed.empty(); ++t, ++tries) first.Solve(order[t], seed);
+  } catch (...) {
+    return false;
+  }
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
     try {
-      Program local = base;
-      std::vector<double> b(m, 0.0), x(N), y(m), z(N), key;
-      std::vector<int> guess;
-      RowScale scale;
-      LpSolver solver;
-      // Near enough to show the optimal vertex; the simplex makes the score exact from there.
-      LpOptions options;
-      options.tolerance = kInteriorTolerance;
-      std::unique_ptr<Finisher> finisher;  // only when a unit needs it
-      for (int t; (t = next.fetch_add(1)) < count && !failed;) {
-        const int k = units[t];
-        UnitScale(s, k, scale);
-        SetUnit(s, model, k, base, scale, local, b.data());
-        std::fill(x.begin(), x.end(), kStartX);
-        std::fill(y.begin(), y.end(), kStartY);
-        std::fill(z.begin(), z.end(), kStartZ);
-        const LpOutcome r =
-            solver.Solve(local.A.data(), m, N, b.data(), local.c.data(), x.data(), y.data(), z.data(), options);
-        score[k] = model == 1 ? 1.0 / r.objective : -r.objective;
-        // Converged or not, the iterate is no proven optimum until a vertex is checked.
-        status[k] = r.status == LpStatus::Optimal ? LpStatus::Imprecise : r.status;
-        double theta = 0.0;
-        BasisGuess(x, z, 2 * m, key, guess);
-        SimplexEnd end = SolveVertex(s, model, scale, local, b.data(), guess, wholeSample, theta);
-        if (end == SimplexEnd::Failed) {  // a ray of the program over part of the sample is one of the whole
-          if (!finisher) finisher = std::make_unique<Finisher>(s, model);
-          end = finisher->Finish(k, theta);
+      UnitSolver solver(s, model, base, wholeSample);
+      std::vector<int> basis;
+      for (int chain; (chain = next.fetch_add(1)) < chains && !failed;) {
+        basis = seed;
+        const int end = std::min(count, (chain + 1) * kChainLength);
+        for (int t = chain * kChainLength; t < end; ++t) {
+          const int k = order[t];
+          const UnitSolver::Result r = solver.Solve(k, basis);
+          score[k] = r.score;
+          status[k] = r.status;
         }
-        if (end == SimplexEnd::Unbounded) status[k] = LpStatus::Unbounded;
-        if (end != SimplexEnd::Optimal) continue;
-        status[k] = LpStatus::Optimal;
-        score[k] = model == 1 ? 1.0 / theta : theta;
       }
     } catch (...) {
       failed = true;
     }
   };
-  // A unit is worth a thread only when there are enough of them to share.
-  threads = std::clamp(count / 16, 1, threads);
+  // A chain is worth a thread only when there are enough of them to share.
+  threads = std::clamp(chains / 2, 1, threads);
   if (threads == 1) {
     work();
   } else {

@@ -12,10 +12,11 @@
 namespace fronteq {
 
 // How one linear program ended. Every status but Optimal means that the score is the value of an
-// iterate and not a proven optimum. Every unit's interior-point solve is finished by a simplex
-// from the vertex it points at: the unit's status is Optimal only for a vertex that passed the
-// check on the unit's program, Unbounded for a ray, and otherwise what the interior point ended
-// with (Imprecise where that was convergence).
+// iterate and not a proven optimum. Every unit's score is a simplex vertex, reached by the dual
+// simplex from a neighbouring unit's optimal basis or, where that does not serve, from the vertex
+// the unit's interior-point solve points at: the unit's status is Optimal only for a vertex that
+// passed the check on the unit's program, Unbounded for a ray, and otherwise what the interior
+// point ended with (Imprecise where that was convergence).
 enum class LpStatus : std::uint8_t {
   Optimal = 0,         // relative gap and both residuals within the tolerance
   IterationLimit = 1,  // no convergence within the iteration limit

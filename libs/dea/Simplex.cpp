@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace fronteq {
 namespace {
@@ -18,6 +19,8 @@ constexpr double kFeasibilityTolerance = 1e-9;
 // Ties of the ratio test within this (relative) margin go to the smallest basic index, as
 // Bland's rule asks; exact ties are common on coded data but rounding splits them.
 constexpr double kTieMargin = 1e-12;
+// Pivots of the dual simplex by the most infeasible row before it turns to the smallest index.
+constexpr int kDantzigPivots = 50;
 
 // Dense LU factorization with partial pivoting, P.B = L.U, of the basis.
 class Lu {
@@ -86,9 +89,26 @@ class Lu {
 // pricing the columns, and no rounding piles up from pivot to pivot.
 class Basis {
  public:
-  Basis(const double* A, int m, int N, const double* b, double pivotTolerance)
-      : pivotTolerance_(pivotTolerance), A_(A), m_(m), N_(N), cols_(N + m), sign_(m), rhs_(m), basis_(m),
-        basic_(N + m, 0), xB_(m), y_(m), d_(N + m), t_(m), B_(static_cast<size_t>(m) * m) {
+  Basis() = default;
+  Basis(const double* A, int m, int N, const double* b, double pivotTolerance) { Init(A, m, N, b, pivotTolerance); }
+
+  // Starts over on another program, keeping the buffers.
+  void Init(const double* A, int m, int N, const double* b, double pivotTolerance) {
+    pivotTolerance_ = pivotTolerance;
+    A_ = A;
+    m_ = m;
+    N_ = N;
+    cols_ = N + m;
+    sign_.resize(m);
+    rhs_.resize(m);
+    basis_.resize(m);
+    basic_.resize(N + m);
+    xB_.resize(m);
+    y_.resize(m);
+    d_.resize(N + m);
+    t_.resize(m);
+    B_.resize(static_cast<size_t>(m) * m);
+    alpha_.resize(N);
     for (int r = 0; r < m; ++r) {
       sign_[r] = b[r] < 0.0 ? -1.0 : 1.0;
       rhs_[r] = sign_[r] * b[r];
@@ -142,19 +162,92 @@ class Basis {
   }
 
   // The factor of the basis and the basic values solved afresh. False when the basis is
-  // singular or has lost feasibility.
-  bool Refactor() {
+  // singular or, unless the dual simplex asks for it as it is, has lost feasibility.
+  bool Refactor(bool feasible = true) {
     for (int r = 0; r < m_; ++r)
       for (int k = 0; k < m_; ++k) B_[static_cast<size_t>(r) * m_ + k] = Column(basis_[k], r);
     if (!lu_.Factor(B_, m_)) return false;
     xB_ = rhs_;
     lu_.Solve(xB_.data());
+    if (!feasible) return true;
     for (double& v : xB_) {
       if (v < -kFeasibilityTolerance) return false;
       v = std::max(v, 0.0);
     }
     return true;
   }
+
+  // The basis of the given structural columns, feasible or not; false when it is singular.
+  bool Load(const std::vector<int>& columns) {
+    if (static_cast<int>(columns.size()) != m_) return false;
+    std::fill(basic_.begin(), basic_.end(), 0);
+    for (int r = 0; r < m_; ++r) {
+      const int j = columns[r];
+      if (j < 0 || j >= N_ || basic_[j]) return false;
+      basis_[r] = j;
+      basic_[j] = 1;
+    }
+    return Refactor(false);
+  }
+
+  // Whether no column below limit improves the objective by more than the tolerance.
+  bool DualFeasible(const std::vector<double>& cost, int limit) {
+    Price(cost, limit);
+    for (int j = 0; j < limit; ++j)
+      if (!basic_[j] && d_[j] > kCostTolerance) return false;
+    return true;
+  }
+
+  // Dual simplex from a dual feasible basis (Price done) to a feasible one, over the columns below
+  // limit: the most negative basic value leaves, for the column that keeps every reduced cost
+  // non-positive. After kDantzigPivots pivots the smallest basic index leaves instead, and ties of
+  // the ratio go to the smallest column, which cannot cycle.
+  SimplexEnd RunDual(int limit, int& pivots, int maxPivots) {
+    for (int done = 0;; ++done) {
+      int leave = -1;
+      for (int r = 0; r < m_; ++r) {
+        if (!(xB_[r] < -kFeasibilityTolerance)) continue;
+        if (leave < 0 || (done < kDantzigPivots ? xB_[r] < xB_[leave] : basis_[r] < basis_[leave])) leave = r;
+      }
+      if (leave < 0) {
+        for (double& v : xB_) v = std::max(v, 0.0);
+        return SimplexEnd::Optimal;
+      }
+      // Row `leave` of B^-1.A is rho'.A with B'.rho = e_leave.
+      std::fill(t_.begin(), t_.end(), 0.0);
+      t_[leave] = 1.0;
+      lu_.SolveTransposed(t_.data());
+      for (int r = 0; r < m_; ++r) t_[r] *= sign_[r];
+      const int structural = std::min(limit, N_);
+      std::fill(alpha_.begin(), alpha_.begin() + structural, 0.0);
+      for (int r = 0; r < m_; ++r) {
+        const double w = t_[r];
+        const double* Ar = A_ + static_cast<size_t>(r) * N_;
+        for (int j = 0; j < structural; ++j) alpha_[j] += w * Ar[j];
+      }
+      int enter = -1;
+      double least = std::numeric_limits<double>::infinity();
+      for (int j = 0; j < structural; ++j) {
+        if (basic_[j] || !(alpha_[j] < -pivotTolerance_)) continue;
+        const double ratio = std::min(d_[j], 0.0) / alpha_[j];
+        if (enter < 0 || ratio < least - kTieMargin * (1.0 + least)) {
+          least = ratio;
+          enter = j;
+        }
+      }
+      if (enter < 0) return SimplexEnd::Failed;  // no feasible point, or lost to rounding
+      if (++pivots > maxPivots) return SimplexEnd::Failed;
+      // The reduced costs move along the pivot row; the primal simplex that follows prices afresh.
+      for (int j = 0; j < structural; ++j)
+        if (!basic_[j]) d_[j] -= least * alpha_[j];
+      d_[basis_[leave]] = -least;
+      d_[enter] = 0.0;
+      Swap(leave, enter);
+      if (!Refactor(false)) return SimplexEnd::Failed;
+    }
+  }
+
+  const std::vector<int>& Columns() const { return basis_; }
 
   // Primal simplex with Bland's rule on the columns below `limit`, for cost vector cost
   // (cols_ long): the first column whose reduced cost improves enters.
@@ -226,7 +319,7 @@ class Basis {
     for (int r = 0; r < m_; ++r) y[r] *= sign_[r];
   }
 
-  int Columns() const { return cols_; }
+  int Width() const { return cols_; }
 
  private:
   // Reduced costs d = cost - A'y of the columns below limit, with the duals B'.y = cost of the basis.
@@ -249,18 +342,19 @@ class Basis {
     basic_[j] = 1;
   }
 
-  double pivotTolerance_;
-  const double* A_;
-  int m_, N_, cols_;
+  double pivotTolerance_ = 0.0;
+  const double* A_ = nullptr;
+  int m_ = 0, N_ = 0, cols_ = 0;
   std::vector<double> sign_, rhs_;
   std::vector<int> basis_;
   std::vector<char> basic_;
-  std::vector<double> xB_, y_, d_, t_, B_;
+  std::vector<double> xB_, y_, d_, t_, B_, alpha_;
   Lu lu_;
 };
 
 SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c, double pivotTolerance,
-                 const std::vector<int>& start, std::vector<double>& x, std::vector<double>& y) {
+                 const std::vector<int>& start, std::vector<double>& x, std::vector<double>& y,
+                 std::vector<int>* basis) {
   Basis t(A, m, N, b, pivotTolerance);
   if (start.empty() || !t.Crash(start)) {
     t.Reset();
@@ -271,9 +365,9 @@ SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c
   int pivots = 0;
 
   // Phase one: drive the artificials to zero.
-  std::vector<double> cost(t.Columns(), 0.0);
-  for (int j = N; j < t.Columns(); ++j) cost[j] = -1.0;
-  if (t.Run(cost, t.Columns(), pivots, maxPivots) != SimplexEnd::Optimal) return SimplexEnd::Failed;
+  std::vector<double> cost(t.Width(), 0.0);
+  for (int j = N; j < t.Width(); ++j) cost[j] = -1.0;
+  if (t.Run(cost, t.Width(), pivots, maxPivots) != SimplexEnd::Optimal) return SimplexEnd::Failed;
   if (t.ArtificialSum() > kFeasibilityTolerance) return SimplexEnd::Failed;  // no feasible point
   if (!t.DriveOutArtificials()) return SimplexEnd::Failed;
 
@@ -281,17 +375,50 @@ SimplexEnd Solve(const double* A, int m, int N, const double* b, const double* c
   std::fill(cost.begin(), cost.end(), 0.0);
   std::copy(c, c + N, cost.begin());
   const SimplexEnd end = t.Run(cost, N, pivots, maxPivots);
-  if (end == SimplexEnd::Optimal) t.Solution(c, x, y);
+  if (end == SimplexEnd::Optimal) {
+    t.Solution(c, x, y);
+    if (basis) *basis = t.Columns();
+  }
   return end;
 }
 
 }  // namespace
 
 SimplexEnd SolveSimplex(const double* A, int m, int N, const double* b, const double* c, std::vector<double>& x,
-                        std::vector<double>& y, const std::vector<int>& start) {
+                        std::vector<double>& y, const std::vector<int>& start, std::vector<int>* basis) {
   SimplexEnd end = SimplexEnd::Failed;
   for (double tolerance : kPivotTolerances)
-    if ((end = Solve(A, m, N, b, c, tolerance, start, x, y)) != SimplexEnd::Failed) break;
+    if ((end = Solve(A, m, N, b, c, tolerance, start, x, y, basis)) != SimplexEnd::Failed) break;
+  return end;
+}
+
+struct DualSimplex::Work {
+  Basis basis;
+  std::vector<double> cost;
+};
+
+DualSimplex::DualSimplex() : work_(std::make_unique<Work>()) {}
+
+DualSimplex::~DualSimplex() = default;
+
+SimplexEnd DualSimplex::Solve(const double* A, int m, int N, const double* b, const double* c, std::vector<int>& basis,
+                              std::vector<double>& x, std::vector<double>& y) {
+  Basis& t = work_->basis;
+  t.Init(A, m, N, b, kPivotTolerances[0]);
+  if (!t.Load(basis)) return SimplexEnd::Failed;
+  std::vector<double>& cost = work_->cost;
+  cost.assign(t.Width(), 0.0);
+  std::copy(c, c + N, cost.begin());
+  if (!t.DualFeasible(cost, N)) return SimplexEnd::Failed;
+  const int maxPivots = 50 * (m + N) + 100;
+  int pivots = 0;
+  if (t.RunDual(N, pivots, maxPivots) != SimplexEnd::Optimal) return SimplexEnd::Failed;
+  // What rounding left of an improving column goes by the primal simplex.
+  const SimplexEnd end = t.Run(cost, N, pivots, maxPivots);
+  if (end == SimplexEnd::Optimal) {
+    t.Solution(c, x, y);
+    basis = t.Columns();
+  }
   return end;
 }
 

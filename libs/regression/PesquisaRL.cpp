@@ -1,5 +1,7 @@
 #include "libs/regression/PesquisaRL.h"
 
+#include "libs/regression/NucleoRL.h"
+
 #include "model/Estatistica.h"
 #include "model/Transformacoes.h"
 #include "model/fit/ModeloLinear.h"
@@ -99,17 +101,22 @@ class CAjustador
 {
 public:
     explicit CAjustador(const CContexto& ctx)
-        : m_ctx(ctx), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p), m_rhs(m_p),
-          m_b(m_p), m_inv(ctx.tabela.n)
+        : m_ctx(ctx), m_nucleo(NucleoRL()), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p),
+          m_b(m_p), m_x(m_p),
+          m_trabalho(std::max<Eigen::Index>(static_cast<Eigen::Index>(ctx.tabela.n) * m_p,
+                                            static_cast<Eigen::Index>(m_p) * (m_p + 9) + 8))
     {
-        const int kd = static_cast<int>(ctx.tabela.codigosDep.size());
-        m_xc.resize(ctx.tabela.n, m_p);
+        const CTabela& tb = ctx.tabela;
+        const int kd = static_cast<int>(tb.codigosDep.size());
         m_B.resize(m_p, kd);
+        m_C.resize(m_p, kd);
         m_B0.resize(kd);
-        m_Yhat.resize(ctx.tabela.n, kd);
+        m_Yhat.resize(tb.n, kd);
+        m_mediaDep.resize(kd);
+        for (int di = 0; di < kd; ++di) m_mediaDep(di) = tb.media[m_p * 8 + tb.codigosDep[di]];
     }
 
-    bool Singular() const { return m_sistema.Singular(); }
+    bool Singular() const { return m_singular; }
 
     // The criterion's correlation of the combination (not mapped); NaN when singular.
     // A new block of independent codes is factored once and solved for every code of
@@ -121,17 +128,20 @@ public:
         bool mudou = !m_valido;
         for (int i = 0; i < p && !mudou; ++i) mudou = m_bloco[i] != cod[i];
         if (mudou) Bloco(cod);
-        if (m_sistema.Singular()) return std::nan("");
+        if (m_singular) return std::nan("");
         const int cd = cod[p];
         m_cd = cd;
         m_di = tb.posDep[cd];
         m_b = m_B.col(m_di);
         m_b0 = m_B0(m_di);
-        m_sse = (tb.T[p * 8 + cd] - m_Yhat.col(m_di)).squaredNorm();
+        // With the criterion on the estimate, its residuals come from the same pass.
+        const bool bruto = m_ctx.cfg.estimativa;
+        m_nucleo.residuos(cd, m_Yhat.col(m_di).data(), tb.T[p * 8 + cd].data(), tb.yBruto.data(), tb.n, &m_sse,
+                          bruto ? &m_sseB : nullptr, m_trabalho.data());
         m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
-        m_temBruto = false;
-        if (!m_ctx.cfg.estimativa) return m_rReg;
-        Bruto();
+        m_temBruto = bruto;
+        if (!bruto) return m_rReg;
+        m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         return m_rEst;
     }
 
@@ -150,6 +160,7 @@ public:
         m_est.SQResidBruto = m_sseB;
         m_est.SQTotalBruto = tb.sstBruto;
         m_est.CorrelEst = m_rEst;
+        if (!m_sistemaFatorado) m_sistemaFatorado = m_sistema.Fatorar(m_a.data(), p);
         RestanteRL(m_sistema, m_b.data(), m_b0, m_xMedia.data(), m_est);
         rec.m_vCodigos = Eigen::Map<const Eigen::VectorXi>(cod, h);
         rec.m_vFaixas.resize(3, 1);
@@ -192,39 +203,41 @@ private:
             m_bloco[j] = cod[j];
         }
         m_valido = true;
-        if (!m_sistema.Fatorar(m_a.data(), p)) return;
-        for (int j = 0; j < p; ++j) m_xc.col(j) = tb.Tc[j * 8 + cod[j]];
-        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di) {
-            const int cd = tb.codigosDep[di];
-            for (int i = 0; i < p; ++i) m_rhs(i) = tb.Cy(tb.indice[i * 8 + cod[i]], cd);
-            m_sistema.Resolver(m_rhs.data(), m_B.col(di).data());
-            m_B0(di) = tb.media[p * 8 + cd] - m_xMedia.dot(m_B.col(di));
+        const int kd = static_cast<int>(tb.codigosDep.size());
+        for (int di = 0; di < kd; ++di)
+            for (int i = 0; i < p; ++i) m_C(i, di) = tb.Cy(tb.indice[i * 8 + cod[i]], tb.codigosDep[di]);
+        // The plain level solves with the system itself; the wider ones solve every
+        // code of the dependent at once and factor the system again only for a record.
+        if (m_nucleo.resolver) {
+            m_sistemaFatorado = false;
+            m_singular = !m_nucleo.resolver(m_a.data(), p, m_C.data(), kd, m_B.data(), m_trabalho.data());
+        } else {
+            m_sistemaFatorado = true;
+            m_singular = !m_sistema.Fatorar(m_a.data(), p);
+            if (!m_singular)
+                for (int di = 0; di < kd; ++di) m_sistema.Resolver(m_C.col(di).data(), m_B.col(di).data());
         }
-        m_Yhat.noalias() = m_xc * m_B;
-        for (std::size_t di = 0; di < tb.codigosDep.size(); ++di)
-            m_Yhat.col(di).array() += tb.media[p * 8 + tb.codigosDep[di]];
+        if (m_singular) return;
+        for (int j = 0; j < p; ++j) m_x[j] = tb.Tc[j * 8 + cod[j]].data();
+        for (int di = 0; di < kd; ++di)
+            m_B0(di) = tb.media[p * 8 + tb.codigosDep[di]] - m_xMedia.dot(m_B.col(di));
+        // The fitted values of every code of the dependent, on its own scale.
+        m_nucleo.previsoes(m_x.data(), m_B.data(), m_mediaDep.data(), tb.n, p, static_cast<int>(m_B.cols()),
+                           m_Yhat.data(), m_trabalho.data());
     }
 
     // The estimate on the untransformed scale: the inverse of the dependent's code
-    // over the fitted values, element-wise in one vectorised pass.
+    // over the fitted values, against the untransformed dependent.
     void Bruto()
     {
         const CTabela& tb = m_ctx.tabela;
-        const auto v = m_Yhat.col(m_di).array();
-        auto inv = m_inv.array();
-        switch (m_cd) {
-        case 2: inv = v.inverse(); break;
-        case 3: inv = v.exp(); break;
-        case 4: inv = v.sqrt(); break;
-        case 5: inv = v.square(); break;
-        case 6: inv = v.inverse().sqrt(); break;
-        case 7: inv = v.inverse().square(); break;
-        default: inv = v; break;
-        }
-        m_sseB = (tb.yBruto - m_inv).squaredNorm();
+        double sse = 0;
+        m_nucleo.residuos(m_cd, m_Yhat.col(m_di).data(), tb.T[m_p * 8 + m_cd].data(), tb.yBruto.data(), tb.n, &sse,
+                          &m_sseB, m_trabalho.data());
         m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
         m_temBruto = true;
     }
+
 
     // Relative change of the estimate when each independent moves a tenth of its
     // range from the mean point (a two-valued one from its minimum to its maximum).
@@ -255,13 +268,17 @@ private:
     }
 
     const CContexto& m_ctx;
+    const CNucleoRL& m_nucleo;
     int m_p;
     std::vector<int> m_bloco;
     bool m_valido = false;
     CSistemaNormal m_sistema;
+    bool m_singular = true, m_sistemaFatorado = false;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_rhs, m_b, m_inv, m_B0;
-    Eigen::MatrixXd m_xc, m_B, m_Yhat;
+    Eigen::VectorXd m_xMedia, m_b, m_B0, m_mediaDep;
+    std::vector<const double*> m_x;  // the centred columns of the block
+    Eigen::VectorXd m_trabalho;      // the kernels' scratch, n x p
+    Eigen::MatrixXd m_B, m_C, m_Yhat;
     double m_b0 = 0;
     int m_cd = 1, m_di = 0;
     double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;
@@ -402,105 +419,58 @@ int Proximo(const CConfigPesquisa& cfg, int c)
     return c;
 }
 
-// The walk as a machine of steps, one combination per step: the simplified walk, and
-// the full walk when asked for by the one-thread reference path.
-void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso,
-              CResultadoPesquisa& res)
+// The simplified walk's move to its next setting of the independent columns, from
+// right to left: the free column at `pos` takes its next enabled code; one that has
+// reached code 7, or passed its last enabled code, stands at its code in the best
+// combination so far and the free column on its left moves next. A fixed column 0
+// reached by the move leaves the setting as it stands, to be walked once more. False
+// when the walk is over. The dependent's code is set by the caller.
+bool MoverSimplificado(const CConfigPesquisa& cfg, const std::vector<int>& fixo, const std::vector<int>& melhor,
+                       std::vector<int>& atual, int& pos)
 {
-    const CConfigPesquisa& cfg = ctx.cfg;
-    const int h = prep.h, modo = cfg.modo;
-    const std::vector<int>& fixo = prep.fixos;
-    std::vector<int> atual = prep.inicio, melhor = prep.inicio;
-    CAjustador aj(ctx);
-    CListaMelhores lista(cfg.nModelos);
-    CRelator relator(progresso, cfg.intervaloProgressoMs, prep.total, res);
-    double jMelhor = cfg.estimativa ? kPior : 0.0;
-    int pos = h - 1;
-    std::uint64_t passos = 0;
-    bool parar = false, primeiro = true, cancelado = false;
-    // Whether the current combination is fitted: set by each move, kept while the
-    // dependent runs through its codes.
-    bool ajustar = true;
+    const int h = static_cast<int>(atual.size());
     auto livre = [&](int j) { return fixo[j] == 0; };
-
-    while (!parar) {
-        if (!primeiro && (atual[h - 1] > 7 || !livre(h - 1))) {
-            // Move to the next setting of the independent columns.
-            while (true) {
-                if (pos == 0 && (!livre(0) || atual[0] >= 7)) {
-                    parar = true;
-                    atual = melhor;
-                    break;
-                }
-                if (modo == 1) {
-                    for (int j = pos; j < h; ++j) atual[j] = prep.inicio[j];
-                    --pos;
-                } else {
-                    if (pos == h - 1) --pos;
-                    while (!livre(pos) && pos > 0) --pos;
-                    if (atual[pos] >= 7 && livre(pos)) {
-                        atual[pos] = melhor[pos];
-                        --pos;
-                        while (!livre(pos) && pos > 0) --pos;
-                    }
-                    if (livre(h - 1)) atual[h - 1] = 1;
-                }
-                if (!livre(pos) && modo != 1) {
-                    if (atual[pos] == 8) continue;
-                    break;
-                }
-                atual[pos] = Proximo(cfg, atual[pos]);
-                if (atual[pos] == 8) continue;
-                break;
-            }
-            if (parar) ajustar = true;  // the best combination, fitted once more
-            if (!parar && modo == 1) {
-                ajustar = true;
-                for (int j = 0; j < h; ++j)
-                    if (!livre(j) && atual[j] != fixo[j]) ajustar = false;
-                pos = h - 1;
-            }
+    while (true) {
+        if (pos == 0 && (!livre(0) || atual[0] >= 7)) return false;
+        if (pos == h - 1) --pos;
+        while (!livre(pos) && pos > 0) --pos;
+        if (atual[pos] >= 7 && livre(pos)) {
+            atual[pos] = melhor[pos];
+            --pos;
+            while (!livre(pos) && pos > 0) --pos;
         }
-        primeiro = false;
-        ++passos;
-        double j = 0;
-        bool singular = false;
-        if (ajustar) {
-            j = aj.Ajustar(atual.data());
-            ++res.ajustes;
-            singular = aj.Singular();
-            if (singular && !parar) ++res.singulares;
+        if (!livre(pos)) {
+            if (atual[pos] == 8) continue;
+            return true;
         }
-        if (!parar) {
-            if (ajustar) {
-                if (Mapear(j) > jMelhor) {
-                    jMelhor = Mapear(j);
-                    melhor = atual;
-                }
-                if (!singular) Oferecer(lista, aj, j, atual.data(), passos);
-            }
-            if (livre(h - 1) && prep.total > static_cast<double>(passos))
-                atual[h - 1] = Proximo(cfg, atual[h - 1]);
-        }
-        if (static_cast<double>(passos) == prep.total) parar = true;
-        if (relator.Relatar(static_cast<double>(passos), lista.Primeiro(), parar)) {
-            cancelado = !parar;
-            parar = true;
-        }
+        atual[pos] = Proximo(cfg, atual[pos]);
+        if (atual[pos] != 8) return true;
     }
-    res.passos = passos;
-    lista.Ordenar();
-    res.lista = std::move(lista.Itens());
-    res.status = cancelado ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida;
 }
 
-// The full walk over the fitted combinations only, split across threads. Each thread
-// keeps its own list over the total order; merging them gives exactly the list of the
-// one-thread walk.
-void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso,
-                      CResultadoPesquisa& res)
+// The best combination so far: that of the head of the list when its key beats the
+// criterion's starting value (a tie keeps the earlier one), else the start combination.
+void MelhorCombinacao(const CModeloPesquisado* cabeca, const CContexto& ctx, const CPreparacao& prep,
+                      std::vector<int>& melhor)
+{
+    melhor = prep.inicio;
+    const double jInicial = ctx.cfg.estimativa ? kPior : 0.0;
+    if (cabeca && Mapear(cabeca->m_dChave) > jInicial)
+        for (int j = 0; j < prep.h; ++j) melhor[j] = cabeca->m_vCodigos(j);
+}
+
+// The walk. Inside every setting of the independent columns (a block) the dependent
+// runs through its codes, and every fit is numbered by its place among the fits of
+// the walk, which breaks ties in the list's order. Mode 1 walks all the blocks as an
+// odometer, the last independent column fastest, split into parts across threads:
+// each thread keeps its own list, and merging them gives exactly the one-thread
+// list. Mode 2, the simplified walk, moves from block to block by the best
+// combination so far, on the caller's thread. The walk ends on the reported total,
+// or with its best combination fitted once more.
+void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso, CResultadoPesquisa& res)
 {
     const CConfigPesquisa& cfg = ctx.cfg;
+    const bool completo = cfg.modo == 1;
     const int h = prep.h, p = prep.p;
     const std::vector<int>& codigosLivres = prep.codigosLivres;
     const int kl = static_cast<int>(codigosLivres.size());
@@ -514,10 +484,10 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
     for (std::size_t i = 0; i < livres.size(); ++i) blocos *= static_cast<std::uint64_t>(kl);
     const std::uint64_t ajustaveis = blocos * kd;
 
-    // Steps of the step machine: every odometer position, the combinations with a
-    // fixed column away from its code included (a fixed column other than the last
-    // runs from its code through the enabled codes above it), plus the final step
-    // when the walk does not end on its total.
+    // Steps of mode 1: every odometer position, the combinations with a fixed column
+    // away from its code included (counted, not fitted: a fixed column other than the
+    // last runs from its code through the enabled codes above it). Mode 2 fits at
+    // every step.
     long double passosTotal = 1;
     for (int j = 0; j < h; ++j) {
         int tam;
@@ -530,13 +500,16 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
         }
         passosTotal *= tam;
     }
-    const bool passoFinal = passosTotal < static_cast<long double>(prep.total);
+    auto passosFeitos = [&](std::uint64_t f) {
+        if (!completo) return static_cast<double>(f);
+        return static_cast<double>(static_cast<long double>(f) * passosTotal / ajustaveis);
+    };
 
     unsigned nThreads = cfg.nThreads > 0 ? static_cast<unsigned>(cfg.nThreads)
                                          : std::max(1u, std::thread::hardware_concurrency());
     const std::uint64_t blocosPorParte = std::max<std::uint64_t>(1, 2048 / kd);
     const std::uint64_t partes = (blocos + blocosPorParte - 1) / blocosPorParte;
-    nThreads = static_cast<unsigned>(std::min<std::uint64_t>(nThreads, partes));
+    nThreads = completo ? static_cast<unsigned>(std::min<std::uint64_t>(nThreads, partes)) : 1u;
 
     std::atomic<std::uint64_t> proxima{0}, feitos{0}, singulares{0};
     std::atomic<bool> parar{false};
@@ -552,9 +525,6 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
     CModeloPesquisado cabeca;
     bool temCabeca = false;
     CRelator relator(progresso, cfg.intervaloProgressoMs, prep.total, res);
-    auto passosFeitos = [&](std::uint64_t f) {
-        return static_cast<double>(static_cast<long double>(f) * passosTotal / ajustaveis);
-    };
     auto relatar = [&](bool fim) {
         const double passos = passosFeitos(feitos.load());
         if (!relator.Devido(passos, fim)) return false;
@@ -574,30 +544,18 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
             CAjustador aj(ctx);
             CListaMelhores& lista = listas[t];
             std::vector<int> cod = prep.inicio;
-            std::vector<int> dig(livres.size());
-            std::uint64_t parte;
-            while (!parar.load(std::memory_order_relaxed) && (parte = proxima.fetch_add(1)) < partes) {
-                const std::uint64_t b0 = parte * blocosPorParte;
-                const std::uint64_t b1 = std::min(blocos, b0 + blocosPorParte);
-                // Digits of the first block, the last free column fastest.
-                std::uint64_t resto = b0;
-                for (std::size_t i = livres.size(); i-- > 0;) {
-                    dig[i] = static_cast<int>(resto % kl);
-                    resto /= kl;
-                    cod[livres[i]] = codigosLivres[dig[i]];
-                }
-                std::uint64_t nLocal = 0;
-                for (std::uint64_t b = b0; b < b1; ++b) {
-                    for (std::uint64_t di = 0; di < kd; ++di) {
-                        if (parar.load(std::memory_order_relaxed)) break;
-                        cod[p] = codigosDep[di];
-                        const double j = aj.Ajustar(cod.data());
-                        ++nLocal;
-                        if (aj.Singular()) {
-                            singulares.fetch_add(1, std::memory_order_relaxed);
-                            continue;
-                        }
-                        const std::uint64_t ordem = b * kd + di;
+            std::uint64_t nLocal = 0;
+            // Fits the block standing in cod, its first fit numbered `ordem`; false when
+            // the walk stops (asked to, or on its total).
+            auto ajustarBloco = [&](std::uint64_t ordem) {
+                for (std::uint64_t di = 0; di < kd; ++di, ++ordem) {
+                    if (parar.load(std::memory_order_relaxed)) return false;
+                    cod[p] = codigosDep[di];
+                    const double j = aj.Ajustar(cod.data());
+                    ++nLocal;
+                    if (aj.Singular()) {
+                        singulares.fetch_add(1, std::memory_order_relaxed);
+                    } else {
                         const CModeloPesquisado* antes = lista.Primeiro();
                         Oferecer(lista, aj, j, cod.data(), ordem);
                         const CModeloPesquisado* agora = lista.Primeiro();
@@ -611,22 +569,53 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
                                 temCabeca = true;
                             }
                         }
-                        if (noChamador) {
-                            feitos.fetch_add(nLocal, std::memory_order_relaxed);
-                            nLocal = 0;
-                            if (relatar(false)) parar = true;
-                        }
                     }
-                    for (std::size_t i = livres.size(); i-- > 0;) {
-                        if (++dig[i] < kl) {
-                            cod[livres[i]] = codigosLivres[dig[i]];
-                            break;
-                        }
-                        dig[i] = 0;
-                        cod[livres[i]] = codigosLivres[0];
+                    if (noChamador) {
+                        feitos.fetch_add(nLocal, std::memory_order_relaxed);
+                        nLocal = 0;
+                        // The step that reaches the total is reported as the last one.
+                        if (passosFeitos(feitos.load()) == prep.total) return false;
+                        if (relatar(false)) parar = true;
                     }
                 }
-                feitos.fetch_add(nLocal, std::memory_order_relaxed);
+                return true;
+            };
+            if (completo) {
+                std::vector<int> dig(livres.size());
+                std::uint64_t parte;
+                bool seguir = true;
+                while (seguir && !parar.load(std::memory_order_relaxed) &&
+                       (parte = proxima.fetch_add(1)) < partes) {
+                    const std::uint64_t b0 = parte * blocosPorParte;
+                    const std::uint64_t b1 = std::min(blocos, b0 + blocosPorParte);
+                    // Digits of the first block, the last free column fastest.
+                    std::uint64_t resto = b0;
+                    for (std::size_t i = livres.size(); i-- > 0;) {
+                        dig[i] = static_cast<int>(resto % kl);
+                        resto /= kl;
+                        cod[livres[i]] = codigosLivres[dig[i]];
+                    }
+                    for (std::uint64_t b = b0; b < b1 && seguir; ++b) {
+                        seguir = ajustarBloco(b * kd);
+                        for (std::size_t i = livres.size(); i-- > 0;) {
+                            if (++dig[i] < kl) {
+                                cod[livres[i]] = codigosLivres[dig[i]];
+                                break;
+                            }
+                            dig[i] = 0;
+                            cod[livres[i]] = codigosLivres[0];
+                        }
+                    }
+                    feitos.fetch_add(nLocal, std::memory_order_relaxed);
+                    nLocal = 0;
+                }
+            } else {
+                int pos = h - 1;
+                std::vector<int> melhor;
+                for (std::uint64_t ordem = 0; ajustarBloco(ordem); ordem += kd) {
+                    MelhorCombinacao(lista.Primeiro(), ctx, prep, melhor);
+                    if (!MoverSimplificado(cfg, prep.fixos, melhor, cod, pos)) break;
+                }
             }
         } catch (...) {
             std::lock_guard<std::mutex> g(mx);
@@ -680,13 +669,12 @@ void CaminharCompleto(const CContexto& ctx, const CPreparacao& prep, const FnPro
     if (cancelado) {
         res.passos = static_cast<std::uint64_t>(passosFeitos(res.ajustes));
     } else {
-        res.passos = passosTotal < 1.8e19L ? static_cast<std::uint64_t>(passosTotal) : UINT64_MAX;
-        if (passoFinal) {
+        const long double passos = completo ? passosTotal : static_cast<long double>(res.ajustes);
+        res.passos = passos < 1.8e19L ? static_cast<std::uint64_t>(passos) : UINT64_MAX;
+        if (passos < static_cast<long double>(prep.total)) {
             // The walk ends on its best combination, fitted once more.
-            std::vector<int> melhor = prep.inicio;
-            const double jInicial = cfg.estimativa ? kPior : 0.0;
-            if (!todos.empty() && Mapear(todos.front()->m_dChave) > jInicial)
-                for (int j = 0; j < h; ++j) melhor[j] = todos.front()->m_vCodigos(j);
+            std::vector<int> melhor;
+            MelhorCombinacao(todos.empty() ? nullptr : todos.front().get(), ctx, prep, melhor);
             CAjustador aj(ctx);
             aj.Ajustar(melhor.data());
             ++res.ajustes;
@@ -801,10 +789,7 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
 
         CResultadoPesquisa res;
         res.total = prep.total;
-        if (cfg.modo == 1 && !cfg.passoAPasso)
-            CaminharCompleto(ctx, prep, progresso, res);
-        else
-            Caminhar(ctx, prep, progresso, res);
+        Caminhar(ctx, prep, progresso, res);
         if (res.lista.empty() && res.status == StatusPesquisa::Concluida) {
             res.status = StatusPesquisa::SemModelo;
             res.mensagem = "Nenhum modelo pôde ser ajustado: as variáveis são linearmente dependentes.";

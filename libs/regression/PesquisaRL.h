@@ -26,7 +26,6 @@ struct CConfigPesquisa
     int nModelos = 1;         // capacity of the best-model list
     int nThreads = 0;         // full walk only; 0 every hardware thread
     int intervaloProgressoMs = 50;  // least time between two progress reports
-    bool passoAPasso = false;       // full walk by the one-thread step machine
 };
 
 // Largest number of fits a full walk may take.

@@ -278,6 +278,8 @@ void CTerView::buildCommandMap()
     onCommand(ID_GOTO, [] {});
     onCommand(ID_FONT_DIALOG, [this] { m_pEditor->executeCommand(rtf::CmdFontDialog); });
     onCommand(ID_PARAGRAPH_DIALOG, [this] { m_pEditor->executeCommand(rtf::CmdParagraphDialog); });
+    onUpdate(ID_PARAGRAPH_DIALOG,
+             [this](fw::CmdUI& ui) { ui.Enable(m_pEditor->isCommandAvailable(rtf::CmdParagraphDialog)); });
     onCommand(ID_CLIPBOARD_DIALOG, [] { fw::MessageBox(QStringLiteral("Clipboard dialog"), QString(), fw::MB_OK); });
 }
 

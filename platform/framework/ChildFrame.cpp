@@ -157,10 +157,28 @@ bool ChildFrame::Close()
     if (doc && !doc->CanCloseFrame(this))
         return false;
     const auto frames = doc ? doc->frames() : std::vector<ChildFrame*>{};
-    if (doc && doc->m_bAutoDelete && frames.size() == 1 && frames.front() == this)
+    if (doc && doc->m_bAutoDelete && frames.size() == 1 && frames.front() == this) {
         doc->OnCloseDocument(); // the last frame: the document goes, and takes the frame with it
-    else
-        DestroyFrame();
+        return true;
+    }
+    // The active window of a document hands over to the window of the same document used last,
+    // so the document's commands stay where they were; left alone, the area would pick any.
+    QMdiSubWindow* heir = nullptr;
+    QMdiSubWindow* sub = subWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (doc && area && area->currentSubWindow() == sub) {
+        const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = used.rbegin(); it != used.rend() && !heir; ++it) {
+            auto* other = qobject_cast<ChildFrame*>((*it)->widget());
+            if (other && other != this && !other->isClosing() && !(*it)->isHidden() &&
+                std::find(frames.begin(), frames.end(), other) != frames.end())
+                heir = *it;
+        }
+    }
+    DestroyFrame();
+    if (heir)
+        if (auto* frame = qobject_cast<ChildFrame*>(heir->widget()))
+            frame->ActivateFrame();
     return true;
 }
 

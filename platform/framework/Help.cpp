@@ -17,6 +17,11 @@ QString HelpFolder()
     return ProgramPath(QStringLiteral("help"));
 }
 
+bool HelpAvailable()
+{
+    return QFileInfo(QDir(HelpFolder()).filePath(QStringLiteral("index.html"))).isFile();
+}
+
 bool ShowHelp(const QString& page)
 {
     const QString folder = QDir::cleanPath(HelpFolder());

@@ -44,8 +44,10 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
         ui.Enable(bar != nullptr);
         ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
     });
-    for (CommandId id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP})
+    for (CommandId id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP}) {
         onCommand(id, [] { ShowHelp(); });
+        onUpdate(id, [](CmdUI& ui) { ui.Enable(HelpAvailable()); });
+    }
     onCommand(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
 }
 

@@ -5,15 +5,20 @@
 #include "RtfWriter.h"
 #include "framework/Dialog.h"
 #include "framework/FileDialog.h"
+#include "framework/Locale.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -684,6 +689,139 @@ void setAlign(Editor& e, Qt::Alignment a)
     mergeBlock(e, [a](QTextBlockFormat& f) { f.setAlignment(a); });
 }
 
+// The paragraph dialog: alignment, indents in centimetres, spacing in points and line spacing
+// of the paragraphs the selection touches. Only what the user changed is applied, so paragraphs
+// that differ keep what they differ in.
+void runParagraphDialog(Editor& e)
+{
+    constexpr double kPixelsPerCm = 96 / 2.54;
+    constexpr double kPixelsPerPoint = 96 / 72.0;
+    const QTextBlockFormat now = blockFormat(e);
+    const QLocale locale = fw::displayLocale();
+
+    QDialog dialog(&e);
+    dialog.setObjectName(QStringLiteral("rtfParagraphDialog"));
+    dialog.setWindowTitle(QStringLiteral("Parágrafo"));
+    auto spin = [&](const char* name, double value, double max, const QString& suffix) {
+        auto* s = new QDoubleSpinBox;
+        s->setObjectName(QLatin1String(name));
+        s->setLocale(locale);
+        s->setDecimals(2);
+        s->setRange(0, max);
+        s->setSingleStep(suffix == QLatin1String(" cm") ? 0.25 : 6);
+        s->setSuffix(suffix);
+        s->setValue(value);
+        return s;
+    };
+    auto combo = [](const char* name, const QStringList& items, int index) {
+        auto* c = new QComboBox;
+        c->setObjectName(QLatin1String(name));
+        c->addItems(items);
+        c->setCurrentIndex(index);
+        return c;
+    };
+
+    const Qt::Alignment align = now.alignment() & Qt::AlignHorizontal_Mask;
+    const int alignIndex = align == Qt::AlignHCenter ? 1 : align == Qt::AlignRight ? 2 : align == Qt::AlignJustify ? 3 : 0;
+    QComboBox* alignment = combo("alinhamento", {QStringLiteral("Esquerda"), QStringLiteral("Centralizado"),
+                                                 QStringLiteral("Direita"), QStringLiteral("Justificado")},
+                                 alignIndex);
+    const QString cm = QStringLiteral(" cm");
+    QDoubleSpinBox* left = spin("recuoEsquerdo", now.leftMargin() / kPixelsPerCm, 50, cm);
+    QDoubleSpinBox* right = spin("recuoDireito", now.rightMargin() / kPixelsPerCm, 50, cm);
+    const double indent = now.textIndent();
+    const int specialIndex = indent > 0 ? 1 : indent < 0 ? 2 : 0;
+    QComboBox* special = combo("especial", {QStringLiteral("(nenhum)"), QStringLiteral("Primeira linha"),
+                                            QStringLiteral("Deslocamento")},
+                               specialIndex);
+    QDoubleSpinBox* by = spin("por", qAbs(indent) / kPixelsPerCm, 50, cm);
+    const QString pt = QStringLiteral(" pt");
+    QDoubleSpinBox* before = spin("antes", now.topMargin() / kPixelsPerPoint, 1584, pt);
+    QDoubleSpinBox* after = spin("depois", now.bottomMargin() / kPixelsPerPoint, 1584, pt);
+    const bool proportional = now.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+    const int lineIndex = proportional && now.lineHeight() == 150 ? 1 : proportional && now.lineHeight() == 200 ? 2 : 0;
+    QComboBox* lines = combo("entreLinhas", {QStringLiteral("Simples"), QStringLiteral("1,5 linhas"),
+                                             QStringLiteral("Duplo")},
+                             lineIndex);
+    by->setEnabled(specialIndex != 0);
+    QObject::connect(special, &QComboBox::currentIndexChanged, by, [by](int i) { by->setEnabled(i != 0); });
+
+    auto* general = new QGroupBox(QStringLiteral("Geral"));
+    auto* generalForm = new QFormLayout(general);
+    generalForm->addRow(QStringLiteral("&Alinhamento:"), alignment);
+    auto* indents = new QGroupBox(QStringLiteral("Recuo"));
+    auto* indentGrid = new QGridLayout(indents);
+    indentGrid->addWidget(new QLabel(QStringLiteral("&Esquerdo:")), 0, 0);
+    indentGrid->addWidget(left, 0, 1);
+    indentGrid->addWidget(new QLabel(QStringLiteral("Es&pecial:")), 0, 2);
+    indentGrid->addWidget(special, 0, 3);
+    indentGrid->addWidget(new QLabel(QStringLiteral("&Direito:")), 1, 0);
+    indentGrid->addWidget(right, 1, 1);
+    indentGrid->addWidget(new QLabel(QStringLiteral("P&or:")), 1, 2);
+    indentGrid->addWidget(by, 1, 3);
+    auto* spacing = new QGroupBox(QStringLiteral("Espaçamento"));
+    auto* spacingGrid = new QGridLayout(spacing);
+    spacingGrid->addWidget(new QLabel(QStringLiteral("A&ntes:")), 0, 0);
+    spacingGrid->addWidget(before, 0, 1);
+    spacingGrid->addWidget(new QLabel(QStringLiteral("Entre &linhas:")), 0, 2);
+    spacingGrid->addWidget(lines, 0, 3);
+    spacingGrid->addWidget(new QLabel(QStringLiteral("Depo&is:")), 1, 0);
+    spacingGrid->addWidget(after, 1, 1);
+    // The labels name their fields, for the keyboard.
+    for (QGridLayout* grid : {indentGrid, spacingGrid})
+        for (int row = 0; row < 2; ++row)
+            for (int column : {0, 2})
+                if (QLayoutItem* item = grid->itemAtPosition(row, column))
+                    if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                        label->setBuddy(grid->itemAtPosition(row, column + 1)->widget());
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(general);
+    layout->addWidget(indents);
+    layout->addWidget(spacing);
+    layout->addWidget(buttons);
+    // Tab walks down each column of a group before the next.
+    const QList<QWidget*> order = {alignment, left, right, special, by, before, after, lines, buttons};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    alignment->setFocus();
+
+    const double leftCm = left->value(), rightCm = right->value(), byCm = by->value();
+    const double beforePt = before->value(), afterPt = after->value();
+    if (fw::execModal(&dialog) != QDialog::Accepted)
+        return;
+
+    const bool indentChanged = special->currentIndex() != specialIndex || by->value() != byCm;
+    mergeBlock(e, [&](QTextBlockFormat& f) {
+        if (alignment->currentIndex() != alignIndex) {
+            static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+            f.setAlignment(aligns[alignment->currentIndex()]);
+        }
+        if (left->value() != leftCm)
+            f.setLeftMargin(left->value() * kPixelsPerCm);
+        if (right->value() != rightCm)
+            f.setRightMargin(right->value() * kPixelsPerCm);
+        if (indentChanged) {
+            const double amount = by->value() * kPixelsPerCm;
+            f.setTextIndent(special->currentIndex() == 1 ? amount : special->currentIndex() == 2 ? -amount : 0);
+        }
+        if (before->value() != beforePt)
+            f.setTopMargin(before->value() * kPixelsPerPoint);
+        if (after->value() != afterPt)
+            f.setBottomMargin(after->value() * kPixelsPerPoint);
+        if (lines->currentIndex() != lineIndex) {
+            if (lines->currentIndex() == 0)
+                f.setLineHeight(100, QTextBlockFormat::SingleHeight);
+            else
+                f.setLineHeight(lines->currentIndex() == 1 ? 150 : 200, QTextBlockFormat::ProportionalHeight);
+        }
+    });
+}
+
 void toggleChar(Editor& e, bool on, const std::function<void(QTextCharFormat&, bool)>& set)
 {
     QTextCharFormat f;
@@ -863,6 +1001,7 @@ const QHash<int, CommandEntry>& commandTable()
              cf.setFont(d.selectedFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
              e.mergeCurrentCharFormat(cf);
          }}},
+        {CmdParagraphDialog, {editable, never, runParagraphDialog}},
         {CmdParaNormal, {editable, never, [](Editor& e) {
              mergeBlock(e, [](QTextBlockFormat& f) {
                  f.setAlignment(Qt::AlignLeft);

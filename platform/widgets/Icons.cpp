@@ -190,7 +190,8 @@ constexpr IconRow kIcons[] = {
     {34080, -1, "office-chart-line"},
     {34219, -1, "office-chart-polar-stacked"},  // principal components
     {34220, -1, "view-statistics"},             // Durbin-Watson
-    {34221, -1, "view-statistics"},             // analysis of variance
+    {34221, -1, "view-grid"},                   // analysis of variance
+    {34222, -1, "document-new"},                // new model
     {6102,  -1, "office-chart-line"},           // linearise
 
     // Charts.

@@ -258,6 +258,21 @@ TEST_F(ShellMainFrame, WindowAndHelpCommands)
         left += sub->width();
     }
 
+    // No help ships: the help commands show disabled, and enabled once a help index is there.
+    const std::vector<QAction*> help = {action(fw::ID_HELP_FINDER), action(fw::ID_HELP), action(fw::ID_DEFAULT_HELP)};
+    app->updateCommandUI();
+    for (QAction* a : help)
+        EXPECT_FALSE(a->isEnabled()) << a->data().toInt();
+    QDir(dir.path()).mkpath(QStringLiteral("bin/help"));
+    QFile index(dir.filePath(QStringLiteral("bin/help/index.html")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    fw::setProgramFolder(dir.filePath(QStringLiteral("bin")));
+    app->updateCommandUI();
+    EXPECT_TRUE(action(fw::ID_HELP)->isEnabled());
+    fw::setProgramFolder(QString());
+    app->updateCommandUI();
+
     fw::MessageBoxResponder boxes;
     frame->SendCommand(fw::ID_HELP_FINDER);
     ASSERT_EQ(boxes.calls().size(), 1u);

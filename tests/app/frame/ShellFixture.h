@@ -65,8 +65,11 @@ protected:
     {
         const QString bin = path(QStringLiteral("install/bin"));
         QDir().mkpath(bin);
-        if (engine)
+        if (engine) {
+            // The engine and the program it reads workbooks in, side by side as installed.
             QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/libxlsgen.so"), bin + QStringLiteral("/libxlsgen.so"));
+            QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/xlsread"), bin + QStringLiteral("/xlsread"));
+        }
         if (shippedDatabase) {
             QDir().mkpath(path(QStringLiteral("install/Dados")));
             QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), path(QStringLiteral("install/Dados/QuoralBR.db")));

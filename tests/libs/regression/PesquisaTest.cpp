@@ -1,5 +1,6 @@
 // The walks of the regression search on plain data.
 #include "AmostraVendas.h"
+#include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "model/Transformacoes.h"
 
@@ -99,10 +100,9 @@ TEST(PesquisarModelos, CountsOfBothWalks)
     };
     const CDadosPesquisa d = Dados(AmostraVendas());
     for (const Caso& c : casos) {
-        for (bool passoAPasso : {false, true}) {
-            if (c.modo == 2 && passoAPasso) continue;
+        for (int threads : {1, 4}) {
             CConfigPesquisa cfg = Config(c.modo, c.ultimoCodigo, 1000);
-            cfg.passoAPasso = passoAPasso;
+            cfg.nThreads = threads;
             Relatos r;
             const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
             ASSERT_EQ(res.status, StatusPesquisa::Concluida);
@@ -125,18 +125,51 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
     for (bool estimativa : {true, false}) {
         CConfigPesquisa cfg = Config(1, 7, 25);
         cfg.estimativa = estimativa;
-        cfg.passoAPasso = true;
+        cfg.nThreads = 1;
         const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
         ASSERT_EQ(referencia.status, StatusPesquisa::Concluida);
         EXPECT_EQ(referencia.ajustes, 7u * 7 * 7 * 7 * 7);
-        cfg.passoAPasso = false;
-        for (int threads : {1, 3, 8}) {
+        for (int threads : {3, 8}) {
             cfg.nThreads = threads;
             const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
             EsperarListasIguais(res.lista, referencia.lista);
             EXPECT_EQ(res.ajustes, referencia.ajustes);
         }
     }
+}
+
+TEST(PesquisarModelos, EveryKernelGivesTheSameBits)
+{
+    // An odd number of rows takes the kernels' tails; the dependent's inverse codes
+    // all occur; in the second sample column 1 is twice column 0, so every system
+    // with both at one code is singular. Each level this processor runs must list the
+    // same models with the same bits as the plain build, and refuse the same systems.
+    Eigen::MatrixXd dobro = AmostraSintetica(81, 5);
+    dobro.col(1) = 2.0 * dobro.col(0);
+    for (const CDadosPesquisa& d : {Dados(AmostraSintetica(81, 5)), Dados(dobro)}) {
+        for (bool estimativa : {true, false}) {
+            CConfigPesquisa cfg = Config(1, 7, 40);
+            cfg.estimativa = estimativa;
+            cfg.nThreads = 1;
+            ASSERT_TRUE(UsarNucleoRL("base"));
+            const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
+            ASSERT_EQ(referencia.lista.size(), 40u);
+            EXPECT_EQ(referencia.singulares > 0, d.dados(0, 1) == 2.0 * d.dados(0, 0));
+            for (const char* nivel : {"x86-64-v3", "x86-64-v4"}) {
+                if (!UsarNucleoRL(nivel)) continue;
+                EXPECT_STREQ(NucleoRL().nome, nivel);
+                const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
+                EXPECT_EQ(res.singulares, referencia.singulares) << nivel;
+                EsperarListasIguais(res.lista, referencia.lista);
+                for (std::size_t i = 0; i < res.lista.size(); ++i) {
+                    EXPECT_EQ(res.lista[i]->m_dCorrelReg, referencia.lista[i]->m_dCorrelReg) << nivel << " " << i;
+                    EXPECT_EQ(res.lista[i]->m_vT, referencia.lista[i]->m_vT) << nivel << " " << i;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(UsarNucleoRL("x86-64-v9"));
+    UsarNucleoRL(nullptr);
 }
 
 TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
@@ -146,9 +179,9 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
     m(3, 2) = 0.0;                                  // a value not above 0
     // Column 0 fixed at ln; the dummy and the column with a zero are forced to x.
     const CDadosPesquisa d = Dados(m, {3, 0, 0, 0, 0});
-    for (bool passoAPasso : {true, false}) {
+    for (int threads : {1, 4}) {
         CConfigPesquisa cfg = Config(1, 7, 5000);
-        cfg.passoAPasso = passoAPasso;
+        cfg.nThreads = threads;
         Relatos r;
         const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
         ASSERT_EQ(res.status, StatusPesquisa::Concluida);
@@ -160,7 +193,7 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
             EXPECT_EQ(rec->m_vCodigos(1), 1);
             EXPECT_EQ(rec->m_vCodigos(2), 1);
         }
-        // The step machine counts the positions it skips: column 0 runs from ln
+        // The walk counts the positions it skips: column 0 runs from ln
         // through the codes above it (5), the forced columns through every code from x
         // (7 each), then the final step.
         EXPECT_EQ(res.passos, 5u * 7 * 7 * 7 * 7 + 1);

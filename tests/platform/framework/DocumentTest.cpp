@@ -308,6 +308,35 @@ TEST_F(DocumentTest, SecondWindowOfAnotherKind)
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 }
 
+// Closing the active window of a document hands over to that document's window used last, not
+// to a window of another document used in between; a window that was not the active one
+// changes nothing.
+TEST_F(DocumentTest, ClosingAWindowActivatesTheSameDocumentsNextWindow)
+{
+    fw::Document* a = app->OnFileNew();
+    main->OnWindowNew();
+    ASSERT_EQ(a->frames().size(), 2u);
+    fw::ChildFrame* a1 = a->frames()[0];
+    fw::ChildFrame* a2 = a->frames()[1];
+    fw::Document* b = app->OnFileNew();
+    ASSERT_NE(b, a);
+    fw::ChildFrame* b1 = b->frames().front();
+    a2->ActivateFrame();
+    ASSERT_EQ(main->MDIGetActive(), a2);
+
+    a2->Close();
+    flush();
+    EXPECT_EQ(main->MDIGetActive(), a1);
+
+    main->OnWindowNew();
+    fw::ChildFrame* a3 = main->MDIGetActive();
+    ASSERT_NE(a3, a1);
+    b1->ActivateFrame();
+    a3->Close();
+    flush();
+    EXPECT_EQ(main->MDIGetActive(), b1);
+}
+
 // A close posted to a window whose document closes before the queue reaches it does nothing:
 // no second save question for a document already gone.
 TEST_F(DocumentTest, PostedCloseAfterTheDocumentClosed)

@@ -5,6 +5,8 @@
 #include "richtext/RtfWriter.h"
 #include "framework/Dialog.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include "support/Screenshot.h"
@@ -202,6 +204,75 @@ TEST(RichTextEditor, FormatsAppliedFromTheRibbonAndFindReplace)
     });
     e.executeCommand(rtf::CmdReplace);
     EXPECT_EQ(e.toPlainText(), QStringLiteral("valor unitário e valor parcial"));
+}
+
+// The paragraph dialog shows the caret's paragraph and applies what the user changed to every
+// paragraph the selection touches; what the user left alone keeps each paragraph's own value.
+// Cancel changes nothing, and a read-only text offers no dialog.
+TEST(RichTextEditor, ParagraphDialogAppliesOnlyWhatChanged)
+{
+    rtf::Editor e;
+    e.resize(900, 700);
+    e.setPlainText(QStringLiteral("primeiro\nsegundo\nterceiro"));
+    QTextCursor c(e.document());
+    QTextBlockFormat f;
+    f.setLeftMargin(96 / 2.54); // 1 cm
+    f.setAlignment(Qt::AlignRight);
+    c.setBlockFormat(f);
+    c.movePosition(QTextCursor::NextBlock);
+    f.setLeftMargin(2 * 96 / 2.54);
+    f.setAlignment(Qt::AlignLeft);
+    c.setBlockFormat(f);
+    // The first two paragraphs selected from the second backwards: the caret is in the first.
+    QTextCursor sel(e.document());
+    sel.setPosition(e.document()->firstBlock().next().position() + 3);
+    sel.setPosition(0, QTextCursor::KeepAnchor);
+    e.setTextCursor(sel);
+
+    auto run = [&e](const std::function<void(QDialog*)>& drive) {
+        fw::ModalDialogHook hook([&drive](QDialog* d) {
+            ASSERT_EQ(d->objectName(), QStringLiteral("rtfParagraphDialog"));
+            drive(d);
+        });
+        EXPECT_TRUE(e.executeCommand(rtf::CmdParagraphDialog));
+        EXPECT_EQ(hook.count(), 1);
+    };
+    run([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Parágrafo"));
+        EXPECT_NEAR(d->findChild<QDoubleSpinBox*>(QStringLiteral("recuoEsquerdo"))->value(), 1.0, 0.01);
+        EXPECT_EQ(d->findChild<QComboBox*>(QStringLiteral("alinhamento"))->currentIndex(), 2);
+        EXPECT_EQ(d->findChild<QDoubleSpinBox*>(QStringLiteral("recuoEsquerdo"))->locale().decimalPoint(), u',');
+        d->findChild<QComboBox*>(QStringLiteral("alinhamento"))->setCurrentIndex(1);
+        d->findChild<QComboBox*>(QStringLiteral("especial"))->setCurrentIndex(2);
+        d->findChild<QDoubleSpinBox*>(QStringLiteral("por"))->setValue(0.5);
+        d->findChild<QDoubleSpinBox*>(QStringLiteral("depois"))->setValue(6);
+        d->findChild<QComboBox*>(QStringLiteral("entreLinhas"))->setCurrentIndex(1);
+        quoraltest::screenshot(d, QStringLiteral("richtext_paragraph_dialog"));
+        d->accept();
+    });
+    const QTextBlock first = e.document()->firstBlock();
+    for (const QTextBlock& b : {first, first.next()}) {
+        const QTextBlockFormat bf = b.blockFormat();
+        EXPECT_EQ(bf.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_NEAR(bf.textIndent(), -0.5 * 96 / 2.54, 0.01);
+        EXPECT_NEAR(bf.bottomMargin(), 6 * 96 / 72.0, 0.01);
+        EXPECT_EQ(bf.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+        EXPECT_EQ(bf.lineHeight(), 150);
+    }
+    // The left indents were not touched: each paragraph keeps its own.
+    EXPECT_NEAR(first.blockFormat().leftMargin(), 96 / 2.54, 0.01);
+    EXPECT_NEAR(first.next().blockFormat().leftMargin(), 2 * 96 / 2.54, 0.01);
+    EXPECT_EQ(first.next().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+
+    const QByteArray before = rtf::write(*e.document());
+    run([](QDialog* d) {
+        d->findChild<QComboBox*>(QStringLiteral("alinhamento"))->setCurrentIndex(3);
+        d->reject();
+    });
+    EXPECT_EQ(rtf::write(*e.document()), before);
+
+    e.setReadOnly(true);
+    EXPECT_FALSE(e.isCommandAvailable(rtf::CmdParagraphDialog));
 }
 
 TEST(RichTextEditor, ChangesMarkModifiedLoadingDoesNot)
