@@ -85,6 +85,13 @@ bool CChildFrame::OnCreateClient(fw::CreateContext& ctx)
     criarPaineis();
     registrarComandos();
     AplicarTema();
+    // The table tree and the task panel the user hid stay hidden in every database window.
+    if (CMainFrame* main = GetMainFrame()) {
+        if (!main->m_bTreeView)
+            OcultarListaTabelas();
+        if (!main->m_bTabView)
+            m_wndSplitter->HideColumn(0);
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "platform/database/Types.h"
 #include "widgets/Caption.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PropertyGrid.h"
@@ -226,18 +227,18 @@ void CChildFrame::onTaskPanelRightClick(kit::TaskPanelItem* item, const QPoint& 
     estado.onUpdate(dbid::ID_TASK_LIST_VIEW,
                     [g](fw::CmdUI& ui) { ui.SetCheck(g->GetItemLayout() != kit::TaskItemLayout::ImagesWithText); });
     std::vector<kit::MenuDef> menu = {
-        kit::MenuDef(fw::ID_EDIT_CUT, QStringLiteral("Cu&t")),
-        kit::MenuDef(fw::ID_EDIT_COPY, QStringLiteral("Cop&y")),
-        kit::MenuDef(fw::ID_EDIT_PASTE, QStringLiteral("&Paste")),
+        kit::MenuDef(fw::ID_EDIT_CUT, QStringLiteral("Recor&tar")),
+        kit::MenuDef(fw::ID_EDIT_COPY, QStringLiteral("&Copiar")),
+        kit::MenuDef(fw::ID_EDIT_PASTE, QStringLiteral("C&olar")),
         kit::menuSeparator(),
-        kit::MenuDef(dbid::ID_TASK_DELETE, grupo ? QStringLiteral("Delete Tab") : QStringLiteral("&Delete")),
-        kit::MenuDef(dbid::ID_TASK_RENAME, grupo ? QStringLiteral("Rename Tab") : QStringLiteral("&Rename Item")),
+        kit::MenuDef(dbid::ID_TASK_DELETE, grupo ? QStringLiteral("E&xcluir Grupo") : QStringLiteral("E&xcluir")),
+        kit::MenuDef(dbid::ID_TASK_RENAME, grupo ? QStringLiteral("&Renomear Grupo") : QStringLiteral("&Renomear Item")),
         kit::menuSeparator(),
-        kit::MenuDef(dbid::ID_TASK_ADD_TAB, QStringLiteral("&Add Tab")),
-        kit::MenuDef(dbid::ID_TASK_LIST_VIEW, QStringLiteral("&List View")),
+        kit::MenuDef(dbid::ID_TASK_ADD_TAB, QStringLiteral("&Adicionar Grupo")),
+        kit::MenuDef(dbid::ID_TASK_LIST_VIEW, QStringLiteral("Exibir como &Lista")),
         kit::menuSeparator(),
-        kit::MenuDef(dbid::ID_TASK_MOVE_UP, QStringLiteral("Move &Up")),
-        kit::MenuDef(dbid::ID_TASK_MOVE_DOWN, QStringLiteral("Move Do&wn")),
+        kit::MenuDef(dbid::ID_TASK_MOVE_UP, QStringLiteral("Mover para C&ima")),
+        kit::MenuDef(dbid::ID_TASK_MOVE_DOWN, QStringLiteral("Mover para &Baixo")),
     };
     const int escolha = kit::PopupMenu::TrackPopupMenu(menu, globalPos, &estado, this);
     if (escolha && m_wndTaskPanel->contains(item))
@@ -431,7 +432,8 @@ void CChildFrame::MontarFiltro()
                 w += QStringLiteral(" (");
             else
                 w += k == 1 ? QStringLiteral(" AND (") : QStringLiteral(" OR ");
-            w += QStringLiteral("TabAux_Bairros.Bairro = ?");
+            // Names compare as the lookup search does: case and accents aside.
+            w += QStringLiteral("TabAux_Bairros.Bairro = ? COLLATE ") + QLatin1String(sql::kFoldCollation);
             params << nomes.at(k - 1);
             ++n;
         }

@@ -6,6 +6,7 @@
 
 #include "framework/Dialog.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Types.h"
 #include "widgets/ReportColumn.h"
 
 #include <QStringList>
@@ -55,18 +56,22 @@ QString CDuplicatasView::ConsultaDuplicados()
     const QString q = QStringLiteral("[TAB_Apartamentos Consulta Dados]");
     const char* const criterios[] = {"Data_Evento", "Municipio", "Logradouro_Nome", "Numero",
                                      "Area_Privativa_Coberta_Un", "Preco_total"};
-    QStringList colunas, grupo, iguais, ordem;
+    // Texts that differ only in case or accents are the same criterion ("10a" and "10A"), as
+    // everywhere the records are searched; the collation leaves numbers and dates alone.
+    const QString dobra = QStringLiteral(" COLLATE ") + QLatin1String(sql::kFoldCollation);
+    QStringList colunas, nomes, grupo, iguais, ordem;
     for (const char* c : criterios) {
         const QString nome = QString::fromLatin1(c);
         colunas << q + u'.' + nome;
-        grupo << u'[' + nome + u']';
-        iguais << q + u'.' + nome + QStringLiteral(" = Tmp.") + nome;
-        ordem << q + u'.' + nome;
+        nomes << u'[' + nome + u']';
+        grupo << u'[' + nome + u']' + dobra;
+        iguais << q + u'.' + nome + QStringLiteral(" = Tmp.") + nome + dobra;
+        ordem << q + u'.' + nome + dobra;
     }
     for (const char* c : {"Id_Evento", "Id_Endereco", "Id_Condominio", "Id_Vistoria", "Id_Laudo", "Id"})
         colunas << q + u'.' + QString::fromLatin1(c);
     return QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + q
-           + QStringLiteral(" INNER JOIN (SELECT ") + grupo.join(u',') + QStringLiteral(" FROM ") + q
+           + QStringLiteral(" INNER JOIN (SELECT ") + nomes.join(u',') + QStringLiteral(" FROM ") + q
            + QStringLiteral(" GROUP BY ") + grupo.join(u',') + QStringLiteral(" HAVING Count(*)>1) AS Tmp ON ")
            + iguais.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
 }

@@ -39,9 +39,6 @@ const QString kCommandBarsSection = QStringLiteral("CommandBars");
 // Ribbon font heights of the commands 32900 to 32903 (0: the program's font).
 constexpr int kFontHeights[] = {0, 11, 13, 16};
 
-constexpr int ID_TREE_VIEW = 346; // the database frames' table tree
-constexpr int ID_TAB_VIEW = 345;  // the database frames' task-panel column
-
 QStringList localFiles(const QMimeData* data)
 {
     QStringList files;
@@ -161,16 +158,9 @@ int CMainFrame::OnCreate()
 
     CSplashWnd::ShowSplashScreen(this);
 
-    // A pane hidden at the last exit is hidden again by the database frame's own toggle, once
-    // start-up has opened the database window.
-    if (!m_bTreeView) {
-        m_bTreeView = true;
-        fw::postCommand(this, ID_TREE_VIEW);
-    }
-    if (!m_bTabView) {
-        m_bTabView = true;
-        fw::postCommand(this, ID_TAB_VIEW);
-    }
+    // A pane hidden at the last exit stays hidden: each database window reads the two flags
+    // when it is made (a toggle posted from here could run inside a start-up message box,
+    // before that window exists, and be lost).
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "platform/database/Types.h"
 #include "widgets/ReportBoundTable.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportRecord.h"
@@ -44,8 +45,9 @@ CQuoralDoc::IdsRegistro idsDoRegistro(const CRecordsReportControl& lista, int re
     return ids;
 }
 
-// Two values of a criterion are the same when they have the same type and value: texts exactly
-// (case counts), numbers and dates by value, two empty values alike.
+// Two values of a criterion are the same when they have the same type and value: texts as the
+// duplicates list groups them (case and accents aside), numbers and dates by value, two empty
+// values alike.
 bool mesmoValor(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -54,7 +56,7 @@ bool mesmoValor(const QVariant& a, const QVariant& b)
         return false;
     switch (a.typeId()) {
     case QMetaType::QString:
-        return a.toString() == b.toString();
+        return sql::foldCompare(a.toString(), b.toString()) == 0;
     case QMetaType::QDateTime:
         return a.toDateTime() == b.toDateTime();
     case QMetaType::Double:

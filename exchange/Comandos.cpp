@@ -265,11 +265,12 @@ void OnImportarDados(CQuoralDoc& doc)
     doc.m_strImportCelula1 = res.empresa;
     doc.m_strImportCelula2 = res.cnpj;
     doc.m_strImportCelula3 = res.crea;
-    fw::MessageBox(QStringLiteral("%1Linhas importadas: %2\nLinhas não importadas: %3\nPlanilhas com falha: %4")
+    fw::MessageBox(QStringLiteral("%1Linhas importadas: %2\nLinhas não importadas: %3\nPlanilhas com falha: %4%5")
                        .arg(res.cancelada ? QStringLiteral("Importação cancelada.\n\n") : QString())
                        .arg(res.linhasImportadas)
                        .arg(res.linhasIgnoradas)
-                       .arg(res.planilhasComFalha));
+                       .arg(res.planilhasComFalha)
+                       .arg(res.falhas.isEmpty() ? QString() : QStringLiteral("\n\n") + res.falhas.join(u'\n')));
     progresso.hide();
     if (CReportView* view = doc.GetReportView())
         view->LimparRegistros();

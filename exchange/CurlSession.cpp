@@ -62,15 +62,17 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
 {
     CURL* h = static_cast<CURL*>(m_handle);
     m_error.clear();
+    m_detail.clear();
     m_httpStatus = 0;
     if (!h) {
         m_result = CURLE_FAILED_INIT;
-        m_error = QStringLiteral("libcurl indisponível");
+        m_error = TextoFalha(m_result);
         return m_result;
     }
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         m_result = CURLE_UNSUPPORTED_PROTOCOL;
-        m_error = QString::fromUtf8(curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
+        m_error = TextoFalha(m_result);
+        m_detail = QString::fromUtf8(curl_easy_strerror(CURLE_UNSUPPORTED_PROTOCOL));
         return m_result;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -94,22 +96,85 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-    m_result = int(curl_easy_perform(h));
+
+    // Driven in short waits rather than by curl_easy_perform, so a stop asked while the server
+    // says nothing ends the transfer at once instead of at libcurl's next progress call.
+    m_result = CURLE_OK;
+    CURLM* multi = curl_multi_init();
+    if (!multi) {
+        m_result = CURLE_OUT_OF_MEMORY;
+    } else {
+        curl_multi_add_handle(multi, h);
+        bool stopped = false;
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                m_result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0)
+                break;
+            if (options.stop && options.stop->load()) {
+                stopped = true;
+                m_result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            if (curl_multi_poll(multi, nullptr, 0, 50, nullptr) != CURLM_OK) {
+                m_result = CURLE_FAILED_INIT;
+                break;
+            }
+        }
+        if (!stopped && m_result == CURLE_OK) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
+                    m_result = int(msg->data.result);
+        }
+        curl_multi_remove_handle(multi, h);
+        curl_multi_cleanup(multi);
+    }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &m_httpStatus);
     if (m_result != CURLE_OK) {
-        if (t.capped)
-            m_error = QStringLiteral("resposta maior que o limite de %1 bytes").arg(options.maxBytes);
-        else if (m_result == CURLE_ABORTED_BY_CALLBACK)
-            m_error = QStringLiteral("interrompida");
-        else
-            m_error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));
+        if (t.capped) {
+            m_error = QStringLiteral("A resposta do servidor excede o limite de %1 bytes.").arg(options.maxBytes);
+        } else {
+            m_error = TextoFalha(m_result);
+            m_detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));
+        }
     } else if (m_httpStatus >= 400) {
         m_result = kHttpError;
-        m_error = QStringLiteral("o servidor respondeu HTTP %1").arg(m_httpStatus);
+        m_error = TextoFalha(m_result, m_httpStatus);
     }
     // The handle must not keep pointers into this stack frame.
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     return m_result;
+}
+
+QString CCurlSession::TextoFalha(int result, long httpStatus)
+{
+    switch (result) {
+    case CURLE_OK: return {};
+    case kHttpError: return QStringLiteral("O servidor recusou a requisição (HTTP %1).").arg(httpStatus);
+    case CURLE_ABORTED_BY_CALLBACK: return QStringLiteral("A requisição foi interrompida pelo usuário.");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("O servidor não respondeu dentro do tempo limite.");
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("O endereço do servidor não foi encontrado.");
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("O endereço do proxy não foi encontrado.");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("Não foi possível conectar ao servidor.");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return QStringLiteral("O endereço do serviço não é válido.");
+    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("O servidor redirecionou a requisição vezes demais.");
+    case CURLE_GOT_NOTHING: return QStringLiteral("O servidor encerrou a conexão sem responder.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE: return QStringLiteral("A conexão com o servidor foi interrompida.");
+    case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("Não foi possível estabelecer a conexão segura com o servidor.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("O certificado do servidor não pôde ser verificado.");
+    case CURLE_WRITE_ERROR: return QStringLiteral("Não foi possível guardar a resposta do servidor.");
+    case CURLE_OUT_OF_MEMORY: return QStringLiteral("Memória insuficiente para a transferência.");
+    case CURLE_FAILED_INIT: return QStringLiteral("Não foi possível iniciar a transferência.");
+    default: return QStringLiteral("A transferência falhou (código %1).").arg(result);
+    }
 }
 
 namespace web {

@@ -36,17 +36,22 @@ public:
     int Perform(const QUrl& url, const Options& options, QByteArray& reply);
     bool IsOk() const { return m_result == 0; }
     int GetResult() const { return m_result; }
-    // libcurl's message for the last failed transfer (or the HTTP status); names no URL.
+    // What failed in the last transfer, in Portuguese (the HTTP status included); names no URL.
     QString GetErrorText() const { return m_error; }
+    // libcurl's own message for it, for the log; empty when libcurl gave none.
+    QString GetErrorDetail() const { return m_detail; }
     long GetHttpStatus() const { return m_httpStatus; }
 
     static constexpr int kHttpError = 1000;
+    // The one place where a transfer's result becomes the text the user reads.
+    static QString TextoFalha(int result, long httpStatus = 0);
 
 private:
     void* m_handle;
     int m_result = 0;
     long m_httpStatus = 0;
     QString m_error;
+    QString m_detail;
 };
 
 // Calls curl_global_init once (start-up calls it; every session makes sure of it).

@@ -10,12 +10,15 @@
 #include "widgets/PathButtons.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
+#include "widgets/ShellBrowser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFutureWatcher>
@@ -75,6 +78,24 @@ CImportXlsDlg::CImportXlsDlg(QWidget* parent) : fw::Dialog(362, parent)
     listLabel->setBuddy(m_list);
     rightLayout->addWidget(listLabel);
     rightLayout->addWidget(m_list);
+    // The list offers the workbooks first; every file stays one choice away.
+    m_tipos = new QComboBox(right);
+    m_tipos->addItem(QStringLiteral("Planilhas do Excel (*.xls *.xlsx)"),
+                     QStringList{QStringLiteral("*.xls"), QStringLiteral("*.xlsx")});
+    m_tipos->addItem(QStringLiteral("Todos os arquivos (*)"), QStringList());
+    auto* tiposLabel = new QLabel(QStringLiteral("&Tipo:"), right);
+    tiposLabel->setBuddy(m_tipos);
+    auto* tiposRow = new QHBoxLayout;
+    tiposRow->addWidget(tiposLabel);
+    tiposRow->addWidget(m_tipos, 1);
+    rightLayout->addLayout(tiposRow);
+    auto aplicarTipo = [this](int index) {
+        QFileSystemModel* fs = m_list->browser()->model();
+        fs->setNameFilterDisables(false);
+        fs->setNameFilters(m_tipos->itemData(index).toStringList());
+    };
+    connect(m_tipos, &QComboBox::currentIndexChanged, this, aplicarTipo);
+    aplicarTipo(0);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(m_tree);
     split->addWidget(right);
@@ -97,7 +118,8 @@ CImportXlsDlg::CImportXlsDlg(QWidget* parent) : fw::Dialog(362, parent)
     setTabOrder(m_path, pasta);
     setTabOrder(pasta, m_tree);
     setTabOrder(m_tree, m_list);
-    setTabOrder(m_list, ok);
+    setTabOrder(m_list, m_tipos);
+    setTabOrder(m_tipos, ok);
     setTabOrder(ok, cancel);
 }
 

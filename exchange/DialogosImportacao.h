@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -42,11 +43,14 @@ public:
 
     kit::FileList* fileList() const { return m_list; }
     kit::FolderTree* folderTree() const { return m_tree; }
+    // The file types the list shows: the workbooks first, then every file.
+    QComboBox* tipos() const { return m_tipos; }
 
 private:
     kit::PathButtons* m_path;
     kit::FolderTree* m_tree;
     kit::FileList* m_list;
+    QComboBox* m_tipos;
 };
 
 // The workbook list of the review dialog: a selection change sends command 32513.

@@ -61,6 +61,15 @@ void CDialogoWeb::OnCancel()
     fw::Dialog::OnCancel();
 }
 
+void CDialogoWeb::OnOK()
+{
+    if (m_ocupado) {
+        m_stop = true;
+        return;
+    }
+    fw::Dialog::OnOK();
+}
+
 void CDialogoWeb::executar(CCurlSession& session, const QUrl& url, const CCurlSession::Options& options,
                            QByteArray& reply)
 {
@@ -72,8 +81,10 @@ void CDialogoWeb::executar(CCurlSession& session, const QUrl& url, const CCurlSe
     QFutureWatcher<int> watcher;
     connect(&watcher, &QFutureWatcher<int>::finished, &loop, &QEventLoop::quit);
     watcher.setFuture(QtConcurrent::run([&session, url, o, &reply] { return session.Perform(url, o, reply); }));
+    // The user's keys and clicks still reach the dialog: Esc, "Fechar" and "Cancelar" stop the
+    // transfer (the button that started it is disabled meanwhile).
     if (!watcher.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     watcher.waitForFinished();
     m_ocupado = false;
 }
@@ -223,7 +234,9 @@ void CGeoCodificar::OnClickEndereco(kit::ReportRow* row, kit::ReportColumn* colu
 
 void CGeoCodificar::OnOK()
 {
-    Geocodificar();
+    // Enter during a request neither stops it nor starts another.
+    if (!m_ocupado)
+        Geocodificar();
 }
 
 int CGeoCodificar::Geocodificar()
@@ -231,6 +244,8 @@ int CGeoCodificar::Geocodificar()
     const QString texto = m_edit->text();
     if (texto.isEmpty())
         return 0;
+    if (m_ocupado)
+        return 1;
     const web::Configuracao cfg = web::LerConfiguracao();
     const QUrl url = web::UrlGeocodificacao(cfg.urlGeocodificacao, texto, cfg.chaveGeocodificacao);
     if (!url.isValid()) {
@@ -245,9 +260,11 @@ int CGeoCodificar::Geocodificar()
     executar(session, url, cfg.opcoes, reply);
     m_botao->setEnabled(true);
     if (!session.IsOk()) {
-        const QString erro = web::SemSegredos(session.GetErrorText(), secrets);
-        saida(QStringLiteral("CURL Error: [ %1 ] - %2").arg(session.GetResult()).arg(erro));
-        m_status->setText(QStringLiteral("Falha na conexão (%1): %2").arg(session.GetResult()).arg(erro));
+        const QString detalhe = session.GetErrorDetail().isEmpty() ? session.GetErrorText() : session.GetErrorDetail();
+        saida(QStringLiteral("CURL Error: [ %1 ] - %2").arg(session.GetResult()).arg(web::SemSegredos(detalhe, secrets)));
+        m_status->setText(QStringLiteral("Falha na geocodificação (%1): %2")
+                              .arg(session.GetResult())
+                              .arg(web::SemSegredos(session.GetErrorText(), secrets)));
         return 1;
     }
     saida(QStringLiteral("CURL: response is OK "));
@@ -410,6 +427,8 @@ void CConectWeb::CriarColunas(const QStringList& perguntas)
 
 void CConectWeb::OnConectar()
 {
+    if (m_ocupado)
+        return;
     mostrar(QString(), QString());
     const QString usuario = m_usuario->text();
     const QString senha = m_senha->text();
@@ -436,9 +455,13 @@ void CConectWeb::OnConectar()
     CCurlSession session;
     executar(session, url, opcoes, reply);
     m_conectar->setEnabled(true);
-    const QString textoResposta = web::SemSegredos(QString::fromUtf8(reply), secrets);
+    // The server's reply is shown as it came: the credentials can appear only in the address
+    // and in the error texts, which are the ones masked.
+    const QString textoResposta = QString::fromUtf8(reply);
     if (!session.IsOk()) {
-        mostrar(QStringLiteral("%1 (código %2)").arg(web::SemSegredos(session.GetErrorText(), secrets)).arg(session.GetResult()),
+        mostrar(QStringLiteral("Falha na conexão com o Quoral Web (%1): %2")
+                    .arg(session.GetResult())
+                    .arg(web::SemSegredos(session.GetErrorText(), secrets)),
                 textoResposta);
         return;
     }

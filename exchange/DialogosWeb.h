@@ -33,7 +33,9 @@ class CDialogoWeb : public fw::Dialog {
     Q_OBJECT
 public:
     using fw::Dialog::Dialog;
+    // While a request runs, Esc, "Cancelar" and "Fechar" end it at once; the dialog stays.
     void OnCancel() override;
+    void OnOK() override;
     bool ocupado() const { return m_ocupado; }
 
 protected:

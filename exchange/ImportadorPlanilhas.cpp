@@ -79,6 +79,11 @@ void VerificarPlanilhaImportacao(ISpreadsheetEngine& engine, DadosPlanilhaImport
     rec.m_strResponsavelTecnico.clear();
     rec.m_strSoftware.clear();
     rec.m_strVersao.clear();
+    rec.m_strErro.clear();
+    if (rec.m_nTipoArquivo == 3) {
+        rec.m_strErro = QStringLiteral("o arquivo não é uma planilha (.xls ou .xlsx)");
+        return;
+    }
     if (rec.m_nTipoArquivo > 1)
         return;
 
@@ -87,7 +92,8 @@ void VerificarPlanilhaImportacao(ISpreadsheetEngine& engine, DadosPlanilhaImport
         wb = engine.Open(u8(rec.m_strCaminho));
         wb->SetOption(5);
         rec.m_nTotalTabelas = wb->WorksheetCount();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        rec.m_strErro = QStringLiteral("não foi possível ler o arquivo como planilha: %1").arg(q(e.what()));
         return;
     }
     bool proprioPossivel = true, unidadesPossivel = true, empresaLida = true;
@@ -774,6 +780,13 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
     int index = 0;
     for (const DadosPlanilhaImportacao& rec : planilhas) {
         const int i = index++;
+        // A file that could not be read as a workbook failed, with its reason.
+        if (!rec.m_strErro.isEmpty()) {
+            ++d->res.planilhasComFalha;
+            d->res.falhas << QStringLiteral("%1: %2").arg(rec.m_strNomeArquivo, rec.m_strErro);
+            d->log(QStringLiteral("%1: planilha não importada (%2).").arg(rec.m_strNomeArquivo, rec.m_strErro));
+            continue;
+        }
         if (!rec.m_bImportar)
             continue;
         if (onPlanilha)
@@ -802,6 +815,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->res.linhasImportadas = before.linhasImportadas;
             d->res.linhasIgnoradas = before.linhasIgnoradas;
             ++d->res.planilhasComFalha;
+            d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what()));
             d->log(QStringLiteral("%1, %2: planilha não importada (%3).")
                        .arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what())));
         }

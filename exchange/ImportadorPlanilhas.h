@@ -37,6 +37,9 @@ struct DadosPlanilhaImportacao {
     int m_nCasasHeader = 0;
     int m_nLotesHeader = 0;
     bool m_bImportar = false;
+    // Why the file could not be read as a workbook; empty when it was read (or is an .ods,
+    // which is listed but never imported).
+    QString m_strErro;
 };
 
 // File kind by the lower-cased extension: 0 ".xls", 1 ".xlsx", 2 ".ods", 3 anything else.
@@ -62,6 +65,8 @@ struct ResultadoImportacao {
     int linhasImportadas = 0;
     int linhasIgnoradas = 0;
     int planilhasComFalha = 0;
+    // One line per failed workbook: its file name and the reason.
+    QStringList falhas;
     bool cancelada = false;
     // The company texts of the last workbook read ("Empresa" B1, B2 when it is a CNPJ, B3).
     QString empresa, cnpj, crea;

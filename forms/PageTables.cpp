@@ -22,7 +22,9 @@ const PageDef kPaginaEndereco = {
         {4419, "M '", 4217, Kind::Number, 6, 5, 0},
         {4420, "S ''", 4217, Kind::Number, 7, 13, 8},
         {4175, "Hemisfério sul", 4217, Kind::Check, 8},
-        {4012, "Datum", 4217, Kind::ListPos, 9, 0, 0, "SELECT * FROM TabAux_Datum ORDER BY Id", "Datum"},
+        // The datum list sorts itself by name: its stored positions count in that order.
+        {4012, "Datum", 4217, Kind::ListPos, 9, 0, 0, "SELECT * FROM TabAux_Datum ORDER BY Datum COLLATE PTFOLD, Id",
+         "Datum"},
         {4082, "UF", 4238, Kind::ListPos, 10, 0, 0, "SELECT * FROM TabAux_UF ORDER BY Id", "UF"},
         {4002, "Município", 4238, Kind::ListId, 11, 0, 0, kSqlMunicipiosDaUF, "Municipio"},
         {4521, "Distrito", 4238, Kind::Text, 12},

@@ -29,6 +29,14 @@ namespace {
 
 const QString kInsuficiente = QStringLiteral("Número insuficiente de dados e/ou variáveis!");
 
+// The file that is no workbook (or one the engine cannot read): named, with the engine's reason.
+void naoLido(const QString& path, const QString& motivo)
+{
+    fw::AfxMessageBox(QStringLiteral("Não foi possível ler o arquivo \"%1\" como planilha.\n\nMotivo: %2")
+                          .arg(QDir::toNativeSeparators(path), motivo),
+                      fw::MB_ICONEXCLAMATION);
+}
+
 std::filesystem::path caminhoCatalogo()
 {
     return QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString();
@@ -78,8 +86,11 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
         tabs->GetTabCtrl()->SetCurSel(0);
         SetModifiedFlag(false);
         return true;
+    } catch (const std::exception& e) {
+        naoLido(path, QString::fromUtf8(e.what()));
+        return false;
     } catch (...) {
-        fw::AfxMessageBox(QStringLiteral("some error has occured. Make sure to review your code"));
+        naoLido(path, QStringLiteral("falha desconhecida"));
         return false;
     }
 }

@@ -158,6 +158,8 @@ MessageBoxResponder& MessageBoxResponder::answers(std::initializer_list<int> ids
 
 int MessageBoxResponder::respond(const QString& text, const QString& caption, unsigned flags)
 {
+    if (m_whileShown)
+        m_whileShown();
     MessageBoxCall call{text, caption, flags, 0, false};
     if (!m_queue.empty()) {
         call.answer = m_queue.front();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
 
     MessageBoxResponder& answer(int id);
     MessageBoxResponder& answers(std::initializer_list<int> ids);
+    // Runs while each box is "shown", before it is answered: what a real box's own event loop
+    // would run meanwhile (posted commands, timers).
+    MessageBoxResponder& whileShown(std::function<void()> fn)
+    {
+        m_whileShown = std::move(fn);
+        return *this;
+    }
     const std::vector<MessageBoxCall>& calls() const { return m_calls; }
     size_t pending() const { return m_queue.size(); }
     void clear() { m_calls.clear(); }
@@ -49,6 +57,7 @@ private:
     int respond(const QString& text, const QString& caption, unsigned flags);
     std::deque<int> m_queue;
     std::vector<MessageBoxCall> m_calls;
+    std::function<void()> m_whileShown;
     MessageBoxResponder* m_previous;
 };
 

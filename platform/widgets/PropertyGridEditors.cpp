@@ -1,8 +1,10 @@
 #include "PropertyGridEditors.h"
 
+#include "framework/Locale.h"
 #include "framework/Numbers.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -59,10 +61,25 @@ const QDate kNoDate(1752, 9, 14);
 
 DateEditor::DateEditor(bool allowNull, QWidget* parent) : QDateEdit(parent), m_allowNull(allowNull)
 {
+    // Month and day names as the program's other calendars show them.
+    setLocale(fw::displayLocale());
     setCalendarPopup(true);
+    calendarWidget()->setLocale(fw::displayLocale());
+    calendarWidget()->installEventFilter(this);
     setMinimumDate(kNoDate);
     if (allowNull)
         setSpecialValueText(QStringLiteral("Sem data"));
+}
+
+bool DateEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // The calendar of an empty date opens on the current month, not on the date that stands
+    // for "no date"; nothing is chosen until the user picks a day.
+    if (watched == calendarWidget() && event->type() == QEvent::Show && isNull()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 bool DateEditor::isNull() const

@@ -11,7 +11,9 @@
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -66,6 +68,33 @@ TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
                                   folder + "/units.xlsx"};
     EXPECT_EQ(paths, expected);
     quoraltest::screenshot(&dlg, "exchange_import_choice", QSize(760, 480));
+}
+
+// The list shows the workbooks first; every file is one choice of type away.
+TEST(ExchangeImportDialogs, TheListOffersWorkbooksFirst)
+{
+    QTemporaryDir dir;
+    const QString folder = fixtures(dir);
+    QFile(folder + "/notas.txt").open(QIODevice::WriteOnly);
+    CImportXlsDlg dlg;
+    dlg.OnInitDialog();
+    ASSERT_EQ(dlg.tipos()->count(), 2);
+    EXPECT_EQ(dlg.tipos()->currentIndex(), 0);
+    EXPECT_EQ(dlg.tipos()->itemText(0), "Planilhas do Excel (*.xls *.xlsx)");
+    EXPECT_EQ(dlg.tipos()->itemText(1), "Todos os arquivos (*)");
+    kit::FileList* list = dlg.fileList();
+    ASSERT_TRUE(list->DisplayFolder(folder));
+    auto nomes = [&] {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+            out << QFileInfo(list->GetItemPath(list->model()->index(r, 0, list->rootIndex()))).fileName();
+        return out;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nomes().contains("own.xlsx"); }));
+    EXPECT_FALSE(nomes().contains("notas.txt")) << nomes().join(',').toStdString();
+    dlg.tipos()->setCurrentIndex(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nomes().contains("notas.txt"); })) << nomes().join(',').toStdString();
+    EXPECT_TRUE(nomes().contains("own.xlsx"));
 }
 
 TEST(ExchangeImportDialogs, ReviewShowsTheSelectedHeaderAndDropsDeletedEntries)

@@ -233,6 +233,46 @@ TEST_F(ExchangeImport, ImportsFixtureRowsWithLinksPhotosAndLog)
     EXPECT_EQ(campo("SELECT COUNT(*) FROM TAB_Terrenos WHERE Area_Total = 360.5").toInt(), 2);
 }
 
+// Files that cannot be read as workbooks (random bytes named .xlsx or .xls, a zip that holds
+// no workbook, a text file) count as failed, each with its file name and reason; the workbook
+// among them is still imported.
+TEST_F(ExchangeImport, FilesThatAreNoWorkbooksCountAsFailedWithTheirReason)
+{
+    const QString folder = fixtures();
+    auto escrever = [&](const QString& nome, const QByteArray& bytes) {
+        QFile f(QDir(folder).filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QByteArray lixo(2048, Qt::Uninitialized);
+    for (int i = 0; i < lixo.size(); ++i)
+        lixo[i] = char((i * 7919 + 13) % 251);
+    const QString zip = QDir(folder).filePath("falso.xlsx");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {"-c", "import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+                                                           "z.writestr('leia-me.txt', 'nada'); z.close()",
+                                                     zip}),
+              0);
+    const QStringList nomes = {"aleatorio.xlsx", "falso.xlsx", "aleatorio.xls", "notas.txt"};
+    const QStringList paths = {escrever("aleatorio.xlsx", lixo), zip, escrever("aleatorio.xls", lixo),
+                               escrever("notas.txt", "texto"), folder + "/own.xlsx"};
+    const auto recs = VerificarPlanilhas(*engine(), paths);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(recs[size_t(i)].m_bImportar) << nomes[i].toStdString();
+        EXPECT_FALSE(recs[size_t(i)].m_strErro.isEmpty()) << nomes[i].toStdString();
+    }
+    EXPECT_TRUE(recs[4].m_strErro.isEmpty());
+    QStringList log;
+    const ResultadoImportacao r = importar(paths, &log);
+    EXPECT_EQ(r.planilhasComFalha, 4);
+    ASSERT_EQ(r.falhas.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(r.falhas[i].startsWith(nomes[i] + ": ")) << r.falhas[i].toStdString();
+    EXPECT_TRUE(r.falhas[0].contains("não foi possível ler o arquivo como planilha: ")) << r.falhas[0].toStdString();
+    EXPECT_TRUE(r.falhas[3].contains("não é uma planilha")) << r.falhas[3].toStdString();
+    EXPECT_EQ(r.linhasImportadas, 5);
+}
+
 // A row that cannot be written leaves nothing behind and is logged; a stop rolls back the workbook.
 TEST_F(ExchangeImport, FailingRowRolledBackAndStopRollsBackWorkbook)
 {

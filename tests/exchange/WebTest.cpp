@@ -15,13 +15,18 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
 
 #include <curl/curl.h>
 
@@ -134,6 +139,43 @@ TEST(ExchangeWebSession, RepliesStatusesTimeoutsAndTheCap)
     EXPECT_NE(fresh.Perform(QUrl("ftp://127.0.0.1/x"), o, reply), CURLE_OK);
 }
 
+// What failed is said in Portuguese, whatever libcurl's own words; those stay for the log.
+TEST(ExchangeWebSession, FailuresAreToldInPortuguese)
+{
+    HttpServer server([](const QByteArray& target) -> QByteArray {
+        if (target.startsWith("/erro"))
+            return HttpServer::ok("falhou", "503 Service Unavailable");
+        return "HANG";
+    });
+    QTcpServer fechado; // a port nobody listens on once it is closed
+    fechado.listen(QHostAddress::LocalHost, 0);
+    const quint16 porta = fechado.serverPort();
+    fechado.close();
+    CCurlSession::Options o;
+    o.connectTimeoutSeconds = 1;
+    o.totalTimeoutSeconds = 1;
+    struct Caso {
+        QString url;
+        int result;
+        QString text;
+    };
+    const Caso casos[] = {
+        {server.base() + "/pendura", CURLE_OPERATION_TIMEDOUT, "O servidor não respondeu dentro do tempo limite."},
+        {server.base() + "/erro", CCurlSession::kHttpError, "O servidor recusou a requisição (HTTP 503)."},
+        {QStringLiteral("http://127.0.0.1:%1/x").arg(porta), CURLE_COULDNT_CONNECT, "Não foi possível conectar ao servidor."},
+        {"http://servidor-que-nao-existe.invalid/x", CURLE_COULDNT_RESOLVE_HOST, "O endereço do servidor não foi encontrado."},
+        {"ftp://127.0.0.1/x", CURLE_UNSUPPORTED_PROTOCOL, "O endereço do serviço não é válido."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.url.toStdString());
+        CCurlSession s;
+        QByteArray reply;
+        EXPECT_EQ(s.Perform(QUrl(c.url), o, reply), c.result);
+        EXPECT_EQ(s.GetErrorText(), c.text);
+    }
+    EXPECT_EQ(CCurlSession::TextoFalha(CURLE_ABORTED_BY_CALLBACK), "A requisição foi interrompida pelo usuário.");
+}
+
 TEST(ExchangeWebReplies, GeocodingAndSurveyReplies)
 {
     std::vector<web::Candidato> c;
@@ -242,6 +284,8 @@ TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
                 {"respostas":[72.5,3,true]},{"respostas":["100",2,false,"extra"]}]})");
         if (next == "erro")
             return HttpServer::ok("senha p@ss&1 recusada", "403 Forbidden");
+        if (next == "curta")
+            return HttpServer::ok(R"({"perguntas":[],"listaRespostas":[]})");
         return HttpServer::ok(R"({"perguntas":["Só"],"listaRespostas":[]})");
     });
     fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
@@ -287,9 +331,80 @@ TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
     EXPECT_TRUE(dlg.painelVisivel());
     EXPECT_TRUE(dlg.status()->text().contains("403"));
     const QByteArray printed = out.finish();
-    for (const QString& shown : {dlg.status()->text(), dlg.painel()->toPlainText(), QString::fromUtf8(printed)}) {
+    for (const QString& shown : {dlg.status()->text(), QString::fromUtf8(printed)}) {
         EXPECT_FALSE(shown.contains("p@ss&1")) << shown.toStdString();
         EXPECT_FALSE(shown.contains("p%40ss%261")) << shown.toStdString();
+    }
+    // The server's own reply is shown as it came, even where it repeats what the user typed.
+    EXPECT_EQ(dlg.painel()->toPlainText(), "senha p@ss&1 recusada");
+
+    // A short user name and password leave the reply readable.
+    dlg.usuario()->setText("s");
+    dlg.senha()->setText("a");
+    next = "curta";
+    dlg.OnConectar();
+    EXPECT_EQ(dlg.status()->text(), "JSON - Não existem dados a exibir!");
+    EXPECT_EQ(dlg.painel()->toPlainText(), R"({"perguntas":[],"listaRespostas":[]})");
+}
+
+// Against a server that never answers, Esc, "Cancelar" and "Fechar" end the request at once
+// (the time-out is far longer); the dialog stays open and says the request was interrupted.
+TEST_F(ExchangeWebDialogs, EscCancelAndCloseEndARequestAtOnce)
+{
+    HttpServer server([](const QByteArray&) -> QByteArray { return "HANG"; });
+    fw::Profile::WriteString("Web", "UrlGeocodificacao", server.base());
+    fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
+    fw::Profile::WriteInt("Web", "TempoConexao", 8);
+    fw::Profile::WriteInt("Web", "TempoTotal", 8);
+    enum class Acao { Esc, Botao1, Botao2 };
+    struct Caso {
+        bool geo;
+        Acao acao;
+        const char* botao; // the button's text, for the trace
+    };
+    const Caso casos[] = {{true, Acao::Esc, "Esc"},         {true, Acao::Botao2, "Fechar"},
+                          {false, Acao::Esc, "Esc"},        {false, Acao::Botao2, "Cancelar"},
+                          {false, Acao::Botao1, "Fechar"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.geo ? "geocodificação, " : "pesquisa, ") + c.botao);
+        std::unique_ptr<CDialogoWeb> dlg;
+        // Shown as a running dialog is, with its buttons connected.
+        if (c.geo) {
+            auto geo = std::make_unique<CGeoCodificar>(conn);
+            geo->Create();
+            geo->endereco()->setText("Rua A 1");
+            dlg = std::move(geo);
+        } else {
+            auto web = std::make_unique<CConectWeb>();
+            web->Create();
+            web->usuario()->setText("ana");
+            web->senha()->setText("segredo");
+            dlg = std::move(web);
+        }
+        QElapsedTimer desde;
+        QTimer::singleShot(300, dlg.get(), [&] {
+            ASSERT_TRUE(dlg->ocupado());
+            desde.start();
+            if (c.acao == Acao::Esc) {
+                QTest::keyClick(dlg.get(), Qt::Key_Escape);
+                return;
+            }
+            auto* b = dlg->findChild<QPushButton*>(c.acao == Acao::Botao1 ? "1" : "2");
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->text(), QString::fromUtf8(c.botao));
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        if (c.geo)
+            static_cast<CGeoCodificar*>(dlg.get())->Geocodificar();
+        else
+            static_cast<CConectWeb*>(dlg.get())->OnConectar();
+        ASSERT_TRUE(desde.isValid());
+        EXPECT_LT(desde.elapsed(), 1000);
+        EXPECT_FALSE(dlg->ocupado());
+        EXPECT_TRUE(dlg->isVisible());
+        const QLabel* status = c.geo ? static_cast<CGeoCodificar*>(dlg.get())->status()
+                                     : static_cast<CConectWeb*>(dlg.get())->status();
+        EXPECT_TRUE(status->text().contains("interrompida pelo usuário")) << status->text().toStdString();
     }
 }
 

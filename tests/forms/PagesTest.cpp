@@ -122,6 +122,31 @@ TEST_F(FormsPages, MontarEnderecoJoinsThePartsShown)
     }
 }
 
+// The datum list sorts itself by name, so a stored position names the datum at that place of
+// the sorted list: a new record's default (1) is "Não informado", and a choice stores its place.
+TEST_F(FormsPages, TheDatumListIsSortedAndPositionsCountInThatOrder)
+{
+    addThree();
+    conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET Datum = 3 WHERE Id = (SELECT Id_Endereco FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {m_ids[1]});
+    open(m_ids[0]);
+    QStringList textos;
+    for (int i = 0; i < box(4012)->count(); ++i)
+        textos << box(4012)->itemText(i);
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Córrego Alegre"), QStringLiteral("Não informado"),
+                                   QStringLiteral("SAD 69"), QStringLiteral("SIRGAS 2000"), QStringLiteral("WGS 84")}));
+    EXPECT_EQ(box(4012)->currentText(), QStringLiteral("Não informado")); // stored 1, the default
+    pick(4012, 4);
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(endereco("Datum", m_ids[0]).toInt(), 4);
+    EXPECT_EQ(box(4012)->currentText(), QStringLiteral("WGS 84"));
+    boxes->answer(fw::IDNO);
+    form->OnProximoRegistro();
+    EXPECT_EQ(box(4012)->currentText(), QStringLiteral("SIRGAS 2000")); // stored 3
+    boxes->clear();
+}
+
 TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
 {
     addThree();

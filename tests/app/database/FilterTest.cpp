@@ -68,8 +68,8 @@ TEST_F(ShellFilter, TheExampleRunsWithBoundValues)
     f->SendCommand(dbid::ID_ADICIONAR_FILTRO);
 
     const QString esperado = QStringLiteral(
-        "(TabAux_Endereco.UF = 5) AND (TabAux_Endereco.Municipio = 12) AND (TabAux_Bairros.Bairro = 'Centro' OR "
-        "TabAux_Bairros.Bairro = 'Vila Nova')  AND (TabAux_Evento.Tipo_Negocio = 2) AND "
+        "(TabAux_Endereco.UF = 5) AND (TabAux_Endereco.Municipio = 12) AND (TabAux_Bairros.Bairro = 'Centro' COLLATE "
+        "PTFOLD OR TabAux_Bairros.Bairro = 'Vila Nova' COLLATE PTFOLD)  AND (TabAux_Evento.Tipo_Negocio = 2) AND "
         "(TabAux_Evento.Data_Evento >= #2/1/2020# AND TabAux_Evento.Data_Evento < #4/4/2021#)");
     EXPECT_EQ(f->TextoFiltro(), esperado);
     EXPECT_EQ(f->TextoSQL(), QStringLiteral("SELECT * From TAB_Apartamentos WHERE (") + esperado + QStringLiteral(");"));
@@ -118,7 +118,37 @@ TEST_F(ShellFilter, NamesAreValuesNeverSql)
         settle();
         EXPECT_EQ(ids(doc), esperados) << nomes;
     }
-    EXPECT_EQ(f->TextoFiltro(), QStringLiteral(" (TabAux_Bairros.Bairro = '' OR TabAux_Bairros.Bairro = 'Olho D''Água') "));
+    EXPECT_EQ(f->TextoFiltro(), QStringLiteral(" (TabAux_Bairros.Bairro = '' COLLATE PTFOLD OR "
+                                               "TabAux_Bairros.Bairro = 'Olho D''Água' COLLATE PTFOLD) "));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+// Neighbourhood names match whatever the case and the accents typed, as the lookup search
+// matches them; another name still finds nothing.
+TEST_F(ShellFilter, NamesMatchWithoutCaseOrAccents)
+{
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Bairros (Id, Bairro) VALUES (9003, 'São João')"));
+    Imovel m;
+    m.bairro = 9003;
+    const Ids saoJoao = inserir(1, m);
+    const Ids centro = inserir(1); // "Centro"
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    CChildFrame* f = frame(doc);
+    const QString a = QString::number(saoJoao.id), c = QString::number(centro.id);
+    for (const auto& [nomes, esperados] : std::vector<std::pair<QString, QStringList>>{
+             {QStringLiteral("centro"), {c}},
+             {QStringLiteral("CENTRO"), {c}},
+             {QStringLiteral("Céntro"), {c}},
+             {QStringLiteral("sao joao"), {a}},
+             {QStringLiteral("SÃO JOÃO;centro"), {c, a}},
+             {QStringLiteral("Centro Novo"), {}}}) {
+        f->m_pItemBairro->SetValue(nomes);
+        f->SendCommand(dbid::ID_ADICIONAR_FILTRO);
+        f->SendCommand(dbid::ID_FILTRAR);
+        settle();
+        EXPECT_EQ(ids(doc), esperados) << nomes;
+    }
     EXPECT_TRUE(boxes.calls().empty());
 }
 

@@ -12,6 +12,9 @@
 #include "widgets/TaskPanel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -95,6 +98,35 @@ TEST_F(ShellTree, TaskPanelMenu)
     EXPECT_EQ(painel->GetGroupCount(), 3);
     EXPECT_NE(painel->renameEditor(), nullptr);
     QGuiApplication::clipboard()->clear();
+}
+
+// The task panel's menu speaks Portuguese, for an item and for a group.
+TEST_F(ShellTree, TaskPanelMenuTexts)
+{
+    CQuoralDoc* doc = abrir();
+    kit::TaskPanel* painel = doc->GetChildFrame()->m_wndTaskPanel;
+    auto textos = [&](kit::TaskPanelItem* item) {
+        QStringList out;
+        QTimer::singleShot(0, [&out] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    out << a->text();
+            menu->close();
+        });
+        emit painel->itemRightClicked(item, QPoint(10, 10));
+        return out;
+    };
+    EXPECT_EQ(textos(painel->GetGroup(0)->FindItem(142)),
+              (QStringList{QStringLiteral("Recor&tar"), QStringLiteral("&Copiar"), QStringLiteral("C&olar"),
+                           QStringLiteral("E&xcluir"), QStringLiteral("&Renomear Item"),
+                           QStringLiteral("&Adicionar Grupo"), QStringLiteral("Exibir como &Lista"),
+                           QStringLiteral("Mover para C&ima"), QStringLiteral("Mover para &Baixo")}));
+    const QStringList grupo = textos(painel->GetGroup(0));
+    EXPECT_TRUE(grupo.contains(QStringLiteral("E&xcluir Grupo"))) << grupo.join(u',');
+    EXPECT_TRUE(grupo.contains(QStringLiteral("&Renomear Grupo"))) << grupo.join(u',');
 }
 
 // Markup entries: each takes the height its markup needs; a plain text shows as text; the

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include "ChildFrame.h"
 #include "MainFrame.h"
 #include "RibbonLayout.h"
 #include "ShellStrings.h"
@@ -24,6 +25,7 @@
 #include "widgets/RibbonBar.h"
 #include "widgets/RibbonGroup.h"
 #include "widgets/RibbonTab.h"
+#include "widgets/Splitter.h"
 #include "widgets/StatusBar.h"
 #include "widgets/Theme.h"
 
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QWhatsThis>
 
@@ -100,10 +103,17 @@ TEST_F(ShellMainFrame, RibbonHoldsTheElevenTabsWithCaptionsAndIcons)
     for (int id : {6382, 32900, 32594, fw::ID_VIEW_STATUS_BAR})
         EXPECT_TRUE(action(id)->isEnabled()) << id;
 
+    // Every caption and prompt the ribbon and the system menu show is Portuguese.
+    static const QRegularExpression ingles(
+        QStringLiteral("\\b(the|Toggle|Show|Save|Cut|Change|Undo|Redo|Color|Colors|Recent|File)\\b"));
     for (int id : ribbon()->commandIds()) {
         EXPECT_FALSE(kit::commandText(id).caption.isEmpty()) << id;
         EXPECT_FALSE(kit::iconName(id).isEmpty()) << id;
+        for (const QString& t : {kit::commandText(id).caption, kit::commandText(id).prompt})
+            EXPECT_FALSE(ingles.match(t).hasMatch()) << id << " " << t.toStdString();
     }
+    for (const kit::MenuDef& m : ribbon::SystemMenu())
+        EXPECT_FALSE(ingles.match(m.text).hasMatch()) << m.text.toStdString();
     for (const ribbon::IconStrip& strip : ribbon::IconStrips())
         for (int id : strip.commands)
             EXPECT_FALSE(kit::iconName(id).isEmpty()) << id;
@@ -115,6 +125,18 @@ TEST_F(ShellMainFrame, RibbonHoldsTheElevenTabsWithCaptionsAndIcons)
     // The accelerators of the frame.
     EXPECT_TRUE(action(fw::ID_FILE_OPEN)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_O)));
     EXPECT_TRUE(action(fw::ID_EDIT_UNDO)->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Backspace)));
+    // A key the system menu shows beside an entry is the key that runs it.
+    int mostrados = 0;
+    for (const kit::MenuDef& m : ribbon::SystemMenu()) {
+        const qsizetype tab = m.text.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        ++mostrados;
+        const QKeySequence shown(m.text.mid(tab + 1), QKeySequence::PortableText);
+        EXPECT_FALSE(shown.isEmpty()) << m.text.toStdString();
+        EXPECT_TRUE(action(m.id)->shortcuts().contains(shown)) << m.text.toStdString();
+    }
+    EXPECT_EQ(mostrados, 3);
 }
 
 // The stored look is applied at creation (an unknown one gives the first) and the look chosen
@@ -261,8 +283,9 @@ TEST_F(ShellMainFrame, WindowAndHelpCommands)
     doc->OnCloseDocument();
 }
 
-// With the pane flags stored off, start-up hides the database window's table tree and task
-// panel through the window's own toggles, and the flags are stored off again at exit; the paint
+// With the pane flags stored off, the database window starts with its table tree and task
+// panel hidden, also when a start-up message box (here: no company registered) runs its own
+// event loop before that window exists, and the flags are stored off again at exit; the paint
 // theme is kept and gives the frame's windows their control theme.
 class ShellSettings : public shelltest::ShellTest {};
 
@@ -271,10 +294,16 @@ TEST_F(ShellSettings, PaneFlagsAndPaintThemeRoundTrip)
     fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("TreeView"), 0);
     fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("TabView"), 0);
     fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Theme"), 1);
+    boxes.whileShown([this] { settle(); });
     ASSERT_TRUE(start());
     ASSERT_NE(frame(), nullptr);
+    EXPECT_FALSE(boxes.calls().empty());
     EXPECT_FALSE(frame()->m_bTreeView);
     EXPECT_FALSE(frame()->m_bTabView);
+    auto* database = qobject_cast<CChildFrame*>(frame()->MDIGetActive());
+    ASSERT_NE(database, nullptr);
+    EXPECT_TRUE(database->m_wndSplitterTabelas->isPaneHidden(0, 0));
+    EXPECT_TRUE(database->m_wndSplitter->isPaneHidden(0, 0));
     EXPECT_TRUE(frame()->m_bPreviewView);
     EXPECT_EQ(frame()->m_nControlTheme, 1);
     frame()->OnSysColorChange();

@@ -20,10 +20,12 @@
 #include "widgets/SheetTabs.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,46 @@ TEST(WorksheetDocName, ModelNameProposedFromTheWorkbook)
                           Caso{"amostra.VTQ", "amostra.VTQ"}, Caso{"amostra", "amostra"},
                           Caso{"/dados.2024/amostra", "/dados.2024/amostra"}})
         EXPECT_EQ(CXLSDoc::PropostaNomeModelo(QString::fromUtf8(c.de)), QString::fromUtf8(c.para)) << c.de;
+}
+
+// A file that is no workbook opens no window: the box names the file, says it could not be
+// read as a workbook and gives the engine's reason.
+TEST_F(WorksheetDocTest, AFileThatIsNoWorkbookIsNamedWithTheReason)
+{
+    QRandomGenerator gerador(33);
+    auto aleatorio = [&](const QString& nome) {
+        QByteArray bytes(4096, Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(gerador.bounded(256));
+        const QString p = dir.filePath(nome);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    };
+    const QString zip = dir.filePath(QStringLiteral("falso.xlsx"));
+    ASSERT_EQ(python({QStringLiteral("-c"),
+                      QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+                                     "z.writestr('leia-me.txt', 'nada aqui'); z.close()"),
+                      zip}),
+              0);
+    for (const QString& p : {aleatorio(QStringLiteral("aleatorio.xlsx")), zip, aleatorio(QStringLiteral("aleatorio.xls"))}) {
+        SCOPED_TRACE(p.toStdString());
+        boxes.clear();
+        EXPECT_EQ(xls->OpenDocumentFile(p, false, true), nullptr);
+        flush();
+        const QString inicio =
+            QStringLiteral("Não foi possível ler o arquivo \"%1\" como planilha.\n\nMotivo: ").arg(QDir::toNativeSeparators(p));
+        bool visto = false;
+        for (const fw::MessageBoxCall& c : boxes.calls()) {
+            EXPECT_FALSE(c.text.contains(QStringLiteral("review your code"))) << c.text.toStdString();
+            if (c.text.startsWith(inicio)) {
+                visto = true;
+                EXPECT_GT(c.text.size(), inicio.size()) << c.text.toStdString(); // the reason
+            }
+        }
+        EXPECT_TRUE(visto);
+    }
 }
 
 TEST_F(WorksheetDocTest, SiblingConversionsShowTheImportDialog)

@@ -255,7 +255,7 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
     EXPECT_FALSE(atualizar(fotos::ID_NEGATIVO).enabled());
     fw::CmdUI undo = atualizar(57643);
     EXPECT_FALSE(undo.enabled());
-    EXPECT_EQ(undo.text(), QStringLiteral("Undo (0)"));
+    EXPECT_EQ(undo.text(), QStringLiteral("Desfazer (0)"));
 
     selecionar(0);
     EXPECT_TRUE(atualizar(fotos::ID_NEGATIVO).enabled());
@@ -269,7 +269,7 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
         EXPECT_TRUE(atualizar(fw::ID_APP_EXIT).enableChanged());
         fotos->AguardarEfeito();
     }
-    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Undo (3)"));
+    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Desfazer (3)"));
     EXPECT_NE(fotos->estado().m_pImagemAtual.pixel(320, 240), antes);
     doc->SendCommand(57643);
     EXPECT_TRUE(atualizar(57644).enabled());
@@ -285,11 +285,11 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
     EXPECT_EQ(textos.size(), 16);
     EXPECT_TRUE(textos.contains(QStringLiteral("Visualizar Imagem")));
     EXPECT_TRUE(textos.contains(QStringLiteral("Pseudo Segmentação")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Undo (3)")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Desfazer (3)")));
 
     // A new photo clears the history: undo goes back to 0.
     selecionar(1);
-    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Undo (0)"));
+    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Desfazer (0)"));
 }
 
 TEST_F(FotoPane, FotoDialogosGammaEThreshold)

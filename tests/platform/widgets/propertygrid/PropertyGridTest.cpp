@@ -1,4 +1,5 @@
 #include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridEditors.h"
 #include "widgets/PropertyGridItem.h"
 
 #include "framework/Application.h"
@@ -12,11 +13,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -394,6 +397,34 @@ TEST_F(KitPropertyGridValues, DateShowsItsFormatKeepsTheTimeAndCanHaveNoDate)
     EXPECT_EQ(qobject_cast<QDateEdit*>(editor())->date().year(), QDate::currentDate().year());
     key(Qt::Key_Escape);
     EXPECT_TRUE(vazia->IsNull());
+
+    // The calendar of an empty date opens on the current month, in Portuguese, and opening it
+    // chooses nothing; a set date opens on its own month.
+    auto abrirCalendario = [this](kit::PropertyGridItemDate* item) {
+        item->StartEdit();
+        auto* edit = qobject_cast<QDateEdit*>(editor());
+        QStyleOptionComboBox opt;
+        opt.initFrom(edit);
+        opt.editable = true;
+        opt.frame = true;
+        opt.subControls = QStyle::SC_All;
+        const QRect seta = edit->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, seta.center());
+        QCalendarWidget* calendario = edit->calendarWidget();
+        EXPECT_TRUE(calendario->isVisible());
+        const QPoint pagina(calendario->monthShown(), calendario->yearShown());
+        EXPECT_EQ(calendario->locale().language(), QLocale::Portuguese);
+        calendario->window()->close();
+        return pagina;
+    };
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(abrirCalendario(vazia), QPoint(hoje.month(), hoje.year()));
+    EXPECT_TRUE(qobject_cast<kit::detail::DateEditor*>(editor())->isNull());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(vazia->IsNull());
+    de->SetDate(QDate(2021, 5, 10));
+    EXPECT_EQ(abrirCalendario(de), QPoint(5, 2021));
+    key(Qt::Key_Escape);
 }
 
 TEST_F(KitPropertyGridValues, YesNoTogglesWithSpaceAndClickUnlessReadOnly)
