@@ -1,5 +1,7 @@
 #include "ImportadorPlanilhas.h"
 
+#include "LayoutExportacao.h"
+
 #include "Tabelas.h"
 
 #include "db/LookupHelpers.h"
@@ -373,161 +375,174 @@ struct CImportadorPlanilhas::Impl {
                                 cnpj, QString(), empresa, crea);
     }
 
-    // --- linked rows --------------------------------------------------------------------------
-    qint64 ImportarEndereco(ISpreadsheetWorksheet& ws, int b, int r)
+    // --- cells by the layout ------------------------------------------------------------------
+    // The row being read: its type, its sheet row and, once written, the property's Id.
+    struct Linha {
+        const exchange::TypeLayout& layout;
+        int r;
+        QString folder;
+        qint64 propertyId = 0;
+    };
+
+    static const exchange::DbColumn& coluna(const QString& table, int ordinal)
     {
-        auto v = record(QStringLiteral("TabAux_Endereco"));
-        auto seconds = [&](int c) { return kind(ws, r, c) == CellEmpty ? 0.0 : number(ws, r, c); };
-        v[2] = std::abs(intIfSet(ws, r, b + 1));
-        v[3] = std::abs(intIfSet(ws, r, b + 2));
-        v[4] = std::abs(seconds(b + 3));
-        v[5] = std::abs(intIfSet(ws, r, b + 4));
-        v[6] = std::abs(intIfSet(ws, r, b + 5));
-        v[7] = std::abs(seconds(b + 6));
-        v[8] = yes(flag(ws, r, b + 7));
-        v[9] = intIfSet(ws, r, b + 8);
-        v[10] = intIfSet(ws, r, b + 9);
-        const int municipio = lookup(27, q(ws.GetText(r, b + 10)), false);
-        v[11] = municipio == 0 ? 5639 : municipio;
-        if (municipio == 0)
-            v[10] = 0;
-        v[12] = text(ws, r, b + 11, 49);
-        v[13] = lookup(6, q(ws.GetText(r, b + 12)), true);
-        v[14] = text(ws, r, b + 13, 59);
-        QString cep = q(ws.GetText(r, b + 14));
-        cep.remove(u'-').remove(u'.').remove(u'/');
-        v[15] = cep.left(49);
-        v[16] = kind(ws, r, b + 15) == CellInteger ? ws.GetInteger(r, b + 15) : 0;
-        const int trat = kind(ws, r, b + 16) == CellInteger ? ws.GetInteger(r, b + 16) : 0;
-        v[17] = trat > 0 ? trat : 29;
-        v[18] = lookup(24, q(ws.GetText(r, b + 17)), true);
-        for (int k = 18; k <= 26; ++k)
-            v[std::size_t(k + 1)] = text(ws, r, b + k, 49);
-        const int cat = ws.GetInteger(r, b + 27, 0);
-        v[28] = cat < 0 || cat > 6 ? 0 : cat;
-        v[29] = QString();
-        return insert(QStringLiteral("TabAux_Endereco"), v);
+        for (const exchange::DbColumn& c : exchange::Columns(table))
+            if (c.ordinal == ordinal)
+                return c;
+        throw std::logic_error("sem coluna " + std::to_string(ordinal) + " em " + u8(table));
+    }
+    static std::size_t ordinal(const QString& table, const char* name)
+    {
+        for (const exchange::DbColumn& c : exchange::Columns(table))
+            if (qstrcmp(c.name, name) == 0)
+                return std::size_t(c.ordinal);
+        throw std::logic_error("sem coluna " + std::string(name) + " em " + u8(table));
+    }
+    // The characters a text column takes from its cell.
+    static int limite(const exchange::DbColumn& col) { return std::min(col.capacity - 1, 254); }
+
+    // A cell read by its column's stored kind.
+    QVariant porTipo(const exchange::DbColumn& col, ISpreadsheetWorksheet& ws, int r, int c, bool trim = false)
+    {
+        switch (col.kind) {
+        case exchange::DbKind::BOOL:
+            return yes(flag(ws, r, c));
+        case exchange::DbKind::R8:
+        case exchange::DbKind::CUR:
+            return number(ws, r, c);
+        case exchange::DbKind::WSTR:
+            return text(ws, r, c, limite(col));
+        case exchange::DbKind::TS:
+            return date(ws, r, c, trim, col.name);
+        default:
+            return intIfSet(ws, r, c);
+        }
     }
 
-    qint64 ImportarEvento(ISpreadsheetWorksheet& ws, int b, int r, int d)
+    // Reads the cell of column c into the record by the cell's rule.
+    void ler(const QString& table, const exchange::ExportCell& cell, ISpreadsheetWorksheet& ws, int c, const Linha& l,
+             std::vector<QVariant>& v)
     {
-        auto v = record(QStringLiteral("TabAux_Evento"));
-        v[2] = text(ws, r, b, 49);
-        v[3] = text(ws, r, b + 1, 49);
-        v[4] = intIfSet(ws, r, b + 2);
-        v[5] = intIfSet(ws, r, b + 3);
-        const int origem = intIfSet(ws, r, b + 4);
-        v[6] = origem;
-        v[7] = number(ws, r, b + 5);
-        const int s = origem == 3 ? d : 0;
-        const int s2 = s > 0 ? s - 1 : 0;
-        v[8] = date(ws, r, b + s + 6, false, "Data_Evento");
-        v[9] = date(ws, r, b + s2 + 7, false, "Data_Coleta");
-        v[10] = kind(ws, r, b + 8) != CellEmpty ? number(ws, r, b + 8) : 0.0;
-        QDateTime now = QDateTime::currentDateTime();
-        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        v[14] = now;
-        return insert(QStringLiteral("TabAux_Evento"), v);
-    }
-
-    qint64 ImportarCondominio(ISpreadsheetWorksheet& ws, int b, int r)
-    {
-        auto v = record(QStringLiteral("TabAux_Condominio"));
-        v[3] = kind(ws, r, b) != CellEmpty ? number(ws, r, b) : 0.0;
-        v[4] = intIfSet(ws, r, b + 1);
-        v[5] = intIfSet(ws, r, b + 2);
-        v[2] = text(ws, r, 26, 254);
-        v[6] = kind(ws, r, b + 3) != CellEmpty ? number(ws, r, b + 3) : 0.0;
-        v[7] = intIfSet(ws, r, b + 4);
-        v[8] = intIfSet(ws, r, b + 5);
-        for (int k = 6; k <= 8; ++k)
-            v[std::size_t(k + 3)] = yes(flag(ws, r, b + k));
-        v[12] = intIfSet(ws, r, b + 9);
-        v[13] = intIfSet(ws, r, b + 10);
-        for (int k = 11; k <= 24; ++k)
-            v[std::size_t(k + 3)] = yes(flag(ws, r, b + k));
-        v[28] = intIfSet(ws, r, b + 25);
-        return insert(QStringLiteral("TabAux_Condominio"), v);
-    }
-
-    qint64 ImportarLaudo(ISpreadsheetWorksheet& ws, int b, int r)
-    {
-        auto v = record(QStringLiteral("TabAux_Laudo_Avaliacao"));
-        auto T = [&](int k, int max = 254) { return text(ws, r, b + k, max); };
-        auto L = [&](int k, int table, bool add, int def) {
-            const QString t = q(ws.GetText(r, b + k));
-            return t.isEmpty() || t == u"0" ? def : lookup(table, t, add);
+        using exchange::Read;
+        const int r = l.r;
+        const std::size_t o = std::size_t(cell.ordinal);
+        const exchange::DbColumn& col = coluna(table, cell.ordinal);
+        auto codigo = [&](bool add) { return lookup(exchange::LookupOf(cell.lookup).auxTable, q(ws.GetText(r, c)), add); };
+        auto daLista = [&](bool add, int none) {
+            const QString t = q(ws.GetText(r, c));
+            return t.isEmpty() || t == u"0" ? none : lookup(exchange::LookupOf(cell.lookup).auxTable, t, add);
         };
-        auto N = [&](int k) { return kind(ws, r, b + k) != CellEmpty ? number(ws, r, b + k) : 0.0; };
-        v[2] = T(0);
-        v[3] = T(1);
-        v[4] = intIfSet(ws, r, b + 2);
-        v[6] = L(3, 5, true, 1);
-        v[8] = L(4, 4, true, 1);
-        v[7] = L(5, 3, true, 1);
-        v[5] = QString();
-        v[9] = T(6);
-        v[10] = T(7);
-        v[11] = T(8);
-        v[14] = yes(flag(ws, r, b + 9));
-        v[15] = yes(flag(ws, r, b + 10));
-        v[13] = yes(flag(ws, r, b + 11));
-        v[12] = yes(flag(ws, r, b + 12));
-        v[16] = yes(flag(ws, r, b + 13));
-        for (int k = 14; k <= 27; ++k)
-            v[std::size_t(k + 5)] = yes(flag(ws, r, b + k));
-        v[33] = L(28, 16, false, 0);
-        for (int k = 29; k <= 32; ++k)
-            v[std::size_t(k + 5)] = intIfSet(ws, r, b + k);
-        v[38] = N(33);
-        v[39] = N(34);
-        v[43] = N(35);
-        v[44] = intIfSet(ws, r, b + 36);
-        v[45] = intIfSet(ws, r, b + 37);
-        v[47] = QString();
-        for (int k = 38; k <= 51; ++k)
-            v[std::size_t(k + 10)] = N(k);
-        v[62] = T(52);
-        v[63] = N(53);
-        v[64] = N(55);
-        v[65] = N(56);
-        v[66] = N(57);
-        v[67] = N(58);
-        v[68] = N(59);
-        v[69] = N(61);
-        v[70] = N(62);
-        v[71] = N(64);
-        v[72] = N(65);
-        v[73] = intIfSet(ws, r, b + 68);
-        v[74] = intIfSet(ws, r, b + 69);
-        for (int k = 70; k <= 74; ++k)
-            v[std::size_t(k + 6)] = intIfSet(ws, r, b + k);
-        v[81] = T(75);
-        v[83] = yes(flag(ws, r, b + 76));
-        v[84] = T(77);
-        v[85] = yes(flag(ws, r, b + 78));
-        v[86] = T(79);
-        v[87] = yes(flag(ws, r, b + 80));
-        v[88] = T(81);
-        v[89] = ws.GetInteger(r, b + 82, 0);
-        v[90] = T(83);
-        v[91] = yes(flag(ws, r, b + 84));
-        v[92] = T(85);
-        v[93] = T(86, 49);
-        v[94] = T(87, 49);
-        v[95] = T(88);
-        v[96] = yes(flag(ws, r, b + 89));
-        v[97] = T(90);
-        v[82] = T(91);
-        v[98] = T(92, 59);
-        v[99] = date(ws, r, b + 93, true, "Data_Avaliacao");
-        auto prof = [&](int k, bool tecnico) {
-            const QString nome = q(ws.GetText(r, b + k));
-            return nome.trimmed().isEmpty() ? -1 : profissional(nome, tecnico, T(k + 1), T(k + 2));
-        };
-        v[100] = prof(94, true);
-        v[101] = prof(97, false);
-        return insert(QStringLiteral("TabAux_Laudo_Avaliacao"), v);
+        auto inteiro = [&] { return kind(ws, r, c) == CellInteger ? ws.GetInteger(r, c) : 0; };
+        switch (cell.read) {
+        case Read::None:
+            break;
+        case Read::Auto:
+            v[o] = porTipo(col, ws, r, c);
+            break;
+        case Read::Abs: {
+            const QVariant x = porTipo(col, ws, r, c);
+            v[o] = x.typeId() == QMetaType::Double ? QVariant(std::abs(x.toDouble())) : QVariant(std::abs(x.toInt()));
+            break;
+        }
+        case Read::WholeAsReal:
+            v[o] = double(intIfSet(ws, r, c));
+            break;
+        case Read::AsStored:
+            v[o] = intIfSet(ws, r, c, -1);
+            break;
+        case Read::IntegerCell:
+            v[o] = inteiro();
+            break;
+        case Read::Tratamento: {
+            const int trat = inteiro();
+            v[o] = trat > 0 ? trat : 29;
+            break;
+        }
+        case Read::Categoria: {
+            const int cat = ws.GetInteger(r, c, 0);
+            v[o] = cat < 0 || cat > 6 ? 0 : cat;
+            break;
+        }
+        case Read::Municipio: {
+            const int municipio = codigo(false);
+            v[o] = municipio == 0 ? 5639 : municipio;
+            if (municipio == 0)
+                v[ordinal(table, "UF")] = 0;
+            break;
+        }
+        case Read::Cep: {
+            QString cep = q(ws.GetText(r, c));
+            cep.remove(u'-').remove(u'.').remove(u'/');
+            v[o] = cep.left(limite(col));
+            break;
+        }
+        case Read::LookupAdd:
+            v[o] = codigo(true);
+            break;
+        case Read::LookupList:
+            v[o] = daLista(true, 1);
+            break;
+        case Read::LookupFind:
+            v[o] = daLista(false, 0);
+            break;
+        case Read::Foto: {
+            const QString name = q(ws.GetText(r, c));
+            if (name.isEmpty())
+                break;
+            const QString source = fotoNaPasta(l.folder, name, r);
+            if (source.isEmpty())
+                break;
+            const int n = int(o - ordinal(table, "Foto1_Loc")) + 1;
+            QString fileName;
+            if (ImportPhotoFile(source, int(l.propertyId), n, l.layout.tpImovel, fileName, true, photoFolder, fotos))
+                v[o] = fileName;
+            else
+                log(QStringLiteral("%1, %2, linha %3: foto \"%4\" não pôde ser copiada.")
+                        .arg(workbookName, sheetName)
+                        .arg(r)
+                        .arg(name));
+            break;
+        }
+        case Read::Inspetor: {
+            const QString inspetor = q(ws.GetText(r, c));
+            v[o] = inspetor.isEmpty() ? 0 : profissional(inspetor, true, QString(), QString());
+            break;
+        }
+        case Read::Tecnico:
+        case Read::Representante: {
+            const QString nome = q(ws.GetText(r, c));
+            v[o] = nome.trimmed().isEmpty()
+                       ? -1
+                       : profissional(nome, cell.read == Read::Tecnico, text(ws, r, c + 1, 254), text(ws, r, c + 2, 254));
+            break;
+        }
+        case Read::DataAparada:
+            v[o] = porTipo(col, ws, r, c, true);
+            break;
+        case Read::DataOrigem: {
+            const bool origem3 = v[ordinal(table, "Origem_Informacao")].toInt() == 3;
+            v[o] = porTipo(col, ws, r, origem3 ? l.layout.colDatasOrigem3 : c);
+            break;
+        }
+        case Read::Agora: {
+            QDateTime now = QDateTime::currentDateTime();
+            now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            v[o] = now;
+            break;
+        }
+        }
+    }
+
+    // A linked row read by its block from the block's first column and written.
+    qint64 importarBloco(const exchange::LinkedBlock& block, int first, ISpreadsheetWorksheet& ws, const Linha& l)
+    {
+        const QString table = QString::fromLatin1(block.table);
+        auto v = record(table);
+        for (const exchange::ExportCell& cell : block.cells)
+            ler(table, cell, ws, first + cell.col, l, v);
+        for (const exchange::ExportCell& cell : block.lidas)
+            ler(table, cell, ws, first + cell.col, l, v);
+        return insert(table, v);
     }
 
     // The photo file a cell names, inside the workbook's folder; empty when refused.
@@ -560,78 +575,12 @@ struct CImportadorPlanilhas::Impl {
         return path;
     }
 
-    qint64 ImportarVistoria(ISpreadsheetWorksheet& ws, int b, int r, qint64 propertyId, int tp, const QString& folder)
-    {
-        auto v = record(QStringLiteral("TabAux_Vistoria"));
-        for (int n = 1; n <= 4; ++n) {
-            const QString cell = q(ws.GetText(r, b + n - 1));
-            if (cell.isEmpty())
-                continue;
-            const QString source = fotoNaPasta(folder, cell, r);
-            if (source.isEmpty())
-                continue;
-            QString fileName;
-            if (ImportPhotoFile(source, int(propertyId), n, tp, fileName, true, photoFolder, fotos))
-                v[std::size_t(n + 1)] = fileName;
-            else
-                log(QStringLiteral("%1, %2, linha %3: foto \"%4\" não pôde ser copiada.")
-                        .arg(workbookName, sheetName)
-                        .arg(r)
-                        .arg(cell));
-        }
-        v[9] = text(ws, r, b + 7, 254);
-        v[6] = yes(flag(ws, r, b + 4));
-        v[7] = 0;
-        const QString inspetor = q(ws.GetText(r, b + 5));
-        if (!inspetor.isEmpty())
-            v[7] = profissional(inspetor, true, QString(), QString());
-        v[8] = date(ws, r, b + 6, false, "Data_Inclusao");
-        return insert(QStringLiteral("TabAux_Vistoria"), v);
-    }
-
     // --- property rows ------------------------------------------------------------------------
     struct Tipo {
         int tp;
-        const char* table;
         const char* ownSheet;
         const char* unitsSheet;
-        int d, vistoria, laudo, lastCell;
     };
-
-    // Reads the property cells 64.. into the record by the column kinds, with the exceptions.
-    void lerImovel(ISpreadsheetWorksheet& ws, int r, const Tipo& t, std::vector<QVariant>& v)
-    {
-        const QString table = QString::fromLatin1(t.table);
-        for (const exchange::DbColumn& c : exchange::Columns(table)) {
-            // Apartments skip ordinal 43 in the sheet, so 44 and 45 sit one column to the left.
-            const int cell = c.ordinal + (t.tp == 1 && c.ordinal > 43 ? 58 : 59);
-            if (c.ordinal < 5 || cell > t.lastCell)
-                continue;
-            const std::size_t o = std::size_t(c.ordinal);
-            if (t.tp == 1 && c.ordinal == 43)
-                continue; // written false
-            if (t.tp == 2 && c.ordinal == 11) {
-                v[o] = intIfSet(ws, r, cell, -1); // parking: the stored value as it stands
-                continue;
-            }
-            const bool wholeAsReal =
-                (t.tp == 1 && c.ordinal == 10) || (t.tp == 2 && (c.ordinal == 21 || c.ordinal == 26 || c.ordinal == 27));
-            switch (c.kind) {
-            case exchange::DbKind::BOOL:
-                v[o] = yes(flag(ws, r, cell));
-                break;
-            case exchange::DbKind::R8:
-            case exchange::DbKind::CUR:
-                if (wholeAsReal)
-                    v[o] = double(intIfSet(ws, r, cell));
-                else
-                    v[o] = kind(ws, r, cell) != CellEmpty ? number(ws, r, cell) : 0.0;
-                break;
-            default:
-                v[o] = intIfSet(ws, r, cell);
-            }
-        }
-    }
 
     bool linhaVazia(ISpreadsheetWorksheet& ws, int r, int lastCol)
     {
@@ -668,16 +617,15 @@ struct CImportadorPlanilhas::Impl {
                     .arg(header)
                     .arg(measured));
         const QString folder = QFileInfo(rec.m_strCaminho).absolutePath();
-        const QString table = QString::fromLatin1(t.table);
-        const auto& cols = exchange::Columns(table);
-        const int n = int(cols.size());
+        const exchange::TypeLayout& layout = *exchange::LayoutOf(t.tp);
+        const QString table = QString::fromLatin1(layout.table);
         for (int i = 1; i <= measured; ++i) {
             if (owner.stop && owner.stop->load())
                 throw Cancelled();
             const int r = i + 5;
             if (owner.onLinha)
                 owner.onLinha(i, measured);
-            if (linhaVazia(*ws, r, t.laudo + 99)) {
+            if (linhaVazia(*ws, r, exchange::LastColumn(layout))) {
                 ++res.linhasIgnoradas;
                 continue;
             }
@@ -689,16 +637,18 @@ struct CImportadorPlanilhas::Impl {
             const int fotosAntes = fotos ? fotos->Mark() : 0;
             conn.BeginTrans();
             try {
+                Linha l{layout, r, folder};
                 auto v = record(table);
-                lerImovel(*ws, r, t, v);
-                v[2] = ImportarEndereco(*ws, 1, r);
-                v[3] = ImportarEvento(*ws, 29, r, t.d);
-                v[4] = ImportarCondominio(*ws, 38, r);
-                v[std::size_t(n - 1)] = ImportarLaudo(*ws, t.laudo, r);
-                v[std::size_t(n - 2)] = 0;
-                v[std::size_t(n)] = 0;
-                const qint64 id = insert(table, v);
-                const qint64 vist = ImportarVistoria(*ws, t.vistoria, r, id, t.tp, folder);
+                for (const exchange::ExportCell& cell : layout.own)
+                    ler(table, cell, *ws, cell.col, l, v);
+                for (const exchange::LinkedBlock* block :
+                     {&exchange::BlocoEndereco(), &exchange::BlocoEvento(), &exchange::BlocoCondominio()})
+                    v[std::size_t(block->link)] = importarBloco(*block, block->first, *ws, l);
+                v[std::size_t(layout.ordLaudo)] = importarBloco(exchange::BlocoLaudo(), layout.colLaudo, *ws, l);
+                l.propertyId = insert(table, v);
+                const qint64 id = l.propertyId;
+                // The inspection names its photos by the property's Id, so it is written after it.
+                const qint64 vist = importarBloco(exchange::BlocoVistoria(), layout.colVistoria, *ws, l);
                 conn.execute(QStringLiteral("UPDATE \"%1\" SET \"Id_Vistoria\" = ? WHERE \"Id\" = ?").arg(table),
                              {vist, id});
                 conn.CommitTrans();
@@ -740,9 +690,9 @@ struct CImportadorPlanilhas::Impl {
             res.crea = crea;
         }
         static const Tipo tipos[] = {
-            {1, "TAB_Apartamentos", "Apartamento", "Uni_Predio", 170, 104, 112, 103},
-            {2, "TAB_Casas", "Casa", "Uni_Isolada", 169, 103, 111, 102},
-            {3, "TAB_Terrenos", "Lote", "Uni_Isolada_Sem_Construcao", 150, 84, 92, 83},
+            {1, "Apartamento", "Uni_Predio"},
+            {2, "Casa", "Uni_Isolada"},
+            {3, "Lote", "Uni_Isolada_Sem_Construcao"},
         };
         if (rec.m_nApartamentos > 0)
             importarTipo(*wb, rec, tipos[0], rec.m_nApartamentos, rec.m_nApartamentosHeader);

@@ -1,7 +1,7 @@
 #pragma once
 // The column layout of the property workbook: where each column of a property row and of its
-// five linked rows goes, and how it is written. The export writes by these tables and the
-// template generator titles the sheets from them.
+// five linked rows goes, how it is written and how it is read back. The export writes by these
+// tables, the template generator titles the sheets from them and the import reads by them.
 
 #include <QString>
 
@@ -30,20 +30,53 @@ enum Lookup : int {
 struct LookupSource {
     const char* table;
     const char* field;
+    int auxTable; // the table's number for the import's look-up (FindOrAddAuxValue); -1 for professionals
 };
 const LookupSource& LookupOf(int lookup);
+
+// How the import reads a cell back into its column. Auto follows the column's stored kind: a
+// flag is set when the cell holds 1; a number or an integer is 0 when the cell is empty; a text
+// is cut to the column (its capacity less the terminator, 254 characters at most); a date that is
+// none becomes the current time and is logged.
+enum class Read : unsigned char {
+    Auto,
+    None,          // not read (the professional's CPF and CREA are read with the name)
+    Abs,           // Auto, as the absolute value (coordinates)
+    WholeAsReal,   // a real column read as a whole number
+    AsStored,      // the integer as it stands; -1 when the cell is empty
+    IntegerCell,   // the integer when the cell holds one; 0 otherwise
+    Tratamento,    // IntegerCell; 29 when not positive
+    Categoria,     // the integer when 0 to 6; 0 otherwise
+    Municipio,     // the code of the text, never added; none is 5639 and clears the state
+    Cep,           // the text without '-', '.' and '/'
+    LookupAdd,     // the code of the text, added when new; 0 when empty
+    LookupList,    // the code of the text, added when new; 1 when empty or "0"
+    LookupFind,    // the code of the text, never added; 0 when empty or "0"
+    Foto,          // a photo file in the workbook's folder, copied into the photo folder
+    Inspetor,      // the professional named, a technician; 0 when empty
+    Tecnico,       // the professional named, CPF and CREA in the next two cells, a technician; -1 when blank
+    Representante, // as Tecnico, not a technician
+    DataAparada,   // Auto for a date whose text is trimmed
+    DataOrigem,    // Auto for a date of the event; when its origin is 3 both dates are read from the
+                   // type's colDatasOrigem3
+    Agora,         // no cell: the time of the import
+};
 
 struct ExportCell {
     int col;     // sheet column (own columns) or offset from the block's first column
     int ordinal; // column of the table, counted from 1 (Id)
     Cell kind = Cell::Auto;
     int lookup = -1;
+    Read read = Read::Auto;
 };
 
 struct LinkedBlock {
     const char* table;
     const char* title;
-    std::vector<ExportCell> cells;
+    std::vector<ExportCell> cells; // written and read back, in this order
+    int first = 0;                 // first column; 0 when it depends on the type
+    int link = 0;                  // ordinal of the property row's link to it; 0 when it depends on the type
+    std::vector<ExportCell> lidas{}; // read after the cells but never written
 };
 // The five blocks: address (first column 1), event (29), condominium (38), inspection and
 // valuation report (first columns by type).
@@ -63,9 +96,10 @@ struct TypeLayout {
     int colLaudo;              // first column of the valuation-report block
     int ordVistoria;           // ordinal of Id_Vistoria
     int ordLaudo;              // ordinal of Id_Laudo
+    int colDatasOrigem3;       // column of the event's dates when its origin is 3; 0 when not imported
     std::vector<ExportCell> own;
 };
-// The layout of a property type 1 to 10; null otherwise.
+// The layout of a property type 1 to 10; null otherwise. Only the types 1 to 3 are imported.
 const TypeLayout* LayoutOf(int tpImovel);
 
 // Sheet names of the property workbook in template order (13 sheets).
@@ -73,6 +107,9 @@ const std::vector<QString>& NomesPlanilhas();
 
 // The kind a column is written with, after Auto is resolved by the table's stored kind.
 Cell ResolveKind(const QString& table, const ExportCell& cell);
+
+// The last column a row of the type uses (the last of the valuation-report block).
+int LastColumn(const TypeLayout& layout);
 
 // The column name of an ordinal of a table ("" when there is none).
 QString ColumnName(const QString& table, int ordinal);

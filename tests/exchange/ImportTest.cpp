@@ -5,6 +5,7 @@
 
 #include "exchange/ExportarExcel.h"
 #include "exchange/ImportadorPlanilhas.h"
+#include "exchange/Tabelas.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,6 +381,164 @@ TEST_F(ExchangeImport, ExportImportRoundTrip)
             const auto [antes, depois] = linked(link, table, col);
             EXPECT_EQ(depois, antes) << col;
         }
+    }
+}
+
+
+// Every column of apartments, houses and plots and of their five linked rows, each holding a value
+// of its own, goes out to a workbook and comes back into the same column; the only columns that do
+// not come back are the ones the workbook does not carry, listed here.
+TEST_F(ExchangeImport, EveryColumnOfEveryImportedTypeComesBack)
+{
+    // Lookup rows of their own: the workbook carries the texts and the import finds the codes again.
+    inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "Vila Ida e Volta"}, {"Cod_UF", 7}});
+    inserir(conn, "TabAux_Bairros", {{"Id", 90002}, {"Bairro", "Bairro Ida e Volta"}});
+    inserir(conn, "TabAux_Logradouro", {{"Id", 90003}, {"Logradouro", "Travessa Ida e Volta"}});
+    inserir(conn, "TabAux_ATTE_Produto", {{"Id", 90004}, {"Produto", "Produto Ida e Volta"}});
+    inserir(conn, "TabAux_ATTE_Linha", {{"Id", 90005}, {"Linha", "Linha Ida e Volta"}});
+    inserir(conn, "TabAux_ATTE_Fonte", {{"Id", 90006}, {"Fonte", "Fonte Ida e Volta"}});
+    inserir(conn, "TabAux_Forma_Aproximada", {{"Id", 90007}, {"Forma", "Forma Ida e Volta"}});
+
+    // A value of its own for each column by its kind; codes, links and photos are given.
+    auto valores = [](const QString& table, int seed, const QVariantMap& dados) {
+        QVariantMap v;
+        for (const exchange::DbColumn& c : exchange::Columns(table)) {
+            const int n = seed + c.ordinal;
+            QVariant x;
+            switch (c.kind) {
+            case exchange::DbKind::I2:
+            case exchange::DbKind::I4:
+                x = n;
+                break;
+            case exchange::DbKind::R8:
+            case exchange::DbKind::CUR:
+                x = n + 0.25;
+                break;
+            case exchange::DbKind::BOOL:
+                x = -1;
+                break;
+            case exchange::DbKind::TS:
+                x = QString("20%1-%2-%3 00:00:00").arg(10 + n % 10).arg(1 + n % 12, 2, 10, QChar('0')).arg(1 + n % 28, 2, 10, QChar('0'));
+                break;
+            case exchange::DbKind::WSTR:
+                x = QString("t%1").arg(n);
+                break;
+            }
+            if (c.ordinal > 1)
+                v[QString::fromLatin1(c.name)] = x;
+        }
+        for (auto it = dados.begin(); it != dados.end(); ++it)
+            v[it.key()] = it.value();
+        return v;
+    };
+    const QStringList ligadas = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
+                                 "TabAux_Laudo_Avaliacao"};
+    const QStringList links = {"Id_Endereco", "Id_Evento", "Id_Condominio", "Id_Vistoria", "Id_Laudo"};
+    struct Caso {
+        int tp;
+        QVariantMap own; // real columns the sheet carries as whole numbers
+        QStringList fora; // the type's columns the sheet does not carry
+    };
+    const Caso casos[] = {
+        {1,
+         {{"Idade_Estimada_Prd", 110.0}},
+         {"Eq_Aquecimento_Solar_Un", "Padrao_Acabamento_Un", "Estado_Conservacao_Un", "Reservado_Final"}},
+        {2,
+         {{"Idade_Estimada_Un", 221.0},
+          {"Qtd_Estacionamentos_Cobertos_Cond", 226.0},
+          {"Qtd_Estacionamentos_Descobertos_Cond", 227.0}},
+         {"Reservado_Final"}},
+        {3, {}, {"Reservado_Final"}},
+    };
+    const DadosEmpresa empresa{"Avalia Ltda", "Avalia", "CREA-1", 3, 2026};
+    QStringList paths;
+    std::map<int, qint64> originais;
+    for (const Caso& c : casos) {
+        const int seed = 100 * c.tp;
+        QVariantMap own = valores(exchange::PropertyTable(c.tp), seed, c.own);
+        const QVariantMap dados[] = {
+            {{"Municipio", 90001}, {"Bairro", 90002}, {"Logradouro_Nome", 90003}},
+            {{"Origem_Informacao", 2}},
+            {},
+            {{"Foto1_Loc", ""}, {"Foto2_Loc", ""}, {"Foto3_Loc", ""}, {"Foto4_Loc", ""}, {"Responsavel_Vistoria", rt}},
+            {{"Produto", 90004}, {"Linha", 90005}, {"Fonte", 90006}, {"Forma", 90007}, {"Nome_RT", rt},
+             {"Nome_RL", rl}},
+        };
+        for (int b = 0; b < ligadas.size(); ++b)
+            own[links[b]] = inserir(conn, ligadas[b], valores(ligadas[b], seed + 10 * b, dados[b]));
+        originais[c.tp] = inserir(conn, exchange::PropertyTable(c.tp), own);
+        const QString path = m_dir.filePath(QString("todas_%1.xlsx").arg(c.tp));
+        CExportarExcel exp(engine(), empresa, true);
+        ASSERT_TRUE(exp.Exportar(path, c.tp, {int(originais[c.tp])}, connectionString())) << exp.Erro().toStdString();
+        paths << path;
+    }
+    QStringList log;
+    const ResultadoImportacao r = importar(paths, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+
+    auto linha = [this](const QString& table, const QVariant& id) {
+        std::vector<QVariant> row;
+        sql::Statement st = conn.prepare(QString("SELECT %1 FROM \"%2\" WHERE Id = ?").arg(exchange::ColumnList(table), table));
+        st.bindInt(1, id.toLongLong());
+        if (st.step())
+            for (int c = 0; c < st.columnCount(); ++c)
+                row.push_back(st.value(c));
+        return row;
+    };
+    // The columns whose value differs, as "table.column".
+    auto diferencas = [&](const QString& table, const QVariant& antes, const QVariant& depois) {
+        QStringList out;
+        const auto a = linha(table, antes), d = linha(table, depois);
+        EXPECT_FALSE(a.empty());
+        EXPECT_FALSE(d.empty());
+        if (a.empty() || d.empty())
+            return out;
+        for (const exchange::DbColumn& c : exchange::Columns(table)) {
+            const QVariant& x = a[std::size_t(c.ordinal - 1)];
+            const QVariant& y = d[std::size_t(c.ordinal - 1)];
+            const bool real = c.kind == exchange::DbKind::R8 || c.kind == exchange::DbKind::CUR;
+            if (c.ordinal == 1 || links.contains(QLatin1String(c.name)))
+                continue;
+            if (real ? x.toDouble() != y.toDouble() : x.toString() != y.toString())
+                out << table + u'.' + QLatin1String(c.name);
+        }
+        return out;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tp);
+        const QString t = exchange::PropertyTable(c.tp);
+        const qint64 novo = campo(QString("SELECT MAX(Id) FROM %1").arg(t)).toLongLong();
+        ASSERT_NE(novo, originais[c.tp]);
+        QStringList difere = diferencas(t, originais[c.tp], novo);
+        const auto antes = linha(t, originais[c.tp]), depois = linha(t, novo);
+        for (int b = 0; b < ligadas.size(); ++b) {
+            int ord = 0;
+            for (const exchange::DbColumn& col : exchange::Columns(t))
+                if (links[b] == QLatin1String(col.name))
+                    ord = col.ordinal;
+            difere << diferencas(ligadas[b], antes[std::size_t(ord - 1)], depois[std::size_t(ord - 1)]);
+        }
+        QStringList esperadas;
+        for (const QString& col : c.fora)
+            esperadas << t + u'.' + col;
+        esperadas << QStringList{
+            // Not in the sheet; the contract date is the time of the import.
+            "TabAux_Endereco.Numero_Unidade", "TabAux_Endereco.Categoria_Unidade", "TabAux_Endereco.Reservado_1",
+            "TabAux_Evento.Perc_Financiamento", "TabAux_Evento.Luvas", "TabAux_Evento.Prazo_Contrato",
+            "TabAux_Evento.Periodo_Reajuste", "TabAux_Evento.Data_Contrato", "TabAux_Evento.Valor_Historico",
+            // The condominium's name is read from the address's (checked below).
+            "TabAux_Condominio.Nome_Condominio",
+            "TabAux_Laudo_Avaliacao.Num_Processo", "TabAux_Laudo_Avaliacao.Infra_Agua", "TabAux_Laudo_Avaliacao.Infra_Esgoto",
+            "TabAux_Laudo_Avaliacao.Lado_Direito", "TabAux_Laudo_Avaliacao.Lado_Esquerdo", "TabAux_Laudo_Avaliacao.Fundos",
+            "TabAux_Laudo_Avaliacao.Fechamento_Paredes", "TabAux_Laudo_Avaliacao.Identificacao_Pavimentos",
+            "TabAux_Laudo_Avaliacao.Reservado_2"};
+        EXPECT_EQ(difere.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+        EXPECT_EQ(campo("SELECT c.Nome_Condominio FROM " + t + " p JOIN TabAux_Condominio c ON c.Id = p.Id_Condominio WHERE p.Id = ?",
+                        {novo})
+                      .toString(),
+                  campo("SELECT e.Nome_Condominio FROM " + t + " p JOIN TabAux_Endereco e ON e.Id = p.Id_Endereco WHERE p.Id = ?",
+                        {originais[c.tp]})
+                      .toString());
     }
 }
 
