@@ -2,6 +2,8 @@
 
 #include "TextoUtf8.h"
 
+#include "platform/files/Links.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,22 +35,10 @@ bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned cha
 
 bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alvo, std::wstring& erro)
 {
-    namespace fs = std::filesystem;
-    alvo = path;
-    // Like the kernel, give up after 40 links (a loop of links never ends otherwise).
-    for (int n = 0; n < 40; ++n) {
-        std::error_code ec;
-        const fs::file_status st = fs::symlink_status(alvo, ec);
-        if (ec || !fs::is_symlink(st))
-            return true;
-        const fs::path destino = fs::read_symlink(alvo, ec);
-        if (ec) {
-            erro = ErroSistema("readlink", ec.value());
-            return false;
-        }
-        alvo = destino.is_absolute() ? destino : alvo.parent_path() / destino;
-    }
-    erro = ErroSistema("readlink", ELOOP);
+    std::error_code ec;
+    if (files::resolveLinks(path, alvo, ec))
+        return true;
+    erro = ErroSistema("readlink", ec.value());
     return false;
 }
 

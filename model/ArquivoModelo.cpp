@@ -1,8 +1,10 @@
 // The .vtq model file: a workbook of thirteen sheets of keys and values, written
-// and read through the spreadsheet engine by cell position.
+// and read through the spreadsheet engine by cell position, every cell taken from
+// the tables of LayoutVtq.h.
 #include "DadosModelo.h"
 
 #include "ArquivoBytes.h"
+#include "LayoutVtq.h"
 #include "SenhaModelo.h"
 #include "TextoUtf8.h"
 #include "platform/spreadsheet/Spreadsheet.h"
@@ -19,58 +21,7 @@ namespace fs = std::filesystem;
 
 using Sheet = SpreadsheetWorksheetPtr;
 
-enum Folha { fVersion = 1, fPage, fVar, fModel, fOptions, fRL, fRNA, fRNL, fDEA, fWHeight, fWBagging, fData, fProj };
-
-const char* const kNomesFolhas[] = {"Version", "Page", "Var", "Model", "Options", "RL", "RNA",
-                                    "RNL", "DEA", "WHeight", "WBagging", "Data", "Proj"};
-
-const char* const kRotulosVersion[] = {"Application", "Packge", "Version", "Subversion", "Copyright",
-                                       "Autor Modelo", "Data Criação", "Senha", "Tipo Senha", "Nome do Modelo",
-                                       "Descrição do Modelo", "Área de Concentração", "Tipologia"};
-const char* const kRotulosPage[] = {"Cabeçalho", "Rodapé", "m_Esq", "m_Dir", "m_Sup",
-                                    "m_Inf", "m_Cab", "m_Rod", "Data Impressão", "Número da Página"};
-const char* const kRotulosVar[] = {"Nome", "Descrição", "Tipo", "Crescimento", "Classificação", "Continua",
-                                   "Decimais", "Habilitada", "Unitário", "VarVinculada", "LarguraColuna",
-                                   "Transformacao RL"};
-const char* const kMetodos[] = {"RL", "FE", "RNL", "RNA", "DEA"};
-const char* const kRotulosModel[] = {"Nd", "NdConsid", "NdProj", "NdValid", "Nv", "NvConsid",
-                                     "NvNum", "Ne", "NeSelec", "Calculado", "Var Dep"};
-const char* const kRotulosOptions[] = {"Var Dep", "Metodo", "SeleMod", "MQ_MV", "x",
-                                       "1/x", "Ln(x)", "x2", "1/x2", "x(1/2)",
-                                       "1/x(1/2)", "Saida Linear", "Bagging", "Prune", "neModelos"};
-const char* const kRotulosRNA[] = {
-    "nvEntrada", "nvSaida", "NEUROh", "funcao", "OUTh", "k", "k_total", "sw", "Aleatoria", "bagging", "nRNAS",
-    "bag_k", "bag_OUTh", "bag_NEUROh", "bag_toler", "bag_ep", "bag_FatorConv", "m_bRNA_linear_S",
-    "m_bCalculadoDEA", "m_bRNA_DEA", "r2", "toler", "ep", "FatorConv", "Momentum_RNA", "epVal", "DPRNA", "R2RNA",
-    "fRNA", "lInf(Nv)", "lSup(Nv)", "infolevel", "maxiter", "critmin", "critterm", "gradterm", "paramterm", "D",
-    "lambda", "eta", "alph", "fflambda", "p0", "alpha_min", "alpha_max", "eflambda", "alpha", "beta", "delta",
-    "skip", "repeat", "metodo"};
-const char* const kRotulosRNL[] = {"Iterações", "Metodo", "Opções", "Info"};
-const char* const kRotulosRL[] = {"EQ", "t", "b", "stdt", "DW", "grau", "crescReg", "crescEst"};
-
 constexpr const char* kMsg6304 = "Acesso ao arquivo negado! Verifique se o arquivo está protegido contra gravação.";
-
-// The scalar fields of sheet 7, rows 1 to 52 (rows 30 and 31 are the bound vectors).
-struct CampoRNA
-{
-    int* i = nullptr;
-    double* d = nullptr;
-    bool inteiroComoReal = false;
-};
-
-std::vector<CampoRNA> camposRNA(CModeloRNA& r)
-{
-    auto I = [](int& x) { return CampoRNA{&x, nullptr, false}; };
-    auto R = [](double& x) { return CampoRNA{nullptr, &x, false}; };
-    auto IR = [](int& x) { return CampoRNA{&x, nullptr, true}; };
-    return {I(r.nvEntrada), I(r.nvSaida), I(r.NEUROh), I(r.funcao), I(r.OUTh), I(r.k), I(r.k_total), I(r.sw),
-            I(r.Aleatoria), I(r.bagging), I(r.nRNAS), I(r.bag_k), I(r.bag_OUTh), I(r.bag_NEUROh), R(r.bag_toler),
-            R(r.bag_ep), R(r.bag_FatorConv), I(r.m_bRNA_linear_S), I(r.m_bCalculadoDEA), I(r.m_bRNA_DEA), R(r.r2),
-            R(r.toler), R(r.ep), R(r.FatorConv), R(r.Momentum_RNA), R(r.epVal), R(r.DPRNA), R(r.R2RNA), R(r.fRNA),
-            CampoRNA{}, CampoRNA{}, IR(r.infolevel), IR(r.maxiter), R(r.critmin), R(r.critterm), R(r.gradterm),
-            R(r.paramterm), R(r.D), R(r.lambda), R(r.eta), R(r.alph), R(r.fflambda), R(r.p0), R(r.alpha_min),
-            R(r.alpha_max), R(r.eflambda), R(r.alpha), R(r.beta), R(r.delta), I(r.skip), I(r.repeat), I(r.metodo)};
-}
 
 void put(Sheet& s, int r, int c, const std::wstring& t) { s->PutText(r, c, ParaUtf8(t)); }
 void put(Sheet& s, int r, int c, const char* t) { s->PutText(r, c, t); }
@@ -91,6 +42,17 @@ int ultimaColuna(Sheet& s)
     return s->Dimensions()->LastColumn();
 }
 
+// How many rows (columns) the sheet holds from the given one on.
+int linhasDesde(Sheet& s, int primeira)
+{
+    return ultimaLinha(s) - primeira + 1;
+}
+
+int colunasDesde(Sheet& s, int primeira)
+{
+    return ultimaColuna(s) - primeira + 1;
+}
+
 // A count or index that sizes the model: a text, a fraction or an empty cell there is damage, not
 // a number to be read as 0 or cut down.
 int inteiro(Sheet& s, int r, int c)
@@ -100,6 +62,27 @@ int inteiro(Sheet& s, int r, int c)
         throw std::runtime_error("a célula " + celula + " da planilha " + s->Name() + " não contém um número inteiro");
     }
     return s->GetInteger(r, c, 0);
+}
+
+// The sheet of that number among the thirteen.
+Sheet& folha(std::vector<Sheet>& f, vtq::Folha n)
+{
+    return f[n - 1];
+}
+
+// Labels a row each down a column, or a column each along a row, from the given cell.
+template <typename Rotulos>
+void rotulosAbaixo(Sheet& s, int linha, int coluna, const Rotulos& rotulos)
+{
+    for (const char* r : rotulos)
+        put(s, linha++, coluna, r);
+}
+
+template <typename Rotulos>
+void rotulosAoLado(Sheet& s, int linha, int coluna, const Rotulos& rotulos)
+{
+    for (const char* r : rotulos)
+        put(s, linha, coluna++, r);
 }
 
 // A workbook of the thirteen sheets with their labels and the fixed values of sheet 1.
@@ -115,7 +98,7 @@ SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
     }
     wb->SetOption(5);
     std::vector<Sheet> f;
-    for (const char* nome : kNomesFolhas)
+    for (const char* nome : vtq::kNomesFolhas)
         f.push_back(wb->AddWorksheet(nome));
     SpreadsheetStylePtr estilo = f[0]->CreateStyle();
     {
@@ -128,41 +111,35 @@ SpreadsheetWorkbookPtr criarPlanilha(ISpreadsheetEngine* engine)
         s->SetDefaultRowHeight(15.0);
 
     estilo->Apply();
-    Sheet& v = f[fVersion - 1];
-    for (int i = 0; i < 13; ++i)
-        put(v, i + 1, 1, kRotulosVersion[i]);
-    put(v, 1, 2, "Vantro");
-    put(v, 2, 2, "Home");
-    putI(v, 3, 2, 1);
-    putR(v, 4, 2, 0.1);
-    put(v, 5, 2, "Quoral");
+    {
+        namespace V = vtq::version;
+        Sheet& v = folha(f, vtq::Version);
+        rotulosAbaixo(v, V::Aplicacao, V::kColunaRotulo, V::kRotulos);
+        put(v, V::Aplicacao, V::kColunaValor, V::kAplicacao);
+        put(v, V::Pacote, V::kColunaValor, V::kPacote);
+        putI(v, V::Versao, V::kColunaValor, V::kVersao);
+        putR(v, V::Subversao, V::kColunaValor, V::kSubversao);
+        put(v, V::Copyright, V::kColunaValor, V::kCopyright);
+    }
 
     estilo->Apply();
-    for (int i = 0; i < 10; ++i)
-        put(f[fPage - 1], i + 1, 1, kRotulosPage[i]);
+    rotulosAbaixo(folha(f, vtq::Page), vtq::page::Cabecalho, vtq::page::kColunaRotulo, vtq::page::kRotulos);
 
     estilo->Apply();
-    for (int i = 0; i < 12; ++i)
-        put(f[fVar - 1], 1, i + 1, kRotulosVar[i]);
+    rotulosAoLado(folha(f, vtq::Var), vtq::var::kLinhaRotulos, vtq::var::Nome, vtq::var::kRotulos);
 
     estilo->Apply();
-    for (int i = 0; i < 5; ++i)
-        put(f[fModel - 1], 1, i + 2, kMetodos[i]);
-    for (int i = 0; i < 11; ++i)
-        put(f[fModel - 1], i + 2, 1, kRotulosModel[i]);
+    rotulosAoLado(folha(f, vtq::Model), vtq::kLinhaMetodos, vtq::ColunaRL, vtq::kMetodos);
+    rotulosAbaixo(folha(f, vtq::Model), vtq::model::Nd, vtq::model::kColunaRotulo, vtq::model::kRotulos);
 
     estilo->Apply();
-    for (int i = 0; i < 5; ++i)
-        put(f[fOptions - 1], 1, i + 2, kMetodos[i]);
-    for (int i = 0; i < 15; ++i)
-        put(f[fOptions - 1], i + 2, 1, kRotulosOptions[i]);
+    rotulosAoLado(folha(f, vtq::Options), vtq::kLinhaMetodos, vtq::ColunaRL, vtq::kMetodos);
+    rotulosAbaixo(folha(f, vtq::Options), vtq::options::VarDep, vtq::options::kColunaRotulo, vtq::options::kRotulos);
 
-    for (int i = 0; i < 52; ++i)
-        put(f[fRNA - 1], i + 1, 1, kRotulosRNA[i]);
-    for (int i = 0; i < 4; ++i)
-        put(f[fRNL - 1], i + 1, 1, kRotulosRNL[i]);
-    put(f[fDEA - 1], 1, 1, "Opção");
-    put(f[fDEA - 1], 1, 2, "R2");
+    for (std::size_t i = 0; i < vtq::rna::kCampos.size(); ++i)
+        put(folha(f, vtq::RNA), vtq::rna::Linha(i), vtq::rna::kColunaRotulo, vtq::rna::kCampos[i].rotulo);
+    rotulosAbaixo(folha(f, vtq::RNL), vtq::rnl::Iteracoes, vtq::rnl::kColunaRotulo, vtq::rnl::kRotulos);
+    rotulosAoLado(folha(f, vtq::DEA), vtq::dea::kLinhaRotulos, vtq::dea::kPrimeiraColunaRotulos, vtq::dea::kRotulos);
     return wb;
 }
 
@@ -190,153 +167,168 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
 {
     CModeloResultados& res = m.Resultados;
     {
-        Sheet& s = f[fVersion - 1];
+        namespace V = vtq::version;
+        constexpr int c = V::kColunaValor;
+        Sheet& s = folha(f, vtq::Version);
         const CModeloInfo& id = m.Identificacao;
-        put(s, 6, 2, id.Autor);
-        put(s, 7, 2, id.DataCriacao);
+        put(s, V::Autor, c, id.Autor);
+        put(s, V::DataCriacao, c, id.DataCriacao);
         // The file keeps no protected flag: a password is stored only for a protected model,
         // and a stored password protects the model when it is read.
-        put(s, 8, 2, m.Protegido ? SenhaParaArquivo(m.Senha) : std::wstring());
-        putI(s, 9, 2, m.TipoSenha);
-        put(s, 10, 2, id.Nome);
-        put(s, 11, 2, id.Descricao);
-        putI(s, 12, 2, id.AreaConcentracao);
-        putI(s, 13, 2, id.Tipologia);
+        put(s, V::Senha, c, m.Protegido ? SenhaParaArquivo(m.Senha) : std::wstring());
+        putI(s, V::TipoSenha, c, m.TipoSenha);
+        put(s, V::Nome, c, id.Nome);
+        put(s, V::Descricao, c, id.Descricao);
+        putI(s, V::AreaConcentracao, c, id.AreaConcentracao);
+        putI(s, V::Tipologia, c, id.Tipologia);
     }
     {
-        Sheet& s = f[fPage - 1];
+        namespace P = vtq::page;
+        constexpr int c = P::kColunaValor;
+        Sheet& s = folha(f, vtq::Page);
         const CModeloPagina& p = m.Pagina;
-        put(s, 1, 2, p.Cabecalho);
-        put(s, 2, 2, p.Rodape);
-        const int margens[] = {p.m_Esq, p.m_Dir, p.m_Sup, p.m_Inf, p.m_Cab, p.m_Rod};
-        for (int i = 0; i < 6; ++i)
-            putI(s, 3 + i, 2, margens[i]);
-        putI(s, 9, 2, p.DataImpressao ? 1 : 0);
-        putI(s, 10, 2, p.NumeroPagina ? 1 : 0);
+        put(s, P::Cabecalho, c, p.Cabecalho);
+        put(s, P::Rodape, c, p.Rodape);
+        const int margens[P::kMargens] = {p.m_Esq, p.m_Dir, p.m_Sup, p.m_Inf, p.m_Cab, p.m_Rod};
+        for (int i = 0; i < P::kMargens; ++i)
+            putI(s, P::MargemEsq + i, c, margens[i]);
+        putI(s, P::DataImpressao, c, p.DataImpressao ? 1 : 0);
+        putI(s, P::NumeroPagina, c, p.NumeroPagina ? 1 : 0);
     }
     {
         res.NvConsid = contaHabilitadas(m);
-        Sheet& s = f[fVar - 1];
+        Sheet& s = folha(f, vtq::Var);
         const CModeloVariaveis& v = m.Variaveis;
         for (int i = 0; i < res.Nv; ++i) {
-            const int r = i + 2;
-            put(s, r, 1, i < static_cast<int>(v.Nome.size()) ? v.Nome[i] : std::wstring());
-            put(s, r, 2, i < static_cast<int>(v.Descricao.size()) ? v.Descricao[i] : std::wstring());
-            const Eigen::VectorXi* cols[] = {&v.Tipo, &v.Crescimento, &v.Classificacao, &v.Continua, &v.Decimais,
-                                             &v.Habilitada, &v.Unitario, &v.VarVinculada, &v.LarguraColuna,
-                                             &v.TransformacaoRL};
-            for (int c = 0; c < 10; ++c)
-                putI(s, r, 3 + c, i < cols[c]->size() ? (*cols[c])[i] : 0);
+            const int r = vtq::var::kPrimeiraLinha + i;
+            put(s, r, vtq::var::Nome, i < static_cast<int>(v.Nome.size()) ? v.Nome[i] : std::wstring());
+            put(s, r, vtq::var::Descricao, i < static_cast<int>(v.Descricao.size()) ? v.Descricao[i] : std::wstring());
+            for (const auto& [coluna, campo] : vtq::var::kColunasInteiras)
+                putI(s, r, coluna, i < (v.*campo).size() ? (v.*campo)[i] : 0);
         }
     }
     {
+        namespace M = vtq::model;
+        constexpr int c = M::kColunaValor;
         if (!res.SeleMod)
             res.Metodo = -1;
-        Sheet& s = f[fModel - 1];
-        const int vals[] = {res.Nd, res.NdConsid, res.NdProj, res.NdValid, res.Nv,
-                            res.NvConsid, res.NvNum, res.Ne, res.NeSelec, res.Calculado};
-        for (int i = 0; i < 10; ++i)
-            putI(s, 2 + i, 2, vals[i]);
-        putI(s, 11, 3, res.Calculado);
-        putI(s, 11, 4, m.RNL.RNLCalculada);
-        putI(s, 11, 5, m.RNA.RNACalculada);
-        putI(s, 11, 6, m.DEA.DEACalculado);
-        putI(s, 12, 2, res.VarDep);
-        putI(s, 13, 2, res.Metodo);
-        putI(s, 14, 2, res.SeleMod ? 1 : 0);
+        Sheet& s = folha(f, vtq::Model);
+        putI(s, M::Nd, c, res.Nd);
+        putI(s, M::NdConsid, c, res.NdConsid);
+        putI(s, M::NdProj, c, res.NdProj);
+        putI(s, M::NdValid, c, res.NdValid);
+        putI(s, M::Nv, c, res.Nv);
+        putI(s, M::NvConsid, c, res.NvConsid);
+        putI(s, M::NvNum, c, res.NvNum);
+        putI(s, M::Ne, c, res.Ne);
+        putI(s, M::NeSelec, c, res.NeSelec);
+        putI(s, M::Calculado, vtq::ColunaRL, res.Calculado);
+        putI(s, M::Calculado, vtq::ColunaFE, res.Calculado);
+        putI(s, M::Calculado, vtq::ColunaRNL, m.RNL.RNLCalculada);
+        putI(s, M::Calculado, vtq::ColunaRNA, m.RNA.RNACalculada);
+        putI(s, M::Calculado, vtq::ColunaDEA, m.DEA.DEACalculado);
+        putI(s, M::VarDep, c, res.VarDep);
+        putI(s, M::Metodo, c, res.Metodo);
+        putI(s, M::SeleMod, c, res.SeleMod ? 1 : 0);
     }
     {
-        Sheet& s = f[fOptions - 1];
+        namespace O = vtq::options;
+        constexpr int c = O::kColunaValor;
+        Sheet& s = folha(f, vtq::Options);
         const COpcoesCalculoRL& o = m.OpcoesRL;
-        putI(s, 3, 2, o.Metodo);
-        putI(s, 4, 2, o.SeleMod ? 1 : 0);
-        putI(s, 5, 2, o.MQ_MV ? 1 : 0);
-        for (int c = 1; c <= 7; ++c)
-            putI(s, 5 + c, 2, o.Transformacoes[c] ? 1 : 0);
-        putI(s, 16, 2, o.neModelos);
+        putI(s, O::Metodo, c, o.Metodo);
+        putI(s, O::SeleMod, c, o.SeleMod ? 1 : 0);
+        putI(s, O::MQ_MV, c, o.MQ_MV ? 1 : 0);
+        for (int k = 1; k <= O::kTransformacoes; ++k)
+            putI(s, O::TransfX + k - 1, c, o.Transformacoes[k] ? 1 : 0);
+        putI(s, O::NeModelos, c, o.neModelos);
     }
     if (res.Calculado != 0) {
-        Sheet& s = f[fRL - 1];
+        namespace L = vtq::rl;
+        Sheet& s = folha(f, vtq::RL);
         const int ne = res.Ne;
         const int nvc = res.NvConsid;
-        const Eigen::MatrixXd* reais[] = {&res.t, &res.b, &res.stdt, &res.DW, &res.grau, &res.crescReg, &res.crescEst};
         for (int j = 0; j < nvc; ++j) {
             if (j == 0) {
-                for (int bloco = 0; bloco < 8; ++bloco)
-                    put(s, bloco * ne + 1, 1, kRotulosRL[bloco]);
-                put(s, 8 * ne + 1, 1, "transf");
-                put(s, 8 * ne + 2, 1, "nClasses");
-                put(s, 8 * ne + 3, 1, "dis_cont");
+                for (int bloco = 0; bloco < L::kBlocos; ++bloco)
+                    put(s, L::LinhaBloco(bloco, ne, 0), L::kColunaRotulo, L::kRotulosBlocos[bloco]);
+                for (std::size_t i = 0; i < L::kRotulosFim.size(); ++i)
+                    put(s, L::LinhaRotuloFim(static_cast<int>(i), ne), L::kColunaRotulo, L::kRotulosFim[i]);
             }
+            const int coluna = L::kPrimeiraColuna + j;
             for (int t = 0; t < ne; ++t) {
                 const int eq = (j < res.Transformacoes.rows() && t < res.Transformacoes.cols()) ? res.Transformacoes(j, t) : 0;
-                putI(s, t + 1, j + 2, eq);
-                for (int bloco = 1; bloco <= 7; ++bloco) {
-                    if (bloco >= 6 && j >= nvc - 1)
+                putI(s, L::LinhaBloco(L::EQ, ne, t), coluna, eq);
+                for (const auto& [bloco, matriz] : L::kBlocosReais) {
+                    if (bloco >= L::kPrimeiroBlocoSemConstante && j >= nvc - 1)
                         continue;  // growth has no intercept row
-                    putR(s, bloco * ne + t + 1, j + 2, elem(*reais[bloco - 1], j, t));
+                    putR(s, L::LinhaBloco(bloco, ne, t), coluna, elem(res.*matriz, j, t));
                 }
             }
         }
         for (int t = 0; t < ne; ++t) {
-            const int r = 8 * ne + 5 + t;
+            const int r = L::LinhaEstatisticas(ne, t);
             for (int k = 0; k < CModeloResultados::NumEstatisticas; ++k)
-                putR(s, r, k + 1, elem(*res.Estatistica(k), t, 0));
-            for (int k = 0; k < 3; ++k)
-                putR(s, r, 18 + k, elem(res.Normalidade, k, t));
-            putI(s, r, 21, t < res.Outliers.size() ? res.Outliers[t] : 0);
+                putR(s, r, L::kColunaEstatisticas + k, elem(*res.Estatistica(k), t, 0));
+            for (int k = 0; k < L::kNormalidade; ++k)
+                putR(s, r, L::kColunaNormalidade + k, elem(res.Normalidade, k, t));
+            putI(s, r, L::kColunaOutliers, t < res.Outliers.size() ? res.Outliers[t] : 0);
         }
     }
     if (m.RNA.RNACalculada != 0) {
-        Sheet& s = f[fRNA - 1];
-        const std::vector<CampoRNA> campos = camposRNA(m.RNA);
-        for (int i = 0; i < 52; ++i) {
-            const CampoRNA& c = campos[i];
-            if (c.i && c.inteiroComoReal)
-                putR(s, i + 1, 2, *c.i);
-            else if (c.i)
-                putI(s, i + 1, 2, *c.i);
-            else if (c.d)
-                putR(s, i + 1, 2, *c.d);
+        namespace N = vtq::rna;
+        Sheet& s = folha(f, vtq::RNA);
+        for (std::size_t i = 0; i < N::kCampos.size(); ++i) {
+            const N::Campo& c = N::kCampos[i];
+            if (c.inteiro && c.inteiroComoReal)
+                putR(s, N::Linha(i), N::kColunaValor, m.RNA.*c.inteiro);
+            else if (c.inteiro)
+                putI(s, N::Linha(i), N::kColunaValor, m.RNA.*c.inteiro);
+            else if (c.real)
+                putR(s, N::Linha(i), N::kColunaValor, m.RNA.*c.real);
         }
         for (int j = 0; j < res.NvConsid; ++j) {
-            putR(s, 30, j + 2, j < m.RNA.lInf.size() ? m.RNA.lInf[j] : 0.0);
-            putR(s, 31, j + 2, j < m.RNA.lSup.size() ? m.RNA.lSup[j] : 0.0);
+            putR(s, N::kLinhaLInf, N::kPrimeiraColunaLimites + j, j < m.RNA.lInf.size() ? m.RNA.lInf[j] : 0.0);
+            putR(s, N::kLinhaLSup, N::kPrimeiraColunaLimites + j, j < m.RNA.lSup.size() ? m.RNA.lSup[j] : 0.0);
         }
     }
     if (m.RNL.RNLCalculada != 0) {
-        Sheet& s = f[fRNL - 1];
-        putI(s, 1, 2, m.RNL.Iteracoes);
-        putI(s, 2, 2, m.RNL.Metodo);
-        for (int k = 0; k < 5; ++k)
-            putR(s, 3, 2 + k, k < m.RNL.Opcoes.size() ? m.RNL.Opcoes[k] : 0.0);
-        for (int k = 0; k < 9; ++k)
-            putR(s, 4, 2 + k, k < m.RNL.Info.size() ? m.RNL.Info[k] : 0.0);
+        namespace N = vtq::rnl;
+        Sheet& s = folha(f, vtq::RNL);
+        putI(s, N::Iteracoes, N::kColunaValor, m.RNL.Iteracoes);
+        putI(s, N::Metodo, N::kColunaValor, m.RNL.Metodo);
+        for (int k = 0; k < N::kOpcoes; ++k)
+            putR(s, N::Opcoes, N::kColunaValor + k, k < m.RNL.Opcoes.size() ? m.RNL.Opcoes[k] : 0.0);
+        for (int k = 0; k < N::kInfo; ++k)
+            putR(s, N::Info, N::kColunaValor + k, k < m.RNL.Info.size() ? m.RNL.Info[k] : 0.0);
     }
     if (m.DEA.DEACalculado != 0) {
-        Sheet& s = f[fDEA - 1];
+        namespace D = vtq::dea;
+        Sheet& s = folha(f, vtq::DEA);
         for (int j = 0; j < res.NvConsid; ++j)
-            putI(s, j + 1, 3, j < m.DEA.TransformacaoDEA.size() ? m.DEA.TransformacaoDEA[j] : 0);
+            putI(s, D::kPrimeiraLinha + j, D::Transformacao,
+                 j < m.DEA.TransformacaoDEA.size() ? m.DEA.TransformacaoDEA[j] : 0);
         for (int r = 1; r <= res.NdConsid; ++r) {
-            putR(s, r, 4, elemNM(d.DEA1, 1, r));
-            putR(s, r, 5, elemNM(d.DEA2, 1, r));
+            putR(s, D::kPrimeiraLinha + r - 1, D::DEA1, elemNM(d.DEA1, 1, r));
+            putR(s, D::kPrimeiraLinha + r - 1, D::DEA2, elemNM(d.DEA2, 1, r));
         }
     }
     if (m.RNA.RNACalculada != 0) {
-        Sheet& s = f[fWHeight - 1];
+        namespace W = vtq::pesos;
+        Sheet& s = folha(f, vtq::WHeight);
         const Eigen::MatrixXd& w1 = m.RNA.W1;
         const Eigen::MatrixXd& w2 = m.RNA.W2;
         for (int r = 0; r < w1.rows(); ++r)
             for (int c = 0; c < w1.cols(); ++c)
-                putR(s, r + 1, c + 1, w1(r, c));
+                putR(s, W::kPrimeiraLinha + r, W::kPrimeiraColuna + c, w1(r, c));
         for (int r = 0; r < w2.rows(); ++r)
             for (int c = 0; c < w2.cols(); ++c)
-                putR(s, static_cast<int>(w1.rows()) + r + 1, c + 1, w2(r, c));
+                putR(s, W::kPrimeiraLinha + static_cast<int>(w1.rows()) + r, W::kPrimeiraColuna + c, w2(r, c));
         if (m.RNA.bagging != 0) {
-            Sheet& b = f[fWBagging - 1];
+            Sheet& b = folha(f, vtq::WBagging);
             for (int r = 1; r <= d.PesosBagging.Nrows(); ++r)
                 for (int c = 1; c <= d.PesosBagging.Ncols(); ++c)
-                    putR(b, r, c, d.PesosBagging(r, c));
+                    putR(b, W::kPrimeiraLinha + r - 1, W::kPrimeiraColuna + c - 1, d.PesosBagging(r, c));
         }
     }
     const Eigen::VectorXi& tipo = m.Variaveis.Tipo;
@@ -359,19 +351,23 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
     const Eigen::VectorXd semValores;
     const TextList semTextos;
     {
-        Sheet& s = f[fData - 1];
+        namespace D = vtq::dados;
+        Sheet& s = folha(f, vtq::Data);
         for (int r = 0; r < res.Nd; ++r) {
             const CLinhaDados* l = r < static_cast<int>(d.Linhas.size()) ? d.Linhas[r] : nullptr;
-            putI(s, r + 1, 1, l && !l->Excluida ? 1 : 0);
-            putI(s, r + 1, 2, l && l->Tipo != 0 ? 1 : 0);
-            escreverLinha(s, r + 1, 3, l ? l->Valores : semValores, l ? l->Textos : semTextos);
+            const int linha = D::kPrimeiraLinha + r;
+            putI(s, linha, D::Considerada, l && !l->Excluida ? 1 : 0);
+            putI(s, linha, D::Tipo, l && l->Tipo != 0 ? 1 : 0);
+            escreverLinha(s, linha, D::PrimeiraVariavel, l ? l->Valores : semValores, l ? l->Textos : semTextos);
         }
     }
     {
-        Sheet& s = f[fProj - 1];
+        namespace D = vtq::dados;
+        Sheet& s = folha(f, vtq::Proj);
         for (int r = 0; r < res.NdProj; ++r) {
             const CLinhaProjecao* p = r < static_cast<int>(d.LinhasProjecao.size()) ? d.LinhasProjecao[r] : nullptr;
-            escreverLinha(s, r + 1, 1, p ? p->Valores : semValores, p ? p->Textos : semTextos);
+            escreverLinha(s, D::kPrimeiraLinha + r, D::kPrimeiraVariavelProjecao, p ? p->Valores : semValores,
+                          p ? p->Textos : semTextos);
         }
     }
 }
@@ -442,7 +438,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
         CModelo m(*Modelo);
         SpreadsheetWorkbookPtr wb = criarPlanilha(Engine);
         std::vector<Sheet> folhas;
-        for (int i = 1; i <= 13; ++i)
+        for (int i = 1; i <= vtq::kFolhas; ++i)
             folhas.push_back(wb->Worksheet(i));
         escreverValores(m, *this, folhas);
         wb->Close();
@@ -461,7 +457,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
         ReleaseWorkbook();
         Workbook = wb.get();
         Workbook->AddRef();
-    } catch (const SpreadsheetError& e) {
+    } catch (const std::runtime_error& e) {  // the engine's errors, or no salt for the password hash
         Erro.Texto = DeUtf8(e.what());
         return 0;
     }
@@ -499,21 +495,25 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
 {
     auto recusar = [](const char* motivo) { throw std::runtime_error(motivo); };
 
-    Sheet& sm = f[fModel - 1];
-    int nd = inteiro(sm, 2, 2), ndConsid = inteiro(sm, 3, 2), ndProj = inteiro(sm, 4, 2), ndValid = inteiro(sm, 5, 2);
-    const int nv = inteiro(sm, 6, 2), nvConsid = inteiro(sm, 7, 2), nvNum = inteiro(sm, 8, 2);
-    int ne = inteiro(sm, 9, 2);
-    const int neSelec = inteiro(sm, 10, 2);
-    int calculado = getI(sm, 11, 2), rnl = getI(sm, 11, 4), rna = getI(sm, 11, 5), dea = getI(sm, 11, 6);
-    const int varDep = inteiro(sm, 12, 2);
-    int metodo = getI(sm, 13, 2);
-    bool seleMod = getI(sm, 14, 2) != 0;
+    namespace M = vtq::model;
+    constexpr int cm = M::kColunaValor;
+    Sheet& sm = folha(f, vtq::Model);
+    int nd = inteiro(sm, M::Nd, cm), ndConsid = inteiro(sm, M::NdConsid, cm), ndProj = inteiro(sm, M::NdProj, cm),
+        ndValid = inteiro(sm, M::NdValid, cm);
+    const int nv = inteiro(sm, M::Nv, cm), nvConsid = inteiro(sm, M::NvConsid, cm), nvNum = inteiro(sm, M::NvNum, cm);
+    int ne = inteiro(sm, M::Ne, cm);
+    const int neSelec = inteiro(sm, M::NeSelec, cm);
+    int calculado = getI(sm, M::Calculado, vtq::ColunaRL), rnl = getI(sm, M::Calculado, vtq::ColunaRNL),
+        rna = getI(sm, M::Calculado, vtq::ColunaRNA), dea = getI(sm, M::Calculado, vtq::ColunaDEA);
+    const int varDep = inteiro(sm, M::VarDep, cm);
+    int metodo = getI(sm, M::Metodo, cm);
+    bool seleMod = getI(sm, M::SeleMod, cm) != 0;
 
     if (nv < 0 || nv > kMaxVariaveis || nvNum < 0 || nvNum > nv || nvConsid < 0 || nvConsid > nvNum)
         recusar("os números de variáveis se contradizem");
-    if (nd < 0 || (nd > 0 && ultimaLinha(f[fData - 1]) < nd))
+    if (nd < 0 || (nd > 0 && linhasDesde(folha(f, vtq::Data), vtq::dados::kPrimeiraLinha) < nd))
         recusar("a planilha de dados tem menos linhas do que o modelo indica");
-    if (nv > 0 && ultimaLinha(f[fVar - 1]) < nv + 1)
+    if (nv > 0 && linhasDesde(folha(f, vtq::Var), vtq::var::kPrimeiraLinha) < nv)
         recusar("a planilha de variáveis tem menos variáveis do que o modelo indica");
     if (varDep < -1 || varDep >= nv)
         recusar("a variável dependente não é uma das variáveis");
@@ -524,16 +524,16 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
 
     // Types decide how many texts and numbers each row holds: they must agree with the counts.
     int textos = 0, habilitadas = 0;
-    Sheet& sv = f[fVar - 1];
+    Sheet& sv = folha(f, vtq::Var);
     std::vector<int> tipos(nv);
     for (int i = 0; i < nv; ++i) {
-        int t = getI(sv, i + 2, 3);
+        int t = getI(sv, vtq::var::kPrimeiraLinha + i, vtq::var::Tipo);
         if (t == 0)
             t = 1;
         tipos[i] = t;
         if (t == 2)
             ++textos;
-        else if (getI(sv, i + 2, 8) != 0)
+        else if (getI(sv, vtq::var::kPrimeiraLinha + i, vtq::var::Habilitada) != 0)
             ++habilitadas;
     }
     if (textos != nv - nvNum)
@@ -546,8 +546,8 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         metodo = -1;
     }
     int considerados = 0;
-    for (int r = 1; r <= nd; ++r)
-        if (getI(f[fData - 1], r, 1) != 0)
+    for (int r = 0; r < nd; ++r)
+        if (getI(folha(f, vtq::Data), vtq::dados::kPrimeiraLinha + r, vtq::dados::Considerada) != 0)
             ++considerados;
     if (considerados != ndConsid) {
         ndConsid = considerados;
@@ -563,11 +563,11 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         recusar("modelo selecionado fora do limite");
     if (static_cast<long long>(ndProj) * (nv + 2) > kMaxCelulas)
         recusar("número de itens de projeção fora do limite");
-    if (nvNum > 0 && ndProj > std::max(1, ultimaLinha(f[fProj - 1])))
+    if (nvNum > 0 && ndProj > std::max(1, linhasDesde(folha(f, vtq::Proj), vtq::dados::kPrimeiraLinha)))
         recusar("a planilha de projeção tem menos itens do que o modelo indica");
     // The regression results: eight blocks of Ne rows, three labels, a blank row, then one row of
     // statistics for each model.
-    if (calculado != 0 && ultimaLinha(f[fRL - 1]) < 9LL * ne + 4)
+    if (calculado != 0 && ultimaLinha(folha(f, vtq::RL)) < vtq::rl::LinhaEstatisticas(ne, ne - 1))
         recusar("a planilha de resultados tem menos modelos do que o modelo indica");
 
     m.Limpar();
@@ -589,132 +589,139 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
     res.NdValid = (ndValid >= 0 && ndValid <= nd) ? ndValid : 0;
 
     {
-        Sheet& s = f[fVersion - 1];
+        namespace V = vtq::version;
+        constexpr int c = V::kColunaValor;
+        Sheet& s = folha(f, vtq::Version);
         CModeloInfo& id = m.Identificacao;
-        id.Autor = getT(s, 6, 2);
-        id.DataCriacao = getT(s, 7, 2);
-        m.Senha = getT(s, 8, 2);
-        m.TipoSenha = getI(s, 9, 2);
-        id.Nome = getT(s, 10, 2);
-        id.Descricao = getT(s, 11, 2);
-        id.AreaConcentracao = getI(s, 12, 2);
-        id.Tipologia = getI(s, 13, 2);
+        id.Autor = getT(s, V::Autor, c);
+        id.DataCriacao = getT(s, V::DataCriacao, c);
+        m.Senha = getT(s, V::Senha, c);
+        m.TipoSenha = getI(s, V::TipoSenha, c);
+        id.Nome = getT(s, V::Nome, c);
+        id.Descricao = getT(s, V::Descricao, c);
+        id.AreaConcentracao = getI(s, V::AreaConcentracao, c);
+        id.Tipologia = getI(s, V::Tipologia, c);
         // A stored password locks the model until it is given again.
         m.Protegido = !m.Senha.empty();
         m.Desbloqueado = false;
     }
     {
-        Sheet& s = f[fPage - 1];
+        namespace P = vtq::page;
+        constexpr int c = P::kColunaValor;
+        Sheet& s = folha(f, vtq::Page);
         CModeloPagina& p = m.Pagina;
-        p.Cabecalho = getT(s, 1, 2);
+        p.Cabecalho = getT(s, P::Cabecalho, c);
         if (p.Cabecalho.empty())
             p.Cabecalho = CModeloPagina::CabecalhoPadrao();
-        p.Rodape = getT(s, 2, 2);
+        p.Rodape = getT(s, P::Rodape, c);
         if (p.Rodape.empty())
             p.Rodape = CModeloPagina::RodapePadrao();
-        int* margens[] = {&p.m_Esq, &p.m_Dir, &p.m_Sup, &p.m_Inf, &p.m_Cab, &p.m_Rod};
-        const int padrao[] = {20, 15, 10, 10, 0, 0};
-        for (int i = 0; i < 6; ++i) {
-            const int x = getI(s, 3 + i, 2);
+        int* margens[P::kMargens] = {&p.m_Esq, &p.m_Dir, &p.m_Sup, &p.m_Inf, &p.m_Cab, &p.m_Rod};
+        const int padrao[P::kMargens] = {20, 15, 10, 10, 0, 0};
+        for (int i = 0; i < P::kMargens; ++i) {
+            const int x = getI(s, P::MargemEsq + i, c);
             *margens[i] = (x < 0 || x > 100) ? padrao[i] : x;
         }
-        p.DataImpressao = getI(s, 9, 2) != 0;
-        p.NumeroPagina = getI(s, 10, 2) != 0;
+        p.DataImpressao = getI(s, P::DataImpressao, c) != 0;
+        p.NumeroPagina = getI(s, P::NumeroPagina, c) != 0;
     }
     {
         CModeloVariaveis& v = m.Variaveis;
-        Eigen::VectorXi* cols[] = {&v.Tipo, &v.Crescimento, &v.Classificacao, &v.Continua, &v.Decimais,
-                                   &v.Habilitada, &v.Unitario, &v.VarVinculada, &v.LarguraColuna,
-                                   &v.TransformacaoRL};
         for (int i = 0; i < nv; ++i) {
-            v.Nome[i] = getT(sv, i + 2, 1);
-            v.Descricao[i] = getT(sv, i + 2, 2);
-            for (int c = 0; c < 10; ++c)
-                (*cols[c])[i] = getI(sv, i + 2, 3 + c);
+            const int r = vtq::var::kPrimeiraLinha + i;
+            v.Nome[i] = getT(sv, r, vtq::var::Nome);
+            v.Descricao[i] = getT(sv, r, vtq::var::Descricao);
+            for (const auto& [coluna, campo] : vtq::var::kColunasInteiras)
+                (v.*campo)[i] = getI(sv, r, coluna);
             v.Tipo[i] = tipos[i];
         }
     }
     {
-        Sheet& s = f[fOptions - 1];
+        namespace O = vtq::options;
+        Sheet& s = folha(f, vtq::Options);
         COpcoesCalculoRL& o = m.OpcoesRL;
-        const int met = getI(s, 3, 2);
+        const int met = getI(s, O::Metodo, O::kColunaValor);
         o.Metodo = (met < 0 || met > 3) ? 1 : met;
         auto flag = [&](int r, bool padrao) {
-            const int x = getI(s, r, 2);
+            const int x = getI(s, r, O::kColunaValor);
             return x == 0 || x == 1 ? x == 1 : padrao;
         };
-        o.SeleMod = flag(4, false);
-        o.MQ_MV = flag(5, false);
-        for (int c = 1; c <= 7; ++c)
-            o.Transformacoes[c] = flag(5 + c, c <= 3);
+        o.SeleMod = flag(O::SeleMod, false);
+        o.MQ_MV = flag(O::MQ_MV, false);
+        for (int k = 1; k <= O::kTransformacoes; ++k)
+            o.Transformacoes[k] = flag(O::TransfX + k - 1, k <= 3);
         o.Transformacoes[0] = true;
-        const int nem = getI(s, 16, 2);
+        const int nem = getI(s, O::NeModelos, O::kColunaValor);
         o.neModelos = (nem < 1 || nem > 10000) ? 200 : nem;
     }
     if (res.Calculado != 0) {
-        Sheet& s = f[fRL - 1];
-        Eigen::MatrixXd* reais[] = {&res.t, &res.b, &res.stdt, &res.DW, &res.grau, &res.crescReg, &res.crescEst};
-        for (int j = 0; j < nvConsid; ++j)
+        namespace L = vtq::rl;
+        Sheet& s = folha(f, vtq::RL);
+        for (int j = 0; j < nvConsid; ++j) {
+            const int coluna = L::kPrimeiraColuna + j;
             for (int t = 0; t < ne; ++t) {
-                res.Transformacoes(j, t) = getI(s, t + 1, j + 2);
-                for (int bloco = 1; bloco <= 7; ++bloco) {
-                    if (bloco >= 6 && j >= nvConsid - 1)
+                res.Transformacoes(j, t) = getI(s, L::LinhaBloco(L::EQ, ne, t), coluna);
+                for (const auto& [bloco, matriz] : L::kBlocosReais) {
+                    if (bloco >= L::kPrimeiroBlocoSemConstante && j >= nvConsid - 1)
                         continue;
-                    (*reais[bloco - 1])(j, t) = getR(s, bloco * ne + t + 1, j + 2);
+                    (res.*matriz)(j, t) = getR(s, L::LinhaBloco(bloco, ne, t), coluna);
                 }
             }
+        }
         for (int t = 0; t < ne; ++t) {
-            const int r = 8 * ne + 5 + t;
+            const int r = L::LinhaEstatisticas(ne, t);
             for (int k = 0; k < CModeloResultados::NumEstatisticas; ++k)
-                (*res.Estatistica(k))(t, 0) = getR(s, r, k + 1);
-            for (int k = 0; k < 3; ++k)
-                res.Normalidade(k, t) = getR(s, r, 18 + k);
-            res.Outliers[t] = getI(s, r, 21);
+                (*res.Estatistica(k))(t, 0) = getR(s, r, L::kColunaEstatisticas + k);
+            for (int k = 0; k < L::kNormalidade; ++k)
+                res.Normalidade(k, t) = getR(s, r, L::kColunaNormalidade + k);
+            res.Outliers[t] = getI(s, r, L::kColunaOutliers);
         }
     }
     m.RNA.lInf.setZero(nvConsid);
     m.RNA.lSup.setZero(nvConsid);
     if (m.RNA.RNACalculada > 0) {
-        Sheet& s = f[fRNA - 1];
-        const std::vector<CampoRNA> campos = camposRNA(m.RNA);
-        for (int i = 0; i < 52; ++i) {
-            const CampoRNA& c = campos[i];
-            if (c.i == &m.RNA.NEUROh || c.i == &m.RNA.nRNAS)  // they size the weights
-                *c.i = inteiro(s, i + 1, 2);
-            else if (c.i)
-                *c.i = getI(s, i + 1, 2);
-            else if (c.d)
-                *c.d = getR(s, i + 1, 2);
+        namespace N = vtq::rna;
+        Sheet& s = folha(f, vtq::RNA);
+        for (std::size_t i = 0; i < N::kCampos.size(); ++i) {
+            const N::Campo& c = N::kCampos[i];
+            if (c.inteiro == &CModeloRNA::NEUROh || c.inteiro == &CModeloRNA::nRNAS)  // they size the weights
+                m.RNA.*c.inteiro = inteiro(s, N::Linha(i), N::kColunaValor);
+            else if (c.inteiro)
+                m.RNA.*c.inteiro = getI(s, N::Linha(i), N::kColunaValor);
+            else if (c.real)
+                m.RNA.*c.real = getR(s, N::Linha(i), N::kColunaValor);
         }
         for (int j = 0; j < nvConsid; ++j) {
-            m.RNA.lInf[j] = getR(s, 30, j + 2);
-            m.RNA.lSup[j] = getR(s, 31, j + 2);
+            m.RNA.lInf[j] = getR(s, N::kLinhaLInf, N::kPrimeiraColunaLimites + j);
+            m.RNA.lSup[j] = getR(s, N::kLinhaLSup, N::kPrimeiraColunaLimites + j);
         }
     } else {
         m.RNA.PadroesArquivo();
     }
     if (m.RNL.RNLCalculada != 0) {
-        Sheet& s = f[fRNL - 1];
-        m.RNL.Opcoes.setZero(5);
-        m.RNL.Info.setZero(9);
-        for (int k = 0; k < 5; ++k)
-            m.RNL.Opcoes[k] = getR(s, 3, 2 + k);
-        for (int k = 0; k < 9; ++k)
-            m.RNL.Info[k] = getR(s, 4, 2 + k);
-        m.RNL.Iteracoes = getI(s, 1, 2);
-        m.RNL.Metodo = getI(s, 2, 2);
+        namespace N = vtq::rnl;
+        Sheet& s = folha(f, vtq::RNL);
+        m.RNL.Opcoes.setZero(N::kOpcoes);
+        m.RNL.Info.setZero(N::kInfo);
+        for (int k = 0; k < N::kOpcoes; ++k)
+            m.RNL.Opcoes[k] = getR(s, N::Opcoes, N::kColunaValor + k);
+        for (int k = 0; k < N::kInfo; ++k)
+            m.RNL.Info[k] = getR(s, N::Info, N::kColunaValor + k);
+        m.RNL.Iteracoes = getI(s, N::Iteracoes, N::kColunaValor);
+        m.RNL.Metodo = getI(s, N::Metodo, N::kColunaValor);
     }
     if (m.DEA.DEACalculado != 0) {
-        Sheet& s = f[fDEA - 1];
+        namespace D = vtq::dea;
+        Sheet& s = folha(f, vtq::DEA);
         m.DEA.TransformacaoDEA.setZero(nvConsid);
         for (int j = 0; j < nvConsid; ++j)
-            m.DEA.TransformacaoDEA[j] = getI(s, j + 1, 3);
+            m.DEA.TransformacaoDEA[j] = getI(s, D::kPrimeiraLinha + j, D::Transformacao);
         if (ndConsid > 0) {
             d.DEA1.ReSize(1, ndConsid);
             d.DEA2.ReSize(1, ndConsid);
             for (int r = 1; r <= ndConsid; ++r) {
-                d.DEA1(1, r) = getR(s, r, 4);
-                d.DEA2(1, r) = getR(s, r, 5);
+                d.DEA1(1, r) = getR(s, D::kPrimeiraLinha + r - 1, D::DEA1);
+                d.DEA2(1, r) = getR(s, D::kPrimeiraLinha + r - 1, D::DEA2);
             }
         }
     }
@@ -722,30 +729,32 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
         const int h = m.RNA.NEUROh;
         if (h < 0 || static_cast<long long>(h) * std::max(nvConsid, 1) > kMaxCelulas)
             recusar("número de neurônios fora do limite");
-        Sheet& s = f[fWHeight - 1];
+        namespace W = vtq::pesos;
+        Sheet& s = folha(f, vtq::WHeight);
         // W1 (NEUROh rows of NvConsid weights) and W2 (one row of NEUROh + 1) below it.
-        if (h > 0 && (ultimaLinha(s) < h + 1 || ultimaColuna(s) < std::max(nvConsid, h + 1)))
+        if (h > 0 && (linhasDesde(s, W::kPrimeiraLinha) < h + 1 ||
+                      colunasDesde(s, W::kPrimeiraColuna) < std::max(nvConsid, h + 1)))
             recusar("a planilha de pesos tem menos pesos do que a rede indica");
         m.RNA.W1.setZero(h, nvConsid);
         m.RNA.W2.setZero(1, h + 1);
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < nvConsid; ++c)
-                m.RNA.W1(r, c) = getR(s, r + 1, c + 1);
+                m.RNA.W1(r, c) = getR(s, W::kPrimeiraLinha + r, W::kPrimeiraColuna + c);
         for (int c = 0; c <= h; ++c)
-            m.RNA.W2(0, c) = getR(s, h + 1, c + 1);
+            m.RNA.W2(0, c) = getR(s, W::kPrimeiraLinha + h, W::kPrimeiraColuna + c);
         if (m.RNA.bagging != 0) {
             const long long linhas = static_cast<long long>(h) * nvConsid + h + 1;
             const int redes = m.RNA.nRNAS;
             if (redes < 0 || linhas * std::max(redes, 1) > kMaxCelulas)
                 recusar("pesos de bagging fora do limite");
-            Sheet& b = f[fWBagging - 1];
-            if (redes > 0 && (ultimaLinha(b) < linhas || ultimaColuna(b) < redes))
+            Sheet& b = folha(f, vtq::WBagging);
+            if (redes > 0 && (linhasDesde(b, W::kPrimeiraLinha) < linhas || colunasDesde(b, W::kPrimeiraColuna) < redes))
                 recusar("a planilha de pesos do bagging tem menos pesos do que a rede indica");
             d.PesosBagging.ReSize(static_cast<int>(linhas), redes);
             d.PesosBagging = 0.0;
             for (int r = 1; r <= linhas; ++r)
                 for (int c = 1; c <= redes; ++c)
-                    d.PesosBagging(r, c) = getR(b, r, c + 0);
+                    d.PesosBagging(r, c) = getR(b, W::kPrimeiraLinha + r - 1, W::kPrimeiraColuna + c - 1);
         }
     }
 
@@ -759,15 +768,18 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
                 valores[nn++] = getR(s, r, c0 + v);
         }
     };
+    namespace D = vtq::dados;
     for (int r = 0; r < static_cast<int>(d.Linhas.size()); ++r) {
         CLinhaDados* l = d.Linhas[r];
-        Sheet& s = f[fData - 1];
-        l->Excluida = getI(s, r + 1, 1) == 0;
-        l->Tipo = getI(s, r + 1, 2) != 0 ? 1 : 0;
-        lerLinha(s, r + 1, 3, l->Valores, l->Textos);
+        Sheet& s = folha(f, vtq::Data);
+        const int linha = D::kPrimeiraLinha + r;
+        l->Excluida = getI(s, linha, D::Considerada) == 0;
+        l->Tipo = getI(s, linha, D::Tipo) != 0 ? 1 : 0;
+        lerLinha(s, linha, D::PrimeiraVariavel, l->Valores, l->Textos);
     }
     for (int r = 0; r < static_cast<int>(d.LinhasProjecao.size()); ++r)
-        lerLinha(f[fProj - 1], r + 1, 1, d.LinhasProjecao[r]->Valores, d.LinhasProjecao[r]->Textos);
+        lerLinha(folha(f, vtq::Proj), D::kPrimeiraLinha + r, D::kPrimeiraVariavelProjecao, d.LinhasProjecao[r]->Valores,
+                 d.LinhasProjecao[r]->Textos);
 }
 
 // Every field, the blocks that plain assignment keeps included.
@@ -798,10 +810,10 @@ int CDadosModelo::LerModelo(const std::filesystem::path& path)
     if (!wb)
         return 0;
     try {
-        if (wb->WorksheetCount() < 13)
+        if (wb->WorksheetCount() < vtq::kFolhas)
             throw std::runtime_error("a pasta de trabalho tem menos de treze planilhas");
         std::vector<Sheet> folhas;
-        for (int i = 1; i <= 13; ++i)
+        for (int i = 1; i <= vtq::kFolhas; ++i)
             folhas.push_back(wb->Worksheet(i));
         CModelo m;
         CDadosModelo d;

@@ -3,7 +3,7 @@
 // The file holds a salted, iterated hash (PBKDF2-HMAC-SHA-256) behind a marker,
 // never the password itself. A value without the marker is a password written
 // in the clear by an older file; it still opens the model. The hash only
-// guards the lock: the file's contents are not encrypted.
+// guards the lock: the file's contents are not encrypted. The hashing is OpenSSL's (libcrypto).
 #pragma once
 
 #include <string>

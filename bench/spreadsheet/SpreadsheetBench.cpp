@@ -168,7 +168,12 @@ int main(int argc, char** argv) {
     std::printf("ratio openpyxl/engine, processor: write %.2f  read %.2f  total %.2f\n", pcw / cpuWrite, pcr / cpuRead,
                 (pcw + pcr) / (cpuWrite + cpuRead));
     std::printf("sums: %.17g %.17g  chars: %zu %zu\n", total, ptotal, length, plength);
-    std::printf("same content: %s\n", (std::abs(total - ptotal) <= 1e-9 * std::abs(total) && length == plength) ? "yes" : "NO");
+    const bool same = std::abs(total - ptotal) <= 1e-9 * std::abs(total) && length == plength;
+    std::printf("same content: %s\n", same ? "yes" : "NO");
+    // The goal: writing and reading together at least ten times as fast as the peer, in wall time.
+    const double goal = 10.0, achieved = (pw + pr) / (write + read);
+    std::printf("goal: write + read >= %.0fx openpyxl (wall): %s (%.2fx)\n", goal,
+                achieved >= goal && same ? "met" : "NOT met", achieved);
 
     fs::remove_all(dir);
     return 0;

@@ -2,6 +2,7 @@
 #include "Notation.h"
 #include "Spreadsheet.h"
 #include "WorkbookModel.h"
+#include "platform/files/Links.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -234,7 +235,13 @@ public:
                 for (auto& sheet : book->sheets) sheet->expandBlocks();
             }
             if (m_target == Target::File) {
-                std::string tmp = temporaryBeside(m_path);
+                // A link stays a link: the file it names is the one replaced.
+                fs::path target;
+                std::error_code linkError;
+                if (!files::resolveLinks(m_path, target, linkError))
+                    return fail(S::FileError, "cannot follow the links of " + m_path + ": " + linkError.message());
+                const std::string path = target.string();
+                std::string tmp = temporaryBeside(path);
                 try {
                     writeXlsx(*book, tmp);
                 } catch (const std::exception& e) {
@@ -246,7 +253,7 @@ public:
                     ::fsync(fd);
                     ::close(fd);
                 }
-                if (std::rename(tmp.c_str(), m_path.c_str()) != 0) {
+                if (std::rename(tmp.c_str(), path.c_str()) != 0) {
                     std::remove(tmp.c_str());
                     return fail(S::FileError, "cannot replace " + m_path);
                 }

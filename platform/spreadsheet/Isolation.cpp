@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include <cerrno>
@@ -28,18 +30,37 @@ namespace xls {
 
 namespace {
 
+// The result goes out as it is made, a slice at a time, so the reader never holds it whole.
 class Writer {
 public:
-    std::string buf;
+    explicit Writer(int fd) : m_fd(fd) { m_buf.reserve(kSlice); }
     template <class T>
     void pod(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        buf.append(reinterpret_cast<const char*>(&v), sizeof v);
+        raw(&v, sizeof v);
     }
     void str(const std::string& s) {
         pod(std::uint64_t(s.size()));
-        buf += s;
+        raw(s.data(), s.size());
     }
+    void raw(const void* data, std::size_t n) {
+        if (m_buf.size() + n > kSlice) flush();
+        if (n >= kSlice) send(static_cast<const char*>(data), n);
+        else m_buf.append(static_cast<const char*>(data), n);
+    }
+    // False when the result could not be written.
+    bool flush() {
+        send(m_buf.data(), m_buf.size());
+        m_buf.clear();
+        return m_ok;
+    }
+
+private:
+    static constexpr std::size_t kSlice = 1 << 20;
+    int m_fd;
+    std::string m_buf;
+    bool m_ok = true;
+    void send(const char* data, std::size_t n);
 };
 
 class Reader {
@@ -118,8 +139,7 @@ StyleFormat getStyle(Reader& r) {
 }
 
 // Charts are never read from files, so they are not carried.
-std::string serialize(const Book& book) {
-    Writer w;
+void serialize(const Book& book, Writer& w) {
     w.pod(std::uint64_t(book.styles.size()));
     for (const StyleFormat& f : book.styles) putStyle(w, f);
     w.pod(std::uint64_t(book.sheets.size()));
@@ -129,7 +149,7 @@ std::string serialize(const Book& book) {
         for (const auto& [r, row] : s->rows) {
             w.pod(r);
             w.pod(std::uint64_t(row.size()));
-            if (!row.empty()) w.buf.append(reinterpret_cast<const char*>(row.data()), row.size() * sizeof(Cell));
+            if (!row.empty()) w.raw(row.data(), row.size() * sizeof(Cell));
         }
         w.pod(std::uint64_t(s->strings.size()));
         for (const std::string& t : s->strings) w.str(t);
@@ -150,7 +170,6 @@ std::string serialize(const Book& book) {
         w.pod(s->defaultRowHeight);
         w.pod(s->gridlines);
     }
-    return std::move(w.buf);
 }
 
 std::unique_ptr<Book> deserialize(std::string_view bytes) {
@@ -227,6 +246,10 @@ bool writeAll(int fd, const char* data, std::size_t n) {
     return true;
 }
 
+void Writer::send(const char* data, std::size_t n) {
+    if (m_ok && n) m_ok = writeAll(m_fd, data, n);
+}
+
 // Reads to the end; false on a read error, with what came before it in `out`.
 bool readAll(int fd, std::string& out) {
     char buf[1 << 16];
@@ -289,6 +312,20 @@ std::string readerProgramPath() {
     return self.substr(0, slash) + "/" + kReaderProgramName;
 }
 
+// The program's environment for the reader, with its memory taken in large pages: it builds a
+// whole workbook at once, and a page fault per 4 KB costs more than the reading itself.
+std::vector<std::string> readerEnvironment() {
+    std::vector<std::string> env;
+    std::string tunables = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view v(*e);
+        if (v.rfind("GLIBC_TUNABLES=", 0) == 0) tunables = std::string(v) + ":glibc.malloc.hugetlb=1";
+        else env.emplace_back(v);
+    }
+    env.push_back(tunables);
+    return env;
+}
+
 // A descriptor of ours above the standard ones, so that the spawn's dup2 always makes a new one.
 int highFd(int fd) {
     if (fd < 0) return fd;
@@ -315,57 +352,73 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
     Fd input{highFd(memfd_create("workbook", MFD_CLOEXEC))};
     if (input.fd < 0 || !writeAll(input.fd, bytes.data(), bytes.size()) || lseek(input.fd, 0, SEEK_SET) != 0)
         throw std::runtime_error("cannot hand the workbook to its reader");
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot start the workbook reader");
-    Fd result{highFd(fds[0])};
-    Fd resultEnd{highFd(fds[1])};
-    if (result.fd < 0 || resultEnd.fd < 0) throw std::runtime_error("cannot start the workbook reader");
+    // The result comes back the same way: the reader writes it into a file in memory that is then
+    // mapped here, with no pipe to pass it through and no copy to gather it in.
+    Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};
+    if (result.fd < 0) throw std::runtime_error("cannot start the workbook reader");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.fd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // the libraries print remarks
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, resultEnd.fd, 3);
+    posix_spawn_file_actions_adddup2(&actions, result.fd, 3);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<std::string> env = readerEnvironment();
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("cannot start the workbook reader " + program + ": " + std::strerror(rc));
-    ::close(std::exchange(resultEnd.fd, -1));
     ::close(std::exchange(input.fd, -1));
 
-    std::string in;
-    readAll(result.fd, in);  // a short result is caught below
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFSIGNALED(status) || in.empty())
+    struct stat st{};
+    const bool answered = fstat(result.fd, &st) == 0 && st.st_size > 0;
+    if (WIFSIGNALED(status) || !answered)
         throw std::runtime_error("the workbook is damaged: its reader stopped" +
                                  (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
-    if (in[0] == '0') throw std::runtime_error(in.substr(1));
-    return deserialize(std::string_view(in).substr(1));
+    const std::size_t size = std::size_t(st.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, result.fd, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("cannot take the workbook reader's result");
+    struct Unmap {
+        void* p;
+        std::size_t n;
+        ~Unmap() { munmap(p, n); }
+    } unmap{map, size};
+    const std::string_view in(static_cast<const char*>(map), size);
+    if (in[0] == '0') throw std::runtime_error(std::string(in.substr(1)));
+    return deserialize(in.substr(1));
 }
 
 int readerProgramMain() {
     struct stat st{};
     if (fstat(0, &st) != 0) return 2;
     limitReader(std::size_t(st.st_size));
-    std::string out;
+    std::string error;
     try {
         std::string bytes;
         if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
         if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
         auto book = parseWorkbook(bytes);
-        out = "1" + serialize(*book);
+        std::string().swap(bytes);
+        Writer w(3);
+        w.raw("1", 1);
+        serialize(*book, w);
+        return w.flush() ? 0 : 1;
     } catch (const std::bad_alloc&) {
-        out = "0the workbook is damaged or too large for the memory";
+        error = "0the workbook is damaged or too large for the memory";
     } catch (const std::exception& e) {
-        out = std::string("0") + e.what();
+        error = std::string("0") + e.what();
     } catch (...) {
-        out = "0the workbook cannot be read";
+        error = "0the workbook cannot be read";
     }
-    return writeAll(3, out.data(), out.size()) ? 0 : 1;
+    // Nothing of a result is written before the workbook is read whole.
+    return writeAll(3, error.data(), error.size()) ? 0 : 1;
 }
 
 }  // namespace xls

@@ -2,12 +2,14 @@
 #include "Notation.h"
 #include "Package.h"
 #include "WorkbookModel.h"
+#include "XlsxCells.h"
 #include "XmlScan.h"
 
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -488,6 +490,7 @@ public:
     // Dates count from 1904 (workbooks from old Macintosh programs); the import interface does not say.
     void setDate1904(bool on) { m_date1904 = on; }
     void setDecodeEscapes() { m_strings.decode = true; }
+    const std::vector<std::string>& sharedStrings() const { return m_strings.items; }
 
     // Turns the file's cell formats into the book's styles, then marks the numbers they show as
     // dates or truth values.
@@ -679,10 +682,21 @@ private:
     }
 };
 
-void readSheetCells(const PreparedPackage& pkg, Book& book) {
-    for (const auto& [name, part] : pkg.sheets)
+void readSheetCells(PreparedPackage& pkg, Book& book, const std::vector<std::string>& sharedStrings) {
+    for (std::size_t i = 0; i < pkg.sheets.size(); ++i) {
+        const auto& [name, part] = pkg.sheets[i];
         // By name, not position: a chart sheet in the list has no worksheet of its own.
-        if (Sheet* sheet = book.sheetByName(name)) SheetCells(*sheet).read(pkg.part(part));
+        Sheet* sheet = book.sheetByName(name);
+        if (!sheet) continue;
+        auto plain = pkg.plainCells.find(part);
+        if (plain == pkg.plainCells.end()) {
+            SheetCells(*sheet).read(pkg.part(part));
+            continue;
+        }
+        const bool again = std::any_of(pkg.sheets.begin() + std::ptrdiff_t(i) + 1, pkg.sheets.end(),
+                                       [&](const auto& s) { return s.second == part; });
+        takeSheetCells(again ? Sheet(plain->second) : std::move(plain->second), *sheet, sharedStrings);
+    }
 }
 
 // The values go under the styles that the reading library gave the cells; a repeated value stays
@@ -730,7 +744,7 @@ std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
             orcus::orcus_xlsx filter(&factory);
             filter.read_stream(pkg.bytes);
             if (book->sheets.empty()) throw std::runtime_error("no worksheet found");
-            readSheetCells(pkg, *book);
+            readSheetCells(pkg, *book, factory.sharedStrings());
         }
     } catch (const std::bad_alloc&) {
         throw std::runtime_error(std::string("the workbook cannot be read (") + what +

@@ -1,6 +1,7 @@
 #include "Package.h"
 
 #include "Notation.h"
+#include "XlsxCells.h"
 #include "XmlScan.h"
 
 #include <zlib.h>
@@ -13,6 +14,11 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace xls {
 
@@ -53,7 +59,7 @@ std::uint32_t crcOf(std::string_view data) {
     return std::uint32_t(crc);
 }
 
-std::string deflateRaw(const std::string& in) {
+std::string deflateRaw(std::string_view in) {
     z_stream z{};
     // A fast level: parts are rebuilt only to mend them, and the files stay about as small.
     if (deflateInit2(&z, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -70,15 +76,14 @@ std::string deflateRaw(const std::string& in) {
     return out;
 }
 
-// Appends one part to a package being written: its local header and data to `out`, its
-// directory entry to `central`.
-void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
-                bool stored, std::uint32_t crc) {
+// Appends one part, packed already (method 0 stored, 8 deflated), to a package being written: its
+// local header and data to `out`, its directory entry to `central`.
+void appendPacked(std::string& out, std::string& central, const std::string& name,
+                  const std::vector<std::string_view>& pieces, unsigned method, std::uint32_t crc, std::uint64_t size) {
     const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
-    std::string packed;
-    if (!stored) packed = deflateRaw(std::string(data));
-    const std::string_view body = stored ? data : std::string_view(packed);
-    if (out.size() > 0xFFFFFFF0ul || data.size() > 0xFFFFFFF0ul || body.size() > 0xFFFFFFF0ul)
+    std::uint64_t packedSize = 0;
+    for (std::string_view p : pieces) packedSize += p.size();
+    if (out.size() > 0xFFFFFFF0ul || size > 0xFFFFFFF0ul || packedSize > 0xFFFFFFF0ul)
         throw std::runtime_error("the package is too large");
     const unsigned long offset = out.size();
     for (std::string* s : {&out, &central}) {
@@ -87,12 +92,12 @@ void appendPart(std::string& out, std::string& central, const std::string& name,
         if (dir) put16(*s, 20);
         put16(*s, 20);
         put16(*s, 0x0800);  // names in UTF-8
-        put16(*s, stored ? 0 : 8);
+        put16(*s, method);
         put16(*s, dosTime);
         put16(*s, dosDate);
         put32(*s, crc);
-        put32(*s, body.size());
-        put32(*s, data.size());
+        put32(*s, packedSize);
+        put32(*s, size);
         put16(*s, unsigned(name.size()));
         put16(*s, 0);
         if (dir) {
@@ -103,8 +108,17 @@ void appendPart(std::string& out, std::string& central, const std::string& name,
             put32(*s, offset);
         }
         *s += name;
-        if (!dir) s->append(body);
+        if (!dir)
+            for (std::string_view p : pieces) s->append(p);
     }
+}
+
+// Appends one part, stored or deflated here.
+void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
+                bool stored, std::uint32_t crc) {
+    if (stored) return appendPacked(out, central, name, {data}, 0, crc, data.size());
+    const std::string packed = deflateRaw(data);
+    appendPacked(out, central, name, {packed}, 8, crc, data.size());
 }
 
 void finishPackage(std::string& out, const std::string& central, std::size_t count) {
@@ -202,19 +216,37 @@ void ZipPackage::checkUnpackedSize(const std::vector<const Part*>& parts) const 
 }
 
 std::string ZipPackage::unpack(const Part& part) {
+    std::string out;
+    unpackSlices(part, [&](std::string_view slice) {
+        if (out.empty()) out.reserve(std::size_t(part.size));  // its size is checked by now
+        out.append(slice);
+        return true;
+    });
+    return out;
+}
+
+bool ZipPackage::unpackSlices(const Part& part, const std::function<bool(std::string_view)>& take) {
     if (part.flags & 1) throw std::runtime_error("the package is encrypted");
     checkUnpackedSize({&part});
     const std::string_view packed = m_bytes.substr(part.dataOffset, part.packedSize);
-    std::string out;
+    constexpr std::size_t kSlice = 1 << 20;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint64_t total = 0;
     if (part.method == 0) {
-        out.assign(packed);
+        for (std::size_t at = 0; at < packed.size(); at += kSlice) {
+            const std::string_view slice = packed.substr(at, kSlice);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(slice.data()), uInt(slice.size()));
+            if (!take(slice)) return false;
+        }
+        total = packed.size();
     } else if (part.method == 8) {
-        out.resize(part.size);
+        std::string out(kSlice, '\0');
         z_stream z{};
         if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("cannot start unpacking");
-        char spare = 0;
-        z.next_out = reinterpret_cast<Bytef*>(part.size ? out.data() : &spare);
-        z.avail_out = uInt(part.size);  // below kMaxUnpackedSize
+        struct End {
+            z_stream& z;
+            ~End() { inflateEnd(&z); }
+        } end{z};
         std::size_t fed = 0;
         int rc = Z_OK;
         for (;;) {
@@ -223,35 +255,27 @@ std::string ZipPackage::unpack(const Part& part) {
                 z.avail_in = uInt(std::min<std::size_t>(packed.size() - fed, UINT_MAX));
                 fed += z.avail_in;
             }
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
             rc = inflate(&z, Z_NO_FLUSH);
+            const std::size_t got = out.size() - z.avail_out;
+            total += got;
+            if (total > part.size) damaged(part.name + " unpacks to more than it declares");
+            if (got) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data()), uInt(got));
+                if (!take(std::string_view(out.data(), got))) return false;
+            }
             if (rc != Z_OK) break;
+            if (got == 0 && z.avail_in == 0 && fed >= packed.size()) break;  // the data ends early
         }
-        const bool full = z.avail_out == 0;
-        const auto total = z.total_out;
-        inflateEnd(&z);
-        if (rc == Z_BUF_ERROR && full && part.size) damaged(part.name + " unpacks to more than it declares");
         if (rc != Z_STREAM_END) damaged(part.name + " cannot be unpacked");
         if (total != part.size) damaged(part.name + " unpacks to less than it declares");
     } else {
         throw std::runtime_error("the package part " + part.name + " is packed with a method the engine does not read");
     }
-    if (crcOf(out) != part.crc) damaged(part.name + " does not match its checksum");
+    if (std::uint32_t(crc) != part.crc) damaged(part.name + " does not match its checksum");
     m_unpacked += part.size;
-    return out;
-}
-
-std::vector<ZipEntry> readZip(const std::string& bytes) {
-    ZipPackage zip(bytes);
-    std::vector<ZipEntry> entries;
-    for (const ZipPackage::Part& p : zip.parts()) entries.push_back({p.name, zip.unpack(p), p.crc});
-    return entries;
-}
-
-std::string writeZip(const std::vector<ZipEntry>& entries) {
-    std::string out, central;
-    for (const ZipEntry& e : entries) appendPart(out, central, e.name, e.data, false, crcOf(e.data));
-    finishPackage(out, central, entries.size());
-    return out;
+    return true;
 }
 
 std::string_view PreparedPackage::part(std::string_view name) const {
@@ -482,9 +506,28 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         }
     zip.checkUnpackedSize(toRead);
 
+    // A sheet of plain values is read as it is unpacked; the reading library gets it without its
+    // cells. Any other part is unpacked whole.
+    std::map<std::string, Sheet, std::less<>> plainCells;
     std::vector<ZipEntry> parts;
-    for (const ZipPackage::Part* p : toRead)
-        if (p) parts.push_back({p->name, zip.unpack(*p), p->crc});
+    for (const ZipPackage::Part* p : toRead) {
+        if (!p) continue;
+        const bool worksheet = std::any_of(kept.begin(), kept.end(), [&](const Relationship& r) {
+            return r.target == p->name && typeName(r.type) == "worksheet";
+        });
+        if (worksheet) {
+            Sheet cells;
+            PlainSheetReader reader(cells);
+            std::string stripped;
+            if (zip.unpackSlices(*p, [&](std::string_view slice) { return reader.feed(slice); }) &&
+                reader.finish(stripped)) {
+                parts.push_back({p->name, std::move(stripped), std::nullopt});
+                plainCells.emplace(p->name, std::move(cells));
+                continue;
+            }
+        }
+        parts.push_back({p->name, zip.unpack(*p), p->crc});
+    }
     auto partNamed = [&](std::string_view name) -> ZipEntry* {
         for (ZipEntry& p : parts)
             if (p.name == name) return &p;
@@ -508,7 +551,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
     std::size_t base = table ? countOf(table->data, "<si>") + countOf(table->data, "<si ") : 0;
     std::vector<std::string> added;
     for (const Relationship& r : kept)
-        if (typeName(r.type) == "worksheet") {
+        if (typeName(r.type) == "worksheet" && !plainCells.count(r.target)) {
             ZipEntry* p = partNamed(r.target);
             if (p->data.find("t=\"inlineStr\"") != std::string::npos && shareInlineStrings(p->data, added, base))
                 p->crc.reset();
@@ -565,12 +608,11 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
     for (const Relationship& r : kept)
         if (typeName(r.type) == "styles") pkg.styles = r.target;
     pkg.sheets = std::move(sheets);
+    pkg.plainCells = std::move(plainCells);
     return pkg;
 }
 
-bool needsExactText(double v, std::string& text) {
-    if (!std::isfinite(v)) return false;
-    char buf[64];
+char* shortestNumber(double v, char (&buf)[32], bool& beyond16) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     int digits = 0, significant = 0;
     for (const char* p = buf; p < r.ptr && *p != 'e'; ++p) {
@@ -580,47 +622,213 @@ bool needsExactText(double v, std::string& text) {
         // Trailing zeros of an integer mantissa ("12300") are no significant digits either.
         if (*p != '0') significant = digits;
     }
-    if (significant <= 16) return false;
-    text.assign(buf, r.ptr);
-    return true;
+    beyond16 = significant > 16;
+    return r.ptr;
 }
 
-void writeExactNumbers(const std::string& path, const std::vector<std::vector<ExactNumber>>& sheets) {
-    std::vector<ZipEntry> entries = readZip(readFileBytes(path));
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const auto& list = sheets[i];
-        if (list.empty()) continue;
-        const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-        for (ZipEntry& e : entries) {
-            if (e.name != name) continue;
-            const std::string& x = e.data;
-            std::string out;
-            out.reserve(x.size() + list.size() * 4);
-            std::size_t pos = 0, copied = 0, k = 0;
-            // Cells come in the order they were written, so one pass matches them up.
-            while (k < list.size()) {
-                auto at = x.find("<c r=\"", pos);
-                if (at == std::string::npos) break;
-                auto q = x.find('"', at + 6);
-                if (q == std::string::npos) break;
-                pos = q;
-                auto cell = parseRange(std::string_view(x).substr(at + 6, q - at - 6));
-                if (!cell || cell->r1 != list[k].row || cell->c1 != list[k].col) continue;
-                const std::string& text = list[k++].text;
-                auto end = x.find("</c>", q), v = x.find("<v>", q), ve = x.find("</v>", q);
-                if (end == std::string::npos || v == std::string::npos || ve == std::string::npos || ve > end) continue;
-                out.append(x, copied, v + 3 - copied);
-                out += text;
-                copied = ve;
-                pos = ve;
-            }
-            out.append(x, copied, std::string::npos);
-            e.data = std::move(out);
+bool needsExactText(double v, std::string& text) {
+    if (!std::isfinite(v)) return false;
+    char buf[32];
+    bool beyond16 = false;
+    char* end = shortestNumber(v, buf, beyond16);
+    if (beyond16) text.assign(buf, end);
+    return beyond16;
+}
+
+struct DeflatePiece::State {
+    z_stream z{};
+    std::vector<std::string> packed;
+    std::uint32_t crc = std::uint32_t(crc32(0L, Z_NULL, 0));
+    std::uint64_t size = 0;
+    // The slice handed to the thread, and the thread's state.
+    std::thread worker;
+    std::mutex m;
+    std::condition_variable cv;
+    std::string slice;
+    bool busy = false, stop = false;
+    std::exception_ptr error;
+
+    void deflateSlice(const std::string& text, int flush) {
+        crc = std::uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+        size += text.size();
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = uInt(text.size());
+        std::string& out = packed.emplace_back();
+        char buf[1 << 16];
+        for (;;) {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            const int rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) throw std::runtime_error("cannot compress a package part");
+            out.append(buf, sizeof buf - z.avail_out);
+            if (z.avail_in == 0 && z.avail_out != 0 && (flush != Z_FINISH || rc == Z_STREAM_END)) break;
         }
     }
-    std::string packed = writeZip(entries);
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [&] { return busy || stop; });
+            if (!busy) return;
+            lock.unlock();
+            try {
+                deflateSlice(slice, Z_NO_FLUSH);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            busy = false;
+            cv.notify_all();
+        }
+    }
+    // Waits until the thread has deflated what it was handed; rethrows its failure.
+    void idle() {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return !busy; });
+        if (error) std::rethrow_exception(std::exchange(error, nullptr));
+    }
+};
+
+DeflatePiece::DeflatePiece(int level) : m_state(std::make_unique<State>()) {
+    if (deflateInit2(&m_state->z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        m_state.reset();
+        throw std::runtime_error("cannot start compression");
+    }
+}
+
+DeflatePiece::DeflatePiece(DeflatePiece&& o) noexcept = default;
+
+DeflatePiece::~DeflatePiece() {
+    if (!m_state) return;
+    if (m_state->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_state->m);
+            m_state->stop = true;
+        }
+        m_state->cv.notify_all();
+        m_state->worker.join();
+    }
+    deflateEnd(&m_state->z);
+}
+
+void DeflatePiece::pack(Step step) {
+    State& st = *m_state;
+    if (step == More) {
+        // The thread takes this slice while the next one is written.
+        st.idle();
+        {
+            std::lock_guard<std::mutex> lock(st.m);
+            std::swap(st.slice, m_text);
+            st.busy = true;
+        }
+        if (!st.worker.joinable()) st.worker = std::thread([&st] { st.run(); });
+        st.cv.notify_all();
+        m_text.clear();
+        return;
+    }
+    st.idle();
+    // A piece that others follow ends on a byte boundary with a block that is not the last.
+    st.deflateSlice(m_text, step == Last ? Z_FINISH : Z_SYNC_FLUSH);
+    m_text.clear();
+}
+
+const std::vector<std::string>& DeflatePiece::packed() const { return m_state->packed; }
+std::uint32_t DeflatePiece::crc() const { return m_state->crc; }
+std::uint64_t DeflatePiece::size() const { return m_state->size; }
+
+std::uint64_t DeflatePiece::packedSize() const {
+    std::uint64_t n = 0;
+    for (const std::string& p : m_state->packed) n += p.size();
+    return n;
+}
+
+namespace {
+
+// Puts the exact texts into the number cells of a sheet the library wrote (cells in the order
+// they were written, so one pass matches them up).
+std::string withExactNumbers(const std::string& x, const std::vector<ExactNumber>& list) {
+    std::string out;
+    out.reserve(x.size() + list.size() * 4);
+    std::size_t pos = 0, copied = 0, k = 0;
+    while (k < list.size()) {
+        auto at = x.find("<c r=\"", pos);
+        if (at == std::string::npos) break;
+        auto q = x.find('"', at + 6);
+        if (q == std::string::npos) break;
+        pos = q;
+        auto cell = parseRange(std::string_view(x).substr(at + 6, q - at - 6));
+        if (!cell || cell->r1 != list[k].row || cell->c1 != list[k].col) continue;
+        const std::string& text = list[k++].text;
+        auto end = x.find("</c>", q), v = x.find("<v>", q), ve = x.find("</v>", q);
+        if (end == std::string::npos || v == std::string::npos || ve == std::string::npos || ve > end) continue;
+        out.append(x, copied, v + 3 - copied);
+        out += text;
+        copied = ve;
+        pos = ve;
+    }
+    out.append(x, copied, std::string::npos);
+    return out;
+}
+
+// Appends the library's sheet x with its (empty or row-only) <sheetData> replaced by `sheetData`,
+// deflated: the text before it and after it are deflated here, and the three pieces joined.
+void appendWithSheetData(std::string& out, std::string& central, const std::string& name, const std::string& x,
+                         const DeflatePiece& sheetData) {
+    const auto at = x.find("<sheetData");
+    if (at == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
+    std::size_t end;
+    if (x.compare(at, 12, "<sheetData/>") == 0) {
+        end = at + 12;
+    } else {
+        end = x.find("</sheetData>", at);
+        if (end == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
+        end += 12;
+    }
+    DeflatePiece before(3), after(3);
+    before.text().assign(x, 0, at);
+    before.pack(DeflatePiece::End);
+    after.text().assign(x, end, std::string::npos);
+    after.pack(DeflatePiece::Last);
+    uLong crc = crc32_combine(before.crc(), sheetData.crc(), z_off_t(sheetData.size()));
+    crc = crc32_combine(crc, after.crc(), z_off_t(after.size()));
+    std::vector<std::string_view> pieces;
+    for (const DeflatePiece* p : {static_cast<const DeflatePiece*>(&before), &sheetData, static_cast<const DeflatePiece*>(&after)})
+        for (const std::string& slice : p->packed()) pieces.push_back(slice);
+    appendPacked(out, central, name, pieces, 8, std::uint32_t(crc), before.size() + sheetData.size() + after.size());
+}
+
+}  // namespace
+
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets) {
+    bool any = false;
+    for (const SheetPatch& p : sheets) any = any || p.own || !p.exact.empty();
+    if (!any) return;
+    const std::string bytes = readFileBytes(path);
+    ZipPackage zip(bytes);
+    std::string out, central;
+    std::size_t total = bytes.size();
+    for (const SheetPatch& p : sheets) total += p.sheetData.packedSize();
+    out.reserve(total + 4096);
+    for (const ZipPackage::Part& part : zip.parts()) {
+        const SheetPatch* patch = nullptr;
+        for (const SheetPatch& p : sheets)
+            if (p.part == part.name && (p.own || !p.exact.empty())) patch = &p;
+        if (!patch) {
+            appendPacked(out, central, part.name,
+                         {std::string_view(bytes).substr(std::size_t(part.dataOffset), std::size_t(part.packedSize))},
+                         part.method, part.crc, part.size);
+            continue;
+        }
+        const std::string x = zip.unpack(part);
+        if (patch->own) {
+            appendWithSheetData(out, central, part.name, x, patch->sheetData);
+        } else {
+            const std::string data = withExactNumbers(x, patch->exact);
+            appendPart(out, central, part.name, data, false, crcOf(data));
+        }
+    }
+    finishPackage(out, central, zip.parts().size());
     std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
-    if (!outFile.write(packed.data(), std::streamsize(packed.size())) || !outFile.flush())
+    if (!outFile.write(out.data(), std::streamsize(out.size())) || !outFile.flush())
         throw std::runtime_error("cannot write " + path);
 }
 

@@ -7,7 +7,9 @@
 #include "WorkbookModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,9 @@ public:
     // The part's content; throws when it is damaged, unpacks to another size than it declares or
     // would take the package beyond kMaxUnpackedSize.
     std::string unpack(const Part& part);
+    // The same, handed to `take` a slice at a time as it is unpacked; the checks are made at the end.
+    // False when `take` stopped it by giving false (the part then counts as not unpacked).
+    bool unpackSlices(const Part& part, const std::function<bool(std::string_view)>& take);
 
 private:
     std::string_view m_bytes;
@@ -54,8 +59,6 @@ private:
     std::uint64_t m_unpacked = 0;
 };
 
-std::vector<ZipEntry> readZip(const std::string& bytes);  // every part; throws on a broken package
-std::string writeZip(const std::vector<ZipEntry>& entries);
 
 // A package made for the reading library: its parts stored uncompressed, each readable here too.
 struct PreparedPackage {
@@ -64,6 +67,9 @@ struct PreparedPackage {
     std::string workbook;  // the main part
     std::string styles;    // .xlsx: the styles part
     std::vector<std::pair<std::string, std::string>> sheets;  // .xlsx worksheets in order: name, part
+    // .xlsx worksheets of plain values, by part: their cells, read here (see XlsxCells.h); the
+    // reading library gets these sheets without them.
+    std::map<std::string, Sheet, std::less<>> plainCells;
 
     std::string_view part(std::string_view name) const;  // empty when absent
 };
@@ -73,7 +79,7 @@ struct PreparedPackage {
 PreparedPackage storePackage(std::vector<ZipEntry>& entries);
 
 // The .xlsx package as the reader takes it: only the workbook, its sheets, shared strings and
-// styles; relationship targets made relative to their part; inline strings moved into the shared
+// styles; the cells of sheets of plain values read into `plainCells`; relationship targets made relative to their part; inline strings moved into the shared
 // string table; phonetic readings dropped from texts; single underlines ("<u/>") given their value.
 // Throws std::runtime_error on a damaged or oversized package.
 PreparedPackage prepareXlsx(std::string_view bytes);
@@ -98,11 +104,46 @@ struct ExactNumber {
     int row, col;
     std::string text;
 };
+// The shortest form of a finite v that reads back exactly, in buf; its end. `beyond16` tells whether
+// it has more significant digits than the writer's 16.
+char* shortestNumber(double v, char (&buf)[32], bool& beyond16);
 // Whether the writer's 16-digit form of v reads back as another number; then `text` gets v's
 // shortest exact form.
 bool needsExactText(double v, std::string& text);
-// Puts the exact texts into the sheets of a written .xlsx file (sheet i is "xl/worksheets/sheet<i>.xml",
-// each list in row-major order).
-void writeExactNumbers(const std::string& path, const std::vector<std::vector<ExactNumber>>& sheets);
+// Text deflated as it is written, as a piece that can stand between other deflated data of one part
+// (it ends on a byte boundary and is not the last block), so a large part is never held unpacked.
+// A piece of many slices is deflated on a thread of its own while the next slice is written.
+class DeflatePiece {
+public:
+    explicit DeflatePiece(int level = 1);
+    ~DeflatePiece();
+    DeflatePiece(DeflatePiece&& other) noexcept;
+    DeflatePiece& operator=(DeflatePiece&&) = delete;
+    DeflatePiece(const DeflatePiece&) = delete;
+    // Text to append; pack() deflates what has gathered.
+    std::string& text() { return m_text; }
+    enum Step { More, End, Last };  // more text follows; the piece ends; the part ends
+    void pack(Step step);
+    const std::vector<std::string>& packed() const;  // in slices, in order; after End or Last
+    std::uint64_t packedSize() const;
+    std::uint32_t crc() const;
+    std::uint64_t size() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    std::string m_text;
+};
+
+// What a written .xlsx package still needs in one of its sheets.
+struct SheetPatch {
+    std::string part;                // "xl/worksheets/sheet<i>.xml"
+    DeflatePiece sheetData;          // own: the <sheetData> element that replaces the library's
+    std::vector<ExactNumber> exact;  // otherwise: exact texts for the library's cells, in row-major order
+    bool own = false;
+};
+// Completes the package the library wrote at path: the sheets' patches applied, every other part
+// copied as it is packed.
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets);
 
 }  // namespace xls

@@ -89,7 +89,13 @@ void Sheet::expandBlocks() {
 }
 
 Cell& Sheet::at(int row, int col) {
-    auto& r = rows[row];
+    auto found = rows.lower_bound(row);
+    if (found == rows.end() || found->first != row) {
+        found = rows.emplace_hint(found, row, std::vector<Cell>());
+        // Rows tend to be as long as the one before: room for as many cells at once.
+        if (found != rows.begin()) found->second.reserve(std::prev(found)->second.size());
+    }
+    auto& r = found->second;
     if (r.empty() || r.back().col < col) {  // the usual case: writing left to right
         r.push_back(Cell{});
         r.back().col = col;

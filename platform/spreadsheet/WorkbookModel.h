@@ -40,8 +40,9 @@ struct StyleFormat {
     std::size_t hash() const;
 };
 
+// 24 bytes: a large sheet holds millions of them, and every copy of them costs by its size.
 struct Cell {
-    std::int32_t col = 0;
+    std::int16_t col = 0;       // 1..kMaxCols
     Kind kind = Kind::Empty;
     Kind result = Kind::Empty;  // Formula: kind of the stored result (Number, Text, Bool, Error or Empty)
     std::uint32_t style = 0;    // index into Book::styles
@@ -49,6 +50,7 @@ struct Cell {
     std::uint32_t text = 0;     // Text, Error: index into Sheet::strings; Formula: its formula text
     std::uint32_t resultText = 0;  // Formula with a text result
 };
+static_assert(sizeof(Cell) == 24);
 
 struct ColumnInfo {
     double width = -1;      // characters; -1 keeps the default

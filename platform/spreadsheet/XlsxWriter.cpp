@@ -193,31 +193,73 @@ private:
     }
 };
 
+// The longest text of a cell, in characters, as the library checks it.
+constexpr std::size_t kMaxCellText = 32767;
+
+// "%.16G" as printf gives it, the form the library writes numbers in.
+void appendG16(std::string& out, double v) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
+    for (char* p = buf; p < r.ptr; ++p)
+        if (*p == 'e') *p = 'E';
+    out.append(buf, r.ptr);
+}
+
+// A number as the sheet stores it: the library's 16 digits, or the shortest exact form where those
+// would read back as another number.
+void appendNumber(std::string& out, double v) {
+    char buf[32];
+    bool beyond16 = false;
+    char* end = shortestNumber(v, buf, beyond16);
+    if (beyond16) out.append(buf, end);
+    else appendG16(out, v);
+}
+
+void appendInt(std::string& out, std::uint64_t v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// Element text escaped as the library escapes it.
+void appendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+}
+
+void appendColumnName(std::string& out, int col) {  // 1-based
+    char name[8];
+    int n = 0;
+    for (; col > 0; col = (col - 1) / 26) name[n++] = char('A' + (col - 1) % 26);
+    while (n) out += name[--n];
+}
+
 class Writer {
 public:
     Writer(const Book& book, lxw_workbook* wb) : m_book(book), m_wb(wb), m_formats(book.styles.size(), nullptr) {}
 
     void write() {
-        for (const auto& s : m_book.sheets) {
-            exact.emplace_back();
-            writeSheet(*s);
+        for (std::size_t i = 0; i < m_book.sheets.size(); ++i) {
+            sheets.emplace_back();
+            sheets.back().part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            writeSheet(*m_book.sheets[i]);
         }
     }
 
-    // Numbers whose exact text the library would shorten, per sheet, in the order written.
-    std::vector<std::vector<ExactNumber>> exact;
-    bool hasExact() const {
-        for (const auto& l : exact)
-            if (!l.empty()) return true;
-        return false;
-    }
+    // What the package needs beyond what the library wrote, per sheet.
+    std::vector<SheetPatch> sheets;
 
 private:
     const Book& m_book;
     lxw_workbook* m_wb;
     std::vector<lxw_format*> m_formats;
     std::unordered_map<std::uint64_t, lxw_format*> m_dateFormats;
-
     lxw_format* makeFormat(const StyleFormat& s, const std::string& numberFormat) {
         lxw_format* f = workbook_add_format(m_wb);
         if (!f) throw std::runtime_error("out of memory for cell formats");
@@ -325,56 +367,281 @@ private:
                                         lxw_col_t(m.c2 - 1), "", nullptr),
                   "merged range");
 
+        // The library numbers the cell formats as it meets them in the sheet: the columns' first,
+        // then the cells'; they are numbered here in that order.
+        for (const auto& [col, info] : s.columns)
+            if (lxw_format* f = format(info.style)) lxw_format_get_xf_index(f);
+        // Charts take their cached data from the cells the library holds, so a sheet with charts
+        // hands it its cells; the cells of any other sheet are written here, in the library's form.
+        if (s.charts.empty()) writeCells(s, ws, sheets.back());
+        else libraryCells(s, ws, sheets.back());
+        for (const Chart& ch : s.charts) writeChart(s, ws, ch);
+    }
+
+    // Whether the library writes the cell at all: a blank one only with a format.
+    bool written(const Sheet& s, const Cell& c) const {
+        const bool blank = c.kind == Kind::Empty || ((c.kind == Kind::Text || c.kind == Kind::Error) && s.str(c.text).empty());
+        return !blank || (c.style != 0 && c.style < m_formats.size());
+    }
+
+    // The format index of a cell written with format f: a cell without one takes its column's.
+    static std::int32_t styleIndex(lxw_worksheet* ws, lxw_format* f, int col) {
+        if (!f && col - 1 < int(ws->col_formats_max)) f = ws->col_formats[col - 1];
+        return f ? lxw_format_get_xf_index(f) : 0;
+    }
+
+    // Puts the text in the shared string table as the library does; its index.
+    static std::int32_t sharedString(lxw_worksheet* ws, const std::string& text) {
+        std::size_t chars = 0;
+        for (const char* p = text.c_str(); *p; ++p) chars += (*p & 0xC0) != 0x80;
+        if (chars > kMaxCellText) check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, "cell");
+        sst_element* e = lxw_get_sst_index(ws->sst, text.c_str(), LXW_FALSE);
+        if (!e) check(LXW_ERROR_SHARED_STRING_INDEX_NOT_FOUND, "cell");
+        return std::int32_t(e->index);
+    }
+
+    // The sheet's <sheetData> element, written as the library writes it (rows with their spans per
+    // block of 16 rows, heights and cells), with the numbers exact.
+    void writeCells(const Sheet& s, lxw_worksheet* ws, SheetPatch& patch) {
+        patch.own = true;
+        // Deflated a slice at a time, so the sheet is never held whole.
+        constexpr std::size_t kSlice = 1 << 20;
+        std::string& x = patch.sheetData.text();
+        x.reserve(kSlice + 4096);
+        x = "<sheetData>";
+        bool any = false;
+        const double defaultHeight = ws->default_row_height;
+        lxw_row_t rowMin = LXW_ROW_MAX, rowMax = 0;
+        lxw_col_t colMin = LXW_COL_MAX, colMax = 0;
+        auto extent = [&](const std::vector<Cell>& row, int& lo, int& hi) {
+            lo = hi = 0;
+            for (const Cell& c : row)
+                if (written(s, c)) {
+                    if (!lo) lo = c.col;
+                    hi = c.col;
+                }
+            return lo != 0;
+        };
+        auto cellsIt = s.rows.begin();
+        auto heightsIt = s.rowHeights.begin();
+        int block = -1, spanLo = 0, spanHi = 0;
+        std::string ref;
+        while (cellsIt != s.rows.end() || heightsIt != s.rowHeights.end()) {
+            const int r = cellsIt == s.rows.end()                 ? heightsIt->first
+                          : heightsIt == s.rowHeights.end()       ? cellsIt->first
+                                                                  : std::min(cellsIt->first, heightsIt->first);
+            const std::vector<Cell>* row = cellsIt != s.rows.end() && cellsIt->first == r ? &cellsIt->second : nullptr;
+            const bool sized = heightsIt != s.rowHeights.end() && heightsIt->first == r;
+            double height = defaultHeight;
+            bool hidden = false;
+            if (sized) {
+                height = std::min(heightsIt->second, 409.0);
+                if (height == 0) {
+                    hidden = true;
+                    height = defaultHeight;
+                }
+                ++heightsIt;
+            }
+            if (row) ++cellsIt;
+            int lo = 0, hi = 0;
+            const bool data = row && extent(*row, lo, hi);
+            if (!data && !sized) continue;
+            any = true;
+            if (x.size() >= kSlice) patch.sheetData.pack(DeflatePiece::More);
+            if (r < 1 || r > int(LXW_ROW_MAX)) check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, "cell");
+            if (data && (r - 1) / 16 != block) {
+                // The span of a block of 16 rows covers the cells of all its rows.
+                block = (r - 1) / 16;
+                spanLo = lo;
+                spanHi = hi;
+                for (auto it = cellsIt; it != s.rows.end() && (it->first - 1) / 16 == block; ++it) {
+                    int l = 0, h = 0;
+                    if (!extent(it->second, l, h)) continue;
+                    spanLo = std::min(spanLo, l);
+                    spanHi = std::max(spanHi, h);
+                }
+            }
+            x += "<row r=\"";
+            appendInt(x, std::uint64_t(r));
+            x += '"';
+            if (data || ws->default_row_set) {
+                x += " spans=\"";
+                if (data) {
+                    appendInt(x, std::uint64_t(spanLo));
+                    x += ':';
+                    appendInt(x, std::uint64_t(spanHi));
+                } else {
+                    x += "1:1";
+                }
+                x += '"';
+            }
+            if (height != LXW_DEF_ROW_HEIGHT) {
+                x += " ht=\"";
+                appendG16(x, height);
+                x += '"';
+            }
+            if (hidden) x += " hidden=\"1\"";
+            if (height != LXW_DEF_ROW_HEIGHT) x += " customHeight=\"1\"";
+            if (ws->excel_version == 2010) x += " x14ac:dyDescent=\"0.25\"";
+            if (!data) {
+                x += "/>";
+                continue;
+            }
+            x += '>';
+            rowMin = std::min(rowMin, lxw_row_t(r - 1));
+            rowMax = std::max(rowMax, lxw_row_t(r - 1));
+            for (const Cell& c : *row) {
+                if (!written(s, c)) continue;
+                if (c.col < 1 || c.col > int(LXW_COL_MAX)) check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, "cell");
+                colMin = std::min(colMin, lxw_col_t(c.col - 1));
+                colMax = std::max(colMax, lxw_col_t(c.col - 1));
+                writeCell(s, ws, c, r, x);
+            }
+            x += "</row>";
+        }
+        if (any) x += "</sheetData>";
+        else x = "<sheetData/>";
+        patch.sheetData.pack(DeflatePiece::End);
+        x.shrink_to_fit();
+        // The dimension the library writes covers the cells too.
+        if (rowMin != LXW_ROW_MAX) {
+            ws->dim_rowmin = std::min(ws->dim_rowmin, rowMin);
+            ws->dim_rowmax = std::max(ws->dim_rowmax, rowMax);
+            ws->dim_colmin = std::min(ws->dim_colmin, colMin);
+            ws->dim_colmax = std::max(ws->dim_colmax, colMax);
+        }
+    }
+
+    void writeCell(const Sheet& s, lxw_worksheet* ws, const Cell& c, int r, std::string& x) {
+        auto open = [&](lxw_format* f, const char* type) {
+            x += "<c r=\"";
+            appendColumnName(x, c.col);
+            appendInt(x, std::uint64_t(r));
+            x += '"';
+            if (std::int32_t i = styleIndex(ws, f, c.col)) {
+                x += " s=\"";
+                appendInt(x, std::uint64_t(i));
+                x += '"';
+            }
+            if (type) {
+                x += " t=\"";
+                x += type;
+                x += '"';
+            }
+        };
+        auto text = [&](const std::string& t, lxw_format* f) {
+            const std::int32_t id = sharedString(ws, t);
+            open(f, "s");
+            x += "><v>";
+            appendInt(x, std::uint64_t(id));
+            x += "</v></c>";
+        };
+        switch (c.kind) {
+        case Kind::Empty:
+            open(format(c.style), nullptr);
+            x += "/>";
+            break;
+        case Kind::Number:
+        case Kind::Date:
+            // Non-finite values have no place in the file format: they are kept as their text.
+            if (c.kind == Kind::Number && !std::isfinite(c.number)) {
+                text(numberText(c.number), format(c.style));
+                break;
+            }
+            open(c.kind == Kind::Date ? dateFormat(c.style, c.number) : format(c.style), nullptr);
+            x += "><v>";
+            if (std::isfinite(c.number)) appendNumber(x, c.number);
+            else x += std::isnan(c.number) ? (std::signbit(c.number) ? "-NAN" : "NAN") : (c.number < 0 ? "-INF" : "INF");
+            x += "</v></c>";
+            break;
+        case Kind::Bool:
+            open(format(c.style), "b");
+            x += c.number != 0 ? "><v>1</v></c>" : "><v>0</v></c>";
+            break;
+        case Kind::Text:
+        case Kind::Error:
+            if (s.str(c.text).empty()) {
+                open(format(c.style), nullptr);
+                x += "/>";
+            } else {
+                text(escapeXmlUnderscores(s.str(c.text)), format(c.style));
+            }
+            break;
+        case Kind::Formula: {
+            // An error result keeps its text: the file format has no other way to store it here.
+            const bool textResult = c.result == Kind::Text || c.result == Kind::Error;
+            open(format(c.style), textResult ? "str" : nullptr);
+            std::string_view f = s.str(c.text);
+            if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+            x += "><f>";
+            appendEscaped(x, f.substr(0, f.find('\0')));
+            x += "</f><v>";
+            if (textResult) {
+                const std::string& t = s.str(c.resultText);
+                appendEscaped(x, std::string_view(t).substr(0, t.find('\0')));
+            } else {
+                double result = std::isfinite(c.number) ? c.number : 0;
+                if (c.result == Kind::Empty) result = FormulaValue(s).of(s.str(c.text)).value_or(0.0);
+                appendG16(x, result);
+            }
+            x += "</v></c>";
+            break;
+        }
+        }
+    }
+
+    // The cells of a sheet with charts, through the library; the numbers it would shorten are noted
+    // for the package.
+    void libraryCells(const Sheet& s, lxw_worksheet* ws, SheetPatch& patch) {
         for (const auto& [r, cells] : s.rows) {
             auto row = lxw_row_t(r - 1);
             for (const Cell& c : cells) {
                 auto col = lxw_col_t(c.col - 1);
                 lxw_error e = LXW_NO_ERROR;
+                lxw_format* f = c.kind == Kind::Date ? dateFormat(c.style, c.number) : format(c.style);
                 switch (c.kind) {
                 case Kind::Empty:
-                    if (c.style) e = worksheet_write_blank(ws, row, col, format(c.style));
+                    if (c.style) e = worksheet_write_blank(ws, row, col, f);
                     break;
                 case Kind::Number:
-                    // Non-finite values have no place in the file format: they are kept as their text.
                     if (std::isfinite(c.number)) {
-                        e = worksheet_write_number(ws, row, col, c.number, format(c.style));
-                        noteExact(row, c);
-                    } else e = worksheet_write_string(ws, row, col, numberText(c.number).c_str(), format(c.style));
+                        e = worksheet_write_number(ws, row, col, c.number, f);
+                        noteExact(patch, row, c);
+                    } else e = worksheet_write_string(ws, row, col, numberText(c.number).c_str(), f);
                     break;
                 case Kind::Date:
-                    e = worksheet_write_number(ws, row, col, c.number, dateFormat(c.style, c.number));
-                    noteExact(row, c);
+                    e = worksheet_write_number(ws, row, col, c.number, f);
+                    noteExact(patch, row, c);
                     break;
-                case Kind::Bool: e = worksheet_write_boolean(ws, row, col, c.number != 0, format(c.style)); break;
+                case Kind::Bool: e = worksheet_write_boolean(ws, row, col, c.number != 0, f); break;
                 case Kind::Text:
                 case Kind::Error:
                     if (s.str(c.text).empty()) {
-                        if (c.style) e = worksheet_write_blank(ws, row, col, format(c.style));
+                        if (c.style) e = worksheet_write_blank(ws, row, col, f);
                     } else {
-                        e = worksheet_write_string(ws, row, col, escapeXmlUnderscores(s.str(c.text)).c_str(), format(c.style));
+                        e = worksheet_write_string(ws, row, col, escapeXmlUnderscores(s.str(c.text)).c_str(), f);
                     }
                     break;
                 case Kind::Formula:
-                    // An error result keeps its text: the file format has no other way to store it here.
                     if (c.result == Kind::Text || c.result == Kind::Error)
-                        e = worksheet_write_formula_str(ws, row, col, s.str(c.text).c_str(), format(c.style),
-                                                        s.str(c.resultText).c_str());
+                        e = worksheet_write_formula_str(ws, row, col, s.str(c.text).c_str(), f, s.str(c.resultText).c_str());
                     else {
                         double result = std::isfinite(c.number) ? c.number : 0;
                         if (c.result == Kind::Empty) result = FormulaValue(s).of(s.str(c.text)).value_or(0.0);
-                        e = worksheet_write_formula_num(ws, row, col, s.str(c.text).c_str(), format(c.style), result);
+                        e = worksheet_write_formula_num(ws, row, col, s.str(c.text).c_str(), f, result);
                     }
                     break;
                 }
                 check(e, "cell");
+                // Numbered now, in the order the library meets them, as for the other sheets.
+                if (written(s, c)) styleIndex(ws, f, c.col);
             }
         }
-        for (const Chart& ch : s.charts) writeChart(s, ws, ch);
     }
 
-    void noteExact(std::size_t row, const Cell& c) {
+    void noteExact(SheetPatch& patch, std::size_t row, const Cell& c) {
         std::string text;
-        if (needsExactText(c.number, text)) exact.back().push_back({int(row) + 1, c.col, std::move(text)});
+        if (needsExactText(c.number, text)) patch.exact.push_back({int(row) + 1, c.col, std::move(text)});
     }
 
     static lxw_chart_line line(const ChartLine& l) {
@@ -483,8 +750,9 @@ void writeXlsx(const Book& book, const std::string& path) {
     }
     lxw_error e = workbook_close(wb);
     if (e != LXW_NO_ERROR) throw std::runtime_error("cannot write the workbook file " + path + ": " + lxw_strerror(e));
-    // The library prints numbers with 16 significant digits; a stored real must read back exactly.
-    if (writer.hasExact()) writeExactNumbers(path, writer.exact);
+    // The library wrote every part but the cells of sheets without charts; the package gets them,
+    // and the exact numbers of the others, in one pass.
+    completeWrittenPackage(path, writer.sheets);
 }
 
 }  // namespace xls

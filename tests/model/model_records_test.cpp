@@ -197,4 +197,37 @@ TEST(ModelPassword, HashFormAndCheck)
     EXPECT_FALSE(ConferirSenha(L"$vtq-pbkdf2-sha256$x$zz$00", L"x"));
     EXPECT_TRUE(ConferirSenha(L"clara", L"clara"));
     EXPECT_FALSE(ConferirSenha(L"clara", L"Clara"));
+
+    // A new hash: the iterations and salt size every stored model carries.
+    EXPECT_EQ(a.rfind(L"$vtq-pbkdf2-sha256$20000$", 0), 0u);
+    EXPECT_EQ(a.size(), std::wstring(L"$vtq-pbkdf2-sha256$20000$").size() + 32 + 1 + 64);
+}
+
+// Stored values made by an independent PBKDF2-HMAC-SHA-256 (the first two are the RFC 7914
+// vectors): what saved models hold must keep opening with their passwords.
+TEST(ModelPassword, KnownAnswers)
+{
+    const struct {
+        const wchar_t* senha;
+        const wchar_t* armazenada;
+    } casos[] = {
+        {L"passwd", L"$vtq-pbkdf2-sha256$1$73616c74$"
+                    L"55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
+        {L"Password", L"$vtq-pbkdf2-sha256$80000$4e61436c$"
+                      L"4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
+        {L"çenha", L"$vtq-pbkdf2-sha256$20000$000102030405060708090a0b0c0d0e0f$"
+                   L"647604ad5ab0225f5412f2048ffc8150c918fcc132cd2a9826256aceb1306bdb"},
+        // a password longer than the HMAC block
+        {L"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         L"$vtq-pbkdf2-sha256$3$ff00ff00ff00ff00ff00ff00ff00ff00$"
+         L"11d73eb1fbf958bb9983987dbe5d8b51824f6bdc5f0eb30bd206d12dafbbf917"},
+        {L"", L"$vtq-pbkdf2-sha256$20000$0102030405060708090a0b0c0d0e0f10$"
+              L"122872b214d37ac9f961bcc6adf359394f428ad5d6964b6bd95624b7b7676f0e"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(ParaUtf8(c.senha));
+        EXPECT_TRUE(ConferirSenha(c.armazenada, c.senha));
+        EXPECT_FALSE(ConferirSenha(c.armazenada, std::wstring(c.senha) + L"x"));
+        EXPECT_EQ(SenhaParaArquivo(c.armazenada), c.armazenada);
+    }
 }

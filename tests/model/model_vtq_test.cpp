@@ -2,6 +2,7 @@
 #include "model/SenhaModelo.h"
 #include "model/TextoUtf8.h"
 #include "MotorTeste.h"
+#include "platform/spreadsheet/Package.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <type_traits>
 
 namespace fs = std::filesystem;
@@ -699,4 +702,83 @@ TEST_F(ModelFile, SavesThroughSymbolicLinks)
     EXPECT_EQ(mo.d.SalvarModelo(dir / "laco1.vtq", true), 0);
     EXPECT_FALSE(mo.d.Erro.Texto.empty());
     EXPECT_TRUE(fs::is_symlink(dir / "laco1.vtq"));
+}
+
+// Saved models against the files of tests/model/golden: every part of the package byte for byte,
+// only the creation time in the document properties (stamped by each save) left out; and the
+// golden files read back as the models they were saved from. The
+// protected model keeps the hash its golden file holds, so the password that file was saved with
+// must still open it. QUORAL_UPDATE_GOLDEN=1 writes the files anew.
+TEST_F(ModelFile, SavedFilesStayAsTheGoldenFiles)
+{
+    auto ler = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    auto partes = [](const std::string& bytes) {
+        static const std::regex data("(<dcterms:(created|modified)[^>]*>)[^<]*");
+        std::map<std::string, std::string> out;
+        xls::ZipPackage pkg(bytes);
+        for (const xls::ZipPackage::Part& p : pkg.parts()) {
+            const std::string content = pkg.unpack(p);
+            out[p.name] = p.name == "docProps/core.xml" ? std::regex_replace(content, data, "$1") : content;
+        }
+        return out;
+    };
+    const fs::path golden = fs::path(QUORAL_SOURCE_DIR) / "tests" / "model" / "golden";
+    const bool atualizar = std::getenv("QUORAL_UPDATE_GOLDEN") != nullptr;
+    const std::wstring senha = L"Segredo-1";
+
+    const char* const nomes[] = {"novo.vtq", "simples.vtq", "completo.vtq"};
+    for (const char* nome : nomes) {
+        SCOPED_TRACE(nome);
+        const fs::path p = dir / nome, g = golden / nome;
+        if (std::string(nome) == "novo.vtq") {
+            CDadosModelo d(e.get());
+            ASSERT_EQ(d.CriarArquivoModelo(p), 1);
+            if (atualizar)
+                fs::copy_file(p, g, fs::copy_options::overwrite_existing);
+        } else {
+            Modelo mo(e.get());
+            if (std::string(nome) == "completo.vtq") {
+                calculado(mo.m, mo.d);
+                bagging(mo.m, mo.d);
+                dea(mo.m, mo.d);
+                naoLinear(mo.m, mo.d);
+                mo.m.Resultados.NdValid = 1;
+                mo.m.OpcoesRL.MQ_MV = true;
+                mo.m.Pagina.NumeroPagina = true;
+                mo.m.Pagina.Rodape = L"Rodapé";
+                mo.m.TipoSenha = 2;
+                mo.m.Protegido = true;
+                mo.m.Senha = fs::exists(g) ? DeUtf8(abrir(g)->Worksheet(1)->GetText(8, 2)) : senha;
+                if (!atualizar) {
+                    ASSERT_TRUE(SenhaEhHash(mo.m.Senha));
+                    EXPECT_TRUE(ConferirSenha(mo.m.Senha, senha));
+                }
+            }
+            ASSERT_EQ(mo.d.SalvarModelo(p, false), 1);
+            if (atualizar)
+                fs::copy_file(p, g, fs::copy_options::overwrite_existing);
+            // The golden file opens as the model it was saved from.
+            auto lido = lerDe(g);
+            ASSERT_EQ(lido->resultado, 1);
+            esperarIguais(mo.m, mo.d, lido->m, lido->d);
+        }
+        ASSERT_TRUE(fs::exists(g));
+        const auto esperado = partes(ler(g)), atual = partes(ler(p));
+        ASSERT_FALSE(esperado.empty());
+        for (const auto& [parte, bytes] : esperado) {
+            const auto it = atual.find(parte);
+            ASSERT_NE(it, atual.end()) << parte;
+            EXPECT_TRUE(it->second == bytes) << parte;
+        }
+        EXPECT_EQ(atual.size(), esperado.size());
+    }
+    // The golden protected model read back: locked, and opened by its password alone.
+    auto lido = lerDe(golden / "completo.vtq");
+    ASSERT_EQ(lido->resultado, 1);
+    EXPECT_TRUE(lido->m.Protegido);
+    EXPECT_TRUE(ConferirSenha(lido->m.Senha, senha));
+    EXPECT_FALSE(ConferirSenha(lido->m.Senha, L"segredo-1"));
 }

@@ -289,6 +289,33 @@ TEST_F(SpreadsheetEngineTest, OpeningModesNeverWriteTheSource) {
     EXPECT_EQ(files, 2);
 }
 
+// A workbook saved through a symbolic link (relative or absolute, or a chain of them) replaces the
+// file the link names; the link stays a link.
+TEST_F(SpreadsheetEngineTest, ASaveThroughALinkWritesTheFileItNames) {
+    fs::create_directories(path("real"));
+    const fs::path file = path("real") / "book.xlsx";
+    const fs::path relative = path("relative.xlsx"), absolute = path("absolute.xlsx"), chain = path("chain.xlsx");
+    fs::create_symlink(fs::path("real") / "book.xlsx", relative);
+    fs::create_symlink(file, absolute);
+    fs::create_symlink("relative.xlsx", chain);
+    int value = 0;
+    for (const fs::path& link : {relative, absolute, chain}) {
+        SCOPED_TRACE(link.filename().string());
+        {
+            auto wb = m_engine->Create(link.string());
+            wb->AddWorksheet("Plan1")->PutInteger(1, 1, ++value);
+            wb->Close();
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(m_engine->Open(file.string())->Worksheet(1)->GetInteger(1, 1), value);
+    }
+    // Nothing is left beside the file.
+    int entries = 0;
+    for (auto& e : fs::directory_iterator(path("real"))) entries += bool(e.path().filename().c_str()[0]);
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(SpreadsheetEngineTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     fs::path dir = path("locked");
     fs::create_directories(dir);

@@ -1,6 +1,7 @@
 // The writer and the reader of the engine as a pair: what one writes the other reads back.
 #include "platform/spreadsheet/Isolation.h"
 #include "platform/spreadsheet/WorkbookModel.h"
+#include "platform/spreadsheet/XlsxCells.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,68 @@ TEST(SpreadsheetWorkbookModelTest, StylesMergesAndSizesSurviveWriteAndRead) {
     EXPECT_EQ(s.columns.at(3).width, 22);
     EXPECT_NEAR(s.columns.at(5).width, 9.5, 1.0 / 7);  // widths are whole pixels in the file
     EXPECT_EQ(s.rowHeights.at(6), 38);
+}
+
+// A sheet of plain values is read as it is unpacked: whatever slices the text comes in, the cells,
+// the row heights and the part left for the reading library are the same; anything beyond plain
+// values leaves the sheet to the library.
+TEST(SpreadsheetWorkbookModelTest, PlainSheetsReadAlikeInAnySlices) {
+    const std::string head = "<?xml version=\"1.0\"?><worksheet xmlns=\"m\"><dimension ref=\"A1:E9\"/>";
+    const std::string tail = "<mergeCells count=\"1\"><mergeCell ref=\"A9:B9\"/></mergeCells></worksheet>";
+    const std::string plain = head +
+        "<sheetData>\n<row r=\"1\" spans=\"1:5\" ht=\"30\" customHeight=\"1\">\n <c r=\"A1\" s=\"1\"><v>1.5</v></c>"
+        "<c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"E1\" s=\"3\"/></row>"
+        "<row r=\"3\"><c r=\"A3\"><v> 2.25 </v></c><c r=\"C3\" t=\"n\"><v>1e-7</v></c><c r=\"D3\" t=\"b\"><v>0</v></c>"
+        "<c r=\"E3\"><v/></c></row><row><c><v>4</v></c><c t=\"s\"><v>2</v></c><c s=\"0\"/></row>"
+        "<row r=\"9\" ht=\"12.75\" hidden=\"1\"/></sheetData>" + tail;
+    struct Expected { int row, col; Kind kind; double number; std::uint32_t text, style; };
+    const Expected expected[] = {{1, 1, Kind::Number, 1.5, 0, 2}, {1, 2, Kind::Text, 0, 1, 0}, {1, 3, Kind::Bool, 1, 0, 0},
+                                 {1, 5, Kind::Empty, 0, 0, 4},    {3, 1, Kind::Number, 2.25, 0, 0}, {3, 3, Kind::Number, 1e-7, 0, 0},
+                                 {3, 4, Kind::Bool, 0, 0, 0},     {4, 1, Kind::Number, 4, 0, 0}, {4, 2, Kind::Text, 0, 2, 0}};
+    for (std::size_t slice : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(64), plain.size()}) {
+        SCOPED_TRACE("slices of " + std::to_string(slice));
+        Sheet cells;
+        PlainSheetReader reader(cells);
+        bool fed = true;
+        for (std::size_t at = 0; at < plain.size(); at += slice) fed = fed && reader.feed(std::string_view(plain).substr(at, slice));
+        std::string stripped;
+        ASSERT_TRUE(fed && reader.finish(stripped));
+        EXPECT_EQ(stripped, head + "<sheetData/>" + tail);
+        EXPECT_EQ(cells.rowHeights, (std::map<int, double>{{1, 30.0}, {9, 12.75}}));
+        std::size_t count = 0;
+        for (const auto& [r, row] : cells.rows) count += row.size();
+        EXPECT_EQ(count, std::size(expected));
+        for (const Expected& e : expected) {
+            const Cell* c = cells.stored(e.row, e.col);
+            ASSERT_NE(c, nullptr) << e.row << "," << e.col;
+            EXPECT_EQ(c->kind, e.kind) << e.row << "," << e.col;
+            EXPECT_EQ(c->number, e.number) << e.row << "," << e.col;
+            EXPECT_EQ(c->style, e.style) << e.row << "," << e.col;
+            if (e.kind == Kind::Text) {
+                EXPECT_EQ(c->text, e.text) << e.row << "," << e.col;
+            }
+        }
+    }
+    // Shared strings resolved as the book takes the cells; an index beyond the table leaves nothing.
+    {
+        Sheet cells, sheet;
+        PlainSheetReader reader(cells);
+        std::string stripped;
+        ASSERT_TRUE(reader.feed(plain) && reader.finish(stripped));
+        takeSheetCells(std::move(cells), sheet, {"zero", "one"});
+        EXPECT_EQ(sheet.str(sheet.find(1, 2)->text), "one");
+        EXPECT_EQ(sheet.find(4, 2), nullptr);
+        EXPECT_EQ(sheet.stored(4, 2), nullptr);
+    }
+    for (const char* other : {"<c r=\"A1\"><f>1+1</f><v>2</v></c>", "<c r=\"A1\" t=\"e\"><v>#N/A</v></c>",
+                              "<c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>", "<c r=\"A1\" t=\"s\"><v>1&#48;</v></c>",
+                              "<c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>", "<c r=\"A2\"><v>1</v></c>",
+                              "<c r=\"$A$1\"><v>1</v></c>", "<c r=\"A1\"><v>1,5</v></c>"}) {
+        Sheet cells;
+        PlainSheetReader reader(cells);
+        std::string stripped;
+        EXPECT_FALSE(reader.feed(head + "<sheetData><row r=\"1\">" + other + "</row></sheetData>" + tail) &&
+                     reader.finish(stripped))
+            << other;
+    }
 }
