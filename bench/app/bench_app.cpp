@@ -176,8 +176,9 @@ int main(int argc, char** argv)
         rs.Open(j.doc->m_strSQL, *j.doc->m_pConnection, sql::adOpenDynamic, sql::adLockOptimistic, sql::adCmdText);
         abrir = std::min(abrir, ms(u));
     }
-    std::printf("1. command 241 to the painted list: %.1f ms; Recordset::Open of its SQL: %.1f ms; ratio %.2f\n", comando,
-                abrir, comando / abrir);
+    std::printf("1. command 241 to the painted list: %.1f ms; Recordset::Open of its SQL: %.1f ms; ratio %.2f "
+                "(goal: <= 1.2x): %s\n",
+                comando, abrir, comando / abrir, comando / abrir <= 1.2 ? "met" : "MISSED");
 
     // 2. Clicks on rows with the details shown, against the six finds by Id of the same rows.
     frame->SendCommand(dbid::ID_EXIBIR_DADOS);

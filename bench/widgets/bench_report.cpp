@@ -156,6 +156,7 @@ int main(int argc, char** argv)
     }
     std::printf("report control, %d rows x %d fields to the first painted screen: %.1f ms\n", n, int(header.size()), report);
     std::printf("QTableView over an array model of the same texts:               %.1f ms\n", table);
-    std::printf("ratio report / table: %.2f (aim: within 2)\n", report / table);
+    const double ratio = report / table;
+    std::printf("ratio report / table: %.2f (goal: <= 1.2x): %s\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
     return 0;
 }

@@ -500,6 +500,16 @@ double Statement::columnDouble(int column) const
 
 QString Statement::columnText(int column) const
 {
+    // Most cells are plain ASCII: read as stored, they need no conversion inside SQLite (and
+    // no second buffer); any other text goes through SQLite's own UTF-16, as always.
+    if (const unsigned char* u = sqlite3_column_text(m_stmt, column)) {
+        const int bytes = sqlite3_column_bytes(m_stmt, column);
+        unsigned char high = 0;
+        for (int i = 0; i < bytes; ++i)
+            high |= u[i];
+        if (high < 0x80)
+            return QString::fromLatin1(reinterpret_cast<const char*>(u), bytes);
+    }
     const void* p = sqlite3_column_text16(m_stmt, column);
     const int n = sqlite3_column_bytes16(m_stmt, column);
     return p ? QString(reinterpret_cast<const QChar*>(p), n / 2) : QString();

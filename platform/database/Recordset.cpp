@@ -4,6 +4,7 @@
 #include "Database.h"
 
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <numeric>
@@ -353,6 +354,15 @@ struct Recordset::Impl {
 
 Recordset::Recordset() : d(std::make_unique<Impl>()) {}
 Recordset::~Recordset() = default;
+
+void Recordset::discard(std::shared_ptr<Recordset> recordset)
+{
+    if (!recordset || !recordset->d || recordset.use_count() != 1)
+        return;
+    // The connection belongs to this thread; what is left is memory, which any thread may free.
+    recordset->d->conn.Close();
+    QThreadPool::globalInstance()->start([rs = std::move(recordset)]() mutable { rs.reset(); });
+}
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 

@@ -143,6 +143,11 @@ public:
     // Table that writes go to ("" when the result is not updatable).
     QString baseTable() const;
 
+    // Lets go of a recordset without the calling thread waiting while its rows are freed: when
+    // no one else holds it, its connection is let go on the calling thread and its rows are
+    // freed on a worker thread; otherwise only this reference goes.
+    static void discard(std::shared_ptr<Recordset> recordset);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -7,6 +7,7 @@
 #include "platform/database/Types.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,14 @@ ReportBoundTable::ReportBoundTable(std::shared_ptr<sql::Recordset> recordset) : 
 }
 
 ReportBoundTable::~ReportBoundTable() = default;
+
+void ReportBoundTable::discard(std::shared_ptr<ReportBoundTable> table)
+{
+    if (!table || table.use_count() != 1)
+        return;
+    sql::Recordset::discard(std::move(table->m_rs));
+    QThreadPool::globalInstance()->start([t = std::move(table)]() mutable { t.reset(); });
+}
 
 int ReportBoundTable::decimals(int f) const
 {

@@ -28,6 +28,11 @@ public:
     explicit ReportBoundTable(std::shared_ptr<sql::Recordset> recordset);
     ~ReportBoundTable();
 
+    // Lets go of a binding without the calling thread waiting while its rows are freed: when no
+    // one else holds it, its rows (and its recordset's, when it held the last reference) are
+    // freed on a worker thread.
+    static void discard(std::shared_ptr<ReportBoundTable> table);
+
     const std::shared_ptr<sql::Recordset>& recordset() const { return m_rs; }
 
     int fieldCount() const { return int(m_fields.size()); }

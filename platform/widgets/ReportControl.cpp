@@ -571,7 +571,8 @@ void ReportControl::applyHeaderLayout()
 
 void ReportControl::applyLayoutTo(QTableView* view)
 {
-    if (!view)
+    // Header or footer rows not shown follow the columns when they are placed and shown.
+    if (!view || view->isHidden())
         return;
     QHeaderView* master = header();
     QHeaderView* h = view->horizontalHeader();
@@ -835,6 +836,7 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
     m_columns->Clear();
     m_bBatchColumns = false;
     m_records->bind(table);
+    m_bodyModel->beginRebind();
     m_bodyModel->populate();
     // One column per field, captioned with its name; numbers read right-aligned.
     m_bBatchColumns = true;
@@ -854,7 +856,8 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
     for (int c = 0; c < m_columns->GetCount(); ++c)
         m_order.push_back(c);
     m_bBatchColumns = false;
-    for (ReportModel* m : {m_bodyModel, m_headerModel, m_footerModel})
+    m_bodyModel->endRebind();
+    for (ReportModel* m : {m_headerModel, m_footerModel})
         m->resetColumns();
     if (previous.isEmpty() || !RestoreState(previous)) {
         sizeBoundColumns();

@@ -68,18 +68,41 @@ void ReportModel::makeExplicit()
     m_nIdentity = 0;
 }
 
+ReportModel::Cell ReportModel::cell(const QModelIndex& index) const
+{
+    Cell c;
+    if (!isCell(index))
+        return c;
+    c.col = column(index.column());
+    c.record = recordIndex(index.row());
+    // Painting reads only what is there: a bound row not read yet shows empty for now.
+    if (!c.col || c.record < 0 || !m_records->isReady(c.record)) {
+        c.col = nullptr;
+        return c;
+    }
+    c.item = m_records->itemAt(c.record, c.col->GetItemIndex());
+    return c;
+}
+
 QVariant ReportModel::data(const QModelIndex& index, int role) const
 {
-    if (!isCell(index))
-        return QVariant();
-    const ReportColumn* col = column(index.column());
-    const int record = recordIndex(index.row());
-    if (!col || record < 0)
-        return QVariant();
-    // Painting reads only what is there: a bound row not read yet shows empty for now.
-    if (!m_records->isReady(record))
-        return QVariant();
-    const ReportRecordItem* item = m_records->itemAt(record, col->GetItemIndex());
+    const Cell c = cell(index);
+    return c.col ? cellData(c, role) : QVariant();
+}
+
+void ReportModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
+{
+    // A painted cell asks for several roles at once: the cell is found once for all of them.
+    const Cell c = cell(index);
+    for (QModelRoleData& roleData : roleDataSpan)
+        roleData.setData(c.col ? cellData(c, roleData.role()) : QVariant());
+}
+
+QVariant ReportModel::cellData(const Cell& c, int role) const
+{
+    const ReportColumn* col = c.col;
+    const int record = c.record;
+    const ReportRecordItem* item = c.item;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -240,24 +263,53 @@ void ReportModel::populate()
         if (sorted)
             sortVector(rows);
     }
-    if (count() > 0) {
-        beginRemoveRows(QModelIndex(), 0, count() - 1);
-        m_rows.clear();
-        m_bIdentity = false;
-        m_nIdentity = 0;
-        endRemoveRows();
-    }
     const int shown = identity ? n : int(rows.size());
-    if (shown > 0) {
-        beginInsertRows(QModelIndex(), 0, shown - 1);
+    auto take = [&] {
         if (identity) {
             m_bIdentity = true;
             m_nIdentity = n;
         } else {
             m_rows = std::move(rows);
         }
+    };
+    if (m_bRebinding) {
+        // Inside a rebinding's reset: the views learn of the rows when it ends.
+        m_rows.clear();
+        m_bIdentity = false;
+        m_nIdentity = 0;
+        take();
+        return;
+    }
+    removeAllRows();
+    if (shown > 0) {
+        beginInsertRows(QModelIndex(), 0, shown - 1);
+        take();
         endInsertRows();
     }
+}
+
+void ReportModel::removeAllRows()
+{
+    if (count() == 0)
+        return;
+    beginRemoveRows(QModelIndex(), 0, count() - 1);
+    m_rows.clear();
+    m_bIdentity = false;
+    m_nIdentity = 0;
+    endRemoveRows();
+}
+
+void ReportModel::beginRebind()
+{
+    removeAllRows();
+    beginResetModel();
+    m_bRebinding = true;
+}
+
+void ReportModel::endRebind()
+{
+    m_bRebinding = false;
+    endResetModel();
 }
 
 void ReportModel::sortRows()

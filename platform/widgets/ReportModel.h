@@ -12,6 +12,7 @@ namespace kit {
 
 class ReportColumn;
 class ReportControl;
+class ReportRecordItem;
 class ReportRecords;
 
 class ReportModel : public QAbstractTableModel {
@@ -26,6 +27,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -43,6 +45,10 @@ public:
     void sortRows();
     // The columns changed: the model starts over with the same rows.
     void resetColumns();
+    // A new query is bound: the old rows are removed as usual, then the rows and columns set up
+    // until endRebind() reach the views as one reset, so they size their rows once.
+    void beginRebind();
+    void endRebind();
     // Items changed: every cell is read again.
     void refreshAll();
     // Bound rows read late (table rows first..last): their cells are read again.
@@ -58,6 +64,14 @@ signals:
     void valueEdited(int row, int column);
 
 private:
+    // What a cell's roles are read from; col is null when the cell shows nothing.
+    struct Cell {
+        const ReportColumn* col = nullptr;
+        int record = -1;
+        const ReportRecordItem* item = nullptr;
+    };
+    Cell cell(const QModelIndex& index) const;
+    QVariant cellData(const Cell& c, int role) const;
     ReportColumn* column(int section) const;
     bool isCell(const QModelIndex& index) const;
     bool accepts(int record, const QString& foldedFilter) const;
@@ -67,6 +81,7 @@ private:
     // Rows that show records in their own order are kept as a count: a bound query of many rows
     // shows without a list of them all.
     void makeExplicit();
+    void removeAllRows();
 
     ReportControl* m_pControl;
     ReportRecords* m_records;
@@ -74,6 +89,7 @@ private:
     std::vector<int> m_rows;
     bool m_bIdentity = false;
     int m_nIdentity = 0;
+    bool m_bRebinding = false;
 };
 
 } // namespace kit

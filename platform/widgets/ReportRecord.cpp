@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace kit {
 
@@ -608,7 +609,8 @@ void ReportRecords::RemoveAll()
 {
     m_records.clear();
     m_tableRows.clear();
-    m_table.reset();
+    // A list of many rows is let go at once; its rows are freed off this thread.
+    ReportBoundTable::discard(std::exchange(m_table, nullptr));
     m_nBound = 0;
     m_earlyRecords = false;
 }

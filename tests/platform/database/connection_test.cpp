@@ -236,3 +236,23 @@ TEST(Catalog, TablesColumnsIndexesViewsAndVersion)
     EXPECT_EQ(cat.views(), (QStringList{QStringLiteral("Topo \"Pares\""), QStringLiteral("Topo Consulta")}));
     EXPECT_EQ(cat.tables(), (QStringList{QStringLiteral("TabAux_Topografia"), QStringLiteral("TabAux_Versao")}));
 }
+
+// Cell texts as stored: plain and accented, empty apart from null, numbers and blobs as texts.
+TEST(Connection, ColumnTextKeepsEveryKindOfCell)
+{
+    TestDb db(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, V);"
+                             "INSERT INTO T (V) VALUES ('Rua'), ('Niterói – 日本'), (''), (NULL), (12), (1.5),"
+                             " (x'41420043'), ('tab\there');"));
+    Connection c = db.open();
+    Statement st = c.prepare(QStringLiteral("SELECT V FROM T ORDER BY Id"));
+    const QString expected[] = {QStringLiteral("Rua"), QString::fromUtf8("Niterói – 日本"), QStringLiteral(""), QString(),
+                                QStringLiteral("12"), QStringLiteral("1.5"), QStringView(u"AB\0C", 4).toString(),
+                                QStringLiteral("tab\there")};
+    for (const QString& e : expected) {
+        ASSERT_TRUE(st.step());
+        const QString got = st.columnText(0);
+        EXPECT_EQ(got, e);
+        EXPECT_EQ(got.isNull(), e.isNull()) << e.toStdString();
+    }
+    EXPECT_FALSE(st.step());
+}

@@ -8,7 +8,9 @@
 #include "platform/database/Recordset.h"
 #include "widgets/ReportBoundTable.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using namespace kit;
 using namespace reporttest;
@@ -371,4 +373,30 @@ TEST_F(KitReportBind, RemoveEmptyAndBindAgain)
     EXPECT_EQ(c->GetColumns()->GetCount(), 2);
     EXPECT_EQ(c->GetColumns()->GetSortColumn(), nullptr);
     EXPECT_EQ(column(*c, 1).first(), QStringLiteral("São Paulo"));
+    // The views hold as many rows and columns as the new query, whatever the old one had.
+    EXPECT_EQ(c->verticalHeader()->count(), c->GetRows()->GetCount());
+    EXPECT_EQ(c->header()->count(), 2);
+}
+
+// Binding another query lets go of the old rows without waiting for them: a recordset the owner
+// still holds stays open and usable, one only the binding held is freed all the same.
+TEST_F(KitReportBind, BindingAgainLetsGoOfTheOldRows)
+{
+    auto c = makeControl();
+    auto kept = open();
+    c->GetDataManager()->SetDataSource(kept);
+    ASSERT_TRUE(c->GetDataManager()->DataBind());
+    c->GetDataManager()->SetDataSource(open(QStringLiteral("SELECT Id, Municipio FROM TAB_Apartamentos")));
+    ASSERT_TRUE(c->GetDataManager()->DataBind());
+    std::weak_ptr<sql::Recordset> dropped = c->GetRecords()->boundTable()->recordset();
+    c->GetDataManager()->SetDataSource(open(QStringLiteral("SELECT Municipio FROM TAB_Apartamentos ORDER BY Id")));
+    ASSERT_TRUE(c->GetDataManager()->DataBind());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_EQ(column(*c, 0).first(), QStringLiteral("São Paulo"));
+
+    ASSERT_EQ(kept->State(), sql::adStateOpen);
+    kept->MoveLast();
+    EXPECT_EQ(kept->value(1).toString(), QStringLiteral("Sorocaba"));
+    EXPECT_EQ(count(), 5);
 }

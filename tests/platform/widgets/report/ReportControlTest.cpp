@@ -414,6 +414,16 @@ TEST_F(KitReportControl, HeaderAndFooterRowsFrameTheBody)
     c->ShowFooterRows(false);
     EXPECT_FALSE(top->isVisible());
     EXPECT_EQ(c->viewport()->geometry().top(), c->header()->geometry().bottom() + 1);
+
+    // Columns changed while the rows were away are the columns they come back with.
+    c->header()->resizeSection(3, c->header()->sectionSize(3) + 40);
+    c->header()->moveSection(c->header()->visualIndex(4), 0);
+    c->ShowHeaderRows();
+    ASSERT_TRUE(top->isVisible());
+    for (int col = 0; col < c->header()->count(); ++col) {
+        EXPECT_EQ(top->horizontalHeader()->sectionSize(col), c->header()->sectionSize(col)) << col;
+        EXPECT_EQ(top->horizontalHeader()->visualIndex(col), c->header()->visualIndex(col)) << col;
+    }
 }
 
 // The variable list of a model as a user sees it, and under a dark palette.
