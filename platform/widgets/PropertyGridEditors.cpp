@@ -12,6 +12,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace kit::detail {
 
 QValidator::State NumberValidator::validate(QString& input, int&) const
@@ -28,9 +30,15 @@ QValidator::State NumberValidator::validate(QString& input, int&) const
     return Intermediate;
 }
 
+ChoiceCombo::ChoiceCombo(QWidget* parent) : QComboBox(parent)
+{
+    view()->viewport()->installEventFilter(this);
+}
+
 void ChoiceCombo::showPopup()
 {
     m_picked = false;
+    m_pressedInList = false;
     QComboBox::showPopup();
 }
 
@@ -52,6 +60,26 @@ void ChoiceCombo::keyPressEvent(QKeyEvent* event)
 {
     m_picked = false;
     QComboBox::keyPressEvent(event);
+}
+
+bool ChoiceCombo::isClickInList(QObject* watched, QEvent* event)
+{
+    if (watched != view()->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: m_pressedInList = true; return false;
+    case QEvent::MouseButtonRelease: return std::exchange(m_pressedInList, false);
+    default: return false;
+    }
+}
+
+bool ChoiceCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    // A release that was not pressed in the list (the one of the opening click) picks nothing.
+    if (!isClickInList(watched, event) && watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        return true;
+    return QComboBox::eventFilter(watched, event);
 }
 
 namespace {
@@ -112,7 +140,6 @@ void DateEditor::keyPressEvent(QKeyEvent* event)
 CheckListCombo::CheckListCombo(QWidget* parent) : ChoiceCombo(parent)
 {
     setModel(new QStandardItemModel(this));
-    view()->viewport()->installEventFilter(this);
     view()->installEventFilter(this);
 }
 
@@ -161,7 +188,7 @@ bool CheckListCombo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const QModelIndex index = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (index.isValid())
+        if (isClickInList(watched, event) && index.isValid())
             setChecked(index.row(), !isChecked(index.row()));
         return true; // the list stays open
     }

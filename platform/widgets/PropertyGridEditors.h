@@ -17,19 +17,25 @@ public:
 
 // The drop-down of a value's choices; tells whether a choice was picked from the open list,
 // which ends the edit at once (stepping with the arrow keys in the closed box does not).
+// The list may open under the pointer: only a click pressed inside the open list picks, so the
+// release of the click that opened it changes nothing.
 class ChoiceCombo : public QComboBox {
     Q_OBJECT
 public:
-    explicit ChoiceCombo(QWidget* parent) : QComboBox(parent) {}
+    explicit ChoiceCombo(QWidget* parent);
     void showPopup() override;
     void hidePopup() override;
     bool takePickedFromList();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Follows the mouse in the open list; true for a release whose press was in the list too.
+    bool isClickInList(QObject* watched, QEvent* event);
 
 private:
     bool m_picked = false;
+    bool m_pressedInList = false;
 };
 
 // A date editor that can also hold "no date": the minimum date stands for it and shows as

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using kit::PropertyGrid;
@@ -497,6 +498,63 @@ TEST_F(KitPropertyGridValues, CheckListAndSpin)
     key(Qt::Key_Up);
     key(Qt::Key_Return);
     EXPECT_EQ(coluna->GetNumber(), 4);
+}
+
+// The list may open under the pointer: the release of the click that opened it lands on an
+// entry and must change nothing; a click inside the open list does.
+TEST_F(KitPropertyGridValues, TheClickThatOpensAListNeverChangesIt)
+{
+    auto* cat = grid->AddCategory(QStringLiteral("Opções"));
+    auto* fit = static_cast<kit::PropertyGridItemCheckList*>(
+        cat->AddChildItem(new kit::PropertyGridItemCheckList(QStringLiteral("Transformações"))));
+    for (const char* t : {"1/x", "Ln(x)", "x²"})
+        fit->AddConstraint(QString::fromUtf8(t));
+    auto* tipo = cat->AddChildItem(new PropertyGridItem(QStringLiteral("Tipo")));
+    tipo->SetFlags(PropertyGridItem::HasComboButton);
+    for (const char* t : {"Todas as regressões", "Simplificado", "Outro"})
+        tipo->AddConstraint(QString::fromUtf8(t));
+    tipo->SetCurrentIndex(1);
+    cat->Expand();
+    settle();
+    // Past the double-click interval, so no timing of the toolkit hides a wrong pick.
+    QApplication::setDoubleClickInterval(1);
+
+    struct Case {
+        PropertyGridItem* item;
+        std::function<QString()> value;
+        QString afterClickOnThird;
+    };
+    const Case cases[] = {
+        {fit, [&] { return shownValue(fit); }, QString::fromUtf8("x²")},
+        {tipo, [&] { return QString::number(tipo->GetCurrentIndex()); }, QStringLiteral("2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->GetCaption().toStdString());
+        const QString before = c.value();
+        const QRect cell = tree->visualRect(grid->indexOf(c.item, 1));
+        const QPoint button(cell.right() - cell.height() / 2, cell.center().y());
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, button);
+        settle();
+        auto* list = qobject_cast<QComboBox*>(editor());
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->view()->isVisible());
+        QTest::qWait(5);
+        // The opening click is released over the first entry of the list.
+        QWidget* viewport = list->view()->viewport();
+        const QPoint first = list->view()->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, first);
+        settle();
+        EXPECT_TRUE(list->view()->isVisible());
+        EXPECT_EQ(c.value(), before);
+
+        // A click in the open list picks (or ticks) its entry.
+        const QPoint third = list->view()->visualRect(list->model()->index(2, 0)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, third);
+        settle();
+        if (editor())
+            key(Qt::Key_Return);
+        EXPECT_EQ(c.value(), c.afterClickOnThird);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
