@@ -6,6 +6,7 @@
 #include "ReportModel.h"
 #include "ReportPageSetupDialog.h"
 #include "ReportPrintOptions.h"
+#include "ReportPrintWidths.h"
 #include "ReportRecord.h"
 
 #include "framework/Application.h"
@@ -59,6 +60,60 @@ QRectF pageRectOf(const QPaintDevice* device, const fw::PrintInfo& info)
 }
 
 } // namespace
+
+std::vector<qreal> printColumnWidths(const std::vector<qreal>& cells, const std::vector<qreal>& captions,
+                                     const std::vector<qreal>& design, qreal page)
+{
+    const std::size_t n = cells.size();
+    std::vector<qreal> widths(n, 0);
+    if (n == 0 || page <= 0)
+        return widths;
+    qreal needed = 0, rows = 0, designed = 0;
+    std::vector<qreal> need(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        need[i] = std::max(cells[i], i < captions.size() ? captions[i] : 0.0);
+        needed += need[i];
+        rows += cells[i];
+        designed += i < design.size() ? std::max(design[i], 0.0) : 0.0;
+    }
+    if (needed <= page) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const qreal part = designed > 0 ? (i < design.size() ? std::max(design[i], 0.0) : 0.0) / designed : 1.0 / n;
+            widths[i] = need[i] + (page - needed) * part;
+        }
+        return widths;
+    }
+    if (rows <= page) {
+        const qreal deficit = needed - rows;
+        for (std::size_t i = 0; i < n; ++i)
+            widths[i] = cells[i] + (page - rows) * (need[i] - cells[i]) / deficit;
+        return widths;
+    }
+    // Not even the rows fit: the narrow columns stay whole, the wide ones share the rest.
+    std::vector<bool> whole(n, false);
+    qreal left = page;
+    std::size_t open = n;
+    while (open > 0) {
+        const qreal share = left / qreal(open);
+        bool more = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!whole[i] && cells[i] <= share) {
+                widths[i] = cells[i];
+                whole[i] = true;
+                left -= cells[i];
+                --open;
+                more = true;
+            }
+        }
+        if (!more) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (!whole[i])
+                    widths[i] = share;
+            break;
+        }
+    }
+    return widths;
+}
 
 ReportView::ReportView(fw::Document* doc, QWidget* parent)
     : fw::View(doc, parent), m_options(std::make_unique<ReportPrintOptions>())
@@ -137,28 +192,57 @@ void ReportView::computeLayout(QPaintDevice* device, const QRectF& area, const f
     layout->footerHeight = ReportPageHeaderFooter::Measure(
         layout->font, device, m_options->GetPageFooter()->FormatTexts(1, pagesGuess, title), area.width());
 
-    // The shown columns in their order, in proportion to their widths (what the screen shows
-    // at the moment does not matter), scaled to the page's width.
+    // The shown columns in their order. Each prints as wide as its widest text (the caption
+    // and every row, in the print fonts); spare width goes to the columns in proportion to
+    // their widths on screen. When the texts do not fit the page, the rows' texts come first
+    // and the captions share what is left.
     const QHeaderView* h = m_pControl->header();
     const ReportColumns* cols = m_pControl->GetColumns();
-    qreal total = 0;
+    std::vector<qreal> design;
     for (int v = 0; v < h->count(); ++v) {
         const int c = h->logicalIndex(v);
         if (h->isSectionHidden(c) || !cols->GetAt(c))
             continue;
         layout->columns.push_back(c);
-        layout->widths.push_back(std::max(cols->GetAt(c)->GetWidth(), 1));
-        total += layout->widths.back();
+        design.push_back(std::max(cols->GetAt(c)->GetWidth(), 1));
     }
-    for (qreal& w : layout->widths)
-        w = total > 0 ? w * area.width() / total : 0;
-
     for (const ReportModel* model : {m_pControl->bodyModel(), m_pControl->footerRowsModel()}) {
         if (model == m_pControl->footerRowsModel() && !m_pControl->IsFooterRowsVisible())
             continue;
         for (int r = 0; r < model->rowCount(); ++r)
             layout->lines.push_back({model, r});
     }
+    const std::size_t n = layout->columns.size();
+    const QFontMetricsF fmBold(layout->bold, device);
+    const qreal pad = std::ceil(fm.averageCharWidth() * 0.5);
+    std::vector<qreal> cells(n, 0), captions(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ReportColumn* col = cols->GetAt(layout->columns[i]);
+        // A caption with an icon prints the icon when narrow, as on screen.
+        qreal caption = fmBold.horizontalAdvance(col->GetCaption());
+        if (!m_pControl->GetImage(col->GetIconIndex()).isNull())
+            caption = std::min(caption, layout->rowHeight * 0.75);
+        captions[i] = caption + 2 * pad;
+        qreal widest = 0;
+        for (const PrintLayout::Line& ln : layout->lines) {
+            const QModelIndex idx = ln.model->index(ln.row, layout->columns[i]);
+            qreal w = 0;
+            if (idx.data(Qt::CheckStateRole).isValid())
+                w += layout->rowHeight * 0.55 + pad;
+            const QVariant deco = idx.data(Qt::DecorationRole);
+            if (deco.canConvert<QIcon>() && !deco.value<QIcon>().isNull())
+                w += layout->rowHeight * 0.75 + pad;
+            const QString text = idx.data(Qt::DisplayRole).toString();
+            if (!text.isEmpty()) {
+                const QVariant font = idx.data(Qt::FontRole);
+                w += (font.isValid() && font.value<QFont>().bold() ? fmBold : fm).horizontalAdvance(text);
+            }
+            widest = std::max(widest, w);
+        }
+        cells[i] = widest > 0 ? widest + 2 * pad : 0;
+    }
+    layout->widths = printColumnWidths(cells, captions, design, area.width());
+
     const qreal headerSpace = layout->headerHeight > 0 ? layout->headerHeight + layout->gap : 0;
     const qreal footerSpace = layout->footerHeight > 0 ? layout->footerHeight + layout->gap : 0;
     const qreal rowsSpace = area.height() - headerSpace - footerSpace - layout->rowHeight;

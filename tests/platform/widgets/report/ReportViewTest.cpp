@@ -7,6 +7,7 @@
 #include "framework/PrintInfo.h"
 #include "widgets/ReportPageSetupDialog.h"
 #include "widgets/ReportPrintOptions.h"
+#include "widgets/ReportPrintWidths.h"
 #include "widgets/ReportView.h"
 
 #include <QClipboard>
@@ -318,4 +319,63 @@ TEST_F(KitReportView, OwnControlAndCopyCommand)
     EXPECT_TRUE(ui.enabled());
     view.SendCommand(fw::ID_EDIT_COPY);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Quartos 2")));
+}
+
+// Printed columns are as wide as their texts: the figures of a residual list with eight
+// decimals print whole, not cut to "204,9…", whatever widths the columns had on screen.
+TEST_F(KitReportView, PrintedColumnsFitTheirFigures)
+{
+    ReportView view(nullptr);
+    ReportControl& c = view.GetReportCtrl();
+    const std::pair<const char*, int> colunas[] = {
+        {"Dados", 20}, {"Observado", 50}, {"Estimado", 50}, {"Resíduo", 40}, {"Resíduo Relativo", 40},
+        {"Residuo/DP Estimativa", 60}, {"Residuo/DP Regressão", 60}, {"Variação Inicial", 60},
+        {"Variação Residual", 60}, {"Variação Explicada", 60}};
+    for (int i = 0; i < 10; ++i)
+        c.AddColumn(new ReportColumn(i, QString::fromUtf8(colunas[i].first), colunas[i].second))->SetAlignment(Qt::AlignRight);
+    QStringList esperados;
+    for (int r = 0; r < 5; ++r) {
+        auto* rec = new ReportRecord;
+        rec->AddItem(new ReportRecordItemInt(r + 1));
+        const double valores[] = {204.91234567 * (r + 1), 198.12345678 * (r + 1), -6.78888889 * (r + 1)};
+        for (double v : valores)
+            rec->AddItem(new ReportRecordItemDouble(v, 8));
+        for (int k = 0; k < 6; ++k)
+            rec->AddItem(new ReportRecordItemDouble(-1.5, 2, k == 0 || k >= 3 ? 1 : 0));
+        c.AddRecord(rec);
+        for (int k = 1; k <= 3; ++k)
+            esperados << rec->GetItem(k)->GetCaption(nullptr);
+    }
+    c.Populate();
+    fw::PrintInfo info;
+    const auto pages = record(view, info);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const QString& e : esperados)
+        EXPECT_TRUE(pages[0].contains(e)) << e.toStdString() << " in " << pages[0].join(u'|').toStdString();
+    for (const QString& t : pages[0])
+        EXPECT_FALSE(t.contains(QChar(0x2026)) && t.front().isDigit()) << t.toStdString();
+}
+
+TEST(KitReportPrintWidths, TextsFirstThenTheScreenShares)
+{
+    struct Case {
+        std::vector<qreal> cells, captions, design;
+        qreal page;
+        std::vector<qreal> expected;
+    };
+    const Case cases[] = {
+        // Room for everything: the spare width follows the screen widths.
+        {{10, 30}, {20, 10}, {1, 3}, 100, {32.5, 67.5}},
+        // The rows fit, the captions not: the rows keep theirs, the captions share the rest.
+        {{10, 30}, {40, 10}, {1, 1}, 50, {20, 30}},
+        // Not even the rows fit: the narrow column stays whole, the wide ones share.
+        {{10, 100, 60}, {0, 0, 0}, {1, 1, 1}, 120, {10, 55, 55}},
+        {{}, {}, {}, 100, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<qreal> w = kit::printColumnWidths(c.cells, c.captions, c.design, c.page);
+        ASSERT_EQ(w.size(), c.expected.size());
+        for (std::size_t i = 0; i < w.size(); ++i)
+            EXPECT_NEAR(w[i], c.expected[i], 1e-9) << i;
+    }
 }
