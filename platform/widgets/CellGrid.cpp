@@ -87,6 +87,17 @@ CellGrid::CellGrid(QWidget* parent)
     // After the view's own handling of the closed editor.
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, &CellGrid::onEditorClosed);
     connect(m_model, &CellGridModel::cellEdited, this, &CellGrid::onCellEdited);
+    // Queued: the box comes up after the editor has closed, never inside its commit.
+    connect(this, &CellGrid::editRefused, this, [this](int row, int column, const QString& text) {
+        const bool whole = column >= 0 && column < m_model->columnCount()
+                           && m_model->column(column).kind == GridCellKind::Integer;
+        const QString heading = column >= 0 && column < m_model->columnCount() ? m_model->column(column).heading : QString();
+        fw::MessageBox(QStringLiteral("\"%1\" não é um número%2. A célula da coluna \"%3\", linha %4, "
+                                      "mantém o valor anterior.")
+                           .arg(text.trimmed(), whole ? QStringLiteral(" inteiro") : QString(), heading)
+                           .arg(row + 1),
+                       QString(), fw::MB_ICONEXCLAMATION);
+    }, Qt::QueuedConnection);
 
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -311,6 +311,9 @@ signals:
     void columnsChooserVisibleChanged(bool visible);
     // A paste left fields out (LastPasteRefused lists them); sent once, after the paste.
     void pasteRefused(const QStringList& fields);
+    // What the user typed is no value of the cell's kind (letters in a number cell): the cell
+    // keeps its value, and the grid tells the user so once the edit has closed.
+    void editRefused(int row, int column, const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -136,9 +136,10 @@ void CellGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         return;
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        // An edit that changed nothing is no change.
-        if (line->text() != index.data(Qt::EditRole).toString())
-            model->setData(index, line->text(), Qt::EditRole);
+        // An edit that changed nothing is no change; one the cell cannot take is never dropped
+        // without a word.
+        if (line->text() != index.data(Qt::EditRole).toString() && !model->setData(index, line->text(), Qt::EditRole))
+            emit m_grid->editRefused(index.row(), index.column(), line->text());
     }
 }
 

@@ -291,6 +291,55 @@ TEST_F(KitGridCells, ChoicesAndTextLimitsApplyToWhatTheUserTypes)
     EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Boque"));
 }
 
+// What a number cell cannot take is refused with a word, and the cell keeps its value.
+TEST_F(KitGridCells, LettersInANumberCellAreRefusedWithAMessage)
+{
+    const int quartos = grid.InsertColumn(-1, QStringLiteral("Quartos"), 40, GridCellKind::Integer);
+    grid.SetItemInt(1, quartos, 3);
+    grid.show();
+    grid.setFocus();
+    settle();
+    fw::MessageBoxResponder boxes;
+    QSignalSpy changed(&grid, &CellGrid::itemChanged);
+    struct Case {
+        int column;
+        const char* typed;
+        QString kept;      // the cell's text afterwards
+        const char* said;  // the box, or nothing
+    };
+    const Case cases[] = {
+        {4, "12a", QStringLiteral("110"), "\"12a\" não é um número. A célula da coluna \"Área\", linha 2, mantém o valor anterior."},
+        {4, "abc", QStringLiteral("110"), "\"abc\" não é um número. A célula da coluna \"Área\", linha 2, mantém o valor anterior."},
+        {quartos, "2,5", QStringLiteral("3"),
+         "\"2,5\" não é um número inteiro. A célula da coluna \"Quartos\", linha 2, mantém o valor anterior."},
+        {4, "125", QStringLiteral("125"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        changed.clear();
+        const QString before = grid.GetItemText(1, c.column);
+        grid.SetCurSel(1, c.column);
+        key(&grid, Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        type(line, QString::fromUtf8(c.typed));
+        key(line, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(grid.GetItemText(1, c.column).startsWith(c.kept)) << grid.GetItemText(1, c.column).toStdString();
+        if (*c.said) {
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            EXPECT_EQ(boxes.calls()[0].text, QString::fromUtf8(c.said));
+            EXPECT_EQ(grid.GetItemText(1, c.column), before);
+            EXPECT_EQ(changed.count(), 0);
+        } else {
+            EXPECT_TRUE(boxes.calls().empty());
+            EXPECT_EQ(changed.count(), 1);
+        }
+    }
+}
+
 TEST_F(KitGridCells, RowsCarryTheirDataValueAndIdThroughInsertsRemovalsAndSorts)
 {
     EXPECT_EQ(grid.GetRowId(4), 4);
