@@ -11,6 +11,7 @@
 #include "model/DadosModelo.h"
 #include "model/doc/VantroDoc.h"
 #include "widgets/StepButtons.h"
+#include "widgets/ListHeader.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -30,6 +31,7 @@ constexpr fw::ColorRef kVerde = fw::RGBRef(0, 255, 0);
 CDistFrequencia::CDistFrequencia(CVantroDoc* doc, QWidget* parent) : fw::View(doc, parent)
 {
     m_pLista = new QTreeWidget(this);
+    kit::UseListHeader(m_pLista);
     m_pLista->setObjectName(QString::number(IDC_LISTA));
     m_pLista->setRootIsDecorated(false);
     m_pLista->setUniformRowHeights(true);

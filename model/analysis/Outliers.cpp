@@ -6,6 +6,8 @@
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
 
+#include "widgets/ListHeader.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +25,7 @@ COutliers::COutliers(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
     setWindowTitle(QStringLiteral("Outliers do Modelo"));
     auto* layout = new QVBoxLayout(this);
     m_lista = new QTreeWidget(this);
+    kit::UseListHeader(m_lista);
     m_lista->setRootIsDecorated(false);
     m_lista->setAllColumnsShowFocus(true);
     m_lista->setUniformRowHeights(true);

@@ -12,6 +12,7 @@
 #include "widgets/Caption.h"
 #include "widgets/Icons.h"
 #include "widgets/MarkupComboBox.h"
+#include "widgets/ListHeader.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -73,6 +74,7 @@ QString markup(int a, double reg, double est)
 QTreeWidget* lista(QWidget* parent, std::initializer_list<std::tuple<const char*, int, Qt::Alignment>> colunas)
 {
     auto* l = new QTreeWidget(parent);
+    kit::UseListHeader(l);
     l->setRootIsDecorated(false);
     l->setUniformRowHeights(true);
     l->setColumnCount(int(colunas.size()));

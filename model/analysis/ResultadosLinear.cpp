@@ -15,6 +15,7 @@
 #include "widgets/Icons.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
+#include "widgets/ListHeader.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -58,6 +59,7 @@ CResultadosLinear::CResultadosLinear(CModelo& modelo, CDadosModelo& dados, QWidg
 
     auto* direita = new QVBoxLayout;
     m_lista = new QTreeWidget(this);
+    kit::UseListHeader(m_lista);
     setControlId(m_lista, 6237);
     m_lista->setRootIsDecorated(false);
     m_lista->setAllColumnsShowFocus(true);

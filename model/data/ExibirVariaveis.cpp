@@ -11,6 +11,7 @@
 #include "model/doc/GridCtrlEx.h"
 #include "model/doc/VantroDoc.h"
 #include "widgets/StepButtons.h"
+#include "widgets/ListHeader.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -40,6 +41,7 @@ constexpr int kDecimaisTransformada = 8;
 CExibirVariaveis::CExibirVariaveis(CVantroDoc* doc, QWidget* parent) : fw::View(doc, parent)
 {
     m_pLista = new QTreeWidget(this);
+    kit::UseListHeader(m_pLista);
     m_pLista->setObjectName(QString::number(IDC_LISTA));
     m_pLista->setRootIsDecorated(false);
     m_pLista->setUniformRowHeights(true);

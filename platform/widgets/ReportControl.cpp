@@ -1,5 +1,6 @@
 #include "ReportControl.h"
 
+#include "ListHeader.h"
 #include "ReportBoundTable.h"
 #include "ReportColumn.h"
 #include "ReportFieldChooser.h"
@@ -374,6 +375,8 @@ ReportControl::ReportControl(QWidget* parent)
     m_headerRowsList = std::make_unique<ReportRows>(this, m_headerModel);
     m_footerRowsList = std::make_unique<ReportRows>(this, m_footerModel);
 
+    // Captions wider than their columns end in "…", never cut on the left.
+    setHorizontalHeader(new ListHeader(Qt::Horizontal, this));
     QTableView::setModel(m_bodyModel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -3,13 +3,17 @@
 // footer rows.
 #include "ReportFixture.h"
 
+#include "widgets/ListHeader.h"
 #include "widgets/ReportFieldChooser.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -444,4 +448,40 @@ TEST_F(KitReportControl, LooksRight)
     c->setPalette(dark);
     quoraltest::screenshot(c.get(), QStringLiteral("report-variables-dark"));
     EXPECT_EQ(c->bodyModel()->index(0, 2).data().toString(), QStringLiteral("Área privativa"));
+}
+
+// A right-aligned caption wider than its column ends in "…" on the right, in the report
+// control and in every list given the kit's captions; cut on the left instead, "Significância"
+// would read "ignificância".
+TEST_F(KitReportControl, NarrowColumnCaptionsEndInAnEllipsis)
+{
+    auto c = makeControl(QSize(420, 160));
+    c->AddColumn(new ReportColumn(0, QStringLiteral("Variáveis"), 90));
+    c->AddColumn(new ReportColumn(1, QStringLiteral("Elasticidade"), 40))->SetAlignment(Qt::AlignRight);
+    c->AddColumn(new ReportColumn(2, QStringLiteral("Fim"), 90));
+    c->Populate();
+    QTreeWidget lista;
+    kit::UseListHeader(&lista);
+    lista.setHeaderLabels({QStringLiteral("Variáveis"), QStringLiteral("Significância"), QStringLiteral("Fim")});
+    lista.headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    lista.setColumnWidth(0, 90);
+    lista.setColumnWidth(1, 40);
+    lista.resize(420, 160);
+    lista.show();
+    QApplication::processEvents();
+    c->header()->resizeSection(1, 40);
+    quoraltest::screenshot(c.get(), QStringLiteral("report-narrow-captions"));
+    quoraltest::screenshot(&lista, QStringLiteral("list-narrow-captions"));
+    for (QHeaderView* h : {c->header(), lista.header()}) {
+        const QImage shot = h->grab().toImage();
+        const QColor fundo = shot.pixelColor(h->sectionViewportPosition(2) + 60, h->height() / 2);
+        // The first pixels of the narrow column hold no letter.
+        const int esquerda = h->sectionViewportPosition(1);
+        int tinta = 0;
+        for (int x = esquerda + 1; x <= esquerda + 2; ++x)
+            for (int y = 2; y < h->height() - 2; ++y)
+                if (std::abs(shot.pixelColor(x, y).lightness() - fundo.lightness()) > 60)
+                    ++tinta;
+        EXPECT_EQ(tinta, 0);
+    }
 }
