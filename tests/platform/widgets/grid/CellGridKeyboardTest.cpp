@@ -1,5 +1,7 @@
 #include "GridTestSupport.h"
 
+#include "framework/MessageBox.h"
+
 #include "widgets/CellGrid.h"
 
 #include <QLineEdit>
@@ -190,7 +192,9 @@ TEST_F(KitGridKeyboard, TabMovesOnEditingAndEscapeDropsTheEdit)
     EXPECT_EQ(grid->GetCurSel(), CellId(0, 3));
     EXPECT_EQ(QApplication::focusWidget(), grid);
 
-    // Typing begins an edit that replaces the cell; a text that is no number changes nothing.
+    // Typing begins an edit that replaces the cell; a text that is no number changes nothing,
+    // and the user is told.
+    fw::MessageBoxResponder boxes;
     grid->SetCurSel(1, 3);
     type(grid, QStringLiteral("5"));
     ASSERT_TRUE(grid->IsEditing());
@@ -199,7 +203,9 @@ TEST_F(KitGridKeyboard, TabMovesOnEditingAndEscapeDropsTheEdit)
     grid->SetCurSel(1, 3);
     type(grid, QStringLiteral("x"));
     key(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_DOUBLE_EQ(grid->GetItemDouble(1, 3), 5);
+    EXPECT_EQ(boxes.calls().size(), 1u);
 }
 
 TEST_F(KitGridKeyboard, TabFromTheLastCellAndCtrlTabLeaveTheGrid)
