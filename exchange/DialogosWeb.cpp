@@ -3,12 +3,12 @@
 #include "framework/Ids.h"
 #include "framework/MessageBox.h"
 #include "platform/database/Recordset.h"
+#include "widgets/DateEdit.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QFutureWatcher>
@@ -325,14 +325,11 @@ CConectWeb::CConectWeb(QWidget* parent) : CDialogoWeb(405, parent)
     m_senha->setEchoMode(QLineEdit::Password);
     m_formulario = new QComboBox(this);
     fw::Dialog::setControlId(m_formulario, 6356);
-    m_inicio = new QDateEdit(QDate::currentDate(), this);
+    // The program's date field: today, "dd/MM/yyyy", typed at the caret, an impossible date refused.
+    m_inicio = new kit::DateEdit(this);
     fw::Dialog::setControlId(m_inicio, 6295);
-    m_fim = new QDateEdit(QDate::currentDate(), this);
+    m_fim = new kit::DateEdit(this);
     fw::Dialog::setControlId(m_fim, 1128);
-    for (QDateEdit* d : {m_inicio, m_fim}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
     m_lista = new QTableWidget(this);
     fw::Dialog::setControlId(m_lista, 6298);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -10,7 +10,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +21,7 @@ namespace sql {
 class Recordset;
 }
 namespace kit {
+class DateEdit;
 class ReportControl;
 class ReportRow;
 class ReportColumn;
@@ -87,8 +87,8 @@ public:
     QLineEdit* usuario() const { return m_usuario; }
     QLineEdit* senha() const { return m_senha; }
     QComboBox* formulario() const { return m_formulario; }
-    QDateEdit* inicio() const { return m_inicio; }
-    QDateEdit* fim() const { return m_fim; }
+    kit::DateEdit* inicio() const { return m_inicio; }
+    kit::DateEdit* fim() const { return m_fim; }
     QTableWidget* lista() const { return m_lista; }
     QPlainTextEdit* painel() const { return m_painel; }
     QLabel* status() const { return m_status; }
@@ -100,8 +100,8 @@ private:
     QLineEdit* m_usuario;
     QLineEdit* m_senha;
     QComboBox* m_formulario;
-    QDateEdit* m_inicio;
-    QDateEdit* m_fim;
+    kit::DateEdit* m_inicio;
+    kit::DateEdit* m_fim;
     QTableWidget* m_lista;
     QPlainTextEdit* m_painel;
     QStackedWidget* m_pilha;

@@ -1,12 +1,15 @@
 #include "widgets/DateEdit.h"
 
 #include "framework/Locale.h"
+#include "framework/MessageBox.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 
 namespace kit {
 
@@ -111,8 +114,65 @@ void DateEdit::startFromToday()
     setSelectedSection(QDateTimeEdit::DaySection);
 }
 
+bool DateEdit::IsImpossibleDate(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*(\\d{2})/(\\d{2})/(\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = whole.match(text);
+    return m.hasMatch() && !QDate::isValid(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QValidator::State DateEdit::validate(QString& input, int& pos) const
+{
+    // Kept as typed, so that leaving the field can refuse it: the base would correct the day.
+    if (IsImpossibleDate(input))
+        return QValidator::Intermediate;
+    return QDateTimeEdit::validate(input, pos);
+}
+
+void DateEdit::fixup(QString& input) const
+{
+    // An impossible date is not turned into another one: the edit keeps its last date.
+    if (!IsImpossibleDate(input))
+        QDateTimeEdit::fixup(input);
+}
+
+void DateEdit::refuse(const QString& typed)
+{
+    // Told once the focus has settled: a box shown while the focus moves would pull it back.
+    QTimer::singleShot(0, this, [typed] {
+        fw::AfxMessageBox(QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(typed.trimmed()),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    });
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event)
+{
+    const QString typed = lineEdit()->displayText();
+    const bool impossible = IsImpossibleDate(typed);
+    // The base finds the text no date and goes back to the value the edit holds.
+    QDateTimeEdit::focusOutEvent(event);
+    if (impossible)
+        refuse(typed);
+}
+
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsImpossibleDate(lineEdit()->displayText())) {
+        const QString typed = lineEdit()->displayText();
+        lineEdit()->setText(textFromDateTime(dateTime())); // back to the date the edit holds
+        refuse(typed);
+        return; // Enter does not reach the dialog's default button with a date refused
+    }
+    const QString key = event->text();
+    if (!IsNull() && !key.isEmpty() && key.front().isDigit() && !lineEdit()->hasSelectedText()) {
+        // The digit replaces the one at the caret (after a separator there), as in a mask.
+        const QString text = lineEdit()->text();
+        int p = lineEdit()->cursorPosition();
+        while (p < text.size() && !text[p].isDigit())
+            ++p;
+        if (p < text.size())
+            lineEdit()->setSelection(p, 1);
+    }
     if (IsNull()) {
         const QString typed = event->text();
         switch (event->key()) {

@@ -2,7 +2,10 @@
 // The date field of the forms: "dd/MM/yyyy" with a calendar popup. It keeps the time of day of
 // the value it was given, so a timestamp that is only edited by its date keeps its hours. A
 // field that may be empty shows nothing for a missing date (NULL); typing a digit or an arrow
-// key in it starts from today, and Delete on the whole text empties it again.
+// key in it starts from today, and Delete on the whole text empties it again. A digit typed at
+// the caret replaces the digit there, wherever a click put it. A day, month and year that name no
+// date ("31/02/2024") are refused when the field is left or Enter is pressed: the date goes back
+// to the one before and a message says why; nothing is corrected silently.
 //
 //   kit::DateEdit data;
 //   data.SetNullable(true);
@@ -40,6 +43,11 @@ public:
     void SetDateRange(const QDate& minimum, const QDate& maximum);
 
     void clear() override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+
+    // Whether the text has a whole day, month and year that name no date ("31/02/2024").
+    static bool IsImpossibleDate(const QString& text);
 
 signals:
     // The user changed the date or emptied the field (invalid value).
@@ -48,9 +56,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void startFromToday();
+    // Tells the user that the text typed is no date; the caller lets the edit go back to its value.
+    void refuse(const QString& typed);
     void applyRange();
 
     bool m_nullable = false;

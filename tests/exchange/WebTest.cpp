@@ -10,6 +10,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
 #include "support/Screenshot.h"
+#include "widgets/DateEdit.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 

@@ -4,6 +4,7 @@
 
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
+#include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
@@ -302,6 +303,82 @@ TEST_F(KitControlsDateEdit, AnEmptyDateShowsNothingAndIsFilledFromTheKeyboard)
     QTest::keyClick(&edit, Qt::Key_Delete);
     EXPECT_TRUE(edit.IsNull());
     EXPECT_FALSE(changed.last().at(0).toDateTime().isValid());
+}
+
+// A click leaves the caret where it lands; each digit typed there replaces the digit under it,
+// as after Tab, and a separator under the caret is passed over.
+TEST_F(KitControlsDateEdit, DigitsTypedWhereAClickPutTheCaretReplaceTheDigitsThere)
+{
+    const struct {
+        int caret;
+        const char* keys;
+        QDate date;
+    } cases[] = {
+        {0, "20", QDate(2024, 3, 20)},
+        {1, "8", QDate(2024, 3, 18)},
+        {2, "04", QDate(2024, 4, 15)},
+        {8, "30", QDate(2030, 3, 15)},
+        {0, "31", QDate(2024, 3, 31)}, // "35/03/2024" on the way there is no reason to stop
+    };
+    for (const auto& c : cases) {
+        kit::DateEdit edit;
+        edit.SetValue(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+        showAndFocus(&edit);
+        QLineEdit* line = edit.findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        // The point of the line where a click puts the caret at c.caret.
+        QPoint at(-1, line->height() / 2);
+        for (int x = 0; x < line->width() && at.x() < 0; ++x)
+            if (line->cursorPositionAt(QPoint(x, at.y())) == c.caret)
+                at.setX(x);
+        ASSERT_GE(at.x(), 0) << c.caret;
+        line->setCursorPosition(line->text().size());
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        EXPECT_EQ(line->cursorPosition(), c.caret);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(edit.text(), c.date.toString(QStringLiteral("dd/MM/yyyy"))) << c.caret << " " << c.keys;
+        edit.clearFocus();
+        EXPECT_EQ(edit.GetValue(), QDateTime(c.date, QTime(9, 30))) << c.caret << " " << c.keys;
+    }
+}
+
+// A day, month and year that name no date are refused with a message, on leaving the field and
+// on Enter alike; the date held before stays. A real leap day passes.
+TEST_F(KitControlsDateEdit, AnImpossibleDateIsRefusedWithAMessage)
+{
+    fw::MessageBoxResponder boxes;
+    const struct {
+        const char* keys;
+        bool enter;
+        QDate date;
+        bool refused;
+    } cases[] = {
+        {"31", false, QDate(2024, 2, 15), true},
+        {"30", true, QDate(2024, 2, 15), true},
+        {"29", false, QDate(2024, 2, 29), false},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        kit::DateEdit edit;
+        edit.SetValue(QDateTime(QDate(2024, 2, 15), QTime(10, 0)));
+        showAndFocus(&edit);
+        QLineEdit* line = edit.findChild<QLineEdit*>();
+        line->setCursorPosition(0);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.keys) + QStringLiteral("/02/2024"));
+        if (c.enter)
+            QTest::keyClick(&edit, Qt::Key_Return);
+        else
+            edit.clearFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.GetValue(), QDateTime(c.date, QTime(10, 0))) << c.keys;
+        EXPECT_EQ(edit.text(), c.date.toString(QStringLiteral("dd/MM/yyyy"))) << c.keys;
+        ASSERT_EQ(boxes.calls().size(), c.refused ? 1u : 0u) << c.keys;
+        if (c.refused) {
+            EXPECT_TRUE(boxes.calls()[0].text.contains(QString::fromLatin1(c.keys) + QStringLiteral("/02/2024")))
+                << boxes.calls()[0].text.toStdString();
+        }
+    }
 }
 
 TEST_F(KitControlsNumberEdit, Screenshot)
