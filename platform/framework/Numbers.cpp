@@ -106,6 +106,17 @@ QString formatNumber(double value, int decimals, const QLocale& locale)
     return out;
 }
 
+double roundDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    bool ok = false;
+    const double rounded = formatNumber(value, decimals, plain).toDouble(&ok);
+    return ok ? rounded : value;
+}
+
 std::optional<double> parseNumber(const QString& text, const QLocale& locale)
 {
     QString t = text.trimmed();

@@ -16,6 +16,10 @@ namespace fw {
 // away from zero on the decimal digits. Non-finite values give "Erro".
 QString formatNumber(double value, int decimals, const QLocale& locale = displayLocale());
 
+// The value rounded as formatNumber shows it with that many decimals, so an amount rounded to
+// centavos (2) prints and stores the same figure. Non-finite values come back unchanged.
+double roundDecimals(double value, int decimals);
+
 // Formats a plain number text (digits, an optional leading minus, a point as decimal mark)
 // with the locale's separators and grouping; -1 decimals keeps as many as the text has. A text
 // that is not such a number comes back unchanged.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -254,10 +255,12 @@ double NumberEdit::GetValue() const
         return m_value;
     const QLocale loc = fw::displayLocale();
     const QString s = undecorate(text());
+    double typed = 0.0;
     if (const auto v = fw::parseNumber(s, loc))
-        return *v;
-    const auto t = splitTyped(s, loc);
-    return t ? valueOf(*t) : 0.0;
+        typed = *v;
+    else if (const auto t = splitTyped(s, loc))
+        typed = valueOf(*t);
+    return entryDecimals() >= 0 ? fw::roundDecimals(typed, entryDecimals()) : typed;
 }
 
 void NumberEdit::tidyTypedText()
@@ -270,11 +273,15 @@ void NumberEdit::tidyTypedText()
     if (!t || (t->whole.isEmpty() && t->fraction.isEmpty())) {
         shown = decorate(fw::formatNumber(0.0, minimumDecimals()));
     } else {
-        // The typed decimals stay as typed; only the grouping and the symbol are added.
+        // The typed decimals stay as typed, down to the edit's rounding; only the grouping and
+        // the symbol are added.
         QString plain = (t->negative ? QStringLiteral("-") : QString()) + (t->whole.isEmpty() ? QStringLiteral("0") : t->whole);
         if (!t->fraction.isEmpty())
             plain += u'.' + t->fraction;
-        shown = decorate(fw::formatNumberText(plain, std::max(int(t->fraction.size()), minimumDecimals()), loc));
+        int decimals = int(t->fraction.size());
+        if (entryDecimals() >= 0)
+            decimals = std::min(decimals, entryDecimals());
+        shown = decorate(fw::formatNumberText(plain, std::max(decimals, minimumDecimals()), loc));
     }
     if (shown != text()) {
         const int fromEnd = text().size() - cursorPosition();

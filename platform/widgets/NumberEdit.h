@@ -65,6 +65,8 @@ protected:
     virtual QString decorate(const QString& number) const { return number; }
     virtual QString undecorate(const QString& text) const;
     virtual int minimumDecimals() const { return 0; }
+    // The decimals a typed number is rounded to when the user finishes it; -1 keeps them all.
+    virtual int entryDecimals() const { return -1; }
 
 private:
     friend class NumberValidator;

@@ -180,6 +180,8 @@ double CFrmUPPage::Numero(int id) const
 
 void CFrmUPPage::Definir(int id, double value)
 {
+    if (qobject_cast<kit::CurrencyEdit*>(control(id)))
+        value = fw::roundDecimals(value, 2);
     if (forms::CFieldEditor* ed = editor(id)) {
         ed->setValue(value);
         ed->setChanged(true);
@@ -329,16 +331,20 @@ bool CFrmUP_AbasFrm_Page3::SalvarDados()
 
 // Page 4 --------------------------------------------------------------------------------------
 
+namespace {
+// The land, building and improvements products.
+constexpr int kProdutos[3] = {4451, 4449, 4447};
+} // namespace
+
 CFrmUP_AbasFrm_Page4::CFrmUP_AbasFrm_Page4() : CFrmUPPage(laudo::kPagina4) {}
 
 void CFrmUP_AbasFrm_Page4::AfterBuild(QGridLayout* pageLayout)
 {
     CFrmUPPage::AfterBuild(pageLayout);
     QWidget* itemizada = control(4488)->parentWidget();
-    const int produtos[3] = {4451, 4449, 4447};
     for (int i = 0; i < 3; ++i) {
         m_produtos[i] = new kit::CurrencyEdit(15, 2, itemizada);
-        setControlId(m_produtos[i], produtos[i]);
+        setControlId(m_produtos[i], kProdutos[i]);
     }
     Tabela(4237, {"Terreno", "Edificação", "Benfeitorias"}, {"Área (m²)", "Valor unitário (R$/m²)", "Valor total (Produto)"},
            {{4488, 4395, 4387}, {4489, 4396, 4388}, {4451, 4449, 4447}});
@@ -375,7 +381,7 @@ void CFrmUP_AbasFrm_Page4::AfterBuild(QGridLayout* pageLayout)
     for (int i = 0; i < 3; ++i)
         for (int id : entradas[i])
             AoSairDe(id, [this, i, entradas] {
-                m_produtos[i]->SetValue(Numero(entradas[i][0]) * Numero(entradas[i][1]));
+                Definir(kProdutos[i], Numero(entradas[i][0]) * Numero(entradas[i][1]));
                 CalcularSomaItemizada();
             });
 }
@@ -384,10 +390,10 @@ void CFrmUP_AbasFrm_Page4::AfterLoad()
 {
     auto v = [this](int id) { return editor(id)->value().toDouble(); };
     m_extenso->setPlainText(AmountInWords(v(4500)));
-    m_produtos[0]->SetValue(v(4488) * v(4489));
-    m_produtos[1]->SetValue(v(4395) * v(4396));
-    m_produtos[2]->SetValue(v(4387) * v(4388));
-    m_soma->SetValue(m_produtos[0]->GetValue() + m_produtos[1]->GetValue() + m_produtos[2]->GetValue());
+    Definir(kProdutos[0], v(4488) * v(4489));
+    Definir(kProdutos[1], v(4395) * v(4396));
+    Definir(kProdutos[2], v(4387) * v(4388));
+    Definir(4485, m_produtos[0]->GetValue() + m_produtos[1]->GetValue() + m_produtos[2]->GetValue());
 }
 
 void CFrmUP_AbasFrm_Page4::CalcularValorGlobal()
@@ -397,14 +403,14 @@ void CFrmUP_AbasFrm_Page4::CalcularValorGlobal()
 
 void CFrmUP_AbasFrm_Page4::CalcularProdutos()
 {
-    m_produtos[0]->SetValue(Numero(4488) * Numero(4489));
-    m_produtos[1]->SetValue(Numero(4395) * Numero(4396));
-    m_produtos[2]->SetValue(Numero(4387) * Numero(4388));
+    Definir(kProdutos[0], Numero(4488) * Numero(4489));
+    Definir(kProdutos[1], Numero(4395) * Numero(4396));
+    Definir(kProdutos[2], Numero(4387) * Numero(4388));
 }
 
 void CFrmUP_AbasFrm_Page4::CalcularSomaItemizada()
 {
-    m_soma->SetValue(Numero(4451) + Numero(4449) + Numero(4447));
+    Definir(4485, Numero(4451) + Numero(4449) + Numero(4447));
 }
 
 void CFrmUP_AbasFrm_Page4::AtualizarExtenso()

@@ -43,7 +43,8 @@ protected:
     void StoreText(int ordinal, QString text);
     // The number a number edit's window text reads as (0 when none).
     double Numero(int id) const;
-    // Sets a computed value into a bound edit, which then writes its column.
+    // Sets a computed value into an edit (a bound one then writes its column); an amount in a
+    // currency edit is rounded to centavos first, so it shows and stores what it prints.
     void Definir(int id, double value);
     // Runs `handler` every time the edit loses the focus, whether or not it changed.
     void AoSairDe(int id, std::function<void()> handler);

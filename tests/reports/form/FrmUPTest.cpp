@@ -358,6 +358,46 @@ TEST_F(FrmUPTest, Page4WordsAndProducts)
     EXPECT_EQ(words->toPlainText(), QStringLiteral("Valor não suportado para conversão !"));
 }
 
+// Every amount the page computes is in centavos: shown, and stored where it is stored, rounded
+// half away from zero; so is a currency value the user types.
+TEST_F(FrmUPTest, Page4AmountsAreRoundedToCentavos)
+{
+    set(63, 10.125); // a stored value with more decimals shows as it is until edited
+    open();
+    tab(3);
+    const struct {
+        int area, unit;
+        const char* areaText;
+        const char* unitText;
+        int product;
+        const char* shown;
+    } cases[] = {
+        {4380, 4504, "1234,57", "631,79", 4505, "R$ 779.988,98"}, // 779.988,9803
+        {4488, 4489, "12,34", "5,67", 4451, "R$ 69,97"},          // 69,9678
+        {4395, 4396, "10,25", "3,33", 4449, "R$ 34,13"},          // 34,1325
+        {4387, 4388, "0,5", "0,01", 4447, "R$ 0,01"},             // 0,005
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        retype(ctl<QLineEdit>(3, c.area), QString::fromUtf8(c.areaText));
+        leave(ctl<QLineEdit>(3, c.area));
+        retype(ctl<QLineEdit>(3, c.unit), QString::fromUtf8(c.unitText));
+        leave(ctl<QLineEdit>(3, c.unit));
+        EXPECT_EQ(ctl<QLineEdit>(3, c.product)->text(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(ctl<QLineEdit>(3, 4485)->text(), QStringLiteral("R$ 104,11"));
+    // An amount edited in the field loses its third decimal on leaving.
+    auto* valor = ctl<QLineEdit>(3, 4500);
+    EXPECT_EQ(valor->text(), QStringLiteral("R$ 10,125"));
+    valor->setText(QStringLiteral("R$ 110,125"));
+    emit valor->textEdited(valor->text());
+    emit valor->editingFinished();
+    EXPECT_EQ(valor->text(), QStringLiteral("R$ 110,13"));
+    tab(0);
+    EXPECT_DOUBLE_EQ(col(66).toDouble(), 779988.98);
+    EXPECT_DOUBLE_EQ(col(63).toDouble(), 110.13);
+}
+
 // Pages 5 and 6: page 5 is written only on "Fechar"; page 6 on leaving it; the 49-character columns.
 TEST_F(FrmUPTest, Page5OnlyOnFecharPage6OnLeaving)
 {

@@ -202,6 +202,18 @@ TEST_F(KitControlsCurrencyEdit, ShowsReaisThatTheTextReadersReadBack)
     QCoreApplication::processEvents();
     EXPECT_EQ(edit.text(), QStringLiteral("R$ 987.654,30"));
     EXPECT_DOUBLE_EQ(edit.GetValue(), 987654.3);
+
+    // A digit typed into an amount with more decimals: the amount ends in centavos.
+    edit.SetValue(1234.5678);
+    showAndFocus(&edit);
+    edit.setCursorPosition(3);
+    QTest::keyClicks(&edit, QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(edit.GetValue(), 91234.57) << "read before the edit is left";
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    edit.clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("R$ 91.234,57"));
+    EXPECT_DOUBLE_EQ(edit.GetValue(), 91234.57);
 }
 
 class KitControlsMaskEdit : public ControlsTest {};
