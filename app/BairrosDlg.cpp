@@ -6,9 +6,13 @@
 #include "widgets/EditListBox.h"
 #include "widgets/Icons.h"
 
+#include "platform/database/Types.h"
+
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
 
 CBairrosDlg::CBairrosDlg(const QString& names, const QStringList& tabela, QWidget* parent)
     : fw::Dialog(dbid::IDD_BAIRROS, parent), m_lstSelecionados(new kit::EditListBox(this)),
@@ -19,9 +23,11 @@ CBairrosDlg::CBairrosDlg(const QString& names, const QStringList& tabela, QWidge
     setControlId(m_lstSelecionados, dbid::IDC_BAIRROS_SELECIONADOS);
     setControlId(m_lstTabela, dbid::IDC_BAIRROS_TABELA);
     setControlId(m_wndCaption, dbid::IDC_BAIRROS_LEGENDA);
-    m_lstTabela->setSortingEnabled(true);
-    m_lstTabela->addItems(tabela);
-    m_lstTabela->sortItems();
+    // Portuguese order ("São …" before "Sorocaba"), which the list's own sorting does not know.
+    QStringList ordenada = tabela;
+    std::stable_sort(ordenada.begin(), ordenada.end(),
+                     [](const QString& a, const QString& b) { return sql::collateCompare(a, b) < 0; });
+    m_lstTabela->addItems(ordenada);
     m_lstTabela->setAccessibleName(QStringLiteral("Tabela de Bairros"));
 
     auto* aplicar = new QPushButton(QStringLiteral("Aplicar"), this);

@@ -49,7 +49,7 @@ LaudoListQuery LaudoLookupList(QStringView table, int tpImovel)
 
 LaudoListQuery LaudoProfessionalsList(int categoria)
 {
-    return {QStringLiteral("SELECT * FROM TabAux_Profissionais WHERE [Categoria] = ? ORDER BY Nome"), {categoria}};
+    return {QStringLiteral("SELECT * FROM TabAux_Profissionais WHERE [Categoria] = ? ORDER BY Nome COLLATE PTBR"), {categoria}};
 }
 
 LaudoListQuery LaudoProfessionals()

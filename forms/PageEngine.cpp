@@ -2,6 +2,7 @@
 
 #include "framework/MessageBox.h"
 #include "grids/DataComboBox.h"
+#include "grids/Mascaras.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
@@ -273,7 +274,7 @@ void CTablePage::build()
             }
             case Kind::Mask: {
                 auto* e = new kit::MaskEdit(frame);
-                e->SetEditMask(QStringLiteral("00.000-000"), QStringLiteral("__.___-___"), QStringLiteral("00.000-000"));
+                e->SetEditMask(mascaras::kCEP.mascara(), mascaras::kCEP.modelo(), mascaras::kCEP.mascara());
                 ed = std::make_unique<MaskEditor>(e);
                 w = e;
                 break;

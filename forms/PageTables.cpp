@@ -114,7 +114,7 @@ const PageDef kPaginaVistoria = {
     },
     {
         {4541, nullptr, 4239, Kind::Memo, 9},
-        {4061, "Responsável pela vistoria", kNoFrame, Kind::ListId, 7, 0, 0, "SELECT * FROM TabAux_Profissionais ORDER BY Nome", "Nome"},
+        {4061, "Responsável pela vistoria", kNoFrame, Kind::ListId, 7, 0, 0, "SELECT * FROM TabAux_Profissionais ORDER BY Nome COLLATE PTBR", "Nome"},
         {4177, "Imóvel vistoriado", kNoFrame, Kind::Check, 6},
         {1030, "Data de inclusão destas informações no banco de dados:", kNoFrame, Kind::Date, 8},
     }};

@@ -15,11 +15,11 @@ extern const PageDef kPaginaArmazens4;
 extern const PageDef kPaginaEscritorios4;
 extern const PageDef kPaginaGaragens4;
 
-// Queries of the address page that the page runs itself.
+// Queries of the address page that the page runs itself; names in Portuguese order.
 inline constexpr const char* kSqlMunicipiosDaUF =
-    "Select * From [TabAux_Municipios] Where [Cod_UF] = ? Order by [Municipio]";
-inline constexpr const char* kSqlTodosMunicipios = "Select * From [TabAux_Municipios] Order by [Municipio]";
-inline constexpr const char* kSqlLogradouros = "Select * From [TabAux_Logradouro] Order by [Logradouro]";
-inline constexpr const char* kSqlBairros = "SELECT * FROM TabAux_Bairros Order by [Bairro]";
+    "Select * From [TabAux_Municipios] Where [Cod_UF] = ? Order by [Municipio] COLLATE PTBR";
+inline constexpr const char* kSqlTodosMunicipios = "Select * From [TabAux_Municipios] Order by [Municipio] COLLATE PTBR";
+inline constexpr const char* kSqlLogradouros = "Select * From [TabAux_Logradouro] Order by [Logradouro] COLLATE PTBR";
+inline constexpr const char* kSqlBairros = "SELECT * FROM TabAux_Bairros Order by [Bairro] COLLATE PTBR";
 
 } // namespace forms

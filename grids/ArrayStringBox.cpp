@@ -16,7 +16,7 @@ void CArrayStringBox::Fill(const sql::Connection& conn, const QString& sqlText, 
         const int code = rs.fieldIndex(codeField);
         if (text < 0 || code < 0)
             throw sql::Error(sql::ADO_E_ITEMNOTFOUND,
-                             QStringLiteral("No field named %1.").arg(text < 0 ? textField : codeField));
+                             QStringLiteral("Não há campo chamado %1.").arg(text < 0 ? textField : codeField));
         std::vector<CStrBox> rows;
         const long count = rs.RecordCount();
         rows.reserve(std::size_t(count));

@@ -86,7 +86,7 @@ void CDDXFields::LoadFromRecordset(const sql::Recordset& rs)
 
 void CDDXFields::ReportInvalid(const CDDXField& field) const
 {
-    fw::MessageBox(QStringLiteral("Invalid field ") + field.m_strLabel, QStringLiteral("Erro no campo"), fw::MB_OK | fw::MB_ICONERROR);
+    fw::MessageBox(kCampoInvalido + field.m_strLabel, QStringLiteral("Erro no campo"), fw::MB_OK | fw::MB_ICONERROR);
     if (m_pDlg && field.m_nID != -1)
         if (QWidget* control = m_pDlg->GetDlgItem(field.m_nID))
             control->setFocus(Qt::OtherFocusReason);

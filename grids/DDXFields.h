@@ -43,6 +43,11 @@ public:
     QString m_strLabel;
 };
 
+// The start of the message that names a field a row could not take ("Campo inválido CNPJ").
+inline const QString kCampoInvalido = QStringLiteral("Campo inválido ");
+// What a failure the program did not foresee is reported as.
+inline const QString kErroInesperado = QStringLiteral("Erro inesperado");
+
 class CDDXFields : public std::vector<CDDXField> {
 public:
     using std::vector<CDDXField>::vector;
@@ -51,7 +56,7 @@ public:
     void DoDataExchange(fw::DataExchange& dx);
     // Values of the named fields from the current row. Throws sql::Error (nothing is shown).
     void LoadFromRecordset(const sql::Recordset& rs);
-    // 0 when every named value fits its field; otherwise shows "Invalid field <label>" under
+    // 0 when every named value fits its field; otherwise shows "Campo inválido <label>" under
     // "Erro no campo", puts the focus on the field's control and returns -1.
     int CheckValues(const sql::Recordset& rs);
     // Writes every named value into the current row (held until the caller's Update), after

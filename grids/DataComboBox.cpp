@@ -41,7 +41,7 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
         const int id = m_pRecordset->fieldIndex(m_strIdField);
         if (text < 0 || id < 0)
             throw sql::Error(sql::ADO_E_ITEMNOTFOUND,
-                             QStringLiteral("No field named %1.").arg(text < 0 ? m_strTextField : m_strIdField));
+                             QStringLiteral("Não há campo chamado %1.").arg(text < 0 ? m_strTextField : m_strIdField));
         const long rows = m_pRecordset->RecordCount();
         for (long r = 1; r <= rows; ++r) {
             const QVariant shown = m_pRecordset->valueAt(r, text);

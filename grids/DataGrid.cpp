@@ -96,9 +96,7 @@ void CDataGrid::OpenTable(const sql::Connection& conn, const QString& fields, co
     m_bLoading = true;
     QString orderBy;
     if (sortColumn >= 0 && sortColumn < int(m_arrFields.size())) {
-        orderBy = sql::quoteIdentifier(m_arrFields[std::size_t(sortColumn)].m_strName);
-        if (!ascending)
-            orderBy += QStringLiteral(" DESC");
+        orderBy = OrderByColumn(sortColumn, ascending);
     } else {
         sortColumn = -1;
     }
@@ -192,10 +190,11 @@ bool CDataGrid::DeleteCurrentRow()
         m_pRecordset->Delete(sql::adAffectCurrent);
         m_pRecordset->Update();
     } catch (const sql::Error& e) {
-        fw::MessageBox(e.fourLineText(), QStringLiteral("Excluir"), fw::MB_OK | fw::MB_ICONERROR);
+        fw::MessageBox(ComErrorText(e.code(), e.message(), e.source(), e.description()), QStringLiteral("Excluir"),
+                       fw::MB_OK | fw::MB_ICONERROR);
         return false;
     } catch (...) {
-        fw::MessageBox(QStringLiteral("Unhandled Exception"), QStringLiteral("Excluir"), fw::MB_OK | fw::MB_ICONERROR);
+        fw::MessageBox(kErroInesperado, QStringLiteral("Excluir"), fw::MB_OK | fw::MB_ICONERROR);
         return false;
     }
     SelectRow(row == 1 ? 1 : row - 1);
@@ -203,22 +202,26 @@ bool CDataGrid::DeleteCurrentRow()
     return true;
 }
 
+QString CDataGrid::OrderByColumn(int column, bool ascending) const
+{
+    const CGridField& f = m_arrFields[std::size_t(column)];
+    QString orderBy = sql::quoteIdentifier(f.m_strName);
+    // Names in Portuguese order; numbers are not texts and sort as numbers.
+    if (f.m_nType != 2)
+        orderBy += QStringLiteral(" COLLATE ") + QLatin1String(sql::kSortCollation);
+    if (!ascending)
+        orderBy += QStringLiteral(" DESC");
+    return orderBy;
+}
+
 void CDataGrid::SortByColumn(int column)
 {
     if (column < 0 || column >= int(m_arrFields.size()))
         return;
     fw::WaitCursor wait;
-    QString orderBy = sql::quoteIdentifier(m_arrFields[std::size_t(column)].m_strName);
-    if (column == GetSortColumn()) {
-        if (GetSortAscending()) {
-            orderBy += QStringLiteral(" DESC");
-            SetSortColumn(column, false);
-        } else {
-            SetSortColumn(column, true);
-        }
-    } else {
-        SetSortColumn(column, true);
-    }
+    const bool ascending = column != GetSortColumn() || !GetSortAscending();
+    const QString orderBy = OrderByColumn(column, ascending);
+    SetSortColumn(column, ascending);
     OpenRecordset(m_strFields, m_strTable, m_strWhere, orderBy, m_params);
     // The same records, unless the query failed now (none) or failed before (all again).
     SetRowCount(int(RecordCount()) + 1);
@@ -230,7 +233,7 @@ QVariant CDataGrid::CellValue(int row, int column) const
     const int field = column >= 0 && column < int(m_fieldIndex.size()) ? m_fieldIndex[std::size_t(column)] : -1;
     if (field < 0)
         throw sql::Error(sql::ADO_E_ITEMNOTFOUND,
-                         QStringLiteral("No field named %1.")
+                         QStringLiteral("Não há campo chamado %1.")
                              .arg(column >= 0 && column < int(m_arrFields.size()) ? m_arrFields[std::size_t(column)].m_strName
                                                                                     : QString::number(column)),
                          QStringLiteral("Quoral.Recordset"));

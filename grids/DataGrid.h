@@ -63,6 +63,8 @@ public:
     virtual bool DeleteCurrentRow();
     // Orders by the column, ascending first and toggling on the sorted column.
     virtual void SortByColumn(int column);
+    // The ORDER BY term of a column: texts in Portuguese order, numbers as numbers.
+    QString OrderByColumn(int column, bool ascending) const;
     // Text and alignment of one cell.
     virtual void OnGetDispInfo(kit::GridDispInfo& info);
     // Rebuilds rows, columns and look from the recordset and the descriptors, then selects a row.

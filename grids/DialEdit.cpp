@@ -4,6 +4,7 @@
 
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
+#include "framework/Numbers.h"
 #include "widgets/IconButton.h"
 
 #include <QGridLayout>
@@ -26,10 +27,11 @@ bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString&
         return true;
     } catch (const sql::Error& e) {
         rs.CancelUpdate();
-        fw::MessageBox(e.fourLineText(), QStringLiteral("Invalid field "), fw::MB_OK | fw::MB_ICONSTOP);
+        fw::MessageBox(ComErrorText(e.code(), e.message(), e.source(), e.description()), kCampoInvalido,
+                       fw::MB_OK | fw::MB_ICONSTOP);
     } catch (...) {
         rs.CancelUpdate();
-        fw::MessageBox(QStringLiteral("Unhandled Exception"), QStringLiteral("Invalid field ") + fieldName,
+        fw::MessageBox(kErroInesperado, kCampoInvalido + fieldName,
                        fw::MB_OK | fw::MB_ICONSTOP);
     }
     return false;
@@ -94,7 +96,7 @@ CDialEdit::CDialEdit(QWidget* parent) : fw::Dialog(IDD, parent), m_cbUF(this), m
     m_cbUF.hide();
     m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
     setControlId(m_btnSave, IDC_SALVAR);
-    m_btnCancel = new kit::IconButton(QStringLiteral("Cancelar"), this);
+    m_btnCancel = new kit::IconButton(recordedit::kCancelar, this);
     setControlId(m_btnCancel, fw::IDCANCEL);
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
 
@@ -150,7 +152,7 @@ bool CDialEdit::OnInitDialog()
     if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
-                throw sql::Error(sql::E_POINTER, QStringLiteral("No recordset."));
+                throw sql::Error(sql::E_POINTER, QStringLiteral("Nenhum conjunto de registros aberto."));
             m_Fields.LoadFromRecordset(*m_pRecordset);
         } catch (const sql::Error& e) {
             fw::MessageBox(e.message(), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);

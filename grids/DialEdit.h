@@ -34,10 +34,11 @@ class IconButton;
 namespace recordedit {
 // Texts the address, company and professional dialogs share.
 inline const QString kAutoNumeracao = QStringLiteral("Auto Numeração");
+inline const QString kCancelar = QStringLiteral("Cancelar");
 // The writing step of a Save: a new row when adding, the values (write returns false after
 // reporting a refused one), then Update. On any failure the held change is dropped, a database
-// error is shown under "Invalid field " and anything else as "Unhandled Exception" under
-// "Invalid field " and the field being written; true when the row was stored.
+// error is shown under "Campo inválido " and anything else as "Erro inesperado" under
+// "Campo inválido " and the field being written; true when the row was stored.
 bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString& fieldName)>& write);
 // Makes Save and Cancel look as the edit dialogs' buttons do.
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel);

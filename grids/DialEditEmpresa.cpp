@@ -1,6 +1,7 @@
 #include "DialEditEmpresa.h"
 
 #include "DialEdit.h"
+#include "Mascaras.h"
 #include "GridWindows.h"
 
 #include "framework/DataExchange.h"
@@ -34,7 +35,7 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
     grid->itemAtPosition(0, 1)->setAlignment(Qt::AlignLeft);
     m_editCNPJ = new kit::MaskEdit(this);
     // Wide enough for the whole code with its punctuation.
-    m_editCNPJ->setFixedWidth(m_editCNPJ->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 24);
+    m_editCNPJ->setFixedWidth(m_editCNPJ->fontMetrics().horizontalAdvance(mascaras::kCNPJ.mascara()) + 24);
     addRow(1, QStringLiteral("CNPJ"), m_editCNPJ, IDC_CNPJ);
     grid->itemAtPosition(1, 1)->setAlignment(Qt::AlignLeft);
     addRow(2, QStringLiteral("Nome fantasia"), new QLineEdit(this), IDC_NOME_FANTASIA);
@@ -44,7 +45,7 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
 
     m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
     setControlId(m_btnSave, IDC_SALVAR);
-    m_btnCancel = new kit::IconButton(QStringLiteral("Cancel"), this);
+    m_btnCancel = new kit::IconButton(recordedit::kCancelar, this);
     setControlId(m_btnCancel, fw::IDCANCEL);
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
     recordedit::LayOutFieldsAndButtons(this, grid, m_btnSave, m_btnCancel);
@@ -65,8 +66,7 @@ bool CDialEditEmpresa::OnInitDialog()
 {
     m_strTitle = QStringLiteral("Tabela de ");
     // The edit reads back the digits alone: that is how a CNPJ is stored and searched.
-    m_editCNPJ->SetEditMask(QStringLiteral("00.000.000/0000-00"), QStringLiteral("__.___.___/____-__"),
-                            QStringLiteral("00.000.000/0000-00"));
+    m_editCNPJ->SetEditMask(mascaras::kCNPJ.mascara(), mascaras::kCNPJ.modelo(), mascaras::kCNPJ.mascara());
     m_Fields.m_pDlg = this;
     m_Fields[0].Set(QStringLiteral("CNPJ"), IDC_CNPJ, QString());
     m_Fields[0].m_strLabel = QStringLiteral("CNPJ");
@@ -81,7 +81,7 @@ bool CDialEditEmpresa::OnInitDialog()
     if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
-                throw sql::Error(sql::E_POINTER, QStringLiteral("No recordset."));
+                throw sql::Error(sql::E_POINTER, QStringLiteral("Nenhum conjunto de registros aberto."));
             m_Fields.LoadFromRecordset(*m_pRecordset);
         } catch (const sql::Error& e) {
             fw::MessageBox(e.message(), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);

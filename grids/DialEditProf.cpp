@@ -2,6 +2,7 @@
 
 #include "DialEdit.h"
 #include "GridWindows.h"
+#include "Mascaras.h"
 
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
@@ -35,7 +36,7 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
     addRow(1, QStringLiteral("CNPJ de vinculação"), &m_cbEmpresa, IDC_EMPRESA);
     m_editCPF = new kit::MaskEdit(this);
     // Wide enough for the whole code with its punctuation.
-    m_editCPF->setFixedWidth(m_editCPF->fontMetrics().horizontalAdvance(QStringLiteral("000.000.000-00")) + 24);
+    m_editCPF->setFixedWidth(m_editCPF->fontMetrics().horizontalAdvance(mascaras::kCPF.mascara()) + 24);
     addRow(2, QStringLiteral("CPF do profissional"), m_editCPF, IDC_CPF);
     grid->itemAtPosition(2, 1)->setAlignment(Qt::AlignLeft);
     addRow(3, QStringLiteral("Nome do profissional"), new QLineEdit(this), IDC_NOME);
@@ -45,7 +46,7 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
 
     m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
     setControlId(m_btnSave, IDC_SALVAR);
-    m_btnCancel = new kit::IconButton(QStringLiteral("Cancel"), this);
+    m_btnCancel = new kit::IconButton(recordedit::kCancelar, this);
     setControlId(m_btnCancel, fw::IDCANCEL);
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
     recordedit::LayOutFieldsAndButtons(this, grid, m_btnSave, m_btnCancel);
@@ -77,8 +78,7 @@ bool CDialEditProf::OnInitDialog()
         if (m_strOldCategoria.isEmpty())
             m_cbCategoria.setCurrentIndex(-1);
     }
-    m_editCPF->SetEditMask(QStringLiteral("000.000.000-00"), QStringLiteral("___.___.___-__"),
-                           QStringLiteral("000.000.000-00"));
+    m_editCPF->SetEditMask(mascaras::kCPF.mascara(), mascaras::kCPF.modelo(), mascaras::kCPF.mascara());
     m_Fields.m_pDlg = this;
     m_Fields[0].Set(QStringLiteral("CPF"), IDC_CPF, QString());
     m_Fields[0].m_strLabel = QStringLiteral("CPF do profissional");
@@ -91,7 +91,7 @@ bool CDialEditProf::OnInitDialog()
     if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
-                throw sql::Error(sql::E_POINTER, QStringLiteral("No recordset."));
+                throw sql::Error(sql::E_POINTER, QStringLiteral("Nenhum conjunto de registros aberto."));
             m_Fields.LoadFromRecordset(*m_pRecordset);
         } catch (const sql::Error& e) {
             fw::MessageBox(e.message(), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);

@@ -32,6 +32,12 @@ int foldCollation(void*, int n1, const void* p1, int n2, const void* p2)
     return foldCompare(a, b);
 }
 
+int sortCollation(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    return collateCompare(QStringView(static_cast<const char16_t*>(p1), n1 / 2),
+                          QStringView(static_cast<const char16_t*>(p2), n2 / 2));
+}
+
 QString argText(sqlite3_value* v)
 {
     const void* p = sqlite3_value_text16(v);
@@ -171,6 +177,7 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 void registerFunctions(sqlite3* db)
 {
     sqlite3_create_collation_v2(db, kFoldCollation, SQLITE_UTF16, nullptr, foldCollation, nullptr);
+    sqlite3_create_collation_v2(db, kSortCollation, SQLITE_UTF16, nullptr, sortCollation, nullptr);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "nz", 1, det, nullptr, fnNz, nullptr, nullptr, nullptr);

@@ -123,7 +123,7 @@ struct ColumnData {
         switch (store) {
         case Ints: return ints[a] < ints[b] ? -1 : (ints[a] > ints[b] ? 1 : 0);
         case Reals: return reals[a] < reals[b] ? -1 : (reals[a] > reals[b] ? 1 : 0);
-        case Texts: return foldCompare(texts[a], texts[b]);
+        case Texts: return collateCompare(texts[a], texts[b]);
         case Vars: return criterion::compareValues(vars[a], vars[b]);
         }
         return 0;

@@ -308,6 +308,14 @@ int foldCompare(QStringView a, QStringView b)
     }
 }
 
+int collateCompare(QStringView a, QStringView b)
+{
+    if (const int folded = foldCompare(a, b))
+        return folded;
+    const int plain = a.compare(b);
+    return plain < 0 ? -1 : (plain > 0 ? 1 : 0);
+}
+
 bool foldLike(QStringView text, QStringView pattern)
 {
     const QString a = foldKey(text);

@@ -51,7 +51,13 @@ int foldCompare(QStringView a, QStringView b);
 // LIKE with % or * for any run and _ or ? for one character, case and accents folded.
 bool foldLike(QStringView text, QStringView pattern);
 
-// Name of the collation registered on every connection.
+// Portuguese order of names: case and accents folded first, so "São Paulo" sorts between
+// "Santos" and "Sorocaba"; texts equal when folded then put the plain letter before its accented
+// forms and capitals first. Lists of names sort with it (the PTBR collation).
+int collateCompare(QStringView a, QStringView b);
+
+// Names of the collations registered on every connection.
 inline constexpr const char* kFoldCollation = "PTFOLD";
+inline constexpr const char* kSortCollation = "PTBR";
 
 } // namespace sql

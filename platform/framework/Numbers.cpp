@@ -235,13 +235,17 @@ int ShowLastError(const QString& operation)
     return code;
 }
 
+QString ComErrorText(long code, const QString& message, const QString& source, const QString& description)
+{
+    return QStringLiteral("Erro:%1.\nMensagem Erro:%2.\nFonte:%3.\nDescrição:%4.\n")
+        .arg(QString::asprintf("%08lx", static_cast<unsigned long>(code)), message,
+             source.isNull() ? QStringLiteral("(null)") : source,
+             description.isNull() ? QStringLiteral("(null)") : description);
+}
+
 void ShowComError(long code, const QString& message, const QString& source, const QString& description)
 {
-    const QString text = QStringLiteral("Erro:%1.\nMensagem Erro:%2.\nFonte:%3.\nDescrição:%4.\n")
-                             .arg(QString::asprintf("%08lx", static_cast<unsigned long>(code)), message,
-                                  source.isNull() ? QStringLiteral("(null)") : source,
-                                  description.isNull() ? QStringLiteral("(null)") : description);
-    fw::AfxMessageBox(text, fw::MB_ICONSTOP);
+    fw::AfxMessageBox(ComErrorText(code, message, source, description), fw::MB_ICONSTOP);
 }
 
 CSplitPath::CSplitPath(const QString& path)

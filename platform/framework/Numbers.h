@@ -50,7 +50,9 @@ double TextToDouble(const QString& text, QChar grouping, const QLocale& locale);
 // Shows "<operation> failed with error <code>: <system text>" for the calling thread's last
 // system error (errno) and returns the code; shows nothing and returns 0 when there is none.
 int ShowLastError(const QString& operation);
-// The box of a database error: its code, message, source and description, with the stop icon.
+// The text of a database error: its code, message, source and description on four lines.
+QString ComErrorText(long code, const QString& message, const QString& source, const QString& description);
+// The box of a database error (ComErrorText), with the stop icon.
 void ShowComError(long code, const QString& message, const QString& source, const QString& description);
 
 // A path split into drive (always empty here), folder (with its trailing "/"), file name and

@@ -209,7 +209,7 @@ int ReportBoundTable::compare(int a, int b, int f) const
             return std::isnan(x) == std::isnan(y) ? 0 : (std::isnan(x) ? -1 : 1);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    case Column::Texts: return sql::foldCompare(c.texts[ra], c.texts[rb]);
+    case Column::Texts: return sql::collateCompare(c.texts[ra], c.texts[rb]);
     case Column::Vars: return compareValues(c.vars[ra], c.vars[rb]);
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "grids/DataComboBox.h"
+#include "grids/Mascaras.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/Icons.h"
 #include "widgets/MaskEdit.h"
@@ -213,11 +214,8 @@ CFrmUP_AbasFrm_Page1::CFrmUP_AbasFrm_Page1() : CFrmUPPage(laudo::kPagina1) {}
 namespace {
 const struct {
     int id;
-    const char* mask;
-    const char* prompt;
-} kMascaras[] = {{4422, laudo::kMascaraOS, laudo::kModeloOS},
-                 {4392, laudo::kMascaraCPF, laudo::kModeloCPF},
-                 {4390, laudo::kMascaraCNPJ, laudo::kModeloCNPJ}};
+    mascaras::Mascara mascara;
+} kMascaras[] = {{4422, mascaras::kOS}, {4392, mascaras::kCPF}, {4390, mascaras::kCNPJ}};
 }
 
 void CFrmUP_AbasFrm_Page1::AfterBuild(QGridLayout* pageLayout)
@@ -225,7 +223,7 @@ void CFrmUP_AbasFrm_Page1::AfterBuild(QGridLayout* pageLayout)
     CFrmUPPage::AfterBuild(pageLayout);
     for (const auto& m : kMascaras)
         if (auto* e = qobject_cast<kit::MaskEdit*>(control(m.id)))
-            e->SetEditMask(QString::fromLatin1(m.mask), QString::fromLatin1(m.prompt), QString());
+            e->SetEditMask(m.mascara.mascara(), m.mascara.modelo(), QString());
 }
 
 void CFrmUP_AbasFrm_Page1::AfterLoad()
@@ -255,11 +253,12 @@ bool CFrmUP_AbasFrm_Page1::SaveField(const forms::FieldDef& field, forms::CField
         return CFrmUPPage::SaveField(field, editor);
     const QString typed = e->GetMaskedText();
     if (field.id == 4422) {
-        // The O.S. keeps its literals; with no digit typed it is empty, never the bare mask.
+        // The O.S. keeps its literals but never the mask's empty places; with no digit typed it
+        // is empty, never the bare mask.
         bool anyDigit = false;
         for (QChar c : typed)
             anyDigit = anyDigit || c.isDigit();
-        StoreText(field.ordinal, anyDigit ? e->GetDisplayText() : QString());
+        StoreText(field.ordinal, anyDigit ? mascaras::TextoPreenchido(e->GetDisplayText()) : QString());
     } else {
         StoreText(field.ordinal, typed);
     }

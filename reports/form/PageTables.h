@@ -23,12 +23,5 @@ struct Pergunta {
 };
 extern const std::vector<Pergunta> kPerguntas;
 
-// Masks of page 1: digit positions "0", literals as they stand, "_" where a digit goes.
-inline constexpr const char* kMascaraOS = "0000.0000.000000/0000.00.00.00";
-inline constexpr const char* kModeloOS = "____.____.______/____.__.__.__";
-inline constexpr const char* kMascaraCPF = "000.000.000/00";
-inline constexpr const char* kModeloCPF = "___.___.___/__";
-inline constexpr const char* kMascaraCNPJ = "00.000.000/0000-00";
-inline constexpr const char* kModeloCNPJ = "__.___.___/____-__";
 
 } // namespace laudo

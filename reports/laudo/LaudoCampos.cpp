@@ -6,6 +6,7 @@
 #include "db/TextHelpers.h"
 #include "framework/Locale.h"
 #include "framework/Numbers.h"
+#include "grids/Mascaras.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
 #include "platform/database/Recordset.h"
@@ -419,6 +420,12 @@ QString CLaudoCampos::TextoDoCampo(const QString& name)
         if (!value)
             return QString();
         TraduzirCampoCodificado(name, *value);
+        // Codes typed in a masked edit print what was typed, not the mask's empty places.
+        static const QStringList mascarados = {QStringLiteral("Ordem_Servico"), QStringLiteral("CPF_Interessado"),
+                                               QStringLiteral("CNPJ_Interessado"), QStringLiteral("CEP"),
+                                               QStringLiteral("CPF_RT"), QStringLiteral("CPF_RL"), QStringLiteral("CNPJ")};
+        if (mascarados.contains(name))
+            return mascaras::TextoPreenchido(TextoDoValor(name, *value));
         return TextoDoValor(name, *value);
     } catch (const CampoVazio&) {
         return QString();

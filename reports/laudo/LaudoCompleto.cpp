@@ -9,6 +9,7 @@
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgramFolder.h"
+#include "grids/Mascaras.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
 #include "widgets/ReportRecord.h"
@@ -104,7 +105,7 @@ QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c, const QStri
         QStringLiteral("{QRL_VALORADOTADO}"),    QString(),
         QStringLiteral("{QRL_DATALAUDO}"),       QString(),
         QStringLiteral("{QRL_EMPRESA}"),         QString(),
-        QStringLiteral("{QRL_CNPJ}"),            cnpj,
+        QStringLiteral("{QRL_CNPJ}"),            mascaras::TextoPreenchido(cnpj),
         QStringLiteral("{QRL_CREAEMPRESA}"),     crea,
         QStringLiteral("{QRL_RT}"),              QString(),
         QStringLiteral("{QRL_CREART}"),          QString(),

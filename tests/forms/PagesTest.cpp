@@ -2,6 +2,7 @@
 // address) and the inspection page (photos chosen, saved, deleted, shown; the thumbnails' fit).
 #include "FormsFixture.h"
 
+#include "platform/database/Types.h"
 #include "reports/photos/FotoEscolherDlg.h"
 #include "widgets/PhotoButton.h"
 #include "widgets/Thumbnail.h"
@@ -78,6 +79,33 @@ TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
     form->OnUltimoRegistro();
     boxes->clear();
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
+}
+
+// The address page's lists of names are in Portuguese order: accents after their base letter,
+// so "São …" comes before "Sorocaba".
+TEST_F(FormsPages, NameListsAreInPortugueseOrder)
+{
+    addThree();
+    open(m_ids[0]);
+    pick(4082, box(4082)->findText(QStringLiteral("SP")));
+    auto texts = [this](int id) {
+        QStringList out;
+        for (int i = 0; i < box(id)->count(); ++i)
+            out << box(id)->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(texts(4002), (QStringList{QStringLiteral("Campinas"), QStringLiteral("Guarulhos"), QStringLiteral("Osasco"),
+                                        QStringLiteral("Ribeirão Preto"), QStringLiteral("Santo André"),
+                                        QStringLiteral("Santos"), QStringLiteral("São Bernardo do Campo"),
+                                        QStringLiteral("São José dos Campos"), QStringLiteral("São Paulo"),
+                                        QStringLiteral("Sorocaba")}));
+    for (int id : {4000, 4001}) { // neighbourhoods and streets
+        const QStringList shown = texts(id);
+        QStringList sorted = shown;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return sql::collateCompare(a, b) < 0; });
+        EXPECT_EQ(shown, sorted) << id;
+    }
 }
 
 TEST_F(FormsPages, ATypedStreetIsAddedInCapitalsAndAKnownNameTakesItsEntry)

@@ -94,7 +94,7 @@ TEST_F(CDDXFields, ARefusedValueIsReportedOnItsControlAndNothingIsHeld)
     dlg.fields[1].m_strLabel = QStringLiteral("Sigla");
     EXPECT_EQ(dlg.fields.CheckValues(rs), -1);
     ASSERT_EQ(boxes->calls().size(), 1u);
-    EXPECT_EQ(lastBox().text, QStringLiteral("Invalid field Sigla"));
+    EXPECT_EQ(lastBox().text, QStringLiteral("Campo inválido Sigla"));
     EXPECT_EQ(lastBox().caption, QStringLiteral("Erro no campo"));
     EXPECT_EQ(lastBox().icon(), fw::MB_ICONERROR);
     EXPECT_TRUE(isFocus(dlg.name));

@@ -8,6 +8,7 @@
 #include "grids/DataGridEmpProf_Dlg.h"
 #include "grids/DataGrid_Dlg.h"
 #include "grids/DialFind.h"
+#include "platform/database/Types.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -70,14 +71,14 @@ TEST_F(CDataGrid, QueryTextAndSortMarkFollowTheOpenArguments)
         const char* first; // column 1 of the first row
     } cases[] = {
         {"TabAux_Cota_Greide", "", {}, -1, true, "SELECT * FROM TabAux_Cota_Greide", 4, nullptr},
-        {"TabAux_Cota_Greide", "", {}, 0, true, "SELECT * FROM TabAux_Cota_Greide ORDER BY \"Id\"", 4, nullptr},
-        {"TabAux_Cota_Greide", "", {}, 0, false, "SELECT * FROM TabAux_Cota_Greide ORDER BY \"Id\" DESC", 4, nullptr},
+        {"TabAux_Cota_Greide", "", {}, 0, true, "SELECT * FROM TabAux_Cota_Greide ORDER BY \"Id\" COLLATE PTBR", 4, nullptr},
+        {"TabAux_Cota_Greide", "", {}, 0, false, "SELECT * FROM TabAux_Cota_Greide ORDER BY \"Id\" COLLATE PTBR DESC", 4, nullptr},
         // A column name with a blank is quoted.
-        {"TabAux_Cota_Greide", "", {}, 1, false, "SELECT * FROM TabAux_Cota_Greide ORDER BY \"Cota Greide\" DESC", 4,
+        {"TabAux_Cota_Greide", "", {}, 1, false, "SELECT * FROM TabAux_Cota_Greide ORDER BY \"Cota Greide\" COLLATE PTBR DESC", 4,
          nullptr},
         // A condition keeps its blanks; its value is bound.
         {"TabAux_Municipios", " COD_UF = ?", {26}, 1, true,
-         "SELECT * FROM TabAux_Municipios WHERE  COD_UF = ? ORDER BY \"Municipio\"", 10, "Campinas"},
+         "SELECT * FROM TabAux_Municipios WHERE  COD_UF = ? ORDER BY \"Municipio\" COLLATE PTBR", 10, "Campinas"},
     };
     for (const auto& c : cases) {
         const QString table = QString::fromLatin1(c.table);
@@ -97,13 +98,16 @@ TEST_F(CDataGrid, QueryTextAndSortMarkFollowTheOpenArguments)
         EXPECT_FALSE(grid->GetSelectedRange().isValid()) << "a new query selects no row";
     }
     EXPECT_TRUE(boxes->calls().empty());
+    // Names in Portuguese order: "São …" before "Sorocaba".
+    EXPECT_EQ(column1(), (QStringList{QStringLiteral("Campinas"), QStringLiteral("Guarulhos"), QStringLiteral("Osasco"),
+                                      QStringLiteral("Ribeirão Preto"), QStringLiteral("Santo André"), QStringLiteral("Santos"),
+                                      QStringLiteral("São Bernardo do Campo"), QStringLiteral("São José dos Campos"),
+                                      QStringLiteral("São Paulo"), QStringLiteral("Sorocaba")}));
     // Descending by a name with a blank really orders the rows.
     grid->m_arrFields = {column("Código", "Id"), column("Cota / Greide", "Cota Greide")};
     grid->OpenTable(conn, QStringLiteral("*"), QStringLiteral("TabAux_Cota_Greide"), QString(), 1, false);
-    QStringList shown = column1();
-    QStringList sorted = shown;
-    std::sort(sorted.begin(), sorted.end(), std::greater<>());
-    EXPECT_EQ(shown, sorted);
+    EXPECT_EQ(column1(), (QStringList{QStringLiteral("No nível da rua"), QStringLiteral("Não informado"),
+                                      QStringLiteral("Acima do nível da rua"), QStringLiteral("Abaixo do nível da rua")}));
 }
 
 TEST_F(CDataGrid, CaptionClicksCycleTheOrderOfANameWithABlank)
@@ -116,7 +120,8 @@ TEST_F(CDataGrid, CaptionClicksCycleTheOrderOfANameWithABlank)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(section) + 10, 5));
     };
     QStringList ascending = column1();
-    std::sort(ascending.begin(), ascending.end());
+    std::sort(ascending.begin(), ascending.end(),
+              [](const QString& a, const QString& b) { return sql::collateCompare(a, b) < 0; });
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
     grid->SelectRow(2);
@@ -135,7 +140,7 @@ TEST_F(CDataGrid, CaptionClicksCycleTheOrderOfANameWithABlank)
             EXPECT_EQ(column1(), s.ascending ? ascending : descending);
         }
     }
-    EXPECT_EQ(grid->m_strOrderBy, QStringLiteral("\"Nome do polo\""));
+    EXPECT_EQ(grid->m_strOrderBy, QStringLiteral("\"Nome do polo\" COLLATE PTBR"));
     EXPECT_EQ(grid->GetRowCount(), 7);
     EXPECT_TRUE(boxes->calls().empty());
 }

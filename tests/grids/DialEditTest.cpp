@@ -9,7 +9,9 @@
 
 #include "widgets/MaskEdit.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace gridtest {
 
@@ -187,11 +189,11 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
         const char* text;    // the box
         const char* caption;
     } cases[] = {
-        {0, 27, "SPX", "Invalid field UF", "Erro no campo"},         // UF holds two characters
-        {0, 27, "", "Invalid field UF", "Erro no campo"},            // no state name is emptied
-        {2, 0, "   ", "Invalid field Bairro", "Erro no campo"},      // a name is required
-        {2, 2, "Recusado", "Error:", "Invalid field "},              // the database's trigger
-        {2, 0, "Recusado", "Error:", "Invalid field "},
+        {0, 27, "SPX", "Campo inválido UF", "Erro no campo"},         // UF holds two characters
+        {0, 27, "", "Campo inválido UF", "Erro no campo"},            // no state name is emptied
+        {2, 0, "   ", "Campo inválido Bairro", "Erro no campo"},      // a name is required
+        {2, 2, "Recusado", "Erro:", "Campo inválido "},              // the database's trigger
+        {2, 0, "Recusado", "Erro:", "Campo inválido "},
     };
     for (const auto& c : cases) {
         ::CDialEdit dlg;
@@ -302,7 +304,7 @@ TEST_F(CDialEditEmpresa, ALegalNameIsRequiredAndCancelStoresNothing)
         EXPECT_TRUE(isFocus(control<QLineEdit>(&dlg, 1040)));
     });
     EXPECT_EQ(result, fw::IDCANCEL);
-    EXPECT_EQ(lastBox().text, QStringLiteral("Invalid field Razão Social"));
+    EXPECT_EQ(lastBox().text, QStringLiteral("Campo inválido Razão Social"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(),
               QStringLiteral("Perícias Sul"));
 }
@@ -340,7 +342,7 @@ TEST_F(CDialEditProf, AddingWritesTheChosenCodesAsIntegersAndTheCpfDigits)
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tabela de Profissionais"));
         dlg.m_cbCategoria.setCurrentIndex(1);
         type(&dlg, 1048, QStringLiteral("12345678909"));
-        EXPECT_EQ(dlg.m_editCPF->text(), QStringLiteral("123.456.789-09"));
+        EXPECT_EQ(dlg.m_editCPF->text(), QStringLiteral("123.456.789/09")) << "the CPF as the valuation form shows it";
         type(&dlg, 1026, QStringLiteral("Gustavo Ñúñez"));
         quoraltest::screenshot(&dlg, QStringLiteral("grids_dialeditprof"));
         clickSave(&dlg);
@@ -397,6 +399,31 @@ TEST_F(CDialEditProf, AnEmptyOccupationListStopsAnAddition)
     EXPECT_EQ(result, fw::IDCANCEL);
     EXPECT_EQ(lastBox().text, QStringLiteral("Não há cargos ou funções cadastrados: o profissional não pode ser incluído."));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")).toInt(), 5);
+}
+
+} // namespace gridtest
+
+namespace gridtest {
+
+// The row dialogs of the records speak Portuguese: no button or label of theirs is English.
+TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)
+{
+    static const QRegularExpression english(
+        QStringLiteral("\\b(Cancel|Save|Close|Invalid|Error|Unhandled|Field|Yes|No|Apply|Help)\\b"));
+    const std::function<std::unique_ptr<fw::Dialog>()> dialogs[] = {
+        [] { return std::make_unique<::CDialEdit>(); },
+        [] { return std::make_unique<::CDialEditEmpresa>(); },
+        [] { return std::make_unique<::CDialEditProf>(); },
+    };
+    for (const auto& make : dialogs) {
+        const std::unique_ptr<fw::Dialog> dlg = make();
+        for (const QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(english.match(b->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
+                                                               << b->text().toStdString();
+        for (const QLabel* l : dlg->findChildren<QLabel*>())
+            EXPECT_FALSE(english.match(l->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
+                                                               << l->text().toStdString();
+    }
 }
 
 } // namespace gridtest

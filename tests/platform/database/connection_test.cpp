@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "platform/database/Catalog.h"
+#include "platform/database/Recordset.h"
 #include "platform/database/Types.h"
 
 #include <QDateTime>
@@ -142,6 +143,32 @@ TEST(Connection, FoldingCollationAndLikeIgnoreCaseAndAccents)
     EXPECT_EQ(foldKey(QStringLiteral("Ação ÇÉÜ")), QStringLiteral("acao ceu"));
     EXPECT_EQ(foldCompare(QStringLiteral("José"), QStringLiteral("JOSE")), 0);
     EXPECT_LT(foldCompare(QStringLiteral("Jos"), QStringLiteral("josé")), 0);
+}
+
+// Lists of names sort the Portuguese way: case and accents folded first, then the plain letter
+// before its accented forms.
+TEST(Connection, PortugueseOrderPutsAccentsAfterTheirBaseLetter)
+{
+    const QStringList expected = {QStringLiteral("Águas de Lindóia"), QStringLiteral("Atibaia"), QStringLiteral("Ébano"),
+                                  QStringLiteral("Santos"),          QStringLiteral("sao bento"), QStringLiteral("Sao Paulo"),
+                                  QStringLiteral("São Paulo"),       QStringLiteral("Sorocaba"), QStringLiteral("Zé Doca")};
+    TestDb db(QStringLiteral("CREATE TABLE M (Id INTEGER PRIMARY KEY, Nome VARCHAR(50));"
+                             "INSERT INTO M (Nome) VALUES ('Sorocaba'), ('Zé Doca'), ('São Paulo'), ('Atibaia'), "
+                             "('Sao Paulo'), ('Ébano'), ('sao bento'), ('Santos'), ('Águas de Lindóia');"));
+    Connection c = db.open();
+    Statement st = c.prepare(QStringLiteral("SELECT Nome FROM M ORDER BY Nome COLLATE PTBR"));
+    QStringList order;
+    while (st.step())
+        order << st.columnText(0);
+    EXPECT_EQ(order, expected);
+    // A recordset sorted in memory keeps the same order.
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Nome FROM M"), c, adOpenStatic, adLockReadOnly);
+    rs.setSort(QStringLiteral("Nome ASC"));
+    QStringList sorted;
+    for (rs.MoveFirst(); !rs.EndOfFile(); rs.MoveNext())
+        sorted << rs.value(QStringLiteral("Nome")).toString();
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST(Connection, YesNoAndDatesAreStoredInOneForm)

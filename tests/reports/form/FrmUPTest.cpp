@@ -93,6 +93,9 @@ TEST_F(FrmUPTest, Page1ShowsAndStoresEachControl)
         {4392, 10, QStringLiteral("123456789-01"), "123.456.789/01", QString(), QString()},
         {4390, 11, QStringLiteral("12.345.678/0001-95"), "12.345.678/0001-95", QStringLiteral("11222333000181"),
          QStringLiteral("11222333000181")},
+        // Partly typed: the digits with their literals, never the mask's empty places.
+        {4422, 3, QStringLiteral("1234.5678.123456/1234.12.12.12"), "1234.5678.123456/1234.12.12.12",
+         QStringLiteral("12345678"), QStringLiteral("1234.5678")},
         // No digit typed: empty, never the bare mask.
         {4422, 3, QStringLiteral("1234.5678.123456/1234.12.12.12"), "1234.5678.123456/1234.12.12.12", QString(),
          QString()},

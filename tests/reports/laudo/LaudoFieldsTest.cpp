@@ -119,6 +119,34 @@ TEST_F(LaudoFields, TextsOfTheRecord)
     EXPECT_EQ(Texto(QStringLiteral("Usos_Predio")), scalar("SELECT [Uso Prédio] FROM TabAux_Uso_Predio WHERE Id = 1"));
 }
 
+// A code typed in a masked edit prints what was typed: never the empty places of its mask.
+TEST_F(LaudoFields, MaskedCodesPrintWithoutTheMask)
+{
+    const struct {
+        const char* column;
+        QString stored;
+        const char* printed;
+    } cases[] = {
+        {"Ordem_Servico", QStringLiteral("1234.5678.______/____.__.__.__"), "1234.5678"},
+        {"Ordem_Servico", QStringLiteral("1234.5678.123456/1234.12.12.12"), "1234.5678.123456/1234.12.12.12"},
+        {"CPF_Interessado", QStringLiteral("123.456.7__/__"), "123.456.7"},
+        {"CNPJ_Interessado", QStringLiteral("12345678000199"), "12345678000199"},
+        {"CEP", QStringLiteral("70.0__-___"), "70.0"},
+    };
+    const LaudoRows original = rows;
+    for (const auto& c : cases) {
+        rows = original;
+        LaudoRow& row = QString::fromLatin1(c.column) == u"CEP" ? rows.endereco : rows.laudo;
+        Set(row, QString::fromLatin1(c.column), c.stored);
+        EXPECT_EQ(Texto(QString::fromLatin1(c.column)), QString::fromUtf8(c.printed)) << c.column;
+    }
+    // The signatories' codes as their rows hold them.
+    conn.execute(QStringLiteral("UPDATE TabAux_Profissionais SET CPF = '555.666.7__/__' WHERE Id = 4"));
+    lookups = std::make_unique<CLaudoLookups>(connectionString());
+    rows = original;
+    EXPECT_EQ(Texto(QStringLiteral("CPF_RL")), QStringLiteral("555.666.7"));
+}
+
 // Values changed in the rows: what each field then prints, or that it cannot be found.
 TEST_F(LaudoFields, EdgeValues)
 {
