@@ -1,46 +1,16 @@
 #include "CommandTarget.h"
 
 #include "Application.h"
-#include "CommandRegistry.h"
+
 
 #include <algorithm>
-#include <map>
-#include <mutex>
-#include <set>
 
 namespace fw {
-
-namespace {
-std::mutex& registryLock()
-{
-    static std::mutex m;
-    return m;
-}
-// The command ranges of every live target, by target.
-std::map<const CommandTarget*, std::vector<std::pair<CommandId, CommandId>>>& registry()
-{
-    static std::map<const CommandTarget*, std::vector<std::pair<CommandId, CommandId>>> r;
-    return r;
-}
-} // namespace
-
-std::vector<std::pair<CommandId, CommandId>> registeredCommandRanges()
-{
-    std::lock_guard lock(registryLock());
-    std::set<std::pair<CommandId, CommandId>> all;
-    for (const auto& [target, ranges] : registry())
-        all.insert(ranges.begin(), ranges.end());
-    return {all.begin(), all.end()};
-}
 
 CommandTarget::CommandTarget() : m_life(std::make_shared<CommandTarget*>(this)) {}
 
 CommandTarget::~CommandTarget()
 {
-    {
-        std::lock_guard lock(registryLock());
-        registry().erase(this);
-    }
     *m_life = nullptr;
 }
 
@@ -51,10 +21,6 @@ void CommandTarget::onCommand(CommandId id, Handler h)
 
 void CommandTarget::onCommandRange(CommandId first, CommandId last, RangeHandler h)
 {
-    {
-        std::lock_guard lock(registryLock());
-        registry()[this].emplace_back(first, last);
-    }
     // Newest first, so a later registration wins.
     m_commands.insert(m_commands.begin(), Entry{first, last, std::move(h)});
 }
@@ -72,11 +38,6 @@ void CommandTarget::onUpdateRange(CommandId first, CommandId last, UpdateHandler
 void CommandTarget::removeCommand(CommandId id)
 {
     std::erase_if(m_commands, [id](const Entry& e) { return e.first == id && e.last == id; });
-    {
-        std::lock_guard lock(registryLock());
-        if (auto it = registry().find(this); it != registry().end())
-            std::erase(it->second, std::pair<CommandId, CommandId>(id, id));
-    }
     std::erase_if(m_updates, [id](const UpdateEntry& e) { return e.first == id && e.last == id; });
 }
 

@@ -10,7 +10,6 @@
 #include "RibbonLayout.h"
 
 #include "framework/ChildFrame.h"
-#include "framework/CommandRegistry.h"
 #include "framework/DocTemplate.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
@@ -29,8 +28,6 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace {
 
