@@ -2,9 +2,11 @@
 
 #include "Formatos.h"
 
+#include "framework/Figures.h"
 #include "framework/MessageBox.h"
 #include "model/Modelo.h"
 #include "model/fit/AnaliseVariancia.h"
+#include "widgets/ListHeader.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -40,9 +42,11 @@ public:
     }
 };
 
+// The figure with as many decimals as the table's own text of it has.
 QString texto(const std::string& s, double v)
 {
-    return std::isfinite(v) ? analysis::NaLocalidade(QString::fromStdString(s)) : QStringLiteral("Erro");
+    const std::size_t ponto = s.find('.');
+    return fw::formatFigure(v, ponto == std::string::npos ? 0 : int(s.size() - ponto - 1));
 }
 
 }  // namespace
@@ -53,6 +57,7 @@ CAnaliseVarianciaDlg::CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* paren
     setWindowTitle(QStringLiteral("Análise da Variância"));
     auto* layout = new QGridLayout(this);
     m_lista = new QTreeWidget(this);
+    kit::UseListHeader(m_lista);
     setControlId(m_lista, 6235);
     m_lista->setRootIsDecorated(false);
     m_lista->setAllColumnsShowFocus(true);

@@ -5,6 +5,7 @@
 
 #include "framework/Colors.h"
 #include "framework/DataExchange.h"
+#include "framework/Figures.h"
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
@@ -50,7 +51,7 @@ QString linhas(const NEWMAT::Matrix& m)
     for (int r = 1; r <= m.Nrows(); ++r) {
         t += QStringLiteral("\n");
         for (int c = 1; c <= m.Ncols(); ++c)
-            t += QString::asprintf("%.5f", m(r, c)) + QLatin1Char('\t');
+            t += fw::formatFigure(m(r, c), 5) + QLatin1Char('\t');
     }
     return t;
 }

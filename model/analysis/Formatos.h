@@ -4,18 +4,13 @@
 
 #include <QString>
 
-#include <cmath>
 
 namespace analysis {
 
 QString NaLocalidade(const QString& texto);
 
-// One number with a printf format ("%8.7G", "%-9.2f" …).
-inline QString Formatar(const char* formato, double v)
-{
-    if (!std::isfinite(v))
-        return QStringLiteral("Erro");
-    return NaLocalidade(QString::asprintf(formato, v));
-}
+// One number with a printf format ("%8.7G", "%-9.2f" …), set by the program's one number
+// formatting (fw::formatPattern): grouping, decimal comma, significant digits when small.
+QString Formatar(const char* formato, double v);
 
 }  // namespace analysis

@@ -4,6 +4,7 @@
 
 #include "framework/Colors.h"
 #include "framework/DataExchange.h"
+#include "framework/Figures.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
@@ -46,7 +47,7 @@ QString linhas(const Eigen::MatrixXd& m)
     for (Eigen::Index r = 0; r < m.rows(); ++r) {
         t += QStringLiteral("\n");
         for (Eigen::Index c = 0; c < m.cols(); ++c)
-            t += QString::asprintf("%.5f", m(r, c)) + QLatin1Char('\t');
+            t += fw::formatFigure(m(r, c), 5) + QLatin1Char('\t');
     }
     return t;
 }
@@ -73,7 +74,7 @@ extern "C" int ObsPruneProgress(void* contexto, int primeira, int passo, int val
 
 CPruneDlg::CPruneDlg(QWidget* parent) : fw::Dialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("Prune OBS - Redes Neurais Artificiais"));
+    setWindowTitle(QStringLiteral("Poda OBS - Redes Neurais Artificiais"));
     auto* layout = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
 
@@ -131,7 +132,7 @@ bool CPruneDlg::OnInitDialog()
     for (int i = 0; i < 3; ++i)
         m_grafico->AddSeries(CPlotvia::Points);
     m_grafico->SetAutoRepaint(true);
-    m_grafico->Title_Header(QStringLiteral("Prune RNA"), true, 8, true);
+    m_grafico->Title_Header(QStringLiteral("Poda RNA"), true, 8, true);
     m_escolhas[0]->setChecked(true);
     for (QRadioButton* r : m_escolhas)
         r->setEnabled(false);

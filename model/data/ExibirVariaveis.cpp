@@ -2,6 +2,7 @@
 
 #include "charts/Plotvia.h"
 #include "framework/ChildFrame.h"
+#include "framework/Figures.h"
 #include "framework/Ids.h"
 #include "framework/Numbers.h"
 #include "framework/WaitCursor.h"
@@ -10,8 +11,8 @@
 #include "model/Transformacoes.h"
 #include "model/doc/GridCtrlEx.h"
 #include "model/doc/VantroDoc.h"
-#include "widgets/StepButtons.h"
 #include "widgets/ListHeader.h"
+#include "widgets/StepButtons.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -527,7 +528,7 @@ void CExibirVariaveisT::PreencherLista()
             const double p = e >= 0 && e < r.grau.rows() && NeSelec >= 0 && NeSelec < r.grau.cols()
                                  ? r.grau(e, NeSelec)
                                  : 1.0;
-            rotulo = QString::asprintf("x^%3.2f", p);
+            rotulo = fw::formatPattern(QStringLiteral("x^%3.2f"), p);
         } else {
             rotulo = QString::fromWCharArray(NomeTransformacao(code));
         }

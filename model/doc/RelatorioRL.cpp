@@ -2,6 +2,7 @@
 
 #include "ModelDocStrings.h"
 
+#include "framework/Figures.h"
 #include "framework/StringTable.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ void CRelatorioRL::AtualizarProgresso(double total, double milesimos, double cor
     const int feitos = int(std::trunc(total * milesimos / 1000.0));
     const QString contador =
         fw::FormatString(modeldoc::IDS_MODELOS_PESQUISADOS, {QString::number(feitos), QString::number(int(total))});
-    auto numero = [](double v) { return QString::asprintf("%9.9f", v).trimmed(); };
+    auto numero = [](double v) { return fw::formatFigure(v, 9); };
     fw::ProgressReporter& r = reporter();
     r.setValue(int(std::trunc(milesimos)));
     r.setText(fw::FormatString(modeldoc::IDS_PROGRESSO_RL,

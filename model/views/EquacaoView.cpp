@@ -8,6 +8,7 @@
 #include "model/doc/VantroDoc.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/Figures.h"
 #include "framework/Ids.h"
 #include "widgets/Icons.h"
 #include "widgets/ReportColumn.h"
@@ -29,8 +30,8 @@ namespace {
 
 constexpr fw::ColorRef kAmarelo = 0x00FFFF;
 
-QString fmtG(double v) { return QString::asprintf("%-+1.10G", v); }
-QString fmtExp(double v) { return QString::asprintf("%3.2f", v); }
+QString fmtG(double v) { return fw::formatPattern(QStringLiteral("%-+1.10G"), v); }
+QString fmtExp(double v) { return fw::formatPattern(QStringLiteral("%3.2f"), v); }
 
 bool dentro(const Eigen::MatrixXd& m, int r, int c) { return r >= 0 && c >= 0 && r < m.rows() && c < m.cols(); }
 double em(const Eigen::MatrixXd& m, int r, int c) { return dentro(m, r, c) ? m(r, c) : 0.0; }

@@ -1,5 +1,6 @@
 #include "Numbers.h"
 
+#include "Figures.h"
 #include "MessageBox.h"
 
 #include <QRegularExpression>
@@ -117,6 +118,142 @@ double roundDecimals(double value, int decimals)
     return ok ? rounded : value;
 }
 
+QString formatFigure(double value, int decimals, const QLocale& locale)
+{
+    if (!std::isfinite(value) || value == 0)
+        return formatNumber(value, decimals, locale);
+    decimals = std::clamp(decimals, 0, 30);
+    const double magnitude = std::abs(value);
+    // Two significant digits or more already show.
+    if (magnitude >= std::pow(10.0, 1 - decimals))
+        return formatNumber(value, decimals, locale);
+    constexpr int kSignificant = 4;
+    const int exponent = int(std::floor(std::log10(magnitude)));
+    const int needed = kSignificant - 1 - exponent;
+    QString out;
+    if (needed <= 9) {
+        out = formatNumber(value, needed, locale);
+    } else {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*E", kSignificant - 1, value);
+        out = QString::fromLatin1(buffer);
+        out.replace(u'.', locale.decimalPoint());
+        const qsizetype e = out.indexOf(u'E');
+        QString mantissa = out.left(e);
+        const QString power = out.mid(e);
+        while (mantissa.endsWith(u'0'))
+            mantissa.chop(1);
+        if (mantissa.endsWith(locale.decimalPoint()))
+            mantissa.chop(locale.decimalPoint().size());
+        return mantissa + power;
+    }
+    // Significant digits, not padding: trailing zeros of the decimals go.
+    const QString point = locale.decimalPoint();
+    if (out.contains(point)) {
+        while (out.endsWith(u'0'))
+            out.chop(1);
+        if (out.endsWith(point))
+            out.chop(point.size());
+    }
+    return out;
+}
+
+QString formatPattern(const QString& pattern, double value, const QLocale& locale)
+{
+    static const QString flagChars = QStringLiteral("-+ 0#");
+    static const QString lengthChars = QStringLiteral("hlLqjzt");
+    const QString erro = QStringLiteral("Erro");
+    QString out;
+    const int n = int(pattern.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = pattern[i];
+        if (c != u'%') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && pattern[i + 1] == u'%') {
+            out += u'%';
+            i += 2;
+            continue;
+        }
+        int j = i + 1;
+        QString flags;
+        while (j < n && flagChars.contains(pattern[j]))
+            flags += pattern[j++];
+        int width = 0;
+        while (j < n && pattern[j].isDigit())
+            width = width * 10 + pattern[j++].digitValue();
+        int precision = -1;
+        if (j < n && pattern[j] == u'.') {
+            ++j;
+            precision = 0;
+            while (j < n && pattern[j].isDigit())
+                precision = precision * 10 + pattern[j++].digitValue();
+        }
+        while (j < n && lengthChars.contains(pattern[j]))
+            ++j;
+        if (j >= n) {
+            out += pattern.mid(i);
+            break;
+        }
+        const char conv = char(pattern[j].toLatin1());
+        QString piece;
+        bool numeric = true;
+        switch (conv) {
+        case 'd':
+        case 'i':
+        case 'u': piece = std::isfinite(value) ? QString::number(qint64(std::llround(value))) : erro; break;
+        case 'f':
+        case 'F': piece = formatFigure(value, precision < 0 ? 6 : precision, locale); break;
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G': {
+            if (!std::isfinite(value)) {
+                piece = erro;
+                break;
+            }
+            const QByteArray format = "%." + QByteArray::number(precision < 0 ? 6 : precision) + conv;
+            piece = QString::asprintf(format.constData(), value);
+            // A plain fixed text gets the grouping of every other number; an exponent keeps
+            // its form with the locale's decimal mark.
+            if (piece.contains(u'e', Qt::CaseInsensitive))
+                piece.replace(u'.', locale.decimalPoint());
+            else
+                piece = formatNumberText(piece, -1, locale);
+            break;
+        }
+        case 'x':
+        case 'X':
+        case 'o':
+            piece = std::isfinite(value) ? QString::number(qint64(std::llround(value)), conv == 'o' ? 8 : 16) : erro;
+            if (conv == 'X')
+                piece = piece.toUpper();
+            break;
+        default:
+            piece = pattern.mid(i, j - i + 1);
+            numeric = false;
+            break;
+        }
+        if (numeric && flags.contains(u'+') && value >= 0 && piece != erro)
+            piece.prepend(u'+');
+        if (piece.size() < width) {
+            if (flags.contains(u'-'))
+                piece = piece.leftJustified(width, u' ');
+            else if (flags.contains(u'0') && numeric && piece != erro) {
+                const bool sign = piece.startsWith(u'-') || piece.startsWith(u'+');
+                piece.insert(sign ? 1 : 0, QString(width - piece.size(), u'0'));
+            } else
+                piece = piece.rightJustified(width, u' ');
+        }
+        out += piece;
+        i = j + 1;
+    }
+    return out;
+}
+
 std::optional<double> parseNumber(const QString& text, const QLocale& locale)
 {
     QString t = text.trimmed();
@@ -190,12 +327,12 @@ double leadingNumber(const QString& text, const QLocale& locale)
 
 void FormatDouble(QString& out, double value, int decimals)
 {
-    out = fw::formatNumber(value, decimals);
+    out = fw::formatFigure(value, decimals);
 }
 
 void FormatDoublePercent(QString& out, double value, int decimals, int percent)
 {
-    out = fw::formatNumber(value, decimals);
+    out = fw::formatFigure(value, decimals);
     if (percent == 1 && std::isfinite(value))
         out += u'%';
 }

@@ -3,6 +3,7 @@
 #include "ReportBoundTable.h"
 #include "ReportColumn.h"
 
+#include "framework/Figures.h"
 #include "framework/Numbers.h"
 #include "platform/database/Types.h"
 
@@ -98,96 +99,7 @@ QString formatValueCaption(const QVariant& value, int decimals)
 
 QString formatNumberPattern(const QString& pattern, double value)
 {
-    static const QString flagChars = QStringLiteral("-+ 0#");
-    static const QString lengthChars = QStringLiteral("hlLqjzt");
-    QString out;
-    const int n = int(pattern.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = pattern[i];
-        if (c != u'%') {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && pattern[i + 1] == u'%') {
-            out += u'%';
-            i += 2;
-            continue;
-        }
-        int j = i + 1;
-        QString flags;
-        while (j < n && flagChars.contains(pattern[j]))
-            flags += pattern[j++];
-        int width = 0;
-        while (j < n && pattern[j].isDigit())
-            width = width * 10 + pattern[j++].digitValue();
-        int precision = -1;
-        if (j < n && pattern[j] == u'.') {
-            ++j;
-            precision = 0;
-            while (j < n && pattern[j].isDigit())
-                precision = precision * 10 + pattern[j++].digitValue();
-        }
-        while (j < n && lengthChars.contains(pattern[j]))
-            ++j;
-        if (j >= n) {
-            out += pattern.mid(i);
-            break;
-        }
-        const char conv = char(pattern[j].toLatin1());
-        QString piece;
-        bool numeric = true;
-        switch (conv) {
-        case 'd':
-        case 'i':
-        case 'u':
-            piece = std::isfinite(value) ? QString::number(qint64(std::llround(value))) : QStringLiteral("Erro");
-            break;
-        case 'f':
-        case 'F': piece = fw::formatNumber(value, precision < 0 ? 6 : precision); break;
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G': {
-            if (!std::isfinite(value)) {
-                piece = QStringLiteral("Erro");
-                break;
-            }
-            const QByteArray format = "%." + QByteArray::number(precision < 0 ? 6 : precision) + conv;
-            piece = QString::asprintf(format.constData(), value);
-            piece.replace(u'.', fw::displayLocale().decimalPoint());
-            break;
-        }
-        case 'x':
-        case 'X':
-        case 'o':
-            piece = std::isfinite(value)
-                ? QString::number(qint64(std::llround(value)), conv == 'o' ? 8 : 16)
-                : QStringLiteral("Erro");
-            if (conv == 'X')
-                piece = piece.toUpper();
-            break;
-        default:
-            piece = pattern.mid(i, j - i + 1);
-            numeric = false;
-            break;
-        }
-        if (numeric && flags.contains(u'+') && value >= 0 && piece != QStringLiteral("Erro"))
-            piece.prepend(u'+');
-        if (piece.size() < width) {
-            if (flags.contains(u'-'))
-                piece = piece.leftJustified(width, u' ');
-            else if (flags.contains(u'0') && numeric && piece != QStringLiteral("Erro")) {
-                const bool sign = piece.startsWith(u'-') || piece.startsWith(u'+');
-                piece.insert(sign ? 1 : 0, QString(width - piece.size(), u'0'));
-            } else
-                piece = piece.rightJustified(width, u' ');
-        }
-        out += piece;
-        i = j + 1;
-    }
-    return out;
+    return fw::formatPattern(pattern, value);
 }
 
 int compareValues(const QVariant& a, const QVariant& b)

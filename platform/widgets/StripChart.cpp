@@ -1,4 +1,5 @@
 #include "StripChart.h"
+#include "framework/Numbers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -42,8 +43,8 @@ void StripChart::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     const QFontMetrics fm = fontMetrics();
-    const QString alto = QString::number(m_upper, 'f', m_decimals);
-    const QString baixo = QString::number(m_lower, 'f', m_decimals);
+    const QString alto = fw::formatNumber(m_upper, m_decimals);
+    const QString baixo = fw::formatNumber(m_lower, m_decimals);
     const int margemEsq = std::max(fm.horizontalAdvance(alto), fm.horizontalAdvance(baixo)) + 8;
     const QRect area = rect().adjusted(margemEsq, fm.height() / 2 + 4, -6, -fm.height() - 6);
     if (area.width() < 4 || area.height() < 4)

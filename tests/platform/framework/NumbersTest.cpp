@@ -1,5 +1,6 @@
 // Display formatting and reading of numbers, and the small text and error helpers.
 #include "framework/MessageBox.h"
+#include "framework/Figures.h"
 #include "framework/Numbers.h"
 #include "framework/Windows1252.h"
 
@@ -57,6 +58,56 @@ TEST(NumbersTest, PartHelpersFormat)
     EXPECT_EQ(FormatLocaleNumber(QStringLiteral("1234"), -1), QStringLiteral("1.234"));
     EXPECT_EQ(FormatLocaleNumber(QStringLiteral("12.5"), 0), QStringLiteral("13"));
     EXPECT_EQ(FormatLocaleNumber(QStringLiteral("abc"), 2), QStringLiteral("abc")); // not a number: as given
+}
+
+// The figures of the modelling windows: one notation, grouped, with a decimal comma whatever
+// the printf pattern says, and small values keep significant digits instead of "0,000000".
+TEST(NumbersTest, FiguresKeepTheirSignificantDigits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case figures[] = {
+        {1234567.891, 2, "1.234.567,89"},
+        {0.5, 2, "0,50"},
+        {0, 6, "0,000000"},
+        {-0.004, 2, "-0,004"},
+        {0.0000123456, 6, "0,000012"},
+        {0.00000123456, 6, "0,000001235"},
+        {1.2346e-8, 6, "1,235E-08"},
+        {-7.5e-12, 6, "-7,5E-12"},
+        {nan, 2, "Erro"},
+    };
+    for (const Case& c : figures)
+        EXPECT_EQ(fw::formatFigure(c.value, c.decimals, kBrazil), QString::fromUtf8(c.expected)) << c.expected;
+
+    struct Pattern {
+        const char* pattern;
+        double value;
+        const char* expected;
+    };
+    const Pattern patterns[] = {
+        {"%8.7G", 1234567.8, "1.234.568"},
+        {"%8.7G", 0.123456789, "0,1234568"},
+        {"%-9.5G", 1.2345678e-9, "1,2346E-09"},
+        {"%-+1.10G", 2.5, "+2,5"},
+        {"x^%3.2f", 0.5, "x^0,50"},
+        {"%2.4f%%", 12.34567, "12,3457%"},
+        {"%f", 1.5e-9, "1,5E-09"},
+        {"%f", 0.000001234, "0,000001234"},
+        {"%-9.2f", 3.14159, "3,14     "},
+        {"%5.2f", nan, " Erro"},
+    };
+    for (const Pattern& p : patterns)
+        EXPECT_EQ(fw::formatPattern(QString::fromLatin1(p.pattern), p.value, kBrazil), QString::fromUtf8(p.expected))
+            << p.pattern;
+    // The part's helpers show small values the same way.
+    QString out;
+    FormatDouble(out, 1.2346e-8, 6);
+    EXPECT_EQ(out, fw::formatFigure(1.2346e-8, 6));
 }
 
 TEST(NumbersTest, ParseAcceptsTypedNumbersWithOrWithoutGrouping)
