@@ -1,5 +1,7 @@
 #include "RelatorioEstatistico.h"
 
+#include "LeituraResultados.h"
+
 #include "GrauFundamentacao.h"
 #include "TerDoc.h"
 #include "TerView.h"
@@ -30,7 +32,6 @@ namespace relatorio {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QString kCalibri = QStringLiteral("Calibri");
 
 // Colours of the grading table: degree III and degree II of the items the program grades.
@@ -54,31 +55,24 @@ QString nomeVariavel(const CModelo& m, int v)
 // A figure of the selected model in a per-model statistic (Ne x 1).
 double estatistica(const CModelo& m, const Eigen::MatrixXd& coluna)
 {
-    const int sel = m.Resultados.NeSelec;
-    return sel >= 0 && sel < coluna.rows() && coluna.cols() > 0 ? coluna(sel, 0) : kNaN;
+    return Ler(coluna, m.Resultados.NeSelec, 0, "estatística por modelo");
 }
 
 // A figure of the selected model at a position of a per-position matrix.
 double posicao(const CModelo& m, const Eigen::MatrixXd& matriz, int k)
 {
-    const int sel = m.Resultados.NeSelec;
-    return k >= 0 && k < matriz.rows() && sel >= 0 && sel < matriz.cols() ? matriz(k, sel) : kNaN;
+    return Ler(matriz, k, m.Resultados.NeSelec, "resultado por posição");
 }
 
 // Codes and exponents sit at the variable's position among the enabled variables.
 int codigo(const CModelo& m, int v)
 {
-    const CModeloResultados& r = m.Resultados;
-    const int e = m.VarToEnabledIndex(v);
-    return e >= 0 && e < r.Transformacoes.rows() && r.NeSelec >= 0 && r.NeSelec < r.Transformacoes.cols()
-               ? r.Transformacoes(e, r.NeSelec)
-               : -1;
+    return LerCodigo(m.Resultados.Transformacoes, m.VarToEnabledIndex(v), m.Resultados.NeSelec, "Transformacoes");
 }
 
 double expoente(const CModelo& m, int v)
 {
-    const double p = posicao(m, m.Resultados.grau, m.VarToEnabledIndex(v));
-    return std::isfinite(p) ? p : 1.0;
+    return Ler(m.Resultados.grau, m.VarToEnabledIndex(v), m.Resultados.NeSelec, "grau");
 }
 
 // Coefficients, t and significance sit at the independent's position; the intercept and the
@@ -96,7 +90,9 @@ QString nomeTransformacao(const CModelo& m, int v)
     const int c = codigo(m, v);
     if (c == 0)
         return Numero(dep ? "y^%3.2f" : "x^%3.2f", expoente(m, v));
-    if (c < 0 || c > 7)
+    if (c < 0)
+        return QStringLiteral("Erro");
+    if (c > 7)
         return QStringLiteral(" ");
     return QString::fromUtf8(dep ? dependente[c] : independente[c]);
 }
@@ -481,9 +477,7 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         Eigen::MatrixXd simples, parciais;
         { CCalculoCorrelacoes calculo(&m, &dados, simples, parciais); }
         const int n = r.NvConsid;
-        auto valor = [n](const Eigen::MatrixXd& a, int i, int j) {
-            return a.rows() >= n && a.cols() >= n ? a(i, j) : kNaN;
-        };
+        auto valor = [](const Eigen::MatrixXd& a, int i, int j) { return Ler(a, i, j, "correlações"); };
         const QList<int> w = {4320, 1440, 1440};
         for (int i = 0; i + 1 < n; ++i) {
             rtf::TableRow cab = linhaTabela({QStringLiteral("Correlações parciais para %1").arg(nomeVariavel(m, m.EnabledToVarIndex(i))),

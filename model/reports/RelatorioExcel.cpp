@@ -3,6 +3,7 @@
 // renamed over the target by the engine, so a failure keeps the old file.
 
 #include "GrauFundamentacao.h"
+#include "LeituraResultados.h"
 
 #include "framework/Launcher.h"
 #include "framework/ProgramFolder.h"
@@ -83,21 +84,13 @@ const char* const kNomesDependente[] = {"", "y", "1/y", "ln(y)", "y²", "y½", "
 
 std::string textoTransformacao(int codigo, double expoente, bool dependente)
 {
-    if (codigo <= 0)
+    if (codigo < 0 || !std::isfinite(expoente))
+        return "Erro";
+    if (codigo == 0)
         return comVirgula(dependente ? "y^%3.2f" : "x^%3.2f", expoente);
     if (codigo > 7)
         return {};
     return dependente ? kNomesDependente[codigo] : kNomesIndependente[codigo];
-}
-
-double em(const Eigen::MatrixXd& m, int r, int c, double padrao = 0.0)
-{
-    return r >= 0 && c >= 0 && r < m.rows() && c < m.cols() ? m(r, c) : padrao;
-}
-
-int emI(const Eigen::MatrixXi& m, int r, int c, int padrao = 1)
-{
-    return r >= 0 && c >= 0 && r < m.rows() && c < m.cols() ? m(r, c) : padrao;
 }
 
 struct EstiloDef {
@@ -179,6 +172,15 @@ private:
         c->SetStyle(estilo);
     }
     static void mesclar(ISpreadsheetWorksheet& ws, const std::string& faixa) { ws.Range(faixa)->Merge(); }
+    // A number that is not finite has no value to show: its cell stays empty (with its style),
+    // never the text "Inf" or "NaN" in a column of numbers.
+    static void real(ISpreadsheetWorksheet& ws, int linha, int coluna, double v)
+    {
+        if (std::isfinite(v))
+            ws.PutReal(linha, coluna, v);
+        else
+            ws.PutText(linha, coluna, "");
+    }
 
     void estilos();
     void folhaModelo();
@@ -196,10 +198,10 @@ private:
 void Relatorio::Escrever()
 {
     if (!d.Engine)
-        throw SpreadsheetError(SpreadsheetStatus::InvalidArgument, "no spreadsheet engine");
+        throw std::runtime_error("o programa de planilhas não está disponível.");
     ISpreadsheetWorkbook* raw = nullptr;
     if (d.Engine->TryCreate(caminho.c_str(), &raw) != SpreadsheetStatus::Ok || !raw)
-        throw SpreadsheetError(SpreadsheetStatus::FileError, d.Engine->LastError());
+        throw std::runtime_error(std::string("o arquivo não pôde ser aberto para gravação (") + d.Engine->LastError() + ").");
     wb = SpreadsheetWorkbookPtr::adopt(raw);
     wb->SetOption(5);
     auto folha = [&](const char* nome) {
@@ -325,22 +327,26 @@ void Relatorio::folhaModelo()
     cabecalhoCinza->Apply();
     ws.PutText(20, 2, "Regressão ");
     ws.PutText(20, 4, "Estimativa");
-    const double rReg = em(r.CorrelacaoReg, NeSelec, 0), rEst = em(r.CorrelacaoEst, NeSelec, 0);
+    const double rReg = relatorio::Ler(r.CorrelacaoReg, NeSelec, 0, "CorrelacaoReg"), rEst = relatorio::Ler(r.CorrelacaoEst, NeSelec, 0, "CorrelacaoEst");
     auto dupla = [&](int linha, const char* texto, double a, double b) {
         rotulo->Apply();
         ws.PutText(linha, 1, texto);
         valorCentrado->Apply();
-        ws.PutReal(linha, 2, a);
-        ws.PutReal(linha, 4, b);
+        real(ws, linha, 2, a);
+        real(ws, linha, 4, b);
     };
     dupla(21, "Coef. de correlação", rReg, rEst);
     dupla(22, "Coef. de determinação", rReg * rReg, rEst * rEst);
-    dupla(23, "Desvio padrão", em(r.DesvioPadraoReg, NeSelec, 0), em(r.DesvioPadraoEst, NeSelec, 0));
+    dupla(23, "Desvio padrão", relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg"), relatorio::Ler(r.DesvioPadraoEst, NeSelec, 0, "DesvioPadraoEst"));
     destaque->Apply();
     ws.PutText(25, 1, "Normalidade:");
     valorCinza->Apply();
-    ws.PutText(25, 2, formatar("[ %i, %i, %i]", int(em(r.Normalidade, 0, NeSelec)), int(em(r.Normalidade, 1, NeSelec)),
-                               int(em(r.Normalidade, 2, NeSelec))));
+    std::string faixas;
+    for (int f = 0; f < 3; ++f) {
+        const double v = relatorio::Ler(r.Normalidade, f, NeSelec, "Normalidade");
+        faixas += (f ? ", " : "") + (std::isfinite(v) ? std::to_string(int(v)) : std::string("Erro"));
+    }
+    ws.PutText(25, 2, "[ " + faixas + "]");
 }
 
 void Relatorio::folhaResultados()
@@ -372,8 +378,8 @@ void Relatorio::folhaResultados()
         const int linha = 4 + e;
         const bool dep = i == VarDep;
         // Codes and exponents are kept by enabled position; coefficients by independent position.
-        const int codigo = emI(r.Transformacoes, e, NeSelec);
-        const double expoente = em(r.grau, e, NeSelec, 1.0);
+        const int codigo = relatorio::LerCodigo(r.Transformacoes, e, NeSelec, "Transformacoes");
+        const double expoente = relatorio::Ler(r.grau, e, NeSelec, "grau");
         const int p = dep ? intercepto : m.VarToIndependentIndex(i);
         bool temEstat = true;
         double media = 0, minimo = 0, maximo = 0;
@@ -396,22 +402,22 @@ void Relatorio::folhaResultados()
         ws.PutText(linha, 2, u8(m.Variaveis.Nome[size_t(i)]));
         numeroResultado->Apply();
         if (dep || temEstat)
-            ws.PutReal(linha, 3, media);
+            real(ws, linha, 3, media);
         if (temEstat) {
-            ws.PutReal(linha, 4, minimo);
-            ws.PutReal(linha, 5, maximo);
+            real(ws, linha, 4, minimo);
+            real(ws, linha, 5, maximo);
         } else {
             ws.PutText(linha, 4, "");
             ws.PutText(linha, 5, "");
         }
-        ws.PutReal(linha, 6, em(r.b, p, NeSelec));
-        ws.PutReal(linha, 7, em(r.t, p, NeSelec));
-        ws.PutReal(linha, 8, 100.0 - em(r.stdt, p, NeSelec));
+        real(ws, linha, 6, relatorio::Ler(r.b, p, NeSelec, "b"));
+        real(ws, linha, 7, relatorio::Ler(r.t, p, NeSelec, "t"));
+        real(ws, linha, 8, 100.0 - relatorio::Ler(r.stdt, p, NeSelec, "stdt"));
         ws.PutText(linha, 9, textoTransformacao(codigo, expoente, dep));
     }
 
     const int n = NdConsid;
-    const double sqr = em(r.SQResiduos, NeSelec, 0), sqt = em(r.SQTotal, NeSelec, 0);
+    const double sqr = relatorio::Ler(r.SQResiduos, NeSelec, 0, "SQResiduos"), sqt = relatorio::Ler(r.SQTotal, NeSelec, 0, "SQTotal");
     tituloTabela->Apply();
     ws.PutText(k + 5, 2, "Análise da Variância");
     rotulo->Apply();
@@ -421,17 +427,17 @@ void Relatorio::folhaResultados()
         ws.PutText(k + 6, c + 2, cabAnova[c]);
     tabelaAnova->Apply();
     ws.PutText(k + 7, 2, "Explicada");
-    ws.PutReal(k + 7, 3, sqt - sqr);
+    real(ws, k + 7, 3, sqt - sqr);
     ws.PutInteger(k + 7, 4, k - 1);
-    ws.PutReal(k + 7, 5, (sqt - sqr) / double(k - 1));
-    ws.PutReal(k + 7, 6, em(r.FCalculado, NeSelec, 0));
+    real(ws, k + 7, 5, (sqt - sqr) / double(k - 1));
+    real(ws, k + 7, 6, relatorio::Ler(r.FCalculado, NeSelec, 0, "FCalculado"));
     ws.PutText(k + 8, 2, "Não explicada");
-    ws.PutReal(k + 8, 3, sqr);
+    real(ws, k + 8, 3, sqr);
     ws.PutInteger(k + 8, 4, n - k);
-    ws.PutReal(k + 8, 5, sqr / double(n - k));
+    real(ws, k + 8, 5, sqr / double(n - k));
     ws.PutText(k + 8, 6, "");
     ws.PutText(k + 9, 2, "Total");
-    ws.PutReal(k + 9, 3, sqt);
+    real(ws, k + 9, 3, sqt);
     ws.PutInteger(k + 9, 4, n - 1);
     ws.PutText(k + 9, 5, "");
     ws.PutText(k + 9, 6, "");
@@ -472,12 +478,12 @@ void Relatorio::linhaDados(ISpreadsheetWorksheet& ws, int linha, const Eigen::Ve
     for (int i = 0; i < Nv; ++i) {
         if (m.Variaveis.Tipo[i] == 2) {
             if (texto >= textos.size())
-                throw std::out_of_range("a row has fewer texts than text variables");
+                throw std::out_of_range("um dado tem menos textos que as variáveis de texto do modelo.");
             ws.PutText(linha, i + 2, u8(textos[texto++]));
         } else {
             if (numero >= valores.size())
-                throw std::out_of_range("a row has fewer values than numeric variables");
-            ws.PutReal(linha, i + 2, valores[numero++]);
+                throw std::out_of_range("um dado tem menos valores que as variáveis numéricas do modelo.");
+            real(ws, linha, i + 2, valores[numero++]);
         }
     }
 }
@@ -492,7 +498,7 @@ void Relatorio::folhaDados()
         ws.Columns(formatar("C%i:C%i", c, c))->SetOption(1);
     }
     if (int(d.Linhas.size()) < Nd)
-        throw std::out_of_range("the model has fewer rows than it counts");
+        throw std::out_of_range("o modelo tem menos dados do que indica.");
     for (int linha = 0; linha < Nd; ++linha) {
         linhaTabela->Apply();
         const CLinhaDados* l = d.Linhas[size_t(linha)];
@@ -521,7 +527,7 @@ void Relatorio::folhaResiduos()
     else
         estimativas = Eigen::VectorXd::Constant(d.XTransf.rows(), b0);
     (void)k;
-    const std::string dp = comVirgula("%f", em(r.DesvioPadraoReg, NeSelec, 0));
+    const std::string dp = comVirgula("%f", relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg"));
     int kc = 0;
     for (int linha = 0; linha < Nd && linha < int(d.Linhas.size()); ++linha) {
         if (d.Linhas[size_t(linha)]->Excluida)
@@ -532,8 +538,8 @@ void Relatorio::folhaResiduos()
         inteiro->Apply();
         ws.PutInteger(rr, 2, linha + 1);
         numero->Apply();
-        ws.PutReal(rr, 3, d.YTransf(kc));
-        ws.PutReal(rr, 4, estimativas(kc));
+        real(ws, rr, 3, d.YTransf(kc));
+        real(ws, rr, 4, estimativas(kc));
         ws.PutFormula(rr, 5, formatar("=R%iC3 - R%iC4", rr, rr));
         percentual->Apply();
         ws.PutFormula(rr, 6, formatar("=(R%iC3 - R%iC4)/R%iC3", rr, rr, rr));
@@ -577,8 +583,8 @@ void Relatorio::folhaAderencia()
     if (!calc || estimativas.size() == 0)
         return;
     // Back to the dependent's own units by the inverse of its transformation (code 0 too).
-    const int codigo = emI(r.Transformacoes, DepEn, NeSelec);
-    const double expoente = em(r.grau, DepEn, NeSelec, 1.0);
+    const int codigo = relatorio::LerCodigo(r.Transformacoes, DepEn, NeSelec, "Transformacoes");
+    const double expoente = relatorio::Ler(r.grau, DepEn, NeSelec, "grau");
     const int numDep = m.VarToNumericIndex(VarDep);
     int kc = 0;
     for (int j = 0; j < Nd && j < int(d.Linhas.size()) && kc < estimativas.size(); ++j) {
@@ -589,8 +595,8 @@ void Relatorio::folhaAderencia()
         inteiro->Apply();
         ws.PutInteger(rr, 2, j + 1);
         numero->Apply();
-        ws.PutReal(rr, 3, numDep >= 0 && numDep < l->Valores.size() ? l->Valores[numDep] : 0.0);
-        ws.PutReal(rr, 4, CalcularValorP(estimativas(kc), codigo, expoente));
+        real(ws, rr, 3, numDep >= 0 && numDep < l->Valores.size() ? l->Valores[numDep] : 0.0);
+        real(ws, rr, 4, CalcularValorP(estimativas(kc), codigo, expoente));
         ++kc;
     }
     const int n = NdConsid + 3;
@@ -646,9 +652,9 @@ void Relatorio::folhaEstimativas()
                 Eigen::VectorXd bb(k + 1);
                 bb(0) = m.GetModelResult(NeSelec);
                 bb.tail(k) = m.ObterCoeficientes(NeSelec);
-                const int c = emI(r.Transformacoes, DepEn, NeSelec);
-                const double x = em(r.grau, DepEn, NeSelec, 1.0);
-                const double s = em(r.DesvioPadraoReg, NeSelec, 0);
+                const int c = relatorio::LerCodigo(r.Transformacoes, DepEn, NeSelec, "Transformacoes");
+                const double x = relatorio::Ler(r.grau, DepEn, NeSelec, "grau");
+                const double s = relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg");
                 const double t = LerTabelaStudent(4, mm, NvConsid);
                 valor.resize(np);
                 inferior.resize(np);
@@ -677,9 +683,9 @@ void Relatorio::folhaEstimativas()
         const CLinhaProjecao* l = d.LinhasProjecao[size_t(p)];
         linhaDados(ws, 5 + p, l->Valores, l->Textos);
         if (comValores) {
-            ws.PutReal(5 + p, Nv + 2, valor(p));
-            ws.PutReal(5 + p, Nv + 3, inferior(p));
-            ws.PutReal(5 + p, Nv + 4, superior(p));
+            real(ws, 5 + p, Nv + 2, valor(p));
+            real(ws, 5 + p, Nv + 3, inferior(p));
+            real(ws, 5 + p, Nv + 4, superior(p));
         }
     }
 }
@@ -735,7 +741,7 @@ void Relatorio::folhaNBR()
     };
     auto numeroEm = [&](int rr, int c, ISpreadsheetStyle* s, double v) {
         s->Apply();
-        ws->PutReal(rr, c, v);
+        real(*ws, rr, c, v);
     };
     auto altura = [&](int rr, double h) { ws->Rows(formatar("%i:%i", rr, rr))->SetHeight(h); };
 
@@ -869,13 +875,20 @@ int CDadosModelo::ExportarExcel(std::string path)
 {
     Erro = {};
     if (!Modelo) {
-        Erro = {0, L"no model"};
+        Erro.Texto = L"Não há modelo aberto.";
         return 0;
     }
     try {
         Relatorio(*this, path).Escrever();
+    } catch (const SpreadsheetError& e) {
+        // The engine's own words, behind what the program was doing.
+        Erro.Texto = (QStringLiteral("Falha do programa de planilhas: ") + QString::fromUtf8(e.what())).toStdWString();
+        return 0;
     } catch (const std::exception& e) {
-        Erro = {0, QString::fromUtf8(e.what()).toStdWString()};
+        QString motivo = QString::fromUtf8(e.what());
+        if (!motivo.isEmpty())
+            motivo[0] = motivo[0].toUpper();
+        Erro.Texto = motivo.toStdWString();
         return 0;
     }
     fw::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -4,6 +4,7 @@
 #include "ModeloTeste.h"
 
 #include "model/reports/GrauFundamentacao.h"
+#include "model/reports/LeituraResultados.h"
 #include "model/reports/RegisterModelReports.h"
 
 #include "framework/Launcher.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace reportstest;
 
@@ -63,6 +66,8 @@ TEST_F(ModelReportTest, WorkbookOfACalculatedAndAnUncalculatedModelReadsBack)
         }
         // The report leaves the model and the selected model's matrices as they were.
         EXPECT_EQ(m.Resultados.NdConsid, 10);
+        // A sound model is read inside its matrices only.
+        EXPECT_EQ(relatorio::TomarLeiturasForaDaMatriz(), QStringList());
     }
 }
 
@@ -90,6 +95,33 @@ TEST_F(ModelReportTest, AFailedReportKeepsTheOldFileAndSaysWhy)
     CDadosModelo semMotor;
     semMotor.Modelo = &m;
     EXPECT_EQ(semMotor.ExportarExcel(dir.filePath(QStringLiteral("x.xlsx")).toStdString()), 0);
+}
+
+// A figure that is not a number leaves its cell empty, never the text "-Inf"; a read outside a
+// results matrix is recorded for the tests and never turns into a plausible 0 or 1.
+TEST_F(ModelReportTest, FiguresThatAreNotNumbersNeverLookLikeNumbers)
+{
+    CModelo m;
+    CDadosModelo d(engine.get());
+    montar(m, d);
+    relatorio::TomarLeiturasForaDaMatriz();
+    CModeloResultados& r = m.Resultados;
+    r.FCalculado(r.NeSelec, 0) = -std::numeric_limits<double>::infinity();
+    r.t.resize(0, r.t.cols());
+    const QString path = dir.filePath(QStringLiteral("erros.xlsx"));
+    ASSERT_EQ(d.ExportarExcel(path.toStdString()), 1) << QString::fromStdWString(d.Erro.Texto).toStdString();
+    const QStringList fora = relatorio::TomarLeiturasForaDaMatriz();
+    ASSERT_FALSE(fora.isEmpty());
+    for (const QString& leitura : fora)
+        EXPECT_TRUE(leitura.startsWith(QStringLiteral("t(")) && leitura.endsWith(QStringLiteral("fora de 0 x 1")))
+            << leitura.toStdString();
+    const QString textos = python({QStringLiteral("-c"), QStringLiteral(
+        "import openpyxl, sys\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "print(sorted({c.value for ws in wb for row in ws.iter_rows() for c in row\n"
+        "              if isinstance(c.value, str) and c.value.strip().lstrip('+-').lower() in ('inf', 'nan')}))"),
+        path});
+    EXPECT_EQ(textos.trimmed(), QStringLiteral("[]"));
 }
 
 TEST(ModelReportGrading, ThresholdsOfTheThreeItems)

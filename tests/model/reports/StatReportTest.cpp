@@ -3,6 +3,7 @@
 // program opens it. The report and summary windows open through the model document's entries.
 
 #include "ModeloTeste.h"
+#include "model/reports/LeituraResultados.h"
 
 #include "model/doc/ModelWindows.h"
 #include "model/doc/RegisterModelDocument.h"
@@ -317,6 +318,35 @@ TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
     for (const char* data : {"2020-02-01", "31/02/2020", "1/2/2020"})
         EXPECT_EQ(relatorio::DataPorExtenso(QLatin1String(data)), QLatin1String(data));
     EXPECT_EQ(relatorio::DataPorExtenso(QStringLiteral("25/12/2019")), QStringLiteral("quarta-feira, 25 de dezembro de 2019"));
+}
+
+// A read outside the results is the builder's mistake: recorded, and shown as "Erro".
+TEST_F(StatReport, AReadOutsideTheResultsIsRecordedAndShowsErro)
+{
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    reportstest::montar(m, d, true);
+    auto linhaDe = [&](const QString& inicio) {
+        QTextDocument doc;
+        relatorio::ComporRelatorio(doc, m, d);
+        for (const QString& s : linhas(doc))
+            if (s.startsWith(inicio))
+                return s;
+        return QString();
+    };
+    relatorio::TomarLeiturasForaDaMatriz();
+    const QString sadia = linhaDe(QStringLiteral("Quartos|"));
+    EXPECT_EQ(relatorio::TomarLeiturasForaDaMatriz(), QStringList());
+    EXPECT_FALSE(sadia.contains(QStringLiteral("Erro"))) << sadia.toStdString();
+
+    m.Resultados.t.resize(0, m.Resultados.t.cols());
+    m.Resultados.grau.resize(0, m.Resultados.grau.cols());
+    const QString linha = linhaDe(QStringLiteral("Quartos|"));
+    EXPECT_TRUE(linha.startsWith(QStringLiteral("Quartos|x|Erro|"))) << linha.toStdString();
+    EXPECT_TRUE(linhaDe(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^Erro|Erro|")));
+    const QStringList fora = relatorio::TomarLeiturasForaDaMatriz();
+    EXPECT_TRUE(fora.contains(QStringLiteral("resultado por posição(1, 0) fora de 0 x 1"))) << fora.join('\n').toStdString();
+    EXPECT_TRUE(fora.contains(QStringLiteral("grau(0, 0) fora de 0 x 1"))) << fora.join('\n').toStdString();
 }
 
 TEST_F(StatReport, GradesOfTheTable)
