@@ -39,6 +39,7 @@ struct CErroArquivoModelo
 {
     int Mensagem = 0;   // string id of the message, 0 when none
     std::wstring Texto;  // text of the message
+    bool Cancelado = false;  // the user cancelled (a password prompt): nothing to show
 };
 
 class CDadosModelo

@@ -283,6 +283,18 @@ QString escolherDestino(const CVantroDoc& doc, const QString& filtro, const QStr
     }
 }
 
+// Why an export failed, as its writer recorded it; nothing when the user cancelled it.
+void mostrarFalhaExportacao(const CErroArquivoModelo& erro, const QString& path)
+{
+    if (erro.Cancelado)
+        return;
+    QString texto = QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path));
+    const QString motivo = erro.Mensagem ? fw::LoadString(erro.Mensagem) : QString::fromStdWString(erro.Texto);
+    if (!motivo.isEmpty())
+        texto += QLatin1Char('\n') + motivo;
+    fw::AfxMessageBox(texto, fw::MB_ICONERROR);
+}
+
 }  // namespace
 
 void CVantroDoc::OnExportarExcel()
@@ -295,8 +307,9 @@ void CVantroDoc::OnExportarExcel()
         escolherDestino(*this, QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty())
         return;
+    m_Dados.Erro = {};
     if (!exportar(m_Dados, path))
-        fw::AfxMessageBox(6342);
+        mostrarFalhaExportacao(m_Dados.Erro, path);
 }
 
 void CVantroDoc::OnExportarMelkon()
@@ -341,10 +354,11 @@ void CVantroDoc::exportarIrmao(bool melkon)
             return;
         dialogo(this, mapeamento);
     }
+    m_Dados.Erro = {};
     if (exportar(m_Modelo, m_Dados, path, mapeamento))
         fw::AfxMessageBox(6350);
     else
-        fw::AfxMessageBox(6342);
+        mostrarFalhaExportacao(m_Dados.Erro, path);
 }
 
 // ---- Properties

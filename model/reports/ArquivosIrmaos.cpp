@@ -253,18 +253,24 @@ bool LerRegistrosMelkon(const QString& path, const QByteArray& cabecalho, Regist
 }
 
 bool GravarArquivo(const Layout& l, const QString& path, const QByteArray& cabecalho, const Registros& dados,
-                   const Registros& projecao)
+                   const Registros& projecao, QString* motivo)
 {
-    if (cabecalho.size() != l.cabecalho)
+    auto falha = [motivo](const QString& texto) {
+        if (motivo)
+            *motivo = texto;
         return false;
+    };
+    const QString incompleto = QStringLiteral("Os dados do modelo estão incompletos para este formato.");
+    if (cabecalho.size() != l.cabecalho)
+        return falha(incompleto);
     const int nd = LerI32(cabecalho, l.nd);
     const int np = LerI32(cabecalho, l.nProj);
     if ((!dados.empty() && (nd < 0 || size_t(nd) > dados.size())) ||
         (!projecao.empty() && (np < 0 || size_t(np) > projecao.size())))
-        return false;
+        return falha(incompleto);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return false;
+        return falha(f.errorString());
     bool ok = f.write(cabecalho) == cabecalho.size();
     if (!dados.empty())
         for (int i = 0; ok && i < nd; ++i)
@@ -273,10 +279,11 @@ bool GravarArquivo(const Layout& l, const QString& path, const QByteArray& cabec
         for (int i = 0; ok && i < np; ++i)
             ok = projecao[size_t(i)].size() == l.registroProj && f.write(projecao[size_t(i)]) == l.registroProj;
     if (!ok) {
+        const QString texto = f.error() != QFileDevice::NoError ? f.errorString() : incompleto;
         f.cancelWriting();
-        return false;
+        return falha(texto);
     }
-    return f.commit();
+    return f.commit() || falha(f.errorString());
 }
 
 bool GravarArquivoMelkon(const QString& path, const QByteArray& cabecalho, const Registros& dados,

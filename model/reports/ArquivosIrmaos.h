@@ -78,9 +78,9 @@ bool LerRegistrosBravel(const QString& path, const QByteArray& cabecalho, Regist
 bool LerRegistrosMelkon(const QString& path, const QByteArray& cabecalho, Registros& dados, Registros& projecao);
 
 // Writes a complete file through a temporary file renamed over the target; false when any part
-// could not be written (the old file then stays as it was).
+// could not be written (the old file then stays as it was), with the reason in `motivo`.
 bool GravarArquivo(const Layout& l, const QString& path, const QByteArray& cabecalho, const Registros& dados,
-                   const Registros& projecao);
+                   const Registros& projecao, QString* motivo = nullptr);
 bool GravarArquivoMelkon(const QString& path, const QByteArray& cabecalho, const Registros& dados,
                          const Registros& projecao);
 bool GravarArquivoTordivex(const QString& path, const QByteArray& cabecalho, const Registros& dados,

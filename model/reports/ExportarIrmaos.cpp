@@ -33,21 +33,28 @@ int emI(const Eigen::MatrixXi& m, int r, int c)
 
 // The password a protected model's file carries: asked of the user (the model keeps only its
 // hash). False when cancelled or longer than the file's 12 bytes.
-bool senhaDoModelo(CModelo& m, QByteArray& senha)
+bool senhaDoModelo(CModelo& m, QByteArray& senha, CErroArquivoModelo& erro)
 {
     if (!m.Protegido)
         return true;
     CInputSenha dlg(&m, QApplication::activeWindow());
-    if (dlg.DoModal() != 1)
+    if (dlg.DoModal() != 1) {
+        erro.Cancelado = true;
         return false;
+    }
     senha = fw::toWindows1252(dlg.m_strSenha);
-    return senha.size() <= 12;
+    if (senha.size() > 12) {
+        erro.Texto = L"A senha tem mais de 12 caracteres e não cabe no arquivo.";
+        return false;
+    }
+    return true;
 }
 
 bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path, const std::vector<int>& mapa)
 {
+    d.Erro = {};
     QByteArray senha;
-    if (!senhaDoModelo(m, senha))
+    if (!senhaDoModelo(m, senha, d.Erro))
         return false;
 
     const CModeloResultados& r = m.Resultados;
@@ -261,7 +268,11 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
         }
         projecao.push_back(std::move(rec));
     }
-    return GravarArquivo(L, path, h, dados, projecao);
+    QString motivo;
+    if (GravarArquivo(L, path, h, dados, projecao, &motivo))
+        return true;
+    d.Erro.Texto = motivo.toStdWString();
+    return false;
 }
 
 }  // namespace

@@ -259,13 +259,17 @@ TEST_F(ModelDocJanelas, SiblingExportsCheckTheFormatsLimitsBeforeAskingForTheFil
 TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
 {
     std::vector<QString> escritos;
-    registrar<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel, [&escritos](CDadosModelo&, const QString& path) {
+    // A writer that fails records why, or that the user cancelled its password box.
+    registrar<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel, [&escritos](CDadosModelo& d, const QString& path) {
         escritos.push_back(path);
+        if (path.endsWith(QStringLiteral("falha.xlsx")))
+            d.Erro.Texto = L"Disco cheio.";
         return path.endsWith(QStringLiteral("ok.xlsx"));
     });
-    registrar<Exportador>(34117, [&escritos](CModelo&, CDadosModelo&, const QString& path, const std::vector<int>&) {
+    registrar<Exportador>(34117, [&escritos](CModelo&, CDadosModelo& d, const QString& path, const std::vector<int>&) {
         escritos.push_back(path);
-        return true;
+        d.Erro.Cancelado = path.endsWith(QStringLiteral("cancelado.tdx"));
+        return !d.Erro.Cancelado;
     });
     registrar<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
     CVantroDoc* doc = abrirModelo();
@@ -307,17 +311,23 @@ TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
         EXPECT_EQ(boxes.calls().back().text, fw::LoadString(6342));
     }
 
-    // The writer's failure is 6342; its success shows nothing more.
+    // The writer's failure shows the file and the reason it recorded; a cancelled password
+    // box shows nothing; success shows nothing more.
     boxes.clear();
     files.answer(dir.filePath(QStringLiteral("falha.xlsx")));
     comando(doc, 34113);
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6342));
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Não foi possível criar o arquivo \"%1\".\nDisco cheio.")
+                                         .arg(dir.filePath(QStringLiteral("falha.xlsx"))));
+    boxes.clear();
+    files.answer(dir.filePath(QStringLiteral("cancelado.tdx")));
+    comando(doc, 34117);
+    EXPECT_TRUE(boxes.calls().empty());
     boxes.clear();
     files.answer(dir.filePath(QStringLiteral("ok.xlsx")));
     comando(doc, 34113);
     EXPECT_TRUE(boxes.calls().empty());
-    EXPECT_EQ(escritos.size(), 2u);
+    EXPECT_EQ(escritos.size(), 3u);
 }
 
 TEST_F(ModelDocJanelas, PropertiesRebuildMovesTheRowsWithTheirVariables)

@@ -151,9 +151,13 @@ TEST_F(SiblingTest, AProtectedModelAsksForItsPasswordAndWritesIt)
         std::wstring senha;
         QString digitada;
         bool escrito;
+        bool cancelado;
+        std::wstring motivo;  // what the failure records for the user
     };
-    for (const Caso& c : {Caso{L"abc", QStringLiteral("abc"), true}, Caso{L"abcdefghijklm", QStringLiteral("abcdefghijklm"), false},
-                          Caso{L"abc", QString(), false}}) {
+    for (const Caso& c : {Caso{L"abc", QStringLiteral("abc"), true, false, L""},
+                          Caso{L"abcdefghijklm", QStringLiteral("abcdefghijklm"), false, false,
+                               L"A senha tem mais de 12 caracteres e não cabe no arquivo."},
+                          Caso{L"abc", QString(), false, true, L""}}) {
         m.Senha = SenhaParaArquivo(c.senha);
         fw::ModalDialogHook hook([&](QDialog* dlg) {
             auto* prompt = qobject_cast<CInputSenha*>(dlg);
@@ -167,7 +171,10 @@ TEST_F(SiblingTest, AProtectedModelAsksForItsPasswordAndWritesIt)
         });
         const QString path = dir.filePath(QStringLiteral("p.tdx"));
         QFile::remove(path);
+        d.Erro = {0, L"antigo", true};
         EXPECT_EQ(exportador(false)(m, d, path, std::vector<int>(6, -1)), c.escrito);
+        EXPECT_EQ(d.Erro.Cancelado, c.cancelado);
+        EXPECT_EQ(d.Erro.Texto, c.motivo);
         EXPECT_EQ(hook.count(), 1);
         EXPECT_EQ(QFileInfo::exists(path), c.escrito);
         if (c.escrito) {
@@ -178,6 +185,26 @@ TEST_F(SiblingTest, AProtectedModelAsksForItsPasswordAndWritesIt)
             EXPECT_EQ(f["calculado"].toInt(), 0);
         }
     }
+}
+
+// A write that fails leaves the reason for the user (not a stale one, not "cancelled").
+TEST_F(SiblingTest, AFailedWriteRecordsWhy)
+{
+    CModelo m;
+    CDadosModelo d(engine.get());
+    montar(m, d);
+    const QString pasta = dir.filePath(QStringLiteral("nao/existe"));
+    d.Erro = {0, L"antigo", true};
+    EXPECT_FALSE(exportador(true)(m, d, pasta + QStringLiteral("/m.mlk"), std::vector<int>(6, -1)));
+    EXPECT_FALSE(d.Erro.Cancelado);
+    EXPECT_FALSE(d.Erro.Texto.empty());
+    EXPECT_NE(d.Erro.Texto, L"antigo");
+
+    d.Erro = {0, L"antigo", true};
+    EXPECT_EQ(d.ExportarExcel((pasta + QStringLiteral("/r.xlsx")).toStdString()), 0);
+    EXPECT_FALSE(d.Erro.Cancelado);
+    EXPECT_FALSE(d.Erro.Texto.empty());
+    EXPECT_NE(d.Erro.Texto, L"antigo");
 }
 
 class SiblingConversionTest : public SiblingTest {
