@@ -35,6 +35,9 @@ void RegistrarTextosDados()
         {IDS_VALORES_INVALIDOS, "A operação não resultou em um número válido em %1 dado(s) (por exemplo, divisão por "
                                 "zero ou raiz de número negativo); esses valores serão mostrados como \"Erro\".\n"
                                 "Deseja criar a variável assim mesmo?"},
+        {IDS_DESCARTA_RESULTADOS, "Incluir uma variável descarta os resultados calculados do modelo (regressão, "
+                                  "redes neurais e DEA), que precisarão ser calculados de novo.\n"
+                                  "Deseja continuar?"},
         {IDS_CELULA_NAO_NUMERICA, "A planilha \"%1\" tem na linha %2, coluna %3, um valor que não é número: \"%4\".\n"
                                   "Marque a coluna como Texto ou corrija a célula. Nenhum modelo foi criado."},
     });

@@ -42,6 +42,44 @@ void crescer(Eigen::VectorXi& v, int n, int valor)
 
 }  // namespace
 
+QString MensagemExpressao(int codigo, const QString& simbolo, int posicao)
+{
+    const QString onde = posicao >= 0 ? QStringLiteral(" na posição %1").arg(posicao + 1) : QString();
+    const QString nome = QStringLiteral("\"%1\"").arg(simbolo);
+    QString motivo;
+    switch (codigo) {
+    case mu::ecUNEXPECTED_OPERATOR: motivo = QStringLiteral("operador %1 inesperado%2.").arg(nome, onde); break;
+    case mu::ecUNASSIGNABLE_TOKEN: motivo = QStringLiteral("%1 não é variável, número nem função conhecida%2.").arg(nome, onde); break;
+    case mu::ecUNEXPECTED_EOF: motivo = QStringLiteral("a expressão termina antes de estar completa."); break;
+    case mu::ecUNEXPECTED_ARG_SEP: motivo = QStringLiteral("separador \";\" fora de uma função%1.").arg(onde); break;
+    case mu::ecUNEXPECTED_ARG:
+    case mu::ecUNEXPECTED_VAL:
+    case mu::ecUNEXPECTED_VAR: motivo = QStringLiteral("%1 inesperado%2; falta um operador antes dele?").arg(nome, onde); break;
+    case mu::ecUNEXPECTED_PARENS: motivo = QStringLiteral("parêntese inesperado%1.").arg(onde); break;
+    case mu::ecMISSING_PARENS: motivo = QStringLiteral("falta fechar um parêntese."); break;
+    case mu::ecUNEXPECTED_FUN: motivo = QStringLiteral("função %1 inesperada%2.").arg(nome, onde); break;
+    case mu::ecTOO_MANY_PARAMS: motivo = QStringLiteral("argumentos demais para a função %1%2.").arg(nome, onde); break;
+    case mu::ecTOO_FEW_PARAMS: motivo = QStringLiteral("faltam argumentos para a função %1%2.").arg(nome, onde); break;
+    case mu::ecUNEXPECTED_STR:
+    case mu::ecSTRING_EXPECTED:
+    case mu::ecVAL_EXPECTED:
+    case mu::ecOPRT_TYPE_CONFLICT:
+    case mu::ecSTR_RESULT:
+    case mu::ecUNTERMINATED_STRING: motivo = QStringLiteral("textos entre aspas não são aceitos%1.").arg(onde); break;
+    case mu::ecEMPTY_EXPRESSION: motivo = QStringLiteral("a expressão está vazia."); break;
+    case mu::ecDOMAIN_ERROR:
+    case mu::ecDIV_BY_ZERO: motivo = QStringLiteral("operação fora do domínio (divisão por zero, raiz ou logaritmo de número negativo)."); break;
+    case mu::ecUNEXPECTED_CONDITIONAL: motivo = QStringLiteral("condição \"?\" inesperada%1.").arg(onde); break;
+    case mu::ecMISSING_ELSE_CLAUSE: motivo = QStringLiteral("falta a parte \":\" da condição."); break;
+    case mu::ecMISPLACED_COLON: motivo = QStringLiteral("\":\" fora de lugar%1.").arg(onde); break;
+    case mu::ecIDENTIFIER_TOO_LONG: motivo = QStringLiteral("nome longo demais%1.").arg(onde); break;
+    case mu::ecEXPRESSION_TOO_LONG: motivo = QStringLiteral("a expressão é longa demais."); break;
+    case mu::ecINVALID_CHARACTERS_FOUND: motivo = QStringLiteral("a expressão contém caracteres inválidos."); break;
+    default: motivo = QStringLiteral("a expressão não pôde ser interpretada%1.").arg(onde); break;
+    }
+    return QStringLiteral("Erro na expressão: ") + motivo;
+}
+
 std::vector<VariavelOperar> AliasesOperar(const CModelo& modelo)
 {
     std::vector<VariavelOperar> lista;
@@ -156,6 +194,17 @@ void AnexarVariavel(CModelo& modelo, CDadosModelo& dados, const std::wstring& no
 
 using namespace modeldata;
 
+namespace {
+
+// The parser reads the text after "="; the user counts from the start of the whole text.
+QString mensagemParser(const mu::Parser::exception_type& e, int inicio)
+{
+    const int pos = e.GetPos();
+    return MensagemExpressao(int(e.GetCode()), QString::fromStdString(e.GetToken()), pos >= 0 ? inicio + pos : -1);
+}
+
+}  // namespace
+
 COperarVarDlg::COperarVarDlg(CVantroDoc* doc, QWidget* parent)
     : fw::Dialog(IDD, parent), m_pDocumento(doc), m_pParser(std::make_unique<mu::Parser>())
 {
@@ -249,8 +298,8 @@ void COperarVarDlg::OnOK()
         for (const auto& [alias, endereco] : parser.GetUsedVar())
             usados.push_back(alias);
     } catch (const mu::Parser::exception_type& e) {
-        fw::AfxMessageBox(QString::fromStdString(e.GetMsg()), fw::MB_ICONINFORMATION);
-        usados.clear();
+        fw::AfxMessageBox(mensagemParser(e, igual + 1), fw::MB_ICONINFORMATION);
+        return;
     }
     if (usados.empty()) {
         fw::AfxMessageBox(IDS_SEM_VARIAVEL);
@@ -299,7 +348,7 @@ void COperarVarDlg::OnOK()
         }
     } catch (const mu::Parser::exception_type& e) {
         parser.ClearVar();
-        fw::AfxMessageBox(QString::fromStdString(e.GetMsg()), fw::MB_ICONINFORMATION);
+        fw::AfxMessageBox(mensagemParser(e, igual + 1), fw::MB_ICONINFORMATION);
         return;
     }
     // The bound addresses die with this call.
@@ -307,6 +356,11 @@ void COperarVarDlg::OnOK()
     if (invalidos > 0 &&
         fw::AfxMessageBox(fw::FormatMessage(fw::LoadString(IDS_VALORES_INVALIDOS), {QString::number(invalidos)}),
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+        return;
+    // The model grows by a variable, so what was fitted to it goes: the user decides first.
+    const CModeloResultados& r = modelo.Resultados;
+    if ((r.Calculado != 0 || modelo.RNA.RNACalculada != 0 || modelo.DEA.DEACalculado != 0 || modelo.RNL.RNLCalculada != 0)
+        && fw::AfxMessageBox(IDS_DESCARTA_RESULTADOS, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
 
     AnexarVariavel(modelo, dados, nome.toStdWString(), descricao.toStdWString(), resultado);

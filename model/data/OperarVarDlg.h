@@ -36,6 +36,7 @@ enum TextoOperar : int {
     IDS_SEM_VARIAVEL,                  // the expression uses no variable
     IDS_VARIAVEL_NAO_EXISTE,           // a name that is no alias
     IDS_VALORES_INVALIDOS,             // rows whose value is not a number
+    IDS_DESCARTA_RESULTADOS,           // the new variable discards the fitted results
 };
 
 // One variable the expression may use.
@@ -44,6 +45,10 @@ struct VariavelOperar {
     QString alias;   // "x1", "y1", …
     int numerica;    // its ordinal among the numeric variables
 };
+
+// What the expression parser's error means, in the program's words: its code (mu::EErrorCodes),
+// the token it names and its 0-based position in the expression.
+QString MensagemExpressao(int codigo, const QString& simbolo, int posicao);
 
 // The numeric variables in variable order with their aliases.
 std::vector<VariavelOperar> AliasesOperar(const CModelo& modelo);

@@ -257,6 +257,7 @@ TEST_F(ModelFitRedes, PruningThroughTheCommandAppliesTheChosenStep)
     fw::ModalDialogHook gancho([&](QDialog* d) {
         auto* dlg = qobject_cast<CPruneDlg*>(d);
         ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Poda OBS - Redes Neurais Artificiais"));
         for (int i = 0; i < 4; ++i)
             EXPECT_FALSE(dlg->Escolha(i)->isEnabled());
         // Out of range: the range message, and nothing runs.

@@ -89,7 +89,12 @@ TEST_F(ModelDataOperarVar, RefusedTextsLeaveTheDialogOpenAndTheModelAlone)
         {"Total = 2 * 3", {semVariavel}},
         {"v = x9 + x8", {"Variável x9 não existe!"}},
         {"v = Quartos * 2", {"Variável Quartos não existe!"}},
-        {"v = x1 +", {QString(), semVariavel}},
+        // The parser's complaints in the program's words, counted from the start of the text.
+        {"v = x1 +", {"Erro na expressão: a expressão termina antes de estar completa."}},
+        {"v = x1 # 2", {"Erro na expressão: \"#\" não é variável, número nem função conhecida na posição 8."}},
+        {"v = (x1 * 2", {"Erro na expressão: falta fechar um parêntese."}},
+        {"v = sin(x1; 2)", {"Erro na expressão: argumentos demais para a função \"sin\" na posição 5."}},
+        {"v = x1 x2", {"Erro na expressão: \"x2\" inesperado na posição 8; falta um operador antes dele?"}},
         {" = x1 * 2", {"Digite o nome da variável."}},
         {"area = x1 * 2", {"Já existe uma variável com o nome \"area\"."}},
     };
@@ -121,8 +126,17 @@ TEST_F(ModelDataOperarVar, AppendsTheVariableToEveryRowAndSavesIt)
     m.Pagina.m_Esq = 33;
     m.OpcoesRL.Metodo = 2;
     const int dep = m.Resultados.VarDep;
+    // The fitted results go with the new variable: asked first, and No leaves everything.
+    boxes.answer(fw::IDNO);
+    EXPECT_EQ(aplicar(doc, QStringLiteral("Nova variável = x1 * 2")), 0);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("descarta os resultados calculados")));
+    EXPECT_EQ(m.Resultados.Nv, 4);
+    EXPECT_EQ(m.Resultados.Calculado, 1);
+    boxes.clear();
+    boxes.answer(fw::IDYES);
     ASSERT_EQ(aplicar(doc, QStringLiteral("Nova variável = x1 * 2")), fw::IDOK);
-    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(boxes.calls().size(), 1u);
     EXPECT_FALSE(doc->IsModified());
 
     auto r = salvarERelir(doc);
