@@ -47,6 +47,8 @@ bool TreinarRNAModelo(CVantroDoc* doc)
         return false;
     }
     EResultadoRNA resultado = EResultadoRNA::Falhou;
+    const int pedidas = modelo.RNA.k;
+    bool interrompido = false;
     {
         CRNAMsg progresso(janelaPrincipal());
         // NEWMAT keeps global state: every NEWMAT call of the training runs on the worker.
@@ -58,9 +60,14 @@ bool TreinarRNAModelo(CVantroDoc* doc)
             W2.CleanUp();
             criterio.CleanUp();
         });
+        interrompido = progresso.stopRequested();
     }
     switch (resultado) {
     case EResultadoRNA::Ok:
+        // A run that stopped short of the epochs asked for says why.
+        if (const QString motivo = MotivoParadaTreino(pedidas, modelo.RNA.k, modelo.RNA.ep, modelo.RNA.toler, interrompido);
+            !motivo.isEmpty())
+            fw::AfxMessageBox(motivo, fw::MB_ICONINFORMATION);
         return true;
     case EResultadoRNA::SemBiblioteca:
         fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));

@@ -1,5 +1,6 @@
 #include "RNAMsg.h"
 
+#include "framework/Figures.h"
 #include "framework/Numbers.h"
 #include "widgets/Icons.h"
 #include "widgets/StripChart.h"
@@ -14,6 +15,8 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cmath>
 
 CRNAMsg::CRNAMsg(QWidget* parent) : fw::ProgressDialog(QStringLiteral("Processo de Treinamento"), parent)
 {
@@ -93,6 +96,20 @@ void CRNAMsg::Atualizar()
         if (epoca >= 2)
             m_grafico->AppendPoint(e);
     }
+}
+
+QString MotivoParadaTreino(int pedidas, int feitas, double criterio, double limite, bool interrompido)
+{
+    if (feitas >= pedidas)
+        return QString();
+    const QString epocas = QStringLiteral("O treinamento parou após %1 de %2 épocas: ").arg(feitas).arg(pedidas);
+    if (interrompido)
+        return epocas + QStringLiteral("interrompido pelo usuário.");
+    const QString erro = fw::formatPattern(QStringLiteral("%.6G"), criterio);
+    if (std::isfinite(criterio) && criterio <= limite)
+        return epocas + QStringLiteral("o erro (%1) chegou ao limite definido (%2).")
+                            .arg(erro, fw::formatPattern(QStringLiteral("%.6G"), limite));
+    return epocas + QStringLiteral("o erro (%1) deixou de diminuir; mais épocas não trariam progresso.").arg(erro);
 }
 
 extern "C" int TrainingProgress(void* contexto, int mostrar, int epoca, double inferior, double criterio,
