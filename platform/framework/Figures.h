@@ -8,7 +8,7 @@
 
 namespace fw {
 
-// formatNumber, except that a value too small for its decimals (fewer than two significant
+// formatNumber, except that a fraction too small for its decimals (fewer than two significant
 // digits would show) keeps four significant digits ("0,00001235"), in scientific notation with
 // the locale's decimal mark ("1,235E-09") when that would take more than nine decimals.
 QString formatFigure(double value, int decimals, const QLocale& locale = displayLocale());

@@ -124,8 +124,8 @@ QString formatFigure(double value, int decimals, const QLocale& locale)
         return formatNumber(value, decimals, locale);
     decimals = std::clamp(decimals, 0, 30);
     const double magnitude = std::abs(value);
-    // Two significant digits or more already show.
-    if (magnitude >= std::pow(10.0, 1 - decimals))
+    // Whole numbers asked for, a whole part, or two significant digits already show.
+    if (decimals == 0 || magnitude >= 1 || magnitude >= std::pow(10.0, 1 - decimals))
         return formatNumber(value, decimals, locale);
     constexpr int kSignificant = 4;
     const int exponent = int(std::floor(std::log10(magnitude)));
