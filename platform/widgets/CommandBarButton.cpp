@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -220,7 +221,7 @@ void CommandBarButton::drawArrow(QPainter* painter, const QRect& rect, bool enab
 
 void CommandBarButton::paintIcon(QPainter* painter, const QRect& rect, bool enabled)
 {
-    const QIcon::Mode mode = !enabled ? QIcon::Disabled : (underMouse() ? QIcon::Active : QIcon::Normal);
+    const QIcon::Mode mode = !enabled ? QIcon::Disabled : (underMouse() && !m_hoverSuspended ? QIcon::Active : QIcon::Normal);
     icon().paint(painter, rect, Qt::AlignCenter, mode, isChecked() ? QIcon::On : QIcon::Off);
 }
 
@@ -230,7 +231,7 @@ void CommandBarButton::paintEvent(QPaintEvent*)
     QStyleOptionToolButton opt;
     initStyleOption(&opt);
     const bool enabled = isEnabled();
-    const bool hover = enabled && underMouse();
+    const bool hover = enabled && underMouse() && !m_hoverSuspended;
     const bool pressed = isDown() || (menu() && menu()->isVisible());
 
     // The panel shows hover, press and the checked state, as the style draws a tool button.
@@ -399,6 +400,24 @@ bool CommandBarButton::event(QEvent* event)
     if (event->type() == QEvent::ContextMenu) {
         event->ignore();
         return false;
+    }
+    if (event->type() == QEvent::WindowDeactivate && !m_hoverSuspended) {
+        // A window took over (the preview or dialog this button opened, as a rule): the button
+        // stops showing the pointer's hover, and shows it again only once the pointer moves
+        // over it, not because it still rests where the click left it.
+        m_hoverSuspended = true;
+        m_suspendedAt = QCursor::pos();
+        update();
+    } else if (m_hoverSuspended) {
+        const QEvent::Type t = event->type();
+        // Enter and leave events come also when the other window opens and closes; only a move
+        // of the pointer, back in this window, counts.
+        const bool moved = (t == QEvent::HoverMove || t == QEvent::HoverEnter || t == QEvent::MouseMove)
+                           && isActiveWindow() && QCursor::pos() != m_suspendedAt;
+        if (moved) {
+            m_hoverSuspended = false;
+            update();
+        }
     }
     return QToolButton::event(event);
 }

@@ -86,6 +86,9 @@ private:
     Look m_look = Look::Small;
     ControlType m_kind = ControlType::Button;
     bool m_arrow = false;
+    // No hover is shown after a window took over until the pointer moves again.
+    bool m_hoverSuspended = false;
+    QPoint m_suspendedAt;
 };
 
 } // namespace kit

@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -32,18 +33,26 @@ namespace kit {
 struct ReportView::PrintLayout {
     QFont font;
     QFont bold;
-    qreal rowHeight = 0;
+    qreal rowHeight = 0; // a row of one line
     qreal gap = 0;
+    qreal pad = 0;
     qreal headerHeight = 0;
     qreal footerHeight = 0;
+    qreal captionHeight = 0;
     std::vector<int> columns; // logical, in the order shown
-    std::vector<qreal> widths;
+    // The columns of each page across: indexes into `columns` with their printed widths.
+    struct Cell {
+        std::size_t column;
+        qreal width;
+    };
+    std::vector<std::vector<Cell>> bands;
     struct Line {
         const ReportModel* model;
         int row;
+        qreal height = 0;
     };
-    std::vector<Line> lines; // body rows, then footer rows
-    int rowsPerPage = 1;
+    std::vector<Line> lines;      // body rows, then footer rows
+    std::vector<int> firstLines;  // the first line of each page down
     int pages = 1;
 };
 
@@ -175,80 +184,157 @@ QString ReportView::GetPrintTitle() const
     return window()->windowTitle();
 }
 
+namespace {
+
+constexpr int kWrap = Qt::TextWordWrap;
+
+// The widest word of a text: narrower than that, a wrapped text would still be cut.
+qreal widestWord(const QFontMetricsF& fm, const QString& text)
+{
+    qreal widest = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+// The height of a text wrapped into the width.
+qreal wrappedHeight(const QFontMetricsF& fm, const QString& text, qreal width)
+{
+    if (text.isEmpty() || fm.horizontalAdvance(text) <= width)
+        return fm.height();
+    return fm.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e9), kWrap, text).height();
+}
+
+} // namespace
+
 void ReportView::computeLayout(QPaintDevice* device, const QRectF& area, const fw::PrintInfo& info)
 {
     auto layout = std::make_unique<PrintLayout>();
-    layout->font = printFont();
-    layout->bold = layout->font;
-    layout->bold.setBold(true);
-    const QFontMetricsF fm(layout->font, device);
-    layout->rowHeight = std::ceil(fm.height() * 1.4);
-    layout->gap = std::ceil(fm.height() * 0.5);
+    PrintLayout& L = *layout;
+    L.font = printFont();
+    L.bold = L.font;
+    L.bold.setBold(true);
+    const QFontMetricsF fm(L.font, device);
+    const QFontMetricsF fmBold(L.bold, device);
+    L.rowHeight = std::ceil(fm.height() * 1.4);
+    L.gap = std::ceil(fm.height() * 0.5);
+    L.pad = std::ceil(fm.averageCharWidth() * 0.5);
+    const qreal vpad = L.rowHeight - fm.height();
 
     const QString title = GetPrintTitle();
     const int pagesGuess = std::max(info.GetMaxPage() == fw::PrintInfo::kUnknownMaxPage ? 1 : info.GetMaxPage(), 1);
-    layout->headerHeight = ReportPageHeaderFooter::Measure(
-        layout->font, device, m_options->GetPageHeader()->FormatTexts(1, pagesGuess, title), area.width());
-    layout->footerHeight = ReportPageHeaderFooter::Measure(
-        layout->font, device, m_options->GetPageFooter()->FormatTexts(1, pagesGuess, title), area.width());
+    L.headerHeight = ReportPageHeaderFooter::Measure(
+        L.font, device, m_options->GetPageHeader()->FormatTexts(1, pagesGuess, title), area.width());
+    L.footerHeight = ReportPageHeaderFooter::Measure(
+        L.font, device, m_options->GetPageFooter()->FormatTexts(1, pagesGuess, title), area.width());
 
-    // The shown columns in their order. Each prints as wide as its widest text (the caption
-    // and every row, in the print fonts); spare width goes to the columns in proportion to
-    // their widths on screen. When the texts do not fit the page, the rows' texts come first
-    // and the captions share what is left.
     const QHeaderView* h = m_pControl->header();
     const ReportColumns* cols = m_pControl->GetColumns();
-    std::vector<qreal> design;
     for (int v = 0; v < h->count(); ++v) {
         const int c = h->logicalIndex(v);
-        if (h->isSectionHidden(c) || !cols->GetAt(c))
-            continue;
-        layout->columns.push_back(c);
-        design.push_back(std::max(cols->GetAt(c)->GetWidth(), 1));
+        if (!h->isSectionHidden(c) && cols->GetAt(c))
+            L.columns.push_back(c);
     }
     for (const ReportModel* model : {m_pControl->bodyModel(), m_pControl->footerRowsModel()}) {
         if (model == m_pControl->footerRowsModel() && !m_pControl->IsFooterRowsVisible())
             continue;
         for (int r = 0; r < model->rowCount(); ++r)
-            layout->lines.push_back({model, r});
+            L.lines.push_back({model, r});
     }
-    const std::size_t n = layout->columns.size();
-    const QFontMetricsF fmBold(layout->bold, device);
-    const qreal pad = std::ceil(fm.averageCharWidth() * 0.5);
-    std::vector<qreal> cells(n, 0), captions(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ReportColumn* col = cols->GetAt(layout->columns[i]);
-        // A caption with an icon prints the icon when narrow, as on screen.
-        qreal caption = fmBold.horizontalAdvance(col->GetCaption());
-        if (!m_pControl->GetImage(col->GetIconIndex()).isNull())
-            caption = std::min(caption, layout->rowHeight * 0.75);
-        captions[i] = caption + 2 * pad;
-        qreal widest = 0;
-        for (const PrintLayout::Line& ln : layout->lines) {
-            const QModelIndex idx = ln.model->index(ln.row, layout->columns[i]);
-            qreal w = 0;
-            if (idx.data(Qt::CheckStateRole).isValid())
-                w += layout->rowHeight * 0.55 + pad;
-            const QVariant deco = idx.data(Qt::DecorationRole);
-            if (deco.canConvert<QIcon>() && !deco.value<QIcon>().isNull())
-                w += layout->rowHeight * 0.75 + pad;
-            const QString text = idx.data(Qt::DisplayRole).toString();
-            if (!text.isEmpty()) {
-                const QVariant font = idx.data(Qt::FontRole);
-                w += (font.isValid() && font.value<QFont>().bold() ? fmBold : fm).horizontalAdvance(text);
-            }
-            widest = std::max(widest, w);
-        }
-        cells[i] = widest > 0 ? widest + 2 * pad : 0;
-    }
-    layout->widths = printColumnWidths(cells, captions, design, area.width());
 
-    const qreal headerSpace = layout->headerHeight > 0 ? layout->headerHeight + layout->gap : 0;
-    const qreal footerSpace = layout->footerHeight > 0 ? layout->footerHeight + layout->gap : 0;
-    const qreal rowsSpace = area.height() - headerSpace - footerSpace - layout->rowHeight;
-    layout->rowsPerPage = std::max(int(rowsSpace / layout->rowHeight), 1);
-    const int lines = int(layout->lines.size());
-    layout->pages = std::max((lines + layout->rowsPerPage - 1) / layout->rowsPerPage, 1);
+    // Every column as wide as its values (and the widest word of its caption), so nothing is cut;
+    // a value wider than half the page wraps onto more lines.
+    const qreal widest = std::max(area.width() * 0.5, 1.0);
+    const qreal narrowest = std::min(fm.averageCharWidth() * 4 + 2 * L.pad, widest);
+    std::vector<qreal> widths(L.columns.size());
+    std::vector<qreal> extras(L.columns.size(), 0.0); // check boxes and icons before the text
+    for (std::size_t i = 0; i < L.columns.size(); ++i) {
+        qreal w = widestWord(fmBold, cols->GetAt(L.columns[i])->GetCaption());
+        for (const PrintLayout::Line& ln : L.lines) {
+            const QModelIndex idx = ln.model->index(ln.row, L.columns[i]);
+            qreal extra = 0;
+            if (idx.data(Qt::CheckStateRole).isValid())
+                extra += L.rowHeight * 0.55 + L.pad;
+            if (const QVariant deco = idx.data(Qt::DecorationRole); deco.canConvert<QIcon>() && !deco.value<QIcon>().isNull())
+                extra += L.rowHeight * 0.75 + L.pad;
+            extras[i] = std::max(extras[i], extra);
+            const QVariant font = idx.data(Qt::FontRole);
+            const QFontMetricsF& metrics = font.isValid() && font.value<QFont>().bold() ? fmBold : fm;
+            w = std::max(w, extra + metrics.horizontalAdvance(idx.data(Qt::DisplayRole).toString()));
+        }
+        widths[i] = std::clamp(std::ceil(w + 2 * L.pad + 1), narrowest, widest);
+    }
+
+    // Pages across: the columns in order, as many as the width takes; the first column (the key
+    // of the row, as a rule) starts every page again when it is narrow, so each row is known.
+    const bool repeatFirst = L.columns.size() > 1 && widths[0] <= area.width() * 0.25;
+    std::vector<PrintLayout::Cell> band;
+    qreal used = 0;
+    auto closeBand = [&] {
+        // Each column of the page keeps what its values need; the captions take what they need
+        // of the rest (wrapping short of it) and what is left goes to the columns in proportion
+        // to their widths on screen, so a page is filled across.
+        std::vector<qreal> cells, captions, design;
+        for (const PrintLayout::Cell& cell : band) {
+            const ReportColumn* col = cols->GetAt(L.columns[cell.column]);
+            cells.push_back(cell.width);
+            captions.push_back(std::ceil(fmBold.horizontalAdvance(col->GetCaption()) + 2 * L.pad + 1));
+            design.push_back(std::max(col->GetWidth(), 1));
+        }
+        const std::vector<qreal> shared = printColumnWidths(cells, captions, design, area.width());
+        for (std::size_t k = 0; k < band.size(); ++k)
+            band[k].width = std::floor(shared[k]);
+        L.bands.push_back(std::move(band));
+        band.clear();
+        used = 0;
+    };
+    for (std::size_t i = 0; i < L.columns.size(); ++i) {
+        const bool onlyRepeated = repeatFirst && band.size() == 1 && i > 0;
+        if (!band.empty() && !onlyRepeated && used + widths[i] > area.width())
+            closeBand();
+        if (band.empty() && repeatFirst && i > 0) {
+            band.push_back({0, widths[0]});
+            used += widths[0];
+        }
+        band.push_back({i, widths[i]});
+        used += widths[i];
+    }
+    if (!band.empty() || L.bands.empty())
+        closeBand();
+
+    // Each row as high as its highest cell on any page across, so the rows of a page down are
+    // the same on every page across.
+    L.captionHeight = L.rowHeight;
+    for (const auto& b : L.bands)
+        for (const PrintLayout::Cell& cell : b)
+            L.captionHeight = std::max(L.captionHeight, vpad + wrappedHeight(fmBold, cols->GetAt(L.columns[cell.column])->GetCaption(),
+                                                                          cell.width - 2 * L.pad));
+    for (PrintLayout::Line& ln : L.lines) {
+        ln.height = L.rowHeight;
+        for (const auto& b : L.bands)
+            for (const PrintLayout::Cell& cell : b) {
+                const QModelIndex idx = ln.model->index(ln.row, L.columns[cell.column]);
+                const QVariant font = idx.data(Qt::FontRole);
+                const QFontMetricsF& metrics = font.isValid() && font.value<QFont>().bold() ? fmBold : fm;
+                const qreal room = cell.width - 2 * L.pad - extras[cell.column];
+                ln.height = std::max(ln.height, std::ceil(vpad + wrappedHeight(metrics, idx.data(Qt::DisplayRole).toString(), room)));
+            }
+    }
+
+    // Pages down: as many rows as the height takes.
+    const qreal headerSpace = L.headerHeight > 0 ? L.headerHeight + L.gap : 0;
+    const qreal footerSpace = L.footerHeight > 0 ? L.footerHeight + L.gap : 0;
+    const qreal rowsSpace = area.height() - headerSpace - footerSpace - L.captionHeight;
+    qreal filled = 0;
+    L.firstLines.push_back(0);
+    for (std::size_t k = 0; k < L.lines.size(); ++k) {
+        if (filled > 0 && filled + L.lines[k].height > rowsSpace) {
+            L.firstLines.push_back(int(k));
+            filled = 0;
+        }
+        filled += L.lines[k].height;
+    }
+    L.pages = int(L.firstLines.size() * L.bands.size());
     m_layout = std::move(layout);
 }
 
@@ -329,56 +415,64 @@ void ReportView::printReportPage(QPainter& painter, const fw::PrintInfo& info)
     const QColor line = pal.color(QPalette::Mid);
     const QFontMetricsF fm(L.font, painter.device());
     const QFontMetricsF fmBold(L.bold, painter.device());
-    const qreal pad = std::ceil(fm.averageCharWidth() * 0.5);
+    const qreal pad = L.pad;
+    const qreal vpad = std::floor((L.rowHeight - fm.height()) / 2);
     const ReportColumns* cols = m_pControl->GetColumns();
+    // Pages across first, then down.
+    const int across = int(L.bands.size());
+    const std::vector<PrintLayout::Cell>& band = L.bands[std::size_t((info.m_nCurPage - 1) % across)];
+    const std::size_t down = std::size_t((info.m_nCurPage - 1) / across);
+    qreal right = content.left();
+    for (const PrintLayout::Cell& cell : band)
+        right += cell.width;
 
     painter.save();
     painter.setClipRect(content);
     qreal y = content.top();
-    // Column captions.
+    // Column captions, wrapped where a column is narrower than its caption.
     painter.setFont(L.bold);
     painter.setPen(text);
     qreal x = content.left();
-    for (std::size_t i = 0; i < L.columns.size(); ++i) {
-        const ReportColumn* col = cols->GetAt(L.columns[i]);
-        const QRectF cell(x + pad, y, L.widths[i] - 2 * pad, L.rowHeight);
-        x += L.widths[i];
-        // A column too narrow for its caption prints its icon, as on screen.
+    for (const PrintLayout::Cell& c : band) {
+        const ReportColumn* col = cols->GetAt(L.columns[c.column]);
+        const QRectF cell(x + pad, y + vpad, c.width - 2 * pad, L.captionHeight - vpad);
+        x += c.width;
+        // A column too narrow for a word of its caption prints its icon, as on screen.
         const QIcon icon = m_pControl->GetImage(col->GetIconIndex());
-        if (!icon.isNull() && fmBold.horizontalAdvance(col->GetCaption()) > cell.width()) {
+        if (!icon.isNull() && widestWord(fmBold, col->GetCaption()) > cell.width()) {
             const qreal s = std::min(L.rowHeight * 0.75, cell.width());
             if (s > 0)
-                painter.drawPixmap(QRectF(cell.left(), cell.center().y() - s / 2, s, s).toRect(), icon.pixmap(QSize(int(s), int(s))));
+                painter.drawPixmap(QRectF(cell.left(), y + (L.rowHeight - s) / 2, s, s).toRect(), icon.pixmap(QSize(int(s), int(s))));
             continue;
         }
-        painter.drawText(cell, int(col->GetHeaderAlignment() | Qt::AlignVCenter),
-                         fmBold.elidedText(col->GetCaption(), Qt::ElideRight, cell.width()));
+        painter.drawText(cell, int((col->GetHeaderAlignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop) | kWrap,
+                         col->GetCaption());
     }
-    y += L.rowHeight;
+    y += L.captionHeight;
     painter.setPen(QPen(text, 0));
-    painter.drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+    painter.drawLine(QPointF(content.left(), y), QPointF(right, y));
 
-    const int first = (info.m_nCurPage - 1) * L.rowsPerPage;
-    const int last = std::min(first + L.rowsPerPage, int(L.lines.size()));
+    const int first = down < L.firstLines.size() ? L.firstLines[down] : int(L.lines.size());
+    const int last = down + 1 < L.firstLines.size() ? L.firstLines[down + 1] : int(L.lines.size());
     for (int k = first; k < last; ++k) {
         const PrintLayout::Line& ln = L.lines[std::size_t(k)];
         if (ln.model->section() == ReportModel::FooterRows && (k == first || L.lines[std::size_t(k - 1)].model != ln.model)) {
             painter.setPen(QPen(text, 0));
-            painter.drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+            painter.drawLine(QPointF(content.left(), y), QPointF(right, y));
         }
         x = content.left();
-        for (std::size_t i = 0; i < L.columns.size(); ++i) {
-            const QModelIndex idx = ln.model->index(ln.row, L.columns[i]);
-            const QRectF cell(x, y, L.widths[i], L.rowHeight);
-            x += L.widths[i];
+        for (const PrintLayout::Cell& c : band) {
+            const QModelIndex idx = ln.model->index(ln.row, L.columns[c.column]);
+            const QRectF cell(x, y, c.width, ln.height);
+            x += c.width;
             const QVariant bg = idx.data(Qt::BackgroundRole);
             if (bg.canConvert<QBrush>())
                 painter.fillRect(cell, bg.value<QBrush>());
-            QRectF inner = cell.adjusted(pad, 0, -pad, 0);
+            QRectF inner = cell.adjusted(pad, vpad, -pad, 0);
             const QVariant check = idx.data(Qt::CheckStateRole);
             if (check.isValid()) {
                 const qreal box = std::min(L.rowHeight * 0.55, inner.width());
-                const QRectF r(inner.left(), cell.center().y() - box / 2, box, box);
+                const QRectF r(inner.left(), cell.top() + (L.rowHeight - box) / 2, box, box);
                 painter.setPen(QPen(text, 0));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
@@ -396,7 +490,7 @@ void ReportView::printReportPage(QPainter& painter, const fw::PrintInfo& info)
             if (deco.canConvert<QIcon>() && !deco.value<QIcon>().isNull()) {
                 const qreal s = std::min(L.rowHeight * 0.75, inner.width());
                 if (s > 0) {
-                    const QRectF r(inner.left(), cell.center().y() - s / 2, s, s);
+                    const QRectF r(inner.left(), cell.top() + (L.rowHeight - s) / 2, s, s);
                     painter.drawPixmap(r.toRect(), deco.value<QIcon>().pixmap(QSize(int(s), int(s))));
                     inner.setLeft(r.right() + pad);
                 }
@@ -410,12 +504,12 @@ void ReportView::printReportPage(QPainter& painter, const fw::PrintInfo& info)
             const QVariant fg = idx.data(Qt::ForegroundRole);
             painter.setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : text);
             const Qt::Alignment align = Qt::Alignment(idx.data(Qt::TextAlignmentRole).toInt());
-            painter.drawText(inner, int((align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
-                             (isBold ? fmBold : fm).elidedText(caption, Qt::ElideRight, inner.width()));
+            // The whole value, on more lines where the column is narrower than it.
+            painter.drawText(inner, int((align & Qt::AlignHorizontal_Mask) | Qt::AlignTop) | kWrap, caption);
         }
-        y += L.rowHeight;
+        y += ln.height;
         painter.setPen(QPen(line, 0));
-        painter.drawLine(QPointF(content.left(), y), QPointF(content.right(), y));
+        painter.drawLine(QPointF(content.left(), y), QPointF(right, y));
     }
     painter.restore();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A view that shows one report control and prints it: the rows in the order shown, the shown
-// columns scaled to the width of the page, the column captions at the top of every page, and the
-// page header and footer of its print options.
+// columns as wide as their values (a value wider than half the page wraps), on as many pages
+// across as the columns need (the first column, when narrow, starts each of them again), the
+// column captions at the top of every page, and the page header and footer of its print options.
 //
 // The view maps the print commands (print, direct print, preview, page set-up) and copy to
 // itself. A view that prints more pages after the report (charts, say) adds them in

@@ -11,6 +11,10 @@
 #include "widgets/ReportView.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPaintEngine>
@@ -192,6 +196,79 @@ TEST_F(KitReportView, PrintsRowsUnderCaptionsWithHeaderAndFooter)
     EXPECT_EQ(printed, ReportTest::column(view.GetReportCtrl(), 2));
     // The shown figures print as shown.
     EXPECT_TRUE(pages[0].contains(QStringLiteral("452.300,00")));
+}
+
+// A record sheet wider than the paper: the columns go on as many pages across as they need, each
+// page starting with the row's code, and every value prints whole (a long one on more lines);
+// nothing is cut short.
+TEST_F(KitReportView, AWideSheetPrintsEveryValueWhole)
+{
+    ReportView view(nullptr);
+    ReportControl& c = view.GetReportCtrl();
+    c.AddColumn(new ReportColumn(0, QStringLiteral("Código"), 50));
+    for (int i = 1; i < 24; ++i)
+        c.AddColumn(new ReportColumn(i, QStringLiteral("Campo número %1").arg(i), 80));
+    QStringList words;
+    for (int w = 0; w < 60; ++w)
+        words << QStringLiteral("palavra%1").arg(w);
+    const QString longText = words.join(u' ');
+    for (int r = 0; r < 40; ++r) {
+        auto* record = new ReportRecord;
+        record->AddItem(new ReportRecordItemText(QString::number(1000 + r)));
+        for (int i = 1; i < 24; ++i)
+            record->AddItem(new ReportRecordItemText(r == 0 && i == 5 ? longText : QStringLiteral("Valor %1.%2").arg(r).arg(i)));
+        c.AddRecord(record);
+    }
+    c.Populate();
+    view.setWindowTitle(QStringLiteral("Apartamentos"));
+    fw::PrintInfo info;
+    const auto pages = record(view, info);
+    ASSERT_GE(pages.size(), 3u);
+    QSet<QString> printed;
+    for (const QStringList& page : pages) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Código"))) << "every page across starts with the code";
+        for (const QString& t : page) {
+            EXPECT_FALSE(t.contains(QChar(0x2026))) << t.toStdString();
+            printed.insert(t);
+        }
+    }
+    for (int r = 0; r < 40; ++r) {
+        EXPECT_TRUE(printed.contains(QString::number(1000 + r))) << r;
+        for (int i = 1; i < 24; ++i)
+            if (r != 0 || i != 5) {
+                EXPECT_TRUE(printed.contains(QStringLiteral("Valor %1.%2").arg(r).arg(i))) << r << " " << i;
+            }
+    }
+    const QString all = QStringList(printed.values()).join(u' ');
+    for (const QString& w : words)
+        EXPECT_TRUE(all.contains(w)) << w.toStdString();
+
+    // The pages as they print, for a look: A4 at 100 dpi.
+    const QString folder = qEnvironmentVariable("QUORAL_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        auto page = [] {
+            QImage img(827, 1169, QImage::Format_RGB32);
+            img.setDotsPerMeterX(3937);
+            img.setDotsPerMeterY(3937);
+            img.fill(Qt::white);
+            return img;
+        };
+        QImage first = page();
+        QPainter p(&first);
+        fw::PrintInfo run;
+        run.m_rectDraw = QRectF(first.rect());
+        view.OnBeginPrinting(p, run);
+        for (int n = 1; n <= std::min(run.GetMaxPage(), 4); ++n) {
+            QImage img = page();
+            QPainter pp(&img);
+            run.m_nCurPage = n;
+            view.OnPrint(pp, run);
+            pp.end();
+            img.save(QDir(folder).filePath(QStringLiteral("report-wide-page%1.png").arg(n)));
+        }
+        view.OnEndPrinting(p, run);
+    }
 }
 
 // A derived view's pages follow the report's; the page count in the footer counts them all.

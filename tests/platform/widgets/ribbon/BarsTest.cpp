@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -448,4 +450,49 @@ TEST_F(KitRibbon, ImagesStripsAndSquares)
     own.SetIcons(squares, {2001, 2002, 34204}, QSize(16, 16));
     own.SetIcons(squares, {2001, 2002, 34090}, QSize(16, 16));
     EXPECT_EQ(own.icon(34204).pixmap(16, 16).toImage(), own.icon(34090).pixmap(16, 16).toImage());
+}
+
+// A button whose command opens a modal window (a print preview) is not left highlighted once the
+// window has closed, wherever the pointer is; moving the pointer over it shows the hover again.
+TEST_F(KitRibbon, AButtonIsNotLeftHighlightedByTheWindowItOpened)
+{
+    for (const bool pointerStays : {false, true}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* action = new QAction(QStringLiteral("Visualizar ficha dados"), &window);
+        auto* button = new kit::CommandBarButton(&window);
+        button->setCommand(57609, action, QStringLiteral("Visualizar ficha dados"), QString(), QIcon());
+        layout->addWidget(button);
+        layout->addStretch(1);
+        window.resize(320, 200);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QImage plain = button->grab().toImage();
+        const QPoint away = window.mapToGlobal(QPoint(300, 190));
+        QObject::connect(action, &QAction::triggered, &window, [&] {
+            QDialog preview(&window);
+            fw::ModalDialogHook hook([&](QDialog* d) {
+                if (!pointerStays)
+                    QCursor::setPos(away); // the user goes to the preview's own buttons
+                d->reject();
+            });
+            fw::execModal(&preview);
+        });
+        const QPoint centre = button->rect().center();
+        QCursor::setPos(button->mapToGlobal(centre));
+        QTest::mouseMove(button, centre);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->grab().toImage() != plain; }, 500)) << "the hover shows";
+        QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+        QTest::qWait(20);
+        EXPECT_EQ(button->grab().toImage(), plain) << pointerStays;
+        if (pointerStays) {
+            window.activateWindow(); // as the closing preview gives the frame back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QCursor::setPos(button->mapToGlobal(centre + QPoint(3, 0)));
+            QTest::mouseMove(button, centre + QPoint(3, 0));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return button->grab().toImage() != plain; }, 500))
+                << "the hover is back once the pointer moves";
+        }
+    }
 }
