@@ -124,7 +124,7 @@ bool CChildFrame::criarCliente(fw::CreateContext& ctx)
     m_wndSplitterLista->SetPane(0, 0, m_pReportView, QSize(0, 400));
     // The photo view comes from a later part; until then its row stays empty.
     QWidget* fotos = nullptr;
-    if (auto criar = shell::windows().Find<fw::View*(fw::Document*, QWidget*)>(shell::PhotoView))
+    if (auto criar = shell::windows().Find(shell::PhotoView))
         fotos = criar(doc, nullptr);
     if (!fotos) {
         auto* vazio = new QFrame;

@@ -141,7 +141,7 @@ void CChildFrame::OnEditar()
     const int tipo = m_pReportView->GetTpImovel();
     if (tipo < 1 || tipo > 10)
         return;
-    auto abrir = shell::windows().Find<void(int, QString, QString, int*, int)>(shell::AbrirFormularioImovel);
+    auto abrir = shell::windows().Find(shell::AbrirFormularioImovel);
     if (!abrir)
         return;
     int id = m_pReportView->IdPrimeiroSelecionado();

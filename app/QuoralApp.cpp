@@ -237,7 +237,7 @@ void CQuoralApp::RegisterTemplates()
     // Templates 2 to 4 come from the parts that provide them, in this order; one not
     // registered leaves its global null.
     const struct {
-        int entry;
+        const shell::Key<std::unique_ptr<fw::DocTemplate>()>& entry;
         fw::DocTemplate** global;
     } later[] = {
         {shell::TemplateTexto, &g_pTerDocTemplate},
@@ -246,7 +246,7 @@ void CQuoralApp::RegisterTemplates()
     };
     for (const auto& t : later) {
         *t.global = nullptr;
-        if (auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(t.entry))
+        if (auto make = shell::windows().Find(t.entry))
             if (std::unique_ptr<fw::DocTemplate> tmpl = make())
                 *t.global = AddDocTemplate(std::move(tmpl));
     }
@@ -360,8 +360,7 @@ fw::Document* CQuoralApp::OpenByType(const QString& path, bool addToRecent)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("vtq") && suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx")) {
         // A sibling product's model file becomes a model of this program first.
-        const auto convert = shell::windows().Find<bool(CModelo*, CDadosModelo*, QString, QString*)>(
-            shell::ConverterModeloExterno);
+        const auto convert = shell::windows().Find(shell::ConverterModeloExterno);
         if (!convert) {
             cannotOpen(path);
             return nullptr;

@@ -98,7 +98,7 @@ CQuoralDoc::CQuoralDoc()
     m_strPastaFotos = AppFotosPath();
     registerCommands();
     // Later parts add their commands of the document (exports, import, reports, photos).
-    if (auto hook = shell::windows().Find<void(fw::Document*)>(shell::DocumentHandlers))
+    if (auto hook = shell::windows().Find(shell::DocumentHandlers))
         hook(this);
 }
 
@@ -307,7 +307,7 @@ bool CQuoralDoc::VerificarCadastroEmpresa()
 
 void CQuoralDoc::CarregarFotos(const QStringList& names, const QString& folder, const QString& unused)
 {
-    if (auto carregar = shell::windows().Find<void(fw::Document*, QStringList, QString, QString)>(shell::CarregarFotos))
+    if (auto carregar = shell::windows().Find(shell::CarregarFotos))
         carregar(this, names, folder, unused);
 }
 

@@ -70,7 +70,7 @@ void CQuoralDoc::registerCommands()
     onUpdate(fw::ID_FILE_SAVE_AS, [](fw::CmdUI& ui) { ui.Enable(false); });
 
     // Windows of later parts: disabled while their entry is not registered.
-    auto registrada = [this](fw::CommandId, int entry) {
+    auto registrada = [this](fw::CommandId, const shell::AnyKey& entry) {
         return [this, entry](fw::CmdUI& ui) {
             ui.Enable(shell::windows().Has(entry) && m_pConnection && m_pConnection->isOpen());
         };
@@ -133,7 +133,7 @@ void CQuoralDoc::RequeryListas(const QString& table)
 
 void CQuoralDoc::abrirEmpresasProfissionais(int tabela)
 {
-    auto editor = shell::windows().Find<int(const sql::Connection&, int, shell::Requery)>(shell::EmpresasProfissionais);
+    auto editor = shell::windows().Find(shell::EmpresasProfissionais);
     if (!editor || !m_pConnection)
         return;
     editor(*m_pConnection, tabela, [this](const QString& table) { RequeryListas(table); });
@@ -153,28 +153,28 @@ void CQuoralDoc::OnProfissionais()
 
 void CQuoralDoc::OnTabelasAuxiliares()
 {
-    auto editor = shell::windows().Find<int(const sql::Connection&, shell::Requery)>(shell::TabelasAuxiliares);
+    auto editor = shell::windows().Find(shell::TabelasAuxiliares);
     if (editor && m_pConnection)
         editor(*m_pConnection, [this](const QString& table) { RequeryListas(table); });
 }
 
 void CQuoralDoc::OnTabelasEnderecos()
 {
-    auto editor = shell::windows().Find<int(const sql::Connection&, shell::Requery)>(shell::TabelaEnderecos);
+    auto editor = shell::windows().Find(shell::TabelaEnderecos);
     if (editor && m_pConnection)
         editor(*m_pConnection, [this](const QString& table) { RequeryListas(table); });
 }
 
 void CQuoralDoc::OnGeocodificar()
 {
-    auto dialog = shell::windows().Find<int(const sql::Connection&)>(shell::GeoCodificar);
+    auto dialog = shell::windows().Find(shell::GeoCodificar);
     if (dialog && m_pConnection)
         dialog(*m_pConnection);
 }
 
 void CQuoralDoc::OnConectarWeb()
 {
-    if (auto dialog = shell::windows().Find<int()>(shell::ConectWeb))
+    if (auto dialog = shell::windows().Find(shell::ConectWeb))
         dialog();
 }
 

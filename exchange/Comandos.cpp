@@ -281,14 +281,13 @@ void RegistrarTrocaDados()
 {
     InicializarCurl();
     auto& table = shell::windows();
-    auto anterior = table.Find<void(fw::Document*)>(shell::DocumentHandlers);
-    table.Register<void(fw::Document*)>(shell::DocumentHandlers, [anterior](fw::Document* d) {
+    auto anterior = table.Find(shell::DocumentHandlers);
+    table.Register(shell::DocumentHandlers, [anterior](fw::Document* d) {
         if (anterior)
             anterior(d);
         if (auto* doc = qobject_cast<CQuoralDoc*>(d))
             adicionarComandos(*doc);
     });
-    table.Register<int(const sql::Connection&)>(shell::GeoCodificar,
-                                                [](const sql::Connection& c) { return ExecutarGeoCodificar(c); });
-    table.Register<int()>(shell::ConectWeb, [] { return ExecutarConectWeb(); });
+    table.Register(shell::GeoCodificar, [](const sql::Connection& c) { return ExecutarGeoCodificar(c); });
+    table.Register(shell::ConectWeb, [] { return ExecutarConectWeb(); });
 }

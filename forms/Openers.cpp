@@ -105,7 +105,8 @@ int AbrirFormularioImovel(int tipo, QString dbPath, QString fotosPath, int* pId,
 
 void RegisterFormWindows()
 {
-    shell::windows().Register<void(int, QString, QString, int*, int)>(
-        shell::AbrirFormularioImovel,
-        [](int tipo, QString db, QString fotos, int* id, int extra) { AbrirFormularioImovel(tipo, db, fotos, id, extra); });
+    shell::windows().Register(shell::AbrirFormularioImovel,
+                              [](int tipo, QString db, QString fotos, int* id, int extra) {
+                                  AbrirFormularioImovel(tipo, db, fotos, id, extra);
+                              });
 }

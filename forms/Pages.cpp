@@ -213,7 +213,7 @@ std::vector<std::pair<QVariant, sql::DBSTATUS>> valoresDaLinha(const sql::RowAcc
 
 void CFrmEvento_AbasFrm_Page2::OnEditarLaudo()
 {
-    auto editar = shell::windows().Find<int(QString, int, sql::RowAccessor*, QString)>(shell::EditarLaudo);
+    auto editar = shell::windows().Find(shell::EditarLaudo);
     if (!editar || !m_pLaudo)
         return;
     const QString endereco = m_pEndereco ? m_pEndereco->MontarEndereco() : QString();

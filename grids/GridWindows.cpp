@@ -29,19 +29,18 @@ void RegisterGridWindows()
 {
     RegisterGridStrings();
     using Requery = std::function<void(const QString&)>;
-    fw::FactoryTable& table = shell::windows();
-    table.Register<int(const sql::Connection&, int, Requery)>(
-        shell::EmpresasProfissionais, [](const sql::Connection& conn, int firstTable, Requery requery) {
-            CDataGridEmpProf_Dlg dlg(conn, std::move(requery));
-            dlg.m_nTabela = firstTable;
-            return dlg.DoModal();
-        });
+    shell::Windows& table = shell::windows();
+    table.Register(shell::EmpresasProfissionais, [](const sql::Connection& conn, int firstTable, Requery requery) {
+        CDataGridEmpProf_Dlg dlg(conn, std::move(requery));
+        dlg.m_nTabela = firstTable;
+        return dlg.DoModal();
+    });
     // The viewer changes nothing, so it has no list to re-read.
-    table.Register<int(const sql::Connection&, Requery)>(shell::TabelasAuxiliares, [](const sql::Connection& conn, Requery) {
+    table.Register(shell::TabelasAuxiliares, [](const sql::Connection& conn, Requery) {
         CTabelasAux dlg(conn);
         return dlg.DoModal();
     });
-    table.Register<int(const sql::Connection&, Requery)>(shell::TabelaEnderecos, [](const sql::Connection& conn, Requery requery) {
+    table.Register(shell::TabelaEnderecos, [](const sql::Connection& conn, Requery requery) {
         CDataGrid_Dlg dlg(conn, std::move(requery));
         return dlg.DoModal();
     });

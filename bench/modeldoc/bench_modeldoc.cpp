@@ -150,15 +150,13 @@ int main(int argc, char** argv)
     principal->show();
     app->setMainFrame(principal);
     RegisterModelDocument();
-    const auto fazer = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateModelo);
+    const auto fazer = shell::windows().Find(shell::TemplateModelo);
     if (!fazer)
         return 1;
     app->AddDocTemplate(fazer());
     // The options dialog accepts as it stands; the choice of the model that follows is cancelled.
-    modeldoc::windows().Register<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg,
-                                                              [](CModelo&, CDadosModelo&) { return fw::IDOK; });
-    modeldoc::windows().Register<int(CVantroDoc*, int)>(modeldoc::Resultados,
-                                                       [](CVantroDoc*, int) { return fw::IDCANCEL; });
+    modeldoc::windows().Register(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDOK; });
+    modeldoc::windows().Register(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
 
     // 1. Open to the painted list, against the reader alone (read before and after the open, the
     //    faster of the two kept, so the file's place in the cache favours neither).

@@ -9,11 +9,13 @@ class CDadosModelo;
 class CVantroDoc;
 
 namespace fw {
+template <class Tag>
 class FactoryTable;
 }
 namespace modeldoc {
 struct CCurvenaEntrada;
 struct CCurvenaSaida;
+struct WindowsTag;
 }
 
 namespace analysis {
@@ -27,8 +29,8 @@ bool AvaliarRNA(const CModelo& modelo, CDadosModelo& dados, const Eigen::MatrixX
 bool TreinarRNAModelo(CVantroDoc* doc);
 
 // The dialogs and views of this part.
-void RegistrarJanelas(fw::FactoryTable& t);
+void RegistrarJanelas(fw::FactoryTable<modeldoc::WindowsTag>& t);
 // The principal-components, frequency, correlation and variable-chart views (called by RegistrarJanelas).
-void RegistrarVistasEstatisticas(fw::FactoryTable& t);
+void RegistrarVistasEstatisticas(fw::FactoryTable<modeldoc::WindowsTag>& t);
 
 }  // namespace analysis

@@ -80,36 +80,36 @@ bool TreinarRNAModelo(CVantroDoc* doc)
     }
 }
 
-void RegistrarJanelas(fw::FactoryTable& t)
+void RegistrarJanelas(modeldoc::Windows& t)
 {
-    t.Register<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo& modelo, CDadosModelo& dados) {
+    t.Register(modeldoc::FitRLDlg, [](CModelo& modelo, CDadosModelo& dados) {
         CFitRLDlg dlg(modelo, dados, janelaPrincipal());
         return dlg.DoModal();
     });
-    t.Register<int(CModelo&)>(modeldoc::FitRNLDlg, [](CModelo& modelo) {
+    t.Register(modeldoc::FitRNLDlg, [](CModelo& modelo) {
         CFitRNLDlg dlg(modelo, janelaPrincipal());
         return dlg.DoModal();
     });
-    t.Register<int(CVantroDoc*)>(modeldoc::CalcularDEA, [](CVantroDoc* doc) {
+    t.Register(modeldoc::CalcularDEA, [](CVantroDoc* doc) {
         if (!doc)
             return int(fw::IDCANCEL);
         CCalcularDEA dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
         return dlg.DoModal();
     });
-    t.Register<int(CModelo&, int*)>(modeldoc::DurbinWatsonDlg, [](CModelo& modelo, int* variavel) {
+    t.Register(modeldoc::DurbinWatsonDlg, [](CModelo& modelo, int* variavel) {
         CDurbinWatsonDlg dlg(modelo, janelaPrincipal());
         const int r = dlg.DoModal();
         if (r == fw::IDOK && variavel)
             *variavel = dlg.m_nVariavel;
         return r;
     });
-    t.Register<int(CVantroDoc*)>(modeldoc::AnaliseVarianciaDlg, [](CVantroDoc* doc) {
+    t.Register(modeldoc::AnaliseVarianciaDlg, [](CVantroDoc* doc) {
         if (!doc)
             return int(fw::IDCANCEL);
         CAnaliseVarianciaDlg dlg(doc->m_Modelo, janelaPrincipal());
         return dlg.DoModal();
     });
-    t.Register<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg, [](CVantroDoc* doc) {
+    t.Register(modeldoc::TreinamentoRNADlg, [](CVantroDoc* doc) {
         if (!doc)
             return int(fw::IDCANCEL);
         CTreinamentoRNADlg dlg(doc->m_Modelo, janelaPrincipal());
@@ -118,15 +118,15 @@ void RegistrarJanelas(fw::FactoryTable& t)
             doc->SetModifiedFlag(true);
         return r;
     });
-    t.Register<bool(CVantroDoc*)>(modeldoc::TreinarRNA, &TreinarRNAModelo);
-    t.Register<int(CVantroDoc*)>(modeldoc::BagginDlg, [](CVantroDoc* doc) {
+    t.Register(modeldoc::TreinarRNA, &TreinarRNAModelo);
+    t.Register(modeldoc::BagginDlg, [](CVantroDoc* doc) {
         if (!doc)
             return int(fw::IDCANCEL);
         CBagginDlg dlg(janelaPrincipal());
         dlg.m_pDoc = doc;
         return dlg.DoModal();
     });
-    t.Register<int(modeldoc::CEntradaPoda&)>(modeldoc::PruneDlg, [](modeldoc::CEntradaPoda& entrada) {
+    t.Register(modeldoc::PruneDlg, [](modeldoc::CEntradaPoda& entrada) {
         CPruneDlg dlg(janelaPrincipal());
         dlg.m_Entrada = entrada;
         const int r = dlg.DoModal();
@@ -136,14 +136,13 @@ void RegistrarJanelas(fw::FactoryTable& t)
         }
         return r;
     });
-    t.Register<int(CVantroDoc*)>(modeldoc::Outliers, [](CVantroDoc* doc) {
+    t.Register(modeldoc::Outliers, [](CVantroDoc* doc) {
         if (!doc)
             return int(fw::IDCANCEL);
         COutliers dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
         return dlg.DoModal();
     });
-    t.Register<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg,
-                                                     [](CVantroDoc* doc, std::vector<int>& mapeamento) {
+    t.Register(modeldoc::ExportarDlg, [](CVantroDoc* doc, std::vector<int>& mapeamento) {
         if (!doc)
             return int(fw::IDCANCEL);
         CExportarDlg dlg(janelaPrincipal());
@@ -151,7 +150,7 @@ void RegistrarJanelas(fw::FactoryTable& t)
         dlg.m_pMapeamento = &mapeamento;
         return dlg.DoModal();
     });
-    t.Register<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
+    t.Register(modeldoc::Resultados, [](CVantroDoc* doc, int selecao) {
         if (!doc)
             return int(fw::IDCANCEL);
         doc->m_Modelo.Resultados.NeSelec = selecao;

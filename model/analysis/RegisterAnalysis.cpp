@@ -7,10 +7,9 @@
 
 void RegisterAnalysis()
 {
-    fw::FactoryTable& t = modeldoc::windows();
-    t.Register<int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&)>(modeldoc::Curvena, &analysis::Curvena);
-    t.Register<bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&)>(
-        modeldoc::AvaliarRNA, &analysis::AvaliarRNA);
+    modeldoc::Windows& t = modeldoc::windows();
+    t.Register(modeldoc::Curvena, &analysis::Curvena);
+    t.Register(modeldoc::AvaliarRNA, &analysis::AvaliarRNA);
     analysis::RegistrarTextosAjuste();
     analysis::RegistrarJanelas(t);
 }

@@ -13,7 +13,7 @@
 
 namespace analysis {
 
-void RegistrarVistasEstatisticas(fw::FactoryTable& t)
+void RegistrarVistasEstatisticas(modeldoc::Windows& t)
 {
     fw::AddStrings({
         {6083, "Forma"},
@@ -23,13 +23,10 @@ void RegistrarVistasEstatisticas(fw::FactoryTable& t)
         {32917, "Quant. de Classes"},
         {34134, "Altera a Variável"},
     });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::PCAView, [](CVantroDoc* doc) -> fw::View* { return new CPCAView(doc); });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::DistFrequencia,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CDistFrequencia(doc); });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::CorrelacoesView,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CCorrelacoesView(doc); });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::GraficoVariaveis,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CGraficoVariaveis(doc); });
+    t.Register(modeldoc::PCAView, [](CVantroDoc* doc) -> fw::View* { return new CPCAView(doc); });
+    t.Register(modeldoc::DistFrequencia, [](CVantroDoc* doc) -> fw::View* { return new CDistFrequencia(doc); });
+    t.Register(modeldoc::CorrelacoesView, [](CVantroDoc* doc) -> fw::View* { return new CCorrelacoesView(doc); });
+    t.Register(modeldoc::GraficoVariaveis, [](CVantroDoc* doc) -> fw::View* { return new CGraficoVariaveis(doc); });
 }
 
 }  // namespace analysis

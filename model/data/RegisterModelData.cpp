@@ -14,23 +14,19 @@
 void RegisterModelData()
 {
     modeldata::RegistrarTextosDados();
-    fw::FactoryTable& t = modeldoc::windows();
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::DadosViewTab,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CDadosViewTab(doc); });
-    t.Register<fw::ChildFrame*()>(modeldoc::DadosFrame, []() -> fw::ChildFrame* { return new CDadosFrame; });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::FilterBarGridView,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CFilterBarGridView(doc); });
-    t.Register<fw::ChildFrame*()>(modeldoc::FilterBarGridFrame,
-                                  []() -> fw::ChildFrame* { return new CFilterBarGridFrame; });
-    t.Register<int(CVantroDoc*)>(modeldoc::AlterarNome, [](CVantroDoc* doc) {
+    modeldoc::Windows& t = modeldoc::windows();
+    t.Register(modeldoc::DadosViewTab, [](CVantroDoc* doc) -> fw::View* { return new CDadosViewTab(doc); });
+    t.Register(modeldoc::DadosFrame, []() -> fw::ChildFrame* { return new CDadosFrame; });
+    t.Register(modeldoc::FilterBarGridView, [](CVantroDoc* doc) -> fw::View* { return new CFilterBarGridView(doc); });
+    t.Register(modeldoc::FilterBarGridFrame, []() -> fw::ChildFrame* { return new CFilterBarGridFrame; });
+    t.Register(modeldoc::AlterarNome, [](CVantroDoc* doc) {
         CAlterarNome dlg(doc);
         return dlg.DoModal();
     });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ExibirVariaveisTab,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CExibirVariaveisTab(doc); });
-    t.Register<int(CVantroDoc*)>(modeldoc::OperarVarDlg, [](CVantroDoc* doc) {
+    t.Register(modeldoc::ExibirVariaveisTab, [](CVantroDoc* doc) -> fw::View* { return new CExibirVariaveisTab(doc); });
+    t.Register(modeldoc::OperarVarDlg, [](CVantroDoc* doc) {
         COperarVarDlg dlg(doc);
         return dlg.DoModal();
     });
-    t.Register<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, ExecutarPropModelSheet);
+    t.Register(modeldoc::PropModelSheet, ExecutarPropModelSheet);
 }

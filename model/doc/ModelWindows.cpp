@@ -2,9 +2,9 @@
 
 namespace modeldoc {
 
-fw::FactoryTable& windows()
+Windows& windows()
 {
-    static fw::FactoryTable table;
+    static Windows table;
     return table;
 }
 

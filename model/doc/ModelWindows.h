@@ -1,9 +1,9 @@
 #pragma once
-// What the model document opens from later parts of the program: one table of entries by id,
-// filled at start-up by each part from its own target (tests register stand-ins). A command
-// whose entry is empty shows disabled, so the model document links none of the windows, dialogs
-// and exporters it opens. Each entry's signature and contract is given below; an entry
-// registered with another signature counts as missing.
+// What the model document opens from later parts of the program: one table of entries, filled
+// at start-up by each part from its own target (tests register stand-ins). A command whose
+// entry is empty shows disabled, so the model document links none of the windows, dialogs and
+// exporters it opens. Each entry's key, with its signature and contract, is declared below and
+// nowhere else.
 
 #include "framework/FactoryTable.h"
 #include "model/Modelo.h"
@@ -28,82 +28,92 @@ class View;
 
 namespace modeldoc {
 
-// The table of the model document.
-fw::FactoryTable& windows();
+struct WindowsTag;
+// The table of the model document and its keys.
+using Windows = fw::FactoryTable<WindowsTag>;
+template <class Signature>
+using Key = fw::FactoryKey<WindowsTag, Signature>;
+using AnyKey = fw::FactoryAnyKey<WindowsTag>;
 
-enum Entry : int {
-    // ---- Windows. The view of the window, made on the document (a view of a frame that the
-    // document keeps: it brings that frame to the top instead of opening a second one, and
-    // forgets it when the frame closes):  fw::View*(CVantroDoc*)
-    DadosViewTab = 34092,         // the data editor (an IEditorModelo)
-    FilterBarGridView = 34093,    // the data operations (an IEditorModelo)
-    ProjetarTabView = 34211,      // the projection (an IEditorModelo)
-    ExibirVariaveisTab = 34046,
-    ResiduosViewTab = 34210,
-    PCAView = 34219,
-    EquacaoViewTab = 34213,
-    ValoresAjustadosTab = 34204,
-    CorrelacoesView = 34214,
-    GraficoVariaveis = 34063,
-    DistFrequencia = 34090,
-    // The frames of the three editors (the other windows sit in a plain frame):
-    //   fw::ChildFrame*()
-    DadosFrame = 1,
-    FilterBarGridFrame = 2,
-    ProjetarFrame = 3,
+Windows& windows();
 
-    // ---- Modal dialogs on the document; each answers IDOK or IDCANCEL:  int(CVantroDoc*)
-    AlterarNome = 34043,          // renames variables
-    OperarVarDlg = 34042,         // operations on variables
-    AnaliseVarianciaDlg = 34221,
-    Outliers = 34212,
-    CalcularDEA = 34205,          // DEA options; IDOK: go on with the calculation
-    TreinamentoRNADlg = 34200,    // network options; IDOK: they are in the model
-    BagginDlg = 34208,            // runs the bagging itself
-    // The found models, with the selection preset; IDOK when the user applied a choice (the
-    // dialog has changed the model):  int(CVantroDoc*, int selecao)
-    Resultados = 34216,
-    // The regression search options; IDOK: written into the model:  int(CModelo&, CDadosModelo&)
-    FitRLDlg = 34209,
-    // The non-linear fit options; IDOK: written into the model:  int(CModelo&)
-    FitRNLDlg = 34206,
-    // The Durbin-Watson ordering variable; IDOK: chosen into *variavel:  int(CModelo&, int* variavel)
-    DurbinWatsonDlg = 34220,
-    // Network pruning on the prepared matrices; IDOK: W1 and W2 hold the pruned weights; -1 when
-    // the dialog cannot be made:  int(CEntradaPoda&)
-    PruneDlg = 34207,
-    // The text fields of a sibling product's file: fills the six entries with text-variable
-    // ordinals (-1 none); its answer is not used:  int(CVantroDoc*, std::vector<int>& mapeamento)
-    ExportarDlg = 4,
-    // The model property sheet on a working copy; IDCANCEL when cancelled:
-    //   int(CPropModelSheetDados&)
-    PropModelSheet = 5,
+struct CCurvenaEntrada;
+struct CCurvenaSaida;
+struct CEntradaPoda;
+struct CPropModelSheetDados;
+struct CResumoProjecao;
 
-    // ---- Work without a window of the document's.
-    // Trains the network (with its own progress window, off the interface thread) and stores
-    // the weights and results in the model; true when it trained:  bool(CVantroDoc*)
-    TreinarRNA = 6,
-    // The non-linear least-squares fit (see Curvena below):  int(const CCurvenaEntrada&, CCurvenaSaida&)
-    Curvena = 7,
-    // The network's estimates of the dependent, in its own units, for rows of numeric values
-    // (one row per estimate, NvNum columns in variable order); false when there is no trained
-    // network:  bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas)
-    AvaliarRNA = 8,
-    // Opens a new rich-text document with the statistical report of the model; null when no
-    // document could be made:  fw::Document*(CVantroDoc*)
-    RelatorioEstatistico = 34215,
-    // Writes the model report workbook at the path and opens it; false on failure:
-    //   bool(CDadosModelo&, const QString& path)
-    ExportarExcel = 34113,
-    // A sibling product's model file at the path, with the text-field mapping; false when the
-    // file could not be written:  bool(CModelo&, CDadosModelo&, const QString& path, const std::vector<int>& mapeamento)
-    ExportarModeloMelkon = 34116,
-    ExportarModeloTordivex = 34117,
-    // The summary of a projection in a new, visible rich-text document, from the projection
-    // window's items and results; null when no document could be made:
-    //   fw::Document*(CVantroDoc*, const CResumoProjecao&)
-    ResumoProjecao = 34022,
-};
+// ---- Windows. The view of the window, made on the document (a view of a frame that the
+// document keeps: it brings that frame to the top instead of opening a second one, and forgets
+// it when the frame closes).
+using ViewKey = Key<fw::View*(CVantroDoc*)>;
+inline const ViewKey DadosViewTab{34092, "DadosViewTab"};            // the data editor (an IEditorModelo)
+inline const ViewKey FilterBarGridView{34093, "FilterBarGridView"};  // the data operations (an IEditorModelo)
+inline const ViewKey ProjetarTabView{34211, "ProjetarTabView"};      // the projection (an IEditorModelo)
+inline const ViewKey ExibirVariaveisTab{34046, "ExibirVariaveisTab"};
+inline const ViewKey ResiduosViewTab{34210, "ResiduosViewTab"};
+inline const ViewKey PCAView{34219, "PCAView"};
+inline const ViewKey EquacaoViewTab{34213, "EquacaoViewTab"};
+inline const ViewKey ValoresAjustadosTab{34204, "ValoresAjustadosTab"};
+inline const ViewKey CorrelacoesView{34214, "CorrelacoesView"};
+inline const ViewKey GraficoVariaveis{34063, "GraficoVariaveis"};
+inline const ViewKey DistFrequencia{34090, "DistFrequencia"};
+// The frames of the three editors (the other windows sit in a plain frame).
+using FrameKey = Key<fw::ChildFrame*()>;
+inline const FrameKey DadosFrame{1, "DadosFrame"};
+inline const FrameKey FilterBarGridFrame{2, "FilterBarGridFrame"};
+inline const FrameKey ProjetarFrame{3, "ProjetarFrame"};
+
+// ---- Modal dialogs on the document; each answers IDOK or IDCANCEL.
+using DialogKey = Key<int(CVantroDoc*)>;
+inline const DialogKey AlterarNome{34043, "AlterarNome"};    // renames variables
+inline const DialogKey OperarVarDlg{34042, "OperarVarDlg"};  // operations on variables
+inline const DialogKey AnaliseVarianciaDlg{34221, "AnaliseVarianciaDlg"};
+inline const DialogKey Outliers{34212, "Outliers"};
+inline const DialogKey CalcularDEA{34205, "CalcularDEA"};              // DEA options; IDOK: go on with the calculation
+inline const DialogKey TreinamentoRNADlg{34200, "TreinamentoRNADlg"};  // network options; IDOK: they are in the model
+inline const DialogKey BagginDlg{34208, "BagginDlg"};                  // runs the bagging itself
+// The found models, with the selection preset; IDOK when the user applied a choice (the dialog
+// has changed the model).
+inline const Key<int(CVantroDoc*, int selecao)> Resultados{34216, "Resultados"};
+// The regression search options; IDOK: written into the model.
+inline const Key<int(CModelo&, CDadosModelo&)> FitRLDlg{34209, "FitRLDlg"};
+// The non-linear fit options; IDOK: written into the model.
+inline const Key<int(CModelo&)> FitRNLDlg{34206, "FitRNLDlg"};
+// The Durbin-Watson ordering variable; IDOK: chosen into *variavel.
+inline const Key<int(CModelo&, int* variavel)> DurbinWatsonDlg{34220, "DurbinWatsonDlg"};
+// Network pruning on the prepared matrices; IDOK: W1 and W2 hold the pruned weights; -1 when
+// the dialog cannot be made.
+inline const Key<int(CEntradaPoda&)> PruneDlg{34207, "PruneDlg"};
+// The text fields of a sibling product's file: fills the six entries with text-variable
+// ordinals (-1 none); its answer is not used.
+inline const Key<int(CVantroDoc*, std::vector<int>& mapeamento)> ExportarDlg{4, "ExportarDlg"};
+// The model property sheet on a working copy; IDCANCEL when cancelled.
+inline const Key<int(CPropModelSheetDados&)> PropModelSheet{5, "PropModelSheet"};
+
+// ---- Work without a window of the document's.
+// Trains the network (with its own progress window, off the interface thread) and stores the
+// weights and results in the model; true when it trained.
+inline const Key<bool(CVantroDoc*)> TreinarRNA{6, "TreinarRNA"};
+// The non-linear least-squares fit (see CCurvenaEntrada below).
+inline const Key<int(const CCurvenaEntrada&, CCurvenaSaida&)> Curvena{7, "Curvena"};
+// The network's estimates of the dependent, in its own units, for rows of numeric values (one
+// row per estimate, NvNum columns in variable order); false when there is no trained network.
+inline const Key<bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas)>
+    AvaliarRNA{8, "AvaliarRNA"};
+// Opens a new rich-text document with the statistical report of the model; null when no
+// document could be made.
+inline const Key<fw::Document*(CVantroDoc*)> RelatorioEstatistico{34215, "RelatorioEstatistico"};
+// Writes the model report workbook at the path and opens it; false on failure.
+inline const Key<bool(CDadosModelo&, const QString& path)> ExportarExcel{34113, "ExportarExcel"};
+// A sibling product's model file at the path, with the text-field mapping; false when the file
+// could not be written.
+using ExportadorKey = Key<bool(CModelo&, CDadosModelo&, const QString& path, const std::vector<int>& mapeamento)>;
+inline const ExportadorKey ExportarModeloMelkon{34116, "ExportarModeloMelkon"};
+inline const ExportadorKey ExportarModeloTordivex{34117, "ExportarModeloTordivex"};
+// The summary of a projection in a new, visible rich-text document, from the projection
+// window's items and results; null when no document could be made.
+inline const Key<fw::Document*(CVantroDoc*, const CResumoProjecao&)> ResumoProjecao{34022, "ResumoProjecao"};
 
 // What the projection window hands to its summary: (caption, value) pairs of the item's
 // numeric, text and disabled variables, and the nineteen regression results in the frame's

@@ -35,6 +35,6 @@ public:
 void RegisterModelDocument()
 {
     modeldoc::RegistrarTextosModelo();
-    shell::windows().Register<std::unique_ptr<fw::DocTemplate>()>(
-        shell::TemplateModelo, [] { return std::unique_ptr<fw::DocTemplate>(new CVantroDocTemplate); });
+    shell::windows().Register(shell::TemplateModelo,
+                              [] { return std::unique_ptr<fw::DocTemplate>(new CVantroDocTemplate); });
 }

@@ -195,8 +195,7 @@ void CValidarView::montarGrade()
         g.SetItemText(row, colEstimado, est);
     }
     // The network's estimates, once the fitting part can give them.
-    using Avaliar = bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&);
-    const auto avaliar = modeldoc::windows().Find<Avaliar>(modeldoc::AvaliarRNA);
+    const auto avaliar = modeldoc::windows().Find(modeldoc::AvaliarRNA);
     if (avaliar && m->RNA.RNACalculada && linhas > 0) {
         Eigen::MatrixXd valores(linhas, m->Resultados.NvNum);
         for (int k = 0; k < linhas; ++k) {

@@ -251,18 +251,19 @@ bool CVantroDoc::SalvarPrimeiro()
 
 // ---- Windows
 
-bool CVantroDoc::abrirJanela(QPointer<fw::ChildFrame>& frame, int viewEntry, int frameEntry, QPointer<fw::View>* view)
+bool CVantroDoc::abrirJanela(QPointer<fw::ChildFrame>& frame, const modeldoc::ViewKey& viewEntry,
+                             const modeldoc::FrameKey* frameEntry, QPointer<fw::View>* view)
 {
     if (frame) {
         frame->ActivateFrame();
         return true;
     }
-    const auto makeView = modeldoc::windows().Find<fw::View*(CVantroDoc*)>(viewEntry);
+    const auto makeView = modeldoc::windows().Find(viewEntry);
     if (!makeView)
         return false;
     fw::ChildFrame* novo = nullptr;
     if (frameEntry) {
-        const auto makeFrame = modeldoc::windows().Find<fw::ChildFrame*()>(frameEntry);
+        const auto makeFrame = modeldoc::windows().Find(*frameEntry);
         if (!makeFrame)
             return false;
         novo = makeFrame();
@@ -311,7 +312,7 @@ bool CVantroDoc::abrirJanela(QPointer<fw::ChildFrame>& frame, const std::functio
 void CVantroDoc::mapearComandos()
 {
     using modeldoc::windows;
-    auto has = [](int entry) { return windows().Has(entry); };
+    auto has = [](const modeldoc::AnyKey& entry) { return windows().Has(entry); };
     auto calculado = [this] { return m_Modelo.Resultados.Calculado > 0; };
     auto treinada = [this] { return m_Modelo.RNA.RNACalculada != 0; };
 
@@ -331,10 +332,11 @@ void CVantroDoc::mapearComandos()
     onUpdate(34042, [has](fw::CmdUI& ui) { ui.Enable(has(modeldoc::OperarVarDlg)); });
     onCommand(34116, [this] { OnExportarMelkon(); });
     onCommand(34117, [this] { OnExportarTordivex(); });
-    for (const int id : {34116, 34117}) {
-        onUpdate(id, [this, has, id](fw::CmdUI& ui) {
+    for (const auto& [id, exportar] : {std::pair<int, modeldoc::AnyKey>{34116, modeldoc::ExportarModeloMelkon},
+                                       std::pair<int, modeldoc::AnyKey>{34117, modeldoc::ExportarModeloTordivex}}) {
+        onUpdate(id, [this, has, exportar](fw::CmdUI& ui) {
             const bool textos = m_Modelo.Resultados.NvNum < m_Modelo.Resultados.Nv;
-            ui.Enable(has(id) && (!textos || has(modeldoc::ExportarDlg)));
+            ui.Enable(has(exportar) && (!textos || has(modeldoc::ExportarDlg)));
         });
     }
     onCommand(fw::ID_FILE_SEND_MAIL, [this] { OnEnviar(); });
@@ -365,8 +367,17 @@ void CVantroDoc::mapearComandos()
     onCommand(34214, [this] { OnCorrelacoes(); });
     onCommand(34215, [this] { OnResultados(); });
     // The windows and dialogs that need a calculated model.
-    for (const int id : {34219, 34221, 34210, 34213, 34204, 34214, 34215})
-        onUpdate(id, [has, calculado, id](fw::CmdUI& ui) { ui.Enable(calculado() && has(id)); });
+    const std::pair<int, modeldoc::AnyKey> calculadas[] = {
+        {34219, modeldoc::PCAView},
+        {34221, modeldoc::AnaliseVarianciaDlg},
+        {34210, modeldoc::ResiduosViewTab},
+        {34213, modeldoc::EquacaoViewTab},
+        {34204, modeldoc::ValoresAjustadosTab},
+        {34214, modeldoc::CorrelacoesView},
+        {34215, modeldoc::RelatorioEstatistico},
+    };
+    for (const auto& [id, janela] : calculadas)
+        onUpdate(id, [has, calculado, janela](fw::CmdUI& ui) { ui.Enable(calculado() && has(janela)); });
     onCommand(34211, [this] { OnProjetar(); });
     onUpdate(34211, [has, calculado](fw::CmdUI& ui) {
         ui.Enable(calculado() && has(modeldoc::ProjetarTabView) && has(modeldoc::ProjetarFrame));

@@ -16,12 +16,15 @@ namespace fw {
 class ChildFrame;
 class DocTemplate;
 class View;
+template <class Tag, class Signature>
+class FactoryKey;
 }
 
 class CVantroDoc;
 
 namespace modeldoc {
 struct CPropModelSheetDados;
+struct WindowsTag;
 }
 
 // The model document template (the model document, its frame and its variable list), made by
@@ -148,9 +151,11 @@ public:
 private:
     void mapearComandos();
     void limparJanelas();
-    // Opens the window of a view entry in the frame of a frame entry (0: a plain frame), or
+    // Opens the window of a view entry in the frame of a frame entry (null: a plain frame), or
     // brings the open one to the top; false when its entries are not registered.
-    bool abrirJanela(QPointer<fw::ChildFrame>& frame, int viewEntry, int frameEntry = 0,
+    bool abrirJanela(QPointer<fw::ChildFrame>& frame,
+                     const fw::FactoryKey<modeldoc::WindowsTag, fw::View*(CVantroDoc*)>& viewEntry,
+                     const fw::FactoryKey<modeldoc::WindowsTag, fw::ChildFrame*()>* frameEntry = nullptr,
                      QPointer<fw::View>* view = nullptr);
     bool abrirJanela(QPointer<fw::ChildFrame>& frame, const std::function<fw::View*(fw::Document*)>& newView,
                      fw::ChildFrame* newFrame, QPointer<fw::View>* view);

@@ -140,7 +140,7 @@ void CVantroDoc::OnCalcularRegressao()
         return;
     if (!FecharEditores() || !GuardaSalvo())
         return;
-    const auto opcoes = windows().Find<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg);
+    const auto opcoes = windows().Find(modeldoc::FitRLDlg);
     if (!opcoes || opcoes(m_Modelo, m_Dados) == fw::IDCANCEL)
         return;
     if (!exigirDependente(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados))
@@ -196,7 +196,7 @@ void CVantroDoc::OnCalcularDEA()
 {
     if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados) || !GuardaSalvo())
         return;
-    const auto opcoes = windows().Find<int(CVantroDoc*)>(modeldoc::CalcularDEA);
+    const auto opcoes = windows().Find(modeldoc::CalcularDEA);
     if (!opcoes || opcoes(this) == fw::IDCANCEL)
         return;
 
@@ -254,9 +254,8 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
     if (!exigirDependente(m_Modelo) || !amostraSuficiente(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados) ||
         !GuardaSalvo())
         return;
-    const auto opcoes = windows().Find<int(CModelo&)>(modeldoc::FitRNLDlg);
-    using CurvenaFn = int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&);
-    const auto curvena = windows().Find<CurvenaFn>(modeldoc::Curvena);
+    const auto opcoes = windows().Find(modeldoc::FitRNLDlg);
+    const auto curvena = windows().Find(modeldoc::Curvena);
     if (!opcoes || !curvena || opcoes(m_Modelo) == fw::IDCANCEL)
         return;
 
@@ -321,8 +320,8 @@ void CVantroDoc::OnTreinamentoRNA()
     if (!GuardaBloqueio() || !amostraSuficiente(m_Modelo) || !exigirDependente(m_Modelo) ||
         !alvoVariavel(m_Modelo, m_Dados) || !GuardaSalvo())
         return;
-    const auto opcoes = windows().Find<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg);
-    const auto treinar = windows().Find<bool(CVantroDoc*)>(modeldoc::TreinarRNA);
+    const auto opcoes = windows().Find(modeldoc::TreinamentoRNADlg);
+    const auto treinar = windows().Find(modeldoc::TreinarRNA);
     if (!opcoes || !treinar || opcoes(this) == fw::IDCANCEL)
         return;
     if (treinar(this)) {
@@ -337,7 +336,7 @@ void CVantroDoc::OnBagging()
 {
     if (!GuardaBloqueio() || !amostraEnvoltoria(m_Modelo) || !alvoVariavel(m_Modelo, m_Dados) || !GuardaSalvo())
         return;
-    if (const auto dialogo = windows().Find<int(CVantroDoc*)>(modeldoc::BagginDlg))
+    if (const auto dialogo = windows().Find(modeldoc::BagginDlg))
         dialogo(this);
 }
 
@@ -351,7 +350,7 @@ void CVantroDoc::OnPoda()
         fw::AfxMessageBox(modeldoc::IDS_PODA_ENVOLTORIA, fw::MB_ICONEXCLAMATION);
         return;
     }
-    const auto dialogo = windows().Find<int(modeldoc::CEntradaPoda&)>(modeldoc::PruneDlg);
+    const auto dialogo = windows().Find(modeldoc::PruneDlg);
     if (!dialogo)
         return;
     m_Dados.Modelo = &m_Modelo;
@@ -393,7 +392,7 @@ void CVantroDoc::OnDurbinWatson()
 {
     if (!GuardaBloqueio())
         return;
-    const auto dialogo = windows().Find<int(CModelo&, int*)>(modeldoc::DurbinWatsonDlg);
+    const auto dialogo = windows().Find(modeldoc::DurbinWatsonDlg);
     int variavel = -1;
     if (!dialogo || dialogo(m_Modelo, &variavel) != fw::IDOK)
         return;
@@ -410,7 +409,7 @@ void CVantroDoc::OnEscolhaModelo()
 {
     if (!GuardaBloqueio())
         return;
-    const auto dialogo = windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
+    const auto dialogo = windows().Find(modeldoc::Resultados);
     if (!dialogo || !SalvarPrimeiro())
         return;
     if (dialogo(this, m_Modelo.Resultados.NeSelec) != fw::IDOK)

@@ -74,7 +74,7 @@ bool CVantroDoc::OnNewDocument()
     limparJanelas();
     if (!motorDisponivel())
         return false;
-    const auto sheet = windows().Find<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet);
+    const auto sheet = windows().Find(modeldoc::PropModelSheet);
     if (!sheet)
         return false;
     CListaVariaveis catalogo(caminhoCatalogo(), m_Dados.Engine);
@@ -126,7 +126,7 @@ void CVantroDoc::OnEditarDados()
     }
     if (!fecharJanela(m_pFrameOperarDados) || !fecharJanela(m_pFrameProjecao) || !GuardaSalvo())
         return;
-    abrirJanela(m_pFrameDados, modeldoc::DadosViewTab, modeldoc::DadosFrame, &m_pViewDados);
+    abrirJanela(m_pFrameDados, modeldoc::DadosViewTab, &modeldoc::DadosFrame, &m_pViewDados);
 }
 
 void CVantroDoc::OnOperarDados()
@@ -139,7 +139,7 @@ void CVantroDoc::OnOperarDados()
     }
     if (!fecharJanela(m_pFrameProjecao) || !fecharJanela(m_pFrameDados) || !GuardaSalvo())
         return;
-    abrirJanela(m_pFrameOperarDados, modeldoc::FilterBarGridView, modeldoc::FilterBarGridFrame, &m_pViewOperarDados);
+    abrirJanela(m_pFrameOperarDados, modeldoc::FilterBarGridView, &modeldoc::FilterBarGridFrame, &m_pViewOperarDados);
 }
 
 void CVantroDoc::OnProjetar()
@@ -150,7 +150,7 @@ void CVantroDoc::OnProjetar()
     }
     if (!fecharJanela(m_pFrameDados) || !fecharJanela(m_pFrameOperarDados) || m_Modelo.Resultados.Calculado <= 0)
         return;
-    abrirJanela(m_pFrameProjecao, modeldoc::ProjetarTabView, modeldoc::ProjetarFrame, &m_pViewProjecao);
+    abrirJanela(m_pFrameProjecao, modeldoc::ProjetarTabView, &modeldoc::ProjetarFrame, &m_pViewProjecao);
 }
 
 void CVantroDoc::OnExibirVariaveis()
@@ -188,7 +188,7 @@ void CVantroDoc::OnRenomear()
     // The rename changes the model's variables: not while it is locked.
     if (!GuardaBloqueio())
         return;
-    const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::AlterarNome);
+    const auto dialog = windows().Find(modeldoc::AlterarNome);
     if (!dialog)
         return;
     dialog(this);
@@ -198,7 +198,7 @@ void CVantroDoc::OnRenomear()
 
 void CVantroDoc::OnOperarVariaveis()
 {
-    const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::OperarVarDlg);
+    const auto dialog = windows().Find(modeldoc::OperarVarDlg);
     if (!GuardaBloqueio() || !dialog)
         return;
     // The dialog appends the new variable and rebuilds every row.
@@ -207,19 +207,19 @@ void CVantroDoc::OnOperarVariaveis()
 
 void CVantroDoc::OnAnaliseVariancia()
 {
-    if (const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::AnaliseVarianciaDlg))
+    if (const auto dialog = windows().Find(modeldoc::AnaliseVarianciaDlg))
         dialog(this);
 }
 
 void CVantroDoc::OnOutliers()
 {
-    if (const auto dialog = windows().Find<int(CVantroDoc*)>(modeldoc::Outliers))
+    if (const auto dialog = windows().Find(modeldoc::Outliers))
         dialog(this);
 }
 
 void CVantroDoc::OnResultados()
 {
-    const auto relatorio = windows().Find<fw::Document*(CVantroDoc*)>(modeldoc::RelatorioEstatistico);
+    const auto relatorio = windows().Find(modeldoc::RelatorioEstatistico);
     if (!relatorio)
         return;
     if (!relatorio(this))
@@ -299,7 +299,7 @@ void mostrarFalhaExportacao(const CErroArquivoModelo& erro, const QString& path)
 
 void CVantroDoc::OnExportarExcel()
 {
-    const auto exportar = windows().Find<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel);
+    const auto exportar = windows().Find(modeldoc::ExportarExcel);
     if (!exportar || !SalvarPrimeiro())
         return;
     // The engine writes .xlsx workbooks only.
@@ -324,9 +324,7 @@ void CVantroDoc::OnExportarTordivex()
 
 void CVantroDoc::exportarIrmao(bool melkon)
 {
-    using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
-    const auto exportar =
-        windows().Find<Exportador>(melkon ? modeldoc::ExportarModeloMelkon : modeldoc::ExportarModeloTordivex);
+    const auto exportar = windows().Find(melkon ? modeldoc::ExportarModeloMelkon : modeldoc::ExportarModeloTordivex);
     if (!exportar || !SalvarPrimeiro())
         return;
     const CModeloResultados& r = m_Modelo.Resultados;
@@ -349,7 +347,7 @@ void CVantroDoc::exportarIrmao(bool melkon)
         return;
     std::vector<int> mapeamento(6, -1);
     if (r.NvNum < r.Nv) {
-        const auto dialogo = windows().Find<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg);
+        const auto dialogo = windows().Find(modeldoc::ExportarDlg);
         if (!dialogo)
             return;
         dialogo(this, mapeamento);
@@ -374,7 +372,7 @@ void CVantroDoc::OnPropriedades()
 {
     if (!GuardaBloqueio())
         return;
-    const auto sheet = windows().Find<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet);
+    const auto sheet = windows().Find(modeldoc::PropModelSheet);
     if (!sheet || !SaveModified() || IsModified())
         return;
     // The rebuild below frees the rows that an open editor shows.

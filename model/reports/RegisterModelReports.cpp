@@ -23,24 +23,21 @@ void RegisterModelReports()
         {6323, "Numérica | Texto | Data | Moeda | "},
     });
 
-    fw::FactoryTable& modelo = modeldoc::windows();
-    modelo.Register<bool(CDadosModelo&, const QString&)>(
-        modeldoc::ExportarExcel,
-        [](CDadosModelo& dados, const QString& path) { return dados.ExportarExcel(path.toStdString()) == 1; });
-    using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
-    modelo.Register<Exportador>(modeldoc::ExportarModeloMelkon, ExportarModeloMelkon);
-    modelo.Register<Exportador>(modeldoc::ExportarModeloTordivex, ExportarModeloTordivex);
-    modelo.Register<fw::Document*(CVantroDoc*)>(modeldoc::RelatorioEstatistico, relatorio::AbrirRelatorioEstatistico);
+    modeldoc::Windows& modelo = modeldoc::windows();
+    modelo.Register(modeldoc::ExportarExcel, [](CDadosModelo& dados, const QString& path) {
+        return dados.ExportarExcel(path.toStdString()) == 1;
+    });
+    modelo.Register(modeldoc::ExportarModeloMelkon, ExportarModeloMelkon);
+    modelo.Register(modeldoc::ExportarModeloTordivex, ExportarModeloTordivex);
+    modelo.Register(modeldoc::RelatorioEstatistico, relatorio::AbrirRelatorioEstatistico);
     // The summary lists the independents (the projection's enabled numeric items), the texts and
     // the results; disabled variables take no part in the estimate.
-    modelo.Register<fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&)>(
-        modeldoc::ResumoProjecao, [](CVantroDoc* doc, const modeldoc::CResumoProjecao& r) {
-            return relatorio::AbrirResumoProjecao(doc, r.Numericos, r.Textos, r.Regressao);
-        });
+    modelo.Register(modeldoc::ResumoProjecao, [](CVantroDoc* doc, const modeldoc::CResumoProjecao& r) {
+        return relatorio::AbrirResumoProjecao(doc, r.Numericos, r.Textos, r.Regressao);
+    });
 
-    shell::windows().Register<bool(CModelo*, CDadosModelo*, QString, QString*)>(
-        shell::ConverterModeloExterno, [](CModelo* m, CDadosModelo* d, QString path, QString* out) {
-            return ConverterModeloExterno(m, d, path, out);
-        });
+    shell::windows().Register(
+        shell::ConverterModeloExterno,
+        [](CModelo* m, CDadosModelo* d, QString path, QString* out) { return ConverterModeloExterno(m, d, path, out); });
     RegistrarDocumentoPlanilha();
 }

@@ -63,7 +63,7 @@ void registerStrings()
 void RegisterRichTextReports()
 {
     registerStrings();
-    shell::windows().Register<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateTexto, [] {
+    shell::windows().Register(shell::TemplateTexto, [] {
         return std::make_unique<fw::DocTemplate>(
             IDR_TERTYPE, fw::LoadString(IDR_TERTYPE), [] { return new CTerDoc; }, [] { return new CDocChildFrame; },
             [](fw::Document* doc) -> fw::View* { return new CTerView(doc); });

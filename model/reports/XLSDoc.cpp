@@ -231,7 +231,7 @@ void RegistrarDocumentoPlanilha()
         {CXLSFrame::IDS_BARRA_EDICAO, "Barra de Edição"},
         {CXLSFrame::ID_PANE, "Planilha do Excel"},
     });
-    shell::windows().Register<std::unique_ptr<fw::DocTemplate>()>(shell::TemplatePlanilha, [] {
+    shell::windows().Register(shell::TemplatePlanilha, [] {
         return std::make_unique<fw::DocTemplate>(
             CXLSDoc::IDR_XLSTYPE, fw::LoadString(CXLSDoc::IDR_XLSTYPE), [] { return new CXLSDoc; },
             [] { return new CXLSFrame; }, [](fw::Document* doc) -> fw::View* { return new CXLSTabView(doc); });

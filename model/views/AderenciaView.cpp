@@ -78,7 +78,7 @@ CAderenciaView::CAderenciaView(fw::Document* doc, QWidget* parent) : CXTPReportV
     });
     onCommand(ID_MODELOS, [this] {
         auto* d = qobject_cast<CVantroDoc*>(GetDocument());
-        const auto dlg = modeldoc::windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
+        const auto dlg = modeldoc::windows().Find(modeldoc::Resultados);
         // Choosing another model changes the results: not without the password.
         if (!d || !dlg || !d->GuardaBloqueio())
             return;

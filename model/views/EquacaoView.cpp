@@ -504,7 +504,7 @@ void CEquacaoView::Passo(int delta)
 void CEquacaoView::OnModelos()
 {
     auto* doc = qobject_cast<CVantroDoc*>(GetDocument());
-    const auto dlg = modeldoc::windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
+    const auto dlg = modeldoc::windows().Find(modeldoc::Resultados);
     // Choosing another model changes the results: not without the password.
     if (!doc || !dlg || !doc->GuardaBloqueio())
         return;

@@ -750,7 +750,7 @@ void CProjetarFormView::OnEscolherModelo()
     CVantroDoc* d = doc();
     if (!d)
         return;
-    const auto dialogo = modeldoc::windows().Find<int(CVantroDoc*, int)>(modeldoc::Resultados);
+    const auto dialogo = modeldoc::windows().Find(modeldoc::Resultados);
     // Choosing another model changes the results: not without the password.
     if (!dialogo || !d->GuardaBloqueio())
         return;
@@ -791,8 +791,7 @@ modeldoc::CResumoProjecao CProjetarFormView::resumo() const
 void CProjetarFormView::OnRelatorio()
 {
     CVantroDoc* d = doc();
-    const auto gerar = modeldoc::windows().Find<fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&)>(
-        modeldoc::ResumoProjecao);
+    const auto gerar = modeldoc::windows().Find(modeldoc::ResumoProjecao);
     if (!d || !gerar)
         return;
     if (!gerar(d, resumo()))

@@ -10,16 +10,13 @@
 
 void RegisterResultViews()
 {
-    [[maybe_unused]] fw::FactoryTable& t = modeldoc::windows();
+    [[maybe_unused]] modeldoc::Windows& t = modeldoc::windows();
     resultviews::RegistrarTextosResultados();
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ResiduosViewTab,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CResiduosViewTab(doc); });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::EquacaoViewTab,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CEquacaoViewTab(doc); });
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ValoresAjustadosTab,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CValoresAjustadosTab(doc); });
+    t.Register(modeldoc::ResiduosViewTab, [](CVantroDoc* doc) -> fw::View* { return new CResiduosViewTab(doc); });
+    t.Register(modeldoc::EquacaoViewTab, [](CVantroDoc* doc) -> fw::View* { return new CEquacaoViewTab(doc); });
+    t.Register(modeldoc::ValoresAjustadosTab,
+               [](CVantroDoc* doc) -> fw::View* { return new CValoresAjustadosTab(doc); });
     projecao::RegistrarTextos();
-    t.Register<fw::View*(CVantroDoc*)>(modeldoc::ProjetarTabView,
-                                       [](CVantroDoc* doc) -> fw::View* { return new CProjetarTabView(doc); });
-    t.Register<fw::ChildFrame*()>(modeldoc::ProjetarFrame, []() -> fw::ChildFrame* { return new CProjetarFrame; });
+    t.Register(modeldoc::ProjetarTabView, [](CVantroDoc* doc) -> fw::View* { return new CProjetarTabView(doc); });
+    t.Register(modeldoc::ProjetarFrame, []() -> fw::ChildFrame* { return new CProjetarFrame; });
 }

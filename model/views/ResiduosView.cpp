@@ -104,8 +104,7 @@ bool EstimativasRNA(CModelo& m, CDadosModelo& d, Eigen::VectorXd& y, Eigen::Vect
             valores(i, c) = c < l->Valores.size() ? l->Valores[c] : 0.0;
         ++i;
     }
-    const auto avaliar = modeldoc::windows().Find<bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&)>(
-        modeldoc::AvaliarRNA);
+    const auto avaliar = modeldoc::windows().Find(modeldoc::AvaliarRNA);
     if (avaliar && avaliar(m, d, valores, yHat) && yHat.size() == n)
         return true;
     yHat = Eigen::VectorXd::Constant(n, std::numeric_limits<double>::quiet_NaN());

@@ -638,5 +638,5 @@ int EditarLaudo(QString connection, int /*idLaudo*/, sql::RowAccessor* laudo, QS
 
 void RegisterLaudoForm()
 {
-    shell::windows().Register<int(QString, int, sql::RowAccessor*, QString)>(shell::EditarLaudo, EditarLaudo);
+    shell::windows().Register(shell::EditarLaudo, EditarLaudo);
 }

@@ -13,8 +13,8 @@ void RegistrarLaudoCompleto()
 {
     auto& table = shell::windows();
     // The table holds one hook: the one registered before runs first.
-    auto anterior = table.Find<void(fw::Document*)>(shell::DocumentHandlers);
-    table.Register<void(fw::Document*)>(shell::DocumentHandlers, [anterior](fw::Document* d) {
+    auto anterior = table.Find(shell::DocumentHandlers);
+    table.Register(shell::DocumentHandlers, [anterior](fw::Document* d) {
         if (anterior)
             anterior(d);
         // No update handler: enabled wherever the document's commands reach.

@@ -41,20 +41,19 @@ void RegistrarFotos()
     RegistrarTextosFotos();
     auto& table = shell::windows();
     // The table holds one hook: the one registered before runs first.
-    auto anterior = table.Find<void(fw::Document*)>(shell::DocumentHandlers);
-    table.Register<void(fw::Document*)>(shell::DocumentHandlers, [anterior](fw::Document* d) {
+    auto anterior = table.Find(shell::DocumentHandlers);
+    table.Register(shell::DocumentHandlers, [anterior](fw::Document* d) {
         if (anterior)
             anterior(d);
         if (d && !CFotosDoc::de(d))
             new CFotosDoc(d);
     });
-    table.Register<fw::View*(fw::Document*, QWidget*)>(
-        shell::PhotoView, [](fw::Document* d, QWidget* parent) -> fw::View* { return new CImageToolView(d, parent); });
-    table.Register<void(fw::Document*, QStringList, QString, QString)>(
-        shell::CarregarFotos, [](fw::Document* d, QStringList names, QString folder, QString unused) {
-            if (CFotosDoc* fotos = CFotosDoc::de(d))
-                fotos->CarregarFotos(names, folder, unused);
-        });
+    table.Register(shell::PhotoView,
+                   [](fw::Document* d, QWidget* parent) -> fw::View* { return new CImageToolView(d, parent); });
+    table.Register(shell::CarregarFotos, [](fw::Document* d, QStringList names, QString folder, QString unused) {
+        if (CFotosDoc* fotos = CFotosDoc::de(d))
+            fotos->CarregarFotos(names, folder, unused);
+    });
     // The full report in rich text joins the same documents.
     RegistrarLaudoCompleto();
 }

@@ -35,7 +35,8 @@ protected:
     void TearDown() override
     {
         dbtest::DatabaseTest::TearDown();
-        for (int entry : {shell::DocumentHandlers, shell::GeoCodificar, shell::ConectWeb})
+        for (const shell::AnyKey& entry :
+             std::initializer_list<shell::AnyKey>{shell::DocumentHandlers, shell::GeoCodificar, shell::ConectWeb})
             shell::windows().Unregister(entry);
         g_pXlsEngine = SpreadsheetEnginePtr();
     }

@@ -75,7 +75,7 @@ TEST_F(FormsDispatcher, ARelativePathReachesTheFormAsAFullPathAndTheEntryIsRegis
         f->reject();
     });
     RegisterFormWindows();
-    auto abrir = shell::windows().Find<void(int, QString, QString, int*, int)>(shell::AbrirFormularioImovel);
+    auto abrir = shell::windows().Find(shell::AbrirFormularioImovel);
     ASSERT_TRUE(abrir);
     int id = m_ids[0];
     abrir(1, QStringLiteral("QuoralBR.db"), m_fotos, &id, 0);

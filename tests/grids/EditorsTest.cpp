@@ -412,9 +412,9 @@ TEST_F(CDataGrid_Dlg, TheWindowsOpenFromTheDocumentsTable)
 {
     using Requery = std::function<void(const QString&)>;
     RegisterGridWindows();
-    const auto empProf = shell::windows().Find<int(const sql::Connection&, int, Requery)>(shell::EmpresasProfissionais);
-    const auto aux = shell::windows().Find<int(const sql::Connection&, Requery)>(shell::TabelasAuxiliares);
-    const auto enderecos = shell::windows().Find<int(const sql::Connection&, Requery)>(shell::TabelaEnderecos);
+    const auto empProf = shell::windows().Find(shell::EmpresasProfissionais);
+    const auto aux = shell::windows().Find(shell::TabelasAuxiliares);
+    const auto enderecos = shell::windows().Find(shell::TabelaEnderecos);
     ASSERT_TRUE(empProf && aux && enderecos);
     QStringList titles;
     fw::ModalDialogHook hook([&](QDialog* d) {
@@ -428,8 +428,9 @@ TEST_F(CDataGrid_Dlg, TheWindowsOpenFromTheDocumentsTable)
     EXPECT_EQ(enderecos(conn, recorder()), fw::IDCANCEL);
     EXPECT_EQ(titles, (QStringList{"Tabelas de Profissionais e Empresas", "Profissionais", "Tabelas Auxiliares",
                                    "Tabela de Endereços"}));
-    for (int id : {shell::EmpresasProfissionais, shell::TabelasAuxiliares, shell::TabelaEnderecos})
-        shell::windows().Unregister(id);
+    for (const shell::AnyKey& editor :
+         std::initializer_list<shell::AnyKey>{shell::EmpresasProfissionais, shell::TabelasAuxiliares, shell::TabelaEnderecos})
+        shell::windows().Unregister(editor);
 }
 
 } // namespace gridtest

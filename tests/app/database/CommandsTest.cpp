@@ -27,12 +27,11 @@ protected:
     };
     void registrarFormulario()
     {
-        registrar<void(int, QString, QString, int*, int)>(shell::AbrirFormularioImovel,
-                                                          [this](int tipo, QString banco, QString fotos, int* id, int extra) {
-                                                              chamadas.push_back({tipo, banco, fotos, *id, extra});
-                                                              // The form adds a record meanwhile.
-                                                              inserir(tipo);
-                                                          });
+        registrar(shell::AbrirFormularioImovel, [this](int tipo, QString banco, QString fotos, int* id, int extra) {
+            chamadas.push_back({tipo, banco, fotos, *id, extra});
+            // The form adds a record meanwhile.
+            inserir(tipo);
+        });
     }
     std::vector<Chamada> chamadas;
 };
@@ -95,7 +94,7 @@ TEST_F(ShellCommands, WindowsOfLaterPartsAreEnabledOnlyWhenRegistered)
     CChildFrame* frame = doc->GetChildFrame();
     struct Caso {
         int comando;
-        int entrada;
+        shell::AnyKey entrada;
     } casos[] = {
         {dbid::ID_EDITAR, shell::AbrirFormularioImovel},  {dbid::ID_EMPRESAS, shell::EmpresasProfissionais},
         {dbid::ID_PROFISSIONAIS, shell::EmpresasProfissionais}, {dbid::ID_TABELAS_AUXILIARES, shell::TabelasAuxiliares},
@@ -110,16 +109,21 @@ TEST_F(ShellCommands, WindowsOfLaterPartsAreEnabledOnlyWhenRegistered)
     }
     std::vector<int> abertos;
     auto editor = [&abertos](int id) { return [&abertos, id](const sql::Connection&, shell::Requery) { abertos.push_back(id); return 1; }; };
-    registrar<void(int, QString, QString, int*, int)>(shell::AbrirFormularioImovel, [](int, QString, QString, int*, int) {});
-    registrar<int(const sql::Connection&, int, shell::Requery)>(
-        shell::EmpresasProfissionais, [&abertos](const sql::Connection&, int t, shell::Requery) { abertos.push_back(330 + 3 * t); return 1; });
-    registrar<int(const sql::Connection&, shell::Requery)>(shell::TabelasAuxiliares, editor(dbid::ID_TABELAS_AUXILIARES));
-    registrar<int(const sql::Connection&, shell::Requery)>(shell::TabelaEnderecos, editor(dbid::ID_TABELAS_ENDERECOS));
-    registrar<int(const sql::Connection&)>(shell::GeoCodificar, [&abertos](const sql::Connection& c) {
+    registrar(shell::AbrirFormularioImovel, [](int, QString, QString, int*, int) {});
+    registrar(shell::EmpresasProfissionais, [&abertos](const sql::Connection&, int t, shell::Requery) {
+        abertos.push_back(330 + 3 * t);
+        return 1;
+    });
+    registrar(shell::TabelasAuxiliares, editor(dbid::ID_TABELAS_AUXILIARES));
+    registrar(shell::TabelaEnderecos, editor(dbid::ID_TABELAS_ENDERECOS));
+    registrar(shell::GeoCodificar, [&abertos](const sql::Connection& c) {
         abertos.push_back(c.isOpen() ? dbid::ID_GEOCODIFICAR : 0);
         return 1;
     });
-    registrar<int()>(shell::ConectWeb, [&abertos] { abertos.push_back(dbid::ID_CONECTAR_WEB); return 1; });
+    registrar(shell::ConectWeb, [&abertos] {
+        abertos.push_back(dbid::ID_CONECTAR_WEB);
+        return 1;
+    });
     for (bool listaAtiva : {false, true}) {
         frame->SetActiveView(listaAtiva ? static_cast<fw::View*>(doc->GetReportView()) : nullptr);
         for (const Caso& c : casos) {

@@ -16,11 +16,10 @@ protected:
     {
         DatabaseTest::SetUp();
         // The companies and professionals editor, as a later part registers it.
-        registrar<int(const sql::Connection&, int, shell::Requery)>(
-            shell::EmpresasProfissionais, [this](const sql::Connection&, int tabela, shell::Requery) {
-                editores.push_back(tabela);
-                return fw::IDOK;
-            });
+        registrar(shell::EmpresasProfissionais, [this](const sql::Connection&, int tabela, shell::Requery) {
+            editores.push_back(tabela);
+            return fw::IDOK;
+        });
     }
 
     int empresa(const QString& razao)

@@ -110,8 +110,8 @@ protected:
 
     void TearDown() override
     {
-        for (int id : registered)
-            shell::windows().Unregister(id);
+        for (const shell::AnyKey& entry : registered)
+            shell::windows().Unregister(entry);
         if (main) {
             main->close();
             settle();
@@ -132,9 +132,9 @@ protected:
 
     // A stand-in for an entry of the windows table, removed when the test ends.
     template <class Signature>
-    void registrar(int entry, std::function<Signature> fn)
+    void registrar(const shell::Key<Signature>& entry, std::type_identity_t<std::function<Signature>> fn)
     {
-        shell::windows().Register<Signature>(entry, std::move(fn));
+        shell::windows().Register(entry, std::move(fn));
         registered.push_back(entry);
     }
 
@@ -253,7 +253,7 @@ protected:
     fw::MessageBoxResponder boxes;
     std::unique_ptr<CQuoralApp> app;
     fw::MainFrame* main = nullptr;
-    std::vector<int> registered;
+    std::vector<shell::AnyKey> registered;
 };
 
 } // namespace dbtest

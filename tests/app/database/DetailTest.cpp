@@ -27,12 +27,11 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        registrar<void(fw::Document*, QStringList, QString, QString)>(
-            shell::CarregarFotos, [this](fw::Document*, QStringList names, QString folder, QString) {
-                fotos = names;
-                pasta = folder;
-                ++chamadas;
-            });
+        registrar(shell::CarregarFotos, [this](fw::Document*, QStringList names, QString folder, QString) {
+            fotos = names;
+            pasta = folder;
+            ++chamadas;
+        });
     }
     QStringList fotos;
     QString pasta;

@@ -61,7 +61,7 @@ TEST_F(ShellTree, ItemsSelectTablesAndTheCaption)
     EXPECT_EQ(frame->m_wndCaption->text(), QStringLiteral("Casas"));
 
     std::vector<int> editores;
-    registrar<int(const sql::Connection&, shell::Requery)>(shell::TabelaEnderecos, [&](const sql::Connection&, shell::Requery) {
+    registrar(shell::TabelaEnderecos, [&](const sql::Connection&, shell::Requery) {
         editores.push_back(238);
         return 1;
     });

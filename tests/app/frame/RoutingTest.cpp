@@ -59,8 +59,8 @@ protected:
     void TearDown() override
     {
         ShellTest::TearDown();
-        for (int entry : {shell::TemplateTexto, shell::TemplateModelo, shell::TemplatePlanilha,
-                          shell::ConverterModeloExterno})
+        for (const shell::AnyKey& entry : std::initializer_list<shell::AnyKey>{
+                 shell::TemplateTexto, shell::TemplateModelo, shell::TemplatePlanilha, shell::ConverterModeloExterno})
             shell::windows().Unregister(entry);
     }
 
@@ -68,12 +68,12 @@ protected:
     // into "*.vtq" and refuses anything else (saying so, as the real one does).
     void registerStandIns()
     {
-        shell::windows().Register<std::unique_ptr<fw::DocTemplate>()>(
-            shell::TemplateModelo, [] { return standInTemplate(6071, QStringLiteral("\n\n\n\n.vtq\n\n")); });
-        shell::windows().Register<std::unique_ptr<fw::DocTemplate>()>(
-            shell::TemplatePlanilha,
-            [] { return standInTemplate(6356, QStringLiteral("\nExcel\nExcel\nPlanilha do Excel (*.xls)\n.xls\n\n")); });
-        shell::windows().Register<bool(CModelo*, CDadosModelo*, QString, QString*)>(
+        shell::windows().Register(shell::TemplateModelo,
+                                  [] { return standInTemplate(6071, QStringLiteral("\n\n\n\n.vtq\n\n")); });
+        shell::windows().Register(shell::TemplatePlanilha, [] {
+            return standInTemplate(6356, QStringLiteral("\nExcel\nExcel\nPlanilha do Excel (*.xls)\n.xls\n\n"));
+        });
+        shell::windows().Register(
             shell::ConverterModeloExterno, [this](CModelo* model, CDadosModelo* data, QString from, QString* to) {
                 conversions << from;
                 EXPECT_NE(model, nullptr);

@@ -36,7 +36,7 @@ TEST_F(ModelFitAlvo, EveryFitRefusesATargetItWouldNotMean)
 {
     // The regression's options accept as they are: the command itself must refuse.
     int opcoesRL = 0;
-    registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [&](CModelo&, CDadosModelo&) {
+    registrar(modeldoc::FitRLDlg, [&](CModelo&, CDadosModelo&) {
         ++opcoesRL;
         return fw::IDOK;
     });

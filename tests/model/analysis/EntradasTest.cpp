@@ -8,8 +8,6 @@
 namespace {
 
 using namespace modeltest;
-using CurvenaFn = int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&);
-using AvaliarFn = bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&);
 
 class ModelFitEntradas : public ::testing::Test {
 protected:
@@ -40,7 +38,7 @@ modeldoc::CCurvenaEntrada problemaLog()
 
 TEST_F(ModelFitEntradas, CurvenaFitsAnExactModelAndReportsItsFigures)
 {
-    const auto curvena = modeldoc::windows().Find<CurvenaFn>(modeldoc::Curvena);
+    const auto curvena = modeldoc::windows().Find(modeldoc::Curvena);
     ASSERT_TRUE(curvena);
     const modeldoc::CCurvenaEntrada e = problemaLog();
     const Eigen::VectorXd opcoes = e.Opcoes;
@@ -61,7 +59,7 @@ TEST_F(ModelFitEntradas, CurvenaIterationCapIsNotConvergence)
     modeldoc::CCurvenaEntrada e = problemaLog();
     e.Iteracoes = 1;
     modeldoc::CCurvenaSaida s;
-    ASSERT_EQ(modeldoc::windows().Find<CurvenaFn>(modeldoc::Curvena)(e, s), 0);
+    ASSERT_EQ(modeldoc::windows().Find(modeldoc::Curvena)(e, s), 0);
     EXPECT_FALSE(s.Convergiu);
     EXPECT_EQ(s.Iteracoes, 1);
     EXPECT_GT(s.Erro, 0.0);
@@ -69,7 +67,7 @@ TEST_F(ModelFitEntradas, CurvenaIterationCapIsNotConvergence)
 
 TEST_F(ModelFitEntradas, CurvenaRefusesBadInput)
 {
-    const auto curvena = modeldoc::windows().Find<CurvenaFn>(modeldoc::Curvena);
+    const auto curvena = modeldoc::windows().Find(modeldoc::Curvena);
     struct Caso {
         const char* nome;
         std::function<void(modeldoc::CCurvenaEntrada&)> estragar;
@@ -91,7 +89,7 @@ TEST_F(ModelFitEntradas, CurvenaRefusesBadInput)
 
 TEST_F(ModelFitEntradas, NetworkEstimatesNeedATrainedNetwork)
 {
-    const auto avaliar = modeldoc::windows().Find<AvaliarFn>(modeldoc::AvaliarRNA);
+    const auto avaliar = modeldoc::windows().Find(modeldoc::AvaliarRNA);
     ASSERT_TRUE(avaliar);
     CModelo m;
     CDadosModelo d;

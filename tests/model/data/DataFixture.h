@@ -17,9 +17,8 @@ protected:
     {
         ModelDocTest::SetUp();
         RegisterModelData();
-        for (const int id : {modeldoc::DadosViewTab, modeldoc::DadosFrame, modeldoc::FilterBarGridView,
-                             modeldoc::FilterBarGridFrame, modeldoc::AlterarNome})
-            registered.push_back(id);
+        registered.insert(registered.end(), {modeldoc::DadosViewTab, modeldoc::DadosFrame, modeldoc::FilterBarGridView,
+                                             modeldoc::FilterBarGridFrame, modeldoc::AlterarNome});
     }
 
     // Opens the data window on the document; its tab view.

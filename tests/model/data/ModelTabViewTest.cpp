@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         ModelDataTest::SetUp();
-        registrar<fw::View*(CVantroDoc*)>(modeldoc::ResiduosViewTab, [this](CVantroDoc* d) -> fw::View* {
+        registrar(modeldoc::ResiduosViewTab, [this](CVantroDoc* d) -> fw::View* {
             return new CModelTabView(d, linhas, &CVantroDoc::m_pFrameResiduos);
         });
     }

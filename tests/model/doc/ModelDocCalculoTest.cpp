@@ -26,18 +26,18 @@ protected:
     void SetUp() override
     {
         ModelDocTest::SetUp();
-        registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [this](CModelo&, CDadosModelo&) {
+        registrar(modeldoc::FitRLDlg, [this](CModelo&, CDadosModelo&) {
             ++opcoes;
             return fw::IDOK;
         });
-        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [this](CVantroDoc* d, int selecao) {
+        registrar(modeldoc::Resultados, [this](CVantroDoc* d, int selecao) {
             // The choice of the model is asked after the main window's notice.
             notices.push_back(34216);
             selecoes.push_back(selecao);
             escolhidos.push_back(d);
             return fw::IDCANCEL;
         });
-        registrar<int(CVantroDoc*)>(modeldoc::CalcularDEA, [](CVantroDoc*) { return fw::IDOK; });
+        registrar(modeldoc::CalcularDEA, [](CVantroDoc*) { return fw::IDOK; });
     }
 
     CModelo lerArquivo(const QString& path)
@@ -237,7 +237,7 @@ TEST_F(ModelDocCalculo, DeaRefusedSampleStoresNothingAndFlaggedUnitsAreTold)
 
 TEST_F(ModelDocCalculo, DeaAndBaggingNeedAnEnabledDependent)
 {
-    registrar<int(CVantroDoc*)>(modeldoc::BagginDlg, [](CVantroDoc*) { return fw::IDOK; });
+    registrar(modeldoc::BagginDlg, [](CVantroDoc*) { return fw::IDOK; });
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
     doc->m_Modelo.RNA.RNACalculada = 1;

@@ -126,7 +126,7 @@ protected:
         main->show();
         app->setMainFrame(main);
         RegisterModelDocument();
-        const auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateModelo);
+        const auto make = shell::windows().Find(shell::TemplateModelo);
         ASSERT_TRUE(make);
         app->AddDocTemplate(make());
         ASSERT_NE(g_pVantroDocTemplate, nullptr);
@@ -142,8 +142,8 @@ protected:
             d->OnCloseDocument();
         }
         flush();
-        for (const int id : registered)
-            modeldoc::windows().Unregister(id);
+        for (const modeldoc::AnyKey& entry : registered)
+            modeldoc::windows().Unregister(entry);
         delete main.data();
         app.reset();
         flush();
@@ -162,10 +162,10 @@ protected:
 
     // Registers a stand-in for a later part's entry for this test.
     template <class Signature>
-    void registrar(int id, std::function<Signature> entry)
+    void registrar(const modeldoc::Key<Signature>& key, std::type_identity_t<std::function<Signature>> entry)
     {
-        modeldoc::windows().Register<Signature>(id, std::move(entry));
-        registered.push_back(id);
+        modeldoc::windows().Register(key, std::move(entry));
+        registered.push_back(key);
     }
 
     // Writes a model with the core's writer and returns its path.
@@ -210,7 +210,7 @@ protected:
     std::unique_ptr<fw::Application> app;
     QPointer<fw::MainFrame> main;
     std::vector<int> notices;
-    std::vector<int> registered;
+    std::vector<modeldoc::AnyKey> registered;
     fw::MessageBoxResponder boxes;
     fw::FileDialogResponder files;
     fw::LaunchResponder launches;

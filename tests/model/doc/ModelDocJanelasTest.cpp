@@ -24,20 +24,21 @@ protected:
     // Stand-ins for every window the commands open; counts how often each view was made.
     void registrarJanelas()
     {
-        for (const int id : {34092, 34093, 34211, 34046, 34210, 34219, 34213, 34204, 34214, 34063, 34090})
-            registrar<fw::View*(CVantroDoc*)>(id, [this, id](CVantroDoc* d) {
+        for (const modeldoc::ViewKey* janela : {&modeldoc::DadosViewTab, &modeldoc::FilterBarGridView, &modeldoc::ProjetarTabView,
+                                               &modeldoc::ExibirVariaveisTab, &modeldoc::ResiduosViewTab, &modeldoc::PCAView, &modeldoc::EquacaoViewTab,
+                                               &modeldoc::ValoresAjustadosTab, &modeldoc::CorrelacoesView, &modeldoc::GraficoVariaveis,
+                                               &modeldoc::DistFrequencia})
+            registrar(*janela, [this, id = janela->id()](CVantroDoc* d) {
                 ++feitas[id];
                 return new ViewSubstituta(d);
             });
-        for (const int id : {modeldoc::DadosFrame, modeldoc::FilterBarGridFrame, modeldoc::ProjetarFrame})
-            registrar<fw::ChildFrame*()>(id, [] { return new fw::ChildFrame; });
+        for (const modeldoc::FrameKey* quadro : {&modeldoc::DadosFrame, &modeldoc::FilterBarGridFrame, &modeldoc::ProjetarFrame})
+            registrar(*quadro, [] { return new fw::ChildFrame; });
     }
     int quadros() const { return main->mdiArea()->subWindowList().size(); }
 
     std::map<int, int> feitas;
 };
-
-using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
 
 }  // namespace
 
@@ -130,8 +131,8 @@ TEST_F(ModelDocJanelas, EditorsExcludeOneAnotherAndARefusedCloseStopsTheCommand)
 TEST_F(ModelDocJanelas, DialogsRenameReportSendAndTheVariablesWindowsGuard)
 {
     int renomear = 0;
-    registrar<int(CVantroDoc*)>(modeldoc::AlterarNome, [&renomear](CVantroDoc*) { return ++renomear, fw::IDCANCEL; });
-    registrar<fw::Document*(CVantroDoc*)>(modeldoc::RelatorioEstatistico, [](CVantroDoc*) { return nullptr; });
+    registrar(modeldoc::AlterarNome, [&renomear](CVantroDoc*) { return ++renomear, fw::IDCANCEL; });
+    registrar(modeldoc::RelatorioEstatistico, [](CVantroDoc*) { return nullptr; });
     registrarJanelas();
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
@@ -165,14 +166,14 @@ TEST_F(ModelDocJanelas, SiblingExportsCheckTheFormatsLimitsBeforeAskingForTheFil
 {
     int exportados = 0;
     std::vector<int> mapeamento;
-    for (const int id : {34116, 34117})
-        registrar<Exportador>(id, [&](CModelo&, CDadosModelo&, const QString& path, const std::vector<int>& m) {
+    for (const modeldoc::ExportadorKey* exportar : {&modeldoc::ExportarModeloMelkon, &modeldoc::ExportarModeloTordivex})
+        registrar(*exportar, [&](CModelo&, CDadosModelo&, const QString& path, const std::vector<int>& m) {
             ++exportados;
             mapeamento = m;
             return !path.isEmpty();
         });
     int dialogos = 0;
-    registrar<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg, [&dialogos](CVantroDoc*, std::vector<int>& m) {
+    registrar(modeldoc::ExportarDlg, [&dialogos](CVantroDoc*, std::vector<int>& m) {
         ++dialogos;
         EXPECT_EQ(m, std::vector<int>(6, -1));
         m[0] = 0;
@@ -260,18 +261,18 @@ TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
 {
     std::vector<QString> escritos;
     // A writer that fails records why, or that the user cancelled its password box.
-    registrar<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel, [&escritos](CDadosModelo& d, const QString& path) {
+    registrar(modeldoc::ExportarExcel, [&escritos](CDadosModelo& d, const QString& path) {
         escritos.push_back(path);
         if (path.endsWith(QStringLiteral("falha.xlsx")))
             d.Erro.Texto = L"Disco cheio.";
         return path.endsWith(QStringLiteral("ok.xlsx"));
     });
-    registrar<Exportador>(34117, [&escritos](CModelo&, CDadosModelo& d, const QString& path, const std::vector<int>&) {
+    registrar(modeldoc::ExportarModeloTordivex, [&escritos](CModelo&, CDadosModelo& d, const QString& path, const std::vector<int>&) {
         escritos.push_back(path);
         d.Erro.Cancelado = path.endsWith(QStringLiteral("cancelado.tdx"));
         return !d.Erro.Cancelado;
     });
-    registrar<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
+    registrar(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
 
@@ -342,7 +343,7 @@ TEST_F(ModelDocJanelas, PropertiesRebuildMovesTheRowsWithTheirVariables)
     // Old: Área(0), Quartos(1), Endereço(2, text), Preço(3, dependent).
     // New: Preço (old 3), Novo (new numeric), Área (old 0), Endereço retyped numeric (old 2),
     //      Quartos retyped text (old 1), Bairro (new text).
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados& s) {
+    registrar(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados& s) {
         EXPECT_EQ(s.Aparencia, 4);
         EXPECT_EQ(s.Variaveis.Nome.size(), 4u);
         const int n = 6;
@@ -406,7 +407,7 @@ TEST_F(ModelDocJanelas, PropertiesRebuildMovesTheRowsWithTheirVariables)
 TEST_F(ModelDocJanelas, PropertiesWithoutAStructureListKeepTheResultsButNotADifferentVariableCount)
 {
     int vez = 0;
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, [&vez](modeldoc::CPropModelSheetDados& s) {
+    registrar(modeldoc::PropModelSheet, [&vez](modeldoc::CPropModelSheetDados& s) {
         ++vez;
         s.Identificacao.Autor = L"Maria";
         s.Variaveis.Descricao[0] = L"m²";
@@ -446,7 +447,7 @@ TEST_F(ModelDocJanelas, PropertiesWithoutAStructureListKeepTheResultsButNotADiff
     EXPECT_EQ(doc->m_Modelo.Variaveis.Nome.size(), 4u);
 
     // Cancelled: nothing changes.
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados& s) {
+    registrar(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados& s) {
         s.Identificacao.Autor = L"Outro";
         return fw::IDCANCEL;
     });

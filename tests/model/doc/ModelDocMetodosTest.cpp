@@ -20,8 +20,8 @@ protected:
     // A model calculated by the real search.
     CVantroDoc* calculado()
     {
-        registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDOK; });
-        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [this](CVantroDoc*, int) {
+        registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDOK; });
+        registrar(modeldoc::Resultados, [this](CVantroDoc*, int) {
             notices.push_back(34216);
             return fw::IDCANCEL;
         });
@@ -47,16 +47,15 @@ TEST_F(ModelDocMetodos, NonLinearFitShowsItsOutcomeAndLeavesTheModelAndFileAlone
     CVantroDoc* doc = calculado();
     ASSERT_NE(doc, nullptr);
     modeldoc::CCurvenaEntrada recebida;
-    registrar<int(CModelo&)>(modeldoc::FitRNLDlg, [](CModelo&) { return fw::IDOK; });
-    registrar<int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&)>(
-        modeldoc::Curvena, [&recebida](const modeldoc::CCurvenaEntrada& e, modeldoc::CCurvenaSaida& s) {
-            recebida = e;
-            s.Convergiu = true;
-            s.Iteracoes = 12;
-            s.Erro = 0.125;
-            s.Coeficientes = e.Inicio * 1.01;
-            return 0;
-        });
+    registrar(modeldoc::FitRNLDlg, [](CModelo&) { return fw::IDOK; });
+    registrar(modeldoc::Curvena, [&recebida](const modeldoc::CCurvenaEntrada& e, modeldoc::CCurvenaSaida& s) {
+        recebida = e;
+        s.Convergiu = true;
+        s.Iteracoes = 12;
+        s.Erro = 0.125;
+        s.Coeficientes = e.Inicio * 1.01;
+        return 0;
+    });
     const QByteArray antes = bytes(doc->GetPathName());
     const CModeloResultados r = doc->m_Modelo.Resultados;
     boxes.clear();
@@ -91,8 +90,7 @@ TEST_F(ModelDocMetodos, NonLinearFitShowsItsOutcomeAndLeavesTheModelAndFileAlone
     EXPECT_EQ(doc->m_Modelo.Resultados.b, r.b);
 
     // Refused input: said so.
-    registrar<int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&)>(
-        modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
+    registrar(modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
     boxes.clear();
     comando(doc, 34206);
     ASSERT_EQ(boxes.calls().size(), 1u);
@@ -119,7 +117,7 @@ TEST_F(ModelDocMetodos, PruningCopiesThePrunedWeightsAndClearsTheBagging)
     doc->m_Dados.PesosBagging = 1.0;
 
     int resposta = fw::IDOK;
-    registrar<int(modeldoc::CEntradaPoda&)>(modeldoc::PruneDlg, [&resposta](modeldoc::CEntradaPoda& e) {
+    registrar(modeldoc::PruneDlg, [&resposta](modeldoc::CEntradaPoda& e) {
         EXPECT_EQ(e.W1.Nrows(), 2);
         EXPECT_EQ(e.W1.Ncols(), 3);
         EXPECT_EQ(e.W1(1, 2), 2.0);
@@ -172,7 +170,7 @@ TEST_F(ModelDocMetodos, DurbinWatsonSavesThenAsksForTheModel)
 {
     CVantroDoc* doc = calculado();
     ASSERT_NE(doc, nullptr);
-    registrar<int(CModelo&, int*)>(modeldoc::DurbinWatsonDlg, [](CModelo&, int* variavel) {
+    registrar(modeldoc::DurbinWatsonDlg, [](CModelo&, int* variavel) {
         *variavel = 0;
         return fw::IDOK;
     });
@@ -194,8 +192,8 @@ TEST_F(ModelDocMetodos, DurbinWatsonSavesThenAsksForTheModel)
 TEST_F(ModelDocMetodos, TrainingSavesOrSaysItCouldNot)
 {
     bool treina = false;
-    registrar<int(CVantroDoc*)>(modeldoc::TreinamentoRNADlg, [](CVantroDoc*) { return fw::IDOK; });
-    registrar<bool(CVantroDoc*)>(modeldoc::TreinarRNA, [&treina](CVantroDoc* d) {
+    registrar(modeldoc::TreinamentoRNADlg, [](CVantroDoc*) { return fw::IDOK; });
+    registrar(modeldoc::TreinarRNA, [&treina](CVantroDoc* d) {
         CModeloRNA& rna = d->m_Modelo.RNA;
         rna.RNACalculada = treina ? 2 : 0;
         if (treina) {

@@ -103,9 +103,8 @@ TEST_F(ModelDocTest, LifecycleSaveWritesTheFileAndSendsItsNoticesInOrder)
     ASSERT_NE(doc, nullptr);
     int salvos = 0;
     // An open data editor writes its edits back first.
-    registrar<fw::View*(CVantroDoc*)>(modeldoc::DadosViewTab,
-                                     [&salvos](CVantroDoc* d) { return new EditorSubstituto(d, &salvos); });
-    registrar<fw::ChildFrame*()>(modeldoc::DadosFrame, [] { return new fw::ChildFrame; });
+    registrar(modeldoc::DadosViewTab, [&salvos](CVantroDoc* d) { return new EditorSubstituto(d, &salvos); });
+    registrar(modeldoc::DadosFrame, [] { return new fw::ChildFrame; });
     ASSERT_TRUE(comando(doc, 34092));
     ASSERT_TRUE(doc->m_pFrameDados);
 
@@ -233,7 +232,7 @@ TEST_F(ModelDocTest, LifecycleNewModelIsSavedOrDiscarded)
 {
     // The sheet's stand-in: two numeric variables, the second classified as the dependent.
     int sheets = 0;
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, [&sheets](modeldoc::CPropModelSheetDados& s) {
+    registrar(modeldoc::PropModelSheet, [&sheets](modeldoc::CPropModelSheetDados& s) {
         ++sheets;
         EXPECT_EQ(s.Aparencia, 6);
         EXPECT_EQ(s.Identificacao.AreaConcentracao, 1);
@@ -253,11 +252,11 @@ TEST_F(ModelDocTest, LifecycleNewModelIsSavedOrDiscarded)
         return fw::IDOK;
     });
     int editores = 0;
-    registrar<fw::View*(CVantroDoc*)>(modeldoc::DadosViewTab, [&editores](CVantroDoc* d) {
+    registrar(modeldoc::DadosViewTab, [&editores](CVantroDoc* d) {
         ++editores;
         return new ViewSubstituta(d);
     });
-    registrar<fw::ChildFrame*()>(modeldoc::DadosFrame, [] { return new fw::ChildFrame; });
+    registrar(modeldoc::DadosFrame, [] { return new fw::ChildFrame; });
 
     // Answered No: no document.
     boxes.answer(fw::IDNO);
@@ -295,7 +294,7 @@ TEST_F(ModelDocTest, LifecycleNewModelIsSavedOrDiscarded)
 
 TEST_F(ModelDocTest, LifecycleNewModelWithoutAClassifiedDependentHasNone)
 {
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados& s) {
+    registrar(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados& s) {
         CModeloVariaveis& v = s.Variaveis;
         v.Nome = {L"Área", L"Preço"};
         v.Descricao = {L"", L""};
@@ -318,27 +317,30 @@ TEST_F(ModelDocTest, LifecycleNewModelWithoutAClassifiedDependentHasNone)
 // The enabled commands for each kind of model, with every later window registered.
 TEST_F(ModelDocTest, CommandStatesFollowTheModel)
 {
-    for (const int id : {34092, 34093, 34211, 34046, 34210, 34219, 34213, 34204, 34214, 34063, 34090})
-        registrar<fw::View*(CVantroDoc*)>(id, [](CVantroDoc* d) { return new ViewSubstituta(d); });
-    for (const int id : {modeldoc::DadosFrame, modeldoc::FilterBarGridFrame, modeldoc::ProjetarFrame})
-        registrar<fw::ChildFrame*()>(id, [] { return new fw::ChildFrame; });
-    for (const int id : {34043, 34042, 34221, 34212, 34205, 34200, 34208})
-        registrar<int(CVantroDoc*)>(id, [](CVantroDoc*) { return fw::IDCANCEL; });
-    registrar<int(CVantroDoc*, int)>(34216, [](CVantroDoc*, int) { return fw::IDCANCEL; });
-    registrar<int(CModelo&, CDadosModelo&)>(34209, [](CModelo&, CDadosModelo&) { return fw::IDCANCEL; });
-    registrar<int(CModelo&)>(34206, [](CModelo&) { return fw::IDCANCEL; });
-    registrar<int(CModelo&, int*)>(34220, [](CModelo&, int*) { return fw::IDCANCEL; });
-    registrar<int(modeldoc::CEntradaPoda&)>(34207, [](modeldoc::CEntradaPoda&) { return fw::IDCANCEL; });
-    registrar<int(CVantroDoc*, std::vector<int>&)>(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados&) { return fw::IDCANCEL; });
-    registrar<bool(CVantroDoc*)>(modeldoc::TreinarRNA, [](CVantroDoc*) { return false; });
-    registrar<int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&)>(
-        modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
-    registrar<fw::Document*(CVantroDoc*)>(34215, [](CVantroDoc*) { return nullptr; });
-    registrar<bool(CDadosModelo&, const QString&)>(34113, [](CDadosModelo&, const QString&) { return true; });
-    using Exportador = bool(CModelo&, CDadosModelo&, const QString&, const std::vector<int>&);
-    for (const int id : {34116, 34117})
-        registrar<Exportador>(id, [](CModelo&, CDadosModelo&, const QString&, const std::vector<int>&) { return true; });
+    for (const modeldoc::ViewKey* janela : {&modeldoc::DadosViewTab, &modeldoc::FilterBarGridView, &modeldoc::ProjetarTabView,
+         &modeldoc::ExibirVariaveisTab, &modeldoc::ResiduosViewTab, &modeldoc::PCAView, &modeldoc::EquacaoViewTab,
+         &modeldoc::ValoresAjustadosTab, &modeldoc::CorrelacoesView, &modeldoc::GraficoVariaveis,
+         &modeldoc::DistFrequencia})
+        registrar(*janela, [](CVantroDoc* d) { return new ViewSubstituta(d); });
+    for (const modeldoc::FrameKey* quadro : {&modeldoc::DadosFrame, &modeldoc::FilterBarGridFrame, &modeldoc::ProjetarFrame})
+        registrar(*quadro, [] { return new fw::ChildFrame; });
+    for (const modeldoc::DialogKey* dialogo : {&modeldoc::AlterarNome, &modeldoc::OperarVarDlg, &modeldoc::AnaliseVarianciaDlg,
+                                               &modeldoc::Outliers, &modeldoc::CalcularDEA, &modeldoc::TreinamentoRNADlg,
+                                               &modeldoc::BagginDlg})
+        registrar(*dialogo, [](CVantroDoc*) { return fw::IDCANCEL; });
+    registrar(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
+    registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDCANCEL; });
+    registrar(modeldoc::FitRNLDlg, [](CModelo&) { return fw::IDCANCEL; });
+    registrar(modeldoc::DurbinWatsonDlg, [](CModelo&, int*) { return fw::IDCANCEL; });
+    registrar(modeldoc::PruneDlg, [](modeldoc::CEntradaPoda&) { return fw::IDCANCEL; });
+    registrar(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
+    registrar(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados&) { return fw::IDCANCEL; });
+    registrar(modeldoc::TreinarRNA, [](CVantroDoc*) { return false; });
+    registrar(modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
+    registrar(modeldoc::RelatorioEstatistico, [](CVantroDoc*) -> fw::Document* { return nullptr; });
+    registrar(modeldoc::ExportarExcel, [](CDadosModelo&, const QString&) { return true; });
+    for (const modeldoc::ExportadorKey* exportar : {&modeldoc::ExportarModeloMelkon, &modeldoc::ExportarModeloTordivex})
+        registrar(*exportar, [](CModelo&, CDadosModelo&, const QString&, const std::vector<int>&) { return true; });
 
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
@@ -399,7 +401,7 @@ TEST_F(ModelDocTest, CommandStatesFollowTheModel)
     EXPECT_FALSE(habilitado(doc, 34095));
 
     // A command whose window is not registered shows disabled.
-    modeldoc::windows().Unregister(34210);
+    modeldoc::windows().Unregister(modeldoc::ResiduosViewTab);
     modeldoc::windows().Unregister(modeldoc::Curvena);
     EXPECT_FALSE(habilitado(doc, 34210));
     EXPECT_FALSE(habilitado(doc, 34206));
@@ -413,20 +415,20 @@ TEST_F(ModelDocTest, CommandStatesFollowTheModel)
 TEST_F(ModelDocTest, CommandGuardsRefuseALockedOrUnsavedModel)
 {
     int dialogos = 0;
-    for (const int id : {34043, 34042, 34205, 34200, 34208})
-        registrar<int(CVantroDoc*)>(id, [&dialogos](CVantroDoc*) { return ++dialogos, fw::IDCANCEL; });
-    registrar<int(CVantroDoc*, int)>(34216, [&dialogos](CVantroDoc*, int) { return ++dialogos, fw::IDCANCEL; });
-    registrar<int(CModelo&, CDadosModelo&)>(34209, [&dialogos](CModelo&, CDadosModelo&) { return ++dialogos, fw::IDCANCEL; });
-    registrar<int(CModelo&)>(34206, [&dialogos](CModelo&) { return ++dialogos, fw::IDCANCEL; });
-    registrar<int(CModelo&, int*)>(34220, [&dialogos](CModelo&, int*) { return ++dialogos, fw::IDCANCEL; });
-    registrar<int(modeldoc::CEntradaPoda&)>(34207, [&dialogos](modeldoc::CEntradaPoda&) { return ++dialogos, fw::IDCANCEL; });
-    registrar<int(modeldoc::CPropModelSheetDados&)>(modeldoc::PropModelSheet,
-                                                    [&dialogos](modeldoc::CPropModelSheetDados&) { return ++dialogos, fw::IDCANCEL; });
-    registrar<bool(CVantroDoc*)>(modeldoc::TreinarRNA, [](CVantroDoc*) { return false; });
-    registrar<int(const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&)>(
-        modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
-    registrar<fw::View*(CVantroDoc*)>(34093, [](CVantroDoc* d) { return new ViewSubstituta(d); });
-    registrar<fw::ChildFrame*()>(modeldoc::FilterBarGridFrame, [] { return new fw::ChildFrame; });
+    for (const modeldoc::DialogKey* dialogo : {&modeldoc::AlterarNome, &modeldoc::OperarVarDlg, &modeldoc::CalcularDEA,
+                                               &modeldoc::TreinamentoRNADlg, &modeldoc::BagginDlg})
+        registrar(*dialogo, [&dialogos](CVantroDoc*) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::Resultados, [&dialogos](CVantroDoc*, int) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::FitRLDlg, [&dialogos](CModelo&, CDadosModelo&) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::FitRNLDlg, [&dialogos](CModelo&) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::DurbinWatsonDlg, [&dialogos](CModelo&, int*) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::PruneDlg, [&dialogos](modeldoc::CEntradaPoda&) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::PropModelSheet,
+              [&dialogos](modeldoc::CPropModelSheetDados&) { return ++dialogos, fw::IDCANCEL; });
+    registrar(modeldoc::TreinarRNA, [](CVantroDoc*) { return false; });
+    registrar(modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
+    registrar(modeldoc::FilterBarGridView, [](CVantroDoc* d) { return new ViewSubstituta(d); });
+    registrar(modeldoc::FilterBarGridFrame, [] { return new fw::ChildFrame; });
 
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);

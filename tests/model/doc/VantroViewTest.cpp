@@ -347,8 +347,7 @@ TEST_F(ValidacaoTest, GridShowsTheValidationRowsWithTheirEstimates)
 
 TEST_F(ValidacaoTest, NumberingCopyAndTheNetworksChart)
 {
-    using Avaliar = bool(const CModelo&, CDadosModelo&, const Eigen::MatrixXd&, Eigen::VectorXd&);
-    registrar<Avaliar>(modeldoc::AvaliarRNA, [](const CModelo&, CDadosModelo&, const Eigen::MatrixXd& v, Eigen::VectorXd& e) {
+    registrar(modeldoc::AvaliarRNA, [](const CModelo&, CDadosModelo&, const Eigen::MatrixXd& v, Eigen::VectorXd& e) {
         e = v.col(2) * 1.1;
         return true;
     });
@@ -384,7 +383,7 @@ TEST_F(ValidacaoTest, NumberingCopyAndTheNetworksChart)
 
     // The model's commands reach the document from this window, with their state; 34045 has no
     // handler anywhere.
-    registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDCANCEL; });
+    registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDCANCEL; });
     for (const auto& [id, ligado] : {std::pair{34209, true}, {34203, true}, {34095, false}, {34045, false}}) {
         fw::CmdUI ui(id);
         view->UpdateCommand(ui);

@@ -53,7 +53,7 @@ TEST_F(ModelReportTest, WorkbookOfACalculatedAndAnUncalculatedModelReadsBack)
         montar(m, d, c.calcular);
         const QString path = dir.filePath(QString::fromLatin1(c.modo) + QStringLiteral(".xlsx"));
         // Through the model document's table, as its command calls it.
-        const auto exportar = modeldoc::windows().Find<bool(CDadosModelo&, const QString&)>(modeldoc::ExportarExcel);
+        const auto exportar = modeldoc::windows().Find(modeldoc::ExportarExcel);
         ASSERT_TRUE(exportar);
         ASSERT_TRUE(exportar(d, path)) << QString::fromStdWString(d.Erro.Texto).toStdString();
         // Opened afterwards with the desktop's program.

@@ -45,8 +45,7 @@ protected:
 
     std::function<Exportador> exportador(bool melkon)
     {
-        return modeldoc::windows().Find<Exportador>(melkon ? modeldoc::ExportarModeloMelkon
-                                                           : modeldoc::ExportarModeloTordivex);
+        return modeldoc::windows().Find(melkon ? modeldoc::ExportarModeloMelkon : modeldoc::ExportarModeloTordivex);
     }
 
     QTemporaryDir dir;
@@ -218,8 +217,7 @@ protected:
     // Converts a fixture through the database document's table; the saved model's path or empty.
     QString converter(const QString& nome, const QString& destino)
     {
-        const auto conv = shell::windows().Find<bool(CModelo*, CDadosModelo*, QString, QString*)>(
-            shell::ConverterModeloExterno);
+        const auto conv = shell::windows().Find(shell::ConverterModeloExterno);
         EXPECT_TRUE(conv);
         CModelo m;
         CDadosModelo d(engine.get());

@@ -47,7 +47,6 @@
 namespace {
 
 using Itens = relatorio::Itens;
-using Resumo = fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&);
 
 // Fits the model with the regression library the program ships, codes fixed per variable.
 bool ajustar(CModelo& m, CDadosModelo& d)
@@ -112,8 +111,8 @@ protected:
         RegisterModelDocument();
         RegisterRichTextReports();
         RegisterModelReports();
-        const auto modelo = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateModelo);
-        const auto texto = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateTexto);
+        const auto modelo = shell::windows().Find(shell::TemplateModelo);
+        const auto texto = shell::windows().Find(shell::TemplateTexto);
         ASSERT_TRUE(modelo && texto);
         app->AddDocTemplate(modelo());
         g_pTerDocTemplate = app->AddDocTemplate(texto());
@@ -489,7 +488,7 @@ TEST_F(StatReport, ProjectionSummaryFromTheProjectionItems)
 {
     CVantroDoc* doc = abrirModelo(true);
     ASSERT_NE(doc, nullptr);
-    const auto resumo = modeldoc::windows().Find<Resumo>(modeldoc::ResumoProjecao);
+    const auto resumo = modeldoc::windows().Find(modeldoc::ResumoProjecao);
     ASSERT_TRUE(resumo);
     const Itens independentes = {{QStringLiteral("Área"), QStringLiteral("1.000,00")}, {QStringLiteral("Quartos"), QStringLiteral("3")}};
     const Itens textos = {{QStringLiteral("Endereço"), QStringLiteral("Rua Nova")}};

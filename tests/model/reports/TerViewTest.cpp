@@ -208,7 +208,7 @@ TEST(RichTextReportView, PrintsEveryPageToPdf)
 TEST(RichTextReportView, TemplateRegisteredWithItsFrame)
 {
     RegisterRichTextReports();
-    auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateTexto);
+    auto make = shell::windows().Find(shell::TemplateTexto);
     ASSERT_TRUE(make);
     std::unique_ptr<fw::DocTemplate> tmpl = make();
     EXPECT_EQ(tmpl->resourceId(), 6071);

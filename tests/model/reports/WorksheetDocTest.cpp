@@ -55,7 +55,7 @@ protected:
         fw::setProgramFolder(QStringLiteral(QUORAL_BIN_DIR));
         RegisterModelReports();
         modeldata::RegistrarTextosDados();  // the program registers the model data's texts at start-up
-        const auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplatePlanilha);
+        const auto make = shell::windows().Find(shell::TemplatePlanilha);
         ASSERT_TRUE(make);
         xls = app->AddDocTemplate(make());
         livro = dir.filePath(QStringLiteral("amostra.xlsx"));

@@ -43,7 +43,7 @@ protected:
         RegisterModelReports();
         RegisterAnalysis();
         modeldata::RegistrarTextosDados();
-        const auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplatePlanilha);
+        const auto make = shell::windows().Find(shell::TemplatePlanilha);
         ASSERT_TRUE(make);
         xls = app->AddDocTemplate(make());
     }

@@ -42,10 +42,10 @@ protected:
     {
         ModelViewsTest::SetUp();
         RegisterModelData();
-        for (const int id : {modeldoc::DadosViewTab, modeldoc::DadosFrame, modeldoc::FilterBarGridView,
-                             modeldoc::FilterBarGridFrame, modeldoc::AlterarNome, modeldoc::ExibirVariaveisTab,
-                             modeldoc::OperarVarDlg, modeldoc::PropModelSheet})
-            registered.push_back(id);
+        registered.insert(registered.end(), {modeldoc::DadosViewTab, modeldoc::DadosFrame, modeldoc::FilterBarGridView,
+                                             modeldoc::FilterBarGridFrame, modeldoc::AlterarNome,
+                                             modeldoc::ExibirVariaveisTab, modeldoc::OperarVarDlg,
+                                             modeldoc::PropModelSheet});
     }
 
     CFilterBarGridView* abrirFiltro(CVantroDoc* doc)
@@ -303,7 +303,7 @@ TEST_F(EditoresTest, TheDataWindowComesToTheFrontAndNoDropsOnlyItsEdits)
     ASSERT_NE(dados, nullptr);
     g = dados->GetAmostra()->GetGrid();
     ASSERT_TRUE(g->model()->setData(g->model()->index(0, 3), 4321.0, Qt::EditRole));
-    registrar<int(CVantroDoc*)>(modeldoc::AlterarNome, [](CVantroDoc* d) {
+    registrar(modeldoc::AlterarNome, [](CVantroDoc* d) {
         d->m_Modelo.Variaveis.Nome[1] = L"Dormitórios";
         return int(fw::IDOK);
     });

@@ -30,9 +30,8 @@ protected:
         ModelDocTest::SetUp();
         DefinirPastaPrograma(QUORAL_BIN_DIR);
         RegisterResultViews();
-        registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg,
-                                               [](CModelo&, CDadosModelo&) { return fw::IDOK; });
-        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
+        registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDOK; });
+        registrar(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
     }
 
     void TearDown() override

@@ -206,12 +206,11 @@ TEST_F(ModelViewsProjecao, TheSummaryNeedsItsEntry)
 
     modeldoc::CResumoProjecao recebido;
     int chamadas = 0;
-    registrar<fw::Document*(CVantroDoc*, const modeldoc::CResumoProjecao&)>(
-        modeldoc::ResumoProjecao, [&](CVantroDoc*, const modeldoc::CResumoProjecao& r) -> fw::Document* {
-            recebido = r;
-            ++chamadas;
-            return nullptr;
-        });
+    registrar(modeldoc::ResumoProjecao, [&](CVantroDoc*, const modeldoc::CResumoProjecao& r) -> fw::Document* {
+        recebido = r;
+        ++chamadas;
+        return nullptr;
+    });
     EXPECT_TRUE(habilitado());
     ASSERT_TRUE(frame->SendCommand(34022));
     EXPECT_EQ(chamadas, 1);

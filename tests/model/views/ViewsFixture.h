@@ -38,8 +38,8 @@ protected:
         DefinirPastaPrograma(QUORAL_BIN_DIR);
         RegisterAnalysis();
         RegisterResultViews();
-        registrar<int(CModelo&, CDadosModelo&)>(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDOK; });
-        registrar<int(CVantroDoc*, int)>(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
+        registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDOK; });
+        registrar(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
     }
 
     // A model written by the core, opened and calculated by the regression search.

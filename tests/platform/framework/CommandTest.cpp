@@ -1,7 +1,5 @@
 #include "Fixture.h"
 
-#include "framework/FactoryTable.h"
-
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
@@ -285,28 +283,4 @@ TEST_F(CommandTest, BusyBlocksUserCommandsAndDefersPostedOnes)
     flush();
     EXPECT_EQ(log, (Log{"posted", "posted later"}));
     EXPECT_TRUE(action->isEnabled());
-}
-
-// A later part registers what an earlier one opens; the earlier one finds it by id and shows the
-// command disabled while nothing is registered.
-TEST(FactoryTable, EntriesByIdAndSignature)
-{
-    fw::FactoryTable table;
-    fw::CmdUI before(233);
-    table.UpdateRegistered(before);
-    EXPECT_FALSE(before.enabled());
-    EXPECT_FALSE(table.Find<int(int)>(233));
-
-    int opened = 0;
-    table.Register<int(int)>(233, [&](int type) { return opened = type; });
-    ASSERT_TRUE(table.Find<int(int)>(233));
-    EXPECT_EQ(table.Find<int(int)>(233)(7), 7);
-    EXPECT_EQ(opened, 7);
-    EXPECT_FALSE(table.Find<void()>(233)) << "another signature finds nothing";
-    fw::CmdUI after(233);
-    table.UpdateRegistered(after);
-    EXPECT_TRUE(after.enabled());
-
-    table.Register<int(int)>(233, {});
-    EXPECT_FALSE(table.Has(233));
 }

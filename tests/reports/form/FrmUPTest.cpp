@@ -211,7 +211,7 @@ TEST_F(FrmUPTest, AnEmptyLookupGivesAnEmptyList)
 TEST_F(FrmUPTest, RegisteredAsTheEventPageEntry)
 {
     RegisterLaudoForm();
-    auto editar = shell::windows().Find<int(QString, int, sql::RowAccessor*, QString)>(shell::EditarLaudo);
+    auto editar = shell::windows().Find(shell::EditarLaudo);
     ASSERT_TRUE(editar);
     fw::ModalDialogHook hook([&](QDialog* d) {
         auto* f = qobject_cast<CFrmUP*>(d);

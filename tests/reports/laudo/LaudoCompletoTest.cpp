@@ -91,7 +91,7 @@ protected:
         shell::windows().Unregister(shell::DocumentHandlers);
         RegistrarLaudoCompleto();
         registered.push_back(shell::DocumentHandlers);
-        auto make = shell::windows().Find<std::unique_ptr<fw::DocTemplate>()>(shell::TemplateTexto);
+        auto make = shell::windows().Find(shell::TemplateTexto);
         ASSERT_TRUE(make);
         g_pTerDocTemplate = rich = app->AddDocTemplate(make());
         registered.push_back(shell::TemplateTexto);

@@ -373,9 +373,9 @@ TEST_F(FotoPane, FotoEditorStartsWithThePhotoPath)
 TEST(FotoRegistro, HookWrapsTheEarlierOne)
 {
     int anteriores = 0;
-    shell::windows().Register<void(fw::Document*)>(shell::DocumentHandlers, [&](fw::Document*) { ++anteriores; });
+    shell::windows().Register(shell::DocumentHandlers, [&](fw::Document*) { ++anteriores; });
     RegistrarFotos();
-    auto hook = shell::windows().Find<void(fw::Document*)>(shell::DocumentHandlers);
+    auto hook = shell::windows().Find(shell::DocumentHandlers);
     ASSERT_TRUE(hook);
     fw::Document doc;
     doc.m_bAutoDelete = false;
