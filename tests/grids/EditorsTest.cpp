@@ -428,8 +428,8 @@ TEST_F(CDataGrid_Dlg, TheWindowsOpenFromTheDocumentsTable)
     EXPECT_EQ(enderecos(conn, recorder()), fw::IDCANCEL);
     EXPECT_EQ(titles, (QStringList{"Tabelas de Profissionais e Empresas", "Profissionais", "Tabelas Auxiliares",
                                    "Tabela de Endereços"}));
-    for (const shell::AnyKey& editor :
-         std::initializer_list<shell::AnyKey>{shell::EmpresasProfissionais, shell::TabelasAuxiliares, shell::TabelaEnderecos})
+    for (const shell::AnyKey& editor : std::initializer_list<shell::AnyKey>{
+             shell::EmpresasProfissionais, shell::TabelasAuxiliares, shell::TabelaEnderecos})
         shell::windows().Unregister(editor);
 }
 

@@ -24,15 +24,17 @@ protected:
     // Stand-ins for every window the commands open; counts how often each view was made.
     void registrarJanelas()
     {
-        for (const modeldoc::ViewKey* janela : {&modeldoc::DadosViewTab, &modeldoc::FilterBarGridView, &modeldoc::ProjetarTabView,
-                                               &modeldoc::ExibirVariaveisTab, &modeldoc::ResiduosViewTab, &modeldoc::PCAView, &modeldoc::EquacaoViewTab,
-                                               &modeldoc::ValoresAjustadosTab, &modeldoc::CorrelacoesView, &modeldoc::GraficoVariaveis,
-                                               &modeldoc::DistFrequencia})
+        for (const modeldoc::ViewKey* janela :
+             {&modeldoc::DadosViewTab, &modeldoc::FilterBarGridView, &modeldoc::ProjetarTabView,
+              &modeldoc::ExibirVariaveisTab, &modeldoc::ResiduosViewTab, &modeldoc::PCAView, &modeldoc::EquacaoViewTab,
+              &modeldoc::ValoresAjustadosTab, &modeldoc::CorrelacoesView, &modeldoc::GraficoVariaveis,
+              &modeldoc::DistFrequencia})
             registrar(*janela, [this, id = janela->id()](CVantroDoc* d) {
                 ++feitas[id];
                 return new ViewSubstituta(d);
             });
-        for (const modeldoc::FrameKey* quadro : {&modeldoc::DadosFrame, &modeldoc::FilterBarGridFrame, &modeldoc::ProjetarFrame})
+        for (const modeldoc::FrameKey* quadro :
+             {&modeldoc::DadosFrame, &modeldoc::FilterBarGridFrame, &modeldoc::ProjetarFrame})
             registrar(*quadro, [] { return new fw::ChildFrame; });
     }
     int quadros() const { return main->mdiArea()->subWindowList().size(); }
@@ -267,11 +269,12 @@ TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
             d.Erro.Texto = L"Disco cheio.";
         return path.endsWith(QStringLiteral("ok.xlsx"));
     });
-    registrar(modeldoc::ExportarModeloTordivex, [&escritos](CModelo&, CDadosModelo& d, const QString& path, const std::vector<int>&) {
-        escritos.push_back(path);
-        d.Erro.Cancelado = path.endsWith(QStringLiteral("cancelado.tdx"));
-        return !d.Erro.Cancelado;
-    });
+    registrar(modeldoc::ExportarModeloTordivex,
+              [&escritos](CModelo&, CDadosModelo& d, const QString& path, const std::vector<int>&) {
+                  escritos.push_back(path);
+                  d.Erro.Cancelado = path.endsWith(QStringLiteral("cancelado.tdx"));
+                  return !d.Erro.Cancelado;
+              });
     registrar(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);

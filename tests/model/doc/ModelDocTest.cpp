@@ -317,16 +317,18 @@ TEST_F(ModelDocTest, LifecycleNewModelWithoutAClassifiedDependentHasNone)
 // The enabled commands for each kind of model, with every later window registered.
 TEST_F(ModelDocTest, CommandStatesFollowTheModel)
 {
-    for (const modeldoc::ViewKey* janela : {&modeldoc::DadosViewTab, &modeldoc::FilterBarGridView, &modeldoc::ProjetarTabView,
-         &modeldoc::ExibirVariaveisTab, &modeldoc::ResiduosViewTab, &modeldoc::PCAView, &modeldoc::EquacaoViewTab,
-         &modeldoc::ValoresAjustadosTab, &modeldoc::CorrelacoesView, &modeldoc::GraficoVariaveis,
-         &modeldoc::DistFrequencia})
+    for (const modeldoc::ViewKey* janela :
+         {&modeldoc::DadosViewTab, &modeldoc::FilterBarGridView, &modeldoc::ProjetarTabView,
+          &modeldoc::ExibirVariaveisTab, &modeldoc::ResiduosViewTab, &modeldoc::PCAView, &modeldoc::EquacaoViewTab,
+          &modeldoc::ValoresAjustadosTab, &modeldoc::CorrelacoesView, &modeldoc::GraficoVariaveis,
+          &modeldoc::DistFrequencia})
         registrar(*janela, [](CVantroDoc* d) { return new ViewSubstituta(d); });
-    for (const modeldoc::FrameKey* quadro : {&modeldoc::DadosFrame, &modeldoc::FilterBarGridFrame, &modeldoc::ProjetarFrame})
+    for (const modeldoc::FrameKey* quadro :
+         {&modeldoc::DadosFrame, &modeldoc::FilterBarGridFrame, &modeldoc::ProjetarFrame})
         registrar(*quadro, [] { return new fw::ChildFrame; });
-    for (const modeldoc::DialogKey* dialogo : {&modeldoc::AlterarNome, &modeldoc::OperarVarDlg, &modeldoc::AnaliseVarianciaDlg,
-                                               &modeldoc::Outliers, &modeldoc::CalcularDEA, &modeldoc::TreinamentoRNADlg,
-                                               &modeldoc::BagginDlg})
+    for (const modeldoc::DialogKey* dialogo :
+         {&modeldoc::AlterarNome, &modeldoc::OperarVarDlg, &modeldoc::AnaliseVarianciaDlg, &modeldoc::Outliers,
+          &modeldoc::CalcularDEA, &modeldoc::TreinamentoRNADlg, &modeldoc::BagginDlg})
         registrar(*dialogo, [](CVantroDoc*) { return fw::IDCANCEL; });
     registrar(modeldoc::Resultados, [](CVantroDoc*, int) { return fw::IDCANCEL; });
     registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return fw::IDCANCEL; });
