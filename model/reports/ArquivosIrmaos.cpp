@@ -104,7 +104,8 @@ bool ValidarCabecalho(const Layout& l, const QByteArray& c, qint64 tamanhoArquiv
     const int nd = LerI32(c, l.nd), dep = LerI32(c, l.dependente), metodo = LerI32(c, l.metodo);
     const int nProj = l.nProj >= 0 ? LerI32(c, l.nProj) : 0;
     if (nvNum < 1 || nvNum > l.variaveis || ne < 0 || ne > l.modelos || neSel < 0 || neSel >= l.modelos ||
-        (ne > 0 && neSel >= ne) || nd < 0 || nProj < 0 || dep < 0 || dep >= nvNum || metodo < -1 || metodo > kMetodoMaximo)
+        (ne > 0 && neSel >= ne) || nd < 0 || nProj < 0 || dep < 0 || dep >= nvNum || metodo < -1 ||
+        metodo > kMetodoMaximo)
         return false;
     const qint64 esperado = qint64(l.cabecalho) + qint64(nd) * l.registro + qint64(nProj) * l.registroProj;
     return tamanhoArquivo >= esperado;
