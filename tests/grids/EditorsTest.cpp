@@ -410,7 +410,6 @@ TEST_F(CDataGrid_Dlg, DeletingTheLastStateRefillsTheStateLists)
 // The document opens the three windows through its table, by the signatures the shell calls.
 TEST_F(CDataGrid_Dlg, TheWindowsOpenFromTheDocumentsTable)
 {
-    using Requery = std::function<void(const QString&)>;
     RegisterGridWindows();
     const auto empProf = shell::windows().Find(shell::EmpresasProfissionais);
     const auto aux = shell::windows().Find(shell::TabelasAuxiliares);
