@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QApplication>
 
 namespace gridtest {
 
@@ -127,6 +130,35 @@ TEST_F(CDialEdit, EachTableKindShowsItsLabelTitleAndStateList)
         });
         EXPECT_FALSE(dlg.m_bModified) << "loading the name is no edit";
     }
+}
+
+// A new municipality's code reads "Auto Numeração" whole, at the program's font and a quarter
+// larger.
+TEST_F(CDialEdit, CodeShowsWholeAtLargerFonts)
+{
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 1.25}) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * scale);
+        QApplication::setFont(f);
+        ::CDialEdit dlg;
+        setUp(dlg, 1, 0);
+        run(dlg, [&] {
+            auto* code = control<QLineEdit>(&dlg, 1004);
+            QStyleOptionFrame opt;
+            opt.initFrom(code);
+            opt.rect = code->rect();
+            opt.lineWidth = code->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, code);
+            const QMargins margins = code->textMargins();
+            // The text area less the line edit's own margin of two pixels each side.
+            const int room = code->style()->subElementRect(QStyle::SE_LineEditContents, &opt, code).width() -
+                             margins.left() - margins.right() - 4;
+            EXPECT_LE(code->fontMetrics().horizontalAdvance(code->text()), room) << scale;
+            if (scale > 1)
+                quoraltest::screenshot(&dlg, QStringLiteral("grids_dialedit_novo_125"));
+        });
+    }
+    QApplication::setFont(normal);
 }
 
 TEST_F(CDialEdit, AddingAMunicipalityWritesTheStateAsAnInteger)
