@@ -67,13 +67,7 @@ void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* s
     layout->addLayout(buttons);
 }
 
-} // namespace recordedit
-
-namespace {
-
-// Wide enough for its text at its font (a code, or "Auto Numeração" when adding), so the text
-// shows whole at any font size.
-void fitToText(QLineEdit* edit)
+void FitToText(QLineEdit* edit)
 {
     QStyleOptionFrame opt;
     opt.initFrom(edit);
@@ -84,6 +78,10 @@ void fitToText(QLineEdit* edit)
     const QSize text(fm.horizontalAdvance(edit->text()) + margins.left() + margins.right() + 5, fm.height());
     edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, edit).width());
 }
+
+} // namespace recordedit
+
+namespace {
 
 // Table kinds: the bound column, which is also the label and the title's word.
 const char* const kWords[] = {"UF", "Municipio", "Bairro", "Logradouro"};
@@ -177,7 +175,7 @@ bool CDialEdit::OnInitDialog()
     }
     UpdateData(false);
     if (auto* codigo = item<QLineEdit>(IDC_CODIGO))
-        fitToText(codigo);
+        recordedit::FitToText(codigo);
     m_cbUF.clear();
     m_cbUF.FillFromStringBox();
     // An edited row whose state the list lacks shows none, and keeps it unless one is chosen.
