@@ -59,9 +59,10 @@ const Exempt kWithoutControl[] = {
     {34103, 34103, "model pane: the database document answers it as the model export"},
     {57602, 57602, "the database document's close: its window closes from the title bar"},
     {57605, 57605, "the record list's page set-up: no bar places it"},
-    {57608, 57608, "the record list's direct print: no bar places it"},
-    {6063, 6205, "the data editor's no-op ids, kept so that they show enabled and do nothing"},
-    {6220, 6220, "the correlations view's switch: its own button"},
+    {57608, 57608, "direct print of the record list and the photos: no bar places it"},
+    {6063, 6063, "a no-op of the data editor, kept so that it shows enabled and does nothing"},
+    {6205, 6205, "a no-op of the data editor, kept so that it shows enabled and does nothing"},
+    {6220, 6220, "the correlations view's switch: its own button calls it directly"},
     {34044, 34044, "a no-op the model document keeps enabled"},
     {34045, 34045, "the projection form forwards it with the model commands; nothing else answers it"},
     {57632, 57632, "clear in the worksheet: answered, always disabled"},
@@ -145,12 +146,6 @@ protected:
         fw::Document* doc = g_pTerDocTemplate->OpenDocumentFile(QString(), false, true);
         settle();
         return doc;
-    }
-
-    fw::Document* activeDocument() const
-    {
-        fw::ChildFrame* f = frame()->MDIGetActive();
-        return f ? f->GetActiveDocument() : nullptr;
     }
 
     // The ids each live command target's own map answers, with the target's class for messages.
