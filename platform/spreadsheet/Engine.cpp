@@ -547,7 +547,7 @@ public:
     S TryGetCellKind(int row, int col, int* kind) noexcept override {
         if (!kind) return fail(S::InvalidArgument, "null pointer");
         if (!validCell(row, col)) return fail(S::InvalidArgument, "no cell at " + cellName(row, col));
-        const Cell* c = sheet->find(row, col);
+        const Cell* c = sheet->find(row, col, m_hint);
         if (!c) { *kind = CellEmpty; return ok(); }
         switch (c->kind) {
         case Kind::Number: *kind = numberKind(c->number); break;
@@ -679,6 +679,8 @@ public:
 
 private:
     std::string m_scratch;
+    // The engine never erases rows, so the row found last stays valid for the next call.
+    Sheet::RowHint m_hint;
 
     static std::size_t utf8Length(const char* s, std::size_t n) {
         std::size_t chars = 0;
@@ -716,13 +718,13 @@ private:
     }
     S readable(int row, int col, const Cell*& c) {
         if (!validCell(row, col)) return fail(S::InvalidArgument, "no cell at " + cellName(row, col));
-        c = sheet->find(row, col);
+        c = sheet->find(row, col, m_hint);
         return ok();
     }
     Cell& cell(int row, int col) {
-        const Cell* existing = sheet->find(row, col);
+        const Cell* existing = sheet->find(row, col, m_hint);
         std::uint32_t style = wb->styleFor(*sheet, existing, col);
-        Cell& c = sheet->at(row, col);
+        Cell& c = sheet->at(row, col, m_hint);
         c.style = style;
         return c;
     }

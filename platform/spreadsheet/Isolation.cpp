@@ -193,9 +193,9 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
             const int number = r.pod<int>();
             if (number < 1 || number > kMaxRows || (!s->rows.empty() && number <= s->rows.rbegin()->first))
                 throw std::runtime_error("the workbook reader sent a broken row");
-            auto& row = s->rows.emplace_hint(s->rows.end(), number, std::vector<Cell>())->second;
             auto n = r.pod<std::uint64_t>();
             if (n > std::uint64_t(kMaxCols)) throw std::runtime_error("the workbook reader sent too many cells");
+            auto& row = s->newRow(s->rows.end(), number, n)->second;
             row.resize(n);
             r.raw(row.data(), n * sizeof(Cell));
         }

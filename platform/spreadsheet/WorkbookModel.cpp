@@ -4,7 +4,10 @@
 #include "Notation.h"
 #include "Package.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,16 +56,36 @@ std::size_t StyleFormat::hash() const {
     return h;
 }
 
-const Cell* Sheet::stored(int row, int col) const {
-    auto found = rows.find(row);
-    if (found == rows.end()) return nullptr;
-    const auto& r = found->second;
+namespace {
+
+const Cell* inRow(const CellRow& r, int col) {
     auto it = std::lower_bound(r.begin(), r.end(), col, [](const Cell& c, int k) { return c.col < k; });
     return it != r.end() && it->col == col ? &*it : nullptr;
 }
 
+}  // namespace
+
+const Cell* Sheet::stored(int row, int col) const {
+    auto found = rows.find(row);
+    return found == rows.end() ? nullptr : inRow(found->second, col);
+}
+
 const Cell* Sheet::find(int row, int col) const {
-    if (const Cell* c = stored(row, col); c && c->kind != Kind::Empty) return c;
+    RowHint hint;
+    return find(row, col, hint);
+}
+
+const Cell* Sheet::find(int row, int col, RowHint& hint) const {
+    const Cell* c = nullptr;
+    if (hint.cells && hint.row == row) {
+        c = inRow(*hint.cells, col);
+    } else if (auto found = rows.find(row); found != rows.end()) {
+        // Only rows that exist are remembered: another writer of the sheet may add the row later.
+        hint = {row, const_cast<CellRow*>(&found->second)};
+        c = inRow(found->second, col);
+    }
+    if (c && c->kind != Kind::Empty) return c;
+    if (blocks.empty()) return nullptr;
     // The blocks that can hold the row are those of the last repeated row starting at or before it.
     auto it = std::upper_bound(blocks.begin(), blocks.end(), row, [](int r, const Block& b) { return r < b.r1; });
     if (it == blocks.begin()) return nullptr;
@@ -89,13 +112,26 @@ void Sheet::expandBlocks() {
 }
 
 Cell& Sheet::at(int row, int col) {
-    auto found = rows.lower_bound(row);
-    if (found == rows.end() || found->first != row) {
-        found = rows.emplace_hint(found, row, std::vector<Cell>());
-        // Rows tend to be as long as the one before: room for as many cells at once.
-        if (found != rows.begin()) found->second.reserve(std::prev(found)->second.size());
+    RowHint hint;
+    return at(row, col, hint);
+}
+
+std::map<int, CellRow>::iterator Sheet::newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room) {
+    auto it = rows.emplace_hint(hint, number, CellRow(ArenaAllocator<Cell>(arena)));
+    it->second.reserve(room);
+    return it;
+}
+
+Cell& Sheet::at(int row, int col, RowHint& hint) {
+    if (!hint.cells || hint.row != row) {
+        auto found = rows.lower_bound(row);
+        if (found == rows.end() || found->first != row) {
+            // Rows tend to be as long as the one before: room for as many cells at once.
+            found = newRow(found, row, found != rows.begin() ? std::prev(found)->second.size() : 0);
+        }
+        hint = {row, &found->second};
     }
-    auto& r = found->second;
+    auto& r = *hint.cells;
     if (r.empty() || r.back().col < col) {  // the usual case: writing left to right
         r.push_back(Cell{});
         r.back().col = col;
@@ -129,6 +165,93 @@ void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
         for (const Cell& c : row)
             if (c.kind != Kind::Empty) take(r, c.col, r, c.col);
     for (const Block& b : blocks) take(b.r1, b.c1, b.r2, b.c2);
+}
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kFirstChunk = std::size_t(64) << 10;  // a small sheet never needs more
+constexpr std::size_t kLargestChunk = std::size_t(32) << 20;
+constexpr std::size_t kLargestBlock = std::size_t(1) << 20;  // larger blocks get a mapping of their own
+
+// The size class of a block of `bytes` (four sizes per doubling, at least 64 bytes) and its size.
+std::size_t sizeClass(std::size_t bytes, std::size_t& size) {
+    if (bytes <= 64) {
+        size = 64;
+        return 0;
+    }
+    const int k = int(std::bit_width(bytes - 1)) - 1;  // 2^k < bytes <= 2^(k+1)
+    const std::size_t step = std::size_t(1) << (k - 2);
+    const std::size_t q = (bytes + step - 1) / step;  // 5..8
+    size = q * step;
+    return 1 + std::size_t(k - 6) * 4 + (q - 5);
+}
+
+// Memory in large pages where the system gives them; null when it cannot be had.
+char* mapLarge(std::size_t size) {
+    // One large page more, to start on a large-page boundary.
+    void* p = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    char* raw = static_cast<char*>(p);
+    char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLargePage - 1) & ~(kLargePage - 1));
+    if (base > raw) munmap(raw, std::size_t(base - raw));
+    if (char* end = base + size; end < raw + size + kLargePage) munmap(end, std::size_t(raw + size + kLargePage - end));
+    madvise(base, size, MADV_HUGEPAGE);
+    return base;
+}
+
+}  // namespace
+
+CellArena::~CellArena() {
+    for (const Chunk& c : m_chunks) {
+        if (c.mapped) munmap(c.base, c.size);
+        else ::operator delete(c.base);
+    }
+}
+
+void* CellArena::allocate(std::size_t bytes) {
+    if (bytes > kLargestBlock) {
+        const std::size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+        char* p = mapLarge(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    std::size_t size = 0;
+    const std::size_t k = sizeClass(bytes, size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (void* p = m_free[k]) {
+        m_free[k] = *static_cast<void**>(p);
+        return p;
+    }
+    if (std::size_t(m_end - m_next) < size) {
+        // Each chunk twice the one before, so a sheet takes few of them whatever its size.
+        const std::size_t chunk = m_chunks.empty() ? kFirstChunk
+                                  : m_chunks.size() == 1 ? kLargePage
+                                                         : std::min(m_chunks.back().size * 2, kLargestChunk);
+        m_chunks.reserve(m_chunks.size() + 1);
+        Chunk c{nullptr, chunk, chunk >= kLargePage};
+        c.base = c.mapped ? mapLarge(chunk) : static_cast<char*>(::operator new(chunk));
+        if (!c.base) throw std::bad_alloc();
+        m_chunks.push_back(c);
+        m_next = c.base;
+        m_end = c.base + chunk;
+    }
+    void* p = m_next;
+    m_next += size;
+    return p;
+}
+
+void CellArena::deallocate(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes > kLargestBlock) {
+        munmap(p, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+        return;
+    }
+    std::size_t size = 0;
+    const std::size_t k = sizeClass(bytes, size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *static_cast<void**>(p) = m_free[k];
+    m_free[k] = p;
 }
 
 Book::Book() { styles.emplace_back(); }

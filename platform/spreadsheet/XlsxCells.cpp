@@ -188,7 +188,7 @@ int PlainSheetReader::row(std::string_view x, std::size_t& at) {
     if (!ok || number < 1 || number > std::uint64_t(kMaxRows)) return -1;
     m_row = number;
     if (sized) m_cells.rowHeights[int(m_row)] = height;
-    std::vector<Cell>* cur = nullptr;
+    CellRow* cur = nullptr;
     int col = 0;
     while (!rowEmpty) {
         in.skipBlanks();
@@ -245,9 +245,8 @@ int PlainSheetReader::row(std::string_view x, std::size_t& at) {
             }
         }
         if (!cur) {
-            auto it = m_cells.rows.emplace_hint(m_cells.rows.end(), int(m_row), std::vector<Cell>());
-            if (it != m_cells.rows.begin()) it->second.reserve(std::prev(it)->second.size());
-            cur = &it->second;
+            const std::size_t room = m_cells.rows.empty() ? 0 : m_cells.rows.rbegin()->second.size();
+            cur = &m_cells.newRow(m_cells.rows.end(), int(m_row), room)->second;
         }
         cur->push_back(c);
     }

@@ -413,7 +413,7 @@ private:
         const double defaultHeight = ws->default_row_height;
         lxw_row_t rowMin = LXW_ROW_MAX, rowMax = 0;
         lxw_col_t colMin = LXW_COL_MAX, colMax = 0;
-        auto extent = [&](const std::vector<Cell>& row, int& lo, int& hi) {
+        auto extent = [&](const CellRow& row, int& lo, int& hi) {
             lo = hi = 0;
             for (const Cell& c : row)
                 if (written(s, c)) {
@@ -430,7 +430,7 @@ private:
             const int r = cellsIt == s.rows.end()                 ? heightsIt->first
                           : heightsIt == s.rowHeights.end()       ? cellsIt->first
                                                                   : std::min(cellsIt->first, heightsIt->first);
-            const std::vector<Cell>* row = cellsIt != s.rows.end() && cellsIt->first == r ? &cellsIt->second : nullptr;
+            const CellRow* row = cellsIt != s.rows.end() && cellsIt->first == r ? &cellsIt->second : nullptr;
             const bool sized = heightsIt != s.rowHeights.end() && heightsIt->first == r;
             double height = defaultHeight;
             bool hidden = false;

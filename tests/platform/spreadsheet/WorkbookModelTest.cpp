@@ -186,3 +186,52 @@ TEST(SpreadsheetWorkbookModelTest, PlainSheetsReadAlikeInAnySlices) {
             << other;
     }
 }
+
+// Rows take their memory from the sheet's arena: blocks of every size, grown, freed and taken
+// again, never overlap, and rows moved into another sheet keep theirs after the first sheet goes.
+TEST(SpreadsheetWorkbookModelTest, RowsKeepTheirCellsWhateverTheArenaReuses) {
+    Sheet kept;
+    {
+        Sheet s;
+        // Rows of 1 to 3000 cells (past the first chunk into large pages), each cell naming its place.
+        for (int r = 1; r <= 400; ++r) {
+            const int n = 1 + (r * 7919) % 3000;
+            for (int c = 1; c <= n; ++c) s.at(r, c).number = r * 10000.0 + c;
+        }
+        // Some rows go and others grow into the memory they leave.
+        for (int r = 2; r <= 400; r += 3) s.rows.erase(r);
+        for (int r = 1; r <= 400; r += 3)
+            for (int c = 3001; c <= 3100; ++c) s.at(r, c).number = r * 10000.0 + c;
+        kept.rows = std::move(s.rows);
+    }
+    int rowsSeen = 0;
+    for (const auto& [r, row] : kept.rows) {
+        ASSERT_NE(r % 3, 2) << "row " << r << " was erased";
+        ++rowsSeen;
+        const int n = 1 + (r * 7919) % 3000;
+        ASSERT_EQ(row.size(), std::size_t(r % 3 == 1 ? n + 100 : n)) << "row " << r;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            ASSERT_EQ(row[i].col, int(i) < n ? int(i) + 1 : 3001 + int(i) - n) << "row " << r;
+            ASSERT_EQ(row[i].number, r * 10000.0 + row[i].col) << "row " << r << " col " << row[i].col;
+        }
+    }
+    EXPECT_EQ(rowsSeen, 267);
+}
+
+// A lookup remembers the row it found; a row that another writer adds later is still found.
+TEST(SpreadsheetWorkbookModelTest, RowHintsFindRowsAddedByAnotherWriter) {
+    Sheet s;
+    s.at(1, 1).kind = Kind::Number;
+    Sheet::RowHint a, b;
+    EXPECT_NE(s.find(1, 1, a), nullptr);
+    EXPECT_EQ(s.find(5, 2, a), nullptr);
+    Cell& c = s.at(5, 2, b);
+    c.kind = Kind::Number;
+    c.number = 7;
+    ASSERT_NE(s.find(5, 2, a), nullptr);
+    EXPECT_EQ(s.find(5, 2, a)->number, 7);
+    // Cells written through one hint land in the row the other finds.
+    s.at(5, 1, a).kind = Kind::Text;
+    EXPECT_EQ(s.find(5, 1, b)->kind, Kind::Text);
+    EXPECT_EQ(s.rows.at(5).size(), 2u);
+}
