@@ -150,6 +150,16 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const std::string ours = (dir / "engine.xlsx").string(), peer = (dir / "openpyxl.xlsx").string();
 
+    // "--write file folder": only the engine's file, written at `file` and kept (to compare builds).
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        SpreadsheetLibrary other;
+        SpreadsheetEnginePtr from = loadEngine(other, argv[3]);
+        if (!from) return 1;
+        const EngineRun run = engineRun(*from, argv[2], rows, cols, trows, tcols);
+        std::printf("written: %.3f s\n", run.write);
+        fs::remove_all(dir);
+        return 0;
+    }
     // "--engine [n [folder]]": the engine alone, n times, without the peer (for profiling).
     if (argc >= 2 && std::strcmp(argv[1], "--engine") == 0) {
         const int times = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 1;

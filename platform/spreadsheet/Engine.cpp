@@ -802,8 +802,7 @@ public:
             if (S s = writableTarget(out); s != S::Ok) return s;
         }
         return guard([&] {
-            std::string bytes = readFileBytes(readPath);
-            auto book = parse(bytes, readPath);
+            auto book = parse([&] { return readWorkbookFile(readPath); }, readPath);
             if (!book) return S::FormatError;
             *wb = new WorkbookImpl(std::move(book), readOnly ? Target::ReadOnly : Target::File, out);
             return ok();
@@ -827,7 +826,7 @@ public:
     S TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override {
         if (!wb || (!data && size)) return fail(S::InvalidArgument, "null pointer");
         return guard([&] {
-            auto book = parse(std::string(static_cast<const char*>(data), size), "the bytes");
+            auto book = parse([&] { return readWorkbook(std::string(static_cast<const char*>(data), size)); }, "the bytes");
             if (!book) return S::FormatError;
             *wb = new WorkbookImpl(std::move(book), Target::Memory, {});
             return ok();
@@ -842,10 +841,13 @@ private:
         return S::Ok;
     }
     // Null (with the error set) when the bytes are not a readable workbook.
-    std::unique_ptr<Book> parse(const std::string& bytes, const std::string& what) {
+    template <class Read>
+    std::unique_ptr<Book> parse(Read&& read, const std::string& what) {
         try {
-            return readWorkbook(bytes);
+            return read();
         } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const FileError&) {
             throw;
         } catch (const std::exception& e) {
             fail(S::FormatError, what + ": " + e.what());

@@ -347,11 +347,20 @@ void setReaderProgramFolder(const std::string& folder) {
 }
 
 std::unique_ptr<Book> readIsolated(const std::string& bytes) {
-    const std::string program = readerProgramPath();
     // The workbook goes to the reader as a file in memory on its standard input.
     Fd input{highFd(memfd_create("workbook", MFD_CLOEXEC))};
     if (input.fd < 0 || !writeAll(input.fd, bytes.data(), bytes.size()) || lseek(input.fd, 0, SEEK_SET) != 0)
         throw std::runtime_error("cannot hand the workbook to its reader");
+    return readIsolatedFile(input.fd);
+}
+
+std::unique_ptr<Book> readIsolatedFile(int fd) {
+    const std::string program = readerProgramPath();
+    // The reader takes the file on its standard input, from its start.
+    Fd input{highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10))};
+    if (input.fd < 0) throw std::runtime_error("cannot hand the workbook to its reader");
+    // Another descriptor of the same open file: its position is the caller's too.
+    if (lseek(input.fd, 0, SEEK_SET) != 0) throw std::runtime_error("cannot hand the workbook to its reader");
     // The result comes back the same way: the reader writes it into a file in memory that is then
     // mapped here, with no pipe to pass it through and no copy to gather it in.
     Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};

@@ -124,7 +124,7 @@ public:
     std::string& text() { return m_text; }
     enum Step { More, End, Last };  // more text follows; the piece ends; the part ends
     void pack(Step step);
-    const std::vector<std::string>& packed() const;  // in slices, in order; after End or Last
+    std::string_view packed() const;  // after End or Last
     std::uint64_t packedSize() const;
     std::uint32_t crc() const;
     std::uint64_t size() const;

@@ -4,7 +4,10 @@
 #include "Notation.h"
 #include "Package.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -331,6 +334,22 @@ std::string readFileBytes(const std::string& path) {
     return bytes;
 }
 
-std::unique_ptr<Book> readWorkbookFile(const std::string& path) { return readWorkbook(readFileBytes(path)); }
+std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("cannot open " + path);
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close{fd};
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readWorkbook(readFileBytes(path));
+    // The first bytes tell a workbook; anything else is read here only to say why it is none.
+    std::string head(8, '\0');
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    if (n < 0) throw FileError("cannot read " + path);
+    head.resize(std::size_t(n));
+    if (!isXls(head) && !isZip(head)) return readWorkbook(readFileBytes(path));
+    return readIsolatedFile(fd);
+}
 
 }  // namespace xls

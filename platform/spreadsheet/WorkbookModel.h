@@ -182,11 +182,11 @@ struct Block {
 class Sheet {
 public:
     std::string name;
+    std::shared_ptr<CellArena> arena = std::make_shared<CellArena>();
     // By row number; only rows that hold cells, so that a cell far down costs no more than one
     // near the top. Each row is sorted by column; rows made by newRow take memory from `arena`.
     std::map<int, CellRow> rows;
-    std::shared_ptr<CellArena> arena = std::make_shared<CellArena>();
-    std::vector<std::string> strings;
+    std::vector<std::string, ArenaAllocator<std::string>> strings{ArenaAllocator<std::string>(arena)};
     std::map<int, ColumnInfo> columns;
     std::map<int, double> rowHeights;
     std::vector<Merge> merges;
@@ -254,6 +254,7 @@ std::string readFileBytes(const std::string& path);
 // Read a workbook (in a child process: see Isolation.h). Throws std::runtime_error with a clear
 // message when the bytes are not a workbook of a known type or cannot be read.
 std::unique_ptr<Book> readWorkbook(const std::string& bytes);
+// The file is handed to the reader as it is, never read here. Throws FileError when it cannot be read.
 std::unique_ptr<Book> readWorkbookFile(const std::string& path);
 // The parsing itself, in the calling process; only the reader program runs it on outside files.
 std::unique_ptr<Book> parseWorkbook(const std::string& bytes);

@@ -405,7 +405,7 @@ private:
     void writeCells(const Sheet& s, lxw_worksheet* ws, SheetPatch& patch) {
         patch.own = true;
         // Deflated a slice at a time, so the sheet is never held whole.
-        constexpr std::size_t kSlice = 1 << 20;
+        constexpr std::size_t kSlice = 1 << 18;
         std::string& x = patch.sheetData.text();
         x.reserve(kSlice + 4096);
         x = "<sheetData>";
