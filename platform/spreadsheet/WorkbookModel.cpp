@@ -203,11 +203,68 @@ char* mapLarge(std::size_t size) {
     return base;
 }
 
+// Large chunks of sheets that went, kept for the sheets that come: memory the system has just
+// given is slow to touch the first time (a fault, and a page to clear), memory touched before is
+// not. Reading a workbook right after writing one, or opening one again, then costs no new memory.
+class ChunkCache {
+public:
+    // A kept chunk of at least `size` bytes (exactly `size` when `exact`), its size in `got`; else
+    // new memory.
+    char* take(std::size_t size, bool exact, std::size_t& got) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_chunks.end();
+            for (auto it = m_chunks.begin(); it != m_chunks.end(); ++it) {
+                if (it->second == size) {
+                    best = it;
+                    break;
+                }
+                if (!exact && it->second > size && (best == m_chunks.end() || it->second < best->second)) best = it;
+            }
+            if (best != m_chunks.end()) {
+                char* p = best->first;
+                got = best->second;
+                m_kept -= got;
+                m_chunks.erase(best);
+                return p;
+            }
+        }
+        got = size;
+        return mapLarge(size);
+    }
+    void give(char* p, std::size_t size) noexcept {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept + size <= kMaxKept) {
+                try {
+                    m_chunks.emplace_back(p, size);
+                    m_kept += size;
+                    return;
+                } catch (...) {
+                }
+            }
+        }
+        munmap(p, size);
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = std::size_t(128) << 20;
+    std::mutex m_mutex;
+    std::vector<std::pair<char*, std::size_t>> m_chunks;
+    std::size_t m_kept = 0;
+};
+
+// Never destroyed: sheets may go during the program's exit.
+ChunkCache& chunkCache() {
+    static ChunkCache* cache = new ChunkCache;
+    return *cache;
+}
+
 }  // namespace
 
 CellArena::~CellArena() {
     for (const Chunk& c : m_chunks) {
-        if (c.mapped) munmap(c.base, c.size);
+        if (c.mapped) chunkCache().give(c.base, c.size);
         else ::operator delete(c.base);
     }
 }
@@ -215,7 +272,8 @@ CellArena::~CellArena() {
 void* CellArena::allocate(std::size_t bytes) {
     if (bytes > kLargestBlock) {
         const std::size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
-        char* p = mapLarge(size);
+        std::size_t got = 0;
+        char* p = chunkCache().take(size, true, got);
         if (!p) throw std::bad_alloc();
         return p;
     }
@@ -233,11 +291,11 @@ void* CellArena::allocate(std::size_t bytes) {
                                                          : std::min(m_chunks.back().size * 2, kLargestChunk);
         m_chunks.reserve(m_chunks.size() + 1);
         Chunk c{nullptr, chunk, chunk >= kLargePage};
-        c.base = c.mapped ? mapLarge(chunk) : static_cast<char*>(::operator new(chunk));
+        c.base = c.mapped ? chunkCache().take(chunk, false, c.size) : static_cast<char*>(::operator new(chunk));
         if (!c.base) throw std::bad_alloc();
         m_chunks.push_back(c);
         m_next = c.base;
-        m_end = c.base + chunk;
+        m_end = c.base + c.size;
     }
     void* p = m_next;
     m_next += size;
@@ -247,7 +305,7 @@ void* CellArena::allocate(std::size_t bytes) {
 void CellArena::deallocate(void* p, std::size_t bytes) noexcept {
     if (!p) return;
     if (bytes > kLargestBlock) {
-        munmap(p, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+        chunkCache().give(static_cast<char*>(p), (bytes + kLargePage - 1) & ~(kLargePage - 1));
         return;
     }
     std::size_t size = 0;
