@@ -899,8 +899,9 @@ void appendWithSheetData(PackageOut& out, std::string& central, const std::strin
 
 }  // namespace
 
-void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets) {
-    bool any = false;
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets,
+                            const DeflatePiece* sharedStrings) {
+    bool any = sharedStrings != nullptr;
     for (const SheetPatch& p : sheets) any = any || p.own || !p.exact.empty();
     if (!any) return;
     const std::string bytes = readFileBytes(path);
@@ -911,6 +912,11 @@ void completeWrittenPackage(const std::string& path, const std::vector<SheetPatc
         const SheetPatch* patch = nullptr;
         for (const SheetPatch& p : sheets)
             if (p.part == part.name && (p.own || !p.exact.empty())) patch = &p;
+        if (sharedStrings && part.name == "xl/sharedStrings.xml") {
+            appendPacked(out, central, part.name, {sharedStrings->packed()}, 8, sharedStrings->crc(),
+                         sharedStrings->size());
+            continue;
+        }
         if (!patch) {
             appendPacked(out, central, part.name,
                          {std::string_view(bytes).substr(std::size_t(part.dataOffset), std::size_t(part.packedSize))},

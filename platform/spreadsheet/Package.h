@@ -142,8 +142,9 @@ struct SheetPatch {
     std::vector<ExactNumber> exact;  // otherwise: exact texts for the library's cells, in row-major order
     bool own = false;
 };
-// Completes the package the library wrote at path: the sheets' patches applied, every other part
-// copied as it is packed.
-void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets);
+// Completes the package the library wrote at path: the sheets' patches applied, the shared strings
+// part replaced by `sharedStrings` when given, every other part copied as it is packed.
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets,
+                            const DeflatePiece* sharedStrings = nullptr);
 
 }  // namespace xls

@@ -1,5 +1,6 @@
 // The writer and the reader of the engine as a pair: what one writes the other reads back.
 #include "platform/spreadsheet/Isolation.h"
+#include "platform/spreadsheet/Package.h"
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/spreadsheet/XlsxCells.h"
 
@@ -234,4 +235,39 @@ TEST(SpreadsheetWorkbookModelTest, RowHintsFindRowsAddedByAnotherWriter) {
     s.at(5, 1, a).kind = Kind::Text;
     EXPECT_EQ(s.find(5, 1, b)->kind, Kind::Text);
     EXPECT_EQ(s.rows.at(5).size(), 2u);
+}
+
+// The writer keeps the shared strings of the sheets it writes itself, and the library those of a
+// workbook with charts: both tables come out alike, whatever the texts hold.
+TEST(SpreadsheetWorkbookModelTest, SharedStringsAreWrittenAsTheLibraryWritesThem) {
+    const std::vector<std::string> texts{"  leading", "trailing\t", "a&b<c>d \"q\" 'a'", std::string("ctl\x01\x08\x0B\x1F end"),
+                                         "tab\tnew\nline", "ação ü 中文", "repeated", "repeated", "_x0041_ literal",
+                                         "\r", "\v", std::string("cut\0hidden", 10), "x", "last"};
+    auto write = [&](bool chart) {
+        Book book;
+        auto sheet = std::make_unique<Sheet>();
+        sheet->name = "Textos";
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            Cell& c = sheet->at(int(i / 3) + 1, int(i % 3) + 1);
+            c.kind = Kind::Text;
+            c.text = sheet->addString(texts[i]);
+        }
+        sheet->at(1, 5).kind = Kind::Number;
+        if (chart) {
+            Chart ch;
+            ch.series.push_back({1, 5, 1, 5, 1, 5, 1, 5});
+            sheet->charts.push_back(ch);
+        }
+        book.sheets.push_back(std::move(sheet));
+        fs::path file = fs::temp_directory_path() / ("quoral-strings-" + std::to_string(getpid()) + ".xlsx");
+        writeXlsx(book, file.string());
+        const std::string bytes = readFileBytes(file.string());
+        fs::remove(file);
+        ZipPackage zip(bytes);
+        const ZipPackage::Part* part = zip.find("xl/sharedStrings.xml");
+        return part ? zip.unpack(*part) : std::string();
+    };
+    const std::string library = write(true), own = write(false);
+    ASSERT_NE(library.find("uniqueCount=\"13\""), std::string::npos) << library;
+    EXPECT_EQ(own, library);
 }
