@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -263,10 +264,30 @@ ChunkCache& chunkCache() {
 }  // namespace
 
 CellArena::~CellArena() {
+    if (m_filling.joinable()) m_filling.join();
     for (const Chunk& c : m_chunks) {
         if (c.mapped) chunkCache().give(c.base, c.size);
         else ::operator delete(c.base);
     }
+}
+
+CellArena::Chunk CellArena::takeChunk(std::size_t size) {
+    if (size < kLargePage) return {static_cast<char*>(::operator new(size)), size, false};
+    if (m_filling.joinable()) m_filling.join();
+    Chunk c{nullptr, 0, true};
+    c.base = chunkCache().take(size, false, c.size);
+    if (!c.base) throw std::bad_alloc();
+    // The chunk's pages are faulted in on a thread of their own, ahead of the cells that reach
+    // them, instead of one by one as they are reached.
+    try {
+        m_filling = std::thread([p = c.base, n = c.size] {
+            if (madvise(p, n, MADV_POPULATE_WRITE) != 0)
+                for (std::size_t at = 0; at < n; at += 4096) static_cast<volatile char*>(p)[at] = 0;
+        });
+    } catch (...) {
+        // Without a thread the pages are faulted in as they are reached.
+    }
+    return c;
 }
 
 void* CellArena::allocate(std::size_t bytes) {
@@ -290,9 +311,7 @@ void* CellArena::allocate(std::size_t bytes) {
                                   : m_chunks.size() == 1 ? kLargePage
                                                          : std::min(m_chunks.back().size * 2, kLargestChunk);
         m_chunks.reserve(m_chunks.size() + 1);
-        Chunk c{nullptr, chunk, chunk >= kLargePage};
-        c.base = c.mapped ? chunkCache().take(chunk, false, c.size) : static_cast<char*>(::operator new(chunk));
-        if (!c.base) throw std::bad_alloc();
+        const Chunk c = takeChunk(chunk);
         m_chunks.push_back(c);
         m_next = c.base;
         m_end = c.base + c.size;

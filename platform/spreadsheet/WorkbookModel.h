@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,8 @@ private:
     char* m_next = nullptr;
     char* m_end = nullptr;
     std::array<void*, 64> m_free{};  // freed blocks by size class, each holding the next
+    std::thread m_filling;  // faults in the pages of the newest chunk
+    Chunk takeChunk(std::size_t size);
 };
 
 // Rows of a sheet take their memory from the sheet's arena; a row made without one, or copied,
