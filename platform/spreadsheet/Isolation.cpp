@@ -410,10 +410,21 @@ int readerProgramMain() {
     limitReader(std::size_t(st.st_size));
     std::string error;
     try {
+        // A file is read where it lies, in the pages the system holds of it already.
         std::string bytes;
-        if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
-        if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
-        auto book = parseWorkbook(bytes);
+        std::string_view input;
+        void* map = S_ISREG(st.st_mode) && st.st_size > 0
+                        ? mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, 0, 0)
+                        : MAP_FAILED;
+        if (map != MAP_FAILED) {
+            input = std::string_view(static_cast<const char*>(map), std::size_t(st.st_size));
+        } else {
+            if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
+            if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
+            input = bytes;
+        }
+        auto book = parseWorkbook(input);
+        if (map != MAP_FAILED) munmap(map, std::size_t(st.st_size));
         std::string().swap(bytes);
         Writer w(3);
         w.raw("1", 1);

@@ -375,16 +375,16 @@ Sheet* Book::sheetByName(std::string_view name) const {
 
 namespace {
 
-bool isXls(const std::string& bytes) {
+bool isXls(std::string_view bytes) {
     return bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
 }
 
-bool isZip(const std::string& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0; }
+bool isZip(std::string_view bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0; }
 
 }  // namespace
 
-std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
-    if (isXls(bytes)) return readXls(bytes);
+std::unique_ptr<Book> parseWorkbook(std::string_view bytes) {
+    if (isXls(bytes)) return readXls(std::string(bytes));
     if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&

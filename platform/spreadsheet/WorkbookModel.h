@@ -260,9 +260,9 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes);
 // The file is handed to the reader as it is, never read here. Throws FileError when it cannot be read.
 std::unique_ptr<Book> readWorkbookFile(const std::string& path);
 // The parsing itself, in the calling process; only the reader program runs it on outside files.
-std::unique_ptr<Book> parseWorkbook(const std::string& bytes);
+std::unique_ptr<Book> parseWorkbook(std::string_view bytes);
 
-std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods);  // .xlsx / .ods
+std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods);  // .xlsx / .ods
 std::unique_ptr<Book> readXls(const std::string& bytes);              // .xls (BIFF)
 
 // After reading: numbers whose format shows a date become dates, counted from 1900 when the file
