@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -105,27 +104,13 @@ public:
         const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0) throw std::runtime_error("cannot write " + path);
         bool ok = true;
-        for (std::size_t i = 0; ok && i < m_views.size();) {
-            iovec io[64];
-            int n = 0;
-            for (; n < 64 && i + std::size_t(n) < m_views.size(); ++n)
-                io[n] = {const_cast<char*>(m_views[i + std::size_t(n)].data()), m_views[i + std::size_t(n)].size()};
-            i += std::size_t(n);
-            // Short writes are finished piece by piece.
-            ssize_t k = ::writev(fd, io, n);
-            for (int j = 0; ok && j < n; ++j) {
-                if (k < 0 && errno != EINTR) ok = false;
-                const std::size_t done = k > 0 ? std::min<std::size_t>(std::size_t(k), io[j].iov_len) : 0;
-                if (k > 0) k -= ssize_t(done);
-                for (std::size_t at = done; ok && at < io[j].iov_len;) {
-                    const ssize_t w = ::write(fd, static_cast<char*>(io[j].iov_base) + at, io[j].iov_len - at);
-                    if (w < 0 && errno == EINTR) continue;
-                    if (w <= 0) ok = false;
-                    else at += std::size_t(w);
-                }
-                if (k < 0) k = 0;
+        for (std::string_view v : m_views)
+            for (std::size_t at = 0; ok && at < v.size();) {
+                const ssize_t n = ::write(fd, v.data() + at, v.size() - at);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) ok = false;
+                else at += std::size_t(n);
             }
-        }
         if (::close(fd) != 0) ok = false;
         if (!ok) throw std::runtime_error("cannot write " + path);
     }
