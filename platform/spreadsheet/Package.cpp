@@ -570,6 +570,8 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         });
         if (worksheet) {
             Sheet cells;
+            // A cell takes about half as many bytes in memory as in the file's text.
+            cells.arena->expect(std::size_t(p->size / 2));
             PlainSheetReader reader(cells);
             std::string stripped;
             if (zip.unpackSlices(*p, [&](std::string_view slice) { return reader.feed(slice); }) &&

@@ -278,16 +278,29 @@ CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     c.base = chunkCache().take(size, false, c.size);
     if (!c.base) throw std::bad_alloc();
     // The chunk's pages are faulted in on a thread of their own, ahead of the cells that reach
-    // them, instead of one by one as they are reached.
+    // them, instead of one by one as they are reached: from an eighth in (the first cells fault
+    // in their own pages meanwhile), then the start.
     try {
         m_filling = std::thread([p = c.base, n = c.size] {
-            if (madvise(p, n, MADV_POPULATE_WRITE) != 0)
-                for (std::size_t at = 0; at < n; at += 4096) static_cast<volatile char*>(p)[at] = 0;
+            const std::size_t skip = (n / 8) & ~(kLargePage - 1);
+            for (auto [from, to] : {std::pair{skip, n}, std::pair{std::size_t(0), skip}})
+                if (to > from && madvise(p + from, to - from, MADV_POPULATE_WRITE) != 0)
+                    for (std::size_t at = from; at < to; at += 4096) static_cast<volatile char*>(p)[at] = 0;
         });
     } catch (...) {
         // Without a thread the pages are faulted in as they are reached.
     }
     return c;
+}
+
+void CellArena::expect(std::size_t bytes) {
+    bytes = std::min((bytes + kLargePage - 1) & ~(kLargePage - 1), std::size_t(256) << 20);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (bytes < 2 * kLargePage || !m_chunks.empty()) return;
+    m_chunks.reserve(1);
+    m_chunks.push_back(takeChunk(bytes));
+    m_next = m_chunks.back().base;
+    m_end = m_next + m_chunks.back().size;
 }
 
 void* CellArena::allocate(std::size_t bytes) {

@@ -67,6 +67,9 @@ public:
     ~CellArena();
     void* allocate(std::size_t bytes);
     void deallocate(void* p, std::size_t bytes) noexcept;
+    // Before the first cell: about how many bytes the sheet's rows will take, so that their memory
+    // is taken at once and made ready while the first rows fill.
+    void expect(std::size_t bytes);
 
 private:
     struct Chunk {
