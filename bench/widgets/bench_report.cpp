@@ -5,6 +5,10 @@
 // start; the ratio printed is report control / plain table.
 //
 //   QT_QPA_PLATFORM=offscreen bench_report [rows=100000]
+//
+// For a profile of one side alone, QUORAL_BENCH_ONLY=report or =table repeats just that side
+// (200 times) after the database is made. With QUORAL_PERF_CTL naming the control fifo of
+// `perf record -D -1 --control fifo:<fifo>`, the profile starts only then.
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
 #include "widgets/ReportBoundTable.h"
@@ -15,6 +19,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -144,6 +149,18 @@ int main(int argc, char** argv)
         rows.push_back(r);
     }
     rs->MoveFirst();
+
+    const QByteArray only = qgetenv("QUORAL_BENCH_ONLY");
+    if (!only.isEmpty()) {
+        if (const QString ctl = qEnvironmentVariable("QUORAL_PERF_CTL"); !ctl.isEmpty()) {
+            QFile fifo(ctl);
+            if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                fifo.write("enable\n");
+        }
+        for (int i = 0; i < 200; ++i)
+            only == "table" ? measuredTable(rows, header) : measuredReport(rs, false);
+        return 0;
+    }
 
     // A first pass of each warms fonts and styles; then each is measured a few times, in turns,
     // and the quickest counts (the machine may be busy with other work).
