@@ -34,9 +34,9 @@ namespace {
 constexpr int kMinColumnWidth = 16;
 constexpr int kDividerHeight = 2;
 constexpr quint32 kStateMagic = 0x52505431; // "RPT1"
-// Rows read when a query is bound (the first screen); the rest follow from the event loop.
-constexpr int kFirstRows = 64;
-// Rows whose texts size the columns of a bound query.
+// Rows whose texts size the columns of a bound query: the rows read when it is bound. A list
+// taller than that reads the rest of its first screen when it is laid out; the remaining rows
+// follow from the event loop.
 constexpr int kSizingRows = 40;
 constexpr int kLoadStepMs = 8;
 
@@ -238,7 +238,7 @@ bool ReportDataManager::DataBind()
     auto table = std::make_shared<ReportBoundTable>(m_pDataSource);
     if (table->stale())
         return false;
-    table->load(kFirstRows);
+    table->load(kSizingRows);
     m_pControl->bindTable(std::move(table));
     return true;
 }
@@ -1124,6 +1124,29 @@ void ReportControl::updateGeometries()
         return;
     QTableView::updateGeometries();
     placeFixedRows();
+    readRowsOnScreen();
+}
+
+void ReportControl::readRowsOnScreen()
+{
+    // The top of a bound query not read yet and on screen is read before it is painted, so a
+    // tall list never shows empty rows there; elsewhere the rows come from the event loop.
+    ReportBoundTable* table = m_records->boundTable();
+    if (!table || table->complete() || table->stale() || m_bodyModel->rowCount() == 0)
+        return;
+    const QHeaderView* rows = verticalHeader();
+    const int first = std::max(rows->visualIndexAt(0), 0);
+    int last = rows->visualIndexAt(viewport()->height() - 1);
+    if (last < 0)
+        last = m_bodyModel->rowCount() - 1;
+    const int loaded = table->loadedCount();
+    if (first > loaded || last < loaded)
+        return;
+    const int n = table->load(last + 1 - loaded);
+    if (n > 0) {
+        m_records->refreshBoundRecords(loaded, loaded + n - 1);
+        m_bodyModel->rowsLoaded(loaded, loaded + n - 1);
+    }
 }
 
 void ReportControl::placeFixedRows()

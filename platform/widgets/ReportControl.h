@@ -297,6 +297,7 @@ private:
     void scheduleRefresh();
     void loadMoreRows();
     void sizeBoundColumns();
+    void readRowsOnScreen();
     void placeFixedRows();
     // Rows of one height, from the font: room for the text, an icon and a check box.
     void applyRowHeight();
