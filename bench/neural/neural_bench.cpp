@@ -4,6 +4,7 @@
 //     analytic Jacobian and start weights;
 //   - a six-variable non-linear fit (fnCurvena) against the bounded method='trf';
 //   - 50 bagging networks on one thread against every thread.
+#include "model/CopiaModelo.h"
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
@@ -241,8 +242,9 @@ int Bagging(const Eigen::MatrixXd& dados)
     p.tolerancia = 0;
     CResultadoBagging um, todos;
     p.threads = 1;
+    CCopiaModelo copia(m, d);
     auto t0 = std::chrono::steady_clock::now();
-    if (TreinarBagging(m, d, p, nullptr, {}, um) != EResultadoRNA::Ok) {
+    if (TreinarBagging(copia, p, nullptr, {}, um) != EResultadoRNA::Ok) {
         std::fprintf(stderr, "bagging failed\n");
         return 1;
     }
@@ -250,7 +252,7 @@ int Bagging(const Eigen::MatrixXd& dados)
     p.threads = 0;
     t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
-    if (TreinarBagging(m, d, p, nullptr, {}, todos) != EResultadoRNA::Ok) {
+    if (TreinarBagging(copia, p, nullptr, {}, todos) != EResultadoRNA::Ok) {
         std::fprintf(stderr, "bagging failed\n");
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "framework/Numbers.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "model/CopiaModelo.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/doc/VantroDoc.h"
@@ -216,9 +217,11 @@ bool CBagginDlg::OnIniciar()
         connect(&relogio, &QTimer::timeout, this, [&] { m_progresso->setValue(std::max(0, feitas.load() - 1)); });
         relogio.start();
         m_pDoc->m_Dados.Modelo = &modelo;
+        // The run works on its own copy: the document's views may rebuild its data meanwhile.
+        CCopiaModelo copia(modelo, m_pDoc->m_Dados);
         // NEWMAT keeps global state: the training and every NEWMAT object of it stay on the worker.
         progresso.run([&](fw::ProgressReporter& rep) {
-            r = TreinarBagging(modelo, m_pDoc->m_Dados, parametros, &rep.stopFlag(),
+            r = TreinarBagging(copia, parametros, &rep.stopFlag(),
                                [&](int) {
                                    const int f = ++feitas;
                                    rep.setValue(f);
@@ -226,6 +229,7 @@ bool CBagginDlg::OnIniciar()
                                },
                                resultado);
         });
+        copia.DevolverDados(m_pDoc->m_Dados);
     }
     m_iniciar->setEnabled(true);
     m_fechar->setEnabled(true);

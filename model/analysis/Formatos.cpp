@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace analysis {
 
 QString NaLocalidade(const QString& texto)
@@ -16,6 +18,9 @@ QString NaLocalidade(const QString& texto)
 
 QString Formatar(const char* formato, double v)
 {
+    // A figure that is no number shows as the bare word, without the format's padding.
+    if (!std::isfinite(v))
+        return QStringLiteral("Erro");
     return fw::formatPattern(QString::fromLatin1(formato), v);
 }
 

@@ -19,6 +19,7 @@
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "model/doc/ModelWindows.h"
+#include "model/CopiaModelo.h"
 #include "model/fit/RNA.h"
 #include "model/doc/VantroDoc.h"
 
@@ -51,15 +52,20 @@ bool TreinarRNAModelo(CVantroDoc* doc)
     bool interrompido = false;
     {
         CRNAMsg progresso(janelaPrincipal());
+        // The training works on its own copy: the document's views may rebuild its data meanwhile.
+        // It writes the network block alone (weights, epochs, scaling limits), which comes back here.
+        CCopiaModelo copia(modelo, doc->m_Dados);
         // NEWMAT keeps global state: every NEWMAT call of the training runs on the worker.
         progresso.run([&](fw::ProgressReporter&) {
             NEWMAT::Matrix W1, W2;
             NEWMAT::ColumnVector criterio;
-            resultado = ::TreinarRNA(&progresso, &TrainingProgress, modelo, doc->m_Dados, W1, W2, criterio);
+            resultado = ::TreinarRNA(&progresso, &TrainingProgress, copia.Modelo, copia.Dados, W1, W2, criterio);
             W1.CleanUp();
             W2.CleanUp();
             criterio.CleanUp();
         });
+        modelo.RNA = copia.Modelo.RNA;
+        copia.DevolverDados(doc->m_Dados);
         interrompido = progresso.stopRequested();
     }
     switch (resultado) {

@@ -199,8 +199,21 @@ namespace {
 // The parser reads the text after "="; the user counts from the start of the whole text.
 QString mensagemParser(const mu::Parser::exception_type& e, int inicio)
 {
-    const int pos = e.GetPos();
-    return MensagemExpressao(int(e.GetCode()), QString::fromStdString(e.GetToken()), pos >= 0 ? inicio + pos : -1);
+    int pos = e.GetPos();
+    QString simbolo = QString::fromStdString(e.GetToken());
+    const int codigo = int(e.GetCode());
+    if (codigo == mu::ecUNASSIGNABLE_TOKEN) {
+        // The parser hands over the rest of the text from the unknown token on: name the token.
+        simbolo = simbolo.trimmed().section(u' ', 0, 0);
+    } else if ((codigo == mu::ecTOO_MANY_PARAMS || codigo == mu::ecTOO_FEW_PARAMS) && pos >= 0) {
+        // The parser stops at the end of the call; the user looks for the function's name.
+        const std::string& texto = e.GetExpr();
+        const std::string chamada = e.GetToken() + "(";
+        const std::size_t fim = std::min<std::size_t>(std::size_t(pos), texto.size());
+        if (const std::size_t achado = texto.rfind(chamada, fim); achado != std::string::npos)
+            pos = int(achado);
+    }
+    return MensagemExpressao(codigo, simbolo, pos >= 0 ? inicio + pos : -1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/ProgramFolder.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "model/CopiaModelo.h"
 #include "model/fit/DurbinWatson.h"
 #include "model/fit/RNA.h"
 
@@ -167,14 +168,21 @@ void CVantroDoc::OnCalcularRegressao()
     std::string porque;
     {
         CRelatorioRL progresso;
-        // Nothing else touches the model until the search ends: the application is busy.
+        // The search works on its own copy: the views may rebuild the document's data meanwhile.
+        // It writes the results block and the options, which come back here when it succeeds.
+        CCopiaModelo copia(m_Modelo, m_Dados);
         progresso.run([&](fw::ProgressReporter&) {
-            resultado = calcula(&m_Modelo, &m_Dados, &progresso, &CalculaProgress);
+            resultado = calcula(&copia.Modelo, &copia.Dados, &progresso, &CalculaProgress);
             // The reason is kept per thread: read it here, right after the call.
             if (!resultado && mensagem)
                 if (const char* m = mensagem())
                     porque = m;
         });
+        if (resultado) {
+            m_Modelo.Resultados = copia.Modelo.Resultados;
+            m_Modelo.OpcoesRL = copia.Modelo.OpcoesRL;
+        }
+        copia.DevolverDados(m_Dados);
     }
     if (!resultado) {
         if (!porque.empty())
@@ -206,16 +214,20 @@ void CVantroDoc::OnCalcularDEA()
     {
         fw::ProgressDialog progresso(fw::LoadString(modeldoc::IDS_CALCULANDO_DEA));
         progresso.reporter().setRange(0, 0);
-        // NEWMAT keeps global state: every NEWMAT call of the command runs on the worker.
+        // The DEA works on its own copy: the views may rebuild the document's data meanwhile.
+        m_Dados.Modelo = &m_Modelo;
+        CCopiaModelo copia(m_Modelo, m_Dados);
+        // NEWMAT keeps global state: every NEWMAT call of the command runs on the worker (the
+        // copy's results are copied back once it has ended).
         progresso.run([&](fw::ProgressReporter&) {
-            m_Dados.Modelo = &m_Modelo;
-            if (!m_Dados.MontarMatrizDEA())
+            CDadosModelo& dados = copia.Dados;
+            if (!dados.MontarMatrizDEA())
                 return;
-            const int n = m_Modelo.Resultados.NdConsid;
+            const int n = copia.Modelo.Resultados.NdConsid;
             NEWMAT::ColumnVector y(n);
             for (int i = 0; i < n; ++i)
-                y(i + 1) = m_Dados.YDEA(i, 0);
-            const NEWMAT::Matrix X = paraNewmat(m_Dados.XDEA);
+                y(i + 1) = dados.YDEA(i, 0);
+            const NEWMAT::Matrix X = paraNewmat(dados.XDEA);
             NEWMAT::Matrix r1, r2;
             ok = fnFronteq(y, X, r1, r2, resultado);
             if (!ok)
@@ -226,11 +238,12 @@ void CVantroDoc::OnCalcularDEA()
                 dea1(1, j) = r1(2, j);
                 dea2(1, j) = r2(2, j);
             }
-            m_Dados.DEA1 = dea1;
-            m_Dados.DEA2 = dea2;
+            dados.DEA1 = dea1;
+            dados.DEA2 = dea2;
             dea1.CleanUp();
             dea2.CleanUp();
         });
+        copia.DevolverDados(m_Dados);
     }
     if (!ok) {
         const QString porque = resultado.refusal ? QString::fromUtf8(resultado.refusal) : QString();

@@ -105,6 +105,14 @@ CCalculoCorrelacoes::CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, E
     const int m = r.NeSelec;
     Eigen::MatrixXd t = dados->Dados;
     const int p = static_cast<int>(t.cols());
+    // Results that do not cover every column of the data (or the selected model) give no
+    // correlations rather than figures read from outside them.
+    if (m < 0 || r.Transformacoes.rows() < p || r.grau.rows() < p || r.b.rows() < p - 1
+        || m >= r.Transformacoes.cols() || m >= r.grau.cols() || (p > 1 && m >= r.b.cols())) {
+        simples.resize(0, 0);
+        parciais.resize(0, 0);
+        return;
+    }
     for (int j = 0; j < p; ++j)
         for (Eigen::Index i = 0; i < t.rows(); ++i) t(i, j) = TransformarValor(t(i, j), r.Transformacoes(j, m), r.grau(j, m));
     Eigen::VectorXd coef(std::max(p - 1, 0));

@@ -1,5 +1,6 @@
 #include "model/fit/RNA.h"
 
+#include "model/CopiaModelo.h"
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
@@ -276,27 +277,22 @@ EResultadoRNA AvaliarRNAValores(const CModelo& modelo, const Eigen::MatrixXd& va
 
 std::uint64_t SementeBagging(int i) { return 0x5EEDBA66ull * 1000003ull + static_cast<std::uint64_t>(i); }
 
-EResultadoRNA TreinarBagging(const CModelo& modelo, CDadosModelo& dados, const CParametrosBagging& parametros,
+EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& parametros,
                              const std::atomic<bool>* parar, const std::function<void(int)>& concluida,
                              CResultadoBagging& resultado)
 {
     const int n = parametros.redes;
     if (n < 1)
         return EResultadoRNA::Falhou;
-    // A working copy of the model: the preparation writes its scaling limits, the training nothing.
-    CModelo copia = modelo;
-    CModeloRNA& rna = copia.RNA;
+    // The preparation writes the copy's scaling limits, the training nothing.
+    CModeloRNA& rna = copia.Modelo.RNA;
     if (rna.m_bRNA_DEA)
         return EResultadoRNA::Envoltoria;
     rna.k = parametros.epocas;
     rna.FatorConv = parametros.taxa;
     rna.toler = parametros.tolerancia;
-    CModelo* dono = dados.Modelo;
-    dados.Modelo = &copia;
     NEWMAT::Matrix X, Y;
-    const EResultadoRNA prep = DadosTreino(copia, dados, X, Y);
-    dados.Modelo = dono;
-    if (prep != EResultadoRNA::Ok)
+    if (const EResultadoRNA prep = DadosTreino(copia.Modelo, copia.Dados, X, Y); prep != EResultadoRNA::Ok)
         return prep;
 
     nn::Library lib;
@@ -354,7 +350,7 @@ EResultadoRNA TreinarBagging(const CModelo& modelo, CDadosModelo& dados, const C
         }
     if (parar && parar->load())
         return EResultadoRNA::Interrompido;
-    const int nh = rna.NEUROh, nvc = copia.Resultados.NvConsid;
+    const int nh = rna.NEUROh, nvc = copia.Modelo.Resultados.NvConsid;
     NEWMAT::Matrix pesos(nh + 1 + nh * nvc, n);
     pesos = 0.0;
     resultado.Criterios.assign(static_cast<std::size_t>(n), {});

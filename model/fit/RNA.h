@@ -16,6 +16,7 @@
 class CModelo;
 class CModeloRNA;
 class CDadosModelo;
+class CCopiaModelo;
 
 // Outcome of a routine; the caller words the message (6345 for SemBiblioteca with the library's
 // file name, "Não foi possível executar a rotina de cálculo !" for SemRotina).
@@ -69,7 +70,7 @@ EResultadoRNA ProjetarRNABagging(const CModelo& modelo, const NEWMAT::Matrix& pe
 EResultadoRNA AvaliarRNAValores(const CModelo& modelo, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas);
 
 // Bagging: n networks of the model's architecture, each from random weights drawn with the seed
-// of its index, trained on working copies so that the model's own network is left alone. The
+// of its index, trained on a copy so that the model's own network is left alone. The
 // networks train in parallel; the weights are those of a one-thread run.
 struct CParametrosBagging
 {
@@ -87,9 +88,10 @@ struct CResultadoBagging
     int Falha = -1;                              // index of the network whose training failed
 };
 
-// `parar` (may be null) is read between epochs; `concluida` (may be null) is told each finished
-// network's index, from the thread that trained it.
-EResultadoRNA TreinarBagging(const CModelo& modelo, CDadosModelo& dados, const CParametrosBagging& parametros,
+// The run reads only `copia`, the model and sample it was given (it writes the copy's settings
+// and scaling limits). `parar` (may be null) is read between epochs; `concluida` (may be null) is
+// told each finished network's index, from the thread that trained it.
+EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& parametros,
                              const std::atomic<bool>* parar, const std::function<void(int)>& concluida,
                              CResultadoBagging& resultado);
 

@@ -1,8 +1,7 @@
 #pragma once
-// The model files of the three sibling products (Bravel "*.bvr", read; Melkon "*.mlk", read and
-// written; Tordivex "*.tdx", written): a fixed header followed by fixed-size data-row records and
-// then projection records, the counts in the header. Numbers are little-endian; texts are
-// Windows-1252 in fixed-width fields, ended by a zero byte when shorter than the field.
+// Reading and writing the sibling products' model files, whose fields LayoutIrmaos.h places.
+
+#include "LayoutIrmaos.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,43 +10,6 @@
 #include <vector>
 
 namespace irmaos {
-
-enum class Formato { Bravel, Melkon, Tordivex };
-
-// A text field: its offset and the most bytes written into it.
-struct Campo {
-    int offset = -1;
-    int limite = 0;
-};
-
-// Offsets of one format; -1 where the format has no such field.
-struct Layout {
-    Formato formato;
-    int cabecalho, registro, registroProj;
-    int variaveis;  // capacity of the per-variable arrays
-    int modelos = 100;
-    int nome, autor, descricao, data, tipologia;
-    int edicao, titulo;  // texts written by the exports
-    int senha, protegido, tipoSenha;
-    int nomeVar, descricaoVar, crescimento, classificacao, decimais;
-    int const1134a, grupo1, vinculada, unitario, const1134b, grupo2;
-    int calculado, transformacao;
-    int ne, neSelec, nvNum, nd, ndConsid, nProj, dependente, habilitada;
-    int distribuicao, outliers, metodo;
-    int t, coef, correlReg, correlEst, dw, dpReg, dpEst, sig, f, sigModelo, elasticidade;
-    int continua, validacao, opcoes;
-    bool dwLinhaUnica;  // Bravel keeps one row of the selected-model statistic
-    // Data-row record.
-    int rValores, rResiduo;
-    Campo rTexto[6];
-    int rZeroForcado[4];  // Bravel: the byte set to 0 before each text is taken
-    int rExcluida, rCorA, rCorB, rFlags, rTipo;
-    // Projection record.
-    Campo pTexto[3];
-    int pCorA, pCorB;
-};
-
-const Layout& LayoutDe(Formato f);
 
 // The record containers: each record one buffer of its exact size.
 using Registros = std::vector<QByteArray>;
@@ -64,6 +26,9 @@ void PorByte(QByteArray& b, int off, unsigned char v);
 void PorTexto(QByteArray& b, int off, int limite, const QString& texto);
 // The text up to its first zero byte, at most `largura` bytes.
 QString LerTexto(const QByteArray& b, int off, int largura);
+// The same for a text field: written cut after its limit, read across its width.
+void PorTexto(QByteArray& b, const Campo& campo, const QString& texto);
+QString LerTexto(const QByteArray& b, const Campo& campo);
 
 // The header's counts against the format's capacities and the file's size; false for a file
 // that this format cannot hold (then nothing is allocated for its records).

@@ -39,7 +39,9 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
     const int nd = LerI32(h, L.nd);
     const int ne = LerI32(h, L.ne);
     const int nProj = bravel ? 1 : std::max(1, LerI32(h, L.nProj));
-    const int nv = nvNum + 5;
+    // The record texts become the first variables, the numeric ones follow.
+    const int textos = int(kNomesTextos.size());
+    const int nv = nvNum + textos;
 
     m.Limpar();
     d.LimparLinhas(true, true);
@@ -48,12 +50,10 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
     CModeloVariaveis& v = m.Variaveis;
 
     CModeloInfo& id = m.Identificacao;
-    const int largura = bravel ? 300 : 0;  // Bravel texts run to their first zero byte
-    id.Nome = w(LerTexto(h, L.nome, bravel ? L.autor - L.nome : 81));
-    id.Autor = w(LerTexto(h, L.autor, bravel ? L.descricao - L.autor : 51));
-    id.Descricao = w(LerTexto(h, L.descricao, bravel ? L.data - L.descricao : 201));
-    id.DataCriacao = w(LerTexto(h, L.data, bravel ? L.tipologia - L.data : 11));
-    (void)largura;
+    id.Nome = w(LerTexto(h, L.nome));
+    id.Autor = w(LerTexto(h, L.autor));
+    id.Descricao = w(LerTexto(h, L.descricao));
+    id.DataCriacao = w(LerTexto(h, L.data));
     id.AreaConcentracao = 1;
     id.Tipologia = LerI32(h, L.tipologia) + 1;
 
@@ -66,50 +66,50 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
 
     // The file holds the password as typed; the model file keeps only its hash.
     m.Protegido = LerByte(h, L.protegido) != 0;
-    m.Senha = m.Protegido ? w(LerTexto(h, L.senha, 12)) : std::wstring();
+    m.Senha = m.Protegido ? w(LerTexto(h, L.senha)) : std::wstring();
     m.TipoSenha = m.Protegido ? LerI32(h, L.tipoSenha) : 0;
 
-    const wchar_t* textos[] = {L"Endereço", L"Complemento", L"Bairro", L"Informante", L"Telefone"};
     const int larguras[] = {180, 160, 120, 180, 160};
-    for (int i = 0; i < 5; ++i) {
-        v.Nome[size_t(i)] = textos[i];
+    static_assert(std::size(larguras) == kNomesTextos.size());
+    for (int i = 0; i < textos; ++i) {
+        v.Nome[size_t(i)] = kNomesTextos[size_t(i)];
         v.Tipo[i] = 2;
         v.Classificacao[i] = 8;
         v.LarguraColuna[i] = larguras[i];
         v.Habilitada[i] = 1;
     }
     for (int k = 0; k < nvNum; ++k) {
-        const int i = 5 + k;
-        v.Nome[size_t(i)] = w(LerTexto(h, L.nomeVar + 31 * k, 31));
-        v.Descricao[size_t(i)] = w(LerTexto(h, L.descricaoVar + 601 * k, 601));
+        const int i = textos + k;
+        v.Nome[size_t(i)] = w(LerTexto(h, Layout::Repetido(L.nomeVar, k)));
+        v.Descricao[size_t(i)] = w(LerTexto(h, Layout::Repetido(L.descricaoVar, k)));
         v.Tipo[i] = 1;
-        v.Habilitada[i] = LerI32(h, L.habilitada + 4 * k) != 0 ? 1 : 0;
-        v.Crescimento[i] = LerI32(h, L.crescimento + 4 * k);
-        v.Decimais[i] = LerI32(h, L.decimais + 4 * k);
-        v.Continua[i] = L.continua >= 0 ? LerI32(h, L.continua + 4 * k) : 0;
-        v.Classificacao[i] = k == nvNum - 1 ? 7 : ClassificacaoDeIrmao(LerI32(h, L.classificacao + 4 * k));
+        v.Habilitada[i] = LerI32(h, Layout::Inteiro(L.habilitada, k)) != 0 ? 1 : 0;
+        v.Crescimento[i] = LerI32(h, Layout::Inteiro(L.crescimento, k));
+        v.Decimais[i] = LerI32(h, Layout::Inteiro(L.decimais, k));
+        v.Continua[i] = LerI32(h, Layout::Inteiro(L.continua, k));
+        v.Classificacao[i] = k == nvNum - 1 ? 7 : ClassificacaoDeIrmao(LerI32(h, Layout::Inteiro(L.classificacao, k)));
         v.LarguraColuna[i] = 120;
     }
     // The file's dependent (the header check keeps its position among the numeric variables)
     // takes part in every fit, also when the file left it out.
-    m.DefinirDependente(LerI32(h, L.dependente) + 5);
+    m.DefinirDependente(LerI32(h, L.dependente) + textos);
     const int vinc = LerI32(h, L.vinculada);
     if (vinc >= 0 && vinc < nvNum)
-        v.VarVinculada[r.VarDep] = vinc + 5;
+        v.VarVinculada[r.VarDep] = vinc + textos;
     v.Unitario[r.VarDep] = LerByte(h, L.unitario) != 0 ? 1 : 0;
 
     COpcoesCalculoRL& o = m.OpcoesRL;
-    const int modo = LerI32(h, L.opcoes);
+    const int modo = LerI32(h, L.opcoes + opcoes::Metodo);
     o.Metodo = modo == 3 ? 2 : modo;
-    o.Reserva2 = LerI32(h, L.opcoes + 4);
-    o.Reserva1 = LerByte(h, L.opcoes + 9) != 0;
-    o.Reserva3 = LerByte(h, L.opcoes + 10) != 0;
-    o.SeleMod = LerByte(h, L.opcoes + 11) != 0;
-    for (int k = 0; k < 10; ++k)
-        o.Transformacoes[k] = LerByte(h, L.opcoes + 12 + k) != 0;
+    o.Reserva2 = LerI32(h, L.opcoes + opcoes::Reserva2);
+    o.Reserva1 = LerByte(h, L.opcoes + opcoes::Reserva1) != 0;
+    o.Reserva3 = LerByte(h, L.opcoes + opcoes::Reserva3) != 0;
+    o.SeleMod = LerByte(h, L.opcoes + opcoes::SeleMod) != 0;
+    for (int k = 0; k < opcoes::kTransformacoes; ++k)
+        o.Transformacoes[k] = LerByte(h, L.opcoes + opcoes::Transformacoes + k) != 0;
     o.neModelos = 100;
 
-    r.NdValid = L.validacao >= 0 ? LerI32(h, L.validacao) : 0;
+    r.NdValid = LerI32(h, L.validacao);
     const bool calc = LerI32(h, L.calculado) != 0;
     r.Ne = ne;
     r.NeSelec = LerI32(h, L.neSelec);
@@ -117,40 +117,40 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
     if (calc) {
         r.Calculado = 1;
         for (int k = 0; k < ne; ++k) {
-            for (int j = 0; j < 3; ++j)
-                r.Normalidade(j, k) = LerI32(h, L.distribuicao + 400 * j + 4 * k);
-            r.Outliers[k] = LerI32(h, L.outliers + 4 * k);
-            r.CorrelacaoReg(k, 0) = LerF64(h, L.correlReg + 8 * k);
-            r.CorrelacaoEst(k, 0) = LerF64(h, L.correlEst + 8 * k);
-            r.DesvioPadraoReg(k, 0) = LerF64(h, L.dpReg + 8 * k);
-            r.DesvioPadraoEst(k, 0) = LerF64(h, L.dpEst + 8 * k);
-            r.FCalculado(k, 0) = LerF64(h, L.f + 8 * k);
-            r.SignificanciaModelo(k, 0) = LerF64(h, L.sigModelo + 8 * k);
+            for (int j = 0; j < kNormalidade; ++j)
+                r.Normalidade(j, k) = LerI32(h, L.CelulaInteira(L.distribuicao, j, k));
+            r.Outliers[k] = LerI32(h, Layout::Inteiro(L.outliers, k));
+            r.CorrelacaoReg(k, 0) = LerF64(h, Layout::Real(L.correlReg, k));
+            r.CorrelacaoEst(k, 0) = LerF64(h, Layout::Real(L.correlEst, k));
+            r.DesvioPadraoReg(k, 0) = LerF64(h, Layout::Real(L.dpReg, k));
+            r.DesvioPadraoEst(k, 0) = LerF64(h, Layout::Real(L.dpEst, k));
+            r.FCalculado(k, 0) = LerF64(h, Layout::Real(L.f, k));
+            r.SignificanciaModelo(k, 0) = LerF64(h, Layout::Real(L.sigModelo, k));
         }
         // Each enabled variable's cells go where the exports take them from: codes by enabled
         // position, the rest by independent position, the dependent's slot holding the intercept.
         for (int k = 0; k < nvNum; ++k) {
-            const int i = 5 + k;
+            const int i = textos + k;
             const int e = m.VarToEnabledIndex(i);
             if (e < 0)
                 continue;
             const int p = i == r.VarDep ? r.NvConsid - 1 : m.VarToIndependentIndex(i);
             for (int j = 0; j < ne; ++j) {
-                r.Transformacoes(e, j) = LerI32(h, L.transformacao + 400 * k + 4 * j);
+                r.Transformacoes(e, j) = LerI32(h, L.CelulaInteira(L.transformacao, k, j));
                 if (p < 0)
                     continue;
-                r.t(p, j) = LerF64(h, L.t + 800 * k + 8 * j);
-                r.b(p, j) = LerF64(h, L.coef + 800 * k + 8 * j);
-                r.stdt(p, j) = LerF64(h, L.sig + 800 * k + 8 * j);
-                r.DW(e, j) = LerF64(h, L.dw + (L.dwLinhaUnica ? 0 : 800 * k) + 8 * j);
-                r.crescEst(p, j) = LerF64(h, L.elasticidade + 800 * k + 8 * j) / 100.0;
+                r.t(p, j) = LerF64(h, L.CelulaReal(L.t, k, j));
+                r.b(p, j) = LerF64(h, L.CelulaReal(L.coef, k, j));
+                r.stdt(p, j) = LerF64(h, L.CelulaReal(L.sig, k, j));
+                r.DW(e, j) = LerF64(h, L.CelulaReal(L.dw, L.dwLinhaUnica ? 0 : k, j));
+                r.crescEst(p, j) = LerF64(h, L.CelulaReal(L.elasticidade, k, j)) / 100.0;
                 r.crescReg(p, j) = 0.0;
             }
         }
         const int metodo = LerI32(h, L.metodo);
         if (metodo >= 0 && metodo < r.Nv && metodo < r.DW.rows() && r.NeSelec < r.DW.cols()) {
             r.Metodo = metodo;
-            r.DW(metodo, r.NeSelec) = LerF64(h, L.dw + (L.dwLinhaUnica ? 0 : 800 * metodo) + 8 * r.NeSelec);
+            r.DW(metodo, r.NeSelec) = LerF64(h, L.CelulaReal(L.dw, L.dwLinhaUnica ? 0 : metodo, r.NeSelec));
         }
     }
 
@@ -160,29 +160,30 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
     for (int i = 0; i < nd; ++i) {
         QByteArray rec = dados[size_t(i)];
         CLinhaDados* l = d.Linhas[size_t(i)];
-        for (int k = 0; k < (bravel ? 4 : 5); ++k) {
+        for (int k = 0; k < L.textos; ++k) {
             if (bravel)
                 PorByte(rec, L.rZeroForcado[k], 0);
-            l->Textos[size_t(k)] = w(LerTexto(rec, L.rTexto[k].offset, L.rTexto[k].limite + 1));
+            l->Textos[size_t(k)] = w(LerTexto(rec, L.rTexto[k]));
         }
         const bool fora = LerByte(rec, L.rExcluida) != 0;
         l->Excluida = l->Reserva1 = l->Reserva2 = fora;
         if (fora)
             ++excluidas;
         for (int k = 0; k < nvNum; ++k)
-            l->Valores[k] = LerF64(rec, L.rValores + 8 * k);
+            l->Valores[k] = LerF64(rec, Layout::Real(L.rValores, k));
         if (calc)
             for (int j = 0; j < ne && j < l->ValoresPorModelo.size(); ++j)
-                l->ValoresPorModelo[j] = LerF64(rec, L.rResiduo + 8 * j);
+                l->ValoresPorModelo[j] = LerF64(rec, Layout::Real(L.rResiduo, j));
     }
     r.NdConsid = nd - excluidas;
     for (size_t p = 0; p < projecao.size() && p < d.LinhasProjecao.size(); ++p) {
         const QByteArray& rec = projecao[p];
         CLinhaProjecao* l = d.LinhasProjecao[p];
-        for (int k = 0; k < 3; ++k)
-            l->Textos[size_t(k)] = w(LerTexto(rec, L.pTexto[k].offset, L.pTexto[k].limite + 1));
-        for (int k = 0; k < nvNum + 2 && k < l->Valores.size(); ++k)
-            l->Valores[k] = LerF64(rec, 8 * k);
+        for (int k = 0; k < kTextosProjecao; ++k)
+            l->Textos[size_t(k)] = w(LerTexto(rec, L.pTexto[k]));
+        // As many slots as the model's item holds values: the variables' and two more.
+        for (int k = 0; k < l->Valores.size(); ++k)
+            l->Valores[k] = LerF64(rec, Layout::Real(L.pValores, k));
     }
 
     m.RNA.PadroesArquivo();
@@ -256,42 +257,48 @@ bool ConverterModeloExterno(CModelo* modelo, CDadosModelo* dados, const QString&
         fw::AfxMessageBox(6304);
         return false;
     }
+    using namespace assinatura;
     QByteArray b;
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        b = f.read(18);
+        b = f.read(kBytes);
     }
-    if (b.size() < 18)
+    if (b.size() < kBytes)
         return false;
-    if (b.startsWith("HEADERTS-Bravel") && b[15] == '\0') {
+    auto comeca = [&b](std::string_view s) { return b.startsWith(QByteArrayView(s.data(), qsizetype(s.size()))); };
+    auto codigo = [&b](std::string_view s) {
+        return b.mid(kCodigo.offset, kCodigo.limite) == QByteArrayView(s.data(), qsizetype(s.size()));
+    };
+    if (comeca(kBravelDanificado) && b[qsizetype(kBravelDanificado.size())] == '\0') {
         fw::AfxMessageBox(6314);
         return false;
     }
     QString saida;
     int cancelado = 0;
     int resultado = 0;
-    if (b.startsWith("Melkon")) {
-        if (b[7] != '1' || (b[8] == '.' && b[9] > '9') || b.mid(12, 5) != "09664") {
+    if (comeca(kPrefixoMelkon)) {
+        if (b[kVersao] != '1' || (b[kPontoVersao] == '.' && b[kSubversao] > '9') || !codigo(kCodigoMelkon)) {
             fw::AfxMessageBox(6308);
             return false;
         }
         if (fw::AfxMessageBox(6307, fw::MB_YESNO) != fw::IDYES)
             return false;
         resultado = ConverterModeloMelkon(*modelo, *dados, path, saida, cancelado);
-    } else if (b.startsWith("Bravel")) {
-        if ((b[7] != '4' && b[7] != '5') || (b[7] == '5' && b.mid(12, 5) != "09663")) {
+    } else if (comeca(kPrefixoBravel)) {
+        if ((b[kVersao] != '4' && b[kVersao] != '5') || (b[kVersao] == '5' && !codigo(kCodigoBravel))) {
             fw::AfxMessageBox(6308);
             return false;
         }
         if (fw::AfxMessageBox(6306, fw::MB_YESNO) != fw::IDYES)
             return false;
-        if (b[7] == '4') {
+        if (b[kVersao] == '4') {
             fw::AfxMessageBox(6308, fw::MB_ICONASTERISK);
             return false;
         }
-        resultado = b[9] < '5' ? ConverterModeloBravel(*modelo, *dados, path, saida, cancelado)
+        // From version 5.5 on, Bravel writes the Melkon layout.
+        resultado = b[kSubversao] < '5' ? ConverterModeloBravel(*modelo, *dados, path, saida, cancelado)
                                : ConverterModeloMelkon(*modelo, *dados, path, saida, cancelado);
     } else {
         fw::AfxMessageBox(6308);

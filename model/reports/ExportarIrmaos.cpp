@@ -32,8 +32,8 @@ int emI(const Eigen::MatrixXi& m, int r, int c)
 }
 
 // The password a protected model's file carries: asked of the user (the model keeps only its
-// hash). False when cancelled or longer than the file's 12 bytes.
-bool senhaDoModelo(CModelo& m, QByteArray& senha, CErroArquivoModelo& erro)
+// hash). False when cancelled or longer than the file's field (12 bytes).
+bool senhaDoModelo(CModelo& m, int limite, QByteArray& senha, CErroArquivoModelo& erro)
 {
     if (!m.Protegido)
         return true;
@@ -43,18 +43,33 @@ bool senhaDoModelo(CModelo& m, QByteArray& senha, CErroArquivoModelo& erro)
         return false;
     }
     senha = fw::toWindows1252(dlg.m_strSenha);
-    if (senha.size() > 12) {
+    if (senha.size() > limite) {
         erro.Texto = L"A senha tem mais de 12 caracteres e não cabe no arquivo.";
         return false;
     }
     return true;
 }
 
+void porFixo(QByteArray& h, const Fixo& f)
+{
+    switch (f.tipo) {
+    case Fixo::Byte: PorByte(h, f.offset, static_cast<unsigned char>(f.valor)); break;
+    case Fixo::I16: PorI16(h, f.offset, static_cast<std::int16_t>(f.valor)); break;
+    case Fixo::I32: PorI32(h, f.offset, static_cast<std::int32_t>(f.valor)); break;
+    case Fixo::F64: PorF64(h, f.offset, f.valor); break;
+    }
+}
+
+QString u8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
 bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path, const std::vector<int>& mapa)
 {
     d.Erro = {};
     QByteArray senha;
-    if (!senhaDoModelo(m, senha, d.Erro))
+    if (!senhaDoModelo(m, L.senha.limite, senha, d.Erro))
         return false;
 
     const CModeloResultados& r = m.Resultados;
@@ -63,55 +78,29 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     QByteArray h(L.cabecalho, '\0');
 
     // Constant fields.
-    if (melkon) {
-        PorTexto(h, 0, 12, QStringLiteral("Melkon 1.92"));
-        PorTexto(h, L.edicao, 100, QStringLiteral("Melkon Windows 1.92"));
-        PorTexto(h, L.titulo, 100, QStringLiteral("Regressão Linear e Redes Neurais"));
-    } else {
-        PorTexto(h, 0, 12, QStringLiteral("Tordivex 155"));
-        PorTexto(h, L.edicao, 100, QStringLiteral("Tordivex Windows 1.60"));
-        PorTexto(h, L.titulo, 100, QStringLiteral("Quinderasto"));
-    }
-    PorTexto(h, 12, 5, QStringLiteral("09664"));
-    PorI32(h, 1068, 1700);
-    PorI32(h, 1072, 1440);
-    PorI32(h, 1076, 1700);
-    PorI32(h, 1080, 1440);
-    PorI16(h, 1092, 257);
-    PorByte(h, 1094, 0);
-    for (int k = 0; k < 6; ++k)
-        PorI32(h, L.grupo1 + 4 * k, k == 0 ? 2552 : (k == 1 || k == 5) ? 1985 : 1134);
-    for (int k = 0; k < 5; ++k)
-        PorI32(h, L.grupo2 + 4 * k, k == 0 ? 2552 : k == 1 ? 1985 : 1134);
-    if (melkon) {
-        PorI32(h, 275088, 0);
-        PorI32(h, 275104, 2);
-        PorI32(h, 275112, 300);
-        PorI32(h, 275120, 1);
-        PorF64(h, 275128, 0.001);
-        PorF64(h, 275144, 0.01);
-    } else {
-        PorI32(h, 408728, 500);
-        PorI32(h, 408732, 1);
-        PorI16(h, 408736, 257);
-        PorF64(h, 409256, 0.5);
-        PorF64(h, 409264, 0.0001);
-        PorF64(h, 410288, -1.0);
-        PorF64(h, 410296, 1.0);
-        PorI32(h, 410416, 30);
-        PorF64(h, 410424, -1.0);
-    }
+    PorTexto(h, assinatura::kTag, u8(L.tag));
+    PorTexto(h, L.campoEdicao, u8(L.edicao));
+    PorTexto(h, L.campoTitulo, u8(L.titulo));
+    PorTexto(h, assinatura::kCodigo, u8(L.codigo));
+    for (const Fixo& f : kFixosComuns)
+        porFixo(h, f);
+    for (int k = 0; k < int(std::size(kGrupo1)); ++k)
+        PorI32(h, Layout::Inteiro(L.grupo1, k), kGrupo1[k]);
+    for (int k = 0; k < int(std::size(kGrupo2)); ++k)
+        PorI32(h, Layout::Inteiro(L.grupo2, k), kGrupo2[k]);
+    for (const Fixo& f : L.fixos)
+        porFixo(h, f);
 
     // Identification and protection.
     const CModeloInfo& id = m.Identificacao;
-    PorTexto(h, L.nome, 80, q(id.Nome));
-    PorTexto(h, L.autor, 50, q(id.Autor));
-    PorTexto(h, L.descricao, 200, q(id.Descricao));
-    PorTexto(h, L.data, 11, q(id.DataCriacao));
+    PorTexto(h, L.nome, q(id.Nome));
+    PorTexto(h, L.autor, q(id.Autor));
+    PorTexto(h, L.descricao, q(id.Descricao));
+    PorTexto(h, L.data, q(id.DataCriacao));
     // The siblings count typologies from 0; the conversion adds the 1 back.
     PorI32(h, L.tipologia, id.Tipologia - 1);
     if (m.Protegido) {
-        std::memcpy(h.data() + L.senha, senha.constData(), size_t(senha.size()));
+        std::memcpy(h.data() + L.senha.offset, senha.constData(), size_t(senha.size()));
         PorByte(h, L.protegido, 1);
         PorI32(h, L.tipoSenha, m.TipoSenha);
     }
@@ -120,7 +109,8 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     const int nvNum = std::min(r.NvNum, L.variaveis);
     const bool calc = r.Calculado != 0;
     const int M = std::min(r.Ne, L.modelos);
-    // The table holds 100 cells; a larger selection (a model that is not calculated) takes the last.
+    // The table holds a cell per listed model; a larger selection (a model that is not calculated)
+    // takes the last.
     const int S = std::clamp(r.NeSelec, 0, L.modelos - 1);
     PorI32(h, L.calculado, r.Calculado);
     PorI32(h, L.ne, r.Ne);
@@ -134,14 +124,14 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
 
     // The Durbin-Watson cell, read only inside the model's matrix.
     const int metodo = r.Metodo;
-    const int linhaDW = std::max(0, r.NvNum - 1);
-    if (metodo >= 0 && metodo <= 40) {
+    const int celulaDW = L.CelulaReal(L.dw, std::max(0, r.NvNum - 1), S);
+    if (metodo >= 0 && metodo <= kMetodoMaximo) {
         PorI32(h, L.metodo, metodo);
         const bool existe = metodo < r.DW.rows() && r.NeSelec >= 0 && r.NeSelec < r.DW.cols();
-        PorF64(h, L.dw + 800 * linhaDW + 8 * S, existe ? r.DW(metodo, r.NeSelec) : -1.0);
+        PorF64(h, celulaDW, existe ? r.DW(metodo, r.NeSelec) : -1.0);
     } else {
         PorI32(h, L.metodo, -1);
-        PorF64(h, L.dw + 800 * linhaDW + 8 * S, -1.0);
+        PorF64(h, celulaDW, -1.0);
     }
 
     if (r.VarDep >= 0 && r.VarDep < v.VarVinculada.size()) {
@@ -152,14 +142,14 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     }
 
     const COpcoesCalculoRL& o = m.OpcoesRL;
-    PorI32(h, L.opcoes, o.Metodo);
-    PorI32(h, L.opcoes + 4, o.Reserva2);
-    PorByte(h, L.opcoes + 9, o.Reserva1 ? 1 : 0);
-    PorByte(h, L.opcoes + 10, 0);
-    PorByte(h, L.opcoes + 11, o.SeleMod ? 1 : 0);
-    for (int k = 0; k < 10; ++k)
-        PorByte(h, L.opcoes + 12 + k, o.Transformacoes[k] ? 1 : 0);
-    PorByte(h, L.opcoes + 22, o.MQ_MV ? 1 : 0);
+    PorI32(h, L.opcoes + opcoes::Metodo, o.Metodo);
+    PorI32(h, L.opcoes + opcoes::Reserva2, o.Reserva2);
+    PorByte(h, L.opcoes + opcoes::Reserva1, o.Reserva1 ? 1 : 0);
+    PorByte(h, L.opcoes + opcoes::Reserva3, 0);
+    PorByte(h, L.opcoes + opcoes::SeleMod, o.SeleMod ? 1 : 0);
+    for (int k = 0; k < opcoes::kTransformacoes; ++k)
+        PorByte(h, L.opcoes + opcoes::Transformacoes + k, o.Transformacoes[k] ? 1 : 0);
+    PorByte(h, L.opcoes + opcoes::MQ_MV, o.MQ_MV ? 1 : 0);
 
     // Residuals of every listed model over the considered rows.
     int considerados = 0;
@@ -169,15 +159,15 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     Eigen::MatrixXd R = Eigen::MatrixXd::Zero(considerados, calc ? M : 0);
     if (calc) {
         for (int k = 0; k < M; ++k) {
-            for (int j = 0; j < 3; ++j)
-                PorI32(h, L.distribuicao + 400 * j + 4 * k, int(em(r.Normalidade, j, k)));
-            PorI32(h, L.outliers + 4 * k, k < r.Outliers.size() ? r.Outliers[k] : 0);
-            PorF64(h, L.correlReg + 8 * k, em(r.CorrelacaoReg, k, 0));
-            PorF64(h, L.correlEst + 8 * k, em(r.CorrelacaoEst, k, 0));
-            PorF64(h, L.dpReg + 8 * k, em(r.DesvioPadraoReg, k, 0));
-            PorF64(h, L.dpEst + 8 * k, em(r.DesvioPadraoEst, k, 0));
-            PorF64(h, L.f + 8 * k, em(r.FCalculado, k, 0));
-            PorF64(h, L.sigModelo + 8 * k, em(r.SignificanciaModelo, k, 0));
+            for (int j = 0; j < kNormalidade; ++j)
+                PorI32(h, L.CelulaInteira(L.distribuicao, j, k), int(em(r.Normalidade, j, k)));
+            PorI32(h, Layout::Inteiro(L.outliers, k), k < r.Outliers.size() ? r.Outliers[k] : 0);
+            PorF64(h, Layout::Real(L.correlReg, k), em(r.CorrelacaoReg, k, 0));
+            PorF64(h, Layout::Real(L.correlEst, k), em(r.CorrelacaoEst, k, 0));
+            PorF64(h, Layout::Real(L.dpReg, k), em(r.DesvioPadraoReg, k, 0));
+            PorF64(h, Layout::Real(L.dpEst, k), em(r.DesvioPadraoEst, k, 0));
+            PorF64(h, Layout::Real(L.f, k), em(r.FCalculado, k, 0));
+            PorF64(h, Layout::Real(L.sigModelo, k), em(r.SignificanciaModelo, k, 0));
             if (!d.MontarMatrizModelo(k))
                 continue;
             const Eigen::VectorXd b = m.ObterCoeficientes(k);
@@ -198,16 +188,15 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     for (int i = 0; i < r.Nv && n < nvNum; ++i) {
         if (v.Tipo[i] == 2)
             continue;
-        PorTexto(h, L.nomeVar + 31 * n, 30, q(v.Nome[size_t(i)]));
-        PorTexto(h, L.descricaoVar + 601 * n, 600, q(v.Descricao[size_t(i)]));
-        PorI32(h, L.crescimento + 4 * n, v.Crescimento[i]);
-        PorI32(h, L.classificacao + 4 * n, ClassificacaoParaIrmao(v.Classificacao[i]));
-        PorI32(h, L.decimais + 4 * n, v.Decimais[i]);
-        if (L.continua >= 0)
-            PorI32(h, L.continua + 4 * n, v.Continua[i]);
-        PorI32(h, L.habilitada + 4 * n, v.Habilitada[i]);
-        PorI32(h, L.const1134a + 4 * n, 1134);
-        PorI32(h, L.const1134b + 4 * n, 1134);
+        PorTexto(h, Layout::Repetido(L.nomeVar, n), q(v.Nome[size_t(i)]));
+        PorTexto(h, Layout::Repetido(L.descricaoVar, n), q(v.Descricao[size_t(i)]));
+        PorI32(h, Layout::Inteiro(L.crescimento, n), v.Crescimento[i]);
+        PorI32(h, Layout::Inteiro(L.classificacao, n), ClassificacaoParaIrmao(v.Classificacao[i]));
+        PorI32(h, Layout::Inteiro(L.decimais, n), v.Decimais[i]);
+        PorI32(h, Layout::Inteiro(L.continua, n), v.Continua[i]);
+        PorI32(h, Layout::Inteiro(L.habilitada, n), v.Habilitada[i]);
+        PorI32(h, Layout::Inteiro(L.constanteA, n), kConstanteVariavel);
+        PorI32(h, Layout::Inteiro(L.constanteB, n), kConstanteVariavel);
         if (calc && v.Habilitada[i] != 0) {
             const int e = m.VarToEnabledIndex(i);
             const bool dep = i == r.VarDep;
@@ -215,11 +204,11 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
             // the dependent's slot carrying the intercept.
             const int k = dep ? r.NvConsid - 1 : m.VarToIndependentIndex(i);
             for (int c = 0; c < M; ++c) {
-                PorI32(h, L.transformacao + 400 * n + 4 * c, emI(r.Transformacoes, e, c));
-                PorF64(h, L.t + 800 * n + 8 * c, em(r.t, k, c));
-                PorF64(h, L.coef + 800 * n + 8 * c, em(r.b, k, c));
-                PorF64(h, L.sig + 800 * n + 8 * c, em(r.stdt, k, c));
-                PorF64(h, L.elasticidade + 800 * n + 8 * c, dep ? 0.0 : 100.0 * em(r.crescEst, k, c));
+                PorI32(h, L.CelulaInteira(L.transformacao, n, c), emI(r.Transformacoes, e, c));
+                PorF64(h, L.CelulaReal(L.t, n, c), em(r.t, k, c));
+                PorF64(h, L.CelulaReal(L.coef, n, c), em(r.b, k, c));
+                PorF64(h, L.CelulaReal(L.sig, n, c), em(r.stdt, k, c));
+                PorF64(h, L.CelulaReal(L.elasticidade, n, c), dep ? 0.0 : 100.0 * em(r.crescEst, k, c));
             }
         }
         ++n;
@@ -235,18 +224,18 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     int c = 0;
     for (const CLinhaDados* l : d.Linhas) {
         QByteArray rec(L.registro, '\0');
-        for (int k = 0; k < 5; ++k)
-            PorTexto(rec, L.rTexto[k].offset, L.rTexto[k].limite, texto(l->Textos, entrada(k)));
+        for (int k = 0; k < L.textos; ++k)
+            PorTexto(rec, L.rTexto[k], texto(l->Textos, entrada(k)));
         PorByte(rec, L.rExcluida, l->Excluida ? 1 : 0);
         PorI32(rec, L.rTipo, l->Tipo);
         for (int s = 0; s < nvNum; ++s) {
-            PorF64(rec, L.rValores + 8 * s, s < l->Valores.size() ? l->Valores[s] : 0.0);
-            PorI32(rec, L.rCorA + 4 * s, kCorA);
-            PorI32(rec, L.rCorB + 4 * s, kCorB);
+            PorF64(rec, Layout::Real(L.rValores, s), s < l->Valores.size() ? l->Valores[s] : 0.0);
+            PorI32(rec, Layout::Inteiro(L.rCorA, s), kCorA);
+            PorI32(rec, Layout::Inteiro(L.rCorB, s), kCorB);
         }
         if (calc && !l->Excluida) {
             for (int k = 0; k < M && c < R.rows(); ++k)
-                PorF64(rec, L.rResiduo + 8 * k, R(c, k));
+                PorF64(rec, Layout::Real(L.rResiduo, k), R(c, k));
         }
         if (!l->Excluida)
             ++c;
@@ -259,12 +248,12 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     projecao.reserve(d.LinhasProjecao.size());
     for (const CLinhaProjecao* p : d.LinhasProjecao) {
         QByteArray rec(L.registroProj, '\0');
-        for (int k = 0; k < 3; ++k)
-            PorTexto(rec, L.pTexto[k].offset, L.pTexto[k].limite, texto(p->Textos, entrada(k)));
-        for (int s = 0; s < nvNum + 3; ++s) {
-            PorF64(rec, 8 * s, s < nvNum && s < p->Valores.size() ? p->Valores[s] : 0.0);
-            PorI32(rec, L.pCorA + 4 * s, kCorA);
-            PorI32(rec, L.pCorB + 4 * s, kCorB);
+        for (int k = 0; k < kTextosProjecao; ++k)
+            PorTexto(rec, L.pTexto[k], texto(p->Textos, entrada(k)));
+        for (int s = 0; s < nvNum + kSlotsExtraProjecao; ++s) {
+            PorF64(rec, Layout::Real(L.pValores, s), s < nvNum && s < p->Valores.size() ? p->Valores[s] : 0.0);
+            PorI32(rec, Layout::Inteiro(L.pCorA, s), kCorA);
+            PorI32(rec, Layout::Inteiro(L.pCorB, s), kCorB);
         }
         projecao.push_back(std::move(rec));
     }

@@ -242,14 +242,14 @@ void ReportView::computeLayout(QPaintDevice* device, const QRectF& area, const f
             L.lines.push_back({model, r});
     }
 
-    // Every column as wide as its values (and the widest word of its caption), so nothing is cut;
-    // a value wider than half the page wraps onto more lines.
+    // Every column as wide as its values, so no figure is cut; a value wider than half the page
+    // wraps onto more lines. The captions take what is left of a page (below).
     const qreal widest = std::max(area.width() * 0.5, 1.0);
     const qreal narrowest = std::min(fm.averageCharWidth() * 4 + 2 * L.pad, widest);
     std::vector<qreal> widths(L.columns.size());
     std::vector<qreal> extras(L.columns.size(), 0.0); // check boxes and icons before the text
     for (std::size_t i = 0; i < L.columns.size(); ++i) {
-        qreal w = widestWord(fmBold, cols->GetAt(L.columns[i])->GetCaption());
+        qreal w = 0;
         for (const PrintLayout::Line& ln : L.lines) {
             const QModelIndex idx = ln.model->index(ln.row, L.columns[i]);
             qreal extra = 0;
@@ -278,7 +278,7 @@ void ReportView::computeLayout(QPaintDevice* device, const QRectF& area, const f
         for (const PrintLayout::Cell& cell : band) {
             const ReportColumn* col = cols->GetAt(L.columns[cell.column]);
             cells.push_back(cell.width);
-            captions.push_back(std::ceil(fmBold.horizontalAdvance(col->GetCaption()) + 2 * L.pad + 1));
+            captions.push_back(std::ceil(widestWord(fmBold, col->GetCaption()) + 2 * L.pad + 1));
             design.push_back(std::max(col->GetWidth(), 1));
         }
         const std::vector<qreal> shared = printColumnWidths(cells, captions, design, area.width());

@@ -5,7 +5,9 @@
 
 #include "../doc/ModelDocFixture.h"
 
+#include "model/analysis/AnalysisEntries.h"
 #include "model/analysis/RegisterAnalysis.h"
+#include "model/doc/VantroDoc.h"
 
 #include "support/Screenshot.h"
 
@@ -18,6 +20,23 @@ inline void flush()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// Gives the document's model a network of three hidden tanh units with a linear output, trained
+// from a random start by the program's own command routine.
+inline bool treinarRede(CVantroDoc* doc)
+{
+    doc->m_Dados.Modelo = &doc->m_Modelo;
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    rna.NEUROh = 3;
+    rna.funcao = 3;
+    rna.metodo = 1;
+    rna.k = 10;
+    rna.toler = 0;
+    rna.FatorConv = 0.01;
+    rna.m_bRNA_linear_S = 1;
+    rna.Aleatoria = 1;
+    return analysis::TreinarRNAModelo(doc);
 }
 
 }  // namespace analysistest

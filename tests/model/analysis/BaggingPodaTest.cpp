@@ -42,17 +42,7 @@ protected:
         auto* doc = abrir(path);
         if (!doc)
             return nullptr;
-        doc->m_Dados.Modelo = &doc->m_Modelo;
-        CModeloRNA& rna = doc->m_Modelo.RNA;
-        rna.NEUROh = 3;
-        rna.funcao = 3;
-        rna.metodo = 1;
-        rna.k = 10;
-        rna.toler = 0;
-        rna.FatorConv = 0.01;
-        rna.m_bRNA_linear_S = 1;
-        rna.Aleatoria = 1;
-        EXPECT_TRUE(analysis::TreinarRNAModelo(doc));
+        EXPECT_TRUE(analysistest::treinarRede(doc));
         doc->SetModifiedFlag(false);
         return doc;
     }

@@ -9,6 +9,7 @@
 #include "model/fit/Linearizacao.h"
 #include "widgets/PropertyGrid.h"
 
+#include <QLocale>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -123,7 +124,7 @@ TEST_F(ModelFitLinearizacao, AjustarStoresAConsistentRefit)
     EXPECT_EQ(lista->topLevelItem(0)->text(1), QString::asprintf("x^%3.2f", p).replace(u'.', u','));
     EXPECT_EQ(lista->topLevelItem(0)->text(2), QString::asprintf("%5.2f", 100 * r.crescEst(0, c)).trimmed().replace(u'.', u','));
     EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Fisher")),
-              QString::asprintf("%-9.2f", r.FCalculado(c, 0)).trimmed().replace(u'.', u','));
+              QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.FCalculado(c, 0), 'f', 2));
 }
 
 TEST_F(ModelFitLinearizacao, OneTickAtATimeAndRefusals)

@@ -40,8 +40,8 @@ TEST(ModelFitProgresso, MaximumCarriesOverToTheNextSearchAndKeepsTheLargestAcros
     segunda.AtualizarProgresso(10, 1000, 0.5, 0.4, nullptr);
     segunda.run([](fw::ProgressReporter&) {});
     EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
-    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0.950000000")));
-    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0.500000000")));
+    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0,950000000")));
+    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0,500000000")));
 
     // The search calls back from several threads at once: no value is lost.
     CRelatorioRL terceira;

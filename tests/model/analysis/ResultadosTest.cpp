@@ -168,7 +168,7 @@ TEST_F(ModelFitResultados, NonFiniteFiguresShowErro)
     m.Resultados.FCalculado(0, 0) = std::nan("");
     m.Resultados.NdConsid = 3;  // df of the residuals 0
     auto dlg = abrir();
-    EXPECT_EQ(dlg->Texto(6225), QStringLiteral("Erro\nErro"));
+    EXPECT_EQ(dlg->Texto(6225), QStringLiteral("Erro\nErro")) << dlg->Texto(6225).toStdString();
 }
 
 }  // namespace

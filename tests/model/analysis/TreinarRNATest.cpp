@@ -53,13 +53,14 @@ TEST_F(ModelFitTreinarRNA, TrainsOnAWorker)
     rna.NEUROh = 3;
     rna.funcao = 3;
     rna.Aleatoria = 1;
+    rna.toler = 0;  // no error limit: every epoch runs
     ASSERT_TRUE(analysis::TreinarRNAModelo(doc));
     EXPECT_EQ(rna.RNACalculada, 2);
     EXPECT_EQ(rna.W1.rows(), 3);
     EXPECT_GT(rna.ep, 0.0);
     // Every epoch asked for ran: nothing to explain.
     EXPECT_EQ(rna.k, 8);
-    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 
     // An error limit the first epoch reaches ends the run there, and the user is told why.
     rna.toler = 1e6;
@@ -69,7 +70,7 @@ TEST_F(ModelFitTreinarRNA, TrainsOnAWorker)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("O treinamento parou após %1 de 8 épocas: o erro (").arg(rna.k)))
         << boxes.calls()[0].text.toStdString();
-    EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral(") chegou ao limite definido (1.000.000).")))
+    EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral(") chegou ao limite definido (1E+06).")))
         << boxes.calls()[0].text.toStdString();
 }
 

@@ -234,7 +234,7 @@ TEST_F(ModelDataExibirVariaveis, TransformedValuesFollowTheSelectedModel)
               nullptr);
     t = view(1);
     EXPECT_EQ(lista(t, 0, 1), QStringLiteral("ln(x)"));
-    EXPECT_EQ(lista(t, 1, 1), QStringLiteral("x^0.50"));
+    EXPECT_EQ(lista(t, 1, 1), QStringLiteral("x^0,50"));
     EXPECT_EQ(lista(t, 2, 1), QStringLiteral("1/x"));
     double soma = 0, minimo = 1e300, maximo = -1e300;
     for (const double a : kArea) {

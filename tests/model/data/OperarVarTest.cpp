@@ -107,7 +107,7 @@ TEST_F(ModelDataOperarVar, RefusedTextsLeaveTheDialogOpenAndTheModelAlone)
         ASSERT_EQ(vistos.size(), c.mensagens.size()) << c.texto.toStdString() << vistos.join('|').toStdString();
         for (int i = 0; i < vistos.size(); ++i)
             if (!c.mensagens[i].isEmpty())
-                EXPECT_EQ(vistos[i], c.mensagens[i]);
+                EXPECT_EQ(vistos[i], c.mensagens[i]) << vistos[i].toStdString();
             else
                 EXPECT_FALSE(vistos[i].isEmpty());
         EXPECT_EQ(doc->m_Modelo.Resultados.Nv, 4);

@@ -1,9 +1,12 @@
 // The model's side of the network library: the record and architecture it builds, training,
 // evaluation, projection and bagging through the real libvtqRNA.so of the program folder.
+#include "model/CopiaModelo.h"
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "model/fit/RNA.h"
+
+#include "ModeloRede.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +15,6 @@
 
 namespace {
 
-// Twelve sales (area, rooms, price) and a network of three hidden units.
-struct ModeloRede
-{
-    CModelo m;
-    CDadosModelo d;
-    ModeloRede()
-    {
-        const double x1[] = {1200, 850, 2100, 1500, 980, 1750, 1320, 2400, 1100, 1650, 900, 1980};
-        const double x2[] = {3, 2, 4, 3, 2, 4, 3, 5, 2, 3, 1, 4};
-        const double y[] = {310, 205, 545, 390, 240, 470, 330, 640, 260, 425, 195, 515};
-        m.Inicializar(3, 3, 12, 0, 1);
-        m.Variaveis.Tipo.setOnes();
-        m.Resultados.VarDep = 2;
-        d.Inicializar(&m, true, false);
-        for (int r = 0; r < 12; ++r)
-            d.Linhas[r]->Valores << x1[r], x2[r], y[r];
-        CModeloRNA& rna = m.RNA;
-        rna.NEUROh = 3;
-        rna.funcao = 3;
-        rna.m_bRNA_linear_S = 1;
-        rna.Aleatoria = 1;
-        rna.k = 40;
-        rna.toler = 0;
-        rna.FatorConv = 0.01;
-        rna.Momentum_RNA = 0.5;
-        rna.metodo = 1;
-    }
-};
 
 class ModelFitRNA : public ::testing::Test
 {
@@ -229,10 +204,11 @@ TEST_F(ModelFitRNA, BaggingIsTheSameOnOneThreadOrManyAndLeavesTheModel)
     p.epocas = 5;
     p.threads = 1;
     CResultadoBagging um, varios;
-    ASSERT_EQ(TreinarBagging(mr.m, mr.d, p, nullptr, {}, um), EResultadoRNA::Ok);
+    CCopiaModelo copia(mr.m, mr.d);
+    ASSERT_EQ(TreinarBagging(copia, p, nullptr, {}, um), EResultadoRNA::Ok);
     p.threads = 4;
     std::atomic<int> feitas{0};
-    ASSERT_EQ(TreinarBagging(mr.m, mr.d, p, nullptr, [&](int) { ++feitas; }, varios), EResultadoRNA::Ok);
+    ASSERT_EQ(TreinarBagging(copia, p, nullptr, [&](int) { ++feitas; }, varios), EResultadoRNA::Ok);
     EXPECT_EQ(feitas.load(), 6);
     ASSERT_EQ(um.Pesos.Nrows(), 4 + 9);
     ASSERT_EQ(um.Pesos.Ncols(), 6);
@@ -250,13 +226,13 @@ TEST_F(ModelFitRNA, BaggingIsTheSameOnOneThreadOrManyAndLeavesTheModel)
     // A refused network stops the run and reports which; a stop stores nothing.
     p.epocas = 0;
     CResultadoBagging falha;
-    EXPECT_EQ(TreinarBagging(mr.m, mr.d, p, nullptr, {}, falha), EResultadoRNA::Falhou);
+    EXPECT_EQ(TreinarBagging(copia, p, nullptr, {}, falha), EResultadoRNA::Falhou);
     EXPECT_EQ(falha.Pesos.Ncols(), 0);
     EXPECT_GE(falha.Falha, 0);
     p.epocas = 5;
     std::atomic<bool> parar{true};
     CResultadoBagging parado;
-    EXPECT_EQ(TreinarBagging(mr.m, mr.d, p, &parar, {}, parado), EResultadoRNA::Interrompido);
+    EXPECT_EQ(TreinarBagging(copia, p, &parar, {}, parado), EResultadoRNA::Interrompido);
     EXPECT_EQ(parado.Pesos.Ncols(), 0);
     EXPECT_EQ(mr.m.RNA.W2, antes.W2);
 }

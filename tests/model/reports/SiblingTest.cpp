@@ -17,6 +17,7 @@
 #include "model/SenhaModelo.h"
 #include "model/doc/InputSenha.h"
 #include "model/doc/ModelWindows.h"
+#include "platform/spreadsheet/Package.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <map>
+#include <regex>
 
 using namespace reportstest;
 
@@ -365,6 +370,363 @@ TEST_F(SiblingConversionTest, AnExportedMelkonFileConvertsBackToTheSameModel)
         EXPECT_DOUBLE_EQ(v.Resultados.b(k, 0), m.Resultados.b(k, 0)) << k;
     EXPECT_EQ(v.Resultados.Transformacoes(2, 0), 3);
     EXPECT_EQ(dv.Linhas[3]->Textos[0], L"Rua 4");
+}
+
+
+// The golden sibling files (tests/model/golden) and the fixture models they were written from.
+
+// Three text variables among four numeric ones (one disabled), a left-out row, a validation row, an
+// address longer than its field. The complete model is calculated with two listed models (the
+// second selected), a linked unit dependent, options away from their defaults and two items to
+// value; the other one is not calculated and is protected by kSenhaIrmao.
+const std::wstring kSenhaIrmao = L"Chave-12";
+
+void modeloIrmao(CModelo& m, CDadosModelo& d, bool completo)
+{
+    const int nd = 6, np = completo ? 2 : 1, ne = completo ? 2 : 1;
+    m.Inicializar(7, 4, nd, np, ne);
+    CModeloVariaveis& v = m.Variaveis;
+    v.Nome = {L"Endereço", L"Área", L"Bairro", L"Quartos", L"Idade", L"Informante", L"Preço"};
+    v.Descricao = {L"", L"Área privativa em m²", L"", L"Dormitórios", L"Idade aparente", L"", L"Preço à vista"};
+    v.Tipo << 2, 1, 2, 1, 1, 2, 1;
+    v.Classificacao << 8, 1, 8, 2, 4, 8, 7;
+    v.Habilitada << 1, 1, 1, 1, 0, 1, 1;
+    v.Crescimento << 0, 1, 0, 1, -1, 0, 0;
+    v.Decimais << 0, 2, 0, 0, 1, 0, 2;
+    v.Continua << 0, 1, 0, 0, 1, 0, 1;
+    CModeloResultados& r = m.Resultados;
+    r.VarDep = 6;
+    r.NvConsid = 3;
+    m.Identificacao.Nome = L"Apartamentos no centro";
+    m.Identificacao.Autor = L"Avaliadora Conceição";
+    m.Identificacao.Descricao = L"Seis ofertas e vendas; a primeira fora";
+    m.Identificacao.DataCriacao = L"15/03/2021";
+    m.Identificacao.Tipologia = 4;
+    d.Modelo = &m;
+    d.Inicializar(&m, true, true);
+    const double valores[nd][4] = {{72, 2, 10, 380000}, {95.5, 3, 4, 512000}, {60, 2, 25, 295000},
+                                   {120, 4, 8, 690000}, {48, 1, 30, 210000}, {88, 3, 12, 455000}};
+    const wchar_t* bairros[] = {L"Centro", L"Praça Velha", L"Norte", L"Centro", L"São José", L"Sul"};
+    for (int i = 0; i < nd; ++i) {
+        CLinhaDados& l = *d.Linhas[size_t(i)];
+        l.Valores << valores[i][0], valores[i][1], valores[i][2], valores[i][3];
+        l.Textos = {i == 0 ? L"Avenida Governador Irineu Bornhausen, 3.140, bloco B, ap. 1201"
+                           : L"Rua " + std::to_wstring(i + 10),
+                    bairros[i], i % 2 ? L"Imobiliária Sul" : L"Proprietário"};
+        l.Tipo = i == 4 ? 1 : 0;
+    }
+    d.ExcluirLinha(0);
+    for (int p = 0; p < np; ++p) {
+        d.LinhasProjecao[size_t(p)]->Valores.head(4) << 80 + p, 3, 5, 0;
+        d.LinhasProjecao[size_t(p)]->Textos = {L"Rua Nova, " + std::to_wstring(p + 1), L"Centro", L"Cliente"};
+    }
+    if (!completo) {
+        m.Protegido = true;
+        m.TipoSenha = 1;
+        m.Senha = SenhaParaArquivo(kSenhaIrmao);
+        return;
+    }
+    v.VarVinculada[6] = 1;
+    v.Unitario[6] = 1;
+    COpcoesCalculoRL& o = m.OpcoesRL;
+    o.Metodo = 2, o.Reserva2 = 5, o.Reserva1 = true, o.SeleMod = false, o.MQ_MV = false;
+    const bool transf[10] = {true, false, true, true, false, false, true, false, false, true};
+    std::copy(std::begin(transf), std::end(transf), o.Transformacoes);
+    r.Calculado = 1;
+    r.NeSelec = 1;
+    r.NdValid = 1;
+    r.Metodo = 1;
+    // Codes and exponents by enabled position (Área, Quartos, Preço); the rest by independent
+    // position, the intercept last.
+    r.Transformacoes << 0, 1, 1, 1, 3, 3, 0, 0;
+    r.grau.setOnes();
+    r.grau(0, 0) = 0.5;
+    r.b << 0.031, 0.0042, 0.052, 0.061, 11.2, 12.4, 0, 0;
+    r.t << 4.5, 5.1, 2.25, 3.5, 40.0, 41.5, 0, 0;
+    r.stdt << 99.0, 99.5, 96.0, 98.5, 100.0, 100.0, 0, 0;
+    r.crescEst << 0.35, 0.4, 0.12, 0.15, 0.0, 0.0, 0, 0;
+    r.DW(1, 1) = 1.85;
+    r.Normalidade << 68, 70, 92, 95, 100, 99;
+    r.Outliers << 0, 1;
+    r.CorrelacaoReg << 0.91, 0.93;
+    r.CorrelacaoEst << 0.9, 0.92;
+    r.DesvioPadraoReg << 0.08, 0.07;
+    r.DesvioPadraoEst << 41000, 38000;
+    r.FCalculado << 25.5, 31.25;
+    r.SignificanciaModelo << 0.99, 0.995;
+}
+
+// The mapping of record texts each golden file was exported with.
+const std::vector<int>& mapeamentoIrmao(bool completo)
+{
+    static const std::vector<int> todos{0, 2, 1, 2, 1, -1}, endereco{0, -1, -1, -1, -1, -1};
+    return completo ? todos : endereco;
+}
+
+QByteArray lerGz(const QString& path)
+{
+    QByteArray out;
+    gzFile f = gzopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        return out;
+    char buf[65536];
+    for (int n; (n = gzread(f, buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    gzclose(f);
+    return out;
+}
+
+void gravarGz(const QString& path, const QByteArray& bytes)
+{
+    gzFile f = gzopen(QFile::encodeName(path).constData(), "wb9");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(gzwrite(f, bytes.constData(), unsigned(bytes.size())), int(bytes.size()));
+    gzclose(f);
+}
+
+QByteArray lerArquivo(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString pastaGolden()
+{
+    return QStringLiteral(QUORAL_REPORTS_TEST_DIR "/../golden/");
+}
+
+// With QUORAL_UPDATE_GOLDEN set, the file written becomes the golden file.
+void atualizarGolden(const QString& path, const QString& golden)
+{
+    if (!qEnvironmentVariableIsSet("QUORAL_UPDATE_GOLDEN"))
+        return;
+    if (golden.endsWith(QStringLiteral(".gz"))) {
+        gravarGz(golden, lerArquivo(path));
+        return;
+    }
+    QFile::remove(golden);
+    ASSERT_TRUE(QFile::copy(path, golden));
+}
+
+// A sibling file against its golden bytes part by part: the header, then each data record and
+// each projection record (their sizes and counts from the golden file's format), each part's first
+// differing byte named.
+void compararIrmao(irmaos::Formato formato, const QByteArray& esperado, const QByteArray& atual)
+{
+    const irmaos::Layout& L = irmaos::LayoutDe(formato);
+    const int nd = irmaos::LerI32(esperado, L.nd), np = irmaos::LerI32(esperado, L.nProj);
+    struct Parte {
+        std::string nome;
+        qsizetype inicio, tamanho;
+    };
+    std::vector<Parte> partes{{"cabeçalho", 0, L.cabecalho}};
+    for (int i = 0; i < nd; ++i)
+        partes.push_back({"registro " + std::to_string(i), L.cabecalho + qsizetype(i) * L.registro, L.registro});
+    const qsizetype projecao = L.cabecalho + qsizetype(nd) * L.registro;
+    for (int i = 0; i < np; ++i)
+        partes.push_back({"projeção " + std::to_string(i), projecao + qsizetype(i) * L.registroProj, L.registroProj});
+    ASSERT_EQ(esperado.size(), projecao + qsizetype(np) * L.registroProj);
+    EXPECT_EQ(atual.size(), esperado.size());
+    for (const Parte& p : partes) {
+        const QByteArray e = esperado.mid(p.inicio, p.tamanho), a = atual.mid(p.inicio, p.tamanho);
+        if (e == a)
+            continue;
+        qsizetype k = 0;
+        while (k < std::min(e.size(), a.size()) && e[k] == a[k])
+            ++k;
+        ADD_FAILURE() << p.nome << ": first difference at byte " << k << " of the part";
+    }
+}
+
+// A saved model against its golden .vtq: every part of the package, the save's own timestamps
+// in the document properties left out.
+void compararVtq(const QString& golden, const QString& path)
+{
+    auto partes = [](const QByteArray& bytes) {
+        static const std::regex data("(<dcterms:(created|modified)[^>]*>)[^<]*");
+        std::map<std::string, std::string> out;
+        xls::ZipPackage pkg(std::string_view(bytes.constData(), size_t(bytes.size())));
+        for (const xls::ZipPackage::Part& p : pkg.parts()) {
+            const std::string conteudo = pkg.unpack(p);
+            out[p.name] = p.name == "docProps/core.xml" ? std::regex_replace(conteudo, data, "$1") : conteudo;
+        }
+        return out;
+    };
+    const QByteArray g = lerArquivo(golden);
+    ASSERT_FALSE(g.isEmpty()) << golden.toStdString();
+    const auto esperado = partes(g), atual = partes(lerArquivo(path));
+    for (const auto& [parte, bytes] : esperado) {
+        const auto it = atual.find(parte);
+        ASSERT_NE(it, atual.end()) << parte;
+        EXPECT_TRUE(it->second == bytes) << parte;
+    }
+    EXPECT_EQ(atual.size(), esperado.size());
+}
+
+// A converted model against the model its sibling file was exported from, for what the format
+// carries: the numeric variables follow the five record texts, each text a leading part of the
+// mapped one (the fields are shorter than some texts).
+void esperarConvertido(const CModelo& m, const CDadosModelo& d, const std::vector<int>& mapa, const CModelo& c,
+                       const CDadosModelo& dc)
+{
+    const CModeloResultados &r = m.Resultados, &rc = c.Resultados;
+    EXPECT_EQ(c.Identificacao.Nome, m.Identificacao.Nome);
+    EXPECT_EQ(c.Identificacao.Autor, m.Identificacao.Autor);
+    EXPECT_EQ(c.Identificacao.Descricao, m.Identificacao.Descricao);
+    EXPECT_EQ(c.Identificacao.DataCriacao, m.Identificacao.DataCriacao);
+    EXPECT_EQ(c.Identificacao.Tipologia, m.Identificacao.Tipologia);
+    EXPECT_EQ(c.Protegido, m.Protegido);
+    if (m.Protegido) {
+        EXPECT_TRUE(ConferirSenha(c.Senha, kSenhaIrmao));
+        EXPECT_EQ(c.TipoSenha, m.TipoSenha);
+    }
+    EXPECT_EQ(rc.NvNum, r.NvNum);
+    EXPECT_EQ(rc.Nd, r.Nd);
+    EXPECT_EQ(rc.NdConsid, r.NdConsid);
+    EXPECT_EQ(rc.NdValid, r.NdValid);
+    EXPECT_EQ(rc.Calculado, r.Calculado);
+    EXPECT_EQ(rc.Ne, r.Ne);
+    EXPECT_EQ(rc.NeSelec, r.NeSelec);
+    EXPECT_EQ(rc.VarDep, 5 + m.VarToNumericIndex(r.VarDep));
+    EXPECT_EQ(rc.NvConsid, r.NvConsid);
+    // (A dependent linked to nothing leaves the link's cell at 0: it reads back linked to the
+    // first numeric variable.)
+    if (const int vinculada = m.Variaveis.VarVinculada[r.VarDep]; vinculada >= 0) {
+        EXPECT_EQ(c.Variaveis.VarVinculada[rc.VarDep], 5 + m.VarToNumericIndex(vinculada));
+    }
+    EXPECT_EQ(c.Variaveis.Unitario[rc.VarDep], m.Variaveis.Unitario[r.VarDep]);
+    EXPECT_EQ(c.OpcoesRL.Metodo, m.OpcoesRL.Metodo);
+    EXPECT_EQ(c.OpcoesRL.Reserva1, m.OpcoesRL.Reserva1);
+    EXPECT_EQ(c.OpcoesRL.Reserva2, m.OpcoesRL.Reserva2);
+    EXPECT_EQ(c.OpcoesRL.SeleMod, m.OpcoesRL.SeleMod);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(c.OpcoesRL.Transformacoes[k], m.OpcoesRL.Transformacoes[k]) << k;
+
+    const CModeloVariaveis &v = m.Variaveis, &vc = c.Variaveis;
+    for (int i = 0; i < r.Nv; ++i) {
+        if (v.Tipo[i] == 2)
+            continue;
+        const int j = 5 + m.VarToNumericIndex(i);
+        SCOPED_TRACE(j);
+        EXPECT_EQ(vc.Nome[size_t(j)], v.Nome[size_t(i)]);
+        EXPECT_EQ(vc.Descricao[size_t(j)], v.Descricao[size_t(i)]);
+        EXPECT_EQ(vc.Crescimento[j], v.Crescimento[i]);
+        EXPECT_EQ(vc.Decimais[j], v.Decimais[i]);
+        EXPECT_EQ(vc.Continua[j], v.Continua[i]);
+        EXPECT_EQ(vc.Habilitada[j], v.Habilitada[i]);
+        if (!r.Calculado || !v.Habilitada[i])
+            continue;
+        const int e = m.VarToEnabledIndex(i), ec = c.VarToEnabledIndex(j);
+        const int p = i == r.VarDep ? r.NvConsid - 1 : m.VarToIndependentIndex(i);
+        const int pc = j == rc.VarDep ? rc.NvConsid - 1 : c.VarToIndependentIndex(j);
+        for (int k = 0; k < r.Ne; ++k) {
+            EXPECT_EQ(rc.Transformacoes(ec, k), r.Transformacoes(e, k));
+            EXPECT_EQ(rc.b(pc, k), r.b(p, k));
+            EXPECT_EQ(rc.t(pc, k), r.t(p, k));
+            EXPECT_EQ(rc.stdt(pc, k), r.stdt(p, k));
+            EXPECT_DOUBLE_EQ(rc.crescEst(pc, k), i == r.VarDep ? 0.0 : r.crescEst(p, k));
+        }
+    }
+    if (r.Calculado) {
+        EXPECT_EQ(rc.Normalidade, r.Normalidade);
+        EXPECT_EQ(rc.Outliers, r.Outliers);
+        for (int k = 0; k < r.Ne; ++k) {
+            EXPECT_EQ(rc.CorrelacaoReg(k, 0), r.CorrelacaoReg(k, 0));
+            EXPECT_EQ(rc.CorrelacaoEst(k, 0), r.CorrelacaoEst(k, 0));
+            EXPECT_EQ(rc.DesvioPadraoReg(k, 0), r.DesvioPadraoReg(k, 0));
+            EXPECT_EQ(rc.DesvioPadraoEst(k, 0), r.DesvioPadraoEst(k, 0));
+            EXPECT_EQ(rc.FCalculado(k, 0), r.FCalculado(k, 0));
+            EXPECT_EQ(rc.SignificanciaModelo(k, 0), r.SignificanciaModelo(k, 0));
+        }
+    }
+
+    auto esperarTexto = [&](const TextList& textos, size_t k, const std::wstring& lido) {
+        const int entrada = k < mapa.size() ? mapa[k] : -1;
+        const std::wstring origem = entrada >= 0 ? textos[size_t(entrada)] : std::wstring();
+        EXPECT_EQ(lido.empty(), origem.empty()) << k;
+        EXPECT_EQ(origem.substr(0, lido.size()), lido) << k;
+    };
+    ASSERT_EQ(dc.Linhas.size(), d.Linhas.size());
+    for (size_t i = 0; i < d.Linhas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CLinhaDados &l = *d.Linhas[i], &lc = *dc.Linhas[i];
+        EXPECT_EQ(lc.Excluida, l.Excluida);
+        EXPECT_EQ(lc.Valores.head(r.NvNum), l.Valores.head(r.NvNum));
+        for (size_t k = 0; k < 5; ++k)
+            esperarTexto(l.Textos, k, lc.Textos[k]);
+    }
+    ASSERT_GE(dc.LinhasProjecao.size(), d.LinhasProjecao.size());
+    for (size_t i = 0; i < d.LinhasProjecao.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CLinhaProjecao &l = *d.LinhasProjecao[i], &lc = *dc.LinhasProjecao[i];
+        EXPECT_EQ(lc.Valores.head(r.NvNum), l.Valores.head(r.NvNum));
+        for (size_t k = 0; k < 3; ++k)
+            esperarTexto(l.Textos, k, lc.Textos[k]);
+    }
+}
+
+// Each export of the fixture models against its golden file (no part of these files changes from
+// one save to the next, so nothing is left out), and each golden Melkon file converted back: the
+// model it was exported from, for what the format carries, and a model file that stays as its
+// golden file; the Bravel sample of irmaos.py likewise. QUORAL_UPDATE_GOLDEN=1 writes the files
+// anew.
+TEST_F(SiblingConversionTest, ExportsStayAsTheGoldenFilesAndReadBackAsTheirModels)
+{
+    const QString golden = pastaGolden();
+    for (const bool completo : {true, false}) {
+        const QString fixture = completo ? QStringLiteral("irmao_completo") : QStringLiteral("irmao_protegido");
+        CModelo m;
+        CDadosModelo d(engine.get());
+        modeloIrmao(m, d, completo);
+        for (const bool melkon : {true, false}) {
+            const QString nome = fixture + (melkon ? QStringLiteral(".mlk") : QStringLiteral(".tdx"));
+            SCOPED_TRACE(nome.toStdString());
+            fw::ModalDialogHook hook([](QDialog* dlg) {
+                auto* prompt = qobject_cast<CInputSenha*>(dlg);
+                ASSERT_NE(prompt, nullptr);
+                prompt->item<QLineEdit>(CInputSenha::IDC_SENHA)->setText(QString::fromStdWString(kSenhaIrmao));
+                prompt->SendCommand(fw::IDOK);
+            });
+            const QString path = dir.filePath(nome);
+            ASSERT_TRUE(exportador(melkon)(m, d, path, mapeamentoIrmao(completo)));
+            EXPECT_EQ(hook.count(), completo ? 0 : 1);
+            atualizarGolden(path, golden + nome + QStringLiteral(".gz"));
+            const QByteArray esperado = lerGz(golden + nome + QStringLiteral(".gz"));
+            ASSERT_FALSE(esperado.isEmpty());
+            compararIrmao(melkon ? irmaos::Formato::Melkon : irmaos::Formato::Tordivex, esperado, lerArquivo(path));
+            if (!melkon)
+                continue;
+
+            // The golden file converted.
+            const QString copia = dir.filePath(QStringLiteral("golden_") + nome);
+            {
+                QFile f(copia);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(esperado);
+            }
+            const QString vtq = dir.filePath(nome + QStringLiteral(".vtq"));
+            files.answer(vtq);
+            CModelo c;
+            CDadosModelo dc(engine.get());
+            QString convertido;
+            int cancelado = 0;
+            ASSERT_EQ(ConverterModeloMelkon(c, dc, copia, convertido, cancelado), 1);
+            EXPECT_EQ(convertido, vtq);
+            esperarConvertido(m, d, mapeamentoIrmao(completo), c, dc);
+            // The password is hashed with a new salt at each save: only the unprotected model's
+            // file is compared.
+            if (completo) {
+                atualizarGolden(vtq, golden + nome + QStringLiteral(".vtq"));
+                compararVtq(golden + nome + QStringLiteral(".vtq"), vtq);
+            }
+        }
+    }
+    boxes.clear();
+    boxes.answer(fw::IDYES);
+    const QString vtq = dir.filePath(QStringLiteral("bravel54.bvr.vtq"));
+    ASSERT_EQ(converter(QStringLiteral("bravel54.bvr"), vtq), vtq);
+    atualizarGolden(vtq, golden + QStringLiteral("bravel54.bvr.vtq"));
+    compararVtq(golden + QStringLiteral("bravel54.bvr.vtq"), vtq);
 }
 
 }  // namespace

@@ -343,7 +343,8 @@ TEST_F(StatReport, AReadOutsideTheResultsIsRecordedAndShowsErro)
     m.Resultados.grau.resize(0, m.Resultados.grau.cols());
     const QString linha = linhaDe(QStringLiteral("Quartos|"));
     EXPECT_TRUE(linha.startsWith(QStringLiteral("Quartos|x|Erro|"))) << linha.toStdString();
-    EXPECT_TRUE(linhaDe(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^Erro|Erro|")));
+    EXPECT_TRUE(linhaDe(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|Erro|Erro|")))
+        << linhaDe(QStringLiteral("Área|")).toStdString();
     const QStringList fora = relatorio::TomarLeiturasForaDaMatriz();
     EXPECT_TRUE(fora.contains(QStringLiteral("resultado por posição(1, 0) fora de 0 x 1"))) << fora.join('\n').toStdString();
     EXPECT_TRUE(fora.contains(QStringLiteral("grau(0, 0) fora de 0 x 1"))) << fora.join('\n').toStdString();

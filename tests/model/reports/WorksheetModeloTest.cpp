@@ -153,7 +153,9 @@ TEST_F(WorksheetModeloTest, TheDependentChosenInTheSheetIsTheModels)
         comando(doc, 34200);
         EXPECT_EQ(hook.count(), 1);
     }
-    EXPECT_TRUE(boxes.calls().empty());
+    // Nothing but, at most, why the training stopped before its last epoch.
+    for (const auto& call : boxes.calls())
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("O treinamento parou após "))) << call.text.toStdString();
     EXPECT_EQ(m.RNA.RNACalculada, 2);
     EXPECT_EQ(m.RNA.W1.cols(), 3);  // two inputs and the bias
     const int alvo = m.VarToEnabledIndex(3);

@@ -8,6 +8,7 @@
 #include "framework/PrintInfo.h"
 #include "widgets/StepButtons.h"
 
+#include <QLocale>
 #include <QPrinter>
 #include <QTextEdit>
 
@@ -43,16 +44,16 @@ TEST_F(ModelViewsEquacao, FormulaForEachTransformation)
         const char* regressao;
     };
     const Caso casos[] = {
-        {{3, 1, 3}, {1, 1, 1}, "Preço = e^(\t\n\t+1.5\n\t+0.5 * ln (Área)\n\t-0.25 * Quartos)",
-         "ln (Preço) = \t\n\t+1.5\n\t+0.5 * ln (Área)\n\t-0.25 * Quartos"},
-        {{0, 2, 0}, {2, 1, 0.5}, "Preço = (\t\n\t+1.5\n\t+0.5 * Área^2.00\n\t-0.25 / Quartos)^2.00",
-         "Preço ^0.50 = \t\n\t+1.5\n\t+0.5 * Área^2.00\n\t-0.25 / Quartos"},
-        {{4, 7, 5}, {1, 1, 1}, "Preço = (\t\n\t+1.5\n\t+0.5 * Área²\n\t-0.25 / Quartos½)²",
-         "Preço½ = \t\n\t+1.5\n\t+0.5 * Área²\n\t-0.25 / Quartos½"},
-        {{6, 5, 1}, {1, 1, 1}, "Preço = \t\n\t+1.5\n\t+0.5 / Área²\n\t-0.25 * Quartos½",
-         "Preço = \t\n\t+1.5\n\t+0.5 / Área²\n\t-0.25 * Quartos½"},
-        {{1, 1, 6}, {1, 1, 1}, "Preço = 1/(\t\n\t+1.5\n\t+0.5 * Área\n\t-0.25 * Quartos)½",
-         "1/Preço² = \t\n\t+1.5\n\t+0.5 * Área\n\t-0.25 * Quartos"},
+        {{3, 1, 3}, {1, 1, 1}, "Preço = e^(\t\n\t+1,5\n\t+0,5 * ln (Área)\n\t-0,25 * Quartos)",
+         "ln (Preço) = \t\n\t+1,5\n\t+0,5 * ln (Área)\n\t-0,25 * Quartos"},
+        {{0, 2, 0}, {2, 1, 0.5}, "Preço = (\t\n\t+1,5\n\t+0,5 * Área^2,00\n\t-0,25 / Quartos)^2,00",
+         "Preço ^0,50 = \t\n\t+1,5\n\t+0,5 * Área^2,00\n\t-0,25 / Quartos"},
+        {{4, 7, 5}, {1, 1, 1}, "Preço = (\t\n\t+1,5\n\t+0,5 * Área²\n\t-0,25 / Quartos½)²",
+         "Preço½ = \t\n\t+1,5\n\t+0,5 * Área²\n\t-0,25 / Quartos½"},
+        {{6, 5, 1}, {1, 1, 1}, "Preço = \t\n\t+1,5\n\t+0,5 / Área²\n\t-0,25 * Quartos½",
+         "Preço = \t\n\t+1,5\n\t+0,5 / Área²\n\t-0,25 * Quartos½"},
+        {{1, 1, 6}, {1, 1, 1}, "Preço = 1/(\t\n\t+1,5\n\t+0,5 * Área\n\t-0,25 * Quartos)½",
+         "1/Preço² = \t\n\t+1,5\n\t+0,5 * Área\n\t-0,25 * Quartos"},
     };
     CVantroDoc* doc = calculado();
     ASSERT_NE(doc, nullptr);
@@ -159,7 +160,7 @@ TEST_F(ModelViewsEquacao, NetworkSensitivitiesAndCurves)
     const QString texto = v->TextoEquacao();
     EXPECT_TRUE(texto.startsWith(QStringLiteral("W1 - Neurônios da camada intermediária\n")));
     EXPECT_TRUE(texto.contains(QStringLiteral("W2 - Neurônios da camada de saída\n")));
-    EXPECT_TRUE(texto.contains(QString::asprintf("%.5f\t", rna.W2(0, 0))));
+    EXPECT_TRUE(texto.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(rna.W2(0, 0), 'f', 5) + u'\t'));
     ASSERT_EQ(v->GetCurvas().size(), 2u);
     const double minimos[] = {850, 1}, maximos[] = {2400, 5};
     double medias[] = {0, 0};
