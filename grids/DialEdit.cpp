@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace recordedit {
 
@@ -65,6 +67,18 @@ void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* s
     layout->addLayout(buttons);
 }
 
+void FitToText(QLineEdit* edit)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QMargins margins = edit->textMargins();
+    const QFontMetrics fm = edit->fontMetrics();
+    // The line edit keeps two pixels each side of its text, and one for the cursor.
+    const QSize text(fm.horizontalAdvance(edit->text()) + margins.left() + margins.right() + 5, fm.height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, edit).width());
+}
+
 } // namespace recordedit
 
 namespace {
@@ -82,7 +96,6 @@ CDialEdit::CDialEdit(QWidget* parent) : fw::Dialog(IDD, parent), m_cbUF(this), m
     auto* codigo = new QLineEdit(this);
     codigo->setReadOnly(true);
     codigo->setFocusPolicy(Qt::ClickFocus);
-    codigo->setMaximumWidth(110);
     setControlId(codigo, IDC_CODIGO);
     auto* nomeLabel = new QLabel(QStringLiteral("Distrito"), this);
     setControlId(nomeLabel, IDC_NOME_LABEL);
@@ -161,6 +174,8 @@ bool CDialEdit::OnInitDialog()
         }
     }
     UpdateData(false);
+    if (auto* codigo = item<QLineEdit>(IDC_CODIGO))
+        recordedit::FitToText(codigo);
     m_cbUF.clear();
     m_cbUF.FillFromStringBox();
     // An edited row whose state the list lacks shows none, and keeps it unless one is chosen.

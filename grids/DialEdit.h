@@ -44,6 +44,9 @@ bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString&
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel);
 // The company and professional dialogs' layout: their field grid over Save and Cancel on the right.
 void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* save, kit::IconButton* cancel);
+// Makes the read-only code field wide enough for its text at its font (a code, or
+// "Auto Numeração" when adding), so it shows whole at any font size; call once the text is in.
+void FitToText(QLineEdit* edit);
 } // namespace recordedit
 
 class CDialEdit : public fw::Dialog {

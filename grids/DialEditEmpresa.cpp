@@ -30,7 +30,6 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
     auto* codigo = new QLineEdit(this);
     codigo->setReadOnly(true);
     codigo->setFocusPolicy(Qt::ClickFocus);
-    codigo->setMaximumWidth(120);
     addRow(0, QStringLiteral("Código"), codigo, IDC_CODIGO);
     grid->itemAtPosition(0, 1)->setAlignment(Qt::AlignLeft);
     m_editCNPJ = new kit::MaskEdit(this);
@@ -90,6 +89,8 @@ bool CDialEditEmpresa::OnInitDialog()
         }
     }
     UpdateData(false);
+    if (auto* codigo = item<QLineEdit>(IDC_CODIGO))
+        recordedit::FitToText(codigo);
     m_editCNPJ->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -30,7 +30,6 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
     auto* codigo = new QLineEdit(this);
     codigo->setReadOnly(true);
     codigo->setFocusPolicy(Qt::ClickFocus);
-    codigo->setMaximumWidth(120);
     addRow(0, QStringLiteral("Código"), codigo, IDC_CODIGO);
     grid->itemAtPosition(0, 1)->setAlignment(Qt::AlignLeft);
     addRow(1, QStringLiteral("CNPJ de vinculação"), &m_cbEmpresa, IDC_EMPRESA);
@@ -100,6 +99,8 @@ bool CDialEditProf::OnInitDialog()
         }
     }
     UpdateData(false);
+    if (auto* codigo = item<QLineEdit>(IDC_CODIGO))
+        recordedit::FitToText(codigo);
     m_cbEmpresa.setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -159,15 +159,21 @@ int main(int argc, char** argv)
     CReportView* view = j.doc->GetReportView();
     CRecordsReportControl& lista = view->GetRecordsCtrl();
 
-    // 1. The type's command until the list's first screen is painted; the best of three.
-    double comando = 1e12, abrir = 1e12;
+    // 1. The type's command until the list's first screen is painted; the best of three. Where the
+    // time of the best run went: the command with the events it posts (the query, the binding,
+    // the first rows read in the background) and the painting.
+    double comando = 1e12, abrir = 1e12, pintura = 0;
     for (int rep = 0; rep < 3; ++rep) {
         QElapsedTimer t;
         t.start();
         frame->SendCommand(dbid::ID_TABELA_APARTAMENTOS);
         settle();
+        const double eventos = ms(t);
         const QPixmap tela = lista.grab();
-        comando = std::min(comando, ms(t));
+        if (const double total = ms(t); total < comando) {
+            comando = total;
+            pintura = total - eventos;
+        }
         if (lista.GetRows()->GetCount() != n)
             std::printf("  (the list holds %d rows)\n", lista.GetRows()->GetCount());
         QElapsedTimer u;
@@ -179,6 +185,7 @@ int main(int argc, char** argv)
     std::printf("1. command 241 to the painted list: %.1f ms; Recordset::Open of its SQL: %.1f ms; ratio %.2f "
                 "(goal: <= 1.2x): %s\n",
                 comando, abrir, comando / abrir, comando / abrir <= 1.2 ? "met" : "MISSED");
+    std::printf("   the command and its events %.1f ms, painting %.1f ms\n", comando - pintura, pintura);
 
     // 2. Clicks on rows with the details shown, against the six finds by Id of the same rows.
     frame->SendCommand(dbid::ID_EXIBIR_DADOS);

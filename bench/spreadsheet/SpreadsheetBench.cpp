@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -37,8 +39,8 @@ static double cpuSeconds() {
     return total;
 }
 
-static SpreadsheetEnginePtr loadEngine(SpreadsheetLibrary& library) {
-    if (!library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName)) {
+static SpreadsheetEnginePtr loadEngine(SpreadsheetLibrary& library, const std::string& folder = QUORAL_BIN_DIR) {
+    if (!library.Load(folder + "/" + kSpreadsheetLibraryName)) {
         std::cerr << library.Error() << "\n";
         return {};
     }
@@ -93,16 +95,82 @@ static void timeRefusal(const char* self, const fs::path& file) {
                 fs::file_size(file) / 1e3, wall, cpu, u.ru_maxrss / 1024.0, answer.c_str());
 }
 
+struct EngineRun {
+    double write = 0, read = 0, cpuWrite = 0, cpuRead = 0;
+    double total = 0;        // sum of the numbers read
+    std::size_t length = 0;  // characters of the texts read
+};
+
+// The engine writes the workbook at `file` and reads it back; the times of both.
+static EngineRun engineRun(ISpreadsheetEngine& engine, const std::string& file, int rows, int cols, int trows,
+                           int tcols) {
+    EngineRun run;
+    double c0 = cpuSeconds();
+    auto t0 = Clock::now();
+    {
+        auto wb = engine.Create(file);
+        auto numbers = wb->AddWorksheet("Numeros");
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) numbers->PutReal(r, c, r * 1.5 + c / 7.0);
+        auto texts = wb->AddWorksheet("Textos");
+        for (int r = 1; r <= trows; ++r)
+            for (int c = 1; c <= tcols; ++c) texts->PutText(r, c, "texto " + std::to_string(r) + " " + std::to_string(c));
+        wb->Close();
+    }
+    auto t1 = Clock::now();
+    double c1 = cpuSeconds();
+    {
+        auto wb = engine.Open(file);
+        auto numbers = wb->Worksheet(1);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) run.total += numbers->GetReal(r, c);
+        auto texts = wb->Worksheet(2);
+        for (int r = 1; r <= trows; ++r)
+            for (int c = 1; c <= tcols; ++c) run.length += texts->GetText(r, c).size();
+    }
+    auto t2 = Clock::now();
+    double c2 = cpuSeconds();
+    run.write = seconds(t0, t1);
+    run.read = seconds(t1, t2);
+    run.cpuWrite = c1 - c0;
+    run.cpuRead = c2 - c1;
+    return run;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return openOne(argv[2]);
 
     const int rows = 10000, cols = 100, trows = 10000, tcols = 10;
+    // "--engine n folder": the engine library (with its reader) from another folder, to compare builds.
     SpreadsheetLibrary library;
-    SpreadsheetEnginePtr engine = loadEngine(library);
+    SpreadsheetEnginePtr engine = argc >= 4 && std::strcmp(argv[1], "--engine") == 0 ? loadEngine(library, argv[3])
+                                                                                   : loadEngine(library);
     if (!engine) return 1;
     fs::path dir = fs::temp_directory_path() / ("quoral-spreadsheet-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string ours = (dir / "engine.xlsx").string(), peer = (dir / "openpyxl.xlsx").string();
+
+    // "--write file folder": only the engine's file, written at `file` and kept (to compare builds).
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        SpreadsheetLibrary other;
+        SpreadsheetEnginePtr from = loadEngine(other, argv[3]);
+        if (!from) return 1;
+        const EngineRun run = engineRun(*from, argv[2], rows, cols, trows, tcols);
+        std::printf("written: %.3f s\n", run.write);
+        fs::remove_all(dir);
+        return 0;
+    }
+    // "--engine [n [folder]]": the engine alone, n times, without the peer (for profiling).
+    if (argc >= 2 && std::strcmp(argv[1], "--engine") == 0) {
+        const int times = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 1;
+        for (int i = 0; i < times; ++i) {
+            const EngineRun run = engineRun(*engine, ours, rows, cols, trows, tcols);
+            std::printf("engine: write %.3f s  read %.3f s  (processor %.3f s + %.3f s)  sum %.17g  chars %zu\n",
+                        run.write, run.read, run.cpuWrite, run.cpuRead, run.total, run.length);
+        }
+        fs::remove_all(dir);
+        return 0;
+    }
 
     // First, while this process is small: a child started from it counts its size at the start.
     // The packages are written by the tests' fixture script.
@@ -114,35 +182,10 @@ int main(int argc, char** argv) {
     } else {
         std::cerr << "the packages were not written\n";
     }
-    double c0 = cpuSeconds();
-    auto t0 = Clock::now();
-    {
-        auto wb = engine->Create(ours);
-        auto numbers = wb->AddWorksheet("Numeros");
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= cols; ++c) numbers->PutReal(r, c, r * 1.5 + c / 7.0);
-        auto texts = wb->AddWorksheet("Textos");
-        for (int r = 1; r <= trows; ++r)
-            for (int c = 1; c <= tcols; ++c) texts->PutText(r, c, "texto " + std::to_string(r) + " " + std::to_string(c));
-        wb->Close();
-    }
-    auto t1 = Clock::now();
-    double c1 = cpuSeconds();
-    double total = 0;
-    std::size_t length = 0;
-    {
-        auto wb = engine->Open(ours);
-        auto numbers = wb->Worksheet(1);
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= cols; ++c) total += numbers->GetReal(r, c);
-        auto texts = wb->Worksheet(2);
-        for (int r = 1; r <= trows; ++r)
-            for (int c = 1; c <= tcols; ++c) length += texts->GetText(r, c).size();
-    }
-    auto t2 = Clock::now();
-    double c2 = cpuSeconds();
-    const double write = seconds(t0, t1), read = seconds(t1, t2);
-    const double cpuWrite = c1 - c0, cpuRead = c2 - c1;
+    const EngineRun run = engineRun(*engine, ours, rows, cols, trows, tcols);
+    const double write = run.write, read = run.read, cpuWrite = run.cpuWrite, cpuRead = run.cpuRead;
+    const double total = run.total;
+    const std::size_t length = run.length;
 
     std::string cmd = "/usr/bin/python3 '" + std::string(QUORAL_BENCH_DIR) + "/bench_openpyxl.py' '" + peer + "' " +
                       std::to_string(rows) + " " + std::to_string(cols) + " " + std::to_string(trows) + " " +

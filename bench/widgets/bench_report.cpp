@@ -5,6 +5,10 @@
 // start; the ratio printed is report control / plain table.
 //
 //   QT_QPA_PLATFORM=offscreen bench_report [rows=100000]
+//
+// For a profile of one side alone, QUORAL_BENCH_ONLY=report, =table or =shaped repeats just that
+// side (200 times) after the database is made. With QUORAL_PERF_CTL naming the control fifo of
+// `perf record -D -1 --control fifo:<fifo>`, the profile starts only then.
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
 #include "widgets/ReportBoundTable.h"
@@ -15,6 +19,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -92,23 +97,55 @@ __attribute__((noinline)) double measuredReport(const std::shared_ptr<sql::Recor
     return reportToFirstScreen(rs, last);
 }
 
+// What the control puts on its first screen: row height and column widths. The plain table
+// keeps its own; the shaped peer takes these, so both paint the same cells.
+struct Shape {
+    int rowHeight = 0;
+    std::vector<int> widths;
+};
+
 template <class View>
-double tableToFirstScreen(const std::vector<QStringList>& rows, const QStringList& header)
+double tableToFirstScreen(const std::vector<QStringList>& rows, const QStringList& header, const Shape* shape = nullptr)
 {
     QElapsedTimer t;
     t.start();
     auto model = std::make_unique<ArrayModel>(&rows, header);
     auto view = std::make_unique<View>();
+    // Rows take their height before the model comes: afterwards it would go through every row.
+    if (shape)
+        view->verticalHeader()->setDefaultSectionSize(shape->rowHeight);
     view->setModel(model.get());
+    if (shape) {
+        view->verticalHeader()->hide();
+        view->setShowGrid(false);
+        view->setAlternatingRowColors(true);
+        for (std::size_t c = 0; c < shape->widths.size(); ++c)
+            view->setColumnWidth(int(c), shape->widths[c]);
+    }
     view->resize(1366, 640);
     view->show();
     const QPixmap shot = view->grab();
     return t.nsecsElapsed() / 1e6;
 }
 
-__attribute__((noinline)) double measuredTable(const std::vector<QStringList>& rows, const QStringList& header)
+__attribute__((noinline)) double measuredTable(const std::vector<QStringList>& rows, const QStringList& header,
+                                               const Shape* shape = nullptr)
 {
-    return tableToFirstScreen<QTableView>(rows, header);
+    return tableToFirstScreen<QTableView>(rows, header, shape);
+}
+
+Shape shapeOfReport(const std::shared_ptr<sql::Recordset>& rs)
+{
+    kit::ReportControl control;
+    control.GetDataManager()->SetDataSource(rs);
+    control.GetDataManager()->DataBind();
+    control.GetReportHeader()->SetAutoColumnSizing(false);
+    control.resize(1366, 640);
+    Shape shape;
+    shape.rowHeight = control.verticalHeader()->defaultSectionSize();
+    for (int c = 0; c < control.header()->count(); ++c)
+        shape.widths.push_back(control.header()->sectionSize(c));
+    return shape;
 }
 
 } // namespace
@@ -145,18 +182,40 @@ int main(int argc, char** argv)
     }
     rs->MoveFirst();
 
+    const QByteArray only = qgetenv("QUORAL_BENCH_ONLY");
+    if (!only.isEmpty()) {
+        if (const QString ctl = qEnvironmentVariable("QUORAL_PERF_CTL"); !ctl.isEmpty()) {
+            QFile fifo(ctl);
+            if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                fifo.write("enable\n");
+        }
+        const Shape shape = shapeOfReport(rs);
+        for (int i = 0; i < 200; ++i) {
+            if (only == "report")
+                measuredReport(rs, false);
+            else
+                measuredTable(rows, header, only == "shaped" ? &shape : nullptr);
+        }
+        return 0;
+    }
+
     // A first pass of each warms fonts and styles; then each is measured a few times, in turns,
     // and the quickest counts (the machine may be busy with other work).
     reportToFirstScreen(rs, false);
     tableToFirstScreen<QTableView>(rows, header);
-    double report = 1e9, table = 1e9;
+    const Shape shape = shapeOfReport(rs);
+    double report = 1e9, table = 1e9, shaped = 1e9;
     for (int i = 0; i < 5; ++i) {
         report = std::min(report, measuredReport(rs, i == 4));
         table = std::min(table, measuredTable(rows, header));
+        shaped = std::min(shaped, measuredTable(rows, header, &shape));
     }
     std::printf("report control, %d rows x %d fields to the first painted screen: %.1f ms\n", n, int(header.size()), report);
     std::printf("QTableView over an array model of the same texts:               %.1f ms\n", table);
     const double ratio = report / table;
     std::printf("ratio report / table: %.2f (goal: <= 1.2x): %s\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
+    // For the reading of the ratio, not a goal: the same table made to paint what the control
+    // paints (its row height and column widths, alternating rows, no grid or row numbers).
+    std::printf("  the table shaped as the control: %.1f ms, ratio report / shaped table %.2f\n", shaped, report / shaped);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Windows1252.h"
 #include "model/doc/Property.h"
+#include "model/reports/LayoutIrmaos.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
@@ -17,18 +18,10 @@
 
 namespace {
 
-// The offsets and widths of the fields each format keeps in its header.
-struct Campos {
-    int autor, data, senha, protegido, tipo, variaveis, dados, tamanho;
-};
-constexpr Campos kMelkon{101, 353, 1096, 1109, 1112, 44116, 44120, CMlkImportSettingsDialog::kCabecalhoMelkon};
-constexpr Campos kBravel{71, 303, 1048, 1061, 1064, 32996, 33000, CMlkImportSettingsDialog::kCabecalhoBravel};
-constexpr int kAutor = 50, kData = 11, kSenha = 12;
-
 // A zero-terminated text that never runs past its field.
-QString texto(const QByteArray& b, int de, int largura)
+QString texto(const QByteArray& b, const irmaos::Campo& c)
 {
-    const QByteArrayView campo(b.constData() + de, largura);
+    const QByteArrayView campo(b.constData() + c.offset, c.largura);
     const qsizetype fim = campo.indexOf('\0');
     return fw::fromWindows1252(fim < 0 ? campo : campo.first(fim));
 }
@@ -43,17 +36,17 @@ qint32 inteiro(const QByteArray& b, int de)
 std::optional<CMlkImportSettingsDialog::Cabecalho> CMlkImportSettingsDialog::LerCabecalho(const QByteArray& b,
                                                                                          bool melkon)
 {
-    const Campos& c = melkon ? kMelkon : kBravel;
-    if (b.size() < c.tamanho)
+    const irmaos::Layout& c = melkon ? irmaos::kMelkon : irmaos::kBravel;
+    if (b.size() < c.cabecalho)
         return std::nullopt;
     Cabecalho h;
-    h.Autor = texto(b, c.autor, kAutor);
-    h.DataCriacao = texto(b, c.data, kData);
+    h.Autor = texto(b, c.autor);
+    h.DataCriacao = texto(b, c.data);
     h.Protegido = b[c.protegido] != 0;
-    h.Senha = h.Protegido ? texto(b, c.senha, kSenha) : QString();
-    h.TipoSenha = inteiro(b, c.tipo);
-    h.Variaveis = inteiro(b, c.variaveis);
-    h.Dados = inteiro(b, c.dados);
+    h.Senha = h.Protegido ? texto(b, c.senha) : QString();
+    h.TipoSenha = inteiro(b, c.tipoSenha);
+    h.Variaveis = inteiro(b, c.nvNum);
+    h.Dados = inteiro(b, c.nd);
     if (h.Variaveis < 0 || h.Dados < 0)
         return std::nullopt;
     return h;

@@ -23,8 +23,6 @@ class CMlkImportSettingsDialog : public fw::Dialog {
     Q_OBJECT
 public:
     enum { IDD = 6152, IDC_PRIMEIRO = 6297, IDC_QUANTIDADE = 6296, IDC_GRADE = 6299, ID_DESBLOQUEAR = 6290 };
-    static constexpr int kCabecalhoMelkon = 353072;
-    static constexpr int kCabecalhoBravel = 144576;
 
     // What the dialog reads of a header.
     struct Cabecalho {

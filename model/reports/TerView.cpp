@@ -72,7 +72,8 @@ constexpr int ID_TEXT_COLOR_BUTTON = 9948;
 constexpr int ID_TEXT_COLOR_GALLERY = 6024;
 constexpr int ID_BACK_COLOR = 6381;
 constexpr int ID_BACK_COLOR_GALLERY = 6025;
-constexpr int ID_NO_BACK_COLOR = 34007;
+// The "Sem Cor" entry of the highlight popup on the ribbon.
+constexpr int ID_NO_BACK_COLOR = 32844;
 constexpr int ID_INSERT_TABLE = 6374;
 constexpr int ID_BULLETS = 34006;
 constexpr int ID_RIBBON_TAB = 9604;

@@ -505,17 +505,22 @@ double Statement::columnDouble(int column) const
     return sqlite3_column_double(m_stmt, column);
 }
 
+QByteArrayView Statement::columnUtf8(int column) const
+{
+    const unsigned char* u = sqlite3_column_text(m_stmt, column);
+    return u ? QByteArrayView(reinterpret_cast<const char*>(u), sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 QString Statement::columnText(int column) const
 {
     // Most cells are plain ASCII: read as stored, they need no conversion inside SQLite (and
     // no second buffer); any other text goes through SQLite's own UTF-16, as always.
-    if (const unsigned char* u = sqlite3_column_text(m_stmt, column)) {
-        const int bytes = sqlite3_column_bytes(m_stmt, column);
+    if (const QByteArrayView u = columnUtf8(column); u.data()) {
         unsigned char high = 0;
-        for (int i = 0; i < bytes; ++i)
-            high |= u[i];
+        for (const char c : u)
+            high |= static_cast<unsigned char>(c);
         if (high < 0x80)
-            return QString::fromLatin1(reinterpret_cast<const char*>(u), bytes);
+            return QString::fromLatin1(u);
     }
     const void* p = sqlite3_column_text16(m_stmt, column);
     const int n = sqlite3_column_bytes16(m_stmt, column);
@@ -543,6 +548,16 @@ QVariant Statement::value(int column) const
     case SQLITE_BLOB: return QVariant(columnBlob(column));
     default: return QVariant();
     }
+}
+
+RowLock::RowLock(const Statement& st) : m_mutex(st.handle() ? sqlite3_db_mutex(sqlite3_db_handle(st.handle())) : nullptr)
+{
+    sqlite3_mutex_enter(m_mutex);
+}
+
+RowLock::~RowLock()
+{
+    sqlite3_mutex_leave(m_mutex);
 }
 
 QStringList resultColumnNames(const Statement& st)

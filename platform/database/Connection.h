@@ -18,6 +18,7 @@
 
 #include "Error.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -26,6 +27,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_mutex;
 
 namespace sql {
 
@@ -78,6 +80,9 @@ public:
     qint64 columnInt(int column) const;
     double columnDouble(int column) const;
     QString columnText(int column) const;
+    // The cell's text as SQLite holds it (UTF-8), valid until the next step or read of the same
+    // cell in another form; a null view for a null cell.
+    QByteArrayView columnUtf8(int column) const;
     QByteArray columnBlob(int column) const;
     // The value in its storage class (int/qint64, double, QString, QByteArray, null).
     QVariant value(int column) const;
@@ -90,6 +95,20 @@ private:
     std::shared_ptr<Database> m_db;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_cached = false;
+};
+
+// Holds the database's lock while a statement's row is stepped to and read. SQLite takes the
+// same lock in each call; held around a whole row, every column read finds it taken by its own
+// thread instead of locking anew. Other threads using the connection wait at most one row.
+class RowLock {
+public:
+    explicit RowLock(const Statement& st);
+    ~RowLock();
+    RowLock(const RowLock&) = delete;
+    RowLock& operator=(const RowLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
 };
 
 class Connection {

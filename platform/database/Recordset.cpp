@@ -15,6 +15,50 @@ namespace {
 
 const QString kSource = QStringLiteral("Quoral.Recordset");
 
+// Texts that a column repeats (a city, a district, a date) share one string: the last texts
+// read are kept by their bytes, and a cell with the same bytes takes the kept string instead of
+// a new one. A column whose first cells seldom repeat stops looking.
+class RepeatedTexts {
+public:
+    QString read(const Statement& st, int col)
+    {
+        if (!m_looking)
+            return st.columnText(col);
+        const QByteArrayView u = st.columnUtf8(col);
+        if (!u.data())
+            return st.columnText(col);
+        if (m_kept.empty())
+            m_kept.resize(kSlots);
+        Kept& k = m_kept[qHash(u) % kSlots];
+        ++m_reads;
+        if (!k.text.isNull() && k.bytes == u) {
+            ++m_repeats;
+            return k.text;
+        }
+        QString text = st.columnText(col);
+        if (m_reads >= kTrial && m_repeats * 4 < m_reads) {
+            m_looking = false;
+            m_kept = {};
+        } else {
+            k.bytes = u.toByteArray();
+            k.text = text;
+        }
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 256;
+    static constexpr int kTrial = 4096;
+    struct Kept {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Kept> m_kept;
+    int m_reads = 0;
+    int m_repeats = 0;
+    bool m_looking = true;
+};
+
 // Column-wise storage of the snapshot: numbers without per-cell allocation.
 struct ColumnData {
     enum Store { Ints, Reals, Texts, Vars };
@@ -51,14 +95,14 @@ struct ColumnData {
         }
     }
 
-    void append(const Statement& st, int col)
+    void append(const Statement& st, int col, RepeatedTexts& repeated)
     {
         const bool isNull = st.isNull(col);
         nulls.push_back(isNull);
         switch (store) {
         case Ints: ints.push_back(isNull ? 0 : st.columnInt(col)); break;
         case Reals: reals.push_back(isNull ? 0.0 : st.columnDouble(col)); break;
-        case Texts: texts.push_back(isNull ? QString() : st.columnText(col)); break;
+        case Texts: texts.push_back(isNull ? QString() : repeated.read(st, col)); break;
         case Vars: vars.push_back(st.value(col)); break;
         }
     }
@@ -234,9 +278,13 @@ struct Recordset::Impl {
             fields.push_back(std::move(f));
         }
         rows = 0;
-        while (st.step()) {
+        std::vector<RepeatedTexts> repeated(static_cast<std::size_t>(n));
+        for (;;) {
+            const RowLock lock(st);
+            if (!st.step())
+                break;
             for (int c = 0; c < n; ++c)
-                cols[std::size_t(c)].append(st, c);
+                cols[std::size_t(c)].append(st, c, repeated[std::size_t(c)]);
             ++rows;
         }
         deleted.assign(rows, false);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace sql {
 
@@ -65,11 +66,51 @@ QString toDbDate(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-QDateTime fromDbDateTime(QStringView text)
+namespace {
+
+// The number written with count digits from a place of the text; -1 when one of them is no digit.
+int digitsAt(QStringView s, qsizetype at, int count)
 {
-    const QString s = text.trimmed().toString();
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The stored form itself, "yyyy-MM-dd" with " hh:mm:ss" or " hh:mm" after it, read digit by
+// digit; nullopt for any other text (a fraction of a second, a date that does not exist), which
+// the reading by format then decides.
+std::optional<QDateTime> storedForm(QStringView s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return std::nullopt;
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 1 || mo < 0 || d < 0)
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return std::nullopt;
+    if (s.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    const QStringView rest = s.mid(11);
+    if ((rest.size() != 5 && rest.size() != 8) || rest[2] != u':' || (rest.size() == 8 && rest[5] != u':'))
+        return std::nullopt;
+    const int h = digitsAt(rest, 0, 2), m = digitsAt(rest, 3, 2), sec = rest.size() == 8 ? digitsAt(rest, 6, 2) : 0;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
+        return std::nullopt;
+    return QDateTime(date, QTime(h, m, sec));
+}
+
+QDateTime readDbDateTime(const QString& s)
+{
     if (s.size() < 10)
         return QDateTime();
+    if (std::optional<QDateTime> dt = storedForm(s))
+        return *dt;
     const QDate date = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return QDateTime();
@@ -88,6 +129,28 @@ QDateTime fromDbDateTime(QStringView text)
         time = time.addMSecs(std::min(msec, 999));
     }
     return QDateTime(date, time);
+}
+
+} // namespace
+
+QDateTime fromDbDateTime(QStringView text)
+{
+    // A column of dates repeats its values (the day of an inspection, of a sale), and a local
+    // date and time costs a look at the time zone each time one is made: the last texts read on
+    // this thread are kept with their dates.
+    struct Slot {
+        QString text;
+        QDateTime value;
+    };
+    constexpr std::size_t kSlots = 256;
+    thread_local std::array<Slot, kSlots> recent;
+    const QStringView key = text.trimmed();
+    Slot& slot = recent[qHash(key) % kSlots];
+    if (slot.text.isNull() || slot.text != key) {
+        slot.text = key.toString();
+        slot.value = readDbDateTime(slot.text);
+    }
+    return slot.value;
 }
 
 QDateTime parseAccessDate(QStringView body)

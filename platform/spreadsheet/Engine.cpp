@@ -547,7 +547,7 @@ public:
     S TryGetCellKind(int row, int col, int* kind) noexcept override {
         if (!kind) return fail(S::InvalidArgument, "null pointer");
         if (!validCell(row, col)) return fail(S::InvalidArgument, "no cell at " + cellName(row, col));
-        const Cell* c = sheet->find(row, col);
+        const Cell* c = sheet->find(row, col, m_hint);
         if (!c) { *kind = CellEmpty; return ok(); }
         switch (c->kind) {
         case Kind::Number: *kind = numberKind(c->number); break;
@@ -679,6 +679,8 @@ public:
 
 private:
     std::string m_scratch;
+    // The engine never erases rows, so the row found last stays valid for the next call.
+    Sheet::RowHint m_hint;
 
     static std::size_t utf8Length(const char* s, std::size_t n) {
         std::size_t chars = 0;
@@ -716,13 +718,13 @@ private:
     }
     S readable(int row, int col, const Cell*& c) {
         if (!validCell(row, col)) return fail(S::InvalidArgument, "no cell at " + cellName(row, col));
-        c = sheet->find(row, col);
+        c = sheet->find(row, col, m_hint);
         return ok();
     }
     Cell& cell(int row, int col) {
-        const Cell* existing = sheet->find(row, col);
+        const Cell* existing = sheet->find(row, col, m_hint);
         std::uint32_t style = wb->styleFor(*sheet, existing, col);
-        Cell& c = sheet->at(row, col);
+        Cell& c = sheet->at(row, col, m_hint);
         c.style = style;
         return c;
     }
@@ -800,8 +802,7 @@ public:
             if (S s = writableTarget(out); s != S::Ok) return s;
         }
         return guard([&] {
-            std::string bytes = readFileBytes(readPath);
-            auto book = parse(bytes, readPath);
+            auto book = parse([&] { return readWorkbookFile(readPath); }, readPath);
             if (!book) return S::FormatError;
             *wb = new WorkbookImpl(std::move(book), readOnly ? Target::ReadOnly : Target::File, out);
             return ok();
@@ -825,7 +826,7 @@ public:
     S TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override {
         if (!wb || (!data && size)) return fail(S::InvalidArgument, "null pointer");
         return guard([&] {
-            auto book = parse(std::string(static_cast<const char*>(data), size), "the bytes");
+            auto book = parse([&] { return readWorkbook(std::string(static_cast<const char*>(data), size)); }, "the bytes");
             if (!book) return S::FormatError;
             *wb = new WorkbookImpl(std::move(book), Target::Memory, {});
             return ok();
@@ -840,10 +841,13 @@ private:
         return S::Ok;
     }
     // Null (with the error set) when the bytes are not a readable workbook.
-    std::unique_ptr<Book> parse(const std::string& bytes, const std::string& what) {
+    template <class Read>
+    std::unique_ptr<Book> parse(Read&& read, const std::string& what) {
         try {
-            return readWorkbook(bytes);
+            return read();
         } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const FileError&) {
             throw;
         } catch (const std::exception& e) {
             fail(S::FormatError, what + ": " + e.what());

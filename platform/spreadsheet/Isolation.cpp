@@ -193,9 +193,9 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
             const int number = r.pod<int>();
             if (number < 1 || number > kMaxRows || (!s->rows.empty() && number <= s->rows.rbegin()->first))
                 throw std::runtime_error("the workbook reader sent a broken row");
-            auto& row = s->rows.emplace_hint(s->rows.end(), number, std::vector<Cell>())->second;
             auto n = r.pod<std::uint64_t>();
             if (n > std::uint64_t(kMaxCols)) throw std::runtime_error("the workbook reader sent too many cells");
+            auto& row = s->newRow(s->rows.end(), number, n)->second;
             row.resize(n);
             r.raw(row.data(), n * sizeof(Cell));
         }
@@ -347,11 +347,20 @@ void setReaderProgramFolder(const std::string& folder) {
 }
 
 std::unique_ptr<Book> readIsolated(const std::string& bytes) {
-    const std::string program = readerProgramPath();
     // The workbook goes to the reader as a file in memory on its standard input.
     Fd input{highFd(memfd_create("workbook", MFD_CLOEXEC))};
     if (input.fd < 0 || !writeAll(input.fd, bytes.data(), bytes.size()) || lseek(input.fd, 0, SEEK_SET) != 0)
         throw std::runtime_error("cannot hand the workbook to its reader");
+    return readIsolatedFile(input.fd);
+}
+
+std::unique_ptr<Book> readIsolatedFile(int fd) {
+    const std::string program = readerProgramPath();
+    // The reader takes the file on its standard input, from its start.
+    Fd input{highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10))};
+    if (input.fd < 0) throw std::runtime_error("cannot hand the workbook to its reader");
+    // Another descriptor of the same open file: its position is the caller's too.
+    if (lseek(input.fd, 0, SEEK_SET) != 0) throw std::runtime_error("cannot hand the workbook to its reader");
     // The result comes back the same way: the reader writes it into a file in memory that is then
     // mapped here, with no pipe to pass it through and no copy to gather it in.
     Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};
@@ -401,10 +410,21 @@ int readerProgramMain() {
     limitReader(std::size_t(st.st_size));
     std::string error;
     try {
+        // A file is read where it lies, in the pages the system holds of it already.
         std::string bytes;
-        if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
-        if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
-        auto book = parseWorkbook(bytes);
+        std::string_view input;
+        void* map = S_ISREG(st.st_mode) && st.st_size > 0
+                        ? mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, 0, 0)
+                        : MAP_FAILED;
+        if (map != MAP_FAILED) {
+            input = std::string_view(static_cast<const char*>(map), std::size_t(st.st_size));
+        } else {
+            if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
+            if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
+            input = bytes;
+        }
+        auto book = parseWorkbook(input);
+        if (map != MAP_FAILED) munmap(map, std::size_t(st.st_size));
         std::string().swap(bytes);
         Writer w(3);
         w.raw("1", 1);

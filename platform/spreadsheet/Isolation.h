@@ -14,6 +14,8 @@ namespace xls {
 // Parses the workbook bytes in the reader program and returns its model; throws
 // std::runtime_error with the reader's message, or a message about damage when it did not finish.
 std::unique_ptr<Book> readIsolated(const std::string& bytes);
+// The same for the workbook open at `fd` (a file, read from its start by the reader).
+std::unique_ptr<Book> readIsolatedFile(int fd);
 
 // The reader program's whole work: the workbook on fd 0, the result on fd 3. Returns its exit code.
 int readerProgramMain();

@@ -724,7 +724,7 @@ void applyOdsValues(const std::vector<OdsValue>& values, Book& book) {
 
 }  // namespace
 
-std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods) {
+std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
     auto book = std::make_unique<Book>();
     Factory factory(*book);
     const char* what = ods ? ".ods" : ".xlsx";

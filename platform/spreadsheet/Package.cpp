@@ -4,6 +4,9 @@
 #include "XlsxCells.h"
 #include "XmlScan.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,7 +17,9 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -76,17 +81,61 @@ std::string deflateRaw(std::string_view in) {
     return out;
 }
 
+// A package being written: either gathered in a string, or kept as pieces (large data by reference,
+// to data that outlives it) and written to its file at the end, never copied into one place.
+class PackageOut {
+public:
+    explicit PackageOut(std::string* into = nullptr) : m_into(into) {}
+    std::uint64_t size() const { return m_into ? m_into->size() : m_size; }
+    void copy(std::string s) {
+        if (m_into) return m_into->append(s), void();
+        m_size += s.size();
+        m_views.push_back(m_owned.emplace_back(std::move(s)));
+    }
+    void refer(std::string_view v) {
+        if (m_into) return m_into->append(v), void();
+        m_size += v.size();
+        m_views.push_back(v);
+    }
+    // Keeps the text as long as the output, to refer to.
+    std::string_view keep(std::string s) { return m_owned.emplace_back(std::move(s)); }
+    // Writes the pieces to the file at path, replacing what it held.
+    void writeTo(const std::string& path) const {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("cannot write " + path);
+        bool ok = true;
+        for (std::string_view v : m_views)
+            for (std::size_t at = 0; ok && at < v.size();) {
+                const ssize_t n = ::write(fd, v.data() + at, v.size() - at);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) ok = false;
+                else at += std::size_t(n);
+            }
+        if (::close(fd) != 0) ok = false;
+        if (!ok) throw std::runtime_error("cannot write " + path);
+    }
+
+private:
+    std::string* m_into;
+    std::deque<std::string> m_owned;
+    std::vector<std::string_view> m_views;
+    std::uint64_t m_size = 0;
+};
+
 // Appends one part, packed already (method 0 stored, 8 deflated), to a package being written: its
 // local header and data to `out`, its directory entry to `central`.
-void appendPacked(std::string& out, std::string& central, const std::string& name,
-                  const std::vector<std::string_view>& pieces, unsigned method, std::uint32_t crc, std::uint64_t size) {
+// `owned`, when given, holds the data, which the output then keeps.
+void appendPacked(PackageOut& out, std::string& central, const std::string& name,
+                  const std::vector<std::string_view>& pieces, unsigned method, std::uint32_t crc, std::uint64_t size,
+                  std::string* owned = nullptr) {
     const unsigned dosTime = 0, dosDate = (1 << 5) | 1;  // 1980-01-01
     std::uint64_t packedSize = 0;
     for (std::string_view p : pieces) packedSize += p.size();
     if (out.size() > 0xFFFFFFF0ul || size > 0xFFFFFFF0ul || packedSize > 0xFFFFFFF0ul)
         throw std::runtime_error("the package is too large");
     const unsigned long offset = out.size();
-    for (std::string* s : {&out, &central}) {
+    std::string local;
+    for (std::string* s : {&local, &central}) {
         const bool dir = s == &central;
         put32(*s, dir ? 0x02014b50 : 0x04034b50);
         if (dir) put16(*s, 20);
@@ -108,30 +157,33 @@ void appendPacked(std::string& out, std::string& central, const std::string& nam
             put32(*s, offset);
         }
         *s += name;
-        if (!dir)
-            for (std::string_view p : pieces) s->append(p);
     }
+    out.copy(std::move(local));
+    if (owned) out.copy(std::move(*owned));
+    else
+        for (std::string_view p : pieces) out.refer(p);
 }
 
 // Appends one part, stored or deflated here.
-void appendPart(std::string& out, std::string& central, const std::string& name, std::string_view data,
+void appendPart(PackageOut& out, std::string& central, const std::string& name, std::string_view data,
                 bool stored, std::uint32_t crc) {
     if (stored) return appendPacked(out, central, name, {data}, 0, crc, data.size());
-    const std::string packed = deflateRaw(data);
-    appendPacked(out, central, name, {packed}, 8, crc, data.size());
+    std::string packed = deflateRaw(data);
+    appendPacked(out, central, name, {packed}, 8, crc, data.size(), &packed);
 }
 
-void finishPackage(std::string& out, const std::string& central, std::size_t count) {
+void finishPackage(PackageOut& out, const std::string& central, std::size_t count) {
+    std::string end = central;
     const unsigned long cdOffset = out.size();
-    out += central;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, unsigned(count));
-    put16(out, unsigned(count));
-    put32(out, central.size());
-    put32(out, cdOffset);
-    put16(out, 0);
+    put32(end, 0x06054b50);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, unsigned(count));
+    put16(end, unsigned(count));
+    put32(end, central.size());
+    put32(end, cdOffset);
+    put16(end, 0);
+    out.copy(std::move(end));
 }
 
 }  // namespace
@@ -290,13 +342,14 @@ PreparedPackage storePackage(std::vector<ZipEntry>& entries) {
     for (const ZipEntry& e : entries) total += 30 + 46 + 2 * e.name.size() + e.data.size();
     pkg.bytes.reserve(total);
     std::string central;
+    PackageOut out(&pkg.bytes);
     for (ZipEntry& e : entries) {
         const std::size_t at = pkg.bytes.size() + 30 + e.name.size();
-        appendPart(pkg.bytes, central, e.name, e.data, true, e.crc ? *e.crc : crcOf(e.data));
+        appendPart(out, central, e.name, e.data, true, e.crc ? *e.crc : crcOf(e.data));
         pkg.parts[e.name] = {at, e.data.size()};
         std::string().swap(e.data);
     }
-    finishPackage(pkg.bytes, central, entries.size());
+    finishPackage(out, central, entries.size());
     return pkg;
 }
 
@@ -517,6 +570,8 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         });
         if (worksheet) {
             Sheet cells;
+            // A cell takes about half as many bytes in memory as in the file's text.
+            cells.arena->expect(std::size_t(p->size / 2));
             PlainSheetReader reader(cells);
             std::string stripped;
             if (zip.unpackSlices(*p, [&](std::string_view slice) { return reader.feed(slice); }) &&
@@ -635,9 +690,46 @@ bool needsExactText(double v, std::string& text) {
     return beyond16;
 }
 
+namespace {
+
+// Memory for a large output, grown in place without copying; in large pages once it passes one.
+class GrowingBuffer {
+public:
+    GrowingBuffer() = default;
+    GrowingBuffer(const GrowingBuffer&) = delete;
+    GrowingBuffer& operator=(const GrowingBuffer&) = delete;
+    ~GrowingBuffer() {
+        if (m_data) munmap(m_data, m_capacity);
+    }
+    char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    void grow(std::size_t by) { m_size += by; }
+    // Room for `more` bytes past the end.
+    void reserve(std::size_t more) {
+        if (m_capacity - m_size >= more) return;
+        constexpr std::size_t kPage = 4096, kLargePage = std::size_t(2) << 20;
+        std::size_t want = std::max({m_size + more, m_capacity * 2, std::size_t(64) << 10});
+        want = (want + kPage - 1) & ~(kPage - 1);
+        if (want >= kLargePage) want = (want + kLargePage - 1) & ~(kLargePage - 1);
+        void* p = m_data ? mremap(m_data, m_capacity, want, MREMAP_MAYMOVE)
+                         : mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        m_data = static_cast<char*>(p);
+        m_capacity = want;
+        if (want >= kLargePage) madvise(m_data, m_capacity, MADV_HUGEPAGE);
+    }
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0, m_capacity = 0;
+};
+
+}  // namespace
+
 struct DeflatePiece::State {
     z_stream z{};
-    std::vector<std::string> packed;
+    GrowingBuffer packed;
     std::uint32_t crc = std::uint32_t(crc32(0L, Z_NULL, 0));
     std::uint64_t size = 0;
     // The slice handed to the thread, and the thread's state.
@@ -648,19 +740,20 @@ struct DeflatePiece::State {
     bool busy = false, stop = false;
     std::exception_ptr error;
 
+    // Deflated straight into the output, which grows as needed.
     void deflateSlice(const std::string& text, int flush) {
         crc = std::uint32_t(crc32(crc, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
         size += text.size();
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
         z.avail_in = uInt(text.size());
-        std::string& out = packed.emplace_back();
-        char buf[1 << 16];
         for (;;) {
-            z.next_out = reinterpret_cast<Bytef*>(buf);
-            z.avail_out = sizeof buf;
+            packed.reserve(deflateBound(&z, z.avail_in) + 64);
+            const std::size_t room = std::min<std::size_t>(packed.capacity() - packed.size(), UINT_MAX);
+            z.next_out = reinterpret_cast<Bytef*>(packed.data() + packed.size());
+            z.avail_out = uInt(room);
             const int rc = deflate(&z, flush);
             if (rc == Z_STREAM_ERROR) throw std::runtime_error("cannot compress a package part");
-            out.append(buf, sizeof buf - z.avail_out);
+            packed.grow(room - z.avail_out);
             if (z.avail_in == 0 && z.avail_out != 0 && (flush != Z_FINISH || rc == Z_STREAM_END)) break;
         }
     }
@@ -731,15 +824,11 @@ void DeflatePiece::pack(Step step) {
     m_text.clear();
 }
 
-const std::vector<std::string>& DeflatePiece::packed() const { return m_state->packed; }
+std::string_view DeflatePiece::packed() const { return {m_state->packed.data(), m_state->packed.size()}; }
 std::uint32_t DeflatePiece::crc() const { return m_state->crc; }
 std::uint64_t DeflatePiece::size() const { return m_state->size; }
 
-std::uint64_t DeflatePiece::packedSize() const {
-    std::uint64_t n = 0;
-    for (const std::string& p : m_state->packed) n += p.size();
-    return n;
-}
+std::uint64_t DeflatePiece::packedSize() const { return m_state->packed.size(); }
 
 namespace {
 
@@ -771,7 +860,7 @@ std::string withExactNumbers(const std::string& x, const std::vector<ExactNumber
 
 // Appends the library's sheet x with its (empty or row-only) <sheetData> replaced by `sheetData`,
 // deflated: the text before it and after it are deflated here, and the three pieces joined.
-void appendWithSheetData(std::string& out, std::string& central, const std::string& name, const std::string& x,
+void appendWithSheetData(PackageOut& out, std::string& central, const std::string& name, const std::string& x,
                          const DeflatePiece& sheetData) {
     const auto at = x.find("<sheetData");
     if (at == std::string::npos) throw std::runtime_error("the written sheet has no cell data");
@@ -790,28 +879,31 @@ void appendWithSheetData(std::string& out, std::string& central, const std::stri
     after.pack(DeflatePiece::Last);
     uLong crc = crc32_combine(before.crc(), sheetData.crc(), z_off_t(sheetData.size()));
     crc = crc32_combine(crc, after.crc(), z_off_t(after.size()));
-    std::vector<std::string_view> pieces;
-    for (const DeflatePiece* p : {static_cast<const DeflatePiece*>(&before), &sheetData, static_cast<const DeflatePiece*>(&after)})
-        for (const std::string& slice : p->packed()) pieces.push_back(slice);
+    const std::vector<std::string_view> pieces{out.keep(std::string(before.packed())), sheetData.packed(),
+                                               out.keep(std::string(after.packed()))};
     appendPacked(out, central, name, pieces, 8, std::uint32_t(crc), before.size() + sheetData.size() + after.size());
 }
 
 }  // namespace
 
-void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets) {
-    bool any = false;
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets,
+                            const DeflatePiece* sharedStrings) {
+    bool any = sharedStrings != nullptr;
     for (const SheetPatch& p : sheets) any = any || p.own || !p.exact.empty();
     if (!any) return;
     const std::string bytes = readFileBytes(path);
     ZipPackage zip(bytes);
-    std::string out, central;
-    std::size_t total = bytes.size();
-    for (const SheetPatch& p : sheets) total += p.sheetData.packedSize();
-    out.reserve(total + 4096);
+    PackageOut out;
+    std::string central;
     for (const ZipPackage::Part& part : zip.parts()) {
         const SheetPatch* patch = nullptr;
         for (const SheetPatch& p : sheets)
             if (p.part == part.name && (p.own || !p.exact.empty())) patch = &p;
+        if (sharedStrings && part.name == "xl/sharedStrings.xml") {
+            appendPacked(out, central, part.name, {sharedStrings->packed()}, 8, sharedStrings->crc(),
+                         sharedStrings->size());
+            continue;
+        }
         if (!patch) {
             appendPacked(out, central, part.name,
                          {std::string_view(bytes).substr(std::size_t(part.dataOffset), std::size_t(part.packedSize))},
@@ -827,9 +919,7 @@ void completeWrittenPackage(const std::string& path, const std::vector<SheetPatc
         }
     }
     finishPackage(out, central, zip.parts().size());
-    std::ofstream outFile(path, std::ios::binary | std::ios::trunc);
-    if (!outFile.write(out.data(), std::streamsize(out.size())) || !outFile.flush())
-        throw std::runtime_error("cannot write " + path);
+    out.writeTo(path);
 }
 
 }  // namespace xls

@@ -124,7 +124,7 @@ public:
     std::string& text() { return m_text; }
     enum Step { More, End, Last };  // more text follows; the piece ends; the part ends
     void pack(Step step);
-    const std::vector<std::string>& packed() const;  // in slices, in order; after End or Last
+    std::string_view packed() const;  // after End or Last
     std::uint64_t packedSize() const;
     std::uint32_t crc() const;
     std::uint64_t size() const;
@@ -142,8 +142,9 @@ struct SheetPatch {
     std::vector<ExactNumber> exact;  // otherwise: exact texts for the library's cells, in row-major order
     bool own = false;
 };
-// Completes the package the library wrote at path: the sheets' patches applied, every other part
-// copied as it is packed.
-void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets);
+// Completes the package the library wrote at path: the sheets' patches applied, the shared strings
+// part replaced by `sharedStrings` when given, every other part copied as it is packed.
+void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets,
+                            const DeflatePiece* sharedStrings = nullptr);
 
 }  // namespace xls

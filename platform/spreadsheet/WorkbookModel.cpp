@@ -4,7 +4,14 @@
 #include "Notation.h"
 #include "Package.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,16 +60,36 @@ std::size_t StyleFormat::hash() const {
     return h;
 }
 
-const Cell* Sheet::stored(int row, int col) const {
-    auto found = rows.find(row);
-    if (found == rows.end()) return nullptr;
-    const auto& r = found->second;
+namespace {
+
+const Cell* inRow(const CellRow& r, int col) {
     auto it = std::lower_bound(r.begin(), r.end(), col, [](const Cell& c, int k) { return c.col < k; });
     return it != r.end() && it->col == col ? &*it : nullptr;
 }
 
+}  // namespace
+
+const Cell* Sheet::stored(int row, int col) const {
+    auto found = rows.find(row);
+    return found == rows.end() ? nullptr : inRow(found->second, col);
+}
+
 const Cell* Sheet::find(int row, int col) const {
-    if (const Cell* c = stored(row, col); c && c->kind != Kind::Empty) return c;
+    RowHint hint;
+    return find(row, col, hint);
+}
+
+const Cell* Sheet::find(int row, int col, RowHint& hint) const {
+    const Cell* c = nullptr;
+    if (hint.cells && hint.row == row) {
+        c = inRow(*hint.cells, col);
+    } else if (auto found = rows.find(row); found != rows.end()) {
+        // Only rows that exist are remembered: another writer of the sheet may add the row later.
+        hint = {row, const_cast<CellRow*>(&found->second)};
+        c = inRow(found->second, col);
+    }
+    if (c && c->kind != Kind::Empty) return c;
+    if (blocks.empty()) return nullptr;
     // The blocks that can hold the row are those of the last repeated row starting at or before it.
     auto it = std::upper_bound(blocks.begin(), blocks.end(), row, [](int r, const Block& b) { return r < b.r1; });
     if (it == blocks.begin()) return nullptr;
@@ -89,13 +116,26 @@ void Sheet::expandBlocks() {
 }
 
 Cell& Sheet::at(int row, int col) {
-    auto found = rows.lower_bound(row);
-    if (found == rows.end() || found->first != row) {
-        found = rows.emplace_hint(found, row, std::vector<Cell>());
-        // Rows tend to be as long as the one before: room for as many cells at once.
-        if (found != rows.begin()) found->second.reserve(std::prev(found)->second.size());
+    RowHint hint;
+    return at(row, col, hint);
+}
+
+std::map<int, CellRow>::iterator Sheet::newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room) {
+    auto it = rows.emplace_hint(hint, number, CellRow(ArenaAllocator<Cell>(arena)));
+    it->second.reserve(room);
+    return it;
+}
+
+Cell& Sheet::at(int row, int col, RowHint& hint) {
+    if (!hint.cells || hint.row != row) {
+        auto found = rows.lower_bound(row);
+        if (found == rows.end() || found->first != row) {
+            // Rows tend to be as long as the one before: room for as many cells at once.
+            found = newRow(found, row, found != rows.begin() ? std::prev(found)->second.size() : 0);
+        }
+        hint = {row, &found->second};
     }
-    auto& r = found->second;
+    auto& r = *hint.cells;
     if (r.empty() || r.back().col < col) {  // the usual case: writing left to right
         r.push_back(Cell{});
         r.back().col = col;
@@ -129,6 +169,182 @@ void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
         for (const Cell& c : row)
             if (c.kind != Kind::Empty) take(r, c.col, r, c.col);
     for (const Block& b : blocks) take(b.r1, b.c1, b.r2, b.c2);
+}
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kFirstChunk = std::size_t(64) << 10;  // a small sheet never needs more
+constexpr std::size_t kLargestChunk = std::size_t(32) << 20;
+constexpr std::size_t kLargestBlock = std::size_t(1) << 20;  // larger blocks get a mapping of their own
+
+// The size class of a block of `bytes` (four sizes per doubling, at least 64 bytes) and its size.
+std::size_t sizeClass(std::size_t bytes, std::size_t& size) {
+    if (bytes <= 64) {
+        size = 64;
+        return 0;
+    }
+    const int k = int(std::bit_width(bytes - 1)) - 1;  // 2^k < bytes <= 2^(k+1)
+    const std::size_t step = std::size_t(1) << (k - 2);
+    const std::size_t q = (bytes + step - 1) / step;  // 5..8
+    size = q * step;
+    return 1 + std::size_t(k - 6) * 4 + (q - 5);
+}
+
+// Memory in large pages where the system gives them; null when it cannot be had.
+char* mapLarge(std::size_t size) {
+    // One large page more, to start on a large-page boundary.
+    void* p = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    char* raw = static_cast<char*>(p);
+    char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLargePage - 1) & ~(kLargePage - 1));
+    if (base > raw) munmap(raw, std::size_t(base - raw));
+    if (char* end = base + size; end < raw + size + kLargePage) munmap(end, std::size_t(raw + size + kLargePage - end));
+    madvise(base, size, MADV_HUGEPAGE);
+    return base;
+}
+
+// Large chunks of sheets that went, kept for the sheets that come: memory the system has just
+// given is slow to touch the first time (a fault, and a page to clear), memory touched before is
+// not. Reading a workbook right after writing one, or opening one again, then costs no new memory.
+class ChunkCache {
+public:
+    // A kept chunk of at least `size` bytes (exactly `size` when `exact`), its size in `got`; else
+    // new memory.
+    char* take(std::size_t size, bool exact, std::size_t& got) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_chunks.end();
+            for (auto it = m_chunks.begin(); it != m_chunks.end(); ++it) {
+                if (it->second == size) {
+                    best = it;
+                    break;
+                }
+                if (!exact && it->second > size && (best == m_chunks.end() || it->second < best->second)) best = it;
+            }
+            if (best != m_chunks.end()) {
+                char* p = best->first;
+                got = best->second;
+                m_kept -= got;
+                m_chunks.erase(best);
+                return p;
+            }
+        }
+        got = size;
+        return mapLarge(size);
+    }
+    void give(char* p, std::size_t size) noexcept {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept + size <= kMaxKept) {
+                try {
+                    m_chunks.emplace_back(p, size);
+                    m_kept += size;
+                    return;
+                } catch (...) {
+                }
+            }
+        }
+        munmap(p, size);
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = std::size_t(128) << 20;
+    std::mutex m_mutex;
+    std::vector<std::pair<char*, std::size_t>> m_chunks;
+    std::size_t m_kept = 0;
+};
+
+// Never destroyed: sheets may go during the program's exit.
+ChunkCache& chunkCache() {
+    static ChunkCache* cache = new ChunkCache;
+    return *cache;
+}
+
+}  // namespace
+
+CellArena::~CellArena() {
+    if (m_filling.joinable()) m_filling.join();
+    for (const Chunk& c : m_chunks) {
+        if (c.mapped) chunkCache().give(c.base, c.size);
+        else ::operator delete(c.base);
+    }
+}
+
+CellArena::Chunk CellArena::takeChunk(std::size_t size) {
+    if (size < kLargePage) return {static_cast<char*>(::operator new(size)), size, false};
+    if (m_filling.joinable()) m_filling.join();
+    Chunk c{nullptr, 0, true};
+    c.base = chunkCache().take(size, false, c.size);
+    if (!c.base) throw std::bad_alloc();
+    // The chunk's pages are faulted in on a thread of their own, ahead of the cells that reach
+    // them, instead of one by one as they are reached: from an eighth in (the first cells fault
+    // in their own pages meanwhile), then the start.
+    try {
+        m_filling = std::thread([p = c.base, n = c.size] {
+            const std::size_t skip = (n / 8) & ~(kLargePage - 1);
+            for (auto [from, to] : {std::pair{skip, n}, std::pair{std::size_t(0), skip}})
+                if (to > from && madvise(p + from, to - from, MADV_POPULATE_WRITE) != 0)
+                    for (std::size_t at = from; at < to; at += 4096) static_cast<volatile char*>(p)[at] = 0;
+        });
+    } catch (...) {
+        // Without a thread the pages are faulted in as they are reached.
+    }
+    return c;
+}
+
+void CellArena::expect(std::size_t bytes) {
+    bytes = std::min((bytes + kLargePage - 1) & ~(kLargePage - 1), std::size_t(256) << 20);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (bytes < 2 * kLargePage || !m_chunks.empty()) return;
+    m_chunks.reserve(1);
+    m_chunks.push_back(takeChunk(bytes));
+    m_next = m_chunks.back().base;
+    m_end = m_next + m_chunks.back().size;
+}
+
+void* CellArena::allocate(std::size_t bytes) {
+    if (bytes > kLargestBlock) {
+        const std::size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+        std::size_t got = 0;
+        char* p = chunkCache().take(size, true, got);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    std::size_t size = 0;
+    const std::size_t k = sizeClass(bytes, size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (void* p = m_free[k]) {
+        m_free[k] = *static_cast<void**>(p);
+        return p;
+    }
+    if (std::size_t(m_end - m_next) < size) {
+        // Each chunk twice the one before, so a sheet takes few of them whatever its size.
+        const std::size_t chunk = m_chunks.empty() ? kFirstChunk
+                                  : m_chunks.size() == 1 ? kLargePage
+                                                         : std::min(m_chunks.back().size * 2, kLargestChunk);
+        m_chunks.reserve(m_chunks.size() + 1);
+        const Chunk c = takeChunk(chunk);
+        m_chunks.push_back(c);
+        m_next = c.base;
+        m_end = c.base + c.size;
+    }
+    void* p = m_next;
+    m_next += size;
+    return p;
+}
+
+void CellArena::deallocate(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes > kLargestBlock) {
+        chunkCache().give(static_cast<char*>(p), (bytes + kLargePage - 1) & ~(kLargePage - 1));
+        return;
+    }
+    std::size_t size = 0;
+    const std::size_t k = sizeClass(bytes, size);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *static_cast<void**>(p) = m_free[k];
+    m_free[k] = p;
 }
 
 Book::Book() { styles.emplace_back(); }
@@ -172,16 +388,16 @@ Sheet* Book::sheetByName(std::string_view name) const {
 
 namespace {
 
-bool isXls(const std::string& bytes) {
+bool isXls(std::string_view bytes) {
     return bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
 }
 
-bool isZip(const std::string& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0; }
+bool isZip(std::string_view bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0; }
 
 }  // namespace
 
-std::unique_ptr<Book> parseWorkbook(const std::string& bytes) {
-    if (isXls(bytes)) return readXls(bytes);
+std::unique_ptr<Book> parseWorkbook(std::string_view bytes) {
+    if (isXls(bytes)) return readXls(std::string(bytes));
     if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
@@ -208,6 +424,22 @@ std::string readFileBytes(const std::string& path) {
     return bytes;
 }
 
-std::unique_ptr<Book> readWorkbookFile(const std::string& path) { return readWorkbook(readFileBytes(path)); }
+std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("cannot open " + path);
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close{fd};
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readWorkbook(readFileBytes(path));
+    // The first bytes tell a workbook; anything else is read here only to say why it is none.
+    std::string head(8, '\0');
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    if (n < 0) throw FileError("cannot read " + path);
+    head.resize(std::size_t(n));
+    if (!isXls(head) && !isZip(head)) return readWorkbook(readFileBytes(path));
+    return readIsolatedFile(fd);
+}
 
 }  // namespace xls

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +54,74 @@ struct Cell {
     std::uint32_t resultText = 0;  // Formula with a text result
 };
 static_assert(sizeof(Cell) == 24);
+
+// Memory for the cell rows of a sheet. Past its first small chunk it takes memory in large pages:
+// every new small page costs a fault, and on a busy machine the faults of a sheet of a million
+// cells take longer than filling them. Memory of rows that grew or went is reused for other rows;
+// all of it is given back when the last row that uses it goes.
+class CellArena {
+public:
+    CellArena() = default;
+    CellArena(const CellArena&) = delete;
+    CellArena& operator=(const CellArena&) = delete;
+    ~CellArena();
+    void* allocate(std::size_t bytes);
+    void deallocate(void* p, std::size_t bytes) noexcept;
+    // Before the first cell: about how many bytes the sheet's rows will take, so that their memory
+    // is taken at once and made ready while the first rows fill.
+    void expect(std::size_t bytes);
+
+private:
+    struct Chunk {
+        char* base;
+        std::size_t size;
+        bool mapped;  // by mmap, else by operator new
+    };
+    std::mutex m_mutex;
+    std::vector<Chunk> m_chunks;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    std::array<void*, 64> m_free{};  // freed blocks by size class, each holding the next
+    std::thread m_filling;  // faults in the pages of the newest chunk
+    Chunk takeChunk(std::size_t size);
+};
+
+// Rows of a sheet take their memory from the sheet's arena; a row made without one, or copied,
+// takes ordinary memory.
+template <class T>
+class ArenaAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    ArenaAllocator() noexcept = default;
+    explicit ArenaAllocator(std::shared_ptr<CellArena> arena) noexcept : m_arena(std::move(arena)) {}
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U>& other) noexcept : m_arena(other.arena()) {}
+
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(m_arena ? m_arena->allocate(n * sizeof(T)) : ::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (m_arena) m_arena->deallocate(p, n * sizeof(T));
+        else ::operator delete(p);
+    }
+    ArenaAllocator select_on_container_copy_construction() const noexcept { return {}; }
+    const std::shared_ptr<CellArena>& arena() const noexcept { return m_arena; }
+    template <class U>
+    bool operator==(const ArenaAllocator<U>& other) const noexcept {
+        return m_arena == other.arena();
+    }
+
+private:
+    std::shared_ptr<CellArena> m_arena;
+};
+
+// One row's cells, sorted by column.
+using CellRow = std::vector<Cell, ArenaAllocator<Cell>>;
 
 struct ColumnInfo {
     double width = -1;      // characters; -1 keeps the default
@@ -117,10 +188,11 @@ struct Block {
 class Sheet {
 public:
     std::string name;
+    std::shared_ptr<CellArena> arena = std::make_shared<CellArena>();
     // By row number; only rows that hold cells, so that a cell far down costs no more than one
-    // near the top. Each row is sorted by column.
-    std::map<int, std::vector<Cell>> rows;
-    std::vector<std::string> strings;
+    // near the top. Each row is sorted by column; rows made by newRow take memory from `arena`.
+    std::map<int, CellRow> rows;
+    std::vector<std::string, ArenaAllocator<std::string>> strings{ArenaAllocator<std::string>(arena)};
     std::map<int, ColumnInfo> columns;
     std::map<int, double> rowHeights;
     std::vector<Merge> merges;
@@ -129,8 +201,16 @@ public:
     double defaultRowHeight = 0;  // 0: the default
     bool gridlines = true;
 
+    // The row a lookup found last, to start the next from: cells are mostly written and read row
+    // after row. Valid while no row is erased.
+    struct RowHint {
+        int row = 0;
+        CellRow* cells = nullptr;
+    };
+
     // Null when the cell holds nothing.
     const Cell* find(int row, int col) const;
+    const Cell* find(int row, int col, RowHint& hint) const;
     // The cell of `rows` at (row, col), empty ones included; null when there is none.
     const Cell* stored(int row, int col) const;
     // Calls f(cell) for every stored cell, those of blocks once each.
@@ -144,6 +224,10 @@ public:
     void expandBlocks();
     // The cell, created empty when missing.
     Cell& at(int row, int col);
+    Cell& at(int row, int col, RowHint& hint);
+    // A new empty row `number` placed at `hint` (as for std::map::emplace_hint), its memory from the
+    // arena, with room for `room` cells.
+    std::map<int, CellRow>::iterator newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room);
     std::uint32_t addString(std::string_view s);
     const std::string& str(std::uint32_t i) const { return strings[i]; }
 
@@ -176,11 +260,12 @@ std::string readFileBytes(const std::string& path);
 // Read a workbook (in a child process: see Isolation.h). Throws std::runtime_error with a clear
 // message when the bytes are not a workbook of a known type or cannot be read.
 std::unique_ptr<Book> readWorkbook(const std::string& bytes);
+// The file is handed to the reader as it is, never read here. Throws FileError when it cannot be read.
 std::unique_ptr<Book> readWorkbookFile(const std::string& path);
 // The parsing itself, in the calling process; only the reader program runs it on outside files.
-std::unique_ptr<Book> parseWorkbook(const std::string& bytes);
+std::unique_ptr<Book> parseWorkbook(std::string_view bytes);
 
-std::unique_ptr<Book> readOrcus(const std::string& bytes, bool ods);  // .xlsx / .ods
+std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods);  // .xlsx / .ods
 std::unique_ptr<Book> readXls(const std::string& bytes);              // .xls (BIFF)
 
 // After reading: numbers whose format shows a date become dates, counted from 1900 when the file

@@ -147,6 +147,8 @@ bool PlainSheetReader::take() {
         m_phase = Rows;
     }
     std::size_t at = 0;
+    // Rows do not nest: every row that starts before the last row end is whole.
+    const std::size_t whole = m_buf.rfind("</row>");
     for (;;) {
         while (at < m_buf.size() && blank(m_buf[at])) ++at;
         const std::string_view rest = std::string_view(m_buf).substr(at);
@@ -157,7 +159,7 @@ bool PlainSheetReader::take() {
             return true;
         }
         if (rest.size() < 12 && std::string_view("</sheetData>").substr(0, rest.size()) == rest) break;
-        const int got = row(m_buf, at);
+        const int got = row(m_buf, at, whole);
         if (got < 0) return false;
         if (got == 0) break;
     }
@@ -165,12 +167,12 @@ bool PlainSheetReader::take() {
     return true;
 }
 
-int PlainSheetReader::row(std::string_view x, std::size_t& at) {
+int PlainSheetReader::row(std::string_view x, std::size_t& at, std::size_t whole) {
     // A row is read once it is whole: its tag closes itself, or its end tag has come.
     const std::size_t gt = x.find('>', at);
     if (gt == std::string_view::npos) return 0;
     const bool closed = x[gt - 1] == '/';
-    if (!closed && x.find("</row>", gt) == std::string_view::npos) return 0;
+    if (!closed && (whole == std::string_view::npos || whole < gt)) return 0;
     Scanner in(x, at);
     if (!in.tag("<row")) return -1;
     std::uint64_t number = m_row + 1;
@@ -188,7 +190,7 @@ int PlainSheetReader::row(std::string_view x, std::size_t& at) {
     if (!ok || number < 1 || number > std::uint64_t(kMaxRows)) return -1;
     m_row = number;
     if (sized) m_cells.rowHeights[int(m_row)] = height;
-    std::vector<Cell>* cur = nullptr;
+    CellRow* cur = nullptr;
     int col = 0;
     while (!rowEmpty) {
         in.skipBlanks();
@@ -245,9 +247,8 @@ int PlainSheetReader::row(std::string_view x, std::size_t& at) {
             }
         }
         if (!cur) {
-            auto it = m_cells.rows.emplace_hint(m_cells.rows.end(), int(m_row), std::vector<Cell>());
-            if (it != m_cells.rows.begin()) it->second.reserve(std::prev(it)->second.size());
-            cur = &it->second;
+            const std::size_t room = m_cells.rows.empty() ? 0 : m_cells.rows.rbegin()->second.size();
+            cur = &m_cells.newRow(m_cells.rows.end(), int(m_row), room)->second;
         }
         cur->push_back(c);
     }

@@ -33,7 +33,9 @@ private:
     std::string m_stripped;  // the part without its cells, so far
     std::uint64_t m_row = 0;
     bool take();  // takes what m_buf holds whole; false when the sheet is not plain
-    int row(std::string_view x, std::size_t& at);  // 1 a row taken, 0 more text needed, -1 not plain
+    // 1 a row taken, 0 more text needed, -1 not plain; rows starting before `whole` (where the
+    // last row end of x begins) are whole.
+    int row(std::string_view x, std::size_t& at, std::size_t whole);
 };
 
 // Moves the cells read by readPlainSheetData into the book's sheet, with the texts of their shared

@@ -245,19 +245,101 @@ public:
     Writer(const Book& book, lxw_workbook* wb) : m_book(book), m_wb(wb), m_formats(book.styles.size(), nullptr) {}
 
     void write() {
+        // Sheets with charts give their texts to the library's table, and then so does every sheet.
+        m_ownStrings = std::none_of(m_book.sheets.begin(), m_book.sheets.end(),
+                                    [](const auto& sheet) { return !sheet->charts.empty(); });
         for (std::size_t i = 0; i < m_book.sheets.size(); ++i) {
             sheets.emplace_back();
             sheets.back().part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
             writeSheet(*m_book.sheets[i]);
         }
+        if (!m_strings.texts.empty()) {
+            // The library then writes a table, and names it among the parts; the package gets ours.
+            if (!lxw_get_sst_index(m_wb->sst, "x", LXW_FALSE)) check(LXW_ERROR_MEMORY_MALLOC_FAILED, "shared strings");
+            m_strings.write(sharedStrings.emplace());
+        }
     }
 
-    // What the package needs beyond what the library wrote, per sheet.
+    // What the package needs beyond what the library wrote, per sheet, and the shared strings.
     std::vector<SheetPatch> sheets;
+    std::optional<DeflatePiece> sharedStrings;
 
 private:
+    // The shared strings of the sheets written here, numbered in the order first met as the library
+    // numbers them: a table of indices searched by hash instead of the library's tree of copies.
+    class SharedStrings {
+    public:
+        std::vector<std::string> texts;
+        std::uint64_t count = 0;  // cells that name them
+
+        std::uint32_t add(std::string text) {
+            ++count;
+            if (texts.size() * 2 >= m_slots.size()) grow();
+            const std::size_t mask = m_slots.size() - 1;
+            for (std::size_t i = std::hash<std::string_view>()(text) & mask;; i = (i + 1) & mask) {
+                if (m_slots[i] == 0) {
+                    texts.push_back(std::move(text));
+                    m_slots[i] = std::uint32_t(texts.size());
+                    return m_slots[i] - 1;
+                }
+                if (texts[m_slots[i] - 1] == text) return m_slots[i] - 1;
+            }
+        }
+        // The table's part as the library writes it.
+        void write(DeflatePiece& out) const {
+            std::string& x = out.text();
+            x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
+                "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
+            appendInt(x, count);
+            x += "\" uniqueCount=\"";
+            appendInt(x, texts.size());
+            x += "\">";
+            for (const std::string& t : texts) {
+                if (x.size() >= (1 << 18)) out.pack(DeflatePiece::More);
+                // Blanks at either end are kept, after control characters got their escapes.
+                const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+                x += !t.empty() && (space(t.front()) || space(t.back())) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+                for (char c : t) {
+                    if ((c >= '\x01' && c <= '\x08') || (c >= '\x0B' && c <= '\x1F')) {
+                        static const char hex[] = "0123456789ABCDEF";
+                        x += "_x00";
+                        x += hex[(c >> 4) & 0xF];
+                        x += hex[c & 0xF];
+                        x += '_';
+                    } else if (c == '&') {
+                        x += "&amp;";
+                    } else if (c == '<') {
+                        x += "&lt;";
+                    } else if (c == '>') {
+                        x += "&gt;";
+                    } else {
+                        x += c;
+                    }
+                }
+                x += "</t></si>";
+            }
+            x += "</sst>";
+            out.pack(DeflatePiece::Last);
+        }
+
+    private:
+        std::vector<std::uint32_t> m_slots;  // index + 1 of a text; 0 free
+        void grow() {
+            std::vector<std::uint32_t> slots(std::max<std::size_t>(m_slots.size() * 2, 1024), 0);
+            const std::size_t mask = slots.size() - 1;
+            for (std::uint32_t k = 0; k < texts.size(); ++k) {
+                std::size_t i = std::hash<std::string_view>()(texts[k]) & mask;
+                while (slots[i]) i = (i + 1) & mask;
+                slots[i] = k + 1;
+            }
+            m_slots = std::move(slots);
+        }
+    };
+
     const Book& m_book;
     lxw_workbook* m_wb;
+    bool m_ownStrings = false;
+    SharedStrings m_strings;
     std::vector<lxw_format*> m_formats;
     std::unordered_map<std::uint64_t, lxw_format*> m_dateFormats;
     lxw_format* makeFormat(const StyleFormat& s, const std::string& numberFormat) {
@@ -391,10 +473,15 @@ private:
     }
 
     // Puts the text in the shared string table as the library does; its index.
-    static std::int32_t sharedString(lxw_worksheet* ws, const std::string& text) {
+    std::int32_t sharedString(lxw_worksheet* ws, std::string text) {
         std::size_t chars = 0;
         for (const char* p = text.c_str(); *p; ++p) chars += (*p & 0xC0) != 0x80;
         if (chars > kMaxCellText) check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, "cell");
+        if (m_ownStrings) {
+            // The library takes the text up to its first null character.
+            if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+            return std::int32_t(m_strings.add(std::move(text)));
+        }
         sst_element* e = lxw_get_sst_index(ws->sst, text.c_str(), LXW_FALSE);
         if (!e) check(LXW_ERROR_SHARED_STRING_INDEX_NOT_FOUND, "cell");
         return std::int32_t(e->index);
@@ -405,7 +492,7 @@ private:
     void writeCells(const Sheet& s, lxw_worksheet* ws, SheetPatch& patch) {
         patch.own = true;
         // Deflated a slice at a time, so the sheet is never held whole.
-        constexpr std::size_t kSlice = 1 << 20;
+        constexpr std::size_t kSlice = 1 << 18;
         std::string& x = patch.sheetData.text();
         x.reserve(kSlice + 4096);
         x = "<sheetData>";
@@ -413,7 +500,7 @@ private:
         const double defaultHeight = ws->default_row_height;
         lxw_row_t rowMin = LXW_ROW_MAX, rowMax = 0;
         lxw_col_t colMin = LXW_COL_MAX, colMax = 0;
-        auto extent = [&](const std::vector<Cell>& row, int& lo, int& hi) {
+        auto extent = [&](const CellRow& row, int& lo, int& hi) {
             lo = hi = 0;
             for (const Cell& c : row)
                 if (written(s, c)) {
@@ -430,7 +517,7 @@ private:
             const int r = cellsIt == s.rows.end()                 ? heightsIt->first
                           : heightsIt == s.rowHeights.end()       ? cellsIt->first
                                                                   : std::min(cellsIt->first, heightsIt->first);
-            const std::vector<Cell>* row = cellsIt != s.rows.end() && cellsIt->first == r ? &cellsIt->second : nullptr;
+            const CellRow* row = cellsIt != s.rows.end() && cellsIt->first == r ? &cellsIt->second : nullptr;
             const bool sized = heightsIt != s.rowHeights.end() && heightsIt->first == r;
             double height = defaultHeight;
             bool hidden = false;
@@ -529,8 +616,8 @@ private:
                 x += '"';
             }
         };
-        auto text = [&](const std::string& t, lxw_format* f) {
-            const std::int32_t id = sharedString(ws, t);
+        auto text = [&](std::string t, lxw_format* f) {
+            const std::int32_t id = sharedString(ws, std::move(t));
             open(f, "s");
             x += "><v>";
             appendInt(x, std::uint64_t(id));
@@ -752,7 +839,7 @@ void writeXlsx(const Book& book, const std::string& path) {
     if (e != LXW_NO_ERROR) throw std::runtime_error("cannot write the workbook file " + path + ": " + lxw_strerror(e));
     // The library wrote every part but the cells of sheets without charts; the package gets them,
     // and the exact numbers of the others, in one pass.
-    completeWrittenPackage(path, writer.sheets);
+    completeWrittenPackage(path, writer.sheets, writer.sharedStrings ? &*writer.sharedStrings : nullptr);
 }
 
 }  // namespace xls

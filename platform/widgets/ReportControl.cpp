@@ -34,9 +34,9 @@ namespace {
 constexpr int kMinColumnWidth = 16;
 constexpr int kDividerHeight = 2;
 constexpr quint32 kStateMagic = 0x52505431; // "RPT1"
-// Rows read when a query is bound (the first screen); the rest follow from the event loop.
-constexpr int kFirstRows = 64;
-// Rows whose texts size the columns of a bound query.
+// Rows whose texts size the columns of a bound query: the rows read when it is bound. A list
+// taller than that reads the rest of its first screen when it is laid out; the remaining rows
+// follow from the event loop.
 constexpr int kSizingRows = 40;
 constexpr int kLoadStepMs = 8;
 
@@ -238,7 +238,7 @@ bool ReportDataManager::DataBind()
     auto table = std::make_shared<ReportBoundTable>(m_pDataSource);
     if (table->stale())
         return false;
-    table->load(kFirstRows);
+    table->load(kSizingRows);
     m_pControl->bindTable(std::move(table));
     return true;
 }
@@ -403,29 +403,13 @@ ReportControl::ReportControl(QWidget* parent)
     connect(h, &QHeaderView::customContextMenuRequested, this,
             [this, h](const QPoint& pos) { showHeaderMenu(h->mapToGlobal(pos), h->logicalIndexAt(pos)); });
 
-    m_headerView = new ReportRowsView(this, m_headerModel, true);
-    m_footerView = new ReportRowsView(this, m_footerModel, false);
-    setTabOrder(m_headerView, this);
+    // The header and footer rows get their views when first shown or asked for: most lists
+    // never show them, and each view costs a table and two headers to build.
     applyRowHeight();
 
     // Signals of the three parts.
+    connectView(m_bodyModel, this);
     for (ReportModel* model : {m_bodyModel, m_headerModel, m_footerModel}) {
-        QTableView* view = viewOf(model);
-        connect(view, &QAbstractItemView::clicked, this, [this, model, view](const QModelIndex& idx) {
-            // A click on a check box leaves the current row where it was; the row clicked is
-            // the one the owner reads as focused.
-            if (model != m_footerModel && view->currentIndex().row() != idx.row()) {
-                const bool extending = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-                const auto flags = extending ? QItemSelectionModel::NoUpdate
-                    : model == m_bodyModel ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                           : QItemSelectionModel::ClearAndSelect;
-                view->selectionModel()->setCurrentIndex(idx, flags);
-            }
-            emit itemClicked(rowAt(model, idx.row()), m_columns->GetAt(idx.column()));
-        });
-        connect(view, &QAbstractItemView::doubleClicked, this, [this, model](const QModelIndex& idx) {
-            emit itemDoubleClicked(rowAt(model, idx.row()), m_columns->GetAt(idx.column()));
-        });
         connect(model, &ReportModel::checkToggled, this, [this, model](int row, int column) {
             emit itemCheckChanged(rowAt(model, row), m_columns->GetAt(column));
         });
@@ -445,6 +429,57 @@ ReportControl::ReportControl(QWidget* parent)
     connect(m_refreshTimer, &QTimer::timeout, this, &ReportControl::RedrawControl);
     m_loadTimer->setInterval(0);
     connect(m_loadTimer, &QTimer::timeout, this, &ReportControl::loadMoreRows);
+    m_bConstructed = true;
+}
+
+void ReportControl::connectView(ReportModel* model, QTableView* view)
+{
+    connect(view, &QAbstractItemView::clicked, this, [this, model, view](const QModelIndex& idx) {
+        // A click on a check box leaves the current row where it was; the row clicked is the
+        // one the owner reads as focused.
+        if (model != m_footerModel && view->currentIndex().row() != idx.row()) {
+            const bool extending = QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+            const auto flags = extending ? QItemSelectionModel::NoUpdate
+                : model == m_bodyModel ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                       : QItemSelectionModel::ClearAndSelect;
+            view->selectionModel()->setCurrentIndex(idx, flags);
+        }
+        emit itemClicked(rowAt(model, idx.row()), m_columns->GetAt(idx.column()));
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this, model](const QModelIndex& idx) {
+        emit itemDoubleClicked(rowAt(model, idx.row()), m_columns->GetAt(idx.column()));
+    });
+}
+
+ReportRowsView* ReportControl::rowsView(bool top) const
+{
+    ReportRowsView*& view = top ? m_headerView : m_footerView;
+    if (view)
+        return view;
+    auto* self = const_cast<ReportControl*>(this);
+    ReportModel* model = top ? m_headerModel : m_footerModel;
+    view = new ReportRowsView(self, model, top);
+    view->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    self->connectView(model, view);
+    if (top)
+        self->placeHeaderRowsInTabOrder();
+    return view;
+}
+
+void ReportControl::placeHeaderRowsInTabOrder()
+{
+    // Tab leads from the widget before the list to its header rows, and from them to the body.
+    if (!m_headerView)
+        return;
+    auto tabStop = [this](QWidget* w) {
+        return w != this && !isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->isWindow();
+    };
+    QWidget* before = previousInFocusChain();
+    while (before != this && !tabStop(before))
+        before = before->previousInFocusChain();
+    if (before != this)
+        setTabOrder(before, m_headerView);
+    setTabOrder(m_headerView, this);
 }
 
 ReportControl::~ReportControl()
@@ -453,7 +488,8 @@ ReportControl::~ReportControl()
         m_subList->attach(nullptr);
     if (m_filterEdit)
         m_filterEdit->attach(nullptr);
-    // The views go before the records their models read.
+    // The views go before the records their models read, and none is made again while they go.
+    m_bConstructed = false;
     m_loadTimer->stop();
     delete std::exchange(m_headerView, nullptr);
     delete std::exchange(m_footerView, nullptr);
@@ -465,9 +501,9 @@ QTableView* ReportControl::viewOf(const ReportModel* model) const
     if (model == m_bodyModel)
         return const_cast<ReportControl*>(this);
     if (model == m_headerModel)
-        return m_headerView;
+        return rowsView(true);
     if (model == m_footerModel)
-        return m_footerView;
+        return rowsView(false);
     return nullptr;
 }
 
@@ -1074,10 +1110,11 @@ bool ReportControl::IsMultipleSelection() const
     return selectionMode() == QAbstractItemView::ExtendedSelection;
 }
 
-int ReportControl::fixedRowsHeight(const ReportRowsView* view) const
+int ReportControl::fixedRowsHeight(const ReportModel* model, const ReportRowsView* view) const
 {
-    const int rows = view->model()->rowCount();
-    return rows > 0 ? rows * view->rowHeight() + kDividerHeight : 0;
+    const int rows = model->rowCount();
+    const int height = view ? view->rowHeight() : verticalHeader()->defaultSectionSize();
+    return rows > 0 ? rows * height + kDividerHeight : 0;
 }
 
 void ReportControl::updateGeometries()
@@ -1087,25 +1124,56 @@ void ReportControl::updateGeometries()
         return;
     QTableView::updateGeometries();
     placeFixedRows();
+    readRowsOnScreen();
+}
+
+void ReportControl::readRowsOnScreen()
+{
+    // The top of a bound query not read yet and on screen is read before it is painted, so a
+    // tall list never shows empty rows there; elsewhere the rows come from the event loop.
+    ReportBoundTable* table = m_records->boundTable();
+    if (!table || table->complete() || table->stale() || m_bodyModel->rowCount() == 0)
+        return;
+    const QHeaderView* rows = verticalHeader();
+    const int first = std::max(rows->visualIndexAt(0), 0);
+    int last = rows->visualIndexAt(viewport()->height() - 1);
+    if (last < 0)
+        last = m_bodyModel->rowCount() - 1;
+    const int loaded = table->loadedCount();
+    if (first > loaded || last < loaded)
+        return;
+    const int n = table->load(last + 1 - loaded);
+    if (n > 0) {
+        m_records->refreshBoundRecords(loaded, loaded + n - 1);
+        m_bodyModel->rowsLoaded(loaded, loaded + n - 1);
+    }
 }
 
 void ReportControl::placeFixedRows()
 {
-    if (!m_headerView || !m_footerView || m_bPlacing)
+    if (!m_bConstructed || m_bPlacing)
         return;
     m_bPlacing = true;
-    const int top = m_bShowHeaderRows ? fixedRowsHeight(m_headerView) : 0;
-    const int bottom = m_bShowFooterRows ? fixedRowsHeight(m_footerView) : 0;
+    const int top = m_bShowHeaderRows ? fixedRowsHeight(m_headerModel, m_headerView) : 0;
+    const int bottom = m_bShowFooterRows ? fixedRowsHeight(m_footerModel, m_footerView) : 0;
+    if (top > 0)
+        rowsView(true);
+    if (bottom > 0)
+        rowsView(false);
     const int headerHeight = header()->isHidden() ? 0 : header()->height();
     if (top > 0 || bottom > 0) {
         setViewportMargins(0, headerHeight + top, 0, bottom);
         const QRect vg = viewport()->geometry();
         header()->setGeometry(vg.left(), vg.top() - top - headerHeight, vg.width(), headerHeight);
-        m_headerView->setGeometry(vg.left(), vg.top() - top, vg.width(), top);
-        m_footerView->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), bottom);
+        if (top > 0)
+            m_headerView->setGeometry(vg.left(), vg.top() - top, vg.width(), top);
+        if (bottom > 0)
+            m_footerView->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), bottom);
     }
-    m_headerView->setVisible(top > 0);
-    m_footerView->setVisible(bottom > 0);
+    if (m_headerView)
+        m_headerView->setVisible(top > 0);
+    if (m_footerView)
+        m_footerView->setVisible(bottom > 0);
     if (top > 0)
         applyLayoutTo(m_headerView);
     if (bottom > 0)
@@ -1126,7 +1194,7 @@ void ReportControl::applyRowHeight()
 void ReportControl::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    if (!m_headerView)
+    if (!m_bConstructed)
         return;
     layoutColumns();
     placeFixedRows();
@@ -1135,9 +1203,10 @@ void ReportControl::resizeEvent(QResizeEvent* event)
 void ReportControl::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dx != 0 && m_headerView) {
-        m_headerView->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
-        m_footerView->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    if (dx != 0) {
+        for (ReportRowsView* v : {m_headerView, m_footerView})
+            if (v)
+                v->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
     }
 }
 
@@ -1148,14 +1217,20 @@ void ReportControl::changeEvent(QEvent* event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::PaletteChange:
-        if (!m_headerView)
+        if (!m_bConstructed)
             break;
         // Row heights and colours come from the font, the style and the palette.
         applyRowHeight();
         updateGeometries();
         viewport()->update();
-        m_headerView->viewport()->update();
-        m_footerView->viewport()->update();
+        for (ReportRowsView* v : {m_headerView, m_footerView})
+            if (v)
+                v->viewport()->update();
+        break;
+    case QEvent::ParentChange:
+        // Moving into another window puts the header rows after the body in its tab order.
+        if (m_bConstructed)
+            placeHeaderRowsInTabOrder();
         break;
     default: break;
     }

@@ -297,10 +297,15 @@ private:
     void scheduleRefresh();
     void loadMoreRows();
     void sizeBoundColumns();
+    void readRowsOnScreen();
     void placeFixedRows();
     // Rows of one height, from the font: room for the text, an icon and a check box.
     void applyRowHeight();
-    int fixedRowsHeight(const ReportRowsView* view) const;
+    int fixedRowsHeight(const ReportModel* model, const ReportRowsView* view) const;
+    // The view of the header rows (top) or of the footer rows, made on first use.
+    ReportRowsView* rowsView(bool top) const;
+    void connectView(ReportModel* model, QTableView* view);
+    void placeHeaderRowsInTabOrder();
     void dispatchKey(ReportModel::Section section, QKeyEvent* event);
     // The focus moved inside a part, or into another part (previous invalid: no way back).
     void noteCurrent(ReportModel::Section section, const QModelIndex& current, const QModelIndex& previous);
@@ -321,8 +326,8 @@ private:
     std::unique_ptr<ReportRows> m_rows;
     std::unique_ptr<ReportRows> m_headerRowsList;
     std::unique_ptr<ReportRows> m_footerRowsList;
-    ReportRowsView* m_headerView = nullptr;
-    ReportRowsView* m_footerView = nullptr;
+    mutable ReportRowsView* m_headerView = nullptr;
+    mutable ReportRowsView* m_footerView = nullptr;
     QPointer<ReportSubListControl> m_subList;
     QPointer<ReportFilterEditControl> m_filterEdit;
     QList<QIcon> m_images;
@@ -347,6 +352,7 @@ private:
     bool m_bBatchColumns = false;
     bool m_bPlacing = false;
     bool m_bInFocusHook = false;
+    bool m_bConstructed = false;
     QKeyEvent* m_pPassingKey = nullptr;
 };
 

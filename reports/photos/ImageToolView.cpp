@@ -296,6 +296,7 @@ QMenu* CImageToolView::criarMenuContexto(QWidget* parent)
     auto* menu = new QMenu(parent);
     auto adicionar = [this, menu](int id) {
         QAction* a = menu->addAction(kit::commandIcon(id), textoMenu(id));
+        a->setData(id);
         fw::CmdUI ui(id, a);
         UpdateCommand(ui);
         a->setEnabled(ui.enabled());

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QApplication>
 
 namespace gridtest {
 
@@ -406,6 +409,66 @@ TEST_F(CDialEditProf, AnEmptyOccupationListStopsAnAddition)
 namespace gridtest {
 
 // The row dialogs of the records speak Portuguese: no button or label of theirs is English.
+// A new row's code reads "Auto Numeração" whole in each row dialog, at the program's font and a
+// quarter larger.
+TEST_F(RowDialogTest, CodeShowsWholeAtLargerFonts)
+{
+    const QString autoNumber = QStringLiteral("Auto Numeração");
+    const std::function<std::unique_ptr<fw::Dialog>()> dialogs[] = {
+        [&] {
+            auto dlg = std::make_unique<::CDialEdit>();
+            dlg->m_nTable = 1;
+            dlg->m_nMode = 2;
+            dlg->m_pRecordset = open(QStringLiteral("TabAux_Municipios"));
+            dlg->m_strCodigo = autoNumber;
+            dlg->m_cbUF.SetStringBox(&states, QString());
+            return std::unique_ptr<fw::Dialog>(std::move(dlg));
+        },
+        [&] {
+            auto dlg = std::make_unique<::CDialEditEmpresa>();
+            dlg->m_nMode = 2;
+            dlg->m_pRecordset = open(QStringLiteral("TabAux_Empresas"));
+            dlg->m_strCodigo = autoNumber;
+            return std::unique_ptr<fw::Dialog>(std::move(dlg));
+        },
+        [&] {
+            auto dlg = std::make_unique<::CDialEditProf>();
+            dlg->m_nMode = 2;
+            dlg->m_pRecordset = open(QStringLiteral("TabAux_Profissionais"));
+            dlg->m_strCodigo = autoNumber;
+            dlg->m_cbEmpresa.SetStringBox(&states, QString());
+            dlg->m_cbCategoria.SetStringBox(&states, QString());
+            return std::unique_ptr<fw::Dialog>(std::move(dlg));
+        },
+    };
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 1.25}) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * scale);
+        QApplication::setFont(f);
+        for (const auto& make : dialogs) {
+            const std::unique_ptr<fw::Dialog> dlg = make();
+            run(*dlg, [&] {
+                auto* code = control<QLineEdit>(dlg.get(), 1004);
+                ASSERT_EQ(code->text(), autoNumber);
+                QStyleOptionFrame opt;
+                opt.initFrom(code);
+                opt.rect = code->rect();
+                opt.lineWidth = code->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, code);
+                const QMargins margins = code->textMargins();
+                // The text area less the line edit's own margin of two pixels each side.
+                const int room = code->style()->subElementRect(QStyle::SE_LineEditContents, &opt, code).width() -
+                                 margins.left() - margins.right() - 4;
+                EXPECT_LE(code->fontMetrics().horizontalAdvance(code->text()), room)
+                    << dlg->windowTitle().toStdString() << " at " << scale;
+                if (scale > 1 && qobject_cast<::CDialEdit*>(dlg.get()))
+                    quoraltest::screenshot(dlg.get(), QStringLiteral("grids_dialedit_novo_125"));
+            });
+        }
+    }
+    QApplication::setFont(normal);
+}
+
 TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)
 {
     static const QRegularExpression english(

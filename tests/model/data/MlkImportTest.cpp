@@ -6,6 +6,7 @@
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "model/doc/Property.h"
+#include "model/reports/LayoutIrmaos.h"
 #include "support/Screenshot.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
@@ -18,26 +19,29 @@
 
 namespace {
 
+// A header of the format with the fields the dialog shows, placed by the format's own table.
 struct Formato {
     bool melkon;
-    int tamanho, autor, data, senha, protegido, tipo, variaveis, dados;
+    const irmaos::Layout& layout;
 };
-const Formato kMelkon{true, 353072, 101, 353, 1096, 1109, 1112, 44116, 44120};
-const Formato kBravel{false, 144576, 71, 303, 1048, 1061, 1064, 32996, 33000};
+const Formato kMelkon{true, irmaos::kMelkon};
+const Formato kBravel{false, irmaos::kBravel};
 
 QByteArray cabecalho(const Formato& f, int tipoSenha, int variaveis = 7, int dados = 42)
 {
-    QByteArray b(f.tamanho, '\0');
-    // The author fills its 50 bytes with no terminator: the date that follows must not join it.
-    b.replace(f.autor, 50, QByteArray(50, 'A'));
-    b.replace(f.data, 10, "01/02/2003");
+    const irmaos::Layout& l = f.layout;
+    QByteArray b(l.cabecalho, '\0');
+    // The author fills its whole field with no terminator: the field that follows must not join it.
+    b.replace(l.autor.offset, l.autor.largura, QByteArray(l.autor.largura, 'A'));
+    b.replace(l.autor.offset + l.autor.largura, 4, "ZZZZ");
+    b.replace(l.data.offset, 10, "01/02/2003");
     if (tipoSenha > 0) {
-        b.replace(f.senha, 6, "Segre\xe7");  // "Segreç" in Windows-1252
-        b[f.protegido] = 1;
-        qToLittleEndian<qint32>(tipoSenha, b.data() + f.tipo);
+        b.replace(l.senha.offset, 6, "Segre\xe7");  // "Segreç" in Windows-1252
+        b[l.protegido] = 1;
+        qToLittleEndian<qint32>(tipoSenha, b.data() + l.tipoSenha);
     }
-    qToLittleEndian<qint32>(variaveis, b.data() + f.variaveis);
-    qToLittleEndian<qint32>(dados, b.data() + f.dados);
+    qToLittleEndian<qint32>(variaveis, b.data() + l.nvNum);
+    qToLittleEndian<qint32>(dados, b.data() + l.nd);
     return b;
 }
 
@@ -46,14 +50,14 @@ TEST(ModelDataMlkImport, ReadsBothFormatsAndRefusesShortHeaders)
     for (const Formato* f : {&kMelkon, &kBravel}) {
         const auto h = CMlkImportSettingsDialog::LerCabecalho(cabecalho(*f, 2), f->melkon);
         ASSERT_TRUE(h);
-        EXPECT_EQ(h->Autor, QString(50, QLatin1Char('A')));
+        EXPECT_EQ(h->Autor, QString(f->layout.autor.largura, QLatin1Char('A')));
         EXPECT_EQ(h->DataCriacao, QStringLiteral("01/02/2003"));
         EXPECT_EQ(h->Senha, QStringLiteral("Segreç"));
         EXPECT_TRUE(h->Protegido);
         EXPECT_EQ(h->TipoSenha, 2);
         EXPECT_EQ(h->Variaveis, 7);
         EXPECT_EQ(h->Dados, 42);
-        EXPECT_FALSE(CMlkImportSettingsDialog::LerCabecalho(cabecalho(*f, 0).left(f->tamanho - 1), f->melkon));
+        EXPECT_FALSE(CMlkImportSettingsDialog::LerCabecalho(cabecalho(*f, 0).left(f->layout.cabecalho - 1), f->melkon));
         EXPECT_FALSE(CMlkImportSettingsDialog::LerCabecalho(cabecalho(*f, 0, -1), f->melkon));
         EXPECT_FALSE(CMlkImportSettingsDialog::LerCabecalho(cabecalho(*f, 0, 3, -5), f->melkon));
     }
@@ -89,7 +93,7 @@ TEST(ModelDataMlkImport, PasswordUnlocksOnlyTheSecondKind)
                 senha->Apply();
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(dlg.GetImportar()->isEnabled());
-                EXPECT_EQ(autor->GetValue(), QString(50, QLatin1Char('A')));
+                EXPECT_EQ(autor->GetValue(), QString(irmaos::kMelkon.autor.largura, QLatin1Char('A')));
             }
             dlg.GetImportar()->click();
         });

@@ -115,12 +115,12 @@ TEST(RichTextReportView, ColoursRememberedAndHighlightCleared)
     view->m_clrText = 0xFF0000;
     EXPECT_EQ(update(*view, 9948).check, 0);
 
-    EXPECT_EQ(update(*view, 34007).check, 1); // no highlight chosen yet
+    EXPECT_EQ(update(*view, 32844).check, 1); // no highlight chosen yet
     view->m_clrBack = 0x00FFFF;                // yellow
     view->SendCommand(6381);
     EXPECT_EQ(view->editor()->currentHighlightColor(), QColor(255, 255, 0));
-    EXPECT_EQ(update(*view, 34007).check, 0);
-    view->SendCommand(34007);
+    EXPECT_EQ(update(*view, 32844).check, 0);
+    view->SendCommand(32844);
     EXPECT_EQ(view->m_clrBack, -1);
     EXPECT_FALSE(view->editor()->currentHighlightColor().isValid());
     EXPECT_TRUE(update(*view, 6368).enabled);

@@ -283,3 +283,41 @@ TEST(Connection, ColumnTextKeepsEveryKindOfCell)
     }
     EXPECT_FALSE(st.step());
 }
+
+// Dates as stored and as other programs wrote them; each text read twice, the second time from
+// what the first reading kept.
+TEST(Types, DatesReadFromTheirStoredTexts)
+{
+    const QDate maio(2021, 5, 4);
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2021-05-04 00:00:00", QDateTime(maio, QTime(0, 0))},
+        {"2021-05-04", QDateTime(maio, QTime(0, 0))},
+        {" 1998-12-31 23:59:58 ", QDateTime(QDate(1998, 12, 31), QTime(23, 59, 58))},
+        {"2021-05-04 07:30", QDateTime(maio, QTime(7, 30))},
+        {"2021-05-04T07:30:15", QDateTime(maio, QTime(7, 30, 15))},
+        {"2021-05-04 07:30:15.25", QDateTime(maio, QTime(7, 30, 15, 250))},
+        {"2021-05-04 07:30:15.9996", QDateTime(maio, QTime(7, 30, 15, 999))},
+        {"2024-02-29 12:00:00", QDateTime(QDate(2024, 2, 29), QTime(12, 0))},
+        {"2021-02-29 12:00:00", QDateTime()},
+        {"2021-13-01 00:00:00", QDateTime()},
+        {"2021-05-04 24:00:00", QDateTime()},
+        {"2021-05-04 07:60", QDateTime()},
+        {"0000-01-01", QDateTime()},
+        {"04/05/2021", QDateTime()},
+        {"2021-05-0x", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            const QDateTime got = fromDbDateTime(QString::fromLatin1(c.text));
+            EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.text;
+            if (c.expected.isValid()) {
+                EXPECT_EQ(got, c.expected) << c.text;
+                EXPECT_EQ(got.timeSpec(), Qt::LocalTime) << c.text;
+            }
+        }
+    }
+}

@@ -356,3 +356,39 @@ TEST(RecordsetLists, ListsNumberedPerTypeAreWrittenThroughTheirWholeKey)
     EXPECT_THROW(rs.Delete(), Error);
     EXPECT_EQ(all(), QStringLiteral("Baixo,Normal,Rústica,Alto,Luxo"));
 }
+
+// Texts that repeat down a column (more of them than are kept at once, accented ones, empty ones
+// apart from nulls) and texts that never repeat read back as stored, and a change to one cell
+// leaves the other cells of the same text as they were.
+TEST(RecordsetTexts, RepeatedAndUniqueTextsReadAsStored)
+{
+    TestDb db(QStringLiteral(
+        "CREATE TABLE T (Id INTEGER PRIMARY KEY, Repete VARCHAR(20), Unico VARCHAR(20));"
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 6000) "
+        "INSERT INTO T SELECT i, CASE i % 9 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN 'Niterói' WHEN 3 THEN 'Niteroi' "
+        "ELSE 'Rua ' || (i % 400) END, 'u' || i FROM k;"));
+    const auto repete = [](int i) {
+        switch (i % 9) {
+        case 0: return QString();
+        case 1: return QStringLiteral("");
+        case 2: return QStringLiteral("Niterói");
+        case 3: return QStringLiteral("Niteroi");
+        default: return QStringLiteral("Rua %1").arg(i % 400);
+        }
+    };
+    Connection conn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T ORDER BY Id"), conn, adOpenKeyset, adLockOptimistic, adCmdText);
+    ASSERT_EQ(rs.RecordCount(), 6000);
+    for (int i = 1; i <= 6000; ++i) {
+        const QString got = rs.valueAt(i, 1).toString();
+        ASSERT_EQ(got, repete(i)) << i;
+        ASSERT_EQ(rs.valueAt(i, 1).isNull(), repete(i).isNull()) << i;
+        ASSERT_EQ(rs.valueAt(i, 2).toString(), QStringLiteral("u%1").arg(i)) << i;
+    }
+    rs.setAbsolutePosition(5); // "Rua 5", as rows 14, 23 ... 1205 are
+    rs.setValue(1, QStringLiteral("Rua Nova"));
+    rs.Update();
+    EXPECT_EQ(rs.valueAt(5, 1).toString(), QStringLiteral("Rua Nova"));
+    EXPECT_EQ(rs.valueAt(1205, 1).toString(), QStringLiteral("Rua 5"));
+}

@@ -1,5 +1,6 @@
 // The writer and the reader of the engine as a pair: what one writes the other reads back.
 #include "platform/spreadsheet/Isolation.h"
+#include "platform/spreadsheet/Package.h"
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/spreadsheet/XlsxCells.h"
 
@@ -185,4 +186,88 @@ TEST(SpreadsheetWorkbookModelTest, PlainSheetsReadAlikeInAnySlices) {
                      reader.finish(stripped))
             << other;
     }
+}
+
+// Rows take their memory from the sheet's arena: blocks of every size, grown, freed and taken
+// again, never overlap, and rows moved into another sheet keep theirs after the first sheet goes.
+TEST(SpreadsheetWorkbookModelTest, RowsKeepTheirCellsWhateverTheArenaReuses) {
+    Sheet kept;
+    {
+        Sheet s;
+        // Rows of 1 to 3000 cells (past the first chunk into large pages), each cell naming its place.
+        for (int r = 1; r <= 400; ++r) {
+            const int n = 1 + (r * 7919) % 3000;
+            for (int c = 1; c <= n; ++c) s.at(r, c).number = r * 10000.0 + c;
+        }
+        // Some rows go and others grow into the memory they leave.
+        for (int r = 2; r <= 400; r += 3) s.rows.erase(r);
+        for (int r = 1; r <= 400; r += 3)
+            for (int c = 3001; c <= 3100; ++c) s.at(r, c).number = r * 10000.0 + c;
+        kept.rows = std::move(s.rows);
+    }
+    int rowsSeen = 0;
+    for (const auto& [r, row] : kept.rows) {
+        ASSERT_NE(r % 3, 2) << "row " << r << " was erased";
+        ++rowsSeen;
+        const int n = 1 + (r * 7919) % 3000;
+        ASSERT_EQ(row.size(), std::size_t(r % 3 == 1 ? n + 100 : n)) << "row " << r;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            ASSERT_EQ(row[i].col, int(i) < n ? int(i) + 1 : 3001 + int(i) - n) << "row " << r;
+            ASSERT_EQ(row[i].number, r * 10000.0 + row[i].col) << "row " << r << " col " << row[i].col;
+        }
+    }
+    EXPECT_EQ(rowsSeen, 267);
+}
+
+// A lookup remembers the row it found; a row that another writer adds later is still found.
+TEST(SpreadsheetWorkbookModelTest, RowHintsFindRowsAddedByAnotherWriter) {
+    Sheet s;
+    s.at(1, 1).kind = Kind::Number;
+    Sheet::RowHint a, b;
+    EXPECT_NE(s.find(1, 1, a), nullptr);
+    EXPECT_EQ(s.find(5, 2, a), nullptr);
+    Cell& c = s.at(5, 2, b);
+    c.kind = Kind::Number;
+    c.number = 7;
+    ASSERT_NE(s.find(5, 2, a), nullptr);
+    EXPECT_EQ(s.find(5, 2, a)->number, 7);
+    // Cells written through one hint land in the row the other finds.
+    s.at(5, 1, a).kind = Kind::Text;
+    EXPECT_EQ(s.find(5, 1, b)->kind, Kind::Text);
+    EXPECT_EQ(s.rows.at(5).size(), 2u);
+}
+
+// The writer keeps the shared strings of the sheets it writes itself, and the library those of a
+// workbook with charts: both tables come out alike, whatever the texts hold.
+TEST(SpreadsheetWorkbookModelTest, SharedStringsAreWrittenAsTheLibraryWritesThem) {
+    const std::vector<std::string> texts{"  leading", "trailing\t", "a&b<c>d \"q\" 'a'", std::string("ctl\x01\x08\x0B\x1F end"),
+                                         "tab\tnew\nline", "ação ü 中文", "repeated", "repeated", "_x0041_ literal",
+                                         "\r", "\v", std::string("cut\0hidden", 10), "x", "last"};
+    auto write = [&](bool chart) {
+        Book book;
+        auto sheet = std::make_unique<Sheet>();
+        sheet->name = "Textos";
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            Cell& c = sheet->at(int(i / 3) + 1, int(i % 3) + 1);
+            c.kind = Kind::Text;
+            c.text = sheet->addString(texts[i]);
+        }
+        sheet->at(1, 5).kind = Kind::Number;
+        if (chart) {
+            Chart ch;
+            ch.series.push_back({1, 5, 1, 5, 1, 5, 1, 5});
+            sheet->charts.push_back(ch);
+        }
+        book.sheets.push_back(std::move(sheet));
+        fs::path file = fs::temp_directory_path() / ("quoral-strings-" + std::to_string(getpid()) + ".xlsx");
+        writeXlsx(book, file.string());
+        const std::string bytes = readFileBytes(file.string());
+        fs::remove(file);
+        ZipPackage zip(bytes);
+        const ZipPackage::Part* part = zip.find("xl/sharedStrings.xml");
+        return part ? zip.unpack(*part) : std::string();
+    };
+    const std::string library = write(true), own = write(false);
+    ASSERT_NE(library.find("uniqueCount=\"13\""), std::string::npos) << library;
+    EXPECT_EQ(own, library);
 }

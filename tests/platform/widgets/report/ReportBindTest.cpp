@@ -257,6 +257,29 @@ TEST_F(KitReportBind, LargeResultsShowAtOnceAndReadTheRestInSteps)
     EXPECT_EQ(c3->GetRows()->GetCount(), 4005);
 }
 
+// A list taller than the rows read when binding shows its whole first screen at once, bound
+// before or after it is shown; rows below it still come from the event loop.
+TEST_F(KitReportBind, TallListShowsItsWholeFirstScreen)
+{
+    addRows(400);
+    for (const bool shownFirst : {true, false}) {
+        auto c = std::make_unique<ReportControl>();
+        c->resize(700, 2400);
+        if (shownFirst)
+            c->show();
+        c->GetDataManager()->SetDataSource(open());
+        ASSERT_TRUE(c->GetDataManager()->DataBind());
+        if (!shownFirst)
+            c->show();
+        c->grab();
+        const int last = c->QTableView::rowAt(c->viewport()->height() - 1);
+        ASSERT_GT(last, 70) << shownFirst;
+        EXPECT_EQ(c->bodyModel()->index(last, 1).data().toString(), QStringLiteral("Cidade %1").arg(last - 4))
+            << shownFirst;
+        EXPECT_LT(c->GetRecords()->boundTable()->loadedCount(), 200) << shownFirst;
+    }
+}
+
 // A query without rows binds like any other: columns and no rows; keys and clicks find nothing.
 TEST_F(KitReportBind, EmptyResultBindsLikeAnyOther)
 {

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -427,6 +430,43 @@ TEST_F(KitReportControl, HeaderAndFooterRowsFrameTheBody)
     for (int col = 0; col < c->header()->count(); ++col) {
         EXPECT_EQ(top->horizontalHeader()->sectionSize(col), c->header()->sectionSize(col)) << col;
         EXPECT_EQ(top->horizontalHeader()->visualIndex(col), c->header()->visualIndex(col)) << col;
+    }
+}
+
+// Tab goes from the widget before the list to its header rows, then to its body, then on,
+// whether the list was made inside its window or placed there after its rows were shown.
+TEST_F(KitReportControl, TabReachesTheHeaderRowsBeforeTheBody)
+{
+    for (const bool madeInside : {true, false}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        layout->addWidget(before);
+        auto* c = madeInside ? new ReportControl(&window) : new ReportControl;
+        if (!madeInside) {
+            fillVariables(*c);
+            c->GetHeaderRecords()->Add(variableRecord(sampleVariables()[1]));
+            c->ShowHeaderRows();
+            c->Populate();
+        }
+        layout->addWidget(c);
+        auto* after = new QPushButton(QStringLiteral("OK"), &window);
+        layout->addWidget(after);
+        if (madeInside) {
+            fillVariables(*c);
+            c->GetHeaderRecords()->Add(variableRecord(sampleVariables()[1]));
+            c->ShowHeaderRows();
+            c->Populate();
+        }
+        window.resize(820, 400);
+        window.show();
+        auto* top = c->findChild<QTableView*>(QStringLiteral("headerRows"));
+        ASSERT_TRUE(top && top->isVisible());
+        QList<QWidget*> order;
+        for (QWidget* w = before; order.size() < 4; w = w->nextInFocusChain())
+            if (w == before || w == top || w == c || w == after)
+                order << w;
+        EXPECT_EQ(order, (QList<QWidget*>{before, top, c, after})) << madeInside;
     }
 }
 
