@@ -6,12 +6,11 @@
 // tool bars, context menus as their builders make them, keys, task panels and the customise
 // dialog's list.
 
-#include "../frame/ShellFixture.h"
+#include "ProgramFixture.h"
 // The calculated model of the report tests; its script helpers are not used here.
 #define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
 #include "../../model/reports/ModeloTeste.h"
 
-#include "LaterParts.h"
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -29,7 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QMenu>
 #include <QProcess>
 
@@ -89,42 +87,15 @@ struct OwnMap : fw::CommandTarget {
     }
 };
 
-class CommandReachTest : public shelltest::ShellTest {
+class CommandReachTest : public programtest::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        RegisterLaterParts();
-        const QString bin = makeProgramFolder(true, true);
-        QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/ListaVar.dat"), bin + QStringLiteral("/ListaVar.dat"));
-        ASSERT_TRUE(start());
-        ASSERT_NE(frame(), nullptr);
-        frame()->showNormal();
-        frame()->resize(1366, 768);
-        settle();
-    }
-
     // A calculated model of ten sales, opened as the user opens a file.
     CVantroDoc* openModel()
     {
         CModelo m;
         CDadosModelo d(g_pXlsEngine.get());
         reportstest::montar(m, d);
-        const QString file = path(QStringLiteral("vendas.vtq"));
-        EXPECT_TRUE(d.SalvarModelo(file.toStdString(), true));
-        auto* doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(file));
-        settle();
-        return doc;
-    }
-
-    void click(int id)
-    {
-        app->updateCommandUI();
-        QAction* a = app->action(id);
-        EXPECT_TRUE(a->isEnabled()) << id;
-        a->trigger();
-        settle();
-        app->updateCommandUI();
+        return openSaved(d);
     }
 
     // A workbook of three sheets made by the fixture script, opened in the worksheet window.

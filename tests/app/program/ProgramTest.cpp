@@ -3,10 +3,9 @@
 // What is checked here crosses the parts: which control issues each command, the routes to the
 // model windows, and which window takes over when one closes.
 
-#include "../frame/ShellFixture.h"
+#include "ProgramFixture.h"
 #include "../../model/doc/ModelDocFixture.h"
 
-#include "LaterParts.h"
 #include "RibbonLayout.h"
 
 #include "framework/ChildFrame.h"
@@ -23,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -31,44 +29,15 @@
 
 namespace {
 
-class ProgramTest : public shelltest::ShellTest {
+class ProgramTest : public programtest::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        RegisterLaterParts();
-        const QString bin = makeProgramFolder(true, true);
-        // The catalogue of standard variables the new-model wizard offers.
-        QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/ListaVar.dat"), bin + QStringLiteral("/ListaVar.dat"));
-        ASSERT_TRUE(start());
-        ASSERT_NE(frame(), nullptr);
-        frame()->showNormal();
-        frame()->resize(1366, 768);
-        settle();
-    }
-
     // A model of twelve sales written by the core, opened as the user opens a file.
     CVantroDoc* openModel()
     {
         CModelo m;
         CDadosModelo d(g_pXlsEngine.get());
         modeltest::montarModelo(m, d);
-        const QString file = path(QStringLiteral("vendas.vtq"));
-        EXPECT_TRUE(d.SalvarModelo(file.toStdString(), true));
-        auto* doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(file));
-        settle();
-        return doc;
-    }
-
-    // Clicks the command's control: its action, as a button or menu entry triggers it.
-    void click(int id)
-    {
-        app->updateCommandUI();
-        QAction* a = app->action(id);
-        EXPECT_TRUE(a->isEnabled()) << id;
-        a->trigger();
-        settle();
-        app->updateCommandUI();
+        return openSaved(d);
     }
 
     bool enabled(int id)

@@ -1,0 +1,55 @@
+#pragma once
+// The whole program on the offscreen platform, started as main() starts it: every later part
+// registered, the program folder with the catalogue of standard variables the new-model wizard
+// offers, and the real main frame at a laptop's screen size.
+
+#include "../frame/ShellFixture.h"
+
+#include "LaterParts.h"
+
+#include "model/DadosModelo.h"
+#include "model/doc/VantroDoc.h"
+
+#include <QAction>
+#include <QFile>
+
+namespace programtest {
+
+class ProgramFixture : public shelltest::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        RegisterLaterParts();
+        const QString bin = makeProgramFolder(true, true);
+        QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/ListaVar.dat"), bin + QStringLiteral("/ListaVar.dat"));
+        ASSERT_TRUE(start());
+        ASSERT_NE(frame(), nullptr);
+        frame()->showNormal();
+        frame()->resize(1366, 768);
+        settle();
+    }
+
+    // The model in `d` written as the core writes it and opened as the user opens a file.
+    CVantroDoc* openSaved(CDadosModelo& d)
+    {
+        const QString file = path(QStringLiteral("vendas.vtq"));
+        EXPECT_TRUE(d.SalvarModelo(file.toStdString(), true));
+        auto* doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(file));
+        settle();
+        return doc;
+    }
+
+    // Clicks the command's control: its action, as a button or menu entry triggers it.
+    void click(int id)
+    {
+        app->updateCommandUI();
+        QAction* a = app->action(id);
+        EXPECT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+        settle();
+        app->updateCommandUI();
+    }
+};
+
+} // namespace programtest
