@@ -28,6 +28,8 @@
 #include "model/MotorPlanilha.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
+#include "../VendasDoze.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,10 +51,6 @@ inline SpreadsheetEnginePtr motorTeste()
     return lib.CreateEngine();
 }
 
-// Twelve sales: area, rooms, price (the dependent, last).
-inline const double kArea[] = {1200, 850, 2100, 1500, 980, 1750, 1320, 2400, 1100, 1650, 900, 1980};
-inline const double kQuartos[] = {3, 2, 4, 3, 2, 4, 3, 5, 2, 3, 1, 4};
-inline const double kPreco[] = {310, 205, 545, 390, 240, 470, 330, 640, 260, 425, 195, 515};
 
 // What a test model looks like.
 struct Forma {

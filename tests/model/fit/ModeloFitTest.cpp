@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../VendasDoze.h"
+
 namespace {
 
 // Twelve sales (area, rooms, price) with one fitted model at the given codes.
@@ -20,14 +22,11 @@ struct ModeloVendas
     CDadosModelo d;
     explicit ModeloVendas(Eigen::Vector3i codigos)
     {
-        const double x1[] = {1200, 850, 2100, 1500, 980, 1750, 1320, 2400, 1100, 1650, 900, 1980};
-        const double x2[] = {3, 2, 4, 3, 2, 4, 3, 5, 2, 3, 1, 4};
-        const double y[] = {310, 205, 545, 390, 240, 470, 330, 640, 260, 425, 195, 515};
         m.Inicializar(3, 3, 12, 0, 1);
         m.Variaveis.Tipo.setOnes();
         m.Resultados.VarDep = 2;
         d.Inicializar(&m, true, false);
-        for (int r = 0; r < 12; ++r) d.Linhas[r]->Valores << x1[r], x2[r], y[r];
+        for (int r = 0; r < 12; ++r) d.Linhas[r]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], modeltest::kPreco[r];
         CModeloResultados& res = m.Resultados;
         res.Calculado = 1;
         res.Transformacoes.col(0) = codigos;
@@ -37,9 +36,9 @@ struct ModeloVendas
         Eigen::MatrixXd x(12, 2);
         Eigen::VectorXd yt(12);
         for (int r = 0; r < 12; ++r) {
-            x(r, 0) = TransformarValor(x1[r], codigos(0), 1);
-            x(r, 1) = TransformarValor(x2[r], codigos(1), 1);
-            yt(r) = TransformarValor(y[r], codigos(2), 1);
+            x(r, 0) = TransformarValor(modeltest::kArea[r], codigos(0), 1);
+            x(r, 1) = TransformarValor(modeltest::kQuartos[r], codigos(1), 1);
+            yt(r) = TransformarValor(modeltest::kPreco[r], codigos(2), 1);
         }
         const CEstatisticasRL e =
             AjustarMQO(x, yt, d.Dados.col(2), [&](double v) { return InverterElemento(v, codigos(2), 1); });
