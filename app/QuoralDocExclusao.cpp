@@ -254,8 +254,6 @@ void CQuoralDoc::OnExcluirDuplicados()
         return;
     CRecordsReportControl& controle = view->GetRecordsCtrl();
     kit::ReportRecords* records = controle.GetRecords();
-    if (kit::ReportBoundTable* table = records->boundTable())
-        table->loadAll();
     if (records->GetCount() == 0) {
         fw::MessageBox(QString::fromUtf8(kSemDados));
         return;

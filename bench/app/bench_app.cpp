@@ -219,7 +219,6 @@ int main(int argc, char** argv)
 
     // 3. A sort by the price's header against std::sort of the column's texts.
     kit::ReportColumn* preco = lista.GetColumns()->FindByCaption(QStringLiteral("Preco_total"));
-    lista.GetRecords()->boundTable()->loadAll();
     QStringList textos;
     textos.reserve(n);
     for (int r = 0; r < lista.GetRecords()->GetCount(); ++r)
@@ -242,7 +241,6 @@ int main(int argc, char** argv)
     j.doc->OnDuplicados();
     settle();
     CDuplicatasView* dup = j.doc->GetDuplicatasView();
-    dup->GetRecordsCtrl().GetRecords()->boundTable()->loadAll();
     const int listados = dup->GetRecordsCtrl().GetRecords()->GetCount();
     QElapsedTimer t6;
     t6.start();

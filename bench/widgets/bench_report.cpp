@@ -11,7 +11,6 @@
 // `perf record -D -1 --control fifo:<fifo>`, the profile starts only then.
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
-#include "widgets/ReportBoundTable.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
@@ -68,8 +67,8 @@ private:
     QStringList m_header;
 };
 
-// Bind, show and paint; with print, then waits for the rest of the rows and says how long that took.
-double reportToFirstScreen(const std::shared_ptr<sql::Recordset>& rs, bool print)
+// Bind, show and paint.
+double reportToFirstScreen(const std::shared_ptr<sql::Recordset>& rs)
 {
     QElapsedTimer t;
     t.start();
@@ -80,21 +79,12 @@ double reportToFirstScreen(const std::shared_ptr<sql::Recordset>& rs, bool print
     control->resize(1366, 640);
     control->show();
     const QPixmap shot = control->grab();
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (print) {
-        QElapsedTimer rest;
-        rest.start();
-        kit::ReportBoundTable* table = control->GetRecords()->boundTable();
-        while (table && !table->complete())
-            QCoreApplication::processEvents();
-        std::printf("  (every row read from the event loop %.1f ms later)\n", rest.nsecsElapsed() / 1e6);
-    }
-    return ms;
+    return t.nsecsElapsed() / 1e6;
 }
 
-__attribute__((noinline)) double measuredReport(const std::shared_ptr<sql::Recordset>& rs, bool last)
+__attribute__((noinline)) double measuredReport(const std::shared_ptr<sql::Recordset>& rs)
 {
-    return reportToFirstScreen(rs, last);
+    return reportToFirstScreen(rs);
 }
 
 // What the control puts on its first screen: row height and column widths. The plain table
@@ -192,7 +182,7 @@ int main(int argc, char** argv)
         const Shape shape = shapeOfReport(rs);
         for (int i = 0; i < 200; ++i) {
             if (only == "report")
-                measuredReport(rs, false);
+                measuredReport(rs);
             else
                 measuredTable(rows, header, only == "shaped" ? &shape : nullptr);
         }
@@ -201,12 +191,12 @@ int main(int argc, char** argv)
 
     // A first pass of each warms fonts and styles; then each is measured a few times, in turns,
     // and the quickest counts (the machine may be busy with other work).
-    reportToFirstScreen(rs, false);
+    reportToFirstScreen(rs);
     tableToFirstScreen<QTableView>(rows, header);
     const Shape shape = shapeOfReport(rs);
     double report = 1e9, table = 1e9, shaped = 1e9;
     for (int i = 0; i < 5; ++i) {
-        report = std::min(report, measuredReport(rs, i == 4));
+        report = std::min(report, measuredReport(rs));
         table = std::min(table, measuredTable(rows, header));
         shaped = std::min(shaped, measuredTable(rows, header, &shape));
     }

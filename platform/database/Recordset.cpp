@@ -7,7 +7,9 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <string>
 
 namespace sql {
 
@@ -15,9 +17,10 @@ namespace {
 
 const QString kSource = QStringLiteral("Quoral.Recordset");
 
-// Texts that a column repeats (a city, a district, a date) share one string: the last texts
-// read are kept by their bytes, and a cell with the same bytes takes the kept string instead of
-// a new one. A column whose first cells seldom repeat stops looking.
+// Texts that a column repeats (a city, a district, a date) share one string: each text read is
+// kept by its bytes, and a cell with the same bytes takes the kept string instead of a new one.
+// A column whose first cells seldom repeat stops looking, and a column of very many different
+// texts stops keeping new ones.
 class RepeatedTexts {
 public:
     QString read(const Statement& st, int col)
@@ -27,161 +30,113 @@ public:
         const QByteArrayView u = st.columnUtf8(col);
         if (!u.data())
             return st.columnText(col);
-        if (m_kept.empty())
-            m_kept.resize(kSlots);
-        Kept& k = m_kept[qHash(u) % kSlots];
+        if (m_slots.empty())
+            m_slots.resize(kFirstSlots);
         ++m_reads;
-        if (!k.text.isNull() && k.bytes == u) {
-            ++m_repeats;
-            return k.text;
+        const std::size_t h = qHash(u);
+        std::size_t i = h & (m_slots.size() - 1);
+        for (; m_slots[i].used; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& k = m_slots[i];
+            if (k.hash == h && k.size == std::size_t(u.size())
+                && std::memcmp(m_bytes.data() + k.offset, u.data(), std::size_t(u.size())) == 0) {
+                ++m_repeats;
+                return k.text;
+            }
         }
-        QString text = st.columnText(col);
         if (m_reads >= kTrial && m_repeats * 4 < m_reads) {
             m_looking = false;
-            m_kept = {};
-        } else {
-            k.bytes = u.toByteArray();
-            k.text = text;
+            m_slots = {};
+            m_bytes = {};
+            return st.columnText(col);
         }
+        if (m_kept >= kMaxKept)
+            return st.columnText(col);
+        // The bytes are kept before the text is made: making it may convert the cell inside
+        // SQLite, which frees the bytes just read.
+        Slot& k = m_slots[i];
+        k.used = true;
+        k.hash = h;
+        k.offset = m_bytes.size();
+        k.size = std::size_t(u.size());
+        m_bytes.append(u.data(), u.size());
+        k.text = st.columnText(col);
+        QString text = k.text;
+        if (++m_kept * 2 > m_slots.size())
+            grow();
         return text;
     }
 
 private:
-    static constexpr std::size_t kSlots = 256;
-    static constexpr int kTrial = 4096;
-    struct Kept {
-        QByteArray bytes;
+    static constexpr std::size_t kFirstSlots = 256;
+    static constexpr std::size_t kMaxKept = 1 << 16;
+    static constexpr int kTrial = 16384;
+    struct Slot {
+        bool used = false;
+        std::size_t hash = 0;
+        std::size_t offset = 0;
+        std::size_t size = 0;
         QString text;
     };
-    std::vector<Kept> m_kept;
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot& k : old) {
+            if (!k.used)
+                continue;
+            std::size_t i = k.hash & (m_slots.size() - 1);
+            while (m_slots[i].used)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = std::move(k);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_bytes; // the kept texts' bytes, one after another
+    std::size_t m_kept = 0;
     int m_reads = 0;
     int m_repeats = 0;
     bool m_looking = true;
 };
 
-// Column-wise storage of the snapshot: numbers without per-cell allocation.
-struct ColumnData {
-    enum Store { Ints, Reals, Texts, Vars };
-    ColumnKind kind = ColumnKind::Other;
-    Store store = Vars;
-    std::vector<qint64> ints;
-    std::vector<double> reals;
-    std::vector<QString> texts;
-    std::vector<QVariant> vars;
-    std::vector<bool> nulls;
-
-    static Store storeOf(ColumnKind k)
-    {
-        switch (k) {
-        case ColumnKind::Integer:
-        case ColumnKind::SmallInt:
-        case ColumnKind::Bool: return Ints;
-        case ColumnKind::Real:
-        case ColumnKind::Currency: return Reals;
-        case ColumnKind::Text:
-        case ColumnKind::DateTime: return Texts;
-        default: return Vars;
-        }
+void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repeated)
+{
+    const bool isNull = st.isNull(col);
+    c.nulls.push_back(isNull);
+    switch (c.store) {
+    case ColumnData::Ints: c.ints.push_back(isNull ? 0 : st.columnInt(col)); break;
+    case ColumnData::Reals: c.reals.push_back(isNull ? 0.0 : st.columnDouble(col)); break;
+    case ColumnData::Texts: c.texts.push_back(isNull ? QString() : repeated.read(st, col)); break;
+    case ColumnData::Vars: c.vars.push_back(st.value(col)); break;
     }
+}
 
-    void reserve(std::size_t n)
-    {
-        nulls.reserve(n);
-        switch (store) {
-        case Ints: ints.reserve(n); break;
-        case Reals: reals.reserve(n); break;
-        case Texts: texts.reserve(n); break;
-        case Vars: vars.reserve(n); break;
-        }
+void setStored(ColumnData& c, std::size_t row, const QVariant& v)
+{
+    const bool isNull = v.isNull() || !v.isValid();
+    c.nulls[row] = isNull;
+    switch (c.store) {
+    case ColumnData::Ints: c.ints[row] = isNull ? 0 : v.toLongLong(); break;
+    case ColumnData::Reals: c.reals[row] = isNull ? 0.0 : v.toDouble(); break;
+    case ColumnData::Texts: c.texts[row] = isNull ? QString() : v.toString(); break;
+    case ColumnData::Vars: c.vars[row] = v; break;
     }
+}
 
-    void append(const Statement& st, int col, RepeatedTexts& repeated)
-    {
-        const bool isNull = st.isNull(col);
-        nulls.push_back(isNull);
-        switch (store) {
-        case Ints: ints.push_back(isNull ? 0 : st.columnInt(col)); break;
-        case Reals: reals.push_back(isNull ? 0.0 : st.columnDouble(col)); break;
-        case Texts: texts.push_back(isNull ? QString() : repeated.read(st, col)); break;
-        case Vars: vars.push_back(st.value(col)); break;
-        }
+// Sorting order of two rows: nulls first, then numbers, texts folded, dates as stored text.
+int compareRows(const ColumnData& c, std::size_t a, std::size_t b)
+{
+    if (c.nulls[a] || c.nulls[b])
+        return c.nulls[a] == c.nulls[b] ? 0 : (c.nulls[a] ? -1 : 1);
+    switch (c.store) {
+    case ColumnData::Ints: return c.ints[a] < c.ints[b] ? -1 : (c.ints[a] > c.ints[b] ? 1 : 0);
+    case ColumnData::Reals: return c.reals[a] < c.reals[b] ? -1 : (c.reals[a] > c.reals[b] ? 1 : 0);
+    case ColumnData::Texts: return collateCompare(c.texts[a], c.texts[b]);
+    case ColumnData::Vars: return criterion::compareValues(c.vars[a], c.vars[b]);
     }
-
-    // Appends a value in storage form (what the database holds).
-    void appendStored(const QVariant& v)
-    {
-        const bool isNull = v.isNull() || !v.isValid();
-        nulls.push_back(isNull);
-        switch (store) {
-        case Ints: ints.push_back(isNull ? 0 : v.toLongLong()); break;
-        case Reals: reals.push_back(isNull ? 0.0 : v.toDouble()); break;
-        case Texts: texts.push_back(isNull ? QString() : v.toString()); break;
-        case Vars: vars.push_back(v); break;
-        }
-    }
-
-    void setStored(std::size_t row, const QVariant& v)
-    {
-        const bool isNull = v.isNull() || !v.isValid();
-        nulls[row] = isNull;
-        switch (store) {
-        case Ints: ints[row] = isNull ? 0 : v.toLongLong(); break;
-        case Reals: reals[row] = isNull ? 0.0 : v.toDouble(); break;
-        case Texts: texts[row] = isNull ? QString() : v.toString(); break;
-        case Vars: vars[row] = v; break;
-        }
-    }
-
-    QVariant get(std::size_t row) const
-    {
-        if (nulls[row]) {
-            const QMetaType t = metaTypeOfKind(kind);
-            return t.isValid() ? QVariant(t) : QVariant();
-        }
-        switch (store) {
-        case Ints: {
-            const qint64 v = ints[row];
-            if (kind == ColumnKind::Bool)
-                return QVariant(v != 0);
-            if (v >= INT32_MIN && v <= INT32_MAX)
-                return QVariant(int(v));
-            return QVariant(v);
-        }
-        case Reals: return QVariant(reals[row]);
-        case Texts:
-            if (kind == ColumnKind::DateTime) {
-                const QDateTime dt = fromDbDateTime(texts[row]);
-                return dt.isValid() ? QVariant(dt) : QVariant(texts[row]);
-            }
-            return QVariant(texts[row]);
-        case Vars: return vars[row];
-        }
-        return QVariant();
-    }
-
-    // Sorting order of two rows: nulls first, then numbers, texts folded, dates as stored text.
-    int compareRows(std::size_t a, std::size_t b) const
-    {
-        if (nulls[a] || nulls[b])
-            return nulls[a] == nulls[b] ? 0 : (nulls[a] ? -1 : 1);
-        switch (store) {
-        case Ints: return ints[a] < ints[b] ? -1 : (ints[a] > ints[b] ? 1 : 0);
-        case Reals: return reals[a] < reals[b] ? -1 : (reals[a] > reals[b] ? 1 : 0);
-        case Texts: return collateCompare(texts[a], texts[b]);
-        case Vars: return criterion::compareValues(vars[a], vars[b]);
-        }
-        return 0;
-    }
-
-    void clear()
-    {
-        ints.clear();
-        reals.clear();
-        texts.clear();
-        vars.clear();
-        nulls.clear();
-    }
-};
+    return 0;
+}
 
 bool isPlainName(const QString& source)
 {
@@ -200,6 +155,59 @@ QString unbracket(QString name)
 
 } // namespace
 
+ColumnData::Store ColumnData::storeOf(ColumnKind k)
+{
+    switch (k) {
+    case ColumnKind::Integer:
+    case ColumnKind::SmallInt:
+    case ColumnKind::Bool: return Ints;
+    case ColumnKind::Real:
+    case ColumnKind::Currency: return Reals;
+    case ColumnKind::Text:
+    case ColumnKind::DateTime: return Texts;
+    default: return Vars;
+    }
+}
+
+void ColumnData::append(const QVariant& stored)
+{
+    const bool isNull = stored.isNull() || !stored.isValid();
+    nulls.push_back(isNull);
+    switch (store) {
+    case Ints: ints.push_back(isNull ? 0 : stored.toLongLong()); break;
+    case Reals: reals.push_back(isNull ? 0.0 : stored.toDouble()); break;
+    case Texts: texts.push_back(isNull ? QString() : stored.toString()); break;
+    case Vars: vars.push_back(stored); break;
+    }
+}
+
+QVariant ColumnData::get(std::size_t row) const
+{
+    if (nulls[row]) {
+        const QMetaType t = metaTypeOfKind(kind);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    switch (store) {
+    case Ints: {
+        const qint64 v = ints[row];
+        if (kind == ColumnKind::Bool)
+            return QVariant(v != 0);
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return QVariant(int(v));
+        return QVariant(v);
+    }
+    case Reals: return QVariant(reals[row]);
+    case Texts:
+        if (kind == ColumnKind::DateTime) {
+            const QDateTime dt = fromDbDateTime(texts[row]);
+            return dt.isValid() ? QVariant(dt) : QVariant(texts[row]);
+        }
+        return QVariant(texts[row]);
+    case Vars: return vars[row];
+    }
+    return QVariant();
+}
+
 struct Recordset::Impl {
     Connection conn;
     QString source;
@@ -209,7 +217,10 @@ struct Recordset::Impl {
     bool open = false;
 
     std::vector<FieldInfo> fields;
-    std::vector<ColumnData> cols;
+    // Shared with the views a list keeps (rows()). A stored row is changed in a copy of its
+    // column while a view holds it; rows appended after the view was taken lie beyond every row
+    // it names, so they go into the shared column.
+    std::vector<std::shared_ptr<ColumnData>> cols;
     std::size_t rows = 0;
     std::vector<bool> deleted;
     std::vector<std::size_t> order; // visible storage rows
@@ -254,7 +265,16 @@ struct Recordset::Impl {
         return -1;
     }
 
-    QVariant cell(std::size_t row, int field) const { return cols[std::size_t(field)].get(row); }
+    QVariant cell(std::size_t row, int field) const { return cols[std::size_t(field)]->get(row); }
+
+    // A column to change a stored row in: its own copy while a view shares it.
+    ColumnData& changing(int field)
+    {
+        std::shared_ptr<ColumnData>& c = cols[std::size_t(field)];
+        if (c.use_count() > 1)
+            c = std::make_shared<ColumnData>(*c);
+        return *c;
+    }
 
     void load()
     {
@@ -264,7 +284,7 @@ struct Recordset::Impl {
         fields.clear();
         cols.clear();
         fields.reserve(std::size_t(n));
-        cols.resize(std::size_t(n));
+        cols.reserve(std::size_t(n));
         const QStringList names = resultColumnNames(st);
         for (int c = 0; c < n; ++c) {
             FieldInfo f;
@@ -273,8 +293,10 @@ struct Recordset::Impl {
             f.kind = kindOfDeclaredType(f.declaredType);
             f.table = st.columnTable(c);
             f.origin = st.columnOrigin(c);
-            cols[std::size_t(c)].kind = f.kind;
-            cols[std::size_t(c)].store = ColumnData::storeOf(f.kind);
+            auto column = std::make_shared<ColumnData>();
+            column->kind = f.kind;
+            column->store = ColumnData::storeOf(f.kind);
+            cols.push_back(std::move(column));
             fields.push_back(std::move(f));
         }
         rows = 0;
@@ -284,7 +306,7 @@ struct Recordset::Impl {
             if (!st.step())
                 break;
             for (int c = 0; c < n; ++c)
-                cols[std::size_t(c)].append(st, c, repeated[std::size_t(c)]);
+                appendCell(*cols[std::size_t(c)], st, c, repeated[std::size_t(c)]);
             ++rows;
         }
         deleted.assign(rows, false);
@@ -360,7 +382,7 @@ struct Recordset::Impl {
         if (!sortKeys.empty()) {
             std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
                 for (const auto& [f, desc] : sortKeys) {
-                    const int c = cols[std::size_t(f)].compareRows(a, b);
+                    const int c = compareRows(*cols[std::size_t(f)], a, b);
                     if (c != 0)
                         return desc ? c > 0 : c < 0;
                 }
@@ -438,6 +460,15 @@ void Recordset::Open(const QString& source, const Connection& conn, int, int loc
     d->load();
     d->open = true;
     d->rebuildOrder();
+}
+
+RecordsetRows Recordset::rows() const
+{
+    d->requireOpen();
+    std::vector<std::shared_ptr<const ColumnData>> columns(d->cols.begin(), d->cols.end());
+    // Rows in their stored order need no list of them (the usual list, which may be long).
+    const bool stored = d->sortKeys.empty() && !d->filterNode && d->order.size() == d->rows;
+    return RecordsetRows(std::move(columns), stored ? std::vector<std::size_t>() : d->order, d->order.size());
 }
 
 void Recordset::Close()
@@ -887,10 +918,10 @@ void Recordset::Update()
         std::size_t k = 0;
         for (int f = 0; f < int(d->fields.size()); ++f) {
             if (k < own.size() && own[k] == f) {
-                d->cols[std::size_t(f)].appendStored(found ? st.value(int(k)) : QVariant());
+                d->cols[std::size_t(f)]->append(found ? st.value(int(k)) : QVariant());
                 ++k;
             } else {
-                d->cols[std::size_t(f)].appendStored(QVariant());
+                d->cols[std::size_t(f)]->append(QVariant());
             }
         }
         d->deleted.push_back(false);
@@ -913,7 +944,7 @@ void Recordset::Update()
                         values + keyValues);
         int i = 0;
         for (const auto& entry : d->edits)
-            d->cols[std::size_t(entry.first)].setStored(row, values[i++]);
+            setStored(d->changing(entry.first), row, values[i++]);
     }
     d->edits.clear();
     d->editMode = adEditNone;

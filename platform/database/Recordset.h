@@ -20,6 +20,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RecordsetRows.h"
 #include "Types.h"
 
 #include <QString>
@@ -120,6 +121,11 @@ public:
     // without any held change: what a list reads while the owner keeps its place. Throws
     // ADO_E_BOFEOF for a position outside the rows, ADO_E_ITEMNOTFOUND for a bad field.
     QVariant valueAt(long position, int index) const;
+
+    // The visible rows as they are stored now (held changes aside), in their order. The view
+    // shares the recordset's storage; later edits, Requery or Close do not reach it. Throws
+    // ADO_E_CLOSED on a closed recordset.
+    RecordsetRows rows() const;
 
     // Editing: setValue holds the change on the current row (or the row being added) until
     // Update, which writes it through Id. AddNew starts a new row (Update inserts it, reads the

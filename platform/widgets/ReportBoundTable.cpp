@@ -2,88 +2,14 @@
 
 #include "ReportRecord.h"
 
-#include "framework/WaitCursor.h"
-#include "platform/database/Error.h"
 #include "platform/database/Types.h"
 
-#include <QElapsedTimer>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace kit {
-
-struct ReportBoundTable::Column {
-    enum Store { Ints, Bools, Reals, Texts, Vars };
-    Store store = Vars;
-    sql::ColumnKind kind = sql::ColumnKind::Other;
-    std::vector<qint64> ints;
-    std::vector<double> reals;
-    std::vector<QString> texts;
-    std::vector<QVariant> vars;
-    std::vector<bool> nulls;
-
-    static Store storeOf(sql::ColumnKind k)
-    {
-        switch (k) {
-        case sql::ColumnKind::Integer:
-        case sql::ColumnKind::SmallInt: return Ints;
-        case sql::ColumnKind::Bool: return Bools;
-        case sql::ColumnKind::Real:
-        case sql::ColumnKind::Currency: return Reals;
-        case sql::ColumnKind::Text: return Texts;
-        default: return Vars;
-        }
-    }
-
-    void reserve(std::size_t n)
-    {
-        nulls.reserve(n);
-        switch (store) {
-        case Ints:
-        case Bools: ints.reserve(n); break;
-        case Reals: reals.reserve(n); break;
-        case Texts: texts.reserve(n); break;
-        case Vars: vars.reserve(n); break;
-        }
-    }
-
-    void append(const QVariant& v)
-    {
-        const bool null = v.isNull() || !v.isValid();
-        nulls.push_back(null);
-        switch (store) {
-        case Ints: ints.push_back(null ? 0 : v.toLongLong()); break;
-        case Bools: ints.push_back(null ? 0 : (v.toBool() ? 1 : 0)); break;
-        case Reals: reals.push_back(null ? 0.0 : v.toDouble()); break;
-        case Texts: texts.push_back(null ? QString() : v.toString()); break;
-        case Vars: vars.push_back(v); break;
-        }
-    }
-
-    QVariant get(std::size_t row) const
-    {
-        if (nulls[row]) {
-            const QMetaType t = sql::metaTypeOfKind(kind);
-            return t.isValid() ? QVariant(t) : QVariant();
-        }
-        switch (store) {
-        case Ints: {
-            const qint64 v = ints[row];
-            if (v >= INT32_MIN && v <= INT32_MAX)
-                return QVariant(int(v));
-            return QVariant(v);
-        }
-        case Bools: return QVariant(ints[row] != 0);
-        case Reals: return QVariant(reals[row]);
-        case Texts: return QVariant(texts[row]);
-        case Vars: return vars[row];
-        }
-        return QVariant();
-    }
-};
 
 namespace {
 
@@ -94,23 +20,20 @@ constexpr int kCaptionCache = 16384;
 
 ReportBoundTable::ReportBoundTable(std::shared_ptr<sql::Recordset> recordset) : m_rs(std::move(recordset))
 {
-    if (!m_rs || m_rs->State() != sql::adStateOpen) {
-        m_stale = true;
+    if (!m_rs || m_rs->State() != sql::adStateOpen)
         return;
-    }
+    m_rows = m_rs->rows();
     const int n = m_rs->fieldCount();
     m_fields.reserve(std::size_t(n));
-    m_cols.resize(std::size_t(n));
-    m_queryRows = int(m_rs->RecordCount());
+    m_added.resize(std::size_t(n));
+    m_dates.resize(std::size_t(n));
     for (int f = 0; f < n; ++f) {
         m_fields.push_back(m_rs->field(f));
-        Column& c = m_cols[std::size_t(f)];
-        c.kind = m_fields.back().kind;
-        c.store = Column::storeOf(c.kind);
-        // Room grows as rows are read; reserving every row up front costs the first screen.
-        c.reserve(std::size_t(std::min(m_queryRows, 1024)));
+        m_added[std::size_t(f)].kind = m_fields.back().kind;
+        m_added[std::size_t(f)].store = sql::ColumnData::storeOf(m_fields.back().kind);
     }
     m_baseTable = m_rs->baseTable();
+    m_bound = true;
 }
 
 ReportBoundTable::~ReportBoundTable() = default;
@@ -133,165 +56,129 @@ bool ReportBoundTable::isWritable(int f) const
     return !m_baseTable.isEmpty() && m_fields[std::size_t(f)].table.compare(m_baseTable, Qt::CaseInsensitive) == 0;
 }
 
+ReportBoundTable::Cell ReportBoundTable::cell(int row, int f) const
+{
+    if (row < m_rows.rowCount())
+        return {&m_rows.column(f), m_rows.storageRow(row)};
+    return {&m_added[std::size_t(f)], std::size_t(row - m_rows.rowCount())};
+}
+
 QVariant ReportBoundTable::value(int row, int f) const
 {
-    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount() || !isLoaded(row))
+    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount())
         return QVariant();
-    const int storeRow = row < m_queryRows ? row : m_loaded + (row - m_queryRows);
-    return m_cols[std::size_t(f)].get(std::size_t(storeRow));
+    const Cell c = cell(row, f);
+    return c.column->get(c.row);
 }
 
 QString ReportBoundTable::caption(int row, int f) const
 {
-    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount() || !isLoaded(row))
+    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount())
         return QString();
-    const Column& c = m_cols[std::size_t(f)];
-    const std::size_t r = std::size_t(row < m_queryRows ? row : m_loaded + (row - m_queryRows));
-    if (c.store == Column::Texts)
-        return c.texts[r];
-    const qint64 key = qint64(r) * fieldCount() + f;
+    const Cell c = cell(row, f);
+    if (c.column->kind == sql::ColumnKind::Text)
+        return c.column->texts[c.row];
+    const qint64 key = qint64(row) * fieldCount() + f;
     if (const auto it = m_captions.constFind(key); it != m_captions.constEnd())
         return *it;
     if (m_captions.size() >= kCaptionCache)
         m_captions.clear();
-    return *m_captions.insert(key, formatValueCaption(c.get(r), decimals(f)));
+    return *m_captions.insert(key, formatValueCaption(c.column->get(c.row), decimals(f)));
 }
 
 bool ReportBoundTable::captionContains(int row, int f, const QString& foldedText) const
 {
-    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount() || !isLoaded(row))
+    if (row < 0 || row >= rowCount() || f < 0 || f >= fieldCount())
         return false;
-    const Column& c = m_cols[std::size_t(f)];
-    const std::size_t r = std::size_t(row < m_queryRows ? row : m_loaded + (row - m_queryRows));
-    if (c.nulls[r])
+    const Cell c = cell(row, f);
+    const sql::ColumnData& col = *c.column;
+    if (col.nulls[c.row])
         return false;
     static const QString numberChars = QStringLiteral("0123456789.,-%");
     static const QString dateChars = QStringLiteral("0123456789/: ");
     auto onlyOf = [&foldedText](const QString& allowed) {
         return std::all_of(foldedText.begin(), foldedText.end(), [&allowed](QChar ch) { return allowed.contains(ch); });
     };
-    switch (c.store) {
-    case Column::Texts: return sql::foldKey(c.texts[r]).contains(foldedText);
-    case Column::Bools: return (c.ints[r] ? QStringLiteral("sim") : QStringLiteral("nao")).contains(foldedText);
-    case Column::Ints:
+    switch (col.kind) {
+    case sql::ColumnKind::Text: return sql::foldKey(col.texts[c.row]).contains(foldedText);
+    case sql::ColumnKind::Bool:
+        return (col.ints[c.row] ? QStringLiteral("sim") : QStringLiteral("nao")).contains(foldedText);
+    case sql::ColumnKind::Integer:
+    case sql::ColumnKind::SmallInt:
         if (!onlyOf(numberChars))
             return false;
         break;
-    case Column::Reals:
+    case sql::ColumnKind::Real:
+    case sql::ColumnKind::Currency:
         if (!onlyOf(numberChars))
-            return !std::isfinite(c.reals[r]) && QStringLiteral("erro").contains(foldedText);
+            return !std::isfinite(col.reals[c.row]) && QStringLiteral("erro").contains(foldedText);
         break;
-    case Column::Vars:
-        if (c.kind == sql::ColumnKind::DateTime && !onlyOf(dateChars))
+    case sql::ColumnKind::DateTime:
+        if (!onlyOf(dateChars))
             return false;
         break;
+    default: break;
     }
     return sql::foldKey(caption(row, f)).contains(foldedText);
 }
 
+const std::vector<QVariant>& ReportBoundTable::datesOf(int f) const
+{
+    std::vector<QVariant>& dates = m_dates[std::size_t(f)];
+    const sql::ColumnData& col = m_rows.column(f);
+    if (dates.size() < col.size()) {
+        dates.reserve(col.size());
+        for (std::size_t r = dates.size(); r < col.size(); ++r)
+            dates.push_back(col.get(r));
+    }
+    return dates;
+}
+
 int ReportBoundTable::compare(int a, int b, int f) const
 {
-    if (f < 0 || f >= fieldCount())
+    if (f < 0 || f >= fieldCount() || a < 0 || b < 0 || a >= rowCount() || b >= rowCount())
         return 0;
-    if (!isLoaded(a) || !isLoaded(b))
-        return isLoaded(a) == isLoaded(b) ? 0 : (isLoaded(a) ? 1 : -1);
-    const Column& c = m_cols[std::size_t(f)];
-    const std::size_t ra = std::size_t(a < m_queryRows ? a : m_loaded + (a - m_queryRows));
-    const std::size_t rb = std::size_t(b < m_queryRows ? b : m_loaded + (b - m_queryRows));
-    if (c.nulls[ra] || c.nulls[rb])
-        return c.nulls[ra] == c.nulls[rb] ? 0 : (c.nulls[ra] ? -1 : 1);
-    switch (c.store) {
-    case Column::Ints:
-    case Column::Bools: return c.ints[ra] < c.ints[rb] ? -1 : (c.ints[ra] > c.ints[rb] ? 1 : 0);
-    case Column::Reals: {
-        const double x = c.reals[ra], y = c.reals[rb];
-        if (std::isnan(x) || std::isnan(y))
-            return std::isnan(x) == std::isnan(y) ? 0 : (std::isnan(x) ? -1 : 1);
-        return x < y ? -1 : (x > y ? 1 : 0);
+    const Cell x = cell(a, f);
+    const Cell y = cell(b, f);
+    const bool nullX = x.column->nulls[x.row];
+    const bool nullY = y.column->nulls[y.row];
+    if (nullX || nullY)
+        return nullX == nullY ? 0 : (nullX ? -1 : 1);
+    switch (x.column->kind) {
+    case sql::ColumnKind::Integer:
+    case sql::ColumnKind::SmallInt: {
+        const qint64 i = x.column->ints[x.row], j = y.column->ints[y.row];
+        return i < j ? -1 : (i > j ? 1 : 0);
     }
-    case Column::Texts: return sql::collateCompare(c.texts[ra], c.texts[rb]);
-    case Column::Vars: return compareValues(c.vars[ra], c.vars[rb]);
+    case sql::ColumnKind::Bool: {
+        // No before yes, whatever number the database keeps for yes.
+        const bool i = x.column->ints[x.row] != 0, j = y.column->ints[y.row] != 0;
+        return i == j ? 0 : (i ? 1 : -1);
     }
-    return 0;
-}
-
-int ReportBoundTable::load(int maxRows, int budgetMs)
-{
-    if (m_stale || complete() || maxRows <= 0)
-        return 0;
-    sql::Recordset& rs = *m_rs;
-    try {
-        // A closed or re-run recordset no longer holds the rows this copy began with.
-        if (rs.State() != sql::adStateOpen || rs.RecordCount() != m_queryRows || rs.fieldCount() != fieldCount()) {
-            m_stale = true;
-            return 0;
-        }
-        // Moving now would store the owner's pending edit.
-        if (rs.EditMode() != sql::adEditNone)
-            return 0;
-    } catch (const sql::Error&) {
-        m_stale = true;
-        return 0;
+    case sql::ColumnKind::Real:
+    case sql::ColumnKind::Currency: {
+        const double i = x.column->reals[x.row], j = y.column->reals[y.row];
+        if (std::isnan(i) || std::isnan(j))
+            return std::isnan(i) == std::isnan(j) ? 0 : (std::isnan(i) ? -1 : 1);
+        return i < j ? -1 : (i > j ? 1 : 0);
     }
-    QElapsedTimer clock;
-    clock.start();
-    const int n = fieldCount();
-    const int first = m_loaded;
-    const int last = std::min(m_queryRows, m_loaded + maxRows);
-    try {
-        for (int row = first; row < last; ++row) {
-            for (int f = 0; f < n; ++f)
-                m_cols[std::size_t(f)].append(rs.valueAt(row + 1, f));
-            ++m_loaded;
-            if (budgetMs >= 0 && (row - first) % 64 == 63 && clock.elapsed() >= budgetMs)
-                break;
-        }
-    } catch (const sql::Error&) {
-        // A row only partly copied is dropped, so every column keeps the same length.
-        for (auto& c : m_cols) {
-            while (c.nulls.size() > std::size_t(m_loaded)) {
-                c.nulls.pop_back();
-                switch (c.store) {
-                case Column::Ints:
-                case Column::Bools: c.ints.pop_back(); break;
-                case Column::Reals: c.reals.pop_back(); break;
-                case Column::Texts: c.texts.pop_back(); break;
-                case Column::Vars: c.vars.pop_back(); break;
-                }
-            }
-        }
-        m_stale = true;
+    case sql::ColumnKind::Text: return sql::collateCompare(x.column->texts[x.row], y.column->texts[y.row]);
+    case sql::ColumnKind::DateTime: {
+        // A sort compares each row many times: the stored texts are read as dates once.
+        const int q = m_rows.rowCount();
+        const QVariant i = a < q ? datesOf(f)[x.row] : x.column->get(x.row);
+        const QVariant j = b < q ? datesOf(f)[y.row] : y.column->get(y.row);
+        return compareValues(i, j);
     }
-    return m_loaded - first;
-}
-
-bool ReportBoundTable::loadAll()
-{
-    // The user asked for something that needs every row (a sort, say) before the rest came in.
-    std::optional<fw::WaitCursor> wait;
-    if (m_queryRows - m_loaded > 2000 && !m_stale)
-        wait.emplace();
-    while (!complete()) {
-        if (load(m_queryRows - m_loaded) == 0)
-            return complete();
+    default: return compareValues(x.column->get(x.row), y.column->get(y.row));
     }
-    return true;
 }
 
 void ReportBoundTable::appendRow(const QVariantList& values)
 {
-    loadAll();
-    // Rows that could not be read stay empty, so the appended row keeps its place after them.
-    if (!complete()) {
-        const int missing = m_queryRows - m_loaded;
-        for (int i = 0; i < missing; ++i)
-            for (auto& c : m_cols)
-                c.append(QVariant());
-        m_loaded = m_queryRows;
-    }
     for (int f = 0; f < fieldCount(); ++f)
-        m_cols[std::size_t(f)].append(f < values.size() ? values[f] : QVariant());
-    ++m_appended;
+        m_added[std::size_t(f)].append(sql::toStorage(f < values.size() ? values[f] : QVariant(), m_fields[std::size_t(f)].kind));
+    ++m_addedRows;
 }
 
 } // namespace kit

@@ -1,19 +1,14 @@
 #pragma once
-// The rows of a query bound to a report control, copied column by column out of its recordset.
+// The rows of a query bound to a report control.
 //
-// The recordset is shared with its owner, who moves its cursor and edits through it, so the
-// copy never leaves it moved: each read remembers the position and puts it back, and nothing is
-// read while the owner holds a pending edit (moving would store it). The first rows are read
-// when the query is bound, so the first screen shows at once; the rest follow in short steps
-// from the event loop, and anything that needs every row (sorting, filtering, copying,
-// printing) reads the remainder first. Painting reads only what was copied.
-//
-// A recordset closed or re-run under a binding stops the copy where it is; binding again reads
-// the new rows.
+// The table takes the recordset's visible rows as they are stored when it is bound, sharing the
+// recordset's storage instead of copying it, so every row shows at once however long the list.
+// The recordset stays its owner's: the owner moves its cursor and edits through it, and none of
+// that (an edit, a Requery, a Close) changes the rows bound until the owner binds again. Rows
+// the list adds through its new-record row are appended after the query's.
 
 #include "platform/database/Recordset.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -25,6 +20,7 @@ namespace kit {
 
 class ReportBoundTable {
 public:
+    // An open recordset's rows; a closed one (or none) binds nothing.
     explicit ReportBoundTable(std::shared_ptr<sql::Recordset> recordset);
     ~ReportBoundTable();
 
@@ -34,6 +30,8 @@ public:
     static void discard(std::shared_ptr<ReportBoundTable> table);
 
     const std::shared_ptr<sql::Recordset>& recordset() const { return m_rs; }
+    // An open recordset stood behind the binding.
+    bool bound() const { return m_bound; }
 
     int fieldCount() const { return int(m_fields.size()); }
     const sql::FieldInfo& field(int f) const { return m_fields[std::size_t(f)]; }
@@ -43,12 +41,7 @@ public:
     bool isWritable(int f) const;
 
     // Rows of the query plus the rows appended since.
-    int rowCount() const { return m_queryRows + m_appended; }
-    int loadedCount() const { return m_loaded; }
-    bool isLoaded(int row) const { return row < m_loaded || row >= m_queryRows; }
-    bool complete() const { return m_loaded >= m_queryRows; }
-    // The recordset was closed or re-run under the binding: no more rows will be read.
-    bool stale() const { return m_stale; }
+    int rowCount() const { return m_rows.rowCount() + m_addedRows; }
 
     QVariant value(int row, int f) const;
     QString caption(int row, int f) const;
@@ -57,29 +50,31 @@ public:
     bool captionContains(int row, int f, const QString& foldedText) const;
     int compare(int a, int b, int f) const;
 
-    // Reads up to maxRows further rows, stopping early once budgetMs have passed (< 0: no limit).
-    // Returns how many rows were read: 0 when every row is read, when the owner holds a pending
-    // edit (try again later) or when the recordset went stale.
-    int load(int maxRows, int budgetMs = -1);
-    // Reads every remaining row; false when some cannot be read now.
-    bool loadAll();
-    // Appends a row (values by field; missing ones are null). Reads the remainder first.
+    // Appends a row (values by field; missing ones are null), stored as the query's rows are.
     void appendRow(const QVariantList& values);
 
 private:
-    struct Column;
-    void store(int f, const QVariant& v);
+    // Where a row's cells lie: a column of the query's rows or of the appended ones, and the row
+    // in it.
+    struct Cell {
+        const sql::ColumnData* column;
+        std::size_t row;
+    };
+    Cell cell(int row, int f) const;
+    const std::vector<QVariant>& datesOf(int f) const;
 
     std::shared_ptr<sql::Recordset> m_rs;
+    sql::RecordsetRows m_rows;
     std::vector<sql::FieldInfo> m_fields;
+    // Appended rows, one column per field.
+    std::vector<sql::ColumnData> m_added;
+    int m_addedRows = 0;
     // Texts of numbers and dates already made: painting asks for the same cells again and again.
     mutable QHash<qint64, QString> m_captions;
-    std::vector<Column> m_cols;
+    // Date columns read once as dates, for sorting (made on the first compare of the column).
+    mutable std::vector<std::vector<QVariant>> m_dates;
     QString m_baseTable;
-    int m_queryRows = 0;
-    int m_loaded = 0;
-    int m_appended = 0;
-    bool m_stale = false;
+    bool m_bound = false;
 };
 
 } // namespace kit

@@ -34,11 +34,8 @@ namespace {
 constexpr int kMinColumnWidth = 16;
 constexpr int kDividerHeight = 2;
 constexpr quint32 kStateMagic = 0x52505431; // "RPT1"
-// Rows whose texts size the columns of a bound query: the rows read when it is bound. A list
-// taller than that reads the rest of its first screen when it is laid out; the remaining rows
-// follow from the event loop.
+// Rows whose texts size the columns of a bound query: about a first screen.
 constexpr int kSizingRows = 40;
-constexpr int kLoadStepMs = 8;
 
 } // namespace
 
@@ -236,9 +233,8 @@ bool ReportDataManager::DataBind()
         return false;
     }
     auto table = std::make_shared<ReportBoundTable>(m_pDataSource);
-    if (table->stale())
+    if (!table->bound())
         return false;
-    table->load(kSizingRows);
     m_pControl->bindTable(std::move(table));
     return true;
 }
@@ -268,8 +264,6 @@ bool ReportDataManager::AddRecord(ReportRecord* record, bool addToReport)
     try {
         if (rs.State() != sql::adStateOpen || rs.EditMode() != sql::adEditNone)
             return false;
-        // Every row read before the new one is appended after them.
-        table->loadAll();
         rs.AddNew();
         for (int f = 0; f < table->fieldCount() && f < record->GetItemCount(); ++f) {
             const QVariant v = record->GetItem(f)->GetValue();
@@ -364,7 +358,7 @@ ReportControl::ReportControl(QWidget* parent)
       m_headerRecords(std::make_unique<ReportRecords>(this)), m_footerRecords(std::make_unique<ReportRecords>(this)),
       m_dataManager(std::make_unique<ReportDataManager>(this)),
       m_paintManager(std::make_unique<ReportPaintManager>()),
-      m_refreshTimer(new QTimer(this)), m_loadTimer(new QTimer(this))
+      m_refreshTimer(new QTimer(this))
 {
     qRegisterMetaType<kit::ReportRow*>();
     qRegisterMetaType<kit::ReportColumn*>();
@@ -427,8 +421,6 @@ ReportControl::ReportControl(QWidget* parent)
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(0);
     connect(m_refreshTimer, &QTimer::timeout, this, &ReportControl::RedrawControl);
-    m_loadTimer->setInterval(0);
-    connect(m_loadTimer, &QTimer::timeout, this, &ReportControl::loadMoreRows);
     m_bConstructed = true;
 }
 
@@ -490,7 +482,6 @@ ReportControl::~ReportControl()
         m_filterEdit->attach(nullptr);
     // The views go before the records their models read, and none is made again while they go.
     m_bConstructed = false;
-    m_loadTimer->stop();
     delete std::exchange(m_headerView, nullptr);
     delete std::exchange(m_footerView, nullptr);
     QTableView::setModel(nullptr);
@@ -847,7 +838,6 @@ bool ReportControl::RemoveRecordEx(ReportRecord* record)
 
 void ReportControl::ResetContent()
 {
-    m_loadTimer->stop();
     m_records->RemoveAll();
     m_bodyModel->populate();
 }
@@ -868,7 +858,6 @@ void ReportControl::scheduleRefresh()
 
 void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
 {
-    m_loadTimer->stop();
     // Binding the same query again (after an edit, say) keeps the layout the user gave it.
     const QByteArray previous = m_columns->GetCount() > 0 ? SerializeState() : QByteArray();
     m_bBatchColumns = true;
@@ -906,8 +895,6 @@ void ReportControl::bindTable(std::shared_ptr<ReportBoundTable> table)
         m_subList->UpdateList();
     if (isVisible())
         updateGeometries();
-    if (!table->complete() && !table->stale())
-        m_loadTimer->start(0);
 }
 
 void ReportControl::sizeBoundColumns()
@@ -921,8 +908,6 @@ void ReportControl::sizeBoundColumns()
         ReportColumn* col = m_columns->GetAt(c);
         QString longest;
         for (int r = 0; r < rows; ++r) {
-            if (!m_records->isReady(r))
-                continue;
             const QString text = m_records->captionAt(r, *col);
             if (text.size() > longest.size())
                 longest = text;
@@ -938,30 +923,6 @@ void ReportControl::boundRowAppended()
 {
     m_records->appendBoundRow();
     m_bodyModel->appendRecordRow(m_records->GetCount() - 1);
-}
-
-void ReportControl::loadMoreRows()
-{
-    ReportBoundTable* table = m_records->boundTable();
-    if (!table || table->complete() || table->stale()) {
-        m_loadTimer->stop();
-        return;
-    }
-    const int first = table->loadedCount();
-    const int n = table->load(table->rowCount(), kLoadStepMs);
-    if (n == 0) {
-        // The owner holds a pending edit: try again a little later.
-        if (!table->stale())
-            m_loadTimer->start(50);
-        else
-            m_loadTimer->stop();
-        return;
-    }
-    m_loadTimer->setInterval(0);
-    m_records->refreshBoundRecords(first, first + n - 1);
-    m_bodyModel->rowsLoaded(first, first + n - 1);
-    if (table->complete())
-        m_loadTimer->stop();
 }
 
 ReportSelectedRows ReportControl::GetSelectedRows() const
@@ -1124,29 +1085,6 @@ void ReportControl::updateGeometries()
         return;
     QTableView::updateGeometries();
     placeFixedRows();
-    readRowsOnScreen();
-}
-
-void ReportControl::readRowsOnScreen()
-{
-    // The top of a bound query not read yet and on screen is read before it is painted, so a
-    // tall list never shows empty rows there; elsewhere the rows come from the event loop.
-    ReportBoundTable* table = m_records->boundTable();
-    if (!table || table->complete() || table->stale() || m_bodyModel->rowCount() == 0)
-        return;
-    const QHeaderView* rows = verticalHeader();
-    const int first = std::max(rows->visualIndexAt(0), 0);
-    int last = rows->visualIndexAt(viewport()->height() - 1);
-    if (last < 0)
-        last = m_bodyModel->rowCount() - 1;
-    const int loaded = table->loadedCount();
-    if (first > loaded || last < loaded)
-        return;
-    const int n = table->load(last + 1 - loaded);
-    if (n > 0) {
-        m_records->refreshBoundRecords(loaded, loaded + n - 1);
-        m_bodyModel->rowsLoaded(loaded, loaded + n - 1);
-    }
 }
 
 void ReportControl::placeFixedRows()
@@ -1383,8 +1321,6 @@ QString ReportControl::GetSelectedRowsText() const
     const ReportSelectedRows rows = GetSelectedRows();
     if (rows.GetCount() == 0)
         return QString();
-    if (ReportBoundTable* table = m_records->boundTable())
-        table->loadAll();
     std::vector<const ReportColumn*> cols;
     for (int v = 0; v < header()->count(); ++v) {
         const int c = header()->logicalIndex(v);

@@ -295,9 +295,7 @@ private:
     void onSectionMoved();
     void onHeaderClicked(int logical);
     void scheduleRefresh();
-    void loadMoreRows();
     void sizeBoundColumns();
-    void readRowsOnScreen();
     void placeFixedRows();
     // Rows of one height, from the font: room for the text, an icon and a check box.
     void applyRowHeight();
@@ -333,7 +331,6 @@ private:
     QList<QIcon> m_images;
     QString m_strFilterText;
     QTimer* m_refreshTimer;
-    QTimer* m_loadTimer;
     std::vector<int> m_order; // logical columns in the order shown
     ReportRow* m_pFocused = nullptr;
     ReportColumn* m_pFocusedColumn = nullptr;

@@ -1,6 +1,5 @@
 #include "ReportModel.h"
 
-#include "ReportBoundTable.h"
 #include "ReportColumn.h"
 #include "ReportControl.h"
 #include "ReportRecord.h"
@@ -75,8 +74,7 @@ ReportModel::Cell ReportModel::cell(const QModelIndex& index) const
         return c;
     c.col = column(index.column());
     c.record = recordIndex(index.row());
-    // Painting reads only what is there: a bound row not read yet shows empty for now.
-    if (!c.col || c.record < 0 || !m_records->isReady(c.record)) {
+    if (!c.col || c.record < 0) {
         c.col = nullptr;
         return c;
     }
@@ -250,8 +248,6 @@ void ReportModel::populate()
     const bool body = m_section == Body;
     const QString filter = body ? sql::foldKey(m_pControl->GetFilterText().trimmed()) : QString();
     const bool sorted = body && m_pControl->GetColumns()->GetSortColumn();
-    if (ReportBoundTable* table = m_records->boundTable(); table && (sorted || !filter.isEmpty()))
-        table->loadAll();
     const int n = m_records->GetCount();
     std::vector<int> rows;
     const bool identity = filter.isEmpty() && !sorted;
@@ -316,8 +312,6 @@ void ReportModel::sortRows()
 {
     if (count() == 0)
         return;
-    if (ReportBoundTable* table = m_records->boundTable(); table && m_pControl->GetColumns()->GetSortColumn())
-        table->loadAll();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     makeExplicit();
     const QModelIndexList before = persistentIndexList();
@@ -350,11 +344,6 @@ void ReportModel::refreshAll()
 {
     if (count() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-void ReportModel::rowsLoaded(int, int)
-{
-    refreshAll();
 }
 
 void ReportModel::appendRecordRow(int record)

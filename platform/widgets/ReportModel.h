@@ -51,8 +51,6 @@ public:
     void endRebind();
     // Items changed: every cell is read again.
     void refreshAll();
-    // Bound rows read late (table rows first..last): their cells are read again.
-    void rowsLoaded(int firstRecord, int lastRecord);
     // A record appended to the records is shown as the last row.
     void appendRecordRow(int record);
     // Removes the record from the records and its row from the rows; later records move up.

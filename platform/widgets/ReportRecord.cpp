@@ -465,12 +465,6 @@ ReportRecord* ReportRecords::GetAt(int index) const
         m_records.resize(std::size_t(index) + 1);
     auto& slot = m_records[std::size_t(index)];
     if (!slot && m_table) {
-        const int row = tableRow(index);
-        // Reading a row is allowed here (the owner asked for the record); it never happens
-        // while painting.
-        while (!m_table->isLoaded(row) && m_table->load(std::max(row + 1 - m_table->loadedCount(), 256)) > 0) {
-        }
-        m_earlyRecords = m_earlyRecords || !m_table->isLoaded(row);
         auto* record = new ReportRecord;
         record->m_bBound = true;
         record->m_items.resize(std::size_t(m_table->fieldCount()));
@@ -524,7 +518,6 @@ void ReportRecords::RemoveAll()
     // A list of many rows is let go at once; its rows are freed off this thread.
     ReportBoundTable::discard(std::exchange(m_table, nullptr));
     m_nBound = 0;
-    m_earlyRecords = false;
 }
 
 void ReportRecords::renumberFrom(int index)
@@ -583,13 +576,6 @@ ReportRecordItem* ReportRecords::itemAt(int index, int itemIndex) const
     return object(index) ? object(index)->GetItem(itemIndex) : nullptr;
 }
 
-bool ReportRecords::isReady(int index) const
-{
-    if (index < 0 || index >= GetCount())
-        return false;
-    return !m_table || tableRow(index) < 0 || m_table->isLoaded(tableRow(index));
-}
-
 void ReportRecords::bind(std::shared_ptr<ReportBoundTable> table)
 {
     RemoveAll();
@@ -631,21 +617,6 @@ bool ReportRecords::captionContains(int index, const ReportColumn& column, const
     if (m_table && index >= 0 && index < GetCount() && tableRow(index) >= 0)
         return m_table->captionContains(tableRow(index), column.GetItemIndex(), foldedText);
     return sql::foldKey(captionAt(index, column)).contains(foldedText);
-}
-
-void ReportRecords::refreshBoundRecords(int firstTableRow, int lastTableRow)
-{
-    if (!m_table || !m_earlyRecords)
-        return;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const int row = tableRow(int(i));
-        auto& rec = m_records[i];
-        if (!rec || row < firstTableRow || row > lastTableRow)
-            continue;
-        for (std::size_t f = 0; f < rec->m_items.size(); ++f)
-            if (auto* item = dynamic_cast<ReportRecordItemVariant*>(rec->m_items[f].get()))
-                item->SetValue(m_table->value(row, int(f)));
-    }
 }
 
 } // namespace kit

@@ -248,16 +248,12 @@ public:
     // The item at (record, item index) of a record that exists as an object; null for a bound
     // record (bound records have no look of their own).
     ReportRecordItem* itemAt(int index, int itemIndex) const;
-    // A bound record whose row is not read yet shows empty for now.
-    bool isReady(int index) const;
 
     // Binding (the data manager): the rows of the table become the records.
     void bind(std::shared_ptr<ReportBoundTable> table);
     ReportBoundTable* boundTable() const { return m_table.get(); }
     // A row appended to the bound table becomes the last record.
     void appendBoundRow();
-    // Rows of the table read late: records built before their row was read take its values.
-    void refreshBoundRecords(int firstTableRow, int lastTableRow);
     // The item of a field of a bound record, made from the table's row.
     ReportRecordItem* makeBoundItem(const ReportRecord* record, int field) const;
     // Called whenever a record or an item of the collection changes.
@@ -283,7 +279,6 @@ private:
     std::shared_ptr<ReportBoundTable> m_table;
     int m_nBound = 0;             // bound records while they are the table's rows in order
     std::vector<int> m_tableRows; // bound: record index -> table row, -1 for an added record
-    mutable bool m_earlyRecords = false;
     std::function<void()> m_onChange;
 };
 

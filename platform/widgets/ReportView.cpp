@@ -340,9 +340,6 @@ void ReportView::computeLayout(QPaintDevice* device, const QRectF& area, const f
 
 bool ReportView::OnPreparePrinting(fw::PrintInfo& info)
 {
-    // Printing shows every row: a bound query is read to its end first.
-    if (ReportBoundTable* table = m_pControl->GetRecords()->boundTable())
-        table->loadAll();
     if (QPrinter* printer = info.m_pPrinter) {
         const QRectF paint = printer->pageLayout().paintRectPixels(printer->resolution());
         // The count offered by the print dialog; the run counts again on the chosen paper.

@@ -122,6 +122,56 @@ TEST_F(Rs, ValueAtReadsWithoutMovingOrStoring)
     EXPECT_THROW(rs.valueAt(1, 9), Error);
 }
 
+// A view of the rows keeps the visible rows as they were when it was taken (the sort and filter
+// of the time, stored values only), whatever the recordset does next; the recordset sees its own
+// changes, and a second view sees them too.
+TEST_F(Rs, RowsViewKeepsWhatItSaw)
+{
+    openMunicipios();
+    rs.setFilter(QStringLiteral("Cod_UF = 35 OR Cod_UF = 33"));
+    rs.setSort(QStringLiteral("Municipio"));
+    rs.setAbsolutePosition(3); // Rio de Janeiro
+    rs.setValue(QStringLiteral("Area"), 1.5);
+    const RecordsetRows before = rs.rows();
+    const auto column = [](const RecordsetRows& rows, int field) {
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.value(r, field).toString();
+        return out;
+    };
+    const QStringList towns{"Campinas", "Niterói", "Rio de Janeiro", "São Paulo"};
+    ASSERT_EQ(before.fieldCount(), 6);
+    EXPECT_EQ(column(before, 1), towns);
+    EXPECT_EQ(before.value(2, 4).toDouble(), 1200.3);
+    EXPECT_TRUE(before.value(1, 4).isNull());
+    EXPECT_EQ(before.value(0, 3), QVariant(false));
+    EXPECT_EQ(before.value(0, 5).toDateTime(), QDateTime(QDate(1774, 7, 14), QTime(0, 0)));
+
+    rs.Update();
+    rs.setAbsolutePosition(1);
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Campinas do Sul"));
+    rs.Update();
+    rs.AddNew();
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("Santos"));
+    rs.setValue(QStringLiteral("Cod_UF"), 35);
+    rs.Update();
+    rs.setAbsolutePosition(2);
+    rs.Delete();
+    EXPECT_EQ(column(before, 1), towns);
+    EXPECT_EQ(before.value(2, 4).toDouble(), 1200.3);
+
+    const RecordsetRows after = rs.rows();
+    EXPECT_EQ(column(after, 1), QStringList({"Campinas do Sul", "Rio de Janeiro", "São Paulo", "Santos"}));
+    EXPECT_EQ(after.value(1, 4).toDouble(), 1.5);
+    EXPECT_EQ(rs.valueAt(1, 1).toString(), QStringLiteral("Campinas do Sul"));
+
+    rs.Requery();
+    rs.Close();
+    EXPECT_EQ(column(before, 1), towns);
+    EXPECT_EQ(column(after, 1).last(), QStringLiteral("Santos"));
+    EXPECT_THROW(rs.rows(), Error);
+}
+
 // Editors check a value against its column before they hold anything.
 TEST_F(Rs, CheckValueRefusesWhatTheColumnCannotTake)
 {

@@ -205,60 +205,64 @@ TEST_F(KitReportBind, TheSharedCursorStaysWhereTheOwnerLeftIt)
     EXPECT_FALSE(c->GetDataManager()->DataBind());
 }
 
-// A large result shows its first rows at once; the rest are read in steps from the event loop,
-// which wait while the owner holds a pending edit. What needs every row reads them first.
-TEST_F(KitReportBind, LargeResultsShowAtOnceAndReadTheRestInSteps)
+// A large result shows every row at once. The rows bound are the recordset's as they stood: what
+// the owner does with the recordset afterwards (an edit, a new row, a deletion, a Requery, a
+// Close) changes neither the list nor its sorting until it binds again, and the recordset sees
+// its own changes.
+TEST_F(KitReportBind, BoundRowsStayAsTheRecordsetHadThem)
 {
     addRows(4000);
     auto c = makeControl();
-    auto rs = open();
+    auto rs = open(QStringLiteral("SELECT * FROM TAB_Apartamentos ORDER BY Id"));
     rs->setAbsolutePosition(10);
     c->GetDataManager()->SetDataSource(rs);
     ASSERT_TRUE(c->GetDataManager()->DataBind());
-    ReportBoundTable* table = c->GetRecords()->boundTable();
-    ASSERT_NE(table, nullptr);
     EXPECT_EQ(c->GetRows()->GetCount(), 4005);
-    EXPECT_LT(table->loadedCount(), 4005);
-    EXPECT_EQ(c->bodyModel()->index(4004, 1).data().toString(), QString());
-
-    rs->setValue(QStringLiteral("Municipio"), QStringLiteral("Pendente"));
-    const int loaded = table->loadedCount();
-    QTest::qWait(60);
-    EXPECT_EQ(table->loadedCount(), loaded);
-    EXPECT_EQ(rs->EditMode(), sql::adEditInProgress);
-    rs->CancelUpdate();
-
-    QTRY_VERIFY_WITH_TIMEOUT(table->complete(), 5000);
     EXPECT_EQ(c->bodyModel()->index(4004, 1).data().toString(), QStringLiteral("Cidade 4000"));
+    EXPECT_EQ(c->GetRecords()->GetAt(3000)->GetItem(1)->GetCaption(), QStringLiteral("Cidade 2996"));
     EXPECT_EQ(rs->AbsolutePosition(), 10);
 
-    // A record asked for before its row was read has its values anyway.
-    auto c2 = makeControl();
-    c2->GetDataManager()->SetDataSource(rs);
-    ASSERT_TRUE(c2->GetDataManager()->DataBind());
-    EXPECT_EQ(c2->GetRecords()->GetAt(3000)->GetItem(1)->GetCaption(), QStringLiteral("Cidade 2996"));
-    c2->SortBy(c2->GetColumns()->GetAt(2), false);
-    EXPECT_TRUE(c2->GetRecords()->boundTable()->complete());
-    EXPECT_EQ(c2->bodyModel()->index(0, 2).data().toString(), QStringLiteral("4.002.000,00"));
-    EXPECT_EQ(rs->AbsolutePosition(), 10);
+    rs->setAbsolutePosition(1);
+    rs->setValue(QStringLiteral("Municipio"), QStringLiteral("Guarulhos"));
+    rs->setValue(QStringLiteral("Data_Evento"), QDateTime(QDate(1999, 1, 2), QTime(0, 0)));
+    rs->Update();
+    rs->AddNew();
+    rs->setValue(QStringLiteral("Municipio"), QStringLiteral("Nova"));
+    rs->Update();
+    rs->setAbsolutePosition(2);
+    rs->Delete();
+    EXPECT_EQ(rs->valueAt(1, 1).toString(), QStringLiteral("Guarulhos"));
+    EXPECT_EQ(rs->RecordCount(), 4005);
+    rs->Requery();
+    EXPECT_EQ(rs->valueAt(1, 1).toString(), QStringLiteral("Guarulhos"));
+    rs->Close();
 
-    // The owner closes the recordset before the rest is read: reading stops, what was read
-    // stays, the rest shows empty.
-    auto c3 = makeControl();
-    auto other = open();
-    c3->GetDataManager()->SetDataSource(other);
-    ASSERT_TRUE(c3->GetDataManager()->DataBind());
-    other->Close();
-    QTest::qWait(30);
-    EXPECT_TRUE(c3->GetRecords()->boundTable()->stale());
-    EXPECT_EQ(c3->bodyModel()->index(0, 1).data().toString(), QStringLiteral("São Paulo"));
-    EXPECT_EQ(c3->GetRecords()->GetAt(4004)->GetItem(1)->GetCaption(), QString());
-    c3->SortBy(c3->GetColumns()->GetAt(1), true);
-    EXPECT_EQ(c3->GetRows()->GetCount(), 4005);
+    EXPECT_EQ(c->GetRows()->GetCount(), 4005);
+    EXPECT_EQ(c->bodyModel()->index(0, 1).data().toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(c->bodyModel()->index(1, 1).data().toString(), QStringLiteral("Campinas"));
+    EXPECT_EQ(c->bodyModel()->index(4004, 1).data().toString(), QStringLiteral("Cidade 4000"));
+    c->SortBy(c->GetColumns()->GetAt(2), false);
+    EXPECT_EQ(c->bodyModel()->index(0, 2).data().toString(), QStringLiteral("4.002.000,00"));
+    // Dates sort as dates (the rows without one first), yes before no when descending.
+    c->SortBy(c->GetColumns()->GetAt(6), false);
+    EXPECT_EQ(column(*c, 6).mid(0, 4), QStringList({"07/05/2023", "30/11/2022", "15/01/2021 10:30", "01/02/2020"}));
+    EXPECT_EQ(column(*c, 6).last(), QString());
+    c->SortBy(c->GetColumns()->GetAt(5), false);
+    EXPECT_EQ(column(*c, 5).mid(0, 3), QStringList({"Sim", "Sim", "Não"}));
+
+    // Binding again reads the recordset as it stands now.
+    rs->Open(QStringLiteral("SELECT * FROM TAB_Apartamentos ORDER BY Id"), conn, sql::adOpenDynamic, sql::adLockOptimistic,
+             sql::adCmdText);
+    ASSERT_TRUE(c->GetDataManager()->DataBind());
+    ReportRecords* records = c->GetRecords();
+    ASSERT_EQ(records->GetCount(), 4005);
+    EXPECT_EQ(records->GetAt(0)->GetItem(1)->GetCaption(), QStringLiteral("Guarulhos"));
+    EXPECT_EQ(records->GetAt(1)->GetItem(1)->GetCaption(), QStringLiteral("Santos"));
+    EXPECT_EQ(records->GetAt(4004)->GetItem(1)->GetCaption(), QStringLiteral("Nova"));
 }
 
-// A list taller than the rows read when binding shows its whole first screen at once, bound
-// before or after it is shown; rows below it still come from the event loop.
+// A list taller than the rows that size its columns shows its whole first screen at once, bound
+// before or after it is shown.
 TEST_F(KitReportBind, TallListShowsItsWholeFirstScreen)
 {
     addRows(400);
@@ -276,7 +280,6 @@ TEST_F(KitReportBind, TallListShowsItsWholeFirstScreen)
         ASSERT_GT(last, 70) << shownFirst;
         EXPECT_EQ(c->bodyModel()->index(last, 1).data().toString(), QStringLiteral("Cidade %1").arg(last - 4))
             << shownFirst;
-        EXPECT_LT(c->GetRecords()->boundTable()->loadedCount(), 200) << shownFirst;
     }
 }
 
