@@ -3,11 +3,14 @@
 #include "Criterion.h"
 #include "Database.h"
 
+#include "platform/memory/LargeBlocks.h"
+
 #include <QRegularExpression>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <string>
 
@@ -154,6 +157,37 @@ QString unbracket(QString name)
 }
 
 } // namespace
+
+namespace {
+
+// Blocks from this size up come from the kept large blocks, rounded up to whole large pages.
+constexpr std::size_t kColumnBlock = std::size_t(1) << 20;
+
+std::size_t blockSize(std::size_t bytes)
+{
+    return (bytes + mem::kLargePage - 1) & ~(mem::kLargePage - 1);
+}
+
+} // namespace
+
+void* allocateColumn(std::size_t bytes)
+{
+    if (bytes < kColumnBlock)
+        return ::operator new(bytes);
+    std::size_t got = 0;
+    char* p = mem::takeLarge(blockSize(bytes), true, got);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void releaseColumn(void* p, std::size_t bytes) noexcept
+{
+    if (bytes < kColumnBlock)
+        ::operator delete(p);
+    else
+        mem::giveLarge(static_cast<char*>(p), blockSize(bytes));
+}
 
 ColumnData::Store ColumnData::storeOf(ColumnKind k)
 {

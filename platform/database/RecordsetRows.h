@@ -19,17 +19,43 @@
 
 namespace sql {
 
+// Columns of a long result keep their cells in large blocks that are kept for reuse when let go
+// (platform/memory), so a list of many rows read anew touches memory already in place instead
+// of faulting in fresh pages. Smaller columns use the usual heap.
+void* allocateColumn(std::size_t bytes);
+void releaseColumn(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct ColumnAllocator {
+    using value_type = T;
+    ColumnAllocator() = default;
+    template <class U>
+    ColumnAllocator(const ColumnAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateColumn(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { releaseColumn(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ColumnAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using ColumnVector = std::vector<T, ColumnAllocator<T>>;
+
 // One column of the stored rows: numbers without per-cell allocation, texts that repeat sharing
 // one string, dates as their stored text.
 struct ColumnData {
     enum Store { Ints, Reals, Texts, Vars };
     ColumnKind kind = ColumnKind::Other;
     Store store = Vars;
-    std::vector<qint64> ints;
-    std::vector<double> reals;
-    std::vector<QString> texts;
-    std::vector<QVariant> vars;
-    std::vector<bool> nulls;
+    ColumnVector<qint64> ints;
+    ColumnVector<double> reals;
+    ColumnVector<QString> texts;
+    ColumnVector<QVariant> vars;
+    ColumnVector<bool> nulls;
 
     static Store storeOf(ColumnKind k);
     // The value of a stored row: a null of the column's type, a Bool, an int (a qint64 beyond

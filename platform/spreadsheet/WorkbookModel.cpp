@@ -4,6 +4,8 @@
 #include "Notation.h"
 #include "Package.h"
 
+#include "platform/memory/LargeBlocks.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -173,7 +175,7 @@ void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
 
 namespace {
 
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
+using mem::kLargePage;
 constexpr std::size_t kFirstChunk = std::size_t(64) << 10;  // a small sheet never needs more
 constexpr std::size_t kLargestChunk = std::size_t(32) << 20;
 constexpr std::size_t kLargestBlock = std::size_t(1) << 20;  // larger blocks get a mapping of their own
@@ -191,82 +193,12 @@ std::size_t sizeClass(std::size_t bytes, std::size_t& size) {
     return 1 + std::size_t(k - 6) * 4 + (q - 5);
 }
 
-// Memory in large pages where the system gives them; null when it cannot be had.
-char* mapLarge(std::size_t size) {
-    // One large page more, to start on a large-page boundary.
-    void* p = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    char* raw = static_cast<char*>(p);
-    char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLargePage - 1) & ~(kLargePage - 1));
-    if (base > raw) munmap(raw, std::size_t(base - raw));
-    if (char* end = base + size; end < raw + size + kLargePage) munmap(end, std::size_t(raw + size + kLargePage - end));
-    madvise(base, size, MADV_HUGEPAGE);
-    return base;
-}
-
-// Large chunks of sheets that went, kept for the sheets that come: memory the system has just
-// given is slow to touch the first time (a fault, and a page to clear), memory touched before is
-// not. Reading a workbook right after writing one, or opening one again, then costs no new memory.
-class ChunkCache {
-public:
-    // A kept chunk of at least `size` bytes (exactly `size` when `exact`), its size in `got`; else
-    // new memory.
-    char* take(std::size_t size, bool exact, std::size_t& got) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            auto best = m_chunks.end();
-            for (auto it = m_chunks.begin(); it != m_chunks.end(); ++it) {
-                if (it->second == size) {
-                    best = it;
-                    break;
-                }
-                if (!exact && it->second > size && (best == m_chunks.end() || it->second < best->second)) best = it;
-            }
-            if (best != m_chunks.end()) {
-                char* p = best->first;
-                got = best->second;
-                m_kept -= got;
-                m_chunks.erase(best);
-                return p;
-            }
-        }
-        got = size;
-        return mapLarge(size);
-    }
-    void give(char* p, std::size_t size) noexcept {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_kept + size <= kMaxKept) {
-                try {
-                    m_chunks.emplace_back(p, size);
-                    m_kept += size;
-                    return;
-                } catch (...) {
-                }
-            }
-        }
-        munmap(p, size);
-    }
-
-private:
-    static constexpr std::size_t kMaxKept = std::size_t(128) << 20;
-    std::mutex m_mutex;
-    std::vector<std::pair<char*, std::size_t>> m_chunks;
-    std::size_t m_kept = 0;
-};
-
-// Never destroyed: sheets may go during the program's exit.
-ChunkCache& chunkCache() {
-    static ChunkCache* cache = new ChunkCache;
-    return *cache;
-}
-
 }  // namespace
 
 CellArena::~CellArena() {
     if (m_filling.joinable()) m_filling.join();
     for (const Chunk& c : m_chunks) {
-        if (c.mapped) chunkCache().give(c.base, c.size);
+        if (c.mapped) mem::giveLarge(c.base, c.size);
         else ::operator delete(c.base);
     }
 }
@@ -275,7 +207,7 @@ CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     if (size < kLargePage) return {static_cast<char*>(::operator new(size)), size, false};
     if (m_filling.joinable()) m_filling.join();
     Chunk c{nullptr, 0, true};
-    c.base = chunkCache().take(size, false, c.size);
+    c.base = mem::takeLarge(size, false, c.size);
     if (!c.base) throw std::bad_alloc();
     // The chunk's pages are faulted in on a thread of their own, ahead of the cells that reach
     // them, instead of one by one as they are reached: from an eighth in (the first cells fault
@@ -307,7 +239,7 @@ void* CellArena::allocate(std::size_t bytes) {
     if (bytes > kLargestBlock) {
         const std::size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
         std::size_t got = 0;
-        char* p = chunkCache().take(size, true, got);
+        char* p = mem::takeLarge(size, true, got);
         if (!p) throw std::bad_alloc();
         return p;
     }
@@ -337,7 +269,7 @@ void* CellArena::allocate(std::size_t bytes) {
 void CellArena::deallocate(void* p, std::size_t bytes) noexcept {
     if (!p) return;
     if (bytes > kLargestBlock) {
-        chunkCache().give(static_cast<char*>(p), (bytes + kLargePage - 1) & ~(kLargePage - 1));
+        mem::giveLarge(static_cast<char*>(p), (bytes + kLargePage - 1) & ~(kLargePage - 1));
         return;
     }
     std::size_t size = 0;

@@ -172,6 +172,40 @@ TEST_F(Rs, RowsViewKeepsWhatItSaw)
     EXPECT_THROW(rs.rows(), Error);
 }
 
+// A result long enough for its columns to take large blocks reads back whole, and again after
+// its blocks were let go and taken by the next read; a change to one stored row while a view
+// holds the rows copies its column whole.
+TEST(RecordsetLong, LongResultsReadBackWholeEachTime)
+{
+    const int n = 150000;
+    TestDb db(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Nome VARCHAR(20), Valor DOUBLE, Quando DATETIME);"
+                             "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                             "INSERT INTO T SELECT i, 'n' || (i % 70000), i / 4.0, "
+                             "CASE WHEN i % 3 = 0 THEN NULL ELSE '2020-01-02 03:04:05' END FROM k;")
+                  .arg(n));
+    Connection conn = db.open();
+    for (int pass = 0; pass < 3; ++pass) {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM T ORDER BY Id"), conn, adOpenKeyset, adLockOptimistic, adCmdText);
+        ASSERT_EQ(rs.RecordCount(), n);
+        const RecordsetRows rows = rs.rows();
+        for (int r = 0; r < n; r += 997) {
+            const int i = r + 1;
+            ASSERT_EQ(rows.value(r, 0).toInt(), i) << pass;
+            ASSERT_EQ(rows.value(r, 1).toString(), QStringLiteral("n%1").arg(i % 70000)) << pass;
+            ASSERT_EQ(rows.value(r, 2).toDouble(), i / 4.0) << pass;
+            ASSERT_EQ(rows.value(r, 3).isNull(), i % 3 == 0) << pass;
+        }
+        rs.setAbsolutePosition(n);
+        rs.setValue(1, QStringLiteral("último"));
+        rs.Update();
+        EXPECT_EQ(rows.value(n - 1, 1).toString(), QStringLiteral("n%1").arg(n % 70000));
+        EXPECT_EQ(rs.valueAt(n, 1).toString(), QStringLiteral("último"));
+        EXPECT_EQ(rs.valueAt(n - 1, 1).toString(), QStringLiteral("n%1").arg((n - 1) % 70000));
+        conn.execute(QStringLiteral("UPDATE T SET Nome = 'n' || (Id % 70000) WHERE Id = ?"), {n});
+    }
+}
+
 // Editors check a value against its column before they hold anything.
 TEST_F(Rs, CheckValueRefusesWhatTheColumnCannotTake)
 {
