@@ -15,7 +15,6 @@
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "platform/database/Types.h"
-#include "widgets/ReportBoundTable.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportRecord.h"
 

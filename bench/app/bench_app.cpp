@@ -20,7 +20,6 @@
 #include "framework/Profile.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
-#include "widgets/ReportBoundTable.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"

@@ -33,7 +33,6 @@ ReportBoundTable::ReportBoundTable(std::shared_ptr<sql::Recordset> recordset) : 
         m_added[std::size_t(f)].store = sql::ColumnData::storeOf(m_fields.back().kind);
     }
     m_baseTable = m_rs->baseTable();
-    m_bound = true;
 }
 
 ReportBoundTable::~ReportBoundTable() = default;
@@ -178,7 +177,6 @@ void ReportBoundTable::appendRow(const QVariantList& values)
 {
     for (int f = 0; f < fieldCount(); ++f)
         m_added[std::size_t(f)].append(sql::toStorage(f < values.size() ? values[f] : QVariant(), m_fields[std::size_t(f)].kind));
-    ++m_addedRows;
 }
 
 } // namespace kit

@@ -31,7 +31,7 @@ public:
 
     const std::shared_ptr<sql::Recordset>& recordset() const { return m_rs; }
     // An open recordset stood behind the binding.
-    bool bound() const { return m_bound; }
+    bool bound() const { return !m_fields.empty(); }
 
     int fieldCount() const { return int(m_fields.size()); }
     const sql::FieldInfo& field(int f) const { return m_fields[std::size_t(f)]; }
@@ -41,7 +41,7 @@ public:
     bool isWritable(int f) const;
 
     // Rows of the query plus the rows appended since.
-    int rowCount() const { return m_rows.rowCount() + m_addedRows; }
+    int rowCount() const { return m_rows.rowCount() + (m_added.empty() ? 0 : int(m_added.front().size())); }
 
     QVariant value(int row, int f) const;
     QString caption(int row, int f) const;
@@ -68,13 +68,11 @@ private:
     std::vector<sql::FieldInfo> m_fields;
     // Appended rows, one column per field.
     std::vector<sql::ColumnData> m_added;
-    int m_addedRows = 0;
     // Texts of numbers and dates already made: painting asks for the same cells again and again.
     mutable QHash<qint64, QString> m_captions;
     // Date columns read once as dates, for sorting (made on the first compare of the column).
     mutable std::vector<std::vector<QVariant>> m_dates;
     QString m_baseTable;
-    bool m_bound = false;
 };
 
 } // namespace kit

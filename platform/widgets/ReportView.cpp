@@ -1,6 +1,5 @@
 #include "ReportView.h"
 
-#include "ReportBoundTable.h"
 #include "ReportColumn.h"
 #include "ReportControl.h"
 #include "ReportModel.h"

@@ -345,6 +345,13 @@ TEST_F(KitReportBind, NewRecordRowIsWrittenThroughTheRecordset)
     ASSERT_EQ(c.GetRows()->GetCount(), 6);
     EXPECT_EQ(c.bodyModel()->index(5, 1).data().toString(), QStringLiteral("Jundiaí"));
     EXPECT_EQ(c.bodyModel()->index(5, 0).data().toString(), QStringLiteral("6"));
+    // The new row holds what the database stored, field by field, as the recordset reads it.
+    for (int f = 0; f < rs->fieldCount(); ++f) {
+        const QVariant shown = c.GetRecords()->valueAt(5, f);
+        const QVariant stored = rs->valueAt(rs->RecordCount(), f);
+        EXPECT_EQ(shown, stored) << f;
+        EXPECT_EQ(shown.typeId(), stored.typeId()) << f;
+    }
     EXPECT_EQ(top->model()->index(0, 1).data().toString(), QString());
     EXPECT_EQ(rs->EditMode(), sql::adEditNone);
 
