@@ -99,8 +99,8 @@ TEST_F(FrmUPTest, Page1ShowsAndStoresEachControl)
         // No digit typed: empty, never the bare mask.
         {4422, 3, QStringLiteral("1234.5678.123456/1234.12.12.12"), "1234.5678.123456/1234.12.12.12", QString(),
          QString()},
-        // At most five digits, no decimals.
-        {4476, 4, 12, "12", QStringLiteral("1234567"), 12345},
+        // At most five digits, no decimals: a longer number is refused whole and 12 stays.
+        {4476, 4, 12, "12", QStringLiteral("1234567"), 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.id).arg(c.stored.toString()).toStdString());
