@@ -155,6 +155,8 @@ protected:
     {
         shell::windows().Unregister(shell::EditarLaudo);
         form.reset();
+        // A refusal told after the focus settled still finds the recorder of message boxes.
+        QCoreApplication::processEvents();
         files.reset();
         boxes.reset();
         conn.Close();
