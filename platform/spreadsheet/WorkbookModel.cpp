@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <utility>
 #include <cstdio>
@@ -203,6 +204,21 @@ CellArena::~CellArena() {
     }
 }
 
+namespace {
+
+std::atomic<bool> g_populateRefused{false};  // set by tests
+
+// Faults in the pages of [p, p + n) as a write would, without writing: the cells that other threads
+// write there meanwhile stay as they are. False where the kernel cannot (before 5.14) or will not.
+bool populate(char* p, std::size_t n) {
+    if (g_populateRefused.load(std::memory_order_relaxed)) return false;
+    return madvise(p, n, MADV_POPULATE_WRITE) == 0;
+}
+
+}  // namespace
+
+void CellArena::refusePopulate(bool refused) { g_populateRefused.store(refused, std::memory_order_relaxed); }
+
 CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     if (size < kLargePage) return {static_cast<char*>(::operator new(size)), size, false};
     if (m_filling.joinable()) m_filling.join();
@@ -211,13 +227,14 @@ CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     if (!c.base) throw std::bad_alloc();
     // The chunk's pages are faulted in on a thread of their own, ahead of the cells that reach
     // them, instead of one by one as they are reached: from an eighth in (the first cells fault
-    // in their own pages meanwhile), then the start.
+    // in their own pages meanwhile), then the start. Where the kernel cannot do that, the pages are
+    // left to fault in as the cells reach them: the thread never touches the memory itself, which
+    // the cells are being written into.
     try {
         m_filling = std::thread([p = c.base, n = c.size] {
             const std::size_t skip = (n / 8) & ~(kLargePage - 1);
             for (auto [from, to] : {std::pair{skip, n}, std::pair{std::size_t(0), skip}})
-                if (to > from && madvise(p + from, to - from, MADV_POPULATE_WRITE) != 0)
-                    for (std::size_t at = from; at < to; at += 4096) static_cast<volatile char*>(p)[at] = 0;
+                if (to > from && !populate(p + from, to - from)) return;
         });
     } catch (...) {
         // Without a thread the pages are faulted in as they are reached.

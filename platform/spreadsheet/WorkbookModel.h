@@ -70,6 +70,9 @@ public:
     // Before the first cell: about how many bytes the sheet's rows will take, so that their memory
     // is taken at once and made ready while the first rows fill.
     void expect(std::size_t bytes);
+    // For tests: the kernel call that faults a chunk's pages in fails, as it does before Linux 5.14,
+    // in every arena of the process.
+    static void refusePopulate(bool refused);
 
 private:
     struct Chunk {

@@ -219,6 +219,74 @@ TEST(SpreadsheetWorkbookModelTest, RowsKeepTheirCellsWhateverTheArenaReuses) {
     EXPECT_EQ(rowsSeen, 267);
 }
 
+// The pages of a sheet's memory are faulted in ahead of its cells on a thread of their own. Where
+// the kernel cannot do that (before Linux 5.14, or when it refuses), the thread must leave the
+// memory alone: sheets of every shape, built cell by cell and read from a file, keep every cell.
+TEST(SpreadsheetWorkbookModelTest, CellsSurviveAKernelThatCannotFaultPagesIn) {
+    CellArena::refusePopulate(true);
+    struct Restore {
+        ~Restore() { CellArena::refusePopulate(false); }
+    } restore;
+    // Numbers that a stray byte would change in their last digits; texts whose own memory a stray
+    // byte would lose.
+    auto number = [](int r, int c) { return r * 16384.0 + c + 0.123456789012; };
+    auto text = [](int r, int c) { return "célula " + std::to_string(r) + "," + std::to_string(c) + std::string(20, '.'); };
+    struct Shape {
+        int rows, cols, step;  // a cell in every step-th column
+    };
+    for (const Shape& shape : {Shape{20000, 5, 1}, Shape{5000, 40, 1}, Shape{200000, 1, 1}, Shape{30, 16384, 1},
+                               Shape{3000, 300, 7}, Shape{100000, 6, 2}}) {
+        SCOPED_TRACE(std::to_string(shape.rows) + " rows of " + std::to_string(shape.cols) + " columns");
+        Sheet s;
+        for (int r = 1; r <= shape.rows; ++r)
+            for (int c = 1; c <= shape.cols; c += shape.step) {
+                Cell& cell = s.at(r, c);
+                if ((r + c) % 5 == 0) {
+                    cell.kind = Kind::Text;
+                    cell.text = s.addString(text(r, c));
+                } else {
+                    cell.kind = Kind::Number;
+                    cell.number = number(r, c);
+                }
+            }
+        int wrong = 0;
+        for (int r = 1; r <= shape.rows; ++r)
+            for (int c = 1; c <= shape.cols; c += shape.step) {
+                const Cell* cell = s.find(r, c);
+                const bool ok = cell && ((r + c) % 5 == 0 ? cell->kind == Kind::Text && s.str(cell->text) == text(r, c)
+                                                          : cell->kind == Kind::Number && cell->number == number(r, c));
+                if (!ok && ++wrong <= 5) ADD_FAILURE() << "cell " << r << "," << c;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    // A workbook of 20 000 rows read in this process: its plain sheet takes its memory at once.
+    Book book;
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = "Dados";
+    for (int r = 1; r <= 20000; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            Cell& cell = sheet->at(r, c);
+            cell.kind = Kind::Number;
+            cell.number = number(r, c);
+        }
+    book.sheets.push_back(std::move(sheet));
+    const fs::path file = fs::temp_directory_path() / ("quoral-populate-" + std::to_string(getpid()) + ".xlsx");
+    writeXlsx(book, file.string());
+    const std::string bytes = readFileBytes(file.string());
+    fs::remove(file);
+    for (int round = 0; round < 3; ++round) {
+        const std::unique_ptr<Book> back = parseWorkbook(bytes);
+        ASSERT_EQ(back->sheets.size(), 1u);
+        int wrong = 0;
+        for (int r = 1; r <= 20000; ++r)
+            for (int c = 1; c <= 8; ++c) {
+                const Cell* cell = back->sheets[0]->find(r, c);
+                if ((!cell || cell->number != number(r, c)) && ++wrong <= 5) ADD_FAILURE() << "read cell " << r << "," << c;
+            }
+        EXPECT_EQ(wrong, 0) << "round " << round;
+    }
+}
+
 // A lookup remembers the row it found; a row that another writer adds later is still found.
 TEST(SpreadsheetWorkbookModelTest, RowHintsFindRowsAddedByAnotherWriter) {
     Sheet s;
