@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace xls;
 namespace fs = std::filesystem;
@@ -186,6 +188,17 @@ TEST(SpreadsheetWorkbookModelTest, PlainSheetsReadAlikeInAnySlices) {
                      reader.finish(stripped))
             << other;
     }
+    // A stray '>' after a row that starts a slice of its own: left to the library, and read
+    // without looking before the slice (the address sanitizer catches that).
+    {
+        const std::string stray = head + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>><row r=\"2\"/></sheetData>" + tail;
+        Sheet cells;
+        PlainSheetReader reader(cells);
+        bool fed = true;
+        for (const char& c : stray) fed = fed && reader.feed(std::string_view(&c, 1));
+        std::string stripped;
+        EXPECT_FALSE(fed && reader.finish(stripped));
+    }
 }
 
 // Rows take their memory from the sheet's arena: blocks of every size, grown, freed and taken
@@ -338,4 +351,47 @@ TEST(SpreadsheetWorkbookModelTest, SharedStringsAreWrittenAsTheLibraryWritesThem
     const std::string library = write(true), own = write(false);
     ASSERT_NE(library.find("uniqueCount=\"13\""), std::string::npos) << library;
     EXPECT_EQ(own, library);
+}
+
+// The reader program's answer counts only when it ended well: one that wrote a whole result and
+// then failed (a check at its exit, a sanitizer's report) is not believed. What it reports on its
+// standard error reaches the program's own.
+TEST(SpreadsheetWorkbookModelTest, AReaderThatEndsBadlyIsNotBelieved) {
+    Book book;
+    book.sheets.push_back(std::make_unique<Sheet>());
+    book.sheets[0]->name = "Plan1";
+    book.sheets[0]->at(1, 1).kind = Kind::Number;
+    const fs::path dir = fs::temp_directory_path() / ("quoral-reader-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    writeXlsx(book, (dir / "book.xlsx").string());
+    // The real reader's answer for the workbook, kept to be given again by a reader that fails.
+    const std::string real = std::string(QUORAL_BIN_DIR) + "/" + kReaderProgramName;
+    ASSERT_EQ(std::system(("'" + real + "' < '" + (dir / "book.xlsx").string() + "' 3> '" + (dir / "answer").string() + "'").c_str()), 0);
+    ASSERT_EQ(readFileBytes((dir / "answer").string()).substr(0, 1), "1");
+    struct Restore {
+        ~Restore() { setReaderProgramFolder(QUORAL_BIN_DIR); }
+    } restore;
+    setReaderProgramFolder(dir.string());
+    auto reader = [&](const std::string& exit) {
+        std::ofstream(dir / kReaderProgramName) << "#!/bin/sh\ncat '" << (dir / "answer").string()
+                                                << "' >&3\necho 'relatório do leitor' >&2\n" << exit << "\n";
+        fs::permissions(dir / kReaderProgramName, fs::perms::owner_all);
+    };
+    const std::string bytes = readFileBytes((dir / "book.xlsx").string());
+    reader("exit 0");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(readWorkbook(bytes)->sheets.at(0)->name, "Plan1");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("relatório do leitor"), std::string::npos);
+    for (const char* exit : {"exit 1", "exit 23", "kill -ABRT $$"}) {
+        reader(exit);
+        ::testing::internal::CaptureStderr();
+        try {
+            readWorkbook(bytes);
+            ADD_FAILURE() << "the answer of a reader that ended with \"" << exit << "\" was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("a pasta de trabalho está danificada"), std::string::npos) << e.what();
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
+    fs::remove_all(dir);
 }
