@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/Notation.h"
 #include "platform/spreadsheet/Package.h"
 #include "platform/spreadsheet/WorkbookModel.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,7 @@ using namespace xls;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using quoraltest::kSanitized;
 
 // Far beyond what these small files need (milliseconds, a few megabytes), far below what the
 // faults cost (minutes, gigabytes): loose enough for a loaded machine and the sanitizers.
