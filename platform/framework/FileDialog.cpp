@@ -65,6 +65,33 @@ QString GetSaveFileName(const QString& caption, const QString& path, const QStri
     return run({FileDialogCall::Save, caption, path, filter, defaultSuffix}, nullptr).value(0);
 }
 
+QString WithDefaultSuffix(const QString& path, const QString& filter, const QString& defaultSuffix)
+{
+    QString suffix = defaultSuffix;
+    while (suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    if (suffix.isEmpty() || path.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0 && dot + 1 < name.size()) {
+        if (name.mid(dot + 1).compare(suffix, Qt::CaseInsensitive) == 0)
+            return path;
+        // The patterns in the parentheses of each entry ("Planilhas (*.xls *.xlsx)").
+        static const QRegularExpression inParens(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+        for (const QString& entry : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = inParens.match(entry);
+            for (const QString& pattern : (m.hasMatch() ? m.captured(1) : entry).split(u' ', Qt::SkipEmptyParts)) {
+                const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                            QRegularExpression::CaseInsensitiveOption);
+                if (re.match(name).hasMatch())
+                    return path;
+            }
+        }
+    }
+    return (path.endsWith(u'.') ? path : path + u'.') + suffix;
+}
+
 QString GetExistingDirectory(const QString& caption, const QString& path)
 {
     return run({FileDialogCall::Folder, caption, path, {}, {}}, nullptr).value(0);

@@ -95,6 +95,37 @@ TEST_F(ServicesTest, FileDialogsGoThroughTheResponder)
     EXPECT_EQ(files.calls()[3].defaultSuffix, QStringLiteral("vtq"));
 }
 
+// A name chosen for a file of the filter's kind: another kind's extension gets the default one
+// added, one of the filter's kinds is kept.
+TEST_F(ServicesTest, ChosenNameGetsItsKindsExtension)
+{
+    const QString xlsx = QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)");
+    const QString both = QStringLiteral("Planilhas (*.xls *.xlsx);;Todos os arquivos (*)");
+    struct Caso {
+        const char* typed;
+        QString filter;
+        const char* suffix;
+        const char* expected;
+    } casos[] = {
+        {"/d/dados", xlsx, "xlsx", "/d/dados.xlsx"},
+        {"/d/dados.xlsx", xlsx, "xlsx", "/d/dados.xlsx"},
+        {"/d/dados.XLSX", xlsx, "xlsx", "/d/dados.XLSX"},
+        {"/d/dados.ods", xlsx, "xlsx", "/d/dados.ods.xlsx"},
+        {"/d/dados.xls", xlsx, "xlsx", "/d/dados.xls.xlsx"},
+        {"/d/dados.", xlsx, "xlsx", "/d/dados.xlsx"},
+        {"/d/v1.2/dados", xlsx, "xlsx", "/d/v1.2/dados.xlsx"},
+        {"/d/dados.xls", both, "xlsx", "/d/dados.xls"},
+        {"/d/dados.txt", both, "xlsx", "/d/dados.txt"},
+        {"/d/dados.txt", QString(), "", "/d/dados.txt"},
+        {"/d/modelo.xlsx", QStringLiteral("Modelos do Vantro (*.vtq)"), ".vtq", "/d/modelo.xlsx.vtq"},
+        {"", xlsx, "xlsx", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(fw::WithDefaultSuffix(QString::fromUtf8(c.typed), c.filter, QString::fromUtf8(c.suffix)),
+                  QString::fromUtf8(c.expected))
+            << c.typed;
+}
+
 // Arguments reach the program as they are: no shell sees them.
 TEST_F(ServicesTest, OutsideProgramsGetAnArgumentList)
 {
