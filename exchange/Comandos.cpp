@@ -55,9 +55,8 @@ QString pedirArquivo(const QString& nome)
         folder = QDir::homePath();
     // The export writes a workbook of this kind whatever name is typed: it carries its extension.
     const QString filter = fw::qtFilter(QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)|*.xlsx||"));
-    return fw::WithDefaultSuffix(fw::GetSaveFileName(QString(), QDir(folder).filePath(NomeArquivoSeguro(nome) + QStringLiteral(".xlsx")),
-                                                     filter, QStringLiteral("xlsx")),
-                                 filter, QStringLiteral("xlsx"));
+    return fw::GetSaveFileName(QString(), QDir(folder).filePath(NomeArquivoSeguro(nome) + QStringLiteral(".xlsx")), filter,
+                               QStringLiteral("xlsx"));
 }
 
 // Runs an export on a worker thread under the progress dialog; true when the workbook was written.

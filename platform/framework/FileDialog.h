@@ -14,15 +14,15 @@ namespace fw {
 QString GetOpenFileName(const QString& caption, const QString& path, const QString& filter,
                         QString* selectedFilter = nullptr);
 QStringList GetOpenFileNames(const QString& caption, const QString& path, const QString& filter);
-// Asks before replacing an existing file; the suffix is added when the name has none.
+// Asks before replacing an existing file. The chosen name keeps an extension the filter offers;
+// otherwise the default suffix is added (withDefaultSuffix), so a file is never written under
+// another program's extension.
 QString GetSaveFileName(const QString& caption, const QString& path, const QString& filter,
                         const QString& defaultSuffix = QString());
-// A chosen name for a file that must be of the filter's kind (an export): kept when its extension
-// is the default one or one that a pattern of the filter takes; otherwise the default extension
-// is added, as the save dialog adds it to a name without one, so that a file is never written
-// under another kind's name ("dados" and "dados.ods" become "dados.xlsx" and "dados.ods.xlsx" for
-// "xlsx"). Unchanged when empty or without a default suffix.
-QString WithDefaultSuffix(const QString& path, const QString& filter, const QString& defaultSuffix);
+// The name with ".suffix" added unless it already ends in one of the filter's extensions (any
+// letter case) or the filter takes every name: "laudo" and "laudo.xlsx" become "laudo.rtf" and
+// "laudo.xlsx.rtf" for the filter "Formato Rich Texto (*.rtf)". An empty suffix changes nothing.
+QString withDefaultSuffix(const QString& path, const QString& filter, const QString& defaultSuffix);
 QString GetExistingDirectory(const QString& caption, const QString& path);
 
 // Converts a filter written as "Text|*.a;*.b|Other|*.c||" into Qt's form.

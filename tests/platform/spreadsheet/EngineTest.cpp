@@ -136,6 +136,36 @@ TEST_F(SpreadsheetEngineTest, TextsAndNumbersComeBackFromAFileUnchanged) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s->GetDateText(i + 1, 3), dates[i]) << "date " << i;
 }
 
+// Texts that look like the file's own escapes, control characters, a null: each comes back as it
+// was put, from the sheets the writer writes itself and from a workbook with a chart, whose texts
+// go through the library's table.
+TEST_F(SpreadsheetEngineTest, EveryTextComesBackExactlyThroughBothWriters) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "Código_x0041\r_x000D_fim",  // an escape's digits followed by a character that gets one
+        "_x0041_", "_x005F_", "_x005F_x0041_", "__x0041__", "_x0041", "_xABCD\t", "_xabcd_", "_x004", "fim_",
+        "_x0041\x01", "\r", "\r\n", "\x0b\x0c\x1f\x7f", "nul\0meio"s, "\0"s, "\0_x0000_\0"s,
+        "😀_x0041_😀", "  _x0020_  ",
+    };
+    for (const bool chart : {false, true}) {
+        SCOPED_TRACE(chart ? "library's table" : "own table");
+        const fs::path file = path(chart ? "chart.xlsx" : "plain.xlsx");
+        {
+            auto wb = m_engine->Create(file.string());
+            auto s = wb->AddWorksheet("Textos");
+            for (std::size_t i = 0; i < std::size(texts); ++i) s->PutText(int(i) + 1, 1, texts[i]);
+            if (chart) {
+                s->PutReal(1, 3, 1.0);
+                s->CreateChart(ChartScatter, 2, 3, 10, 8)->AddSeries("R1C3:R1C3", "R1C3:R1C3");
+            }
+            wb->Close();
+        }
+        auto s = m_engine->Open(file.string())->Worksheet(1);
+        for (std::size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(s->GetText(int(i) + 1, 1), texts[i]) << "text " << i;
+    }
+}
+
 // Spreadsheet programs that do not recalculate on opening show the result stored with a formula:
 // the formulas the program writes are stored with their values.
 TEST_F(SpreadsheetEngineTest, FormulasAreStoredWithTheirResults) {
