@@ -81,6 +81,9 @@ QMdiSubWindow* ChildFrame::subWindow() const
 
 void ChildFrame::ActivateFrame()
 {
+    // A closing window has left the area: shown now, it would be a window of its own.
+    if (m_bClosing)
+        return;
     QMdiSubWindow* sub = subWindow();
     QWidget* w = sub ? static_cast<QWidget*>(sub) : this;
     if (m_bAlwaysMaximized)
