@@ -60,7 +60,10 @@ void ListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
         return;
     QStyleOptionHeaderV2 option;
     const bool ownBrushes = sectionOption(option, logicalIndex, rect);
-    option.text = shownCaption(logicalIndex, rect, painter->font());
+    // The header's own font: the viewport a style sheet gave a font of its own keeps it, and
+    // would paint a caption set bold on the header in the normal weight.
+    painter->setFont(font());
+    option.text = shownCaption(logicalIndex, rect, font());
     option.textElideMode = Qt::ElideRight;
     const QPointF origin = painter->brushOrigin();
     if (ownBrushes)

@@ -20,6 +20,7 @@ namespace quoraltest {
 struct DrawnText {
     QString text;
     QRectF box;  // in the painted widget's coordinates
+    QFont font;
 };
 
 class TextRecorder : public QPaintDevice {
@@ -77,7 +78,7 @@ private:
         {
             const QFontMetricsF metrics(item.font());
             const QRectF box(p.x(), p.y() - metrics.ascent(), item.width(), metrics.height());
-            m_device->m_texts.push_back({item.text(), m_transform.mapRect(box)});
+            m_device->m_texts.push_back({item.text(), m_transform.mapRect(box), item.font()});
         }
 
     private:
@@ -97,6 +98,7 @@ struct PaintedCaption {
     QString painted;  // what the header drew in the section
     QRectF box;       // the drawn text's extent
     QRect rect;       // the section's extent in the header
+    QFont font;       // the font it was drawn in
 };
 
 // Paints the header and reads back the caption of every visible section with a caption.
@@ -116,7 +118,8 @@ inline std::vector<PaintedCaption> paintedCaptions(QHeaderView* header)
             continue;
         const int x = header->sectionViewportPosition(s);
         const int offset = header->viewport()->x();
-        PaintedCaption c{s, caption, QString(), QRectF(), QRect(x + offset, 0, header->sectionSize(s), header->height())};
+        PaintedCaption c{s, caption, QString(), QRectF(), QRect(x + offset, 0, header->sectionSize(s), header->height()),
+                         QFont()};
         if (c.rect.right() < 0 || c.rect.left() >= header->width())
             continue;
         std::vector<DrawnText> in;
@@ -124,6 +127,8 @@ inline std::vector<PaintedCaption> paintedCaptions(QHeaderView* header)
             if (c.rect.contains(t.box.center().toPoint()))
                 in.push_back(t);
         std::sort(in.begin(), in.end(), [](const DrawnText& a, const DrawnText& b) { return a.box.x() < b.box.x(); });
+        if (!in.empty())
+            c.font = in.front().font;
         for (const DrawnText& t : in) {
             c.painted += t.text;
             c.box = c.box.isNull() ? t.box : c.box.united(t.box);

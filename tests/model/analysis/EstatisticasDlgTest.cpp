@@ -96,8 +96,11 @@ TEST_F(ModelFitEstatisticas, AnovaShowsEveryColumnAndButtonWhole)
     quoraltest::screenshot(&dlg, QStringLiteral("AnaliseVarianciaDlg_aparencia"));
     QTreeWidget* l = dlg.Lista();
     EXPECT_LE(l->header()->length(), l->viewport()->width());
-    for (const quoraltest::PaintedCaption& c : quoraltest::paintedCaptions(l->header()))
+    // Whole, and bold as "Texto em negrito" asks.
+    for (const quoraltest::PaintedCaption& c : quoraltest::paintedCaptions(l->header())) {
         EXPECT_EQ(c.painted, c.caption);
+        EXPECT_TRUE(c.font.bold()) << c.caption.toStdString();
+    }
     EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6198))->text(), QStringLiteral("Cor da Fonte"));
     EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6197))->text(), QStringLiteral("Cor de Fundo"));
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
