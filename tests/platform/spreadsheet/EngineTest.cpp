@@ -1,6 +1,7 @@
 // The spreadsheet engine through its public interface, loaded from the program folder as the
 // program loads it.
 #include "EngineTestSupport.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -725,6 +726,8 @@ TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpackin
     EXPECT_EQ(m_engine->Open(path("base.xlsx").string())->Worksheet(1)->GetText(20, 1), "linha 20");
     // The largest of this process's children (the readers, the fixture script) stayed small: the
     // bomb's gigabyte was never unpacked.
+    if (quoraltest::kSanitized)
+        GTEST_SKIP() << quoraltest::kSanitizedLimits;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "kB";
