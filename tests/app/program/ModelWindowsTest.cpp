@@ -11,13 +11,16 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "model/analysis/CalcularDEA.h"
 #include "model/analysis/FitRLDlg.h"
+#include "model/analysis/Resultados.h"
 #include "model/data/OperarVarDlg.h"
 #include "model/data/PropModelSheet.h"
 #include "model/data/PropNomeVariaveis.h"
 #include "model/reports/TerDoc.h"
 #include "support/PaintedCaptions.h"
 #include "support/Screenshot.h"
+#include "widgets/MarkupLabel.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/RibbonBar.h"
@@ -57,6 +60,39 @@ protected:
         return openSaved(d);
     }
 
+    // The twelve sales with each price a tenth up or down, so that "Calcular" takes them: the
+    // plain prices follow the area too closely for its collinearity check.
+    CVantroDoc* openSearchable(const std::function<void(CModelo&)>& adjust = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        modeltest::montarModelo(m, d);
+        // The price is the last of the numeric values.
+        for (size_t r = 0; r < d.Linhas.size(); ++r)
+            d.Linhas[r]->Valores.tail(1) *= r % 2 ? 0.9 : 1.1;
+        if (adjust)
+            adjust(m);
+        return openSaved(d);
+    }
+
+    // "Calcular" with the options `choose` sets in the dialog (none: as they are), accepted.
+    void search(const std::function<void(CFitRLDlg*)>& choose = {})
+    {
+        const auto previous = onDialog;
+        onDialog = [&](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                if (choose)
+                    choose(fit);
+                fit->OnOK();
+                EXPECT_FALSE(fit->isVisible()) << fit->Aviso()->GetMarkupText().toStdString();
+            } else if (previous) {
+                previous(d);
+            }
+        };
+        click(34209);
+        onDialog = previous;
+    }
+
     fw::Document* activeDocument() const
     {
         fw::ChildFrame* f = frame()->MDIGetActive();
@@ -85,18 +121,26 @@ protected:
                 const QFontMetrics metrics(bold);
                 for (int s = 0; s < h->count(); ++s) {
                     const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
-                    if (!caption.isEmpty() && !h->isSectionHidden(s))
-                        h->resizeSection(s, std::max(h->minimumSectionSize(), metrics.horizontalAdvance(caption) * 2 / 3));
+                    if (caption.isEmpty() || h->isSectionHidden(s))
+                        continue;
+                    // Room for two thirds of the caption, and at least for its first letter
+                    // and "…": a column too narrow even for "…" rightly shows no text.
+                    const int text = metrics.horizontalAdvance(caption);
+                    const int room = std::max(text * 2 / 3, metrics.horizontalAdvance(caption.left(1) + QChar(0x2026)));
+                    const int margins = std::max(0, h->sectionSizeHint(s) - text);
+                    h->resizeSection(s, std::max(h->minimumSectionSize(), margins + room));
                 }
                 QApplication::processEvents();
                 ++headers;
                 for (const quoraltest::PaintedCaption& c : quoraltest::paintedCaptions(h)) {
                     ++captions;
+                    if (c.painted != c.caption)
+                        ++cut;
                     if (const QString f = quoraltest::captionFault(c); !f.isEmpty())
                         faults << shown + QStringLiteral(": ") + f;
                 }
             }
-            quoraltest::screenshot(window, QStringLiteral("legendas-") + shown);
+            quoraltest::screenshot(window, QStringLiteral("legendas-") + QString(shown).replace(QLatin1Char('/'), QLatin1Char('-')));
         };
         const QList<kit::SheetTabs*> tabs = window->findChildren<kit::SheetTabs*>();
         if (tabs.isEmpty())
@@ -123,6 +167,7 @@ protected:
 
     int headers = 0;
     int captions = 0;
+    int cut = 0;
 };
 
 } // namespace
@@ -158,10 +203,24 @@ TEST_F(ModelWindowsTest, EveryListAndGridShowsTheBeginningOfANarrowCaption)
         }
         faults << captionFaults(d, d->windowTitle());
     };
-    for (int id : {34216, 34221, 34212, 34205, 34115})
+    for (int id : {34221, 34212, 34205, 34115})
         click(id);
-    std::cout << "[ captions ] " << headers << " headers, " << captions << " captions" << std::endl;
+    doc->OnCloseDocument();
+    settle();
+    // The regression options' variables and the found models of a search of the sales.
+    CVantroDoc* searched = openSearchable();
+    ASSERT_NE(searched, nullptr);
+    bool foundModels = false;
+    onDialog = [&](QDialog* d) {
+        foundModels = foundModels || qobject_cast<CResultados*>(d);
+        faults << captionFaults(d, d->windowTitle());
+    };
+    search([&](CFitRLDlg* fit) { faults << captionFaults(fit, fit->windowTitle()); });
+    EXPECT_TRUE(foundModels);
+    onDialog = nullptr;
+    std::cout << "[ captions ] " << headers << " headers, " << captions << " captions, " << cut << " cut" << std::endl;
     EXPECT_GE(headers, 15);
+    EXPECT_GT(cut, 0);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -200,23 +259,18 @@ TEST_F(ModelWindowsTest, SearchOptionsSurviveEveryCommandThatRebuildsTheVariable
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         // The model as the program makes it: "1/x, Ln(x)" and 500 models.
-        CVantroDoc* doc = openSales([](CModelo& m) { m.OpcoesRL = COpcoesCalculoRL(), m.OpcoesRL.neModelos = 500; });
+        CVantroDoc* doc = openSearchable([](CModelo& m) { m.OpcoesRL = COpcoesCalculoRL(), m.OpcoesRL.neModelos = 500; });
         ASSERT_NE(doc, nullptr);
         // All seven transformations and 100 models, chosen in "Calcular".
         QString transformations, models;
-        onDialog = [&](QDialog* d) {
-            auto* fit = qobject_cast<CFitRLDlg*>(d);
-            if (!fit)
-                return;
+        search([&](CFitRLDlg* fit) {
             auto* list = static_cast<kit::PropertyGridItemCheckList*>(fit->Propriedades()->FindItem(QStringLiteral("Transformações")));
             for (int c = 0; c < 6; ++c)
                 list->SetCheck(c, true);
             fit->Propriedades()->FindItem(QStringLiteral("Número de modelos"))->SetValue(QStringLiteral("100"));
             transformations = list->GetValue();
             models = fit->Propriedades()->FindItem(QStringLiteral("Número de modelos"))->GetValue();
-            fit->OnOK();
-        };
-        click(34209);
+        });
         ASSERT_EQ(doc->m_Modelo.OpcoesRL.neModelos, 100);
         boxes.clear();
         boxes.answer(fw::IDYES);
@@ -256,7 +310,13 @@ TEST_F(ModelWindowsTest, ResiduosOfAMethodsGroupShowsThatMethodsResiduals)
     clickInGroup(408, 418, 34210);
     EXPECT_EQ(shownTab(), QStringLiteral("Resíduos Regressão"));
     // The DEA runs now: its group's button makes the DEA tab in the open window and shows it.
-    doc->m_Modelo.DEA.DEACalculado = 1;
+    onDialog = [](QDialog* d) {
+        if (auto* dea = qobject_cast<CCalcularDEA*>(d))
+            dea->OnOK();
+    };
+    clickInGroup(408, 438, 34205);
+    onDialog = nullptr;
+    ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
     clickInGroup(408, 438, 34210);
     EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
     EXPECT_EQ(frame()->MDIGetActive(), doc->m_pFrameResiduos);
