@@ -1,8 +1,8 @@
 #pragma once
 // Whole dates typed into a date field in every way a user types one, through key and mouse
 // events on the shown field: digits only, with slashes, without leading zeros, after select-all,
-// with the caret at the start, on clicked parts in either order, after Backspace or Delete, one
-// key at a time, pasted. Each typed date must be kept exactly, or refused with its message while
+// with the caret at the start or in the middle, on clicked parts in either order, after
+// Backspace or Delete, one key at a time, pasted. Each typed date must be kept exactly, or refused with its message while
 // the date held before stays. Used over the kit's field alone and over every date field of the
 // program's windows.
 
@@ -116,6 +116,13 @@ inline std::vector<Style> styles()
         {"caret at the start, slashes", [](kit::DateEdit* e, const Typed& t) {
              QTest::keyClick(e, Qt::Key_Home);
              QTest::keyClicks(e, t.slashes());
+         }},
+        {"caret in the middle, the year first", [](kit::DateEdit* e, const Typed& t) {
+             QTest::keyClick(e, Qt::Key_End);
+             keys(e, Qt::Key_Left, 4);
+             QTest::keyClicks(e, t.part(t.year, 4));
+             QTest::keyClick(e, Qt::Key_Home);
+             QTest::keyClicks(e, t.part(t.day, 2) + t.part(t.month, 2));
          }},
         {"without leading zeros", [](kit::DateEdit* e, const Typed& t) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
