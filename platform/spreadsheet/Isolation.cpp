@@ -370,7 +370,10 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.fd, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // the libraries print remarks
+    // Under the sanitizers the reader's reports go where the program's go.
+#if !defined(QUORAL_SANITIZE)
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+#endif
     posix_spawn_file_actions_adddup2(&actions, result.fd, 3);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     std::vector<std::string> env = readerEnvironment();

@@ -62,10 +62,11 @@ std::string numberText(double v);
 // A whole text as a number (surrounding blanks allowed); also "NaN", "Inf", "-Inf".
 std::optional<double> parseNumber(std::string_view text);
 
-// The "_xHHHH_" escapes of .xlsx texts (control characters such as a carriage return). Decoding
-// turns each escape into its character; escaping protects a text's own "_xHHHH_" by writing its
-// underscore as "_x005F_", so that a reader's decoding gives the text back as typed.
+// The "_xHHHH_" escapes of .xlsx texts. Decoding turns each escape into its character. Escaping
+// writes every control character but tab and line feed (a null and a carriage return included) as
+// its escape, and the underscore of every "_xHHHH" the text holds as "_x005F_", also where the
+// four digits are followed by an escape of ours, so that decoding gives the text back as typed.
 std::string decodeXmlEscapes(std::string_view text);
-std::string escapeXmlUnderscores(std::string_view text);
+std::string escapeXmlText(std::string_view text);
 
 }  // namespace xls
