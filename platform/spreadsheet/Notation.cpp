@@ -526,6 +526,14 @@ void appendUtf8(std::string& out, long v) {
 
 }  // namespace
 
+std::string_view heldText(std::string_view t) {
+    if (t.size() <= kMaxTextChars) return t;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == kMaxTextChars) return t.substr(0, i);
+    return t;
+}
+
 std::string decodeXmlEscapes(std::string_view t) {
     if (t.find("_x") == std::string_view::npos) return std::string(t);
     std::string out;

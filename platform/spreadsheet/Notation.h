@@ -9,6 +9,11 @@ namespace xls {
 
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;
+// The longest text of a cell, in characters; the longer texts of files are cut to it.
+inline constexpr std::size_t kMaxTextChars = 32767;
+
+// The first kMaxTextChars characters of a UTF-8 text (all of it when it is no longer).
+std::string_view heldText(std::string_view text);
 
 struct Rect {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;

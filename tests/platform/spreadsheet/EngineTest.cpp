@@ -738,11 +738,11 @@ TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpackin
         const char* why;
     };
     const Case cases[] = {
-        {"declares-more.xlsx", "declares more than its packed data can hold"},
-        {"outside.xlsx", "lies outside the file"},
-        {"understated.xlsx", "unpacks to more than it declares"},
-        {"checksum.xlsx", "does not match its checksum"},
-        {"bomb.xlsx", "too large for a workbook"},
+        {"declares-more.xlsx", "declara mais do que seus dados compactados podem conter"},
+        {"outside.xlsx", "fica fora do arquivo"},
+        {"understated.xlsx", "se descompacta em mais do que declara"},
+        {"checksum.xlsx", "não confere com sua soma de verificação"},
+        {"bomb.xlsx", "grande demais para uma pasta de trabalho"},
     };
     for (const Case& c : cases) {
         try {
@@ -761,6 +761,21 @@ TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpackin
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "kB";
+}
+
+// Files of a kilobyte that ask for billions of cells or gigabytes of text open at once (the reader
+// program gives up after minutes), with what a sheet holds: the value repeated to the last column,
+// the text cut to the longest a cell holds.
+TEST_F(SpreadsheetEngineTest, FilesThatAskForFarMoreThanTheyHoldOpenWithWhatASheetHolds) {
+    std::string out;
+    ASSERT_EQ(runScript(fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet/write_ods.py", {"hostile", m_dir.string()}, out), 0) << out;
+    auto columns = m_engine->Open(path("colunas.ods").string())->Worksheet(1);
+    EXPECT_EQ(columns->GetText(1, 1), "início");
+    for (int col : {1, 2, 9000, 16384}) EXPECT_EQ(columns->GetInteger(2, col), 7) << col;
+    EXPECT_EQ(columns->GetText(3, 1), "fim");
+    const std::string text = m_engine->Open(path("espacos.ods").string())->Worksheet(1)->GetText(1, 1);
+    EXPECT_EQ(text.size(), 32767u);
+    EXPECT_EQ(text.substr(0, 2), "a ");
 }
 
 // Writes what the model report and the export write, then has openpyxl check it.
