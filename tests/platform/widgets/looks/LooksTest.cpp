@@ -1,5 +1,6 @@
 // The looks: style sheets with their palettes applied to the whole application, the files that
 // hold them, the notice windows follow, and control themes given to a frame's windows.
+#include "widgets/DateEdit.h"
 #include "widgets/Icons.h"
 #include "widgets/Look.h"
 #include "widgets/Theme.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDockWidget>
 #include <QFile>
 #include <QFormLayout>
@@ -216,9 +216,8 @@ QMainWindow* sampleWindow()
     number->setRange(0, 9999);
     number->setValue(120);
     fields->addRow(QStringLiteral("Número:"), number);
-    auto* date = new QDateEdit(QDate(2024, 3, 15));
-    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    date->setCalendarPopup(true);
+    auto* date = new kit::DateEdit;
+    date->SetValue(QDate(2024, 3, 15));
     fields->addRow(QStringLiteral("Data:"), date);
     auto* locked = new QLineEdit(QStringLiteral("01310-100"));
     locked->setEnabled(false);
