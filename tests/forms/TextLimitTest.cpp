@@ -5,6 +5,7 @@
 // told that it will be cut.
 #include "FormsFixture.h"
 
+#include "widgets/DateEdit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QAbstractSpinBox>
@@ -82,7 +83,7 @@ protected:
             found << e;
         std::vector<TextBox> out;
         for (QWidget* w : found) {
-            if (qobject_cast<kit::NumberEdit*>(w) || inSpinBox(w) || readOnly(w))
+            if (qobject_cast<kit::NumberEdit*>(w) || qobject_cast<kit::DateEdit*>(w) || inSpinBox(w) || readOnly(w))
                 continue;
             auto* list = qobject_cast<CDataComboBox*>(w->parentWidget());
             QWidget* control = list ? list : w;
