@@ -28,7 +28,7 @@ class TextEditor : public CFieldEditor {
 public:
     explicit TextEditor(QLineEdit* edit) : m_edit(edit)
     {
-        QObject::connect(edit, &QLineEdit::textEdited, [this] { m_changed = true; });
+        QObject::connect(edit, &QLineEdit::textEdited, [this] { edited(); });
     }
     QWidget* widget() const override { return m_edit; }
     void setValue(const QVariant& v) override
@@ -47,7 +47,7 @@ class MemoEditor : public CFieldEditor {
 public:
     explicit MemoEditor(kit::MemoEdit* edit) : m_edit(edit)
     {
-        QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { m_changed = true; });
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { edited(); });
     }
     QWidget* widget() const override { return m_edit; }
     void setValue(const QVariant& v) override
@@ -126,9 +126,12 @@ class ListEditor : public CFieldEditor {
 public:
     ListEditor(CDataComboBox* box, bool byId) : m_box(box), m_byId(byId)
     {
-        QObject::connect(box, qOverload<int>(&QComboBox::activated), [this] { m_changed = true; });
+        QObject::connect(box, qOverload<int>(&QComboBox::activated), [this](int index) {
+            m_changed = true;
+            noteEntryText(index);
+        });
         if (box->lineEdit())
-            QObject::connect(box->lineEdit(), &QLineEdit::textEdited, [this] { m_changed = true; });
+            QObject::connect(box->lineEdit(), &QLineEdit::textEdited, [this] { edited(); });
     }
     QWidget* widget() const override { return m_box; }
     // A position out of range or a code no entry carries shows no selection.
@@ -149,6 +152,7 @@ public:
         m_box->setCurrentIndex(index);
         if (index < 0 && m_box->isEditable())
             m_box->setEditText(QString());
+        noteEntryText(index);
     }
     QVariant value() const override
     {
@@ -159,6 +163,15 @@ public:
     }
 
 private:
+    // A typed list shows an entry's name cut to what the lookup column holds.
+    void noteEntryText(int index)
+    {
+        if (QLineEdit* e = m_box->lineEdit(); e && index >= 0)
+            setStoredText(int(m_box->itemText(index).size()), e->maxLength());
+        else
+            setStoredText(0, 0);
+    }
+
     CDataComboBox* m_box;
     bool m_byId;
 };
@@ -192,6 +205,31 @@ bool isListKind(Kind k)
 }
 
 } // namespace
+
+QString TextCutMessage(const QString& label, int storedChars, int controlChars)
+{
+    return QStringLiteral("O texto gravado em \"%1\" tem %2 caracteres, mas o campo guarda no máximo %3. "
+                          "Ao salvar, ele será cortado em %3 caracteres.")
+        .arg(label)
+        .arg(storedChars)
+        .arg(controlChars);
+}
+
+void CFieldEditor::setStoredText(int storedChars, int controlChars)
+{
+    m_storedChars = storedChars;
+    m_controlChars = controlChars;
+    m_told = false;
+}
+
+void CFieldEditor::edited()
+{
+    m_changed = true;
+    if (m_told || m_controlChars <= 0 || m_storedChars <= m_controlChars)
+        return;
+    m_told = true;
+    fw::AfxMessageBox(TextCutMessage(m_label, m_storedChars, m_controlChars), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+}
 
 int ColumnChars(const sql::RowAccessor& record, int ordinal)
 {
@@ -283,6 +321,7 @@ void CTablePage::build()
             case Kind::Currency: {
                 kit::NumberEdit* e = f.kind == Kind::Currency ? new kit::CurrencyEdit(f.whole, f.frac, frame)
                                                               : new kit::NumberEdit(f.whole, f.frac, true, frame);
+                e->SetFieldName(label);
                 ed = std::make_unique<NumberEditor>(e);
                 w = e;
                 break;
@@ -311,6 +350,7 @@ void CTablePage::build()
                 break;
             }
             }
+            ed->setLabel(label);
             setControlId(w, f.id);
             style(w, false);
             plain(w);
@@ -424,6 +464,9 @@ bool CTablePage::CarregarDados()
             v = isListKind(f.kind) ? QVariant(-1) : QVariant();
         ed->setValue(v);
         ed->setChanged(false);
+        if (isTextKind(f.kind))
+            ed->setStoredText(st == sql::DBSTATUS_S_TRUNCATED ? int(m_pRecord->GetColumnLength(ord) / sizeof(char16_t)) : 0,
+                              ColumnChars(*m_pRecord, f.ordinal));
     }
     AfterLoad();
     m_loading = false;
@@ -453,6 +496,9 @@ bool CTablePage::SalvarDados()
             date->Commit();
     for (const FieldDef& f : m_def.fields) {
         CFieldEditor* ed = editor(f.id);
+        // A number still being typed is judged first: refused, it leaves the previous value.
+        if (auto* number = ed ? qobject_cast<kit::NumberEdit*>(ed->widget()) : nullptr)
+            number->Commit();
         if (!ed || !ed->isChanged())
             continue;
         if (SaveField(f, *ed))

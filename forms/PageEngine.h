@@ -92,10 +92,27 @@ public:
     virtual QVariant value() const = 0;
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
+    // The label that messages name the field by.
+    void setLabel(const QString& label) { m_label = label; }
+    // A stored text longer than the control holds shows cut: the user's first edit then tells
+    // that saving keeps only what the control shows. Characters of the stored text and of the
+    // control (0, 0: nothing to tell).
+    void setStoredText(int storedChars, int controlChars);
 
 protected:
+    // The user changed the control.
+    void edited();
     bool m_changed = false;
+
+private:
+    QString m_label;
+    int m_storedChars = 0;
+    int m_controlChars = 0;
+    bool m_told = false;
 };
+
+// What the first edit of a stored text longer than its control tells.
+QString TextCutMessage(const QString& label, int storedChars, int controlChars);
 
 class CTablePage : public CXTPPropertyPageEx {
     Q_OBJECT

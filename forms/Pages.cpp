@@ -9,6 +9,7 @@
 #include "grids/DataComboBox.h"
 #include "platform/database/Types.h"
 #include "reports/photos/FotoEscolherDlg.h"
+#include "widgets/NumberEdit.h"
 #include "widgets/PhotoButton.h"
 #include "widgets/TaskDialog.h"
 #include "widgets/Thumbnail.h"
@@ -26,6 +27,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace forms;
 
 // ---------------------------------------------------------------------------------------------
@@ -38,6 +41,20 @@ CFrmEndereco_AbasFrm_Page1::~CFrmEndereco_AbasFrm_Page1() = default;
 bool CFrmEndereco_AbasFrm_Page1::OnInitDialog()
 {
     CTablePage::OnInitDialog();
+    // The parts of a coordinate show whole: degrees down to -180, minutes up to 59, and seconds
+    // below 60 with every decimal they take.
+    for (int id : {4414, 4418})
+        if (auto* degrees = qobject_cast<kit::NumberEdit*>(control(id)))
+            degrees->SetWidestValue(-180.0);
+    for (int id : {4416, 4420})
+        if (auto* seconds = qobject_cast<kit::NumberEdit*>(control(id)))
+            seconds->SetWidestValue(60.0 - std::pow(10.0, -seconds->GetMaxFracDigits()));
+    // The minutes and seconds share their labels between the two rows: a refusal says which.
+    const std::pair<int, const char*> nomes[] = {{4414, "Latitude Gº"}, {4415, "Latitude M '"}, {4416, "Latitude S ''"},
+                                                 {4418, "Longitude Gº"}, {4419, "Longitude M '"}, {4420, "Longitude S ''"}};
+    for (const auto& [id, nome] : nomes)
+        if (auto* e = qobject_cast<kit::NumberEdit*>(control(id)))
+            e->SetFieldName(QString::fromUtf8(nome));
     if (CDataComboBox* uf = list(4082))
         connect(uf, qOverload<int>(&QComboBox::activated), this, [this] { OnSelChangeUF(); });
     return true;
@@ -108,7 +125,9 @@ bool CFrmEndereco_AbasFrm_Page1::SaveField(const FieldDef& field, CFieldEditor&)
     const QString typed = box->currentText();
     const int index = box->currentIndex();
     qint64 id = 0;
-    if (index >= 0 && box->itemText(index) == typed) {
+    // An entry whose name is longer than the box holds shows cut; shown as it is, it is still that entry.
+    const int shown = box->lineEdit() ? box->lineEdit()->maxLength() : int(typed.size());
+    if (index >= 0 && box->itemText(index).left(shown) == typed) {
         id = box->itemData(index).toLongLong();
     } else {
         // A typed text that names an entry (case and accents folded) takes that entry.

@@ -3,11 +3,16 @@
 #include "DDXFields.h"
 
 #include "framework/MessageBox.h"
+#include "platform/database/Types.h"
+
+#include <QLineEdit>
 
 namespace {
 
 // Entry data: the row's id (what owners read), and the row's bookmark in the query.
 constexpr int kBookmarkRole = Qt::UserRole + 1;
+// A line edit's own maximum length.
+constexpr int kNoLimit = 32767;
 
 } // namespace
 
@@ -42,6 +47,11 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
         if (text < 0 || id < 0)
             throw sql::Error(sql::ADO_E_ITEMNOTFOUND,
                              QStringLiteral("Não há campo chamado %1.").arg(text < 0 ? m_strTextField : m_strIdField));
+        // A typed name goes into the text column: it stops at what that column holds.
+        if (QLineEdit* edit = lineEdit()) {
+            const int size = sql::declaredTextSize(m_pRecordset->field(text).declaredType);
+            edit->setMaxLength(size > 0 ? size : kNoLimit);
+        }
         const long rows = m_pRecordset->RecordCount();
         for (long r = 1; r <= rows; ++r) {
             const QVariant shown = m_pRecordset->valueAt(r, text);

@@ -898,18 +898,6 @@ void Recordset::setValue(QStringView name, const QVariant& value)
     setValue(i, value);
 }
 
-namespace {
-
-// The size of a declared text type ("VARCHAR(2)" gives 2); 0 when it declares none.
-int declaredTextSize(const QString& declared)
-{
-    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-    const auto m = size.match(declared);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-} // namespace
-
 void Recordset::checkValue(int index, const QVariant& value) const
 {
     d->requireOpen();

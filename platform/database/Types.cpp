@@ -54,6 +54,19 @@ QMetaType metaTypeOfKind(ColumnKind kind)
     return QMetaType();
 }
 
+int declaredTextSize(QStringView declared)
+{
+    if (kindOfDeclaredType(declared) != ColumnKind::Text)
+        return 0;
+    const qsizetype open = declared.indexOf(u'(');
+    const qsizetype close = declared.indexOf(u')', open + 1);
+    if (open < 0 || close < 0)
+        return 0;
+    bool ok = false;
+    const int size = declared.sliced(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok && size > 0 ? size : 0;
+}
+
 QString toDbDateTime(const QDateTime& dt)
 {
     if (!dt.isValid())

@@ -26,6 +26,8 @@ enum class ColumnKind { Integer, SmallInt, Real, Currency, Bool, DateTime, Text,
 ColumnKind kindOfDeclaredType(QStringView declared);
 // QVariant type id for a kind.
 QMetaType metaTypeOfKind(ColumnKind kind);
+// The characters a declared text type holds ("VARCHAR(255)" gives 255); 0 when it declares none.
+int declaredTextSize(QStringView declared);
 
 // Dates: how the layer stores and reads DATETIME columns.
 QString toDbDateTime(const QDateTime& dt);  // "yyyy-MM-dd hh:mm:ss", empty for an invalid date

@@ -1,149 +1,152 @@
 #include "widgets/NumberEdit.h"
 
 #include "framework/Locale.h"
+#include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QValidator>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace kit {
 
 namespace {
 
-// A number as typed, split into its parts; separators of thousands are dropped.
-struct Typed {
-    bool negative = false;
-    bool hasPoint = false;
-    QString whole;
-    QString fraction;
-    bool groupingInPlace = true;
-};
+// The line edit's own margin on each side of its text.
+constexpr int kTextMargin = 2;
 
-// nullopt: characters that no number has.
-std::optional<Typed> splitTyped(const QString& text, const QLocale& locale)
+bool asciiDigits(const QString& s)
 {
-    Typed t;
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The whole digits without their leading zeros (one zero for none).
+QString significantWhole(const QString& whole)
+{
+    qsizetype i = 0;
+    while (i < whole.size() && whole[i] == u'0')
+        ++i;
+    return i == whole.size() ? QStringLiteral("0") : whole.mid(i);
+}
+
+// The widest number the digits allow ("999,99"), as a plain C-form text.
+QString ninesText(const NumberLimits& limits)
+{
+    QString s(std::max(1, limits.whole), u'9');
+    if (!limits.integer && limits.frac > 0)
+        s += u'.' + QString(limits.frac, u'9');
+    return s;
+}
+
+// One end of the range a refusal quotes: the column's bound where it is tighter than the digits.
+QString boundText(double bound, const NumberLimits& limits, const QLocale& locale)
+{
+    const QString nines = ninesText(limits);
+    if (std::fabs(bound) < nines.toDouble()) {
+        const bool whole = bound == std::floor(bound);
+        return fw::formatNumber(bound, whole ? 0 : limits.frac, locale);
+    }
+    const QString shown = fw::formatNumberText(nines, -1, locale);
+    return bound < 0 ? locale.negativeSign() + shown : shown;
+}
+
+} // namespace
+
+NumberReading ReadTypedNumber(const QString& text, const QLocale& locale, const NumberLimits& limits)
+{
+    NumberReading r;
     QString s = text.trimmed();
+    if (s.isEmpty()) {
+        r.verdict = NumberReading::Empty;
+        return r;
+    }
+    bool negative = false;
     if (s.startsWith(u'-') || s.startsWith(locale.negativeSign())) {
-        t.negative = true;
-        s = s.mid(1);
+        negative = true;
+        s = s.mid(s.startsWith(u'-') ? 1 : locale.negativeSign().size());
     } else if (s.startsWith(u'+')) {
         s = s.mid(1);
     }
     const QString dec = locale.decimalPoint();
     const QString grp = locale.groupSeparator();
-    const int point = s.indexOf(dec);
+    const qsizetype point = s.indexOf(dec);
     QString whole = point >= 0 ? s.left(point) : s;
-    t.fraction = point >= 0 ? s.mid(point + dec.size()) : QString();
-    t.hasPoint = point >= 0;
-    for (QChar c : t.fraction)
-        if (!c.isDigit())
-            return std::nullopt;
+    const QString fraction = point >= 0 ? s.mid(point + dec.size()) : QString();
+    // The grouping only in its places: one to three digits, then groups of three.
     if (!grp.isEmpty() && whole.contains(grp)) {
         const QStringList parts = whole.split(grp);
-        t.groupingInPlace = !parts.front().isEmpty() && parts.front().size() <= 3;
+        if (parts.front().isEmpty() || parts.front().size() > 3)
+            return r;
         for (qsizetype i = 1; i < parts.size(); ++i)
-            t.groupingInPlace = t.groupingInPlace && parts[i].size() == 3;
+            if (parts[i].size() != 3)
+                return r;
         whole = parts.join(QString());
     }
-    for (QChar c : whole)
-        if (!c.isDigit())
-            return std::nullopt;
-    t.whole = whole;
-    return t;
-}
+    if (!asciiDigits(whole) || !asciiDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        return r;
 
-double valueOf(const Typed& t)
-{
-    QString plain = (t.negative ? QStringLiteral("-") : QString()) + (t.whole.isEmpty() ? QStringLiteral("0") : t.whole);
-    if (!t.fraction.isEmpty())
-        plain += u'.' + t.fraction;
+    QString decimals = fraction;
+    while (decimals.endsWith(u'0'))
+        decimals.chop(1);
+    if (!decimals.isEmpty() && (limits.integer || limits.frac <= 0)) {
+        r.verdict = NumberReading::NotWhole;
+        return r;
+    }
+    if (decimals.size() > limits.frac) {
+        r.verdict = NumberReading::TooManyDecimals;
+        return r;
+    }
+    const QString digits = significantWhole(whole);
+    if (digits.size() > std::max(1, limits.whole)) {
+        r.verdict = NumberReading::OutOfRange;
+        return r;
+    }
+    // The decimals as typed (trailing zeros too) as far as the edit takes them.
+    const QString kept = fraction.left(std::max(decimals.size(), std::min<qsizetype>(fraction.size(), limits.frac)));
+    const bool zero = digits == QStringLiteral("0") && decimals.isEmpty();
+    r.plain = (negative && !zero ? QStringLiteral("-") : QString()) + digits;
+    if (!kept.isEmpty())
+        r.plain += u'.' + kept;
     bool ok = false;
-    const double v = plain.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-int significantWholeDigits(const QString& whole)
-{
-    int i = 0;
-    while (i < whole.size() - 1 && whole[i] == u'0')
-        ++i;
-    return whole.isEmpty() ? 0 : int(whole.size() - i);
-}
-
-// The decimals a value needs to be shown as itself (up to 15 significant digits).
-int neededDecimals(double value)
-{
-    if (value == 0.0 || !std::isfinite(value))
-        return 0;
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    const int decimals = std::clamp(14 - magnitude, 0, 15);
-    QString s = QString::number(value, 'f', decimals);
-    const int point = s.indexOf(u'.');
-    if (point < 0)
-        return 0;
-    int end = s.size();
-    while (end > point + 1 && s[end - 1] == u'0')
-        --end;
-    return end - point - 1;
-}
-
-} // namespace
-
-class NumberValidator : public QValidator {
-public:
-    explicit NumberValidator(NumberEdit* edit) : QValidator(edit), m_edit(edit) {}
-
-    State validate(QString& input, int&) const override
-    {
-        const QLocale loc = fw::displayLocale();
-        // What SetValue showed stays acceptable, however fine or wide.
-        if (input == m_edit->m_shown)
-            return Acceptable;
-        const QString s = m_edit->undecorate(input);
-        if (s.isEmpty())
-            return Acceptable;
-        const auto t = splitTyped(s, loc);
-        if (!t)
-            return Invalid;
-        if (t->negative && !(m_edit->m_negative && m_edit->m_min < 0))
-            return Invalid;
-        if (t->hasPoint && m_edit->allowedFrac() == 0)
-            return Invalid;
-        if (significantWholeDigits(t->whole) > m_edit->allowedWhole() || t->fraction.size() > m_edit->allowedFrac())
-            return Invalid;
-        if (t->whole.isEmpty() && t->fraction.isEmpty())
-            return Intermediate; // "-" or "," alone
-        const double v = valueOf(*t);
-        // More digits only move a number away from zero: past the maximum, or below a
-        // negative minimum, no further typing can bring it back.
-        if (v > m_edit->m_max || (v < m_edit->m_min && v < 0))
-            return Invalid;
-        if (v < m_edit->m_min)
-            return Intermediate;
-        return t->groupingInPlace ? Acceptable : Intermediate;
+    r.value = r.plain.toDouble(&ok);
+    if (!ok || !std::isfinite(r.value) || r.value < limits.minimum || r.value > limits.maximum) {
+        r.verdict = NumberReading::OutOfRange;
+        return r;
     }
+    r.verdict = NumberReading::Number;
+    return r;
+}
 
-    void fixup(QString& input) const override
-    {
-        // Separators of thousands typed out of place are dropped: the digits are what counts.
-        const QLocale loc = fw::displayLocale();
-        const auto t = splitTyped(m_edit->undecorate(input), loc);
-        if (!t || t->groupingInPlace)
-            return;
-        QString plain = (t->negative ? QStringLiteral("-") : QString()) + t->whole;
-        if (t->hasPoint)
-            plain += loc.decimalPoint() + t->fraction;
-        input = plain;
+QString NumberRefusalText(const NumberReading& reading, const QString& typed, const QString& field,
+                          const NumberLimits& limits, const QLocale& locale)
+{
+    QString why;
+    switch (reading.verdict) {
+    case NumberReading::NotWhole:
+        why = QStringLiteral("\"%1\" não é um número inteiro, e \"%2\" aceita apenas números inteiros.").arg(typed, field);
+        break;
+    case NumberReading::TooManyDecimals:
+        why = QStringLiteral("\"%1\" tem mais casas decimais do que \"%2\" aceita (no máximo %3).")
+                  .arg(typed, field)
+                  .arg(limits.frac);
+        break;
+    case NumberReading::OutOfRange:
+        why = QStringLiteral("\"%1\" está fora dos limites de \"%2\" (de %3 a %4).")
+                  .arg(typed, field, boundText(limits.minimum, limits, locale), boundText(limits.maximum, limits, locale));
+        break;
+    default: why = QStringLiteral("\"%1\" não é um número válido para \"%2\".").arg(typed, field); break;
     }
-
-private:
-    NumberEdit* m_edit;
-};
+    return why + QStringLiteral(" O valor anterior foi mantido.");
+}
 
 NumberEdit::NumberEdit(int maxWholeDigits, int maxFracDigits, bool allowNegative, QWidget* parent)
     : QLineEdit(parent),
@@ -151,14 +154,9 @@ NumberEdit::NumberEdit(int maxWholeDigits, int maxFracDigits, bool allowNegative
       m_frac(std::max(0, maxFracDigits)),
       m_negative(allowNegative),
       m_min(-std::numeric_limits<double>::max()),
-      m_max(std::numeric_limits<double>::max()),
-      m_validator(new NumberValidator(this))
+      m_max(std::numeric_limits<double>::max())
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(m_validator);
-    connect(this, &QLineEdit::editingFinished, this, &NumberEdit::tidyTypedText);
-    // Every accepted change: the next keystroke is judged against this text.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
     SetValue(0.0);
 }
 
@@ -205,23 +203,31 @@ void NumberEdit::SetColumnType(ColumnType type)
     }
 }
 
-int NumberEdit::allowedWhole() const
+NumberLimits NumberEdit::limits() const
 {
-    const QLocale loc = fw::displayLocale();
-    const auto shown = splitTyped(undecorate(m_shown), loc);
-    const auto before = splitTyped(undecorate(m_before), loc);
-    const int extra = shown && before ? std::min(significantWholeDigits(shown->whole), significantWholeDigits(before->whole)) : 0;
-    return std::max(m_whole, extra);
+    NumberLimits l;
+    l.whole = m_whole;
+    l.integer = m_integer;
+    l.frac = m_integer ? 0 : m_frac;
+    l.minimum = m_negative ? m_min : std::max(m_min, 0.0);
+    l.maximum = m_max;
+    return l;
 }
 
-int NumberEdit::allowedFrac() const
+QString NumberEdit::fieldName() const
 {
-    const int limit = m_integer ? 0 : m_frac;
-    const QLocale loc = fw::displayLocale();
-    const auto shown = splitTyped(undecorate(m_shown), loc);
-    const auto before = splitTyped(undecorate(m_before), loc);
-    const int extra = shown && before ? int(std::min(shown->fraction.size(), before->fraction.size())) : 0;
-    return std::max(limit, extra);
+    QString name = m_fieldName;
+    if (name.isEmpty())
+        for (const QLabel* l : window()->findChildren<QLabel*>())
+            if (l->buddy() == this) {
+                name = l->text();
+                break;
+            }
+    name.remove(u'&');
+    name = name.trimmed();
+    while (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
 }
 
 QString NumberEdit::undecorate(const QString& text) const
@@ -233,13 +239,58 @@ QString NumberEdit::formatValue(double value) const
 {
     if (!std::isfinite(value))
         return QString();
-    return decorate(fw::formatNumber(value, std::max(neededDecimals(value), minimumDecimals())));
+    // The decimals the value needs to be shown as itself (up to 15 significant digits).
+    int decimals = 0;
+    if (value != 0.0) {
+        const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+        const QString s = QString::number(value, 'f', std::clamp(14 - magnitude, 0, 15));
+        const qsizetype point = s.indexOf(u'.');
+        qsizetype end = s.size();
+        while (point >= 0 && end > point + 1 && s[end - 1] == u'0')
+            --end;
+        decimals = point < 0 ? 0 : int(end - point - 1);
+    }
+    return decorate(fw::formatNumber(value, std::max(decimals, minimumDecimals())));
+}
+
+void NumberEdit::SetWidestValue(double value)
+{
+    m_widest = formatValue(value);
+    updateGeometry();
+}
+
+int NumberEdit::widestWidth() const
+{
+    if (m_widest.isEmpty())
+        return 0;
+    // As the line edit measures itself: the text, its margins and the frame around them.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    const int text = fontMetrics().horizontalAdvance(m_widest) + 2 * kTextMargin + margins.left() + margins.right()
+                     + 1; // the caret after the last digit
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fontMetrics().height()), this).width();
+}
+
+QSize NumberEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(std::max(size.width(), widestWidth()));
+    return size;
+}
+
+QSize NumberEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setWidth(std::max(size.width(), widestWidth()));
+    return size;
 }
 
 void NumberEdit::SetValue(double value)
 {
     m_value = value;
     m_shown = formatValue(value);
+    m_accepted = m_shown;
     setText(m_shown);
     setModified(false);
 }
@@ -249,46 +300,64 @@ bool NumberEdit::IsValueEdited() const
     return text() != m_shown;
 }
 
-double NumberEdit::GetValue() const
+double NumberEdit::valueOfText(const QString& text) const
 {
-    if (!IsValueEdited())
+    if (text == m_shown)
         return m_value;
-    const QLocale loc = fw::displayLocale();
-    const QString s = undecorate(text());
-    double typed = 0.0;
-    if (const auto v = fw::parseNumber(s, loc))
-        typed = *v;
-    else if (const auto t = splitTyped(s, loc))
-        typed = valueOf(*t);
-    return entryDecimals() >= 0 ? fw::roundDecimals(typed, entryDecimals()) : typed;
+    const NumberReading r = ReadTypedNumber(undecorate(text), fw::displayLocale(), limits());
+    if (r.verdict == NumberReading::Empty)
+        return 0.0;
+    if (r.verdict != NumberReading::Number)
+        return text == m_accepted ? m_value : valueOfText(m_accepted);
+    return entryDecimals() >= 0 ? fw::roundDecimals(r.value, entryDecimals()) : r.value;
 }
 
-void NumberEdit::tidyTypedText()
+double NumberEdit::GetValue() const
 {
-    if (!IsValueEdited())
-        return;
+    return valueOfText(text());
+}
+
+bool NumberEdit::Commit()
+{
+    const QString typed = text();
+    if (typed == m_accepted)
+        return true;
+    if (typed == m_shown) {
+        m_accepted = typed;
+        emit valueEdited(m_value);
+        return true;
+    }
     const QLocale loc = fw::displayLocale();
-    const auto t = splitTyped(undecorate(text()), loc);
+    const NumberLimits lim = limits();
+    const NumberReading r = ReadTypedNumber(undecorate(typed), loc, lim);
+    if (r.verdict != NumberReading::Number && r.verdict != NumberReading::Empty) {
+        setText(m_accepted);
+        // Told once the focus has settled (a box shown while the focus moves would pull it back),
+        // and even when the window closes meanwhile.
+        const QString message = NumberRefusalText(r, typed.trimmed(), fieldName(), lim, loc);
+        QTimer::singleShot(0, qApp, [message] { fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
+        return false;
+    }
     QString shown;
-    if (!t || (t->whole.isEmpty() && t->fraction.isEmpty())) {
+    if (r.verdict == NumberReading::Empty) {
         shown = decorate(fw::formatNumber(0.0, minimumDecimals()));
     } else {
         // The typed decimals stay as typed, down to the edit's rounding; only the grouping and
         // the symbol are added.
-        QString plain = (t->negative ? QStringLiteral("-") : QString()) + (t->whole.isEmpty() ? QStringLiteral("0") : t->whole);
-        if (!t->fraction.isEmpty())
-            plain += u'.' + t->fraction;
-        int decimals = int(t->fraction.size());
+        const qsizetype point = r.plain.indexOf(u'.');
+        int decimals = point < 0 ? 0 : int(r.plain.size() - point - 1);
         if (entryDecimals() >= 0)
             decimals = std::min(decimals, entryDecimals());
-        shown = decorate(fw::formatNumberText(plain, std::max(decimals, minimumDecimals()), loc));
+        shown = decorate(fw::formatNumberText(r.plain, std::max(decimals, minimumDecimals()), loc));
     }
-    if (shown != text()) {
-        const int fromEnd = text().size() - cursorPosition();
+    if (shown != typed) {
+        const int fromEnd = int(typed.size()) - cursorPosition();
         setText(shown);
         setCursorPosition(std::max(0, int(shown.size()) - fromEnd));
     }
+    m_accepted = shown;
     emit valueEdited(GetValue());
+    return true;
 }
 
 void NumberEdit::keyPressEvent(QKeyEvent* event)
@@ -299,7 +368,19 @@ void NumberEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(&comma);
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Commit()) {
+        event->accept(); // a refused number does not reach the dialog's default button
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent* event)
+{
+    // A context menu (to paste) is not the end of the typing.
+    if (event->reason() != Qt::PopupFocusReason)
+        Commit();
+    QLineEdit::focusOutEvent(event);
 }
 
 } // namespace kit

@@ -5,18 +5,55 @@
 //
 //   kit::NumberEdit area(9, 2, false);        // 9 whole digits, 2 decimals, no sign
 //   area.SetColumnType(kit::NumberEdit::Int16); // never more than an I2 column holds
+//   area.SetFieldName(QStringLiteral("Área total do lote"));
 //   area.SetValue(record.m_dArea);
 //   record.m_dArea = area.GetValue();           // exactly what was set while untouched
 //
 // A value the user did not touch reads back exactly as it was set, even when the edit shows it
-// rounded or it lies outside the limits; what the user types is refused keystroke by keystroke
-// when it would pass the digit limits or the column's range, so nothing is ever stored wrapped.
+// rounded or it lies outside the limits. What the user types is judged whole when the user
+// finishes it (Enter, leaving the edit, or a form reading it through Commit): a text that is no
+// number in the display locale's form, or one past the digit limits or the column's range, is
+// refused with a message naming the field, and the edit goes back to its previous value. No part
+// of a refused text is ever kept.
 
 #include <QLineEdit>
-
-class QValidator;
+#include <QLocale>
 
 namespace kit {
+
+// What a number edit takes.
+struct NumberLimits {
+    int whole = 9;       // whole digits
+    int frac = 2;        // decimals; 0 or integer: whole numbers only
+    bool integer = false;
+    double minimum = -1.0e308;
+    double maximum = 1.0e308;
+};
+
+// A text typed into a number edit, judged against its limits.
+struct NumberReading {
+    enum Verdict {
+        Number,          // a number within the limits
+        Empty,           // nothing typed (counts as 0)
+        NotANumber,      // letters, an exponent, a second separator, misplaced grouping...
+        NotWhole,        // decimals in a whole-number edit
+        TooManyDecimals, // more decimals than the edit takes
+        OutOfRange,      // more whole digits than it takes, or outside the column's range
+    };
+    Verdict verdict = NotANumber;
+    double value = 0.0;
+    QString plain; // the number as typed in C form ("-1234.5"), for Number
+};
+
+// Reads a typed number in the locale's form: an optional sign, whole digits with the locale's
+// grouping in its places or none, an optional decimal separator and decimals. Trailing zeros of
+// the decimals do not count against the limits.
+NumberReading ReadTypedNumber(const QString& text, const QLocale& locale, const NumberLimits& limits);
+
+// The message that tells the user a typed text was refused, naming the field; the range is
+// given as the locale shows it.
+QString NumberRefusalText(const NumberReading& reading, const QString& typed, const QString& field,
+                          const NumberLimits& limits, const QLocale& locale);
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
@@ -43,16 +80,33 @@ public:
     void SetColumnType(ColumnType type);
     double GetMinimum() const { return m_min; }
     double GetMaximum() const { return m_max; }
+    // Everything the edit takes, as ReadTypedNumber judges it.
+    NumberLimits limits() const;
+
+    // The name a refusal gives the field; when none is set, the text of the label whose buddy
+    // the edit is.
+    void SetFieldName(const QString& name) { m_fieldName = name; }
+    QString fieldName() const;
 
     void SetValue(double value);
-    // The value set last while the text is as that call left it; otherwise the typed number
-    // (0 for an empty text or one that holds no number).
+    // The value set last while the text is as that call left it; otherwise the typed number, or
+    // the previous value while the text holds no number the edit takes.
     double GetValue() const;
     // Whether the text differs from what SetValue showed.
     bool IsValueEdited() const;
 
+    // Judges what the user typed since the last accepted value: a number is shown grouped and
+    // reported by valueEdited; anything else is refused (told once the focus has settled) and
+    // the previous value comes back. False when refused.
+    bool Commit();
+
     // The text shown for a value (also what TextToDouble reads back as the same value).
     QString formatValue(double value) const;
+
+    // The edit asks its layout for room to show this value whole (its widest one).
+    void SetWidestValue(double value);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The user finished changing the value (Enter or leaving the edit).
@@ -60,6 +114,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // What the text holds once prefixes and blanks are taken away; the currency edit adds its symbol.
     virtual QString decorate(const QString& number) const { return number; }
@@ -69,14 +124,10 @@ protected:
     virtual int entryDecimals() const { return -1; }
 
 private:
-    friend class NumberValidator;
-    void updateValidator();
-    void tidyTypedText();
-    // Digits beyond the limits are allowed only as far as the text SetValue showed has them and
-    // the text before this keystroke still had them: the shown value can be edited, but no new
-    // number finer or wider than the edit takes can be typed.
-    int allowedWhole() const;
-    int allowedFrac() const;
+    // The value a text holds, or the previous value when the edit does not take it.
+    double valueOfText(const QString& text) const;
+    // The width that shows the widest value whole (0 when none is set).
+    int widestWidth() const;
 
     int m_whole;
     int m_frac;
@@ -85,9 +136,10 @@ private:
     double m_min;
     double m_max;
     double m_value = 0.0;
-    QString m_shown;   // text SetValue put in; the value is exact while the text equals it
-    QString m_before;  // the text as it stood before the change being validated
-    QValidator* m_validator;
+    QString m_shown;    // text SetValue put in; the value is exact while the text equals it
+    QString m_accepted; // text of the last value taken (set or typed): what a refusal restores
+    QString m_fieldName;
+    QString m_widest; // text of the widest value; empty: the line edit's own size
 };
 
 } // namespace kit

@@ -143,6 +143,10 @@ void CFrmUPPage::Tabela(int, const std::vector<const char*>& columns, const std:
         grid->addWidget(l, int(r) + 1, 0);
         for (std::size_t c = 0; c < cells[r].size(); ++c)
             if (cells[r][c] >= 0) {
+                // A cell has no label of its own: a refusal names it by its row and column.
+                if (auto* number = qobject_cast<kit::NumberEdit*>(control(cells[r][c])); number && c < columns.size())
+                    number->SetFieldName(QStringLiteral("%1 - %2").arg(QString::fromUtf8(rows[r]).trimmed(),
+                                                                       QString::fromUtf8(columns[c]).trimmed()));
                 grid->addWidget(control(cells[r][c]), int(r) + 1, int(c) + 1);
                 if (c == 0 || cells[r][c - 1] < 0)
                     l->setBuddy(control(cells[r][c]));
@@ -176,6 +180,9 @@ bool CFrmUPPage::SaveField(const forms::FieldDef& field, forms::CFieldEditor& ed
 double CFrmUPPage::Numero(int id) const
 {
     auto* e = qobject_cast<QLineEdit*>(control(id));
+    // A number still being typed is judged first, so no sum takes a refused text.
+    if (auto* number = qobject_cast<kit::NumberEdit*>(e))
+        number->Commit();
     return e ? TextToDouble(e->text(), separadorMilhar()) : 0.0;
 }
 

@@ -10,9 +10,12 @@
 #include "forms/FrmMoradias.h"
 #include "forms/FrmSitios_Historicos.h"
 #include "forms/RecordForm.h"
+#include "reports/form/FrmUP.h"
 #include "support/AppFixture.h"
 #include "support/Screenshot.h"
 
+#include "app/ShellWindows.h"
+#include "framework/Dialog.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "grids/DataComboBox.h"
@@ -27,7 +30,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+
+// Readable texts in the failures of EXPECT_EQ.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace formstest {
 
@@ -47,6 +57,33 @@ inline QVariantList rowOf(const sql::Connection& conn, const QString& table, qin
         for (int c = 0; c < st.columnCount(); ++c)
             out << st.value(c);
     return out;
+}
+
+// The page a control lies on, and the field of the page's table it is (nullptr when none).
+inline forms::CTablePage* pageOf(QWidget* w)
+{
+    for (QObject* o = w; o; o = o->parent())
+        if (auto* page = qobject_cast<forms::CTablePage*>(o))
+            return page;
+    return nullptr;
+}
+
+inline const forms::FieldDef* fieldOf(const forms::CTablePage& page, const QWidget* control)
+{
+    for (const forms::FieldDef& f : page.definition().fields)
+        if (QString::number(f.id) == control->objectName())
+            return &f;
+    return nullptr;
+}
+
+// The declared type of a column by its ordinal (from 1), as the schema gives it.
+inline QString declaredType(const sql::Connection& conn, const QString& table, int ordinal)
+{
+    sql::Statement st = conn.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    for (int i = 1; st.step(); ++i)
+        if (i == ordinal)
+            return st.value(2).toString().toUpper();
+    return QString();
 }
 
 // What a text field shows after the user pasted more than its column holds.
@@ -116,7 +153,10 @@ protected:
     }
     void TearDown() override
     {
+        shell::windows().Unregister(shell::EditarLaudo);
         form.reset();
+        // A refusal told after the focus settled still finds the recorder of message boxes.
+        QCoreApplication::processEvents();
         files.reset();
         boxes.reset();
         conn.Close();
@@ -189,11 +229,53 @@ protected:
         form->show();
         return ref;
     }
+    // Opens the record form of a property type (1 to 10) on the record (0: none).
+    forms::CRecordForm& openType(int tipo, qint32 id = 0)
+    {
+        switch (tipo) {
+        case 1: return open<CFrmApartamentos>(id, tipo);
+        case 2: return open<CFrmMoradias>(id, tipo);
+        case 3: return open<CFrmLotes>(id, tipo);
+        case 4: return open<CFrmLojas>(id, tipo);
+        case 5: return open<CFrmEscritorios>(id, tipo);
+        case 6: return open<CFrmGlebas>(id, tipo);
+        case 7: return open<CFrmImoveis_Rurais>(id, tipo);
+        case 8: return open<CFrmGaragens>(id, tipo);
+        case 9: return open<CFrmArmazens>(id, tipo);
+        default: return open<CFrmSitios_Historicos>(id, tipo);
+        }
+    }
     // Shows a tab (building its page the first time).
     forms::CTablePage* tab(int index)
     {
         form->sheet()->SetActivePage(index);
         return static_cast<forms::CTablePage*>(form->sheet()->GetPage(index));
+    }
+    // Shows every tab once, so every page is built.
+    void showEveryTab()
+    {
+        for (int i = 0; i < form->sheet()->GetPageCount(); ++i)
+            tab(i);
+    }
+    // Opens the valuation-report form as a user does, from the event page's button (the test
+    // registers the form before it opens the record form), shows every page, runs `inReport` on
+    // it and closes it with "Fechar".
+    void withReportForm(const std::function<void(CFrmUP&)>& inReport)
+    {
+        auto* editar = form->findChild<QPushButton*>(QStringLiteral("3204"));
+        ASSERT_TRUE(editar && editar->isEnabled());
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            auto* laudo = qobject_cast<CFrmUP*>(d);
+            ASSERT_TRUE(laudo);
+            QApplication::setActiveWindow(laudo);
+            for (int i = 0; i < laudo->pageCount(); ++i)
+                laudo->sheet()->SetActivePage(i);
+            inReport(*laudo);
+            ASSERT_TRUE(laudo->isVisible()) << "no key closed the report form";
+            qobject_cast<QPushButton*>(laudo->GetDlgItem(1))->click();
+        });
+        editar->click();
+        ASSERT_EQ(hook.count(), 1);
     }
     QVariant value(const QString& sqlText, const QVariantList& params = {}) { return conn.scalar(sqlText, params); }
     QStringList boxTexts() const

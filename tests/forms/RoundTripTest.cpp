@@ -187,11 +187,18 @@ TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
                   .size(),
               49);
 
-    // A currency typed takes the decimals the edit shows: the third is refused, even where the
-    // stored value showed more.
+    // A currency typed takes the decimals the edit shows: a third is refused whole, even where the
+    // stored value showed more, and the previous amount stays.
+    const QString preco = QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?");
     type(1, 4438, QStringLiteral("10,129"));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {evento}).toDouble(), 10.12);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(value(preco, {evento}).toDouble(), 1234.5679); // the previous amount, to the column's four decimals
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls().front().text.contains(QStringLiteral("tem mais casas decimais")));
+    type(1, 4438, QStringLiteral("10,12"));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_DOUBLE_EQ(value(preco, {evento}).toDouble(), 10.12);
 }
 
 // Salvar takes no focus: a date still being typed in its field is ended by the save itself. A

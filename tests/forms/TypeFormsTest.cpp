@@ -349,6 +349,9 @@ TEST_F(FormsTypes, OddValuesSurviveAMoveAndCountsStayInTheirColumn)
     typeText(quartos, QStringLiteral("40000"));
     EXPECT_LE(quartos->GetValue(), 32767.0);
     ASSERT_TRUE(form->OnSalvarRegistro());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().back().contains(QStringLiteral("está fora dos limites"))) << boxTexts().back().toStdString();
     EXPECT_LE(value(QStringLiteral("SELECT Qtd_Quartos_Un FROM TAB_Casas WHERE Id = ?"), {g_IdRegistroAtual}).toInt(), 32767);
     EXPECT_GE(value(QStringLiteral("SELECT Qtd_Quartos_Un FROM TAB_Casas WHERE Id = ?"), {g_IdRegistroAtual}).toInt(), 0);
 }

@@ -43,6 +43,8 @@ protected:
     void TearDown() override
     {
         form.reset();
+        // A refusal told after the focus settled still finds the recorder of message boxes.
+        QCoreApplication::processEvents();
         boxes.reset();
         laudo.Close();
         conn.Close();

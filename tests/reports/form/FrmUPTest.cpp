@@ -99,8 +99,8 @@ TEST_F(FrmUPTest, Page1ShowsAndStoresEachControl)
         // No digit typed: empty, never the bare mask.
         {4422, 3, QStringLiteral("1234.5678.123456/1234.12.12.12"), "1234.5678.123456/1234.12.12.12", QString(),
          QString()},
-        // At most five digits, no decimals.
-        {4476, 4, 12, "12", QStringLiteral("1234567"), 12345},
+        // At most five digits, no decimals: a longer number is refused whole and 12 stays.
+        {4476, 4, 12, "12", QStringLiteral("1234567"), 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.id).arg(c.stored.toString()).toStdString());
@@ -264,14 +264,18 @@ TEST_F(FrmUPTest, Page2ChecksAndNumbers)
     retype(ctl<QLineEdit>(1, 4352), QStringLiteral("7,5"));
     form->accept();
     EXPECT_DOUBLE_EQ(col(38).toDouble(), 7.5);
-    // A two-decimal edit that showed three decimals takes no third one typed afresh.
+    // A two-decimal edit that showed three decimals takes no third one typed afresh: the typed
+    // number is refused whole and the stored one stays exactly.
     form.reset();
     set(38, 123.456);
     open();
     tab(1);
     retype(ctl<QLineEdit>(1, 4352), QStringLiteral("7,125"));
     form->accept();
-    EXPECT_DOUBLE_EQ(col(38).toDouble(), 7.12);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(col(38).toDouble(), 123.456);
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls().front().text.contains(QStringLiteral("tem mais casas decimais")));
 }
 
 // Page 3: the area sums as the inputs are left, and before a save.
@@ -389,15 +393,25 @@ TEST_F(FrmUPTest, Page4AmountsAreRoundedToCentavos)
         EXPECT_EQ(ctl<QLineEdit>(3, c.product)->text(), QString::fromUtf8(c.shown));
     }
     EXPECT_EQ(ctl<QLineEdit>(3, 4485)->text(), QStringLiteral("R$ 104,11"));
-    // An amount edited in the field loses its third decimal on leaving.
+    // An amount typed with a third decimal is refused whole on leaving: the shown amount stays,
+    // and the column keeps it exactly; one in centavos is taken.
     auto* valor = ctl<QLineEdit>(3, 4500);
     EXPECT_EQ(valor->text(), QStringLiteral("R$ 10,125"));
-    valor->setText(QStringLiteral("R$ 110,125"));
-    emit valor->textEdited(valor->text());
-    emit valor->editingFinished();
-    EXPECT_EQ(valor->text(), QStringLiteral("R$ 110,13"));
+    retype(valor, QStringLiteral("110,125"));
+    leave(valor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(valor->text(), QStringLiteral("R$ 10,125"));
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls().front().text.contains(QStringLiteral("\"Valor da avaliação (R$)\"")))
+        << boxes->calls().front().text.toStdString();
     tab(0);
     EXPECT_DOUBLE_EQ(col(66).toDouble(), 779988.98);
+    EXPECT_EQ(col(63).toDouble(), 10.125);
+    tab(3);
+    retype(valor, QStringLiteral("110,13"));
+    leave(valor);
+    EXPECT_EQ(valor->text(), QStringLiteral("R$ 110,13"));
+    tab(0);
     EXPECT_DOUBLE_EQ(col(63).toDouble(), 110.13);
 }
 

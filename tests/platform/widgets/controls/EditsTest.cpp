@@ -52,73 +52,173 @@ TEST_F(KitControlsNumberEdit, ShowsValuesGroupedAndReadsThemBackExactly)
     }
 }
 
+// The reader behind every number edit, with its locale passed in: a text is a number only in
+// that locale's form, and within the edit's limits.
+TEST_F(KitControlsNumberEdit, ReadsTypedNumbersOnlyInTheLocaleFormAndWithinTheLimits)
+{
+    using R = kit::NumberReading;
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const kit::NumberLimits real{9, 2, false, -1.0e308, 1.0e308};
+    const kit::NumberLimits smallint{5, 0, true, -32768, 32767};
+    const kit::NumberLimits positive{5, 2, false, 0, 1.0e308};
+    const struct {
+        const QLocale* locale;
+        const kit::NumberLimits* limits;
+        const char* text;
+        R::Verdict verdict;
+        double value;
+    } cases[] = {
+        {&br, &real, "1234,56", R::Number, 1234.56},
+        {&br, &real, "1.234,56", R::Number, 1234.56},
+        {&br, &real, " -1.234.567,8 ", R::Number, -1234567.8},
+        {&br, &real, ",5", R::Number, 0.5},
+        {&br, &real, "12,", R::Number, 12.0},
+        {&br, &real, "007", R::Number, 7.0},
+        {&br, &real, "1,50000", R::Number, 1.5},        // trailing zeros are no decimals
+        {&br, &real, "", R::Empty, 0.0},
+        {&br, &real, "abc12x", R::NotANumber, 0.0},
+        {&br, &real, "1e400", R::NotANumber, 0.0},
+        {&br, &real, "1E4", R::NotANumber, 0.0},
+        {&br, &real, "45.5", R::NotANumber, 0.0},       // a point out of its place is no grouping
+        {&br, &real, "1234.56", R::NotANumber, 0.0},
+        {&br, &real, "1,2,3", R::NotANumber, 0.0},      // a second decimal separator
+        {&br, &real, "1.23.456", R::NotANumber, 0.0},
+        {&br, &real, "-", R::NotANumber, 0.0},
+        {&br, &real, ",", R::NotANumber, 0.0},
+        {&br, &real, "--1", R::NotANumber, 0.0},
+        {&br, &real, "1-", R::NotANumber, 0.0},
+        {&br, &real, "12 34", R::NotANumber, 0.0},
+        {&br, &real, "R$ 12", R::NotANumber, 0.0},
+        {&br, &real, "\u0661\u0662", R::NotANumber, 0.0}, // digits of another script
+        {&br, &real, "1,234", R::TooManyDecimals, 0.0},
+        {&br, &real, "1234567890", R::OutOfRange, 0.0},    // ten whole digits
+        {&br, &real, "999.999.999,99", R::Number, 999999999.99},
+        {&br, &smallint, "12,5", R::NotWhole, 0.0},
+        {&br, &smallint, "12,0", R::Number, 12.0},
+        {&br, &smallint, "32767", R::Number, 32767.0},
+        {&br, &smallint, "32768", R::OutOfRange, 0.0},
+        {&br, &smallint, "-32768", R::Number, -32768.0},
+        {&br, &smallint, "-32769", R::OutOfRange, 0.0},
+        {&br, &smallint, "99999", R::OutOfRange, 0.0},
+        {&br, &positive, "-5", R::OutOfRange, 0.0},
+        {&br, &positive, "-0", R::Number, 0.0},
+        {&us, &real, "1,234.56", R::Number, 1234.56},
+        {&us, &real, "1.234,56", R::NotANumber, 0.0},
+    };
+    for (const auto& c : cases) {
+        const R r = kit::ReadTypedNumber(QString::fromUtf8(c.text), *c.locale, *c.limits);
+        EXPECT_EQ(r.verdict, c.verdict) << c.text << " " << c.locale->name().toStdString();
+        if (c.verdict == R::Number) {
+            EXPECT_EQ(r.value, c.value) << c.text;
+        }
+    }
+}
+
 struct Typed {
     int whole;
     int frac;
     bool negative;
     int column; // -1: none, else a NumberEdit::ColumnType
     const char* keys;
-    const char* text;
+    const char* text;  // shown once the edit is left
     double value;
+    const char* refusal; // the message, or nullptr when the number is taken
 };
 
-TEST_F(KitControlsNumberEdit, RefusesKeysPastTheLimitsAndTheColumnRange)
+// A whole typed text is taken or refused when the user leaves the edit; a refused one leaves the
+// previous value (here 7) and never a part of what was typed.
+TEST_F(KitControlsNumberEdit, RefusesAWholeTypedTextAndKeepsThePreviousValue)
 {
     const Typed cases[] = {
-        {9, 2, true, -1, "1234,567", "1234,56", 1234.56},             // third decimal refused
-        {9, 2, true, -1, "1.234.567,8", "1.234.567,8", 1234567.8},    // typed with its grouping
-        {9, 2, true, -1, "1234567890", "123456789", 123456789.0},     // tenth whole digit refused
-        {9, 2, false, -1, "-5", "5", 5.0},                            // no sign where it takes none
-        {9, 2, true, -1, "-7,25", "-7,25", -7.25},
-        {9, 0, true, -1, "12,5", "125", 125.0},                       // no decimals: the comma is refused
-        {5, 0, true, kit::NumberEdit::Int16, "99999", "9999", 9999.0}, // an I2 column never holds 99999
-        {5, 0, true, kit::NumberEdit::Int16, "32767", "32767", 32767.0},
-        {5, 0, true, kit::NumberEdit::Int16, "-32769", "-3276", -3276.0},
-        {9, 2, true, kit::NumberEdit::Int32, "12,5", "125", 125.0},   // whole-number column
-        {9, 2, true, -1, "abc1x", "1", 1.0},
+        {9, 2, true, -1, "1234,56", "1.234,56", 1234.56, nullptr},
+        {9, 2, true, -1, "1.234.567,8", "1.234.567,8", 1234567.8, nullptr},
+        {9, 2, true, -1, "-7,25", "-7,25", -7.25, nullptr},
+        {9, 2, true, -1, "abc12x", "7", 7.0,
+         "\"abc12x\" não é um número válido para \"Área\". O valor anterior foi mantido."},
+        {9, 2, true, -1, "1e400", "7", 7.0,
+         "\"1e400\" não é um número válido para \"Área\". O valor anterior foi mantido."},
+        {9, 2, true, -1, "45.5", "7", 7.0,
+         "\"45.5\" não é um número válido para \"Área\". O valor anterior foi mantido."},
+        {9, 2, true, -1, "1234,567", "7", 7.0,
+         "\"1234,567\" tem mais casas decimais do que \"Área\" aceita (no máximo 2). O valor anterior foi mantido."},
+        {9, 2, true, -1, "1234567890", "7", 7.0,
+         "\"1234567890\" está fora dos limites de \"Área\" (de -999.999.999,99 a 999.999.999,99). O valor anterior foi mantido."},
+        {9, 2, false, -1, "-5", "7", 7.0,
+         "\"-5\" está fora dos limites de \"Área\" (de 0 a 999.999.999,99). O valor anterior foi mantido."},
+        {9, 0, true, -1, "12,5", "7", 7.0,
+         "\"12,5\" não é um número inteiro, e \"Área\" aceita apenas números inteiros. O valor anterior foi mantido."},
+        {5, 0, true, kit::NumberEdit::Int16, "99999", "7", 7.0,
+         "\"99999\" está fora dos limites de \"Área\" (de -32.768 a 32.767). O valor anterior foi mantido."},
+        {5, 0, true, kit::NumberEdit::Int16, "32767", "32.767", 32767.0, nullptr},
+        {9, 2, true, kit::NumberEdit::Int32, "12,5", "7", 7.0,
+         "\"12,5\" não é um número inteiro, e \"Área\" aceita apenas números inteiros. O valor anterior foi mantido."},
     };
+    QWidget window;
+    auto* layout = new QFormLayout(&window);
+    auto* other = new QLineEdit;
     for (const Typed& c : cases) {
-        kit::NumberEdit edit(c.whole, c.frac, c.negative);
+        SCOPED_TRACE(c.keys);
+        auto* edit = new kit::NumberEdit(c.whole, c.frac, c.negative);
         if (c.column >= 0)
-            edit.SetColumnType(kit::NumberEdit::ColumnType(c.column));
-        showAndFocus(&edit);
-        edit.selectAll();
-        QTest::keyClicks(&edit, QString::fromUtf8(c.keys));
-        EXPECT_EQ(edit.text(), QString::fromUtf8(c.text)) << c.keys;
-        EXPECT_DOUBLE_EQ(edit.GetValue(), c.value) << c.keys;
-        EXPECT_TRUE(edit.IsValueEdited());
+            edit->SetColumnType(kit::NumberEdit::ColumnType(c.column));
+        layout->addRow(QStringLiteral("Área:"), edit); // the label names the field
+        layout->addRow(other);
+        edit->SetValue(7.0);
+        fw::MessageBoxResponder boxes;
+        QSignalSpy edited(edit, &kit::NumberEdit::valueEdited);
+        showAndFocus(&window);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(c.keys));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.keys)) << "every key is shown as typed";
+        other->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(edit->GetValue(), c.value);
+        EXPECT_EQ(edited.count(), c.refusal ? 0 : 1);
+        if (c.refusal) {
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            EXPECT_EQ(boxes.calls()[0].text, QString::fromUtf8(c.refusal));
+        } else {
+            EXPECT_TRUE(boxes.calls().empty());
+        }
+        delete edit;
     }
 }
 
-// A value shown finer or wider than the edit takes can be edited as shown, but a number typed
-// afresh keeps to the limits: "7,125" never reaches a two-decimal column.
-TEST_F(KitControlsNumberEdit, AShownValueBeyondTheLimitsGivesNoRoomToNewNumbers)
+// A value shown finer or wider than the edit takes reads back exactly while untouched; edited, it
+// must come within the limits, or it comes back exactly as it was.
+TEST_F(KitControlsNumberEdit, AShownValueBeyondTheLimitsStaysExactUnlessANumberWithinThemIsTyped)
 {
     const struct {
         int whole;
         int frac;
         double value;
-        bool retype; // select all and type the keys, or erase the shown text's first digit
-        const char* keys;
-        const char* text;
+        const char* keys; // typed over everything; nullptr: the edit is only entered and left
+        double expected;
     } cases[] = {
-        {9, 2, 123.456, true, "7,125", "7,12"},
-        {9, 2, 123.456, false, "", "23,456"}, // Backspace after the first digit: the decimals stay
-        {4, 0, 1.0e6, true, "123456", "1234"},
+        {9, 2, 123.456, nullptr, 123.456},
+        {9, 2, 123.456, "7,125", 123.456},
+        {9, 2, 123.456, "7,12", 7.12},
+        {4, 0, 1.0e6, nullptr, 1.0e6},
+        {4, 0, 1.0e6, "123456", 1.0e6},
+        {4, 0, 1.0e6, "1234", 1234.0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.keys ? c.keys : "untouched");
+        fw::MessageBoxResponder boxes;
         kit::NumberEdit edit(c.whole, c.frac, true);
         edit.SetValue(c.value);
         showAndFocus(&edit);
-        if (c.retype) {
+        if (c.keys) {
             edit.selectAll();
             QTest::keyClicks(&edit, QString::fromUtf8(c.keys));
-        } else {
-            edit.setCursorPosition(1);
-            QTest::keyClick(&edit, Qt::Key_Backspace);
         }
-        EXPECT_EQ(edit.text(), QString::fromUtf8(c.text));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.GetValue(), c.expected);
+        EXPECT_EQ(boxes.calls().size(), c.expected == c.value && c.keys ? 1u : 0u);
     }
 }
 
@@ -135,12 +235,18 @@ TEST_F(KitControlsNumberEdit, FinishingAnEditGroupsTheTextAndReportsTheValue)
     ASSERT_EQ(edited.count(), 1);
     EXPECT_DOUBLE_EQ(edited.at(0).at(0).toDouble(), 1234567.8);
 
-    // Points typed out of their places are dropped rather than misread.
-    edit.selectAll();
-    QTest::keyClicks(&edit, QStringLiteral("1.23"));
-    QTest::keyClick(&edit, Qt::Key_Return);
-    EXPECT_EQ(edit.text(), QStringLiteral("123"));
-    EXPECT_DOUBLE_EQ(edit.GetValue(), 123.0);
+    // Points typed out of their places are refused rather than misread; Enter goes no further.
+    {
+        fw::MessageBoxResponder boxes;
+        edit.selectAll();
+        QTest::keyClicks(&edit, QStringLiteral("1.23"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.text(), QStringLiteral("1.234.567,8"));
+        EXPECT_DOUBLE_EQ(edit.GetValue(), 1234567.8);
+        EXPECT_EQ(edited.count(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.calls().size(), 1u);
+    }
 
     // The keypad's decimal key types the comma.
     edit.selectAll();
@@ -204,17 +310,21 @@ TEST_F(KitControlsCurrencyEdit, ShowsReaisThatTheTextReadersReadBack)
     EXPECT_EQ(edit.text(), QStringLiteral("R$ 987.654,30"));
     EXPECT_DOUBLE_EQ(edit.GetValue(), 987654.3);
 
-    // A digit typed into an amount with more decimals: the amount ends in centavos.
+    // A digit typed into an amount stored with more decimals than the edit takes: the new amount
+    // is refused, never rounded, and the stored one stays exact.
+    fw::MessageBoxResponder boxes;
     edit.SetValue(1234.5678);
     showAndFocus(&edit);
     edit.setCursorPosition(3);
     QTest::keyClicks(&edit, QStringLiteral("9"));
-    EXPECT_DOUBLE_EQ(edit.GetValue(), 91234.57) << "read before the edit is left";
-    QTest::keyClick(&edit, Qt::Key_Tab);
+    EXPECT_EQ(edit.text(), QStringLiteral("R$ 91.234,5678"));
+    EXPECT_EQ(edit.GetValue(), 1234.5678) << "read before the edit is left";
     edit.clearFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(edit.text(), QStringLiteral("R$ 91.234,57"));
-    EXPECT_DOUBLE_EQ(edit.GetValue(), 91234.57);
+    EXPECT_EQ(edit.text(), QStringLiteral("R$ 1.234,5678"));
+    EXPECT_EQ(edit.GetValue(), 1234.5678);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("\"R$ 91.234,5678\" tem mais casas decimais")));
 }
 
 class KitControlsMaskEdit : public ControlsTest {};
