@@ -131,7 +131,14 @@ CellGrid::CellGrid(QWidget* parent)
     SetRowHeight();
 }
 
-CellGrid::~CellGrid() = default;
+CellGrid::~CellGrid()
+{
+    // An editor still open is closed by the focus change the widget's own teardown makes; its
+    // delegate must not tell a grid that is no longer one.
+    m_delegate->blockSignals(true);
+    if (m_frozenDelegate)
+        m_frozenDelegate->blockSignals(true);
+}
 
 // ---- Coordinates
 

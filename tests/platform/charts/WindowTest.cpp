@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/resource.h>
 
 namespace {
@@ -159,7 +162,15 @@ TEST(ChartsExport, AWriteThatFailsHalfwayLeavesTheOldPicture)
     rlimit small = previous;
     small.rlim_cur = 2048;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = chart.SaveToBitmapFile(path);
+    bool saved = false;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt's PNG writer leaves the function by libpng's longjmp when a write fails, past the
+        // destructor of the scan line it converts: a leak of Qt's, not of the chart.
+        __lsan::ScopedDisabler qtPngErrorPath;
+#endif
+        saved = chart.SaveToBitmapFile(path);
+    }
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
