@@ -1,5 +1,6 @@
 #include "widgets/DateEdit.h"
 
+#include "widgets/CalendarFit.h"
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 
@@ -27,6 +28,7 @@ DateEdit::DateEdit(QWidget* parent)
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
     calendarWidget()->setLocale(fw::displayLocale());
+    FitCalendar(calendarWidget());
     // A date stepped below the first one stands for no date.
     connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& v) {
         if (m_nullable && v != minimumDateTime() && v.date() < m_first) {

@@ -1,5 +1,6 @@
 #include "PropertyGridEditors.h"
 
+#include "widgets/CalendarFit.h"
 #include "framework/Locale.h"
 #include "framework/Numbers.h"
 
@@ -93,6 +94,7 @@ DateEditor::DateEditor(bool allowNull, QWidget* parent) : QDateEdit(parent), m_a
     setLocale(fw::displayLocale());
     setCalendarPopup(true);
     calendarWidget()->setLocale(fw::displayLocale());
+    FitCalendar(calendarWidget());
     calendarWidget()->installEventFilter(this);
     setMinimumDate(kNoDate);
     if (allowNull)
