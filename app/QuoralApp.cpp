@@ -61,6 +61,7 @@ constexpr FileTypeInfo kFileTypes[] = {
     {332, true, false, false}, // .bvr
     {336, true, false, false}, // .xls
     {338, true, false, false}, // .xlsx
+    {339, true, false, false}, // .ods, which the spreadsheet engine reads as well
 };
 
 QString appTitle()
@@ -358,7 +359,8 @@ fw::Document* CQuoralApp::OpenByType(const QString& path, bool addToRecent)
 
     QString target = path;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("vtq") && suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx")) {
+    if (suffix != QLatin1String("vtq") && suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx")
+        && suffix != QLatin1String("ods")) {
         // A sibling product's model file becomes a model of this program first.
         const auto convert = shell::windows().Find(shell::ConverterModeloExterno);
         if (!convert) {

@@ -42,8 +42,8 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
-    // Routes a path by its extension (case-insensitive): ".vtq" to the model template, ".xls"
-    // and ".xlsx" to the worksheet template (not added to the recent list), the configured
+    // Routes a path by its extension (case-insensitive): ".vtq" to the model template, ".xls",
+    // ".xlsx" and ".ods" to the worksheet template (not added to the recent list), the configured
     // database to the database template, anything else through the conversion of a sibling
     // product's model file. An open path activates its document.
     fw::Document* OpenDocumentFile(const QString& path, bool addToRecent = true) override;
@@ -69,7 +69,7 @@ public:
     // The tip of the day at start, unless the command line turned it off or the user did.
     void ExibirDicaInicial();
 
-    // The open dialog's file types: rows 0 to 4 (".vtq", ".mlk", ".bvr", ".xls", ".xlsx"), each
+    // The open dialog's file types: rows 0 to 5 (".vtq", ".mlk", ".bvr", ".xls", ".xlsx", ".ods"), each
     // a string of newline-separated parts (0 short name, 1 filter caption, 2 pattern, 3
     // description).
     static int FileTypeCount();

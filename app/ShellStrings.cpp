@@ -29,6 +29,7 @@ void RegisterShellStrings()
         {332, "Bravel  Windows\nBravel Windows (*.bvr)\n*.bvr\nModelo Bravel"},
         {336, "Microsoft Excel \nMicrosoft Excel 97-2003 (*.xls)\n*.xls\nPlanilha do MS Excel"},
         {338, "Microsoft Excel \nMicrosoft Excel 2007-2010 (*.xlsx)\n*.xlsx\nPlanilha do MS Excel 2010"},
+        {339, "OpenDocument \nPlanilha OpenDocument (*.ods)\n*.ods\nPlanilha OpenDocument"},
 
         // Tabs.
         {3511, "&Banco de dados"},

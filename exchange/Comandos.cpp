@@ -53,8 +53,9 @@ QString pedirArquivo(const QString& nome)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return fw::GetSaveFileName(QString(), QDir(folder).filePath(NomeArquivoSeguro(nome) + QStringLiteral(".xlsx")),
-                               fw::qtFilter(QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)|*.xlsx||")),
+    // The export writes a workbook of this kind whatever name is typed: it carries its extension.
+    const QString filter = fw::qtFilter(QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)|*.xlsx||"));
+    return fw::GetSaveFileName(QString(), QDir(folder).filePath(NomeArquivoSeguro(nome) + QStringLiteral(".xlsx")), filter,
                                QStringLiteral("xlsx"));
 }
 
@@ -189,8 +190,9 @@ void OnExportarBancoDados(CQuoralDoc& doc)
         });
     } else {
         const bool proprio = escolha == 10000;
+        const QString fotos = doc.m_strPastaFotos;
         ok = exportar([&](fw::ProgressReporter& p) {
-            CExportarExcel exp(engine, empresa, proprio);
+            CExportarExcel exp(engine, empresa, proprio, fotos);
             return exp.Exportar(path, tp, ids, conn, &p);
         });
     }
@@ -265,12 +267,7 @@ void OnImportarDados(CQuoralDoc& doc)
     doc.m_strImportCelula1 = res.empresa;
     doc.m_strImportCelula2 = res.cnpj;
     doc.m_strImportCelula3 = res.crea;
-    fw::MessageBox(QStringLiteral("%1Linhas importadas: %2\nLinhas não importadas: %3\nPlanilhas com falha: %4%5")
-                       .arg(res.cancelada ? QStringLiteral("Importação cancelada.\n\n") : QString())
-                       .arg(res.linhasImportadas)
-                       .arg(res.linhasIgnoradas)
-                       .arg(res.planilhasComFalha)
-                       .arg(res.falhas.isEmpty() ? QString() : QStringLiteral("\n\n") + res.falhas.join(u'\n')));
+    fw::MessageBox(MensagemImportacao(res));
     progresso.hide();
     if (CReportView* view = doc.GetReportView())
         view->LimparRegistros();

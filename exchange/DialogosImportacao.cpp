@@ -80,8 +80,8 @@ CImportXlsDlg::CImportXlsDlg(QWidget* parent) : fw::Dialog(362, parent)
     rightLayout->addWidget(m_list);
     // The list offers the workbooks first; every file stays one choice away.
     m_tipos = new QComboBox(right);
-    m_tipos->addItem(QStringLiteral("Planilhas do Excel (*.xls *.xlsx)"),
-                     QStringList{QStringLiteral("*.xls"), QStringLiteral("*.xlsx")});
+    // Every kind the import reads.
+    m_tipos->addItem(FiltroPlanilhas(), QStringList{QStringLiteral("*.xls"), QStringLiteral("*.xlsx"), QStringLiteral("*.ods")});
     m_tipos->addItem(QStringLiteral("Todos os arquivos (*)"), QStringList());
     auto* tiposLabel = new QLabel(QStringLiteral("&Tipo:"), right);
     tiposLabel->setBuddy(m_tipos);
@@ -404,7 +404,7 @@ void CRelatorioImpDlg::setPlanilha(int index, const QString& name)
 void CRelatorioImpDlg::setLinha(int row, int total)
 {
     QMetaObject::invokeMethod(this, [this, row, total] {
-        m_barLinhas->setRange(1, std::max(1, total));
+        m_barLinhas->setRange(0, std::max(1, total));
         m_barLinhas->setValue(row);
     }, Qt::QueuedConnection);
 }

@@ -3,15 +3,20 @@
 #include "LayoutExportacao.h"
 #include "Tabelas.h"
 
+#include "db/PhotoStaging.h"
+#include "db/TextHelpers.h"
 #include "framework/ProgramFolder.h"
 #include "framework/ProgressDialog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Types.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <array>
+#include <map>
 #include <unordered_map>
 #include <stdexcept>
 
@@ -32,6 +37,10 @@ std::string utf8(const QString& s)
 
 struct CExportarExcel::Impl {
     const DadosEmpresa& empresa;
+    // The photo folder, and the photos named so far: stored name -> file in that folder.
+    QString pastaFotos;
+    QString subpasta; // the photos' folder beside the workbook, by its name
+    std::map<QString, QString> fotos;
     sql::Connection conn;
     SpreadsheetWorkbookPtr wb;
     SpreadsheetWorksheetPtr sheet2, sheet3, sheet;
@@ -156,10 +165,19 @@ struct CExportarExcel::Impl {
         case exchange::Cell::Text:
             sheet->PutText(row, col, utf8(v.toString()));
             break;
-        case exchange::Cell::Clean: {
-            QString t = v.toString();
-            t.replace(u'\t', u' ').replace(u'\n', u';');
-            sheet->PutText(row, col, utf8(t));
+        case exchange::Cell::Photo: {
+            // A photo that is in the photo folder goes beside the workbook, and the cell names it
+            // from there; one that is not keeps its stored name (the import then reports it).
+            const QString name = v.toString();
+            if (name.isEmpty())
+                return;
+            const QString source = PhotoPathInFolder(pastaFotos, name);
+            if (source.isEmpty() || !QFileInfo(source).isFile()) {
+                sheet->PutText(row, col, utf8(name));
+                break;
+            }
+            fotos.emplace(name, source);
+            sheet->PutText(row, col, utf8(subpasta + u'/' + name));
             break;
         }
         case exchange::Cell::Lookup: {
@@ -236,14 +254,18 @@ struct CExportarExcel::Impl {
                 writeBlock(exchange::BlocoCondominio(), r, 38, row);
             if (auto row = fetch(stVist, link(layout.ordVistoria)); !row.empty())
                 writeBlock(exchange::BlocoVistoria(), r, layout.colVistoria, row);
-            if (auto row = fetch(stLaudo, link(layout.ordLaudo)); !row.empty() && !row[2].toString().isEmpty())
+            // Written also without a service order: the import would otherwise make a report of
+            // defaults in its place.
+            if (auto row = fetch(stLaudo, link(layout.ordLaudo)); !row.empty())
                 writeBlock(exchange::BlocoLaudo(), r, layout.colLaudo, row);
         }
     }
 };
 
-CExportarExcel::CExportarExcel(SpreadsheetEnginePtr engine, const DadosEmpresa& empresa, bool formatoProprio)
-    : m_engine(std::move(engine)), m_empresa(empresa), m_bFormatoProprio(formatoProprio)
+CExportarExcel::CExportarExcel(SpreadsheetEnginePtr engine, const DadosEmpresa& empresa, bool formatoProprio,
+                               QString photoFolder)
+    : m_engine(std::move(engine)), m_empresa(empresa), m_bFormatoProprio(formatoProprio),
+      m_strPastaFotos(std::move(photoFolder))
 {
 }
 
@@ -254,11 +276,22 @@ QString CExportarExcel::Template(bool formatoProprio)
     return fw::ProgramPath(formatoProprio ? QStringLiteral("form/BD_QUORAL.xlsx") : QStringLiteral("form/BD_FIDORA.xlsx"));
 }
 
+QString CExportarExcel::PastaFotos(const QString& target)
+{
+    return QFileInfo(target).completeBaseName() + QStringLiteral("_fotos");
+}
+
 bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::vector<int>& ids,
                               const QString& connectionString, fw::ProgressReporter* progress)
 {
     m_erro.clear();
     Impl impl(m_empresa);
+    impl.pastaFotos = m_strPastaFotos;
+    impl.subpasta = PastaFotos(target);
+    // The photos go in before the workbook is written and go again when it is not.
+    PhotoStaging fotos;
+    const QDir pasta(QFileInfo(target).absoluteDir().filePath(impl.subpasta));
+    bool pastaCriada = false;
     try {
         if (!m_engine)
             throw std::runtime_error("no spreadsheet engine");
@@ -279,12 +312,25 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
             impl.sheet = impl.wb->Worksheet(tpImovel + 3);
             impl.writeRecords(*layout, ids, progress);
         }
+        if (!impl.fotos.empty() && !pasta.exists()) {
+            // Only the photos' own folder is made: a workbook folder that is missing fails below.
+            if (!QFileInfo(target).absoluteDir().mkdir(impl.subpasta))
+                throw std::runtime_error("cannot create " + utf8(pasta.path()));
+            pastaCriada = true;
+        }
+        for (const auto& [name, source] : impl.fotos)
+            if (!fotos.Place(source, pasta.filePath(name), false))
+                throw std::runtime_error("cannot copy the photo " + utf8(source));
         impl.wb->Close();
+        fotos.Commit();
         return true;
     } catch (const Stopped&) {
         m_erro = QStringLiteral("interrompida");
     } catch (const std::exception& e) {
         m_erro = QString::fromUtf8(e.what());
     }
+    fotos.Rollback();
+    if (pastaCriada)
+        QDir().rmdir(pasta.path()); // only when empty
     return false;
 }

@@ -25,12 +25,16 @@ struct DadosEmpresa {
 
 class CExportarExcel {
 public:
-    CExportarExcel(SpreadsheetEnginePtr engine, const DadosEmpresa& empresa, bool formatoProprio);
+    // The inspection photos are read from `photoFolder` (none are carried when it is empty).
+    CExportarExcel(SpreadsheetEnginePtr engine, const DadosEmpresa& empresa, bool formatoProprio,
+                   QString photoFolder = QString());
     ~CExportarExcel();
 
     // Writes the records of `ids` (the record list's Ids in display order; record i goes to row
-    // i + 5) into a copy of the template at `target`. True when the workbook was written; on any
-    // failure or a stop nothing is written and an existing target keeps its contents.
+    // i + 5) into a copy of the template at `target`, and the photos their inspections name into
+    // the folder PastaFotos(target) beside it, where the import finds them. True when the
+    // workbook was written; on any failure or a stop nothing is written, an existing target keeps
+    // its contents and the photo folder what it held.
     bool Exportar(const QString& target, int tpImovel, const std::vector<int>& ids, const QString& connectionString,
                   fw::ProgressReporter* progress = nullptr);
     // What failed, for the log (never shown as it stands).
@@ -38,11 +42,14 @@ public:
 
     // The template of a layout, in the program folder.
     static QString Template(bool formatoProprio);
+    // The name of the folder beside a workbook that holds its photos ("<name>_fotos").
+    static QString PastaFotos(const QString& target);
 
 private:
     struct Impl;
     SpreadsheetEnginePtr m_engine;
     DadosEmpresa m_empresa;
     bool m_bFormatoProprio;
+    QString m_strPastaFotos;
     QString m_erro;
 };

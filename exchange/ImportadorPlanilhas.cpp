@@ -35,6 +35,8 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+const QString kNaoInformado = QStringLiteral("Não informado");
+
 // A row that cannot be written: the row is rolled back and logged with the reason.
 struct RowError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -64,6 +66,11 @@ QString NomeArquivo(const QString& path)
     return sep < 0 ? path : path.mid(sep + 1);
 }
 
+QString FiltroPlanilhas()
+{
+    return QStringLiteral("Planilhas (*.xls *.xlsx *.ods)");
+}
+
 bool VersaoAceita(const QString& software, const QString& versao)
 {
     return versao == u"1.0.0.1" && (software == u"Quoral" || software == u"DORAR" || software == u"ZEZAR");
@@ -83,11 +90,9 @@ void VerificarPlanilhaImportacao(ISpreadsheetEngine& engine, DadosPlanilhaImport
     rec.m_strVersao.clear();
     rec.m_strErro.clear();
     if (rec.m_nTipoArquivo == 3) {
-        rec.m_strErro = QStringLiteral("o arquivo não é uma planilha (.xls ou .xlsx)");
+        rec.m_strErro = QStringLiteral("o arquivo não é uma planilha (.xls, .xlsx ou .ods)");
         return;
     }
-    if (rec.m_nTipoArquivo > 1)
-        return;
 
     SpreadsheetWorkbookPtr wb;
     try {
@@ -219,6 +224,47 @@ QStringList ListarPlanilhasPasta(const QString& folder)
     return out;
 }
 
+QString MensagemImportacao(const ResultadoImportacao& res)
+{
+    QString out = QStringLiteral("%1Linhas importadas: %2\nLinhas não importadas: %3\nPlanilhas com falha: %4")
+                      .arg(res.cancelada ? QStringLiteral("Importação cancelada.\n\n") : QString())
+                      .arg(res.linhasImportadas)
+                      .arg(res.linhasIgnoradas)
+                      .arg(res.planilhasComFalha);
+    if (!res.falhas.isEmpty())
+        out += QStringLiteral("\n\n") + res.falhas.join(u'\n');
+    if (!res.camposNaoTrazidos.isEmpty()) {
+        // The fields by table, the tables named as the sheets and blocks name them.
+        QHash<QString, QString> titulos;
+        for (int tp = 1; tp <= 10; ++tp)
+            titulos.insert(QString::fromLatin1(exchange::LayoutOf(tp)->table), QString::fromUtf8(exchange::LayoutOf(tp)->sheetTitle));
+        for (const exchange::LinkedBlock* b : {&exchange::BlocoEndereco(), &exchange::BlocoEvento(), &exchange::BlocoCondominio(),
+                                               &exchange::BlocoVistoria(), &exchange::BlocoLaudo()})
+            titulos.insert(QString::fromLatin1(b->table), QString::fromUtf8(b->title));
+        QStringList tabelas;
+        QHash<QString, QStringList> campos;
+        for (const QString& campo : res.camposNaoTrazidos) {
+            const QString tabela = campo.section(u'.', 0, 0);
+            if (!campos.contains(tabela))
+                tabelas << tabela;
+            QString nome = campo.section(u'.', 1);
+            if (campo == u"TabAux_Condominio.Nome_Condominio")
+                nome += QStringLiteral(" (tomado do nome do condomínio do endereço)");
+            campos[tabela] << nome;
+        }
+        out += QStringLiteral("\n\nCampos que a planilha não traz (ficaram vazios ou zerados):");
+        for (const QString& tabela : tabelas)
+            out += QStringLiteral("\n%1: %2").arg(titulos.value(tabela, tabela), campos[tabela].join(QStringLiteral(", ")));
+    }
+    if (!res.textosCortados.isEmpty()) {
+        constexpr int kMostrados = 10;
+        out += QStringLiteral("\n\nTextos maiores que o campo, cortados:\n") + res.textosCortados.mid(0, kMostrados).join(u'\n');
+        if (res.textosCortados.size() > kMostrados)
+            out += QStringLiteral("\n... e mais %1.").arg(res.textosCortados.size() - kMostrados);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct CImportadorPlanilhas::Impl {
@@ -273,6 +319,22 @@ struct CImportadorPlanilhas::Impl {
     static QString text(ISpreadsheetWorksheet& ws, int r, int c, int max)
     {
         return q(ws.GetText(r, c)).left(max);
+    }
+    // A text cut to its column; the cut is logged and listed in the result.
+    QString textoDaColuna(int r, const QString& table, const exchange::DbColumn& col, const QString& t)
+    {
+        const int max = limite(col);
+        if (t.size() <= max)
+            return t;
+        const QString line = QStringLiteral("%1, %2, linha %3: %4.%5 tem %6 caracteres; gravados os %7 primeiros.")
+                                 .arg(workbookName, sheetName)
+                                 .arg(r)
+                                 .arg(table, QLatin1String(col.name))
+                                 .arg(t.size())
+                                 .arg(max);
+        res.textosCortados << line;
+        log(line);
+        return t.left(max);
     }
     QDateTime date(ISpreadsheetWorksheet& ws, int r, int c, bool trim, const char* what)
     {
@@ -357,21 +419,61 @@ struct CImportadorPlanilhas::Impl {
     // Lookup codes found in this workbook; emptied whenever a rollback may have removed a row
     // that an earlier lookup added.
     QHash<QString, int> lookupCache;
-    int lookup(int table, const QString& t, bool add)
+    // The code of a lookup text: the row that holds the text exactly (the first by Id; for a
+    // municipality, the one of the state `uf` among equal names), else the row found without
+    // regard to case and accents, or a new row when `add`. The export writes a code's text, so the
+    // same text gives back the same code, "Não informado" included.
+    int lookup(const exchange::LookupSource& src, const QString& t, bool add, int uf = -1)
     {
         if (t.isEmpty())
             return 0;
-        const QString key = QString::number(table) + (add ? u'+' : u'-') + t;
+        const QString key = QString::number(src.auxTable) + (add ? u'+' : u'-') + QString::number(uf) + u'|' + t;
         const auto it = lookupCache.constFind(key);
         if (it != lookupCache.constEnd())
             return *it;
-        const int id = FindOrAddAuxValue(connStr, table, t, add);
+        const bool municipio = qstrcmp(src.table, "TabAux_Municipios") == 0;
+        sql::Statement st = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1 ORDER BY %3\"Id\"")
+                                             .arg(QLatin1String(src.table), QLatin1String(src.field),
+                                                  municipio ? QStringLiteral("\"Cod_UF\" <> ?2, ") : QString()));
+        st.bindText(1, t);
+        if (municipio)
+            st.bindInt(2, uf);
+        int id = st.step() ? int(st.columnInt(0)) : FindOrAddAuxValue(connStr, src.auxTable, t, add);
         lookupCache.insert(key, id);
         return id;
     }
-    int profissional(const QString& name, bool tecnico, const QString& cpf, const QString& creaProf)
+
+    // The professional a workbook names: none for an empty name or the export's "Não informado";
+    // the registered one of that name and CPF (which tells namesakes apart), else of that name
+    // (in the category first); a new one of the workbook's company only when none is registered.
+    int profissional(const QString& nome, bool tecnico, const QString& cpf, const QString& creaProf)
     {
-        return FindOrAddEmpProf(rsProf.get(), rsEmp.get(), QStringLiteral("Nome"), name, true, tecnico, cpf, creaProf,
+        const QString name = nome.trimmed();
+        if (name.isEmpty() || name.compare(kNaoInformado, Qt::CaseInsensitive) == 0)
+            return 0;
+        const QString doc = cpf.compare(kNaoInformado, Qt::CaseInsensitive) == 0 ? QString()
+                                                                                 : StripDocumentPunctuation(cpf).trimmed();
+        const int categoria = tecnico ? 2 : 1;
+        int porCpf = 0, porNome = 0, porNomeCategoria = 0;
+        for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext()) {
+            if (rsProf->value(u"Nome").toString().trimmed() != name)
+                continue;
+            const int id = rsProf->value(u"Id").toInt();
+            if (!doc.isEmpty() && porCpf == 0 && StripDocumentPunctuation(rsProf->value(u"CPF").toString()).trimmed() == doc)
+                porCpf = id;
+            if (porNome == 0)
+                porNome = id;
+            if (porNomeCategoria == 0 && rsProf->value(u"Categoria").toInt() == categoria)
+                porNomeCategoria = id;
+        }
+        if (porCpf)
+            return porCpf;
+        if (porNomeCategoria)
+            return porNomeCategoria;
+        if (porNome)
+            return porNome;
+        return FindOrAddEmpProf(rsProf.get(), rsEmp.get(), QStringLiteral("Nome"), name, true, tecnico,
+                                doc, creaProf.compare(kNaoInformado, Qt::CaseInsensitive) == 0 ? QString() : creaProf,
                                 cnpj, QString(), empresa, crea);
     }
 
@@ -398,11 +500,12 @@ struct CImportadorPlanilhas::Impl {
                 return std::size_t(c.ordinal);
         throw std::logic_error("sem coluna " + std::string(name) + " em " + u8(table));
     }
-    // The characters a text column takes from its cell.
-    static int limite(const exchange::DbColumn& col) { return std::min(col.capacity - 1, 254); }
+    // The characters a text column takes from its cell: its capacity less the terminator.
+    static int limite(const exchange::DbColumn& col) { return col.capacity - 1; }
 
-    // A cell read by its column's stored kind.
-    QVariant porTipo(const exchange::DbColumn& col, ISpreadsheetWorksheet& ws, int r, int c, bool trim = false)
+    // A cell read by its column's stored kind. An empty date cell is no date.
+    QVariant porTipo(const QString& table, const exchange::DbColumn& col, ISpreadsheetWorksheet& ws, int r, int c,
+                     bool trim = false)
     {
         switch (col.kind) {
         case exchange::DbKind::BOOL:
@@ -411,8 +514,10 @@ struct CImportadorPlanilhas::Impl {
         case exchange::DbKind::CUR:
             return number(ws, r, c);
         case exchange::DbKind::WSTR:
-            return text(ws, r, c, limite(col));
+            return textoDaColuna(r, table, col, q(ws.GetText(r, c)));
         case exchange::DbKind::TS:
+            if (kind(ws, r, c) == CellEmpty)
+                return QVariant();
             return date(ws, r, c, trim, col.name);
         default:
             return intIfSet(ws, r, c);
@@ -427,44 +532,37 @@ struct CImportadorPlanilhas::Impl {
         const int r = l.r;
         const std::size_t o = std::size_t(cell.ordinal);
         const exchange::DbColumn& col = coluna(table, cell.ordinal);
-        auto codigo = [&](bool add) { return lookup(exchange::LookupOf(cell.lookup).auxTable, q(ws.GetText(r, c)), add); };
+        auto fonte = [&cell] { return exchange::LookupOf(cell.lookup); };
         auto daLista = [&](bool add, int none) {
             const QString t = q(ws.GetText(r, c));
-            return t.isEmpty() || t == u"0" ? none : lookup(exchange::LookupOf(cell.lookup).auxTable, t, add);
+            return t.isEmpty() || t == u"0" ? none : lookup(fonte(), t, add);
         };
         auto inteiro = [&] { return kind(ws, r, c) == CellInteger ? ws.GetInteger(r, c) : 0; };
         switch (cell.read) {
         case Read::None:
             break;
         case Read::Auto:
-            v[o] = porTipo(col, ws, r, c);
+            v[o] = porTipo(table, col, ws, r, c);
             break;
         case Read::Abs: {
-            const QVariant x = porTipo(col, ws, r, c);
+            const QVariant x = porTipo(table, col, ws, r, c);
             v[o] = x.typeId() == QMetaType::Double ? QVariant(std::abs(x.toDouble())) : QVariant(std::abs(x.toInt()));
             break;
         }
-        case Read::WholeAsReal:
-            v[o] = double(intIfSet(ws, r, c));
-            break;
         case Read::AsStored:
             v[o] = intIfSet(ws, r, c, -1);
             break;
         case Read::IntegerCell:
             v[o] = inteiro();
             break;
-        case Read::Tratamento: {
-            const int trat = inteiro();
-            v[o] = trat > 0 ? trat : 29;
-            break;
-        }
         case Read::Categoria: {
             const int cat = ws.GetInteger(r, c, 0);
-            v[o] = cat < 0 || cat > 6 ? 0 : cat;
+            v[o] = cat >= 0 && cat < tiposUnidade(l.layout.tpImovel) ? cat : 0;
             break;
         }
         case Read::Municipio: {
-            const int municipio = codigo(false);
+            // The state is read before the municipality: it tells equal names apart.
+            const int municipio = lookup(fonte(), q(ws.GetText(r, c)), false, v[ordinal(table, "UF")].toInt());
             v[o] = municipio == 0 ? 5639 : municipio;
             if (municipio == 0)
                 v[ordinal(table, "UF")] = 0;
@@ -473,11 +571,11 @@ struct CImportadorPlanilhas::Impl {
         case Read::Cep: {
             QString cep = q(ws.GetText(r, c));
             cep.remove(u'-').remove(u'.').remove(u'/');
-            v[o] = cep.left(limite(col));
+            v[o] = textoDaColuna(r, table, col, cep);
             break;
         }
         case Read::LookupAdd:
-            v[o] = codigo(true);
+            v[o] = lookup(fonte(), q(ws.GetText(r, c)), true);
             break;
         case Read::LookupList:
             v[o] = daLista(true, 1);
@@ -503,34 +601,39 @@ struct CImportadorPlanilhas::Impl {
                         .arg(name));
             break;
         }
-        case Read::Inspetor: {
-            const QString inspetor = q(ws.GetText(r, c));
-            v[o] = inspetor.isEmpty() ? 0 : profissional(inspetor, true, QString(), QString());
+        case Read::Inspetor:
+            v[o] = profissional(q(ws.GetText(r, c)), true, QString(), QString());
             break;
-        }
         case Read::Tecnico:
-        case Read::Representante: {
-            const QString nome = q(ws.GetText(r, c));
-            v[o] = nome.trimmed().isEmpty()
-                       ? -1
-                       : profissional(nome, cell.read == Read::Tecnico, text(ws, r, c + 1, 254), text(ws, r, c + 2, 254));
+        case Read::Representante:
+            v[o] = profissional(q(ws.GetText(r, c)), cell.read == Read::Tecnico, q(ws.GetText(r, c + 1)),
+                                text(ws, r, c + 2, 254));
             break;
-        }
         case Read::DataAparada:
-            v[o] = porTipo(col, ws, r, c, true);
+            v[o] = porTipo(table, col, ws, r, c, true);
             break;
         case Read::DataOrigem: {
+            // An appraisal's event takes the appraisal's date when it has none of its own.
             const bool origem3 = v[ordinal(table, "Origem_Informacao")].toInt() == 3;
-            v[o] = porTipo(col, ws, r, origem3 ? l.layout.colDatasOrigem3 : c);
-            break;
-        }
-        case Read::Agora: {
-            QDateTime now = QDateTime::currentDateTime();
-            now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-            v[o] = now;
+            const bool vazia = kind(ws, r, c) == CellEmpty;
+            v[o] = porTipo(table, col, ws, r, origem3 && vazia && l.layout.colDatasOrigem3 ? l.layout.colDatasOrigem3 : c);
             break;
         }
         }
+    }
+
+    // Number of unit kinds of a property type (the positions its category may take).
+    std::map<int, int> unidades;
+    int tiposUnidade(int tp)
+    {
+        auto it = unidades.find(tp);
+        if (it == unidades.end())
+            it = unidades
+                     .emplace(tp, conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"TabAux_Tipo_Unidade\" WHERE \"TpImovel\" = ?"),
+                                              {tp})
+                                      .toInt())
+                     .first;
+        return it->second;
     }
 
     // A linked row read by its block from the block's first column and written.
@@ -619,12 +722,13 @@ struct CImportadorPlanilhas::Impl {
         const QString folder = QFileInfo(rec.m_strCaminho).absolutePath();
         const exchange::TypeLayout& layout = *exchange::LayoutOf(t.tp);
         const QString table = QString::fromLatin1(layout.table);
+        int importadas = 0;
         for (int i = 1; i <= measured; ++i) {
-            if (owner.stop && owner.stop->load())
-                throw Cancelled();
             const int r = i + 5;
             if (owner.onLinha)
-                owner.onLinha(i, measured);
+                owner.onLinha(i - 1, measured);
+            if (owner.stop && owner.stop->load())
+                throw Cancelled();
             if (linhaVazia(*ws, r, exchange::LastColumn(layout))) {
                 ++res.linhasIgnoradas;
                 continue;
@@ -635,6 +739,7 @@ struct CImportadorPlanilhas::Impl {
                 continue;
             }
             const int fotosAntes = fotos ? fotos->Mark() : 0;
+            const qsizetype cortesAntes = res.textosCortados.size();
             conn.BeginTrans();
             try {
                 Linha l{layout, r, folder};
@@ -653,6 +758,7 @@ struct CImportadorPlanilhas::Impl {
                              {vist, id});
                 conn.CommitTrans();
                 ++res.linhasImportadas;
+                ++importadas;
             } catch (const std::exception& e) {
                 conn.RollbackTrans();
                 if (fotos)
@@ -666,8 +772,16 @@ struct CImportadorPlanilhas::Impl {
                 // Companies or professionals added by the row are gone again.
                 rsProf->Requery();
                 rsEmp->Requery();
+                res.textosCortados = res.textosCortados.mid(0, cortesAntes);
             }
         }
+        if (owner.onLinha)
+            owner.onLinha(measured, measured);
+        // What the rows of this type could not bring, by field.
+        if (importadas > 0)
+            for (const QString& campo : exchange::CamposForaDaPlanilha(t.tp))
+                if (!res.camposNaoTrazidos.contains(campo))
+                    res.camposNaoTrazidos << campo;
     }
 
     void importarPlanilha(const DadosPlanilhaImportacao& rec)
@@ -688,6 +802,20 @@ struct CImportadorPlanilhas::Impl {
             res.empresa = empresa;
             res.cnpj = cnpj;
             res.crea = crea;
+            // Without a CNPJ, a registered company of that corporate or trade name is the
+            // workbook's, so the professionals it adds belong to it.
+            if (cnpj.isEmpty()) {
+                const QString razao = empresa.trimmed(), fantasia = q(s->GetText(2, 2)).trimmed();
+                for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext()) {
+                    const QString doc = StripDocumentPunctuation(rsEmp->value(u"CNPJ").toString()).trimmed();
+                    if (!doc.isEmpty()
+                        && ((!razao.isEmpty() && rsEmp->value(u"Razao_Social").toString().trimmed() == razao)
+                            || (!fantasia.isEmpty() && rsEmp->value(u"Nome_Fantasia").toString().trimmed() == fantasia))) {
+                        cnpj = doc;
+                        break;
+                    }
+                }
+            }
         }
         static const Tipo tipos[] = {
             {1, "Apartamento", "Uni_Predio"},
@@ -735,10 +863,28 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             ++d->res.planilhasComFalha;
             d->res.falhas << QStringLiteral("%1: %2").arg(rec.m_strNomeArquivo, rec.m_strErro);
             d->log(QStringLiteral("%1: planilha não importada (%2).").arg(rec.m_strNomeArquivo, rec.m_strErro));
+            if (onPlanilha)
+                onPlanilha(i + 1, QString());
             continue;
         }
+        // A workbook that yields no table failed too, with its reason.
+        QString motivo;
         if (!rec.m_bImportar)
+            motivo = rec.m_strSoftware.isEmpty() && rec.m_strVersao.isEmpty()
+                         ? QStringLiteral("não tem a planilha \"Versão\" do formato do Quoral")
+                         : QStringLiteral("o formato \"%1\" versão \"%2\" não é importado (são importados Quoral, "
+                                          "DORAR e ZEZAR na versão 1.0.0.1)")
+                               .arg(rec.m_strSoftware, rec.m_strVersao);
+        else if (rec.m_nApartamentos <= 0 && rec.m_nCasas <= 0 && rec.m_nLotes <= 0)
+            motivo = QStringLiteral("não há linhas de apartamentos, casas ou lotes para importar");
+        if (!motivo.isEmpty()) {
+            ++d->res.planilhasComFalha;
+            d->res.falhas << QStringLiteral("%1: %2").arg(rec.m_strNomeArquivo, motivo);
+            d->log(QStringLiteral("%1: planilha não importada (%2).").arg(rec.m_strNomeArquivo, motivo));
+            if (onPlanilha)
+                onPlanilha(i + 1, QString());
             continue;
+        }
         if (onPlanilha)
             onPlanilha(i, rec.m_strNomeArquivo);
         const ResultadoImportacao before = d->res;
@@ -756,6 +902,8 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->conn.RollbackTrans();
             d->res.linhasImportadas = before.linhasImportadas;
             d->res.linhasIgnoradas = before.linhasIgnoradas;
+            d->res.camposNaoTrazidos = before.camposNaoTrazidos;
+            d->res.textosCortados = before.textosCortados;
             d->res.cancelada = true;
             d->log(QStringLiteral("%1: importação cancelada; nada desta planilha foi gravado.").arg(rec.m_strNomeArquivo));
             d->fotos = nullptr; // its photos go with it
@@ -764,6 +912,8 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->conn.RollbackTrans();
             d->res.linhasImportadas = before.linhasImportadas;
             d->res.linhasIgnoradas = before.linhasIgnoradas;
+            d->res.camposNaoTrazidos = before.camposNaoTrazidos;
+            d->res.textosCortados = before.textosCortados;
             ++d->res.planilhasComFalha;
             d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what()));
             d->log(QStringLiteral("%1, %2: planilha não importada (%3).")
@@ -772,6 +922,8 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         d->fotos = nullptr; // the photos of a workbook not committed go with it
         d->rsProf->Requery();
         d->rsEmp->Requery();
+        if (onPlanilha)
+            onPlanilha(i + 1, QString());
     }
     d->inserts.clear();
     d->rsProf.reset();

@@ -37,13 +37,14 @@ struct DadosPlanilhaImportacao {
     int m_nCasasHeader = 0;
     int m_nLotesHeader = 0;
     bool m_bImportar = false;
-    // Why the file could not be read as a workbook; empty when it was read (or is an .ods,
-    // which is listed but never imported).
+    // Why the file could not be read as a workbook; empty when it was read.
     QString m_strErro;
 };
 
 // File kind by the lower-cased extension: 0 ".xls", 1 ".xlsx", 2 ".ods", 3 anything else.
 int TipoArquivo(const QString& path);
+// The kinds of workbook the import reads, for a file dialog ("Planilhas (*.xls *.xlsx *.ods)").
+QString FiltroPlanilhas();
 // The file name of a path (the text after its last separator).
 QString NomeArquivo(const QString& path);
 // Whether the marker and version are an accepted pair.
@@ -67,10 +68,19 @@ struct ResultadoImportacao {
     int planilhasComFalha = 0;
     // One line per failed workbook: its file name and the reason.
     QStringList falhas;
+    // The fields of the types imported that the workbook has no cell for ("table.column"): they
+    // were written with a cleared value (the condominium's name with the address's).
+    QStringList camposNaoTrazidos;
+    // One line per text longer than its column, which was cut to the column.
+    QStringList textosCortados;
     bool cancelada = false;
     // The company texts of the last workbook read ("Empresa" B1, B2 when it is a CNPJ, B3).
     QString empresa, cnpj, crea;
 };
+
+// The closing message of an import: the counts, the failed workbooks with their reasons, the
+// fields the workbook could not bring (by table) and the texts cut to their column.
+QString MensagemImportacao(const ResultadoImportacao& res);
 
 class CImportadorPlanilhas {
 public:
@@ -78,8 +88,11 @@ public:
                          QChar thousandSep = u'.');
     ~CImportadorPlanilhas();
 
-    // Progress and log; each may be empty. Called on the importing thread.
+    // Progress and log; each may be empty. Called on the importing thread. onPlanilha comes
+    // when the workbook of that index begins (with its name) and when it is done (with the next
+    // index and no name), so the last one ends at the number of workbooks.
     std::function<void(int index, const QString& name)> onPlanilha;
+    // The rows of the current sheet done so far, from 0 before its first row to the total.
     std::function<void(int row, int total)> onLinha;
     std::function<void(const QString& line)> onLog;
     // Polled between rows: true stops after the current row and rolls the workbook back.

@@ -58,9 +58,10 @@ const LookupSource& LookupOf(int lookup)
 const LinkedBlock& BlocoEndereco()
 {
     static const LinkedBlock block = [] {
-        // Column k holds ordinal k.
+        // Column k holds ordinal k, the unit's number and kind included (columns 27 and 28, which
+        // the import has always read).
         LinkedBlock b{"TabAux_Endereco", "Endereço", {}, 1, 2};
-        for (int k = 1; k <= 25; ++k)
+        for (int k = 1; k <= 27; ++k)
             b.cells.push_back({k, k + 1});
         auto at = [&b](int ordinal) -> ExportCell& { return b.cells[std::size_t(ordinal - 2)]; };
         for (int ordinal = 2; ordinal <= 7; ++ordinal)
@@ -69,9 +70,10 @@ const LinkedBlock& BlocoEndereco()
         at(13) = {12, 13, Cell::Lookup, LkBairro, Read::LookupAdd};
         at(15).read = Read::Cep;
         at(16).read = Read::IntegerCell;
-        at(17).read = Read::Tratamento;
+        // The treatment is a list position, 0 ("Não informado") included.
+        at(17).read = Read::IntegerCell;
         at(18) = {17, 18, Cell::Lookup, LkLogradouro, Read::LookupAdd};
-        b.lidas = {{26, 27}, {27, 28, Cell::Auto, -1, Read::Categoria}};
+        at(28).read = Read::Categoria;
         return b;
     }();
     return block;
@@ -85,7 +87,8 @@ const LinkedBlock& BlocoEvento()
             b.cells.push_back({k, k + 2});
         b.cells[6].read = Read::DataOrigem; // Data_Evento
         b.cells[7].read = Read::DataOrigem; // Data_Coleta
-        b.lidas = {{8, 10}, {0, 14, Cell::Auto, -1, Read::Agora}};
+        // The financing percentage goes to column 37, where the import has always read it.
+        b.cells.push_back({8, 10});
         return b;
     }();
     return block;
@@ -109,10 +112,10 @@ const LinkedBlock& BlocoVistoria()
     // The observations follow the four photo files, as the cells are written.
     static const LinkedBlock block{"TabAux_Vistoria",
                                    "Vistoria",
-                                   {{0, 2, Cell::Auto, -1, Read::Foto},
-                                    {1, 3, Cell::Auto, -1, Read::Foto},
-                                    {2, 4, Cell::Auto, -1, Read::Foto},
-                                    {3, 5, Cell::Auto, -1, Read::Foto},
+                                   {{0, 2, Cell::Photo, -1, Read::Foto},
+                                    {1, 3, Cell::Photo, -1, Read::Foto},
+                                    {2, 4, Cell::Photo, -1, Read::Foto},
+                                    {3, 5, Cell::Photo, -1, Read::Foto},
                                     {7, 9},
                                     {4, 6},
                                     {5, 7, Cell::Lookup, LkProfNome, Read::Inspetor},
@@ -164,10 +167,10 @@ const LinkedBlock& BlocoLaudo()
         add(69, 74);
         for (int k = 70; k <= 74; ++k)
             add(k, k + 6);
-        add(75, 81, Cell::Clean);
+        add(75, 81);
         for (int k = 76; k <= 90; ++k)
             add(k, k + 7);
-        add(91, 82, Cell::Clean);
+        add(91, 82);
         add(92, 98);
         add(93, 99, Cell::Date, -1, Read::DataAparada);
         add(94, 100, Cell::Lookup, LkProfNome, Read::Tecnico);
@@ -187,13 +190,9 @@ const TypeLayout* LayoutOf(int tpImovel)
     static const std::vector<TypeLayout> layouts = {
         {1, "TAB_Apartamentos", "Apartamentos", "Exportando dados ... Aguarde !",
          "Exportanto dados de apartamentos (total de dados: %1). Por favor, aguarde!", 104, 112, 48, 49, 205,
-         ownColumns({{5, 42}, {44, 45}}, {{10, Cell::Auto, Read::WholeAsReal}})},
+         ownColumns({{5, 42}, {44, 45}})},
         {2, "TAB_Casas", "Casas", "Exportando dados de casas ... Aguarde !", total, 103, 111, 44, 45, 204,
-         ownColumns({{5, 43}},
-                    {{11, Cell::StoredFlag, Read::AsStored},
-                     {21, Cell::Auto, Read::WholeAsReal},
-                     {26, Cell::Auto, Read::WholeAsReal},
-                     {27, Cell::Auto, Read::WholeAsReal}})},
+         ownColumns({{5, 43}}, {{11, Cell::StoredFlag, Read::AsStored}})},
         {3, "TAB_Terrenos", "Lotes", "Exportando dados de terrenos ... Aguarde !", total, 84, 92, 25, 26, 185,
          ownColumns({{5, 24}})},
         {4, "TAB_Lojas", "Lojas", "Exportando dados ... Aguarde !",
@@ -278,6 +277,28 @@ QString ColumnName(const QString& table, int ordinal)
         if (c.ordinal == ordinal)
             return QString::fromLatin1(c.name);
     return {};
+}
+
+QStringList CamposForaDaPlanilha(int tpImovel)
+{
+    QStringList out;
+    const TypeLayout* layout = LayoutOf(tpImovel);
+    if (!layout)
+        return out;
+    auto fora = [&out](const char* table, const std::vector<ExportCell>& cells, std::initializer_list<int> skip) {
+        const QString t = QString::fromLatin1(table);
+        for (const DbColumn& c : Columns(t)) {
+            bool carried = c.ordinal == 1 || std::find(skip.begin(), skip.end(), c.ordinal) != skip.end();
+            for (const ExportCell& cell : cells)
+                carried = carried || cell.ordinal == c.ordinal;
+            if (!carried)
+                out << t + u'.' + QString::fromLatin1(c.name);
+        }
+    };
+    fora(layout->table, layout->own, {2, 3, 4, layout->ordVistoria, layout->ordLaudo});
+    for (const LinkedBlock* b : {&BlocoEndereco(), &BlocoEvento(), &BlocoCondominio(), &BlocoVistoria(), &BlocoLaudo()})
+        fora(b->table, b->cells, {});
+    return out;
 }
 
 } // namespace exchange

@@ -4,14 +4,16 @@
 // tables, the template generator titles the sheets from them and the import reads by them.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace exchange {
 
 // How a value is written. Auto follows the column's stored kind (flags as 1/0, numbers as
-// reals, other integers as integers, texts as texts, timestamps as dates).
-enum class Cell { Auto, Int, Real, Flag, StoredFlag, Text, Clean, Lookup, Date, IntAsReal };
+// reals, other integers as integers, texts as texts, timestamps as dates). Photo is a photo file
+// of the photo folder, copied beside the workbook and named by its path from there.
+enum class Cell { Auto, Int, Real, Flag, StoredFlag, Text, Lookup, Date, IntAsReal, Photo };
 
 // The lookup texts the export writes in place of codes.
 enum Lookup : int {
@@ -36,30 +38,29 @@ const LookupSource& LookupOf(int lookup);
 
 // How the import reads a cell back into its column. Auto follows the column's stored kind: a
 // flag is set when the cell holds 1; a number or an integer is 0 when the cell is empty; a text
-// is cut to the column (its capacity less the terminator, 254 characters at most); a date that is
-// none becomes the current time and is logged.
+// is cut to the column (its capacity less the terminator); an empty date cell is no date, and a
+// date text that is none becomes the current time and is logged.
 enum class Read : unsigned char {
     Auto,
     None,          // not read (the professional's CPF and CREA are read with the name)
     Abs,           // Auto, as the absolute value (coordinates)
-    WholeAsReal,   // a real column read as a whole number
     AsStored,      // the integer as it stands; -1 when the cell is empty
     IntegerCell,   // the integer when the cell holds one; 0 otherwise
-    Tratamento,    // IntegerCell; 29 when not positive
-    Categoria,     // the integer when 0 to 6; 0 otherwise
-    Municipio,     // the code of the text, never added; none is 5639 and clears the state
+    Categoria,     // the integer when it names a unit kind of the type; 0 otherwise
+    Municipio,     // the code of the text (the state's one among equal names), never added; none
+                   // is 5639 and clears the state
     Cep,           // the text without '-', '.' and '/'
     LookupAdd,     // the code of the text, added when new; 0 when empty
     LookupList,    // the code of the text, added when new; 1 when empty or "0"
     LookupFind,    // the code of the text, never added; 0 when empty or "0"
     Foto,          // a photo file in the workbook's folder, copied into the photo folder
-    Inspetor,      // the professional named, a technician; 0 when empty
-    Tecnico,       // the professional named, CPF and CREA in the next two cells, a technician; -1 when blank
+    Inspetor,      // the professional named; 0 when empty or "Não informado"
+    Tecnico,       // the professional named, CPF and CREA in the next two cells, a technician; 0
+                   // when empty or "Não informado"
     Representante, // as Tecnico, not a technician
     DataAparada,   // Auto for a date whose text is trimmed
-    DataOrigem,    // Auto for a date of the event; when its origin is 3 both dates are read from the
-                   // type's colDatasOrigem3
-    Agora,         // no cell: the time of the import
+    DataOrigem,    // Auto for a date of the event; when its origin is 3 and the cell is empty, the
+                   // date is read from the type's colDatasOrigem3
 };
 
 struct ExportCell {
@@ -76,7 +77,8 @@ struct LinkedBlock {
     std::vector<ExportCell> cells; // written and read back, in this order
     int first = 0;                 // first column; 0 when it depends on the type
     int link = 0;                  // ordinal of the property row's link to it; 0 when it depends on the type
-    std::vector<ExportCell> lidas{}; // read after the cells but never written
+    std::vector<ExportCell> lidas{}; // read after the cells but never written (their columns
+                                     // are not carried by the workbook)
 };
 // The five blocks: address (first column 1), event (29), condominium (38), inspection and
 // valuation report (first columns by type).
@@ -113,5 +115,10 @@ int LastColumn(const TypeLayout& layout);
 
 // The column name of an ordinal of a table ("" when there is none).
 QString ColumnName(const QString& table, int ordinal);
+
+// The columns of a type's property row and of its five linked rows that no cell of the workbook
+// carries, as "table.column" in layout order (Ids and links left out): an import fills them with
+// a cleared value or, for the condominium's name, with the address's.
+QStringList CamposForaDaPlanilha(int tpImovel);
 
 } // namespace exchange

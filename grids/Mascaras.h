@@ -35,4 +35,23 @@ inline QString TextoPreenchido(const QString& text)
     return out;
 }
 
+// A code as a report prints it: the digits of the stored text (typed with or without the mask's
+// characters) placed in the mask's digit places, "12345678" under kCEP giving "12.345-678". A
+// text whose digits do not fill the mask exactly prints as typed (TextoPreenchido).
+inline QString ComMascara(const Mascara& m, const QString& text)
+{
+    QString digitos;
+    for (QChar c : text)
+        if (c.isDigit())
+            digitos += c;
+    const QString mascara = m.mascara();
+    if (digitos.isEmpty() || digitos.size() != mascara.count(u'0'))
+        return TextoPreenchido(text).trimmed();
+    QString out;
+    qsizetype d = 0;
+    for (QChar c : mascara)
+        out += c == u'0' ? digitos[d++] : c;
+    return out;
+}
+
 } // namespace mascaras

@@ -2,52 +2,58 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 
 namespace {
 
-// Every working matrix and vector of the data object, in declaration order. The data object's
-// layout is shared with the regression library and only grows at its end: the assertion below
-// fails when a member is appended, so that it is added to these lists (or named as not copied).
-using M = Eigen::MatrixXd CDadosModelo::*;
-using V = Eigen::VectorXd CDadosModelo::*;
-using N = NEWMAT::Matrix CDadosModelo::*;
-constexpr N kNewmat[] = {&CDadosModelo::DEA1, &CDadosModelo::DEA2, &CDadosModelo::PesosBagging};
-constexpr M kMatrizes[] = {
-    &CDadosModelo::DadosNum,    &CDadosModelo::ReservaA,       &CDadosModelo::ReservaB,
-    &CDadosModelo::ReservaC,    &CDadosModelo::DadosNumEscalados, &CDadosModelo::ReservaD,
-    &CDadosModelo::Dados,       &CDadosModelo::ReservaE,       &CDadosModelo::DadosTransf,
-    &CDadosModelo::DadosProj,   &CDadosModelo::DadosEscalados, &CDadosModelo::ReservaF,
-    &CDadosModelo::DadosDEA,    &CDadosModelo::Y,              &CDadosModelo::X,
-    &CDadosModelo::YTransf,     &CDadosModelo::XTransf,        &CDadosModelo::YEscalado,
-    &CDadosModelo::XEscalado,   &CDadosModelo::ReservaG,       &CDadosModelo::ReservaH,
-    &CDadosModelo::YProjTransf, &CDadosModelo::XProjTransf,    &CDadosModelo::YDEA,
-    &CDadosModelo::XDEA,        &CDadosModelo::ReservaI};
-constexpr V kVetores[] = {
-    &CDadosModelo::Media,          &CDadosModelo::Minimo,         &CDadosModelo::Maximo,
-    &CDadosModelo::MediaXTransf,   &CDadosModelo::MinimoXTransf,  &CDadosModelo::MaximoXTransf,
-    &CDadosModelo::MediaEscalada,  &CDadosModelo::MinimoEscalado, &CDadosModelo::MaximoEscalado,
-    &CDadosModelo::MediaXDEA,      &CDadosModelo::MinimoXDEA,     &CDadosModelo::MaximoXDEA};
+// Every member of the data object, in declaration order, each in the list of how it is copied.
+// The layout is shared with the regression library. The assertion below walks the whole list and
+// fails when a member is added anywhere (or one moves), so that it is named here and copied (or
+// named as handled apart).
+#define QUORAL_NEWMAT(F) F(DEA1) F(DEA2) F(PesosBagging)
+#define QUORAL_MATRIZES(F)                                                                                   \
+    F(DadosNum) F(ReservaA) F(ReservaB) F(ReservaC) F(DadosNumEscalados) F(ReservaD) F(Dados) F(ReservaE)     \
+    F(DadosTransf) F(DadosProj) F(DadosEscalados) F(ReservaF) F(DadosDEA) F(Y) F(X) F(YTransf) F(XTransf)     \
+    F(YEscalado) F(XEscalado) F(ReservaG) F(ReservaH) F(YProjTransf) F(XProjTransf) F(YDEA) F(XDEA) F(ReservaI)
+#define QUORAL_VETORES(F)                                                                                    \
+    F(Media) F(Minimo) F(Maximo) F(MediaXTransf) F(MinimoXTransf) F(MaximoXTransf) F(MediaEscalada)          \
+    F(MinimoEscalado) F(MaximoEscalado) F(MediaXDEA) F(MinimoXDEA) F(MaximoXDEA) F(Dicotomica)
+// Modelo, the rows, Engine, Workbook and Erro are handled apart.
+#define QUORAL_MEMBROS(F)                                                                                    \
+    F(Modelo) QUORAL_NEWMAT(F) F(Linhas) F(LinhasProjecao) QUORAL_MATRIZES(F) QUORAL_VETORES(F) F(Engine)     \
+    F(Workbook) F(Erro)
+
+struct Lugar {
+    std::size_t inicio, tamanho;
+};
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-// Erro is the last member: Modelo, the rows, Engine, Workbook and Erro are handled apart.
-static_assert(offsetof(CDadosModelo, Erro) + sizeof(CErroArquivoModelo) == sizeof(CDadosModelo),
-              "a member was appended to CDadosModelo: copy it in CCopiaModelo");
-static_assert(offsetof(CDadosModelo, Dicotomica) + sizeof(Eigen::VectorXi) == offsetof(CDadosModelo, Engine),
-              "a member was added among CDadosModelo's matrices: copy it in CCopiaModelo");
+#define QUORAL_LUGAR(m) Lugar{offsetof(CDadosModelo, m), sizeof(CDadosModelo::m)},
+constexpr Lugar kLugares[] = {QUORAL_MEMBROS(QUORAL_LUGAR)};
+#undef QUORAL_LUGAR
 #pragma GCC diagnostic pop
-static_assert(std::size(kMatrizes) == 26 && std::size(kVetores) == 12 && std::size(kNewmat) == 3);
+
+// Each member begins where the one before it ends, and the last ends the object: no member lies
+// between or after them that the list does not name.
+constexpr bool membrosListados()
+{
+    std::size_t fim = 0;
+    for (const Lugar& l : kLugares) {
+        if (l.inicio != fim)
+            return false;
+        fim = l.inicio + l.tamanho;
+    }
+    return fim == sizeof(CDadosModelo);
+}
+static_assert(membrosListados(), "CDadosModelo has a member this file does not name: copy it in CCopiaModelo");
 
 void copiarMatrizes(const CDadosModelo& de, CDadosModelo& para)
 {
-    for (N n : kNewmat)
-        para.*n = de.*n;
-    for (M m : kMatrizes)
-        para.*m = de.*m;
-    for (V v : kVetores)
-        para.*v = de.*v;
-    para.Dicotomica = de.Dicotomica;
+#define QUORAL_COPIAR(m) para.m = de.m;
+    QUORAL_NEWMAT(QUORAL_COPIAR)
+    QUORAL_MATRIZES(QUORAL_COPIAR)
+    QUORAL_VETORES(QUORAL_COPIAR)
+#undef QUORAL_COPIAR
 }
 
 }  // namespace

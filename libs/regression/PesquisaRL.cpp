@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -628,12 +629,22 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
     };
 
     bool cancelado = false;
-    if (nThreads <= 1) {
+    // A thread the system refuses to start leaves its share to the others (the parts go to whoever
+    // asks next), or the whole walk to this thread when none started.
+    std::vector<std::thread> threads;
+    if (nThreads > 1) {
+        threads.reserve(nThreads);
+        try {
+            for (unsigned t = 0; t < nThreads; ++t) threads.emplace_back(trabalhar, t, false);
+        } catch (const std::system_error&) {
+            std::lock_guard<std::mutex> g(mx);
+            ativos -= nThreads - static_cast<unsigned>(threads.size());
+        }
+    }
+    if (threads.empty()) {
         trabalhar(0, true);
         cancelado = parar.load() && !erro;
     } else {
-        std::vector<std::thread> threads;
-        for (unsigned t = 0; t < nThreads; ++t) threads.emplace_back(trabalhar, t, false);
         // The caller's thread reports progress and forwards a cancel request.
         const auto espera = std::chrono::milliseconds(std::max(5, std::min(cfg.intervaloProgressoMs, 50)));
         bool falhou = false;

@@ -69,7 +69,7 @@ public:
 private:
     void ativarAba(int index);
 
-    CVantroDoc* m_pDoc;
+    QPointer<CVantroDoc> m_pDoc; // the window may outlive its document at shutdown
     kit::SheetTabs* m_pTabs = nullptr;
     CDadosEditView* m_pAmostra = nullptr;
     CDadosAvalView* m_pProjecoes = nullptr;

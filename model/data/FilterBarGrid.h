@@ -80,7 +80,7 @@ private:
     void marcarEditado();
     void validarFiltro(int column, const QString& text);
 
-    CVantroDoc* m_pDoc;
+    QPointer<CVantroDoc> m_pDoc; // the window may outlive its document at shutdown
     CFilterBarGridCtrl* m_pGrid;
     // The variables the grid was filled with, and when.
     modeldata::VinculoModelo m_Vinculo;

@@ -130,13 +130,13 @@ void BandasResiduos(const Eigen::VectorXd& e, double s, CEstatisticasRL& out)
 
 bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out)
 {
-    Eigen::FullPivLU<Eigen::MatrixXd> lu(a);
-    if (a.rows() == a.cols() && lu.rank() == a.cols()) {
-        out = lu.inverse();
-        return true;
+    if (a.rows() == a.cols() && a.allFinite()) {
+        Eigen::FullPivLU<Eigen::MatrixXd> lu(a);
+        out = lu.rank() == a.cols() ? Eigen::MatrixXd(lu.inverse()) : Eigen::MatrixXd(a.partialPivLu().inverse());
+        if (out.allFinite())
+            return true;
     }
-    // A singular or non-square matrix has no inverse: say so, and leave entries
-    // that cannot be mistaken for one.
+    // No inverse: entries that cannot be mistaken for one.
     out.setConstant(a.rows(), a.cols(), std::nan(""));
     return false;
 }

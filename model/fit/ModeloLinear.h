@@ -76,8 +76,11 @@ template <class Inversa>
 CEstatisticasRL AjustarMQO(const Eigen::MatrixXd& X, const Eigen::VectorXd& y,
                            const Eigen::VectorXd& yBruto, Inversa inversa);
 
-// Inverse of a square matrix by LU with full pivoting. False (out filled with NaN)
-// when A is singular or not square.
+// Inverse of a square matrix: by LU with full pivoting when that finds it of full rank,
+// otherwise by LU with partial pivoting, whose rank test is none (a badly scaled but regular
+// matrix, such as the cross products of 1/x² next to a column of ones, is still inverted).
+// False, with out holding A's shape and not-a-number entries, when A is not square or the
+// inverse has an entry that is not finite (a singular matrix).
 bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out);
 
 // Residual statistics shared by every fit: SSE and the bands of |e / s|.

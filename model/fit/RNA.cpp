@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -336,9 +337,15 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
     int threads = parametros.threads > 0 ? parametros.threads
                                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min(threads, n);
+    // This thread trains too; a thread the system refuses to start leaves its networks to the
+    // others, which take the next one as they finish.
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(trabalhar);
+    pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+    try {
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(trabalhar);
+    } catch (const std::system_error&) {
+    }
     trabalhar();
     for (std::thread& t : pool)
         t.join();

@@ -12,14 +12,13 @@
 #include "model/ListaVariaveis.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
+#include "model/views/ProjecaoRL.h"
 #include "framework/StringTable.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
 #include <QDir>
 #include <QString>
 #include <QUrl>
-
-#include <Eigen/LU>
 
 #include <algorithm>
 #include <cmath>
@@ -630,53 +629,16 @@ void Relatorio::folhaEstimativas()
     }
 
     const int np = std::min<int>(NdProj, int(d.LinhasProjecao.size()));
+    // The items are valued as the projection window values them with its first settings (80 %,
+    // "Moda"), so both show the same figures; each interval is written smaller bound first.
     Eigen::VectorXd valor, inferior, superior;
-    bool comValores = false;
-    if (calc && np > 0) {
-        const int k = NvConsid - 1;
-        const int mm = int(d.XTransf.rows());
-        if (k >= 0 && d.XTransf.cols() == k && mm > 0) {
-            Eigen::MatrixXd Z(mm, k + 1);
-            Z.col(0).setOnes();
-            Z.rightCols(k) = d.XTransf;
-            const Eigen::MatrixXd ZtZ = Z.transpose() * Z;
-            Eigen::FullPivLU<Eigen::MatrixXd> lu(ZtZ);
-            d.CalcularEstatisticasModelo(-1);
-            // A singular ZtZ leaves the value columns empty.
-            if (lu.isInvertible() && d.XProjTransf.rows() >= np && d.XProjTransf.cols() == k) {
-                const Eigen::MatrixXd A = lu.inverse();
-                Eigen::VectorXd zbar(k + 1);
-                zbar(0) = 1.0;
-                for (int j = 0; j < k; ++j)
-                    zbar(j + 1) = j < d.MediaXTransf.size() ? d.MediaXTransf(j) : d.XTransf.col(j).mean();
-                Eigen::VectorXd bb(k + 1);
-                bb(0) = m.GetModelResult(NeSelec);
-                bb.tail(k) = m.ObterCoeficientes(NeSelec);
-                const int c = relatorio::LerCodigo(r.Transformacoes, DepEn, NeSelec, "Transformacoes");
-                const double x = relatorio::Ler(r.grau, DepEn, NeSelec, "grau");
-                const double s = relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg");
-                const double t = LerTabelaStudent(4, mm, NvConsid);
-                valor.resize(np);
-                inferior.resize(np);
-                superior.resize(np);
-                for (int p = 0; p < np; ++p) {
-                    Eigen::VectorXd u(k + 1);
-                    u(0) = 1.0;
-                    u.tail(k) = d.XProjTransf.row(p).transpose();
-                    const Eigen::VectorXd dz = u - zbar;
-                    // A negative leverage term (rounding) counts as none.
-                    const double hp = std::max(0.0, 1.0 / mm + dz.dot(A * dz));
-                    double y = u.dot(bb);
-                    if (c == 3)
-                        y -= s * s;
-                    const double meia = std::sqrt(hp) * s * t;
-                    valor(p) = CalcularValorP(y, c, x);
-                    inferior(p) = CalcularValorP(y - meia, c, x);
-                    superior(p) = CalcularValorP(y + meia, c, x);
-                }
-                comValores = true;
-            }
-        }
+    CProjecaoRL projecao;
+    const bool comValores = calc && np > 0 && projecao.Preparar(m, d);
+    if (comValores) {
+        const CProjecaoRL::Resultado res = projecao.Projetar(CProjecaoRL::ItensDaProjecao(m, d).topRows(np), 4, 0);
+        valor = res.yHat;
+        inferior = projecao.Decrescente() ? res.icMax : res.icMin;
+        superior = projecao.Decrescente() ? res.icMin : res.icMax;
     }
     for (int p = 0; p < np; ++p) {
         linhaTabela->Apply();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,23 @@ bool CProjecaoRL::Preparar(CModelo& modelo, CDadosModelo& dados)
     m_bAlavancagem = m_alav.Preparar(dados.XTransf.topRows(std::min<Eigen::Index>(m_nd, dados.XTransf.rows())));
     m_pModelo = &modelo;
     return true;
+}
+
+Eigen::MatrixXd CProjecaoRL::ItensDaProjecao(const CModelo& modelo, const CDadosModelo& dados)
+{
+    std::vector<int> numericos;
+    for (int v = 0; v < modelo.Resultados.Nv; ++v)
+        if (modelo.IsEnabled(v) && v != modelo.Resultados.VarDep)
+            numericos.push_back(modelo.VarToNumericIndex(v));
+    const Eigen::Index n = Eigen::Index(dados.LinhasProjecao.size());
+    Eigen::MatrixXd itens = Eigen::MatrixXd::Constant(n, Eigen::Index(numericos.size()), kNaN);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const CLinhaProjecao* linha = dados.LinhasProjecao[size_t(i)];
+        for (size_t j = 0; j < numericos.size(); ++j)
+            if (linha && numericos[j] >= 0 && numericos[j] < linha->Valores.size())
+                itens(i, Eigen::Index(j)) = linha->Valores[numericos[j]];
+    }
+    return itens;
 }
 
 Eigen::MatrixXd CProjecaoRL::Transformar(const Eigen::MatrixXd& itens) const

@@ -51,6 +51,10 @@ public:
     const Eigen::VectorXd& Coeficientes() const { return m_b; }
     int Independentes() const { return int(m_b.size()) - 1; }
 
+    // The model's projection rows as items (one row per row, independent ordinal as column),
+    // with their values as stored; NaN where a row holds no value for the variable.
+    static Eigen::MatrixXd ItensDaProjecao(const CModelo& modelo, const CDadosModelo& dados);
+
     // The items' independent values (one row per item, independent ordinal as column) in the
     // regression scale; an unknown code gives a zero column.
     Eigen::MatrixXd Transformar(const Eigen::MatrixXd& itens) const;

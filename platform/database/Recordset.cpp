@@ -156,6 +156,46 @@ QString unbracket(QString name)
     return name;
 }
 
+int fieldIndexIn(const std::vector<FieldInfo>& fields, QStringView name)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (QStringView(fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+std::unique_ptr<criterion::Node> parseCriterionIn(const std::vector<FieldInfo>& fields, const QString& text)
+{
+    return criterion::parse(text, [&fields](const QString& name) { return fieldIndexIn(fields, name); });
+}
+
+using SortKeys = std::vector<std::pair<int, bool>>; // field, descending
+
+// "field [ASC|DESC], ..." over the fields of a result.
+SortKeys sortKeysIn(const std::vector<FieldInfo>& fields, const QString& order)
+{
+    SortKeys keys;
+    const QStringList parts = order.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString part : parts) {
+        part = part.trimmed();
+        bool desc = false;
+        static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = dir.match(part);
+        if (m.hasMatch()) {
+            desc = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            part = part.left(m.capturedStart()).trimmed();
+        }
+        part = unbracket(part);
+        int f = fieldIndexIn(fields, part);
+        if (f < 0 && part.contains(u'.'))
+            f = fieldIndexIn(fields, unbracket(part.mid(part.lastIndexOf(u'.') + 1)));
+        if (f < 0)
+            throw Error(ADO_E_ARGUMENT, QStringLiteral("No field %1 to sort on.").arg(part), kSource);
+        keys.emplace_back(f, desc);
+    }
+    return keys;
+}
+
 } // namespace
 
 namespace {
@@ -264,7 +304,7 @@ struct Recordset::Impl {
     QString filter;
     std::unique_ptr<criterion::Node> filterNode;
     QString sort;
-    std::vector<std::pair<int, bool>> sortKeys; // field, descending
+    SortKeys sortKeys;
 
     QString baseTable;
     int idField = -1;
@@ -291,13 +331,7 @@ struct Recordset::Impl {
     }
     std::size_t currentRow() const { return order[std::size_t(pos)]; }
 
-    int fieldIndex(QStringView name) const
-    {
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            if (QStringView(fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
+    int fieldIndex(QStringView name) const { return fieldIndexIn(fields, name); }
 
     QVariant cell(std::size_t row, int field) const { return cols[std::size_t(field)]->get(row); }
 
@@ -310,15 +344,25 @@ struct Recordset::Impl {
         return *c;
     }
 
-    void load()
+    // A result read whole, apart from the recordset until it is taken: a read that fails on
+    // any row leaves the recordset as it was.
+    struct Result {
+        std::vector<FieldInfo> fields;
+        std::vector<std::shared_ptr<ColumnData>> cols;
+        std::size_t rows = 0;
+        QString baseTable;
+        int idField = -1;
+        std::vector<int> keyFields;
+    };
+
+    static Result read(const Connection& conn, const QString& sqlText, const QVariantList& params)
     {
+        Result r;
         Statement st = conn.prepare(sqlText, true);
         st.bindAll(params);
         const int n = st.columnCount();
-        fields.clear();
-        cols.clear();
-        fields.reserve(std::size_t(n));
-        cols.reserve(std::size_t(n));
+        r.fields.reserve(std::size_t(n));
+        r.cols.reserve(std::size_t(n));
         const QStringList names = resultColumnNames(st);
         for (int c = 0; c < n; ++c) {
             FieldInfo f;
@@ -330,53 +374,65 @@ struct Recordset::Impl {
             auto column = std::make_shared<ColumnData>();
             column->kind = f.kind;
             column->store = ColumnData::storeOf(f.kind);
-            cols.push_back(std::move(column));
-            fields.push_back(std::move(f));
+            r.cols.push_back(std::move(column));
+            r.fields.push_back(std::move(f));
         }
-        rows = 0;
         std::vector<RepeatedTexts> repeated(static_cast<std::size_t>(n));
         for (;;) {
             const RowLock lock(st);
             if (!st.step())
                 break;
             for (int c = 0; c < n; ++c)
-                appendCell(*cols[std::size_t(c)], st, c, repeated[std::size_t(c)]);
-            ++rows;
+                appendCell(*r.cols[std::size_t(c)], st, c, repeated[std::size_t(c)]);
+            ++r.rows;
         }
-        deleted.assign(rows, false);
         // Writes go to the table that the result's Id column comes from.
-        baseTable.clear();
-        idField = -1;
         for (int c = 0; c < n; ++c) {
-            if (!fields[std::size_t(c)].table.isEmpty()
-                && fields[std::size_t(c)].origin.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0) {
-                baseTable = fields[std::size_t(c)].table;
-                idField = c;
+            if (!r.fields[std::size_t(c)].table.isEmpty()
+                && r.fields[std::size_t(c)].origin.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0) {
+                r.baseTable = r.fields[std::size_t(c)].table;
+                r.idField = c;
                 break;
             }
         }
         // A table keyed on more than Id (lookup lists numbered per type) is written through its
         // whole key when the result holds it.
-        keyFields.clear();
-        if (idField >= 0) {
+        if (r.idField >= 0) {
             Statement pk = conn.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), false);
-            pk.bindText(1, baseTable);
+            pk.bindText(1, r.baseTable);
             while (pk.step()) {
                 const QString col = pk.columnText(0);
                 int found = -1;
                 for (int c = 0; c < n && found < 0; ++c)
-                    if (fields[std::size_t(c)].table.compare(baseTable, Qt::CaseInsensitive) == 0
-                        && fields[std::size_t(c)].origin.compare(col, Qt::CaseInsensitive) == 0)
+                    if (r.fields[std::size_t(c)].table.compare(r.baseTable, Qt::CaseInsensitive) == 0
+                        && r.fields[std::size_t(c)].origin.compare(col, Qt::CaseInsensitive) == 0)
                         found = c;
                 if (found < 0) {
-                    keyFields.clear();
+                    r.keyFields.clear();
                     break;
                 }
-                keyFields.push_back(found);
+                r.keyFields.push_back(found);
             }
-            if (keyFields.empty())
-                keyFields.push_back(idField);
+            if (r.keyFields.empty())
+                r.keyFields.push_back(r.idField);
         }
+        return r;
+    }
+
+    // Takes a result read whole with the criteria mapped on its fields; nothing here throws, so
+    // the recordset never holds a result in part.
+    void take(Result&& r, std::unique_ptr<criterion::Node> newFilter, SortKeys newSort) noexcept
+    {
+        fields = std::move(r.fields);
+        cols = std::move(r.cols);
+        rows = r.rows;
+        baseTable = std::move(r.baseTable);
+        idField = r.idField;
+        keyFields = std::move(r.keyFields);
+        filterNode = std::move(newFilter);
+        sortKeys = std::move(newSort);
+        edits.clear();
+        editMode = adEditNone;
     }
 
     // " WHERE k1 = ? AND k2 = ?" and its values for a row, as it was read.
@@ -406,16 +462,20 @@ struct Recordset::Impl {
         tx.commit();
     }
 
-    void rebuildOrder()
+    // The visible rows under a sort and a filter, worked out apart so that a failure leaves
+    // the order as it was.
+    static std::vector<std::size_t> visibleRows(const std::vector<std::shared_ptr<ColumnData>>& cols, std::size_t rows,
+                                                const std::vector<bool>& deleted, const SortKeys& keys,
+                                                const criterion::Node* filterBy)
     {
-        order.clear();
-        order.reserve(rows);
+        std::vector<std::size_t> visible;
+        visible.reserve(rows);
         for (std::size_t r = 0; r < rows; ++r)
             if (!deleted[r])
-                order.push_back(r);
-        if (!sortKeys.empty()) {
-            std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-                for (const auto& [f, desc] : sortKeys) {
+                visible.push_back(r);
+        if (!keys.empty()) {
+            std::stable_sort(visible.begin(), visible.end(), [&cols, &keys](std::size_t a, std::size_t b) {
+                for (const auto& [f, desc] : keys) {
                     const int c = compareRows(*cols[std::size_t(f)], a, b);
                     if (c != 0)
                         return desc ? c > 0 : c < 0;
@@ -423,18 +483,28 @@ struct Recordset::Impl {
                 return false;
             });
         }
-        if (filterNode) {
-            std::erase_if(order, [this](std::size_t r) {
-                return !criterion::evaluate(*filterNode, [this, r](int f) { return cell(r, f); });
+        if (filterBy) {
+            std::erase_if(visible, [&cols, filterBy](std::size_t r) {
+                return !criterion::evaluate(*filterBy, [&cols, r](int f) { return cols[std::size_t(f)]->get(r); });
             });
         }
+        return visible;
+    }
+    std::vector<std::size_t> visibleRows(const SortKeys& keys, const criterion::Node* filterBy) const
+    {
+        return visibleRows(cols, rows, deleted, keys, filterBy);
+    }
+
+    void showRows(std::vector<std::size_t> visible) noexcept
+    {
+        order = std::move(visible);
         pos = 0;
         onDeleted = false;
     }
 
     std::unique_ptr<criterion::Node> parseCriterion(const QString& text) const
     {
-        return criterion::parse(text, [this](const QString& name) { return fieldIndex(name); });
+        return parseCriterionIn(fields, text);
     }
 
     long indexOfBookmark(Bookmark mark) const
@@ -480,20 +550,22 @@ void Recordset::Open(const QString& source, const Connection& conn, int, int loc
     // A lone name is a table or stored query whatever the options say, as the Access driver
     // takes it.
     const bool table = options == adCmdTable || options == adCmdTableDirect || isPlainName(source);
+    const QString sqlText = table ? QStringLiteral("SELECT * FROM ") + quoteIdentifier(unbracket(source)) : source;
+    // A read that fails leaves the recordset closed, as it was.
+    Impl::Result fresh = Impl::read(conn, sqlText, params);
+    std::vector<bool> deleted(fresh.rows, false);
+    std::vector<std::size_t> visible = Impl::visibleRows(fresh.cols, fresh.rows, deleted, {}, nullptr);
     d->conn = conn;
     d->source = source;
-    d->sqlText = table ? QStringLiteral("SELECT * FROM ") + quoteIdentifier(unbracket(source)) : source;
+    d->sqlText = sqlText;
     d->lockType = lockType;
     d->params = params;
     d->filter.clear();
-    d->filterNode.reset();
     d->sort.clear();
-    d->sortKeys.clear();
-    d->edits.clear();
-    d->editMode = adEditNone;
-    d->load();
+    d->take(std::move(fresh), nullptr, {});
+    d->deleted = std::move(deleted);
+    d->showRows(std::move(visible));
     d->open = true;
-    d->rebuildOrder();
 }
 
 RecordsetRows Recordset::rows() const
@@ -529,15 +601,17 @@ int Recordset::State() const
 void Recordset::Requery(int)
 {
     d->requireOpen();
-    d->edits.clear();
-    d->editMode = adEditNone;
-    d->load();
-    // Field numbers may have moved if the table changed; map the kept criteria again.
-    if (!d->filter.isEmpty())
-        d->filterNode = d->parseCriterion(d->filter);
-    if (!d->sort.isEmpty())
-        setSort(d->sort);
-    d->rebuildOrder();
+    // The result is read, and the kept Filter and Sort mapped on its fields (they may have moved
+    // if the table changed), before anything of the recordset changes: a read that fails on any
+    // row leaves it as it was, held changes and all.
+    Impl::Result fresh = Impl::read(d->conn, d->sqlText, d->params);
+    std::unique_ptr<criterion::Node> filterNode = d->filter.isEmpty() ? nullptr : parseCriterionIn(fresh.fields, d->filter);
+    SortKeys sortKeys = sortKeysIn(fresh.fields, d->sort);
+    std::vector<bool> deleted(fresh.rows, false);
+    std::vector<std::size_t> visible = Impl::visibleRows(fresh.cols, fresh.rows, deleted, sortKeys, filterNode.get());
+    d->take(std::move(fresh), std::move(filterNode), std::move(sortKeys));
+    d->deleted = std::move(deleted);
+    d->showRows(std::move(visible));
 }
 
 const QString& Recordset::Source() const
@@ -699,9 +773,10 @@ void Recordset::setFilter(const QString& criterion)
     std::unique_ptr<criterion::Node> node;
     if (!criterion.trimmed().isEmpty())
         node = d->parseCriterion(criterion);
+    std::vector<std::size_t> visible = d->visibleRows(d->sortKeys, node.get());
     d->filter = criterion.trimmed().isEmpty() ? QString() : criterion;
     d->filterNode = std::move(node);
-    d->rebuildOrder();
+    d->showRows(std::move(visible));
 }
 
 const QString& Recordset::Sort() const
@@ -712,28 +787,11 @@ const QString& Recordset::Sort() const
 void Recordset::setSort(const QString& order)
 {
     d->requireOpen();
-    std::vector<std::pair<int, bool>> keys;
-    const QStringList parts = order.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString part : parts) {
-        part = part.trimmed();
-        bool desc = false;
-        static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
-        const auto m = dir.match(part);
-        if (m.hasMatch()) {
-            desc = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-            part = part.left(m.capturedStart()).trimmed();
-        }
-        part = unbracket(part);
-        int f = d->fieldIndex(part);
-        if (f < 0 && part.contains(u'.'))
-            f = d->fieldIndex(unbracket(part.mid(part.lastIndexOf(u'.') + 1)));
-        if (f < 0)
-            throw Error(ADO_E_ARGUMENT, QStringLiteral("No field %1 to sort on.").arg(part), kSource);
-        keys.emplace_back(f, desc);
-    }
+    SortKeys keys = sortKeysIn(d->fields, order);
+    std::vector<std::size_t> visible = d->visibleRows(keys, d->filterNode.get());
     d->sort = keys.empty() ? QString() : order;
     d->sortKeys = std::move(keys);
-    d->rebuildOrder();
+    d->showRows(std::move(visible));
 }
 
 void Recordset::Find(const QString& criterion, long skipRecords, int direction, std::optional<Bookmark> start)

@@ -1,7 +1,10 @@
 #include "FileDialog.h"
 
 #include "Dialog.h"
+#include "Ids.h"
+#include "MessageBox.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,11 +14,35 @@ namespace fw {
 namespace {
 FileDialogResponder* g_responder = nullptr;
 
+// The save dialog settles the name's extension before its own question about replacing a file,
+// so that question is asked about the file that will be written.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& caption, const FileDialogCall& call)
+        : QFileDialog(parent, caption), m_call(call)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (m_call.kind == FileDialogCall::Save && files.size() == 1) {
+            const QString fixed = withDefaultSuffix(files.front(), m_call.filter, m_call.defaultSuffix);
+            if (fixed != files.front())
+                selectFile(fixed);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const FileDialogCall& m_call;
+};
+
 QStringList run(const FileDialogCall& call, QString* selectedFilter)
 {
     if (g_responder)
         return g_responder->respond(call);
-    QFileDialog dlg(modalParent(), call.caption);
+    SaveFileDialog dlg(modalParent(), call.caption, call);
     dlg.setNameFilters(call.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     switch (call.kind) {
     case FileDialogCall::Open:
@@ -62,7 +89,46 @@ QStringList GetOpenFileNames(const QString& caption, const QString& path, const 
 QString GetSaveFileName(const QString& caption, const QString& path, const QString& filter,
                         const QString& defaultSuffix)
 {
-    return run({FileDialogCall::Save, caption, path, filter, defaultSuffix}, nullptr).value(0);
+    FileDialogCall call{FileDialogCall::Save, caption, path, filter, defaultSuffix};
+    for (;;) {
+        const QString chosen = run(call, nullptr).value(0);
+        const QString fixed = withDefaultSuffix(chosen, filter, defaultSuffix);
+        // A dialog that does not settle the extension itself (a desktop's own dialog) asked about
+        // the name as typed: the file the suffix names is asked about here.
+        if (chosen.isEmpty() || fixed == chosen || !QFileInfo::exists(fixed))
+            return fixed;
+        const QString question = QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")
+                                     .arg(QDir::toNativeSeparators(fixed));
+        if (MessageBox(question, caption, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            return fixed;
+        call.path = fixed;
+    }
+}
+
+QString withDefaultSuffix(const QString& path, const QString& filter, const QString& suffixGiven)
+{
+    const QString defaultSuffix = suffixGiven.startsWith(u'.') ? suffixGiven.mid(1) : suffixGiven;
+    if (path.isEmpty() || defaultSuffix.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return path;
+    // The extensions the filter offers, from the patterns inside its parentheses; "*" takes any.
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)"));
+    QStringList offered{defaultSuffix};
+    bool any = false;
+    for (auto it = patterns.globalMatch(filter); it.hasNext();)
+        for (const QString& pattern : it.next().captured(1).split(u' ', Qt::SkipEmptyParts)) {
+            if (pattern == u"*" || pattern == u"*.*")
+                any = true;
+            else if (pattern.startsWith(QLatin1String("*.")))
+                offered << pattern.mid(2);
+        }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot > 0 ? name.mid(dot + 1) : QString();
+    if (!suffix.isEmpty() && (any || offered.contains(suffix, Qt::CaseInsensitive)))
+        return path;
+    return path.endsWith(u'.') ? path + defaultSuffix : path + u'.' + defaultSuffix;
 }
 
 QString GetExistingDirectory(const QString& caption, const QString& path)

@@ -14,9 +14,15 @@ namespace fw {
 QString GetOpenFileName(const QString& caption, const QString& path, const QString& filter,
                         QString* selectedFilter = nullptr);
 QStringList GetOpenFileNames(const QString& caption, const QString& path, const QString& filter);
-// Asks before replacing an existing file; the suffix is added when the name has none.
+// Asks before replacing an existing file. The chosen name keeps an extension the filter offers;
+// otherwise the default suffix is added (withDefaultSuffix), so a file is never written under
+// another program's extension.
 QString GetSaveFileName(const QString& caption, const QString& path, const QString& filter,
                         const QString& defaultSuffix = QString());
+// The name with ".suffix" added unless it already ends in one of the filter's extensions (any
+// letter case) or the filter takes every name: "laudo" and "laudo.xlsx" become "laudo.rtf" and
+// "laudo.xlsx.rtf" for the filter "Formato Rich Texto (*.rtf)". An empty suffix changes nothing.
+QString withDefaultSuffix(const QString& path, const QString& filter, const QString& defaultSuffix);
 QString GetExistingDirectory(const QString& caption, const QString& path);
 
 // Converts a filter written as "Text|*.a;*.b|Other|*.c||" into Qt's form.

@@ -1,5 +1,7 @@
 #include "Biff.h"
 
+#include "Notation.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -10,9 +12,7 @@ namespace xls {
 
 namespace {
 
-constexpr std::size_t kMaxTextChars = 32767;  // the engine's longest text
-
-[[noreturn]] void damaged() { throw BiffError("its content is damaged"); }
+[[noreturn]] void damaged() { throw BiffError("seu conteúdo está danificado"); }
 
 // The compound file (the container of .xls workbooks): sectors chained by an allocation table, a
 // directory of named streams, and small streams kept in 64-byte pieces of the root's area.
@@ -179,7 +179,7 @@ std::string biffWorkbookStream(std::string_view file) {
     CompoundFile cf(file);
     std::string out;
     if (cf.stream("workbook", out) || cf.stream("book", out)) return out;
-    throw BiffError("it holds no workbook");
+    throw BiffError("o arquivo não guarda uma pasta de trabalho");
 }
 
 bool biffRecordAt(std::string_view stream, std::size_t at, BiffRecord& r) {

@@ -24,7 +24,7 @@ namespace xls {
 
 namespace {
 
-constexpr std::size_t kMaxText = 32767;
+constexpr std::size_t kMaxText = kMaxTextChars;
 // The cells that repeated values of a read workbook may fill when it is written: a whole sheet of
 // the legacy format, 65 536 rows by 256 columns.
 constexpr std::uint64_t kMaxRepeatedCells = std::uint64_t(65536) * 256;
@@ -826,7 +826,7 @@ public:
     S TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override {
         if (!wb || (!data && size)) return fail(S::InvalidArgument, "null pointer");
         return guard([&] {
-            auto book = parse([&] { return readWorkbook(std::string(static_cast<const char*>(data), size)); }, "the bytes");
+            auto book = parse([&] { return readWorkbook(std::string(static_cast<const char*>(data), size)); }, "os dados recebidos");
             if (!book) return S::FormatError;
             *wb = new WorkbookImpl(std::move(book), Target::Memory, {});
             return ok();

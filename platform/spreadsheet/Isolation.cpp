@@ -92,7 +92,7 @@ private:
     std::string_view m_b;
     std::size_t m_pos = 0;
     void need(std::uint64_t n) {
-        if (n > m_b.size() - m_pos) throw std::runtime_error("the workbook reader sent an incomplete result");
+        if (n > m_b.size() - m_pos) throw std::runtime_error("o leitor de pastas de trabalho enviou um resultado incompleto");
     }
 };
 
@@ -180,7 +180,7 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
     for (std::uint64_t i = 0; i < nStyles; ++i) {
         StyleFormat f = getStyle(r);
         if (i == 0) book->styles.push_back(f);
-        else if (book->intern(f) != i) throw std::runtime_error("the workbook reader sent repeated styles");
+        else if (book->intern(f) != i) throw std::runtime_error("o leitor de pastas de trabalho enviou estilos repetidos");
     }
     if (book->styles.empty()) book->styles.emplace_back();
     auto nSheets = r.pod<std::uint64_t>();
@@ -188,13 +188,13 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         auto s = std::make_unique<Sheet>();
         s->name = r.str();
         auto nRows = r.pod<std::uint64_t>();
-        if (nRows > std::uint64_t(kMaxRows)) throw std::runtime_error("the workbook reader sent too many rows");
+        if (nRows > std::uint64_t(kMaxRows)) throw std::runtime_error("o leitor de pastas de trabalho enviou linhas demais");
         for (std::uint64_t k = 0; k < nRows; ++k) {
             const int number = r.pod<int>();
             if (number < 1 || number > kMaxRows || (!s->rows.empty() && number <= s->rows.rbegin()->first))
-                throw std::runtime_error("the workbook reader sent a broken row");
+                throw std::runtime_error("o leitor de pastas de trabalho enviou uma linha danificada");
             auto n = r.pod<std::uint64_t>();
-            if (n > std::uint64_t(kMaxCols)) throw std::runtime_error("the workbook reader sent too many cells");
+            if (n > std::uint64_t(kMaxCols)) throw std::runtime_error("o leitor de pastas de trabalho enviou células demais");
             auto& row = s->newRow(s->rows.end(), number, n)->second;
             row.resize(n);
             r.raw(row.data(), n * sizeof(Cell));
@@ -220,13 +220,13 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
             const bool ordered = s->blocks.empty() || s->blocks.back().r1 < b.r1 ||
                                  (s->blocks.back().r1 == b.r1 && s->blocks.back().r2 == b.r2);
             if (b.r1 < 1 || b.c1 < 1 || b.r1 > b.r2 || b.c1 > b.c2 || b.r2 > kMaxRows || b.c2 > kMaxCols || !ordered)
-                throw std::runtime_error("the workbook reader sent a broken block");
+                throw std::runtime_error("o leitor de pastas de trabalho enviou um bloco danificado");
             s->blocks.push_back(b);
         }
         const std::size_t strings = std::max<std::size_t>(s->strings.size(), 1);
         s->forEachCell([&](const Cell& c) {
             if (c.style >= book->styles.size() || c.text >= strings || c.resultText >= strings)
-                throw std::runtime_error("the workbook reader sent a broken cell");
+                throw std::runtime_error("o leitor de pastas de trabalho enviou uma célula danificada");
         });
         s->defaultRowHeight = r.pod<double>();
         s->gridlines = r.pod<bool>();
@@ -305,10 +305,10 @@ std::string readerProgramPath() {
     }
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&readerProgramPath), &info) == 0 || !info.dli_fname)
-        throw std::runtime_error("cannot find the workbook reader program");
+        throw std::runtime_error("o programa leitor de pastas de trabalho não foi encontrado");
     std::string self = info.dli_fname;
     auto slash = self.rfind('/');
-    if (slash == std::string::npos) throw std::runtime_error("cannot find the workbook reader program");
+    if (slash == std::string::npos) throw std::runtime_error("o programa leitor de pastas de trabalho não foi encontrado");
     return self.substr(0, slash) + "/" + kReaderProgramName;
 }
 
@@ -350,7 +350,7 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
     // The workbook goes to the reader as a file in memory on its standard input.
     Fd input{highFd(memfd_create("workbook", MFD_CLOEXEC))};
     if (input.fd < 0 || !writeAll(input.fd, bytes.data(), bytes.size()) || lseek(input.fd, 0, SEEK_SET) != 0)
-        throw std::runtime_error("cannot hand the workbook to its reader");
+        throw std::runtime_error("não foi possível passar a pasta de trabalho ao seu leitor");
     return readIsolatedFile(input.fd);
 }
 
@@ -358,19 +358,20 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     const std::string program = readerProgramPath();
     // The reader takes the file on its standard input, from its start.
     Fd input{highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10))};
-    if (input.fd < 0) throw std::runtime_error("cannot hand the workbook to its reader");
+    if (input.fd < 0) throw std::runtime_error("não foi possível passar a pasta de trabalho ao seu leitor");
     // Another descriptor of the same open file: its position is the caller's too.
-    if (lseek(input.fd, 0, SEEK_SET) != 0) throw std::runtime_error("cannot hand the workbook to its reader");
+    if (lseek(input.fd, 0, SEEK_SET) != 0) throw std::runtime_error("não foi possível passar a pasta de trabalho ao seu leitor");
     // The result comes back the same way: the reader writes it into a file in memory that is then
     // mapped here, with no pipe to pass it through and no copy to gather it in.
     Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};
-    if (result.fd < 0) throw std::runtime_error("cannot start the workbook reader");
+    if (result.fd < 0) throw std::runtime_error("não foi possível iniciar o leitor de pastas de trabalho");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input.fd, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);  // the libraries print remarks
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The libraries print remarks on the standard output; what goes to the standard error (the
+    // reports of a failed check, of the sanitizers) joins the program's own.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, result.fd, 3);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     std::vector<std::string> env = readerEnvironment();
@@ -381,19 +382,27 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        throw std::runtime_error("cannot start the workbook reader " + program + ": " + std::strerror(rc));
+        throw std::runtime_error("não foi possível iniciar o leitor de pastas de trabalho " + program + ": " + std::strerror(rc));
     ::close(std::exchange(input.fd, -1));
 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    // Only a reader that ended well has answered, whatever it wrote before it stopped.
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        throw std::runtime_error(sig == SIGXCPU || sig == SIGKILL
+                                     ? "a pasta de trabalho está danificada: sua leitura passou do tempo-limite"
+                                     : "a pasta de trabalho está danificada: seu leitor parou (sinal " + std::to_string(sig) + ")");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a pasta de trabalho está danificada: seu leitor terminou com o código " +
+                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
     struct stat st{};
-    const bool answered = fstat(result.fd, &st) == 0 && st.st_size > 0;
-    if (WIFSIGNALED(status) || !answered)
-        throw std::runtime_error("the workbook is damaged: its reader stopped" +
-                                 (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
+    if (fstat(result.fd, &st) != 0 || st.st_size <= 0)
+        throw std::runtime_error("a pasta de trabalho está danificada: seu leitor não deu resposta");
     const std::size_t size = std::size_t(st.st_size);
     void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, result.fd, 0);
-    if (map == MAP_FAILED) throw std::runtime_error("cannot take the workbook reader's result");
+    if (map == MAP_FAILED) throw std::runtime_error("não foi possível receber o resultado do leitor de pastas de trabalho");
     struct Unmap {
         void* p;
         std::size_t n;
@@ -420,7 +429,7 @@ int readerProgramMain() {
             input = std::string_view(static_cast<const char*>(map), std::size_t(st.st_size));
         } else {
             if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
-            if (!readAll(0, bytes)) throw std::runtime_error("the workbook reader cannot read its input");
+            if (!readAll(0, bytes)) throw std::runtime_error("o leitor não conseguiu ler a pasta de trabalho");
             input = bytes;
         }
         auto book = parseWorkbook(input);
@@ -431,11 +440,11 @@ int readerProgramMain() {
         serialize(*book, w);
         return w.flush() ? 0 : 1;
     } catch (const std::bad_alloc&) {
-        error = "0the workbook is damaged or too large for the memory";
+        error = "0a pasta de trabalho está danificada ou é grande demais para a memória";
     } catch (const std::exception& e) {
         error = std::string("0") + e.what();
     } catch (...) {
-        error = "0the workbook cannot be read";
+        error = "0a pasta de trabalho não pôde ser lida";
     }
     // Nothing of a result is written before the workbook is read whole.
     return writeAll(3, error.data(), error.size()) ? 0 : 1;

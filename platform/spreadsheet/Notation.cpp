@@ -1,5 +1,6 @@
 #include "Notation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -525,6 +526,14 @@ void appendUtf8(std::string& out, long v) {
 
 }  // namespace
 
+std::string_view heldText(std::string_view t) {
+    if (t.size() <= kMaxTextChars) return t;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == kMaxTextChars) return t.substr(0, i);
+    return t;
+}
+
 std::string decodeXmlEscapes(std::string_view t) {
     if (t.find("_x") == std::string_view::npos) return std::string(t);
     std::string out;
@@ -538,13 +547,29 @@ std::string decodeXmlEscapes(std::string_view t) {
     return out;
 }
 
-std::string escapeXmlUnderscores(std::string_view t) {
-    if (t.find("_x") == std::string_view::npos) return std::string(t);
+std::string escapeXmlText(std::string_view t) {
+    const auto plain = [](char c) { return c != '_' && (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n'); };
+    if (std::all_of(t.begin(), t.end(), plain)) return std::string(t);
+    static const char hex[] = "0123456789ABCDEF";
+    const auto isHex = [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
     std::string out;
-    out.reserve(t.size() + 12);
+    out.reserve(t.size() + 16);
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (escapeAt(t, i) >= 0) out += "_x005F";
-        out += t[i];
+        const char c = t[i];
+        if (plain(c)) {
+            out += c;
+        } else if (c == '_') {
+            // Whatever follows the four digits (an underscore, or a character escaped below), the
+            // reader must not take them for an escape.
+            const bool looksEscape = i + 5 < t.size() && t[i + 1] == 'x' && isHex(t[i + 2]) && isHex(t[i + 3]) &&
+                                     isHex(t[i + 4]) && isHex(t[i + 5]);
+            out += looksEscape ? "_x005F_" : "_";
+        } else {
+            out += "_x00";
+            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            out += hex[c & 0xF];
+            out += '_';
+        }
     }
     return out;
 }

@@ -9,6 +9,11 @@ namespace xls {
 
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;
+// The longest text of a cell, in characters; the longer texts of files are cut to it.
+inline constexpr std::size_t kMaxTextChars = 32767;
+
+// The first kMaxTextChars characters of a UTF-8 text (all of it when it is no longer).
+std::string_view heldText(std::string_view text);
 
 struct Rect {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -62,10 +67,11 @@ std::string numberText(double v);
 // A whole text as a number (surrounding blanks allowed); also "NaN", "Inf", "-Inf".
 std::optional<double> parseNumber(std::string_view text);
 
-// The "_xHHHH_" escapes of .xlsx texts (control characters such as a carriage return). Decoding
-// turns each escape into its character; escaping protects a text's own "_xHHHH_" by writing its
-// underscore as "_x005F_", so that a reader's decoding gives the text back as typed.
+// The "_xHHHH_" escapes of .xlsx texts. Decoding turns each escape into its character. Escaping
+// writes every control character but tab and line feed (a null and a carriage return included) as
+// its escape, and the underscore of every "_xHHHH" the text holds as "_x005F_", also where the
+// four digits are followed by an escape of ours, so that decoding gives the text back as typed.
 std::string decodeXmlEscapes(std::string_view text);
-std::string escapeXmlUnderscores(std::string_view text);
+std::string escapeXmlText(std::string_view text);
 
 }  // namespace xls

@@ -14,16 +14,27 @@ namespace xls {
 
 namespace {
 
-// A count attribute ("table:number-columns-repeated"): at least 1, at most the sheet's size.
-int repeatCount(std::string_view attrs, std::string_view name, int limit) {
-    auto v = xmlAttribute(attrs, name);
-    if (!v) return 1;
+// A count as written ("table:number-columns-repeated"): at least 1, at most `limit` (at least 1).
+int countValue(std::string_view v, long long limit) {
     long long n = 0;
-    for (char c : *v) {
+    for (char c : v) {
         if (c < '0' || c > '9') return 1;
         n = std::min<long long>(n * 10 + (c - '0'), limit);
     }
     return n < 1 ? 1 : int(n);
+}
+
+int repeatCount(std::string_view attrs, std::string_view name, long long limit) {
+    auto v = xmlAttribute(attrs, name);
+    return v ? countValue(*v, limit) : 1;
+}
+
+// The counts of a table's elements that make the reading library repeat work: each is cut to what
+// the sheet holds from where the element stands, so that a count of billions costs nothing.
+bool isCountAttribute(std::string_view name) {
+    return name == "table:number-columns-repeated" || name == "table:number-rows-repeated" ||
+           name == "table:number-columns-spanned" || name == "table:number-rows-spanned" ||
+           name == "table:number-matrix-columns-spanned" || name == "table:number-matrix-rows-spanned";
 }
 
 // An ISO 8601 duration ("PT12H30M00S", "-P1DT2H") in days.
@@ -93,6 +104,7 @@ public:
                 if (open && m_tableDepth == 0) {
                     ++m_sheet;
                     m_row = 0;
+                    m_columns = 0;
                 }
                 if (n.type == XmlNode::Start) ++m_tableDepth;
                 else if (n.type == XmlNode::End && m_tableDepth > 0) --m_tableDepth;
@@ -101,10 +113,19 @@ public:
             if (m_tableDepth != 1) continue;
             if (n.name == "table:table-row") {
                 if (open) {
-                    m_rowRepeat = repeatCount(n.attrs, "table:number-rows-repeated", kMaxRows);
+                    m_rowRepeat = repeatCount(n.attrs, "table:number-rows-repeated", room(kMaxRows, m_row));
                     m_col = 0;
+                    copyTag(n, m_col);
                 }
                 if (n.type != XmlNode::Start) m_row = std::min<long long>(m_row + m_rowRepeat, kMaxRows);
+                continue;
+            }
+            if (open && n.name == "table:table-column") {
+                const long long at = m_columns;
+                m_columns = std::min<long long>(m_columns + repeatCount(n.attrs, "table:number-columns-repeated",
+                                                                        room(kMaxCols, m_columns)),
+                                                kMaxCols);
+                copyTag(n, at);
                 continue;
             }
             if (open && (n.name == "table:table-cell" || n.name == "table:covered-table-cell")) cell(n);
@@ -121,11 +142,51 @@ private:
     std::size_t m_copied = 0;
     int m_tableDepth = 0, m_sheet = -1, m_rowRepeat = 1;
     long long m_row = 0, m_col = 0;
+    long long m_columns = 0;  // columns the table's column elements have given so far
+    std::size_t m_spaces = 0;  // spaces that space counts gave so far
+
+    // A run of spaces written as its count. Counts of every cell together may give a few times
+    // the document's size, no more: a file of kilobytes cannot ask for gigabytes of texts.
+    void spaces(std::string& text, std::size_t n) {
+        m_spaces += n;
+        if (m_spaces > (std::size_t(16) << 20) + 8 * m_doc.size())
+            throw std::runtime_error("seus textos pedem mais espaços do que o arquivo pode conter");
+        text.append(n, ' ');
+    }
+
+    static long long room(long long size, long long at) { return std::max(1LL, size - at); }
+
+    // Appends attributes of a tag as the reading library gets them: counts cut to the room the sheet
+    // has from the element's row and `col`, cell values left out when `values` is false.
+    void appendAttributes(std::string_view attrs, long long col, bool values) {
+        forEachXmlAttribute(attrs, [&](std::string_view name, std::string_view value, std::string_view whole) {
+            if (!values && isValueAttribute(name)) return;
+            if (!isCountAttribute(name)) {
+                m_out.append(whole);
+                return;
+            }
+            const bool rows = name.find("-rows-") != std::string_view::npos;
+            const int n = countValue(value, rows ? room(kMaxRows, m_row) : room(kMaxCols, col));
+            m_out.append(" ").append(name).append("=\"").append(std::to_string(n)).append("\"");
+        });
+    }
+
+    // Copies a start or empty tag with its counts cut (see appendAttributes).
+    void copyTag(const XmlNode& n, long long col) {
+        if (n.attrs.find("table:number-") == std::string_view::npos) return;
+        m_out.append(m_doc.substr(m_copied, n.begin - m_copied));
+        m_out.append("<").append(n.name);
+        appendAttributes(n.attrs, col, true);
+        m_out.append(n.type == XmlNode::Empty ? "/>" : ">");
+        m_copied = n.end;
+    }
 
     // Text of a cell: paragraphs joined by line feeds, every space as written (the office suites
-    // keep literal spaces, and write a run of them with <text:s>).
+    // keep literal spaces, and write a run of them with <text:s>). What passes the longest text a
+    // cell holds is not gathered: a few bytes of spaces counts can ask for gigabytes.
     std::string cellText() {
         std::string text;
+        constexpr std::size_t kRoom = kMaxTextChars * 4 + 4;  // more bytes than the longest text takes
         int depth = 1, foreign = 0, paragraphs = 0, inParagraph = 0;
         XmlNode n;
         while (depth > 0 && m_scan.next(n)) {
@@ -147,22 +208,23 @@ private:
                 if (n.type == XmlNode::End) --inParagraph;
                 continue;
             }
-            if (!inParagraph) continue;
+            if (!inParagraph || text.size() >= kRoom) continue;
             if (n.type == XmlNode::Text) {
                 if (n.cdata) text.append(n.text);
                 else appendXmlText(text, n.text);
+                if (text.size() > kRoom) text.resize(kRoom);
             } else if (n.type == XmlNode::Empty) {
                 if (n.name == "text:line-break") text += '\n';
                 else if (n.name == "text:tab") text += '\t';
-                else if (n.name == "text:s") text.append(std::size_t(repeatCount(n.attrs, "text:c", 32767)), ' ');
+                else if (n.name == "text:s") spaces(text, std::size_t(repeatCount(n.attrs, "text:c", kMaxTextChars)));
             }
         }
-        return text;
+        return std::string(heldText(text));
     }
 
     void cell(const XmlNode& n) {
         m_out.append(m_doc.substr(m_copied, n.begin - m_copied));
-        const int cols = repeatCount(n.attrs, "table:number-columns-repeated", kMaxCols);
+        const int cols = repeatCount(n.attrs, "table:number-columns-repeated", room(kMaxCols, m_col));
         std::string text = n.type == XmlNode::Start ? cellText() : std::string();
         m_copied = m_scan.position();
 
@@ -221,9 +283,7 @@ private:
 
         // Every cell, covered ones included, takes its column; the reader keeps its style.
         m_out += "<table:table-cell";
-        forEachXmlAttribute(n.attrs, [&](std::string_view name, std::string_view, std::string_view whole) {
-            if (!isValueAttribute(name)) m_out.append(whole);
-        });
+        appendAttributes(n.attrs, m_col, false);
         m_out += "/>";
         m_col = std::min<long long>(m_col + cols, kMaxCols);
     }
@@ -234,7 +294,7 @@ private:
 PreparedPackage prepareOds(std::string_view bytes, std::vector<OdsValue>& values) {
     ZipPackage zip(bytes);
     const ZipPackage::Part* content = zip.find("content.xml");
-    if (!content) throw std::runtime_error("the package holds no content");
+    if (!content) throw std::runtime_error("o pacote não contém o conteúdo das planilhas (content.xml)");
     const ZipPackage::Part* styles = zip.find("styles.xml");
     zip.checkUnpackedSize({content, styles});
 

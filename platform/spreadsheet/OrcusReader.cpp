@@ -271,7 +271,7 @@ public:
     bool decode = false;  // .xlsx texts carry "_xHHHH_" escapes
 
     size_t append(std::string_view s) override {
-        items.push_back(decode ? decodeXmlEscapes(s) : std::string(s));
+        items.push_back(decode ? decodeXmlEscapes(heldText(s)) : std::string(heldText(s)));
         return items.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
@@ -281,9 +281,11 @@ public:
     void set_segment_font_name(std::string_view) override {}
     void set_segment_font_size(double) override {}
     void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
-    void append_segment(std::string_view s) override { segments.append(s); }
+    void append_segment(std::string_view s) override {
+        if (segments.size() < kMaxTextChars * 4) segments.append(s.substr(0, kMaxTextChars * 4));
+    }
     size_t commit_segments() override {
-        items.push_back(decode ? decodeXmlEscapes(segments) : std::move(segments));
+        items.push_back(decode ? decodeXmlEscapes(heldText(segments)) : std::string(heldText(segments)));
         segments.clear();
         return items.size() - 1;
     }
@@ -335,11 +337,11 @@ public:
                             ? width * 7.0
                             : toPoints(width, unit) * 96.0 / 72.0;
         double chars = std::round(std::max(0.0, (pixels - 5.0) / 7.0) * 100.0) / 100.0;
-        m_sheet.columns[int(col) + 1].width = chars;
+        if (col >= 0 && col < kMaxCols) m_sheet.columns[int(col) + 1].width = chars;
     }
     void set_column_hidden(ss::col_t, bool) override {}
     void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override {
-        m_sheet.rowHeights[int(row) + 1] = toPoints(height, unit);
+        if (row >= 0 && row < kMaxRows) m_sheet.rowHeights[int(row) + 1] = toPoints(height, unit);
     }
     void set_row_hidden(ss::row_t, bool) override {}
     void set_merge_cell_range(const ss::range_t& r) override {
@@ -363,7 +365,13 @@ public:
         else setText(row, col, s);
     }
     void set_string(ss::row_t row, ss::col_t col, ss::string_id_t i) override {
-        if (i < m_strings.items.size()) setText(row, col, m_strings.items[i]);
+        if (i >= m_strings.items.size() || !valid(row, col)) return;
+        // Kept once in the sheet, however many cells show it.
+        auto [it, fresh] = m_shared.try_emplace(i, 0);
+        if (fresh) it->second = m_sheet.addString(m_strings.items[i]);
+        Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
+        c.kind = Kind::Text;
+        c.text = it->second;
     }
     void set_value(ss::row_t row, ss::col_t col, double v) override { setNumber(row, col, v, Kind::Number); }
     void set_bool(ss::row_t row, ss::col_t col, bool v) override { setNumber(row, col, v ? 1 : 0, Kind::Bool); }
@@ -402,6 +410,7 @@ public:
 private:
     Sheet& m_sheet;
     SharedStrings& m_strings;
+    std::unordered_map<std::size_t, std::uint32_t> m_shared;  // the sheet's index of each shared string
     SheetProperties m_props;
     Formula m_formula;
 
@@ -446,7 +455,7 @@ public:
         for (char c : s)
             if (c != '$' && c != '[' && c != ']' && c != '.' && c != '\'') clean += c;
         auto r = parseRange(clean);
-        if (!r) throw std::runtime_error("bad cell address " + std::string(address));
+        if (!r) throw std::runtime_error("endereço de célula inválido: " + std::string(address));
         return {0, ss::row_t(r->r1 - 1), ss::col_t(r->c1 - 1)};
     }
     ss::src_range_t resolve_range(std::string_view range) override {
@@ -685,17 +694,17 @@ private:
 void readSheetCells(PreparedPackage& pkg, Book& book, const std::vector<std::string>& sharedStrings) {
     for (std::size_t i = 0; i < pkg.sheets.size(); ++i) {
         const auto& [name, part] = pkg.sheets[i];
-        // By name, not position: a chart sheet in the list has no worksheet of its own.
-        Sheet* sheet = book.sheetByName(name);
-        if (!sheet) continue;
+        // By name, not position: a chart sheet in the list has no worksheet of its own. The name
+        // as written: names that differ in case alone are refused later, never read as one.
+        auto named = std::find_if(book.sheets.begin(), book.sheets.end(), [&](const auto& s) { return s->name == name; });
+        if (named == book.sheets.end()) continue;
+        Sheet* sheet = named->get();
         auto plain = pkg.plainCells.find(part);
         if (plain == pkg.plainCells.end()) {
             SheetCells(*sheet).read(pkg.part(part));
             continue;
         }
-        const bool again = std::any_of(pkg.sheets.begin() + std::ptrdiff_t(i) + 1, pkg.sheets.end(),
-                                       [&](const auto& s) { return s.second == part; });
-        takeSheetCells(again ? Sheet(plain->second) : std::move(plain->second), *sheet, sharedStrings);
+        takeSheetCells(std::move(plain->second), *sheet, sharedStrings);  // each sheet has a part of its own
     }
 }
 
@@ -724,16 +733,33 @@ void applyOdsValues(const std::vector<OdsValue>& values, Book& book) {
 
 }  // namespace
 
+namespace {
+
+// Runs the reading library over a prepared package. Its messages are English and technical: they
+// reach the user inside a sentence of ours.
+template <class Filter>
+void readWithLibrary(Filter& filter, const std::string& bytes) {
+    try {
+        filter.read_stream(bytes);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("seu XML está danificado (a biblioteca de leitura diz: \"") + e.what() + "\")");
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
     auto book = std::make_unique<Book>();
     Factory factory(*book);
-    const char* what = ods ? ".ods" : ".xlsx";
+    const std::string cannot = std::string("a pasta de trabalho (") + (ods ? ".ods" : ".xlsx") + ") não pôde ser lida: ";
     try {
         if (ods) {
             std::vector<OdsValue> values;
             PreparedPackage pkg = prepareOds(bytes, values);
             orcus::orcus_ods filter(&factory);
-            filter.read_stream(pkg.bytes);
+            readWithLibrary(filter, pkg.bytes);
             applyOdsValues(values, *book);
         } else {
             PreparedPackage pkg = prepareXlsx(bytes);
@@ -742,18 +768,15 @@ std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
             factory.setDate1904(extras.date1904);
             factory.setDecodeEscapes();
             orcus::orcus_xlsx filter(&factory);
-            filter.read_stream(pkg.bytes);
-            if (book->sheets.empty()) throw std::runtime_error("no worksheet found");
+            readWithLibrary(filter, pkg.bytes);
             readSheetCells(pkg, *book, factory.sharedStrings());
         }
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error(std::string("the workbook cannot be read (") + what +
-                                 "): it is damaged or too large for the memory");
+        throw std::runtime_error(cannot + "ela está danificada ou é grande demais para a memória");
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("the workbook cannot be read (") + what + "): " + e.what());
+        throw std::runtime_error(cannot + e.what());
     }
-    if (book->sheets.empty())
-        throw std::runtime_error(std::string("the workbook cannot be read (") + what + "): no worksheet found");
+    if (book->sheets.empty()) throw std::runtime_error(cannot + "ela não tem planilhas de células");
     factory.resolveStyles();
     return book;
 }

@@ -38,11 +38,11 @@ std::uint16_t le16(std::string_view b, std::uint64_t at) {
 std::uint32_t le32(std::string_view b, std::uint64_t at) { return le16(b, at) | std::uint32_t(le16(b, at + 2)) << 16; }
 std::uint64_t le64(std::string_view b, std::uint64_t at) { return le32(b, at) | std::uint64_t(le32(b, at + 4)) << 32; }
 
-[[noreturn]] void damaged(const std::string& why) { throw std::runtime_error("the package is damaged: " + why); }
+[[noreturn]] void damaged(const std::string& why) { throw std::runtime_error("o pacote está danificado: " + why); }
 
 [[noreturn]] void tooLarge() {
-    throw std::runtime_error("the package unpacks to more than " + std::to_string(kMaxUnpackedSize >> 20) +
-                             " MB, too large for a workbook");
+    throw std::runtime_error("o pacote se descompacta em mais de " + std::to_string(kMaxUnpackedSize >> 20) +
+                             " MB, grande demais para uma pasta de trabalho");
 }
 
 void put16(std::string& s, unsigned v) {
@@ -190,7 +190,7 @@ void finishPackage(PackageOut& out, const std::string& central, std::size_t coun
 
 ZipPackage::ZipPackage(std::string_view bytes) : m_bytes(bytes) {
     const std::uint64_t size = bytes.size();
-    if (size < 22) damaged("it is too short");
+    if (size < 22) damaged("é curto demais");
     // The end record lies within the last 64 KB (it may carry a comment); searched from the end.
     std::uint64_t eocd = size;
     for (std::uint64_t i = size - 22 + 1; i-- > 0 && size - i <= 22 + 0xFFFF;)
@@ -198,23 +198,23 @@ ZipPackage::ZipPackage(std::string_view bytes) : m_bytes(bytes) {
             eocd = i;
             break;
         }
-    if (eocd == size) damaged("it has no directory");
+    if (eocd == size) damaged("não tem diretório");
     std::uint64_t count = le16(bytes, eocd + 10), cdSize = le32(bytes, eocd + 12), cdOffset = le32(bytes, eocd + 16);
     if (count == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
-        if (eocd < 20 || le32(bytes, eocd - 20) != 0x07064b50) damaged("its directory is broken");
+        if (eocd < 20 || le32(bytes, eocd - 20) != 0x07064b50) damaged("seu diretório está quebrado");
         const std::uint64_t z = le64(bytes, eocd - 20 + 8);
-        if (z > size - 56 || le32(bytes, z) != 0x06064b50) damaged("its directory is broken");
+        if (z > size - 56 || le32(bytes, z) != 0x06064b50) damaged("seu diretório está quebrado");
         count = le64(bytes, z + 32);
         cdSize = le64(bytes, z + 40);
         cdOffset = le64(bytes, z + 48);
     }
-    if (cdOffset > size || cdSize > size - cdOffset) damaged("its directory lies outside the file");
-    if (count > cdSize / 46) damaged("its directory is cut short");
+    if (cdOffset > size || cdSize > size - cdOffset) damaged("seu diretório fica fora do arquivo");
+    if (count > cdSize / 46) damaged("seu diretório está incompleto");
     m_parts.reserve(std::size_t(count));
     const std::uint64_t end = cdOffset + cdSize;
     std::uint64_t p = cdOffset;
     for (std::uint64_t k = 0; k < count; ++k) {
-        if (end - p < 46 || le32(bytes, p) != 0x02014b50) damaged("its directory is broken");
+        if (end - p < 46 || le32(bytes, p) != 0x02014b50) damaged("seu diretório está quebrado");
         Part part;
         part.flags = le16(bytes, p + 8);
         part.method = le16(bytes, p + 10);
@@ -223,7 +223,7 @@ ZipPackage::ZipPackage(std::string_view bytes) : m_bytes(bytes) {
         part.size = le32(bytes, p + 24);
         const std::uint64_t nameLen = le16(bytes, p + 28), extraLen = le16(bytes, p + 30), commentLen = le16(bytes, p + 32);
         std::uint64_t local = le32(bytes, p + 42);
-        if (end - p - 46 < nameLen + extraLen + commentLen) damaged("its directory is broken");
+        if (end - p - 46 < nameLen + extraLen + commentLen) damaged("seu diretório está quebrado");
         part.name = bytes.substr(p + 46, nameLen);
         // Sizes beyond 4 GB stand in an extra field.
         for (std::uint64_t q = p + 46 + nameLen, qEnd = q + extraLen; qEnd - q >= 4;) {
@@ -239,13 +239,15 @@ ZipPackage::ZipPackage(std::string_view bytes) : m_bytes(bytes) {
             }
             q += 4 + len;
         }
-        if (local > size || size - local < 30 || le32(bytes, local) != 0x04034b50)
-            damaged(part.name + " has no header of its own");
+        // Its own header, under its own name: a header of another part would give that part's data.
+        if (local > size || size - local < 30 || le32(bytes, local) != 0x04034b50 ||
+            bytes.substr(local + 30, le16(bytes, local + 26)) != part.name)
+            damaged("a parte " + part.name + " não tem cabeçalho próprio");
         const std::uint64_t data = local + 30 + le16(bytes, local + 26) + le16(bytes, local + 28);
-        if (data > size || part.packedSize > size - data) damaged(part.name + " lies outside the file");
-        if (part.method == 0 && part.size != part.packedSize) damaged(part.name + " declares two sizes");
+        if (data > size || part.packedSize > size - data) damaged("a parte " + part.name + " fica fora do arquivo");
+        if (part.method == 0 && part.size != part.packedSize) damaged("a parte " + part.name + " declara dois tamanhos");
         if (part.method == 8 && part.size / kMaxDeflateRatio > part.packedSize)
-            damaged(part.name + " declares more than its packed data can hold");
+            damaged("a parte " + part.name + " declara mais do que seus dados compactados podem conter");
         part.dataOffset = data;
         m_parts.push_back(std::move(part));
         p += 46 + nameLen + extraLen + commentLen;
@@ -278,7 +280,7 @@ std::string ZipPackage::unpack(const Part& part) {
 }
 
 bool ZipPackage::unpackSlices(const Part& part, const std::function<bool(std::string_view)>& take) {
-    if (part.flags & 1) throw std::runtime_error("the package is encrypted");
+    if (part.flags & 1) throw std::runtime_error("o pacote está criptografado");
     checkUnpackedSize({&part});
     const std::string_view packed = m_bytes.substr(part.dataOffset, part.packedSize);
     constexpr std::size_t kSlice = 1 << 20;
@@ -294,7 +296,7 @@ bool ZipPackage::unpackSlices(const Part& part, const std::function<bool(std::st
     } else if (part.method == 8) {
         std::string out(kSlice, '\0');
         z_stream z{};
-        if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("cannot start unpacking");
+        if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("não foi possível começar a descompactar o pacote");
         struct End {
             z_stream& z;
             ~End() { inflateEnd(&z); }
@@ -312,7 +314,7 @@ bool ZipPackage::unpackSlices(const Part& part, const std::function<bool(std::st
             rc = inflate(&z, Z_NO_FLUSH);
             const std::size_t got = out.size() - z.avail_out;
             total += got;
-            if (total > part.size) damaged(part.name + " unpacks to more than it declares");
+            if (total > part.size) damaged("a parte " + part.name + " se descompacta em mais do que declara");
             if (got) {
                 crc = crc32(crc, reinterpret_cast<const Bytef*>(out.data()), uInt(got));
                 if (!take(std::string_view(out.data(), got))) return false;
@@ -320,12 +322,12 @@ bool ZipPackage::unpackSlices(const Part& part, const std::function<bool(std::st
             if (rc != Z_OK) break;
             if (got == 0 && z.avail_in == 0 && fed >= packed.size()) break;  // the data ends early
         }
-        if (rc != Z_STREAM_END) damaged(part.name + " cannot be unpacked");
-        if (total != part.size) damaged(part.name + " unpacks to less than it declares");
+        if (rc != Z_STREAM_END) damaged("a parte " + part.name + " não pode ser descompactada");
+        if (total != part.size) damaged("a parte " + part.name + " se descompacta em menos do que declara");
     } else {
-        throw std::runtime_error("the package part " + part.name + " is packed with a method the engine does not read");
+        throw std::runtime_error("a parte " + part.name + " do pacote está compactada por um método que o programa não lê");
     }
-    if (std::uint32_t(crc) != part.crc) damaged(part.name + " does not match its checksum");
+    if (std::uint32_t(crc) != part.crc) damaged("a parte " + part.name + " não confere com sua soma de verificação");
     m_unpacked += part.size;
     return true;
 }
@@ -512,6 +514,59 @@ bool shareInlineStrings(std::string& x, std::vector<std::string>& shared, std::s
     return changed;
 }
 
+// A whole number as written, at most `limit`; nullopt when it is none.
+std::optional<long long> wholeNumber(std::string_view v, long long limit) {
+    if (v.empty()) return std::nullopt;
+    long long n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = std::min<long long>(n * 10 + (c - '0'), limit);
+    }
+    return n;
+}
+
+// The column formats ("<col min= max=>") of a sheet part as the reading library gets them: each
+// within the sheet and over columns that no format before it covers. The library sets each column
+// of a format one by one, so that a format over 2^31 columns, or thousands over every column, would
+// keep it busy for minutes. True when the part changed.
+bool boundColumnFormats(std::string& x) {
+    const std::size_t cells = std::min(x.find("sheetData"), x.size());  // the formats come before the cells
+    if (x.find("col ", 0) >= cells) return false;
+    std::string out;
+    std::size_t copied = 0;
+    long long covered = 0;  // the columns the formats so far reach
+    XmlScanner scan(std::string_view(x).substr(0, cells));
+    XmlNode n;
+    while (scan.next(n)) {
+        if ((n.type != XmlNode::Start && n.type != XmlNode::Empty) || n.name.substr(n.name.rfind(':') + 1) != "col") continue;
+        const auto first = wholeNumber(xmlAttribute(n.attrs, "min").value_or(""), kMaxCols + 1LL);
+        const auto last = wholeNumber(xmlAttribute(n.attrs, "max").value_or(""), kMaxCols + 1LL);
+        if (!first || !last) continue;
+        const long long from = std::max(*first, covered + 1), to = std::min<long long>(*last, kMaxCols);
+        if (from == *first && to == *last && from >= 1) {
+            covered = std::max(covered, to);
+            continue;
+        }
+        out.append(x, copied, n.begin - copied);
+        copied = n.end;
+        if (from > to && n.type == XmlNode::Empty) continue;  // nothing left of it
+        // One that has content goes on: it keeps one column already set.
+        const long long lo = from > to ? std::max(covered, 1LL) : from, hi = from > to ? lo : to;
+        covered = std::max(covered, hi);
+        out.append("<").append(n.name);
+        forEachXmlAttribute(n.attrs, [&](std::string_view name, std::string_view, std::string_view whole) {
+            if (name == "min") out.append(" min=\"").append(std::to_string(lo)).append("\"");
+            else if (name == "max") out.append(" max=\"").append(std::to_string(hi)).append("\"");
+            else out.append(whole);
+        });
+        out.append(n.type == XmlNode::Empty ? "/>" : ">");
+    }
+    if (copied == 0) return false;
+    out.append(x, copied, std::string::npos);
+    x = std::move(out);
+    return true;
+}
+
 std::size_t countOf(const std::string& s, std::string_view what) {
     std::size_t n = 0;
     for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size())) ++n;
@@ -542,7 +597,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
             }
     office.target = workbook;
     const ZipPackage::Part* workbookPart = zip.find(workbook);
-    if (!workbookPart) throw std::runtime_error("the package holds no workbook");
+    if (!workbookPart) throw std::runtime_error("o pacote não contém uma pasta de trabalho");
     const std::string folder = folderOf(workbook);
 
     std::vector<Relationship> kept;
@@ -570,16 +625,22 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         });
         if (worksheet) {
             Sheet cells;
-            // A cell takes about half as many bytes in memory as in the file's text.
-            cells.arena->expect(std::size_t(p->size / 2));
+            // A cell takes about half as many bytes in memory as in the file's text, which deflate
+            // packs to a tenth or so: the size a part declares is trusted that far, no further.
+            cells.arena->expect(std::size_t(std::min(p->size / 2, p->packedSize * 16)));
             PlainSheetReader reader(cells);
             std::string stripped;
             if (zip.unpackSlices(*p, [&](std::string_view slice) { return reader.feed(slice); }) &&
                 reader.finish(stripped)) {
+                boundColumnFormats(stripped);
                 parts.push_back({p->name, std::move(stripped), std::nullopt});
                 plainCells.emplace(p->name, std::move(cells));
                 continue;
             }
+            std::string whole = zip.unpack(*p);
+            const bool bounded = boundColumnFormats(whole);
+            parts.push_back({p->name, std::move(whole), bounded ? std::nullopt : std::optional<std::uint32_t>(p->crc)});
+            continue;
         }
         parts.push_back({p->name, zip.unpack(*p), p->crc});
     }
@@ -616,7 +677,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         for (const std::string& t : added) items += "<si><t xml:space=\"preserve\">" + t + "</t></si>";
         if (table) {
             auto end = table->data.rfind("</sst>");
-            if (end == std::string::npos) throw std::runtime_error("the shared string table is broken");
+            if (end == std::string::npos) throw std::runtime_error("a tabela de textos compartilhados está quebrada");
             table->data.insert(end, items);
             table->crc.reset();
         } else {
@@ -642,6 +703,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
 
     // The worksheets in workbook order, by the relationship each names.
     std::vector<std::pair<std::string, std::string>> sheets;
+    std::map<std::string, std::string> sheetOfPart;
     {
         XmlScanner scan(partNamed(workbook)->data);
         XmlNode n;
@@ -654,7 +716,14 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
                 else if (a.size() > 3 && a.substr(a.size() - 3) == ":id") id = xmlText(v);
             });
             for (const Relationship& r : kept)
-                if (r.id == id && typeName(r.type) == "worksheet") sheets.emplace_back(name, r.target);
+                if (r.id == id && typeName(r.type) == "worksheet") {
+                    // Each sheet has a part of its own: one part read for many sheets would cost
+                    // its reading as many times.
+                    if (auto [it, fresh] = sheetOfPart.try_emplace(r.target, name); !fresh)
+                        throw std::runtime_error("as planilhas \"" + it->second + "\" e \"" + name +
+                                                 "\" apontam para a mesma parte (" + r.target + ")");
+                    sheets.emplace_back(name, r.target);
+                }
         }
     }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <utility>
 #include <cstdio>
@@ -151,7 +152,7 @@ Cell& Sheet::at(int row, int col, RowHint& hint) {
 }
 
 std::uint32_t Sheet::addString(std::string_view s) {
-    strings.emplace_back(s);
+    strings.emplace_back(heldText(s));
     return std::uint32_t(strings.size() - 1);
 }
 
@@ -203,6 +204,21 @@ CellArena::~CellArena() {
     }
 }
 
+namespace {
+
+std::atomic<bool> g_populateRefused{false};  // set by tests
+
+// Faults in the pages of [p, p + n) as a write would, without writing: the cells that other threads
+// write there meanwhile stay as they are. False where the kernel cannot (before 5.14) or will not.
+bool populate(char* p, std::size_t n) {
+    if (g_populateRefused.load(std::memory_order_relaxed)) return false;
+    return madvise(p, n, MADV_POPULATE_WRITE) == 0;
+}
+
+}  // namespace
+
+void CellArena::refusePopulate(bool refused) { g_populateRefused.store(refused, std::memory_order_relaxed); }
+
 CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     if (size < kLargePage) return {static_cast<char*>(::operator new(size)), size, false};
     if (m_filling.joinable()) m_filling.join();
@@ -211,13 +227,14 @@ CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     if (!c.base) throw std::bad_alloc();
     // The chunk's pages are faulted in on a thread of their own, ahead of the cells that reach
     // them, instead of one by one as they are reached: from an eighth in (the first cells fault
-    // in their own pages meanwhile), then the start.
+    // in their own pages meanwhile), then the start. Where the kernel cannot do that, the pages are
+    // left to fault in as the cells reach them: the thread never touches the memory itself, which
+    // the cells are being written into.
     try {
         m_filling = std::thread([p = c.base, n = c.size] {
             const std::size_t skip = (n / 8) & ~(kLargePage - 1);
             for (auto [from, to] : {std::pair{skip, n}, std::pair{std::size_t(0), skip}})
-                if (to > from && madvise(p + from, to - from, MADV_POPULATE_WRITE) != 0)
-                    for (std::size_t at = from; at < to; at += 4096) static_cast<volatile char*>(p)[at] = 0;
+                if (to > from && !populate(p + from, to - from)) return;
         });
     } catch (...) {
         // Without a thread the pages are faulted in as they are reached.
@@ -328,16 +345,41 @@ bool isZip(std::string_view bytes) { return bytes.size() >= 4 && std::memcmp(byt
 
 }  // namespace
 
+namespace {
+
+// Sheets are known by name without regard to case: a workbook with two of one name is damaged,
+// and reading it as it stands would show one sheet's cells under the other's name.
+void checkSheetNames(const Book& book) {
+    std::unordered_map<std::string, const std::string*> seen;
+    for (const auto& sheet : book.sheets) {
+        std::string key = sheet->name;
+        for (char& c : key)
+            if (c >= 'a' && c <= 'z') c = char(c - 32);
+        auto [it, fresh] = seen.emplace(std::move(key), &sheet->name);
+        if (!fresh)
+            throw std::runtime_error("a pasta de trabalho está danificada: duas de suas planilhas se chamam \"" +
+                                     *it->second + "\" e \"" + sheet->name + "\"");
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Book> parseWorkbook(std::string_view bytes) {
-    if (isXls(bytes)) return readXls(std::string(bytes));
-    if (isZip(bytes)) {
+    std::unique_ptr<Book> book;
+    if (isXls(bytes)) {
+        book = readXls(std::string(bytes));
+    } else if (isZip(bytes)) {
         // An OpenDocument package stores its media type first and uncompressed.
         bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
                    bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        return readOrcus(bytes, ods);
+        book = readOrcus(bytes, ods);
     }
-    if (bytes.empty()) throw std::runtime_error("the file is empty");
-    throw std::runtime_error("the file is not a workbook (.xlsx, .ods or .xls)");
+    if (book) {
+        checkSheetNames(*book);
+        return book;
+    }
+    if (bytes.empty()) throw std::runtime_error("o arquivo está vazio");
+    throw std::runtime_error("o arquivo não é uma pasta de trabalho (.xlsx, .ods ou .xls)");
 }
 
 std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
@@ -347,18 +389,18 @@ std::unique_ptr<Book> readWorkbook(const std::string& bytes) {
 
 std::string readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw FileError("cannot open " + path);
+    if (!in) throw FileError("não foi possível abrir " + path);
     auto size = in.tellg();
-    if (size < 0) throw FileError("cannot read " + path);
+    if (size < 0) throw FileError("não foi possível ler " + path);
     std::string bytes(std::size_t(size), '\0');
     in.seekg(0);
-    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw FileError("cannot read " + path);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw FileError("não foi possível ler " + path);
     return bytes;
 }
 
 std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("cannot open " + path);
+    if (fd < 0) throw FileError("não foi possível abrir " + path);
     struct Close {
         int fd;
         ~Close() { ::close(fd); }
@@ -368,7 +410,7 @@ std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
     // The first bytes tell a workbook; anything else is read here only to say why it is none.
     std::string head(8, '\0');
     const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
-    if (n < 0) throw FileError("cannot read " + path);
+    if (n < 0) throw FileError("não foi possível ler " + path);
     head.resize(std::size_t(n));
     if (!isXls(head) && !isZip(head)) return readWorkbook(readFileBytes(path));
     return readIsolatedFile(fd);

@@ -70,6 +70,9 @@ public:
     // Before the first cell: about how many bytes the sheet's rows will take, so that their memory
     // is taken at once and made ready while the first rows fill.
     void expect(std::size_t bytes);
+    // For tests: the kernel call that faults a chunk's pages in fails, as it does before Linux 5.14,
+    // in every arena of the process.
+    static void refusePopulate(bool refused);
 
 private:
     struct Chunk {
@@ -228,6 +231,7 @@ public:
     // A new empty row `number` placed at `hint` (as for std::map::emplace_hint), its memory from the
     // arena, with room for `room` cells.
     std::map<int, CellRow>::iterator newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room);
+    // Keeps a text of the sheet, cut to the longest text a cell holds (kMaxTextChars); its index.
     std::uint32_t addString(std::string_view s);
     const std::string& str(std::uint32_t i) const { return strings[i]; }
 

@@ -5,9 +5,11 @@
 #include "Notation.h"
 #include "WorkbookModel.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace xls {
 
@@ -18,10 +20,67 @@ enum : std::uint16_t {
     kCodePage = 0x0042, kSheet = 0x0085, kMulRk = 0x00BD, kRString = 0x00D6, kXf = 0x00E0, kMerged = 0x00E5,
     kSst = 0x00FC, kLabelSst = 0x00FD, kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207,
     kRk = 0x027E, kFormat = 0x041E, kBof = 0x0809,
-    kArray = 0x0221, kTable = 0x0236, kSharedFormula = 0x04BC,
+    kArray = 0x0221, kTable = 0x0236, kSharedFormula = 0x04BC, kBlank = 0x0201, kMulBlank = 0x00BE,
 };
 enum : std::uint16_t { kBiff5 = 0x0500, kBiff8 = 0x0600 };
-enum : std::uint16_t { kGlobals = 0x0005, kWorksheet = 0x0010 };
+enum : std::uint16_t { kGlobals = 0x0005, kWorksheet = 0x0010, kChart = 0x0020, kMacroSheet = 0x0040, kModule = 0x0006 };
+
+// The longest record a workbook holds (longer data goes on in CONTINUE records).
+constexpr std::size_t kMaxRecord = 8224;
+
+// The sizes a record of this type may have, where a wrong one would leave the reader taking the
+// next records' headers for data or their data for headers: the records that always hold some,
+// and those of one size. Records that may be empty or that are unknown here may have any size.
+struct Sizes {
+    std::size_t least, most;
+};
+Sizes recordSizes(std::uint16_t type, bool biff8) {
+    switch (type) {
+    case kEof: return {0, 0};
+    case 0x0014: case 0x0015: case kContinue: case 0x0060: case 0x0086: case 0x00C2: case 0x00C3: case 0x00D3:
+    case 0x00E1: case 0x00E2: case 0x01C0:
+        return {0, kMaxRecord};  // may be empty: header, footer, template, write protection, menus, macros, interface
+    case kBof: return {8, 20};
+    case kNumber: return {14, 14};
+    case kRk: case kLabelSst: return {10, 10};
+    case kBoolErr: return {8, 9};
+    case kBlank: return {6, 6};
+    case kMulRk: return {12, kMaxRecord};
+    case kMulBlank: return {8, kMaxRecord};
+    case kLabel: case kRString: return {8, kMaxRecord};
+    case kFormula: return {22, kMaxRecord};
+    case kString: return {2, kMaxRecord};
+    case 0x0208: return {16, 16};                     // ROW
+    case 0x0200: return biff8 ? Sizes{14, 14} : Sizes{10, 10};  // DIMENSIONS
+    case kXf: return biff8 ? Sizes{20, 20} : Sizes{16, 16};
+    case kDateMode: case kCodePage: return {2, 2};
+    case kSheet: return {7, kMaxRecord};
+    case kSst: return {8, kMaxRecord};
+    case kFormat: return {3, kMaxRecord};
+    case kMerged: return {2, kMaxRecord};
+    case 0x023E: return {10, 18};  // WINDOW2
+    case 0x020B: return {16, kMaxRecord};  // INDEX
+    case 0x0031: return {biff8 ? 15u : 14u, kMaxRecord};  // FONT
+    case 0x003D: return {18, 18};  // WINDOW1
+    case 0x00A1: return {34, 34};  // SETUP
+    case 0x007D: return {10, 12};  // COLINFO
+    case 0x0293: return {4, kMaxRecord};  // STYLE
+    case 0x0225: return {4, 4};    // DEFAULTROWHEIGHT
+    case 0x0026: case 0x0027: case 0x0028: case 0x0029: return {8, 8};  // margins
+    case 0x0010: case 0x0080: case 0x01C1: return {8, 8};  // DELTA, GUTS, RECALCID
+    case 0x00FF: return {8, kMaxRecord};  // EXTSST
+    case 0x008C: return {4, 4};    // COUNTRY
+    case 0x00D7: return {4, kMaxRecord};  // DBCELL
+    default: return {1, kMaxRecord};  // any other record of a worksheet or of the workbook holds something
+    }
+}
+
+// Whether a record of this type can stand in a part of this kind: chart records in charts only,
+// those of the oldest formats (types below 6) and of the unused ranges of types nowhere.
+bool knownType(std::uint16_t type, std::uint16_t part) {
+    if (type >= 0x1000 && type <= 0x10FF) return part == kChart;
+    return (type >= 0x0006 && type <= 0x04FF) || (type >= 0x0800 && type <= 0x08FF);
+}
 
 double doubleAt(std::string_view b, std::size_t at) {
     double v;
@@ -47,14 +106,27 @@ public:
 
     std::unique_ptr<Book> read() {
         BiffRecord r;
-        if (!biffRecordAt(m_stream, 0, r) || r.type != kBof || r.data.size() < 4) damaged();
+        if (!biffRecordAt(m_stream, 0, r) || r.type != kBof || r.data.size() < 4)
+            throw BiffError("o arquivo não começa por uma pasta de trabalho");
         const std::uint16_t version = le16(r.data, 0);
         if ((version != kBiff5 && version != kBiff8) || le16(r.data, 2) != kGlobals)
-            throw BiffError("its version is not one of Excel 5 to 2003");
+            throw BiffError("sua versão não é uma das do Excel 5 ao 2003");
         m_biff8 = version == kBiff8;
-        readGlobals(r.at + 4 + r.data.size());
+        const std::vector<Part> parts = layout();
+        readGlobals(parts.front());
+        // The workbook lists its sheets where they lie, in the order in which they follow it.
+        if (m_sheets.size() != parts.size() - 1)
+            throw BiffError("a pasta lista " + std::to_string(m_sheets.size()) + " planilhas, mas guarda " +
+                            std::to_string(parts.size() - 1));
         m_book = std::make_unique<Book>();
-        for (const SheetEntry& e : m_sheets) readSheet(e);
+        for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+            const SheetEntry& e = m_sheets[i];
+            const Part& part = parts[i + 1];
+            if (e.at != part.begin || e.kind != part.kind)
+                throw BiffError("a planilha \"" + e.name + "\" não está onde a pasta a indica");
+            if (e.kind == kWorksheet) readSheet(e, part);
+        }
+        if (m_book->sheets.empty()) throw BiffError("a pasta não tem planilhas de células");
         markFormattedNumbers(*m_book, m_date1904);
         return std::move(m_book);
     }
@@ -62,7 +134,13 @@ public:
 private:
     struct SheetEntry {
         std::size_t at;
+        std::uint16_t kind;  // that of the sheet's part
         std::string name;
+    };
+    // A part of the stream: the workbook's, or a sheet's, from its BOF to past its EOF.
+    struct Part {
+        std::size_t begin, end;
+        std::uint16_t kind;
     };
 
     std::string m_stream;
@@ -75,7 +153,45 @@ private:
     std::vector<std::string> m_texts;  // the shared text table
     std::unique_ptr<Book> m_book;
 
-    [[noreturn]] static void damaged() { throw BiffError("its content is damaged"); }
+    [[noreturn]] static void damaged(const BiffRecord& r) {
+        char what[96];
+        std::snprintf(what, sizeof what, "o registro de tipo 0x%04X na posição %zu está danificado", unsigned(r.type), r.at);
+        throw BiffError(what);
+    }
+    [[noreturn]] static void cutShort() { throw BiffError("o arquivo termina antes do fim de suas planilhas"); }
+
+    // Every record of the stream, checked: the parts it holds, one after another from its start
+    // (charts inside a sheet count as the sheet's), and nothing after the last one but padding.
+    // A record whose length was changed makes the ones after it unreadable, and is found here.
+    std::vector<Part> layout() const {
+        std::vector<Part> parts;
+        std::vector<std::uint16_t> open;  // kinds of the parts begun and not ended, outermost first
+        BiffRecord r;
+        for (std::size_t at = 0; at < m_stream.size(); at = r.at + 4 + r.data.size()) {
+            if (open.empty() && !parts.empty() &&
+                m_stream.find_first_not_of('\0', at) == std::string::npos)
+                break;  // padding
+            if (!biffRecordAt(m_stream, at, r)) cutShort();
+            const Sizes sizes = recordSizes(r.type, m_biff8);
+            if (r.type == kBof) {
+                if (r.data.size() < sizes.least || r.data.size() > sizes.most || open.size() >= 4) damaged(r);
+                if (open.empty()) parts.push_back({at, 0, le16(r.data, 2)});
+                open.push_back(le16(r.data, 2));
+                continue;
+            }
+            if (open.empty() || !knownType(r.type, open.back()) || r.data.size() > kMaxRecord ||
+                (open.back() != kChart && (r.data.size() < sizes.least || r.data.size() > sizes.most))) {
+                if (m_stream.find_first_not_of('\0', at) == std::string::npos) cutShort();  // padding where records should be
+                damaged(r);
+            }
+            if (r.type == kEof) {
+                open.pop_back();
+                if (open.empty()) parts.back().end = at + 4;
+            }
+        }
+        if (!open.empty() || parts.empty()) cutShort();
+        return parts;
+    }
 
     const BiffCodePage& page() {
         if (!m_page) m_page.emplace();
@@ -99,36 +215,39 @@ private:
         return m_biff8 ? c.unicode(n) : c.bytes(n, page());
     }
 
-    void readGlobals(std::size_t at) {
+    void readGlobals(const Part& part) {
         BiffRecord r;
-        for (; biffRecordAt(m_stream, at, r); at = r.at + 4 + r.data.size()) {
-            if (r.type == kEof) return;
+        for (std::size_t at = part.begin; at < part.end && biffRecordAt(m_stream, at, r); at = r.at + 4 + r.data.size()) {
             switch (r.type) {
-            case kFilePass: throw BiffError("it is protected by a password");
+            case kFilePass: throw BiffError("ela está protegida por senha");
             case kCodePage:
-                if (r.data.size() >= 2 && !m_page) m_page.emplace(le16(r.data, 0));
+                if (!m_page) m_page.emplace(le16(r.data, 0));
                 break;
             case kDateMode:
-                m_date1904 = r.data.size() >= 2 && le16(r.data, 0) == 1;
+                m_date1904 = le16(r.data, 0) == 1;
                 break;
             case kFormat: {
                 BiffCursor c({r.data});
                 const std::uint16_t id = c.u16();
                 m_formats[id] = text(c, m_biff8 ? 2 : 1);
+                if (!c.atEnd()) damaged(r);
                 break;
             }
             case kXf:
-                if (r.data.size() < 4) damaged();
                 m_xfFormats.push_back(le16(r.data, 2));
                 break;
             case kSheet: {
-                if (r.data.size() < 7) damaged();
                 BiffCursor c({r.data});
                 const std::size_t start = c.u32();
                 c.skip(1);  // visibility: hidden sheets are read too
                 const std::uint8_t kind = c.u8();
                 std::string name = m_biff8 ? c.unicode(c.u8()) : c.bytes(c.u8(), page());
-                if (kind == 0) m_sheets.push_back({start, std::move(name)});  // not a chart, macro or module sheet
+                if (!c.atEnd()) damaged(r);
+                // The kind of part each kind of sheet has: cells (or a dialog), a macro sheet, a chart, a module.
+                const std::uint16_t partKind = kind == 0 ? kWorksheet : kind == 1 ? kMacroSheet
+                                               : kind == 2 ? kChart : kind == 6 ? kModule : 0;
+                if (!partKind) damaged(r);
+                m_sheets.push_back({start, partKind, std::move(name)});
                 break;
             }
             case kSst: {
@@ -137,17 +256,23 @@ private:
                 c.skip(4);
                 const std::uint32_t count = c.u32();
                 m_texts.reserve(std::min<std::uint32_t>(count, 1 << 20));
-                for (std::uint32_t k = 0; k < count && !c.atEnd(); ++k) m_texts.push_back(c.unicode(c.u16()));
+                for (std::uint32_t k = 0; k < count; ++k) {
+                    if (c.atEnd()) damaged(r);  // fewer texts than it counts
+                    m_texts.push_back(c.unicode(c.u16()));
+                }
                 break;
             }
             default: break;
             }
         }
-        damaged();  // the workbook's part never ends
     }
 
     std::uint32_t style(std::uint16_t xf) {
-        if (xf >= m_xfFormats.size()) return 0;
+        if (xf >= m_xfFormats.size()) {
+            // A workbook with cell formats has one for every cell; one written without any has none.
+            if (!m_xfFormats.empty()) throw BiffError("uma célula usa um formato que a pasta não tem");
+            return 0;
+        }
         if (m_xfStyles.size() < m_xfFormats.size()) m_xfStyles.resize(m_xfFormats.size());
         if (!m_xfStyles[xf]) {
             const std::uint16_t id = m_xfFormats[xf];
@@ -182,6 +307,18 @@ private:
             c->text = s.addString(t);
         }
     }
+    // A text of the shared table, which the sheet keeps once however many cells show it: `kept`
+    // holds the sheet's index of each text kept so far.
+    void sharedTextCell(Sheet& s, std::unordered_map<std::uint32_t, std::uint32_t>& kept, std::uint16_t row,
+                        std::uint16_t col, std::uint16_t xf, std::uint32_t k) {
+        if (m_texts[k].empty()) return;  // an empty text is an empty cell
+        if (Cell* c = cell(s, row, col, xf)) {
+            auto [it, fresh] = kept.try_emplace(k, 0);
+            if (fresh) it->second = s.addString(m_texts[k]);
+            c->kind = Kind::Text;
+            c->text = it->second;
+        }
+    }
     // A boolean, or an error value shown as its text.
     void flag(Sheet& s, std::uint16_t row, std::uint16_t col, std::uint16_t xf, bool error, std::uint8_t value) {
         if (Cell* c = cell(s, row, col, xf)) {
@@ -191,51 +328,46 @@ private:
         }
     }
 
-    void readSheet(const SheetEntry& e) {
+    void readSheet(const SheetEntry& e, const Part& part) {
         auto sheet = std::make_unique<Sheet>();
         sheet->name = e.name;
         Sheet& s = *sheet;
-        BiffRecord r;
-        if (!biffRecordAt(m_stream, e.at, r) || r.type != kBof || r.data.size() < 4) damaged();
-        if (le16(r.data, 2) != kWorksheet) return;  // a dialog or another kind of sheet
 
         // A formula with a text result: the text comes in the record after it.
         struct Pending {
             bool waiting = false;
             std::uint16_t row = 0, col = 0, xf = 0;
         } pending;
+        std::unordered_map<std::uint32_t, std::uint32_t> shared;
         int depth = 0;
-        bool ended = false;
-        for (std::size_t at = e.at; biffRecordAt(m_stream, at, r); at = r.at + 4 + r.data.size()) {
+        BiffRecord r;
+        // The part's records are whole and checked (see layout).
+        for (std::size_t at = part.begin; at < part.end && biffRecordAt(m_stream, at, r); at = r.at + 4 + r.data.size()) {
             // Charts and other objects inside the sheet bring parts of their own.
             if (r.type == kBof) ++depth;
-            else if (r.type == kEof && --depth == 0) {
-                ended = true;
-                break;
-            }
+            else if (r.type == kEof) --depth;
             if (depth != 1) continue;
             const std::string_view d = r.data;
             switch (r.type) {
             case kNumber:
-                if (d.size() < 14) damaged();
                 number(s, le16(d, 0), le16(d, 2), le16(d, 4), doubleAt(d, 6));
                 break;
             case kRk:
-                if (d.size() < 10) damaged();
                 number(s, le16(d, 0), le16(d, 2), le16(d, 4), rkValue(le32(d, 6)));
                 break;
             case kMulRk: {
-                if (d.size() < 6) damaged();
+                // A row's run of numbers: the first column, six bytes a number, the last column.
                 const std::uint16_t row = le16(d, 0), first = le16(d, 2);
-                for (std::size_t i = 0; 4 + 6 * (i + 1) <= d.size() - 2; ++i)
+                const std::size_t n = (d.size() - 6) / 6;
+                if ((d.size() - 6) % 6 || le16(d, d.size() - 2) != first + n - 1) damaged(r);
+                for (std::size_t i = 0; i < n; ++i)
                     number(s, row, std::uint16_t(first + i), le16(d, 4 + 6 * i), rkValue(le32(d, 6 + 6 * i)));
                 break;
             }
             case kLabelSst: {
-                if (d.size() < 10) damaged();
                 const std::uint32_t k = le32(d, 6);
-                if (k >= m_texts.size()) damaged();
-                textCell(s, le16(d, 0), le16(d, 2), le16(d, 4), m_texts[k]);
+                if (k >= m_texts.size()) damaged(r);
+                sharedTextCell(s, shared, le16(d, 0), le16(d, 2), le16(d, 4), k);
                 break;
             }
             case kLabel:
@@ -243,15 +375,15 @@ private:
                 BiffCursor c({d});
                 const std::uint16_t row = c.u16(), col = c.u16(), xf = c.u16();
                 textCell(s, row, col, xf, text(c, 2));
+                if (r.type == kLabel && !c.atEnd()) damaged(r);  // a rich text has its runs after it
                 break;
             }
             case kBoolErr:
-                if (d.size() < 8) damaged();
                 flag(s, le16(d, 0), le16(d, 2), le16(d, 4), d[7] != 0, std::uint8_t(d[6]));
                 break;
             case kFormula: {
-                if (d.size() < 20) damaged();
                 const std::uint16_t row = le16(d, 0), col = le16(d, 2), xf = le16(d, 4);
+                if (22 + std::size_t(le16(d, 20)) > d.size()) damaged(r);  // the formula's tokens
                 pending.waiting = false;
                 if (le16(d, 12) != 0xFFFF) {
                     number(s, row, col, xf, doubleAt(d, 6));
@@ -273,8 +405,8 @@ private:
                 }
                 continue;
             case kMerged: {
-                if (d.size() < 2) damaged();
-                const std::size_t n = std::min<std::size_t>(le16(d, 0), (d.size() - 2) / 8);
+                const std::size_t n = le16(d, 0);
+                if (d.size() != 2 + 8 * n) damaged(r);
                 for (std::size_t i = 0; i < n; ++i) {
                     const std::size_t at8 = 2 + 8 * i;
                     const int r1 = le16(d, at8), r2 = le16(d, at8 + 2), c1 = le16(d, at8 + 4), c2 = le16(d, at8 + 6);
@@ -289,7 +421,6 @@ private:
             if (r.type != kContinue && r.type != kSharedFormula && r.type != kArray && r.type != kTable)
                 pending.waiting = false;
         }
-        if (!ended) damaged();  // the records lost their order, or the file was cut short
         m_book->sheets.push_back(std::move(sheet));
     }
 };
@@ -300,7 +431,7 @@ std::unique_ptr<Book> readXls(const std::string& bytes) {
     try {
         return XlsBook(bytes).read();
     } catch (const BiffError& e) {
-        throw std::runtime_error(std::string("the workbook cannot be read (.xls): ") + e.what());
+        throw std::runtime_error(std::string("a pasta de trabalho (.xls) não pôde ser lida: ") + e.what());
     }
 }
 

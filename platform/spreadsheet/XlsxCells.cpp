@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <unordered_map>
 
 namespace xls {
 
@@ -171,6 +172,7 @@ int PlainSheetReader::row(std::string_view x, std::size_t& at, std::size_t whole
     // A row is read once it is whole: its tag closes itself, or its end tag has come.
     const std::size_t gt = x.find('>', at);
     if (gt == std::string_view::npos) return 0;
+    if (gt == at) return -1;  // no tag at all
     const bool closed = x[gt - 1] == '/';
     if (!closed && (whole == std::string_view::npos || whole < gt)) return 0;
     Scanner in(x, at);
@@ -260,10 +262,14 @@ void takeSheetCells(Sheet&& cells, Sheet& sheet, const std::vector<std::string>&
     for (const auto& [r, h] : cells.rowHeights) sheet.rowHeights[r] = h;
     const bool whole = sheet.rows.empty();
     if (whole) sheet.rows = std::move(cells.rows);
+    // Each shared string is kept once in the sheet, however many cells show it.
+    std::unordered_map<std::uint32_t, std::uint32_t> kept;
     auto resolve = [&](Cell& c) {
         if (c.kind != Kind::Text) return true;
         if (c.text < sharedStrings.size()) {
-            c.text = sheet.addString(sharedStrings[c.text]);
+            auto [it, fresh] = kept.try_emplace(c.text, 0);
+            if (fresh) it->second = sheet.addString(sharedStrings[c.text]);
+            c.text = it->second;
             return true;
         }
         c.kind = Kind::Empty;

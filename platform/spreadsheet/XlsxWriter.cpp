@@ -296,17 +296,11 @@ private:
             x += "\">";
             for (const std::string& t : texts) {
                 if (x.size() >= (1 << 18)) out.pack(DeflatePiece::More);
-                // Blanks at either end are kept, after control characters got their escapes.
+                // The texts come with their escapes (escapeXmlText); blanks at either end are kept.
                 const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
                 x += !t.empty() && (space(t.front()) || space(t.back())) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
                 for (char c : t) {
-                    if ((c >= '\x01' && c <= '\x08') || (c >= '\x0B' && c <= '\x1F')) {
-                        static const char hex[] = "0123456789ABCDEF";
-                        x += "_x00";
-                        x += hex[(c >> 4) & 0xF];
-                        x += hex[c & 0xF];
-                        x += '_';
-                    } else if (c == '&') {
+                    if (c == '&') {
                         x += "&amp;";
                     } else if (c == '<') {
                         x += "&lt;";
@@ -472,16 +466,19 @@ private:
         return f ? lxw_format_get_xf_index(f) : 0;
     }
 
-    // Puts the text in the shared string table as the library does; its index.
-    std::int32_t sharedString(lxw_worksheet* ws, std::string text) {
+    // A cell's text as both tables store it: every character kept, the controls and a null
+    // included, as escapes; refused when longer than a cell holds.
+    static std::string cellText(std::string_view text) {
         std::size_t chars = 0;
-        for (const char* p = text.c_str(); *p; ++p) chars += (*p & 0xC0) != 0x80;
+        for (char c : text) chars += (c & 0xC0) != 0x80;
         if (chars > kMaxCellText) check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, "cell");
-        if (m_ownStrings) {
-            // The library takes the text up to its first null character.
-            if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-            return std::int32_t(m_strings.add(std::move(text)));
-        }
+        return escapeXmlText(text);
+    }
+
+    // Puts the escaped text in the shared string table as the library does; its index. The text
+    // holds no null character (escapeXmlText), so the library takes it whole.
+    std::int32_t sharedString(lxw_worksheet* ws, std::string text) {
+        if (m_ownStrings) return std::int32_t(m_strings.add(std::move(text)));
         sst_element* e = lxw_get_sst_index(ws->sst, text.c_str(), LXW_FALSE);
         if (!e) check(LXW_ERROR_SHARED_STRING_INDEX_NOT_FOUND, "cell");
         return std::int32_t(e->index);
@@ -651,7 +648,7 @@ private:
                 open(format(c.style), nullptr);
                 x += "/>";
             } else {
-                text(escapeXmlUnderscores(s.str(c.text)), format(c.style));
+                text(cellText(s.str(c.text)), format(c.style));
             }
             break;
         case Kind::Formula: {
@@ -706,7 +703,7 @@ private:
                     if (s.str(c.text).empty()) {
                         if (c.style) e = worksheet_write_blank(ws, row, col, f);
                     } else {
-                        e = worksheet_write_string(ws, row, col, escapeXmlUnderscores(s.str(c.text)).c_str(), f);
+                        e = worksheet_write_string(ws, row, col, cellText(s.str(c.text)).c_str(), f);
                     }
                     break;
                 case Kind::Formula:

@@ -521,7 +521,8 @@ void DockingPaneManager::paneVisibilityChanged(DockingPane* pane, bool visible)
 
 void DockingPaneManager::updateActiveCaption()
 {
-    if (!m_host || m_tearingDown)
+    // Tested first: while the host is being destroyed, reading it as a DockHost is undefined.
+    if (m_tearingDown || !m_host)
         return;
     QWidget* focus = QApplication::focusWidget();
     AutoHideOverlay* overlay = m_host->overlay();

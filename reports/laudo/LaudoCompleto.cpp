@@ -4,20 +4,34 @@
 #include "QuoralDoc.h"
 #include "ReportView.h"
 
+#include "db/LaudoRows.h"
+#include "db/TextHelpers.h"
+#include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileDialog.h"
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
+#include "framework/Numbers.h"
 #include "framework/ProgramFolder.h"
 #include "grids/Mascaras.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
+#include "platform/database/Connection.h"
+#include "platform/database/Error.h"
+#include "richtext/Placeholders.h"
+#include "richtext/RtfReader.h"
+#include "richtext/RtfWriter.h"
 #include "widgets/ReportRecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextDocument>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -25,20 +39,6 @@ constexpr int IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO = 6348;
 
 // The template is a small document; anything larger is not the shipped file.
 constexpr qint64 kMaxModelo = 16 * 1024 * 1024;
-
-// An item of the list as text: nothing for a null, numbers as the user reads them.
-QString TextoDoItem(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fw::displayLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return value.toString();
-    }
-}
 
 bool MesmoArquivo(const QString& a, const QString& b)
 {
@@ -58,23 +58,152 @@ bool NaoSubstituivel(const QString& path)
     return info.isDir() || !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
 }
 
-// The template copied over the target through a temporary file in its folder.
-bool CopiarModelo(const QString& modelo, const QString& destino)
+QByteArray LerModelo(const QString& modelo)
 {
     QFile origem(modelo);
     if (!origem.open(QIODevice::ReadOnly) || origem.size() > kMaxModelo)
-        return false;
+        return {};
     const QByteArray bytes = origem.readAll();
-    if (bytes.size() != origem.size())
+    return bytes.size() == origem.size() ? bytes : QByteArray();
+}
+
+// The report over the target through a temporary file in its folder.
+bool Gravar(const QString& destino, const QByteArray& bytes)
+{
+    QSaveFile arquivo(destino);
+    if (!arquivo.open(QIODevice::WriteOnly))
         return false;
-    QSaveFile copia(destino);
-    if (!copia.open(QIODevice::WriteOnly))
-        return false;
-    if (copia.write(bytes) != bytes.size()) {
-        copia.cancelWriting();
+    if (arquivo.write(bytes) != bytes.size()) {
+        arquivo.cancelWriting();
         return false;
     }
-    return copia.commit();
+    return arquivo.commit();
+}
+
+QString Texto(const std::optional<QVariant>& v)
+{
+    return v && !v->isNull() && v->isValid() ? v->toString().trimmed() : QString();
+}
+
+std::optional<double> Decimal(const std::optional<QVariant>& v)
+{
+    if (!v || v->isNull() || !v->isValid())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v->toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+std::optional<qint64> Codigo(const std::optional<QVariant>& v)
+{
+    if (!v || v->isNull() || !v->isValid())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v->toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QDate Data(const std::optional<QVariant>& v)
+{
+    if (!v || v->isNull() || !v->isValid())
+        return QDate();
+    return v->toDateTime().isValid() ? v->toDateTime().date() : v->toDate();
+}
+
+QString Formatado(double v, int decimais)
+{
+    QString out;
+    FormatDouble(out, v, decimais);
+    return out;
+}
+
+// Parts joined by a separator, the empty ones left out with theirs.
+QString Juntar(const QStringList& partes, const QString& separador)
+{
+    QStringList cheias;
+    for (const QString& p : partes)
+        if (!p.isEmpty())
+            cheias << p;
+    return cheias.join(separador);
+}
+
+// "Rótulo: valor" for a filled value; nothing for an empty one.
+QString Rotulado(const char* rotulo, const QString& valor)
+{
+    return valor.isEmpty() ? QString() : QString::fromUtf8(rotulo) + QStringLiteral(": ") + valor;
+}
+
+// Reads the lookups and the people of one record on its own connection.
+class Leitor {
+public:
+    explicit Leitor(const QString& connectionString) { m_conn.Open(connectionString); }
+
+    // The text of a code in its lookup table (the tables whose rows are numbered per property
+    // type with `tpImovel`): nothing for no code, an unknown code or the "Não informado" row.
+    QString Lookup(const char* tabela, const char* coluna, const std::optional<qint64>& codigo, int tpImovel = 0)
+    {
+        if (!codigo || *codigo < 0)
+            return {};
+        QString sqlText = QStringLiteral("SELECT [%1] FROM [%2] WHERE Id = ?").arg(QString::fromUtf8(coluna),
+                                                                                  QString::fromUtf8(tabela));
+        QVariantList params{*codigo};
+        if (tpImovel > 0) {
+            sqlText += QStringLiteral(" AND TpImovel = ?");
+            params << tpImovel;
+        }
+        const QString texto = Texto(m_conn.scalar(sqlText, params));
+        return texto.compare(QStringLiteral("Não informado"), Qt::CaseInsensitive) == 0 ? QString() : texto;
+    }
+
+    // A row of a table by its Id, whole; empty when there is none.
+    LaudoRow Linha(const QString& tabela, const std::optional<qint64>& id)
+    {
+        LaudoRow row;
+        if (!id)
+            return row;
+        sql::Statement st = m_conn.prepare(QStringLiteral("SELECT * FROM [%1] WHERE Id = ?").arg(tabela));
+        st.bindInt(1, *id);
+        if (st.step())
+            for (int i = 0; i < st.columnCount(); ++i) {
+                row.names << st.columnName(i);
+                row.values << st.value(i);
+            }
+        return row;
+    }
+
+    // The name of a property type.
+    QString TipoImovel(int tpImovel)
+    {
+        return Texto(m_conn.scalar(QStringLiteral("SELECT Tipo_Imovel FROM TabAux_Tipos_Imoveis WHERE Tipo = ?"),
+                                   {tpImovel}));
+    }
+
+    // The registered company: the first row of its table.
+    LaudoRow PrimeiraEmpresa()
+    {
+        return Linha(QStringLiteral("TabAux_Empresas"),
+                     Codigo(m_conn.scalar(QStringLiteral("SELECT MIN(Id) FROM TabAux_Empresas"))));
+    }
+
+private:
+    sql::Connection m_conn;
+};
+
+QString Endereco(const QString& tipo, const QString& tratamento, const QString& logradouro, const QString& numero,
+                 const QString& cidade)
+{
+    const QString rua = Juntar({tipo, tratamento, logradouro}, QStringLiteral(" "));
+    return Juntar({Juntar({rua, numero}, QStringLiteral(", ")), cidade}, QStringLiteral(" - "));
+}
+
+QString Reais(double valor)
+{
+    QString texto = QStringLiteral("R$ ") + Formatado(valor, 2);
+    // The words keep no doubled blank in running text.
+    const QString extenso = AmountInWords(valor).simplified();
+    if (!extenso.isEmpty() && valor > 0 && valor <= 9999999999.99)
+        texto += QStringLiteral(" (") + extenso + u')';
+    return texto;
 }
 
 } // namespace
@@ -84,33 +213,128 @@ QString ModeloLaudoCompleto()
     return fw::ProgramPath(QStringLiteral("Laudo_Avaliacao_Completo.rtf"));
 }
 
-QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c, const QString& cnpj, const QString& crea)
+bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int id, CamposLaudoCompleto& c)
 {
-    const QString endereco = c.tipoLogradouro + u' ' + c.tratamento + u' ' + c.logradouro + QStringLiteral(", ") +
-                             c.numero + QStringLiteral(" - ") + c.municipio;
+    c = CamposLaudoCompleto();
+    LaudoRows rows;
+    if (!ReadLaudoRows(connectionString, tpImovel, id, rows))
+        return false;
+    try {
+        Leitor db(connectionString);
+        const LaudoRow& laudo = rows.laudo;
+        const LaudoRow& endereco = rows.endereco;
+        const LaudoRow& imovel = rows.imovel;
+        const LaudoRow& vistoria = rows.vistoria;
+        const LaudoRow evento = db.Linha(QStringLiteral("TabAux_Evento"), Codigo(imovel.value(u"Id_Evento")));
+
+        c.contratante = Texto(laudo.value(u"Solicitante"));
+        c.objeto = db.Lookup("TabAux_Tipo_Unidade", "Tipologia", Codigo(laudo.value(u"Tipo")), tpImovel);
+        if (c.objeto.isEmpty())
+            c.objeto = db.TipoImovel(tpImovel);
+        c.tipoNegocio = db.Lookup("TabAux_Tipo_Negocio", "Tipo Negócio", Codigo(evento.value(u"Tipo_Negocio")), tpImovel);
+        const auto vistoriado = Codigo(vistoria.value(u"Imovel_Vistoriado"));
+        const QDate dataVistoria = Data(vistoria.value(u"Data_Inclusao"));
+        if (vistoriado && *vistoriado != 0 && dataVistoria.isValid())
+            c.dataVistoria = fw::displayLocale().toString(dataVistoria, QStringLiteral("dd/MM/yyyy"));
+        c.registroImoveis = Juntar({Rotulado("Matrícula no RGI", Texto(laudo.value(u"Matricula_RGI"))),
+                                    Rotulado("Ofício", Texto(laudo.value(u"Oficio"))),
+                                    Rotulado("Comarca", Texto(laudo.value(u"Comarca")))},
+                                   QStringLiteral("; "));
+
+        c.bairro = db.Lookup("TabAux_Bairros", "Bairro", Codigo(endereco.value(u"Bairro")));
+        c.cidade = db.Lookup("TabAux_Municipios", "Municipio", Codigo(endereco.value(u"Municipio")));
+        c.endereco = Endereco(db.Lookup("TabAux_Tipo_Logradouro", "Tipo de Logradouro", Codigo(endereco.value(u"Logradouro_Tipo"))),
+                              db.Lookup("TabAux_Tratamento_Logradouro", "Tratamento",
+                                        Codigo(endereco.value(u"Logradouro_Tratamento"))),
+                              db.Lookup("TabAux_Logradouro", "Logradouro", Codigo(endereco.value(u"Logradouro_Nome"))),
+                              Texto(endereco.value(u"Numero")), c.cidade);
+        c.cep = mascaras::ComMascara(mascaras::kCEP, Texto(endereco.value(u"CEP")));
+
+        // A fraction or an age of zero is one nobody entered.
+        if (const auto f = Decimal(laudo.value(u"Fracao_Ideal")); f && *f > 0)
+            c.fracaoIdeal = Formatado(*f, 8);
+        if (const auto idade = Decimal(imovel.value(u"Idade_Estimada_Prd")); idade && *idade > 0)
+            c.idade = fw::displayLocale().toString(*idade, 'g', QLocale::FloatingPointShortest)
+                      + (*idade == 1 ? QStringLiteral(" ano") : QStringLiteral(" anos"));
+
+        const QString mercado =
+            Juntar({Rotulado("Desempenho de mercado",
+                             db.Lookup("TabAux_Desempenho_Mercado", "Desempenho Mercado", Codigo(laudo.value(u"Desempenho_Mercado")))),
+                    Rotulado("Absorção pelo mercado",
+                             db.Lookup("TabAux_Absorcao_Mercado", "Absorção Mercado", Codigo(laudo.value(u"Absorcao_Mercado")))),
+                    Rotulado("Número de ofertas",
+                             db.Lookup("TabAux_Numero_Ofertas", "Numero Ofertas", Codigo(laudo.value(u"Numero_Ofertas")))),
+                    Rotulado("Nível de demanda",
+                             db.Lookup("TabAux_Nivel_Demanda", "Nivel Demanda", Codigo(laudo.value(u"Nivel_Demanda"))))},
+                   QStringLiteral("; "));
+        c.dadosMercado = Juntar({mercado.isEmpty() ? QString() : mercado + u'.', Texto(laudo.value(u"Observacoes_Mercado"))},
+                                QStringLiteral(" "));
+        c.variaveisModelo = Texto(laudo.value(u"Equacao_Estimativa"));
+        if (const auto v = Decimal(laudo.value(u"Valor_Avaliacao")); v && *v != 0)
+            c.valorAdotado = Reais(*v);
+
+        c.localLaudo = Texto(laudo.value(u"Local_Avaliacao"));
+        if (c.localLaudo.isEmpty())
+            c.localLaudo = c.cidade;
+        if (const QDate data = Data(laudo.value(u"Data_Avaliacao")); data.isValid())
+            c.dataLaudo = fw::displayLocale().toString(data, QStringLiteral("d 'de' MMMM 'de' yyyy"));
+
+        // The technical responsible, and the company of the legal representative (else the
+        // company registered for the database).
+        const LaudoRow rt = db.Linha(QStringLiteral("TabAux_Profissionais"), Codigo(laudo.value(u"Nome_RT")));
+        c.rt = Texto(rt.value(u"Nome"));
+        c.creaRt = Texto(rt.value(u"CREA"));
+        c.cpfRt = mascaras::ComMascara(mascaras::kCPF, Texto(rt.value(u"CPF")));
+        const LaudoRow rl = db.Linha(QStringLiteral("TabAux_Profissionais"), Codigo(laudo.value(u"Nome_RL")));
+        LaudoRow empresa = db.Linha(QStringLiteral("TabAux_Empresas"), Codigo(rl.value(u"Id_CNPJ")));
+        if (empresa.isEmpty())
+            empresa = db.PrimeiraEmpresa();
+        c.empresa = c.contratada = Texto(empresa.value(u"Razao_Social"));
+        c.cnpj = mascaras::ComMascara(mascaras::kCNPJ, Texto(empresa.value(u"CNPJ")));
+        c.creaEmpresa = Texto(empresa.value(u"CREA"));
+        return true;
+    } catch (const sql::Error&) {
+        c = CamposLaudoCompleto();
+        return false;
+    }
+}
+
+QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c)
+{
     return {
-        QStringLiteral("{QRL_CONTRATANTE}"),     QString(),
-        QStringLiteral("{QRL_CONTRATADA}"),      QString(),
-        QStringLiteral("{QRL_OBJETOAVAL}"),      QString(),
-        QStringLiteral("{QRL_TIPONEGOCIO}"),     QString(),
-        QStringLiteral("{QRL_DATAVISTORIA}"),    QString(),
-        QStringLiteral("{QRL_REGISTROIMOVEIS}"), QString(),
+        QStringLiteral("{QRL_CONTRATANTE}"),     c.contratante,
+        QStringLiteral("{QRL_CONTRATADA}"),      c.contratada,
+        QStringLiteral("{QRL_OBJETOAVAL}"),      c.objeto,
+        QStringLiteral("{QRL_TIPONEGOCIO}"),     c.tipoNegocio,
+        QStringLiteral("{QRL_DATAVISTORIA}"),    c.dataVistoria,
+        QStringLiteral("{QRL_REGISTROIMOVEIS}"), c.registroImoveis,
         QStringLiteral("{QRL_BAIRRO}"),          c.bairro,
-        QStringLiteral("{QRL_CIDADE}"),          c.municipio,
-        QStringLiteral("{QRL_ENDERECO}"),        endereco,
-        QStringLiteral("{QRL_FRACAOIDEAL}"),     QString(),
-        QStringLiteral("{QRL_IDADE}"),           QString(),
-        QStringLiteral("{QRL_DADOSMERCADO}"),    QString(),
-        QStringLiteral("{QRL_VARIAVEISMODELO}"), QString(),
-        QStringLiteral("{QRL_VALORADOTADO}"),    QString(),
-        QStringLiteral("{QRL_DATALAUDO}"),       QString(),
-        QStringLiteral("{QRL_EMPRESA}"),         QString(),
-        QStringLiteral("{QRL_CNPJ}"),            mascaras::TextoPreenchido(cnpj),
-        QStringLiteral("{QRL_CREAEMPRESA}"),     crea,
-        QStringLiteral("{QRL_RT}"),              QString(),
-        QStringLiteral("{QRL_CREART}"),          QString(),
-        QStringLiteral("{QRL_CPFRT}"),           QString(),
+        QStringLiteral("{QRL_CIDADE}"),          c.cidade,
+        QStringLiteral("{QRL_ENDERECO}"),        c.endereco,
+        QStringLiteral("{QRL_CEP}"),             c.cep,
+        QStringLiteral("{QRL_FRACAOIDEAL}"),     c.fracaoIdeal,
+        QStringLiteral("{QRL_IDADE}"),           c.idade,
+        QStringLiteral("{QRL_DADOSMERCADO}"),    c.dadosMercado,
+        QStringLiteral("{QRL_VARIAVEISMODELO}"), c.variaveisModelo,
+        QStringLiteral("{QRL_VALORADOTADO}"),    c.valorAdotado,
+        QStringLiteral("{QRL_LOCALLAUDO}"),      c.localLaudo,
+        QStringLiteral("{QRL_DATALAUDO}"),       c.dataLaudo,
+        QStringLiteral("{QRL_EMPRESA}"),         c.empresa,
+        QStringLiteral("{QRL_CNPJ}"),            c.cnpj,
+        QStringLiteral("{QRL_CREAEMPRESA}"),     c.creaEmpresa,
+        QStringLiteral("{QRL_RT}"),              c.rt,
+        QStringLiteral("{QRL_CREART}"),          c.creaRt,
+        QStringLiteral("{QRL_CPFRT}"),           c.cpfRt,
     };
+}
+
+QByteArray PreencherLaudoCompleto(QByteArrayView modelo, const QStringList& pares)
+{
+    QTextDocument doc;
+    if (rtf::read(modelo, doc) != rtf::ReadStatus::Ok)
+        return {};
+    rtf::replacePlaceholders(doc, pares);
+    return rtf::write(doc);
 }
 
 QString NomeSugeridoLaudoCompleto(const QString& razaoSocial)
@@ -125,30 +349,29 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
 {
     if (!doc)
         return;
-    // The selection first, so that nothing is created for a report without a record.
+    // The selection first, so that nothing is asked or created for a report without a record.
+    // With several rows selected the last one handed out is the record.
     CReportView* view = doc->GetReportView();
     const kit::ReportSelectedRows selecionadas =
         view ? view->GetRecordsCtrl().GetSelectedRows() : kit::ReportSelectedRows();
-    if (selecionadas.GetCount() == 0) {
-        fw::MessageBox(QStringLiteral("Selecione o(s) registro(s) na tabela para serem exibidos!"));
-        return;
-    }
-    // With several rows selected the last one handed out gives the values.
-    CamposLaudoCompleto campos;
-    CRecordsReportControl& lista = view->GetRecordsCtrl();
+    int id = 0;
     int pos = selecionadas.GetFirstSelectedRowPosition();
     while (pos >= 0) {
         kit::ReportRow* row = selecionadas.GetNextSelectedRow(pos);
-        kit::ReportRecord* record = row ? row->GetRecord() : nullptr;
-        if (!record)
-            continue;
-        const int r = record->GetIndex();
-        campos.bairro = TextoDoItem(lista.ValorCampo(r, QStringLiteral("Bairro")));
-        campos.municipio = TextoDoItem(lista.ValorCampo(r, QStringLiteral("Municipio")));
-        campos.tipoLogradouro = TextoDoItem(lista.ValorCampo(r, QStringLiteral("Tipo de Logradouro")));
-        campos.tratamento = TextoDoItem(lista.ValorCampo(r, QStringLiteral("Tratamento")));
-        campos.logradouro = TextoDoItem(lista.ValorCampo(r, QStringLiteral("Logradouro")));
-        campos.numero = TextoDoItem(lista.ValorCampo(r, QStringLiteral("Numero")));
+        if (kit::ReportRecord* record = row ? row->GetRecord() : nullptr)
+            id = view->GetRecordsCtrl().GetRecords()->valueAt(record->GetIndex(), 0).toInt();
+    }
+    if (id <= 0) {
+        fw::MessageBox(QStringLiteral("Selecione o(s) registro(s) na tabela para serem exibidos!"));
+        return;
+    }
+    CamposLaudoCompleto campos;
+    if (!LerCamposLaudoCompleto(doc->m_strConnection, view->GetTpImovel(), id, campos)) {
+        fw::MessageBox(QStringLiteral("Não foi possível ler os dados do imóvel selecionado (registro %1): o laudo "
+                                      "não foi gerado.")
+                           .arg(id),
+                       QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
     }
 
     const QString modelo = ModeloLaudoCompleto();
@@ -170,16 +393,27 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
         fw::MessageBox(QStringLiteral("Não foi possível excluir o arquivo!"));
         return;
     }
-    if (!g_pTerDocTemplate || !CopiarModelo(modelo, destino)) {
+    // The report is filled before anything is written, so the file holds what the window shows.
+    const QByteArray relatorio = PreencherLaudoCompleto(LerModelo(modelo), SubstituicoesLaudoCompleto(campos));
+    if (!g_pTerDocTemplate || relatorio.isEmpty()) {
         fw::AfxMessageBox(IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO);
         return;
     }
-    auto* texto = qobject_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(destino, false, true));
-    CTerView* terView = texto ? texto->GetTerView() : nullptr;
-    if (!terView) {
-        fw::AfxMessageBox(IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO);
+    if (!Gravar(destino, relatorio)) {
+        fw::MessageBox(QStringLiteral("Não foi possível gravar o laudo em \"%1\".").arg(QDir::toNativeSeparators(destino)),
+                       QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }
-    terView->ReplacePlaceholders(
-        SubstituicoesLaudoCompleto(campos, doc->m_strImportCelula2, doc->m_strImportCelula3));
+    // A window that already shows that file shows the new report (its open says why it fails).
+    for (fw::Document* aberto : g_pTerDocTemplate->documents())
+        if (MesmoArquivo(aberto->GetPathName(), destino)) {
+            if (!aberto->OnOpenDocument(destino))
+                return;
+            aberto->SetModifiedFlag(false);
+            if (const auto frames = aberto->frames(); !frames.empty())
+                frames.front()->ActivateFrame();
+            return;
+        }
+    if (!qobject_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(destino, false, true)))
+        fw::AfxMessageBox(IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO);
 }

@@ -11,9 +11,12 @@
 #include "framework/FileDialog.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "support/Screenshot.h"
 #include "widgets/TaskDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -113,6 +116,28 @@ TEST_F(ExchangeCommands, ExportWritesTheChosenLayoutAndOpensItOnlyAfterSuccess)
     EXPECT_TRUE(launches.calls().empty());
 }
 
+// A name typed with another kind's extension gets the workbook's own added, in both layouts.
+TEST_F(ExchangeCommands, ExportsAddTheirExtensionToAnotherKindsName)
+{
+    const Ids casa = inserir(2);
+    CQuoralDoc* d = abrir();
+    selecionar(d, 2);
+    for (const int escolha : {10000, 10002}) {
+        SCOPED_TRACE(escolha);
+        const QString tipo = QString("saida_%1.ods").arg(escolha);
+        QList<int> radios;
+        auto hook = escolher(escolha, false, radios);
+        fw::FileDialogResponder files;
+        files.answer(dir.filePath(tipo));
+        d->SendCommand(32521);
+        ASSERT_EQ(files.calls().size(), 1u);
+        EXPECT_EQ(files.calls()[0].defaultSuffix, "xlsx");
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(tipo)));
+        auto wb = engine()->Open(dir.filePath(tipo + ".xlsx").toStdString());
+        EXPECT_EQ(escolha == 10000 ? wb->Worksheet(5)->GetInteger(6, 1) : wb->Worksheet(1)->GetInteger(2, 1), casa.id);
+    }
+}
+
 TEST_F(ExchangeCommands, ModellingChoiceForShops)
 {
     const Ids loja = inserir(4);
@@ -150,11 +175,27 @@ TEST_F(ExchangeCommands, ImportRunsFromTheChoiceToTheRefreshedList)
             dlg->reject();
         }
     });
+    // Behind the result box, both bars of the progress window stand at their end.
     fw::MessageBoxResponder boxes;
+    std::vector<std::pair<int, int>> barras;
+    boxes.whileShown([&barras] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<CRelatorioImpDlg*>(w); p && p->isVisible()) {
+                for (QProgressBar* b : {p->barraPlanilhas(), p->barraLinhas()})
+                    barras.push_back({b->value() - b->minimum(), b->maximum() - b->minimum()});
+                quoraltest::screenshot(p, "exchange_import_progress_end");
+            }
+    });
     d->SendCommand(32522);
     settle();
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls()[0].text.contains("Linhas importadas: 5")) << boxes.calls()[0].text.toStdString();
+    EXPECT_TRUE(boxes.calls()[0].text.contains("Planilhas com falha: 1\n\nmarker.xlsx: o formato \"quoral\""))
+        << boxes.calls()[0].text.toStdString();
+    ASSERT_EQ(barras.size(), 2u);
+    EXPECT_EQ(barras[0], std::make_pair(2, 2));
+    EXPECT_GT(barras[1].second, 0);
+    EXPECT_EQ(barras[1].first, barras[1].second);
     EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt() - antes, 3);
     EXPECT_EQ(d->m_strImportCelula1, "Imobiliária Planilha");
     EXPECT_EQ(d->m_strImportCelula2, "12345678000199");

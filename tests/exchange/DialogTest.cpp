@@ -70,17 +70,20 @@ TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
     quoraltest::screenshot(&dlg, "exchange_import_choice", QSize(760, 480));
 }
 
-// The list shows the workbooks first; every file is one choice of type away.
+// The list shows the workbooks of every kind the import reads first; every file is one choice
+// of type away.
 TEST(ExchangeImportDialogs, TheListOffersWorkbooksFirst)
 {
     QTemporaryDir dir;
     const QString folder = fixtures(dir);
     QFile(folder + "/notas.txt").open(QIODevice::WriteOnly);
+    QFile(folder + "/livre.ods").open(QIODevice::WriteOnly);
+    QFile(folder + "/antiga.XLS").open(QIODevice::WriteOnly);
     CImportXlsDlg dlg;
     dlg.OnInitDialog();
     ASSERT_EQ(dlg.tipos()->count(), 2);
     EXPECT_EQ(dlg.tipos()->currentIndex(), 0);
-    EXPECT_EQ(dlg.tipos()->itemText(0), "Planilhas do Excel (*.xls *.xlsx)");
+    EXPECT_EQ(dlg.tipos()->itemText(0), "Planilhas (*.xls *.xlsx *.ods)");
     EXPECT_EQ(dlg.tipos()->itemText(1), "Todos os arquivos (*)");
     kit::FileList* list = dlg.fileList();
     ASSERT_TRUE(list->DisplayFolder(folder));
@@ -91,6 +94,8 @@ TEST(ExchangeImportDialogs, TheListOffersWorkbooksFirst)
         return out;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return nomes().contains("own.xlsx"); }));
+    EXPECT_TRUE(nomes().contains("livre.ods")) << nomes().join(',').toStdString();
+    EXPECT_TRUE(nomes().contains("antiga.XLS")) << nomes().join(',').toStdString();
     EXPECT_FALSE(nomes().contains("notas.txt")) << nomes().join(',').toStdString();
     dlg.tipos()->setCurrentIndex(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return nomes().contains("notas.txt"); })) << nomes().join(',').toStdString();

@@ -8,7 +8,9 @@
 
 #include "framework/ProgressDialog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -91,7 +93,7 @@ TEST_F(ExchangeExport, WritesEveryCellKindAndKeepsRowPositions)
     EXPECT_EQ(ap->GetText(6, 113), "OS-1");
     EXPECT_EQ(ap->GetText(6, 115), "Não informado");
     EXPECT_EQ(ap->GetInteger(6, 121), 1);         // commercial use
-    EXPECT_EQ(ap->GetText(6, 187), "a b;c");      // cleaned text
+    EXPECT_EQ(ap->GetText(6, 187), "a\tb\nc");     // texts as they stand
     EXPECT_EQ(ap->GetDateText(6, 205), "08/07/2016");
     EXPECT_EQ(ap->GetText(6, 206), "Ana Técnica");
     EXPECT_EQ(ap->GetText(6, 207), "11122233344");
@@ -117,8 +119,8 @@ TEST_F(ExchangeExport, WritesEveryCellKindAndKeepsRowPositions)
     EXPECT_EQ(emp->GetInteger(5, 2), 2026);
 }
 
-// A report whose service order is empty writes no report block; houses keep their stored flag.
-TEST_F(ExchangeExport, HouseParkingKeepsStoredValueAndEmptyServiceOrderSkipsReport)
+// A report whose service order is empty is written all the same; houses keep their stored flag.
+TEST_F(ExchangeExport, HouseParkingKeepsStoredValueAndReportWithoutServiceOrderIsWritten)
 {
     Ligados l = ligadosCompletos();
     conn.execute("UPDATE TabAux_Laudo_Avaliacao SET Ordem_Servico = '' WHERE Id = ?", {l.laudo});
@@ -132,8 +134,9 @@ TEST_F(ExchangeExport, HouseParkingKeepsStoredValueAndEmptyServiceOrderSkipsRepo
     EXPECT_EQ(sheet->GetInteger(6, 94), 1);
     EXPECT_EQ(sheet->GetInteger(6, 95), 0);
     EXPECT_EQ(sheet->GetText(6, 103), "1_Apto_F1.jpg");
-    for (int c = 111; c <= 210; ++c)
-        ASSERT_EQ(sheet->GetCellKind(6, c), CellEmpty) << c;
+    EXPECT_EQ(sheet->GetText(6, 111), "Banco");
+    EXPECT_EQ(sheet->GetCellKind(6, 112), CellEmpty);
+    EXPECT_EQ(sheet->GetText(6, 111 + 94), "Ana Técnica");
     EXPECT_EQ(wb->Worksheet(2)->GetInteger(2, 2), 1);
 }
 
@@ -203,6 +206,39 @@ TEST_F(ExchangeExport, FailedOrStoppedExportKeepsTheOldFile)
     CExportarExcelModelo modelo(engine());
     EXPECT_FALSE(modelo.Exportar(target, -1, {a}, connectionString()));
     EXPECT_TRUE(same());
+}
+
+// The photos an inspection names go into a folder beside the workbook, named from the cell; a
+// photo missing from the photo folder keeps its stored name; a failed export takes its photos
+// back and leaves no folder behind.
+TEST_F(ExchangeExport, PhotosGoBesideTheWorkbookAndOnlyWithIt)
+{
+    const QString fotos = m_dir.filePath("fotos");
+    ASSERT_TRUE(QDir().mkpath(fotos));
+    {
+        QFile f(QDir(fotos).filePath("7_Apto_F1.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("png bytes");
+    }
+    Ligados l = ligadosCompletos();
+    conn.execute("UPDATE TabAux_Vistoria SET Foto1_Loc = '7_Apto_F1.png', Foto2_Loc = 'sumiu.png' WHERE Id = ?", {l.vistoria});
+    const int a = int(apartamento(l));
+
+    const QString alvo = m_dir.filePath("saida.xlsx");
+    CExportarExcel exp(engine(), empresaBloco(), true, fotos);
+    ASSERT_TRUE(exp.Exportar(alvo, 1, {a}, connectionString())) << exp.Erro().toStdString();
+    auto ap = engine()->Open(alvo.toStdString())->Worksheet(4);
+    EXPECT_EQ(ap->GetText(6, 104), "saida_fotos/7_Apto_F1.png");
+    EXPECT_EQ(ap->GetText(6, 105), "sumiu.png");
+    QFile copia(m_dir.filePath("saida_fotos/7_Apto_F1.png"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), "png bytes");
+
+    // A workbook that cannot be written (a folder holds its name) once its photos were copied.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("pasta.xlsx"));
+    CExportarExcel falha(engine(), empresaBloco(), true, fotos);
+    EXPECT_FALSE(falha.Exportar(m_dir.filePath("pasta.xlsx"), 1, {a}, connectionString()));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("pasta_fotos")));
 }
 
 // The modelling workbook: the listed records only, ordered by Id, each value by its kind.

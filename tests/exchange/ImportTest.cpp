@@ -179,7 +179,7 @@ TEST_F(ExchangeImport, ImportsFixtureRowsWithLinksPhotosAndLog)
     QStringList log;
     const ResultadoImportacao r =
         importar({folder + "/own.xlsx", folder + "/units.xlsx", folder + "/marker.xlsx", folder + "/terreno.xlsx"}, &log);
-    EXPECT_EQ(r.planilhasComFalha, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(r.planilhasComFalha, 1) << log.join('\n').toStdString(); // marker.xlsx
     // own: 3 apartments (row 8 empty), a house, a plot; units: the one row flagged 1; terreno: 5 more.
     EXPECT_EQ(r.linhasImportadas, 5 + 1 + 5);
     EXPECT_EQ(r.linhasIgnoradas, 1 + 2 + 1);
@@ -217,7 +217,7 @@ TEST_F(ExchangeImport, ImportsFixtureRowsWithLinksPhotosAndLog)
     EXPECT_DOUBLE_EQ(campo("SELECT Valor_Avaliacao FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toDouble(), 250000.0);
     const QVariant rtId = campo("SELECT Nome_RT FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo});
     EXPECT_EQ(campo("SELECT CPF FROM TabAux_Profissionais WHERE Id = ?", {rtId}).toString(), "99988877766");
-    EXPECT_EQ(campo("SELECT Nome_RL FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toInt(), -1);
+    EXPECT_EQ(campo("SELECT Nome_RL FROM TabAux_Laudo_Avaliacao WHERE Id = ?", {laudo}).toInt(), 0); // no name
 
     // The second row's date came as "05.03.2014"; the fourth's was no date and was logged.
     const QVariant evt2 = campo("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?", {idAp.toInt() + 1});
@@ -301,245 +301,84 @@ TEST_F(ExchangeImport, FailingRowRolledBackAndStopRollsBackWorkbook)
     EXPECT_EQ(count("TAB_Apartamentos") - aps, 2);
 }
 
-// What the export writes, the import reads back into the same columns.
-TEST_F(ExchangeImport, ExportImportRoundTrip)
+// Workbooks that yield no table fail, each with its reason: another layout's marker, a layout the
+// import does not take (the Fidora export), an export of an empty list.
+TEST_F(ExchangeImport, WorkbooksThatYieldNoTableFailWithTheirReason)
 {
-    const qint64 bairro = inserir(conn, "TabAux_Bairros", {{"Id", 90002}, {"Bairro", "Ida e Volta"}});
-    auto ligados = [&](int n) {
-        QVariantMap ids;
-        ids["Id_Endereco"] = inserir(conn, "TabAux_Endereco",
-                                     {{"LatitudeG", 22}, {"LatitudeM", 54}, {"LatitudeS", 10.25}, {"Hemisferio_Sul", -1},
-                                      {"UF", 1}, {"Municipio", 1}, {"Bairro", bairro}, {"Logradouro_Tipo", 3},
-                                      {"Logradouro_Tratamento", 2}, {"Numero", QString::number(n)}, {"CEP", "12345678"}});
-        ids["Id_Evento"] = inserir(conn, "TabAux_Evento",
-                                   {{"Nome_Informante", "Ana"}, {"Tipo_Negocio", 1}, {"Origem_Informacao", 2},
-                                    {"Preco_total", 1234.5 * n}, {"Data_Evento", "2014-03-05 00:00:00"},
-                                    {"Data_Coleta", "2014-03-06 10:30:00"}});
-        ids["Id_Condominio"] = inserir(conn, "TabAux_Condominio", {{"Localizacao_Cond", 3.5}, {"Eq_Sauna_Cond", -1}});
-        ids["Id_Vistoria"] = inserir(conn, "TabAux_Vistoria",
-                                     {{"Imovel_Vistoriado", -1}, {"Responsavel_Vistoria", rt},
-                                      {"Data_Inclusao", "2015-01-02 00:00:00"}, {"Observacoes", "ok"}});
-        ids["Id_Laudo"] = inserir(conn, "TabAux_Laudo_Avaliacao",
-                                  {{"Ordem_Servico", "OS-RT"}, {"Uso_Industrial", -1}, {"Valor_Avaliacao", 99000.0},
-                                   {"Data_Avaliacao", "2016-07-08 00:00:00"}, {"Nome_RT", rt}, {"Nome_RL", rl}});
-        return ids;
-    };
-    struct Caso {
-        int tp;
-        const char* table;
-        QVariantMap own;
-    };
-    const Caso casos[] = {
-        {1, "TAB_Apartamentos", {{"Qtd_Elevadores_Prd", 2}, {"Eq_Pilotis_Prd", -1}, {"Andar_Un", 7},
-                                 {"Area_Privativa_Coberta_Un", 75.5}, {"Vista_Panoramica_Un", 4}}},
-        {2, "TAB_Casas", {{"Area_Total_Un", 150.75}, {"Estacionamento_Un", -1}, {"Eq_Sauna_Un", -1}, {"Idade_Estimada_Un", 12}}},
-        {3, "TAB_Terrenos", {{"Area_Total", 360.5}, {"Numero_Frentes", 2}, {"Comercial", -1}, {"Area_Uso_Restrito", 0.25}}},
-    };
+    const QString folder = fixtures();
     const DadosEmpresa empresa{"Avalia Ltda", "Avalia", "CREA-1", 3, 2026};
-    QStringList paths;
-    std::map<int, qint64> originais;
-    for (const Caso& c : casos) {
-        QVariantMap v = c.own;
-        v.insert(ligados(c.tp));
-        originais[c.tp] = inserir(conn, c.table, v);
-        const QString path = m_dir.filePath(QString("ida_%1.xlsx").arg(c.tp));
-        CExportarExcel exp(engine(), empresa, true);
-        ASSERT_TRUE(exp.Exportar(path, c.tp, {int(originais[c.tp])}, connectionString())) << exp.Erro().toStdString();
-        paths << path;
-    }
+    const int casa = int(inserir(conn, "TAB_Casas", {{"Area_Total_Un", 100.0}}));
+    const QString fidora = m_dir.filePath("fidora.xlsx"), vazia = m_dir.filePath("vazia.xlsx");
+    ASSERT_TRUE(CExportarExcel(engine(), empresa, false).Exportar(fidora, 2, {casa}, connectionString()));
+    ASSERT_TRUE(CExportarExcel(engine(), empresa, true).Exportar(vazia, 2, {}, connectionString()));
     QStringList log;
-    const ResultadoImportacao r = importar(paths, &log);
-    EXPECT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
-    EXPECT_EQ(r.cnpj, ""); // the export's trade name in B2 is no CNPJ
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.table);
-        const QString t = QString::fromLatin1(c.table);
-        const qint64 novo = campo(QString("SELECT MAX(Id) FROM %1").arg(t)).toLongLong();
-        ASSERT_NE(novo, originais[c.tp]);
-        for (auto it = c.own.begin(); it != c.own.end(); ++it) {
-            const QString sql = QString("SELECT %1 FROM %2 WHERE Id = ?").arg(it.key(), t);
-            EXPECT_EQ(campo(sql, {novo}).toDouble() != 0, campo(sql, {originais[c.tp]}).toDouble() != 0) << it.key().toStdString();
-            if (!it.key().startsWith("Eq_") && it.key() != "Comercial") {
-                EXPECT_DOUBLE_EQ(campo(sql, {novo}).toDouble(), campo(sql, {originais[c.tp]}).toDouble()) << it.key().toStdString();
-            }
-        }
-        auto linked = [&](const char* link, const char* table, const char* col) {
-            const QString sql = QString("SELECT x.%1 FROM %2 p JOIN %3 x ON x.Id = p.%4 WHERE p.Id = ?")
-                                    .arg(QLatin1String(col), t, QLatin1String(table), QLatin1String(link));
-            return std::make_pair(campo(sql, {originais[c.tp]}).toString(), campo(sql, {novo}).toString());
-        };
-        for (auto [link, table, col] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-                 {"Id_Endereco", "TabAux_Endereco", "LatitudeS"}, {"Id_Endereco", "TabAux_Endereco", "Municipio"},
-                 {"Id_Endereco", "TabAux_Endereco", "Bairro"}, {"Id_Endereco", "TabAux_Endereco", "Logradouro_Tipo"},
-                 {"Id_Endereco", "TabAux_Endereco", "Numero"}, {"Id_Endereco", "TabAux_Endereco", "CEP"},
-                 {"Id_Evento", "TabAux_Evento", "Preco_total"}, {"Id_Evento", "TabAux_Evento", "Data_Evento"},
-                 {"Id_Evento", "TabAux_Evento", "Data_Coleta"}, {"Id_Condominio", "TabAux_Condominio", "Localizacao_Cond"},
-                 {"Id_Vistoria", "TabAux_Vistoria", "Observacoes"}, {"Id_Vistoria", "TabAux_Vistoria", "Responsavel_Vistoria"},
-                 {"Id_Vistoria", "TabAux_Vistoria", "Data_Inclusao"}, {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Ordem_Servico"},
-                 {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Valor_Avaliacao"}, {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Data_Avaliacao"},
-                 {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Nome_RT"}, {"Id_Laudo", "TabAux_Laudo_Avaliacao", "Nome_RL"}}) {
-            const auto [antes, depois] = linked(link, table, col);
-            EXPECT_EQ(depois, antes) << col;
-        }
-    }
+    const ResultadoImportacao r = importar({folder + "/marker.xlsx", fidora, vazia, folder + "/terreno.xlsx"}, &log);
+    EXPECT_EQ(r.planilhasComFalha, 3);
+    EXPECT_EQ(r.linhasImportadas, 5);
+    ASSERT_EQ(r.falhas.size(), 3) << r.falhas.join('\n').toStdString();
+    EXPECT_EQ(r.falhas[0], "marker.xlsx: o formato \"quoral\" versão \"1.0.0.1\" não é importado (são importados Quoral, "
+                           "DORAR e ZEZAR na versão 1.0.0.1)");
+    EXPECT_TRUE(r.falhas[1].startsWith("fidora.xlsx: o formato \"Fidora\"")) << r.falhas[1].toStdString();
+    EXPECT_EQ(r.falhas[2], "vazia.xlsx: não há linhas de apartamentos, casas ou lotes para importar");
+    const QString msg = MensagemImportacao(r);
+    EXPECT_TRUE(msg.startsWith("Linhas importadas: 5\nLinhas não importadas: 1\nPlanilhas com falha: 3\n\nmarker.xlsx: "))
+        << msg.toStdString();
 }
 
-
-// Every column of apartments, houses and plots and of their five linked rows, each holding a value
-// of its own, goes out to a workbook and comes back into the same column; the only columns that do
-// not come back are the ones the workbook does not carry, listed here.
-TEST_F(ExchangeImport, EveryColumnOfEveryImportedTypeComesBack)
+// A text longer than its column is cut to the column (255 characters for the inspection's notes)
+// and listed with its field; the fields the workbook has no cell for are listed by table.
+TEST_F(ExchangeImport, LongTextsAreCutAndListedWithMissingFields)
 {
-    // Lookup rows of their own: the workbook carries the texts and the import finds the codes again.
-    inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "Vila Ida e Volta"}, {"Cod_UF", 7}});
-    inserir(conn, "TabAux_Bairros", {{"Id", 90002}, {"Bairro", "Bairro Ida e Volta"}});
-    inserir(conn, "TabAux_Logradouro", {{"Id", 90003}, {"Logradouro", "Travessa Ida e Volta"}});
-    inserir(conn, "TabAux_ATTE_Produto", {{"Id", 90004}, {"Produto", "Produto Ida e Volta"}});
-    inserir(conn, "TabAux_ATTE_Linha", {{"Id", 90005}, {"Linha", "Linha Ida e Volta"}});
-    inserir(conn, "TabAux_ATTE_Fonte", {{"Id", 90006}, {"Fonte", "Fonte Ida e Volta"}});
-    inserir(conn, "TabAux_Forma_Aproximada", {{"Id", 90007}, {"Forma", "Forma Ida e Volta"}});
-
-    // A value of its own for each column by its kind; codes, links and photos are given.
-    auto valores = [](const QString& table, int seed, const QVariantMap& dados) {
-        QVariantMap v;
-        for (const exchange::DbColumn& c : exchange::Columns(table)) {
-            const int n = seed + c.ordinal;
-            QVariant x;
-            switch (c.kind) {
-            case exchange::DbKind::I2:
-            case exchange::DbKind::I4:
-                x = n;
-                break;
-            case exchange::DbKind::R8:
-            case exchange::DbKind::CUR:
-                x = n + 0.25;
-                break;
-            case exchange::DbKind::BOOL:
-                x = -1;
-                break;
-            case exchange::DbKind::TS:
-                x = QString("20%1-%2-%3 00:00:00").arg(10 + n % 10).arg(1 + n % 12, 2, 10, QChar('0')).arg(1 + n % 28, 2, 10, QChar('0'));
-                break;
-            case exchange::DbKind::WSTR:
-                x = QString("t%1").arg(n);
-                break;
-            }
-            if (c.ordinal > 1)
-                v[QString::fromLatin1(c.name)] = x;
-        }
-        for (auto it = dados.begin(); it != dados.end(); ++it)
-            v[it.key()] = it.value();
-        return v;
-    };
-    const QStringList ligadas = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
-                                 "TabAux_Laudo_Avaliacao"};
-    const QStringList links = {"Id_Endereco", "Id_Evento", "Id_Condominio", "Id_Vistoria", "Id_Laudo"};
-    struct Caso {
-        int tp;
-        QVariantMap own; // real columns the sheet carries as whole numbers
-        QStringList fora; // the type's columns the sheet does not carry
-    };
-    const Caso casos[] = {
-        {1,
-         {{"Idade_Estimada_Prd", 110.0}},
-         {"Eq_Aquecimento_Solar_Un", "Padrao_Acabamento_Un", "Estado_Conservacao_Un", "Reservado_Final"}},
-        {2,
-         {{"Idade_Estimada_Un", 221.0},
-          {"Qtd_Estacionamentos_Cobertos_Cond", 226.0},
-          {"Qtd_Estacionamentos_Descobertos_Cond", 227.0}},
-         {"Reservado_Final"}},
-        {3, {}, {"Reservado_Final"}},
-    };
-    const DadosEmpresa empresa{"Avalia Ltda", "Avalia", "CREA-1", 3, 2026};
-    QStringList paths;
-    std::map<int, qint64> originais;
-    for (const Caso& c : casos) {
-        const int seed = 100 * c.tp;
-        QVariantMap own = valores(exchange::PropertyTable(c.tp), seed, c.own);
-        const QVariantMap dados[] = {
-            {{"Municipio", 90001}, {"Bairro", 90002}, {"Logradouro_Nome", 90003}},
-            {{"Origem_Informacao", 2}},
-            {},
-            {{"Foto1_Loc", ""}, {"Foto2_Loc", ""}, {"Foto3_Loc", ""}, {"Foto4_Loc", ""}, {"Responsavel_Vistoria", rt}},
-            {{"Produto", 90004}, {"Linha", 90005}, {"Fonte", 90006}, {"Forma", 90007}, {"Nome_RT", rt},
-             {"Nome_RL", rl}},
-        };
-        for (int b = 0; b < ligadas.size(); ++b)
-            own[links[b]] = inserir(conn, ligadas[b], valores(ligadas[b], seed + 10 * b, dados[b]));
-        originais[c.tp] = inserir(conn, exchange::PropertyTable(c.tp), own);
-        const QString path = m_dir.filePath(QString("todas_%1.xlsx").arg(c.tp));
-        CExportarExcel exp(engine(), empresa, true);
-        ASSERT_TRUE(exp.Exportar(path, c.tp, {int(originais[c.tp])}, connectionString())) << exp.Erro().toStdString();
-        paths << path;
+    const QString folder = fixtures();
+    const QString longo = m_dir.filePath("longo.xlsx");
+    {
+        auto wb = engine()->Open((folder + "/own.xlsx").toStdString(), longo.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        ap->PutText(6, 111, std::string(300, 'a') + "ção");
+        ap->PutText(6, 19, std::string(60, '7'));
+        wb->Close();
     }
     QStringList log;
-    const ResultadoImportacao r = importar(paths, &log);
-    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    const ResultadoImportacao r = importar({longo}, &log);
+    ASSERT_EQ(r.linhasImportadas, 5) << log.join('\n').toStdString();
+    ASSERT_EQ(r.textosCortados.size(), 2) << r.textosCortados.join('\n').toStdString();
+    EXPECT_EQ(r.textosCortados[0], "longo.xlsx, Apartamento, linha 6: TabAux_Endereco.Numero tem 60 caracteres; gravados os 49 primeiros.");
+    EXPECT_EQ(r.textosCortados[1],
+              "longo.xlsx, Apartamento, linha 6: TabAux_Vistoria.Observacoes tem 303 caracteres; gravados os 255 primeiros.");
+    EXPECT_EQ(campo("SELECT MAX(LENGTH(Observacoes)) FROM TabAux_Vistoria").toInt(), 255);
+    const QString msg = MensagemImportacao(r);
+    EXPECT_TRUE(msg.contains("\n\nCampos que a planilha não traz (ficaram vazios ou zerados):\nApartamentos: Eq_Aquecimento_Solar_Un, "
+                             "Padrao_Acabamento_Un, Estado_Conservacao_Un, Reservado_Final\nEndereço: Reservado_1\n"
+                             "Evento: Luvas, Prazo_Contrato, Periodo_Reajuste, Data_Contrato, Valor_Historico\n"
+                             "Condomínio: Nome_Condominio (tomado do nome do condomínio do endereço)\n"))
+        << msg.toStdString();
+    EXPECT_TRUE(msg.contains("\nCasas: Reservado_Final")) << msg.toStdString();
+    EXPECT_TRUE(msg.contains("\n\nTextos maiores que o campo, cortados:\nlongo.xlsx, Apartamento, linha 6: TabAux_Endereco.Numero"))
+        << msg.toStdString();
+}
 
-    auto linha = [this](const QString& table, const QVariant& id) {
-        std::vector<QVariant> row;
-        sql::Statement st = conn.prepare(QString("SELECT %1 FROM \"%2\" WHERE Id = ?").arg(exchange::ColumnList(table), table));
-        st.bindInt(1, id.toLongLong());
-        if (st.step())
-            for (int c = 0; c < st.columnCount(); ++c)
-                row.push_back(st.value(c));
-        return row;
-    };
-    // The columns whose value differs, as "table.column".
-    auto diferencas = [&](const QString& table, const QVariant& antes, const QVariant& depois) {
-        QStringList out;
-        const auto a = linha(table, antes), d = linha(table, depois);
-        EXPECT_FALSE(a.empty());
-        EXPECT_FALSE(d.empty());
-        if (a.empty() || d.empty())
-            return out;
-        for (const exchange::DbColumn& c : exchange::Columns(table)) {
-            const QVariant& x = a[std::size_t(c.ordinal - 1)];
-            const QVariant& y = d[std::size_t(c.ordinal - 1)];
-            const bool real = c.kind == exchange::DbKind::R8 || c.kind == exchange::DbKind::CUR;
-            if (c.ordinal == 1 || links.contains(QLatin1String(c.name)))
-                continue;
-            if (real ? x.toDouble() != y.toDouble() : x.toString() != y.toString())
-                out << table + u'.' + QLatin1String(c.name);
-        }
-        return out;
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tp);
-        const QString t = exchange::PropertyTable(c.tp);
-        const qint64 novo = campo(QString("SELECT MAX(Id) FROM %1").arg(t)).toLongLong();
-        ASSERT_NE(novo, originais[c.tp]);
-        QStringList difere = diferencas(t, originais[c.tp], novo);
-        const auto antes = linha(t, originais[c.tp]), depois = linha(t, novo);
-        for (int b = 0; b < ligadas.size(); ++b) {
-            int ord = 0;
-            for (const exchange::DbColumn& col : exchange::Columns(t))
-                if (links[b] == QLatin1String(col.name))
-                    ord = col.ordinal;
-            difere << diferencas(ligadas[b], antes[std::size_t(ord - 1)], depois[std::size_t(ord - 1)]);
-        }
-        QStringList esperadas;
-        for (const QString& col : c.fora)
-            esperadas << t + u'.' + col;
-        esperadas << QStringList{
-            // Not in the sheet; the contract date is the time of the import.
-            "TabAux_Endereco.Numero_Unidade", "TabAux_Endereco.Categoria_Unidade", "TabAux_Endereco.Reservado_1",
-            "TabAux_Evento.Perc_Financiamento", "TabAux_Evento.Luvas", "TabAux_Evento.Prazo_Contrato",
-            "TabAux_Evento.Periodo_Reajuste", "TabAux_Evento.Data_Contrato", "TabAux_Evento.Valor_Historico",
-            // The condominium's name is read from the address's (checked below).
-            "TabAux_Condominio.Nome_Condominio",
-            "TabAux_Laudo_Avaliacao.Num_Processo", "TabAux_Laudo_Avaliacao.Infra_Agua", "TabAux_Laudo_Avaliacao.Infra_Esgoto",
-            "TabAux_Laudo_Avaliacao.Lado_Direito", "TabAux_Laudo_Avaliacao.Lado_Esquerdo", "TabAux_Laudo_Avaliacao.Fundos",
-            "TabAux_Laudo_Avaliacao.Fechamento_Paredes", "TabAux_Laudo_Avaliacao.Identificacao_Pavimentos",
-            "TabAux_Laudo_Avaliacao.Reservado_2"};
-        EXPECT_EQ(difere.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
-        EXPECT_EQ(campo("SELECT c.Nome_Condominio FROM " + t + " p JOIN TabAux_Condominio c ON c.Id = p.Id_Condominio WHERE p.Id = ?",
-                        {novo})
-                      .toString(),
-                  campo("SELECT e.Nome_Condominio FROM " + t + " p JOIN TabAux_Endereco e ON e.Id = p.Id_Endereco WHERE p.Id = ?",
-                        {originais[c.tp]})
-                      .toString());
-    }
+// A professional the workbook names and the database lacks is added with its CPF and CREA and
+// belongs to the registered company the workbook names by its corporate name.
+TEST_F(ExchangeImport, AnUnknownProfessionalJoinsTheCompanyNamedByTheWorkbook)
+{
+    const qint64 novo = inserir(conn, "TabAux_Profissionais",
+                                {{"Id_CNPJ", 0}, {"CPF", "77788899900"}, {"Nome", "Téo Novo"}, {"CREA", "N-7"}, {"Categoria", 2}});
+    const qint64 laudo = inserir(conn, "TabAux_Laudo_Avaliacao", {{"Nome_RT", novo}, {"Nome_RL", rl}});
+    const int casa = int(inserir(conn, "TAB_Casas", {{"Id_Laudo", laudo}}));
+    const QString path = m_dir.filePath("novo.xlsx");
+    ASSERT_TRUE(CExportarExcel(engine(), {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}, true).Exportar(path, 2, {casa}, connectionString()));
+    conn.execute("DELETE FROM TabAux_Profissionais WHERE Id = ?", {novo});
+    const qint64 empresas = count("TabAux_Empresas");
+    const ResultadoImportacao r = importar({path});
+    ASSERT_EQ(r.linhasImportadas, 1);
+    const QVariant rtId = campo("SELECT Nome_RT FROM TabAux_Laudo_Avaliacao ORDER BY Id DESC LIMIT 1");
+    EXPECT_EQ(campo("SELECT Nome || '|' || CPF || '|' || CREA || '|' || Categoria || '|' || Id_CNPJ FROM TabAux_Profissionais "
+                    "WHERE Id = ?",
+                    {rtId})
+                  .toString(),
+              QString("Téo Novo|77788899900|N-7|2|%1").arg(empresa));
+    EXPECT_EQ(campo("SELECT Nome_RL FROM TabAux_Laudo_Avaliacao ORDER BY Id DESC LIMIT 1").toLongLong(), rl);
+    EXPECT_EQ(count("TabAux_Empresas"), empresas);
 }
 
 

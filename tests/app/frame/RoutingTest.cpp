@@ -141,6 +141,7 @@ TEST_F(ShellRouting, PathsGoByExtensionWhateverTheCase)
         {"MODELO2.VTQ", g_pVantroDocTemplate, "MODELO2.VTQ", true},
         {"planilha.xls", g_pXLSDocTemplate, "planilha.xls", false},
         {"Planilha2.XLSX", g_pXLSDocTemplate, "Planilha2.XLSX", false},
+        {"amostra.Ods", g_pXLSDocTemplate, "amostra.Ods", false},
         {"irmao.mlk", g_pVantroDocTemplate, "irmao.vtq", true},
         {"irmao.bvr", nullptr, nullptr, false},
         {"outro.db", nullptr, nullptr, false},
@@ -193,17 +194,18 @@ TEST_F(ShellRouting, PathsGoByExtensionWhateverTheCase)
     EXPECT_EQ(lastPath(g_pVantroDocTemplate), file(QStringLiteral("solta.vtq")));
 }
 
-// File Open offers the five types in table order, starts in the model folder, and routes the
+// File Open offers the six types in table order, starts in the model folder, and routes the
 // chosen file; a cancelled dialog opens nothing.
 TEST_F(ShellRouting, FileOpenOffersTheFileTypesAndRoutesTheChoice)
 {
     EXPECT_EQ(CQuoralApp::BuildFileTypeFilter(true),
               QStringLiteral("Vantro Windows (*.vtq);;Melkon Windows (*.mlk);;Bravel Windows (*.bvr);;"
-                             "Microsoft Excel 97-2003 (*.xls);;Microsoft Excel 2007-2010 (*.xlsx)"));
+                             "Microsoft Excel 97-2003 (*.xls);;Microsoft Excel 2007-2010 (*.xlsx);;"
+                             "Planilha OpenDocument (*.ods)"));
     EXPECT_EQ(CQuoralApp::GetFileTypeString(2, 0), QStringLiteral("Bravel  Windows"));
     EXPECT_EQ(CQuoralApp::GetFileTypeExt(0), QStringLiteral(".vtq"));
-    EXPECT_EQ(CQuoralApp::FindFileType(4, true), 4);
-    EXPECT_EQ(CQuoralApp::FindFileType(5, true), -1);
+    EXPECT_EQ(CQuoralApp::FindFileType(5, true), 5);
+    EXPECT_EQ(CQuoralApp::FindFileType(6, true), -1);
     EXPECT_EQ(CQuoralApp::FindFileType(0, false), -1);
 
     registerStandIns();

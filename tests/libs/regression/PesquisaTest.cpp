@@ -3,6 +3,7 @@
 #include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "model/Transformacoes.h"
+#include "support/RefusedThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,41 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
             const CResultadoPesquisa res = PesquisarModelos(d, cfg, {});
             EsperarListasIguais(res.lista, referencia.lista);
             EXPECT_EQ(res.ajustes, referencia.ajustes);
+        }
+    }
+}
+
+// Threads the system refuses to start (none, or some of those asked for) leave their parts to the
+// threads that did start, or to the caller's thread: the same list, never an ended program.
+TEST(PesquisarModelos, RefusedThreadsGiveTheOneThreadList)
+{
+    const CDadosPesquisa d = Dados(AmostraSintetica(60, 5));
+    for (int modo : {1, 2}) {
+        CConfigPesquisa cfg = Config(modo, 7, 25);
+        cfg.nThreads = 1;
+        const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
+        ASSERT_EQ(referencia.status, StatusPesquisa::Concluida);
+        cfg.nThreads = 4;
+        for (int iniciam : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << modo << " " << iniciam);
+            Relatos r;
+            CResultadoPesquisa res;
+            int recusadas = 0;
+            {
+                RefusedThreads recusa(iniciam);
+                res = PesquisarModelos(d, cfg, r.Fn());
+                recusadas = recusa.refused();
+            }
+            if (modo == 1) { // the simplified walk runs on one thread
+                EXPECT_GT(recusadas, 0);
+            }
+            ASSERT_EQ(res.status, StatusPesquisa::Concluida);
+            EXPECT_EQ(res.ajustes, referencia.ajustes);
+            EsperarListasIguais(res.lista, referencia.lista);
+            ASSERT_FALSE(r.milesimos.empty());
+            if (modo == 1) {
+                EXPECT_EQ(r.milesimos.back(), 1000);
+            }
         }
     }
 }

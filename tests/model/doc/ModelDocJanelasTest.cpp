@@ -279,19 +279,32 @@ TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
 
-    // The model's own file, however written, gives 6343 and the dialog again.
+    // The model's own file, however written, gets the export's extension: the workbook goes
+    // beside the model, which stays as it was.
+    QFile modelo(doc->GetPathName());
+    ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+    const QByteArray antes = modelo.readAll();
+    modelo.close();
     const QString proprio = dir.path() + QStringLiteral("/./vendas.vtq");
-    files.answer(proprio).cancel();
+    files.answer(proprio);
     comando(doc, 34113);
-    EXPECT_TRUE(escritos.empty());
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Nome de arquivo inválido. \nVocê não pode salvar o arquivo com o mesmo nome !"));
-    ASSERT_EQ(files.calls().size(), 2u);
+    EXPECT_EQ(escritos, std::vector<QString>{proprio + QStringLiteral(".xlsx")});
+    ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(modelo.readAll(), antes);
+    modelo.close();
+    ASSERT_EQ(files.calls().size(), 1u);
     // Only .xlsx is offered, named after the model.
     EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)"));
     EXPECT_EQ(files.calls()[0].defaultSuffix, QStringLiteral("xlsx"));
     EXPECT_TRUE(files.calls()[0].path.endsWith(QStringLiteral("/vendas")));
-    EXPECT_EQ(files.calls()[1].path, files.calls()[0].path);
+    // A sibling file typed with a workbook's extension gets its own.
+    boxes.clear();
+    files.answer(dir.filePath(QStringLiteral("modelo.xlsx")));
+    comando(doc, 34117);
+    EXPECT_EQ(escritos.back(), dir.filePath(QStringLiteral("modelo.xlsx.tdx")));
+    ASSERT_FALSE(boxes.calls().empty());
+    EXPECT_EQ(boxes.calls().back().text, fw::LoadString(6350));
+    escritos.clear();
 
     // A target that cannot be written: 6342 and nothing written.
     boxes.clear();

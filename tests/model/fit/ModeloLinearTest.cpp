@@ -4,7 +4,10 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -117,17 +120,62 @@ TEST(AjustarMQO, CollinearColumnsAreReportedSingular)
     EXPECT_FALSE(s.Fatorar(constante, 1));  // a constant column
 }
 
-TEST(InvertMatrix, InvertsAndReportsSingular)
+// The inverse as a property over random regular matrices of several sizes: A·inv(A) = I, the
+// same inverse whatever the order of A's rows (its columns reordered alike), and the inverse of a
+// badly scaled matrix (the cross products of a column of ones beside 1/x² of large x, where a
+// full-pivot rank test sees no full rank) equal to the one its scaling gives. Singular and
+// non-square matrices are refused with entries that cannot pass for an inverse.
+TEST(InvertMatrix, InvertsRegularMatricesWhateverTheirRowOrderAndRefusesSingularOnes)
 {
-    Eigen::MatrixXd a(2, 2), inv;
+    std::srand(41);
+    for (int n : {1, 2, 3, 5, 8}) {
+        for (int k = 0; k < 20; ++k) {
+            SCOPED_TRACE(testing::Message() << n << " x " << n << ", draw " << k);
+            // Well conditioned: a random matrix pushed away from singularity by its diagonal.
+            const Eigen::MatrixXd a = Eigen::MatrixXd::Random(n, n) + 2.0 * n * Eigen::MatrixXd::Identity(n, n);
+            Eigen::MatrixXd inv;
+            ASSERT_TRUE(InvertMatrix(a, inv));
+            EXPECT_LT((a * inv - Eigen::MatrixXd::Identity(n, n)).cwiseAbs().maxCoeff(), 1e-12);
+
+            Eigen::PermutationMatrix<Eigen::Dynamic> p(n);
+            p.setIdentity();
+            std::mt19937 gerador(unsigned(41 + k));
+            std::shuffle(p.indices().data(), p.indices().data() + n, gerador);
+            Eigen::MatrixXd invPermutada;
+            ASSERT_TRUE(InvertMatrix(p * a, invPermutada));
+            EXPECT_LT((invPermutada - inv * p.inverse()).cwiseAbs().maxCoeff(), 1e-12);
+
+            // D·A·D with D scaling one row and column by 1e-9: D·inv(D·A·D)·D is inv(A).
+            if (n >= 2) {
+                Eigen::VectorXd d = Eigen::VectorXd::Ones(n);
+                d(n / 2) = 1e-9;
+                const Eigen::MatrixXd escalada = d.asDiagonal() * a * d.asDiagonal();
+                Eigen::MatrixXd invEscalada;
+                ASSERT_TRUE(InvertMatrix(escalada, invEscalada));
+                EXPECT_LT((d.asDiagonal() * invEscalada * d.asDiagonal() - inv).cwiseAbs().maxCoeff(), 1e-9);
+            }
+        }
+    }
+
+    Eigen::MatrixXd inv;
+    Eigen::MatrixXd a(2, 2);
     a << 2, 1, 1, 1;
     ASSERT_TRUE(InvertMatrix(a, inv));
-    Eigen::MatrixXd esperado(2, 2);
-    esperado << 1, -1, -1, 2;
-    EXPECT_NEAR((inv - esperado).norm(), 0.0, 1e-14);
-    a << 1, 2, 2, 4;
-    EXPECT_FALSE(InvertMatrix(a, inv));
-    EXPECT_FALSE(inv.allFinite());
+    EXPECT_LT((inv - (Eigen::MatrixXd(2, 2) << 1, -1, -1, 2).finished()).norm(), 1e-14);
+
+    Eigen::MatrixXd repetida = Eigen::MatrixXd::Random(4, 4);
+    repetida.row(3) = 2.0 * repetida.row(1);
+    Eigen::MatrixXd retangular = Eigen::MatrixXd::Random(2, 3);
+    Eigen::MatrixXd comNaN = Eigen::MatrixXd::Identity(2, 2);
+    comNaN(0, 1) = std::nan("");
+    for (const Eigen::MatrixXd& m : {Eigen::MatrixXd((Eigen::MatrixXd(2, 2) << 1, 2, 2, 4).finished()),
+                                     Eigen::MatrixXd(Eigen::MatrixXd::Zero(3, 3)), repetida, retangular, comNaN}) {
+        SCOPED_TRACE(testing::Message() << m.rows() << " x " << m.cols());
+        EXPECT_FALSE(InvertMatrix(m, inv));
+        EXPECT_EQ(inv.rows(), m.rows());
+        EXPECT_EQ(inv.cols(), m.cols());
+        EXPECT_FALSE(inv.allFinite());
+    }
 }
 
 TEST(CSistemaNormal, InverseDiagonalAndQuadraticFormMatchADirectInverse)

@@ -7,6 +7,7 @@
 #include "model/fit/RNA.h"
 
 #include "ModeloRede.h"
+#include "support/RefusedThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,17 @@ TEST_F(ModelFitRNA, BaggingIsTheSameOnOneThreadOrManyAndLeavesTheModel)
         for (int c = 0; c < 6; ++c)
             ASSERT_EQ(um.Pesos.element(r, c), varios.Pesos.element(r, c)) << r << "/" << c;
     EXPECT_NE(um.Pesos.element(5, 0), um.Pesos.element(5, 1));  // each network its own start
+    // Threads the system refuses to start leave their networks to the others and to this thread.
+    for (int iniciam : {0, 2}) {
+        CResultadoBagging recusado;
+        RefusedThreads recusa(iniciam);
+        ASSERT_EQ(TreinarBagging(copia, p, nullptr, {}, recusado), EResultadoRNA::Ok) << iniciam;
+        EXPECT_GT(recusa.refused(), 0);
+        ASSERT_EQ(recusado.Pesos.Ncols(), 6);
+        for (int r = 0; r < 13; ++r)
+            for (int c = 0; c < 6; ++c)
+                ASSERT_EQ(recusado.Pesos.element(r, c), um.Pesos.element(r, c)) << iniciam << ": " << r << "/" << c;
+    }
     ASSERT_EQ(um.Criterios.size(), 6u);
     EXPECT_LE(um.Criterios[0].size(), 5u);
     EXPECT_EQ(mr.m.RNA.W2, antes.W2);

@@ -164,57 +164,66 @@ TEST_F(WorksheetDocTest, TabsAndPaneFollowTheSheetAndItsSelection)
     EXPECT_EQ(doc->GetTabView()->pageIndex(), 0);
 }
 
+// The sample saved as .xlsx, and the same saved by an office suite as .ods and .xls, each becomes
+// a model that opens.
 TEST_F(WorksheetDocTest, ABlockBecomesAModelThatOpens)
 {
-    CXLSDoc* doc = abrirLivro();
-    ASSERT_NE(doc, nullptr);
-    bloco(doc->m_pFrame, 1, 4, 1, 11, true);
-    fw::FileDialogResponder files;
-    const QString destino = dir.filePath(QStringLiteral("vendas_planilha.vtq"));
-    files.answer(destino);
-    int tipos = 0, folhas = 0;
-    fw::ModalDialogHook hook([&](QDialog* d) {
-        if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
-            ++tipos;
-            EXPECT_EQ(*t->m_pNomes,
-                      (QStringList{QStringLiteral("Área"), QStringLiteral("Quartos"), QStringLiteral("Bairro"),
-                                   QStringLiteral("Preço")}));
-        } else if (qobject_cast<CPropModelSheet*>(d)) {
-            ++folhas;
-        }
-        aceitarBloco(d);
-    });
-    EXPECT_TRUE(doc->DoFileSave());
-    flush();
-    EXPECT_EQ(tipos, 1);
-    EXPECT_EQ(folhas, 1);
-    ASSERT_EQ(files.calls().size(), 1u);
-    EXPECT_EQ(files.calls()[0].path, dir.filePath(QStringLiteral("amostra.vtq")));
-    EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Modelos do Vantro (*.vtq)"));
+    const QString xlsx = livro;
+    for (const QString ext : {"xlsx", "ods", "xls"}) {
+        SCOPED_TRACE(ext.toStdString());
+        livro = dir.filePath("amostra." + ext);
+        if (ext != "xlsx")
+            ASSERT_EQ(python({QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/convert_workbook.py"), xlsx, livro}), 0);
+        hash = hashOf(livro);
+        CXLSDoc* doc = abrirLivro();
+        ASSERT_NE(doc, nullptr);
+        bloco(doc->m_pFrame, 1, 4, 1, 11, true);
+        fw::FileDialogResponder files;
+        const QString destino = dir.filePath("vendas_planilha_" + ext + ".vtq");
+        files.answer(destino);
+        int tipos = 0, folhas = 0;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+                ++tipos;
+                EXPECT_EQ(*t->m_pNomes,
+                          (QStringList{QStringLiteral("Área"), QStringLiteral("Quartos"), QStringLiteral("Bairro"),
+                                       QStringLiteral("Preço")}));
+            } else if (qobject_cast<CPropModelSheet*>(d)) {
+                ++folhas;
+            }
+            aceitarBloco(d);
+        });
+        EXPECT_TRUE(doc->DoFileSave());
+        flush();
+        EXPECT_EQ(tipos, 1);
+        EXPECT_EQ(folhas, 1);
+        ASSERT_EQ(files.calls().size(), 1u);
+        EXPECT_EQ(files.calls()[0].path, dir.filePath(QStringLiteral("amostra.vtq")));
+        EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Modelos do Vantro (*.vtq)"));
 
-    // The model opened in a window of its own; the worksheet window stays, its file untouched.
-    CVantroDoc* modelo = nullptr;
-    for (fw::Document* d : app->documents())
-        if (auto* v = qobject_cast<CVantroDoc*>(d))
-            modelo = v;
-    ASSERT_NE(modelo, nullptr);
-    EXPECT_EQ(QFileInfo(modelo->GetPathName()).fileName(), QStringLiteral("vendas_planilha.vtq"));
-    EXPECT_EQ(hashOf(livro), hash);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("amostra.vtq"))));
+        // The model opened in a window of its own; the worksheet window stays, its file untouched.
+        CVantroDoc* modelo = nullptr;
+        for (fw::Document* d : app->documents())
+            if (auto* v = qobject_cast<CVantroDoc*>(d); v && v->GetPathName() == destino)
+                modelo = v;
+        ASSERT_NE(modelo, nullptr);
+        EXPECT_EQ(hashOf(livro), hash);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("amostra.vtq"))));
 
-    CModelo m;
-    CDadosModelo d(g_pXlsEngine.get());
-    d.Modelo = &m;
-    ASSERT_TRUE(d.LerModelo(destino.toStdString()));
-    EXPECT_EQ(m.Resultados.Nd, 10);
-    EXPECT_EQ(m.Resultados.NvNum, 3);
-    EXPECT_EQ(m.Variaveis.Nome, (TextList{L"Área", L"Quartos", L"Bairro", L"Preço"}));
-    EXPECT_EQ(m.Variaveis.Tipo(2), 2);
-    EXPECT_EQ(m.Identificacao.AreaConcentracao, doc->m_pFrame->GetArea());
-    EXPECT_EQ(m.Identificacao.Tipologia, doc->m_pFrame->GetTipologia());
-    EXPECT_EQ(d.Linhas[3]->Valores(0), 150.0);
-    EXPECT_EQ(d.Linhas[3]->Textos[0], L"Vila Nova");
-    EXPECT_EQ(d.Linhas[3]->Valores(2), 390000.0);
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        d.Modelo = &m;
+        ASSERT_TRUE(d.LerModelo(destino.toStdString()));
+        EXPECT_EQ(m.Resultados.Nd, 10);
+        EXPECT_EQ(m.Resultados.NvNum, 3);
+        EXPECT_EQ(m.Variaveis.Nome, (TextList{L"Área", L"Quartos", L"Bairro", L"Preço"}));
+        EXPECT_EQ(m.Variaveis.Tipo(2), 2);
+        EXPECT_EQ(m.Identificacao.AreaConcentracao, doc->m_pFrame->GetArea());
+        EXPECT_EQ(m.Identificacao.Tipologia, doc->m_pFrame->GetTipologia());
+        EXPECT_EQ(d.Linhas[3]->Valores(0), 150.0);
+        EXPECT_EQ(d.Linhas[3]->Textos[0], L"Vila Nova");
+        EXPECT_EQ(d.Linhas[3]->Valores(2), 390000.0);
+    }
 }
 
 TEST_F(WorksheetDocTest, BlocksThatCannotBeAModelAreRefusedAndWriteNothing)

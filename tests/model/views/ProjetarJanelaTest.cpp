@@ -17,8 +17,12 @@
 #include "widgets/SheetTabs.h"
 
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <QToolBar>
+
+#include <cmath>
+#include <vector>
 
 using namespace viewstest;
 
@@ -106,6 +110,78 @@ TEST_F(ModelViewsProjecao, ShowsTheSmallerBoundAsMinimumUnderADecreasingCode)
     EXPECT_LT(e, hi);
     EXPECT_LT(fw::parseNumber(frame->m_pPredicao[0]->GetValue()).value_or(0),
               fw::parseNumber(frame->m_pPredicao[1]->GetValue()).value_or(0));
+}
+
+// The model report workbook's "Estimativas" sheet values every item as the projection window
+// shows it with its first settings (80 %, "Moda"), smaller bound under "Vr. Mínimo", over models
+// whose search was held to several transformation sets: 1/x² and ln y among them, and decreasing
+// codes of the dependent.
+TEST_F(ModelViewsProjecao, TheReportWorkbookValuesEveryItemAsTheWindowShowsIt)
+{
+    registrar(modeldoc::ExportarExcel,
+              [](CDadosModelo& d, const QString& path) { return d.ExportarExcel(path.toStdString()) == 1; });
+    const struct {
+        const char* nome;
+        int area, quartos, preco;
+        double escala;  // of the areas: tracts of tens of thousands of m² make 1/x² tiny
+    } casos[] = {
+        {"x, x, y", 1, 1, 1, 1},
+        {"1/x², x, ln y", 6, 1, 3, 1},
+        {"1/x² of large tracts, x, ln y", 6, 1, 3, 40},
+        {"ln x, 1/x, 1/y²", 3, 2, 6, 1},
+        {"√x, x², 1/√y", 5, 4, 7, 1},
+    };
+    // Inside the sample, near its top, and beyond its area range.
+    const double itens[3][2] = {{1000, 3}, {2100, 4}, {3000, 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        CVantroDoc* doc = calculado(c.preco, Forma(), [&](CModelo& m, CDadosModelo& d) {
+            m.Variaveis.TransformacaoRL[0] = c.area;
+            m.Variaveis.TransformacaoRL[1] = c.quartos;
+            for (CLinhaDados* l : d.Linhas)
+                l->Valores[0] *= c.escala;
+        });
+        ASSERT_TRUE(abrirProjecao(doc));
+        dados()->AdicionarItem();
+        dados()->AdicionarItem();
+        for (int i = 0; i < 3; ++i) {
+            grade()->SetItemDouble(linha(i), 0, itens[i][0] * c.escala);
+            grade()->SetItemDouble(linha(i), 1, itens[i][1]);
+        }
+        dados()->ProjetarDaGrade();
+        // The window's minimum, estimate and maximum of each item.
+        std::vector<QStringList> janela;
+        ASSERT_TRUE(frame->SendCommand(34027));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(form()->m_nItem, i);
+            janela.push_back({frame->m_pTotal[0]->GetValue(), frame->m_pTotal[1]->GetValue(),
+                              frame->m_pTotal[2]->GetValue()});
+            ASSERT_FALSE(janela.back().contains(QString()));
+            frame->SendCommand(34025);
+        }
+        ASSERT_TRUE(doc->SalvarDocumento());
+
+        const QString path = dir.filePath(QStringLiteral("relatorio%1.xlsx").arg(m_nModelos));
+        files.answer(path);
+        boxes.clear();
+        ASSERT_TRUE(comando(doc, 34113));
+        flush();
+        EXPECT_TRUE(boxes.calls().empty());
+        auto ws = g_pXlsEngine->Open(path.toStdString())->WorksheetByName("Estimativas");
+        // Área, Quartos, Endereço, Preço, then "Vr. Médio", "Vr. Mínimo", "Vr. Máximo".
+        EXPECT_EQ(ws->GetText(2, 6), "Vr. Médio");
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ws->GetReal(5 + i, 2), itens[i][0] * c.escala);
+            const QStringList planilha{numero(ws->GetReal(5 + i, 7, std::nan(""))),
+                                       numero(ws->GetReal(5 + i, 6, std::nan(""))),
+                                       numero(ws->GetReal(5 + i, 8, std::nan("")))};
+            EXPECT_EQ(planilha.join(QStringLiteral(" | ")).toStdString(),
+                      janela[size_t(i)].join(QStringLiteral(" | ")).toStdString());
+        }
+        doc->OnCloseDocument();
+        flush();
+    }
 }
 
 TEST_F(ModelViewsProjecao, ATypedValueIsCheckedBeforeItReachesTheItemsGrid)

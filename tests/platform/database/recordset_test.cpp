@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <functional>
+#include <limits>
+
 using namespace sql;
 
 namespace {
@@ -475,4 +478,194 @@ TEST(RecordsetTexts, RepeatedAndUniqueTextsReadAsStored)
     rs.Update();
     EXPECT_EQ(rs.valueAt(5, 1).toString(), QStringLiteral("Rua Nova"));
     EXPECT_EQ(rs.valueAt(1205, 1).toString(), QStringLiteral("Rua 5"));
+}
+
+namespace {
+
+// A read that fails part-way, at a row the test picks: SQLite stops the read with an error at the
+// row whose abs() overflows. Nine rows of every kind of column (whole numbers, repeated texts and
+// nulls, reals, dates); rows 10 to 14 are added by the Requery test.
+const char* kFailingSchema =
+    "CREATE TABLE T (Id INTEGER PRIMARY KEY, Nome VARCHAR(20), Area DOUBLE, Quando DATETIME, V INTEGER);";
+const char* kFailingSql = "SELECT Id, Nome, Area, Quando, abs(V) AS Absoluto FROM T ORDER BY Id";
+
+void fillRows(Connection& conn, int from, int to)
+{
+    conn.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                                "INSERT INTO T SELECT i, CASE i % 3 WHEN 0 THEN NULL ELSE 'Rua ' || (i % 2) END, i * 1.5, "
+                                "CASE WHEN i % 4 = 0 THEN NULL ELSE printf('2020-01-%02d 00:00:00', i) END, -i FROM k"),
+                 {from, to});
+}
+
+void failAtRow(Connection& conn, int id)
+{
+    conn.execute(QStringLiteral("UPDATE T SET V = ? WHERE Id = ?"), {std::numeric_limits<qint64>::min(), id});
+}
+
+// Everything a caller can read of a recordset without moving it.
+struct Seen {
+    long count = 0;
+    long position = 0;
+    int editMode = 0;
+    int fields = 0;
+    QList<QVariantList> rows; // stored values of the visible rows, in order
+    bool operator==(const Seen&) const = default;
+};
+
+Seen look(const Recordset& rs)
+{
+    Seen s;
+    s.count = rs.RecordCount();
+    s.position = rs.AbsolutePosition();
+    s.editMode = rs.EditMode();
+    s.fields = rs.fieldCount();
+    const RecordsetRows view = rs.rows();
+    EXPECT_EQ(view.rowCount(), s.count);
+    for (long p = 1; p <= s.count; ++p) {
+        QVariantList row;
+        for (int f = 0; f < s.fields; ++f) {
+            row << rs.valueAt(p, f);
+            EXPECT_EQ(view.value(int(p - 1), f), row.last()) << p << ' ' << f;
+        }
+        s.rows << row;
+    }
+    return s;
+}
+
+} // namespace
+
+// An Open whose read fails at any row leaves the recordset closed, with no fields, and every call
+// then refuses as on a closed recordset; the same recordset opens once the data is mended.
+TEST(RecordsetFailedRead, OpenFailingAtAnyRowLeavesItClosed)
+{
+    TestDb db(QString::fromLatin1(kFailingSchema));
+    Connection conn = db.open();
+    fillRows(conn, 1, 9);
+    const std::vector<std::pair<const char*, std::function<void(Recordset&)>>> calls = {
+        {"RecordCount", [](Recordset& r) { r.RecordCount(); }},
+        {"BOF", [](Recordset& r) { r.BOF(); }},
+        {"EndOfFile", [](Recordset& r) { r.EndOfFile(); }},
+        {"AbsolutePosition", [](Recordset& r) { r.AbsolutePosition(); }},
+        {"setAbsolutePosition", [](Recordset& r) { r.setAbsolutePosition(1); }},
+        {"MoveFirst", [](Recordset& r) { r.MoveFirst(); }},
+        {"MoveLast", [](Recordset& r) { r.MoveLast(); }},
+        {"MoveNext", [](Recordset& r) { r.MoveNext(); }},
+        {"MovePrevious", [](Recordset& r) { r.MovePrevious(); }},
+        {"Move", [](Recordset& r) { r.Move(2, adBookmarkFirst); }},
+        {"bookmark", [](Recordset& r) { r.bookmark(); }},
+        {"value", [](Recordset& r) { r.value(0); }},
+        {"valueAt", [](Recordset& r) { r.valueAt(1, 0); }},
+        {"rows", [](Recordset& r) { r.rows(); }},
+        {"setFilter", [](Recordset& r) { r.setFilter(QStringLiteral("Id = 1")); }},
+        {"setSort", [](Recordset& r) { r.setSort(QStringLiteral("Nome")); }},
+        {"Find", [](Recordset& r) { r.Find(QStringLiteral("Id = 1")); }},
+        {"setValue", [](Recordset& r) { r.setValue(1, QStringLiteral("x")); }},
+        {"checkValue", [](Recordset& r) { r.checkValue(1, QStringLiteral("x")); }},
+        {"AddNew", [](Recordset& r) { r.AddNew(); }},
+        {"Update", [](Recordset& r) { r.Update(); }},
+        {"Delete", [](Recordset& r) { r.Delete(); }},
+        {"Requery", [](Recordset& r) { r.Requery(); }},
+        {"Close", [](Recordset& r) { r.Close(); }},
+    };
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        failAtRow(conn, n);
+        Recordset rs;
+        EXPECT_THROW(rs.Open(QString::fromLatin1(kFailingSql), conn, adOpenKeyset, adLockOptimistic, adCmdText), Error);
+        EXPECT_EQ(rs.State(), adStateClosed);
+        EXPECT_EQ(rs.fieldCount(), 0);
+        for (const auto& [name, call] : calls) {
+            try {
+                call(rs);
+                ADD_FAILURE() << name << " answered on a recordset whose read failed";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), ADO_E_CLOSED) << name;
+            }
+        }
+        conn.execute(QStringLiteral("UPDATE T SET V = -Id"));
+        rs.Open(QString::fromLatin1(kFailingSql), conn, adOpenKeyset, adLockOptimistic, adCmdText);
+        ASSERT_EQ(rs.RecordCount(), 9);
+        for (long p = 1; p <= 9; ++p)
+            EXPECT_EQ(rs.valueAt(p, 4).toLongLong(), p);
+    }
+}
+
+// A Requery whose read fails at any row (rows were added meanwhile, so the new result is longer
+// than the one shown) leaves the recordset as it was: its rows, filter, sort, position and held
+// change. Every later call works on those rows, and a Requery after the data is mended reads the
+// new result whole.
+TEST(RecordsetFailedRead, RequeryFailingAtAnyRowLeavesItAsItWas)
+{
+    TestDb db(QString::fromLatin1(kFailingSchema));
+    Connection conn = db.open();
+    for (int n = 1; n <= 14; ++n) {
+        SCOPED_TRACE(n);
+        conn.execute(QStringLiteral("DELETE FROM T"));
+        fillRows(conn, 1, 9);
+        Recordset rs;
+        rs.Open(QString::fromLatin1(kFailingSql), conn, adOpenKeyset, adLockOptimistic, adCmdText);
+        rs.setFilter(QStringLiteral("Id <> 2"));
+        rs.setSort(QStringLiteral("Nome DESC, Id"));
+        rs.setAbsolutePosition(3);
+        const Bookmark mark = rs.bookmark();
+        const qint64 heldId = rs.value(0).toLongLong();
+        rs.setValue(QStringLiteral("Nome"), QStringLiteral("Retida"));
+        const Seen seen = look(rs);
+        ASSERT_EQ(seen.count, 8);
+
+        fillRows(conn, 10, 14);
+        failAtRow(conn, n);
+        EXPECT_THROW(rs.Requery(), Error);
+
+        ASSERT_EQ(look(rs), seen);
+        EXPECT_EQ(rs.Filter(), QStringLiteral("Id <> 2"));
+        EXPECT_EQ(rs.Sort(), QStringLiteral("Nome DESC, Id"));
+        EXPECT_EQ(rs.bookmark(), mark);
+        EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Retida"));
+        rs.Update(); // the held change is written through
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Nome FROM T WHERE Id = ?"), {heldId}).toString(),
+                  QStringLiteral("Retida"));
+        // Every move reads the rows as they were.
+        rs.MoveFirst();
+        for (long p = 1; p <= seen.count; ++p) {
+            ASSERT_EQ(rs.AbsolutePosition(), p);
+            for (int f = 0; f < seen.fields; ++f) {
+                if (!(p == 3 && f == 1)) // the held change, written
+                    EXPECT_EQ(rs.value(f), seen.rows[p - 1][f]) << p << ' ' << f;
+            }
+            rs.MoveNext();
+        }
+        EXPECT_TRUE(rs.EndOfFile());
+        rs.MoveLast();
+        rs.MovePrevious();
+        EXPECT_EQ(rs.value(0), seen.rows[seen.count - 2][0]);
+        rs.Find(QStringLiteral("Nome = 'Retida'"), 0, adSearchForward, rs.bookmark());
+        EXPECT_TRUE(rs.EndOfFile());
+        rs.Find(QStringLiteral("Nome = 'Retida'"), 0, adSearchBackward);
+        EXPECT_EQ(rs.AbsolutePosition(), 3);
+        rs.setFilter(QString());
+        rs.setSort(QString());
+        EXPECT_EQ(rs.RecordCount(), 9);
+        rs.AddNew();
+        rs.setValue(QStringLiteral("Id"), 100);
+        rs.setValue(QStringLiteral("Nome"), QStringLiteral("Nova"));
+        rs.Update();
+        EXPECT_EQ(rs.RecordCount(), 10);
+        EXPECT_EQ(rs.rows().value(9, 1).toString(), QStringLiteral("Nova"));
+        rs.Delete(); // the new row, still current
+        EXPECT_EQ(rs.RecordCount(), 9);
+
+        // A later Requery that fails once more changes nothing either; mended, it reads the rows.
+        const Seen now = look(rs);
+        EXPECT_THROW(rs.Requery(), Error);
+        EXPECT_EQ(look(rs), now);
+        conn.execute(QStringLiteral("UPDATE T SET V = -Id WHERE Id = ?"), {n});
+        rs.Requery();
+        ASSERT_EQ(rs.RecordCount(), 14);
+        EXPECT_EQ(rs.AbsolutePosition(), 1);
+        const Seen fresh = look(rs);
+        for (long p = 1; p <= 14; ++p)
+            EXPECT_EQ(fresh.rows[p - 1][4].toLongLong(), p);
+        EXPECT_EQ(fresh.rows[heldId - 1][1].toString(), QStringLiteral("Retida"));
+    }
 }

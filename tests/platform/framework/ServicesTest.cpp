@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include "framework/Dialog.h"
 #include "framework/FileDialog.h"
 #include "framework/Help.h"
 #include "framework/MessageBox.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QSettings>
 #include <QTimer>
 #include <QThread>
@@ -93,6 +96,84 @@ TEST_F(ServicesTest, FileDialogsGoThroughTheResponder)
     EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Modelos (*.vtq)"));
     EXPECT_EQ(files.calls()[1].kind, fw::FileDialogCall::Folder);
     EXPECT_EQ(files.calls()[3].defaultSuffix, QStringLiteral("vtq"));
+}
+
+// A save dialog keeps an extension its filter offers and adds its own to any other, whether the
+// name comes from the program's dialog, typed by the user, or from a desktop's dialog; a file the
+// added extension names is asked about before it is replaced.
+TEST_F(ServicesTest, SaveDialogsAddTheirExtensionToAnyOther)
+{
+    const QString rtf = QStringLiteral("Formato Rich Texto (*.rtf)");
+    const QString excel = QStringLiteral("Planilhas (*.xls *.xlsx)");
+    const QString todos = QStringLiteral("Modelos (*.vtq);;Todos (*.*)");
+    struct Caso {
+        const char* nome;
+        QString filtro;
+        const char* sufixo;
+        const char* esperado;
+    } casos[] = {
+        {"/t/laudo", rtf, "rtf", "/t/laudo.rtf"},
+        {"/t/laudo.xlsx", rtf, "rtf", "/t/laudo.xlsx.rtf"},
+        {"/t/laudo.RTF", rtf, "rtf", "/t/laudo.RTF"},
+        {"/t/laudo.", rtf, "rtf", "/t/laudo.rtf"},
+        {"/t/Avalia Eng. Ltda", rtf, "rtf", "/t/Avalia Eng. Ltda.rtf"},
+        {"/t/pasta.rtf/laudo", rtf, ".rtf", "/t/pasta.rtf/laudo.rtf"},
+        {"/t/vendas.xls", excel, "xlsx", "/t/vendas.xls"},
+        {"/t/vendas.ods", excel, "xlsx", "/t/vendas.ods.xlsx"},
+        {"/t/vendas.abc", todos, "vtq", "/t/vendas.abc"},
+        {"/t/vendas", todos, "vtq", "/t/vendas.vtq"},
+        {"/t/vendas.abc", QString(), "vtq", "/t/vendas.abc.vtq"},
+        {"/t/vendas.abc", rtf, "", "/t/vendas.abc"},
+        {"", rtf, "rtf", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(fw::withDefaultSuffix(QString::fromUtf8(c.nome), c.filtro, QString::fromUtf8(c.sufixo)),
+                  QString::fromUtf8(c.esperado))
+            << c.nome << " " << c.filtro.toStdString();
+
+    // Answers as a desktop's dialog gives them: the name as typed.
+    const QString melkon = QStringLiteral("Melkon Windows (*.mlk)");
+    const QString existente = dir.filePath(QStringLiteral("existe.xlsx.mlk"));
+    {
+        QFile f(existente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    fw::FileDialogResponder files;
+    fw::MessageBoxResponder boxes;
+    files.answer(dir.filePath(QStringLiteral("modelo.xlsx")))
+        .answer(dir.filePath(QStringLiteral("existe.xlsx")))
+        .answer(dir.filePath(QStringLiteral("outro")))
+        .answer(dir.filePath(QStringLiteral("existe.xlsx")));
+    boxes.answer(fw::IDNO).answer(fw::IDYES);
+    EXPECT_EQ(fw::GetSaveFileName(QString(), QString(), melkon, QStringLiteral("mlk")),
+              dir.filePath(QStringLiteral("modelo.xlsx.mlk")));
+    EXPECT_TRUE(boxes.calls().empty());
+    // No: the dialog again, on the name the extension made.
+    EXPECT_EQ(fw::GetSaveFileName(QString(), QString(), melkon, QStringLiteral("mlk")),
+              dir.filePath(QStringLiteral("outro.mlk")));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?").arg(existente));
+    EXPECT_EQ(files.calls()[2].path, existente);
+    EXPECT_EQ(fw::GetSaveFileName(QString(), QString(), melkon, QStringLiteral("mlk")), existente);
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(files.pending(), 0u);
+}
+
+// The program's own dialog, typed into as a user does: the extension is settled before the
+// dialog closes.
+TEST_F(ServicesTest, SaveDialogTypedIntoGivesTheNameWithItsExtension)
+{
+    fw::ModalDialogHook hook([](QDialog* d) {
+        auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        nome->setFocus();
+        nome->selectAll();
+        QTest::keyClicks(nome, QStringLiteral("modelo.xlsx"));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    EXPECT_EQ(fw::GetSaveFileName(QString(), dir.path(), QStringLiteral("Melkon Windows (*.mlk)"), QStringLiteral("mlk")),
+              dir.filePath(QStringLiteral("modelo.xlsx.mlk")));
+    EXPECT_EQ(hook.count(), 1);
 }
 
 // Arguments reach the program as they are: no shell sees them.

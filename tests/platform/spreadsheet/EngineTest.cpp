@@ -1,6 +1,7 @@
 // The spreadsheet engine through its public interface, loaded from the program folder as the
 // program loads it.
 #include "EngineTestSupport.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,36 @@ TEST_F(SpreadsheetEngineTest, TextsAndNumbersComeBackFromAFileUnchanged) {
     EXPECT_EQ(s->GetInteger(8, 2), -2147483647 - 1);
     const char* dates[] = {"01/01/1900", "28/02/1900", "01/03/1900", "31/12/9999", "29/02/2024 07:08:09"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s->GetDateText(i + 1, 3), dates[i]) << "date " << i;
+}
+
+// Texts that look like the file's own escapes, control characters, a null: each comes back as it
+// was put, from the sheets the writer writes itself and from a workbook with a chart, whose texts
+// go through the library's table.
+TEST_F(SpreadsheetEngineTest, EveryTextComesBackExactlyThroughBothWriters) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "Código_x0041\r_x000D_fim",  // an escape's digits followed by a character that gets one
+        "_x0041_", "_x005F_", "_x005F_x0041_", "__x0041__", "_x0041", "_xABCD\t", "_xabcd_", "_x004", "fim_",
+        "_x0041\x01", "\r", "\r\n", "\x0b\x0c\x1f\x7f", "nul\0meio"s, "\0"s, "\0_x0000_\0"s,
+        "😀_x0041_😀", "  _x0020_  ",
+    };
+    for (const bool chart : {false, true}) {
+        SCOPED_TRACE(chart ? "library's table" : "own table");
+        const fs::path file = path(chart ? "chart.xlsx" : "plain.xlsx");
+        {
+            auto wb = m_engine->Create(file.string());
+            auto s = wb->AddWorksheet("Textos");
+            for (std::size_t i = 0; i < std::size(texts); ++i) s->PutText(int(i) + 1, 1, texts[i]);
+            if (chart) {
+                s->PutReal(1, 3, 1.0);
+                s->CreateChart(ChartScatter, 2, 3, 10, 8)->AddSeries("R1C3:R1C3", "R1C3:R1C3");
+            }
+            wb->Close();
+        }
+        auto s = m_engine->Open(file.string())->Worksheet(1);
+        for (std::size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(s->GetText(int(i) + 1, 1), texts[i]) << "text " << i;
+    }
 }
 
 // Spreadsheet programs that do not recalculate on opening show the result stored with a formula:
@@ -707,11 +738,11 @@ TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpackin
         const char* why;
     };
     const Case cases[] = {
-        {"declares-more.xlsx", "declares more than its packed data can hold"},
-        {"outside.xlsx", "lies outside the file"},
-        {"understated.xlsx", "unpacks to more than it declares"},
-        {"checksum.xlsx", "does not match its checksum"},
-        {"bomb.xlsx", "too large for a workbook"},
+        {"declares-more.xlsx", "declara mais do que seus dados compactados podem conter"},
+        {"outside.xlsx", "fica fora do arquivo"},
+        {"understated.xlsx", "se descompacta em mais do que declara"},
+        {"checksum.xlsx", "não confere com sua soma de verificação"},
+        {"bomb.xlsx", "grande demais para uma pasta de trabalho"},
     };
     for (const Case& c : cases) {
         try {
@@ -725,9 +756,26 @@ TEST_F(SpreadsheetEngineTest, DamagedAndInflatedPackagesAreRefusedBeforeUnpackin
     EXPECT_EQ(m_engine->Open(path("base.xlsx").string())->Worksheet(1)->GetText(20, 1), "linha 20");
     // The largest of this process's children (the readers, the fixture script) stayed small: the
     // bomb's gigabyte was never unpacked.
+    if (quoraltest::kSanitized)
+        GTEST_SKIP() << quoraltest::kSanitizedLimits;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, 256L * 1024) << "kB";
+}
+
+// Files of a kilobyte that ask for billions of cells or gigabytes of text open at once (the reader
+// program gives up after minutes), with what a sheet holds: the value repeated to the last column,
+// the text cut to the longest a cell holds.
+TEST_F(SpreadsheetEngineTest, FilesThatAskForFarMoreThanTheyHoldOpenWithWhatASheetHolds) {
+    std::string out;
+    ASSERT_EQ(runScript(fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet/write_ods.py", {"hostile", m_dir.string()}, out), 0) << out;
+    auto columns = m_engine->Open(path("colunas.ods").string())->Worksheet(1);
+    EXPECT_EQ(columns->GetText(1, 1), "início");
+    for (int col : {1, 2, 9000, 16384}) EXPECT_EQ(columns->GetInteger(2, col), 7) << col;
+    EXPECT_EQ(columns->GetText(3, 1), "fim");
+    const std::string text = m_engine->Open(path("espacos.ods").string())->Worksheet(1)->GetText(1, 1);
+    EXPECT_EQ(text.size(), 32767u);
+    EXPECT_EQ(text.substr(0, 2), "a ");
 }
 
 // Writes what the model report and the export write, then has openpyxl check it.

@@ -2,6 +2,7 @@
 // what the suite itself shows of them. The workbooks and the suite's texts are made by
 // tools/officefixtures/make_office_fixtures.py (tests/fixtures/spreadsheet/office).
 #include "EngineTestSupport.h"
+#include "support/Sanitizers.h"
 
 #include <sys/resource.h>
 
@@ -203,8 +204,10 @@ TEST_F(SpreadsheetEngineTest, RepeatCountsCostWhatTheFileHoldsNotWhatItSpans) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);  // the reader program, and the script that wrote the file
-    EXPECT_LT(seconds, 5.0);
-    EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "kB";
+    if (!quoraltest::kSanitized) {
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "kB";
+    }
 
     ASSERT_EQ(wb->WorksheetCount(), 11);
     auto values = wb->Worksheet(1);
@@ -237,4 +240,6 @@ TEST_F(SpreadsheetEngineTest, RepeatCountsCostWhatTheFileHoldsNotWhatItSpans) {
         EXPECT_EQ(e.status(), SpreadsheetStatus::NotSupported) << e.what();
     }
     EXPECT_FALSE(fs::exists(path("copy.xlsx")));
+    if (quoraltest::kSanitized)
+        GTEST_SKIP() << quoraltest::kSanitizedLimits;
 }

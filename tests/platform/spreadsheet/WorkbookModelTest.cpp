@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace xls;
 namespace fs = std::filesystem;
@@ -186,6 +188,17 @@ TEST(SpreadsheetWorkbookModelTest, PlainSheetsReadAlikeInAnySlices) {
                      reader.finish(stripped))
             << other;
     }
+    // A stray '>' after a row that starts a slice of its own: left to the library, and read
+    // without looking before the slice (the address sanitizer catches that).
+    {
+        const std::string stray = head + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>><row r=\"2\"/></sheetData>" + tail;
+        Sheet cells;
+        PlainSheetReader reader(cells);
+        bool fed = true;
+        for (const char& c : stray) fed = fed && reader.feed(std::string_view(&c, 1));
+        std::string stripped;
+        EXPECT_FALSE(fed && reader.finish(stripped));
+    }
 }
 
 // Rows take their memory from the sheet's arena: blocks of every size, grown, freed and taken
@@ -217,6 +230,74 @@ TEST(SpreadsheetWorkbookModelTest, RowsKeepTheirCellsWhateverTheArenaReuses) {
         }
     }
     EXPECT_EQ(rowsSeen, 267);
+}
+
+// The pages of a sheet's memory are faulted in ahead of its cells on a thread of their own. Where
+// the kernel cannot do that (before Linux 5.14, or when it refuses), the thread must leave the
+// memory alone: sheets of every shape, built cell by cell and read from a file, keep every cell.
+TEST(SpreadsheetWorkbookModelTest, CellsSurviveAKernelThatCannotFaultPagesIn) {
+    CellArena::refusePopulate(true);
+    struct Restore {
+        ~Restore() { CellArena::refusePopulate(false); }
+    } restore;
+    // Numbers that a stray byte would change in their last digits; texts whose own memory a stray
+    // byte would lose.
+    auto number = [](int r, int c) { return r * 16384.0 + c + 0.123456789012; };
+    auto text = [](int r, int c) { return "célula " + std::to_string(r) + "," + std::to_string(c) + std::string(20, '.'); };
+    struct Shape {
+        int rows, cols, step;  // a cell in every step-th column
+    };
+    for (const Shape& shape : {Shape{20000, 5, 1}, Shape{5000, 40, 1}, Shape{200000, 1, 1}, Shape{30, 16384, 1},
+                               Shape{3000, 300, 7}, Shape{100000, 6, 2}}) {
+        SCOPED_TRACE(std::to_string(shape.rows) + " rows of " + std::to_string(shape.cols) + " columns");
+        Sheet s;
+        for (int r = 1; r <= shape.rows; ++r)
+            for (int c = 1; c <= shape.cols; c += shape.step) {
+                Cell& cell = s.at(r, c);
+                if ((r + c) % 5 == 0) {
+                    cell.kind = Kind::Text;
+                    cell.text = s.addString(text(r, c));
+                } else {
+                    cell.kind = Kind::Number;
+                    cell.number = number(r, c);
+                }
+            }
+        int wrong = 0;
+        for (int r = 1; r <= shape.rows; ++r)
+            for (int c = 1; c <= shape.cols; c += shape.step) {
+                const Cell* cell = s.find(r, c);
+                const bool ok = cell && ((r + c) % 5 == 0 ? cell->kind == Kind::Text && s.str(cell->text) == text(r, c)
+                                                          : cell->kind == Kind::Number && cell->number == number(r, c));
+                if (!ok && ++wrong <= 5) ADD_FAILURE() << "cell " << r << "," << c;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    // A workbook of 20 000 rows read in this process: its plain sheet takes its memory at once.
+    Book book;
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = "Dados";
+    for (int r = 1; r <= 20000; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            Cell& cell = sheet->at(r, c);
+            cell.kind = Kind::Number;
+            cell.number = number(r, c);
+        }
+    book.sheets.push_back(std::move(sheet));
+    const fs::path file = fs::temp_directory_path() / ("quoral-populate-" + std::to_string(getpid()) + ".xlsx");
+    writeXlsx(book, file.string());
+    const std::string bytes = readFileBytes(file.string());
+    fs::remove(file);
+    for (int round = 0; round < 3; ++round) {
+        const std::unique_ptr<Book> back = parseWorkbook(bytes);
+        ASSERT_EQ(back->sheets.size(), 1u);
+        int wrong = 0;
+        for (int r = 1; r <= 20000; ++r)
+            for (int c = 1; c <= 8; ++c) {
+                const Cell* cell = back->sheets[0]->find(r, c);
+                if ((!cell || cell->number != number(r, c)) && ++wrong <= 5) ADD_FAILURE() << "read cell " << r << "," << c;
+            }
+        EXPECT_EQ(wrong, 0) << "round " << round;
+    }
 }
 
 // A lookup remembers the row it found; a row that another writer adds later is still found.
@@ -270,4 +351,47 @@ TEST(SpreadsheetWorkbookModelTest, SharedStringsAreWrittenAsTheLibraryWritesThem
     const std::string library = write(true), own = write(false);
     ASSERT_NE(library.find("uniqueCount=\"13\""), std::string::npos) << library;
     EXPECT_EQ(own, library);
+}
+
+// The reader program's answer counts only when it ended well: one that wrote a whole result and
+// then failed (a check at its exit, a sanitizer's report) is not believed. What it reports on its
+// standard error reaches the program's own.
+TEST(SpreadsheetWorkbookModelTest, AReaderThatEndsBadlyIsNotBelieved) {
+    Book book;
+    book.sheets.push_back(std::make_unique<Sheet>());
+    book.sheets[0]->name = "Plan1";
+    book.sheets[0]->at(1, 1).kind = Kind::Number;
+    const fs::path dir = fs::temp_directory_path() / ("quoral-reader-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    writeXlsx(book, (dir / "book.xlsx").string());
+    // The real reader's answer for the workbook, kept to be given again by a reader that fails.
+    const std::string real = std::string(QUORAL_BIN_DIR) + "/" + kReaderProgramName;
+    ASSERT_EQ(std::system(("'" + real + "' < '" + (dir / "book.xlsx").string() + "' 3> '" + (dir / "answer").string() + "'").c_str()), 0);
+    ASSERT_EQ(readFileBytes((dir / "answer").string()).substr(0, 1), "1");
+    struct Restore {
+        ~Restore() { setReaderProgramFolder(QUORAL_BIN_DIR); }
+    } restore;
+    setReaderProgramFolder(dir.string());
+    auto reader = [&](const std::string& exit) {
+        std::ofstream(dir / kReaderProgramName) << "#!/bin/sh\ncat '" << (dir / "answer").string()
+                                                << "' >&3\necho 'relatório do leitor' >&2\n" << exit << "\n";
+        fs::permissions(dir / kReaderProgramName, fs::perms::owner_all);
+    };
+    const std::string bytes = readFileBytes((dir / "book.xlsx").string());
+    reader("exit 0");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(readWorkbook(bytes)->sheets.at(0)->name, "Plan1");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("relatório do leitor"), std::string::npos);
+    for (const char* exit : {"exit 1", "exit 23", "kill -ABRT $$"}) {
+        reader(exit);
+        ::testing::internal::CaptureStderr();
+        try {
+            readWorkbook(bytes);
+            ADD_FAILURE() << "the answer of a reader that ended with \"" << exit << "\" was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("a pasta de trabalho está danificada"), std::string::npos) << e.what();
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
+    fs::remove_all(dir);
 }

@@ -1,5 +1,6 @@
-// The full valuation report in rich text: the shipped template, the copy opened and filled in a
-// rich-text window from the record list's selected row, and the command's failures.
+// The full valuation report in rich text: the shipped template, the report of the selected
+// record filled from the database, written to the file named and opened, and the command's
+// failures.
 
 #include "app/database/DatabaseFixture.h"
 
@@ -14,6 +15,7 @@
 #include "framework/ProgramFolder.h"
 #include "richtext/Editor.h"
 #include "richtext/RtfReader.h"
+#include "grids/Mascaras.h"
 #include "support/Screenshot.h"
 
 #include <QTextBlock>
@@ -25,10 +27,10 @@ namespace {
 
 const QStringList kPlaceholders{
     "{QRL_CONTRATANTE}", "{QRL_CONTRATADA}",  "{QRL_OBJETOAVAL}",   "{QRL_TIPONEGOCIO}",     "{QRL_DATAVISTORIA}",
-    "{QRL_REGISTROIMOVEIS}", "{QRL_BAIRRO}",  "{QRL_CIDADE}",       "{QRL_ENDERECO}",        "{QRL_FRACAOIDEAL}",
-    "{QRL_IDADE}",       "{QRL_DADOSMERCADO}", "{QRL_VARIAVEISMODELO}", "{QRL_VALORADOTADO}", "{QRL_DATALAUDO}",
-    "{QRL_EMPRESA}",     "{QRL_CNPJ}",        "{QRL_CREAEMPRESA}",  "{QRL_RT}",              "{QRL_CREART}",
-    "{QRL_CPFRT}"};
+    "{QRL_REGISTROIMOVEIS}", "{QRL_BAIRRO}",  "{QRL_CIDADE}",       "{QRL_ENDERECO}",        "{QRL_CEP}",
+    "{QRL_FRACAOIDEAL}", "{QRL_IDADE}",       "{QRL_DADOSMERCADO}", "{QRL_VARIAVEISMODELO}", "{QRL_VALORADOTADO}",
+    "{QRL_LOCALLAUDO}",  "{QRL_DATALAUDO}",   "{QRL_EMPRESA}",      "{QRL_CNPJ}",            "{QRL_CREAEMPRESA}",
+    "{QRL_RT}",          "{QRL_CREART}",      "{QRL_CPFRT}"};
 
 QByteArray Ler(const QString& path)
 {
@@ -55,29 +57,29 @@ TEST(LaudoCompletoModelo, HoldsEveryPlaceholderAsOneRun)
         EXPECT_TRUE(inteiro) << p;
     }
     EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("LAUDO DE AVALIAÇÃO")));
-    EXPECT_EQ(doc.toPlainText().count(QStringLiteral("{QRL_CIDADE}")), 2);
+    // Every placeholder of the template is one the report fills.
+    const QStringList pares = SubstituicoesLaudoCompleto(CamposLaudoCompleto());
+    for (const QString& p : kPlaceholders)
+        EXPECT_TRUE(pares.contains(p)) << p.toStdString();
 }
 
-// The pairs in their order; an empty row gives an address of the separators alone; separators
-// never reach the proposed name.
-TEST(LaudoCompletoModelo, PairsAddressAndProposedName)
+// Codes print with their masks whether they were stored with them or as digits; a code that does
+// not fill its mask prints as typed.
+TEST(LaudoCompletoModelo, CodesPrintWithTheirMasks)
 {
-    CamposLaudoCompleto c;
-    QStringList pares = SubstituicoesLaudoCompleto(c, QString(), QString());
-    ASSERT_EQ(pares.size(), 42);
-    for (int i = 0; i < kPlaceholders.size(); ++i)
-        EXPECT_EQ(pares[2 * i], kPlaceholders[i]);
-    EXPECT_EQ(pares[pares.indexOf(QStringLiteral("{QRL_ENDERECO}")) + 1], QStringLiteral("  ,  - "));
-
-    c = {QStringLiteral("Centro"), QStringLiteral("Brasília"), QStringLiteral("Rua"), QStringLiteral("Doutor"),
-         QStringLiteral("das Flores"), QString()};
-    pares = SubstituicoesLaudoCompleto(c, QStringLiteral("12.345.678/0001-99"), QStringLiteral("CREA-DF 77"));
-    EXPECT_EQ(pares[pares.indexOf(QStringLiteral("{QRL_ENDERECO}")) + 1],
-              QStringLiteral("Rua Doutor das Flores,  - Brasília"));
-    EXPECT_EQ(pares[pares.indexOf(QStringLiteral("{QRL_CIDADE}")) + 1], QStringLiteral("Brasília"));
-    EXPECT_EQ(pares[pares.indexOf(QStringLiteral("{QRL_CNPJ}")) + 1], QStringLiteral("12.345.678/0001-99"));
-    EXPECT_EQ(pares[pares.indexOf(QStringLiteral("{QRL_CREAEMPRESA}")) + 1], QStringLiteral("CREA-DF 77"));
-
+    using namespace mascaras;
+    const struct {
+        const Mascara& mascara;
+        const char* guardado;
+        const char* impresso;
+    } casos[] = {
+        {kCEP, "12245000", "12.245-000"},     {kCEP, "12.245-000", "12.245-000"}, {kCEP, "1224", "1224"},
+        {kCPF, "12345678909", "123.456.789/09"}, {kCPF, "123.456.789/09", "123.456.789/09"},
+        {kCPF, "123.456.___/__", "123.456"},  {kCNPJ, "11222333000181", "11.222.333/0001-81"},
+        {kCNPJ, "", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ComMascara(c.mascara, QString::fromUtf8(c.guardado)), QString::fromUtf8(c.impresso)) << c.guardado;
     EXPECT_EQ(NomeSugeridoLaudoCompleto(QStringLiteral("Avalia/Engenharia\\Ltda")),
               QStringLiteral("Laudo_Avalicao_Avalia_Engenharia_Ltda"));
 }
@@ -121,6 +123,15 @@ protected:
         return doc;
     }
 
+    // Selects the list's row of the record with that Id alone (none for 0).
+    void selecionarRegistro(CQuoralDoc* doc, int id)
+    {
+        for (int r = 0; r < lista(doc).GetRows()->GetCount(); ++r) {
+            kit::ReportRow* row = lista(doc).GetRows()->GetAt(r);
+            row->SetSelected(id != 0 && lista(doc).GetRecords()->valueAt(row->GetRecord()->GetIndex(), 0).toInt() == id);
+        }
+    }
+
     CTerDoc* relatorioAberto() const
     {
         for (fw::Document* d : rich->documents())
@@ -135,57 +146,158 @@ protected:
     fw::FileDialogResponder files;
 };
 
-// The copy opens filled from the last selected row and the imported company; the file on disk
-// stays the template's bytes until the user saves.
-TEST_F(LaudoCompleto, OpensTheFilledCopy)
+// The report of a record is written filled to the file named, and the window shows that file
+// unchanged: every field the database holds for the record, codes as words and with their masks,
+// and for a record with nothing entered, empty fields (never "Não informado"), the company
+// registered for the database and the address of the parts it has.
+TEST_F(LaudoCompleto, WritesTheFilledReportToTheFileNamed)
 {
-    Imovel outro;
-    outro.numero = QStringLiteral("2500");
-    outro.bairro = 1;
-    outro.municipio = 26;
-    inserir(1);
-    inserir(1, outro);
-    CQuoralDoc* doc = abrirSelecionando(0);
-    lista(doc).GetRows()->GetAt(1)->SetSelected(true);
-    doc->m_strRazaoSocial = QStringLiteral("Avalia Engenharia Ltda");
-    doc->m_strImportCelula2 = QStringLiteral("11.222.333/0001-81");
-    doc->m_strImportCelula3 = QString();
-    EXPECT_TRUE(habilitado(414));
+    const int sjc = conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Municipio = 'São José dos Campos'")).toInt();
+    ASSERT_GT(sjc, 0);
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Logradouro (Logradouro) VALUES ('São João')"));
+    Imovel completo;
+    completo.municipio = sjc;
+    completo.logradouro = int(conn.lastInsertId());
+    completo.tratamento = 0; // no treatment entered
+    const Ids a = inserir(1, completo);
+    const int rt = conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Profissionais WHERE Categoria = 2")).toInt();
+    const int rl = conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Profissionais WHERE Categoria = 1")).toInt();
+    conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = 'Banco Alfa S.A.', Tipo = 1, "
+                                "Matricula_RGI = '45.678', Oficio = '1º', Comarca = 'São José dos Campos', "
+                                "Fracao_Ideal = 0.0125, Desempenho_Mercado = 2, Absorcao_Mercado = 1, "
+                                "Numero_Ofertas = 0, Nivel_Demanda = 3, Observacoes_Mercado = 'Mercado estável.', "
+                                "Equacao_Estimativa = 'ln(Preço) = 10,2 + 0,8 ln(Área)', Valor_Avaliacao = 350000, "
+                                "Local_Avaliacao = 'Jacareí', Data_Avaliacao = '2024-03-12 00:00:00', Nome_RT = ?, "
+                                "Nome_RL = ? WHERE Id = ?"),
+                 {rt, rl, a.laudo});
+    conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET CEP = '12245000' WHERE Id = ?"), {a.endereco});
+    conn.execute(QStringLiteral("UPDATE TAB_Apartamentos SET Idade_Estimada_Prd = 12 WHERE Id = ?"), {a.id});
 
+    Imovel vazio;
+    vazio.municipio = 5639; // "Não informado"
+    vazio.bairro = 1;       // "Não informado"
+    vazio.tipoLogradouro = 0;
+    vazio.logradouro = 1;
+    vazio.numero.clear();
+    vazio.tipoNegocio = 0;
+    const Ids b = inserir(1, vazio);
+    conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = NULL, Valor_Avaliacao = NULL "
+                                "WHERE Id = ?"),
+                 {b.laudo});
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Imovel_Vistoriado = 0 WHERE Id = ?"), {b.vistoria});
+
+    const struct Caso {
+        const char* nome;
+        int id;
+        const char* digitado;
+        const char* arquivo;
+        QStringList linhas;
+    } casos[] = {
+        {"a record with every field", a.id, "completo", "completo.rtf",
+         {"Contratante: Banco Alfa S.A.", "Contratada: Avalia Engenharia Ltda",
+          "Objeto da avaliação: Apartamento padrão", "Finalidade (tipo de negócio): Venda",
+          "Data da vistoria: 20/03/2021",
+          "Registro de imóveis: Matrícula no RGI: 45.678; Ofício: 1º; Comarca: São José dos Campos",
+          "Endereço: Rua São João, 100 - São José dos Campos", "Bairro: Centro", "Cidade: São José dos Campos",
+          "CEP: 12.245-000", "Fração ideal: 0,01250000", "Idade aparente: 12 anos",
+          "Desempenho de mercado: Normal; Absorção pelo mercado: Rápida; Nível de demanda: Baixa. Mercado estável.",
+          "Variáveis do modelo: ln(Preço) = 10,2 + 0,8 ln(Área)",
+          "Valor adotado: R$ 350.000,00 (trezentos e cinquenta mil reais)", "Jacareí, 12 de março de 2024.",
+          "Empresa: Avalia Engenharia Ltda", "CNPJ: 11.222.333/0001-81", "CREA da empresa: CREA-1",
+          "Responsável técnico: Profissional 2", "CREA: CREA-2", "CPF: 123.456.789/09"}},
+        {"a record with nothing entered, named with another extension", b.id, "vazio.doc", "vazio.doc.rtf",
+         {"Contratante: ", "Contratada: Avalia Engenharia Ltda", "Objeto da avaliação: Apartamentos",
+          "Finalidade (tipo de negócio): ", "Data da vistoria: ", "Registro de imóveis: ", "Endereço: ",
+          "Bairro: ", "Cidade: ", "CEP: ", "Fração ideal: ", "Idade aparente: ", "", "Variáveis do modelo: ",
+          "Valor adotado: ", ", .", "Empresa: Avalia Engenharia Ltda", "CNPJ: 11.222.333/0001-81",
+          "Responsável técnico: ", "CREA: ", "CPF: "}},
+    };
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    doc->m_strRazaoSocial = QStringLiteral("Avalia Engenharia Ltda");
+    EXPECT_TRUE(habilitado(414));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // The database window again, as the user returns to it after a report.
+        doc->GetChildFrame()->ActivateFrame();
+        doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+        selecionarRegistro(doc, c.id);
+        boxes.clear();
+        files.answer(QDir(saida).filePath(QString::fromUtf8(c.digitado)));
+        main->SendCommand(414);
+        settle();
+        for (const auto& b : boxes.calls())
+            ADD_FAILURE() << b.text.toStdString();
+        ASSERT_FALSE(files.calls().empty());
+        EXPECT_EQ(files.calls().back().kind, fw::FileDialogCall::Save);
+        EXPECT_EQ(files.calls().back().path, QStringLiteral("Laudo_Avalicao_Avalia Engenharia Ltda"));
+        EXPECT_FALSE(QFile::exists(QDir(saida).filePath(QString::fromUtf8(c.digitado))));
+
+        // The file holds the filled report, as a later reader sees it.
+        const QString destino = QDir(saida).filePath(QString::fromUtf8(c.arquivo));
+        const QByteArray bytes = Ler(destino);
+        QTextDocument lido;
+        ASSERT_EQ(rtf::read(bytes, lido), rtf::ReadStatus::Ok);
+        const QString texto = lido.toPlainText();
+        EXPECT_FALSE(texto.contains(QStringLiteral("{QRL_"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Não informado"), Qt::CaseInsensitive)) << texto.toStdString();
+        const QStringList linhas = texto.split(u'\n');
+        for (const QString& esperada : c.linhas)
+            EXPECT_TRUE(linhas.contains(esperada)) << esperada.toStdString() << "\n" << texto.toStdString();
+
+        // The window shows that file, with nothing left to save.
+        CTerDoc* janela = nullptr;
+        for (fw::Document* d : rich->documents())
+            if (d->GetPathName() == destino)
+                janela = qobject_cast<CTerDoc*>(d);
+        ASSERT_TRUE(janela);
+        EXPECT_FALSE(janela->IsModified());
+        EXPECT_EQ(janela->GetTerView()->editor()->document()->toPlainText(), texto);
+        EXPECT_EQ(janela->GetTerView()->editor()->saveRtf(), bytes);
+        if (c.id == a.id) {
+            quoraltest::screenshot(main, QStringLiteral("laudo_completo"), QSize(1366, 768));
+            rtf::Editor* editor = janela->GetTerView()->editor();
+            editor->moveCursor(QTextCursor::End);
+            editor->ensureCursorVisible();
+            quoraltest::screenshot(main, QStringLiteral("laudo_completo_fim"), QSize(1366, 768));
+        }
+    }
+}
+
+// Writing the report again to a file its window shows puts the new report in that window.
+TEST_F(LaudoCompleto, ANewReportOverAnOpenOneShowsTheNewOne)
+{
+    const Ids a = inserir(1);
+    CQuoralDoc* doc = abrirSelecionando(0);
     const QString destino = QDir(saida).filePath(QStringLiteral("laudo.rtf"));
     files.answer(destino);
     main->SendCommand(414);
     settle();
-    ASSERT_EQ(files.calls().size(), 1u);
-    EXPECT_EQ(files.calls()[0].kind, fw::FileDialogCall::Save);
-    EXPECT_EQ(files.calls()[0].path, QStringLiteral("Laudo_Avalicao_Avalia Engenharia Ltda"));
-    EXPECT_EQ(files.calls()[0].defaultSuffix, QStringLiteral("rtf"));
-    EXPECT_TRUE(boxes.calls().empty());
-    EXPECT_EQ(Ler(destino), Ler(ModeloLaudoCompleto()));
-
-    CTerDoc* texto = relatorioAberto();
-    ASSERT_TRUE(texto);
-    const QString t = texto->GetTerView()->editor()->document()->toPlainText();
-    const int r = lista(doc).GetRows()->GetAt(1)->GetRecord()->GetIndex();
-    auto campo = [&](const char* c) { return lista(doc).ValorCampo(r, QString::fromUtf8(c)).toString(); };
-    const QString cidade = campo("Municipio");
-    ASSERT_FALSE(cidade.isEmpty());
-    // The lower of the two selected rows gives the values.
-    EXPECT_TRUE(t.contains(QStringLiteral("Endereço: %1 %2 %3, %4 - %5")
-                               .arg(campo("Tipo de Logradouro"), campo("Tratamento"), campo("Logradouro"),
-                                    campo("Numero"), cidade)));
-    EXPECT_TRUE(t.contains(QStringLiteral("Bairro: ") + campo("Bairro")));
-    EXPECT_TRUE(t.contains(QStringLiteral("\n%1, .").arg(cidade)));
-    EXPECT_TRUE(t.contains(QStringLiteral("CNPJ: 11.222.333/0001-81")));
-    EXPECT_TRUE(t.contains(QStringLiteral("CREA da empresa: \n")));
-    EXPECT_FALSE(t.contains(QStringLiteral("{QRL_")));
-    quoraltest::screenshot(main, QStringLiteral("laudo_completo"), QSize(1366, 768));
+    conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = 'Outro Banco' WHERE Id = ?"), {a.laudo});
+    doc->GetChildFrame()->ActivateFrame();
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    files.answer(destino);
+    main->SendCommand(414);
+    settle();
+    int janelas = 0;
+    for (fw::Document* d : rich->documents())
+        if (auto* t = qobject_cast<CTerDoc*>(d); t && t->GetPathName() == destino) {
+            ++janelas;
+            EXPECT_TRUE(t->GetTerView()->editor()->document()->toPlainText().contains(
+                QStringLiteral("Contratante: Outro Banco")));
+            EXPECT_FALSE(t->IsModified());
+        }
+    EXPECT_EQ(janelas, 1);
 }
 
 // The failures: each says what went wrong, and no file is touched that should not be.
 TEST_F(LaudoCompleto, Failures)
 {
-    inserir(1);
+    const int id = inserir(1).id;
+    Imovel semLaudo;
+    semLaudo.laudo = false;
+    const int semLinhas = inserir(1, semLaudo).id;
     const QString destino = QDir(saida).filePath(QStringLiteral("laudo.rtf"));
     const QString modelo = ModeloLaudoCompleto();
     const QString bloqueado = QDir(saida).filePath(QStringLiteral("pasta.rtf"));
@@ -198,20 +310,24 @@ TEST_F(LaudoCompleto, Failures)
     }
     struct Caso {
         const char* nome;
-        int row;
+        int id;
         std::function<void()> preparar;
         QStringList respostas;
         QStringList mensagens;
         int dialogos;
     };
     const std::vector<Caso> casos{
-        {"no row selected", -1, [] {}, {}, {"Selecione o(s) registro(s) na tabela para serem exibidos!"}, 0},
-        {"cancelled", 0, [] {}, {QString()}, {}, 1},
-        {"the template's own path, then cancelled", 0, [] {}, {modelo, QString()}, {"Nome de arquivo inválido!"}, 2},
-        {"a target that cannot be replaced", 0, [] {}, {bloqueado}, {"Não foi possível excluir o arquivo!"}, 1},
-        {"no rich-text window", 0, [] { g_pTerDocTemplate = nullptr; }, {destino},
+        {"no row selected", 0, [] {}, {}, {"Selecione o(s) registro(s) na tabela para serem exibidos!"}, 0},
+        {"a record whose rows cannot be read", semLinhas, [] {}, {},
+         {QStringLiteral("Não foi possível ler os dados do imóvel selecionado (registro %1): o laudo não foi gerado.")
+              .arg(semLinhas)},
+         0},
+        {"cancelled", id, [] {}, {QString()}, {}, 1},
+        {"the template's own path, then cancelled", id, [] {}, {modelo, QString()}, {"Nome de arquivo inválido!"}, 2},
+        {"a target that cannot be replaced", id, [] {}, {bloqueado}, {"Não foi possível excluir o arquivo!"}, 1},
+        {"no rich-text window", id, [] { g_pTerDocTemplate = nullptr; }, {destino},
          {"Não foi possível criar o relatório !"}, 1},
-        {"no template", 0, [&] { QFile::remove(modelo); }, {destino}, {"Não foi possível criar o relatório !"}, 1},
+        {"no template", id, [&] { QFile::remove(modelo); }, {destino}, {"Não foi possível criar o relatório !"}, 1},
     };
     CQuoralDoc* doc = abrir();
     selecionar(doc, 1);
@@ -219,7 +335,7 @@ TEST_F(LaudoCompleto, Failures)
     const QByteArray bytesModelo = Ler(modelo);
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        lista(doc).GetRows()->GetAt(0)->SetSelected(caso.row == 0);
+        selecionarRegistro(doc, caso.id);
         caso.preparar();
         const size_t antes = files.calls().size();
         for (const QString& r : caso.respostas)

@@ -1,0 +1,700 @@
+// Damaged and hostile workbooks, made at test time from the office suite's files: cut short at
+// every record, their lengths zeroed or made huge, their offsets moved, counts of 2^31, elements
+// nested and repeated by the thousand. Each is read in a process of its own that a watchdog ends
+// after a few seconds; the reader must answer within that time and a bounded memory, and either
+// refuse the file with its reason or read the very cells of the undamaged file.
+#include "platform/spreadsheet/Notation.h"
+#include "platform/spreadsheet/Package.h"
+#include "platform/spreadsheet/WorkbookModel.h"
+#include "support/Sanitizers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace xls;
+
+namespace {
+
+using quoraltest::kSanitized;
+
+// Far beyond what these small files need (milliseconds, a few megabytes), far below what the
+// faults cost (minutes, gigabytes): loose enough for a loaded machine and the sanitizers.
+constexpr unsigned kSeconds = 10;
+constexpr long kMoreMemoryKb = kSanitized ? 1024L * 1024 : 256L * 1024;
+
+std::string officeFile(const std::string& name) {
+    std::ifstream in(std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/office/" + name, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// What a reading shows: every sheet's name and every cell with its kind and value, one line each
+// (a repeated block as one line), in order.
+std::vector<std::string> shown(const Book& book) {
+    std::vector<std::string> lines;
+    auto cell = [&](std::string where, const Sheet& s, const Cell& c) {
+        if (c.kind == Kind::Empty) return;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", c.number);
+        where += " kind " + std::to_string(int(c.kind)) + " " + number;
+        if (c.kind == Kind::Text || c.kind == Kind::Error || c.kind == Kind::Formula) where += " \"" + s.str(c.text) + "\"";
+        if (c.kind == Kind::Formula) {
+            where += " result " + std::to_string(int(c.result));
+            if (c.result == Kind::Text || c.result == Kind::Error) where += " \"" + s.str(c.resultText) + "\"";
+        }
+        lines.push_back(std::move(where));
+    };
+    for (std::size_t i = 0; i < book.sheets.size(); ++i) {
+        const Sheet& s = *book.sheets[i];
+        const std::string sheet = "sheet " + std::to_string(i + 1);
+        lines.push_back(sheet + " \"" + s.name + "\"");
+        for (const auto& [r, row] : s.rows)
+            for (const Cell& c : row) cell(sheet + " " + std::to_string(r) + "," + std::to_string(c.col), s, c);
+        for (const Block& b : s.blocks)
+            cell(sheet + " block " + std::to_string(b.r1) + "," + std::to_string(b.c1) + ":" + std::to_string(b.r2) + "," +
+                     std::to_string(b.c2),
+                 s, b.cell);
+    }
+    return lines;
+}
+
+struct Damage {
+    std::string what;
+    std::string bytes;
+};
+
+struct Reading {
+    enum What { Refused, Same, Read, Different, OutOfMemory, Stopped } what = Stopped;
+    std::string text;  // the reason of a refusal, the first difference, or how the reader stopped
+    long peakKb = 0;   // the peak memory of the process that read it
+};
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+volatile std::sig_atomic_t g_memoryRanOut = 0;
+
+// In the reading process: its memory limited (without the sanitizers, whose shadow memory would
+// count), and a record of running out of it.
+void limitMemory() {
+    if (!kSanitized) {
+        rlimit as{};
+        getrlimit(RLIMIT_AS, &as);
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        if (pages && cap < as.rlim_max) {
+            as.rlim_cur = cap;
+            setrlimit(RLIMIT_AS, &as);
+        }
+    }
+    std::set_new_handler([] {
+        g_memoryRanOut = 1;
+        std::set_new_handler(nullptr);
+        throw std::bad_alloc();
+    });
+}
+
+// One reading in the reading process: its kind (see Reading::What) and text.
+std::string readOne(const std::string& bytes, const std::vector<std::string>& want) {
+    std::string answer;
+    g_memoryRanOut = 0;
+    try {
+        const std::unique_ptr<Book> book = parseWorkbook(bytes);
+        const std::vector<std::string> got = want.empty() ? std::vector<std::string>{} : shown(*book);
+        if (want.empty()) {
+            answer = "R";
+        } else if (got == want) {
+            answer = "S";
+        } else {
+            std::size_t i = 0;
+            while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+            answer = "D" + std::string(i < got.size() ? "read " + got[i] : "read nothing more") + "; the file holds " +
+                     (i < want.size() ? want[i] : "nothing more");
+        }
+    } catch (const std::exception& e) {
+        answer = "0" + std::string(e.what());
+    }
+    if (g_memoryRanOut) answer = "M" + answer;
+    return answer;
+}
+
+bool writeAll(int fd, const std::string& s) {
+    for (std::size_t at = 0; at < s.size();) {
+        const ssize_t n = ::write(fd, s.data() + at, s.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += std::size_t(n);
+    }
+    return true;
+}
+
+// Reads damages[from, to) one after another in a child process, each under a watchdog; fills in
+// the readings it answered, and gives the index of the one it stopped in (`to` when none).
+std::size_t readInChild(const std::vector<Damage>& damages, std::size_t from, std::size_t to,
+                        const std::vector<std::string>& want, std::vector<Reading>& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return from;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        limitMemory();
+        for (std::size_t i = from; i < to; ++i) {
+            alarm(kSeconds);
+            // Each answer: its index, the length of its text, its text.
+            const std::string answer = readOne(damages[i].bytes, want);
+            const std::uint64_t head[2] = {i, answer.size()};
+            if (!writeAll(fds[1], std::string(reinterpret_cast<const char*>(head), sizeof head) + answer)) break;
+        }
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string answers;
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        answers.append(buf, std::size_t(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+    std::size_t next = from;
+    for (std::size_t at = 0; at + 16 <= answers.size();) {
+        std::uint64_t head[2];
+        std::memcpy(head, answers.data() + at, sizeof head);
+        if (at + 16 + head[1] > answers.size() || head[0] != next) break;
+        Reading& r = out[next++];
+        const std::string answer = answers.substr(at + 16, head[1]);
+        at += 16 + head[1];
+        const char kind = answer.empty() ? '0' : answer[0];
+        r.text = answer.substr(1);
+        r.what = kind == 'M' ? Reading::OutOfMemory
+                 : kind == 'S' ? Reading::Same
+                 : kind == 'R' ? Reading::Read
+                 : kind == 'D' ? Reading::Different
+                               : Reading::Refused;
+    }
+    for (std::size_t i = from; i < next; ++i) out[i].peakKb = usage.ru_maxrss;
+    if (next < to) {
+        Reading& r = out[next];
+        r.what = Reading::Stopped;
+        r.peakKb = usage.ru_maxrss;
+        r.text = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "still reading after " + std::to_string(kSeconds) + " s"
+                 : WIFSIGNALED(status) ? "the reader died of signal " + std::to_string(WTERMSIG(status))
+                                       : "the reader stopped";
+    }
+    return next;
+}
+
+// Reads every damaged file; each must stay within the bounds and be refused with a reason in the
+// user's language or read as `original` was (any reading at all when `hostile`). The files are read in few processes, one
+// after another; those of a process that took too much memory are read again one a process, to
+// tell which did.
+void expectAnswered(const std::string& original, const std::vector<Damage>& damages, bool hostile) {
+    std::vector<std::string> want;
+    if (!hostile) want = shown(*parseWorkbook(original));
+    const long limitKb = residentKb() + kMoreMemoryKb;
+    std::vector<Reading> readings(damages.size());
+    for (std::size_t from = 0; from < damages.size();) {
+        const std::size_t stopped = readInChild(damages, from, damages.size(), want, readings);
+        if (readings[from].peakKb > limitKb)
+            for (std::size_t i = from; i < stopped; ++i) readInChild(damages, i, i + 1, want, readings);
+        from = stopped == damages.size() ? stopped : stopped + 1;
+    }
+    int failures = 0;
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        const Reading& r = readings[i];
+        std::string fault;
+        if (r.what == Reading::Stopped) fault = r.text;
+        else if (r.what == Reading::OutOfMemory) fault = "ran out of memory";
+        else if (r.what == Reading::Different) fault = "a plausible but wrong workbook: " + r.text;
+        else if (r.peakKb > limitKb) fault = "took " + std::to_string(r.peakKb / 1024) + " MB";
+        else if (r.what == Reading::Refused && r.text.rfind("a pasta de trabalho ", 0) != 0 && r.text.rfind("o arquivo ", 0) != 0)
+            fault = "refused without a reason of ours: " + r.text;
+        if (fault.empty()) continue;
+        if (++failures <= 25) ADD_FAILURE() << damages[i].what << ": " << fault;
+    }
+    EXPECT_EQ(failures, 0) << "of " << damages.size() << " damaged files";
+}
+
+void put16(std::string& b, std::size_t at, unsigned v) {
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char((v >> 8) & 0xFF);
+}
+void put32(std::string& b, std::size_t at, std::uint32_t v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+unsigned get16(const std::string& b, std::size_t at) { return std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8; }
+std::uint32_t get32(const std::string& b, std::size_t at) { return get16(b, at) | std::uint32_t(get16(b, at + 2)) << 16; }
+
+// ---- .xls: the workbook stream of a compound file ----------------------------------------------
+
+// The workbook stream of a compound file (512-byte sectors, as the office suite writes them).
+std::string workbookStream(const std::string& file) {
+    std::vector<std::uint32_t> fat;
+    for (std::size_t i = 0; i < 109; ++i) {
+        const std::uint32_t s = get32(file, 76 + 4 * i);
+        if (s >= 0xFFFFFFFA) break;
+        for (std::size_t k = 0; k < 128; ++k) fat.push_back(get32(file, (s + 1) * 512 + 4 * k));
+    }
+    auto chain = [&](std::uint32_t s) {
+        std::string out;
+        for (; s < fat.size(); s = fat[s]) out += file.substr((s + 1) * std::size_t(512), 512);
+        return out;
+    };
+    const std::string dir = chain(get32(file, 48));
+    for (std::size_t e = 0; e + 128 <= dir.size(); e += 128) {
+        std::string name;
+        for (std::size_t i = 0; i < 16; ++i) name += char(dir[e + 2 * i]);
+        if (name.rfind("Workbook", 0) == 0) return chain(get32(dir, e + 116)).substr(0, get32(dir, e + 120));
+    }
+    ADD_FAILURE() << "no workbook stream";
+    return {};
+}
+
+// A compound file holding `stream` as its workbook stream: the stream's sectors, one directory
+// sector, then the allocation table. A stream shorter than the least size of a stream of its own
+// is padded with zeros, as the office suites pad theirs.
+std::string compoundFile(std::string stream) {
+    if (stream.size() < 4096) stream.resize(4096, '\0');
+    const std::size_t size = stream.size(), n = (size + 511) / 512;
+    const std::size_t fatSectors = (n + 1 + 126) / 127;
+    std::string file(512 * (1 + n + 1 + fatSectors), '\0');
+    std::memcpy(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(file, 24, 0x3E);
+    put16(file, 26, 3);
+    put16(file, 28, 0xFFFE);
+    put16(file, 30, 9);
+    put16(file, 32, 6);
+    put32(file, 44, std::uint32_t(fatSectors));
+    put32(file, 48, std::uint32_t(n));
+    put32(file, 56, 4096);
+    put32(file, 60, 0xFFFFFFFE);
+    put32(file, 68, 0xFFFFFFFE);
+    for (std::size_t i = 0; i < 109; ++i) put32(file, 76 + 4 * i, i < fatSectors ? std::uint32_t(n + 1 + i) : 0xFFFFFFFF);
+    std::memcpy(file.data() + 512, stream.data(), size);
+    const std::size_t dir = 512 * (1 + n);
+    auto entry = [&](std::size_t at, const char* name, int type, std::uint32_t child, std::uint32_t start, std::uint32_t bytes) {
+        std::size_t len = 0;
+        for (; name[len]; ++len) put16(file, at + 2 * len, std::uint8_t(name[len]));
+        put16(file, at + 64, unsigned(2 * len + 2));
+        file[at + 66] = char(type);
+        file[at + 67] = 1;  // black
+        put32(file, at + 68, 0xFFFFFFFF);
+        put32(file, at + 72, 0xFFFFFFFF);
+        put32(file, at + 76, child);
+        put32(file, at + 116, start);
+        put32(file, at + 120, bytes);
+    };
+    entry(dir, "Root Entry", 5, 1, 0xFFFFFFFE, 0);
+    entry(dir + 128, "Workbook", 2, 0xFFFFFFFF, 0, std::uint32_t(size));
+    for (std::size_t e = 2; e < 4; ++e) {
+        put32(file, dir + 128 * e + 68, 0xFFFFFFFF);
+        put32(file, dir + 128 * e + 72, 0xFFFFFFFF);
+        put32(file, dir + 128 * e + 76, 0xFFFFFFFF);
+    }
+    const std::size_t fat = 512 * (2 + n);
+    for (std::size_t s = 0; s < 128 * fatSectors; ++s) {
+        std::uint32_t v = 0xFFFFFFFF;
+        if (s + 1 < n) v = std::uint32_t(s + 1);
+        else if (s + 1 == n || s == n) v = 0xFFFFFFFE;
+        else if (s <= n + fatSectors) v = 0xFFFFFFFD;
+        put32(file, fat + 4 * s, v);
+    }
+    return file;
+}
+
+struct Record {
+    std::size_t at;
+    unsigned type, length;
+};
+
+std::vector<Record> records(const std::string& stream) {
+    std::vector<Record> out;
+    for (std::size_t at = 0; at + 4 <= stream.size();) {
+        out.push_back({at, get16(stream, at), get16(stream, at + 2)});
+        at += 4 + out.back().length;
+    }
+    return out;
+}
+
+std::vector<Damage> damagedXls(const std::string& stream) {
+    std::vector<Damage> out;
+    const std::vector<Record> recs = records(stream);
+    std::vector<std::size_t> starts;  // of the parts: the workbook's, then each sheet's
+    for (std::size_t i = 0, depth = 0; i < recs.size(); ++i) {
+        if (recs[i].type == 0x0809 && depth++ == 0) starts.push_back(recs[i].at);
+        if (recs[i].type == 0x000A) --depth;
+    }
+    auto record = [&](const Record& r) {
+        char name[48];
+        std::snprintf(name, sizeof name, "record 0x%04X at %zu", r.type, r.at);
+        return std::string(name);
+    };
+    auto changed = [&](const std::string& what, const std::function<void(std::string&)>& change) {
+        std::string s = stream;
+        change(s);
+        out.push_back({what, compoundFile(std::move(s))});
+    };
+    for (const Record& r : recs) {
+        out.push_back({record(r) + ": the stream ends before it", compoundFile(stream.substr(0, r.at))});
+        if (r.length > 1) out.push_back({record(r) + ": the stream ends inside it", compoundFile(stream.substr(0, r.at + 4 + r.length / 2))});
+        if (r.length) changed(record(r) + ": length 0", [&](std::string& s) { put16(s, r.at + 2, 0); });
+        changed(record(r) + ": length 65535", [&](std::string& s) { put16(s, r.at + 2, 0xFFFF); });
+        if (r.length > 4) changed(record(r) + ": length + 4", [&](std::string& s) { put16(s, r.at + 2, r.length + 4); });
+        if (r.type == 0x0085) {  // a sheet's entry: where the sheet lies, and its kind
+            std::vector<std::uint32_t> offsets{0, 1, std::uint32_t(stream.size()), 0xFFFFFFFF};
+            const std::uint32_t own = get32(stream, r.at + 4);
+            offsets.push_back(own + 1);
+            offsets.push_back(own - 4);
+            for (std::size_t s : starts)
+                if (s != own && s != 0) offsets.push_back(std::uint32_t(s));
+            for (std::uint32_t o : offsets)
+                changed(record(r) + ": sheet offset " + std::to_string(o), [&](std::string& s) { put32(s, r.at + 4, o); });
+            for (int kind : {1, 2, 6, 9})
+                changed(record(r) + ": sheet kind " + std::to_string(kind), [&](std::string& s) { s[r.at + 9] = char(kind); });
+        }
+        if (r.type == 0x0809)
+            for (unsigned kind : {0x0005u, 0x0010u, 0x0020u, 0x0040u, 0x0100u})
+                if (kind != get16(stream, r.at + 6))
+                    changed(record(r) + ": part kind " + std::to_string(kind), [&](std::string& s) { put16(s, r.at + 6, kind); });
+    }
+    return out;
+}
+
+// The cells of the office suite's .xls files read as they were, or the file refused, whatever one
+// record or offset of it says.
+TEST(SpreadsheetDamagedFilesTest, XlsRecordsCutShortOrMisstatedAreRefused) {
+    for (const char* name : {"celulas.xls", "grafico.xls", "relatorio.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string file = officeFile(name);
+        const std::string stream = workbookStream(file);
+        ASSERT_FALSE(stream.empty());
+        // The stream in a compound file of the test's own reads as the office suite's file does.
+        ASSERT_EQ(shown(*parseWorkbook(compoundFile(stream))), shown(*parseWorkbook(file)));
+        std::vector<Damage> damages = damagedXls(stream);
+        for (std::size_t cut = 512; cut < file.size(); cut += 512) damages.push_back({"file cut at " + std::to_string(cut), file.substr(0, cut)});
+        expectAnswered(file, damages, false);
+    }
+}
+
+std::string repeated(const std::string& s, std::size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::string le(unsigned v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string biff(unsigned type, const std::string& data) { return le(type, 2) + le(unsigned(data.size()), 2) + data; }
+
+std::string bof(unsigned kind) { return biff(0x0809, le(0x0600, 2) + le(kind, 2) + le(0x0DBB, 2) + le(0x07CC, 2) + std::string(8, '\0')); }
+
+// A workbook stream of one sheet "A" whose records are `sheet`, with `texts` as its shared texts
+// (one-byte characters, split over CONTINUE records where they do not fit).
+std::string xlsStream(const std::vector<std::string>& texts, const std::string& sheet) {
+    std::vector<std::string> table{le(unsigned(texts.size()), 4) + le(unsigned(texts.size()), 4)};
+    for (const std::string& t : texts) {
+        if (table.back().size() + 4 > 8224) table.emplace_back();  // a text's head and first character stay together
+        table.back() += le(unsigned(t.size()), 2) + '\0';
+        for (std::size_t at = 0;;) {
+            const std::size_t take = std::min(8224 - table.back().size(), t.size() - at);
+            table.back() += t.substr(at, take);
+            if ((at += take) == t.size()) break;
+            table.emplace_back(1, '\0');  // the characters go on behind an option byte
+        }
+    }
+    std::string globals = bof(0x0005);
+    for (std::size_t i = 0; i < table.size(); ++i) globals += biff(i ? 0x003C : 0x00FC, table[i]);
+    const std::string entry = le(0, 1) + le(0, 1) + le(1, 1) + le(0, 1) + "A";  // visible worksheet "A"
+    const std::size_t at = globals.size() + 4 + 4 + entry.size() + 4;
+    globals += biff(0x0085, le(unsigned(at), 4) + entry) + biff(0x000A, "");
+    return globals + bof(0x0010) + sheet + biff(0x000A, "");
+}
+
+TEST(SpreadsheetDamagedFilesTest, HostileXlsContentCostsWhatTheFileHolds) {
+    std::string cells;
+    for (unsigned i = 0; i < 100000; ++i) cells += biff(0x00FD, le(i / 100, 2) + le(i % 100, 2) + le(0, 2) + le(0, 4));
+    const std::string original = compoundFile(xlsStream({"a"}, cells));
+    const std::vector<Damage> damages{
+        {"100 000 cells showing a text of 32 767 characters", compoundFile(xlsStream({std::string(32767, 'x')}, cells))},
+        {"10 000 nested parts", compoundFile(xlsStream({"a"}, repeated(bof(0x0020), 10000) + repeated(biff(0x000A, ""), 10000)))},
+    };
+    expectAnswered(original, damages, true);
+}
+
+// ---- .xlsx and .ods: zip packages ---------------------------------------------------------------
+
+struct Entry {
+    std::size_t central, local;  // where its directory entry and its own header lie
+    std::string name;
+};
+
+// The directory of a zip package (without a comment after it).
+std::vector<Entry> entries(const std::string& zip, std::size_t& directory) {
+    const std::size_t end = zip.size() - 22;
+    directory = get32(zip, end + 16);
+    std::vector<Entry> out;
+    for (std::size_t at = directory, k = 0; k < get16(zip, end + 10); ++k) {
+        const unsigned nameLen = get16(zip, at + 28);
+        out.push_back({at, get32(zip, at + 42), zip.substr(at + 46, nameLen)});
+        at += 46 + nameLen + get16(zip, at + 30) + get16(zip, at + 32);
+    }
+    return out;
+}
+
+std::vector<Damage> damagedZip(const std::string& zip) {
+    std::vector<Damage> out;
+    std::size_t directory = 0;
+    const std::vector<Entry> list = entries(zip, directory);
+    const std::size_t end = zip.size() - 22;
+    auto changed = [&](const std::string& what, const std::function<void(std::string&)>& change) {
+        std::string z = zip;
+        change(z);
+        out.push_back({what, std::move(z)});
+    };
+    auto cut = [&](const std::string& what, std::size_t at) { out.push_back({"cut " + what, zip.substr(0, at)}); };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Entry& e = list[i];
+        const std::string part = e.name + " ";
+        const std::size_t data = e.local + 30 + get16(zip, e.local + 26) + get16(zip, e.local + 28);
+        const std::uint32_t packed = get32(zip, e.central + 20);
+        cut("at " + part + "header", e.local);
+        cut("inside " + part + "data", data + packed / 2);
+        cut("at " + part + "directory entry", e.central);
+        for (auto [field, name] : {std::pair{std::size_t(18), "packed size"}, {22, "size"}}) {
+            for (std::uint32_t v : {0u, 0xFFFFFFFFu}) {
+                changed(part + "header " + name + " " + std::to_string(v), [&](std::string& z) { put32(z, e.local + field, v); });
+                changed(part + "directory " + name + " " + std::to_string(v), [&](std::string& z) { put32(z, e.central + field + 2, v); });
+            }
+        }
+        for (unsigned v : {0u, 0xFFFFu}) {
+            changed(part + "header name length " + std::to_string(v), [&](std::string& z) { put16(z, e.local + 26, v); });
+            changed(part + "header extra length " + std::to_string(v), [&](std::string& z) { put16(z, e.local + 28, v); });
+            changed(part + "directory name length " + std::to_string(v), [&](std::string& z) { put16(z, e.central + 28, v); });
+        }
+        changed(part + "packing method 99", [&](std::string& z) { put16(z, e.central + 10, 99); });
+        changed(part + "checksum", [&](std::string& z) { put32(z, e.central + 16, get32(z, e.central + 16) ^ 1); });
+        if (packed) changed(part + "a byte of its data", [&](std::string& z) { z[data + packed / 2] ^= 0x20; });
+        // Aimed inside its header, at the next part's header, beyond the file.
+        std::vector<std::uint32_t> offsets{std::uint32_t(e.local + 1), std::uint32_t(list[(i + 1) % list.size()].local),
+                                           std::uint32_t(zip.size()), 0xFFFFFFFF};
+        for (std::uint32_t o : offsets)
+            changed(part + "header offset " + std::to_string(o), [&](std::string& z) { put32(z, e.central + 42, o); });
+    }
+    cut("at the end record", end);
+    cut("inside the end record", end + 11);
+    for (auto [field, name] : {std::pair{std::size_t(10), "entries"}, {12, "directory size"}, {16, "directory offset"}})
+        for (std::uint32_t v : {0u, 0xFFFFu, 0xFFFFFFFFu, std::uint32_t(get32(zip, end + field) + 1)})
+            changed(std::string("end record ") + name + " " + std::to_string(v), [&](std::string& z) {
+                if (field == 10) put16(z, end + 8, v & 0xFFFF), put16(z, end + 10, v & 0xFFFF);
+                else put32(z, end + field, v);
+            });
+    return out;
+}
+
+// The parts of a zip package, unpacked.
+std::vector<ZipEntry> unpacked(const std::string& zip) {
+    ZipPackage package(zip);
+    std::vector<ZipEntry> parts;
+    for (const ZipPackage::Part& p : package.parts()) parts.push_back({p.name, package.unpack(p), std::nullopt});
+    return parts;
+}
+
+// The package again with some parts' texts changed.
+std::string withParts(const std::string& zip, const std::vector<std::pair<std::string, std::function<void(std::string&)>>>& changes) {
+    std::vector<ZipEntry> parts = unpacked(zip);
+    for (const auto& [name, change] : changes) {
+        bool found = false;
+        for (ZipEntry& p : parts)
+            if (p.name == name) {
+                change(p.data);
+                found = true;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+    return storePackage(parts).bytes;
+}
+
+// `what` inserted after the first occurrence of `after` (or in place of it when `replace`).
+void insertAfter(std::string& x, const std::string& after, const std::string& what, bool replace = false) {
+    const std::size_t at = x.find(after);
+    ASSERT_NE(at, std::string::npos) << after;
+    if (replace) x.replace(at, after.size(), what);
+    else x.insert(at + after.size(), what);
+}
+
+TEST(SpreadsheetDamagedFilesTest, PackagesCutShortOrMisstatedAreRefused) {
+    for (const char* name : {"celulas.ods", "celulas.xlsx", "grafico.xlsx"}) {
+        SCOPED_TRACE(name);
+        const std::string file = officeFile(name);
+        expectAnswered(file, damagedZip(file), false);
+    }
+}
+
+// Counts of 2^31 and texts of spaces: the sheet takes what it can hold, never what the counts ask.
+TEST(SpreadsheetDamagedFilesTest, HostileOdsContentCostsWhatTheFileHolds) {
+    const std::string file = officeFile("celulas.ods");
+    const std::string cell = "<table:table-cell ", big = "2147483648";
+    auto content = [&](const std::function<void(std::string&)>& change) { return withParts(file, {{"content.xml", change}}); };
+    // A row of its own after the first one.
+    auto row = [&](const std::string& attributes, const std::string& cells) {
+        return content([&](std::string& x) { insertAfter(x, "</table:table-row>", "<table:table-row" + attributes + ">" + cells + "</table:table-row>"); });
+    };
+    const std::string seven = "office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>";
+    const std::vector<Damage> damages{
+        {"a cell repeated 2^31 columns", row("", "<table:table-cell table:number-columns-repeated=\"" + big + "\" " + seven)},
+        {"a cell repeated 10^9 columns", row("", "<table:table-cell table:number-columns-repeated=\"1000000000\" " + seven)},
+        {"a row repeated 2^31 times", row(" table:number-rows-repeated=\"" + big + "\"", "<table:table-cell " + seven)},
+        {"a cell spanning 2^31 columns and rows",
+         row("", "<table:table-cell table:number-columns-spanned=\"" + big + "\" table:number-rows-spanned=\"" + big + "\" " + seven)},
+        {"a column repeated 2^31 times",
+         content([&](std::string& x) { insertAfter(x, "<table:table-column ", "<table:table-column table:number-columns-repeated=\"" + big + "\"/><table:table-column ", true); })},
+        {"2^31 spaces", content([&](std::string& x) { insertAfter(x, "<text:p>", "<text:s text:c=\"" + big + "\"/>"); })},
+        {"20 000 runs of 32 767 spaces in a cell",
+         content([&](std::string& x) { insertAfter(x, "<text:p>", repeated("<text:s text:c=\"32767\"/>", 20000)); })},
+        {"20 000 cells of 32 767 spaces",
+         content([&](std::string& x) {
+             insertAfter(x, "</table:table-row>",
+                         "<table:table-row>" +
+                             repeated("<table:table-cell office:value-type=\"string\"><text:p><text:s text:c=\"32767\"/></text:p>"
+                                      "</table:table-cell>",
+                                      20000) +
+                             "</table:table-row>");
+         })},
+        {"100 000 nested spans in a cell",
+         content([&](std::string& x) {
+             insertAfter(x, "<text:p>", repeated("<text:span>", 100000) + "x" + repeated("</text:span>", 100000));
+         })},
+        {"100 000 nested elements in a table",
+         content([&](std::string& x) {
+             insertAfter(x, "</table:table-row>", repeated("<table:table-row-group>", 100000) + repeated("</table:table-row-group>", 100000));
+         })},
+        {"100 000 rows",
+         content([&](std::string& x) {
+             insertAfter(x, "</table:table-row>",
+                         repeated("<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>", 100000));
+         })},
+        {"20 000 columns of 16 384",
+         content([&](std::string& x) { insertAfter(x, "<table:table-column ", repeated("<table:table-column table:number-columns-repeated=\"16384\"/>", 20000) + "<table:table-column ", true); })},
+        {"10 000 sheets",
+         content([&](std::string& x) {
+             std::string sheets;
+             for (int i = 0; i < 10000; ++i) sheets += "<table:table table:name=\"s" + std::to_string(i) + "\"/>";
+             insertAfter(x, "</table:table>", sheets);
+         })},
+    };
+    expectAnswered(file, damages, true);
+}
+
+TEST(SpreadsheetDamagedFilesTest, HostileXlsxContentCostsWhatTheFileHolds) {
+    const std::string file = officeFile("celulas.xlsx");
+    const std::string sheet = "xl/worksheets/sheet1.xml", big = "2147483648";
+    auto part = [&](const std::string& name, const std::function<void(std::string&)>& change) {
+        return withParts(file, {{name, change}});
+    };
+    // Right after the first tag that begins with `tag`.
+    auto afterTag = [](std::string& x, const std::string& tag, const std::string& what) {
+        const std::size_t at = x.find(tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        x.insert(x.find('>', at) + 1, what);
+    };
+    const std::vector<Damage> damages{
+        {"a column format over 2^31 columns",
+         part(sheet, [&](std::string& x) { insertAfter(x, "<sheetData>", "<cols><col min=\"1\" max=\"" + big + "\" width=\"20\" customWidth=\"1\"/></cols><sheetData>", true); })},
+        {"20 000 column formats over every column",
+         part(sheet, [&](std::string& x) {
+             insertAfter(x, "<sheetData>", "<cols>" + repeated("<col min=\"1\" max=\"16384\" width=\"20\" customWidth=\"1\"/>", 20000) + "</cols><sheetData>", true);
+         })},
+        {"row 2^31", part(sheet, [&](std::string& x) { insertAfter(x, "</row>", "<row r=\"" + big + "\"><c r=\"A" + big + "\"><v>1</v></c></row>"); })},
+        {"shared string 2^31",
+         part(sheet, [&](std::string& x) { insertAfter(x, "</row>", "<row r=\"999\"><c r=\"A999\" t=\"s\"><v>" + big + "</v></c></row>"); })},
+        {"100 000 cells showing a text of 32 767 characters",
+         withParts(file, {{"xl/sharedStrings.xml", [&](std::string& x) { insertAfter(x, "<si>", "<t>" + std::string(32767, 'x') + "</t></si><si>"); }},
+                          {sheet, [&](std::string& x) {
+                               std::string rows;
+                               for (int r = 1000; r < 2000; ++r) {
+                                   rows += "<row r=\"" + std::to_string(r) + "\">";
+                                   for (int c = 1; c <= 100; ++c) rows += "<c t=\"s\"><v>0</v></c>";
+                                   rows += "</row>";
+                               }
+                               insertAfter(x, "</sheetData>", rows + "</sheetData>", true);
+                           }}})},
+        {"100 000 nested elements in a cell",
+         part(sheet, [&](std::string& x) { afterTag(x, "<c ", repeated("<x>", 100000) + repeated("</x>", 100000)); })},
+        {"10 000 merges of the whole sheet",
+         part(sheet, [&](std::string& x) { insertAfter(x, "</sheetData>", "<mergeCells>" + repeated("<mergeCell ref=\"A1:XFD1048576\"/>", 10000) + "</mergeCells>"); })},
+        {"1 000 sheets of one part",
+         part("xl/workbook.xml", [&](std::string& x) {
+             const std::size_t at = x.find("<sheet ");
+             const std::size_t end = x.find("/>", at);
+             std::string entry = x.substr(at, end + 2 - at), more;
+             for (int i = 0; i < 1000; ++i) {
+                 std::string e = entry;
+                 e.replace(e.find("name=\"") + 6, 0, "n" + std::to_string(i));
+                 more += e;
+             }
+             x.insert(end + 2, more);
+         })},
+    };
+    expectAnswered(file, damages, true);
+}
+
+// Sheets are known by name without regard to case: a workbook whose sheets are named alike is
+// refused, never shown with one sheet's cells under the other's name.
+TEST(SpreadsheetDamagedFilesTest, SheetsNamedAlikeAreRefused) {
+    auto rename = [](std::string& x, const std::string& from, const std::string& to) { insertAfter(x, from, to, true); };
+    std::string xls = workbookStream(officeFile("grafico.xls"));
+    const std::size_t name = xls.find("Gr\xE1" "fico");
+    ASSERT_NE(name, std::string::npos);
+    xls.replace(name, 7, "AMOSTRA");
+    const Damage files[] = {
+        {"xlsx", withParts(officeFile("celulas.xlsx"), {{"xl/workbook.xml", [&](std::string& x) { rename(x, "name=\"P\xC3\xA1gina 2\"", "name=\"VALORES\""); }}})},
+        {"ods", withParts(officeFile("celulas.ods"), {{"content.xml", [&](std::string& x) { rename(x, "table:name=\"P\xC3\xA1gina 2\"", "table:name=\"valores\""); }}})},
+        {"xls", compoundFile(xls)},
+    };
+    for (const Damage& f : files) {
+        try {
+            parseWorkbook(f.bytes);
+            ADD_FAILURE() << f.what << ": read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("duas de suas planilhas se chamam"), std::string::npos) << f.what << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
