@@ -4,6 +4,7 @@
 #include "framework/MessageBox.h"
 #include "platform/database/Recordset.h"
 #include "widgets/DateEdit.h"
+#include "widgets/ListHeader.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
@@ -332,6 +333,7 @@ CConectWeb::CConectWeb(QWidget* parent) : CDialogoWeb(405, parent)
     m_fim = new kit::DateEdit(this);
     fw::Dialog::setControlId(m_fim, 1128);
     m_lista = new QTableWidget(this);
+    kit::UseListHeader(m_lista);
     fw::Dialog::setControlId(m_lista, 6298);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -239,6 +239,33 @@ void CModelo::Inicializar(int nv, int nvNum, int nd, int ndProj, int ne)
     resizeFill(RNL.Info, 9, 0.0);
 }
 
+CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj) const
+{
+    const int nv = int(variaveis.Nome.size());
+    int nvNum = 0;
+    for (Eigen::Index i = 0; i < variaveis.Tipo.size() && i < nv; ++i)
+        if (variaveis.Tipo[i] != 2)
+            ++nvNum;
+    CModelo novo;
+    novo.Inicializar(nv, nvNum, nd, ndProj, 500);
+    novo.Variaveis = variaveis;
+    novo.Identificacao = Identificacao;
+    novo.Pagina = Pagina;
+    novo.Senha = Senha;
+    novo.Protegido = Protegido;
+    novo.TipoSenha = TipoSenha;
+    novo.Desbloqueado = Desbloqueado;
+    novo.OpcoesRL = OpcoesRL;
+    novo.Resultados.NdConsid = Resultados.NdConsid;
+    novo.Resultados.NdValid = Resultados.NdValid;
+    int habilitadas = 0;
+    for (int v = 0; v < nv; ++v)
+        if (novo.IsEnabled(v))
+            ++habilitadas;
+    novo.Resultados.NvConsid = habilitadas;
+    return novo;
+}
+
 void CModelo::Limpar()
 {
     CModeloVariaveis& v = Variaveis;
@@ -289,13 +316,21 @@ bool CModelo::IsEnabled(int v) const
 void CModelo::DefinirDependente(int v)
 {
     CModeloResultados& r = Resultados;
+    const auto dependente = [this](int i) {
+        return IsNumeric(i) && i < Variaveis.Classificacao.size() && Variaveis.Classificacao[i] == 7;
+    };
     int dep = IsNumeric(v) ? v : -1;
+    if (dep < 0 && dependente(r.VarDep))
+        dep = r.VarDep;
     for (int i = 0; dep < 0 && i < r.Nv; ++i)
-        if (IsNumeric(i) && i < Variaveis.Classificacao.size() && Variaveis.Classificacao[i] == 7)
+        if (dependente(i))
             dep = i;
     r.VarDep = dep;
     if (dep >= 0 && dep < Variaveis.Habilitada.size())
         Variaveis.Habilitada[dep] = 1;
+    // The types page and the next choice read the dependent from its classification.
+    if (dep >= 0 && dep < Variaveis.Classificacao.size())
+        Variaveis.Classificacao[dep] = 7;
     int n = 0;
     for (int i = 0; i < r.Nv; ++i)
         if (IsEnabled(i))

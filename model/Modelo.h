@@ -259,6 +259,11 @@ public:
 
     void Inicializar(int nv, int nvNum, int nd, int ndProj, int ne);
     void Limpar();
+    // A model of other variables (room for 500 models) that keeps what the user set up in this
+    // one: identification, page, password, regression search options and the considered and
+    // validation row counts; nothing that was fitted, no dependent. Every command that rebuilds
+    // the variables starts from it.
+    CModelo ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj) const;
 
     bool Bloqueado() const { return Protegido && !Desbloqueado; }
 
@@ -280,8 +285,11 @@ public:
     bool IsNumeric(int v) const;
     bool IsEnabled(int v) const;  // numeric and enabled
 
-    // The dependent of a model just made: variable v when it is numeric, else the first numeric
-    // variable classified 7 ("Dependente"); none (-1) without one. Every fit reads the dependent,
-    // so it is enabled, and NvConsid counts the enabled variables again.
+    // The one decision of the dependent, on every route that sets it (a new model, a worksheet,
+    // a sibling file, the property sheet, the regression options): variable v when it is
+    // numeric, else the current dependent while it is numeric and classified 7 ("Dependente"),
+    // else the first numeric variable classified 7; none (-1) without one. Every fit reads the
+    // dependent, so it is enabled and classified 7, and NvConsid counts the enabled variables
+    // again.
     void DefinirDependente(int v = -1);
 };

@@ -2,7 +2,7 @@
 
 #include "Formatos.h"
 
-#include "framework/Figures.h"
+#include "framework/Numbers.h"
 #include "framework/MessageBox.h"
 #include "model/Modelo.h"
 #include "model/fit/AnaliseVariancia.h"
@@ -46,7 +46,7 @@ public:
 QString texto(const std::string& s, double v)
 {
     const std::size_t ponto = s.find('.');
-    return fw::formatFigure(v, ponto == std::string::npos ? 0 : int(s.size() - ponto - 1));
+    return fw::formatNumber(v, ponto == std::string::npos ? 0 : int(s.size() - ponto - 1));
 }
 
 }  // namespace
@@ -91,9 +91,9 @@ CAnaliseVarianciaDlg::CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* paren
                         QStringLiteral("5"), QStringLiteral("Todas")});
     setControlId(m_coluna, 6202);
     rotuloCol->setBuddy(m_coluna);
-    auto* corTexto = new QPushButton(QStringLiteral("Text"), this);
+    auto* corTexto = new QPushButton(QStringLiteral("Cor da Fonte"), this);
     setControlId(corTexto, 6198);
-    auto* corFundo = new QPushButton(QStringLiteral("Back"), this);
+    auto* corFundo = new QPushButton(QStringLiteral("Cor de Fundo"), this);
     setControlId(corFundo, 6197);
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
     setControlId(fechar, fw::IDOK);
@@ -205,8 +205,16 @@ bool CAnaliseVarianciaDlg::OnInitDialog()
     DefinirCores(m_clrTexto, m_clrFundo);
     aplicarNegrito();
     m_lista->header()->setStretchLastSection(false);
-    // The bold captions need more than the table's first widths.
+    // The bold captions need more than the table's first widths, and the dialog opens wide
+    // enough to show every fitted column.
     AjustarColunas();
+    if (QLayout* l = layout()) {
+        l->activate();
+        const QMargins margens = l->contentsMargins();
+        const int largura = m_lista->header()->length() + 2 * m_lista->frameWidth() + margens.left() + margens.right();
+        if (largura > width())
+            resize(largura, height());
+    }
     m_lista->setFocus(Qt::OtherFocusReason);
     return false;
 }

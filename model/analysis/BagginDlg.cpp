@@ -5,7 +5,6 @@
 
 #include "framework/Colors.h"
 #include "framework/DataExchange.h"
-#include "framework/Figures.h"
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
@@ -52,7 +51,7 @@ QString linhas(const NEWMAT::Matrix& m)
     for (int r = 1; r <= m.Nrows(); ++r) {
         t += QStringLiteral("\n");
         for (int c = 1; c <= m.Ncols(); ++c)
-            t += fw::formatFigure(m(r, c), 5) + QLatin1Char('\t');
+            t += fw::formatNumber(m(r, c), 5) + QLatin1Char('\t');
     }
     return t;
 }
@@ -123,20 +122,6 @@ void CBagginDlg::lerNumero(int id, double& valor)
     e->setText(t);
 }
 
-void CBagginDlg::restaurarConfiguracao()
-{
-    if (!m_pDoc)
-        return;
-    CModeloRNA& rna = m_pDoc->m_Modelo.RNA;
-    const Configuracao& c = m_configuracao;
-    rna.bag_FatorConv = c.bagTaxa;
-    rna.FatorConv = c.taxa;
-    rna.bag_toler = c.bagTolerancia;
-    rna.toler = c.tolerancia;
-    rna.bag_k = c.bagEpocas;
-    rna.k = c.epocas;
-}
-
 void CBagginDlg::DoDataExchange(fw::DataExchange& dx)
 {
     fw::DDX_Text(dx, kEpocas, m_nEpocas);
@@ -157,7 +142,6 @@ bool CBagginDlg::OnInitDialog()
             m_dTolerancia = rna.bag_toler;
         if (rna.bag_NEUROh > 0)
             m_nNeuronios = rna.bag_NEUROh;
-        m_configuracao = {rna.bag_FatorConv, rna.FatorConv, rna.bag_toler, rna.toler, rna.bag_k, rna.k};
         m_saidaLinear->setChecked(rna.m_bRNA_linear_S != 0);
         const int f = rna.funcao >= 1 && rna.funcao <= 3 ? rna.funcao : 1;
         m_funcoes[f - 1]->setChecked(true);
@@ -184,14 +168,12 @@ bool CBagginDlg::OnIniciar()
     lerNumero(kTaxa, m_dTaxa);
     lerNumero(kTolerancia, m_dTolerancia);
     CModelo& modelo = m_pDoc->m_Modelo;
-    CModeloRNA& rna = modelo.RNA;
+    const CModeloRNA& rna = modelo.RNA;
     // A run drops the set of an earlier run with its chart and listing; until it succeeds there
-    // is nothing to store.
+    // is nothing to store. The run trains on a copy with its own settings: the model's change
+    // only with what "Fechar" stores.
     m_bExecutado = false;
     m_PesosBagging.CleanUp();
-    rna.bag_FatorConv = rna.FatorConv = m_dTaxa;
-    rna.bag_toler = rna.toler = m_dTolerancia;
-    rna.bag_k = rna.k = m_nEpocas;
 
     const int n = m_redes->value();
     m_progresso->setRange(0, n - 1);
@@ -233,11 +215,8 @@ bool CBagginDlg::OnIniciar()
     }
     m_iniciar->setEnabled(true);
     m_fechar->setEnabled(true);
-    if (r != EResultadoRNA::Ok) {
-        // Nothing is stored: the model keeps the settings of the networks it holds.
-        restaurarConfiguracao();
+    if (r != EResultadoRNA::Ok)
         m_progresso->setValue(0);
-    }
 
     switch (r) {
     case EResultadoRNA::Ok:
@@ -293,6 +272,7 @@ bool CBagginDlg::OnIniciar()
     m_nRedes = n;
     m_nEpocasExecucao = parametros.epocas;
     m_dToleranciaExecucao = parametros.tolerancia;
+    m_dTaxaExecucao = parametros.taxa;
     m_bExecutado = true;
     return true;
 }
@@ -304,8 +284,10 @@ void CBagginDlg::OnOK()
         m_pDoc->m_Dados.PesosBagging = m_PesosBagging;
         rna.bagging = 1;
         rna.nRNAS = m_nRedes;
-        rna.bag_toler = m_dToleranciaExecucao;
-        rna.bag_k = m_nEpocasExecucao;
+        // The networks' settings go with them; the close box stores neither.
+        rna.bag_FatorConv = rna.FatorConv = m_dTaxaExecucao;
+        rna.bag_toler = rna.toler = m_dToleranciaExecucao;
+        rna.bag_k = rna.k = m_nEpocasExecucao;
         m_pDoc->SetModifiedFlag(true);
         m_pDoc->SalvarDocumento();
         m_pDoc->UpdateAllViews(nullptr);

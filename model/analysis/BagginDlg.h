@@ -45,6 +45,7 @@ public:
     NEWMAT::Matrix m_PesosBagging;
     int m_nEpocasExecucao = 0;
     double m_dToleranciaExecucao = 0.0;
+    double m_dTaxaExecucao = 0.0;
 
     CPlotvia* Grafico() const { return m_grafico; }
     QSpinBox* Redes() const { return m_redes; }
@@ -54,15 +55,6 @@ public:
 
 private:
     void lerNumero(int id, double& valor);
-    void restaurarConfiguracao();
-
-    // The settings a run writes into the model, as the dialog found them: a run that fails or
-    // is stopped drops every set of this dialog, so the model goes back to these, which belong
-    // to the networks it holds.
-    struct Configuracao {
-        double bagTaxa = 0, taxa = 0, bagTolerancia = 0, tolerancia = 0;
-        int bagEpocas = 0, epocas = 0;
-    } m_configuracao;
 
     CPlotvia* m_grafico = nullptr;
     QSpinBox* m_redes = nullptr;

@@ -270,8 +270,7 @@ void CFitRLDlg::OnOK()
         fw::AfxMessageBox(QStringLiteral("A variável dependente não está habilitada!"));
         return;
     }
-    copia.Resultados.NvConsid = contadas;
-    copia.Resultados.VarDep = dependente;
+    copia.DefinirDependente(dependente);
 
     COpcoesCalculoRL& o = copia.OpcoesRL;
     if (Alterado(m_pNumeroModelos)) {

@@ -4,7 +4,7 @@
 
 #include "framework/Colors.h"
 #include "framework/DataExchange.h"
-#include "framework/Figures.h"
+#include "framework/Numbers.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
@@ -47,7 +47,7 @@ QString linhas(const Eigen::MatrixXd& m)
     for (Eigen::Index r = 0; r < m.rows(); ++r) {
         t += QStringLiteral("\n");
         for (Eigen::Index c = 0; c < m.cols(); ++c)
-            t += fw::formatFigure(m(r, c), 5) + QLatin1Char('\t');
+            t += fw::formatNumber(m(r, c), 5) + QLatin1Char('\t');
     }
     return t;
 }

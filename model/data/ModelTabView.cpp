@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace modeldata;
 
 int PaginaDaView(const fw::View* view)
@@ -17,9 +19,9 @@ int PaginaDaView(const fw::View* view)
 }
 
 CModelTabView::CModelTabView(CVantroDoc* doc, const std::vector<CAbaModelo>& abas, Referencia janela, QWidget* parent)
-    : fw::View(doc, parent), m_pDoc(doc), m_janela(janela)
+    : fw::View(doc, parent), m_pDoc(doc), m_janela(janela), m_abas(abas)
 {
-    construir(abas);
+    construir();
     onCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     onCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     onCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
@@ -35,7 +37,7 @@ CVantroDoc* CModelTabView::GetDocumento() const
     return m_pDoc.data();
 }
 
-void CModelTabView::construir(const std::vector<CAbaModelo>& abas)
+void CModelTabView::construir()
 {
     // One repaint when everything is in place.
     setUpdatesEnabled(false);
@@ -46,28 +48,73 @@ void CModelTabView::construir(const std::vector<CAbaModelo>& abas)
     layout->addWidget(m_pTabs);
     setFocusProxy(m_pTabs);
 
-    m_views.assign(abas.size(), nullptr);
-    const CModelo* modelo = m_pDoc ? &m_pDoc->m_Modelo : nullptr;
-    const auto vale = [modelo](const CAbaModelo::Condicao& c) { return !c || (modelo && c(*modelo)); };
+    m_views.assign(m_abas.size(), nullptr);
     // A view that cannot be made ends the build: it and the views after it get no tab.
-    for (size_t i = 0; i < abas.size(); ++i) {
-        const CAbaModelo& aba = abas[i];
-        if (!vale(aba.criada))
-            continue;
-        fw::View* view = aba.criar ? aba.criar(m_pDoc.data()) : nullptr;
-        if (!view)
+    for (size_t i = 0; i < m_abas.size(); ++i)
+        if (!criarView(i) && (!m_abas[i].criada || (m_pDoc && m_abas[i].criada(m_pDoc->m_Modelo))))
             break;
-        view->setObjectName(QString::number(aba.id));
-        view->setParent(m_pTabs);
-        view->hide();
-        m_views[i] = view;
-    }
-    for (size_t i = 0; i < abas.size(); ++i)
-        if (m_views[i] && vale(abas[i].visivel))
-            m_pTabs->InsertItem(abas[i].posicao, abas[i].texto, m_views[i]);
+    const CModelo* modelo = m_pDoc ? &m_pDoc->m_Modelo : nullptr;
+    for (size_t i = 0; i < m_abas.size(); ++i)
+        if (m_views[i] && (!m_abas[i].visivel || (modelo && m_abas[i].visivel(*modelo))))
+            m_pTabs->InsertItem(m_abas[i].posicao, m_abas[i].texto, m_views[i]);
     m_pTabs->SetCurSel(0);
     setUpdatesEnabled(true);
     connect(m_pTabs, &kit::SheetTabs::currentChanged, this, [this] { AtivarAbaSelecionada(); });
+}
+
+bool CModelTabView::criarView(size_t linha)
+{
+    const CAbaModelo& aba = m_abas[linha];
+    if (aba.criada && !(m_pDoc && aba.criada(m_pDoc->m_Modelo)))
+        return false;
+    fw::View* view = aba.criar ? aba.criar(m_pDoc.data()) : nullptr;
+    if (!view)
+        return false;
+    view->setObjectName(QString::number(aba.id));
+    view->setParent(m_pTabs);
+    view->hide();
+    m_views[linha] = view;
+    return true;
+}
+
+int CModelTabView::inserirAba(size_t linha)
+{
+    const CAbaModelo& aba = m_abas[linha];
+    int posicao = aba.posicao;
+    if (posicao < 0) {
+        // After the tabs of the rows before it.
+        posicao = 0;
+        for (size_t j = 0; j < linha; ++j)
+            if (m_views[j] && m_pTabs->FindItem(m_views[j]) >= 0)
+                posicao = std::max(posicao, m_pTabs->FindItem(m_views[j]) + 1);
+    }
+    return m_pTabs->InsertItem(std::min(posicao, m_pTabs->GetItemCount()), aba.texto, m_views[linha]);
+}
+
+bool CModelTabView::MostrarMetodo(modeldoc::MetodoAjuste metodo)
+{
+    if (m_bDesmontado || !m_pTabs || !m_pDoc)
+        return false;
+    for (size_t i = 0; i < m_abas.size(); ++i) {
+        if (m_abas[i].metodo != metodo)
+            continue;
+        if (!m_views[i]) {
+            if (!criarView(i))
+                continue;
+            // Made after the window was shown: it takes the document as its first update.
+            m_views[i]->OnInitialUpdate();
+        }
+        int aba = m_pTabs->FindItem(m_views[i]);
+        if (aba < 0) {
+            if (m_abas[i].visivel && !m_abas[i].visivel(m_pDoc->m_Modelo))
+                continue;
+            aba = inserirAba(i);
+        }
+        m_pTabs->SetCurSel(aba);
+        AtivarAbaSelecionada();
+        return true;
+    }
+    return false;
 }
 
 void CModelTabView::OnInitialUpdate()

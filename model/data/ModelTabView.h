@@ -14,10 +14,11 @@
 //       explicit CMinhaTab(CVantroDoc* doc) : CModelTabView(doc, kAbas, &CVantroDoc::m_pFrameResiduos) {}
 //   };
 //
-// The set of tabs is fixed while the window is open: a network trained later shows only in a
-// window opened afterwards.
+// The set of tabs is fixed while the window is open, except that a command of a method's group
+// asking for that method's page makes it when the method's results came after the window.
 
 #include "framework/View.h"
+#include "model/doc/ModelWindows.h"
 
 #include <QPointer>
 #include <QString>
@@ -53,9 +54,10 @@ struct CAbaModelo {
     using Criar = std::function<fw::View*(CVantroDoc*)>;
     using Condicao = std::function<bool(const CModelo&)>;
 
-    CAbaModelo(QString texto_, Criar criar_, int id_, Condicao criada_ = {}, Condicao visivel_ = {}, int posicao_ = -1)
+    CAbaModelo(QString texto_, Criar criar_, int id_, Condicao criada_ = {}, Condicao visivel_ = {}, int posicao_ = -1,
+               modeldoc::MetodoAjuste metodo_ = modeldoc::MetodoAjuste::Nenhum)
         : texto(std::move(texto_)), criar(std::move(criar_)), id(id_), criada(std::move(criada_)),
-          visivel(std::move(visivel_)), posicao(posicao_)
+          visivel(std::move(visivel_)), posicao(posicao_), metodo(metodo_)
     {
     }
 
@@ -65,9 +67,10 @@ struct CAbaModelo {
     Condicao criada;       // whether the view is made (empty: always)
     Condicao visivel;      // whether a made view gets a tab (empty: always)
     int posicao = -1;      // where its tab is inserted (-1: after the others)
+    modeldoc::MetodoAjuste metodo = modeldoc::MetodoAjuste::Nenhum;  // the method whose page it is
 };
 
-class CModelTabView : public fw::View, public CPaginaModelo {
+class CModelTabView : public fw::View, public CPaginaModelo, public modeldoc::IJanelaMetodos {
     Q_OBJECT
 public:
     using Referencia = QPointer<fw::ChildFrame> CVantroDoc::*;
@@ -84,6 +87,8 @@ public:
     void OnDraw(QPainter& painter) override;
     // The selected tab, or -1 when there are no tabs.
     int pageIndex() const override;
+    // Selects the first tab of the method, made now when its view was not made with the window.
+    bool MostrarMetodo(modeldoc::MetodoAjuste metodo) override;
 
     CVantroDoc* GetDocumento() const;
     kit::SheetTabs* GetTabs() const { return m_pTabs; }
@@ -101,13 +106,18 @@ protected:
     virtual void OnAbaAtivada(fw::View* view);
 
 private:
-    void construir(const std::vector<CAbaModelo>& abas);
+    void construir();
+    // Makes the view of a table row; false when its condition does not hold or it cannot be made.
+    bool criarView(size_t linha);
+    // Gives a made view of a table row its tab, in the table's order; the tab's index.
+    int inserirAba(size_t linha);
     void desmontar();
 
     QPointer<CVantroDoc> m_pDoc;
     Referencia m_janela;
     QPointer<fw::ChildFrame> m_pFrame;  // the window that hosts this view, known once it is shown
     kit::SheetTabs* m_pTabs = nullptr;
+    std::vector<CAbaModelo> m_abas;
     std::vector<QPointer<fw::View>> m_views;  // per table row
     bool m_bDesmontado = false;
 };

@@ -122,25 +122,9 @@ void AnexarVariavel(CModelo& modelo, CDadosModelo& dados, const std::wstring& no
 
     const int nd = int(dados.Linhas.size());
     const int ndProj = int(dados.LinhasProjecao.size());
-    CModelo novo;
-    novo.Inicializar(nv + 1, nvNum + 1, nd, ndProj, 500);
-    novo.Resultados.NdConsid = r.NdConsid;
-    novo.Resultados.NdValid = r.NdValid;
-    novo.Identificacao = modelo.Identificacao;
-    novo.Variaveis = v;
-    novo.Senha = modelo.Senha;
-    novo.Protegido = modelo.Protegido;
-    novo.TipoSenha = modelo.TipoSenha;
-    novo.Desbloqueado = modelo.Desbloqueado;
     // What the user set up stays; only what was fitted goes.
-    novo.Pagina = modelo.Pagina;
-    novo.OpcoesRL = modelo.OpcoesRL;
-    novo.Resultados.VarDep = r.VarDep;
-    int habilitadas = 0;
-    for (int i = 0; i <= nv; ++i)
-        if (novo.IsEnabled(i))
-            ++habilitadas;
-    novo.Resultados.NvConsid = habilitadas;
+    CModelo novo = modelo.ComVariaveis(v, nd, ndProj);
+    novo.DefinirDependente(r.VarDep);
 
     CDadosModelo novos(dados.Engine);
     novos.Modelo = &novo;

@@ -137,6 +137,18 @@ public:
     virtual bool SalvarDados(QString& erro) = 0;
 };
 
+// The fitting method whose page a window of several methods shows (residuals, equations,
+// goodness of fit): the ribbon holds the window's command in each method's group.
+enum class MetodoAjuste { Nenhum, Linear, NaoLinear, Rede, Envoltoria };
+
+// A window with a page per method: shows the method's page, making it when the method's
+// results came after the window; false when the window has no page for it.
+class IJanelaMetodos {
+public:
+    virtual ~IJanelaMetodos() = default;
+    virtual bool MostrarMetodo(MetodoAjuste metodo) = 0;
+};
+
 // What the model property sheet works on: the document fills it, the sheet edits it, and the
 // document reads it back unless the sheet was cancelled.
 struct CPropModelSheetDados {

@@ -2,7 +2,7 @@
 
 #include "ModelDocStrings.h"
 
-#include "framework/Figures.h"
+#include "framework/Numbers.h"
 #include "framework/StringTable.h"
 
 #include <cmath>
@@ -37,7 +37,7 @@ void CRelatorioRL::AtualizarProgresso(double total, double milesimos, double cor
     const int feitos = int(std::trunc(total * milesimos / 1000.0));
     const QString contador =
         fw::FormatString(modeldoc::IDS_MODELOS_PESQUISADOS, {QString::number(feitos), QString::number(int(total))});
-    auto numero = [](double v) { return fw::formatFigure(v, 9); };
+    auto numero = [](double v) { return fw::formatNumber(v, 9); };
     fw::ProgressReporter& r = reporter();
     r.setValue(int(std::trunc(milesimos)));
     r.setText(fw::FormatString(modeldoc::IDS_PROGRESSO_RL,

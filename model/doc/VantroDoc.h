@@ -159,6 +159,10 @@ private:
                      QPointer<fw::View>* view = nullptr);
     bool abrirJanela(QPointer<fw::ChildFrame>& frame, const std::function<fw::View*(fw::Document*)>& newView,
                      fw::ChildFrame* newFrame, QPointer<fw::View>* view);
+    // Opens or raises a window of pages per method on the page of the ribbon group whose button
+    // gave the command (the same command sits in the group of every method).
+    void abrirNoMetodo(QPointer<fw::ChildFrame>& frame,
+                       const fw::FactoryKey<modeldoc::WindowsTag, fw::View*(CVantroDoc*)>& viewEntry);
     // Asks the frame to close; true when it is gone.
     bool fecharJanela(QPointer<fw::ChildFrame>& frame);
     bool motorDisponivel();

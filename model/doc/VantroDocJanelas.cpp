@@ -19,11 +19,13 @@
 #include "framework/StringTable.h"
 #include "model/ListaVariaveis.h"
 #include "model/SenhaModelo.h"
+#include "widgets/CommandBars.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -34,15 +36,6 @@ int contarNumericas(const CModeloVariaveis& v)
     int n = 0;
     for (Eigen::Index i = 0; i < v.Tipo.size(); ++i)
         if (v.Tipo[i] != 2)
-            ++n;
-    return n;
-}
-
-int contarHabilitadas(const CModelo& m)
-{
-    int n = 0;
-    for (int v = 0; v < m.Resultados.Nv; ++v)
-        if (m.IsEnabled(v))
             ++n;
     return n;
 }
@@ -166,10 +159,38 @@ void CVantroDoc::OnExibirVariaveis()
     abrirJanela(m_pFrameVariaveis, modeldoc::ExibirVariaveisTab);
 }
 
-void CVantroDoc::OnResiduos() { abrirJanela(m_pFrameResiduos, modeldoc::ResiduosViewTab); }
+void CVantroDoc::OnResiduos() { abrirNoMetodo(m_pFrameResiduos, modeldoc::ResiduosViewTab); }
 void CVantroDoc::OnPCA() { abrirJanela(m_pFramePCA, modeldoc::PCAView); }
-void CVantroDoc::OnEquacao() { abrirJanela(m_pFrameEquacao, modeldoc::EquacaoViewTab); }
-void CVantroDoc::OnAderencia() { abrirJanela(m_pFrameAderencia, modeldoc::ValoresAjustadosTab); }
+void CVantroDoc::OnEquacao() { abrirNoMetodo(m_pFrameEquacao, modeldoc::EquacaoViewTab); }
+void CVantroDoc::OnAderencia() { abrirNoMetodo(m_pFrameAderencia, modeldoc::ValoresAjustadosTab); }
+
+namespace {
+
+// The method of the ribbon group that gave the running command (the groups of the tools tab).
+modeldoc::MetodoAjuste metodoDoComando()
+{
+    switch (kit::firingRibbonGroup()) {
+    case 418: return modeldoc::MetodoAjuste::Linear;
+    case 415: return modeldoc::MetodoAjuste::NaoLinear;
+    case 437: return modeldoc::MetodoAjuste::Rede;
+    case 438: return modeldoc::MetodoAjuste::Envoltoria;
+    default: return modeldoc::MetodoAjuste::Nenhum;
+    }
+}
+
+}  // namespace
+
+void CVantroDoc::abrirNoMetodo(QPointer<fw::ChildFrame>& frame, const modeldoc::ViewKey& viewEntry)
+{
+    const modeldoc::MetodoAjuste metodo = metodoDoComando();
+    if (!abrirJanela(frame, viewEntry) || !frame || metodo == modeldoc::MetodoAjuste::Nenhum)
+        return;
+    for (fw::View* view : frame->views())
+        if (auto* janela = dynamic_cast<modeldoc::IJanelaMetodos*>(view)) {
+            janela->MostrarMetodo(metodo);
+            return;
+        }
+}
 void CVantroDoc::OnCorrelacoes() { abrirJanela(m_pFrameCorrelacoes, modeldoc::CorrelacoesView); }
 void CVantroDoc::OnGraficoVariaveis() { abrirJanela(m_pFrameGrafico, modeldoc::GraficoVariaveis); }
 void CVantroDoc::OnDistribuicaoFrequencia() { abrirJanela(m_pFrameDistribuicao, modeldoc::DistFrequencia); }
@@ -409,6 +430,34 @@ bool CVantroDoc::AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
     return AlterarEstrutura(EstruturaVariaveis | EstruturaLinhas, [&] { return aplicarPropriedades(dados); });
 }
 
+namespace {
+
+// The dependent the sheet leaves: a variable the user has just classified "Dependente", else the
+// model's dependent at its new place unless the user classified it otherwise; -1 leaves the
+// choice to the model's own rule. origem gives each new variable's old index (-1 for none).
+int dependenteDaFolha(const CModeloVariaveis& antiga, int depAntiga, const CModeloVariaveis& nova,
+                      const std::function<int(int)>& origem)
+{
+    const auto classificacao = [](const CModeloVariaveis& v, int i) {
+        return i >= 0 && i < v.Classificacao.size() && i < v.Tipo.size() && v.Tipo[i] != 2 ? v.Classificacao[i] : 0;
+    };
+    const int n = int(nova.Nome.size());
+    int seguida = -1;
+    for (int j = 0; j < n; ++j) {
+        const int s = origem(j);
+        if (classificacao(nova, j) == 7 && classificacao(antiga, s) != 7)
+            return j;
+        if (s >= 0 && s == depAntiga && classificacao(nova, j) != 0)
+            seguida = j;
+    }
+    // A dependent the user reclassified is one no more.
+    if (seguida >= 0 && classificacao(antiga, depAntiga) == 7 && classificacao(nova, seguida) != 7)
+        return -1;
+    return seguida;
+}
+
+}  // namespace
+
 bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados)
 {
     CModeloResultados& r = m_Modelo.Resultados;
@@ -423,9 +472,21 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
             fw::AfxMessageBox(modeldoc::IDS_ESTRUTURA_VARIAVEIS, fw::MB_ICONERROR);
             return false;
         }
+        const int depAntiga = r.VarDep;
+        const int consideradas = r.NvConsid;
+        const int dep = dependenteDaFolha(m_Modelo.Variaveis, depAntiga, nova, [](int j) { return j; });
         m_Modelo.Identificacao = dados.Identificacao;
         m_Modelo.Variaveis = nova;
-        r.NvConsid = contarHabilitadas(m_Modelo);
+        if (dep < 0 && depAntiga >= 0)
+            r.VarDep = -1;
+        m_Modelo.DefinirDependente(dep);
+        // Results fitted to another dependent, or to other variables, are no results of this model.
+        if (r.VarDep != depAntiga || r.NvConsid != consideradas) {
+            r.Calculado = 0;
+            m_Modelo.DEA.DEACalculado = 0;
+            m_Modelo.RNA.RNACalculada = 0;
+            m_Modelo.RNL.RNLCalculada = 0;
+        }
     } else {
         if (int(dados.Origens.size()) != n || nova.Tipo.size() != n) {
             fw::AfxMessageBox(modeldoc::IDS_ESTRUTURA_VARIAVEIS, fw::MB_ICONERROR);
@@ -433,20 +494,14 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
         }
         const CModeloVariaveis antiga = m_Modelo.Variaveis;
         const int depAntiga = r.VarDep;
+        const auto origem = [&dados](int j) {
+            const auto [tipo, fonte] = dados.Origens[size_t(j)];
+            return tipo == 2 ? fonte : -1;
+        };
 
-        CModelo novo;
-        novo.Inicializar(n, contarNumericas(nova), r.Nd, r.NdProj, 500);
-        novo.Resultados.NdConsid = r.NdConsid;
-        novo.Resultados.NdValid = r.NdValid;
+        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj);
         novo.Identificacao = dados.Identificacao;
-        novo.Variaveis = nova;
-        // The dependent follows its variable to its new place.
-        for (int j = 0; j < n; ++j) {
-            const auto [tipo, fonte] = dados.Origens[j];
-            if (tipo == 2 && fonte == depAntiga && depAntiga >= 0 && nova.Tipo[j] != 2)
-                novo.Resultados.VarDep = j;
-        }
-        novo.Resultados.NvConsid = contarHabilitadas(novo);
+        novo.DefinirDependente(dependenteDaFolha(antiga, depAntiga, nova, origem));
 
         CDadosModelo novosDados(m_Dados.Engine);
         novosDados.Modelo = &novo;

@@ -6,7 +6,7 @@
 #include "model/doc/VantroDoc.h"
 #include "model/fit/RNA.h"
 
-#include "framework/Figures.h"
+#include "framework/Numbers.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
@@ -172,7 +172,7 @@ void CEquacaoViewRNA::EscreverMatriz(const QString& titulo, const Eigen::MatrixX
     for (Eigen::Index r = 0; r < w.rows(); ++r) {
         t += QStringLiteral("\n");
         for (Eigen::Index c = 0; c < w.cols(); ++c)
-            t += fw::formatFigure(w(r, c), 5) + QStringLiteral("\t");
+            t += fw::formatNumber(w(r, c), 5) + QStringLiteral("\t");
     }
     t += QStringLiteral("\n\n");
     AdicionarTextoNormal(t, 10, false);

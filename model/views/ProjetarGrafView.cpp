@@ -11,6 +11,8 @@
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -71,6 +73,9 @@ void CProjetarGrafView::lerDependente()
     const int dep = doc->m_Modelo.Resultados.VarDep;
     m_nVarVinculada = dep >= 0 && dep < v.VarVinculada.size() ? v.VarVinculada[dep] : -1;
     m_bUnitario = dep >= 0 && dep < v.Unitario.size() && v.Unitario[dep] != 0;
+    // The points run along the base variable: without one the list stays empty, and says why.
+    if (m_aviso)
+        m_aviso->setVisible(m_nVarVinculada < 0);
 }
 
 void CProjetarGrafView::OnInitialUpdate()
@@ -78,6 +83,16 @@ void CProjetarGrafView::OnInitialUpdate()
     if (m_bIniciado)
         return;
     m_bIniciado = true;
+    m_aviso = new QLabel(QStringLiteral("Os pontos máximos e mínimos seguem a variável base da variável dependente "
+                                        "(a área a que o seu valor se refere). Escolha-a em \"Variável base\" nas "
+                                        "opções de \"Calcular\" da regressão linear e projete o item outra vez."),
+                         this);
+    m_aviso->setObjectName(QStringLiteral("aviso"));
+    m_aviso->setWordWrap(true);
+    m_aviso->setAlignment(Qt::AlignCenter);
+    m_aviso->setMargin(12);
+    m_aviso->setAutoFillBackground(true);
+    m_aviso->hide();
     lerDependente();
     m_chartEsq = new CPlotvia(this);
     m_chartDir = new CPlotvia(this);
@@ -223,6 +238,12 @@ void CProjetarGrafView::resizeEvent(QResizeEvent* event)
         return;
     const int cx = width(), cy = height();
     GetReportCtrl().setGeometry(0, 0, cx, cy / 2);
+    if (m_aviso) {
+        // Over the list's rows, below its captions.
+        const int topo = std::min(cy / 2, GetReportCtrl().header()->height() + 2);
+        m_aviso->setGeometry(1, topo, std::max(0, cx - 2), std::max(0, cy / 2 - topo - 1));
+        m_aviso->raise();
+    }
     m_chartEsq->setGeometry(0, cy / 2, cx / 2, cy - cy / 2);
     m_chartDir->setGeometry(cx / 2, cy / 2, cx - cx / 2, cy - cy / 2);
 }

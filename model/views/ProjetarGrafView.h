@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 class CPlotvia;
+class QLabel;
 class CProjetarDadosView;
 class CVantroDoc;
 
@@ -31,6 +32,8 @@ public:
 
     CPlotvia* GetChartEsq() const { return m_chartEsq; }
     CPlotvia* GetChartDir() const { return m_chartDir; }
+    // What the tab says instead of its empty list while the dependent has no base variable.
+    QLabel* GetAviso() const { return m_aviso; }
 
     const Eigen::MatrixXd* m_pCurva = nullptr;
     CProjetarDadosView* m_pDados = nullptr;
@@ -45,5 +48,6 @@ private:
 
     CPlotvia* m_chartEsq = nullptr;
     CPlotvia* m_chartDir = nullptr;
+    QLabel* m_aviso = nullptr;
     bool m_bIniciado = false;
 };

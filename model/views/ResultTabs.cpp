@@ -14,6 +14,8 @@
 
 namespace {
 
+using Metodo = modeldoc::MetodoAjuste;
+
 bool calculado(const CModelo& m) { return m.Resultados.Calculado != 0; }
 bool rna(const CModelo& m) { return m.RNA.RNACalculada != 0; }
 bool bagging(const CModelo& m) { return m.RNA.RNACalculada != 0 && m.RNA.bagging != 0; }
@@ -37,10 +39,10 @@ void relayout(fw::View* view)
 const std::vector<CAbaModelo>& abasResiduos()
 {
     static const std::vector<CAbaModelo> abas = {
-        {QStringLiteral("Resíduos Regressão"), criar<CResiduosView>(), 6018},
+        {QStringLiteral("Resíduos Regressão"), criar<CResiduosView>(), 6018, {}, {}, -1, Metodo::Linear},
         {QStringLiteral("Distância de Cook"), criar<CDCookView>(), 6019},
-        {QStringLiteral("Resíduos RNA"), criar<CResiduosViewRNA>(), 6020, rna, rna, 2},
-        {QStringLiteral("Resíduos DEA"), criar<CResiduosViewDEA>(), 6021, dea, dea, 2},
+        {QStringLiteral("Resíduos RNA"), criar<CResiduosViewRNA>(), 6020, rna, rna, 2, Metodo::Rede},
+        {QStringLiteral("Resíduos DEA"), criar<CResiduosViewDEA>(), 6021, dea, dea, 2, Metodo::Envoltoria},
     };
     return abas;
 }
@@ -50,9 +52,9 @@ const std::vector<CAbaModelo>& abasEquacao()
     // The regression views close their window when the model has no linear results: they are
     // made only for a calculated model, so that a network-only model keeps its window.
     static const std::vector<CAbaModelo> abas = {
-        {QStringLiteral("Função Estimativa"), criar<CEquacaoView>(), 6018, calculado, calculado},
+        {QStringLiteral("Função Estimativa"), criar<CEquacaoView>(), 6018, calculado, calculado, -1, Metodo::Linear},
         {QStringLiteral("Equação Regressão"), criar<CEquacaoViewT>(), 6019, calculado, calculado},
-        {QStringLiteral("Equação RNA"), criar<CEquacaoViewRNA>(), 6020, rna, rna},
+        {QStringLiteral("Equação RNA"), criar<CEquacaoViewRNA>(), 6020, rna, rna, -1, Metodo::Rede},
         {QStringLiteral("Equação RNA - Bagging"), criar<CEquacaoViewRNABag>(), 6021, bagging, bagging},
     };
     return abas;
@@ -61,8 +63,8 @@ const std::vector<CAbaModelo>& abasEquacao()
 const std::vector<CAbaModelo>& abasAderencia()
 {
     static const std::vector<CAbaModelo> abas = {
-        {QStringLiteral("Regressão Linear"), criar<CAderenciaView>(), 6018},
-        {QStringLiteral("Redes Neurais Artificiais"), criar<CAderenciaViewRNA>(), 6019, rna, rna},
+        {QStringLiteral("Regressão Linear"), criar<CAderenciaView>(), 6018, {}, {}, -1, Metodo::Linear},
+        {QStringLiteral("Redes Neurais Artificiais"), criar<CAderenciaViewRNA>(), 6019, rna, rna, -1, Metodo::Rede},
     };
     return abas;
 }

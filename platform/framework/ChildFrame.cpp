@@ -81,6 +81,9 @@ QMdiSubWindow* ChildFrame::subWindow() const
 
 void ChildFrame::ActivateFrame()
 {
+    // A closing window has left the area: shown now, it would be a window of its own.
+    if (m_bClosing)
+        return;
     QMdiSubWindow* sub = subWindow();
     QWidget* w = sub ? static_cast<QWidget*>(sub) : this;
     if (m_bAlwaysMaximized)
@@ -94,8 +97,35 @@ void ChildFrame::ActivateFrame()
     requestIdleUpdate();
 }
 
+ChildFrame* ChildFrame::successor() const
+{
+    QMdiSubWindow* sub = subWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || area->currentSubWindow() != sub)
+        return nullptr;
+    const auto takesOver = [this](ChildFrame* other) {
+        const Document* doc = other ? other->GetActiveDocument() : nullptr;
+        return other && other != this && !other->isClosing() && !(doc && doc->isClosing()) &&
+               !(other->subWindow() && other->subWindow()->isHidden());
+    };
+    // The active window of a document hands over to the window of the same document used last,
+    // so the document's commands stay where they were; left alone, the area would pick any.
+    if (Document* doc = GetActiveDocument()) {
+        const auto frames = doc->frames();
+        const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = used.rbegin(); it != used.rend(); ++it) {
+            auto* other = qobject_cast<ChildFrame*>((*it)->widget());
+            if (takesOver(other) && std::find(frames.begin(), frames.end(), other) != frames.end())
+                return other;
+        }
+    }
+    // A window opened from another (a report from a model) gives the focus back to it.
+    return takesOver(m_pOpener) ? m_pOpener.data() : nullptr;
+}
+
 void ChildFrame::DestroyFrame()
 {
+    const QPointer<ChildFrame> heir = successor();
     if (!m_bClosing) {
         m_bClosing = true;
         emit closed(this);
@@ -117,7 +147,9 @@ void ChildFrame::DestroyFrame()
         hide();
         deleteLater();
     }
-    if (auto* app = Application::instance(); app && app->mainFrame())
+    if (heir && !heir->isClosing())
+        heir->ActivateFrame();
+    else if (auto* app = Application::instance(); app && app->mainFrame())
         app->mainFrame()->OnUpdateFrameTitle();
 }
 
@@ -168,24 +200,7 @@ bool ChildFrame::Close()
         doc->OnCloseDocument(); // the last frame: the document goes, and takes the frame with it
         return true;
     }
-    // The active window of a document hands over to the window of the same document used last,
-    // so the document's commands stay where they were; left alone, the area would pick any.
-    QMdiSubWindow* heir = nullptr;
-    QMdiSubWindow* sub = subWindow();
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (doc && area && area->currentSubWindow() == sub) {
-        const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-        for (auto it = used.rbegin(); it != used.rend() && !heir; ++it) {
-            auto* other = qobject_cast<ChildFrame*>((*it)->widget());
-            if (other && other != this && !other->isClosing() && !(*it)->isHidden() &&
-                std::find(frames.begin(), frames.end(), other) != frames.end())
-                heir = *it;
-        }
-    }
     DestroyFrame();
-    if (heir)
-        if (auto* frame = qobject_cast<ChildFrame*>(heir->widget()))
-            frame->ActivateFrame();
     return true;
 }
 

@@ -57,6 +57,10 @@ public:
     void DestroyFrame();
     // Whether DestroyFrame has run (the frame is going, though not deleted yet).
     bool isClosing() const { return m_bClosing; }
+    // The window that was active when this one opened: it takes over when this one closes
+    // and no other window of the same document does.
+    void setOpener(ChildFrame* opener) { m_pOpener = opener; }
+    ChildFrame* opener() const { return m_pOpener; }
     // Caption: the document's title.
     virtual void OnUpdateFrameTitle();
 
@@ -73,7 +77,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window that takes over when this active one closes: the window of the same document
+    // used last, else the window this one was opened from; null when this one is not active.
+    ChildFrame* successor() const;
+
     QPointer<View> m_pActiveView;
+    QPointer<ChildFrame> m_pOpener;
     bool m_bAlwaysMaximized = false;
     bool m_bClosing = false;
 };

@@ -80,6 +80,10 @@ signals:
     void modifiedChanged(bool modified);
     void titleChanged(const QString& title);
 
+public:
+    // Whether OnCloseDocument has begun: its frames are going.
+    bool isClosing() const { return m_bClosing; }
+
 protected:
     virtual void OnChangedViewList();
 

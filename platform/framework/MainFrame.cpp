@@ -21,8 +21,11 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiA
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub) {
-            if (auto* f = qobject_cast<ChildFrame*>(sub->widget()); f && f->alwaysMaximized() && !sub->isMaximized())
+        // A window taken out of the area as it closes is shown no more: parentless, it would
+        // stand as a window of its own over the whole program until its deletion.
+        if (sub && sub->mdiArea() == m_mdiArea) {
+            if (auto* f = qobject_cast<ChildFrame*>(sub->widget());
+                f && f->alwaysMaximized() && !f->isClosing() && !sub->isMaximized())
                 sub->showMaximized();
         }
         OnUpdateFrameTitle();

@@ -118,46 +118,6 @@ double roundDecimals(double value, int decimals)
     return ok ? rounded : value;
 }
 
-QString formatFigure(double value, int decimals, const QLocale& locale)
-{
-    if (!std::isfinite(value) || value == 0)
-        return formatNumber(value, decimals, locale);
-    decimals = std::clamp(decimals, 0, 30);
-    const double magnitude = std::abs(value);
-    // Whole numbers asked for, a whole part, or two significant digits already show.
-    if (decimals == 0 || magnitude >= 1 || magnitude >= std::pow(10.0, 1 - decimals))
-        return formatNumber(value, decimals, locale);
-    constexpr int kSignificant = 4;
-    const int exponent = int(std::floor(std::log10(magnitude)));
-    const int needed = kSignificant - 1 - exponent;
-    QString out;
-    if (needed <= 9) {
-        out = formatNumber(value, needed, locale);
-    } else {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*E", kSignificant - 1, value);
-        out = QString::fromLatin1(buffer);
-        out.replace(u'.', locale.decimalPoint());
-        const qsizetype e = out.indexOf(u'E');
-        QString mantissa = out.left(e);
-        const QString power = out.mid(e);
-        while (mantissa.endsWith(u'0'))
-            mantissa.chop(1);
-        if (mantissa.endsWith(locale.decimalPoint()))
-            mantissa.chop(locale.decimalPoint().size());
-        return mantissa + power;
-    }
-    // Significant digits, not padding: trailing zeros of the decimals go.
-    const QString point = locale.decimalPoint();
-    if (out.contains(point)) {
-        while (out.endsWith(u'0'))
-            out.chop(1);
-        if (out.endsWith(point))
-            out.chop(point.size());
-    }
-    return out;
-}
-
 QString formatPattern(const QString& pattern, double value, const QLocale& locale)
 {
     static const QString flagChars = QStringLiteral("-+ 0#");
@@ -206,7 +166,7 @@ QString formatPattern(const QString& pattern, double value, const QLocale& local
         case 'i':
         case 'u': piece = std::isfinite(value) ? QString::number(qint64(std::llround(value))) : erro; break;
         case 'f':
-        case 'F': piece = formatFigure(value, precision < 0 ? 6 : precision, locale); break;
+        case 'F': piece = formatNumber(value, precision < 0 ? 6 : precision, locale); break;
         case 'e':
         case 'E':
         case 'g':
@@ -327,12 +287,12 @@ double leadingNumber(const QString& text, const QLocale& locale)
 
 void FormatDouble(QString& out, double value, int decimals)
 {
-    out = fw::formatFigure(value, decimals);
+    out = fw::formatNumber(value, decimals);
 }
 
 void FormatDoublePercent(QString& out, double value, int decimals, int percent)
 {
-    out = fw::formatFigure(value, decimals);
+    out = fw::formatNumber(value, decimals);
     if (percent == 1 && std::isfinite(value))
         out += u'%';
 }

@@ -75,6 +75,14 @@ void CommandBarButton::setCommand(int id, QAction* action, const QString& captio
     updateGeometry();
 }
 
+void CommandBarButton::nextCheckState()
+{
+    if (QAction* action = defaultAction())
+        fireCommand(this, action);
+    else
+        QToolButton::nextCheckState();
+}
+
 void CommandBarButton::setLook(Look look)
 {
     m_look = look;

@@ -67,6 +67,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void actionEvent(QActionEvent* event) override;
     bool event(QEvent* event) override;
+    // A click runs the button's command as fired by the button, so the command knows its control.
+    void nextCheckState() override;
     // Draws the icon in its place; a colour button adds its colour.
     virtual void paintIcon(QPainter* painter, const QRect& rect, bool enabled);
     QRect iconRect() const;

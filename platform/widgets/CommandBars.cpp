@@ -123,6 +123,22 @@ QWidget* firingWidget()
     return g_firing;
 }
 
+namespace {
+constexpr char kRibbonGroup[] = "kitRibbonGroup";
+} // namespace
+
+int firingRibbonGroup()
+{
+    const QWidget* w = firingWidget();
+    return w ? w->property(kRibbonGroup).toInt() : 0;
+}
+
+void setRibbonGroupOf(QWidget* control, int group)
+{
+    if (control)
+        control->setProperty(kRibbonGroup, group);
+}
+
 void fireCommand(QWidget* control, QAction* action)
 {
     if (!action)

@@ -79,6 +79,11 @@ T* firingControl()
 }
 // Runs the action's command as fired by the control.
 void fireCommand(QWidget* control, QAction* action);
+// The ribbon group whose control fires the command that runs now (a command that sits in
+// several groups may answer each differently); 0 outside a ribbon group's control.
+int firingRibbonGroup();
+// Marks a control as one of a ribbon group's.
+void setRibbonGroupOf(QWidget* control, int group);
 
 // --- Actions --------------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "widgets/FileList.h"
+#include "widgets/ListHeader.h"
 
 #include "widgets/ShellBrowser.h"
 
@@ -16,6 +17,7 @@ FileList::FileList(QWidget* parent) : FileList(nullptr, parent) {}
 FileList::FileList(ShellBrowser* browser, QWidget* parent)
     : QTreeView(parent), m_browser(browser ? browser : new ShellBrowser(this))
 {
+    UseListHeader(this);
     setModel(m_browser->model());
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -33,7 +33,7 @@ bool gridTextFilterHides(const QString& cellText, const QString& filter)
     return !folded(cellText).contains(wanted);
 }
 
-GridFilterHeader::GridFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+GridFilterHeader::GridFilterHeader(QWidget* parent) : ListHeader(Qt::Horizontal, parent)
 {
     connect(this, &QHeaderView::sectionCountChanged, this, &GridFilterHeader::rebuildEdits);
     connect(this, &QHeaderView::sectionResized, this, &GridFilterHeader::placeEdits);
@@ -106,7 +106,7 @@ QSize GridFilterHeader::sizeHint() const
 
 void GridFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
-    QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -barHeight()), logicalIndex);
+    ListHeader::paintSection(painter, rect.adjusted(0, 0, 0, -barHeight()), logicalIndex);
 }
 
 void GridFilterHeader::rebuildEdits()

@@ -3,7 +3,8 @@
 // column in which the user types what the column's cells must hold for their rows to stay
 // shown. The header only collects the texts; the grid decides which rows pass.
 
-#include <QHeaderView>
+#include "ListHeader.h"
+
 #include <QString>
 
 #include <vector>
@@ -16,7 +17,7 @@ namespace kit {
 // case and accents aside ("são" finds "SAO PAULO"). An empty filter hides nothing.
 bool gridTextFilterHides(const QString& cellText, const QString& filter);
 
-class GridFilterHeader : public QHeaderView {
+class GridFilterHeader : public ListHeader {
     Q_OBJECT
 public:
     explicit GridFilterHeader(QWidget* parent = nullptr);

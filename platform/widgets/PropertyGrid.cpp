@@ -1,6 +1,7 @@
 #include "PropertyGrid.h"
 
 #include "Icons.h"
+#include "ListHeader.h"
 #include "PropertyGridEditors.h"
 #include "PropertyGridItem.h"
 
@@ -837,6 +838,7 @@ PropertyGrid::PropertyGrid(QWidget* parent)
     m_model = new PropertyGridModel(this);
     m_model->reset(m_store, m_sort);
     m_tree = new PropertyGridTree(this);
+    UseListHeader(m_tree);
     m_tree->setObjectName(QStringLiteral("grid"));
     m_tree->setModel(m_model);
     m_tree->setHeaderHidden(true);

@@ -1,5 +1,7 @@
 #include "VirtualGrid.h"
 
+#include "ListHeader.h"
+
 #include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
 #include "framework/WaitCursor.h"
@@ -202,6 +204,7 @@ VirtualGrid::VirtualGrid(QWidget* parent) : QTableView(parent), m_model(new Virt
     setTabKeyNavigation(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    UseListHeader(this);
     verticalHeader()->hide();
     horizontalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);

@@ -1,13 +1,15 @@
 #pragma once
 // The whole program on the offscreen platform, started as main() starts it: every later part
 // registered, the program folder with the catalogue of standard variables the new-model wizard
-// offers, and the real main frame at a laptop's screen size.
+// offers, the statistical tables and calculation libraries, and the real main frame at a
+// laptop's screen size.
 
 #include "../frame/ShellFixture.h"
 
 #include "LaterParts.h"
 
 #include "model/DadosModelo.h"
+#include "model/Estatistica.h"
 #include "model/doc/VantroDoc.h"
 
 #include <QAction>
@@ -22,12 +24,22 @@ protected:
         ShellTest::SetUp();
         RegisterLaterParts();
         const QString bin = makeProgramFolder(true, true);
-        QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/ListaVar.dat"), bin + QStringLiteral("/ListaVar.dat"));
+        // The catalogue, the statistical tables and the calculation libraries, as installed.
+        for (const char* file : {"ListaVar.dat", "stdt.dat", "durbwat.dat", "libcorvalt.so", "libfronteq.so", "libvtqRNA.so"})
+            QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/") + QLatin1String(file), bin + QLatin1Char('/') + QLatin1String(file));
+        // The tables are read from the program's folder: the test program's is elsewhere.
+        DefinirPastaPrograma(bin.toStdString());
         ASSERT_TRUE(start());
         ASSERT_NE(frame(), nullptr);
         frame()->showNormal();
         frame()->resize(1366, 768);
         settle();
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        DefinirPastaPrograma({});
     }
 
     // The model in `d` written as the core writes it and opened as the user opens a file.

@@ -56,6 +56,7 @@ TEST_F(ModelFitRedes, BaggingKeepsTheModelsNetworkAndStoresTheSetOnFechar)
     CModeloRNA& rna = doc->m_Modelo.RNA;
     const Eigen::MatrixXd W1 = rna.W1, W2 = rna.W2;
     const int h = rna.NEUROh, nvc = doc->m_Modelo.Resultados.NvConsid;
+    const CModeloRNA antes = rna;
 
     CBagginDlg dlg;
     dlg.m_pDoc = doc;
@@ -74,7 +75,6 @@ TEST_F(ModelFitRedes, BaggingKeepsTheModelsNetworkAndStoresTheSetOnFechar)
     EXPECT_EQ(rna.W1, W1);
     EXPECT_EQ(rna.W2, W2);
     EXPECT_EQ(rna.RNACalculada, 2);
-    EXPECT_EQ(rna.bag_k, 6);
     EXPECT_EQ(rna.bagging, 0);
     EXPECT_EQ(dlg.Grafico()->SeriesCount(), 4);
     // One point per epoch run (the library may stop before the sixth).
@@ -85,9 +85,27 @@ TEST_F(ModelFitRedes, BaggingKeepsTheModelsNetworkAndStoresTheSetOnFechar)
     EXPECT_NE(dlg.m_PesosBagging(1, 1), dlg.m_PesosBagging(1, 2));
     quoraltest::screenshot(&dlg, QStringLiteral("BagginDlg"));
 
-    // Closing by the close box keeps nothing of the set.
+    // Closing by the close box keeps nothing of the run: neither the set nor its settings, and
+    // the model has nothing new for its next save.
     dlg.OnCancel();
     EXPECT_EQ(rna.bagging, 0);
+    EXPECT_EQ(rna.bag_k, antes.bag_k);
+    EXPECT_EQ(rna.k, antes.k);
+    EXPECT_DOUBLE_EQ(rna.bag_toler, antes.bag_toler);
+    EXPECT_DOUBLE_EQ(rna.toler, antes.toler);
+    EXPECT_DOUBLE_EQ(rna.bag_FatorConv, antes.bag_FatorConv);
+    EXPECT_DOUBLE_EQ(rna.FatorConv, antes.FatorConv);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(doc->SalvarDocumento());
+    {
+        CModelo lido;
+        CDadosModelo dados(g_pXlsEngine.get());
+        dados.Modelo = &lido;
+        ASSERT_TRUE(dados.LerModelo(doc->GetPathName().toStdString()));
+        EXPECT_EQ(lido.RNA.k, antes.k);
+        EXPECT_DOUBLE_EQ(lido.RNA.toler, antes.toler);
+        EXPECT_EQ(lido.RNA.bag_k, antes.bag_k);
+    }
 
     CBagginDlg outro;
     outro.m_pDoc = doc;

@@ -4,7 +4,11 @@
 #include "model/analysis/AnaliseVarianciaDlg.h"
 #include "model/analysis/DurbinWatsonDlg.h"
 
+#include "support/PaintedCaptions.h"
+#include "widgets/Look.h"
+
 #include <QHeaderView>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -79,6 +83,29 @@ TEST_F(ModelFitEstatisticas, AnovaTableTextsAndSorting)
     dlg.OrdenarPor(2);
     EXPECT_TRUE(dlg.m_bAscendente);
     EXPECT_EQ(l->topLevelItem(0)->text(0), QStringLiteral("Explicada"));
+}
+
+// In the program's look the table shows its five columns with their whole captions and every
+// button its whole text; the colour buttons speak Portuguese.
+TEST_F(ModelFitEstatisticas, AnovaShowsEveryColumnAndButtonWhole)
+{
+    ASSERT_TRUE(kit::applyLook(6384));
+    CAnaliseVarianciaDlg dlg(m);
+    dlg.Create();
+    analysistest::flush();
+    quoraltest::screenshot(&dlg, QStringLiteral("AnaliseVarianciaDlg_aparencia"));
+    QTreeWidget* l = dlg.Lista();
+    EXPECT_LE(l->header()->length(), l->viewport()->width());
+    // Whole, and bold as "Texto em negrito" asks.
+    for (const quoraltest::PaintedCaption& c : quoraltest::paintedCaptions(l->header())) {
+        EXPECT_EQ(c.painted, c.caption);
+        EXPECT_TRUE(c.font.bold()) << c.caption.toStdString();
+    }
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6198))->text(), QStringLiteral("Cor da Fonte"));
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6197))->text(), QStringLiteral("Cor de Fundo"));
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    kit::applyLook(kit::ID_LOOK_SYSTEM);
 }
 
 TEST_F(ModelFitEstatisticas, AnovaWithoutDegreesOfFreedomShowsErro)

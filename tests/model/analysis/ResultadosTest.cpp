@@ -171,4 +171,17 @@ TEST_F(ModelFitResultados, NonFiniteFiguresShowErro)
     EXPECT_EQ(dlg->Texto(6225), QStringLiteral("Erro\nErro")) << dlg->Texto(6225).toStdString();
 }
 
+// One format per column: the significance of every coefficient with the column's two decimals,
+// a small one too ("0,09" beside "0,01" and "9,25", never "0,08831").
+TEST_F(ModelFitResultados, EachCoefficientColumnKeepsItsOneFormat)
+{
+    m.Resultados.stdt.col(0) << 99.91169, 99.99, 90.75;
+    auto dlg = abrir();
+    dlg->MostrarModelo(0);
+    QStringList significancias;
+    for (int k = 0; k < 3; ++k)
+        significancias << dlg->Coeficientes()->topLevelItem(k)->text(4);
+    EXPECT_EQ(significancias, (QStringList{"0,09", "0,01", "9,25"}));
+}
+
 }  // namespace

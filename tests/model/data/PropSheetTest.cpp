@@ -30,6 +30,8 @@ protected:
     // Drives the sheet that the command opens.
     void comFolha(const std::function<void(CPropModelSheet&)>& agir)
     {
+        // The hook that goes hands the hooks back as they were before it.
+        hook.reset();
         hook = std::make_unique<fw::ModalDialogHook>([agir](QDialog* d) {
             if (auto* s = qobject_cast<CPropModelSheet*>(d)) {
                 agir(*s);
@@ -183,6 +185,70 @@ TEST_F(PropSheetTest, PropertiesCancelLeavesTheModel)
     ASSERT_TRUE(comando(doc, 34115));
     EXPECT_EQ(doc->m_Modelo.Resultados.Nv, 4);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// A model without a dependent (as the worksheet route saved one) gets the variable chosen as
+// "Dependente" on the types page, whether or not the names page changes the variables; the
+// search options the user chose stay, and the commands that need a dependent take it.
+TEST_F(PropSheetTest, PropertiesGiveTheDependentChosenOnTheTypesPageAndKeepTheSearchOptions)
+{
+    for (const bool novaVariavel : {false, true}) {
+        SCOPED_TRACE(novaVariavel ? "with a new variable" : "same variables");
+        const QString path = escrever(QStringLiteral("sem_dependente%1.vtq").arg(novaVariavel), Forma(),
+                                      [](CModelo& m, CDadosModelo&) {
+                                          m.Resultados.VarDep = -1;
+                                          m.Variaveis.Classificacao[3] = 1;
+                                          for (bool& t : m.OpcoesRL.Transformacoes)
+                                              t = true;
+                                          m.OpcoesRL.neModelos = 100;
+                                          m.OpcoesRL.Metodo = 2;
+                                      });
+        CVantroDoc* doc = abrir(path);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->m_Modelo.Resultados.VarDep, -1);
+        int deas = 0;
+        registrar(modeldoc::CalcularDEA, [&deas](CVantroDoc*) {
+            ++deas;
+            return fw::IDCANCEL;
+        });
+        boxes.clear();
+        comando(doc, 34205);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("A variável dependente não está habilitada !"));
+
+        comFolha([&](CPropModelSheet& s) {
+            if (novaVariavel) {
+                ASSERT_TRUE(s.SetActivePage(1));
+                s.GetPaginaNomes()->IncluirNumerica();
+            }
+            ASSERT_TRUE(s.SetActivePage(2));
+            kit::PropertyGridItem* preco = s.GetPaginaTipos()->Propriedade(3);
+            ASSERT_NE(preco, nullptr);
+            ASSERT_EQ(preco->GetCaption(), QStringLiteral("Preço"));
+            folhateste::escolher(s.GetPaginaTipos()->GetLista(), preco, QStringLiteral("Dependente"));
+            s.OnOK();
+        });
+        boxes.clear();
+        ASSERT_TRUE(comando(doc, 34115));
+        flush();
+        auto r = salvarERelir(doc);
+        for (const CModelo* m : {&doc->m_Modelo, &r->m}) {
+            EXPECT_EQ(m->Resultados.Nv, novaVariavel ? 5 : 4);
+            EXPECT_EQ(m->Resultados.VarDep, 3);
+            EXPECT_TRUE(m->IsEnabled(3));
+            EXPECT_EQ(m->Variaveis.Classificacao[3], 7);
+            for (int k = 0; k < 8; ++k)
+                EXPECT_TRUE(m->OpcoesRL.Transformacoes[k]) << k;
+            EXPECT_EQ(m->OpcoesRL.neModelos, 100);
+            EXPECT_EQ(m->OpcoesRL.Metodo, 2);
+        }
+        comando(doc, 34205);
+        EXPECT_EQ(deas, 1);
+        for (const fw::MessageBoxCall& c : boxes.calls())
+            EXPECT_NE(c.text, QStringLiteral("A variável dependente não está habilitada !"));
+        doc->OnCloseDocument();
+        flush();
+    }
 }
 
 }  // namespace

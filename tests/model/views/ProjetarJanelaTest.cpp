@@ -12,6 +12,8 @@
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 #include "widgets/DockingPane.h"
+
+#include <QLabel>
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/SheetTabs.h"
@@ -346,6 +348,30 @@ TEST_F(ModelViewsProjecao, ChartsTheCurveAlongTheLinkedAreaInBothKinds)
     form()->m_curva(0, 0) = 1.0;
     ASSERT_TRUE(frame->SendCommand(34024));
     EXPECT_EQ(dir->series(0)->points[0].y(), 1.0);
+}
+
+// Without a base variable of the dependent the points cannot be drawn: the tab says so and
+// where the base variable is chosen, instead of staying empty; with one it shows the points.
+TEST_F(ModelViewsProjecao, PointsTabSaysThatTheyNeedABaseVariable)
+{
+    for (const int base : {-1, 0}) {
+        CVantroDoc* doc = calculado(1, Forma(), [base](CModelo& m, CDadosModelo&) { m.Variaveis.VarVinculada[3] = base; });
+        ASSERT_TRUE(abrirProjecao(doc));
+        tab->GetTabs()->SetCurSel(1);
+        frame->resize(1000, 600);
+        flush();
+        CProjetarGrafView* graf = tab->GetGraf();
+        ASSERT_NE(graf, nullptr);
+        ASSERT_NE(graf->GetAviso(), nullptr);
+        EXPECT_EQ(graf->GetAviso()->isVisible(), base < 0) << base;
+        EXPECT_EQ(graf->GetReportCtrl().GetRecords()->GetCount(), base < 0 ? 0 : 21) << base;
+        if (base < 0) {
+            EXPECT_TRUE(graf->GetAviso()->text().contains(QStringLiteral("\"Variável base\""))) << graf->GetAviso()->text().toStdString();
+            quoraltest::screenshot(frame, QStringLiteral("projecao_grafico_sem_base"));
+        }
+        doc->OnCloseDocument();
+        flush();
+    }
 }
 
 TEST_F(ModelViewsProjecao, ALogDependentOffersTheChoiceOfTheEstimate)

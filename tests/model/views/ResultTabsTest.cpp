@@ -100,6 +100,40 @@ TEST_F(ModelViewsTabs, ResidualWindowTabsInOrder)
     EXPECT_NE(abrirJanela<CResiduosViewTab>(doc, 34210, doc->m_pFrameResiduos), nullptr);
 }
 
+// A window of several methods shows the page of the method asked for, and makes it when the
+// method's results came after the window opened: the DEA residuals of a DEA run later.
+TEST_F(ModelViewsTabs, AMethodsPageIsShownAndMadeWhenItCameLater)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    auto* tabs = abrirJanela<CResiduosViewTab>(doc, 34210, doc->m_pFrameResiduos);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(textos(tabs), (QStringList{QStringLiteral("Resíduos Regressão"), QStringLiteral("Distância de Cook")}));
+    // No network: no page of it, and the window stays as it is.
+    EXPECT_FALSE(tabs->MostrarMetodo(modeldoc::MetodoAjuste::Rede));
+    EXPECT_EQ(tabs->GetTabs()->GetCurSel(), 0);
+
+    doc->m_Modelo.DEA.DEACalculado = 1;
+    doc->m_Dados.DEA1.ReSize(1, 12);
+    doc->m_Dados.DEA2.ReSize(1, 12);
+    doc->m_Dados.DEA1 = 1.0;
+    doc->m_Dados.DEA2 = 0.98;
+    ASSERT_TRUE(tabs->MostrarMetodo(modeldoc::MetodoAjuste::Envoltoria));
+    flush();
+    EXPECT_EQ(textos(tabs), (QStringList{QStringLiteral("Resíduos Regressão"), QStringLiteral("Distância de Cook"),
+                                         QStringLiteral("Resíduos DEA")}));
+    EXPECT_EQ(tabs->GetTabs()->GetItemText(tabs->GetTabs()->GetCurSel()), QStringLiteral("Resíduos DEA"));
+    auto* fronteira = qobject_cast<CResiduosViewDEA*>(doc->m_pFrameResiduos->GetActiveView());
+    ASSERT_NE(fronteira, nullptr);
+    EXPECT_EQ(fronteira->GetReportCtrl().GetRecords()->GetCount(), 12);
+    // Asked again, the page is only shown; the regression's page likewise.
+    ASSERT_TRUE(tabs->MostrarMetodo(modeldoc::MetodoAjuste::Linear));
+    EXPECT_EQ(tabs->GetTabs()->GetCurSel(), 0);
+    ASSERT_TRUE(tabs->MostrarMetodo(modeldoc::MetodoAjuste::Envoltoria));
+    EXPECT_EQ(tabs->GetTabs()->GetItemCount(), 3);
+    EXPECT_EQ(tabs->GetTabs()->GetCurSel(), 2);
+}
+
 // A model without linear results but with a trained network: the equation window starts with
 // the network's tab; the goodness-of-fit window of a calculated model without a network has
 // only the regression tab.

@@ -9,6 +9,7 @@
 #include "framework/RecentFileList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -337,6 +338,35 @@ TEST_F(DocumentTest, ClosingAWindowActivatesTheSameDocumentsNextWindow)
     EXPECT_EQ(main->MDIGetActive(), b1);
 }
 
+// A window opened from another (a report from a model) gives the focus back to it when it
+// closes, its document's last window too, not to whichever window the area would pick next.
+TEST_F(DocumentTest, ClosingAWindowReturnsToTheWindowItWasOpenedFrom)
+{
+    fw::Document* first = app->OnFileNew();
+    fw::Document* a = app->OnFileNew();
+    fw::ChildFrame* a1 = a->frames().front();
+    ASSERT_EQ(main->MDIGetActive(), a1);
+    fw::Document* b = app->OnFileNew();
+    fw::ChildFrame* b1 = b->frames().front();
+    ASSERT_EQ(main->MDIGetActive(), b1);
+    EXPECT_EQ(b1->opener(), a1);
+
+    b1->Close();
+    flush();
+    EXPECT_EQ(main->MDIGetActive(), a1);
+    EXPECT_EQ(a1->GetActiveDocument(), a);
+
+    // An opener that closed first hands over to nothing of its own: the area picks a window.
+    fw::Document* c = app->OnFileNew();
+    fw::ChildFrame* c1 = c->frames().front();
+    a1->Close();
+    flush();
+    c1->ActivateFrame();
+    c1->Close();
+    flush();
+    EXPECT_EQ(main->MDIGetActive(), first->frames().front());
+}
+
 // A close posted to a window whose document closes before the queue reaches it does nothing:
 // no second save question for a document already gone.
 TEST_F(DocumentTest, PostedCloseAfterTheDocumentClosed)
@@ -411,6 +441,26 @@ TEST_F(DocumentTest, AlwaysMaximisedFrames)
     big->frames().front()->subWindow()->showNormal();
     main->mdiArea()->setActiveSubWindow(big->frames().front()->subWindow());
     EXPECT_TRUE(big->frames().front()->subWindow()->isMaximized());
+}
+
+// A window taken out of the area as it closes is not shown again, whatever asks for it later
+// (an activation that arrives while a dialog runs): parentless, it would stand as a window of its
+// own over the whole program until its deletion.
+TEST_F(DocumentTest, AClosedWindowIsNotShownOnItsOwn)
+{
+    fw::DocTemplate* maximised = addTemplate(QStringLiteral("\nBig\nBig\n\n.big\n"), true);
+    fw::Document* big = maximised->OpenDocumentFile(QString());
+    main->OnWindowNew();
+    ASSERT_EQ(big->frames().size(), 2u);
+    fw::ChildFrame* f = main->MDIGetActive();
+    QPointer<QMdiSubWindow> sub = f->subWindow();
+    ASSERT_TRUE(f->Close());
+    ASSERT_TRUE(f->isClosing());
+    f->ActivateFrame();
+    emit main->mdiArea()->subWindowActivated(sub);
+    EXPECT_FALSE(sub && sub->isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && qobject_cast<QMdiSubWindow*>(w)) << w->windowTitle().toStdString();
 }
 
 // Saving goes through a temporary file: a save that fails half-way, or a write-protected

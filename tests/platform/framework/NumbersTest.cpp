@@ -61,31 +61,11 @@ TEST(NumbersTest, PartHelpersFormat)
 }
 
 // The figures of the modelling windows: one notation, grouped, with a decimal comma whatever
-// the printf pattern says, and small values keep significant digits instead of "0,000000".
-TEST(NumbersTest, FiguresKeepTheirSignificantDigits)
+// the printf pattern says, and one format for every value of a column: a small value shows with
+// the column's decimals ("0,09" beside "0,01"), never with more digits of its own.
+TEST(NumbersTest, FiguresKeepTheirColumnsFormat)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        double value;
-        int decimals;
-        const char* expected;
-    };
-    const Case figures[] = {
-        {1234567.891, 2, "1.234.567,89"},
-        {0.5, 2, "0,50"},
-        {2.5, 0, "3"},
-        {0.3, 0, "0"},
-        {0, 6, "0,000000"},
-        {-0.004, 2, "-0,004"},
-        {0.0000123456, 6, "0,000012"},
-        {0.00000123456, 6, "0,000001235"},
-        {1.2346e-8, 6, "1,235E-08"},
-        {-7.5e-12, 6, "-7,5E-12"},
-        {nan, 2, "Erro"},
-    };
-    for (const Case& c : figures)
-        EXPECT_EQ(fw::formatFigure(c.value, c.decimals, kBrazil), QString::fromUtf8(c.expected)) << c.expected;
-
     struct Pattern {
         const char* pattern;
         double value;
@@ -98,18 +78,40 @@ TEST(NumbersTest, FiguresKeepTheirSignificantDigits)
         {"%-+1.10G", 2.5, "+2,5"},
         {"x^%3.2f", 0.5, "x^0,50"},
         {"%2.4f%%", 12.34567, "12,3457%"},
-        {"%f", 1.5e-9, "1,5E-09"},
-        {"%f", 0.000001234, "0,000001234"},
+        {"%.2f", 0.08831, "0,09"},
+        {"%.2f", -0.004, "0,00"},
+        {"%f", 1.5e-9, "0,000000"},
+        {"%f", 0.000001234, "0,000001"},
         {"%-9.2f", 3.14159, "3,14     "},
         {"%5.2f", nan, " Erro"},
     };
     for (const Pattern& p : patterns)
         EXPECT_EQ(fw::formatPattern(QString::fromLatin1(p.pattern), p.value, kBrazil), QString::fromUtf8(p.expected))
             << p.pattern;
-    // The part's helpers show small values the same way.
-    QString out;
-    FormatDouble(out, 1.2346e-8, 6);
-    EXPECT_EQ(out, fw::formatFigure(1.2346e-8, 6));
+
+    // The helpers of the residual and Cook lists: 2 or 4 decimals, with "%" for the shares.
+    struct Item {
+        double value;
+        int decimals;
+        int percent;
+        const char* expected;
+    };
+    const Item items[] = {
+        {0.00007335, 2, 1, "0,00%"},
+        {12.3456, 2, 1, "12,35%"},
+        {0.000012, 4, 0, "0,0000"},
+        {1.2346e-8, 6, 0, "0,000000"},
+        {nan, 2, 1, "Erro"},
+    };
+    for (const Item& i : items) {
+        QString out;
+        FormatDoublePercent(out, i.value, i.decimals, i.percent);
+        EXPECT_EQ(out, QString::fromUtf8(i.expected)) << i.expected;
+        if (i.percent == 0) {
+            FormatDouble(out, i.value, i.decimals);
+            EXPECT_EQ(out, QString::fromUtf8(i.expected)) << i.expected;
+        }
+    }
 }
 
 TEST(NumbersTest, ParseAcceptsTypedNumbersWithOrWithoutGrouping)

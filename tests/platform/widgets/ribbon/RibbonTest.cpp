@@ -6,6 +6,7 @@
 #include "support/Screenshot.h"
 
 #include "widgets/CommandBarButton.h"
+#include "widgets/CommandBars.h"
 #include "widgets/CommandBarControls.h"
 #include "widgets/KeyTip.h"
 #include "widgets/PopupMenu.h"
@@ -154,6 +155,31 @@ TEST_F(KitRibbon, UpdatePassDrivesTheControls)
 
     // A popup control without a command of its own stays usable: the window list.
     EXPECT_TRUE(buttonOf(ribbon, 392)->isEnabled());
+}
+
+// A command that sits in several groups learns which group's button gave it (the residuals of
+// the regression or of the DEA); from the button's keyboard use too, and from no group when the
+// command comes from elsewhere.
+TEST_F(KitRibbon, ACommandKnowsTheGroupWhoseButtonGaveIt)
+{
+    kit::RibbonBar* ribbon = buildRibbon();
+    std::vector<int> grupos;
+    main->onCommand(57600, [&] { grupos.push_back(kit::firingRibbonGroup()); });
+    showAt(1366);
+    app->updateCommandUI();
+    kit::CommandBarButton* novo = buttonOf(ribbon, 57600);
+    ASSERT_NE(novo, nullptr);
+    kit::RibbonGroup* grupo = nullptr;
+    for (QWidget* w = novo; w && !grupo; w = w->parentWidget())
+        grupo = qobject_cast<kit::RibbonGroup*>(w);
+    ASSERT_NE(grupo, nullptr);
+    ASSERT_NE(grupo->id(), 0);
+    novo->click();
+    novo->animateClick();
+    QTest::qWait(300);
+    app->action(57600)->trigger();
+    EXPECT_EQ(grupos, (std::vector<int>{grupo->id(), grupo->id(), 0}));
+    EXPECT_EQ(kit::firingRibbonGroup(), 0);
 }
 
 // Folding as a table: the width the tab gets, and the commands left visible on it.

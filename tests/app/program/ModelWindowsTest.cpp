@@ -1,0 +1,380 @@
+// The model's windows in the whole program, as a user meets them: the captions of every list and
+// grid the program shows, the search options across every command that rebuilds the variables,
+// the page of the method whose ribbon group gave a command, the window that takes over when a
+// report opened from a model closes, and what is drawn while "Operar Variáveis" asks.
+
+#include "ProgramFixture.h"
+#include "../../model/doc/ModelDocFixture.h"
+// The calculated model of the report tests; its script helpers are not used here.
+#define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
+#include "../../model/reports/ModeloTeste.h"
+
+#include "framework/ChildFrame.h"
+#include "framework/DocTemplate.h"
+#include "model/analysis/CalcularDEA.h"
+#include "model/analysis/FitRLDlg.h"
+#include "model/analysis/Resultados.h"
+#include "model/data/OperarVarDlg.h"
+#include "model/data/PropModelSheet.h"
+#include "model/data/PropNomeVariaveis.h"
+#include "model/reports/TerDoc.h"
+#include "support/PaintedCaptions.h"
+#include "support/Screenshot.h"
+#include "widgets/MarkupLabel.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
+#include "widgets/RibbonBar.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonTab.h"
+#include "widgets/SheetTabs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+
+#include <iostream>
+
+namespace {
+
+class ModelWindowsTest : public programtest::ProgramFixture {
+protected:
+    // A calculated model of ten sales, opened as the user opens a file.
+    CVantroDoc* openCalculated()
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        reportstest::montar(m, d);
+        return openSaved(d);
+    }
+
+    // The twelve sales, not calculated; `adjust` changes the model before it is written.
+    CVantroDoc* openSales(const std::function<void(CModelo&)>& adjust = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        modeltest::montarModelo(m, d);
+        if (adjust)
+            adjust(m);
+        return openSaved(d);
+    }
+
+    // The twelve sales with each price a tenth up or down, so that "Calcular" takes them: the
+    // plain prices follow the area too closely for its collinearity check.
+    CVantroDoc* openSearchable(const std::function<void(CModelo&)>& adjust = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        modeltest::montarModelo(m, d);
+        // The price is the last of the numeric values.
+        for (size_t r = 0; r < d.Linhas.size(); ++r)
+            d.Linhas[r]->Valores.tail(1) *= r % 2 ? 0.9 : 1.1;
+        if (adjust)
+            adjust(m);
+        return openSaved(d);
+    }
+
+    // "Calcular" with the options `choose` sets in the dialog (none: as they are), accepted.
+    void search(const std::function<void(CFitRLDlg*)>& choose = {})
+    {
+        const auto previous = onDialog;
+        onDialog = [&](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                if (choose)
+                    choose(fit);
+                fit->OnOK();
+                EXPECT_FALSE(fit->isVisible()) << fit->Aviso()->GetMarkupText().toStdString();
+            } else if (previous) {
+                previous(d);
+            }
+        };
+        click(34209);
+        onDialog = previous;
+    }
+
+    fw::Document* activeDocument() const
+    {
+        fw::ChildFrame* f = frame()->MDIGetActive();
+        return f ? f->GetActiveDocument() : nullptr;
+    }
+
+    bool enabled(int id)
+    {
+        app->updateCommandUI();
+        return app->action(id)->isEnabled();
+    }
+
+    kit::RibbonBar* ribbon() const { return frame()->GetRibbonBar(); }
+
+    // Narrows every column of every header the window shows below its caption, on every tab of
+    // the window; the faults of what the headers then paint.
+    QStringList captionFaults(QWidget* window, const QString& name)
+    {
+        QStringList faults;
+        const auto look = [&](const QString& shown) {
+            for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+                if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+                    continue;
+                QFont bold = h->font();
+                bold.setBold(true);
+                const QFontMetrics metrics(bold);
+                for (int s = 0; s < h->count(); ++s) {
+                    const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
+                    if (caption.isEmpty() || h->isSectionHidden(s))
+                        continue;
+                    // Room for two thirds of the caption, and at least for its first letter
+                    // and "…": a column too narrow even for "…" rightly shows no text.
+                    const int text = metrics.horizontalAdvance(caption);
+                    const int room = std::max(text * 2 / 3, metrics.horizontalAdvance(caption.left(1) + QChar(0x2026)));
+                    const int margins = std::max(0, h->sectionSizeHint(s) - text);
+                    h->resizeSection(s, std::max(h->minimumSectionSize(), margins + room));
+                }
+                QApplication::processEvents();
+                ++headers;
+                for (const quoraltest::PaintedCaption& c : quoraltest::paintedCaptions(h)) {
+                    ++captions;
+                    if (c.painted != c.caption)
+                        ++cut;
+                    if (const QString f = quoraltest::captionFault(c); !f.isEmpty())
+                        faults << shown + QStringLiteral(": ") + f;
+                }
+            }
+            quoraltest::screenshot(window, QStringLiteral("legendas-") + QString(shown).replace(QLatin1Char('/'), QLatin1Char('-')));
+        };
+        const QList<kit::SheetTabs*> tabs = window->findChildren<kit::SheetTabs*>();
+        if (tabs.isEmpty())
+            look(name);
+        for (kit::SheetTabs* t : tabs)
+            for (int i = 0; i < t->GetItemCount(); ++i) {
+                t->SetCurSel(i);
+                settle();
+                look(name + QLatin1Char('-') + t->GetItemText(i));
+            }
+        return faults;
+    }
+
+    // Clicks a ribbon button of a group, as the user does.
+    void clickInGroup(int tab, int group, int id)
+    {
+        app->updateCommandUI();
+        auto* button = qobject_cast<QAbstractButton*>(ribbon()->tab(tab)->group(group)->control(id));
+        ASSERT_NE(button, nullptr) << group << " " << id;
+        ASSERT_TRUE(button->isEnabled()) << group << " " << id;
+        button->click();
+        settle();
+    }
+
+    int headers = 0;
+    int captions = 0;
+    int cut = 0;
+};
+
+} // namespace
+
+// Every list and grid window of the program, and of the model's dialogs: each column narrowed
+// below its caption shows the caption's beginning and "…", inside the column.
+TEST_F(ModelWindowsTest, EveryListAndGridShowsTheBeginningOfANarrowCaption)
+{
+    QStringList faults;
+    // The database window: the record list; then the record grid of its table.
+    for (fw::ChildFrame* f : frame()->findChildren<fw::ChildFrame*>())
+        faults << captionFaults(f, QStringLiteral("banco"));
+
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    faults << captionFaults(frame()->MDIGetActive(), QStringLiteral("modelo"));
+    for (int id : {34092, 34093, 34046, 34211, 34210, 34213, 34204, 34214, 34090, 34219}) {
+        click(id);
+        fw::ChildFrame* f = frame()->MDIGetActive();
+        ASSERT_NE(f, nullptr) << id;
+        f->resize(1100, 600);
+        settle();
+        faults << captionFaults(f, QString::number(id));
+    }
+    // The dialogs with lists and grids: found models, analysis of variance, outliers, DEA, and
+    // the property sheet's pages.
+    onDialog = [&](QDialog* d) {
+        if (auto* sheet = qobject_cast<CPropModelSheet*>(d)) {
+            for (int page = 0; page < 4; ++page)
+                if (sheet->SetActivePage(page))
+                    faults << captionFaults(d, QStringLiteral("propriedades%1").arg(page));
+            return;
+        }
+        faults << captionFaults(d, d->windowTitle());
+    };
+    for (int id : {34221, 34212, 34205, 34115})
+        click(id);
+    doc->OnCloseDocument();
+    settle();
+    // The regression options' variables and the found models of a search of the sales.
+    CVantroDoc* searched = openSearchable();
+    ASSERT_NE(searched, nullptr);
+    bool foundModels = false;
+    onDialog = [&](QDialog* d) {
+        foundModels = foundModels || qobject_cast<CResultados*>(d);
+        faults << captionFaults(d, d->windowTitle());
+    };
+    search([&](CFitRLDlg* fit) { faults << captionFaults(fit, fit->windowTitle()); });
+    EXPECT_TRUE(foundModels);
+    onDialog = nullptr;
+    std::cout << "[ captions ] " << headers << " headers, " << captions << " captions, " << cut << " cut" << std::endl;
+    EXPECT_GE(headers, 15);
+    EXPECT_GT(cut, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The search options the user chose in "Calcular" stay through every command that rebuilds the
+// variables: the next "Calcular" shows, and searches, the same set of models.
+TEST_F(ModelWindowsTest, SearchOptionsSurviveEveryCommandThatRebuildsTheVariables)
+{
+    struct Route {
+        const char* name;
+        int command;
+        std::function<void(QDialog*)> act;
+    };
+    const auto newVariable = [](QDialog* d) {
+        if (auto* sheet = qobject_cast<CPropModelSheet*>(d)) {
+            ASSERT_TRUE(sheet->SetActivePage(1));
+            sheet->GetPaginaNomes()->IncluirNumerica();
+            sheet->OnOK();
+        }
+    };
+    const Route routes[] = {
+        {"Operar Variáveis", 34042,
+         [](QDialog* d) {
+             if (auto* o = qobject_cast<COperarVarDlg*>(d)) {
+                 o->item<QLineEdit>(COperarVarDlg::IDC_EXPRESSAO)->setText(QStringLiteral("Dobro = x1 * 2"));
+                 o->OnOK();
+             }
+         }},
+        {"Propriedades", 34115, newVariable},
+        {"Incluir Variáveis", 34041, newVariable},
+        {"Propriedades sem mudar as variáveis", 34115,
+         [](QDialog* d) {
+             if (auto* sheet = qobject_cast<CPropModelSheet*>(d))
+                 sheet->OnOK();
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        // The model as the program makes it: "1/x, Ln(x)" and 500 models.
+        CVantroDoc* doc = openSearchable([](CModelo& m) { m.OpcoesRL = COpcoesCalculoRL(), m.OpcoesRL.neModelos = 500; });
+        ASSERT_NE(doc, nullptr);
+        // All seven transformations and 100 models, chosen in "Calcular".
+        QString transformations, models;
+        search([&](CFitRLDlg* fit) {
+            auto* list = static_cast<kit::PropertyGridItemCheckList*>(fit->Propriedades()->FindItem(QStringLiteral("Transformações")));
+            for (int c = 0; c < 6; ++c)
+                list->SetCheck(c, true);
+            fit->Propriedades()->FindItem(QStringLiteral("Número de modelos"))->SetValue(QStringLiteral("100"));
+            transformations = list->GetValue();
+            models = fit->Propriedades()->FindItem(QStringLiteral("Número de modelos"))->GetValue();
+        });
+        ASSERT_EQ(doc->m_Modelo.OpcoesRL.neModelos, 100);
+        boxes.clear();
+        boxes.answer(fw::IDYES);
+        onDialog = route.act;
+        click(route.command);
+        EXPECT_EQ(doc->m_Modelo.OpcoesRL.neModelos, 100);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_TRUE(doc->m_Modelo.OpcoesRL.Transformacoes[k]) << k;
+        // What the next "Calcular" shows.
+        QString shownTransformations, shownModels;
+        onDialog = [&](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                shownTransformations = fit->Propriedades()->FindItem(QStringLiteral("Transformações"))->GetValue();
+                shownModels = fit->Propriedades()->FindItem(QStringLiteral("Número de modelos"))->GetValue();
+            }
+        };
+        click(34209);
+        EXPECT_EQ(shownTransformations, transformations);
+        EXPECT_EQ(shownModels, models);
+        onDialog = nullptr;
+        doc->OnCloseDocument();
+        settle();
+    }
+}
+
+// "Resíduos" of the DEA group opens or raises the residual window on the DEA residuals, also
+// when the DEA ran after the window opened; the regression group's shows the regression's.
+TEST_F(ModelWindowsTest, ResiduosOfAMethodsGroupShowsThatMethodsResiduals)
+{
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    const auto shownTab = [&] {
+        fw::ChildFrame* f = doc->m_pFrameResiduos;
+        kit::SheetTabs* tabs = f ? f->findChild<kit::SheetTabs*>() : nullptr;
+        return tabs ? tabs->GetItemText(tabs->GetCurSel()) : QString();
+    };
+    clickInGroup(408, 418, 34210);
+    EXPECT_EQ(shownTab(), QStringLiteral("Resíduos Regressão"));
+    // The DEA runs now: its group's button makes the DEA tab in the open window and shows it.
+    onDialog = [](QDialog* d) {
+        if (auto* dea = qobject_cast<CCalcularDEA*>(d))
+            dea->OnOK();
+    };
+    clickInGroup(408, 438, 34205);
+    onDialog = nullptr;
+    ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    clickInGroup(408, 438, 34210);
+    EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
+    EXPECT_EQ(frame()->MDIGetActive(), doc->m_pFrameResiduos);
+    clickInGroup(408, 418, 34210);
+    EXPECT_EQ(shownTab(), QStringLiteral("Resíduos Regressão"));
+    // A window opened from the DEA group opens on the DEA residuals.
+    doc->m_pFrameResiduos->Close();
+    settle();
+    clickInGroup(408, 438, 34210);
+    EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
+    quoraltest::screenshot(frame(), QStringLiteral("program_residuos_dea"), QSize(1366, 768));
+}
+
+// A report opened from a model gives the focus back to the model's window when it closes, so
+// the model's commands stay enabled.
+TEST_F(ModelWindowsTest, ClosingAReportOpenedFromAModelReturnsToTheModel)
+{
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    fw::ChildFrame* model = frame()->MDIGetActive();
+    ASSERT_EQ(activeDocument(), doc);
+    click(34215);
+    auto* report = qobject_cast<CTerDoc*>(activeDocument());
+    ASSERT_NE(report, nullptr);
+    EXPECT_FALSE(enabled(34209));
+    frame()->MDIGetActive()->Close();
+    settle();
+    EXPECT_EQ(frame()->MDIGetActive(), model);
+    EXPECT_EQ(activeDocument(), doc);
+    EXPECT_TRUE(enabled(34209));
+}
+
+// While "Operar Variáveis" asks its questions, the editor window it closed is nowhere to be
+// seen: no window but the main one and the dialog is drawn.
+TEST_F(ModelWindowsTest, OperarVariaveisDrawsNothingOfTheWindowItClosed)
+{
+    for (const bool projection : {false, true}) {
+        SCOPED_TRACE(projection ? "projection" : "filter");
+        const int editor = projection ? 34211 : 34093;
+        CVantroDoc* doc = projection ? openCalculated() : openSales();
+        ASSERT_NE(doc, nullptr);
+        click(editor);
+        ASSERT_NE(frame()->MDIGetActive(), nullptr);
+        QStringList strays;
+        onDialog = [&](QDialog* d) {
+            if (!qobject_cast<COperarVarDlg*>(d))
+                return;
+            settle();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != frame() && w != d && !(w->windowFlags() & Qt::ToolTip) &&
+                    w->windowType() != Qt::Popup)
+                    strays << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
+            quoraltest::screenshot(frame(), QStringLiteral("program_operar_variaveis_%1").arg(editor), QSize(1366, 768));
+        };
+        click(34042);
+        EXPECT_TRUE(strays.isEmpty()) << strays.join(QLatin1Char('\n')).toStdString();
+        onDialog = nullptr;
+        doc->OnCloseDocument();
+        settle();
+    }
+}
