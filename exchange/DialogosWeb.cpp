@@ -327,7 +327,7 @@ CConectWeb::CConectWeb(QWidget* parent) : CDialogoWeb(405, parent)
     m_senha->setEchoMode(QLineEdit::Password);
     m_formulario = new QComboBox(this);
     fw::Dialog::setControlId(m_formulario, 6356);
-    // The program's date field: today, "dd/MM/yyyy", typed at the caret, an impossible date refused.
+    // The program's date field: today, "dd/MM/yyyy", a whole date typed, an impossible one refused.
     m_inicio = new kit::DateEdit(this);
     fw::Dialog::setControlId(m_inicio, 6295);
     m_fim = new kit::DateEdit(this);
@@ -441,7 +441,7 @@ void CConectWeb::OnConectar()
     const int dash = entrada.indexOf(QStringLiteral("- "));
     const QString codigo = dash < 0 ? QString() : entrada.mid(dash + 2);
     const web::Configuracao cfg = web::LerConfiguracao();
-    const QUrl url = web::UrlPesquisa(cfg.urlQuoralWeb, usuario, senha, codigo, m_inicio->date(), m_fim->date());
+    const QUrl url = web::UrlPesquisa(cfg.urlQuoralWeb, usuario, senha, codigo, m_inicio->GetValue().date(), m_fim->GetValue().date());
     if (!url.isValid()) {
         mostrar(QStringLiteral("O serviço Quoral Web não está configurado."), QString());
         return;

@@ -508,6 +508,11 @@ bool CTablePage::SalvarDados()
 {
     if (!m_pRecord || !isCreated())
         return true;
+    // A date still being typed ends here as leaving its field would end it (Salvar takes no
+    // focus): a whole date is saved, anything else is refused with its message.
+    for (const auto& [id, ed] : m_editors)
+        if (auto* date = qobject_cast<kit::DateEdit*>(ed->widget()))
+            date->Commit();
     for (const FieldDef& f : m_def.fields) {
         CFieldEditor* ed = editor(f.id);
         if (!ed || !ed->isChanged())

@@ -327,22 +327,45 @@ void DDX_LBIndex(DataExchange& dx, int id, int& index)
         l->setCurrentRow(index);
 }
 
-void DDX_DateTimeCtrl(DataExchange& dx, int id, QDate& value)
-{
-    auto* e = controlOf<QDateTimeEdit>(dx, id);
-    if (dx.m_bSaveAndValidate)
-        value = e->date();
-    else
-        e->setDate(value);
-}
-
+// A date field of our own declares its value (a date and time, invalid while empty); Qt's own
+// date edits are handled by their type.
 void DDX_DateTimeCtrl(DataExchange& dx, int id, QDateTime& value)
 {
-    auto* e = controlOf<QDateTimeEdit>(dx, id);
+    QWidget* w = dx.PrepareCtrl(id);
+    if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
+        if (dx.m_bSaveAndValidate)
+            value = e->dateTime();
+        else
+            e->setDateTime(value);
+        return;
+    }
+    const QMetaProperty p = ownValueProperty(w, QMetaType::QDateTime);
+    if (!p.isValid())
+        dx.Fail();
     if (dx.m_bSaveAndValidate)
-        value = e->dateTime();
+        value = p.read(w).toDateTime();
     else
-        e->setDateTime(value);
+        p.write(w, value);
+}
+
+void DDX_DateTimeCtrl(DataExchange& dx, int id, QDate& value)
+{
+    QWidget* w = dx.PrepareCtrl(id);
+    if (auto* e = qobject_cast<QDateTimeEdit*>(w)) {
+        if (dx.m_bSaveAndValidate)
+            value = e->date();
+        else
+            e->setDate(value);
+        return;
+    }
+    const QMetaProperty p = ownValueProperty(w, QMetaType::QDateTime);
+    if (!p.isValid())
+        dx.Fail();
+    const QDateTime held = p.read(w).toDateTime();
+    if (dx.m_bSaveAndValidate)
+        value = held.date();
+    else // the field keeps the time of day it holds
+        p.write(w, value.isValid() ? QDateTime(value, held.isValid() ? held.time() : QTime(0, 0)) : QDateTime());
 }
 
 void DDX_Value(DataExchange& dx, int id, int& value)

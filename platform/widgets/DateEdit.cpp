@@ -1,67 +1,192 @@
 #include "widgets/DateEdit.h"
 
 #include "widgets/CalendarFit.h"
+
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QFrame>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QRegularExpression>
-#include <QStyle>
-#include <QStyleOptionComboBox>
+#include <QScreen>
+#include <QStyleOption>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace kit {
 
 namespace {
-// The text of an empty field: blank, but not empty (Qt shows an empty special text as a date).
-const QString kEmpty = QStringLiteral(" ");
-} // namespace
 
-DateEdit::DateEdit(QWidget* parent)
-    : QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(0, 0)), parent),
-      m_first(QDate(1752, 9, 15)),
-      m_last(QDate(9999, 12, 31))
+// The mask: two places of the day, two of the month and four of the year, with "/" between.
+const QChar kBlank = u'_';
+const QChar kSeparator = u'/';
+constexpr int kLength = 10;
+struct Section {
+    int start;
+    int size;
+};
+constexpr Section kSections[] = {{0, 2}, {3, 2}, {6, 4}};
+constexpr int kDay = 0, kYear = 2;
+
+QString blankMask()
 {
-    setLocale(fw::displayLocale());
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setCalendarPopup(true);
-    calendarWidget()->setLocale(fw::displayLocale());
-    FitCalendar(calendarWidget());
-    // A date stepped below the first one stands for no date.
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& v) {
-        if (m_nullable && v != minimumDateTime() && v.date() < m_first) {
-            SetNull();
-            return;
-        }
-        emit valueChanged(GetValue());
-    });
+    return QStringLiteral("__/__/____");
 }
 
-void DateEdit::applyRange()
+// The part a caret position belongs to: the one it stands in or at the end of.
+int sectionOf(int pos)
 {
-    const QDateTime keep = dateTime();
-    const bool wasNull = IsNull();
-    if (m_nullable) {
-        setDateTimeRange(QDateTime(m_first.addDays(-1), QTime(0, 0)), QDateTime(m_last, QTime(23, 59, 59, 999)));
-        setSpecialValueText(kEmpty);
-    } else {
-        setSpecialValueText(QString());
-        setDateTimeRange(QDateTime(m_first, QTime(0, 0)), QDateTime(m_last, QTime(23, 59, 59, 999)));
+    return pos <= 2 ? 0 : pos <= 5 ? 1 : 2;
+}
+
+bool isPlace(int i)
+{
+    return i >= 0 && i < kLength && i != 2 && i != 5;
+}
+
+// The first place at or after `pos`, -1 past the last.
+int placeFrom(int pos)
+{
+    while (pos < kLength && !isPlace(pos))
+        ++pos;
+    return pos < kLength ? pos : -1;
+}
+
+// The last place before `pos`, -1 before the first.
+int placeBefore(int pos)
+{
+    --pos;
+    while (pos >= 0 && !isPlace(pos))
+        --pos;
+    return pos;
+}
+
+// A caret left on a separator moves past it, so the next digit goes to the next part.
+int pastSeparator(int pos)
+{
+    return pos < kLength && !isPlace(pos) ? pos + 1 : pos;
+}
+
+bool allBlank(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (isPlace(i) && text[i] != kBlank)
+            return false;
+    return true;
+}
+
+void blank(QString& text, int from, int to)
+{
+    for (int i = std::max(from, 0); i < std::min(to, int(text.size())); ++i)
+        if (isPlace(i))
+            text[i] = kBlank;
+}
+
+enum class Reading { Empty, Whole, Incomplete, NoDate, OutOfRange };
+
+struct Read {
+    Reading kind;
+    QDate date;
+};
+
+Read readText(const QString& text, const QDate& first, const QDate& last)
+{
+    if (text.isEmpty() || allBlank(text))
+        return {Reading::Empty, QDate()};
+    if (text.contains(kBlank))
+        return {Reading::Incomplete, QDate()};
+    const QDate date(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.mid(0, 2).toInt());
+    if (!date.isValid())
+        return {Reading::NoDate, QDate()};
+    if (date < first || date > last)
+        return {Reading::OutOfRange, date};
+    return {Reading::Whole, date};
+}
+
+QString textOf(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// The drop-down arrow of the calendar button, drawn by the style as a combo box draws its own.
+QIcon arrowIcon(const QWidget* owner)
+{
+    const qreal ratio = owner->devicePixelRatioF();
+    QPixmap pixmap(QSize(16, 16) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(owner);
+    option.rect = QRect(3, 4, 10, 8);
+    owner->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, owner);
+    return QIcon(pixmap);
+}
+
+// The drop-down that holds the calendar; Escape closes it without choosing.
+class CalendarPopup : public QFrame {
+public:
+    explicit CalendarPopup(QWidget* owner) : QFrame(owner, Qt::Popup)
+    {
+        setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        calendar = new QCalendarWidget(this);
+        calendar->setLocale(fw::displayLocale());
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        FitCalendar(calendar);
+        layout->addWidget(calendar);
     }
-    if (!wasNull) {
-        const QSignalBlocker block(this);
-        setDateTime(keep);
+
+    QCalendarWidget* calendar;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F4) {
+            hide();
+            return;
+        }
+        QFrame::keyPressEvent(event);
     }
+};
+
+// Told once the focus has settled (a box shown while the focus moves would pull it back), and
+// also when the field is gone by then: an item editor closes as its date is refused.
+void tell(const QString& message)
+{
+    QTimer::singleShot(0, qApp, [message] { fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
+}
+
+} // namespace
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_first(QDate(1752, 9, 15)), m_last(QDate(9999, 12, 31))
+{
+    setLocale(fw::displayLocale());
+    // Every character arrives as a key and goes through the mask; a dropped text would not.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+    QAction* calendar = addAction(arrowIcon(this), QLineEdit::TrailingPosition);
+    calendar->setToolTip(QStringLiteral("Calendário (F4)"));
+    connect(calendar, &QAction::triggered, this, &DateEdit::showCalendar);
+    connect(this, &QLineEdit::textChanged, this, &DateEdit::textChangedElsewhere);
+    SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
 }
 
 void DateEdit::SetNullable(bool nullable)
 {
-    if (nullable == m_nullable)
-        return;
     m_nullable = nullable;
-    applyRange();
+    if (!nullable && IsNull())
+        SetValue(QDateTime(std::clamp(QDate::currentDate(), m_first, m_last), QTime(0, 0)));
 }
 
 void DateEdit::SetDateRange(const QDate& minimum, const QDate& maximum)
@@ -70,147 +195,435 @@ void DateEdit::SetDateRange(const QDate& minimum, const QDate& maximum)
         m_first = minimum;
     if (maximum.isValid())
         m_last = std::max(maximum, m_first);
-    applyRange();
 }
 
 void DateEdit::SetValue(const QDateTime& value)
 {
-    const QSignalBlocker block(this);
-    if (!value.isValid()) {
-        if (m_nullable)
-            setDateTime(minimumDateTime());
+    if (!value.isValid() && !m_nullable)
+        return;
+    m_value = value;
+    m_anchor = value;
+    m_runSection = -1;
+    write(textOf(value.date()), 0);
+}
+
+void DateEdit::setValueTold(const QDateTime& value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged(m_value);
+}
+
+void DateEdit::write(const QString& text, int caret)
+{
+    m_writing = true;
+    m_shown = text;
+    if (QLineEdit::text() != text)
+        setText(text);
+    setCursorPosition(std::clamp(caret, 0, int(text.size())));
+    m_writing = false;
+    follow();
+}
+
+void DateEdit::follow()
+{
+    const Read read = readText(m_shown, m_first, m_last);
+    if (read.kind == Reading::Whole) {
+        // The date typed with the time of day held before; an empty field's starts at midnight.
+        QDateTime value = m_anchor.isValid() ? m_anchor : QDateTime(read.date, QTime(0, 0));
+        value.setDate(read.date);
+        setValueTold(value);
+    } else if (read.kind == Reading::Empty && m_nullable) {
+        setValueTold(QDateTime());
+    } else {
+        setValueTold(m_anchor); // no whole date (yet), or untouched outside the range
+    }
+}
+
+bool DateEdit::Commit()
+{
+    m_runSection = -1;
+    const Read read = readText(m_shown, m_first, m_last);
+    if (read.kind == Reading::Empty && m_nullable) {
+        if (!m_shown.isEmpty())
+            write(QString(), 0);
+        m_anchor = QDateTime();
+        return true;
+    }
+    if (read.kind == Reading::Whole || m_shown == textOf(m_anchor.date())) {
+        m_anchor = m_value;
+        return true;
+    }
+    const QString typed = m_shown;
+    write(textOf(m_anchor.date()), 0);
+    if (read.kind == Reading::OutOfRange)
+        tell(QStringLiteral("A data %1 está fora do intervalo aceito (de %2 a %3). A data anterior foi mantida.")
+                 .arg(typed, textOf(m_first), textOf(m_last)));
+    else
+        tell(QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(typed));
+    return false;
+}
+
+void DateEdit::Revert()
+{
+    m_runSection = -1;
+    write(textOf(m_anchor.date()), 0);
+}
+
+void DateEdit::typeChar(QChar c)
+{
+    if (c.isDigit() && c.unicode() < 128)
+        typeDigit(c);
+    else if (c == kSeparator)
+        typeSeparator();
+    // Anything else has no place in a date.
+}
+
+void DateEdit::typeDigit(QChar digit)
+{
+    QString text = m_shown.isEmpty() ? blankMask() : m_shown;
+    int caret = m_shown.isEmpty() ? 0 : cursorPosition();
+    if (hasSelectedText()) {
+        blank(text, selectionStart(), selectionEnd());
+        caret = selectionStart();
+        m_runSection = -1;
+    }
+    const int at = placeFrom(caret);
+    if (at < 0)
+        return; // the caret stands past the year
+    const int section = sectionOf(at);
+    const Section& s = kSections[section];
+    if (at == s.start) {
+        m_runSection = section;
+        m_runLength = 1;
+    } else if (section == m_runSection && caret == m_runCaret && m_runLength == at - s.start) {
+        ++m_runLength;
+    } else {
+        m_runSection = -1;
+    }
+    text[at] = digit;
+    m_runCaret = pastSeparator(at + 1);
+    write(text, m_runCaret);
+}
+
+void DateEdit::typeSeparator()
+{
+    if (m_shown.isEmpty())
+        return;
+    const int caret = hasSelectedText() ? selectionEnd() : cursorPosition();
+    if (!hasSelectedText() && caret == m_runCaret && m_runSection >= 0) {
+        const int section = m_runSection;
+        const Section& s = kSections[section];
+        m_runSection = -1;
+        if (m_runLength < s.size && section != kYear) {
+            // One digit of a day or month, then "/": that digit is the whole part.
+            QString text = m_shown;
+            text.replace(s.start, s.size, text.mid(s.start, m_runLength).rightJustified(s.size, u'0'));
+            write(text, kSections[section + 1].start);
+        }
+        // After a whole part the caret already stands past its "/".
         return;
     }
-    setDateTime(value);
+    m_runSection = -1;
+    const int section = sectionOf(caret);
+    if (section != kYear)
+        setCursorPosition(kSections[section + 1].start);
 }
 
-bool DateEdit::IsNull() const
+void DateEdit::erase(bool backward)
 {
-    return m_nullable && dateTime() == minimumDateTime();
-}
-
-QDateTime DateEdit::GetValue() const
-{
-    return IsNull() ? QDateTime() : dateTime();
-}
-
-void DateEdit::SetNull()
-{
-    if (!m_nullable)
+    if (m_shown.isEmpty())
         return;
-    setDateTime(minimumDateTime());
-}
-
-void DateEdit::clear()
-{
-    if (m_nullable)
-        SetNull();
+    if (hasSelectedText()) {
+        eraseSelection();
+        return;
+    }
+    QString text = m_shown;
+    int caret = cursorPosition();
+    const int at = backward ? placeBefore(caret) : placeFrom(caret);
+    if (at < 0)
+        return;
+    text[at] = kBlank;
+    caret = backward ? at : pastSeparator(at + 1);
+    m_runSection = -1;
+    if (allBlank(text))
+        write(m_nullable ? QString() : text, 0); // all blank: typing starts again at the first place
     else
-        QDateTimeEdit::clear();
+        write(text, caret);
 }
 
-void DateEdit::startFromToday()
+void DateEdit::eraseSelection()
 {
-    // The time of day of an empty field is kept at midnight; a new date starts there too.
-    setDateTime(QDateTime(std::clamp(QDate::currentDate(), m_first, m_last), dateTime().time()));
-    setSelectedSection(QDateTimeEdit::DaySection);
+    if (m_shown.isEmpty() || !hasSelectedText())
+        return;
+    QString text = m_shown;
+    const int from = selectionStart();
+    blank(text, from, selectionEnd());
+    m_runSection = -1;
+    if (allBlank(text))
+        write(m_nullable ? QString() : text, 0);
+    else
+        write(text, from);
 }
 
-bool DateEdit::IsImpossibleDate(const QString& text)
+void DateEdit::pasteText(const QString& pasted)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*(\\d{2})/(\\d{2})/(\\d{4})\\s*$"));
+    if (isReadOnly())
+        return;
+    const QString text = pasted.trimmed();
+    // A whole date fills the field wherever the caret stands; the parts keep the digits given.
+    static const QRegularExpression whole(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$|^(\\d{2})(\\d{2})(\\d{4})$"));
     const QRegularExpressionMatch m = whole.match(text);
-    return m.hasMatch() && !QDate::isValid(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (m.hasMatch()) {
+        const int first = m.capturedLength(1) > 0 ? 1 : 4;
+        m_runSection = -1;
+        write(m.captured(first).rightJustified(2, u'0') + kSeparator + m.captured(first + 1).rightJustified(2, u'0')
+                  + kSeparator + m.captured(first + 2),
+              kLength);
+        return;
+    }
+    static const QRegularExpression digitsAndSeparators(QStringLiteral("^[0-9/]+$"));
+    if (!digitsAndSeparators.match(text).hasMatch()) {
+        QApplication::beep(); // no date in it: nothing changes
+        return;
+    }
+    for (QChar c : text)
+        typeChar(c);
 }
 
-QValidator::State DateEdit::validate(QString& input, int& pos) const
+void DateEdit::step(int by)
 {
-    // Kept as typed, so that leaving the field can refuse it: the base would correct the day.
-    if (IsImpossibleDate(input))
-        return QValidator::Intermediate;
-    return QDateTimeEdit::validate(input, pos);
+    if (isReadOnly())
+        return;
+    const Read read = readText(m_shown, m_first, m_last);
+    if (read.kind == Reading::Empty) {
+        // An empty field starts from today.
+        pick(std::clamp(QDate::currentDate(), m_first, m_last));
+        setSelection(kSections[kDay].start, kSections[kDay].size);
+        return;
+    }
+    if (read.kind != Reading::Whole) {
+        QApplication::beep(); // no date to step from
+        return;
+    }
+    const int section = sectionOf(hasSelectedText() ? selectionStart() : cursorPosition());
+    QDate date = read.date;
+    switch (section) {
+    case 0: date = date.addDays(by); break;
+    case 1: date = date.addMonths(by); break;
+    default: date = date.addYears(by); break;
+    }
+    pick(std::clamp(date, m_first, m_last));
+    setSelection(kSections[section].start, kSections[section].size);
 }
 
-void DateEdit::fixup(QString& input) const
+void DateEdit::pick(const QDate& date)
 {
-    // An impossible date is not turned into another one: the edit keeps its last date.
-    if (!IsImpossibleDate(input))
-        QDateTimeEdit::fixup(input);
+    m_runSection = -1;
+    write(textOf(date), kLength);
+    m_anchor = m_value;
 }
 
-void DateEdit::refuse(const QString& typed)
+void DateEdit::textChangedElsewhere(const QString& text)
 {
-    // Told once the focus has settled: a box shown while the focus moves would pull it back.
-    QTimer::singleShot(0, this, [typed] {
-        fw::AfxMessageBox(QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(typed.trimmed()),
-                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
-    });
-}
-
-void DateEdit::focusOutEvent(QFocusEvent* event)
-{
-    const QString typed = lineEdit()->displayText();
-    const bool impossible = IsImpossibleDate(typed);
-    // The base finds the text no date and goes back to the value the edit holds.
-    QDateTimeEdit::focusOutEvent(event);
-    if (impossible)
-        refuse(typed);
+    if (m_writing || text == m_shown)
+        return;
+    // Changed past the keys (a program's setText): taken as a date pasted into the field.
+    const QString before = m_shown;
+    write(before, cursorPosition());
+    if (text.trimmed().isEmpty()) {
+        if (m_nullable)
+            write(QString(), 0);
+        return;
+    }
+    selectAll();
+    pasteText(text);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsImpossibleDate(lineEdit()->displayText())) {
-        const QString typed = lineEdit()->displayText();
-        lineEdit()->setText(textFromDateTime(dateTime())); // back to the date the edit holds
-        refuse(typed);
-        return; // Enter does not reach the dialog's default button with a date refused
-    }
-    const QString key = event->text();
-    if (!IsNull() && !key.isEmpty() && key.front().isDigit() && !lineEdit()->hasSelectedText()) {
-        // The digit replaces the one at the caret (after a separator there), as in a mask.
-        const QString text = lineEdit()->text();
-        int p = lineEdit()->cursorPosition();
-        while (p < text.size() && !text[p].isDigit())
-            ++p;
-        if (p < text.size())
-            lineEdit()->setSelection(p, 1);
-    }
-    if (IsNull()) {
-        const QString typed = event->text();
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            startFromToday();
-            return;
-        default:
-            break;
-        }
-        if (!typed.isEmpty() && typed.front().isDigit())
-            startFromToday(); // and the digit goes into the day
-    } else if (m_nullable && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
-               && lineEdit()->selectedText() == lineEdit()->text()) {
-        SetNull();
+    if (event == QKeySequence::Paste) {
+        pasteText(QApplication::clipboard()->text());
         return;
     }
-    QDateTimeEdit::keyPressEvent(event);
+    if (event == QKeySequence::Cut) {
+        cutSelection();
+        return;
+    }
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!Commit())
+            return; // Enter does not reach the dialog's default button with a date refused
+        QLineEdit::keyPressEvent(event);
+        return;
+    case Qt::Key_F4:
+        showCalendar();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (alt && event->key() == Qt::Key_Down)
+            showCalendar();
+        else if (!alt)
+            step(event->key() == Qt::Key_Up ? 1 : -1);
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        step(event->key() == Qt::Key_PageUp ? 10 : -10);
+        return;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (!isReadOnly())
+            erase(event->key() == Qt::Key_Backspace);
+        return;
+    default:
+        break;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        if (!isReadOnly())
+            for (QChar c : typed)
+                typeChar(c);
+        return;
+    }
+    // Caret moves, selection and copy are the line edit's own; nothing else may change the text.
+    m_writing = true;
+    QLineEdit::keyPressEvent(event);
+    m_writing = false;
+    if (text() != m_shown)
+        write(m_shown, std::min(cursorPosition(), int(m_shown.size())));
+}
+
+void DateEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!isReadOnly())
+        for (QChar c : event->commitString())
+            typeChar(c);
+    event->accept();
 }
 
 void DateEdit::mousePressEvent(QMouseEvent* event)
 {
-    if (IsNull() && calendarPopup()) {
-        QStyleOptionComboBox opt;
-        opt.initFrom(this);
-        opt.editable = true;
-        opt.frame = true;
-        opt.subControls = QStyle::SC_All;
-        const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
-        // The calendar of an empty field opens on today, not on the first date of the range.
-        if (arrow.contains(event->position().toPoint()))
-            startFromToday();
+    // A click selects the part it lands in, unless that part is selected already: then the
+    // caret goes where the click lands.
+    m_selectOnRelease = false;
+    if (event->button() == Qt::LeftButton && !m_shown.isEmpty()) {
+        const Section& s = kSections[sectionOf(cursorPositionAt(event->position().toPoint()))];
+        m_selectOnRelease = !(hasSelectedText() && selectionStart() == s.start && selectedText().size() == s.size);
     }
-    QDateTimeEdit::mousePressEvent(event);
+    QLineEdit::mousePressEvent(event);
+}
+
+void DateEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_selectOnRelease && !hasSelectedText() && !m_shown.isEmpty()) {
+        const Section& s = kSections[sectionOf(cursorPosition())];
+        setSelection(s.start, s.size);
+    }
+    m_selectOnRelease = false;
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event)
+{
+    // The calendar or a menu taking the focus does not end the typing, nor does another window
+    // taking the keyboard (the typing goes on when it comes back), nor the field going away (an
+    // item editor closed with Escape).
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && isVisible())
+        Commit();
+    QLineEdit::focusOutEvent(event);
+}
+
+QMenu* DateEdit::createDateContextMenu()
+{
+    // The line edit's own entries, in its own words, each going through the mask (nothing to
+    // undo: every change was a key of its own).
+    auto* menu = new QMenu(this);
+    auto add = [this, menu](const char* text, QKeySequence::StandardKey key, bool enabled, auto slot) {
+        QString label = QCoreApplication::translate("QLineEdit", text);
+        if (key != QKeySequence::UnknownKey)
+            label += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* a = menu->addAction(label);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    add("Cu&t", QKeySequence::Cut, editable && selected, [this] { cutSelection(); });
+    add("&Copy", QKeySequence::Copy, selected, [this] { copy(); });
+    add("&Paste", QKeySequence::Paste, editable && !QApplication::clipboard()->text().isEmpty(),
+        [this] { pasteText(QApplication::clipboard()->text()); });
+    add("Delete", QKeySequence::UnknownKey, editable && selected, [this] { eraseSelection(); });
+    menu->addSeparator();
+    add("Select All", QKeySequence::SelectAll, !m_shown.isEmpty(), [this] { selectAll(); });
+    return menu;
+}
+
+void DateEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createDateContextMenu());
+    menu->exec(event->globalPos());
+}
+
+void DateEdit::cutSelection()
+{
+    if (!hasSelectedText())
+        return;
+    copy();
+    if (!isReadOnly())
+        eraseSelection();
+}
+
+QCalendarWidget* DateEdit::calendarWidget()
+{
+    if (!m_calendar) {
+        auto* popup = new CalendarPopup(this);
+        m_popup = popup;
+        m_calendar = popup->calendar;
+        connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
+        for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+            connect(m_calendar, signal, m_popup, &QWidget::hide);
+    }
+    return m_calendar;
+}
+
+void DateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    QCalendarWidget* calendar = calendarWidget();
+    calendar->setDateRange(m_first, m_last);
+    // It opens on the date typed or held; an empty field's on today, choosing nothing yet.
+    const Read read = readText(m_shown, m_first, m_last);
+    const QDate shown = read.kind == Reading::Whole             ? read.date
+                        : m_value.isValid()                     ? m_value.date()
+                                                                : QDate::currentDate();
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    const QSize size = m_popup->sizeHint();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        if (at.y() + size.height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+QSize DateEdit::sizeHint() const
+{
+    // Room for the date and the calendar button, not the line edit's seventeen letters.
+    const QFontMetrics fm(font());
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(size.width() - 17 * fm.horizontalAdvance(u'x') + fm.horizontalAdvance(QStringLiteral("00/00/0000 ")));
+    return size;
 }
 
 } // namespace kit

@@ -1,27 +1,45 @@
 #pragma once
-// The date field of the forms: "dd/MM/yyyy" with a calendar popup. It keeps the time of day of
-// the value it was given, so a timestamp that is only edited by its date keeps its hours. A
-// field that may be empty shows nothing for a missing date (NULL); typing a digit or an arrow
-// key in it starts from today, and Delete on the whole text empties it again. A digit typed at
-// the caret replaces the digit there, wherever a click put it. A day, month and year that name no
-// date ("31/02/2024") are refused when the field is left or Enter is pressed: the date goes back
-// to the one before and a message says why; nothing is corrected silently.
+// The date field of the forms, the dialogs and the property grid: a "dd/MM/yyyy" mask with a
+// calendar drop-down (the arrow, F4 or Alt+Down). What the user types is what it keeps:
+// - a digit fills the place at the caret and moves on past the separators, so the whole date
+//   types as "15032025" or "15/03/2025"; "/" after one digit of a day or month closes it
+//   ("1/3/2025" is 01/03/2025);
+// - a selected text is typed over from its start: select-all (or Tab into the field) and typing
+//   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
+// - a click on the day, month or year selects it, so typing replaces it; a click inside the part
+//   already selected puts the caret where it lands, to change one digit;
+// - Up and Down (PageUp and PageDown by ten) step the part at the caret.
+// The value follows the text while it is a whole date inside the range; while it is not, the
+// value is the date held before the typing began. Leaving the field or Enter ends the typing: a
+// text that names no date ("31/02/2025", "15/03/20__") or a date outside the range is refused
+// with a message and the date before comes back; nothing is corrected silently.
+//
+// It keeps the time of day of the value it was given, so a timestamp that is only edited by its
+// date keeps its hours. A field that may be empty shows nothing for a missing date (NULL):
+// typing in it starts from blank places, Up, Down and the calendar start from today, and
+// Backspace or Delete that blank every digit empty it again. A value set and left untouched
+// reads back exactly as it was set, also when it lies outside the range.
 //
 //   kit::DateEdit data;
 //   data.SetNullable(true);
 //   data.SetValue(row.isNull ? QDateTime() : row.dataInclusao);
 //   if (data.IsNull()) ... else row.dataInclusao = data.GetValue();
 //
-// It is a QDateTimeEdit, so the data exchange of dialogs reads and sets it as well; an empty
-// field gives the data exchange the first date of its range, so a field that may be empty is
-// read through GetValue.
+// Its value is its user property, so the data exchange of dialogs reads and sets it (an empty
+// field reads as an invalid date).
 
-#include <QDateTimeEdit>
+#include <QDateTime>
+#include <QLineEdit>
+
+class QCalendarWidget;
+class QFrame;
+class QMenu;
 
 namespace kit {
 
-class DateEdit : public QDateTimeEdit {
+class DateEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(QDateTime value READ GetValue WRITE SetValue NOTIFY valueChanged USER true)
 public:
     explicit DateEdit(QWidget* parent = nullptr);
 
@@ -29,25 +47,38 @@ public:
     bool IsNullable() const { return m_nullable; }
 
     // An invalid value empties a field that may be empty and is ignored by one that may not.
+    // Setting a value tells no change.
     void SetValue(const QDateTime& value);
     void SetValue(const QDate& date)
     {
-        SetValue(date.isValid() ? QDateTime(date, IsNull() ? QTime(0, 0) : dateTime().time()) : QDateTime());
+        SetValue(date.isValid() ? QDateTime(date, IsNull() ? QTime(0, 0) : m_value.time()) : QDateTime());
     }
-    // Invalid while empty; otherwise the date shown with the time of day of the value given.
-    QDateTime GetValue() const;
-    bool IsNull() const;
-    void SetNull();
+    // Invalid while empty; otherwise the date with the time of day of the value given.
+    QDateTime GetValue() const { return m_value; }
+    bool IsNull() const { return !m_value.isValid(); }
+    void SetNull() { SetValue(QDateTime()); }
 
-    // The first and last dates the user may choose (the empty value lies below them).
+    // The first and last dates the user may choose.
     void SetDateRange(const QDate& minimum, const QDate& maximum);
+    QDate MinimumDate() const { return m_first; }
+    QDate MaximumDate() const { return m_last; }
 
-    void clear() override;
-    QValidator::State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
+    // Ends the typing as leaving the field does: a whole date stays, anything else is refused
+    // with its message and the date before comes back. False when refused. For an owner that
+    // reads the value while the field still has the focus (an item editor closing on Enter).
+    bool Commit();
+    // Drops the typing without a word: the date held before it comes back.
+    void Revert();
 
-    // Whether the text has a whole day, month and year that name no date ("31/02/2024").
-    static bool IsImpossibleDate(const QString& text);
+    // The calendar of the drop-down, made when first asked for.
+    QCalendarWidget* calendarWidget();
+    void showCalendar();
+
+    // The field's menu: the line edit's entries, changing the text as the keys do.
+    QMenu* createDateContextMenu();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     // The user changed the date or emptied the field (invalid value).
@@ -55,18 +86,42 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void startFromToday();
-    // Tells the user that the text typed is no date; the caller lets the edit go back to its value.
-    void refuse(const QString& typed);
-    void applyRange();
+    void typeChar(QChar c);
+    void typeDigit(QChar digit);
+    void typeSeparator();
+    void erase(bool backward);
+    void eraseSelection();
+    void cutSelection();
+    void pasteText(const QString& text);
+    void step(int by);
+    void pick(const QDate& date);
+    // Shows the text and lets the value follow it.
+    void write(const QString& text, int caret);
+    void follow();
+    void setValueTold(const QDateTime& value);
+    void textChangedElsewhere(const QString& text);
 
     bool m_nullable = false;
     QDate m_first;
     QDate m_last;
+    QDateTime m_value;
+    QDateTime m_anchor;  // the date held before the typing began
+    QString m_shown;     // the text as the mask left it
+    bool m_writing = false;
+    // Digits typed in a row from the start of a day, month or year, for "/" to close it.
+    int m_runSection = -1;
+    int m_runLength = 0;
+    int m_runCaret = -1;
+    bool m_selectOnRelease = false;
+    QFrame* m_popup = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
 };
 
 } // namespace kit

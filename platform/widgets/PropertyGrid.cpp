@@ -674,6 +674,8 @@ protected:
             emit closeEditor(editor, NoHint);
             return true;
         case Qt::Key_Escape:
+            if (item)
+                item->cancelEditor(editor);
             emit closeEditor(editor, RevertModelCache);
             return true;
         case Qt::Key_Tab:

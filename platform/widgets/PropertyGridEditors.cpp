@@ -1,13 +1,9 @@
 #include "PropertyGridEditors.h"
 
-#include "widgets/CalendarFit.h"
-#include "framework/Locale.h"
 #include "framework/Numbers.h"
 
 #include <QAbstractItemView>
-#include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
@@ -81,62 +77,6 @@ bool ChoiceCombo::eventFilter(QObject* watched, QEvent* event)
     if (!isClickInList(watched, event) && watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease)
         return true;
     return QComboBox::eventFilter(watched, event);
-}
-
-namespace {
-// The date that stands for "no date" (the editor's own lower limit).
-const QDate kNoDate(1752, 9, 14);
-} // namespace
-
-DateEditor::DateEditor(bool allowNull, QWidget* parent) : QDateEdit(parent), m_allowNull(allowNull)
-{
-    // Month and day names as the program's other calendars show them.
-    setLocale(fw::displayLocale());
-    setCalendarPopup(true);
-    calendarWidget()->setLocale(fw::displayLocale());
-    FitCalendar(calendarWidget());
-    calendarWidget()->installEventFilter(this);
-    setMinimumDate(kNoDate);
-    if (allowNull)
-        setSpecialValueText(QStringLiteral("Sem data"));
-}
-
-bool DateEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    // The calendar of an empty date opens on the current month, not on the date that stands
-    // for "no date"; nothing is chosen until the user picks a day.
-    if (watched == calendarWidget() && event->type() == QEvent::Show && isNull()) {
-        const QDate today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(today.year(), today.month());
-    }
-    return QDateEdit::eventFilter(watched, event);
-}
-
-bool DateEditor::isNull() const
-{
-    return m_allowNull && date() == kNoDate;
-}
-
-void DateEditor::setNull()
-{
-    if (m_allowNull)
-        setDate(kNoDate);
-}
-
-void DateEditor::keyPressEvent(QKeyEvent* event)
-{
-    if (m_allowNull && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
-        && (isNull() || lineEdit()->selectedText() == lineEdit()->text())) {
-        setNull();
-        return;
-    }
-    if (isNull() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
-        // Typing over "Sem data" starts from today, with the first section being replaced.
-        setDate(QDate::currentDate());
-        setCurrentSectionIndex(0);
-        setSelectedSection(sectionAt(0));
-    }
-    QDateEdit::keyPressEvent(event);
 }
 
 CheckListCombo::CheckListCombo(QWidget* parent) : ChoiceCombo(parent)

@@ -2,7 +2,6 @@
 // The in-place editors of the property grid's typed items (internal to the kit).
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QValidator>
 
 namespace kit::detail {
@@ -36,23 +35,6 @@ protected:
 private:
     bool m_picked = false;
     bool m_pressedInList = false;
-};
-
-// A date editor that can also hold "no date": the minimum date stands for it and shows as
-// "Sem data"; Delete or Backspace over the whole text clears it, a digit starts a date again.
-class DateEditor : public QDateEdit {
-    Q_OBJECT
-public:
-    DateEditor(bool allowNull, QWidget* parent);
-    bool isNull() const;
-    void setNull();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool m_allowNull;
 };
 
 // A drop-down list of check boxes; the closed box shows the checked texts. Clicks and the

@@ -1,5 +1,6 @@
 #include "PropertyGridItem.h"
 
+#include "DateEdit.h"
 #include "PropertyGrid.h"
 #include "PropertyGridEditors.h"
 
@@ -671,35 +672,40 @@ void PropertyGridItemDate::setValueState(const QVariant& state)
 
 QWidget* PropertyGridItemDate::createEditor(QWidget* parent)
 {
-    auto* editor = new detail::DateEditor(m_allowNull, parent);
-    editor->setDisplayFormat(m_format);
+    // The program's date field; an empty date shows what it means.
+    auto* editor = new DateEdit(parent);
+    editor->SetNullable(m_allowNull);
+    if (m_allowNull)
+        editor->setPlaceholderText(QStringLiteral("Sem data"));
     return editor;
 }
 
 void PropertyGridItemDate::setEditorData(QWidget* editor) const
 {
-    auto* date = static_cast<detail::DateEditor*>(editor);
+    auto* date = static_cast<DateEdit*>(editor);
     if (m_date.isValid())
-        date->setDate(m_date.date());
+        date->SetValue(m_date);
     else if (m_allowNull)
-        date->setNull();
+        date->SetNull();
     else
-        date->setDate(QDate::currentDate());
-    editor->setProperty(kInitial, date->date());
+        date->SetValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    editor->setProperty(kInitial, date->GetValue());
 }
 
 bool PropertyGridItemDate::applyEditor(QWidget* editor)
 {
-    auto* date = static_cast<detail::DateEditor*>(editor);
-    if (date->date() == editor->property(kInitial).toDate())
-        return true;
-    if (date->isNull())
-        m_date = QDateTime();
-    else if (m_date.isValid())
-        m_date.setDate(date->date()); // the time of day of the stored value stays
-    else
-        m_date = QDateTime(date->date(), QTime(0, 0));
+    auto* date = static_cast<DateEdit*>(editor);
+    // The edit ends here (Enter, Tab, a click elsewhere): a text that names no date is refused
+    // with its message and the date before stays.
+    date->Commit();
+    if (date->GetValue() != editor->property(kInitial).toDateTime())
+        m_date = date->GetValue(); // with the time of day the item held
     return true;
+}
+
+void PropertyGridItemDate::cancelEditor(QWidget* editor)
+{
+    static_cast<DateEdit*>(editor)->Revert(); // what was typed is not refused: it is dropped
 }
 
 // ---------------------------------------------------------------------------------------------

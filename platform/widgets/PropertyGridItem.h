@@ -150,6 +150,8 @@ public:
     virtual QWidget* createEditor(QWidget* parent);
     virtual void setEditorData(QWidget* editor) const;
     virtual bool applyEditor(QWidget* editor);
+    // The edit is dropped (Escape): the editor goes without a word about what it held.
+    virtual void cancelEditor(QWidget*) {}
     // What a click at the cell's check box, or the space bar, does; false: no such action.
     virtual bool toggle() { return false; }
 
@@ -234,7 +236,7 @@ private:
 };
 
 // A date (keeping the time of day it was given); "no date" when empty. The display format is
-// given as the program's strftime codes ("%d/%m/%Y").
+// given as the program's strftime codes ("%d/%m/%Y"); the editor is the kit's date field.
 class PropertyGridItemDate : public PropertyGridItem {
 public:
     explicit PropertyGridItemDate(const QString& caption, const QDateTime& value = QDateTime());
@@ -254,6 +256,7 @@ public:
     QWidget* createEditor(QWidget* parent) override;
     void setEditorData(QWidget* editor) const override;
     bool applyEditor(QWidget* editor) override;
+    void cancelEditor(QWidget* editor) override;
 
 protected:
     QString valueText() const override;

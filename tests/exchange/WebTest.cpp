@@ -15,7 +15,6 @@
 #include "widgets/ReportRecord.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -312,7 +311,7 @@ TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
     dlg.usuario()->setText("ana");
     dlg.senha()->setText("p@ss&1");
     dlg.formulario()->setCurrentIndex(dlg.formulario()->findText("Imóveis Rurais - RuraisV1"));
-    dlg.inicio()->setDate(QDate(2014, 3, 5));
+    dlg.inicio()->SetValue(QDate(2014, 3, 5));
     CapturedStdout out;
     dlg.OnConectar();
     ASSERT_EQ(server.targets().size(), 1);

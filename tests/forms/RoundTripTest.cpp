@@ -194,6 +194,51 @@ TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {evento}).toDouble(), 10.12);
 }
 
+// Salvar takes no focus: a date still being typed in its field is ended by the save itself. A
+// whole date is stored with the time of day held; an impossible one is refused with its message
+// and the stored date stays, shown again in the field.
+TEST_F(FormsRoundTrip, ADateStillBeingTypedIsSavedWholeOrRefused)
+{
+    addThree();
+    const qint32 id = m_ids[0];
+    const qint64 evento = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {id}).toLongLong();
+    const QString contrato = conn.prepare(QStringLiteral("SELECT * FROM TabAux_Evento")).columnName(13);
+    conn.execute(QStringLiteral("UPDATE TabAux_Evento SET \"%1\" = ? WHERE Id = ?").arg(contrato),
+                 {QStringLiteral("2020-05-06 13:45:10"), evento});
+    auto stored = [&] {
+        return value(QStringLiteral("SELECT \"%1\" FROM TabAux_Evento WHERE Id = ?").arg(contrato), {evento}).toString();
+    };
+    open(id);
+    auto* data = ctl<kit::DateEdit>(1, 3203);
+    ASSERT_NE(data, nullptr);
+    const struct {
+        const char* typed;
+        const char* kept;
+        bool refused;
+    } cases[] = {
+        {"31022025", "2020-05-06 13:45:10", true},
+        {"29/02/2024", "2024-02-29 13:45:10", false},
+        {"0104202", "2024-02-29 13:45:10", true},
+        {"01042023", "2023-04-01 13:45:10", false},
+    };
+    for (const auto& c : cases) {
+        boxes->clear();
+        QApplication::setActiveWindow(form.get());
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(data, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(data->hasFocus());
+        ASSERT_TRUE(form->OnSalvarRegistro()) << c.typed;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_EQ(data->text(), QDateTime::fromString(QString::fromLatin1(c.kept), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                    .toString(QStringLiteral("dd/MM/yyyy")))
+            << c.typed;
+        EXPECT_EQ(boxTexts().filter(QStringLiteral("não existe. A data anterior foi mantida.")).size(), c.refused ? 1 : 0)
+            << c.typed << " " << boxTexts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(FormsRoundTrip, EveryListOfEveryFormFillsFromItsQuery)
 {
     addThree();

@@ -2,12 +2,12 @@
 // the table with its id.
 #include "Demos.h"
 
+#include "widgets/DateEdit.h"
 #include "widgets/Icons.h"
 #include "widgets/Look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,9 +73,8 @@ QWidget* controlsPage()
     area->setRange(0, 100000);
     area->setValue(84.5);
     fields->addRow(QStringLiteral("Área (m²):"), area);
-    auto* date = new QDateEdit(QDate(2024, 3, 15));
-    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    date->setCalendarPopup(true);
+    auto* date = new kit::DateEdit;
+    date->SetValue(QDate(2024, 3, 15));
     fields->addRow(QStringLiteral("Data:"), date);
     auto* locked = new QLineEdit(QStringLiteral("01310-100"));
     locked->setEnabled(false);

@@ -1,13 +1,13 @@
 // The property sheets: a record form's tabs, and the model sheet as a wizard and as a list.
 #include "Demos.h"
 
+#include "widgets/DateEdit.h"
 #include "widgets/PropertyPage.h"
 #include "widgets/PropertySheet.h"
 #include "widgets/PropertySheetDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,9 +55,7 @@ public:
     }
     FormPage* date(const QString& label)
     {
-        auto* d = new QDateEdit(QDate::currentDate(), this);
-        d->setCalendarPopup(true);
-        m_form->addRow(label, d);
+        m_form->addRow(label, new kit::DateEdit(this));
         return this;
     }
 

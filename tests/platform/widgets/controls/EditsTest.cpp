@@ -6,6 +6,7 @@
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "support/DateTyping.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
@@ -281,7 +282,7 @@ TEST_F(KitControlsDateEdit, EditingTheDateKeepsTheTimeOfDay)
     edit.SetValue(QDateTime(QDate(2024, 3, 15), QTime(14, 35, 10)));
     EXPECT_EQ(edit.text(), QStringLiteral("15/03/2024"));
     showAndFocus(&edit);
-    edit.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(&edit, Qt::Key_Home);
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_EQ(edit.GetValue(), QDateTime(QDate(2024, 3, 16), QTime(14, 35, 10)));
     edit.SetValue(QDate(2020, 1, 5));
@@ -301,52 +302,59 @@ TEST_F(KitControlsDateEdit, AnEmptyDateShowsNothingAndIsFilledFromTheKeyboard)
     EXPECT_FALSE(edit.GetValue().isValid());
     EXPECT_TRUE(edit.text().trimmed().isEmpty());
 
-    // A digit starts from today and goes into the day.
+    // Typing starts from blank places: nothing of today is kept, and the value waits for the
+    // whole date.
     showAndFocus(&edit);
     QSignalSpy changed(&edit, &kit::DateEdit::valueChanged);
     QTest::keyClicks(&edit, QStringLiteral("1"));
-    ASSERT_FALSE(edit.IsNull());
-    EXPECT_EQ(edit.GetValue().date().month(), QDate::currentDate().month());
-    EXPECT_EQ(edit.GetValue().date().year(), QDate::currentDate().year());
-    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(edit.text(), QStringLiteral("1_/__/____"));
+    EXPECT_TRUE(edit.IsNull());
+    QTest::keyClicks(&edit, QStringLiteral("5032025"));
+    EXPECT_EQ(edit.GetValue(), QDateTime(QDate(2025, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(changed.count(), 1);
 
     // Delete on the whole text empties it again.
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_Delete);
     EXPECT_TRUE(edit.IsNull());
+    EXPECT_TRUE(edit.text().isEmpty());
     EXPECT_FALSE(changed.last().at(0).toDateTime().isValid());
 }
 
-// A click leaves the caret where it lands; each digit typed there replaces the digit under it,
-// as after Tab, and a separator under the caret is passed over.
-TEST_F(KitControlsDateEdit, DigitsTypedWhereAClickPutTheCaretReplaceTheDigitsThere)
+// A click selects the day, month or year it lands in, and digits typed replace it; a click inside
+// the part already selected leaves the caret where it lands, and each digit typed there replaces
+// the digit under it (a separator under the caret is passed over).
+TEST_F(KitControlsDateEdit, ClicksSelectAPartOrPutTheCaretWhereTheDigitsGo)
 {
     const struct {
         int caret;
+        bool second; // clicked twice: the caret, not the part
         const char* keys;
         QDate date;
     } cases[] = {
-        {0, "20", QDate(2024, 3, 20)},
-        {1, "8", QDate(2024, 3, 18)},
-        {2, "04", QDate(2024, 4, 15)},
-        {8, "30", QDate(2030, 3, 15)},
-        {0, "31", QDate(2024, 3, 31)}, // "35/03/2024" on the way there is no reason to stop
+        {0, false, "20", QDate(2024, 3, 20)},
+        {1, false, "08", QDate(2024, 3, 8)},
+        {4, false, "11", QDate(2024, 11, 15)},
+        {8, false, "2031", QDate(2031, 3, 15)},
+        {1, true, "8", QDate(2024, 3, 18)},
+        {2, true, "04", QDate(2024, 4, 15)},
+        {8, true, "30", QDate(2030, 3, 15)},
+        {0, true, "31", QDate(2024, 3, 31)}, // "35/03/2024" on the way there is no reason to stop
     };
     for (const auto& c : cases) {
         kit::DateEdit edit;
         edit.SetValue(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
         showAndFocus(&edit);
-        QLineEdit* line = edit.findChild<QLineEdit*>();
-        ASSERT_NE(line, nullptr);
-        // The point of the line where a click puts the caret at c.caret.
-        QPoint at(-1, line->height() / 2);
-        for (int x = 0; x < line->width() && at.x() < 0; ++x)
-            if (line->cursorPositionAt(QPoint(x, at.y())) == c.caret)
-                at.setX(x);
-        ASSERT_GE(at.x(), 0) << c.caret;
-        line->setCursorPosition(line->text().size());
-        QTest::mouseClick(line, Qt::LeftButton, {}, at);
-        EXPECT_EQ(line->cursorPosition(), c.caret);
+        const QPoint at = datetyping::pointOf(&edit, c.caret);
+        edit.setCursorPosition(edit.text().size());
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, at);
+        if (c.second) {
+            QTest::mouseClick(&edit, Qt::LeftButton, {}, at);
+            EXPECT_EQ(edit.cursorPosition(), c.caret);
+            EXPECT_FALSE(edit.hasSelectedText());
+        } else {
+            EXPECT_TRUE(edit.hasSelectedText());
+        }
         QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
         EXPECT_EQ(edit.text(), c.date.toString(QStringLiteral("dd/MM/yyyy"))) << c.caret << " " << c.keys;
         edit.clearFocus();
@@ -374,10 +382,9 @@ TEST_F(KitControlsDateEdit, AnImpossibleDateIsRefusedWithAMessage)
         kit::DateEdit edit;
         edit.SetValue(QDateTime(QDate(2024, 2, 15), QTime(10, 0)));
         showAndFocus(&edit);
-        QLineEdit* line = edit.findChild<QLineEdit*>();
-        line->setCursorPosition(0);
+        edit.setCursorPosition(0);
         QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
-        EXPECT_EQ(line->text(), QString::fromLatin1(c.keys) + QStringLiteral("/02/2024"));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.keys) + QStringLiteral("/02/2024"));
         if (c.enter)
             QTest::keyClick(&edit, Qt::Key_Return);
         else

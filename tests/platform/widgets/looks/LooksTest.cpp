@@ -15,7 +15,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDockWidget>
 #include <QFile>
 #include <QFormLayout>
@@ -221,9 +220,8 @@ QMainWindow* sampleWindow()
     number->setRange(0, 9999);
     number->setValue(120);
     fields->addRow(QStringLiteral("Número:"), number);
-    auto* date = new QDateEdit(QDate(2024, 3, 15));
-    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    date->setCalendarPopup(true);
+    auto* date = new kit::DateEdit;
+    date->SetValue(QDate(2024, 3, 15));
     fields->addRow(QStringLiteral("Data:"), date);
     auto* locked = new QLineEdit(QStringLiteral("01310-100"));
     locked->setEnabled(false);
@@ -657,7 +655,8 @@ TEST(KitLooksApply, CalendarsShowTheirNamesWholeUnderEveryLook)
         edit.SetValue(QDateTime(QDate(2024, 9, 15), QTime(0, 0))); // "setembro", six weeks
         edit.resize(120, 24);
         edit.show();
-        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(edit.width() - 6, edit.height() / 2));
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_F4);
         QCoreApplication::processEvents();
         QCalendarWidget* calendar = edit.calendarWidget();
         ASSERT_TRUE(calendar->isVisible());

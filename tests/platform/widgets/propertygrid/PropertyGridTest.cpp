@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 
+#include "support/DateTyping.h"
 #include "support/ModelTester.h"
 #include "support/Screenshot.h"
 
@@ -14,7 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCalendarWidget>
-#include <QDateEdit>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -377,25 +378,26 @@ TEST_F(KitPropertyGridValues, DateShowsItsFormatKeepsTheTimeAndCanHaveNoDate)
     EXPECT_TRUE(vazia->IsNull());
 
     de->StartEdit();
-    auto* edit = qobject_cast<QDateEdit*>(editor());
+    auto* edit = qobject_cast<kit::DateEdit*>(editor());
     ASSERT_TRUE(edit);
-    edit->setDate(QDate(2021, 5, 10));
+    type(QStringLiteral("10052021"));
     key(Qt::Key_Return);
     EXPECT_EQ(de->GetDateTime(), QDateTime(QDate(2021, 5, 10), QTime(14, 30)));
 
-    // Delete over the whole date leaves no date; typing a digit starts one again.
+    // Delete over the whole date leaves no date; typing starts a date from blank places.
     de->StartEdit();
-    qobject_cast<QDateEdit*>(editor())->setSelectedSection(QDateTimeEdit::NoSection);
     QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Delete);
-    EXPECT_EQ(qobject_cast<QDateEdit*>(editor())->text(), QStringLiteral("Sem data"));
+    edit = qobject_cast<kit::DateEdit*>(editor());
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(edit->placeholderText(), QStringLiteral("Sem data"));
     key(Qt::Key_Return);
     EXPECT_TRUE(de->IsNull());
     EXPECT_EQ(shownValue(de), QString());
 
     vazia->StartEdit();
     type(QStringLiteral("1"));
-    EXPECT_EQ(qobject_cast<QDateEdit*>(editor())->date().year(), QDate::currentDate().year());
+    EXPECT_EQ(qobject_cast<kit::DateEdit*>(editor())->text(), QStringLiteral("1_/__/____"));
     key(Qt::Key_Escape);
     EXPECT_TRUE(vazia->IsNull());
 
@@ -403,14 +405,8 @@ TEST_F(KitPropertyGridValues, DateShowsItsFormatKeepsTheTimeAndCanHaveNoDate)
     // chooses nothing; a set date opens on its own month.
     auto abrirCalendario = [this](kit::PropertyGridItemDate* item) {
         item->StartEdit();
-        auto* edit = qobject_cast<QDateEdit*>(editor());
-        QStyleOptionComboBox opt;
-        opt.initFrom(edit);
-        opt.editable = true;
-        opt.frame = true;
-        opt.subControls = QStyle::SC_All;
-        const QRect seta = edit->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, edit);
-        QTest::mouseClick(edit, Qt::LeftButton, {}, seta.center());
+        auto* edit = qobject_cast<kit::DateEdit*>(editor());
+        QTest::mouseClick(edit->findChild<QToolButton*>(), Qt::LeftButton);
         QCalendarWidget* calendario = edit->calendarWidget();
         EXPECT_TRUE(calendario->isVisible());
         const QPoint pagina(calendario->monthShown(), calendario->yearShown());
@@ -420,12 +416,46 @@ TEST_F(KitPropertyGridValues, DateShowsItsFormatKeepsTheTimeAndCanHaveNoDate)
     };
     const QDate hoje = QDate::currentDate();
     EXPECT_EQ(abrirCalendario(vazia), QPoint(hoje.month(), hoje.year()));
-    EXPECT_TRUE(qobject_cast<kit::detail::DateEditor*>(editor())->isNull());
+    EXPECT_TRUE(qobject_cast<kit::DateEdit*>(editor())->IsNull());
     key(Qt::Key_Escape);
     EXPECT_TRUE(vazia->IsNull());
     de->SetDate(QDate(2021, 5, 10));
     EXPECT_EQ(abrirCalendario(de), QPoint(5, 2021));
     key(Qt::Key_Escape);
+}
+
+// The grid's date items take their dates through the kit's date field: every date of the table,
+// typed in every style into the item's editor and ended with Enter, is the item's date or is
+// refused with its message (an impossible date is never turned into another one).
+TEST_F(KitPropertyGridValues, EveryWholeDateTypedIntoADateItemIsKeptOrRefused)
+{
+    fw::MessageBoxResponder boxes;
+    auto* cat = grid->AddCategory(QStringLiteral("Datas do Evento"));
+    auto* de = static_cast<kit::PropertyGridItemDate*>(cat->AddChildItem(new kit::PropertyGridItemDate(QStringLiteral("Data de:"))));
+    de->SetDateFormat(QStringLiteral("%d/%m/%Y"));
+    cat->Expand();
+    const datetyping::Target item{"date item of the grid",
+                                  [this, de](const QDateTime& held) {
+                                      de->SetDateTime(held);
+                                      if (!QApplication::activeWindow())
+                                          QApplication::setActiveWindow(window.get());
+                                      de->StartEdit();
+                                      return qobject_cast<kit::DateEdit*>(editor());
+                                  },
+                                  [](kit::DateEdit* e) { QTest::keyClick(e, Qt::Key_Return); },
+                                  [de] { return de->GetDateTime(); }};
+    datetyping::Counts counts;
+    datetyping::typeEveryDate(item, boxes, counts);
+    EXPECT_EQ(counts.controls, 1);
+
+    // Escape takes nothing, not even a refusal.
+    boxes.clear();
+    de->SetDate(QDate(2024, 2, 10));
+    de->StartEdit();
+    type(QStringLiteral("31022024"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(de->GetDate(), QDate(2024, 2, 10));
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 TEST_F(KitPropertyGridValues, YesNoTogglesWithSpaceAndClickUnlessReadOnly)

@@ -1,0 +1,326 @@
+// The kit's date field driven as a user drives it: whole dates typed in every way, the empty
+// field, the arrow keys, the calendar, the menu and the data exchange.
+#include "ControlsFixture.h"
+
+#include "framework/DataExchange.h"
+#include "framework/Dialog.h"
+#include "framework/MessageBox.h"
+#include "support/DateTyping.h"
+#include "widgets/DateEdit.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QFormLayout>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <cstdio>
+
+using controlstest::ControlsTest;
+
+namespace {
+
+// A small form: a date field, one that may be empty, and a text after them for Tab.
+class KitDateEdit : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        auto* layout = new QFormLayout(&window);
+        data = new kit::DateEdit;
+        vazia = new kit::DateEdit;
+        vazia->SetNullable(true);
+        layout->addRow(QStringLiteral("Data do evento"), data);
+        layout->addRow(QStringLiteral("Data do contrato"), vazia);
+        layout->addRow(QStringLiteral("Informante"), new QLineEdit);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    void focus(kit::DateEdit* edit)
+    {
+        QApplication::setActiveWindow(&window);
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+
+    QStringList told() const
+    {
+        QStringList out;
+        for (const auto& c : boxes.calls())
+            out << c.text;
+        return out;
+    }
+
+    fw::MessageBoxResponder boxes;
+    QWidget window;
+    kit::DateEdit* data = nullptr;
+    kit::DateEdit* vazia = nullptr;
+};
+
+// Every date of the table typed in every style: kept exactly with the time of day held, or
+// refused with its message and the date before kept. Left with Tab and with Enter.
+TEST_F(KitDateEdit, EveryWholeDateTypedIsKeptOrRefused)
+{
+    datetyping::Counts counts;
+    datetyping::typeEveryDate(datetyping::fieldTarget("date field left with Tab", data), boxes, counts);
+    datetyping::Target enter = datetyping::fieldTarget("field that may be empty, left with Enter", vazia);
+    enter.leave = [](kit::DateEdit* e) { QTest::keyClick(e, Qt::Key_Return); };
+    datetyping::typeEveryDate(enter, boxes, counts);
+    std::printf("[ dates ] %d controls, %d inputs\n", counts.controls, counts.inputs);
+}
+
+// An empty field takes a whole date typed from nothing; part of a date is refused and the field
+// stays empty; blanking every digit with Backspace empties it again.
+TEST_F(KitDateEdit, AnEmptyFieldTakesAWholeDateAndRefusesPartOfOne)
+{
+    vazia->SetNull();
+    focus(vazia);
+    QTest::keyClicks(vazia, QStringLiteral("15/03"));
+    EXPECT_EQ(vazia->text(), QStringLiteral("15/03/____"));
+    EXPECT_TRUE(vazia->IsNull());
+    QTest::keyClick(vazia, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vazia->IsNull());
+    EXPECT_TRUE(vazia->text().isEmpty());
+    EXPECT_EQ(told(), QStringList{QStringLiteral("A data 15/03/____ não existe. A data anterior foi mantida.")});
+
+    boxes.clear();
+    QSignalSpy changed(vazia, &kit::DateEdit::valueChanged);
+    focus(vazia);
+    QTest::keyClicks(vazia, QStringLiteral("1/3/2025"));
+    EXPECT_EQ(vazia->GetValue(), QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    QTest::keyClick(vazia, Qt::Key_End);
+    datetyping::keys(vazia, Qt::Key_Backspace, 7);
+    EXPECT_EQ(vazia->text(), QStringLiteral("0_/__/____"));
+    QTest::keyClick(vazia, Qt::Key_Backspace);
+    EXPECT_TRUE(vazia->text().isEmpty());
+    EXPECT_TRUE(vazia->IsNull());
+    QTest::keyClick(vazia, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vazia->IsNull());
+    EXPECT_TRUE(boxes.calls().empty());
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_FALSE(changed.last().at(0).toDateTime().isValid());
+
+    // A field that may not be empty keeps its blanks until the date is whole, and refuses them.
+    focus(data);
+    data->SetValue(QDate(2020, 6, 1));
+    QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(data, Qt::Key_Delete);
+    EXPECT_EQ(data->text(), QStringLiteral("__/__/____"));
+    QTest::keyClick(data, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(data->GetValue().date(), QDate(2020, 6, 1));
+    EXPECT_EQ(told().size(), 1);
+}
+
+// Up and Down step the part at the caret (PageUp and PageDown by ten), within the month's days
+// and the range, keeping the time of day; an empty field starts from today.
+TEST_F(KitDateEdit, ArrowKeysStepThePartAtTheCaret)
+{
+    const struct {
+        QDate from;
+        int part;
+        Qt::Key key;
+        QDate to;
+    } cases[] = {
+        {QDate(2024, 3, 15), 0, Qt::Key_Up, QDate(2024, 3, 16)},
+        {QDate(2024, 3, 1), 0, Qt::Key_Down, QDate(2024, 2, 29)},
+        {QDate(2024, 1, 31), 1, Qt::Key_Up, QDate(2024, 2, 29)},
+        {QDate(2024, 2, 29), 2, Qt::Key_Down, QDate(2023, 2, 28)},
+        {QDate(2024, 1, 5), 0, Qt::Key_PageDown, QDate(2023, 12, 26)},
+        {QDate(9995, 3, 2), 2, Qt::Key_PageUp, QDate(9999, 12, 31)},
+        {QDate(1752, 9, 15), 0, Qt::Key_Down, QDate(1752, 9, 15)},
+    };
+    for (const auto& c : cases) {
+        data->SetValue(QDateTime(c.from, QTime(8, 45)));
+        focus(data);
+        datetyping::clickPart(data, c.part);
+        QSignalSpy changed(data, &kit::DateEdit::valueChanged);
+        QTest::keyClick(data, c.key);
+        EXPECT_EQ(data->GetValue(), QDateTime(c.to, QTime(8, 45))) << c.from.toString().toStdString();
+        EXPECT_EQ(changed.count(), c.from == c.to ? 0 : 1);
+        // The part stays selected: typing replaces it.
+        EXPECT_EQ(data->selectedText().size(), c.part == 2 ? 4 : 2);
+    }
+    vazia->SetNull();
+    focus(vazia);
+    QTest::keyClick(vazia, Qt::Key_Down);
+    EXPECT_EQ(vazia->GetValue(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
+// F4, Alt+Down and the arrow button open the calendar on the date held (an empty field's on
+// today, choosing nothing); a clicked day is taken with the time of day; Escape takes nothing.
+TEST_F(KitDateEdit, TheCalendarOpensOnTheDateAndTakesTheDayClicked)
+{
+    data->SetValue(QDateTime(QDate(2021, 5, 10), QTime(14, 30)));
+    focus(data);
+    QTest::keyClick(data, Qt::Key_F4);
+    QCalendarWidget* calendar = data->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2021, 5, 10));
+    EXPECT_EQ(calendar->locale().language(), QLocale::Portuguese);
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QModelIndex day20;
+    for (int r = 0; r < days->model()->rowCount() && !day20.isValid(); ++r)
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QModelIndex i = days->model()->index(r, c);
+            if (i.data().toString() == QStringLiteral("20"))
+                day20 = i;
+        }
+    ASSERT_TRUE(day20.isValid());
+    QSignalSpy changed(data, &kit::DateEdit::valueChanged);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(day20).center());
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(data->GetValue(), QDateTime(QDate(2021, 5, 20), QTime(14, 30)));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(data->text(), QStringLiteral("20/05/2021"));
+
+    vazia->SetNull();
+    focus(vazia);
+    QTest::keyClick(vazia, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(vazia->calendarWidget()->isVisible());
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(QPoint(vazia->calendarWidget()->monthShown(), vazia->calendarWidget()->yearShown()),
+              QPoint(hoje.month(), hoje.year()));
+    QTest::keyClick(vazia->calendarWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(vazia->calendarWidget()->isVisible());
+    EXPECT_TRUE(vazia->IsNull());
+
+    auto* arrow = vazia->findChild<QToolButton*>();
+    ASSERT_NE(arrow, nullptr);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    EXPECT_TRUE(vazia->calendarWidget()->isVisible());
+    vazia->calendarWidget()->window()->close();
+    EXPECT_TRUE(vazia->IsNull());
+}
+
+// Text that reaches the field past the typed keys goes through the mask too: the menu's paste
+// and cut, a program's setText, letters; Ctrl+Z has nothing to bring back; a read-only field
+// takes nothing.
+TEST_F(KitDateEdit, TheMenuAndTheProgramChangeTheTextThroughTheMask)
+{
+    data->SetValue(QDate(2020, 6, 1));
+    focus(data);
+    // The entry of the menu as the user opens it now (the menu enables what can be done).
+    std::unique_ptr<QMenu> menu;
+    auto entry = [&](const char* portuguese, const char* english) -> QAction* {
+        menu.reset(data->createDateContextMenu());
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text().remove(u'&');
+            if (text.startsWith(QLatin1String(portuguese)) || text.startsWith(QLatin1String(english)))
+                return a;
+        }
+        ADD_FAILURE() << english;
+        return new QAction(menu.get());
+    };
+    QApplication::clipboard()->setText(QStringLiteral(" 7/9/2022 "));
+    entry("Colar", "Paste")->trigger();
+    EXPECT_EQ(data->GetValue().date(), QDate(2022, 9, 7));
+    data->setSelection(3, 2);
+    entry("Recortar", "Cut")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("09"));
+    EXPECT_EQ(data->text(), QStringLiteral("07/__/2022"));
+    QApplication::clipboard()->setText(QStringLiteral("março"));
+    QTest::keyClick(data, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(data, QStringLiteral("ab-"));
+    EXPECT_EQ(data->text(), QStringLiteral("07/__/2022"));
+    QTest::keyClick(data, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(data->text(), QStringLiteral("07/__/2022"));
+    QTest::keyClicks(data, QStringLiteral("12"));
+    EXPECT_EQ(data->GetValue().date(), QDate(2022, 12, 7));
+
+    data->setText(QStringLiteral("25122023"));
+    EXPECT_EQ(data->GetValue().date(), QDate(2023, 12, 25));
+    data->setText(QStringLiteral("qualquer"));
+    EXPECT_EQ(data->text(), QStringLiteral("25/12/2023"));
+
+    data->setReadOnly(true);
+    QTest::keyClick(data, Qt::Key_Home);
+    QTest::keyClicks(data, QStringLiteral("01012001"));
+    QTest::keyClick(data, Qt::Key_Up);
+    EXPECT_EQ(data->GetValue().date(), QDate(2023, 12, 25));
+}
+
+// A value set and left untouched reads back as set, also outside the range, and leaving the
+// field does not refuse it; a date typed outside the range is refused with the range named.
+TEST_F(KitDateEdit, AnUntouchedValueOutsideTheRangeReadsBackAsSet)
+{
+    data->SetDateRange(QDate(2000, 1, 1), QDate(2030, 12, 31));
+    const QDateTime antiga(QDate(1600, 2, 3), QTime(12, 0));
+    data->SetValue(antiga);
+    focus(data);
+    QTest::keyClick(data, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(data->GetValue(), antiga);
+    EXPECT_TRUE(boxes.calls().empty());
+
+    focus(data);
+    QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(data, QStringLiteral("01011999"));
+    QTest::keyClick(data, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(data->GetValue(), antiga);
+    EXPECT_EQ(told(), QStringList{QStringLiteral(
+                          "A data 01/01/1999 está fora do intervalo aceito (de 01/01/2000 a 31/12/2030). "
+                          "A data anterior foi mantida.")});
+}
+
+// A dialog's data exchange reads and sets the field's value: a date with the time of day the
+// field holds, an invalid one for an empty field.
+TEST_F(KitDateEdit, TheDataExchangeReadsAndSetsTheValue)
+{
+    struct Dlg : fw::Dialog {
+        QDate evento = QDate(2019, 4, 2);
+        QDateTime inclusao;
+        Dlg()
+        {
+            auto* layout = new QFormLayout(this);
+            auto* a = new kit::DateEdit;
+            setControlId(a, 1001);
+            auto* b = new kit::DateEdit;
+            b->SetNullable(true);
+            setControlId(b, 1002);
+            layout->addRow(QStringLiteral("Evento"), a);
+            layout->addRow(QStringLiteral("Inclusão"), b);
+        }
+        void DoDataExchange(fw::DataExchange& dx) override
+        {
+            fw::DDX_DateTimeCtrl(dx, 1001, evento);
+            fw::DDX_DateTimeCtrl(dx, 1002, inclusao);
+        }
+    } dlg;
+    auto* evento = dlg.item<kit::DateEdit>(1001);
+    auto* inclusao = dlg.item<kit::DateEdit>(1002);
+    evento->SetValue(QDateTime(QDate(2000, 1, 1), QTime(7, 15)));
+    ASSERT_TRUE(dlg.UpdateData(false));
+    EXPECT_EQ(evento->GetValue(), QDateTime(QDate(2019, 4, 2), QTime(7, 15)));
+    EXPECT_TRUE(inclusao->IsNull());
+
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    inclusao->setFocus();
+    QTest::keyClicks(inclusao, QStringLiteral("30/11/2018"));
+    evento->setFocus();
+    QTest::keyClick(evento, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(evento, Qt::Key_Delete);
+    ASSERT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.evento, QDate(2019, 4, 2)); // blanks are no date: the one before stands
+    EXPECT_EQ(dlg.inclusao, QDateTime(QDate(2018, 11, 30), QTime(0, 0)));
+}
+
+TEST_F(KitDateEdit, Screenshot)
+{
+    data->SetValue(QDate(2024, 3, 15));
+    vazia->SetNull();
+    focus(vazia);
+    QTest::keyClicks(vazia, QStringLiteral("15/0"));
+    quoraltest::screenshot(&window, QStringLiteral("kit-date-edit"), QSize(320, 110));
+    QTest::keyClick(data, Qt::Key_F4);
+    quoraltest::screenshot(data->calendarWidget()->window(), QStringLiteral("kit-date-edit-calendar"));
+}
+
+} // namespace
