@@ -436,8 +436,10 @@ void CControlGalleryUndo::onSelectedItemChanged()
         auto* label = qobject_cast<kit::ControlLabel*>(child);
         if (!label || label->commandId() != commandId())
             continue;
-        label->setText(selectedItem() >= 0 ? QStringLiteral("Undo %1 Actions").arg(selectedItem() + 1)
-                                           : QStringLiteral("Cancel"));
+        const int count = selectedItem() + 1;
+        label->setText(count <= 0   ? QStringLiteral("Cancelar")
+                       : count == 1 ? QStringLiteral("Desfazer 1 ação")
+                                    : QStringLiteral("Desfazer %1 ações").arg(count));
         bar->update();
         return;
     }

@@ -107,9 +107,8 @@ CMainFrame::~CMainFrame()
     fw::Profile::WriteInt(kSettings, QStringLiteral("TreeView"), m_bTreeView ? 1 : 0);
     fw::Profile::WriteInt(kSettings, QStringLiteral("TabView"), m_bTabView ? 1 : 0);
     fw::Profile::WriteInt(kSettings, QStringLiteral("PreviewView"), m_bPreviewView ? 1 : 0);
-    // The look chosen last is the look of the next start.
-    if (m_pCommandBars)
-        fw::Profile::WriteInt(kThemeSection, kStyleEntry, m_nStyle);
+    // The look is never written: a start takes the stored one, which only the user's own settings
+    // file sets.
 }
 
 int CMainFrame::OnCreate()
@@ -120,12 +119,9 @@ int CMainFrame::OnCreate()
     m_pCommandBars->setMdiArea(mdiArea());
     m_strStylesPath = fw::ProgramPath(QStringLiteral("Styles")) + u'/';
 
-    // A stored look outside the list starts with the first one.
+    // A stored look outside the named ones (the system's colours included) starts with the first.
     const int style = fw::Profile::GetInt(kThemeSection, kStyleEntry, kit::ID_LOOK_FIRST);
-    if (style == kit::ID_LOOK_SYSTEM)
-        OnSystemColors();
-    else
-        ApplyStyle(kit::isLook(style) ? style : kit::ID_LOOK_FIRST);
+    ApplyStyle(kit::isLook(style) && style != kit::ID_LOOK_SYSTEM ? style : kit::ID_LOOK_FIRST);
 
     m_wndStatusBar = new kit::StatusBar(this);
     if (!m_wndStatusBar->SetIndicators(

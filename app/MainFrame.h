@@ -19,7 +19,7 @@ class CMainFrame : public fw::MainFrame {
 public:
     // Reads "Settings": "Theme", "TreeView", "TabView", "PreviewView".
     CMainFrame();
-    // Writes them back, with the look in "Theme"/"Style".
+    // Writes them back; the look ("Theme"/"Style") is only read.
     ~CMainFrame() override;
 
     // Builds the bars, the galleries, the ribbon and the status bar and applies the stored look;

@@ -140,10 +140,13 @@ public:
     // Deletes the records of the type and their linked rows in one transaction, on a connection
     // opened with the string on the calling thread: the linked rows first, the property rows
     // last. `continuar` hears how many records are done and answers false to stop, which rolls
-    // everything back. A failure rolls back too and throws sql::Error.
+    // everything back. A failure rolls back too and throws sql::Error. Once the deletion is
+    // committed, the photo files of the deleted inspection rows that no row names any more are
+    // removed from `pastaFotos`.
     static ResultadoExclusao ExcluirRegistros(const QString& connectionString, int tpImovel,
                                               const std::vector<IdsRegistro>& ids,
-                                              const std::function<bool(int)>& continuar);
+                                              const std::function<bool(int)>& continuar,
+                                              const QString& pastaFotos = QString());
 
     // The view a document command acts on (set by the deletion and the duplicates view).
     QPointer<fw::View> m_pActiveView;

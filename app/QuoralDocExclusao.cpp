@@ -8,6 +8,8 @@
 #include "QuoralApp.h"
 #include "ReportView.h"
 
+#include "db/PhotoStaging.h"
+
 #include "framework/Application.h"
 #include "framework/DocTemplate.h"
 #include "framework/MainFrame.h"
@@ -88,7 +90,8 @@ void deletarLote(sql::Connection& conn, const QString& tabela, const std::vector
 
 CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connectionString, int tpImovel,
                                                            const std::vector<IdsRegistro>& ids,
-                                                           const std::function<bool(int)>& continuar)
+                                                           const std::function<bool(int)>& continuar,
+                                                           const QString& pastaFotos)
 {
     const QString tabela = CConsultaImovel::Tabela(tpImovel);
     if (tabela.isEmpty())
@@ -96,6 +99,7 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
     sql::Connection conn;
     conn.Open(connectionString);
     sql::Transaction tx(conn);
+    QStringList fotos;
     const int total = int(ids.size());
     for (int inicio = 0; inicio < total; inicio += kLote) {
         const int fim = std::min(total, inicio + kLote);
@@ -109,6 +113,8 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
             if (r.id > 0)
                 lote[5].push_back(r.id);
         }
+        if (!pastaFotos.isEmpty())
+            fotos += PhotoNamesOfRows(conn, std::vector<qint64>(lote[3].begin(), lote[3].end()));
         // The linked rows go first, the property rows last.
         deletarLote(conn, QStringLiteral("TabAux_Endereco"), lote[0]);
         deletarLote(conn, QStringLiteral("TabAux_Evento"), lote[1]);
@@ -122,6 +128,7 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
         }
     }
     tx.commit();
+    RemoveUnnamedPhotos(conn, pastaFotos, fotos);
     return ResultadoExclusao::Concluida;
 }
 
@@ -144,12 +151,16 @@ bool CQuoralDoc::executarExclusao(const QString& titulo, const QString& texto, i
         fw::ProgressDialog progresso(titulo, app ? app->mainFrame() : nullptr);
         progresso.label()->setText(texto);
         const QString cs = m_strConnection;
+        const QString fotos = m_strPastaFotos;
         progresso.run([&](fw::ProgressReporter& reporter) {
             reporter.setRange(0, int(ids.size()));
-            resultado = ExcluirRegistros(cs, tpImovel, ids, [&reporter](int feitos) {
-                reporter.setValue(feitos);
-                return !reporter.stopRequested();
-            });
+            resultado = ExcluirRegistros(
+                cs, tpImovel, ids,
+                [&reporter](int feitos) {
+                    reporter.setValue(feitos);
+                    return !reporter.stopRequested();
+                },
+                fotos);
         });
     } catch (const sql::Error& e) {
         fw::MessageBox(QStringLiteral("Não foi possível excluir os registros; nenhum registro foi excluído.\n\n")

@@ -1,5 +1,7 @@
 #include "db/PhotoStaging.h"
 
+#include "db/TextHelpers.h"
+
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
 #include "platform/imaging/PhotoShrink.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
 {
@@ -78,5 +82,42 @@ bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 visto
         return n.toLongLong() > 0;
     } catch (const sql::Error&) {
         return true;
+    }
+}
+
+QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds)
+{
+    QStringList names;
+    // In batches well inside SQLite's parameter limit.
+    constexpr std::size_t kBatch = 500;
+    for (std::size_t start = 0; start < vistoriaIds.size(); start += kBatch) {
+        const std::size_t end = std::min(vistoriaIds.size(), start + kBatch);
+        QString text = QStringLiteral("SELECT Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc FROM TabAux_Vistoria WHERE Id IN (");
+        QVariantList params;
+        for (std::size_t i = start; i < end; ++i) {
+            text += i > start ? QStringLiteral(",?") : QStringLiteral("?");
+            params << vistoriaIds[i];
+        }
+        text += u')';
+        sql::Statement st = conn.prepare(text);
+        st.bindAll(params);
+        while (st.step())
+            for (int c = 0; c < 4; ++c) {
+                const QString name = st.isNull(c) ? QString() : st.columnText(c);
+                if (name.size() > 1 && !names.contains(name))
+                    names << name;
+            }
+    }
+    return names;
+}
+
+void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (name.size() <= 1 || PhotoHeldByOtherRow(conn, name, 0))
+            continue;
+        const QString path = PhotoPathInFolder(photoFolder, name);
+        if (!path.isEmpty())
+            QFile::remove(path);
     }
 }

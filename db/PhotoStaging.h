@@ -12,6 +12,7 @@
 #include "platform/database/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -52,3 +53,13 @@ private:
 // Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of
 // its four positions. A failed query counts as held, so that nothing is overwritten or deleted.
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId);
+
+// The photo names of the TabAux_Vistoria rows with these Ids, in their four positions; a name of
+// one character or none names no photo.
+QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds);
+
+// Once the rows that named them are gone for good (written, committed): removes each file of
+// `names` in the photo folder that no TabAux_Vistoria row names any more, so no file stays that
+// no record names. A name another row still holds (a duplicated record shares its files), a
+// failed query or a name outside the folder keeps its file.
+void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names);

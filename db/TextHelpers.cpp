@@ -141,10 +141,9 @@ QString AmountInWords(double amount)
         }
         r += c > 1 ? QStringLiteral(" centavos") : QStringLiteral(" centavo");
     }
-    qsizetype start = 0;
-    while (start < r.size() && r.at(start) == u' ')
-        ++start;
-    return r.mid(start);
+    // The joining texts bring their own blanks and can meet ("mil " + " e "): a printed amount
+    // has its words one blank apart.
+    return r.simplified();
 }
 
 QString RemoveAccents(const QString& text)

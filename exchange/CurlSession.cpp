@@ -5,6 +5,8 @@
 #include <curl/curl.h>
 #include <json/json.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <mutex>
 #include <sstream>
@@ -245,6 +247,19 @@ QUrl UrlPesquisa(const QString& b, const QString& login, const QString& senha, c
 
 namespace {
 
+const QString kNaoObjeto = QStringLiteral("o texto recebido não é um objeto JSON.");
+
+// The parser's messages are English; the user reads where the reply stops being JSON.
+QString jsonInvalido(const std::string& errs)
+{
+    static const QRegularExpression posicao(QStringLiteral("Line (\\d+), Column (\\d+)"));
+    const QRegularExpressionMatch m = posicao.match(QString::fromStdString(errs));
+    if (!m.hasMatch())
+        return QStringLiteral("o texto recebido não é JSON válido.");
+    return QStringLiteral("o texto recebido não é JSON válido (erro na linha %1, coluna %2).")
+        .arg(m.captured(1), m.captured(2));
+}
+
 bool parse(const QByteArray& reply, Json::Value& root, QString& erro)
 {
     Json::CharReaderBuilder builder;
@@ -252,7 +267,7 @@ bool parse(const QByteArray& reply, Json::Value& root, QString& erro)
     std::string errs;
     std::istringstream in(reply.toStdString());
     if (!Json::parseFromStream(builder, in, &root, &errs)) {
-        erro = QString::fromStdString(errs).trimmed();
+        erro = jsonInvalido(errs);
         return false;
     }
     return true;
@@ -293,8 +308,10 @@ Leitura LerGeocodificacao(const QByteArray& reply, std::vector<Candidato>& out, 
     Json::Value root;
     if (!parse(reply, root, erro))
         return Leitura::Invalida;
-    if (!root.isObject())
+    if (!root.isObject()) {
+        erro = kNaoObjeto;
         return Leitura::Invalida;
+    }
     const Json::Value& st = root["status"];
     status = st.isString() ? QString::fromStdString(st.asString()) : QString();
     if (status != u"OK")
@@ -323,8 +340,12 @@ Leitura LerPesquisa(const QByteArray& reply, Pesquisa& out, QString& erro)
     if (reply.isEmpty())
         return Leitura::Vazia;
     Json::Value root;
-    if (!parse(reply, root, erro) || !root.isObject())
+    if (!parse(reply, root, erro))
         return Leitura::Invalida;
+    if (!root.isObject()) {
+        erro = kNaoObjeto;
+        return Leitura::Invalida;
+    }
     const Json::Value& perguntas = root["perguntas"];
     if (!perguntas.isArray() || perguntas.empty())
         return Leitura::SemDados;

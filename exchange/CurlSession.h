@@ -81,7 +81,8 @@ struct Candidato {
     QString endereco;
 };
 // The geocoding reply: Ok with the candidates numbered from 1 when the status is "OK";
-// SemDados (status other than "OK"); Vazia; Invalida (the parser's messages in `erro`).
+// SemDados (status other than "OK"); Vazia; Invalida (why, in Portuguese, in `erro`: where the
+// text stops being JSON, or that it is no JSON object).
 Leitura LerGeocodificacao(const QByteArray& reply, std::vector<Candidato>& out, QString& status, QString& erro);
 
 struct Pesquisa {
@@ -92,7 +93,8 @@ struct Pesquisa {
 // answer sets.
 Leitura LerPesquisa(const QByteArray& reply, Pesquisa& out, QString& erro);
 
-// Removes each secret from a text that may be shown or written.
+// Removes each secret from a text from outside (a server's or libcurl's text, a URL) that may be
+// shown or written. The program's own texts are never passed: a short secret would mask their words.
 QString SemSegredos(QString text, const QStringList& secrets);
 
 } // namespace web

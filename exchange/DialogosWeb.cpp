@@ -261,11 +261,12 @@ int CGeoCodificar::Geocodificar()
     executar(session, url, cfg.opcoes, reply);
     m_botao->setEnabled(true);
     if (!session.IsOk()) {
-        const QString detalhe = session.GetErrorDetail().isEmpty() ? session.GetErrorText() : session.GetErrorDetail();
-        saida(QStringLiteral("CURL Error: [ %1 ] - %2").arg(session.GetResult()).arg(web::SemSegredos(detalhe, secrets)));
-        m_status->setText(QStringLiteral("Falha na geocodificação (%1): %2")
-                              .arg(session.GetResult())
-                              .arg(web::SemSegredos(session.GetErrorText(), secrets)));
+        // libcurl's text may quote the address, and the key with it; the program's own is kept whole.
+        const QString detalhe = session.GetErrorDetail().isEmpty() ? session.GetErrorText()
+                                                                   : web::SemSegredos(session.GetErrorDetail(), secrets);
+        saida(QStringLiteral("CURL Error: [ %1 ] - %2").arg(session.GetResult()).arg(detalhe));
+        m_status->setText(
+            QStringLiteral("Falha na geocodificação (%1): %2").arg(session.GetResult()).arg(session.GetErrorText()));
         return 1;
     }
     saida(QStringLiteral("CURL: response is OK "));
@@ -278,7 +279,7 @@ int CGeoCodificar::Geocodificar()
         break;
     case web::Leitura::Invalida:
         saida(QStringLiteral("JSON response Error: ") + erro);
-        m_status->setText(QStringLiteral("Resposta inválida do serviço: ") + erro);
+        m_status->setText(QStringLiteral("A resposta do serviço de geocodificação não pôde ser lida: ") + erro);
         break;
     case web::Leitura::SemDados:
     case web::Leitura::SemRespostas:
@@ -445,7 +446,6 @@ void CConectWeb::OnConectar()
         mostrar(QStringLiteral("O serviço Quoral Web não está configurado."), QString());
         return;
     }
-    const QStringList secrets{senha, usuario};
     CCurlSession::Options opcoes = cfg.opcoes;
     opcoes.followLocation = true;
     m_status->setText(QStringLiteral("Conectando ..."));
@@ -454,13 +454,13 @@ void CConectWeb::OnConectar()
     CCurlSession session;
     executar(session, url, opcoes, reply);
     m_conectar->setEnabled(true);
-    // The server's reply is shown as it came: the credentials can appear only in the address
-    // and in the error texts, which are the ones masked.
+    // The server's reply is shown as it came; the status line holds the program's own texts,
+    // which name no address and so no credentials.
     const QString textoResposta = QString::fromUtf8(reply);
     if (!session.IsOk()) {
         mostrar(QStringLiteral("Falha na conexão com o Quoral Web (%1): %2")
                     .arg(session.GetResult())
-                    .arg(web::SemSegredos(session.GetErrorText(), secrets)),
+                    .arg(session.GetErrorText()),
                 textoResposta);
         return;
     }
@@ -472,7 +472,7 @@ void CConectWeb::OnConectar()
         mostrar(QStringLiteral("CURL - Não existem dados a exibir!"), textoResposta);
         return;
     case web::Leitura::Invalida:
-        mostrar(web::SemSegredos(erro, secrets), textoResposta);
+        mostrar(QStringLiteral("A resposta do Quoral Web não pôde ser lida: ") + erro, textoResposta);
         return;
     case web::Leitura::SemDados:
         saida(QStringLiteral("JSON response is OK!"));

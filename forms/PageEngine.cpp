@@ -16,6 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <cmath>
@@ -122,10 +126,68 @@ private:
     QCheckBox* m_box;
 };
 
+// Longest entry, in average characters, a list widens for; a longer one is cut in the closed list
+// but still shows whole in the open one.
+constexpr int kMaxListChars = 48;
+
+// Keeps a list as wide as its longest entry, so the chosen entry shows whole whatever the list
+// holds and whatever the font: its entries are read again after every fill and font change.
+class ListWidthFitter : public QObject {
+public:
+    explicit ListWidthFitter(QComboBox* box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+        QAbstractItemModel* model = box->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, &ListWidthFitter::schedule);
+        connect(model, &QAbstractItemModel::modelReset, this, &ListWidthFitter::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ListWidthFitter::schedule);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            schedule();
+        return false;
+    }
+
+private:
+    // A fill adds its entries one by one: the width is measured once, after the last.
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, &ListWidthFitter::fit, Qt::QueuedConnection);
+    }
+    void fit()
+    {
+        m_pending = false;
+        const QFontMetrics fm = m_box->fontMetrics();
+        int widest = 0;
+        for (int i = 0; i < m_box->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(m_box->itemText(i)));
+        QStyleOptionComboBox opt;
+        opt.initFrom(m_box);
+        opt.editable = m_box->isEditable();
+        opt.frame = m_box->hasFrame();
+        // An editable list shows its text in a line edit, with that edit's own margins.
+        const int text = std::min(widest, fm.averageCharWidth() * kMaxListChars) + (opt.editable ? 6 : 0);
+        const QSize need = m_box->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), m_box);
+        m_box->setMinimumWidth(need.width());
+        const int bar = m_box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_box);
+        m_box->view()->setMinimumWidth(widest + bar + 16);
+    }
+
+    QComboBox* m_box;
+    bool m_pending = false;
+};
+
 class ListEditor : public CFieldEditor {
 public:
     ListEditor(CDataComboBox* box, bool byId) : m_box(box), m_byId(byId)
     {
+        new ListWidthFitter(box);
         QObject::connect(box, qOverload<int>(&QComboBox::activated), [this](int index) {
             m_changed = true;
             noteEntryText(index);

@@ -385,17 +385,13 @@ void CFrmVistoria_AbasFrm_PageLast::ClearChanged()
 
 void CFrmVistoria_AbasFrm_PageLast::AfterRowsWritten()
 {
-    for (int p = 1; p <= 4; ++p) {
-        const auto i = std::size_t(p - 1);
-        const QString name = m_strApagar[i];
-        m_strApagar[i].clear();
-        if (name.size() <= 1)
-            continue;
-        const QString path = PhotoPathInFolder(m_strFotosPath, name);
-        // Duplicated records share their photo files: a name any row still holds stays.
-        if (!path.isEmpty() && !PhotoHeldByOtherRow(m_conn, name, 0))
-            QFile::remove(path);
+    QStringList names;
+    for (QString& name : m_strApagar) {
+        names << name;
+        name.clear();
     }
+    // Duplicated records share their photo files: a name any row still holds stays.
+    RemoveUnnamedPhotos(m_conn, m_strFotosPath, names);
 }
 
 void CFrmVistoria_AbasFrm_PageLast::OnEscolherFoto(int position)

@@ -581,8 +581,11 @@ void CRecordForm::OnExcluirRegistro()
         return;
     const std::int32_t excluido = g_IdRegistroAtual;
     bool ok = false;
+    QStringList fotos;
     try {
         sql::Transaction tx(m_tabImovel->connection());
+        if (!m_missing[3])
+            fotos = PhotoNamesOfRows(m_tabImovel->connection(), {m_nIdVistoria});
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);
             if (m_missing[t] || !acc->HasCurrentRow())
@@ -609,6 +612,8 @@ void CRecordForm::OnExcluirRegistro()
     }
     const QString table = m_tabImovel->TableName();
     sql::Connection conn = m_tabImovel->connection();
+    // The record's own photo files go with it; files another record names stay.
+    RemoveUnnamedPhotos(conn, m_strFotosPath, fotos);
     const QVariant next = conn.scalar(
         QStringLiteral("SELECT MIN(Id) FROM %1 WHERE Id > ?").arg(sql::quoteIdentifier(table)), {excluido});
     const QVariant prev = conn.scalar(

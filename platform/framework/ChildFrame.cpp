@@ -138,6 +138,10 @@ void ChildFrame::DestroyFrame()
         sub->hide();
         if (QMdiArea* area = sub->mdiArea())
             area->removeSubWindow(sub);
+        // Out of the area the sub-window is a window of its own, and a maximised one shows
+        // itself again: it must stay hidden until it goes, or the program's end would close
+        // it a second time.
+        sub->hide();
         sub->deleteLater();
     } else {
         hide();
@@ -185,6 +189,9 @@ bool ChildFrame::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
 
 bool ChildFrame::Close()
 {
+    // A frame already on its way out has had its document's question.
+    if (m_bClosing)
+        return true;
     Document* doc = GetActiveDocument();
     if (doc && !doc->CanCloseFrame(this))
         return false;
@@ -199,8 +206,13 @@ bool ChildFrame::Close()
 
 void ChildFrame::closeEvent(QCloseEvent* event)
 {
-    // The frame and its sub-window go through Close; the event itself is never taken.
+    // The frame and its sub-window go through Close; the event itself is never taken, but by
+    // a frame already on its way out.
     // While long work runs the window stays: the work may be using its document.
+    if (m_bClosing) {
+        event->accept();
+        return;
+    }
     event->ignore();
     if (auto* app = Application::instance(); app && app->isBusy())
         return;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace fw {
@@ -127,8 +128,22 @@ QWidget* modalParent()
     return app ? app->mainFrame() : nullptr;
 }
 
+void fitButtonsToTheirTexts(QWidget* window)
+{
+    // A button given a fixed least width (Qt's own print dialog does) keeps it even where the
+    // translated text and the look's padding need more: the layout then cuts the text.
+    window->ensurePolished();
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        b->ensurePolished();
+        const int need = b->sizeHint().width();
+        if (b->minimumWidth() > 0 && b->minimumWidth() < need)
+            b->setMinimumWidth(need);
+    }
+}
+
 int execModal(QDialog* dialog)
 {
+    fitButtonsToTheirTexts(dialog);
     if (ModalDialogHook* hook = g_hook) {
         QPointer<QDialog> guard(dialog);
         // Runs once the modal loop has started.

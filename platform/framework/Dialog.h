@@ -66,8 +66,12 @@ private:
 // active window (a splash or tooltip never), else the main frame.
 QWidget* modalParent();
 
+// Gives every push button of the window at least the width its text needs, where a fixed least
+// width smaller than that was set on it.
+void fitButtonsToTheirTexts(QWidget* window);
+
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the
-// program starts through here.
+// program starts through here, its buttons fitted to their texts.
 int execModal(QDialog* dialog);
 
 // While it lives, receives each modal dialog as its modal loop starts, so that a test can

@@ -1,5 +1,7 @@
 #include "widgets/DateEdit.h"
 
+#include "widgets/CalendarFit.h"
+
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 
@@ -141,6 +143,7 @@ public:
         calendar = new QCalendarWidget(this);
         calendar->setLocale(fw::displayLocale());
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        FitCalendar(calendar);
         layout->addWidget(calendar);
     }
 

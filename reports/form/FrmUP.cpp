@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -592,8 +593,25 @@ CFrmUP::CFrmUP(QWidget* parent) : fw::Dialog(515, parent)
     m_pages.push_back(std::make_unique<CFrmUP_AbasFrm_Page5>());
     m_pages.push_back(std::make_unique<CFrmUP_AbasFrm_Page6>());
     m_pages.push_back(std::make_unique<CFrmUP_AbasFrm_Page7>());
-    // Not resizable.
-    setFixedSize(800, 560);
+    ajustarTamanho();
+}
+
+void CFrmUP::ajustarTamanho()
+{
+    static constexpr QSize kDesenhado(800, 560);
+    QLayout* l = layout();
+    const QSize tamanho = l ? kDesenhado.expandedTo(l->totalMinimumSize()) : kDesenhado;
+    if (tamanho != minimumSize() || tamanho != maximumSize())
+        setFixedSize(tamanho);
+}
+
+bool CFrmUP::event(QEvent* event)
+{
+    const bool handled = fw::Dialog::event(event);
+    // A page built or a font changed: the layout asks again for what it needs.
+    if (event->type() == QEvent::LayoutRequest)
+        ajustarTamanho();
+    return handled;
 }
 
 CFrmUP::~CFrmUP()

@@ -164,8 +164,13 @@ public:
 protected:
     // "Fechar" (button 1).
     void OnOK() override;
+    bool event(QEvent* event) override;
 
 private:
+    // Not resizable: the designed size, or what the pages built so far need when their texts
+    // are larger (more dots per inch, a wider face), so no label or check box is cut.
+    void ajustarTamanho();
+
     kit::PropertySheet* m_sheet = nullptr;
     QPlainTextEdit* m_endereco = nullptr;
     std::vector<std::unique_ptr<CFrmUPPage>> m_pages;

@@ -7,7 +7,8 @@
 
 CPreviewDlg::CPreviewDlg(QWidget* parent) : fw::Dialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral(" Visualizar Imagem"));
+    // The caption carries no padding blank: the title bar spaces it.
+    setWindowTitle(QStringLiteral("Visualizar Imagem"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+// The words stand one blank apart wherever two joining texts meet (after "mil", before "reais").
 TEST(AmountInWords, WordsOfTheReportTable)
 {
     struct Case {
@@ -16,23 +17,25 @@ TEST(AmountInWords, WordsOfTheReportTable)
         const char* words;
     };
     const Case cases[] = {
-        {1234.56, "um mil  e duzentos e trinta e quatro reais e cinquenta e seis centavos"},
+        {1234.56, "um mil e duzentos e trinta e quatro reais e cinquenta e seis centavos"},
         {21, "vinte e um reais"},
         {101, "cento e um reais"},
         {215, "duzentos e quinze reais"},
         {21200, "vinte e um mil duzentos reais"},
-        {350000, "trezentos e cinquenta mil  reais"},
-        {2500000, "dois milhões quinhentos mil  reais"},
+        {350000, "trezentos e cinquenta mil reais"},
+        {2500000, "dois milhões quinhentos mil reais"},
         {1, "um real"},
         {0.01, "um centavo"},
         {0.5, "cinquenta centavos"},
         {1.01, "um real e um centavo"},
         {0.1, "dez centavos"},
         {0.15, "quinze centavos"},
-        {1200000000, "um bilhão e duzentos milhões  reais"},
+        {1200000000, "um bilhão e duzentos milhões reais"},
         {3000000000.5, "três bilhões e reais e cinquenta centavos"},
         {0, ""},
         {0.001, ""},
+        {2000, "dois mil e reais"},
+        {1000000.25, "um milhão reais e vinte e cinco centavos"},
         {-1, "Valor não suportado para conversão !"},
         {10000000000.0, "Valor não suportado para conversão !"},
     };

@@ -286,6 +286,12 @@ TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
             return HttpServer::ok("senha p@ss&1 recusada", "403 Forbidden");
         if (next == "curta")
             return HttpServer::ok(R"({"perguntas":[],"listaRespostas":[]})");
+        if (next == "recusa")
+            return HttpServer::ok("acesso negado", "403 Forbidden");
+        if (next == "ilegivel")
+            return HttpServer::ok("{\"perguntas\": [\"Área\",\n  oops]}");
+        if (next == "lista")
+            return HttpServer::ok("[1, 2]");
         return HttpServer::ok(R"({"perguntas":["Só"],"listaRespostas":[]})");
     });
     fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
@@ -345,6 +351,34 @@ TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
     dlg.OnConectar();
     EXPECT_EQ(dlg.status()->text(), "JSON - Não existem dados a exibir!");
     EXPECT_EQ(dlg.painel()->toPlainText(), R"({"perguntas":[],"listaRespostas":[]})");
+
+    // A credential that is a letter or a word of the program's own texts leaves them whole, and a
+    // reply that is no JSON is told in Portuguese with where it stops being JSON.
+    struct Caso {
+        const char* usuario;
+        const char* senha;
+        const char* resposta;
+        const char* status;
+    };
+    const Caso casos[] = {
+        {"s", "a", "recusa", "Falha na conexão com o Quoral Web (1000): O servidor recusou a requisição (HTTP 403)."},
+        {"servidor", "requisição", "recusa",
+         "Falha na conexão com o Quoral Web (1000): O servidor recusou a requisição (HTTP 403)."},
+        {"ana", "4", "recusa", "Falha na conexão com o Quoral Web (1000): O servidor recusou a requisição (HTTP 403)."},
+        {"ana", "a", "ilegivel",
+         "A resposta do Quoral Web não pôde ser lida: o texto recebido não é JSON válido (erro na linha 2, coluna 3)."},
+        {"ana", "JSON", "lista", "A resposta do Quoral Web não pôde ser lida: o texto recebido não é um objeto JSON."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        dlg.usuario()->setText(QString::fromUtf8(c.usuario));
+        dlg.senha()->setText(QString::fromUtf8(c.senha));
+        next = c.resposta;
+        dlg.OnConectar();
+        EXPECT_TRUE(dlg.painelVisivel());
+        EXPECT_EQ(dlg.status()->text().toStdString(), c.status);
+    }
+    quoraltest::screenshot(&dlg, "exchange_conectweb_resposta_ilegivel", QSize(760, 520));
 }
 
 // Against a server that never answers, Esc, "Cancelar" and "Fechar" end the request at once

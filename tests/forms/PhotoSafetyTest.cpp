@@ -128,4 +128,46 @@ TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
     EXPECT_EQ(folder(), (QStringList{antiga, terceira}));
 }
 
+// Deleting a record takes its own photo files with it; a file another record still names (the
+// original of a duplicate) stays until the last record that names it goes, and a deletion the
+// database refuses removes nothing.
+TEST_F(FormsPhotoSafety, DeletingARecordRemovesTheFilesNoRowNamesAnyMore)
+{
+    choose(2, photo(QStringLiteral("fachada.png"), Qt::red));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QString shared = stored(m_ids[0], 2);
+    boxes->answer(fw::IDYES);
+    form->OnDuplicarRegistro();
+    const qint32 copia = g_IdRegistroAtual;
+    ASSERT_EQ(stored(copia, 2), shared);
+    // The copy gets a photo of its own, named for it.
+    choose(3, photo(QStringLiteral("sala.png"), Qt::blue));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    const QString propria = stored(copia, 3);
+    ASSERT_EQ(propria, QStringLiteral("%1_Apto_F3.png").arg(copia));
+    ASSERT_EQ(folder(), (QStringList{shared, propria}));
+
+    // Refused: the rows and the files stay.
+    conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON TAB_Apartamentos BEGIN SELECT RAISE(ABORT, "
+                                "'recusado'); END"));
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    EXPECT_EQ(stored(copia, 3), propria);
+    EXPECT_EQ(folder(), (QStringList{shared, propria}));
+    conn.execute(QStringLiteral("DROP TRIGGER recusa"));
+
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TAB_Apartamentos WHERE Id = ?"), {copia}).toInt(), 0);
+    EXPECT_EQ(folder(), QStringList{shared});
+    EXPECT_EQ(colour(shared), QColor(Qt::red));
+
+    // The original was the last to name the shared file.
+    form->OnPrimeiroRegistro();
+    ASSERT_EQ(shown(), QString::number(m_ids[0]));
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    EXPECT_EQ(folder(), QStringList{});
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // One picture per tab of each form, and the photo view.
 #include "FormsFixture.h"
 
+#include "support/TextFit.h"
 #include "widgets/PhotoButton.h"
 
 using namespace formstest;
@@ -10,7 +11,7 @@ namespace {
 class FormsScreenshots : public FormsTest {};
 
 template <class Form>
-void shootTabs(FormsScreenshots* t, Form& f, const QString& name)
+void shootTabsOnce(FormsScreenshots* t, Form& f, const QString& name)
 {
     for (int i = 0; i < f.sheet()->GetPageCount(); ++i) {
         f.sheet()->SetActivePage(i);
@@ -18,14 +19,32 @@ void shootTabs(FormsScreenshots* t, Form& f, const QString& name)
         // The thumbnails decode in the background.
         for (int p = 1; p <= 4 && i == f.sheet()->GetPageCount() - 1; ++p)
             QTest::qWaitFor([&] { return !f.paginaVistoria().photoButton(p)->IsLoading(); }, 5000);
+        for (const QString& c : quoraltest::cutTexts(&f))
+            ADD_FAILURE() << name.toStdString() << " tab " << i + 1 << ": " << c.toStdString();
         quoraltest::screenshot(&f, QStringLiteral("%1_tab%2").arg(name).arg(i + 1));
     }
     (void)t;
 }
 
-TEST_F(FormsScreenshots, EveryTabOfEveryForm)
+// Every tab shot as it is, then checked again with every text larger (more dots per inch, a wider
+// face): no label, check box, button or list shows a cut text either way.
+template <class Form>
+void shootTabs(FormsScreenshots* t, Form& f, const QString& name)
+{
+    shootTabsOnce(t, f, name);
+    quoraltest::enlargeTexts(&f, 1.3);
+    shootTabsOnce(t, f, name + QStringLiteral("_maior"));
+}
+
+TEST_F(FormsScreenshots, EveryTabOfEveryFormShowsItsTextsWhole)
 {
     addThree();
+    // An inspector with a long name, chosen in the record shown.
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Nome, Categoria) VALUES "
+                                "('Maria Aparecida dos Santos Albuquerque', 2)"));
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Responsavel_Vistoria = ? WHERE Id = (SELECT "
+                                "Id_Vistoria FROM TAB_Apartamentos WHERE Id = ?)"),
+                 {conn.lastInsertId(), m_ids[1]});
     auto& apto = open<CFrmApartamentos>(m_ids[1], 1);
     EXPECT_EQ(apto.sheet()->GetPageCount(), 6);
     shootTabs(this, apto, QStringLiteral("FrmApartamentos"));

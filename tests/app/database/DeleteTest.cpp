@@ -70,6 +70,45 @@ TEST_F(ShellDelete, SelectedRecordsGoWithTheirLinkedRows)
     EXPECT_EQ(texto(doc, 0, QStringLiteral("Id")), QString::number(b.id));
 }
 
+// The photo files of the deleted records go with them, except a file a record that stays still
+// names (a duplicate shares its original's files); a name outside the folder is left alone.
+TEST_F(ShellDelete, DeletedRecordsTakeTheirOwnPhotoFiles)
+{
+    const QString pasta = dir.filePath(QStringLiteral("Fotos")) + u'/';
+    const QStringList nomes = {QStringLiteral("1_Apto_F1.jpg"), QStringLiteral("1_Apto_F2.jpg"),
+                               QStringLiteral("2_Apto_F1.jpg"), QStringLiteral("fora.jpg")};
+    for (const QString& n : nomes.mid(0, 3)) {
+        QFile f(pasta + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("foto");
+    }
+    QFile fora(dir.filePath(QStringLiteral("fora.jpg")));
+    ASSERT_TRUE(fora.open(QIODevice::WriteOnly));
+    fora.close();
+    Imovel original;
+    original.fotos = {nomes[0], nomes[1]};
+    Imovel copia;
+    copia.fotos = {nomes[0], QString(), nomes[2], QStringLiteral("../fora.jpg")};
+    const Ids a = inserir(1, original);
+    const Ids b = inserir(1, copia);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    selecionarRegistros(doc, {b.id});
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    ASSERT_TRUE(apagado(b));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), nomes.mid(0, 2));
+    EXPECT_TRUE(fora.exists());
+
+    selecionarRegistros(doc, {a.id});
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    ASSERT_TRUE(apagado(a));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{});
+}
+
 // A failure while deleting rolls everything back and is reported; success is never said.
 TEST_F(ShellDelete, AFailureRollsEverythingBack)
 {

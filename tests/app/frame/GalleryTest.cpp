@@ -210,13 +210,15 @@ TEST_F(ShellGalleries, UndoGalleryNamesTheActionsInItsLabel)
     auto* label = new kit::ControlLabel(&bar);
     label->setCommand(500, nullptr);
     gallery->setSelectedItem(1);
-    EXPECT_EQ(label->text(), QStringLiteral("Undo 2 Actions"));
+    EXPECT_EQ(label->text(), QStringLiteral("Desfazer 2 ações"));
+    gallery->setSelectedItem(0);
+    EXPECT_EQ(label->text(), QStringLiteral("Desfazer 1 ação"));
     gallery->setSelectedItem(-1);
-    EXPECT_EQ(label->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(label->text(), QStringLiteral("Cancelar"));
 
     CControlGalleryUndo* copy = gallery->Clone(&bar);
     EXPECT_EQ(copy->items(), &items);
     EXPECT_EQ(copy->commandId(), 500);
     copy->setSelectedItem(4);
-    EXPECT_EQ(label->text(), QStringLiteral("Undo 5 Actions"));
+    EXPECT_EQ(label->text(), QStringLiteral("Desfazer 5 ações"));
 }

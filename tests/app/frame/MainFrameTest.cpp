@@ -139,15 +139,17 @@ TEST_F(ShellMainFrame, RibbonHoldsTheElevenTabsWithCaptionsAndIcons)
     EXPECT_EQ(mostrados, 3);
 }
 
-// The stored look is applied at creation (an unknown one gives the first) and the look chosen
-// last is stored when the frame goes.
-TEST_F(ShellMainFrame, LookIsRestoredAndStored)
+// The stored look is applied at creation (an unknown one, or the system's colours, gives the
+// first); the look is never written back, so a look chosen and the settings the frame writes at
+// its end leave the stored one as it was.
+TEST_F(ShellMainFrame, LookIsReadAtStartAndNeverWritten)
 {
     struct Case {
         int stored; // 0: none
         int applied;
     };
-    for (const Case& c : {Case{0, 6382}, Case{6384, 6384}, Case{6390, 6390}, Case{6391, 6382}, Case{100, 6382}}) {
+    for (const Case& c : {Case{0, 6382}, Case{6384, 6384}, Case{6389, 6389}, Case{6390, 6382}, Case{6391, 6382},
+                          Case{100, 6382}}) {
         SCOPED_TRACE(c.stored);
         fw::Profile::RemoveSection(QStringLiteral("Theme"));
         if (c.stored)
@@ -158,17 +160,27 @@ TEST_F(ShellMainFrame, LookIsRestoredAndStored)
         EXPECT_TRUE(action(c.applied)->isChecked());
         delete frame;
         frame = nullptr;
+        EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Theme"), QStringLiteral("Style"), 0), c.stored);
     }
-    build();
-    frame->SendCommand(6387);
-    app->updateCommandUI();
-    EXPECT_EQ(frame->m_nStyle, 6387);
-    EXPECT_EQ(kit::currentLook(), 6387);
-    EXPECT_TRUE(action(6387)->isChecked());
-    EXPECT_FALSE(action(6382)->isChecked());
-    delete frame;
-    frame = nullptr;
-    EXPECT_EQ(fw::Profile::GetInt(QStringLiteral("Theme"), QStringLiteral("Style"), 0), 6387);
+    for (int chosen : {6387, 6390}) {
+        SCOPED_TRACE(chosen);
+        fw::Profile::RemoveSection(QStringLiteral("Theme"));
+        build();
+        frame->SendCommand(chosen);
+        app->updateCommandUI();
+        EXPECT_EQ(frame->m_nStyle, chosen);
+        EXPECT_TRUE(action(chosen)->isChecked());
+        EXPECT_FALSE(action(6382)->isChecked());
+        delete frame;
+        frame = nullptr;
+        // The next start is in the first look again.
+        EXPECT_FALSE(fw::Profile::GetInt(QStringLiteral("Theme"), QStringLiteral("Style"), 0));
+        build();
+        EXPECT_EQ(frame->m_nStyle, 6382);
+        EXPECT_EQ(kit::currentLook(), 6382);
+        delete frame;
+        frame = nullptr;
+    }
 }
 
 // The options of the tab row: ribbon font sizes, the title in the tab row, right-to-left,

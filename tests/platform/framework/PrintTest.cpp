@@ -1,4 +1,6 @@
 #include "Fixture.h"
+#include "support/Screenshot.h"
+#include "support/TextFit.h"
 
 #include "framework/Dialog.h"
 #include "framework/PrintInfo.h"
@@ -7,6 +9,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -128,6 +131,31 @@ TEST_F(PrintTest, PrintDialogPreviewAndPageSetupAreModal)
     // The preview drew the pages before the hook saw it; the run ends only when it closes.
     EXPECT_EQ(seen[1], "preview: 4");
     EXPECT_EQ(log.front(), "begin preview");
+}
+
+// The print dialog shows every label and button whole, in Portuguese ("Propriedades"), under a
+// look that pads its buttons.
+TEST_F(PrintTest, PrintDialogShowsItsTextsWhole)
+{
+    QStringList cut;
+    QStringList buttons;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (!qobject_cast<QPrintDialog*>(d))
+            return d->reject();
+        cut = quoraltest::cutTexts(d);
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->isVisibleTo(d))
+                buttons << b->text();
+        quoraltest::screenshot(d, QStringLiteral("framework_print_dialog"));
+        d->reject();
+    });
+    // The program's looks pad push buttons like this; Qt's print dialog gives its "Propriedades"
+    // button a fixed least width that leaves the padded text no room.
+    qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; min-width: 56px; border: 1px solid gray; }"));
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT);
+    qApp->setStyleSheet(QString());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("P&ropriedades"))) << buttons.join(u'|').toStdString();
+    EXPECT_EQ(cut, QStringList{}) << cut.join(u'\n').toStdString();
 }
 
 // A preview that repaints (zoom, orientation) runs the pages again inside one begin/end pair,

@@ -1,4 +1,5 @@
 #include "FrmUPFixture.h"
+#include "support/TextFit.h"
 
 #include "app/ShellWindows.h"
 #include "db/TextHelpers.h"
@@ -509,6 +510,29 @@ TEST_F(FrmUPTest, Page7EmptyCategoryLeavesTheColumn)
     EXPECT_EQ(col(101).toInt(), 0);
 }
 
+// The form is not resizable, yet every text of its pages shows whole when texts are larger than
+// its design assumed (a screen of more dots per inch, a wider face): it grows to what they need,
+// and keeps its designed size otherwise.
+TEST_F(FrmUPTest, EveryTextShowsWholeAtLargerSizes)
+{
+    open();
+    EXPECT_EQ(form->size(), QSize(800, 560));
+    for (int i = 0; i < form->pageCount(); ++i)
+        tab(i);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(800, 560));
+    quoraltest::enlargeTexts(form.get(), 1.3);
+    for (int i = 0; i < form->pageCount(); ++i) {
+        tab(i);
+        QCoreApplication::processEvents();
+        for (const QString& c : quoraltest::cutTexts(form.get()))
+            ADD_FAILURE() << "page " << i + 1 << ": " << c.toStdString();
+        quoraltest::screenshot(form.get(), QStringLiteral("laudo_maior_%1").arg(i + 1));
+    }
+    EXPECT_GT(form->width(), 800);
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+}
+
 TEST_F(FrmUPTest, Screenshots)
 {
     set(2, QStringLiteral("Banco Alfa S.A."));
@@ -518,5 +542,7 @@ TEST_F(FrmUPTest, Screenshots)
     for (int i = 0; i < form->pageCount(); ++i) {
         tab(i);
         quoraltest::screenshot(form.get(), QStringLiteral("laudo_%1").arg(i + 1));
+        for (const QString& c : quoraltest::cutTexts(form.get()))
+            ADD_FAILURE() << "page " << i + 1 << ": " << c.toStdString();
     }
 }

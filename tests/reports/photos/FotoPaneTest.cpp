@@ -213,6 +213,8 @@ TEST_F(FotoPane, FotoPreviewFollowsTheCurrentPhoto)
     CPreviewDlg* preview = view->preview();
     EXPECT_TRUE(preview->windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(preview->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The title bar spaces the caption itself: no leading blank.
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Visualizar Imagem"));
     EXPECT_TRUE(preview->canvas().isEmpty()) << "no current photo: white only";
 
     // Made current while hidden: the fit runs when it shows.

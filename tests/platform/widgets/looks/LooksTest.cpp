@@ -10,7 +10,9 @@
 #include "support/Screenshot.h"
 
 #include <QActionGroup>
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -33,7 +35,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -636,4 +640,47 @@ TEST(KitLooksControlTheme, AFrameThemesEveryWindowUnderIt)
     EXPECT_EQ(kit::controlTheme(watcher), 5);
     QCoreApplication::processEvents();
     EXPECT_EQ(caption->grab().toImage().pixelColor(3, 12), gradientMiddle);
+}
+
+
+// The calendar of a date field, opened as the user opens it, under every look: the pt_BR day
+// names show whole (not "do…"), every week shows its full height, and the longest month name
+// fits its button.
+TEST(KitLooksApply, CalendarsShowTheirNamesWholeUnderEveryLook)
+{
+    for (const kit::LookInfo& info : kit::lookTable()) {
+        SCOPED_TRACE(info.caption);
+        ASSERT_TRUE(kit::applyLook(info.id));
+        kit::DateEdit edit;
+        edit.SetValue(QDateTime(QDate(2024, 9, 15), QTime(0, 0))); // "setembro", six weeks
+        edit.resize(120, 24);
+        edit.show();
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_F4);
+        QCoreApplication::processEvents();
+        QCalendarWidget* calendar = edit.calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        auto* view = calendar->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QAbstractItemModel* model = view->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex day = model->index(0, c);
+            const QVariant font = day.data(Qt::FontRole);
+            const QFontMetrics fm(font.canConvert<QFont>() ? font.value<QFont>() : view->font());
+            const QString name = day.data().toString();
+            // The delegate lays the text out with fractional advances: at an exact fit it elides.
+            EXPECT_LT(fm.horizontalAdvance(name) + margin, view->columnWidth(c)) << name.toStdString();
+        }
+        int rows = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            rows += view->rowHeight(r);
+        EXPECT_LE(rows, view->viewport()->height());
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), QStringLiteral("setembro"));
+        EXPECT_LE(month->fontMetrics().horizontalAdvance(month->text()), month->contentsRect().width());
+        quoraltest::screenshot(calendar->window(), QStringLiteral("calendar-%1").arg(info.id));
+        calendar->window()->hide();
+    }
 }
