@@ -94,7 +94,10 @@ class NumberEditor : public CFieldEditor {
 public:
     explicit NumberEditor(kit::NumberEdit* edit) : m_edit(edit)
     {
-        QObject::connect(edit, &QLineEdit::textEdited, [this] { m_changed = true; });
+        // Changed while the text differs from the value read: a refused number puts the read
+        // text back, and the column is then not written at all (a currency read with more
+        // decimals than the column type writes would lose them).
+        QObject::connect(edit, &QLineEdit::textChanged, [this] { m_changed = m_edit->IsValueEdited(); });
     }
     QWidget* widget() const override { return m_edit; }
     void setValue(const QVariant& v) override

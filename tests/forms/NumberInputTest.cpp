@@ -304,3 +304,53 @@ TEST_F(FormsNumberInput, CoordinatesShowWhole)
 }
 
 } // namespace
+
+// A refused number leaves what its column holds: the save that follows writes the value as it was
+// read, also where the column keeps more decimals than the box shows (a currency with five).
+TEST_F(FormsNumberInput, ARefusedNumberLeavesItsStoredValueExactly)
+{
+    addThree();
+    struct Currency {
+        QString table;
+        qint64 row;
+        int ordinal;
+    };
+    const auto currencyBoxes = [&] {
+        std::vector<std::pair<kit::NumberEdit*, Currency>> out;
+        for (kit::NumberEdit* e : form->findChildren<kit::NumberEdit*>()) {
+            forms::CTablePage* page = pageOf(e);
+            const forms::FieldDef* field = page ? fieldOf(*page, e) : nullptr;
+            if (e->isReadOnly() || !field || !page->m_pRecord ||
+                declaredType(conn, page->m_pRecord->TableName(), field->ordinal) != QStringLiteral("CURRENCY"))
+                continue;
+            out.push_back({e, {page->m_pRecord->TableName(), page->m_pRecord->CurrentRowId(), field->ordinal}});
+        }
+        return out;
+    };
+    const double stored = 1234.56789;
+    open(m_ids[0]);
+    showEveryTab();
+    for (const auto& [box, c] : currencyBoxes()) {
+        sql::Statement info = conn.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(c.table));
+        for (int i = 1; info.step(); ++i)
+            if (i == c.ordinal)
+                conn.execute(QStringLiteral("UPDATE \"%1\" SET \"%2\" = %3 WHERE Id = %4")
+                                 .arg(c.table, info.value(1).toString())
+                                 .arg(stored, 0, 'g', 17)
+                                 .arg(c.row));
+    }
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    showEveryTab();
+    const auto boxesNow = currencyBoxes();
+    ASSERT_FALSE(boxesNow.empty());
+    for (const auto& [box, c] : boxesNow) {
+        typeInto(box, QStringLiteral("abc"), Style::SelectAllTyped);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    for (const auto& [box, c] : boxesNow)
+        EXPECT_EQ(rowOf(conn, c.table, c.row).value(c.ordinal - 1).toDouble(), stored)
+            << c.table.toStdString() << " " << c.ordinal;
+}

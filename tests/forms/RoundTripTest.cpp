@@ -193,7 +193,7 @@ TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
     type(1, 4438, QStringLiteral("10,129"));
     ASSERT_TRUE(form->OnSalvarRegistro());
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(value(preco, {evento}).toDouble(), 1234.5679); // the previous amount, to the column's four decimals
+    EXPECT_EQ(value(preco, {evento}).toDouble(), 1234.56789); // the previous amount, exactly as stored
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_TRUE(boxes->calls().front().text.contains(QStringLiteral("tem mais casas decimais")));
     type(1, 4438, QStringLiteral("10,12"));
