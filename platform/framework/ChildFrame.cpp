@@ -174,9 +174,15 @@ void ChildFrame::OnUpdateFrameTitle()
 
 bool ChildFrame::routeLocal(CommandId id, CmdPhase phase, CmdUI* ui)
 {
-    if (m_pActiveView && m_pActiveView->OnCmdMsg(id, phase, ui))
+    if (m_pActiveView)
+        return m_pActiveView->OnCmdMsg(id, phase, ui) || handleOwn(id, phase, ui);
+    if (handleOwn(id, phase, ui))
         return true;
-    return handleOwn(id, phase, ui);
+    // Until the user works in one of its views, the frame's own handlers come first and its
+    // document still answers the rest: a window on show offers its document's commands
+    // without a click into it first.
+    Document* doc = GetActiveDocument();
+    return doc && doc->OnCmdMsg(id, phase, ui);
 }
 
 bool ChildFrame::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)

@@ -105,7 +105,8 @@ void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* doc, bool make
 {
     std::vector<View*> views = frame->views();
     // Only a view that is the frame's client itself starts active; views inside panes of a
-    // frame's own layout wait for the user, and until then the frame handles its commands.
+    // frame's own layout wait for the user, and until then the frame's own handlers come
+    // before its document's.
     if (!frame->GetActiveView()) {
         for (View* v : views) {
             if (v->parentWidget() == frame) {

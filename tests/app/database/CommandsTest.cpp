@@ -125,13 +125,11 @@ TEST_F(ShellCommands, WindowsOfLaterPartsAreEnabledOnlyWhenRegistered)
         return 1;
     });
     for (bool listaAtiva : {false, true}) {
+        // Without an active view the frame forwards its own buttons' commands to the list and
+        // the document answers the rest.
         frame->SetActiveView(listaAtiva ? static_cast<fw::View*>(doc->GetReportView()) : nullptr);
-        for (const Caso& c : casos) {
-            // The frame passes on to the list only the commands of its own buttons and panes.
-            const bool encaminhado = c.comando != dbid::ID_GEOCODIFICAR && c.comando != dbid::ID_CONECTAR_WEB;
-            EXPECT_EQ(habilitado(c.comando), listaAtiva || encaminhado)
-                << c.comando << (listaAtiva ? " (list)" : " (frame)");
-        }
+        for (const Caso& c : casos)
+            EXPECT_TRUE(habilitado(c.comando)) << c.comando << (listaAtiva ? " (list)" : " (frame)");
     }
     // Through the frame the editors are forwarded to the list, whose document runs them.
     frame->SetActiveView(nullptr);

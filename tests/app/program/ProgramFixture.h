@@ -29,6 +29,7 @@ protected:
             QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/") + QLatin1String(file), bin + QLatin1Char('/') + QLatin1String(file));
         // The tables are read from the program's folder: the test program's is elsewhere.
         DefinirPastaPrograma(bin.toStdString());
+        beforeStart();
         ASSERT_TRUE(start());
         ASSERT_NE(frame(), nullptr);
         frame()->showNormal();
@@ -41,6 +42,9 @@ protected:
         ShellTest::TearDown();
         DefinirPastaPrograma({});
     }
+
+    // What a test puts in place before the program starts (a database of its own, say).
+    virtual void beforeStart() {}
 
     // The model in `d` written as the core writes it and opened as the user opens a file.
     CVantroDoc* openSaved(CDadosModelo& d)

@@ -1,22 +1,120 @@
-// The program's end as the user meets it in the whole program: a changed report when the
-// program closes through its own event loop.
+// The records side as the user meets it in the whole program: the database window's commands
+// from the moment it shows, and a changed report when the program closes through its own event
+// loop.
 
 #include "ProgramFixture.h"
 
+#include "ChildFrame.h"
+#include "DatabaseIds.h"
+#include "QuoralDoc.h"
+
 #include "framework/DocTemplate.h"
+#include "platform/database/Connection.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
 #include "richtext/Editor.h"
+#include "widgets/ReportControl.h"
+#include "widgets/TaskPanel.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
 
 class RecordsWindows : public programtest::ProgramFixture {};
 
+// The user's database with the company registered and one address, in place before the start.
+class DatabaseWindow : public programtest::ProgramFixture {
+protected:
+    void beforeStart() override
+    {
+        const QString db = documents(QStringLiteral("Quoral/Dados/QuoralBR.db"));
+        QDir().mkpath(QFileInfo(db).path());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        sql::Connection conn;
+        conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + db + QStringLiteral(";Uid=;Pwd=;"));
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Empresas (CNPJ, Razao_Social, CREA) "
+                                    "VALUES ('11222333000181', 'Avalia Engenharia Ltda', 'CREA-1')"));
+        const qint64 empresa = conn.lastInsertId();
+        for (int categoria : {1, 2})
+            conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, Nome, Categoria) VALUES (?, ?, ?)"),
+                         {empresa, QStringLiteral("Profissional %1").arg(categoria), categoria});
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Endereco (UF, Municipio, Numero) VALUES (25, 1, '100')"));
+        conn.Close();
+    }
+
+    CQuoralDoc* database() const
+    {
+        for (fw::Document* d : app->documents())
+            if (auto* doc = qobject_cast<CQuoralDoc*>(d))
+                return doc;
+        return nullptr;
+    }
+
+    bool enabled(int id)
+    {
+        app->updateCommandUI();
+        return app->action(id)->isEnabled();
+    }
+};
+
 } // namespace
+
+// The database window offers its document's commands as soon as it shows: a table chosen in the
+// task panel, no click into the list, and the GEO buttons and the database's properties work;
+// their dialog closed by "Fechar" or by Esc leaves them so.
+TEST_F(DatabaseWindow, DocumentCommandsWorkWithoutAClickIntoTheList)
+{
+    CQuoralDoc* doc = database();
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* frame = doc->GetChildFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetActiveView(), nullptr); // as the window starts
+
+    const int commands[] = {dbid::ID_GEOCODIFICAR, dbid::ID_EXIBIR_ENDERECO_MAPA, dbid::ID_PROPRIEDADES_BANCO_DADOS};
+    for (int id : commands)
+        EXPECT_TRUE(enabled(id)) << id << " at start";
+
+    kit::TaskPanel* panel = frame->m_wndTaskPanel;
+    kit::TaskPanelGroupItem* apartamentos = panel->FindItem(139);
+    ASSERT_NE(apartamentos, nullptr);
+    panel->ensureVisible(apartamentos);
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->itemRect(apartamentos).center());
+    settle();
+    ASSERT_EQ(frame->m_nTpImovel, 1);
+    EXPECT_EQ(frame->GetActiveView(), nullptr);
+    for (int id : commands)
+        EXPECT_TRUE(enabled(id)) << id << " with the apartments listed";
+
+    for (const bool escape : {false, true}) {
+        bool closed = false;
+        onDialog = [&](QDialog* dialog) {
+            if (dialog->windowTitle() != QStringLiteral("Geocodificação de endereços"))
+                return;
+            // An address picked in the dialog's own list, then the dialog closed.
+            auto* enderecos = dialog->findChildren<kit::ReportControl*>().value(0);
+            ASSERT_NE(enderecos, nullptr);
+            QTest::mouseClick(enderecos->viewport(), Qt::LeftButton, {}, QPoint(60, 10));
+            if (escape) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else {
+                for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Fechar"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+            }
+            closed = !dialog->isVisible();
+        };
+        click(dbid::ID_GEOCODIFICAR);
+        EXPECT_TRUE(closed) << (escape ? "Esc" : "Fechar");
+        EXPECT_EQ(app->mainFrame()->MDIGetActive(), frame);
+        for (int id : commands)
+            EXPECT_TRUE(enabled(id)) << id << " after the dialog closed by " << (escape ? "Esc" : "Fechar");
+    }
+    EXPECT_EQ(dialogs.count(QStringLiteral("Geocodificação de endereços")), 2);
+}
 
 // Closing the program with a changed report asks once; answered "Não", the report window goes
 // without showing itself outside the main window and without asking again when the event loop
