@@ -7,9 +7,6 @@
 // dialog's list.
 
 #include "ProgramFixture.h"
-// The calculated model of the report tests; its script helpers are not used here.
-#define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
-#include "../../model/reports/ModeloTeste.h"
 
 
 #include "framework/ChildFrame.h"
@@ -89,15 +86,6 @@ struct OwnMap : fw::CommandTarget {
 
 class CommandReachTest : public programtest::ProgramFixture {
 protected:
-    // A calculated model of ten sales, opened as the user opens a file.
-    CVantroDoc* openModel()
-    {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        reportstest::montar(m, d);
-        return openSaved(d);
-    }
-
     // A workbook of three sheets made by the fixture script, opened in the worksheet window.
     fw::Document* openWorkbook()
     {
@@ -204,7 +192,7 @@ TEST_F(CommandReachTest, EveryHandledCommandHasAControl)
         issued.merge(issuedNow());
     };
 
-    CVantroDoc* doc = openModel();
+    CVantroDoc* doc = openCalculated();
     ASSERT_NE(doc, nullptr);
     for (int window : {34092, 34093, 34046, 34211, 34210, 34213, 34204, 34214, 34063, 34090, 34219}) {
         click(window);
@@ -243,7 +231,7 @@ TEST_F(CommandReachTest, EnabledRibbonCommandsAreAnsweredWhereTheyAreClicked)
                 wrong << QStringLiteral("%1 in %2").arg(id).arg(window);
     };
     check(QStringLiteral("the database window"));
-    CVantroDoc* doc = openModel();
+    CVantroDoc* doc = openCalculated();
     ASSERT_NE(doc, nullptr);
     doc->m_Modelo.RNA.RNACalculada = 1; // the network's commands enabled where they belong
     check(QStringLiteral("the model's list"));

@@ -4,10 +4,6 @@
 // report opened from a model closes, and what is drawn while "Operar Variáveis" asks.
 
 #include "ProgramFixture.h"
-#include "../../model/doc/ModelDocFixture.h"
-// The calculated model of the report tests; its script helpers are not used here.
-#define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
-#include "../../model/reports/ModeloTeste.h"
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -40,25 +36,6 @@ namespace {
 
 class ModelWindowsTest : public programtest::ProgramFixture {
 protected:
-    // A calculated model of ten sales, opened as the user opens a file.
-    CVantroDoc* openCalculated()
-    {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        reportstest::montar(m, d);
-        return openSaved(d);
-    }
-
-    // The twelve sales, not calculated; `adjust` changes the model before it is written.
-    CVantroDoc* openSales(const std::function<void(CModelo&)>& adjust = {})
-    {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        modeltest::montarModelo(m, d);
-        if (adjust)
-            adjust(m);
-        return openSaved(d);
-    }
 
     // The twelve sales with each price a tenth up or down, so that "Calcular" takes them: the
     // plain prices follow the area too closely for its collinearity check.

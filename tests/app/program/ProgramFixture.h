@@ -7,6 +7,10 @@
 #include "../frame/ShellFixture.h"
 
 #include "LaterParts.h"
+#include "../../model/doc/ModelDocFixture.h"
+// The calculated model of the report tests; its script helpers are not used here.
+#define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
+#include "../../model/reports/ModeloTeste.h"
 
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
@@ -54,6 +58,27 @@ protected:
         auto* doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(file));
         settle();
         return doc;
+    }
+
+    // A calculated model of ten sales, opened as the user opens a file.
+    CVantroDoc* openCalculated()
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        reportstest::montar(m, d);
+        return openSaved(d);
+    }
+
+    // A model of twelve sales written by the core, not calculated; `adjust` changes it before it
+    // is written.
+    CVantroDoc* openSales(const std::function<void(CModelo&)>& adjust = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        modeltest::montarModelo(m, d);
+        if (adjust)
+            adjust(m);
+        return openSaved(d);
     }
 
     // Clicks the command's control: its action, as a button or menu entry triggers it.

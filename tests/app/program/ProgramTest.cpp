@@ -4,7 +4,6 @@
 // model windows, and which window takes over when one closes.
 
 #include "ProgramFixture.h"
-#include "../../model/doc/ModelDocFixture.h"
 
 #include "RibbonLayout.h"
 
@@ -31,15 +30,6 @@ namespace {
 
 class ProgramTest : public programtest::ProgramFixture {
 protected:
-    // A model of twelve sales written by the core, opened as the user opens a file.
-    CVantroDoc* openModel()
-    {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        modeltest::montarModelo(m, d);
-        return openSaved(d);
-    }
-
     bool enabled(int id)
     {
         app->updateCommandUI();
@@ -90,7 +80,7 @@ TEST_F(ProgramTest, ModelWindowsCommandsHaveTheirButtons)
     const std::vector<int> show = ribbon()->tab(3522)->group(3552)->commandIds();
     EXPECT_NE(std::find(show.begin(), show.end(), ribbon::ID_LISTA_COLUNAS), show.end());
 
-    CVantroDoc* doc = openModel();
+    CVantroDoc* doc = openSales();
     ASSERT_NE(doc, nullptr);
     // Not calculated: the four wait for results; the column chooser works on the list.
     for (int id : {34221, 34220, 34219, 34212})
@@ -114,7 +104,7 @@ TEST_F(ProgramTest, ModelWindowsCommandsHaveTheirButtons)
 // so the model's commands stay enabled.
 TEST_F(ProgramTest, ClosingAModelWindowActivatesTheModelsNextWindow)
 {
-    CVantroDoc* doc = openModel();
+    CVantroDoc* doc = openSales();
     ASSERT_NE(doc, nullptr);
     click(34092);
     fw::ChildFrame* data = doc->m_pFrameDados;
@@ -131,7 +121,7 @@ TEST_F(ProgramTest, ClosingAModelWindowActivatesTheModelsNextWindow)
 // the paragraph options open the paragraph dialog.
 TEST_F(ProgramTest, ReportWindowEnablesOnlyWhatItAnswers)
 {
-    CVantroDoc* doc = openModel();
+    CVantroDoc* doc = openSales();
     ASSERT_NE(doc, nullptr);
     doc->m_Modelo.RNA.RNACalculada = 1;
     EXPECT_TRUE(enabled(34207));
