@@ -140,8 +140,16 @@ TEST_F(RecordsWindows, ClosingTheProgramWithAChangedReportAsksOnce)
     const int calls = int(boxes.calls().size());
     // "Sair" as the user gives it, with the program's own event loop running.
     QTimer::singleShot(0, [this] { app->SendCommand(fw::ID_APP_EXIT); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    // The watchdog goes with the test: left pending, it would end the event loops of the tests
+    // after it.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
+    // The last window's close also posted a quit, which would end every event loop of the
+    // tests after this one.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
 
     QStringList asked;
     for (size_t i = calls; i < boxes.calls().size(); ++i)
