@@ -64,8 +64,8 @@ protected:
 } // namespace
 
 // The database window offers its document's commands as soon as it shows: a table chosen in the
-// task panel, no click into the list, and the GEO buttons and the database's properties work;
-// their dialog closed by "Fechar" or by Esc leaves them so.
+// task panel, no click into the list, and the GEO buttons, the database's properties and the
+// survey download work; the geocoding dialog closed by "Fechar" or by Esc leaves them so.
 TEST_F(DatabaseWindow, DocumentCommandsWorkWithoutAClickIntoTheList)
 {
     CQuoralDoc* doc = database();
@@ -74,7 +74,8 @@ TEST_F(DatabaseWindow, DocumentCommandsWorkWithoutAClickIntoTheList)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetActiveView(), nullptr); // as the window starts
 
-    const int commands[] = {dbid::ID_GEOCODIFICAR, dbid::ID_EXIBIR_ENDERECO_MAPA, dbid::ID_PROPRIEDADES_BANCO_DADOS};
+    const int commands[] = {dbid::ID_GEOCODIFICAR, dbid::ID_EXIBIR_ENDERECO_MAPA, dbid::ID_PROPRIEDADES_BANCO_DADOS,
+                            dbid::ID_CONECTAR_WEB};
     for (int id : commands)
         EXPECT_TRUE(enabled(id)) << id << " at start";
 
