@@ -94,9 +94,9 @@ class NumberEditor : public CFieldEditor {
 public:
     explicit NumberEditor(kit::NumberEdit* edit) : m_edit(edit)
     {
-        // Changed while the text differs from the value read: a refused number puts the read
-        // text back, and the column is then not written at all (a currency read with more
-        // decimals than the column type writes would lose them).
+        // Changed while the text differs from the value the column holds (as read or as saved
+        // last): a refused number puts that text back, and the column is then not written at all
+        // (a currency read with more decimals than the column type writes would lose them).
         QObject::connect(edit, &QLineEdit::textChanged, [this] { m_changed = m_edit->IsValueEdited(); });
     }
     QWidget* widget() const override { return m_edit; }
@@ -106,6 +106,9 @@ public:
         m_edit->SetValue(v.toDouble());
     }
     QVariant value() const override { return m_edit->GetValue(); }
+
+protected:
+    void changeCleared() override { m_edit->KeepValueShown(); }
 
 private:
     kit::NumberEdit* m_edit;

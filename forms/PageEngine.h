@@ -91,7 +91,12 @@ public:
     virtual void setValue(const QVariant& value) = 0;
     virtual QVariant value() const = 0;
     bool isChanged() const { return m_changed; }
-    void setChanged(bool changed) { m_changed = changed; }
+    void setChanged(bool changed)
+    {
+        m_changed = changed;
+        if (!changed)
+            changeCleared();
+    }
     // The label that messages name the field by.
     void setLabel(const QString& label) { m_label = label; }
     // A stored text longer than the control holds shows cut: the user's first edit then tells
@@ -102,6 +107,8 @@ public:
 protected:
     // The user changed the control.
     void edited();
+    // The control now holds what is stored: later edits are judged against what it shows.
+    virtual void changeCleared() {}
     bool m_changed = false;
 
 private:

@@ -300,6 +300,15 @@ bool NumberEdit::IsValueEdited() const
     return text() != m_shown;
 }
 
+void NumberEdit::KeepValueShown()
+{
+    if (text() != m_accepted)
+        return; // still being typed: judged when the typing ends
+    m_value = GetValue();
+    m_shown = text();
+    m_accepted = m_shown;
+}
+
 double NumberEdit::valueOfText(const QString& text) const
 {
     if (text == m_shown)

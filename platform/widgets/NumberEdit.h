@@ -92,8 +92,11 @@ public:
     // The value set last while the text is as that call left it; otherwise the typed number, or
     // the previous value while the text holds no number the edit takes.
     double GetValue() const;
-    // Whether the text differs from what SetValue showed.
+    // Whether the text differs from what SetValue showed (or KeepValueShown kept).
     bool IsValueEdited() const;
+    // The value shown becomes the one set, as if SetValue had shown it: what the user types next
+    // is judged against it (a form calls it once it stored the value).
+    void KeepValueShown();
 
     // Judges what the user typed since the last accepted value: a number is shown grouped and
     // reported by valueEdited; anything else is refused (told once the focus has settled) and

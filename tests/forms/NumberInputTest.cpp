@@ -354,3 +354,50 @@ TEST_F(FormsNumberInput, ARefusedNumberLeavesItsStoredValueExactly)
         EXPECT_EQ(rowOf(conn, c.table, c.row).value(c.ordinal - 1).toDouble(), stored)
             << c.table.toStdString() << " " << c.ordinal;
 }
+
+// A save leaves every number box judged against what its column now holds: the value read
+// typed back after a save is a change, asked about on closing and written by the next save.
+TEST_F(FormsNumberInput, TheValueReadTypedBackAfterASaveIsSavedAgain)
+{
+    addThree();
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    showEveryTab();
+    struct Box {
+        kit::NumberEdit* edit;
+        sql::RowAccessor* row;
+        int ordinal;
+        QString readText;
+        double read;
+    };
+    std::vector<Box> all;
+    for (kit::NumberEdit* e : form->findChildren<kit::NumberEdit*>()) {
+        forms::CTablePage* page = pageOf(e);
+        const forms::FieldDef* field = page ? fieldOf(*page, e) : nullptr;
+        if (e->isReadOnly() || !field || !page->m_pRecord)
+            continue;
+        const QVariantList row = rowOf(conn, page->m_pRecord->TableName(), page->m_pRecord->CurrentRowId());
+        all.push_back({e, page->m_pRecord, field->ordinal, e->text(), row.value(field->ordinal - 1).toDouble()});
+    }
+    ASSERT_GT(all.size(), 20u);
+    const auto stored = [&](const Box& b) {
+        return rowOf(conn, b.row->TableName(), b.row->CurrentRowId()).value(b.ordinal - 1).toDouble();
+    };
+    for (const Box& b : all) {
+        typeInto(b.edit, b.read == 7.0 ? QStringLiteral("8") : QStringLiteral("7"), Style::SelectAllTyped);
+        QTest::keyClick(b.edit, Qt::Key_Tab);
+    }
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    for (const Box& b : all)
+        ASSERT_EQ(stored(b), b.read == 7.0 ? 8.0 : 7.0) << b.edit->objectName().toStdString();
+    for (const Box& b : all) {
+        typeInto(b.edit, b.readText, Style::SelectAllTyped);
+        QTest::keyClick(b.edit, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(form->IsRecordChanged());
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    for (const Box& b : all)
+        EXPECT_EQ(stored(b), b.read) << b.edit->objectName().toStdString() << " " << b.readText.toStdString();
+    EXPECT_FALSE(form->IsRecordChanged());
+}
