@@ -106,6 +106,7 @@ public:
         m_edit->SetValue(v.toDouble());
     }
     QVariant value() const override { return m_edit->GetValue(); }
+    void finishTyping() override { m_edit->Commit(); }
 
 protected:
     void changeCleared() override { m_edit->KeepValueShown(); }
@@ -257,6 +258,7 @@ public:
         m_edit->SetValue(v.toDateTime());
     }
     QVariant value() const override { return m_edit->IsNull() ? QVariant() : QVariant(m_edit->GetValue()); }
+    void finishTyping() override { m_edit->Commit(); }
 
 private:
     kit::DateEdit* m_edit;
@@ -557,16 +559,10 @@ bool CTablePage::SalvarDados()
 {
     if (!m_pRecord || !isCreated())
         return true;
-    // A date still being typed ends here as leaving its field would end it (Salvar takes no
-    // focus): a whole date is saved, anything else is refused with its message.
-    for (const auto& [id, ed] : m_editors)
-        if (auto* date = qobject_cast<kit::DateEdit*>(ed->widget()))
-            date->Commit();
+    // A value still being typed is judged first: refused, it leaves the previous value.
+    FinishTyping();
     for (const FieldDef& f : m_def.fields) {
         CFieldEditor* ed = editor(f.id);
-        // A number still being typed is judged first: refused, it leaves the previous value.
-        if (auto* number = ed ? qobject_cast<kit::NumberEdit*>(ed->widget()) : nullptr)
-            number->Commit();
         if (!ed || !ed->isChanged())
             continue;
         if (SaveField(f, *ed))
@@ -582,8 +578,15 @@ bool CTablePage::SalvarDados()
     return true;
 }
 
+void CTablePage::FinishTyping() const
+{
+    for (const auto& [id, ed] : m_editors)
+        ed->finishTyping();
+}
+
 bool CTablePage::IsRecordChanged() const
 {
+    FinishTyping();
     for (const auto& [id, ed] : m_editors)
         if (ed->isChanged())
             return true;

@@ -90,6 +90,9 @@ public:
     // An invalid QVariant is NULL.
     virtual void setValue(const QVariant& value) = 0;
     virtual QVariant value() const = 0;
+    // Ends what the user is still typing, as leaving the control would: a finished value is
+    // taken, anything else is refused with its message.
+    virtual void finishTyping() {}
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed)
     {
@@ -137,9 +140,12 @@ public:
     bool OnSetActive() override;
     bool CarregarDados() override;
     bool SalvarDados() override;
+    // Ends the typing of every control first, so a value typed but not left counts.
     bool IsRecordChanged() const override;
     // After the form wrote the rows: the controls hold what is stored.
     virtual void ClearChanged();
+    // Ends the typing of every control (a save or a question takes no focus).
+    void FinishTyping() const;
     void CarregarListas();
 
     const PageDef& definition() const { return m_def; }

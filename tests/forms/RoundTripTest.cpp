@@ -300,3 +300,69 @@ TEST_F(FormsRoundTrip, AnIdTooLargeForASixteenBitColumnIsRefusedWithAMessage)
 }
 
 } // namespace
+
+namespace {
+
+// Every date field of the record form, with the index of the tab that holds it.
+std::vector<std::pair<int, int>> dateFields(forms::CRecordForm& form)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < form.sheet()->GetPageCount(); ++i) {
+        form.sheet()->SetActivePage(i);
+        auto* page = static_cast<forms::CTablePage*>(form.sheet()->GetPage(i));
+        for (const forms::FieldDef& f : page->definition().fields)
+            if (f.kind == forms::Kind::Date)
+                out.emplace_back(i, f.id);
+    }
+    return out;
+}
+
+} // namespace
+
+// A date typed whole but not left is an edit: closing the form asks about it, and "Sim" stores it.
+// One typed in part is ended by the close as leaving its field ends it: refused with its message,
+// and with nothing else changed the form closes without a question.
+TEST_F(FormsRoundTrip, ADateTypedButNotLeftIsAskedAboutOnClosing)
+{
+    addThree();
+    open(m_ids[0]);
+    const auto fields = dateFields(*form);
+    ASSERT_EQ(fields.size(), 4u);
+    for (const auto& [index, id] : fields) {
+        SCOPED_TRACE(id);
+        open(m_ids[0]);
+        QApplication::setActiveWindow(form.get());
+        auto* data = ctl<kit::DateEdit>(index, id);
+        ASSERT_TRUE(data);
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(data, QStringLiteral("17082021"));
+        ASSERT_TRUE(data->hasFocus());
+        boxes->clear();
+        boxes->answer(fw::IDYES);
+        command(QStringLiteral("close"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Deseja salvar as alterações do registro atual?")});
+        EXPECT_TRUE(form->isHidden());
+        auto* page = pageOf(data);
+        EXPECT_EQ(rowOf(conn, page->m_pRecord->TableName(), page->m_pRecord->CurrentRowId())
+                      .value(fieldOf(*page, data)->ordinal - 1)
+                      .toDateTime()
+                      .date(),
+                  QDate(2021, 8, 17));
+
+        open(m_ids[0]);
+        QApplication::setActiveWindow(form.get());
+        data = ctl<kit::DateEdit>(index, id);
+        const QString before = data->text();
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(data, QStringLiteral("3102"));
+        boxes->clear();
+        command(QStringLiteral("close"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("A data 31/02/____ não existe. A data anterior foi mantida.")});
+        EXPECT_TRUE(form->isHidden());
+        EXPECT_EQ(data->text(), before);
+    }
+}
