@@ -529,9 +529,11 @@ void DateEdit::mouseReleaseEvent(QMouseEvent* event)
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
     // The calendar or a menu taking the focus does not end the typing, nor does another window
-    // taking the keyboard (the typing goes on when it comes back), nor the field going away (an
-    // item editor closed with Escape).
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && isVisible())
+    // taking the keyboard (the typing goes on when it comes back), nor the window going away. A
+    // tab switched away from hides the field as the focus leaves it, and ends its typing as any
+    // move of the focus does.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
+        && window()->isVisible())
         Commit();
     QLineEdit::focusOutEvent(event);
 }

@@ -366,3 +366,30 @@ TEST_F(FormsRoundTrip, ADateTypedButNotLeftIsAskedAboutOnClosing)
         EXPECT_EQ(data->text(), before);
     }
 }
+
+// A date still being typed when its tab is switched away from (Ctrl+Tab) is judged as leaving the
+// field judges it: an impossible date is refused with its message and the date before stays.
+TEST_F(FormsRoundTrip, ADateLeftBySwitchingTabsIsJudged)
+{
+    addThree();
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    const auto fields = dateFields(*form);
+    ASSERT_EQ(fields.size(), 4u);
+    for (const auto& [index, id] : fields) {
+        SCOPED_TRACE(id);
+        auto* data = ctl<kit::DateEdit>(index, id);
+        ASSERT_TRUE(data);
+        data->SetValue(QDateTime(QDate(2019, 7, 4), QTime(0, 0)));
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(data, QStringLiteral("31022025"));
+        boxes->clear();
+        QTest::keyClick(data, Qt::Key_Tab, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_NE(form->sheet()->GetActiveIndex(), index);
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("A data 31/02/2025 não existe. A data anterior foi mantida.")});
+        EXPECT_EQ(data->text(), QStringLiteral("04/07/2019"));
+        EXPECT_EQ(data->GetValue().date(), QDate(2019, 7, 4));
+    }
+}
