@@ -38,6 +38,22 @@ QString significantWhole(const QString& whole)
     return i == whole.size() ? QStringLiteral("0") : whole.mid(i);
 }
 
+// Whether a change of the text typed or erased digits alone (the part that differs, in the text
+// before and after, is digits).
+bool onlyDigitsChanged(const QString& before, const QString& after)
+{
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype endBefore = before.size();
+    qsizetype endAfter = after.size();
+    while (endBefore > head && endAfter > head && before[endBefore - 1] == after[endAfter - 1]) {
+        --endBefore;
+        --endAfter;
+    }
+    return asciiDigits(before.mid(head, endBefore - head)) && asciiDigits(after.mid(head, endAfter - head));
+}
+
 // The widest number the digits allow ("999,99"), as a plain C-form text.
 QString ninesText(const NumberLimits& limits)
 {
@@ -157,7 +173,33 @@ NumberEdit::NumberEdit(int maxWholeDigits, int maxFracDigits, bool allowNegative
       m_max(std::numeric_limits<double>::max())
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this, &NumberEdit::textChangedTo);
     SetValue(0.0);
+}
+
+void NumberEdit::shownByEdit()
+{
+    m_lastText = text();
+    m_ownMarks = true;
+}
+
+void NumberEdit::textChangedTo(const QString& text)
+{
+    if (!onlyDigitsChanged(m_lastText, text))
+        m_ownMarks = false;
+    m_lastText = text;
+}
+
+NumberReading NumberEdit::read(const QString& text) const
+{
+    const QLocale loc = fw::displayLocale();
+    const QString number = undecorate(text);
+    NumberReading r = ReadTypedNumber(number, loc, limits());
+    // Only the edit's own grouping, shifted by digits, is read past; marks the user typed are not.
+    if (r.verdict == NumberReading::NotANumber && m_ownMarks && text == this->text()
+        && number.contains(loc.groupSeparator()))
+        r = ReadTypedNumber(QString(number).remove(loc.groupSeparator()), loc, limits());
+    return r;
 }
 
 NumberEdit::~NumberEdit() = default;
@@ -293,6 +335,7 @@ void NumberEdit::SetValue(double value)
     m_accepted = m_shown;
     setText(m_shown);
     setModified(false);
+    shownByEdit();
 }
 
 bool NumberEdit::IsValueEdited() const
@@ -307,13 +350,14 @@ void NumberEdit::KeepValueShown()
     m_value = GetValue();
     m_shown = text();
     m_accepted = m_shown;
+    shownByEdit();
 }
 
 double NumberEdit::valueOfText(const QString& text) const
 {
     if (text == m_shown)
         return m_value;
-    const NumberReading r = ReadTypedNumber(undecorate(text), fw::displayLocale(), limits());
+    const NumberReading r = read(text);
     if (r.verdict == NumberReading::Empty)
         return 0.0;
     if (r.verdict != NumberReading::Number)
@@ -333,14 +377,16 @@ bool NumberEdit::Commit()
         return true;
     if (typed == m_shown) {
         m_accepted = typed;
+        shownByEdit();
         emit valueEdited(m_value);
         return true;
     }
     const QLocale loc = fw::displayLocale();
     const NumberLimits lim = limits();
-    const NumberReading r = ReadTypedNumber(undecorate(typed), loc, lim);
+    const NumberReading r = read(typed);
     if (r.verdict != NumberReading::Number && r.verdict != NumberReading::Empty) {
         setText(m_accepted);
+        shownByEdit();
         // Told once the focus has settled (a box shown while the focus moves would pull it back),
         // and even when the window closes meanwhile.
         const QString message = NumberRefusalText(r, typed.trimmed(), fieldName(), lim, loc);
@@ -365,6 +411,7 @@ bool NumberEdit::Commit()
         setCursorPosition(std::max(0, int(shown.size()) - fromEnd));
     }
     m_accepted = shown;
+    shownByEdit();
     emit valueEdited(GetValue());
     return true;
 }

@@ -14,7 +14,8 @@
 // finishes it (Enter, leaving the edit, or a form reading it through Commit): a text that is no
 // number in the display locale's form, or one past the digit limits or the column's range, is
 // refused with a message naming the field, and the edit goes back to its previous value. No part
-// of a refused text is ever kept.
+// of a refused text is ever kept. Digits typed or erased inside a grouped number the edit shows
+// keep its grouping: Backspace on the 4 of "12.345" leaves "12.35", read as 1235.
 
 #include <QLineEdit>
 #include <QLocale>
@@ -127,6 +128,12 @@ protected:
     virtual int entryDecimals() const { return -1; }
 
 private:
+    // What a text holds, as ReadTypedNumber reads it; the current text may also keep the group
+    // marks the edit showed, misplaced by digits typed or erased among them ("12.35").
+    NumberReading read(const QString& text) const;
+    // The text the edit put in: its group marks are its own again.
+    void shownByEdit();
+    void textChangedTo(const QString& text);
     // The value a text holds, or the previous value when the edit does not take it.
     double valueOfText(const QString& text) const;
     // The width that shows the widest value whole (0 when none is set).
@@ -141,6 +148,8 @@ private:
     double m_value = 0.0;
     QString m_shown;    // text SetValue put in; the value is exact while the text equals it
     QString m_accepted; // text of the last value taken (set or typed): what a refusal restores
+    QString m_lastText; // the text before the latest change
+    bool m_ownMarks = true; // the group marks are where the edit put them, or only digits moved them
     QString m_fieldName;
     QString m_widest; // text of the widest value; empty: the line edit's own size
 };

@@ -12,7 +12,9 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 
+#include <QClipboard>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -261,6 +263,90 @@ TEST_F(KitControlsNumberEdit, FinishingAnEditGroupsTheTextAndReportsTheValue)
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.text(), QStringLiteral("0"));
     EXPECT_EQ(edit.GetValue(), 0.0);
+}
+
+// Digits typed or erased inside a grouped number the edit shows keep its grouping ("12.345"
+// less its 4 is "12.35", 1235), in a number and in a currency edit; a group mark the user typed
+// or pasted is still judged as typed.
+TEST_F(KitControlsNumberEdit, DigitsEditedInsideAGroupedNumberAreTakenAsTheNumberLeft)
+{
+    const struct {
+        double value;
+        const char* before; // the caret goes before this part of the number shown
+        int into;           // ... this many characters into it
+        const char* keys;   // "<" Backspace, ">" Delete, "." a typed mark, anything else typed
+        double taken;       // 0: refused
+    } cases[] = {
+        {12345, "345", 2, "<", 1235},
+        {12345, "345", 0, ">", 1245},
+        {12345, "345", 1, "6", 123645},
+        {12345, "345", 1, "<<", 1245},
+        {1234567, "567", 2, "<", 123457},
+        {1234567, "234", 1, ">9", 1294567},
+        {12345, "345", 1, ".", 0},
+        {12345, "345", 1, "6.", 0},
+    };
+    QWidget window;
+    auto* layout = new QFormLayout(&window);
+    kit::NumberEdit* edits[] = {new kit::NumberEdit(9, 2, true), new kit::CurrencyEdit(15, 2)};
+    for (kit::NumberEdit* e : edits)
+        layout->addRow(QStringLiteral("Área:"), e);
+    showAndFocus(&window);
+    for (kit::NumberEdit* edit : edits) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(edit->metaObject()->className()).arg(c.value).arg(QLatin1String(c.keys)).toStdString());
+            fw::MessageBoxResponder boxes;
+            edit->SetValue(c.value);
+            const QString shown = edit->text();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Home);
+            for (qsizetype i = 0; i < shown.indexOf(QLatin1String(c.before)) + c.into; ++i)
+                QTest::keyClick(edit, Qt::Key_Right);
+            for (const char* k = c.keys; *k; ++k) {
+                if (*k == '<')
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+                else if (*k == '>')
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(edit, QString(QLatin1Char(*k)));
+            }
+            const QString typed = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (c.taken) {
+                EXPECT_EQ(edit->GetValue(), c.taken) << typed.toStdString();
+                EXPECT_EQ(edit->text(), edit->formatValue(c.taken));
+                EXPECT_TRUE(boxes.calls().empty());
+            } else {
+                EXPECT_EQ(edit->text(), shown);
+                EXPECT_EQ(edit->GetValue(), c.value);
+                ASSERT_EQ(boxes.calls().size(), 1u);
+                EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("não é um número válido")));
+            }
+        }
+        // A whole text typed or pasted over the grouped number is read as typed.
+        for (const char* over : {"45.5", "1,2,3", "1.23"}) {
+            for (bool paste : {false, true}) {
+                SCOPED_TRACE(std::string(over) + (paste ? " pasted" : " typed"));
+                fw::MessageBoxResponder boxes;
+                edit->SetValue(12345);
+                const QString shown = edit->text();
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                if (paste) {
+                    QGuiApplication::clipboard()->setText(QLatin1String(over));
+                    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    QTest::keyClicks(edit, QLatin1String(over));
+                }
+                QTest::keyClick(edit, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(edit->text(), shown);
+                EXPECT_EQ(edit->GetValue(), 12345.0);
+                EXPECT_EQ(boxes.calls().size(), 1u);
+            }
+        }
+    }
 }
 
 TEST_F(KitControlsNumberEdit, AChangedTextWinsOverTheValueSetBefore)
