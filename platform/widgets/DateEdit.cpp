@@ -1,6 +1,7 @@
 #include "widgets/DateEdit.h"
 
 #include "widgets/CalendarFit.h"
+#include "widgets/EntryEnd.h"
 
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOption>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,13 +160,6 @@ protected:
     }
 };
 
-// Told once the focus has settled (a box shown while the focus moves would pull it back), and
-// also when the field is gone by then: an item editor closes as its date is refused.
-void tell(const QString& message)
-{
-    QTimer::singleShot(0, qApp, [message] { fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
-}
-
 } // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_first(QDate(1752, 9, 15)), m_last(QDate(9999, 12, 31))
@@ -258,10 +251,10 @@ bool DateEdit::Commit()
     const QString typed = m_shown;
     write(textOf(m_anchor.date()), 0);
     if (read.kind == Reading::OutOfRange)
-        tell(QStringLiteral("A data %1 está fora do intervalo aceito (de %2 a %3). A data anterior foi mantida.")
-                 .arg(typed, textOf(m_first), textOf(m_last)));
+        TellRefusal(QStringLiteral("A data %1 está fora do intervalo aceito (de %2 a %3). A data anterior foi mantida.")
+                        .arg(typed, textOf(m_first), textOf(m_last)));
     else
-        tell(QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(typed));
+        TellRefusal(QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(typed));
     return false;
 }
 
@@ -528,12 +521,8 @@ void DateEdit::mouseReleaseEvent(QMouseEvent* event)
 
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
-    // The calendar or a menu taking the focus does not end the typing, nor does another window
-    // taking the keyboard (the typing goes on when it comes back), nor the window going away. A
-    // tab switched away from hides the field as the focus leaves it, and ends its typing as any
-    // move of the focus does.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
-        && window()->isVisible())
+    // The calendar or the menu taking the focus does not end the typing.
+    if (FocusOutEndsTyping(this, event))
         Commit();
     QLineEdit::focusOutEvent(event);
 }

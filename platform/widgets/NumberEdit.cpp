@@ -1,5 +1,7 @@
 #include "widgets/NumberEdit.h"
 
+#include "widgets/EntryEnd.h"
+
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
@@ -10,7 +12,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -387,10 +388,7 @@ bool NumberEdit::Commit()
     if (r.verdict != NumberReading::Number && r.verdict != NumberReading::Empty) {
         setText(m_accepted);
         shownByEdit();
-        // Told once the focus has settled (a box shown while the focus moves would pull it back),
-        // and even when the window closes meanwhile.
-        const QString message = NumberRefusalText(r, typed.trimmed(), fieldName(), lim, loc);
-        QTimer::singleShot(0, qApp, [message] { fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
+        TellRefusal(NumberRefusalText(r, typed.trimmed(), fieldName(), lim, loc));
         return false;
     }
     QString shown;
@@ -433,8 +431,8 @@ void NumberEdit::keyPressEvent(QKeyEvent* event)
 
 void NumberEdit::focusOutEvent(QFocusEvent* event)
 {
-    // A context menu (to paste) is not the end of the typing.
-    if (event->reason() != Qt::PopupFocusReason)
+    // The context menu (to paste) taking the focus does not end the typing.
+    if (FocusOutEndsTyping(this, event))
         Commit();
     QLineEdit::focusOutEvent(event);
 }

@@ -3,6 +3,7 @@
 
 #include "app/ShellWindows.h"
 #include "db/TextHelpers.h"
+#include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 
@@ -68,6 +69,40 @@ TEST_F(FrmUPTest, EscDropsThePageShown)
     form->reject();
     EXPECT_EQ(form->result(), fw::IDCANCEL);
     EXPECT_EQ(col(2).toString(), QString());
+}
+
+// Esc cancels the form: a number or a date still half typed in any of its fields is dropped
+// with it, never refused after the user cancelled.
+TEST_F(FrmUPTest, EscDropsAHalfTypedNumberOrDateWithoutAWord)
+{
+    open();
+    std::vector<std::pair<int, int>> fields; // page, control id
+    for (int p = 0; p < form->pageCount(); ++p) {
+        tab(p);
+        for (const forms::FieldDef& f : form->page(p)->definition().fields) {
+            auto* e = qobject_cast<QLineEdit*>(form->page(p)->control(f.id));
+            if (e && !e->isReadOnly() && (qobject_cast<kit::NumberEdit*>(e) || qobject_cast<kit::DateEdit*>(e)))
+                fields.emplace_back(p, f.id);
+        }
+    }
+    ASSERT_GT(fields.size(), 20u);
+    for (const auto& [p, id] : fields) {
+        SCOPED_TRACE(id);
+        open();
+        QApplication::setActiveWindow(form.get());
+        tab(p);
+        auto* e = ctl<QLineEdit>(p, id);
+        ASSERT_TRUE(e);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, qobject_cast<kit::DateEdit*>(e) ? QStringLiteral("3102") : QStringLiteral("1.2"));
+        ASSERT_TRUE(e->hasFocus());
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), fw::IDCANCEL);
+        EXPECT_TRUE(boxes->calls().empty()) << boxes->calls().front().text.toStdString();
+    }
 }
 
 // Page 1: what a stored value shows, and what an input stores.

@@ -1,0 +1,34 @@
+#pragma once
+// When the typing in a number or date field ends, and how a refusal of it is told: alike for
+// every field that judges its text whole.
+//
+//   void focusOutEvent(QFocusEvent* e) override { if (kit::FocusOutEndsTyping(this, e)) Commit(); ... }
+//   kit::TellRefusal(QStringLiteral("A data 31/02/2025 não existe. ..."));
+
+#include "framework/MessageBox.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace kit {
+
+// A field's own popup or menu taking the focus does not end its typing, nor does another window
+// taking the keyboard (the typing goes on when it comes back: Alt+Tab, a message), nor its window
+// going away (closed, cancelled). Any other move of the focus ends it, also a tab switched away
+// from, which hides the field as the focus leaves it.
+inline bool FocusOutEndsTyping(const QWidget* field, const QFocusEvent* event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
+           && field->window()->isVisible();
+}
+
+// Told once the focus has settled (a box shown while the focus moves would pull it back), and
+// also when the field or its window is gone by then (an item editor closing as it is refused).
+inline void TellRefusal(const QString& message)
+{
+    QTimer::singleShot(0, qApp, [message] { fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
+}
+
+} // namespace kit
