@@ -181,9 +181,6 @@ bool CFrmUPPage::SaveField(const forms::FieldDef& field, forms::CFieldEditor& ed
 double CFrmUPPage::Numero(int id) const
 {
     auto* e = qobject_cast<QLineEdit*>(control(id));
-    // A number still being typed is judged first, so no sum takes a refused text.
-    if (auto* number = qobject_cast<kit::NumberEdit*>(e))
-        number->Commit();
     return e ? TextToDouble(e->text(), separadorMilhar()) : 0.0;
 }
 
@@ -199,20 +196,10 @@ void CFrmUPPage::Definir(int id, double value)
     }
 }
 
-void CFrmUPPage::AoSairDe(int id, std::function<void()> handler)
+void CFrmUPPage::AoAlterar(int id, std::function<void()> handler)
 {
-    if (QWidget* w = control(id)) {
-        w->installEventFilter(this);
-        m_focusOut[w] = std::move(handler);
-    }
-}
-
-bool CFrmUPPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut)
-        if (auto it = m_focusOut.find(watched); it != m_focusOut.end())
-            it->second();
-    return CTablePage::eventFilter(watched, event);
+    if (auto* e = qobject_cast<kit::NumberEdit*>(control(id)))
+        connect(e, &kit::NumberEdit::valueEdited, this, [handler = std::move(handler)] { handler(); });
 }
 
 // Page 1 --------------------------------------------------------------------------------------
@@ -299,7 +286,7 @@ void CFrmUP_AbasFrm_Page3::AfterBuild(QGridLayout* pageLayout)
     for (int id : {4495, 4492, 4493, 4443, 4498, 4494, 4486})
         somenteLeitura(control(id));
     for (int id : kEntradasArea)
-        AoSairDe(id, [this, id] { Somar(id); });
+        AoAlterar(id, [this, id] { Somar(id); });
 }
 
 void CFrmUP_AbasFrm_Page3::Somar(int inputId)
@@ -325,6 +312,7 @@ void CFrmUP_AbasFrm_Page3::Somar(int inputId)
 bool CFrmUP_AbasFrm_Page3::SalvarDados()
 {
     // Totals follow their inputs even when the page is left without leaving the input edit.
+    FinishTyping();
     if (isCreated()) {
         bool changed = false;
         for (int id : kEntradasArea)
@@ -381,13 +369,13 @@ void CFrmUP_AbasFrm_Page4::AfterBuild(QGridLayout* pageLayout)
     grid4212->addWidget(extensoRotulo, 1, 0, Qt::AlignTop);
     grid4212->addWidget(m_extenso, 1, 1);
 
-    AoSairDe(4500, [this] { AtualizarExtenso(); });
+    AoAlterar(4500, [this] { AtualizarExtenso(); });
     for (int id : {4380, 4504})
-        AoSairDe(id, [this] { CalcularValorGlobal(); });
+        AoAlterar(id, [this] { CalcularValorGlobal(); });
     const int entradas[3][2] = {{4488, 4489}, {4395, 4396}, {4387, 4388}};
     for (int i = 0; i < 3; ++i)
         for (int id : entradas[i])
-            AoSairDe(id, [this, i, entradas] {
+            AoAlterar(id, [this, i, entradas] {
                 Definir(kProdutos[i], Numero(entradas[i][0]) * Numero(entradas[i][1]));
                 CalcularSomaItemizada();
             });
@@ -427,6 +415,7 @@ void CFrmUP_AbasFrm_Page4::AtualizarExtenso()
 
 bool CFrmUP_AbasFrm_Page4::SalvarDados()
 {
+    FinishTyping();
     if (isCreated() && ((editor(4380) && editor(4380)->isChanged()) || (editor(4504) && editor(4504)->isChanged())))
         CalcularValorGlobal();
     return CFrmUPPage::SalvarDados();

@@ -41,22 +41,22 @@ protected:
     bool SaveField(const forms::FieldDef& field, forms::CFieldEditor& editor) override;
     // Stores a text cut to one character less than the column holds.
     void StoreText(int ordinal, QString text);
-    // The number a number edit's window text reads as (0 when none).
+    // The number an edit's text reads as (0 when none); a number still being typed is read as it
+    // stands, so a sum is taken from numbers the user finished (AoAlterar) or a save ended.
     double Numero(int id) const;
     // Sets a computed value into an edit (a bound one then writes its column); an amount in a
     // currency edit is rounded to centavos first, so it shows and stores what it prints.
     void Definir(int id, double value);
-    // Runs `handler` every time the edit loses the focus, whether or not it changed.
-    void AoSairDe(int id, std::function<void()> handler);
+    // Runs `handler` every time the user finishes changing the number edit (a number taken on
+    // Enter, on leaving the edit or by a save; never a refused one).
+    void AoAlterar(int id, std::function<void()> handler);
     // Moves the labelless edits of a group into a table: `cells` row by row, -1 an empty cell,
     // under the column headings and beside the row headings.
     void Tabela(int groupField, const std::vector<const char*>& columns, const std::vector<const char*>& rows,
                 const std::vector<std::vector<int>>& cells);
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool m_savesOnLeave;
-    std::map<QObject*, std::function<void()>> m_focusOut;
 };
 
 // Page 1, identification: the masked O.S., CPF and CNPJ.

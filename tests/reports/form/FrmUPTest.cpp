@@ -7,7 +7,9 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -349,6 +351,48 @@ TEST_F(FrmUPTest, Page3AreaSums)
     EXPECT_DOUBLE_EQ(col(59).toDouble(), 14.0);
     EXPECT_DOUBLE_EQ(col(61).toDouble(), 16.5);
     EXPECT_EQ(col(62).toString(), QString(254, u'd'));
+}
+
+// A number being typed is not ended by the menu opened to paste into it (a right click): "1.2"
+// on its way to "1.234" is not refused, and the sums follow the number once it is typed whole
+// and left.
+TEST_F(FrmUPTest, TheSumsFollowANumberTypedWholeNotOneHalfTyped)
+{
+    open();
+    QApplication::setActiveWindow(form.get());
+    tab(2);
+    auto value = [&](int id) { return qobject_cast<kit::NumberEdit*>(form->page(2)->control(id))->GetValue(); };
+    for (int id : {4445, 4440, 4441}) {
+        SCOPED_TRACE(id);
+        auto* area = ctl<QLineEdit>(2, id);
+        const double before = value(4443);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(area, QStringLiteral("1.2"));
+        // The menu opens at the click and is closed again, as Escape would close it.
+        QTimer::singleShot(0, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, area->rect().center(), area->mapToGlobal(area->rect().center()));
+        QApplication::sendEvent(area, &click);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes->calls().empty()) << boxes->calls().front().text.toStdString();
+        EXPECT_EQ(area->text(), QStringLiteral("1.2"));
+        EXPECT_DOUBLE_EQ(value(4443), before);
+        // Back in the window, the typing goes on where it stopped.
+        QApplication::setActiveWindow(form.get());
+        area->setFocus();
+        area->end(false);
+        QTest::keyClicks(area, QStringLiteral("34"));
+        QTest::keyClick(area, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(area->text(), QStringLiteral("1.234"));
+        EXPECT_DOUBLE_EQ(value(id), 1234);
+        EXPECT_DOUBLE_EQ(value(4443), before + 1234);
+        EXPECT_DOUBLE_EQ(value(4494), before + 1234);
+    }
+    EXPECT_TRUE(boxes->calls().empty());
 }
 
 TEST_F(FrmUPTest, Page3StoredTotalsStayWhenNoInputChanges)
