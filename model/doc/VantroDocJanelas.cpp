@@ -477,8 +477,6 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
         const int dep = dependenteDaFolha(m_Modelo.Variaveis, depAntiga, nova, [](int j) { return j; });
         m_Modelo.Identificacao = dados.Identificacao;
         m_Modelo.Variaveis = nova;
-        if (dep < 0 && depAntiga >= 0)
-            r.VarDep = -1;
         m_Modelo.DefinirDependente(dep);
         // Results fitted to another dependent, or to other variables, are no results of this model.
         if (r.VarDep != depAntiga || r.NvConsid != consideradas) {
@@ -499,9 +497,8 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
             return tipo == 2 ? fonte : -1;
         };
 
-        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj);
+        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj, dependenteDaFolha(antiga, depAntiga, nova, origem));
         novo.Identificacao = dados.Identificacao;
-        novo.DefinirDependente(dependenteDaFolha(antiga, depAntiga, nova, origem));
 
         CDadosModelo novosDados(m_Dados.Engine);
         novosDados.Modelo = &novo;
