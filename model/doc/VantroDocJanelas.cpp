@@ -434,7 +434,8 @@ namespace {
 
 // The dependent the sheet leaves: a variable the user has just classified "Dependente", else the
 // model's dependent at its new place unless the user classified it otherwise; -1 leaves the
-// choice to the model's own rule. origem gives each new variable's old index (-1 for none).
+// choice to the model's own rule. origem gives each new variable's old index (-1 for none): a new
+// variable brings the classification of the list it came from, which is no choice of the user's.
 int dependenteDaFolha(const CModeloVariaveis& antiga, int depAntiga, const CModeloVariaveis& nova,
                       const std::function<int(int)>& origem)
 {
@@ -445,7 +446,7 @@ int dependenteDaFolha(const CModeloVariaveis& antiga, int depAntiga, const CMode
     int seguida = -1;
     for (int j = 0; j < n; ++j) {
         const int s = origem(j);
-        if (classificacao(nova, j) == 7 && classificacao(antiga, s) != 7)
+        if (s >= 0 && classificacao(nova, j) == 7 && classificacao(antiga, s) != 7)
             return j;
         if (s >= 0 && s == depAntiga && classificacao(nova, j) != 0)
             seguida = j;
