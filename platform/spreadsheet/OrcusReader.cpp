@@ -271,7 +271,7 @@ public:
     bool decode = false;  // .xlsx texts carry "_xHHHH_" escapes
 
     size_t append(std::string_view s) override {
-        items.push_back(decode ? decodeXmlEscapes(heldText(s)) : std::string(heldText(s)));
+        items.push_back(held(s));
         return items.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
@@ -282,12 +282,23 @@ public:
     void set_segment_font_size(double) override {}
     void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
     void append_segment(std::string_view s) override {
-        if (segments.size() < kMaxTextChars * 4) segments.append(s.substr(0, kMaxTextChars * 4));
+        if (segments.size() < kMaxTextChars * 4) segments += held(s);
     }
     size_t commit_segments() override {
-        items.push_back(decode ? decodeXmlEscapes(heldText(segments)) : std::string(heldText(segments)));
+        items.emplace_back(heldText(segments));
         segments.clear();
         return items.size() - 1;
+    }
+
+private:
+    // The text as a cell holds it: its escapes decoded before it is cut, as an escape of seven
+    // characters stands for one. No character takes more than seven, so the first seven times the
+    // longest text hold all that is kept.
+    std::string held(std::string_view s) const {
+        if (!decode) return std::string(heldText(s));
+        std::string text = decodeXmlEscapes(s.substr(0, kMaxTextChars * 7));
+        text.resize(heldText(text).size());
+        return text;
     }
 };
 

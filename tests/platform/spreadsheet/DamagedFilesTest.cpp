@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -740,6 +741,36 @@ TEST(SpreadsheetDamagedFilesTest, HostileXlsxContentCostsWhatTheFileHolds) {
          })},
     };
     expectAnswered(file, damages, true);
+}
+
+// The longest text a cell holds, with a line break in every hundred characters, which an .xlsx
+// file holds as an escape of seven: read whole as a shared text, one of runs and a cell's own.
+TEST(SpreadsheetDamagedFilesTest, XlsxTextsOfEscapesAreReadWhole) {
+    std::string text, escaped;
+    for (int i = 0; i < 327; ++i) text += std::string(99, 'a') + '\r';
+    text += std::string(64, 'b') + "fim";
+    for (char c : text) escaped += c == '\r' ? std::string("_x000D_") : std::string(1, c);
+    const std::size_t half = escaped.find('_', escaped.size() / 2);  // the runs split between escapes
+    const std::string file = withParts(officeFile("celulas.xlsx"), {
+        {"xl/sharedStrings.xml", [&](std::string& x) {
+             insertAfter(x, "<si>", "<t>" + escaped + "</t></si><si><r><t>" + escaped.substr(0, half) + "</t></r><r><t>" +
+                                        escaped.substr(half) + "</t></r></si><si>");
+         }},
+        {"xl/worksheets/sheet1.xml", [&](std::string& x) {
+             insertAfter(x, "</sheetData>",
+                         "<row r=\"999\"><c r=\"A999\" t=\"s\"><v>0</v></c><c r=\"B999\" t=\"s\"><v>1</v></c>"
+                         "<c r=\"C999\" t=\"inlineStr\"><is><t>" + escaped + "</t></is></c></row></sheetData>", true);
+         }},
+    });
+    const std::unique_ptr<Book> book = parseWorkbook(file);
+    const Sheet& sheet = *book->sheets.at(0);
+    for (auto [col, what] : {std::pair{1, "a shared text"}, {2, "a shared text of two runs"}, {3, "a text of the cell's own"}}) {
+        const Cell* c = sheet.find(999, col);
+        ASSERT_TRUE(c && c->kind == Kind::Text) << what;
+        const std::string& back = sheet.str(c->text);
+        EXPECT_TRUE(back == text) << what << " came back with " << back.size() << " characters, "
+                                  << std::count(back.begin(), back.end(), '\r') << " of them breaks";
+    }
 }
 
 // Sheets are known by name without regard to case: a workbook whose sheets are named alike is
