@@ -366,7 +366,8 @@ private:
 
 class SheetImport final : public ss::iface::import_sheet {
 public:
-    SheetImport(Sheet& s, SharedStrings& strings) : m_sheet(s), m_strings(strings), m_props(s), m_formula(*this) {}
+    SheetImport(Sheet& s, SharedStrings& strings)
+        : m_sheet(s), m_strings(strings), m_shared(s), m_props(s), m_formula(*this) {}
 
     ss::iface::import_sheet_properties* get_sheet_properties() override { return &m_props; }
     ss::iface::import_formula* get_formula() override { return &m_formula; }
@@ -377,12 +378,9 @@ public:
     }
     void set_string(ss::row_t row, ss::col_t col, ss::string_id_t i) override {
         if (i >= m_strings.items.size() || !valid(row, col)) return;
-        // Kept once in the sheet, however many cells show it.
-        auto [it, fresh] = m_shared.try_emplace(i, 0);
-        if (fresh) it->second = m_sheet.addString(m_strings.items[i]);
         Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
         c.kind = Kind::Text;
-        c.text = it->second;
+        c.text = m_shared.index(std::uint32_t(i), m_strings.items);
     }
     void set_value(ss::row_t row, ss::col_t col, double v) override { setNumber(row, col, v, Kind::Number); }
     void set_bool(ss::row_t row, ss::col_t col, bool v) override { setNumber(row, col, v ? 1 : 0, Kind::Bool); }
@@ -421,7 +419,7 @@ public:
 private:
     Sheet& m_sheet;
     SharedStrings& m_strings;
-    std::unordered_map<std::size_t, std::uint32_t> m_shared;  // the sheet's index of each shared string
+    Sheet::SharedTexts m_shared;
     SheetProperties m_props;
     Formula m_formula;
 

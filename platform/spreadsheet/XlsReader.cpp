@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace xls {
 
@@ -310,16 +309,13 @@ private:
             c->text = s.addString(t);
         }
     }
-    // A text of the shared table, which the sheet keeps once however many cells show it: `kept`
-    // holds the sheet's index of each text kept so far.
-    void sharedTextCell(Sheet& s, std::unordered_map<std::uint32_t, std::uint32_t>& kept, std::uint16_t row,
-                        std::uint16_t col, std::uint16_t xf, std::uint32_t k) {
+    // A text of the shared table, which the sheet keeps once however many cells show it.
+    void sharedTextCell(Sheet& s, Sheet::SharedTexts& kept, std::uint16_t row, std::uint16_t col, std::uint16_t xf,
+                        std::uint32_t k) {
         if (m_texts[k].empty()) return;  // an empty text is an empty cell
         if (Cell* c = cell(s, row, col, xf)) {
-            auto [it, fresh] = kept.try_emplace(k, 0);
-            if (fresh) it->second = s.addString(m_texts[k]);
             c->kind = Kind::Text;
-            c->text = it->second;
+            c->text = kept.index(k, m_texts);
         }
     }
     // A boolean, or an error value shown as its text.
@@ -341,7 +337,7 @@ private:
             bool waiting = false;
             std::uint16_t row = 0, col = 0, xf = 0;
         } pending;
-        std::unordered_map<std::uint32_t, std::uint32_t> shared;
+        Sheet::SharedTexts shared(s);
         int depth = 0;
         BiffRecord r;
         // The part's records are whole and checked (see layout).
