@@ -417,8 +417,9 @@ struct CImportadorPlanilhas::Impl {
     QHash<QString, int> lookupCache;
     // The code of a lookup text: the row that holds the text exactly (the first by Id; for a
     // municipality, the one of the state `uf` among equal names), else the row found without
-    // regard to case and accents, or a new row when `add`. The export writes a code's text, so the
-    // same text gives back the same code, "Não informado" included.
+    // regard to case and accents (for a municipality, nor to blanks around it, and again the one
+    // of its state first), or a new row when `add`. The export writes a code's text, so the same
+    // text gives back the same code, "Não informado" included.
     int lookup(const exchange::LookupSource& src, const QString& t, bool add, int uf = -1)
     {
         if (t.isEmpty())
@@ -434,7 +435,19 @@ struct CImportadorPlanilhas::Impl {
         st.bindText(1, t);
         if (municipio)
             st.bindInt(2, uf);
-        int id = st.step() ? int(st.columnInt(0)) : FindOrAddAuxValue(connStr, src.auxTable, t, add);
+        int id = st.step() ? int(st.columnInt(0)) : 0;
+        if (id == 0 && municipio) {
+            // Equal names of several states: a spelling that differs must not take another state's.
+            sql::Statement folded = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1 COLLATE %3 "
+                                                                "ORDER BY \"Cod_UF\" <> ?2, \"Id\"")
+                                                     .arg(QLatin1String(src.table), QLatin1String(src.field),
+                                                          QLatin1String(sql::kFoldCollation)));
+            folded.bindText(1, t.trimmed());
+            folded.bindInt(2, uf);
+            id = folded.step() ? int(folded.columnInt(0)) : 0;
+        }
+        if (id == 0 && (!municipio || add))
+            id = FindOrAddAuxValue(connStr, src.auxTable, t, add);
         lookupCache.insert(key, id);
         return id;
     }

@@ -455,6 +455,41 @@ TEST_F(ExchangeImport, ACreaLongerThanItsColumnIsCutAndListed)
     EXPECT_TRUE(MensagemImportacao(r).contains("\n\nTextos maiores que o campo, cortados:\ncrea.xlsx")) << MensagemImportacao(r).toStdString();
 }
 
+// Two municipalities of one name in two states: each row gets the one of its own state, however
+// the workbook spells the name (capitals, no accents, a blank after it).
+TEST_F(ExchangeImport, AMunicipalitySpelledOtherwiseIsTheOneOfTheRowsState)
+{
+    const QString folder = fixtures();
+    inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "São Joaquim da Serra"}, {"Cod_UF", 13}});
+    inserir(conn, "TabAux_Municipios", {{"Id", 90002}, {"Municipio", "São Joaquim da Serra"}, {"Cod_UF", 19}});
+    const QString path = m_dir.filePath("municipios.xlsx");
+    const struct {
+        int uf;
+        const char* nome;
+        int municipio;
+    } linhas[] = {{19, "SAO JOAQUIM DA SERRA", 90002}, {13, "são joaquim da serra ", 90001}, {19, "Sao Joaquim da Serra", 90002}};
+    {
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        for (int i = 0; i < 3; ++i) {
+            ap->PutInteger(6 + i, 10, linhas[i].uf);
+            ap->PutText(6 + i, 11, linhas[i].nome);
+        }
+        wb->Close();
+    }
+    const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
+    QStringList log;
+    ASSERT_EQ(importar({path}, &log).linhasImportadas, 3) << log.join('\n').toStdString();
+    sql::Statement st = conn.prepare("SELECT e.UF, e.Municipio FROM TAB_Apartamentos a JOIN TabAux_Endereco e ON e.Id = a.Id_Endereco "
+                                     "WHERE a.Id > ? ORDER BY a.Id");
+    st.bindInt(1, maxAp);
+    for (const auto& l : linhas) {
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), l.uf) << l.nome;
+        EXPECT_EQ(st.columnInt(1), l.municipio) << l.nome;
+    }
+}
+
 // A row rolled back and a stopped workbook take their copied photos with them: the photo folder
 // holds exactly the files the inspection rows name.
 TEST_F(ExchangeImport, PhotosOfRowsNotImportedAreRemoved)
