@@ -99,7 +99,7 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
     sql::Connection conn;
     conn.Open(connectionString);
     sql::Transaction tx(conn);
-    QStringList fotos;
+    QSet<QString> fotos;
     const int total = int(ids.size());
     for (int inicio = 0; inicio < total; inicio += kLote) {
         const int fim = std::min(total, inicio + kLote);
@@ -114,7 +114,7 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
                 lote[5].push_back(r.id);
         }
         if (!pastaFotos.isEmpty())
-            fotos += PhotoNamesOfRows(conn, std::vector<qint64>(lote[3].begin(), lote[3].end()));
+            PhotoNamesOfRows(conn, std::vector<qint64>(lote[3].begin(), lote[3].end()), fotos);
         // The linked rows go first, the property rows last.
         deletarLote(conn, QStringLiteral("TabAux_Endereco"), lote[0]);
         deletarLote(conn, QStringLiteral("TabAux_Evento"), lote[1]);

@@ -85,9 +85,12 @@ bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 visto
     }
 }
 
-QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds)
+namespace {
+
+// Calls `take` with each photo name of the TabAux_Vistoria rows with these Ids.
+template <typename Take>
+void forEachPhotoNameOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, Take take)
 {
-    QStringList names;
     // In batches well inside SQLite's parameter limit.
     constexpr std::size_t kBatch = 500;
     for (std::size_t start = 0; start < vistoriaIds.size(); start += kBatch) {
@@ -104,20 +107,60 @@ QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vi
         while (st.step())
             for (int c = 0; c < 4; ++c) {
                 const QString name = st.isNull(c) ? QString() : st.columnText(c);
-                if (name.size() > 1 && !names.contains(name))
-                    names << name;
+                if (name.size() > 1)
+                    take(name);
             }
     }
+}
+
+} // namespace
+
+void PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, QSet<QString>& names)
+{
+    forEachPhotoNameOfRows(conn, vistoriaIds, [&names](const QString& name) { names.insert(name); });
+}
+
+QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds)
+{
+    QStringList names;
+    QSet<QString> seen;
+    forEachPhotoNameOfRows(conn, vistoriaIds, [&](const QString& name) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names << name;
+        }
+    });
     return names;
 }
 
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names)
+void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names)
 {
+    if (names.isEmpty())
+        return;
+    // One pass over the inspections: the names of `names` some row still holds.
+    QSet<QString> held;
+    try {
+        sql::Statement st = conn.prepare(QStringLiteral("SELECT Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc FROM TabAux_Vistoria"));
+        while (st.step())
+            for (int c = 0; c < 4; ++c)
+                if (!st.isNull(c)) {
+                    const QString name = st.columnText(c);
+                    if (names.contains(name))
+                        held.insert(name);
+                }
+    } catch (const sql::Error&) {
+        return;
+    }
     for (const QString& name : names) {
-        if (name.size() <= 1 || PhotoHeldByOtherRow(conn, name, 0))
+        if (name.size() <= 1 || held.contains(name))
             continue;
         const QString path = PhotoPathInFolder(photoFolder, name);
         if (!path.isEmpty())
             QFile::remove(path);
     }
+}
+
+void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names)
+{
+    RemoveUnnamedPhotos(conn, photoFolder, QSet<QString>(names.begin(), names.end()));
 }

@@ -11,6 +11,7 @@
 
 #include "platform/database/Connection.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,11 +56,13 @@ private:
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId);
 
 // The photo names of the TabAux_Vistoria rows with these Ids, in their four positions; a name of
-// one character or none names no photo.
+// one character or none names no photo. The second form adds them to `names`.
 QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds);
+void PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, QSet<QString>& names);
 
 // Once the rows that named them are gone for good (written, committed): removes each file of
 // `names` in the photo folder that no TabAux_Vistoria row names any more, so no file stays that
 // no record names. A name another row still holds (a duplicated record shares its files), a
 // failed query or a name outside the folder keeps its file.
+void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names);
 void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names);

@@ -316,10 +316,6 @@ struct CImportadorPlanilhas::Impl {
         }
     }
     static bool flag(ISpreadsheetWorksheet& ws, int r, int c) { return ws.GetInteger(r, c, 0) == 1; }
-    static QString text(ISpreadsheetWorksheet& ws, int r, int c, int max)
-    {
-        return q(ws.GetText(r, c)).left(max);
-    }
     // A text cut to its column; the cut is logged and listed in the result.
     QString textoDaColuna(int r, const QString& table, const exchange::DbColumn& col, const QString& t)
     {
@@ -421,8 +417,9 @@ struct CImportadorPlanilhas::Impl {
     QHash<QString, int> lookupCache;
     // The code of a lookup text: the row that holds the text exactly (the first by Id; for a
     // municipality, the one of the state `uf` among equal names), else the row found without
-    // regard to case and accents, or a new row when `add`. The export writes a code's text, so the
-    // same text gives back the same code, "Não informado" included.
+    // regard to case and accents (for a municipality, nor to blanks around it, and again the one
+    // of its state first), or a new row when `add`. The export writes a code's text, so the same
+    // text gives back the same code, "Não informado" included.
     int lookup(const exchange::LookupSource& src, const QString& t, bool add, int uf = -1)
     {
         if (t.isEmpty())
@@ -438,7 +435,19 @@ struct CImportadorPlanilhas::Impl {
         st.bindText(1, t);
         if (municipio)
             st.bindInt(2, uf);
-        int id = st.step() ? int(st.columnInt(0)) : FindOrAddAuxValue(connStr, src.auxTable, t, add);
+        int id = st.step() ? int(st.columnInt(0)) : 0;
+        if (id == 0 && municipio) {
+            // Equal names of several states: a spelling that differs must not take another state's.
+            sql::Statement folded = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1 COLLATE %3 "
+                                                                "ORDER BY \"Cod_UF\" <> ?2, \"Id\"")
+                                                     .arg(QLatin1String(src.table), QLatin1String(src.field),
+                                                          QLatin1String(sql::kFoldCollation)));
+            folded.bindText(1, t.trimmed());
+            folded.bindInt(2, uf);
+            id = folded.step() ? int(folded.columnInt(0)) : 0;
+        }
+        if (id == 0 && (!municipio || add))
+            id = FindOrAddAuxValue(connStr, src.auxTable, t, add);
         lookupCache.insert(key, id);
         return id;
     }
@@ -446,7 +455,9 @@ struct CImportadorPlanilhas::Impl {
     // The professional a workbook names: none for an empty name or the export's "Não informado";
     // the registered one of that name and CPF (which tells namesakes apart), else of that name
     // (in the category first); a new one of the workbook's company only when none is registered.
-    int profissional(const QString& nome, bool tecnico, const QString& cpf, const QString& creaProf)
+    // A professional that cannot be added fails the row: the field would name no one.
+    int profissional(int r, const QString& table, const exchange::DbColumn& col, const QString& nome, bool tecnico,
+                     const QString& cpf, const QString& creaProf)
     {
         const QString name = nome.trimmed();
         if (name.isEmpty() || name.compare(kNaoInformado, Qt::CaseInsensitive) == 0)
@@ -472,9 +483,18 @@ struct CImportadorPlanilhas::Impl {
             return porNomeCategoria;
         if (porNome)
             return porNome;
-        return FindOrAddEmpProf(rsProf.get(), rsEmp.get(), QStringLiteral("Nome"), name, true, tecnico,
-                                doc, creaProf.compare(kNaoInformado, Qt::CaseInsensitive) == 0 ? QString() : creaProf,
-                                cnpj, QString(), empresa, crea);
+        // The CREA is written only with a new professional, so only then is a cut listed.
+        static const exchange::DbColumn creaCol{0, "CREA", exchange::DbKind::WSTR, 255};
+        const QString creaNovo = creaProf.compare(kNaoInformado, Qt::CaseInsensitive) == 0
+                                     ? QString()
+                                     : textoDaColuna(r, QStringLiteral("TabAux_Profissionais"), creaCol, creaProf);
+        const int id = FindOrAddEmpProf(rsProf.get(), rsEmp.get(), QStringLiteral("Nome"), name, true, tecnico, doc,
+                                        creaNovo, cnpj, QString(), empresa, crea);
+        if (id < 0)
+            throw RowError(QStringLiteral("%1.%2: o profissional \"%3\" não pôde ser gravado no cadastro de profissionais")
+                               .arg(table, QLatin1String(col.name), name)
+                               .toStdString());
+        return id;
     }
 
     // --- cells by the layout ------------------------------------------------------------------
@@ -602,12 +622,12 @@ struct CImportadorPlanilhas::Impl {
             break;
         }
         case Read::Inspetor:
-            v[o] = profissional(q(ws.GetText(r, c)), true, QString(), QString());
+            v[o] = profissional(r, table, col, q(ws.GetText(r, c)), true, QString(), QString());
             break;
         case Read::Tecnico:
         case Read::Representante:
-            v[o] = profissional(q(ws.GetText(r, c)), cell.read == Read::Tecnico, q(ws.GetText(r, c + 1)),
-                                text(ws, r, c + 2, 254));
+            v[o] = profissional(r, table, col, q(ws.GetText(r, c)), cell.read == Read::Tecnico, q(ws.GetText(r, c + 1)),
+                                q(ws.GetText(r, c + 2)));
             break;
         case Read::DataAparada:
             v[o] = porTipo(table, col, ws, r, c, true);

@@ -239,7 +239,7 @@ void CModelo::Inicializar(int nv, int nvNum, int nd, int ndProj, int ne)
     resizeFill(RNL.Info, 9, 0.0);
 }
 
-CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj) const
+CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj, int dependente) const
 {
     const int nv = int(variaveis.Nome.size());
     int nvNum = 0;
@@ -258,11 +258,7 @@ CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndP
     novo.OpcoesRL = OpcoesRL;
     novo.Resultados.NdConsid = Resultados.NdConsid;
     novo.Resultados.NdValid = Resultados.NdValid;
-    int habilitadas = 0;
-    for (int v = 0; v < nv; ++v)
-        if (novo.IsEnabled(v))
-            ++habilitadas;
-    novo.Resultados.NvConsid = habilitadas;
+    novo.DefinirDependente(dependente); // counts the considered variables too
     return novo;
 }
 

@@ -261,9 +261,10 @@ public:
     void Limpar();
     // A model of other variables (room for 500 models) that keeps what the user set up in this
     // one: identification, page, password, regression search options and the considered and
-    // validation row counts; nothing that was fitted, no dependent. Every command that rebuilds
-    // the variables starts from it.
-    CModelo ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj) const;
+    // validation row counts; nothing that was fitted. The dependent is decided as
+    // DefinirDependente decides it from `dependente`. Every command that rebuilds the variables
+    // starts from it.
+    CModelo ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj, int dependente) const;
 
     bool Bloqueado() const { return Protegido && !Desbloqueado; }
 

@@ -434,7 +434,8 @@ namespace {
 
 // The dependent the sheet leaves: a variable the user has just classified "Dependente", else the
 // model's dependent at its new place unless the user classified it otherwise; -1 leaves the
-// choice to the model's own rule. origem gives each new variable's old index (-1 for none).
+// choice to the model's own rule. origem gives each new variable's old index (-1 for none): a new
+// variable brings the classification of the list it came from, which is no choice of the user's.
 int dependenteDaFolha(const CModeloVariaveis& antiga, int depAntiga, const CModeloVariaveis& nova,
                       const std::function<int(int)>& origem)
 {
@@ -445,7 +446,7 @@ int dependenteDaFolha(const CModeloVariaveis& antiga, int depAntiga, const CMode
     int seguida = -1;
     for (int j = 0; j < n; ++j) {
         const int s = origem(j);
-        if (classificacao(nova, j) == 7 && classificacao(antiga, s) != 7)
+        if (s >= 0 && classificacao(nova, j) == 7 && classificacao(antiga, s) != 7)
             return j;
         if (s >= 0 && s == depAntiga && classificacao(nova, j) != 0)
             seguida = j;
@@ -477,8 +478,6 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
         const int dep = dependenteDaFolha(m_Modelo.Variaveis, depAntiga, nova, [](int j) { return j; });
         m_Modelo.Identificacao = dados.Identificacao;
         m_Modelo.Variaveis = nova;
-        if (dep < 0 && depAntiga >= 0)
-            r.VarDep = -1;
         m_Modelo.DefinirDependente(dep);
         // Results fitted to another dependent, or to other variables, are no results of this model.
         if (r.VarDep != depAntiga || r.NvConsid != consideradas) {
@@ -499,9 +498,8 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
             return tipo == 2 ? fonte : -1;
         };
 
-        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj);
+        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj, dependenteDaFolha(antiga, depAntiga, nova, origem));
         novo.Identificacao = dados.Identificacao;
-        novo.DefinirDependente(dependenteDaFolha(antiga, depAntiga, nova, origem));
 
         CDadosModelo novosDados(m_Dados.Engine);
         novosDados.Modelo = &novo;

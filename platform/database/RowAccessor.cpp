@@ -3,7 +3,6 @@
 #include "Types.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +44,6 @@ struct Pending {
     int token = 0; // identifies a pending insert while it has no Id
     std::map<DBORDINAL, QVariant> values;
 };
-
-int textCapacity(QStringView declared)
-{
-    static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
-    const auto m = size.match(declared);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
 
 } // namespace
 
@@ -1073,7 +1065,7 @@ HRESULT RowAccessor::GetColumnInfo(std::vector<DBCOLUMNINFO>& info) const
         case ColumnKind::DateTime: ci.type = DBTYPE_DBTIMESTAMP; ci.columnSize = sizeof(DBTIMESTAMP); ci.precision = 19; break;
         case ColumnKind::Blob: ci.type = DBTYPE_BYTES; ci.columnSize = 0x7fffffff; break;
         default: {
-            const int n = textCapacity(c.declaredType);
+            const int n = declaredTextSize(c.declaredType);
             ci.type = DBTYPE_WSTR;
             ci.columnSize = n > 0 ? DBLENGTH(n) : 0x7fffffff;
             break;

@@ -38,6 +38,8 @@ View* ChildFrame::CreateView(CreateContext& ctx, QWidget* parent)
         return nullptr;
     if (view->GetDocument() != ctx.document)
         ctx.document->AddView(view);
+    if (!m_pDocument)
+        m_pDocument = ctx.document;
     view->setParent(parent ? parent : this);
     return view;
 }
@@ -59,6 +61,8 @@ Document* ChildFrame::GetActiveDocument() const
 {
     if (m_pActiveView)
         return m_pActiveView->GetDocument();
+    if (m_pDocument)
+        return m_pDocument;
     for (View* v : views())
         if (v->GetDocument())
             return v->GetDocument();
@@ -108,19 +112,28 @@ ChildFrame* ChildFrame::successor() const
         return other && other != this && !other->isClosing() && !(doc && doc->isClosing()) &&
                !(other->subWindow() && other->subWindow()->isHidden());
     };
+    const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    const auto usedLast = [&](const auto& accepts) -> ChildFrame* {
+        for (auto it = used.rbegin(); it != used.rend(); ++it)
+            if (auto* other = qobject_cast<ChildFrame*>((*it)->widget()); takesOver(other) && accepts(other))
+                return other;
+        return nullptr;
+    };
     // The active window of a document hands over to the window of the same document used last,
-    // so the document's commands stay where they were; left alone, the area would pick any.
+    // so the document's commands stay where they were; left alone, the area would pick by
+    // creation order.
     if (Document* doc = GetActiveDocument()) {
         const auto frames = doc->frames();
-        const QList<QMdiSubWindow*> used = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-        for (auto it = used.rbegin(); it != used.rend(); ++it) {
-            auto* other = qobject_cast<ChildFrame*>((*it)->widget());
-            if (takesOver(other) && std::find(frames.begin(), frames.end(), other) != frames.end())
-                return other;
-        }
+        if (ChildFrame* same = usedLast([&frames](ChildFrame* other) {
+                return std::find(frames.begin(), frames.end(), other) != frames.end();
+            }))
+            return same;
     }
-    // A window opened from another (a report from a model) gives the focus back to it.
-    return takesOver(m_pOpener) ? m_pOpener.data() : nullptr;
+    // A window opened from another (a report from a model) gives the focus back to it; else the
+    // window used last takes over.
+    if (takesOver(m_pOpener))
+        return m_pOpener;
+    return usedLast([](ChildFrame*) { return true; });
 }
 
 void ChildFrame::DestroyFrame()
@@ -131,6 +144,7 @@ void ChildFrame::DestroyFrame()
         emit closed(this);
     }
     retire();
+    m_pDocument = nullptr;
     for (View* v : views())
         v->retire();
     QMdiSubWindow* sub = subWindow();

@@ -78,10 +78,14 @@ protected:
 
 private:
     // The window that takes over when this active one closes: the window of the same document
-    // used last, else the window this one was opened from; null when this one is not active.
+    // used last, else the window this one was opened from, else the window used last; null when
+    // this one is not active.
     ChildFrame* successor() const;
 
     QPointer<View> m_pActiveView;
+    // The document of the first view made in this frame: what the frame serves while no view is
+    // active.
+    QPointer<Document> m_pDocument;
     QPointer<ChildFrame> m_pOpener;
     bool m_bAlwaysMaximized = false;
     bool m_bClosing = false;

@@ -94,8 +94,7 @@ ChildFrame* DocTemplate::CreateNewFrame(Document* doc, ChildFrame* frame, const 
     Application* app = Application::instance();
     if (app && app->mainFrame()) {
         // Closed, it gives the focus back to the window it was opened from.
-        if (!frame->opener())
-            frame->setOpener(app->mainFrame()->MDIGetActive());
+        frame->setOpener(app->mainFrame()->MDIGetActive());
         app->mainFrame()->addChildFrame(frame);
     }
     return frame;

@@ -30,6 +30,11 @@ namespace xls {
 
 namespace {
 
+// How the reader ends when it failed on its own (the codes of the system's conventions for a
+// missing input and a failed output), told apart from one stopped by a damaged file: a sanitizer's
+// report ends it with 1, a library with whatever code it chooses.
+constexpr int kReaderNoInput = 66, kReaderNoAnswer = 74;
+
 // The result goes out as it is made, a slice at a time, so the reader never holds it whole.
 class Writer {
 public:
@@ -394,6 +399,10 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
                                      ? "a pasta de trabalho está danificada: sua leitura passou do tempo-limite"
                                      : "a pasta de trabalho está danificada: seu leitor parou (sinal " + std::to_string(sig) + ")");
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoInput)
+        throw std::runtime_error("o leitor de pastas de trabalho falhou: não conseguiu examinar o arquivo que recebeu");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoAnswer)
+        throw std::runtime_error("o leitor de pastas de trabalho falhou: não conseguiu entregar o resultado da leitura");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("a pasta de trabalho está danificada: seu leitor terminou com o código " +
                                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
@@ -415,7 +424,7 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
 
 int readerProgramMain() {
     struct stat st{};
-    if (fstat(0, &st) != 0) return 2;
+    if (fstat(0, &st) != 0) return kReaderNoInput;
     limitReader(std::size_t(st.st_size));
     std::string error;
     try {
@@ -438,7 +447,7 @@ int readerProgramMain() {
         Writer w(3);
         w.raw("1", 1);
         serialize(*book, w);
-        return w.flush() ? 0 : 1;
+        return w.flush() ? 0 : kReaderNoAnswer;
     } catch (const std::bad_alloc&) {
         error = "0a pasta de trabalho está danificada ou é grande demais para a memória";
     } catch (const std::exception& e) {
@@ -447,7 +456,7 @@ int readerProgramMain() {
         error = "0a pasta de trabalho não pôde ser lida";
     }
     // Nothing of a result is written before the workbook is read whole.
-    return writeAll(3, error.data(), error.size()) ? 0 : 1;
+    return writeAll(3, error.data(), error.size()) ? 0 : kReaderNoAnswer;
 }
 
 }  // namespace xls

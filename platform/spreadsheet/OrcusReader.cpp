@@ -271,7 +271,7 @@ public:
     bool decode = false;  // .xlsx texts carry "_xHHHH_" escapes
 
     size_t append(std::string_view s) override {
-        items.push_back(decode ? decodeXmlEscapes(heldText(s)) : std::string(heldText(s)));
+        items.push_back(held(s));
         return items.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
@@ -282,12 +282,23 @@ public:
     void set_segment_font_size(double) override {}
     void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
     void append_segment(std::string_view s) override {
-        if (segments.size() < kMaxTextChars * 4) segments.append(s.substr(0, kMaxTextChars * 4));
+        if (segments.size() < kMaxTextChars * 4) segments += held(s);
     }
     size_t commit_segments() override {
-        items.push_back(decode ? decodeXmlEscapes(heldText(segments)) : std::string(heldText(segments)));
+        items.emplace_back(heldText(segments));
         segments.clear();
         return items.size() - 1;
+    }
+
+private:
+    // The text as a cell holds it: its escapes decoded before it is cut, as an escape of seven
+    // characters stands for one. No character takes more than seven, so the first seven times the
+    // longest text hold all that is kept.
+    std::string held(std::string_view s) const {
+        if (!decode) return std::string(heldText(s));
+        std::string text = decodeXmlEscapes(s.substr(0, kMaxTextChars * 7));
+        text.resize(heldText(text).size());
+        return text;
     }
 };
 
@@ -355,7 +366,8 @@ private:
 
 class SheetImport final : public ss::iface::import_sheet {
 public:
-    SheetImport(Sheet& s, SharedStrings& strings) : m_sheet(s), m_strings(strings), m_props(s), m_formula(*this) {}
+    SheetImport(Sheet& s, SharedStrings& strings)
+        : m_sheet(s), m_strings(strings), m_shared(s), m_props(s), m_formula(*this) {}
 
     ss::iface::import_sheet_properties* get_sheet_properties() override { return &m_props; }
     ss::iface::import_formula* get_formula() override { return &m_formula; }
@@ -366,12 +378,9 @@ public:
     }
     void set_string(ss::row_t row, ss::col_t col, ss::string_id_t i) override {
         if (i >= m_strings.items.size() || !valid(row, col)) return;
-        // Kept once in the sheet, however many cells show it.
-        auto [it, fresh] = m_shared.try_emplace(i, 0);
-        if (fresh) it->second = m_sheet.addString(m_strings.items[i]);
         Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
         c.kind = Kind::Text;
-        c.text = it->second;
+        c.text = m_shared.index(std::uint32_t(i), m_strings.items);
     }
     void set_value(ss::row_t row, ss::col_t col, double v) override { setNumber(row, col, v, Kind::Number); }
     void set_bool(ss::row_t row, ss::col_t col, bool v) override { setNumber(row, col, v ? 1 : 0, Kind::Bool); }
@@ -410,7 +419,7 @@ public:
 private:
     Sheet& m_sheet;
     SharedStrings& m_strings;
-    std::unordered_map<std::size_t, std::uint32_t> m_shared;  // the sheet's index of each shared string
+    Sheet::SharedTexts m_shared;
     SheetProperties m_props;
     Formula m_formula;
 

@@ -31,14 +31,13 @@ void mix(std::size_t& h, const T& v) {
     h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
 }
 
+// Sheet names are compared without regard to ASCII case.
+char foldCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
 bool iequal(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
     return true;
 }
 
@@ -353,8 +352,7 @@ void checkSheetNames(const Book& book) {
     std::unordered_map<std::string, const std::string*> seen;
     for (const auto& sheet : book.sheets) {
         std::string key = sheet->name;
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = char(c - 32);
+        for (char& c : key) c = foldCase(c);
         auto [it, fresh] = seen.emplace(std::move(key), &sheet->name);
         if (!fresh)
             throw std::runtime_error("a pasta de trabalho está danificada: duas de suas planilhas se chamam \"" +

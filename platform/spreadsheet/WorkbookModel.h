@@ -234,6 +234,22 @@ public:
     // Keeps a text of the sheet, cut to the longest text a cell holds (kMaxTextChars); its index.
     std::uint32_t addString(std::string_view s);
     const std::string& str(std::uint32_t i) const { return strings[i]; }
+    // The texts of a workbook's shared table that a sheet's cells show, each kept once in the sheet
+    // however many cells show it; for the reading of one sheet.
+    class SharedTexts {
+    public:
+        explicit SharedTexts(Sheet& sheet) : m_sheet(sheet) {}
+        // The sheet's index of text `k` of `table`.
+        std::uint32_t index(std::uint32_t k, const std::vector<std::string>& table) {
+            auto [it, fresh] = m_kept.try_emplace(k, 0);
+            if (fresh) it->second = m_sheet.addString(table[k]);
+            return it->second;
+        }
+
+    private:
+        Sheet& m_sheet;
+        std::unordered_map<std::uint32_t, std::uint32_t> m_kept;
+    };
 
     // Used range; all 0 for an empty sheet.
     void usedRange(int& r1, int& c1, int& r2, int& c2) const;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace xls {
 
@@ -29,17 +28,15 @@ enum : std::uint16_t { kGlobals = 0x0005, kWorksheet = 0x0010, kChart = 0x0020, 
 constexpr std::size_t kMaxRecord = 8224;
 
 // The sizes a record of this type may have, where a wrong one would leave the reader taking the
-// next records' headers for data or their data for headers: the records that always hold some,
-// and those of one size. Records that may be empty or that are unknown here may have any size.
+// next records' headers for data or their data for headers: those of the records it decodes, and
+// of the records whose size is set in each version. Any other record may have any size, none at
+// all included (a filter's mode, a header, the end of the interface).
 struct Sizes {
     std::size_t least, most;
 };
 Sizes recordSizes(std::uint16_t type, bool biff8) {
     switch (type) {
     case kEof: return {0, 0};
-    case 0x0014: case 0x0015: case kContinue: case 0x0060: case 0x0086: case 0x00C2: case 0x00C3: case 0x00D3:
-    case 0x00E1: case 0x00E2: case 0x01C0:
-        return {0, kMaxRecord};  // may be empty: header, footer, template, write protection, menus, macros, interface
     case kBof: return {8, 20};
     case kNumber: return {14, 14};
     case kRk: case kLabelSst: return {10, 10};
@@ -59,7 +56,7 @@ Sizes recordSizes(std::uint16_t type, bool biff8) {
     case kFormat: return {3, kMaxRecord};
     case kMerged: return {2, kMaxRecord};
     case 0x023E: return {10, 18};  // WINDOW2
-    case 0x020B: return {16, kMaxRecord};  // INDEX
+    case 0x020B: return {biff8 ? 16u : 12u, kMaxRecord};  // INDEX
     case 0x0031: return {biff8 ? 15u : 14u, kMaxRecord};  // FONT
     case 0x003D: return {18, 18};  // WINDOW1
     case 0x00A1: return {34, 34};  // SETUP
@@ -68,18 +65,19 @@ Sizes recordSizes(std::uint16_t type, bool biff8) {
     case 0x0225: return {4, 4};    // DEFAULTROWHEIGHT
     case 0x0026: case 0x0027: case 0x0028: case 0x0029: return {8, 8};  // margins
     case 0x0010: case 0x0080: case 0x01C1: return {8, 8};  // DELTA, GUTS, RECALCID
-    case 0x00FF: return {8, kMaxRecord};  // EXTSST
+    case 0x00FF: return {2, kMaxRecord};  // EXTSST
     case 0x008C: return {4, 4};    // COUNTRY
     case 0x00D7: return {4, kMaxRecord};  // DBCELL
-    default: return {1, kMaxRecord};  // any other record of a worksheet or of the workbook holds something
+    default: return {0, kMaxRecord};
     }
 }
 
 // Whether a record of this type can stand in a part of this kind: chart records in charts only,
-// those of the oldest formats (types below 6) and of the unused ranges of types nowhere.
-bool knownType(std::uint16_t type, std::uint16_t part) {
+// those of the oldest formats (types below 6) and of the unused ranges of types nowhere, but for
+// the empty record of type 0 that some writers leave as padding.
+bool knownType(std::uint16_t type, std::uint16_t part, std::size_t size) {
     if (type >= 0x1000 && type <= 0x10FF) return part == kChart;
-    return (type >= 0x0006 && type <= 0x04FF) || (type >= 0x0800 && type <= 0x08FF);
+    return (type >= 0x0006 && type <= 0x04FF) || (type >= 0x0800 && type <= 0x08FF) || (type == 0 && size == 0);
 }
 
 double doubleAt(std::string_view b, std::size_t at) {
@@ -179,11 +177,15 @@ private:
                 open.push_back(le16(r.data, 2));
                 continue;
             }
-            if (open.empty() || !knownType(r.type, open.back()) || r.data.size() > kMaxRecord ||
+            if (open.empty() || !knownType(r.type, open.back(), r.data.size()) || r.data.size() > kMaxRecord ||
                 (open.back() != kChart && (r.data.size() < sizes.least || r.data.size() > sizes.most))) {
                 if (m_stream.find_first_not_of('\0', at) == std::string::npos) cutShort();  // padding where records should be
                 damaged(r);
             }
+            // A run of blank cells, which nothing else reads, says where it ends.
+            if (r.type == kMulBlank && open.back() != kChart &&
+                (r.data.size() % 2 || le16(r.data, 2) + (r.data.size() - 6) / 2 != le16(r.data, r.data.size() - 2) + 1u))
+                damaged(r);
             if (r.type == kEof) {
                 open.pop_back();
                 if (open.empty()) parts.back().end = at + 4;
@@ -307,16 +309,13 @@ private:
             c->text = s.addString(t);
         }
     }
-    // A text of the shared table, which the sheet keeps once however many cells show it: `kept`
-    // holds the sheet's index of each text kept so far.
-    void sharedTextCell(Sheet& s, std::unordered_map<std::uint32_t, std::uint32_t>& kept, std::uint16_t row,
-                        std::uint16_t col, std::uint16_t xf, std::uint32_t k) {
+    // A text of the shared table, which the sheet keeps once however many cells show it.
+    void sharedTextCell(Sheet& s, Sheet::SharedTexts& kept, std::uint16_t row, std::uint16_t col, std::uint16_t xf,
+                        std::uint32_t k) {
         if (m_texts[k].empty()) return;  // an empty text is an empty cell
         if (Cell* c = cell(s, row, col, xf)) {
-            auto [it, fresh] = kept.try_emplace(k, 0);
-            if (fresh) it->second = s.addString(m_texts[k]);
             c->kind = Kind::Text;
-            c->text = it->second;
+            c->text = kept.index(k, m_texts);
         }
     }
     // A boolean, or an error value shown as its text.
@@ -338,7 +337,7 @@ private:
             bool waiting = false;
             std::uint16_t row = 0, col = 0, xf = 0;
         } pending;
-        std::unordered_map<std::uint32_t, std::uint32_t> shared;
+        Sheet::SharedTexts shared(s);
         int depth = 0;
         BiffRecord r;
         // The part's records are whole and checked (see layout).

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <unordered_map>
 
 namespace xls {
 
@@ -262,14 +261,11 @@ void takeSheetCells(Sheet&& cells, Sheet& sheet, const std::vector<std::string>&
     for (const auto& [r, h] : cells.rowHeights) sheet.rowHeights[r] = h;
     const bool whole = sheet.rows.empty();
     if (whole) sheet.rows = std::move(cells.rows);
-    // Each shared string is kept once in the sheet, however many cells show it.
-    std::unordered_map<std::uint32_t, std::uint32_t> kept;
+    Sheet::SharedTexts kept(sheet);
     auto resolve = [&](Cell& c) {
         if (c.kind != Kind::Text) return true;
         if (c.text < sharedStrings.size()) {
-            auto [it, fresh] = kept.try_emplace(c.text, 0);
-            if (fresh) it->second = sheet.addString(sharedStrings[c.text]);
-            c.text = it->second;
+            c.text = kept.index(c.text, sharedStrings);
             return true;
         }
         c.kind = Kind::Empty;

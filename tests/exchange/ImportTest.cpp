@@ -407,6 +407,89 @@ TEST_F(ExchangeImport, AWorkbookAddsAtMostOneCompany)
     EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ = ?", {ultimo, nova}).toInt(), 9);
 }
 
+// A professional the database refuses to add fails the row that names it, with the field in the
+// reason: the inspector of the first row, the technician of the second, the representative of the
+// third. Nothing of those rows stays, their professionals included.
+TEST_F(ExchangeImport, AProfessionalThatCannotBeAddedFailsItsRow)
+{
+    const QString folder = fixtures();
+    conn.execute("CREATE TRIGGER recusa BEFORE INSERT ON TabAux_Profissionais "
+                 "WHEN NEW.Nome IN ('Vistoriador 1', 'Técnico 2', 'Representante 3') "
+                 "BEGIN SELECT RAISE(ABORT, 'profissional recusado'); END");
+    const qint64 profissionais = count("TabAux_Profissionais"), laudos = count("TabAux_Laudo_Avaliacao");
+    QStringList log;
+    const ResultadoImportacao r = importar({folder + "/firma.xlsx"}, &log);
+    const QString all = log.join('\n');
+    EXPECT_EQ(r.linhasImportadas, 0) << all.toStdString();
+    EXPECT_EQ(r.linhasIgnoradas, 3);
+    EXPECT_EQ(count("TabAux_Profissionais"), profissionais);
+    EXPECT_EQ(count("TabAux_Laudo_Avaliacao"), laudos);
+    const char* campos[][2] = {{"6", "TabAux_Vistoria.Responsavel_Vistoria: o profissional \"Vistoriador 1\""},
+                               {"7", "TabAux_Laudo_Avaliacao.Nome_RT: o profissional \"Técnico 2\""},
+                               {"8", "TabAux_Laudo_Avaliacao.Nome_RL: o profissional \"Representante 3\""}};
+    for (const auto& c : campos)
+        EXPECT_TRUE(all.contains(QString("firma.xlsx, Apartamento, linha %1: linha não importada (%2 não pôde ser gravado no "
+                                         "cadastro de profissionais)")
+                                     .arg(c[0], QString::fromUtf8(c[1]))))
+            << c[1] << "\n" << all.toStdString();
+}
+
+// The CREA of a professional the workbook adds is cut to its column and listed like any other text.
+TEST_F(ExchangeImport, ACreaLongerThanItsColumnIsCutAndListed)
+{
+    const QString folder = fixtures();
+    const QString path = m_dir.filePath("crea.xlsx");
+    {
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        wb->WorksheetByName("Apartamento")->PutText(7, 112 + 96, "CREA " + std::string(295, '9') + "ção");
+        wb->Close();
+    }
+    QStringList log;
+    const ResultadoImportacao r = importar({path}, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    ASSERT_EQ(r.textosCortados.size(), 1) << r.textosCortados.join('\n').toStdString();
+    EXPECT_EQ(r.textosCortados[0],
+              "crea.xlsx, Apartamento, linha 7: TabAux_Profissionais.CREA tem 303 caracteres; gravados os 254 primeiros.");
+    EXPECT_EQ(campo("SELECT CREA FROM TabAux_Profissionais WHERE Nome = 'Técnico 2'").toString(),
+              "CREA " + QString(249, '9'));
+    EXPECT_TRUE(MensagemImportacao(r).contains("\n\nTextos maiores que o campo, cortados:\ncrea.xlsx")) << MensagemImportacao(r).toStdString();
+}
+
+// Two municipalities of one name in two states: each row gets the one of its own state, however
+// the workbook spells the name (capitals, no accents, a blank after it).
+TEST_F(ExchangeImport, AMunicipalitySpelledOtherwiseIsTheOneOfTheRowsState)
+{
+    const QString folder = fixtures();
+    inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "São Joaquim da Serra"}, {"Cod_UF", 13}});
+    inserir(conn, "TabAux_Municipios", {{"Id", 90002}, {"Municipio", "São Joaquim da Serra"}, {"Cod_UF", 19}});
+    const QString path = m_dir.filePath("municipios.xlsx");
+    const struct {
+        int uf;
+        const char* nome;
+        int municipio;
+    } linhas[] = {{19, "SAO JOAQUIM DA SERRA", 90002}, {13, "são joaquim da serra ", 90001}, {19, "Sao Joaquim da Serra", 90002}};
+    {
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        for (int i = 0; i < 3; ++i) {
+            ap->PutInteger(6 + i, 10, linhas[i].uf);
+            ap->PutText(6 + i, 11, linhas[i].nome);
+        }
+        wb->Close();
+    }
+    const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
+    QStringList log;
+    ASSERT_EQ(importar({path}, &log).linhasImportadas, 3) << log.join('\n').toStdString();
+    sql::Statement st = conn.prepare("SELECT e.UF, e.Municipio FROM TAB_Apartamentos a JOIN TabAux_Endereco e ON e.Id = a.Id_Endereco "
+                                     "WHERE a.Id > ? ORDER BY a.Id");
+    st.bindInt(1, maxAp);
+    for (const auto& l : linhas) {
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), l.uf) << l.nome;
+        EXPECT_EQ(st.columnInt(1), l.municipio) << l.nome;
+    }
+}
+
 // A row rolled back and a stopped workbook take their copied photos with them: the photo folder
 // holds exactly the files the inspection rows name.
 TEST_F(ExchangeImport, PhotosOfRowsNotImportedAreRemoved)

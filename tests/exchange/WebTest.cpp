@@ -9,6 +9,7 @@
 
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
+#include "support/DateTyping.h"
 #include "support/Screenshot.h"
 #include "widgets/DateEdit.h"
 #include "widgets/ReportControl.h"
@@ -379,6 +380,52 @@ TEST_F(ExchangeWebDialogs, SurveyListsAnswersAndNeverShowsTheCredentials)
         EXPECT_EQ(dlg.status()->text().toStdString(), c.status);
     }
     quoraltest::screenshot(&dlg, "exchange_conectweb_resposta_ilegivel", QSize(760, 520));
+}
+
+// The survey's period as the user gives it: whole dates typed into the shown dialog's two date
+// fields, in every way a date is typed, then "Conectar" pressed from the keyboard; the request
+// asks for exactly the typed dates.
+TEST_F(ExchangeWebDialogs, SurveyAsksForTheDatesTypedIntoItsFields)
+{
+    HttpServer server([](const QByteArray&) -> QByteArray {
+        return HttpServer::ok(R"({"perguntas":["Área"],"listaRespostas":[{"respostas":[72.5]}]})");
+    });
+    fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
+    CConectWeb dlg;
+    dlg.Create();
+    dlg.usuario()->setText("ana");
+    dlg.senha()->setText("segredo");
+    QApplication::setActiveWindow(&dlg);
+    fw::MessageBoxResponder boxes;
+    const datetyping::Typed inicios[] = {{5, 3, 2014}, {29, 2, 2024}, {1, 10, 2001}, {31, 1, 2025}};
+    const datetyping::Typed fins[] = {{31, 12, 2014}, {10, 1, 2001}, {30, 4, 2025}, {28, 2, 2023}};
+    const QDateTime held(QDate(2011, 8, 7), QTime(10, 20, 30));
+    const std::vector<datetyping::Style> ways = datetyping::styles();
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        const datetyping::Style& way = ways[i];
+        SCOPED_TRACE(way.name);
+        const datetyping::Typed& inicio = inicios[i % 4];
+        const datetyping::Typed& fim = fins[(i + 1) % 4];
+        dlg.inicio()->SetValue(held);
+        dlg.fim()->SetValue(held);
+        dlg.inicio()->setFocus(Qt::OtherFocusReason);
+        way.type(dlg.inicio(), inicio);
+        QTest::keyClick(dlg.inicio(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dlg.fim());
+        way.type(dlg.fim(), fim);
+        QTest::keyClick(dlg.fim(), Qt::Key_Tab);
+        auto* conectar = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        ASSERT_NE(conectar, nullptr);
+        ASSERT_EQ(conectar->text(), "&Conectar");
+        const qsizetype antes = server.targets().size();
+        QTest::keyClick(conectar, Qt::Key_Space);
+        ASSERT_EQ(server.targets().size(), antes + 1);
+        const QByteArray alvo = server.targets().last();
+        EXPECT_TRUE(alvo.endsWith("&dataInicio=" + inicio.digits().toLatin1() + "&dataFim=" + fim.digits().toLatin1()))
+            << alvo.toStdString();
+        EXPECT_EQ(dlg.status()->text(), "1 coleta(s).");
+    }
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 }
 
 // Against a server that never answers, Esc, "Cancelar" and "Fechar" end the request at once

@@ -251,4 +251,37 @@ TEST_F(PropSheetTest, PropertiesGiveTheDependentChosenOnTheTypesPageAndKeepTheSe
     }
 }
 
+// A standard variable of the list's "Dependente" class added on the names page (its column still
+// empty) leaves the model's dependent where it is.
+TEST_F(PropSheetTest, AStandardVariableOfTheDependentsClassLeavesTheDependent)
+{
+    const QString path = escrever(QStringLiteral("com_dependente.vtq"), Forma(), [](CModelo& m, CDadosModelo&) {
+        m.Identificacao.AreaConcentracao = 1;
+    });
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_Modelo.Resultados.VarDep, 3);
+    QString incluida;
+    comFolha([&](CPropModelSheet& s) {
+        ASSERT_TRUE(s.SetActivePage(1));
+        CPropNomeVariaveis* nomes = s.GetPaginaNomes();
+        kit::PropertyStore* store = nomes->GetNavegador()->GetStore();
+        ASSERT_NE(store, nullptr);
+        kit::PropertyGridItem* padrao = store->FindItem(QStringLiteral("Valor unitário"));
+        ASSERT_NE(padrao, nullptr);
+        ASSERT_EQ(padrao->GetValue(), QStringLiteral("Dependente")); // the list's own class
+        padrao->Select();
+        nomes->IncluirPadrao();
+        incluida = nomes->GetLista()->GetItemText(nomes->GetLista()->GetCount() - 1);
+        s.OnOK();
+    });
+    ASSERT_TRUE(comando(doc, 34115));
+    flush();
+    const CModelo& m = doc->m_Modelo;
+    ASSERT_EQ(m.Resultados.Nv, 5);
+    EXPECT_EQ(QString::fromStdWString(m.Variaveis.Nome[4]), incluida);
+    EXPECT_EQ(m.Resultados.VarDep, 3);
+    EXPECT_EQ(QString::fromStdWString(m.Variaveis.Nome[3]), QStringLiteral("Preço"));
+}
+
 }  // namespace

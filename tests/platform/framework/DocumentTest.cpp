@@ -356,11 +356,15 @@ TEST_F(DocumentTest, ClosingAWindowReturnsToTheWindowItWasOpenedFrom)
     EXPECT_EQ(main->MDIGetActive(), a1);
     EXPECT_EQ(a1->GetActiveDocument(), a);
 
-    // An opener that closed first hands over to nothing of its own: the area picks a window.
+    // An opener that closed first hands over to nothing of its own: the window used last takes
+    // over, not the one made after it.
     fw::Document* c = app->OnFileNew();
     fw::ChildFrame* c1 = c->frames().front();
+    fw::Document* d = app->OnFileNew();
+    ASSERT_NE(d, nullptr);
     a1->Close();
     flush();
+    first->frames().front()->ActivateFrame();
     c1->ActivateFrame();
     c1->Close();
     flush();

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -457,6 +458,74 @@ TEST(SpreadsheetDamagedFilesTest, HostileXlsContentCostsWhatTheFileHolds) {
     expectAnswered(original, damages, true);
 }
 
+// The stream with `add` placed before the byte at `at`, the offsets of the sheets after it moved on.
+std::string withRecords(const std::string& stream, std::size_t at, const std::string& add) {
+    std::string s = stream.substr(0, at) + add + stream.substr(at);
+    for (const Record& r : records(s))
+        if (r.type == 0x0085 && get32(s, r.at + 4) >= at) put32(s, r.at + 4, get32(s, r.at + 4) + std::uint32_t(add.size()));
+    return s;
+}
+
+// A workbook stream of Excel 5 and 95: sheet "Plan1" with 42 in A1 and an empty sheet "Plan2",
+// each with the index of its rows when `indexed`: 12 bytes, then where each block of rows lies
+// (none in an empty sheet).
+std::string biff5Stream(bool indexed) {
+    auto bof5 = [](unsigned kind) { return biff(0x0809, le(0x0500, 2) + le(kind, 2) + le(0x0DBB, 2) + le(0x07CC, 2)); };
+    auto index = [&](unsigned rows, unsigned blocks) {
+        return indexed ? biff(0x020B, le(0, 4) + le(0, 2) + le(rows, 2) + le(0, 4) + std::string(4 * blocks, '\0')) : std::string();
+    };
+    double v = 42;
+    std::string number(sizeof v, '\0');
+    std::memcpy(number.data(), &v, sizeof v);
+    const std::string sheets[] = {
+        bof5(0x0010) + index(1, 1) + biff(0x0203, le(0, 2) + le(0, 2) + le(0, 2) + number) + biff(0x000A, ""),
+        bof5(0x0010) + index(0, 0) + biff(0x000A, ""),
+    };
+    const char* names[] = {"Plan1", "Plan2"};
+    auto globals = [&](std::size_t first) {
+        std::string g = bof5(0x0005) + biff(0x0042, le(1252, 2));
+        for (std::size_t i = 0, at = first; i < 2; at += sheets[i++].size())
+            g += biff(0x0085, le(unsigned(at), 4) + le(0, 1) + le(0, 1) + le(unsigned(std::strlen(names[i])), 1) + names[i]);
+        return g + biff(0x000A, "");
+    };
+    return globals(globals(0).size()) + sheets[0] + sheets[1];
+}
+
+// Valid workbooks with records the reader passes over: read with the cells they hold, however
+// short those records are (the index of an empty sheet of Excel 5 and 95, the mode of an active
+// filter, which holds nothing, an empty record of type 0 that some writers leave).
+TEST(SpreadsheetDamagedFilesTest, XlsRecordsPassedOverAreReadWhateverTheirSize) {
+    auto read = [](const std::string& what, const std::string& file) {
+        try {
+            return shown(*parseWorkbook(file));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << ": " << e.what();
+            return std::vector<std::string>{};
+        }
+    };
+    const std::vector<std::string> plain = read("Excel 5 without indexes", compoundFile(biff5Stream(false)));
+    ASSERT_EQ(plain, (std::vector<std::string>{"sheet 1 \"Plan1\"", "sheet 1 1,1 kind 1 42", "sheet 2 \"Plan2\""}));
+    EXPECT_EQ(read("Excel 5 with indexes", compoundFile(biff5Stream(true))), plain);
+
+    const std::pair<const char*, std::string> added[] = {
+        {"a filter's mode", biff(0x009B, "")},
+        {"an empty record of type 0", biff(0x0000, "")},
+    };
+    for (const char* name : {"celulas.xls", "grafico.xls", "relatorio.xls"}) {
+        const std::string stream = workbookStream(officeFile(name));
+        const std::vector<std::string> want = read(name, compoundFile(stream));
+        for (const auto& [what, record] : added) {
+            // In every worksheet, after its beginning.
+            std::string s = stream;
+            const std::vector<Record> recs = records(stream);
+            for (std::size_t i = recs.size(); i-- > 0;)  // from the last, so the places before stay
+                if (recs[i].type == 0x0809 && get16(stream, recs[i].at + 6) == 0x0010)
+                    s = withRecords(s, recs[i].at + 4 + recs[i].length, record);
+            EXPECT_EQ(read(std::string(name) + " with " + what, compoundFile(s)), want) << name << " with " << what;
+        }
+    }
+}
+
 // ---- .xlsx and .ods: zip packages ---------------------------------------------------------------
 
 struct Entry {
@@ -672,6 +741,36 @@ TEST(SpreadsheetDamagedFilesTest, HostileXlsxContentCostsWhatTheFileHolds) {
          })},
     };
     expectAnswered(file, damages, true);
+}
+
+// The longest text a cell holds, with a line break in every hundred characters, which an .xlsx
+// file holds as an escape of seven: read whole as a shared text, one of runs and a cell's own.
+TEST(SpreadsheetDamagedFilesTest, XlsxTextsOfEscapesAreReadWhole) {
+    std::string text, escaped;
+    for (int i = 0; i < 327; ++i) text += std::string(99, 'a') + '\r';
+    text += std::string(64, 'b') + "fim";
+    for (char c : text) escaped += c == '\r' ? std::string("_x000D_") : std::string(1, c);
+    const std::size_t half = escaped.find('_', escaped.size() / 2);  // the runs split between escapes
+    const std::string file = withParts(officeFile("celulas.xlsx"), {
+        {"xl/sharedStrings.xml", [&](std::string& x) {
+             insertAfter(x, "<si>", "<t>" + escaped + "</t></si><si><r><t>" + escaped.substr(0, half) + "</t></r><r><t>" +
+                                        escaped.substr(half) + "</t></r></si><si>");
+         }},
+        {"xl/worksheets/sheet1.xml", [&](std::string& x) {
+             insertAfter(x, "</sheetData>",
+                         "<row r=\"999\"><c r=\"A999\" t=\"s\"><v>0</v></c><c r=\"B999\" t=\"s\"><v>1</v></c>"
+                         "<c r=\"C999\" t=\"inlineStr\"><is><t>" + escaped + "</t></is></c></row></sheetData>", true);
+         }},
+    });
+    const std::unique_ptr<Book> book = parseWorkbook(file);
+    const Sheet& sheet = *book->sheets.at(0);
+    for (auto [col, what] : {std::pair{1, "a shared text"}, {2, "a shared text of two runs"}, {3, "a text of the cell's own"}}) {
+        const Cell* c = sheet.find(999, col);
+        ASSERT_TRUE(c && c->kind == Kind::Text) << what;
+        const std::string& back = sheet.str(c->text);
+        EXPECT_TRUE(back == text) << what << " came back with " << back.size() << " characters, "
+                                  << std::count(back.begin(), back.end(), '\r') << " of them breaks";
+    }
 }
 
 // Sheets are known by name without regard to case: a workbook whose sheets are named alike is

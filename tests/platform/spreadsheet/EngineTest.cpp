@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -138,9 +139,14 @@ TEST_F(SpreadsheetEngineTest, TextsAndNumbersComeBackFromAFileUnchanged) {
 
 // Texts that look like the file's own escapes, control characters, a null: each comes back as it
 // was put, from the sheets the writer writes itself and from a workbook with a chart, whose texts
-// go through the library's table.
+// go through the library's table. So does the longest text a cell holds with its line breaks,
+// which the file holds in seven characters each (the library's writer takes no such text).
 TEST_F(SpreadsheetEngineTest, EveryTextComesBackExactlyThroughBothWriters) {
     using namespace std::string_literals;
+    std::string lines;
+    for (int i = 0; i < 327; ++i) lines += std::string(99, 'a') + '\r';
+    lines += std::string(64, 'b') + "fim";
+    ASSERT_EQ(lines.size(), 32767u);
     const std::string texts[] = {
         "Código_x0041\r_x000D_fim",  // an escape's digits followed by a character that gets one
         "_x0041_", "_x005F_", "_x005F_x0041_", "__x0041__", "_x0041", "_xABCD\t", "_xabcd_", "_x004", "fim_",
@@ -154,6 +160,7 @@ TEST_F(SpreadsheetEngineTest, EveryTextComesBackExactlyThroughBothWriters) {
             auto wb = m_engine->Create(file.string());
             auto s = wb->AddWorksheet("Textos");
             for (std::size_t i = 0; i < std::size(texts); ++i) s->PutText(int(i) + 1, 1, texts[i]);
+            if (!chart) s->PutText(int(std::size(texts)) + 1, 1, lines);
             if (chart) {
                 s->PutReal(1, 3, 1.0);
                 s->CreateChart(ChartScatter, 2, 3, 10, 8)->AddSeries("R1C3:R1C3", "R1C3:R1C3");
@@ -163,6 +170,11 @@ TEST_F(SpreadsheetEngineTest, EveryTextComesBackExactlyThroughBothWriters) {
         auto s = m_engine->Open(file.string())->Worksheet(1);
         for (std::size_t i = 0; i < std::size(texts); ++i)
             EXPECT_EQ(s->GetText(int(i) + 1, 1), texts[i]) << "text " << i;
+        if (!chart) {
+            const std::string back = s->GetText(int(std::size(texts)) + 1, 1);
+            EXPECT_TRUE(back == lines) << "the longest text with line breaks came back with " << back.size()
+                                       << " characters, " << std::count(back.begin(), back.end(), '\r') << " of them breaks";
+        }
     }
 }
 

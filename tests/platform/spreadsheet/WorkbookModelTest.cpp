@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -394,4 +396,34 @@ TEST(SpreadsheetWorkbookModelTest, AReaderThatEndsBadlyIsNotBelieved) {
         ::testing::internal::GetCapturedStderr();
     }
     fs::remove_all(dir);
+}
+
+// A reader that could not hand its result back (no room left for it: here a limit of the size of
+// the files it writes) says that it failed, not that the workbook is damaged.
+TEST(SpreadsheetWorkbookModelTest, AReaderThatCannotAnswerSaysItFailed) {
+    Book book;
+    book.sheets.push_back(std::make_unique<Sheet>());
+    book.sheets[0]->name = "Plan1";
+    book.sheets[0]->at(1, 1).kind = Kind::Number;
+    const fs::path file = fs::temp_directory_path() / ("quoral-reader-answer-" + std::to_string(getpid()) + ".xlsx");
+    writeXlsx(book, file.string());
+    ASSERT_EQ(readWorkbookFile(file.string())->sheets.at(0)->name, "Plan1");
+    // The reader inherits both: its writes fail instead of ending it.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct sigaction ignore{}, was{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &was);
+    const rlimit none{0, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &none);
+    std::string error;
+    try {
+        readWorkbookFile(file.string());
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    sigaction(SIGXFSZ, &was, nullptr);
+    fs::remove(file);
+    EXPECT_EQ(error, "o leitor de pastas de trabalho falhou: não conseguiu entregar o resultado da leitura");
 }
