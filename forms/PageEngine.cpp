@@ -578,7 +578,7 @@ bool CTablePage::SalvarDados()
     return true;
 }
 
-void CTablePage::FinishTyping() const
+void CTablePage::FinishTyping()
 {
     for (const auto& [id, ed] : m_editors)
         ed->finishTyping();
@@ -586,7 +586,6 @@ void CTablePage::FinishTyping() const
 
 bool CTablePage::IsRecordChanged() const
 {
-    FinishTyping();
     for (const auto& [id, ed] : m_editors)
         if (ed->isChanged())
             return true;

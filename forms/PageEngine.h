@@ -140,12 +140,11 @@ public:
     bool OnSetActive() override;
     bool CarregarDados() override;
     bool SalvarDados() override;
-    // Ends the typing of every control first, so a value typed but not left counts.
     bool IsRecordChanged() const override;
     // After the form wrote the rows: the controls hold what is stored.
     virtual void ClearChanged();
     // Ends the typing of every control (a save or a question takes no focus).
-    void FinishTyping() const;
+    void FinishTyping();
     void CarregarListas();
 
     const PageDef& definition() const { return m_def; }

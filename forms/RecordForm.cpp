@@ -336,6 +336,10 @@ void CRecordForm::reposicionar(std::int32_t id)
 
 CRecordForm::Resposta CRecordForm::PerguntarSalvar()
 {
+    // A value typed but not left counts: its field ends the typing first.
+    for (CTablePage* p : allPages())
+        if (p->isCreated())
+            p->FinishTyping();
     if (!IsRecordChanged())
         return Seguir;
     switch (fw::AfxMessageBox(kPerguntaSalvar, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)) {
