@@ -122,8 +122,22 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
             if (found != -1)
                 return found;
         }
-        if (!add || !companies)
+        if (!add)
             return -1;
+        return AddEmpProf(professionals, companies, trimmed, technicalResponsible, cpf, crea, cnpj, tradeName,
+                          companyName, companyCrea);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+std::int32_t AddEmpProf(sql::Recordset* professionals, sql::Recordset* companies, const QString& name,
+                        bool technicalResponsible, const QString& cpf, const QString& crea, const QString& cnpj,
+                        const QString& tradeName, const QString& companyName, const QString& companyCrea)
+{
+    if (!professionals || !companies || name.trimmed().isEmpty())
+        return -1;
+    try {
         const QString cleanCnpj = StripDocumentPunctuation(cnpj).trimmed();
         std::int32_t companyId = findCompanyByCnpj(companies, cleanCnpj);
         // A company is known by its CNPJ alone: without one, every professional would add one more.
@@ -139,9 +153,9 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
         professionals->AddNew();
         professionals->setValue(u"Id_CNPJ", companyId);
         professionals->setValue(u"CPF", StripDocumentPunctuation(cpf));
-        professionals->setValue(u"Nome", trimmed);
+        professionals->setValue(u"Nome", name.trimmed());
         professionals->setValue(u"CREA", crea);
-        professionals->setValue(u"Categoria", category);
+        professionals->setValue(u"Categoria", technicalResponsible ? 2 : 1);
         professionals->Update();
         return professionals->value(u"Id").toInt();
     } catch (const std::exception&) {

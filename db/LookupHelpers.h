@@ -35,6 +35,13 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
                               const QString& cnpj, const QString& tradeName, const QString& companyName,
                               const QString& companyCrea);
 
+// Adds the professional `name` in category 2 (technical responsible) or 1 (legal representative),
+// without looking for a namesake first, and the company as FindOrAddEmpProf does; the new Id, or
+// -1 on any error. For a person the caller has told apart from the namesakes already stored.
+std::int32_t AddEmpProf(sql::Recordset* professionals, sql::Recordset* companies, const QString& name,
+                        bool technicalResponsible, const QString& cpf, const QString& crea, const QString& cnpj,
+                        const QString& tradeName, const QString& companyName, const QString& companyCrea);
+
 // Writes "error: line= %d  HR= %d\n" to the standard output.
 void TraceHResult(int line, std::int32_t hr);
 
