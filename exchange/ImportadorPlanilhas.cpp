@@ -224,6 +224,21 @@ QStringList ListarPlanilhasPasta(const QString& folder)
     return out;
 }
 
+namespace {
+
+// A list of the closing message under its title: its first lines, and how many more there are.
+void Listar(QString& out, const QString& titulo, const QStringList& linhas)
+{
+    constexpr int kMostrados = 10;
+    if (linhas.isEmpty())
+        return;
+    out += QStringLiteral("\n\n") + titulo + QStringLiteral(":\n") + linhas.mid(0, kMostrados).join(u'\n');
+    if (linhas.size() > kMostrados)
+        out += QStringLiteral("\n... e mais %1.").arg(linhas.size() - kMostrados);
+}
+
+} // namespace
+
 QString MensagemImportacao(const ResultadoImportacao& res)
 {
     QString out = QStringLiteral("%1Linhas importadas: %2\nLinhas não importadas: %3\nPlanilhas com falha: %4")
@@ -233,6 +248,10 @@ QString MensagemImportacao(const ResultadoImportacao& res)
                       .arg(res.planilhasComFalha);
     if (!res.falhas.isEmpty())
         out += QStringLiteral("\n\n") + res.falhas.join(u'\n');
+    Listar(out, QStringLiteral("Profissionais que o nome não identifica (o campo ficou vazio)"), res.profissionaisAmbiguos);
+    Listar(out, QStringLiteral("Municípios que a UF da linha não tem (gravados como \"Não informado\")"),
+           res.municipiosForaDaUF);
+    Listar(out, QStringLiteral("Fotos não importadas"), res.fotosNaoImportadas);
     if (!res.camposNaoTrazidos.isEmpty()) {
         // The fields by table, the tables named as the sheets and blocks name them.
         QHash<QString, QString> titulos;
@@ -256,12 +275,7 @@ QString MensagemImportacao(const ResultadoImportacao& res)
         for (const QString& tabela : tabelas)
             out += QStringLiteral("\n%1: %2").arg(titulos.value(tabela, tabela), campos[tabela].join(QStringLiteral(", ")));
     }
-    if (!res.textosCortados.isEmpty()) {
-        constexpr int kMostrados = 10;
-        out += QStringLiteral("\n\nTextos maiores que o campo, cortados:\n") + res.textosCortados.mid(0, kMostrados).join(u'\n');
-        if (res.textosCortados.size() > kMostrados)
-            out += QStringLiteral("\n... e mais %1.").arg(res.textosCortados.size() - kMostrados);
-    }
+    Listar(out, QStringLiteral("Textos maiores que o campo, cortados"), res.textosCortados);
     return out;
 }
 
@@ -292,6 +306,36 @@ struct CImportadorPlanilhas::Impl {
     {
         if (owner.onLog)
             owner.onLog(line);
+    }
+    // Where a line of the log or of the closing message happened.
+    QString onde(int r) const { return QStringLiteral("%1, %2, linha %3").arg(workbookName, sheetName).arg(r); }
+
+    // The lists of the result so far, so that a row or a workbook rolled back takes back its lines.
+    struct Marca {
+        qsizetype cortes, ambiguos, municipios, fotos;
+    };
+    Marca marca() const
+    {
+        return {res.textosCortados.size(), res.profissionaisAmbiguos.size(), res.municipiosForaDaUF.size(),
+                res.fotosNaoImportadas.size()};
+    }
+    void voltar(const Marca& m)
+    {
+        res.textosCortados.resize(m.cortes);
+        res.profissionaisAmbiguos.resize(m.ambiguos);
+        res.municipiosForaDaUF.resize(m.municipios);
+        res.fotosNaoImportadas.resize(m.fotos);
+    }
+    // The counts and lists as they were before a workbook that was rolled back.
+    void voltarPara(const ResultadoImportacao& antes)
+    {
+        res.linhasImportadas = antes.linhasImportadas;
+        res.linhasIgnoradas = antes.linhasIgnoradas;
+        res.camposNaoTrazidos = antes.camposNaoTrazidos;
+        res.textosCortados = antes.textosCortados;
+        res.profissionaisAmbiguos = antes.profissionaisAmbiguos;
+        res.municipiosForaDaUF = antes.municipiosForaDaUF;
+        res.fotosNaoImportadas = antes.fotosNaoImportadas;
     }
 
     // --- cell readers -------------------------------------------------------------------------
@@ -415,11 +459,11 @@ struct CImportadorPlanilhas::Impl {
     // Lookup codes found in this workbook; emptied whenever a rollback may have removed a row
     // that an earlier lookup added.
     QHash<QString, int> lookupCache;
-    // The code of a lookup text: the row that holds the text exactly (the first by Id; for a
-    // municipality, the one of the state `uf` among equal names), else the row found without
-    // regard to case and accents (for a municipality, nor to blanks around it, and again the one
-    // of its state first), or a new row when `add`. The export writes a code's text, so the same
-    // text gives back the same code, "Não informado" included.
+    // The code of a lookup text: the row that holds the text exactly (the first by Id), else the
+    // row found without regard to case and accents, or a new row when `add`. A municipality is
+    // looked for in the state `uf` alone (and also without regard to blanks around it), never
+    // added: a name that only another state has is no place of this row. The export writes a
+    // code's text, so the same text gives back the same code.
     int lookup(const exchange::LookupSource& src, const QString& t, bool add, int uf = -1)
     {
         if (t.isEmpty())
@@ -429,67 +473,151 @@ struct CImportadorPlanilhas::Impl {
         if (it != lookupCache.constEnd())
             return *it;
         const bool municipio = qstrcmp(src.table, "TabAux_Municipios") == 0;
-        sql::Statement st = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1 ORDER BY %3\"Id\"")
-                                             .arg(QLatin1String(src.table), QLatin1String(src.field),
-                                                  municipio ? QStringLiteral("\"Cod_UF\" <> ?2, ") : QString()));
+        const QString noEstado = municipio ? QStringLiteral(" AND \"Cod_UF\" = ?2") : QString();
+        sql::Statement st = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1%3 ORDER BY \"Id\"")
+                                             .arg(QLatin1String(src.table), QLatin1String(src.field), noEstado));
         st.bindText(1, t);
         if (municipio)
             st.bindInt(2, uf);
         int id = st.step() ? int(st.columnInt(0)) : 0;
         if (id == 0 && municipio) {
-            // Equal names of several states: a spelling that differs must not take another state's.
-            sql::Statement folded = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1 COLLATE %3 "
-                                                                "ORDER BY \"Cod_UF\" <> ?2, \"Id\"")
+            sql::Statement folded = conn.prepare(QStringLiteral("SELECT \"Id\" FROM \"%1\" WHERE \"%2\" = ?1 COLLATE %3%4 "
+                                                                "ORDER BY \"Id\"")
                                                      .arg(QLatin1String(src.table), QLatin1String(src.field),
-                                                          QLatin1String(sql::kFoldCollation)));
+                                                          QLatin1String(sql::kFoldCollation), noEstado));
             folded.bindText(1, t.trimmed());
             folded.bindInt(2, uf);
             id = folded.step() ? int(folded.columnInt(0)) : 0;
         }
-        if (id == 0 && (!municipio || add))
+        if (id == 0 && !municipio)
             id = FindOrAddAuxValue(connStr, src.auxTable, t, add);
         lookupCache.insert(key, id);
         return id;
     }
 
-    // The professional a workbook names: none for an empty name or the export's "Não informado";
-    // the registered one of that name and CPF (which tells namesakes apart), else of that name
-    // (in the category first); a new one of the workbook's company only when none is registered.
-    // A professional that cannot be added fails the row: the field would name no one.
-    int profissional(int r, const QString& table, const exchange::DbColumn& col, const QString& nome, bool tecnico,
+    // The abbreviation of a state code, as the message names it; empty for none.
+    QHash<int, QString> siglas;
+    QString sigla(int uf)
+    {
+        if (!siglas.contains(uf))
+            siglas.insert(uf, uf <= 0 ? QString()
+                                      : conn.scalar(QStringLiteral("SELECT \"UF\" FROM \"TabAux_UF\" WHERE \"Id\" = ?"), {uf})
+                                            .toString()
+                                            .trimmed());
+        return siglas.value(uf);
+    }
+
+    // --- professionals ------------------------------------------------------------------------
+    // The people the workbook names with a CPF (as technical responsible or legal representative
+    // of any row of the workbook), by name: a name that two of them share, or that one of them
+    // shares with a registered professional of another CPF, names nobody by itself.
+    struct PessoaPlanilha {
+        QString cpf, crea;
+        int categorias = 0; // bit 1 << category
+    };
+    QHash<QString, std::vector<PessoaPlanilha>> pessoasPlanilha;
+
+    static bool naoInformado(const QString& t) { return t.trimmed().compare(kNaoInformado, Qt::CaseInsensitive) == 0; }
+    static QString documento(const QString& cpf) { return naoInformado(cpf) ? QString() : StripDocumentPunctuation(cpf).trimmed(); }
+
+    void conhecer(const QString& nome, const QString& cpf, const QString& creaProf, int categoria)
+    {
+        const QString name = nome.trimmed(), doc = documento(cpf);
+        if (name.isEmpty() || naoInformado(name) || doc.isEmpty())
+            return;
+        std::vector<PessoaPlanilha>& pessoas = pessoasPlanilha[name];
+        auto it = std::find_if(pessoas.begin(), pessoas.end(), [&doc](const PessoaPlanilha& p) { return p.cpf == doc; });
+        if (it == pessoas.end())
+            it = pessoas.insert(pessoas.end(), PessoaPlanilha{doc, naoInformado(creaProf) ? QString() : creaProf, 0});
+        it->categorias |= 1 << categoria;
+    }
+
+    // Reads who the workbook names with a CPF, over every row of the sheets it will import.
+    void conhecerPessoas(ISpreadsheetWorksheet& ws, const exchange::TypeLayout& layout, int linhas)
+    {
+        for (const exchange::ExportCell& cell : exchange::BlocoLaudo().cells) {
+            if (cell.read != exchange::Read::Tecnico && cell.read != exchange::Read::Representante)
+                continue;
+            const int c = layout.colLaudo + cell.col;
+            for (int r = 6; r < 6 + linhas; ++r)
+                conhecer(q(ws.GetText(r, c)), q(ws.GetText(r, c + 1)), q(ws.GetText(r, c + 2)),
+                         cell.read == exchange::Read::Tecnico ? 2 : 1);
+        }
+    }
+
+    // The professional a workbook names in a field of category 2 (technical responsible), 1
+    // (legal representative) or 0 (the inspector, whom the workbook names without CPF): none for
+    // an empty name or the export's "Não informado". With a CPF the workbook names one person:
+    // the registered professional of that name and CPF in the field's category (the category's
+    // list is where the record's form shows them), else that person added to it, whatever
+    // namesakes or other names of that CPF are registered. A name alone
+    // names the one person of that name (in the field's category) the database or the workbook
+    // knows, added when only the workbook knows them or when nobody does; a name of several
+    // people is listed and leaves the field empty. A professional that cannot be added fails the
+    // row: the field would name no one.
+    int profissional(int r, const QString& table, const exchange::DbColumn& col, int categoria, const QString& nome,
                      const QString& cpf, const QString& creaProf)
     {
         const QString name = nome.trimmed();
-        if (name.isEmpty() || name.compare(kNaoInformado, Qt::CaseInsensitive) == 0)
+        if (name.isEmpty() || naoInformado(name))
             return 0;
-        const QString doc = cpf.compare(kNaoInformado, Qt::CaseInsensitive) == 0 ? QString()
-                                                                                 : StripDocumentPunctuation(cpf).trimmed();
-        const int categoria = tecnico ? 2 : 1;
-        int porCpf = 0, porNome = 0, porNomeCategoria = 0;
-        for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext()) {
-            if (rsProf->value(u"Nome").toString().trimmed() != name)
-                continue;
-            const int id = rsProf->value(u"Id").toInt();
-            if (!doc.isEmpty() && porCpf == 0 && StripDocumentPunctuation(rsProf->value(u"CPF").toString()).trimmed() == doc)
-                porCpf = id;
-            if (porNome == 0)
-                porNome = id;
-            if (porNomeCategoria == 0 && rsProf->value(u"Categoria").toInt() == categoria)
-                porNomeCategoria = id;
+        const QString doc = documento(cpf);
+        if (!doc.isEmpty()) {
+            for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext())
+                if (documento(rsProf->value(u"CPF").toString()) == doc && rsProf->value(u"Nome").toString().trimmed() == name
+                    && (categoria == 0 || rsProf->value(u"Categoria").toInt() == categoria))
+                    return rsProf->value(u"Id").toInt();
+            return adicionar(r, table, col, name, categoria, doc, creaProf);
         }
-        if (porCpf)
-            return porCpf;
-        if (porNomeCategoria)
-            return porNomeCategoria;
-        if (porNome)
-            return porNome;
+
+        // The people of that name: registered ones (one per CPF), then those only the workbook knows.
+        std::vector<int> registrados;
+        QStringList cpfs;
+        for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext()) {
+            if (rsProf->value(u"Nome").toString().trimmed() != name
+                || (categoria != 0 && rsProf->value(u"Categoria").toInt() != categoria))
+                continue;
+            const QString outro = documento(rsProf->value(u"CPF").toString());
+            if (!outro.isEmpty() && cpfs.contains(outro))
+                continue;
+            cpfs << outro;
+            registrados.push_back(rsProf->value(u"Id").toInt());
+        }
+        std::vector<PessoaPlanilha> daPlanilha;
+        for (const PessoaPlanilha& p : pessoasPlanilha.value(name))
+            if ((categoria == 0 || (p.categorias & (1 << categoria))) && !cpfs.contains(p.cpf))
+                daPlanilha.push_back(p);
+        const std::size_t pessoas = registrados.size() + daPlanilha.size();
+        if (pessoas == 1 && !registrados.empty())
+            return registrados.front();
+        if (pessoas == 1)
+            return adicionar(r, table, col, name, categoria, daPlanilha.front().cpf, daPlanilha.front().crea);
+        if (pessoas == 0)
+            return adicionar(r, table, col, name, categoria, QString(), creaProf);
+        res.profissionaisAmbiguos << QStringLiteral("%1: %2 \"%3\" é o nome de %4 profissionais.")
+                                         .arg(onde(r), rotuloProfissional(categoria), name)
+                                         .arg(int(pessoas));
+        log(res.profissionaisAmbiguos.back());
+        return 0;
+    }
+
+    static QString rotuloProfissional(int categoria)
+    {
+        return categoria == 2   ? QStringLiteral("Responsável técnico")
+               : categoria == 1 ? QStringLiteral("Representante legal")
+                                : QStringLiteral("Responsável pela vistoria");
+    }
+
+    // A professional added as the workbook names them, to its company; the inspector as a
+    // technical responsible.
+    int adicionar(int r, const QString& table, const exchange::DbColumn& col, const QString& name, int categoria,
+                  const QString& doc, const QString& creaProf)
+    {
         // The CREA is written only with a new professional, so only then is a cut listed.
         static const exchange::DbColumn creaCol{0, "CREA", exchange::DbKind::WSTR, 255};
-        const QString creaNovo = creaProf.compare(kNaoInformado, Qt::CaseInsensitive) == 0
-                                     ? QString()
-                                     : textoDaColuna(r, QStringLiteral("TabAux_Profissionais"), creaCol, creaProf);
-        const int id = FindOrAddEmpProf(rsProf.get(), rsEmp.get(), QStringLiteral("Nome"), name, true, tecnico, doc,
-                                        creaNovo, cnpj, QString(), empresa, crea);
+        const QString creaNovo =
+            naoInformado(creaProf) ? QString() : textoDaColuna(r, QStringLiteral("TabAux_Profissionais"), creaCol, creaProf);
+        const int id = AddEmpProf(rsProf.get(), rsEmp.get(), name, categoria != 1, doc, creaNovo, cnpj, QString(), empresa, crea);
         if (id < 0)
             throw RowError(QStringLiteral("%1.%2: o profissional \"%3\" não pôde ser gravado no cadastro de profissionais")
                                .arg(table, QLatin1String(col.name), name)
@@ -581,11 +709,25 @@ struct CImportadorPlanilhas::Impl {
             break;
         }
         case Read::Municipio: {
-            // The state is read before the municipality: it tells equal names apart.
-            const int municipio = lookup(fonte(), q(ws.GetText(r, c)), false, v[ordinal(table, "UF")].toInt());
+            // The state is read before the municipality: the name is looked for in it alone.
+            const QString nome = q(ws.GetText(r, c));
+            QVariant& uf = v[ordinal(table, "UF")];
+            // "Não informado" is the export's text for no municipality; the state stays.
+            if (naoInformado(nome)) {
+                v[o] = 5639;
+                break;
+            }
+            const int municipio = lookup(fonte(), nome, false, uf.toInt());
             v[o] = municipio == 0 ? 5639 : municipio;
+            if (municipio == 0 && !nome.trimmed().isEmpty()) {
+                const QString s = sigla(uf.toInt());
+                res.municipiosForaDaUF << (s.isEmpty() ? QStringLiteral("%1: \"%2\" (a linha não tem UF).").arg(onde(r), nome.trimmed())
+                                                       : QStringLiteral("%1: \"%2\" não está cadastrado em %3.")
+                                                             .arg(onde(r), nome.trimmed(), s));
+                log(res.municipiosForaDaUF.back());
+            }
             if (municipio == 0)
-                v[ordinal(table, "UF")] = 0;
+                uf = 0;
             break;
         }
         case Read::Cep: {
@@ -615,19 +757,16 @@ struct CImportadorPlanilhas::Impl {
             if (ImportPhotoFile(source, int(l.propertyId), n, l.layout.tpImovel, fileName, true, photoFolder, fotos))
                 v[o] = fileName;
             else
-                log(QStringLiteral("%1, %2, linha %3: foto \"%4\" não pôde ser copiada.")
-                        .arg(workbookName, sheetName)
-                        .arg(r)
-                        .arg(name));
+                fotoNaoImportada(r, name, QStringLiteral("não pôde ser copiada"));
             break;
         }
         case Read::Inspetor:
-            v[o] = profissional(r, table, col, q(ws.GetText(r, c)), true, QString(), QString());
+            v[o] = profissional(r, table, col, 0, q(ws.GetText(r, c)), QString(), QString());
             break;
         case Read::Tecnico:
         case Read::Representante:
-            v[o] = profissional(r, table, col, q(ws.GetText(r, c)), cell.read == Read::Tecnico, q(ws.GetText(r, c + 1)),
-                                q(ws.GetText(r, c + 2)));
+            v[o] = profissional(r, table, col, cell.read == Read::Tecnico ? 2 : 1, q(ws.GetText(r, c)),
+                                q(ws.GetText(r, c + 1)), q(ws.GetText(r, c + 2)));
             break;
         case Read::DataAparada:
             v[o] = porTipo(table, col, ws, r, c, true);
@@ -684,18 +823,21 @@ struct CImportadorPlanilhas::Impl {
             ok = !real.isEmpty() && !base.isEmpty() && real.startsWith(base + u'/');
             path = real;
             if (real.isEmpty()) {
-                log(QStringLiteral("%1, %2, linha %3: foto \"%4\" não encontrada.").arg(workbookName, sheetName).arg(r).arg(name));
+                fotoNaoImportada(r, name, QStringLiteral("não encontrada"));
                 return {};
             }
         }
         if (!ok) {
-            log(QStringLiteral("%1, %2, linha %3: foto \"%4\" recusada (fora da pasta da planilha).")
-                    .arg(workbookName, sheetName)
-                    .arg(r)
-                    .arg(name));
+            fotoNaoImportada(r, name, QStringLiteral("recusada (fora da pasta da planilha)"));
             return {};
         }
         return path;
+    }
+
+    void fotoNaoImportada(int r, const QString& name, const QString& motivo)
+    {
+        res.fotosNaoImportadas << QStringLiteral("%1: foto \"%2\" %3.").arg(onde(r), name, motivo);
+        log(res.fotosNaoImportadas.back());
     }
 
     // --- property rows ------------------------------------------------------------------------
@@ -713,27 +855,25 @@ struct CImportadorPlanilhas::Impl {
         return true;
     }
 
+    // The sheet of a type in the workbook's layout; the own layout's plots may be "Terreno".
+    static SpreadsheetWorksheetPtr planilhaDoTipo(ISpreadsheetWorkbook& wb, const DadosPlanilhaImportacao& rec, const Tipo& t)
+    {
+        if (!rec.m_bFormatoProprio)
+            return wb.WorksheetByName(t.unitsSheet);
+        try {
+            return wb.WorksheetByName(t.ownSheet);
+        } catch (const std::exception&) {
+            if (t.tp != 3)
+                throw;
+        }
+        return wb.WorksheetByName("Terreno");
+    }
+
     void importarTipo(ISpreadsheetWorkbook& wb, const DadosPlanilhaImportacao& rec, const Tipo& t, int measured,
                       int header)
     {
-        SpreadsheetWorksheetPtr ws;
-        const char* tried = nullptr;
-        if (rec.m_bFormatoProprio) {
-            tried = t.ownSheet;
-            try {
-                ws = wb.WorksheetByName(t.ownSheet);
-            } catch (const std::exception&) {
-                if (t.tp == 3)
-                    ws = wb.WorksheetByName("Terreno");
-                else
-                    throw;
-            }
-        } else {
-            tried = t.unitsSheet;
-            ws = wb.WorksheetByName(t.unitsSheet);
-        }
+        SpreadsheetWorksheetPtr ws = planilhaDoTipo(wb, rec, t);
         sheetName = q(ws->Name());
-        (void)tried;
         if (measured != header)
             log(QStringLiteral("%1, %2: o Header indica %3 linhas e a planilha tem %4; importadas as %4.")
                     .arg(workbookName, sheetName)
@@ -759,7 +899,7 @@ struct CImportadorPlanilhas::Impl {
                 continue;
             }
             const int fotosAntes = fotos ? fotos->Mark() : 0;
-            const qsizetype cortesAntes = res.textosCortados.size();
+            const Marca listasAntes = marca();
             conn.BeginTrans();
             try {
                 Linha l{layout, r, folder};
@@ -792,7 +932,7 @@ struct CImportadorPlanilhas::Impl {
                 // Companies or professionals added by the row are gone again.
                 rsProf->Requery();
                 rsEmp->Requery();
-                res.textosCortados = res.textosCortados.mid(0, cortesAntes);
+                voltar(listasAntes);
             }
         }
         if (owner.onLinha)
@@ -842,12 +982,22 @@ struct CImportadorPlanilhas::Impl {
             {2, "Casa", "Uni_Isolada"},
             {3, "Lote", "Uni_Isolada_Sem_Construcao"},
         };
-        if (rec.m_nApartamentos > 0)
-            importarTipo(*wb, rec, tipos[0], rec.m_nApartamentos, rec.m_nApartamentosHeader);
-        if (rec.m_nCasas > 0)
-            importarTipo(*wb, rec, tipos[1], rec.m_nCasas, rec.m_nCasasHeader);
-        if (rec.m_nLotes > 0)
-            importarTipo(*wb, rec, tipos[2], rec.m_nLotes, rec.m_nLotesHeader);
+        const std::pair<int, int> linhas[] = {{rec.m_nApartamentos, rec.m_nApartamentosHeader},
+                                              {rec.m_nCasas, rec.m_nCasasHeader},
+                                              {rec.m_nLotes, rec.m_nLotesHeader}};
+        // Who the workbook names with a CPF, before any of its name-only fields is read.
+        pessoasPlanilha.clear();
+        for (int i = 0; i < 3; ++i)
+            if (linhas[i].first > 0) {
+                try {
+                    conhecerPessoas(*planilhaDoTipo(*wb, rec, tipos[i]), *exchange::LayoutOf(tipos[i].tp), linhas[i].first);
+                } catch (const std::exception&) {
+                    // The sheet's own import says what it lacks.
+                }
+            }
+        for (int i = 0; i < 3; ++i)
+            if (linhas[i].first > 0)
+                importarTipo(*wb, rec, tipos[i], linhas[i].first, linhas[i].second);
     }
 };
 
@@ -920,20 +1070,14 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             fotos.Commit();
         } catch (const Cancelled&) {
             d->conn.RollbackTrans();
-            d->res.linhasImportadas = before.linhasImportadas;
-            d->res.linhasIgnoradas = before.linhasIgnoradas;
-            d->res.camposNaoTrazidos = before.camposNaoTrazidos;
-            d->res.textosCortados = before.textosCortados;
+            d->voltarPara(before);
             d->res.cancelada = true;
             d->log(QStringLiteral("%1: importação cancelada; nada desta planilha foi gravado.").arg(rec.m_strNomeArquivo));
             d->fotos = nullptr; // its photos go with it
             break;
         } catch (const std::exception& e) {
             d->conn.RollbackTrans();
-            d->res.linhasImportadas = before.linhasImportadas;
-            d->res.linhasIgnoradas = before.linhasIgnoradas;
-            d->res.camposNaoTrazidos = before.camposNaoTrazidos;
-            d->res.textosCortados = before.textosCortados;
+            d->voltarPara(before);
             ++d->res.planilhasComFalha;
             d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what()));
             d->log(QStringLiteral("%1, %2: planilha não importada (%3).")

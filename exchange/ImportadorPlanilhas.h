@@ -73,13 +73,20 @@ struct ResultadoImportacao {
     QStringList camposNaoTrazidos;
     // One line per text longer than its column, which was cut to the column.
     QStringList textosCortados;
+    // One line per professional field whose name alone names several people: it was left empty.
+    QStringList profissionaisAmbiguos;
+    // One line per municipality the row's state does not have: it was written "Não informado".
+    QStringList municipiosForaDaUF;
+    // One line per photo that was not brought: missing, outside the workbook's folder or not copied.
+    QStringList fotosNaoImportadas;
     bool cancelada = false;
     // The company texts of the last workbook read ("Empresa" B1, B2 when it is a CNPJ, B3).
     QString empresa, cnpj, crea;
 };
 
 // The closing message of an import: the counts, the failed workbooks with their reasons, the
-// fields the workbook could not bring (by table) and the texts cut to their column.
+// professionals not told apart, the municipalities not found in their state, the photos not
+// brought, the fields the workbook could not bring (by table) and the texts cut to their column.
 QString MensagemImportacao(const ResultadoImportacao& res);
 
 class CImportadorPlanilhas {

@@ -456,8 +456,9 @@ TEST_F(ExchangeImport, ACreaLongerThanItsColumnIsCutAndListed)
 }
 
 // Two municipalities of one name in two states: each row gets the one of its own state, however
-// the workbook spells the name (capitals, no accents, a blank after it).
-TEST_F(ExchangeImport, AMunicipalitySpelledOtherwiseIsTheOneOfTheRowsState)
+// the workbook spells the name (capitals, no accents, a blank after it). A state that has no
+// municipality of that name gets none: "Não informado", and the row is listed.
+TEST_F(ExchangeImport, AMunicipalityIsTheOneOfTheRowsState)
 {
     const QString folder = fixtures();
     inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "São Joaquim da Serra"}, {"Cod_UF", 13}});
@@ -467,7 +468,7 @@ TEST_F(ExchangeImport, AMunicipalitySpelledOtherwiseIsTheOneOfTheRowsState)
         int uf;
         const char* nome;
         int municipio;
-    } linhas[] = {{19, "SAO JOAQUIM DA SERRA", 90002}, {13, "são joaquim da serra ", 90001}, {19, "Sao Joaquim da Serra", 90002}};
+    } linhas[] = {{19, "SAO JOAQUIM DA SERRA", 90002}, {13, "são joaquim da serra ", 90001}, {7, "Sao Joaquim da Serra", 5639}};
     {
         auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
         auto ap = wb->WorksheetByName("Apartamento");
@@ -479,15 +480,84 @@ TEST_F(ExchangeImport, AMunicipalitySpelledOtherwiseIsTheOneOfTheRowsState)
     }
     const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
     QStringList log;
-    ASSERT_EQ(importar({path}, &log).linhasImportadas, 3) << log.join('\n').toStdString();
+    const ResultadoImportacao r = importar({path}, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
     sql::Statement st = conn.prepare("SELECT e.UF, e.Municipio FROM TAB_Apartamentos a JOIN TabAux_Endereco e ON e.Id = a.Id_Endereco "
                                      "WHERE a.Id > ? ORDER BY a.Id");
     st.bindInt(1, maxAp);
     for (const auto& l : linhas) {
         ASSERT_TRUE(st.step());
-        EXPECT_EQ(st.columnInt(0), l.uf) << l.nome;
+        EXPECT_EQ(st.columnInt(0), l.municipio == 5639 ? 0 : l.uf) << l.nome;
         EXPECT_EQ(st.columnInt(1), l.municipio) << l.nome;
     }
+    const QString uf7 = campo("SELECT UF FROM TabAux_UF WHERE Id = 7").toString();
+    EXPECT_EQ(r.municipiosForaDaUF,
+              QStringList{QString("municipios.xlsx, Apartamento, linha 8: \"Sao Joaquim da Serra\" não está cadastrado em %1.").arg(uf7)});
+    EXPECT_TRUE(MensagemImportacao(r).contains(
+        "\n\nMunicípios que a UF da linha não tem (gravados como \"Não informado\"):\nmunicipios.xlsx, Apartamento, linha 8: "))
+        << MensagemImportacao(r).toStdString();
+}
+
+// A professional is the person the workbook names. With a CPF, the one of that name and CPF; a
+// name alone names the one person of that name the database or the workbook knows (in the field's
+// category), who is added with the CPF the workbook gives elsewhere when only the workbook knows
+// them; a name two people share leaves the field empty and is listed.
+TEST_F(ExchangeImport, AProfessionalIsThePersonTheWorkbookNames)
+{
+    const QString folder = fixtures();
+    for (const char* cpf : {"10101010101", "20202020202"})
+        inserir(conn, "TabAux_Profissionais", {{"Id_CNPJ", empresa}, {"CPF", cpf}, {"Nome", "Dora Dupla"}, {"Categoria", 2}});
+    const QString path = m_dir.filePath("pessoas.xlsx");
+    const int inspetor = 104 + 5, tecnico = 112 + 94, representante = 112 + 97;
+    {
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        for (int r = 6; r <= 8; ++r)
+            ap->PutText(r, tecnico + 1, ""); // the fixture's CPF
+        ap->PutText(6, inspetor, "Zé Novo");
+        ap->PutText(6, tecnico, "Rui Legal");
+        ap->PutText(6, representante, "Rui Legal");
+        ap->PutText(7, inspetor, "Dora Dupla");
+        ap->PutText(7, tecnico, "Dora Dupla");
+        ap->PutText(7, representante, "Zé Novo");
+        ap->PutText(7, representante + 1, "444.555.666-77");
+        ap->PutText(7, representante + 2, "Z-1");
+        ap->PutText(8, inspetor, "Ana Técnica");
+        ap->PutText(8, tecnico, "Ana Técnica");
+        ap->PutText(8, tecnico + 1, "888.777.666-55");
+        wb->Close();
+    }
+    const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
+    QStringList log;
+    const ResultadoImportacao r = importar({path}, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    // Who each field of each row names: "name|CPF|category", empty for none.
+    auto quem = [&](int linha, const char* sql) {
+        const QVariant id = campo(QString(sql), {campo("SELECT Id FROM TAB_Apartamentos WHERE Id > ? ORDER BY Id LIMIT 1 OFFSET ?",
+                                                       {maxAp, linha - 6})});
+        return id.toLongLong() == 0 ? QString()
+                                    : campo("SELECT Nome || '|' || COALESCE(CPF, '') || '|' || Categoria FROM TabAux_Profissionais "
+                                            "WHERE Id = ?",
+                                            {id})
+                                          .toString();
+    };
+    const char* vistoria = "SELECT v.Responsavel_Vistoria FROM TAB_Apartamentos a JOIN TabAux_Vistoria v ON v.Id = a.Id_Vistoria WHERE a.Id = ?";
+    const char* rtDe = "SELECT l.Nome_RT FROM TAB_Apartamentos a JOIN TabAux_Laudo_Avaliacao l ON l.Id = a.Id_Laudo WHERE a.Id = ?";
+    const char* rlDe = "SELECT l.Nome_RL FROM TAB_Apartamentos a JOIN TabAux_Laudo_Avaliacao l ON l.Id = a.Id_Laudo WHERE a.Id = ?";
+    EXPECT_EQ(quem(6, vistoria), "Zé Novo|44455566677|2"); // only the workbook knows him, with his CPF
+    EXPECT_EQ(quem(6, rtDe), "Rui Legal||2");               // the registered Rui is no technician
+    EXPECT_EQ(quem(6, rlDe), "Rui Legal|55566677788|1");    // the one of that name in the category
+    EXPECT_EQ(quem(7, vistoria), "");                       // two of that name
+    EXPECT_EQ(quem(7, rtDe), "");
+    EXPECT_EQ(quem(7, rlDe), "Zé Novo|44455566677|1");      // his CPF, in the field's category
+    EXPECT_EQ(quem(8, rtDe), "Ana Técnica|88877766655|2");  // another CPF is another person
+    EXPECT_EQ(quem(8, vistoria), "");                       // and now two share her name
+    EXPECT_EQ(r.profissionaisAmbiguos,
+              (QStringList{"pessoas.xlsx, Apartamento, linha 7: Responsável técnico \"Dora Dupla\" é o nome de 2 profissionais.",
+                           "pessoas.xlsx, Apartamento, linha 7: Responsável pela vistoria \"Dora Dupla\" é o nome de 2 profissionais.",
+                           "pessoas.xlsx, Apartamento, linha 8: Responsável pela vistoria \"Ana Técnica\" é o nome de 2 profissionais."}));
+    EXPECT_TRUE(MensagemImportacao(r).contains("\n\nProfissionais que o nome não identifica (o campo ficou vazio):\npessoas.xlsx, "))
+        << MensagemImportacao(r).toStdString();
 }
 
 // A row rolled back and a stopped workbook take their copied photos with them: the photo folder

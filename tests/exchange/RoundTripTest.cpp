@@ -2,9 +2,12 @@
 // column of their five linked rows, holds a random value (fixed seed; empty, zero, longest and
 // accented values among them) go out through the export to a workbook, are saved from it as .ods
 // and .xls the way an office suite saves them, and come back through the import into a fresh
-// database that has the same company and professionals under other Ids. Every column is compared:
-// codes that the workbook carries as texts by their text, professionals by who they are, photos by
-// their bytes. The fields the workbook cannot carry are exactly the ones the import lists.
+// database that has the same company and professionals under other Ids (one of two namesakes
+// missing in two of them) and a municipality name in another state than the source's. Every
+// column is compared: codes that the workbook carries as texts by their text, professionals by who
+// they are, photos by their bytes. The fields the workbook cannot carry are exactly the ones the
+// import lists; an inspector whose name two people share, a municipality the row's state does not
+// have and a photo missing on disk come back empty, each listed for its row.
 
 #include "ExchangeSupport.h"
 
@@ -17,10 +20,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <random>
@@ -49,15 +54,17 @@ const Pessoa kPessoas[] = {
 };
 
 // A database as a user has it: the shipped one with the company, the professionals (in the given
-// order, so their Ids differ between databases) and two municipalities of one name in two states.
+// order, so their Ids differ between databases; one of them left out when asked), two
+// municipalities of one name in two states and one name of a third municipality, whose state
+// differs between source and destination.
 struct Banco {
     QString path, fotos;
     sql::Connection conn;
-    std::vector<qint64> pessoas; // Id of each of kPessoas
+    std::vector<qint64> pessoas; // Id of each of kPessoas; 0 for one left out
 
     QString connectionString() const { return "Driver={x};Dbq=" + path + ";"; }
 
-    void criar(const QString& folder, bool invertido)
+    void criar(const QString& folder, bool invertido, int semPessoa = -1)
     {
         ASSERT_TRUE(QDir().mkpath(folder + "/fotos"));
         path = folder + "/QuoralBR.db";
@@ -72,6 +79,8 @@ struct Banco {
         pessoas.assign(std::size_t(n), 0);
         for (int k = 0; k < n; ++k) {
             const int i = invertido ? n - 1 - k : k;
+            if (i == semPessoa)
+                continue;
             const Pessoa& p = kPessoas[i];
             pessoas[std::size_t(i)] = inserir(conn, "TabAux_Profissionais",
                                               {{"Id_CNPJ", empresa}, {"CPF", p.cpf}, {"Nome", QString::fromUtf8(p.nome)},
@@ -79,6 +88,10 @@ struct Banco {
         }
         inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "Santa Luzia"}, {"Cod_UF", 13}});
         inserir(conn, "TabAux_Municipios", {{"Id", 90002}, {"Municipio", "Santa Luzia"}, {"Cod_UF", 19}});
+        if (invertido)
+            inserir(conn, "TabAux_Municipios", {{"Id", 90004}, {"Municipio", "Bom Jesus"}, {"Cod_UF", 6}});
+        else
+            inserir(conn, "TabAux_Municipios", {{"Id", 90003}, {"Municipio", "Bom Jesus"}, {"Cod_UF", 5}});
     }
 
     QVariant campo(const QString& sql, const QVariantList& params = {}) { return conn.scalar(sql, params); }
@@ -93,12 +106,15 @@ struct Banco {
                 row.push_back(st.value(c));
         return row;
     }
-    // Who a professional's Id names: name and CPF; empty for 0.
+    // Who a professional's Id names: name and CPF (its digits, with or without the mask); empty for 0.
     QString pessoa(const QVariant& id)
     {
         if (id.toLongLong() == 0)
             return QString();
-        return campo("SELECT Nome || ' / ' || CPF FROM TabAux_Profissionais WHERE Id = ?", {id}).toString();
+        return campo("SELECT Nome || ' / ' || REPLACE(REPLACE(REPLACE(CPF, '.', ''), '-', ''), '/', '') "
+                     "FROM TabAux_Profissionais WHERE Id = ?",
+                     {id})
+            .toString();
     }
     QString texto(const char* table, const char* field, const QVariant& id)
     {
@@ -106,6 +122,16 @@ struct Banco {
             .toString();
     }
 };
+
+// Where a column of a table stands in a row that Banco::linha read.
+std::size_t posicao(const QString& table, const char* name)
+{
+    for (const DbColumn& c : exchange::Columns(table))
+        if (qstrcmp(c.name, name) == 0)
+            return std::size_t(c.ordinal - 1);
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
 
 // Random values of a column, by the profile of the record: 0 all empty or zero, 1 all longest,
 // any other random.
@@ -218,7 +244,9 @@ protected:
                 v[ord] = perfil == 1 ? 32767 : std::abs(v[ord].toInt());
             v["LatitudeS"] = g.real(perfil, true);
             v["LongitudeS"] = g.real(perfil, true);
-            const int municipio = perfil == 0 ? 5639 : g.um(std::vector<int>{5639, 1, 2, 90001, 90002});
+            int municipio = perfil == 0 ? 5639 : g.um(std::vector<int>{5639, 1, 2, 90001, 90002, 90003});
+            if (registro % 100 == 5)
+                municipio = 90003; // a name the destination has in another state only
             v["Municipio"] = municipio;
             if (municipio != 5639)
                 v["UF"] = origem.campo("SELECT Cod_UF FROM TabAux_Municipios WHERE Id = ?", {municipio});
@@ -252,9 +280,10 @@ protected:
                     fotos[nome] = f.readAll();
                 }
             }
-            // The inspector cell holds the name alone: a name that two professionals share is left out.
-            v["Responsavel_Vistoria"] =
-                perfil == 0 ? 0 : g.um(std::vector<qint64>{0, pessoas[0], pessoas[1], pessoas[2], pessoas[5]});
+            // The inspector cell holds the name alone, which two of them share.
+            v["Responsavel_Vistoria"] = perfil == 0 ? 0 : g.um(std::vector<qint64>{0, pessoas[0], pessoas[1], pessoas[2], pessoas[3], pessoas[4], pessoas[5]});
+            if (registro % 100 == 3 || registro % 100 == 4)
+                v["Responsavel_Vistoria"] = pessoas[std::size_t(registro % 100)];
         } else if (table == "TabAux_Laudo_Avaliacao") {
             // Codes of rows their lists have.
             for (const char* lista : {"Produto", "Linha", "Fonte", "Forma"}) {
@@ -269,6 +298,11 @@ protected:
             todas.push_back(0);
             v["Nome_RT"] = perfil == 0 ? 0 : g.um(todas);
             v["Nome_RL"] = perfil == 0 ? 0 : g.um(todas);
+            // Every workbook names both namesakes with their CPFs.
+            if (registro % 100 == 2) {
+                v["Nome_RT"] = pessoas[4];
+                v["Nome_RL"] = pessoas[3];
+            }
         }
         return v;
     }
@@ -301,8 +335,12 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
         ASSERT_TRUE(exp.Exportar(path, tp, ids[tp], origem.connectionString())) << exp.Erro().toStdString();
         xlsx << path;
     }
-    // The photos went beside the workbooks, in a folder of each.
-    EXPECT_TRUE(QDir(m_dir.filePath("ida_1_fotos")).exists());
+    // The photos went beside the workbooks, in a folder of each; one of them is then lost.
+    QDir fotosIda(m_dir.filePath("ida_1_fotos"));
+    ASSERT_TRUE(fotosIda.exists());
+    const QStringList copiadas = fotosIda.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(copiadas.isEmpty());
+    ASSERT_TRUE(fotosIda.remove(copiadas.front()));
 
     QStringList esperadosFora;
     for (int tp = 1; tp <= 3; ++tp)
@@ -323,8 +361,9 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
             }
             paths << alvo;
         }
+        // One destination has both namesakes, the others one of them each.
         Banco destino;
-        destino.criar(m_dir.filePath("destino_" + ext), true);
+        destino.criar(m_dir.filePath("destino_" + ext), true, ext == "ods" ? 3 : ext == "xls" ? 4 : -1);
         const qint64 antes = destino.campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
         const qint64 antesCasas = destino.campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Casas").toLongLong();
         const qint64 antesLotes = destino.campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Terrenos").toLongLong();
@@ -345,6 +384,14 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
         EXPECT_EQ(r.planilhasComFalha, 0) << r.falhas.join('\n').toStdString();
         EXPECT_TRUE(r.textosCortados.isEmpty()) << r.textosCortados.join('\n').toStdString();
         EXPECT_EQ(r.camposNaoTrazidos, esperadosFora);
+        const QString mensagem = MensagemImportacao(r);
+        for (const char* titulo : {"\n\nProfissionais que o nome não identifica (o campo ficou vazio):\n",
+                                   "\n\nMunicípios que a UF da linha não tem (gravados como \"Não informado\"):\n",
+                                   "\n\nFotos não importadas:\n"})
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(titulo))) << titulo << "\n" << mensagem.toStdString();
+        const QString ufOrigem = destino.campo("SELECT UF FROM TabAux_UF WHERE Id = 5").toString();
+        // How many fields each list accounts for.
+        int ambiguos = 0, municipios = 0, fotosPerdidas = 0;
 
         // The fields whose value did not come back, as "table.column".
         QSet<QString> diferentes;
@@ -358,6 +405,15 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
                 novos.push_back(st.columnInt(0));
             ASSERT_EQ(novos.size(), ids[tp].size());
             for (std::size_t i = 0; i < novos.size(); ++i) {
+                // The row's lines in the lists of the import.
+                const QString onde = QString("%1, %2, linha %3: ")
+                                         .arg(QFileInfo(paths[tp - 1]).fileName(), QStringList{"Apartamento", "Casa", "Lote"}[tp - 1])
+                                         .arg(6 + i);
+                auto listada = [&onde](const QStringList& lista, const QString& texto) {
+                    return std::count_if(lista.begin(), lista.end(),
+                                         [&](const QString& l) { return l.startsWith(onde) && l.contains(texto); })
+                           == 1;
+                };
                 const auto a = origem.linha(t, ids[tp][i]), d = destino.linha(t, novos[i]);
                 ASSERT_FALSE(a.empty());
                 ASSERT_FALSE(d.empty());
@@ -413,6 +469,31 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
                         }
                         if (de == para)
                             continue;
+                        // What the import could not tell comes back empty and is listed for its row.
+                        if (campo == "TabAux_Vistoria.Responsavel_Vistoria") {
+                            ++ambiguos;
+                            EXPECT_EQ(depois.toLongLong(), 0) << para.toStdString();
+                            EXPECT_TRUE(listada(r.profissionaisAmbiguos, QString("Responsável pela vistoria \"%1\" é o nome de 2 "
+                                                                                 "profissionais.")
+                                                                             .arg(de.section(" / ", 0, 0))))
+                                << onde.toStdString() << de.toStdString() << "\n" << r.profissionaisAmbiguos.join('\n').toStdString();
+                            continue;
+                        }
+                        if (campo == "TabAux_Endereco.Municipio" || campo == "TabAux_Endereco.UF") {
+                            municipios += campo.endsWith("Municipio");
+                            EXPECT_EQ(y[posicao(table, "Municipio")].toInt(), 5639);
+                            EXPECT_EQ(y[posicao(table, "UF")].toInt(), 0);
+                            EXPECT_EQ(x[posicao(table, "Municipio")].toInt(), 90003);
+                            EXPECT_TRUE(listada(r.municipiosForaDaUF, QString("\"Bom Jesus\" não está cadastrado em %1.").arg(ufOrigem)))
+                                << onde.toStdString() << "\n" << r.municipiosForaDaUF.join('\n').toStdString();
+                            continue;
+                        }
+                        if (nome.startsWith("Foto") && depois.toString().isEmpty()) {
+                            ++fotosPerdidas;
+                            EXPECT_TRUE(listada(r.fotosNaoImportadas, QString("/%1\" não encontrada.").arg(copiadas.front())))
+                                << onde.toStdString() << "\n" << r.fotosNaoImportadas.join('\n').toStdString();
+                            continue;
+                        }
                         diferentes.insert(campo);
                         // A field the workbook has no cell for comes back cleared (the
                         // condominium's name as the address's); every other comes back as it was.
@@ -431,6 +512,13 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
                 }
             }
         }
+        // Each listed line accounts for one field, and each case happened.
+        EXPECT_EQ(r.profissionaisAmbiguos.size(), ambiguos);
+        EXPECT_EQ(r.municipiosForaDaUF.size(), municipios);
+        EXPECT_EQ(r.fotosNaoImportadas.size(), fotosPerdidas);
+        EXPECT_GE(ambiguos, 2 * 3);
+        EXPECT_GE(municipios, 3);
+        EXPECT_GE(fotosPerdidas, 1);
         // Every field the import lists did lose a value somewhere, and nothing else did.
         QStringList perdidos = diferentes.values();
         perdidos.sort();
