@@ -9,10 +9,12 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileDialog.h"
+#include "framework/Ids.h"
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/ProgramFolder.h"
+#include "framework/StringTable.h"
 #include "grids/Mascaras.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
@@ -56,6 +58,46 @@ bool NaoSubstituivel(const QString& path)
     if (!info.exists() && !info.isSymLink())
         return false;
     return info.isDir() || !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+}
+
+// The rich-text window that shows the file, if one does.
+fw::Document* JanelaDoArquivo(const QString& path)
+{
+    for (fw::Document* aberto : g_pTerDocTemplate->documents())
+        if (MesmoArquivo(aberto->GetPathName(), path))
+            return aberto;
+    return nullptr;
+}
+
+// A window shows the file with edits not saved: the user agreed to replace the file, not the
+// window's text, so they are asked first, as closing the window would ask. Yes saves the text
+// under another name (its own file is the one being replaced), No lets it go, Cancel keeps the
+// window and the file as they are. False when the report is not to be written.
+bool SalvarAlteracoesAntes(fw::Document& aberto, const QString& destino)
+{
+    const QString nome = QFileInfo(destino).fileName();
+    switch (fw::MessageBox(QStringLiteral("O laudo \"%1\" está aberto com alterações que não foram salvas, e o arquivo "
+                                          "será substituído pelo novo laudo.\n\nDeseja salvar as alterações em outro "
+                                          "arquivo antes?")
+                               .arg(nome),
+                           QString(), fw::MB_YESNOCANCEL | fw::MB_ICONEXCLAMATION)) {
+    case fw::IDNO:
+        return true;
+    case fw::IDYES:
+        break;
+    default:
+        return false;
+    }
+    for (;;) {
+        const QString outro = fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), QFileInfo(destino).absolutePath(),
+                                                  fw::qtFilter(QStringLiteral("Formato Rich Texto (*.rtf)|*.rtf||")),
+                                                  QStringLiteral("rtf"));
+        if (outro.isEmpty())
+            return false;
+        if (!MesmoArquivo(outro, destino))
+            return aberto.DoSave(outro); // a failed save says why
+        fw::MessageBox(QStringLiteral("Nome de arquivo inválido!"));
+    }
 }
 
 QByteArray LerModelo(const QString& modelo)
@@ -399,21 +441,23 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
         fw::AfxMessageBox(IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO);
         return;
     }
+    if (fw::Document* aberto = JanelaDoArquivo(destino); aberto && aberto->IsModified()
+        && !SalvarAlteracoesAntes(*aberto, destino))
+        return;
     if (!Gravar(destino, relatorio)) {
         fw::MessageBox(QStringLiteral("Não foi possível gravar o laudo em \"%1\".").arg(QDir::toNativeSeparators(destino)),
                        QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }
     // A window that already shows that file shows the new report (its open says why it fails).
-    for (fw::Document* aberto : g_pTerDocTemplate->documents())
-        if (MesmoArquivo(aberto->GetPathName(), destino)) {
-            if (!aberto->OnOpenDocument(destino))
-                return;
-            aberto->SetModifiedFlag(false);
-            if (const auto frames = aberto->frames(); !frames.empty())
-                frames.front()->ActivateFrame();
+    if (fw::Document* aberto = JanelaDoArquivo(destino)) {
+        if (!aberto->OnOpenDocument(destino))
             return;
-        }
+        aberto->SetModifiedFlag(false);
+        if (const auto frames = aberto->frames(); !frames.empty())
+            frames.front()->ActivateFrame();
+        return;
+    }
     if (!qobject_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(destino, false, true)))
         fw::AfxMessageBox(IDS_NAO_FOI_POSSIVEL_CRIAR_RELATORIO);
 }

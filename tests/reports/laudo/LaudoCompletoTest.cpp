@@ -18,6 +18,7 @@
 #include "grids/Mascaras.h"
 #include "support/Screenshot.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -289,6 +290,112 @@ TEST_F(LaudoCompleto, ANewReportOverAnOpenOneShowsTheNewOne)
             EXPECT_FALSE(t->IsModified());
         }
     EXPECT_EQ(janelas, 1);
+}
+
+// Writing the report over a file whose window holds edits not saved asks first, as closing the
+// window would: Cancel keeps the window and the file as they are; Yes saves the edits under
+// another name (never the report's own), and the report then opens in a window of its own; No
+// lets the edits go and the window shows the new report.
+TEST_F(LaudoCompleto, AReportOverAWindowWithUnsavedEditsAsksFirst)
+{
+    const Ids a = inserir(1);
+    CQuoralDoc* doc = abrirSelecionando(0);
+    const QString destino = QDir(saida).filePath(QStringLiteral("laudo.rtf"));
+    const QString outro = QDir(saida).filePath(QStringLiteral("minhas notas.rtf"));
+    auto janelaDe = [this](const QString& path) -> CTerDoc* {
+        for (fw::Document* d : rich->documents())
+            if (d->GetPathName() == path)
+                return qobject_cast<CTerDoc*>(d);
+        return nullptr;
+    };
+    auto texto = [](CTerDoc* t) { return t->GetTerView()->editor()->document()->toPlainText(); };
+    // The user types into the report's window.
+    auto editar = [&](CTerDoc* t) {
+        rtf::Editor* editor = t->GetTerView()->editor();
+        if (const auto frames = t->frames(); !frames.empty())
+            frames.front()->ActivateFrame();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor, QStringLiteral("Nota do avaliador. "));
+        settle();
+        ASSERT_TRUE(t->IsModified());
+        ASSERT_TRUE(texto(t).startsWith(QStringLiteral("Nota do avaliador. ")));
+    };
+    // The command again over the same file, the database window active.
+    auto gerar = [&](const QString& solicitante, const QStringList& caminhos) {
+        conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = ? WHERE Id = ?"), {solicitante, a.laudo});
+        doc->GetChildFrame()->ActivateFrame();
+        doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+        for (const QString& c : caminhos)
+            files.answer(c);
+        boxes.clear();
+        main->SendCommand(414);
+        settle();
+        EXPECT_EQ(files.pending(), 0u);
+    };
+    const QString pergunta = QStringLiteral("O laudo \"laudo.rtf\" está aberto com alterações que não foram salvas, e o "
+                                            "arquivo será substituído pelo novo laudo.\n\nDeseja salvar as alterações em "
+                                            "outro arquivo antes?");
+
+    gerar(QStringLiteral("Banco Um"), {destino});
+    CTerDoc* janela = janelaDe(destino);
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(boxes.calls().empty());
+
+    {
+        SCOPED_TRACE("Cancel");
+        editar(janela);
+        const QByteArray antes = Ler(destino);
+        const QString editado = texto(janela);
+        boxes.answer(fw::IDCANCEL);
+        gerar(QStringLiteral("Banco Dois"), {destino});
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, pergunta);
+        EXPECT_EQ(boxes.calls()[0].buttons(), unsigned(fw::MB_YESNOCANCEL));
+        EXPECT_EQ(Ler(destino), antes);
+        ASSERT_EQ(janelaDe(destino), janela);
+        EXPECT_EQ(texto(janela), editado);
+        EXPECT_TRUE(janela->IsModified());
+    }
+    {
+        SCOPED_TRACE("Yes, the report's own file refused, then another name");
+        const QString editado = texto(janela);
+        boxes.answer(fw::IDYES);
+        gerar(QStringLiteral("Banco Três"), {destino, destino, outro});
+        QStringList textos;
+        for (const auto& b : boxes.calls())
+            textos << b.text;
+        EXPECT_EQ(textos, (QStringList{pergunta, QStringLiteral("Nome de arquivo inválido!")}));
+        // The edits are in the other file, which the edited window now shows.
+        EXPECT_EQ(janela->GetPathName(), outro);
+        EXPECT_FALSE(janela->IsModified());
+        EXPECT_EQ(texto(janela), editado);
+        QTextDocument salvo;
+        ASSERT_EQ(rtf::read(Ler(outro), salvo), rtf::ReadStatus::Ok);
+        EXPECT_TRUE(salvo.toPlainText().startsWith(QStringLiteral("Nota do avaliador. ")));
+        // The new report is in its file and in a window of its own.
+        CTerDoc* nova = janelaDe(destino);
+        ASSERT_TRUE(nova);
+        EXPECT_NE(nova, janela);
+        EXPECT_TRUE(texto(nova).contains(QStringLiteral("Contratante: Banco Três"))) << texto(nova).toStdString();
+        EXPECT_FALSE(texto(nova).contains(QStringLiteral("Nota do avaliador")));
+        janela = nova;
+    }
+    {
+        SCOPED_TRACE("No");
+        editar(janela);
+        boxes.answer(fw::IDNO);
+        gerar(QStringLiteral("Banco Quatro"), {destino});
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, pergunta);
+        ASSERT_EQ(janelaDe(destino), janela);
+        EXPECT_FALSE(janela->IsModified());
+        EXPECT_TRUE(texto(janela).contains(QStringLiteral("Contratante: Banco Quatro"))) << texto(janela).toStdString();
+        EXPECT_FALSE(texto(janela).contains(QStringLiteral("Nota do avaliador")));
+        QTextDocument lido;
+        ASSERT_EQ(rtf::read(Ler(destino), lido), rtf::ReadStatus::Ok);
+        EXPECT_EQ(lido.toPlainText(), texto(janela));
+    }
 }
 
 // The failures: each says what went wrong, and no file is touched that should not be.
