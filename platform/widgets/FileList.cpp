@@ -31,6 +31,13 @@ FileList::FileList(ShellBrowser* browser, QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     setColumnWidth(0, 250);
+    // Sizes and dates whole, as the model writes them, under their whole titles.
+    auto largura = [this](int column, const QString& sample) {
+        const QString title = model()->headerData(column, Qt::Horizontal).toString();
+        setColumnWidth(column, std::max(fontMetrics().horizontalAdvance(sample), header()->fontMetrics().horizontalAdvance(title)) + 16);
+    };
+    largura(1, QStringLiteral("000,00 KiB"));
+    largura(3, QStringLiteral("00/00/0000 00:00"));
     connect(this, &QAbstractItemView::activated, this, &FileList::open);
     connect(m_browser, &ShellBrowser::currentFolderChanged, this, &FileList::showFolder);
     if (!m_browser->GetCurrentFolder().isEmpty())

@@ -1,11 +1,44 @@
 #include "widgets/ShellBrowser.h"
 
+#include "framework/Locale.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
 
 namespace kit {
+
+namespace {
+
+// The file system model, its titles, sizes and dates written as the program writes them: the
+// model's own texts follow the system's language and locale ("Date Modified", "14 Dec 2026",
+// "2.93 KiB").
+class FileSystemModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid()) {
+            if (index.column() == 3)
+                return fw::displayLocale().toString(lastModified(index), QLocale::ShortFormat);
+            if (index.column() == 1 && !isDir(index))
+                return fw::displayLocale().formattedDataSize(size(index));
+        }
+        return QFileSystemModel::data(index, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char* const titulos[] = {"Nome", "Tamanho", "Tipo", "Modificado em"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QString::fromUtf8(titulos[section]);
+        return QFileSystemModel::headerData(section, orientation, role);
+    }
+};
+
+} // namespace
 
 // Keeps the folders of the file system model on the way to the root folder and under it, and
 // the name column.
@@ -44,7 +77,7 @@ private:
     QString m_root = QDir::rootPath();
 };
 
-ShellBrowser::ShellBrowser(QObject* parent) : QObject(parent), m_model(new QFileSystemModel(this))
+ShellBrowser::ShellBrowser(QObject* parent) : QObject(parent), m_model(new FileSystemModel(this))
 {
     m_model->setReadOnly(true);
     m_model->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);

@@ -12,7 +12,9 @@
 #include "widgets/PropertyGridItem.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -68,6 +70,35 @@ TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
                                   folder + "/units.xlsx"};
     EXPECT_EQ(paths, expected);
     quoraltest::screenshot(&dlg, "exchange_import_choice", QSize(760, 480));
+}
+
+// The list writes dates and sizes as the program does (pt_BR), whatever the system's locale.
+TEST(ExchangeImportDialogs, TheListShowsDatesAndSizesAsTheProgramWritesThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("planilha.xlsx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30)), QFileDevice::FileModificationTime));
+    }
+    CImportXlsDlg dlg;
+    dlg.OnInitDialog();
+    kit::FileList* list = dlg.fileList();
+    ASSERT_TRUE(list->DisplayFolder(dir.path()));
+    QModelIndex item;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                if (const QModelIndex i = list->model()->index(r, 0, list->rootIndex()); list->GetItemPath(i) == path)
+                    item = i;
+            return item.isValid();
+        },
+        60000));
+    EXPECT_EQ(item.siblingAtColumn(3).data().toString(), "14/12/2026 10:30");
+    EXPECT_EQ(item.siblingAtColumn(1).data().toString(), "2,93 KiB");
 }
 
 // The list shows the workbooks of every kind the import reads first; every file is one choice
