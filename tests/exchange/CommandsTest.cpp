@@ -192,6 +192,11 @@ TEST_F(ExchangeCommands, ImportRunsFromTheChoiceToTheRefreshedList)
     EXPECT_TRUE(boxes.calls()[0].text.contains("Linhas importadas: 5")) << boxes.calls()[0].text.toStdString();
     EXPECT_TRUE(boxes.calls()[0].text.contains("Planilhas com falha: 1\n\nmarker.xlsx: o formato \"quoral\""))
         << boxes.calls()[0].text.toStdString();
+    // The photos not brought stay said once the progress window and its log are gone.
+    EXPECT_TRUE(boxes.calls()[0].text.contains("\n\nFotos não importadas:\nown.xlsx, Apartamento, linha 6: foto \"../x.jpg\" "
+                                               "recusada (fora da pasta da planilha).\nown.xlsx, Apartamento, linha 6: foto "
+                                               "\"/etc/hostname\" recusada (fora da pasta da planilha).\n"))
+        << boxes.calls()[0].text.toStdString();
     ASSERT_EQ(barras.size(), 2u);
     EXPECT_EQ(barras[0], std::make_pair(2, 2));
     EXPECT_GT(barras[1].second, 0);
