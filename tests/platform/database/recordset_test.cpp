@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <limits>
-#include <thread>
 
 using namespace sql;
 
@@ -386,20 +385,11 @@ TEST_F(Rs, AddNewUpdateAndDeleteWriteThroughById)
 TEST_F(Rs, AnUpdateWritesWhatChangedAndRefusesWhatAnotherConnectionChangedSince)
 {
     openMunicipios();
-    const QString cs = db.connectionString();
-    auto another = [cs](const char* sqlText) {
-        std::thread other([cs, sqlText] {
-            Connection c;
-            c.Open(cs);
-            c.execute(QString::fromUtf8(sqlText));
-        });
-        other.join();
-    };
     auto first = [this] {
         return conn.scalar(QStringLiteral("SELECT Municipio || '/' || Cod_UF || '/' || Area FROM TabAux_Municipios WHERE Id = 1"))
             .toString();
     };
-    another("UPDATE TabAux_Municipios SET Cod_UF = 99, Area = 1.5 WHERE Id = 1");
+    db.executeElsewhere(QStringLiteral("UPDATE TabAux_Municipios SET Cod_UF = 99, Area = 1.5 WHERE Id = 1"));
     // An editor that sets every field: those it did not change are not written.
     rs.setValue(QStringLiteral("Municipio"), QStringLiteral("São Paulo (SP)"));
     rs.setValue(QStringLiteral("Cod_UF"), 35);

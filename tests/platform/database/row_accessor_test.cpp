@@ -4,8 +4,6 @@
 
 #include <QDateTime>
 
-#include <thread>
-
 using namespace sql;
 
 namespace {
@@ -395,33 +393,15 @@ TEST_F(Fixture, BoundColumnByOrdinal)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Longo FROM Amostra")).toInt(), 99);
 }
 
-namespace {
-
-// Runs the work on a thread of its own: its connection to the file is a second SQLite
-// connection, as another copy of the program would have.
-template <class Work>
-void onAnotherConnection(Work work)
-{
-    std::thread other(work);
-    other.join();
-}
-
-} // namespace
-
 // Optimistic locking: a write takes only the columns the buffer changed since the row was read,
 // and it is refused, with nothing written, where another connection changed one of them since.
 TEST_F(Fixture, AWriteTakesOnlyWhatChangedAndNeverWhatAnotherConnectionChangedSince)
 {
     addRows(1);
-    const QString cs = db.connectionString();
     CAmostraAccessor acc;
-    ASSERT_EQ(acc.OpenAll(cs), S_OK);
+    ASSERT_EQ(acc.OpenAll(db.connectionString()), S_OK);
     ASSERT_EQ(acc.FindById(1), S_OK);
-    onAnotherConnection([cs] {
-        Connection other;
-        other.Open(cs);
-        other.execute(QStringLiteral("UPDATE Amostra SET Nome = 'outro', Valor = 7 WHERE Id = 1"));
-    });
+    db.executeElsewhere(QStringLiteral("UPDATE Amostra SET Nome = 'outro', Valor = 7 WHERE Id = 1"));
     auto row = [this] {
         return conn.scalar(QStringLiteral("SELECT Longo || '/' || Nome || '/' || ifnull(Valor, 'NULL') FROM Amostra")).toString();
     };
@@ -457,22 +437,14 @@ TEST_F(Fixture, AWriteTakesOnlyWhatChangedAndNeverWhatAnotherConnectionChangedSi
     EXPECT_EQ(row(), QStringLiteral("12/meu2/7.0"));
 
     // A value put back as it was read writes nothing, so it never clashes.
-    onAnotherConnection([cs] {
-        Connection other;
-        other.Open(cs);
-        other.execute(QStringLiteral("UPDATE Amostra SET Longo = 50 WHERE Id = 1"));
-    });
+    db.executeElsewhere(QStringLiteral("UPDATE Amostra SET Longo = 50 WHERE Id = 1"));
     acc.m_Longo = 12;
     ASSERT_EQ(acc.SetData(1), S_OK);
     EXPECT_EQ(acc.Update(), S_OK);
     EXPECT_EQ(row(), QStringLiteral("50/meu2/7.0"));
 
     // A row deleted by the other side is not there to write.
-    onAnotherConnection([cs] {
-        Connection other;
-        other.Open(cs);
-        other.execute(QStringLiteral("DELETE FROM Amostra"));
-    });
+    db.executeElsewhere(QStringLiteral("DELETE FROM Amostra"));
     acc.setNome(QStringLiteral("x"));
     ASSERT_EQ(acc.SetData(1), S_OK);
     EXPECT_EQ(acc.Update(), DB_E_DELETEDROW);
@@ -500,12 +472,7 @@ TEST_F(Fixture, ARolledBackWriteIsForgottenWithTheTransaction)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Longo FROM Amostra")).toInt(), 11);
 
     // Committed, the write stays remembered: another connection's change of it clashes.
-    const QString cs = db.connectionString();
-    onAnotherConnection([cs] {
-        Connection other;
-        other.Open(cs);
-        other.execute(QStringLiteral("UPDATE Amostra SET Longo = 70"));
-    });
+    db.executeElsewhere(QStringLiteral("UPDATE Amostra SET Longo = 70"));
     acc.m_Longo = 12;
     ASSERT_EQ(acc.SetData(1), S_OK);
     EXPECT_EQ(acc.Update(), DB_E_CONCURRENCYVIOLATION);
