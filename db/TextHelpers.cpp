@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <cmath>
 #include <cstdint>
@@ -202,13 +203,22 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
     return path;
 }
 
+bool IsReadableImage(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && reader.size().isValid();
+}
+
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
                      QString& fileName, bool shrink, const QString& photoFolder, PhotoStaging* staging)
 {
     if (source.isEmpty())
         return false;
     const QFileInfo src(source);
-    if (!src.exists())
+    if (!src.exists() || !IsReadableImage(source))
         return false;
     // The extension comes from the file's own name: a dot in a folder name is not one.
     const QString name = src.fileName();

@@ -29,11 +29,15 @@ QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString
 // outside the folder. A name of a file not there (yet) resolves all the same.
 QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName);
 
+// Whether the file is a picture the program can read, judged by its content (a PDF renamed to
+// ".jpg" is not): its format is known and its size can be read.
+bool IsReadableImage(const QString& path);
+
 // Copies (shrink false) or shrinks by the "640x480^>" rule (shrink true) the photo `source`
 // into `photoFolder` under PhotoFileName; the name goes to `fileName` once it is known, also
 // when a later step fails. The extension is taken from the file's own name. Returns false for
-// an empty or missing source, a name without extension, a type outside 1 to 10, a missing
-// photo folder, or a copy or shrink that failed.
+// an empty or missing source, a file that is no readable image, a name without extension, a
+// type outside 1 to 10, a missing photo folder, or a copy or shrink that failed.
 // Through a staging (db/PhotoStaging.h) the file is undone with its write, and a name that
 // another record's row holds is passed over for the record's next free copy name.
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,

@@ -106,7 +106,7 @@ public:
         m_edit->SetValue(v.toDouble());
     }
     QVariant value() const override { return m_edit->GetValue(); }
-    void finishTyping() override { m_edit->Commit(); }
+    bool finishTyping() override { return m_edit->Commit(); }
 
 protected:
     void changeCleared() override { m_edit->KeepValueShown(); }
@@ -134,8 +134,9 @@ private:
 };
 
 // Longest entry, in average characters, a list widens for; a longer one is cut in the closed list
-// but still shows whole in the open one.
-constexpr int kMaxListChars = 48;
+// but still shows whole in the open one. Room for a long name with what tells it apart from a
+// namesake ("… (CPF 123.123.123-00)").
+constexpr int kMaxListChars = 64;
 
 // Keeps a list as wide as its longest entry, so the chosen entry shows whole whatever the list
 // holds and whatever the font: its entries are read again after every fill and font change.
@@ -258,7 +259,7 @@ public:
         m_edit->SetValue(v.toDateTime());
     }
     QVariant value() const override { return m_edit->IsNull() ? QVariant() : QVariant(m_edit->GetValue()); }
-    void finishTyping() override { m_edit->Commit(); }
+    bool finishTyping() override { return m_edit->Commit(); }
 
 private:
     kit::DateEdit* m_edit;
@@ -299,6 +300,16 @@ void CFieldEditor::edited()
         return;
     m_told = true;
     fw::AfxMessageBox(TextCutMessage(m_label, m_storedChars, m_controlChars), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+}
+
+QString FieldName(const PageDef& page, const FieldDef& field)
+{
+    if (field.label && *field.label)
+        return QString::fromUtf8(field.label);
+    for (const GroupDef& g : page.groups)
+        if (g.id == field.group && g.title)
+            return QString::fromUtf8(g.title).trimmed();
+    return QString();
 }
 
 int ColumnChars(const sql::RowAccessor& record, int ordinal)
@@ -420,7 +431,7 @@ void CTablePage::build()
                 break;
             }
             }
-            ed->setLabel(label);
+            ed->setLabel(FieldName(m_def, f));
             setControlId(w, f.id);
             style(w, false);
             plain(w);
@@ -578,10 +589,12 @@ bool CTablePage::SalvarDados()
     return true;
 }
 
-void CTablePage::FinishTyping()
+bool CTablePage::FinishTyping()
 {
+    bool accepted = true;
     for (const auto& [id, ed] : m_editors)
-        ed->finishTyping();
+        accepted = ed->finishTyping() && accepted;
+    return accepted;
 }
 
 bool CTablePage::IsRecordChanged() const

@@ -82,6 +82,10 @@ struct PageDef {
 // column that is not a text.
 int ColumnChars(const sql::RowAccessor& record, int ordinal);
 
+// The name a field goes by in messages: its label, or the title of its frame when it has none
+// (a memo under " Observações ").
+QString FieldName(const PageDef& page, const FieldDef& field);
+
 // One bound control: set without a change signal, read, and whether the user changed it.
 class CFieldEditor {
 public:
@@ -91,8 +95,8 @@ public:
     virtual void setValue(const QVariant& value) = 0;
     virtual QVariant value() const = 0;
     // Ends what the user is still typing, as leaving the control would: a finished value is
-    // taken, anything else is refused with its message.
-    virtual void finishTyping() {}
+    // taken (true), anything else is refused with its message (false).
+    virtual bool finishTyping() { return true; }
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed)
     {
@@ -143,8 +147,9 @@ public:
     bool IsRecordChanged() const override;
     // After the form wrote the rows: the controls hold what is stored.
     virtual void ClearChanged();
-    // Ends the typing of every control (a save or a question takes no focus).
-    void FinishTyping();
+    // Ends the typing of every control (a save or a question takes no focus); false when a
+    // control refused what was typed (its message is on its way).
+    bool FinishTyping();
     void CarregarListas();
 
     const PageDef& definition() const { return m_def; }

@@ -96,8 +96,20 @@ void CFrmEndereco_AbasFrm_Page1::OnSelChangeUF()
     const int ufId = selectedUfId();
     if (ufId != m_ufListed)
         fillMunicipios(*mun, ufId);
-    mun->setCurrentIndex(-1);
-    // Nothing chosen yet: the save stores -1 unless the user picks a municipality.
+    // No municipality chosen yet: the list's entry of no state ("Não informado"), which the save
+    // stores unless the user picks a municipality; none when the table has no such row (a real
+    // municipality is never chosen for the user).
+    int nenhum = -1;
+    QVariant id;
+    try {
+        id = m_conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 0 ORDER BY Id LIMIT 1"));
+    } catch (const sql::Error&) {
+        // The list told its own failure when it was filled.
+    }
+    for (int i = 0; !id.isNull() && i < mun->count() && nenhum < 0; ++i)
+        if (mun->itemData(i).toLongLong() == id.toLongLong())
+            nenhum = i;
+    mun->setCurrentIndex(nenhum);
     if (CFieldEditor* ed = editor(4002))
         ed->setChanged(true);
 }
@@ -296,6 +308,13 @@ void CFrmVistoria_AbasFrm_PageLast::AfterBuild(QGridLayout* pageLayout)
     pageLayout->setRowStretch(1, 2);
 }
 
+void CFrmVistoria_AbasFrm_PageLast::FillList(const FieldDef& field, CDataComboBox& box)
+{
+    CTablePage::FillList(field, box);
+    if (field.id == 4061)
+        TellProfessionalsApart(box);
+}
+
 void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
 {
     kit::PhotoButton* b = photoButton(position);
@@ -402,6 +421,14 @@ void CFrmVistoria_AbasFrm_PageLast::OnEscolherFoto(int position)
     const QString path = fw::GetOpenFileName(QStringLiteral("Selecione a foto do imóvel"), docs, fw::qtFilter(m_strFilter));
     if (path.isEmpty())
         return;
+    // A file that is no picture (a PDF renamed to ".jpg") is never taken as a photo.
+    if (!IsReadableImage(path)) {
+        fw::AfxMessageBox(QStringLiteral("O arquivo \"%1\" não é uma imagem que o programa consiga ler. "
+                                         "Ele não foi incluído como foto.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return;
+    }
     const auto i = std::size_t(position - 1);
     m_strFoto[i] = QFileInfo(path).absoluteFilePath();
     m_bChanged[i] = true;

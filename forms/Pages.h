@@ -106,6 +106,7 @@ public:
 
 protected:
     void AfterBuild(QGridLayout* pageLayout) override;
+    void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
 
 private:
     void mostrarMiniatura(int position);

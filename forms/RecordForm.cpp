@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace forms {
 
 namespace {
@@ -26,12 +28,14 @@ const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações do
 struct WriteFailure {
     QString table;
     QString reason;
+    sql::HRESULT code = sql::E_FAIL;
+    sql::RowAccessor* accessor = nullptr;
 };
 
-void check(sql::HRESULT hr, const sql::RowAccessor& acc)
+void check(sql::HRESULT hr, sql::RowAccessor& acc)
 {
     if (hr != sql::S_OK)
-        throw WriteFailure{acc.TableName(), sql::messageForCode(hr)};
+        throw WriteFailure{acc.TableName(), sql::messageForCode(hr), hr, &acc};
 }
 
 // Empties the texts a NULL left and marks every text present, so they are written as texts.
@@ -336,10 +340,14 @@ void CRecordForm::reposicionar(std::int32_t id)
 
 CRecordForm::Resposta CRecordForm::PerguntarSalvar()
 {
-    // A value typed but not left counts: its field ends the typing first.
+    // A value typed but not left counts: its field ends the typing first. A value it refuses
+    // keeps the form open: its message shows over the form, and the user corrects it there.
+    bool aceito = true;
     for (CTablePage* p : allPages())
         if (p->isCreated())
-            p->FinishTyping();
+            aceito = p->FinishTyping() && aceito;
+    if (!aceito)
+        return Ficar;
     if (!IsRecordChanged())
         return Seguir;
     switch (fw::AfxMessageBox(kPerguntaSalvar, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)) {
@@ -380,6 +388,7 @@ bool CRecordForm::OnSalvarRegistro()
         m_tabImovel->GetColumnValue(std::size_t(linkOrd[2])), m_tabImovel->GetColumnValue(std::size_t(linkOrd[3])),
         m_tabImovel->GetColumnValue(std::size_t(linkOrd[4]))};
     bool ok = false;
+    std::optional<WriteFailure> conflito;
     try {
         sql::Transaction tx(m_tabImovel->connection());
         for (int t = 0; t < 5; ++t) {
@@ -415,7 +424,10 @@ bool CRecordForm::OnSalvarRegistro()
         ok = true;
     } catch (const WriteFailure& f) {
         restore();
-        reportFailure(f.table, f.reason);
+        if (f.code == sql::DB_E_CONCURRENCYVIOLATION)
+            conflito = f;
+        else
+            reportFailure(f.table, f.reason);
     } catch (const sql::Error& e) {
         restore();
         reportFailure(m_tabImovel->TableName(), e.message());
@@ -432,6 +444,8 @@ bool CRecordForm::OnSalvarRegistro()
             }
         }
         m_tabImovel->Undo();
+        if (conflito)
+            resolverConflito(*conflito->accessor);
         return false;
     }
     for (int t = 0; t < 5; ++t)
@@ -447,6 +461,47 @@ bool CRecordForm::OnSalvarRegistro()
             p->ClearChanged();
     m_pageLast.AfterRowsWritten();
     return true;
+}
+
+QStringList CRecordForm::nomesDasColunas(const sql::RowAccessor& acc, const std::vector<sql::DBORDINAL>& ordinals) const
+{
+    std::vector<sql::DBCOLUMNINFO> info;
+    acc.GetColumnInfo(info);
+    QStringList out;
+    for (sql::DBORDINAL ord : ordinals) {
+        QString nome;
+        for (CTablePage* p : allPages()) {
+            if (p->m_pRecord != &acc)
+                continue;
+            for (const FieldDef& f : p->definition().fields)
+                if (std::size_t(f.ordinal) == ord && nome.isEmpty())
+                    nome = FieldName(p->definition(), f);
+        }
+        if (nome.isEmpty())
+            nome = ord < info.size() ? info[ord].name : QString::number(ord);
+        out << QStringLiteral("\"%1\"").arg(nome);
+    }
+    return out;
+}
+
+void CRecordForm::resolverConflito(sql::RowAccessor& acc)
+{
+    const std::vector<sql::DBORDINAL> colunas = acc.ConflictingColumns();
+    const QString campos = nomesDasColunas(acc, colunas).join(QStringLiteral(", "));
+    const QString onde = campos.isEmpty() ? QStringLiteral(" (tabela %1)").arg(acc.TableName()) : QStringLiteral(": ") + campos;
+    const QString texto =
+        QStringLiteral("Outro usuário ou programa alterou este registro depois que ele foi lido%1. Nada foi gravado.\n\n"
+                       "Deseja recarregar o registro?\n"
+                       "Sim: mostra o que está gravado agora e descarta as suas alterações.\n"
+                       "Não: mantém as suas alterações na tela; se salvar de novo, elas substituirão o que foi gravado.")
+            .arg(onde);
+    if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES) {
+        reposicionar(g_IdRegistroAtual);
+        CarregarPaginas();
+        return;
+    }
+    // The user has seen that those columns changed: the next save writes their values there.
+    acc.ResyncColumns(colunas);
 }
 
 void CRecordForm::OnPrimeiroRegistro()
@@ -496,7 +551,7 @@ void CRecordForm::OnProximoRegistro()
     m_tabImovel->FindById(atual);
 }
 
-bool CRecordForm::inserirRegistro()
+bool CRecordForm::inserirRegistro(bool copia)
 {
     const std::int32_t anterior = g_IdRegistroAtual;
     const int linkOrd[5] = {kLinkColumn[0], kLinkColumn[1], kLinkColumn[2], m_desc.colVistoria, m_desc.colLaudo};
@@ -505,15 +560,17 @@ bool CRecordForm::inserirRegistro()
     bool ok = false;
     try {
         sql::Transaction tx(m_tabImovel->connection());
+        // A copy takes every column as stored (a text longer than the form shows, a column no
+        // page edits); a linked row the record lacks starts from new-row values.
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);
-            check(acc->Insert(1), *acc);
+            check(copia && !m_missing[t] && acc->HasCurrentRow() ? acc->InsertCopy(1) : acc->Insert(1), *acc);
             check(acc->Update(), *acc);
             novos[t] = std::int32_t(acc->CurrentRowId());
         }
         for (int t = 0; t < 5; ++t)
             m_tabImovel->SetColumnValue(std::size_t(linkOrd[t]), novos[t]);
-        check(m_tabImovel->Insert(1), *m_tabImovel);
+        check(copia ? m_tabImovel->InsertCopy(1) : m_tabImovel->Insert(1), *m_tabImovel);
         check(m_tabImovel->Update(), *m_tabImovel);
         novoId = std::int32_t(m_tabImovel->CurrentRowId());
         tx.commit();
@@ -554,7 +611,7 @@ void CRecordForm::OnCriarNovoRegistro()
         novosValores(t);
     m_desc.newRow(*m_tabImovel, m_nNewRecordValue);
     m_bNovoRegistro = true;
-    const bool ok = inserirRegistro();
+    const bool ok = inserirRegistro(false);
     m_bNovoRegistro = false;
     if (!ok)
         return;
@@ -573,7 +630,7 @@ void CRecordForm::OnDuplicarRegistro()
     if (m_tabImovel->FindById(g_IdRegistroAtual) != sql::S_OK)
         return;
     RelerRegistroAtual();
-    if (!inserirRegistro())
+    if (!inserirRegistro(true))
         return;
     CarregarPaginas();
 }

@@ -97,13 +97,17 @@ private:
     Resposta PerguntarSalvar();
     void mostrarRegistro();
     void mostrarId();
-    bool inserirRegistro();
+    bool inserirRegistro(bool copia); // copia: the current record as stored, else new-row values
     void reposicionar(std::int32_t id);
     void novosValores(int table);
     sql::RowAccessor* linked(int table) const;
     std::vector<CTablePage*> allPages() const;
     bool linkedPageBuilt(int table) const;
     void reportFailure(const QString& table, const QString& reason);
+    // A save refused because another user or program changed the row since it was read: says
+    // which fields, then reloads the record or keeps the user's edits for the next save.
+    void resolverConflito(sql::RowAccessor& acc);
+    QStringList nomesDasColunas(const sql::RowAccessor& acc, const std::vector<sql::DBORDINAL>& ordinals) const;
 
     const RecordFormDesc& m_desc;
     std::unique_ptr<sql::RowAccessor> m_tabImovel;

@@ -7,6 +7,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 // Entry data: the row's id (what owners read), and the row's bookmark in the query.
@@ -81,6 +84,54 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
     PositionRecordset(0);
 }
 
+void CDataComboBox::TellApartRepeatedTexts(const QStringList& fields)
+{
+    if (m_bNoRecordset || !m_pRecordset || m_pRecordset->State() != sql::adStateOpen)
+        return;
+    const int text = m_pRecordset->fieldIndex(m_strTextField);
+    if (text < 0)
+        return;
+    std::vector<int> keys;
+    for (const QString& f : fields)
+        keys.push_back(m_pRecordset->fieldIndex(f));
+    try {
+        // Entry i lists the i-th row whose text is not NULL, as the fill made them.
+        std::vector<long> rowOf;
+        const long rows = m_pRecordset->RecordCount();
+        for (long r = 1; r <= rows; ++r)
+            if (!m_pRecordset->valueAt(r, text).isNull())
+                rowOf.push_back(r);
+        std::map<QString, std::vector<int>> groups;
+        for (int i = 0; i < int(rowOf.size()) && i < count(); ++i)
+            groups[sql::foldKey(itemText(i).simplified())].push_back(i);
+        auto valueOf = [this, &rowOf](int entry, int field) {
+            return field < 0 ? QString() : VariantToString(m_pRecordset->valueAt(rowOf[std::size_t(entry)], field)).trimmed();
+        };
+        for (const auto& [key, entries] : groups) {
+            if (entries.size() < 2)
+                continue;
+            for (int entry : entries) {
+                QString shown;
+                for (std::size_t k = 0; k < keys.size() && shown.isEmpty(); ++k) {
+                    const QString v = valueOf(entry, keys[k]);
+                    if (v.isEmpty())
+                        continue;
+                    const bool shared = std::any_of(entries.begin(), entries.end(), [&](int other) {
+                        return other != entry && sql::foldKey(valueOf(other, keys[k])) == sql::foldKey(v);
+                    });
+                    if (!shared)
+                        shown = fields[qsizetype(k)] + QLatin1Char(' ') + v;
+                }
+                if (shown.isEmpty())
+                    shown = QStringLiteral("código %1").arg(itemData(entry).toLongLong());
+                setItemText(entry, QStringLiteral("%1 (%2)").arg(itemText(entry), shown));
+            }
+        }
+    } catch (const sql::Error&) {
+        // The entries keep their names: the fill itself went through.
+    }
+}
+
 void CDataComboBox::SetStringBox(const CArrayStringBox* box, const QString& value)
 {
     m_bNoRecordset = true;
@@ -139,4 +190,9 @@ void CDataComboBox::PositionRecordset(int index)
     } catch (const sql::Error&) {
         // The list and its codes stay right; only the recordset's place is not followed.
     }
+}
+
+void TellProfessionalsApart(CDataComboBox& box)
+{
+    box.TellApartRepeatedTexts({QStringLiteral("CPF"), QStringLiteral("CREA")});
 }

@@ -37,6 +37,12 @@ public:
     virtual void FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
                                const QString& idField, int options = sql::adCmdText, const QVariantList& params = {});
 
+    // After a fill: entries whose texts repeat (case and accents folded) show what tells them
+    // apart, "João da Silva (CPF 123.123.123-00)": for each, the first of the fields (by name, as
+    // shown) whose value in its row is given and no other entry of that text shares; the row's
+    // id when none does. Their ids stay; entries whose text is unique keep it as it is.
+    void TellApartRepeatedTexts(const QStringList& fields);
+
     // String-box mode: the list to show (owned by the caller) and the code to preselect.
     void SetStringBox(const CArrayStringBox* box, const QString& value);
     // Lists the box's texts and selects the element whose code is the value (the last of equal
@@ -67,3 +73,7 @@ private:
     QString m_strValue;
     const CArrayStringBox* m_pStringBox = nullptr;
 };
+
+// A list of professionals (rows of TabAux_Profissionais): namesakes show their CPF, or their
+// CREA where the CPF does not tell them apart.
+void TellProfessionalsApart(CDataComboBox& box);

@@ -325,6 +325,7 @@ void Database::begin()
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth).toUtf8().constData());
     ++m_depth;
+    m_undo.resize(std::size_t(m_depth));
 }
 
 void Database::commit()
@@ -336,6 +337,12 @@ void Database::commit()
     else
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1).toUtf8().constData());
     --m_depth;
+    // A released level's writes now roll back with the level around it.
+    std::vector<std::function<void()>> done = std::move(m_undo.back());
+    m_undo.pop_back();
+    if (m_depth > 0)
+        for (auto& undo : done)
+            m_undo.back().push_back(std::move(undo));
 }
 
 void Database::rollback()
@@ -343,12 +350,30 @@ void Database::rollback()
     if (m_depth == 0)
         throw Error(E_UNEXPECTED, QStringLiteral("No transaction is active."));
     --m_depth;
+    std::vector<std::function<void()>> undos = std::move(m_undo.back());
+    m_undo.pop_back();
+    // What the writes of this level changed in memory goes back, newest first, also when the
+    // database refuses the rollback (it then rolls back by itself).
+    struct RunUndos {
+        std::vector<std::function<void()>>& list;
+        ~RunUndos()
+        {
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                (*it)();
+        }
+    } run{undos};
     if (m_depth == 0) {
         exec("ROLLBACK");
     } else {
         const QString sp = QStringLiteral("sp%1").arg(m_depth);
         exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(sp).toUtf8().constData());
     }
+}
+
+void Database::onRollback(std::function<void()> undo)
+{
+    if (m_depth > 0 && undo)
+        m_undo.back().push_back(std::move(undo));
 }
 
 // ---- Statement ----------------------------------------------------------------------------
@@ -705,6 +730,12 @@ void Connection::RollbackTrans()
 {
     requireOpen();
     m_db->rollback();
+}
+
+void Connection::onRollback(std::function<void()> undo) const
+{
+    if (m_db)
+        m_db->onRollback(std::move(undo));
 }
 
 int Connection::transactionDepth() const

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -148,6 +149,9 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int transactionDepth() const;
+    // Runs undo if the transaction open now rolls back, so that what a caller remembers of a
+    // write it made inside it goes back with the write; nothing outside a transaction.
+    void onRollback(std::function<void()> undo) const;
 
     std::shared_ptr<Database> database() const { return m_db; }
     sqlite3* handle() const;

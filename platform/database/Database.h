@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -42,12 +43,17 @@ public:
     void commit();
     void rollback();
     int depth() const { return m_depth; }
+    // Runs undo when the transaction level open now rolls back (or an outer one does, after it
+    // was released into it); forgets it once the outermost level commits. Outside a
+    // transaction nothing is kept: the write is already durable.
+    void onRollback(std::function<void()> undo);
 
 private:
     Database(QString path, sqlite3* db);
     QString m_path;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
+    std::vector<std::vector<std::function<void()>>> m_undo; // one list per open level
     struct Cached {
         QString key;
         sqlite3_stmt* stmt;

@@ -27,6 +27,10 @@ QString messageForCode(HRESULT code)
     case DB_E_BADSTARTPOSITION: return QStringLiteral("The offset is before the first row.");
     case DB_E_INTEGRITYVIOLATION: return QStringLiteral("A value violated the integrity constraints of the table.");
     case DB_E_ERRORSOCCURRED: return QStringLiteral("Errors occurred.");
+    case DB_E_DELETEDROW: return QStringLiteral("O registro não existe mais no banco de dados: outro usuário ou programa o excluiu.");
+    case DB_E_CONCURRENCYVIOLATION:
+        return QStringLiteral("O registro foi alterado por outro usuário ou programa depois de lido; nada foi gravado. "
+                              "Leia o registro de novo antes de alterá-lo.");
     case ADO_E_BOFEOF:
         return QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
     case ADO_E_ITEMNOTFOUND:

@@ -36,6 +36,8 @@ inline constexpr HRESULT DB_E_NOTSUPPORTED = static_cast<HRESULT>(0x80040E53u);
 inline constexpr HRESULT DB_E_BADROWHANDLE = static_cast<HRESULT>(0x80040E04u);
 inline constexpr HRESULT DB_E_DELETEDROW = static_cast<HRESULT>(0x80040E23u);
 inline constexpr HRESULT DB_E_CANTCONVERTVALUE = static_cast<HRESULT>(0x80040E07u);
+// A write refused because a column it changes no longer holds what was read (optimistic locking).
+inline constexpr HRESULT DB_E_CONCURRENCYVIOLATION = static_cast<HRESULT>(0x80040E38u);
 // ADO codes raised by recordsets used the wrong way.
 inline constexpr HRESULT ADO_E_BOFEOF = static_cast<HRESULT>(0x800A0BCDu);       // no current record
 inline constexpr HRESULT ADO_E_ITEMNOTFOUND = static_cast<HRESULT>(0x800A0CC1u); // no field of that name

@@ -127,6 +127,21 @@ void setStored(ColumnData& c, std::size_t row, const QVariant& v)
     }
 }
 
+// Whether two values in storage form are the same (a NULL only equals a NULL).
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
+    if (nullA || nullB)
+        return nullA && nullB;
+    auto numeric = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double
+            || v.typeId() == QMetaType::Bool;
+    };
+    if (numeric(a) && numeric(b))
+        return a.toDouble() == b.toDouble();
+    return a.typeId() == b.typeId() && a == b;
+}
+
 // Sorting order of two rows: nulls first, then numbers, texts folded, dates as stored text.
 int compareRows(const ColumnData& c, std::size_t a, std::size_t b)
 {
@@ -449,17 +464,60 @@ struct Recordset::Impl {
         return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     }
 
-    // Runs a write that must touch exactly one row; anything else is undone.
-    void writeOne(const QString& sqlText, const QVariantList& values) const
+    // Runs a write that must touch exactly one row; anything else is undone. A row that is still
+    // there but no longer holds what was read in a column the write changes is refused
+    // (optimistic locking).
+    void writeOne(const QString& sqlText, const QVariantList& values, const std::size_t* checkedRow = nullptr) const
     {
         Transaction tx(conn);
-        const int changed = Connection(conn).execute(sqlText, values);
+        Connection c(conn);
+        int named = 1;
+        if (checkedRow) {
+            // The key alone must name the row; what else the write checks comes after.
+            QVariantList keyValues;
+            const QString where = keyCondition(*checkedRow, keyValues);
+            named = c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(baseTable)) + where, keyValues)
+                        .toInt();
+        }
+        const int changed = named == 1 ? c.execute(sqlText, values) : named;
+        if (changed == 0 && named == 1)
+            throw Error(DB_E_CONCURRENCYVIOLATION,
+                        QStringLiteral("The record of %1 was changed by another user since it was read.").arg(baseTable),
+                        kSource);
         if (changed != 1)
             throw Error(DB_E_DELETEDROW,
                         changed == 0 ? QStringLiteral("The record no longer exists in %1.").arg(baseTable)
                                      : QStringLiteral("The record's key names %1 rows of %2.").arg(changed).arg(baseTable),
                         kSource);
         tx.commit();
+    }
+
+    // The stored value of a cell as the snapshot read it (an integer, a real, a text or what the
+    // database gave), and the expression that reads the column the same way in SQL: a write
+    // checks with them that the row still holds what was read.
+    QVariant readCell(std::size_t row, int field) const
+    {
+        const ColumnData& c = *cols[std::size_t(field)];
+        if (c.nulls[row])
+            return QVariant();
+        switch (c.store) {
+        case ColumnData::Ints: return QVariant(c.ints[row]);
+        case ColumnData::Reals: return QVariant(c.reals[row]);
+        case ColumnData::Texts: return QVariant(c.texts[row]);
+        case ColumnData::Vars: return c.vars[row];
+        }
+        return QVariant();
+    }
+    QString readExpression(int field) const
+    {
+        const QString column = quoteIdentifier(fields[std::size_t(field)].origin);
+        switch (cols[std::size_t(field)]->store) {
+        case ColumnData::Ints: return QStringLiteral("CAST(%1 AS INTEGER) IS ?").arg(column);
+        case ColumnData::Reals: return QStringLiteral("CAST(%1 AS REAL) IS ?").arg(column);
+        case ColumnData::Texts: return QStringLiteral("CAST(%1 AS TEXT) IS ? COLLATE BINARY").arg(column);
+        case ColumnData::Vars: return QStringLiteral("%1 IS ?").arg(column);
+        }
+        return QStringLiteral("%1 IS ?").arg(column);
     }
 
     // The visible rows under a sort and a filter, worked out apart so that a failure leaves
@@ -1011,20 +1069,31 @@ void Recordset::Update()
         d->onDeleted = false;
     } else {
         const std::size_t row = d->currentRow();
-        QStringList sets;
-        QVariantList values;
+        // Only the fields whose value differs from what was read are written, and only while the
+        // row still holds what was read there.
+        QStringList sets, checks;
+        QVariantList values, expected;
+        std::vector<int> written;
         for (const auto& [f, v] : d->edits) {
+            const ColumnKind kind = d->fields[std::size_t(f)].kind;
+            const QVariant now = toStorage(v, kind);
+            if (sameStoredValue(now, toStorage(d->cell(row, f), kind)))
+                continue;
             sets << quoteIdentifier(d->fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
-            values << toStorage(v, d->fields[std::size_t(f)].kind);
+            values << now;
+            checks << d->readExpression(f);
+            expected << d->readCell(row, f);
+            written.push_back(f);
         }
         QVariantList keyValues;
         const QString where = d->keyCondition(row, keyValues);
         if (!sets.isEmpty())
-            d->writeOne(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QStringLiteral(", "))) + where,
-                        values + keyValues);
+            d->writeOne(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QStringLiteral(", "))) + where
+                            + QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
+                        values + keyValues + expected, &row);
         int i = 0;
-        for (const auto& entry : d->edits)
-            setStored(d->changing(entry.first), row, values[i++]);
+        for (int f : written)
+            setStored(d->changing(f), row, values[i++]);
     }
     d->edits.clear();
     d->editMode = adEditNone;

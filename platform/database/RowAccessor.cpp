@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace sql {
 
@@ -43,6 +44,38 @@ struct Pending {
     qint64 id = 0; // 0 for a row not yet inserted
     int token = 0; // identifies a pending insert while it has no Id
     std::map<DBORDINAL, QVariant> values;
+    // A change: what each column it writes held when it was read. The write goes through only
+    // while the row still holds that (optimistic locking).
+    std::map<DBORDINAL, QVariant> expected;
+};
+
+// The current row as the database held it when this accessor read it (or last wrote it): every
+// column in storage form, by ordinal - 1. Shared with the undo of a write inside a transaction,
+// which puts back what the write changed here when the transaction rolls back.
+struct StoredRow {
+    qint64 rowid = -1; // -1: nothing known
+    std::vector<QVariant> values;
+    std::vector<bool> known;
+
+    bool has(DBORDINAL ordinal) const { return rowid >= 0 && ordinal >= 1 && ordinal <= known.size() && known[ordinal - 1]; }
+    const QVariant& at(DBORDINAL ordinal) const { return values[ordinal - 1]; }
+    void set(DBORDINAL ordinal, const QVariant& v)
+    {
+        if (ordinal < 1)
+            return;
+        if (values.size() < ordinal) {
+            values.resize(ordinal);
+            known.resize(ordinal, false);
+        }
+        values[ordinal - 1] = v;
+        known[ordinal - 1] = true;
+    }
+    void clear()
+    {
+        rowid = -1;
+        values.clear();
+        known.clear();
+    }
 };
 
 } // namespace
@@ -120,6 +153,8 @@ struct RowAccessor::Impl {
     int currentToken = 0; // pending insert that is the current row, 0 for none
     int nextToken = 1;
     std::vector<Pending> pending;
+    std::shared_ptr<StoredRow> stored = std::make_shared<StoredRow>();
+    std::vector<DBORDINAL> conflicts; // of the last write refused by optimistic locking
 
     Pending* findPending(qint64 id)
     {
@@ -247,6 +282,8 @@ void RowAccessor::Close()
     d->currentId = -1;
     d->currentToken = 0;
     d->gap = kStart;
+    d->stored->clear();
+    d->conflicts.clear();
 }
 
 void RowAccessor::CloseAll()
@@ -283,6 +320,7 @@ void RowAccessor::ReleaseRows()
     d->currentId = -1;
     d->currentKey = -1;
     d->currentToken = 0;
+    d->stored->clear();
 }
 
 namespace {
@@ -432,9 +470,85 @@ qint64 RowAccessor::CurrentRowId() const
 
 namespace {
 
-void readOne(const RowAccessor::Binding& b, const Statement& st)
+// SQLite's own conversions of a stored value, so that a value read through a buffer is the same
+// whether it comes from a statement or from what the accessor remembers of the row.
+double realOf(const QVariant& raw)
 {
-    const int col = int(b.ordinal); // column 0 is the rowid
+    switch (raw.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return double(raw.toLongLong());
+    case QMetaType::Double: return raw.toDouble();
+    default: {
+        // A text gives its leading number (0 when it has none), as SQLite reads it.
+        const QString text = raw.typeId() == QMetaType::QByteArray ? QString::fromUtf8(raw.toByteArray()) : raw.toString();
+        const QStringView t = QStringView(text).trimmed();
+        qsizetype i = 0;
+        auto digits = [&t, &i] {
+            const qsizetype from = i;
+            while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 128)
+                ++i;
+            return i > from;
+        };
+        if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+            ++i;
+        bool any = digits();
+        if (i < t.size() && t.at(i) == u'.') {
+            ++i;
+            any = digits() || any;
+        }
+        if (!any)
+            return 0.0;
+        qsizetype end = i;
+        if (i < t.size() && (t.at(i) == u'e' || t.at(i) == u'E')) {
+            ++i;
+            if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+                ++i;
+            if (digits())
+                end = i;
+        }
+        QString number = t.left(end).toString();
+        if (number.endsWith(u'.'))
+            number.chop(1);
+        return number.toDouble();
+    }
+    }
+}
+
+qint64 integerOf(const QVariant& raw)
+{
+    if (raw.typeId() == QMetaType::Int || raw.typeId() == QMetaType::LongLong)
+        return raw.toLongLong();
+    const double v = realOf(raw);
+    if (!(v == v))
+        return 0;
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(v); // toward zero, as SQLite
+}
+
+QString textOf(const QVariant& raw)
+{
+    switch (raw.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return QString::number(raw.toLongLong());
+    case QMetaType::Double: {
+        // SQLite writes a real with 15 significant digits and always with a point.
+        QString t = QString::number(raw.toDouble(), 'g', 15);
+        if (!t.contains(u'.') && !t.contains(u'e') && !t.contains(u'n') && !t.contains(u'i'))
+            t += QStringLiteral(".0");
+        return t;
+    }
+    case QMetaType::QByteArray: return QString::fromUtf8(raw.toByteArray());
+    default: return raw.toString();
+    }
+}
+
+// Reads one stored value (storage form: int, qint64, double, QString, QByteArray or null) into
+// a binding's buffer, status and length.
+void readValue(const RowAccessor::Binding& b, const QVariant& raw)
+{
     auto setStatus = [&b](DBSTATUS s) {
         if (b.status)
             *b.status = s;
@@ -444,7 +558,7 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
             *b.length = n;
     };
     std::memset(b.value, 0, b.byteLength);
-    if (st.isNull(col)) {
+    if (raw.isNull() || !raw.isValid()) {
         setStatus(DBSTATUS_S_ISNULL);
         setLength(0);
         return;
@@ -453,8 +567,8 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
     setLength(b.byteLength);
     switch (b.type) {
     case DBTYPE_I2: {
-        const double v = st.columnDouble(col);
-        const qint64 i = st.columnInt(col);
+        const double v = realOf(raw);
+        const qint64 i = integerOf(raw);
         if (v < INT16_MIN || v > INT16_MAX)
             setStatus(DBSTATUS_E_DATAOVERFLOW);
         else
@@ -462,8 +576,8 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
         break;
     }
     case DBTYPE_I4: {
-        const double v = st.columnDouble(col);
-        const qint64 i = st.columnInt(col);
+        const double v = realOf(raw);
+        const qint64 i = integerOf(raw);
         if (v < INT32_MIN || v > INT32_MAX)
             setStatus(DBSTATUS_E_DATAOVERFLOW);
         else
@@ -471,7 +585,7 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
         break;
     }
     case DBTYPE_UI1: {
-        const qint64 i = st.columnInt(col);
+        const qint64 i = integerOf(raw);
         if (i < 0 || i > 255)
             setStatus(DBSTATUS_E_DATAOVERFLOW);
         else
@@ -479,12 +593,12 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
         break;
     }
     case DBTYPE_BOOL:
-        *static_cast<std::int16_t*>(b.value) = st.columnDouble(col) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
+        *static_cast<std::int16_t*>(b.value) = realOf(raw) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
         break;
-    case DBTYPE_R4: *static_cast<float*>(b.value) = float(st.columnDouble(col)); break;
-    case DBTYPE_R8: *static_cast<double*>(b.value) = st.columnDouble(col); break;
+    case DBTYPE_R4: *static_cast<float*>(b.value) = float(realOf(raw)); break;
+    case DBTYPE_R8: *static_cast<double*>(b.value) = realOf(raw); break;
     case DBTYPE_WSTR: {
-        const QString s = st.columnText(col);
+        const QString s = textOf(raw);
         const std::size_t cap = b.byteLength / sizeof(char16_t);
         const DBLENGTH stored = toWStr(s, static_cast<char16_t*>(b.value), cap);
         const DBLENGTH full = DBLENGTH(s.size() * sizeof(char16_t));
@@ -494,7 +608,7 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
         break;
     }
     case DBTYPE_DBTIMESTAMP: {
-        const QDateTime dt = fromDbDateTime(st.columnText(col));
+        const QDateTime dt = fromDbDateTime(textOf(raw));
         if (!dt.isValid()) {
             setStatus(DBSTATUS_E_CANTCONVERTVALUE);
             setLength(0);
@@ -504,7 +618,7 @@ void readOne(const RowAccessor::Binding& b, const Statement& st)
         break;
     }
     case DBTYPE_BYTES: {
-        const QByteArray data = st.columnBlob(col);
+        const QByteArray data = raw.typeId() == QMetaType::QByteArray ? raw.toByteArray() : textOf(raw).toUtf8();
         const std::size_t n = std::min<std::size_t>(std::size_t(data.size()), b.byteLength);
         std::memcpy(b.value, data.constData(), n);
         setLength(DBLENGTH(data.size()));
@@ -562,7 +676,7 @@ QVariant valueOf(const RowAccessor::Binding& b, ColumnKind kind)
     return v;
 }
 
-// Puts what an accessor writes (every bound column but the Id) into a pending change.
+// Puts what an accessor writes (every bound column but the Id) into a pending insert.
 void takeWrites(const std::vector<RowAccessor::Binding>& bindings, const std::vector<ColumnMeta>& columns, int accessor,
                 std::map<DBORDINAL, QVariant>& values)
 {
@@ -570,6 +684,51 @@ void takeWrites(const std::vector<RowAccessor::Binding>& bindings, const std::ve
         if (b.accessor == accessor && b.ordinal != 1 && writes(b))
             values[b.ordinal] = valueOf(b, columns[b.ordinal - 1].kind);
 }
+
+// Whether two values a binding writes are the same; an empty text is the NULL a page shows as
+// empty, so giving a NULL text back as "" changes nothing.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
+    if (nullA || nullB) {
+        if (nullA && nullB)
+            return true;
+        const QVariant& other = nullA ? b : a;
+        return other.typeId() == QMetaType::QString && other.toString().isEmpty();
+    }
+    auto integral = [](const QVariant& v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong; };
+    if (integral(a) && integral(b))
+        return a.toLongLong() == b.toLongLong();
+    if ((integral(a) || a.typeId() == QMetaType::Double) && (integral(b) || b.typeId() == QMetaType::Double))
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+// What the binding would hold, as it writes it, had it read the stored value; nothing when the
+// buffer cannot hold that value (a text cut, a number too large, no date), so that a value put
+// there since is a change.
+std::optional<QVariant> imageOf(const RowAccessor::Binding& b, const QVariant& raw, ColumnKind kind)
+{
+    std::vector<unsigned char> buffer(std::max<std::size_t>(b.byteLength, 1));
+    DBSTATUS status = DBSTATUS_S_OK;
+    DBLENGTH length = 0;
+    RowAccessor::Binding image = b;
+    image.value = buffer.data();
+    image.status = &status;
+    image.length = &length;
+    readValue(image, raw);
+    if (!writes(image))
+        return std::nullopt;
+    return valueOf(image, kind);
+}
+
+// Whether the value a binding now writes is the one it read.
+bool unchanged(const RowAccessor::Binding& b, const QVariant& value, const QVariant& raw, ColumnKind kind)
+{
+    const std::optional<QVariant> image = imageOf(b, raw, kind);
+    return image && sameValue(value, *image);
+}
+
 
 } // namespace
 
@@ -619,14 +778,40 @@ HRESULT RowAccessor::fetchAfterGap(long skip)
 
 void RowAccessor::readKey()
 {
-    // The Id of a new row may come from the database (an autonumber or a trigger).
+    // The Id of a new row may come from the database (an autonumber or a trigger); the row as
+    // stored is what a later write of it is checked against.
     try {
         Statement st = m_conn.prepare(d->sqlByRowid, false);
         st.bindInt(1, d->currentId);
-        d->currentKey = st.step() ? st.columnInt(1) : -1;
+        if (st.step()) {
+            d->currentKey = st.columnInt(1);
+            rememberRow(st, nullptr);
+        } else {
+            d->currentKey = -1;
+            d->stored->clear();
+        }
     } catch (const Error&) {
         d->currentKey = -1;
+        d->stored->clear();
     }
+}
+
+void RowAccessor::rememberRow(const Statement& st, const std::vector<DBORDINAL>* only)
+{
+    StoredRow& row = *d->stored;
+    if (row.rowid != d->currentId || !only) {
+        row.clear();
+        row.rowid = d->currentId;
+    }
+    const int columns = st.columnCount() - 1; // column 0 is the rowid
+    if (!only) {
+        for (int c = 1; c <= columns; ++c)
+            row.set(DBORDINAL(c), st.value(c));
+        return;
+    }
+    for (DBORDINAL ordinal : *only)
+        if (ordinal >= 1 && int(ordinal) <= columns)
+            row.set(ordinal, st.value(int(ordinal)));
 }
 
 void RowAccessor::landOn(const Statement& st)
@@ -634,6 +819,7 @@ void RowAccessor::landOn(const Statement& st)
     d->currentId = st.columnInt(0);
     d->currentKey = st.columnInt(1);
     readInto(st, -1);
+    rememberRow(st, nullptr);
     d->gap = d->currentId;
     d->hasRow = true;
 }
@@ -648,7 +834,7 @@ void RowAccessor::readInto(const Statement& st, int accessor)
     for (const Binding& b : d->bindings) {
         if (accessor < 0 ? !d->accessors[b.accessor] : b.accessor != accessor)
             continue;
-        readOne(b, st);
+        readValue(b, st.value(int(b.ordinal))); // column 0 is the rowid
     }
 }
 
@@ -827,6 +1013,12 @@ HRESULT RowAccessor::GetData(int accessor)
             return DB_E_DELETEDROW;
         d->currentKey = st.columnInt(1);
         readInto(st, accessor);
+        // Only the columns read now: the others keep what the buffer was read with.
+        std::vector<DBORDINAL> read;
+        for (const Binding& b : d->bindings)
+            if (b.accessor == accessor)
+                read.push_back(b.ordinal);
+        rememberRow(st, &read);
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);
@@ -849,13 +1041,70 @@ HRESULT RowAccessor::SetData(int accessor)
         if (p && p->kind == Pending::Delete)
             return DB_E_DELETEDROW;
         if (!p) {
-            d->pending.push_back({Pending::Change, d->currentId, 0, {}});
+            d->pending.push_back({Pending::Change, d->currentId, 0, {}, {}});
             p = &d->pending.back();
         }
     }
     if (!p)
         return DB_E_BADROWHANDLE;
-    takeWrites(d->bindings, d->columns, accessor, p->values);
+    if (p->kind == Pending::Insert) {
+        takeWrites(d->bindings, d->columns, accessor, p->values);
+        return S_OK;
+    }
+    // A stored row is written only where the buffer differs from what it was read with, and only
+    // while the database still holds what was read there.
+    const StoredRow& row = *d->stored;
+    for (const Binding& b : d->bindings) {
+        if (b.accessor != accessor || b.ordinal == 1 || !writes(b))
+            continue;
+        const ColumnKind kind = d->columns[b.ordinal - 1].kind;
+        const QVariant v = valueOf(b, kind);
+        if (row.rowid == d->currentId && row.has(b.ordinal)) {
+            const QVariant& was = row.at(b.ordinal);
+            if (unchanged(b, v, was, kind)) {
+                p->values.erase(b.ordinal);
+                p->expected.erase(b.ordinal);
+                continue;
+            }
+            p->expected[b.ordinal] = was;
+        } else {
+            p->expected.erase(b.ordinal);
+        }
+        p->values[b.ordinal] = v;
+    }
+    return S_OK;
+}
+
+HRESULT RowAccessor::InsertCopy(int accessor)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->accessors.count(accessor))
+        return DB_E_ERRORSOCCURRED;
+    if (!d->hasRow || d->currentToken || d->stored->rowid != d->currentId)
+        return DB_E_BADROWHANDLE;
+    Pending p;
+    p.kind = Pending::Insert;
+    p.token = d->nextToken++;
+    // Every column as stored, whatever the buffers hold of it (a text longer than its buffer, a
+    // column no accessor binds), then what the buffers changed since.
+    const StoredRow& row = *d->stored;
+    for (DBORDINAL ordinal = 2; ordinal <= d->columns.size(); ++ordinal)
+        if (row.has(ordinal))
+            p.values[ordinal] = row.at(ordinal);
+    for (const Binding& b : d->bindings) {
+        if (b.accessor != accessor || b.ordinal == 1 || !writes(b))
+            continue;
+        const ColumnKind kind = d->columns[b.ordinal - 1].kind;
+        const QVariant v = valueOf(b, kind);
+        if (!row.has(b.ordinal) || !unchanged(b, v, row.at(b.ordinal), kind))
+            p.values[b.ordinal] = v;
+    }
+    ReleaseRows();
+    d->pending.push_back(std::move(p));
+    d->hasRow = true;
+    d->currentId = 0;
+    d->currentToken = d->pending.back().token;
     return S_OK;
 }
 
@@ -895,15 +1144,31 @@ HRESULT RowAccessor::Delete()
         p->kind = Pending::Delete;
         p->values.clear();
     } else {
-        d->pending.push_back({Pending::Delete, d->currentId, 0, {}});
+        d->pending.push_back({Pending::Delete, d->currentId, 0, {}, {}});
     }
     return S_OK;
 }
 
 namespace {
 
+// Whether two stored values are the same, as the check of a write compares them (IS).
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
+    if (nullA || nullB)
+        return nullA && nullB;
+    auto numeric = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+    };
+    if (numeric(a) && numeric(b))
+        return a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double ? a.toDouble() == b.toDouble()
+                                                                                  : a.toLongLong() == b.toLongLong();
+    return a.typeId() == b.typeId() && a == b;
+}
+
 // Sends one pending change; returns the new Id for an insert.
-qint64 sendPending(const Connection& conn, const QString& table, const std::vector<ColumnMeta>& columns, const Pending& p)
+qint64 sendPending(const Connection& conn, const QString& table, const std::vector<ColumnMeta>& columns, const Pending& p,
+                   std::vector<DBORDINAL>* conflicts)
 {
     const QString t = quoteIdentifier(table);
     switch (p.kind) {
@@ -929,18 +1194,35 @@ qint64 sendPending(const Connection& conn, const QString& table, const std::vect
     case Pending::Change: {
         if (p.values.empty())
             return p.id;
-        QStringList sets;
+        QStringList sets, checks;
         for (const auto& entry : p.values)
             sets << quoteIdentifier(columns[entry.first - 1].name) + QStringLiteral(" = ?");
-        Statement st =
-            conn.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t, sets.join(QStringLiteral(", "))), false);
+        for (const auto& entry : p.expected)
+            checks << QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(quoteIdentifier(columns[entry.first - 1].name));
+        Statement st = conn.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                        .arg(t, sets.join(QStringLiteral(", ")), checks.join(QString())),
+                                    false);
         int i = 1;
         for (const auto& entry : p.values)
             st.bind(i++, entry.second);
-        st.bindInt(i, p.id);
-        if (st.execute() != 1)
+        st.bindInt(i++, p.id);
+        for (const auto& entry : p.expected)
+            st.bind(i++, entry.second);
+        if (st.execute() == 1)
+            return p.id;
+        // Gone, or changed under us in a column this write changes.
+        Statement now = conn.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(t), false);
+        now.bindInt(1, p.id);
+        if (!now.step())
             throw Error(DB_E_DELETEDROW, QStringLiteral("A row of %1 no longer exists.").arg(table));
-        return p.id;
+        if (conflicts) {
+            conflicts->clear();
+            for (const auto& [ordinal, was] : p.expected)
+                if (!sameStored(now.value(int(ordinal) - 1), was))
+                    conflicts->push_back(ordinal);
+        }
+        throw Error(DB_E_CONCURRENCYVIOLATION,
+                    QStringLiteral("A row of %1 was changed by another user since it was read.").arg(table));
     }
     case Pending::Delete: {
         Statement st = conn.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t), false);
@@ -964,22 +1246,64 @@ HRESULT RowAccessor::Update()
         return d->currentToken ? (p.kind == Pending::Insert && p.token == d->currentToken)
                                : (p.kind != Pending::Insert && p.id == d->currentId);
     });
+    d->conflicts.clear();
     if (it == d->pending.end())
         return S_OK;
     try {
-        const qint64 id = sendPending(m_conn, m_table, d->columns, *it);
-        const bool inserted = it->kind == Pending::Insert;
+        const qint64 id = sendPending(m_conn, m_table, d->columns, *it, &d->conflicts);
+        const Pending sent = std::move(*it);
         d->pending.erase(it);
-        if (inserted) {
+        if (sent.kind == Pending::Insert) {
             d->currentToken = 0;
             d->currentId = id;
             d->gap = id;
             readKey();
+        } else if (sent.kind == Pending::Change) {
+            rememberWritten(sent.id, sent.values);
         }
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);
     }
+}
+
+void RowAccessor::rememberWritten(qint64 id, const std::map<DBORDINAL, QVariant>& values)
+{
+    if (values.empty() || id != d->currentId || d->stored->rowid != d->currentId)
+        return;
+    // The written columns as they are stored now are what the next write is checked against;
+    // should the transaction around this write roll back, what was read before comes back.
+    std::map<DBORDINAL, std::pair<bool, QVariant>> before;
+    for (const auto& entry : values)
+        before[entry.first] = {d->stored->has(entry.first),
+                               d->stored->has(entry.first) ? d->stored->at(entry.first) : QVariant()};
+    try {
+        Statement st = m_conn.prepare(d->sqlByRowid, false);
+        st.bindInt(1, d->currentId);
+        if (st.step()) {
+            std::vector<DBORDINAL> written;
+            for (const auto& entry : values)
+                written.push_back(entry.first);
+            rememberRow(st, &written);
+        }
+    } catch (const Error&) {
+        for (const auto& entry : values)
+            d->stored->set(entry.first, entry.second);
+    }
+    std::weak_ptr<StoredRow> row = d->stored;
+    const qint64 rowid = d->currentId;
+    m_conn.onRollback([row, rowid, before] {
+        auto r = row.lock();
+        if (!r || r->rowid != rowid)
+            return;
+        for (const auto& [ordinal, was] : before) {
+            if (was.first) {
+                r->set(ordinal, was.second);
+            } else if (ordinal >= 1 && ordinal <= r->known.size()) {
+                r->known[ordinal - 1] = false;
+            }
+        }
+    });
 }
 
 HRESULT RowAccessor::UpdateAll()
@@ -990,27 +1314,71 @@ HRESULT RowAccessor::UpdateAll()
         return S_OK;
     std::vector<qint64> ids;
     ids.reserve(d->pending.size());
+    d->conflicts.clear();
     try {
         Transaction tx(m_conn);
         for (const Pending& p : d->pending)
-            ids.push_back(sendPending(m_conn, m_table, d->columns, p));
+            ids.push_back(sendPending(m_conn, m_table, d->columns, p, &d->conflicts));
         tx.commit();
     } catch (const Error& e) {
         // Nothing was written; the changes stay pending.
         return failWith(e);
     }
-    for (std::size_t i = 0; i < d->pending.size(); ++i) {
-        const Pending& p = d->pending[i];
+    bool insertedCurrent = false;
+    std::vector<Pending> sent = std::move(d->pending);
+    d->pending.clear();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Pending& p = sent[i];
         if (p.kind == Pending::Insert && d->hasRow && p.token == d->currentToken) {
             d->currentToken = 0;
             d->currentId = ids[i];
             d->gap = ids[i];
+            insertedCurrent = true;
         }
     }
-    d->pending.clear();
-    if (d->hasRow && !d->currentToken)
+    if (insertedCurrent) {
         readKey();
+    } else if (d->hasRow && !d->currentToken) {
+        readKeyOnly();
+        for (const Pending& p : sent)
+            if (p.kind == Pending::Change)
+                rememberWritten(p.id, p.values);
+    }
     return S_OK;
+}
+
+void RowAccessor::readKeyOnly()
+{
+    try {
+        Statement st = m_conn.prepare(d->sqlByRowid, false);
+        st.bindInt(1, d->currentId);
+        d->currentKey = st.step() ? st.columnInt(1) : -1;
+    } catch (const Error&) {
+        d->currentKey = -1;
+    }
+}
+
+const std::vector<DBORDINAL>& RowAccessor::ConflictingColumns() const
+{
+    return d->conflicts;
+}
+
+HRESULT RowAccessor::ResyncColumns(const std::vector<DBORDINAL>& ordinals)
+{
+    if (!d->rowsetOpen)
+        return E_FAIL;
+    if (!d->hasRow || d->currentToken)
+        return DB_E_BADROWHANDLE;
+    try {
+        Statement st = m_conn.prepare(d->sqlByRowid, false);
+        st.bindInt(1, d->currentId);
+        if (!st.step())
+            return DB_E_DELETEDROW;
+        rememberRow(st, &ordinals);
+        return S_OK;
+    } catch (const Error& e) {
+        return failWith(e);
+    }
 }
 
 HRESULT RowAccessor::Undo()

@@ -28,6 +28,13 @@
 // transaction). Column 1 (Id) is never written: the database assigns it, and GetData(0) after
 // UpdateAll reads the new key. Every operation returns a code and never throws.
 //
+// Optimistic locking: the accessor remembers the current row as the database held it when it
+// was read. SetData on a stored row takes only the columns whose buffer differs from what they
+// were read with, and Update writes them only while the database still holds what was read
+// there; otherwise nothing is written, the code is DB_E_CONCURRENCYVIOLATION and
+// ConflictingColumns names the columns another connection changed. A written column is then
+// remembered as written (and as read before, should the transaction around the write roll back).
+//
 // Reads: NULL gives value 0 (empty text), status DBSTATUS_S_ISNULL, length 0. A text longer
 // than its buffer is cut at a character boundary with status DBSTATUS_S_TRUNCATED and the full
 // byte length. A number that does not fit its member gives DBSTATUS_E_DATAOVERFLOW.
@@ -45,6 +52,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -151,10 +159,20 @@ public:
     HRESULT GetData(int accessor);                 // reads accessor n of the current row
     HRESULT SetData(int accessor);                 // holds accessor n's values for the row
     HRESULT Insert(int accessor = 1, bool getRow = true);
+    // Inserts a copy of the current stored row: every column but column 1 as the database held
+    // it when it was read (texts longer than their buffers, columns no accessor binds), with the
+    // columns whose buffer in accessor n changed since. The new row becomes the current row.
+    HRESULT InsertCopy(int accessor = 1);
     HRESULT Delete();
     HRESULT Update();                              // sends the current row's pending change
     HRESULT UpdateAll();                           // sends every pending change
     HRESULT Undo();                                // drops the current row's pending change
+    // The columns whose stored value differed from what was read when the last Update or
+    // UpdateAll was refused with DB_E_CONCURRENCYVIOLATION (empty otherwise).
+    const std::vector<DBORDINAL>& ConflictingColumns() const;
+    // Takes what the database holds now in these columns of the current row as what was read,
+    // leaving the buffers alone: the user keeps their values and the next write puts them there.
+    HRESULT ResyncColumns(const std::vector<DBORDINAL>& ordinals);
 
     // Row count of the table (pending inserts and deletes not counted).
     HRESULT GetApproximatePosition(const void* bookmark, DBCOUNTITEM* position, DBCOUNTITEM* rows) const;
@@ -215,8 +233,12 @@ private:
     HRESULT fetchAfterGap(long skip);
     void readInto(const Statement& st, int accessor); // -1: every auto accessor
     void landOn(const Statement& st); // makes the fetched row (rowid, Id, ...) the current one
+    // Remembers the fetched row (rowid, columns...) as stored: every column, or only those named.
+    void rememberRow(const Statement& st, const std::vector<DBORDINAL>* only);
+    void rememberWritten(qint64 id, const std::map<DBORDINAL, QVariant>& values);
     HRESULT failWith(const Error& e);
     void readKey();
+    void readKeyOnly();
 
     QString m_table;
     Connection m_conn;

@@ -494,6 +494,7 @@ void CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox&
     const LaudoListQuery q = LaudoProfessionalsList(field.id == 4040 ? 2 : 1);
     box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
                       q.params);
+    TellProfessionalsApart(box);
     if (field.id != 4039)
         return;
     // Read once: the CPF and CREA shown are those of the tab's first showing.

@@ -3,8 +3,10 @@
 #include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,18 @@ QString write(const QString& path, const QByteArray& bytes)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
+}
+
+// A small picture of one colour, as the bytes of its file: photos told apart by their content.
+QByteArray picture(QRgb colour)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QByteArray read(const QString& path)
@@ -33,8 +47,9 @@ TEST(PhotoStaging, UndoneWithTheWriteKeptWithItAndNeverOverAnotherRowsName)
     const QDir root(tmp.path());
     ASSERT_TRUE(root.mkpath(QStringLiteral("fotos")));
     const QString fotos = root.filePath(QStringLiteral("fotos"));
-    const QString a = write(root.filePath(QStringLiteral("a.jpg")), "A");
-    const QString b = write(root.filePath(QStringLiteral("b.jpg")), "B");
+    const QByteArray A = picture(qRgb(255, 0, 0)), B = picture(qRgb(0, 0, 255));
+    const QString a = write(root.filePath(QStringLiteral("a.jpg")), A);
+    const QString b = write(root.filePath(QStringLiteral("b.jpg")), B);
     const QString stored = write(QDir(fotos).filePath(QStringLiteral("7_Apto_F1.jpg")), "old");
     auto files = [&] {
         QStringList names = QDir(fotos).entryList(QDir::Files | QDir::Hidden);
@@ -51,10 +66,10 @@ TEST(PhotoStaging, UndoneWithTheWriteKeptWithItAndNeverOverAnotherRowsName)
         const int mark = staging.Mark();
         ASSERT_TRUE(ImportPhotoFile(b, 7, 2, 1, name, false, fotos, &staging)); // two names taken
         EXPECT_EQ(name, QStringLiteral("7_Apto_F2_3.jpg"));
-        EXPECT_EQ(read(stored), "A");
+        EXPECT_EQ(read(stored), A);
         staging.RollbackTo(mark); // the inner write only
         EXPECT_FALSE(QFile::exists(QDir(fotos).filePath(name)));
-        EXPECT_EQ(read(stored), "A");
+        EXPECT_EQ(read(stored), A);
     } // not committed: the replaced file is back
     EXPECT_EQ(read(stored), "old");
     EXPECT_EQ(files(), QStringList{QStringLiteral("7_Apto_F1.jpg")});
@@ -65,7 +80,7 @@ TEST(PhotoStaging, UndoneWithTheWriteKeptWithItAndNeverOverAnotherRowsName)
     ASSERT_TRUE(ImportPhotoFile(a, 7, 3, 1, name, false, fotos, &staging));
     staging.Commit();
     staging.Rollback(); // nothing left to undo
-    EXPECT_EQ(read(stored), "B");
-    EXPECT_EQ(read(QDir(fotos).filePath(QStringLiteral("7_Apto_F3.jpg"))), "A");
+    EXPECT_EQ(read(stored), B);
+    EXPECT_EQ(read(QDir(fotos).filePath(QStringLiteral("7_Apto_F3.jpg"))), A);
     EXPECT_EQ(files(), (QStringList{QStringLiteral("7_Apto_F1.jpg"), QStringLiteral("7_Apto_F3.jpg")}));
 }

@@ -165,4 +165,13 @@ TEST(ImportPhotoFile, CopyShrinkAndRefusals)
     junk.write("not an image");
     junk.close();
     EXPECT_FALSE(ImportPhotoFile(junk.fileName(), 4, 1, 1, name, true, photos));
+    // Nor copied: a file that is no image (a PDF renamed to ".jpg") is never taken as a photo.
+    QFile pdf(root.filePath(QStringLiteral("album.2024/laudo.jpg")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n");
+    pdf.close();
+    EXPECT_FALSE(IsReadableImage(pdf.fileName()));
+    EXPECT_TRUE(IsReadableImage(big));
+    EXPECT_FALSE(ImportPhotoFile(pdf.fileName(), 4, 1, 1, name, false, photos));
+    EXPECT_FALSE(QFile::exists(QDir(photos).filePath(QStringLiteral("4_Apto_F1.jpg"))));
 }

@@ -159,6 +159,10 @@ TEST_F(FormsCommands, ARefusedWriteRollsTheWholeRecordBack)
     addThree();
     open(m_ids[0]);
     typeNumero(QStringLiteral("44"));
+    // A change of the property row too, which is written last.
+    auto* marcado = tab(3)->findChild<QCheckBox*>();
+    ASSERT_TRUE(marcado);
+    marcado->click();
     conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON TAB_Apartamentos BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     form->OnProximoRegistro();
     ASSERT_EQ(boxes->calls().size(), 1u);
@@ -213,6 +217,40 @@ TEST_F(FormsCommands, UnsavedEditsAreNeverDroppedWithoutAsking)
             EXPECT_NE(shown(), QString::number(m_ids[1])) << name;
         }
     }
+}
+
+// An amount still being typed that cannot be read keeps the form open when the user closes it by
+// its close box (or moves away): the refusal shows over the form, and the user corrects it there.
+TEST_F(FormsCommands, AMalformedAmountKeepsTheFormOpenAndIsToldOverIt)
+{
+    addThree();
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    auto* preco = qobject_cast<QLineEdit*>(tab(1)->control(4438));
+    ASSERT_TRUE(preco);
+    for (const char* cmd : {"closebox", "close", "first"}) {
+        SCOPED_TRACE(cmd);
+        boxes->clear();
+        preco->setFocus(Qt::MouseFocusReason);
+        preco->selectAll();
+        typeText(preco, QStringLiteral("1e400"));
+        bool formShown = false;
+        boxes->whileShown([&] { formShown = form->isVisible(); });
+        command(QLatin1String(cmd));
+        QCoreApplication::processEvents(); // the refusal is told once the focus settled
+        boxes->whileShown({});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(shown(), QString::number(m_ids[0]));
+        ASSERT_EQ(boxTexts().size(), 1);
+        EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("\"1e400\" não é um número válido para \"Preço total (R$)\"")))
+            << boxTexts()[0].toStdString();
+        EXPECT_TRUE(formShown);
+    }
+    // Nothing left to ask about: the close box closes.
+    boxes->clear();
+    command(QStringLiteral("closebox"));
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_TRUE(boxTexts().isEmpty());
 }
 
 TEST_F(FormsCommands, AMissingLinkedRowGetsANewRowOfItsOwn)

@@ -3,6 +3,7 @@
 #include "FormsFixture.h"
 
 #include "platform/database/Types.h"
+#include "support/TextFit.h"
 #include "reports/photos/FotoEscolherDlg.h"
 #include "widgets/PhotoButton.h"
 #include "widgets/Thumbnail.h"
@@ -55,23 +56,39 @@ protected:
     }
 };
 
+// A state chosen before its municipality lists the state's municipalities after the entry of no
+// state, "Não informado", which shows chosen and is what the save stores until the user picks one.
 TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
 {
     addThree();
     open(m_ids[0]);
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
-    const int ufAM = box(4082)->itemData(box(4082)->currentIndex()).toInt();
-    EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Cod_UF = ?"), {ufAM}).toInt());
-    pick(4082, 1); // AC
-    EXPECT_EQ(box(4002)->currentIndex(), -1);
-    EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Cod_UF = 1")).toInt());
-    EXPECT_EQ(box(4002)->itemData(0).toInt(),
-              value(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 1 ORDER BY Municipio")).toInt());
-    ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_EQ(endereco("UF", m_ids[0]).toInt(), 1);
-    EXPECT_EQ(endereco("Municipio", m_ids[0]).toInt(), -1);
+    const int nenhum = value(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 0")).toInt();
+    for (const char* uf : {"SC", "AC", "SP"}) {
+        SCOPED_TRACE(uf);
+        pick(4082, box(4082)->findText(QLatin1String(uf)));
+        const int ufId = box(4082)->itemData(box(4082)->currentIndex()).toInt();
+        EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Não informado"));
+        EXPECT_EQ(box(4002)->itemData(box(4002)->currentIndex()).toInt(), nenhum);
+        ASSERT_EQ(box(4002)->count(),
+                  value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Cod_UF IN (0, ?)"), {ufId}).toInt());
+        EXPECT_EQ(box(4002)->currentIndex(), 0);
+        for (int i = 1; i < box(4002)->count(); ++i)
+            EXPECT_EQ(value(QStringLiteral("SELECT Cod_UF FROM TabAux_Municipios WHERE Id = ?"), {box(4002)->itemData(i)})
+                          .toInt(),
+                      ufId);
+        ASSERT_TRUE(form->OnSalvarRegistro());
+        EXPECT_EQ(endereco("UF", m_ids[0]).toInt(), ufId);
+        EXPECT_EQ(endereco("Municipio", m_ids[0]).toInt(), nenhum);
+    }
+    // Saved and read again, the record shows its state and "Não informado".
+    form->OnUltimoRegistro();
+    form->OnPrimeiroRegistro();
+    EXPECT_EQ(box(4082)->currentText(), QStringLiteral("SP"));
+    EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Não informado"));
     pick(4082, 0); // "--": every municipality, each with its own Id
     EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios")).toInt());
+    EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Não informado"));
     for (int i = 0; i < box(4002)->count(); ++i)
         EXPECT_GT(box(4002)->itemData(i).toInt(), 0);
     // Loading another record lists the municipalities of its UF again.
@@ -94,7 +111,8 @@ TEST_F(FormsPages, NameListsAreInPortugueseOrder)
             out << box(id)->itemText(i);
         return out;
     };
-    EXPECT_EQ(texts(4002), (QStringList{QStringLiteral("Campinas"), QStringLiteral("Guarulhos"), QStringLiteral("Osasco"),
+    EXPECT_EQ(texts(4002), (QStringList{QStringLiteral("Não informado"), QStringLiteral("Campinas"),
+                                        QStringLiteral("Guarulhos"), QStringLiteral("Osasco"),
                                         QStringLiteral("Ribeirão Preto"), QStringLiteral("Santo André"),
                                         QStringLiteral("Santos"), QStringLiteral("São Bernardo do Campo"),
                                         QStringLiteral("São José dos Campos"), QStringLiteral("São Paulo"),
@@ -327,6 +345,109 @@ TEST_F(FormsPages, APhotoThatCannotBeCopiedKeepsTheStoredNameAndIsReported)
     EXPECT_EQ(vistoria("Foto4_Loc", m_ids[0]).toString(), QStringLiteral("antiga.jpg"));
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_TRUE(boxes->calls()[0].text.startsWith(QStringLiteral("A foto da posição 4 não pôde ser copiada")));
+}
+
+// A file that is no picture (a PDF renamed to ".jpg", an empty file) is refused when chosen as a
+// photo: the user is told, the position keeps what it showed, and nothing is copied or stored.
+TEST_F(FormsPages, AFileThatIsNoPictureIsRefusedAsAPhoto)
+{
+    addThree();
+    open(m_ids[0]);
+    auto& pagina = form->paginaVistoria();
+    tab(5);
+    int views = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        ++views;
+        d->done(fw::IDOK);
+    });
+    QDir().mkpath(dir.filePath(QStringLiteral("origem")));
+    const QString pdf = dir.filePath(QStringLiteral("origem/Apto.jpg"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    f.close();
+    const QString vazio = dir.filePath(QStringLiteral("origem/vazio.png"));
+    QFile(vazio).open(QIODevice::WriteOnly);
+    for (const QString& path : {pdf, vazio}) {
+        SCOPED_TRACE(path.toStdString());
+        boxes->clear();
+        files->answer(path);
+        pagina.OnEscolherFoto(2);
+        EXPECT_FALSE(pagina.positionChanged(2));
+        EXPECT_EQ(pagina.positionText(2), QString());
+        EXPECT_EQ(views, 0);
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        EXPECT_TRUE(boxes->calls()[0].text.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("não é uma imagem")));
+    }
+    EXPECT_FALSE(form->IsRecordChanged());
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Foto2_Loc", m_ids[0]).toString(), QString());
+    EXPECT_TRUE(QDir(m_fotos).entryList(QDir::Files).isEmpty());
+    // A picture is still taken.
+    files->answer(photo(QStringLiteral("sala.jpg")));
+    pagina.OnEscolherFoto(2);
+    EXPECT_TRUE(pagina.positionChanged(2));
+}
+
+// Professionals who share a name show what tells them apart (their CPF, or their CREA where the
+// CPF does not), in the inspection page's list and in the valuation-report form's lists of the
+// technical and legal responsibles; what is stored is still the professional's Id.
+TEST_F(FormsPages, NamesakeProfessionalsShowTheirCPFOrCREA)
+{
+    addThree();
+    struct Prof {
+        int id;
+        const char* nome;
+        const char* cpf;
+        const char* crea;
+        int categoria;
+    };
+    const Prof profs[] = {
+        {901, "João da Silva", "123.123.123-00", "CREA-1", 2},
+        {902, "João da Silva", "321.321.321-00", "CREA-2", 2},
+        {903, "João da Silva", "123.123.123-00", "CREA-3", 1},
+        {904, "Maria Souza", "555.555.555-55", "CREA-4", 2},
+    };
+    for (const Prof& p : profs)
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id, Nome, CPF, CREA, Categoria) VALUES (?, ?, ?, ?, ?)"),
+                     {p.id, QString::fromUtf8(p.nome), QString::fromUtf8(p.cpf), QString::fromUtf8(p.crea), p.categoria});
+    RegisterLaudoForm();
+    open(m_ids[0]);
+    auto textsOf = [](CDataComboBox* b) {
+        QStringList out;
+        for (int i = 0; i < b->count(); ++i)
+            out << b->itemText(i);
+        return out;
+    };
+    CDataComboBox* inspetor = tab(5)->list(4061);
+    ASSERT_TRUE(inspetor);
+    // All three namesakes in one list: the first and the third share a CPF.
+    EXPECT_EQ(textsOf(inspetor), (QStringList{QStringLiteral("João da Silva (CREA CREA-1)"),
+                                              QStringLiteral("João da Silva (CPF 321.321.321-00)"),
+                                              QStringLiteral("João da Silva (CREA CREA-3)"), QStringLiteral("Maria Souza")}));
+    const int segundo = inspetor->findData(902);
+    inspetor->setCurrentIndex(segundo);
+    emit inspetor->activated(segundo);
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Responsavel_Vistoria", m_ids[0]).toInt(), 902);
+
+    tab(1);
+    withReportForm([&](CFrmUP& laudo) {
+        forms::CTablePage* fim = laudo.page(laudo.pageCount() - 1);
+        EXPECT_EQ(textsOf(fim->list(4040)), (QStringList{QStringLiteral("João da Silva (CPF 123.123.123-00)"),
+                                                         QStringLiteral("João da Silva (CPF 321.321.321-00)"),
+                                                         QStringLiteral("Maria Souza")}));
+        EXPECT_EQ(textsOf(fim->list(4039)), QStringList{QStringLiteral("João da Silva")}); // no namesake in its list
+        laudo.sheet()->SetActivePage(laudo.pageCount() - 1);
+        QCoreApplication::processEvents();
+        for (const QString& c : quoraltest::cutTexts(&laudo))
+            ADD_FAILURE() << c.toStdString();
+        quoraltest::screenshot(&laudo, QStringLiteral("FrmUP_profissionais_homonimos"));
+    });
+    for (const QString& c : quoraltest::cutTexts(form.get()))
+        ADD_FAILURE() << c.toStdString();
+    quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_vistoriadores_homonimos"));
 }
 
 TEST(FormsConversions, SignPadAndVariantToDouble)

@@ -102,7 +102,7 @@ TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
     const QString nova = photo(QStringLiteral("nova.png"), Qt::green);
     choose(1, substituta);
     choose(3, nova);
-    conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON TAB_Apartamentos BEGIN SELECT RAISE(ABORT, "
+    conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON TabAux_Vistoria BEGIN SELECT RAISE(ABORT, "
                                 "'recusado'); END"));
     boxes->clear();
     EXPECT_FALSE(form->OnSalvarRegistro());

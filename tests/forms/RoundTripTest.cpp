@@ -321,7 +321,8 @@ std::vector<std::pair<int, int>> dateFields(forms::CRecordForm& form)
 
 // A date typed whole but not left is an edit: closing the form asks about it, and "Sim" stores it.
 // One typed in part is ended by the close as leaving its field ends it: refused with its message,
-// and with nothing else changed the form closes without a question.
+// shown over the form, which stays open for the user to correct it; closed again, with nothing
+// else changed, it closes without a question.
 TEST_F(FormsRoundTrip, ADateTypedButNotLeftIsAskedAboutOnClosing)
 {
     addThree();
@@ -359,11 +360,19 @@ TEST_F(FormsRoundTrip, ADateTypedButNotLeftIsAskedAboutOnClosing)
         QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(data, QStringLiteral("3102"));
         boxes->clear();
+        bool overTheForm = false;
+        boxes->whileShown([&] { overTheForm = form->isVisible(); });
         command(QStringLiteral("close"));
         QCoreApplication::processEvents();
+        boxes->whileShown({});
         EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("A data 31/02/____ não existe. A data anterior foi mantida.")});
-        EXPECT_TRUE(form->isHidden());
+        EXPECT_TRUE(overTheForm);
+        EXPECT_FALSE(form->isHidden());
         EXPECT_EQ(data->text(), before);
+        boxes->clear();
+        command(QStringLiteral("close"));
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_TRUE(form->isHidden());
     }
 }
 

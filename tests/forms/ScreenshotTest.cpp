@@ -39,9 +39,14 @@ void shootTabs(FormsScreenshots* t, Form& f, const QString& name)
 TEST_F(FormsScreenshots, EveryTabOfEveryFormShowsItsTextsWhole)
 {
     addThree();
-    // An inspector with a long name, chosen in the record shown.
+    // An inspector with a long name, and one of two namesakes (told apart by their CPF) chosen in
+    // the record shown.
     conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Nome, Categoria) VALUES "
                                 "('Maria Aparecida dos Santos Albuquerque', 2)"));
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Nome, CPF, Categoria) VALUES "
+                                "('Maria Aparecida dos Santos', '321.321.321-00', 2)"));
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Nome, CPF, Categoria) VALUES "
+                                "('Maria Aparecida dos Santos', '123.123.123-00', 2)"));
     conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Responsavel_Vistoria = ? WHERE Id = (SELECT "
                                 "Id_Vistoria FROM TAB_Apartamentos WHERE Id = ?)"),
                  {conn.lastInsertId(), m_ids[1]});

@@ -9,6 +9,7 @@
 #include "widgets/NumberEdit.h"
 
 #include <QAbstractSpinBox>
+#include <QGroupBox>
 
 #include <iostream>
 
@@ -264,7 +265,12 @@ TEST_F(FormsTextLimits, AStoredTextLongerThanItsBoxIsKeptUntilTheUserEditsItAndT
                 QTest::keyClicks(b.edit, QStringLiteral("Z")); // the box is full: refused without a word
                 ASSERT_EQ(boxes->calls().size(), told + 1) << b.field->id;
                 const QString message = boxes->calls().back().text;
-                const QString label = QString::fromUtf8(b.field->label ? b.field->label : "");
+                // The field by its label, or by the title of its frame when it has none.
+                QString label = QString::fromUtf8(b.field->label ? b.field->label : "");
+                for (QObject* o = b.edit->parent(); o && label.isEmpty(); o = o->parent())
+                    if (auto* frame = qobject_cast<QGroupBox*>(o))
+                        label = frame->title().trimmed();
+                EXPECT_FALSE(label.isEmpty()) << b.field->id;
                 EXPECT_EQ(message, QStringLiteral("O texto gravado em \"%1\" tem %2 caracteres, mas o campo guarda no máximo %3. "
                                                   "Ao salvar, ele será cortado em %3 caracteres.")
                                        .arg(label)

@@ -166,6 +166,46 @@ TEST_F(CDataComboBox, EntriesCarryTheirOwnIdsAndTheRecordsetFollowsTheRow)
     EXPECT_TRUE(boxes->calls().empty());
 }
 
+// Entries whose names repeat (case and accents folded) show what tells them apart: the first of
+// the fields given that their row holds and no namesake shares, else the row's id; an entry whose
+// name is its own, and the all-entry, stay as they are; every entry keeps its id.
+TEST_F(CDataComboBox, NamesakesShowWhatTellsThemApart)
+{
+    conn.execute(QStringLiteral("DELETE FROM TabAux_Profissionais"));
+    struct Row {
+        int id;
+        const char* nome;
+        const char* cpf;
+        const char* crea;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {1, "João da Silva", "123.123.123-00", "1111", "João da Silva (CREA 1111)"}, // CPF shared with 3
+        {2, "João da Silva", "321.321.321-00", "2222", "João da Silva (CPF 321.321.321-00)"},
+        {3, "JOAO DA SILVA", "123.123.123-00", "3333", "JOAO DA SILVA (CREA 3333)"},
+        {4, "Maria Souza", "555.555.555-55", "5555", "Maria Souza"},
+        {5, "Pedro Lima", "", nullptr, "Pedro Lima (código 5)"},
+        {6, "Pedro Lima", nullptr, "", "Pedro Lima (código 6)"},
+    };
+    for (const Row& r : rows)
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id, Nome, CPF, CREA, Categoria) VALUES (?, ?, ?, ?, 2)"),
+                     {r.id, QString::fromUtf8(r.nome), r.cpf ? QVariant(QString::fromUtf8(r.cpf)) : QVariant(),
+                      r.crea ? QVariant(QString::fromUtf8(r.crea)) : QVariant()});
+    ::CDataComboBox combo;
+    combo.m_bAllEntry = true;
+    combo.FillFromQuery(conn, QStringLiteral("SELECT * FROM TabAux_Profissionais ORDER BY Id"), QStringLiteral("Nome"),
+                        QStringLiteral("Id"));
+    TellProfessionalsApart(combo);
+    ASSERT_EQ(combo.count(), 7);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(combo.itemText(i), QString::fromUtf8(rows[i].shown));
+        EXPECT_EQ(combo.itemData(i).toInt(), rows[i].id);
+    }
+    EXPECT_EQ(combo.itemText(6), QStringLiteral("<Todos>"));
+    choose(combo, 1);
+    EXPECT_EQ(combo.recordset()->value(QStringLiteral("CPF")).toString(), QStringLiteral("321.321.321-00"));
+}
+
 TEST_F(CDataComboBox, TheAllEntryIsLastAndKnownAsSuch)
 {
     ::CDataComboBox combo;

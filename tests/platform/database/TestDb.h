@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 class TestDb {
 public:
     explicit TestDb(const QString& script = QString())
@@ -31,6 +33,18 @@ public:
         sql::Connection c;
         c.Open(connectionString());
         return c;
+    }
+    // Runs a statement as another program would: on a connection of its own to the file (the
+    // layer shares one SQLite connection per file and thread, so it runs on a thread of its own).
+    void executeElsewhere(const QString& sqlText) const
+    {
+        const QString cs = connectionString();
+        std::thread other([cs, sqlText] {
+            sql::Connection c;
+            c.Open(cs);
+            c.execute(sqlText);
+        });
+        other.join();
     }
     static QString fixture(const QString& name)
     {

@@ -380,6 +380,41 @@ TEST_F(Rs, AddNewUpdateAndDeleteWriteThroughById)
     EXPECT_EQ(rs.AbsolutePosition(), 1);
 }
 
+// A recordset opened with optimistic locking writes only the fields whose value changed, and only
+// while the row still holds what was read there; another connection's change is never undone.
+TEST_F(Rs, AnUpdateWritesWhatChangedAndRefusesWhatAnotherConnectionChangedSince)
+{
+    openMunicipios();
+    auto first = [this] {
+        return conn.scalar(QStringLiteral("SELECT Municipio || '/' || Cod_UF || '/' || Area FROM TabAux_Municipios WHERE Id = 1"))
+            .toString();
+    };
+    db.executeElsewhere(QStringLiteral("UPDATE TabAux_Municipios SET Cod_UF = 99, Area = 1.5 WHERE Id = 1"));
+    // An editor that sets every field: those it did not change are not written.
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("São Paulo (SP)"));
+    rs.setValue(QStringLiteral("Cod_UF"), 35);
+    rs.setValue(QStringLiteral("Area"), 1521.1);
+    rs.Update();
+    EXPECT_EQ(first(), QStringLiteral("São Paulo (SP)/99/1.5"));
+    // A field changed here that the other side changed since: refused, nothing written.
+    rs.setValue(QStringLiteral("Municipio"), QStringLiteral("SP"));
+    rs.setValue(QStringLiteral("Area"), 2.0);
+    try {
+        rs.Update();
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), DB_E_CONCURRENCYVIOLATION);
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(first(), QStringLiteral("São Paulo (SP)/99/1.5"));
+    // Read again, the same change goes in.
+    rs.CancelUpdate();
+    rs.Requery();
+    rs.setValue(QStringLiteral("Area"), 2.0);
+    rs.Update();
+    EXPECT_EQ(first(), QStringLiteral("São Paulo (SP)/99/2.0"));
+}
+
 TEST_F(Rs, ReadOnlyJoinsAndClosedRecordsetsRefuseWrites)
 {
     openMunicipios(adLockReadOnly);

@@ -186,7 +186,7 @@ TEST_F(Fixture, StatusNullLengthAndOverflowRules)
     acc.m_status[1] = DBSTATUS_S_OK;
     acc.m_Curto = -3;
     acc.m_Preco = 1.234567;
-    acc.m_Ativo = 1;
+    acc.m_Ativo = 0;
     acc.setNome(QStringLiteral("xy"));
     acc.m_status[6] = DBSTATUS_S_OK;
     acc.m_Data = DBTIMESTAMP{};
@@ -198,9 +198,14 @@ TEST_F(Fixture, StatusNullLengthAndOverflowRules)
     EXPECT_EQ(st.columnInt(0), -3);
     EXPECT_TRUE(st.isNull(1));
     EXPECT_DOUBLE_EQ(st.columnDouble(2), 1.2346);
-    EXPECT_EQ(st.columnInt(3), -1);
+    EXPECT_EQ(st.columnInt(3), 0);
     EXPECT_EQ(st.columnText(4), QStringLiteral("xy"));
     EXPECT_TRUE(st.isNull(5));
+    st.reset();
+    acc.m_Ativo = 1; // true is written as -1
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Ativo FROM Amostra")).toInt(), -1);
 }
 
 TEST_F(Fixture, InsertReadsTheNewIdBackAndRoundTripsEveryType)
@@ -386,4 +391,120 @@ TEST_F(Fixture, BoundColumnByOrdinal)
     ASSERT_EQ(a.Update(), S_OK);
     EXPECT_DOUBLE_EQ(conn.scalar(QStringLiteral("SELECT Curto FROM Amostra")).toDouble(), 2.5);
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Longo FROM Amostra")).toInt(), 99);
+}
+
+// Optimistic locking: a write takes only the columns the buffer changed since the row was read,
+// and it is refused, with nothing written, where another connection changed one of them since.
+TEST_F(Fixture, AWriteTakesOnlyWhatChangedAndNeverWhatAnotherConnectionChangedSince)
+{
+    addRows(1);
+    CAmostraAccessor acc;
+    ASSERT_EQ(acc.OpenAll(db.connectionString()), S_OK);
+    ASSERT_EQ(acc.FindById(1), S_OK);
+    db.executeElsewhere(QStringLiteral("UPDATE Amostra SET Nome = 'outro', Valor = 7 WHERE Id = 1"));
+    auto row = [this] {
+        return conn.scalar(QStringLiteral("SELECT Longo || '/' || Nome || '/' || ifnull(Valor, 'NULL') FROM Amostra")).toString();
+    };
+
+    // A column this side changed goes in; the other side's columns stay as it wrote them.
+    acc.m_Longo = 11;
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(row(), QStringLiteral("11/outro/7.0"));
+    EXPECT_TRUE(acc.ConflictingColumns().empty());
+
+    // A column the other side changed since it was read here: refused as a whole.
+    acc.m_Longo = 12;
+    acc.setNome(QStringLiteral("meu"));
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    EXPECT_EQ(acc.Update(), DB_E_CONCURRENCYVIOLATION);
+    EXPECT_EQ(acc.ConflictingColumns(), std::vector<DBORDINAL>{7});
+    EXPECT_EQ(row(), QStringLiteral("11/outro/7.0"));
+    EXPECT_EQ(acc.nome(), QStringLiteral("meu")); // the buffer keeps what this side typed
+    EXPECT_EQ(acc.UpdateAll(), DB_E_CONCURRENCYVIOLATION); // still pending, still refused
+
+    // Told, this side keeps its text: the next write puts it there, and only the columns it changed.
+    acc.Undo();
+    ASSERT_EQ(acc.ResyncColumns(acc.ConflictingColumns()), S_OK);
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(row(), QStringLiteral("12/meu/7.0"));
+
+    // What this side wrote itself is what its next write is checked against.
+    acc.setNome(QStringLiteral("meu2"));
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(row(), QStringLiteral("12/meu2/7.0"));
+
+    // A value put back as it was read writes nothing, so it never clashes.
+    db.executeElsewhere(QStringLiteral("UPDATE Amostra SET Longo = 50 WHERE Id = 1"));
+    acc.m_Longo = 12;
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    EXPECT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(row(), QStringLiteral("50/meu2/7.0"));
+
+    // A row deleted by the other side is not there to write.
+    db.executeElsewhere(QStringLiteral("DELETE FROM Amostra"));
+    acc.setNome(QStringLiteral("x"));
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    EXPECT_EQ(acc.Update(), DB_E_DELETEDROW);
+}
+
+// A write inside a transaction that rolls back leaves the accessor as it read the row: the same
+// values written again go in, and are checked against what was read before.
+TEST_F(Fixture, ARolledBackWriteIsForgottenWithTheTransaction)
+{
+    addRows(1);
+    CAmostraAccessor acc;
+    ASSERT_EQ(acc.OpenAll(db.connectionString()), S_OK);
+    ASSERT_EQ(acc.FindById(1), S_OK);
+    acc.m_Longo = 11;
+    {
+        Transaction tx(conn);
+        Transaction inner(conn); // a level released into the outer one rolls back with it
+        ASSERT_EQ(acc.SetData(1), S_OK);
+        ASSERT_EQ(acc.Update(), S_OK);
+        inner.commit();
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Longo FROM Amostra")).toInt(), 10);
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    ASSERT_EQ(acc.Update(), S_OK);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT Longo FROM Amostra")).toInt(), 11);
+
+    // Committed, the write stays remembered: another connection's change of it clashes.
+    db.executeElsewhere(QStringLiteral("UPDATE Amostra SET Longo = 70"));
+    acc.m_Longo = 12;
+    ASSERT_EQ(acc.SetData(1), S_OK);
+    EXPECT_EQ(acc.Update(), DB_E_CONCURRENCYVIOLATION);
+}
+
+// A copy of a stored row takes every column as the database holds it, whatever its buffer could
+// show: a text longer than its buffer, a number too large for its member, a date that is no date,
+// NULLs, a column no accessor binds; and what the buffer changed since.
+TEST_F(Fixture, ACopyHoldsEveryColumnAsStored)
+{
+    conn.execute(QStringLiteral("ALTER TABLE Amostra ADD COLUMN Extra TEXT"));
+    conn.execute(QStringLiteral("INSERT INTO Amostra (Curto, Longo, Valor, Preco, Ativo, Nome, Data, Extra) VALUES "
+                                "(70000, 5, NULL, 2.12345, 5, 'abcdefghij', 'not a date', 'fora do mapa')"));
+    CAmostraAccessor acc;
+    ASSERT_EQ(acc.OpenAll(db.connectionString()), S_OK);
+    ASSERT_EQ(acc.FindById(1), S_OK);
+    acc.m_Longo = 6;
+    ASSERT_EQ(acc.InsertCopy(1), S_OK);
+    ASSERT_EQ(acc.UpdateAll(), S_OK);
+    const qint64 copy = acc.CurrentRowId();
+    ASSERT_EQ(copy, 2);
+    auto quoted = [this](qint64 id) {
+        return conn
+            .scalar(QStringLiteral("SELECT quote(Curto) || '|' || quote(Longo) || '|' || quote(Valor) || '|' || quote(Preco) "
+                                   "|| '|' || quote(Ativo) || '|' || quote(Nome) || '|' || quote(Data) || '|' || "
+                                   "quote(Extra) FROM Amostra WHERE Id = ?"),
+                    {id})
+            .toString();
+    };
+    EXPECT_EQ(quoted(copy), QStringLiteral("70000|6|NULL|2.12345|5|'abcdefghij'|'not a date'|'fora do mapa'"));
+    EXPECT_EQ(quoted(1), QStringLiteral("70000|5|NULL|2.12345|5|'abcdefghij'|'not a date'|'fora do mapa'"));
+    // No stored row to copy: refused.
+    acc.ReleaseRows();
+    EXPECT_EQ(acc.InsertCopy(1), DB_E_BADROWHANDLE);
 }
