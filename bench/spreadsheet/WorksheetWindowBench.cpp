@@ -2,10 +2,12 @@
 //   1. a sheet of two cells, A1 and XFD2: the window must show its 16 384 columns at once;
 //   2. a sheet of 1 000 000 numbers, 100 000 rows by 10 columns;
 //   3. a sheet of 1 000 000 numbers, 1 000 rows by 1 000 columns.
-// For each: the engine opening the workbook (the reader program and the hand-over of its result),
-// and the window opening it (the same reading, the tabs, the grids and the first painting of the
-// window). The window's own share is the difference. Goals: the two-cell sheet shown well under a
-// second; for a million cells the window adds at most 20 % to the reading.
+// For each: the engine opening the workbook (the reader program and the hand-over of its result);
+// the catalogue of standard variables, a workbook of its own that every opening reads through the
+// engine too; and the window opening it (both readings, the frame, the tabs, the grids and the
+// first painting). The window's own share is what remains of its time beyond the two readings.
+// Goals: the two-cell sheet shown well under a second; for a million cells the window adds at most
+// 20 % to the reading.
 //
 //   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=3]
 #include "model/reports/RegisterModelReports.h"
@@ -20,11 +22,13 @@
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
 #include "framework/ProgramFolder.h"
+#include "model/ListaVariaveis.h"
 #include "model/MotorPlanilha.h"
 #include "model/data/DataIds.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -108,16 +112,21 @@ int main(int argc, char** argv)
          }), 0.2},
     };
 
-    std::printf("%-34s %12s %12s %12s %10s\n", "sheet", "reader s", "window s", "window adds", "goal");
+    const std::string catalogo = QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString();
+    std::printf("%-34s %10s %11s %10s %12s %10s\n", "sheet", "reader s", "catalogue s", "window s", "window adds",
+                "goal");
     bool met = true;
     for (const Caso& c : casos) {
-        std::vector<double> leituras, janelas;
+        std::vector<double> leituras, catalogos, janelas;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
             auto wb = g_pXlsEngine->Open(c.path);
             leituras.push_back(t.nsecsElapsed() / 1e9);
             wb.reset();
+            t.restart();
+            { const CListaVariaveis lista(catalogo, g_pXlsEngine.get()); }
+            catalogos.push_back(t.nsecsElapsed() / 1e9);
 
             t.restart();
             auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(QString::fromStdString(c.path), false, true));
@@ -133,7 +142,8 @@ int main(int argc, char** argv)
             doc->OnCloseDocument();
             flush();
         }
-        const double leitura = median(leituras), janela = median(janelas), propria = janela - leitura;
+        const double leitura = median(leituras), lista = median(catalogos), janela = median(janelas);
+        const double propria = janela - leitura - lista;
         const bool ok = c.goal >= 1.0 ? janela < c.goal : propria <= c.goal * leitura;
         met = met && ok;
         char goal[32];
@@ -141,8 +151,8 @@ int main(int argc, char** argv)
             std::snprintf(goal, sizeof goal, "< %.0f s", c.goal);
         else
             std::snprintf(goal, sizeof goal, "<= %.0f %%", c.goal * 100);
-        std::printf("%-34s %12.3f %12.3f %11.1f%% %10s %s\n", c.nome, leitura, janela, 100.0 * propria / leitura, goal,
-                    ok ? "met" : "MISSED");
+        std::printf("%-34s %10.3f %11.3f %10.3f %11.1f%% %10s %s\n", c.nome, leitura, lista, janela,
+                    100.0 * propria / leitura, goal, ok ? "met" : "MISSED");
     }
     delete main;
     app.reset();
