@@ -65,11 +65,17 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     m_selecao.varNomePlanilha = QString::fromUtf8(planilha->Name());
 
     // Columns are numbered from the sheet's first column, even when its used range starts later.
+    // They go in at once: a row formatted to the last column makes thousands of them.
+    std::vector<kit::GridColumn> colunas(size_t(std::max(0, ultimaColuna)));
     for (int c = 1; c <= ultimaColuna; ++c) {
-        const int col = InsertColumn(-1, QStringLiteral("Col %1").arg(c), kLarguraColuna, kit::GridCellKind::Real);
-        SetColumnDecimals(col, kDecimaisReais);
-        SetColumnAlign(col, kit::GridAlignRight);
+        kit::GridColumn& coluna = colunas[size_t(c - 1)];
+        coluna.heading = QStringLiteral("Col %1").arg(c);
+        coluna.width = kLarguraColuna;
+        coluna.kind = kit::GridCellKind::Real;
+        coluna.decimals = kDecimaisReais;
+        coluna.align = kit::GridAlignRight;
     }
+    InsertColumns(-1, colunas);
     m_tipos = Eigen::MatrixXi::Zero(2, GetColumnCount());
     if (ultimaLinha < 2)
         return false;

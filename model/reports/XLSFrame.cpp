@@ -61,7 +61,7 @@ bool CXLSFrame::OnCreateClient(fw::CreateContext& ctx)
 
     kit::DockingPane* pane = m_pPanes->CreatePane(ID_PANE, QSize(320, 160), kit::DockDirection::Left); // wide enough for its captions
     if (pane) {
-        pane->SetTitle(QStringLiteral("Planilha do Excel"));
+        pane->SetTitle(fw::LoadString(ID_PANE));
         pane->SetIcon(kit::commandIcon(ID_PANE));
         pane->Attach(CriarGradePropriedades());
         connect(m_pPanes, &kit::DockingPaneManager::showWindow, this, [this](kit::DockingPane* p) {
@@ -121,6 +121,16 @@ kit::PropertyGrid* CXLSFrame::CriarGradePropriedades()
     g->ExpandAll();
     connect(g, &kit::PropertyGrid::valueChanged, this, &CXLSFrame::OnGridValueChanged);
     return g;
+}
+
+void CXLSFrame::MostrarTipoPlanilha(const QString& path)
+{
+    kit::DockingPane* pane = m_pPanes ? m_pPanes->FindPane(ID_PANE) : nullptr;
+    if (!pane)
+        return;
+    // The description the open dialog gives the kind.
+    pane->SetTitle(path.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive) ? QStringLiteral("Planilha OpenDocument")
+                                                                              : fw::LoadString(ID_PANE));
 }
 
 kit::PropertyGridItem* CXLSFrame::GetItem(const QString& caption) const
@@ -247,6 +257,8 @@ int CXLSTabView::AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i)
         CXLSGridCtrl* grade = view->GetGridCtrl();
         grade->SetWorksheet(planilha);
         grade->m_selecao.nPlanilhaSelecionada = i;
+        // The tab reads as the sheet is called in the workbook, as the user knows it.
+        m_pTabCtrl->SetItemText(i - 1, QString::fromUtf8(planilha->Name()));
     }
     return 1;
 }
@@ -287,6 +299,7 @@ void CXLSTabView::OnInitialUpdate()
     auto* frame = qobject_cast<CXLSFrame*>(GetParentFrame());
     auto* doc = qobject_cast<CXLSDoc*>(GetDocument());
     if (frame && doc) {
+        frame->MostrarTipoPlanilha(doc->GetPathName());
         frame->CarregarAreas(doc, 0);
         frame->CarregarTipologias(doc, doc->m_areas.empty() ? 0 : doc->m_areas.front().Codigo);
         doc->m_pFrame = frame;

@@ -43,6 +43,9 @@ public:
     void CarregarTipologias(CXLSDoc* doc, int area);
     // The pane's grid, made on the first call.
     kit::PropertyGrid* CriarGradePropriedades();
+    // The pane's title names the kind of the workbook at `path`: an OpenDocument spreadsheet is
+    // no "Planilha do Excel".
+    void MostrarTipoPlanilha(const QString& path);
 
     // What the document's save reads.
     int GetColunaInicial() const;

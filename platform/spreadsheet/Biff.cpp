@@ -161,13 +161,16 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 std::string utf8(const std::u16string& units) {
     std::string out;
     out.reserve(units.size());
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < units.size() && chars < kMaxTextChars; ++i, ++chars) {
+    // A text is cut to the units of kMaxTextChars, never between the halves of a character.
+    const std::size_t kept = std::min(units.size(), kMaxTextChars);
+    for (std::size_t i = 0; i < kept; ++i) {
         std::uint32_t cp = units[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            if (i + 1 == kept) break;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (cp >= 0xD800 && cp <= 0xDFFF)
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
+        }
         appendUtf8(out, cp);
     }
     return out;

@@ -70,6 +70,11 @@ private:
     std::size_t m_part = 0, m_pos = 0;
 };
 
+// Decrypts in place a workbook stream that its FILEPASS record says is encrypted with the password
+// every program knows, which protecting a workbook's structure without a password gives; false when
+// it is not encrypted. Throws BiffError when another password protects it.
+bool biffDecrypt(std::string& stream);
+
 // The text of a cell error code ("#DIV/0!" for 0x07).
 const char* xlsErrorText(std::uint8_t code);
 

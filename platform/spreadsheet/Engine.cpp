@@ -507,7 +507,7 @@ public:
     S TryPutText(int row, int col, const char* text, std::size_t length) noexcept override {
         if (S s = writable(row, col); s != S::Ok) return s;
         if (!text && length) return fail(S::InvalidArgument, "null text");
-        if (length > kMaxText * 4 || utf8Length(text, length) > kMaxText)
+        if (length > kMaxText * 4 || textLength(std::string_view(text ? text : "", length)) > kMaxText)
             return fail(S::InvalidArgument, "text longer than 32767 characters at " + cellName(row, col));
         return guard([&] {
             Cell& c = cell(row, col);
@@ -682,11 +682,6 @@ private:
     // The engine never erases rows, so the row found last stays valid for the next call.
     Sheet::RowHint m_hint;
 
-    static std::size_t utf8Length(const char* s, std::size_t n) {
-        std::size_t chars = 0;
-        for (std::size_t i = 0; i < n; ++i) chars += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-        return chars;
-    }
     // A formula whose result is the empty text reads as an empty cell, as the office suites show it.
     bool emptyText(const Cell& c) const { return c.result == Kind::Text && sheet->str(c.resultText).empty(); }
     // A number, or a formula's numeric result, that its format shows as a date.
@@ -802,8 +797,9 @@ public:
             if (S s = writableTarget(out); s != S::Ok) return s;
         }
         return guard([&] {
-            auto book = parse([&] { return readWorkbookFile(readPath); }, readPath);
-            if (!book) return S::FormatError;
+            S status = S::Ok;
+            auto book = parse([&] { return readWorkbookFile(readPath); }, readPath, status);
+            if (!book) return status;
             *wb = new WorkbookImpl(std::move(book), readOnly ? Target::ReadOnly : Target::File, out);
             return ok();
         });
@@ -826,8 +822,10 @@ public:
     S TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override {
         if (!wb || (!data && size)) return fail(S::InvalidArgument, "null pointer");
         return guard([&] {
-            auto book = parse([&] { return readWorkbook(std::string(static_cast<const char*>(data), size)); }, "os dados recebidos");
-            if (!book) return S::FormatError;
+            S status = S::Ok;
+            auto book = parse([&] { return readWorkbook(std::string(static_cast<const char*>(data), size)); },
+                              "os dados recebidos", status);
+            if (!book) return status;
             *wb = new WorkbookImpl(std::move(book), Target::Memory, {});
             return ok();
         });
@@ -840,17 +838,22 @@ private:
             return fail(S::NotSupported, "workbooks are written as .xlsx only; " + ext + " cannot be written");
         return S::Ok;
     }
-    // Null (with the error set) when the bytes are not a readable workbook.
+    // Null (with the error and `status` set) when the bytes are not a readable workbook, or the
+    // reader could not read them.
     template <class Read>
-    std::unique_ptr<Book> parse(Read&& read, const std::string& what) {
+    std::unique_ptr<Book> parse(Read&& read, const std::string& what, S& status) {
         try {
             return read();
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const FileError&) {
             throw;
+        } catch (const ReaderError& e) {
+            // No fault of the workbook's.
+            status = fail(S::InternalError, what + ": " + e.what());
+            return nullptr;
         } catch (const std::exception& e) {
-            fail(S::FormatError, what + ": " + e.what());
+            status = fail(S::FormatError, what + ": " + e.what());
             return nullptr;
         }
     }

@@ -267,11 +267,15 @@ bool readAll(int fd, std::string& out) {
     }
 }
 
+// The processor time a reader may take, in seconds. Past it the system ends the reader with
+// SIGXCPU, and with SIGKILL a second later when it is still running.
+constexpr rlim_t kReaderSeconds = 300;
+
 // Limits of the reader: a damaged package can declare parts of many gigabytes or send a parser into
 // a loop; the reader then fails on its own instead of taking the machine's memory or hanging the
 // program. Address-space limits do not work with the address sanitizer's shadow memory.
 void limitReader(std::size_t inputSize) {
-    rlimit cpu{300, 300};
+    rlimit cpu{kReaderSeconds, kReaderSeconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__)
     unsigned long pages = 0;
@@ -310,10 +314,10 @@ std::string readerProgramPath() {
     }
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&readerProgramPath), &info) == 0 || !info.dli_fname)
-        throw std::runtime_error("o programa leitor de pastas de trabalho não foi encontrado");
+        throw ReaderError("o programa leitor de pastas de trabalho não foi encontrado");
     std::string self = info.dli_fname;
     auto slash = self.rfind('/');
-    if (slash == std::string::npos) throw std::runtime_error("o programa leitor de pastas de trabalho não foi encontrado");
+    if (slash == std::string::npos) throw ReaderError("o programa leitor de pastas de trabalho não foi encontrado");
     return self.substr(0, slash) + "/" + kReaderProgramName;
 }
 
@@ -344,6 +348,29 @@ struct Fd {
     ~Fd() { if (fd >= 0) ::close(fd); }
 };
 
+// Only a reader that ended well has answered, whatever it wrote before it stopped. What ended it
+// says whose the failure is: a reader that crashed or ran out of time was stopped by the workbook;
+// one ended by the system from outside (SIGKILL, as the kernel does when memory runs out), or by an
+// error of its own, tells nothing about the workbook.
+void checkReaderEnd(int status, const rusage& usage) {
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        const rlim_t seconds = rlim_t(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec);
+        if (sig == SIGXCPU || (sig == SIGKILL && seconds >= kReaderSeconds))
+            throw std::runtime_error("a pasta de trabalho está danificada: sua leitura passou do tempo-limite");
+        if (sig == SIGKILL)
+            throw ReaderError("a leitura da pasta de trabalho foi interrompida: o sistema encerrou o leitor de pastas de "
+                              "trabalho (sinal 9), como faz quando falta memória");
+        throw std::runtime_error("a pasta de trabalho está danificada: seu leitor parou (sinal " + std::to_string(sig) + ")");
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == kReaderNoInput)
+        throw ReaderError("o leitor de pastas de trabalho falhou: não conseguiu examinar o arquivo que recebeu");
+    if (code == kReaderNoAnswer)
+        throw ReaderError("o leitor de pastas de trabalho falhou: não conseguiu entregar o resultado da leitura");
+    if (code != 0) throw ReaderError("o leitor de pastas de trabalho falhou: terminou com o código " + std::to_string(code));
+}
+
 }  // namespace
 
 void setReaderProgramFolder(const std::string& folder) {
@@ -355,7 +382,7 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
     // The workbook goes to the reader as a file in memory on its standard input.
     Fd input{highFd(memfd_create("workbook", MFD_CLOEXEC))};
     if (input.fd < 0 || !writeAll(input.fd, bytes.data(), bytes.size()) || lseek(input.fd, 0, SEEK_SET) != 0)
-        throw std::runtime_error("não foi possível passar a pasta de trabalho ao seu leitor");
+        throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
     return readIsolatedFile(input.fd);
 }
 
@@ -363,13 +390,13 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     const std::string program = readerProgramPath();
     // The reader takes the file on its standard input, from its start.
     Fd input{highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10))};
-    if (input.fd < 0) throw std::runtime_error("não foi possível passar a pasta de trabalho ao seu leitor");
+    if (input.fd < 0) throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
     // Another descriptor of the same open file: its position is the caller's too.
-    if (lseek(input.fd, 0, SEEK_SET) != 0) throw std::runtime_error("não foi possível passar a pasta de trabalho ao seu leitor");
+    if (lseek(input.fd, 0, SEEK_SET) != 0) throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
     // The result comes back the same way: the reader writes it into a file in memory that is then
     // mapped here, with no pipe to pass it through and no copy to gather it in.
     Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};
-    if (result.fd < 0) throw std::runtime_error("não foi possível iniciar o leitor de pastas de trabalho");
+    if (result.fd < 0) throw ReaderError("não foi possível iniciar o leitor de pastas de trabalho");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -387,31 +414,20 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        throw std::runtime_error("não foi possível iniciar o leitor de pastas de trabalho " + program + ": " + std::strerror(rc));
+        throw ReaderError("não foi possível iniciar o leitor de pastas de trabalho \"" + program +
+                          "\" (o sistema diz: \"" + std::strerror(rc) + "\")");
     ::close(std::exchange(input.fd, -1));
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    // Only a reader that ended well has answered, whatever it wrote before it stopped.
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        throw std::runtime_error(sig == SIGXCPU || sig == SIGKILL
-                                     ? "a pasta de trabalho está danificada: sua leitura passou do tempo-limite"
-                                     : "a pasta de trabalho está danificada: seu leitor parou (sinal " + std::to_string(sig) + ")");
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoInput)
-        throw std::runtime_error("o leitor de pastas de trabalho falhou: não conseguiu examinar o arquivo que recebeu");
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kReaderNoAnswer)
-        throw std::runtime_error("o leitor de pastas de trabalho falhou: não conseguiu entregar o resultado da leitura");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("a pasta de trabalho está danificada: seu leitor terminou com o código " +
-                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+    checkReaderEnd(status, usage);
     struct stat st{};
     if (fstat(result.fd, &st) != 0 || st.st_size <= 0)
-        throw std::runtime_error("a pasta de trabalho está danificada: seu leitor não deu resposta");
+        throw ReaderError("o leitor de pastas de trabalho falhou: não deu resposta");
     const std::size_t size = std::size_t(st.st_size);
     void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, result.fd, 0);
-    if (map == MAP_FAILED) throw std::runtime_error("não foi possível receber o resultado do leitor de pastas de trabalho");
+    if (map == MAP_FAILED) throw ReaderError("não foi possível receber o resultado do leitor de pastas de trabalho");
     struct Unmap {
         void* p;
         std::size_t n;

@@ -214,6 +214,94 @@ std::optional<Rect> parseRows(std::string_view text) {
     return ordered(r);
 }
 
+namespace {
+
+// One end of a reference: an optional sheet (quoted or not, before '!' or '.') and a cell, a
+// column or a row, each part with an optional '$'.
+struct RefEnd {
+    std::optional<std::string> sheet;
+    int row = 0, col = 0;  // 0 where the end names whole rows or whole columns
+};
+
+std::optional<RefEnd> parseRefEnd(std::string_view s) {
+    RefEnd end;
+    std::size_t i = 0;
+    if (s.size() > 1 && s[0] == '$' && s[1] == '\'') i = 1;  // an absolute OpenDocument sheet
+    if (i < s.size() && s[i] == '\'') {
+        std::string name;
+        for (++i;; ++i) {
+            if (i >= s.size()) return std::nullopt;
+            if (s[i] == '\'') {
+                if (i + 1 < s.size() && s[i + 1] == '\'') {
+                    name += '\'';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            name += s[i];
+        }
+        ++i;
+        if (i >= s.size() || (s[i] != '!' && s[i] != '.') || name.empty()) return std::nullopt;
+        end.sheet = std::move(name);
+        s.remove_prefix(i + 1);
+    } else if (auto bang = s.find('!'); bang != std::string_view::npos) {
+        if (bang == 0) return std::nullopt;
+        end.sheet = std::string(s.substr(0, bang));
+        s.remove_prefix(bang + 1);
+    } else if (auto dot = s.rfind('.'); dot != std::string_view::npos) {
+        // OpenDocument: "Dados.A1", "$Dados.$A$1", or ".A1" for the sheet of the other end.
+        std::string_view name = s.substr(0, dot);
+        if (!name.empty() && name[0] == '$') name.remove_prefix(1);
+        if (!name.empty()) end.sheet = std::string(name);
+        s.remove_prefix(dot + 1);
+    }
+    i = 0;
+    if (i < s.size() && s[i] == '$') ++i;
+    const std::size_t letters = i;
+    while (i < s.size() && isAlpha(s[i])) ++i;
+    if (i > letters) {
+        end.col = columnFromLetters(s.substr(letters, i - letters));
+        if (end.col < 1) return std::nullopt;
+    }
+    if (i < s.size() && s[i] == '$' && end.col) ++i;
+    if (i < s.size()) {
+        if (!readUInt(s, i, end.row) || end.row < 1 || end.row > kMaxRows) return std::nullopt;
+    }
+    if (i != s.size() || (!end.row && !end.col)) return std::nullopt;
+    return end;
+}
+
+}  // namespace
+
+std::optional<Reference> parseReference(std::string_view text) {
+    text = trim(text);
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
+    // The colon between the ends, outside a quoted name.
+    std::size_t colon = std::string_view::npos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') quoted = !quoted;
+        else if (text[i] == ':' && !quoted) {
+            if (colon != std::string_view::npos) return std::nullopt;
+            colon = i;
+        }
+    }
+    auto first = parseRefEnd(colon == std::string_view::npos ? text : text.substr(0, colon));
+    if (!first) return std::nullopt;
+    auto last = colon == std::string_view::npos ? first : parseRefEnd(text.substr(colon + 1));
+    if (!last) return std::nullopt;
+    if (last->sheet && last->sheet != first->sheet) return std::nullopt;
+    // Both ends cells, both columns or both rows.
+    if ((first->row == 0) != (last->row == 0) || (first->col == 0) != (last->col == 0)) return std::nullopt;
+    Reference ref;
+    ref.sheet = first->sheet.value_or(std::string());
+    ref.rect = {first->row ? first->row : 1, first->col ? first->col : 1, last->row ? last->row : kMaxRows,
+                last->col ? last->col : kMaxCols};
+    ref.rect = ordered(ref.rect);
+    return ref;
+}
+
 std::string formulaToA1(std::string_view f, int row, int col) {
     while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
     if (!f.empty() && f.front() == '=') f.remove_prefix(1);
@@ -521,16 +609,33 @@ long escapeAt(std::string_view t, std::size_t i) {
 void appendUtf8(std::string& out, long v) {
     if (v < 0x80) out += char(v);
     else if (v < 0x800) { out += char(0xC0 | (v >> 6)); out += char(0x80 | (v & 0x3F)); }
-    else { out += char(0xE0 | (v >> 12)); out += char(0x80 | ((v >> 6) & 0x3F)); out += char(0x80 | (v & 0x3F)); }
+    else if (v < 0x10000) { out += char(0xE0 | (v >> 12)); out += char(0x80 | ((v >> 6) & 0x3F)); out += char(0x80 | (v & 0x3F)); }
+    else {
+        out += char(0xF0 | (v >> 18));
+        out += char(0x80 | ((v >> 12) & 0x3F));
+        out += char(0x80 | ((v >> 6) & 0x3F));
+        out += char(0x80 | (v & 0x3F));
+    }
 }
+
+// The UTF-16 units of the character whose UTF-8 form starts with this byte (0 for a byte inside one).
+std::size_t unitsOf(unsigned char lead) { return (lead & 0xC0) == 0x80 ? 0 : lead >= 0xF0 ? 2 : 1; }
 
 }  // namespace
 
+std::size_t textLength(std::string_view t) {
+    std::size_t units = 0;
+    for (char c : t) units += unitsOf(static_cast<unsigned char>(c));
+    return units;
+}
+
 std::string_view heldText(std::string_view t) {
     if (t.size() <= kMaxTextChars) return t;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == kMaxTextChars) return t.substr(0, i);
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        units += unitsOf(static_cast<unsigned char>(t[i]));
+        if (units > kMaxTextChars) return t.substr(0, i);
+    }
     return t;
 }
 
@@ -541,8 +646,19 @@ std::string decodeXmlEscapes(std::string_view t) {
     for (std::size_t i = 0; i < t.size();) {
         long v = escapeAt(t, i);
         if (v < 0) { out += t[i++]; continue; }
-        appendUtf8(out, v);
         i += 7;
+        if (v >= 0xD800 && v <= 0xDFFF) {
+            // A character beyond the first 65 536 is escaped as its two UTF-16 halves; a half
+            // without its other one is no character.
+            const long low = v <= 0xDBFF ? escapeAt(t, i) : -1;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+                i += 7;
+            } else {
+                v = 0xFFFD;
+            }
+        }
+        appendUtf8(out, v);
     }
     return out;
 }

@@ -9,10 +9,15 @@ namespace xls {
 
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;
-// The longest text of a cell, in characters; the longer texts of files are cut to it.
+// The longest text of a cell, in characters as the workbook formats count them: UTF-16 units, so
+// that a character beyond the first 65 536 (an emoji) counts two. The longer texts of files are
+// cut to it.
 inline constexpr std::size_t kMaxTextChars = 32767;
 
-// The first kMaxTextChars characters of a UTF-8 text (all of it when it is no longer).
+// The length of a UTF-8 text in those units.
+std::size_t textLength(std::string_view text);
+// The first kMaxTextChars units of a UTF-8 text (all of it when it is no longer), never cutting a
+// character.
 std::string_view heldText(std::string_view text);
 
 struct Rect {
@@ -29,6 +34,17 @@ std::optional<Rect> parseRange(std::string_view text);
 std::optional<Rect> parseColumns(std::string_view text);
 // Whole rows: "1:1", "3:5", "R1:R2", "R4". Gives r1..r2 only.
 std::optional<Rect> parseRows(std::string_view text);
+
+// A reference as the workbook formats write it in their cells, names and print ranges, A1 only:
+// "B3", "$B$3:$C$4", whole columns "$A:$B" and rows "$1:$3"; qualified by a sheet the .xlsx way
+// ("Dados!B3", "'Preços de venda'!$A$1:$B$3") or the OpenDocument way ("$Dados.$A$1",
+// "$'Vendas d''água'.$A$1:.$B$3", "[.B3]"). A quoted name doubles its apostrophes. `sheet` is
+// the name as meant (unquoted), empty when the text names none; a range over two sheets is none.
+struct Reference {
+    std::string sheet;
+    Rect rect;
+};
+std::optional<Reference> parseReference(std::string_view text);
 
 // A formula as the program writes it (R1C1 or A1, Portuguese "SOMA", decimal commas) turned into
 // the A1 text with English function names and decimal points that the file stores. (row, col) is
@@ -67,7 +83,8 @@ std::string numberText(double v);
 // A whole text as a number (surrounding blanks allowed); also "NaN", "Inf", "-Inf".
 std::optional<double> parseNumber(std::string_view text);
 
-// The "_xHHHH_" escapes of .xlsx texts. Decoding turns each escape into its character. Escaping
+// The "_xHHHH_" escapes of .xlsx texts. Decoding turns each escape into its character, and the two
+// escaped UTF-16 halves of a character beyond the first 65 536 into that character. Escaping
 // writes every control character but tab and line feed (a null and a carriage return included) as
 // its escape, and the underscore of every "_xHHHH" the text holds as "_x005F_", also where the
 // four digits are followed by an escape of ours, so that decoding gives the text back as typed.

@@ -292,11 +292,11 @@ public:
 
 private:
     // The text as a cell holds it: its escapes decoded before it is cut, as an escape of seven
-    // characters stands for one. No character takes more than seven, so the first seven times the
-    // longest text hold all that is kept.
+    // characters stands for one. No UTF-16 unit takes more than seven, so seven times the longest
+    // text, and the other half of a pair cut there, hold all that is kept.
     std::string held(std::string_view s) const {
         if (!decode) return std::string(heldText(s));
-        std::string text = decodeXmlEscapes(s.substr(0, kMaxTextChars * 7));
+        std::string text = decodeXmlEscapes(s.substr(0, kMaxTextChars * 7 + 7));
         text.resize(heldText(text).size());
         return text;
     }
@@ -454,35 +454,47 @@ private:
     ss::formula_grammar_t m_grammar = ss::formula_grammar_t::xlsx;
 };
 
-// Cell and range addresses of the file ("B3", "$B$3", "Sheet!B3:C4", "[.B3]"), 0-based for orcus.
+// A reference of the file that is no reference: the file is damaged, and the message is ours,
+// not the reading library's.
+class AddressError : public std::runtime_error {
+public:
+    explicit AddressError(std::string_view address)
+        : std::runtime_error("o endereço de célula \"" + std::string(address) + "\" é inválido") {}
+};
+
+// Cell and range references of the file, in every form the formats write (see parseReference),
+// 0-based for the reading library. The references of names and their base cells serve nothing
+// the program reads: one that cannot be read is passed over, not taken for damage.
 class References final : public ss::iface::import_reference_resolver {
 public:
-    ss::src_address_t resolve_address(std::string_view address) override {
-        std::string_view s = address;
-        if (auto p = s.rfind('!'); p != std::string_view::npos) s.remove_prefix(p + 1);
-        std::string clean;
-        for (char c : s)
-            if (c != '$' && c != '[' && c != ']' && c != '.' && c != '\'') clean += c;
-        auto r = parseRange(clean);
-        if (!r) throw std::runtime_error("endereço de célula inválido: " + std::string(address));
-        return {0, ss::row_t(r->r1 - 1), ss::col_t(r->c1 - 1)};
-    }
+    References(const Book& book, bool names) : m_book(book), m_names(names) {}
+
+    ss::src_address_t resolve_address(std::string_view address) override { return resolve_range(address).first; }
     ss::src_range_t resolve_range(std::string_view range) override {
-        auto p = range.find(':');
-        if (p == std::string_view::npos) {
-            auto a = resolve_address(range);
-            return {a, a};
+        auto ref = parseReference(range);
+        if (!ref) {
+            if (m_names) return {};
+            throw AddressError(range);
         }
-        return {resolve_address(range.substr(0, p)), resolve_address(range.substr(p + 1))};
+        ss::sheet_t sheet = 0;
+        if (!ref->sheet.empty())
+            for (std::size_t i = 0; i < m_book.sheets.size(); ++i)
+                if (m_book.sheets[i]->name == ref->sheet) sheet = ss::sheet_t(i);
+        return {{sheet, ss::row_t(ref->rect.r1 - 1), ss::col_t(ref->rect.c1 - 1)},
+                {sheet, ss::row_t(ref->rect.r2 - 1), ss::col_t(ref->rect.c2 - 1)}};
     }
+
+private:
+    const Book& m_book;
+    bool m_names;
 };
 
 class Factory final : public ss::iface::import_factory {
 public:
-    explicit Factory(Book& b) : m_book(b) {}
+    explicit Factory(Book& b) : m_book(b), m_references(b, false), m_nameReferences(b, true) {}
 
-    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override {
-        return &m_references;
+    ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t context) override {
+        return context == ss::formula_ref_context_t::global ? &m_references : &m_nameReferences;
     }
 
     ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
@@ -528,7 +540,7 @@ public:
 private:
     Book& m_book;
     GlobalSettings m_settings;
-    References m_references;
+    References m_references, m_nameReferences;
     SharedStrings m_strings;
     Styles m_styles;
     std::vector<std::unique_ptr<SheetImport>> m_imports;
@@ -752,6 +764,8 @@ void readWithLibrary(Filter& filter, const std::string& bytes) {
         filter.read_stream(bytes);
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const AddressError& e) {
+        throw std::runtime_error(std::string("ela está danificada: ") + e.what());
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("seu XML está danificado (a biblioteca de leitura diz: \"") + e.what() + "\")");
     }
@@ -779,6 +793,8 @@ std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
             orcus::orcus_xlsx filter(&factory);
             readWithLibrary(filter, pkg.bytes);
             readSheetCells(pkg, *book, factory.sharedStrings());
+            // Sheet names carry the escapes of texts; the parts were matched by the names as written.
+            for (auto& sheet : book->sheets) sheet->name = decodeXmlEscapes(sheet->name);
         }
     } catch (const std::bad_alloc&) {
         throw std::runtime_error(cannot + "ela está danificada ou é grande demais para a memória");

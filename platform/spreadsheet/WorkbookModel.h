@@ -274,6 +274,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The reader program failed for a reason of its own, not of the workbook's: it could not be
+// started, the system ended it, it ended with an error code.
+class ReaderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The whole content of the file at path. Throws FileError.
 std::string readFileBytes(const std::string& path);
 

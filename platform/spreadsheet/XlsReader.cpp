@@ -74,10 +74,12 @@ Sizes recordSizes(std::uint16_t type, bool biff8) {
 
 // Whether a record of this type can stand in a part of this kind: chart records in charts only,
 // those of the oldest formats (types below 6) and of the unused ranges of types nowhere, but for
-// the empty record of type 0 that some writers leave as padding.
+// the empty records that writers leave: of type 0 as padding, and of type 0xFFFF where the office
+// suite has no record of the format for what it saves (a colour scale, a data bar).
 bool knownType(std::uint16_t type, std::uint16_t part, std::size_t size) {
     if (type >= 0x1000 && type <= 0x10FF) return part == kChart;
-    return (type >= 0x0006 && type <= 0x04FF) || (type >= 0x0800 && type <= 0x08FF) || (type == 0 && size == 0);
+    return (type >= 0x0006 && type <= 0x04FF) || (type >= 0x0800 && type <= 0x08FF) ||
+           ((type == 0 || type == 0xFFFF) && size == 0);
 }
 
 double doubleAt(std::string_view b, std::size_t at) {
@@ -110,6 +112,7 @@ public:
         if ((version != kBiff5 && version != kBiff8) || le16(r.data, 2) != kGlobals)
             throw BiffError("sua versão não é uma das do Excel 5 ao 2003");
         m_biff8 = version == kBiff8;
+        m_decrypted = m_biff8 && biffDecrypt(m_stream);
         const std::vector<Part> parts = layout();
         readGlobals(parts.front());
         // The workbook lists its sheets where they lie, in the order in which they follow it.
@@ -142,7 +145,7 @@ private:
     };
 
     std::string m_stream;
-    bool m_biff8 = true, m_date1904 = false;
+    bool m_biff8 = true, m_date1904 = false, m_decrypted = false;
     std::optional<BiffCodePage> m_page;
     std::map<std::uint16_t, std::string> m_formats;
     std::vector<std::uint16_t> m_xfFormats;  // the number format of each cell format
@@ -221,7 +224,9 @@ private:
         BiffRecord r;
         for (std::size_t at = part.begin; at < part.end && biffRecordAt(m_stream, at, r); at = r.at + 4 + r.data.size()) {
             switch (r.type) {
-            case kFilePass: throw BiffError("ela está protegida por senha");
+            case kFilePass:
+                if (!m_decrypted) throw BiffError("ela está protegida por senha");
+                break;
             case kCodePage:
                 if (!m_page) m_page.emplace(le16(r.data, 0));
                 break;

@@ -412,7 +412,8 @@ private:
     }
 
     void writeSheet(const Sheet& s) {
-        lxw_worksheet* ws = workbook_add_worksheet(m_wb, s.name.c_str());
+        // A name that holds what reads as an escape ("x_x0041_y") is written escaped, as texts are.
+        lxw_worksheet* ws = workbook_add_worksheet(m_wb, escapeXmlText(s.name).c_str());
         if (!ws) throw std::runtime_error("the sheet name \"" + s.name + "\" cannot be written");
         if (s.defaultRowHeight > 0) worksheet_set_default_row(ws, s.defaultRowHeight, LXW_FALSE);
         if (!s.gridlines) worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);

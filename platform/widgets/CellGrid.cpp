@@ -175,12 +175,26 @@ int CellGrid::leadingColumns() const
 
 int CellGrid::InsertColumn(int column, const GridColumn& description)
 {
+    return InsertColumns(column, {description});
+}
+
+int CellGrid::InsertColumns(int column, const std::vector<GridColumn>& descriptions)
+{
     if (column < 0 || column > GetColumnCount())
         column = GetColumnCount();
+    if (descriptions.empty())
+        return column;
     dropMerges();
-    m_model->insertColumn(column, description);
-    m_filters.insert(m_filters.begin() + column, QString());
-    setColumnWidth(column, std::max(description.width, 0));
+    m_model->insertColumns(column, descriptions);
+    m_filters.insert(m_filters.begin() + column, descriptions.size(), QString());
+    {
+        // Each width told to the header while it shows would place every column after it again.
+        const bool updates = m_header->updatesEnabled();
+        m_header->setUpdatesEnabled(false);
+        for (size_t i = 0; i < descriptions.size(); ++i)
+            setColumnWidth(column + int(i), std::max(descriptions[i].width, 0));
+        m_header->setUpdatesEnabled(updates);
+    }
     updateFrozen();
     return column;
 }

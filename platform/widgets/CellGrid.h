@@ -80,6 +80,9 @@ public:
     // Inserts a column (at the end for -1 or past the end) and returns its index.
     int InsertColumn(int column, const GridColumn& description);
     int InsertColumn(int column, const QString& heading, int width = 80, GridCellKind kind = GridCellKind::Text);
+    // Inserts the columns in this order from `column` (at the end for -1 or past the end) in one
+    // step, however many there are; returns the index of the first.
+    int InsertColumns(int column, const std::vector<GridColumn>& descriptions);
     void DeleteColumn(int column);
     void DeleteAllColumns();
     // Adds text columns or drops the last ones.

@@ -366,10 +366,21 @@ void CellGridModel::allChanged()
 
 void CellGridModel::insertColumn(int at, const GridColumn& column)
 {
+    insertColumns(at, {column});
+}
+
+void CellGridModel::insertColumns(int at, const std::vector<GridColumn>& columns)
+{
+    if (columns.empty())
+        return;
     at = std::clamp(at, 0, columnCount());
-    beginInsertColumns(QModelIndex(), at, at);
-    m_columns.insert(m_columns.begin() + at, column);
-    m_store.insertColumn(at, column.kind);
+    std::vector<GridCellKind> kinds;
+    kinds.reserve(columns.size());
+    for (const GridColumn& c : columns)
+        kinds.push_back(c.kind);
+    beginInsertColumns(QModelIndex(), at, at + int(columns.size()) - 1);
+    m_columns.insert(m_columns.begin() + at, columns.begin(), columns.end());
+    m_store.insertColumns(at, kinds);
     endInsertColumns();
 }
 

@@ -37,6 +37,8 @@ public:
     const std::vector<GridColumn>& columns() const { return m_columns; }
     const GridColumn& column(int c) const { return m_columns[size_t(c)]; }
     void insertColumn(int at, const GridColumn& column);
+    // Several columns at once, in this order from `at`, told to the views as one insertion.
+    void insertColumns(int at, const std::vector<GridColumn>& columns);
     void removeColumn(int at);
     void removeAllColumns();
     // Changes a column's description; a change of kind empties its cells.

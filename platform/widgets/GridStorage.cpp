@@ -84,11 +84,19 @@ void GridStorage::insertIntoColumn(Column& c, int at, int count)
 
 void GridStorage::insertColumn(int at, GridCellKind kind)
 {
+    insertColumns(at, {kind});
+}
+
+void GridStorage::insertColumns(int at, const std::vector<GridCellKind>& kinds)
+{
     at = std::clamp(at, 0, columnCount());
-    Column c;
-    c.kind = kind;
-    resizeColumn(c, m_rows);
-    m_columns.insert(m_columns.begin() + at, std::move(c));
+    std::vector<Column> added(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        added[i].kind = kinds[i];
+        resizeColumn(added[i], m_rows);
+    }
+    m_columns.insert(m_columns.begin() + at, std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
 }
 
 void GridStorage::removeColumn(int at)

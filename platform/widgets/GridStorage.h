@@ -20,6 +20,8 @@ public:
 
     // Columns; a new column's cells hold the kind's empty value (empty text, 0, unticked, -1).
     void insertColumn(int at, GridCellKind kind);
+    // Several columns at once, in this order from `at`.
+    void insertColumns(int at, const std::vector<GridCellKind>& kinds);
     void removeColumn(int at);
     void clearColumns();
     GridCellKind kind(int column) const { return m_columns[size_t(column)].kind; }

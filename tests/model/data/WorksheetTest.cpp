@@ -14,7 +14,9 @@
 #include "widgets/PropertyGridItem.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -145,6 +147,36 @@ TEST_F(ModelDataWorksheet, ShowsTheUsedRangeReadOnly)
     EXPECT_EQ(g->GetColumnCount(), 2);
     EXPECT_EQ(g->GetRowCount(), 0);
     EXPECT_EQ(g->m_tipos, Eigen::MatrixXi::Zero(2, 2));
+}
+
+// A sheet that reaches the last column (a row formatted to its end is common) gets its 16 384
+// columns in one insertion, which the header takes as one change.
+TEST_F(ModelDataWorksheet, ASheetToTheLastColumnGetsItsColumnsInOneStep)
+{
+    auto folha = workbook->AddWorksheet("Larga");
+    folha->PutText(1, 1, "início");
+    folha->PutReal(2, 16384, 7.5);
+    CXLSGridCtrl g;
+    g.resize(600, 400);
+    g.SetWorksheet(workbook->WorksheetByName("Vendas").get());
+    QSignalSpy inseridas(g.model(), &QAbstractItemModel::columnsInserted);
+    QSignalSpy contagem(g.horizontalHeader(), &QHeaderView::sectionCountChanged);
+    ASSERT_TRUE(g.SetWorksheet(folha.get()));
+    EXPECT_EQ(inseridas.count(), 1);
+    // The header saw the old columns go and the new ones come, with no count in between.
+    int inteiras = 0;
+    for (const QList<QVariant>& mudanca : contagem) {
+        EXPECT_TRUE(mudanca.at(1).toInt() == 0 || mudanca.at(1).toInt() == 16384) << mudanca.at(1).toInt();
+        inteiras += mudanca.at(1).toInt() == 16384;
+    }
+    EXPECT_EQ(inteiras, 1);
+    ASSERT_EQ(g.GetColumnCount(), 16384);
+    EXPECT_EQ(g.GetRowCount(), 2);
+    EXPECT_EQ(g.GetColumnHeading(16383), QStringLiteral("Col 16384"));
+    EXPECT_EQ(g.GetColumnWidth(0), 80);
+    EXPECT_EQ(g.GetColumnWidth(16383), 80);
+    EXPECT_EQ(g.GetItemText(1, 16383), QStringLiteral("7,500000"));
+    EXPECT_EQ(g.m_tipos.cols(), 16384);
 }
 
 TEST_F(ModelDataWorksheet, BlockBecomesTheVariablesAndRowsOfAModel)

@@ -14,9 +14,12 @@
 #include "model/data/XLSTipoVar.h"
 
 #include "framework/FileDialog.h"
+#include "framework/Numbers.h"
+#include "platform/spreadsheet/OfficeCorpus.h"
 #include "support/Screenshot.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
+#include "widgets/DockingPane.h"
 #include "widgets/SheetTabs.h"
 
 #include <QCryptographicHash>
@@ -117,8 +120,10 @@ TEST_F(WorksheetDocTest, TabsAndPaneFollowTheSheetAndItsSelection)
     ASSERT_NE(f, nullptr);
     kit::SheetTabs* tabs = doc->GetTabView()->GetTabCtrl();
     ASSERT_EQ(tabs->GetItemCount(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(tabs->GetItemText(i), QStringLiteral("Plan%1").arg(i + 1));
+    // Each tab reads as its sheet is called in the workbook; the pane names the workbook's kind.
+    EXPECT_EQ((QStringList{tabs->GetItemText(0), tabs->GetItemText(1), tabs->GetItemText(2)}),
+              (QStringList{QStringLiteral("Vendas"), QStringLiteral("Erros"), QStringLiteral("Deslocada")}));
+    EXPECT_EQ(f->GetPaneManager()->FindPane(CXLSFrame::ID_PANE)->GetTitle(), QStringLiteral("Planilha do Excel"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(f->GetItem(QStringLiteral("Nome da planilha"))->GetValue(), QStringLiteral("Vendas"));
     EXPECT_EQ(numero(f, "Total de planilhas"), 3);
@@ -284,6 +289,80 @@ TEST_F(WorksheetDocTest, BlocksThatCannotBeAModelAreRefusedAndWriteNothing)
     }
     EXPECT_EQ(hashOf(livro), hash);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.vtq")}), QStringList());
+}
+
+// Every workbook of the office suite's corpus (named ranges, print ranges, charts, notes, filters,
+// hidden and protected sheets, pictures, links, merges, rich text, quoted sheet names, cells in the
+// last column and row; each as .ods, .xlsx and .xls) opens in the window, one tab per sheet under
+// its own name, and reaches a model cell for cell as the suite's CSV of the sheet has it.
+TEST_F(WorksheetDocTest, TheOfficeSuitesWorkbooksReachAModelCellForCell)
+{
+    const auto corpus = officecorpus::workbooks();
+    ASSERT_GE(corpus.size(), 40u);
+    for (const officecorpus::Workbook& book : corpus) {
+        SCOPED_TRACE(book.name);
+        livro = QString::fromStdString(book.file);
+        fw::MessageBoxResponder boxes;
+        CXLSDoc* doc = abrirLivro();
+        ASSERT_NE(doc, nullptr) << (boxes.calls().empty() ? std::string() : boxes.calls()[0].text.toStdString());
+        EXPECT_TRUE(boxes.calls().empty());
+        EXPECT_EQ(doc->m_pFrame->GetPaneManager()->FindPane(CXLSFrame::ID_PANE)->GetTitle(),
+                  book.name.ends_with(".ods") ? QStringLiteral("Planilha OpenDocument") : QStringLiteral("Planilha do Excel"));
+        kit::SheetTabs* tabs = doc->GetTabView()->GetTabCtrl();
+        ASSERT_EQ(tabs->GetItemCount(), int(book.sheets.size()));
+        if (book.name == "nomes_de_planilhas.ods" || book.name == "extremos.xlsx") {
+            if (doc->m_pFrame->subWindow())
+                doc->m_pFrame->subWindow()->showMaximized();
+            flush();
+            quoraltest::screenshot(doc->m_pFrame, QString::fromStdString("xls_window_" + book.name));
+        }
+        for (int i = 0; i < int(book.sheets.size()); ++i) {
+            const officecorpus::Sheet& csv = book.sheets[size_t(i)];
+            SCOPED_TRACE(csv.name);
+            EXPECT_EQ(tabs->GetItemText(i), QString::fromStdString(csv.name));
+            CXLSGridCtrl* g = doc->GetTabView()->GetGridView(i)->GetGridCtrl();
+            const int linhas = int(csv.rows.size()), colunas = csv.width();
+            // What the grid shows, and nothing beyond what the suite exports.
+            for (int r = 1; r <= std::max(linhas, g->GetRowCount()); ++r)
+                for (int c = 1; c <= std::max(colunas, g->GetColumnCount()); ++c) {
+                    const officecorpus::Field& field = csv.at(r, c);
+                    const QVariant v = g->ValorCelula(r, c);
+                    if (field.empty())
+                        EXPECT_FALSE(v.isValid()) << officecorpus::cellName(r, c) << ": " << v.toString().toStdString();
+                    else if (field.quoted)
+                        EXPECT_EQ(v.toString().toStdString(), field.text) << officecorpus::cellName(r, c);
+                    else
+                        EXPECT_EQ(v.toDouble(), field.number()) << officecorpus::cellName(r, c);
+                }
+            // The sheet as the sample of a model of text variables, one per column: the texts the
+            // model takes, numbers in the display notation.
+            if (linhas < 1 || colunas < 1 || colunas > 64 || linhas > 1000)
+                continue;  // the last column and the last row: no model has such a sample
+            g->m_tipos = Eigen::MatrixXi::Zero(2, std::max<Eigen::Index>(g->m_tipos.cols(), colunas));
+            g->m_tipos.row(1).setOnes();
+            CModelo m;
+            CDadosModelo d(g_pXlsEngine.get());
+            d.Modelo = &m;
+            m.Inicializar(colunas, 0, linhas, 1, 1);
+            ASSERT_EQ(g->CriarVariaveis(&m, false, 1, 1), colunas);
+            d.Inicializar(&m, true, true);
+            ASSERT_TRUE(g->CopiarDados(&d, false, 1, 1));
+            for (int r = 1; r <= linhas; ++r)
+                for (int c = 1; c <= colunas; ++c) {
+                    const officecorpus::Field& field = csv.at(r, c);
+                    const QString texto = QString::fromStdWString(d.Linhas[size_t(r - 1)]->Textos[size_t(c - 1)]);
+                    if (!field.quoted && !field.empty()) {
+                        const std::optional<double> n = fw::parseNumber(texto);
+                        ASSERT_TRUE(n) << officecorpus::cellName(r, c) << ": " << texto.toStdString();
+                        EXPECT_EQ(*n, field.number()) << officecorpus::cellName(r, c);
+                    } else {
+                        EXPECT_EQ(texto.toStdString(), field.text) << officecorpus::cellName(r, c);
+                    }
+                }
+        }
+        doc->OnCloseDocument();
+        flush();
+    }
 }
 
 TEST(WorksheetDocName, ModelNameProposedFromTheWorkbook)

@@ -3,6 +3,7 @@
 // nested and repeated by the thousand. Each is read in a process of its own that a watchdog ends
 // after a few seconds; the reader must answer within that time and a bounded memory, and either
 // refuse the file with its reason or read the very cells of the undamaged file.
+#include "platform/spreadsheet/Biff.h"
 #include "platform/spreadsheet/Notation.h"
 #include "platform/spreadsheet/Package.h"
 #include "platform/spreadsheet/WorkbookModel.h"
@@ -491,9 +492,35 @@ std::string biff5Stream(bool indexed) {
     return globals(globals(0).size()) + sheets[0] + sheets[1];
 }
 
+// A workbook whose structure the office suite protected without a password is saved encrypted
+// with the password every program knows: it reads as the suite's own file does, and damaged it is
+// refused or read whole. One whose verifier another password made is refused as protected.
+TEST(SpreadsheetDamagedFilesTest, XlsEncryptedWithTheKnownPasswordReadsAsTheSuiteSavedIt) {
+    std::ifstream in(std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/corpus/protecao.xls", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string file = ss.str();
+    const std::string stream = biffWorkbookStream(file);
+    const std::vector<std::string> cells = shown(*parseWorkbook(file));
+    ASSERT_EQ(cells.at(0), "sheet 1 \"Dados\"");
+    EXPECT_EQ(shown(*parseWorkbook(compoundFile(stream))), cells);
+
+    const std::vector<Record> recs = records(stream);
+    ASSERT_EQ(recs.at(1).type, 0x002Fu);
+    std::string other = stream;
+    other[recs[1].at + 4 + 38] ^= 0x01;  // the hash of the verifier
+    try {
+        parseWorkbook(compoundFile(other));
+        ADD_FAILURE() << "a workbook under a password of its own read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "a pasta de trabalho (.xls) não pôde ser lida: ela está protegida por senha");
+    }
+    expectAnswered(compoundFile(stream), damagedXls(stream), false);
+}
+
 // Valid workbooks with records the reader passes over: read with the cells they hold, however
 // short those records are (the index of an empty sheet of Excel 5 and 95, the mode of an active
-// filter, which holds nothing, an empty record of type 0 that some writers leave).
+// filter, which holds nothing, the empty records of type 0 and 0xFFFF that some writers leave).
 TEST(SpreadsheetDamagedFilesTest, XlsRecordsPassedOverAreReadWhateverTheirSize) {
     auto read = [](const std::string& what, const std::string& file) {
         try {
@@ -510,6 +537,7 @@ TEST(SpreadsheetDamagedFilesTest, XlsRecordsPassedOverAreReadWhateverTheirSize) 
     const std::pair<const char*, std::string> added[] = {
         {"a filter's mode", biff(0x009B, "")},
         {"an empty record of type 0", biff(0x0000, "")},
+        {"an empty record of type 0xFFFF", biff(0xFFFF, "")},
     };
     for (const char* name : {"celulas.xls", "grafico.xls", "relatorio.xls"}) {
         const std::string stream = workbookStream(officeFile(name));

@@ -738,6 +738,51 @@ TEST_F(SpreadsheetEngineTest, XlsCellsReadAsWritten) {
     });
 }
 
+// Texts and sheet names with the "_xHHHH_" escapes of .xlsx, as other programs write them: an
+// emoji escaped as its two UTF-16 halves is that emoji, a half alone is no character, and a cell
+// holds 32 767 units counted after decoding (an emoji counts two), never half a character. A name
+// of ours that reads as an escape is written escaped, and comes back as it was.
+TEST_F(SpreadsheetEngineTest, EscapedTextsAndSheetNamesReadDecoded) {
+    auto wb = m_engine->Open(written("xlsx", "escapes", "escapes.xlsx"));
+    ASSERT_EQ(wb->WorksheetCount(), 2);
+    auto s = wb->Worksheet(1);
+    EXPECT_EQ(std::string(s->Name()), "xAy");
+    EXPECT_TRUE(wb->WorksheetByName("xAy"));
+    std::string emoji, accents;
+    for (int i = 0; i < 16383; ++i) emoji += "😀";
+    for (int i = 0; i < 32767; ++i) accents += "é";
+    EXPECT_EQ(s->GetText(1, 1), "😀 sorriso");
+    EXPECT_EQ(s->GetText(2, 1), "\uFFFDfim");
+    EXPECT_EQ(s->GetText(3, 1), emoji);
+    EXPECT_EQ(s->GetText(4, 1), accents);
+    EXPECT_EQ(s->GetText(5, 1), "😀!");
+    EXPECT_EQ(wb->Worksheet(2)->GetText(1, 1), "😀");  // a sheet of plain shared texts
+
+    const std::string file = path("nome.xlsx").string();
+    auto out = m_engine->Create(file);
+    out->AddWorksheet("x_x0041_y")->PutText(1, 1, "a");
+    out->Close();
+    EXPECT_EQ(std::string(m_engine->Open(file)->Worksheet(1)->Name()), "x_x0041_y");
+}
+
+// References in every form the office suite writes, in named ranges and in the formulas that use
+// them, are read; a name whose reference lies on a deleted sheet ("$#REF!.$A$1") serves nothing
+// the program reads and is passed over. A reference of the cells themselves that names no cell
+// is damage, told in our own words: the reading library said nothing of it.
+TEST_F(SpreadsheetEngineTest, NamesAreReadOrPassedOverAndABadReferenceIsOurs) {
+    auto names = m_engine->Open(written("ods", "names", "names.ods"));
+    EXPECT_EQ(names->Worksheet(1)->GetText(2, 2), "fim");
+    try {
+        m_engine->Open(written("xlsx", "badref", "badref.xlsx"));
+        ADD_FAILURE() << "a merge of no cells must be refused";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(e.status(), SpreadsheetStatus::FormatError);
+        const std::string what = e.what();
+        EXPECT_NE(what.find("ela está danificada: o endereço de célula \"A0:B1\" é inválido"), std::string::npos) << what;
+        EXPECT_EQ(what.find("biblioteca"), std::string::npos) << what;
+    }
+}
+
 // Packages damaged in their sizes, or inflated far beyond any workbook, are refused from what they
 // declare, before anything is unpacked: at once and within little memory, not after the reader
 // took gigabytes. The times are measured in bench/spreadsheet.

@@ -63,6 +63,66 @@ TEST(SpreadsheetNotationTest, RangeTextsInBothNotations) {
     EXPECT_FALSE(parseRows("0:1"));
 }
 
+// Every form in which the three formats write a reference: plain A1, sheet-qualified the .xlsx
+// way, and OpenDocument's, with quoted names holding blanks, accents and doubled apostrophes.
+TEST(SpreadsheetNotationTest, ReferencesInEveryFormTheFormatsWrite) {
+    constexpr int R = kMaxRows, C = kMaxCols;
+    struct Case { const char* text; const char* sheet; int r1, c1, r2, c2; };
+    const Case cases[] = {
+        {"B3", "", 3, 2, 3, 2},
+        {"$B$3:$C$4", "", 3, 2, 4, 3},
+        {"XFD1048576", "", R, C, R, C},
+        {"$A:$B", "", 1, 1, R, 2},
+        {"$1:$3", "", 1, 1, 3, C},
+        {"Dados!$A$1:$D$7", "Dados", 1, 1, 7, 4},
+        {"'Preços de venda'!$A$1:$D$7", "Preços de venda", 1, 1, 7, 4},
+        {"'Vendas d''água'!A1", "Vendas d'água", 1, 1, 1, 1},
+        {"Dados!A:A", "Dados", 1, 1, R, 1},
+        {"Dados!A1:Dados!B2", "Dados", 1, 1, 2, 2},
+        {"$Dados.$A$1", "Dados", 1, 1, 1, 1},
+        {"$Dados.$A$1:.$D$7", "Dados", 1, 1, 7, 4},
+        {"Dados.A1:Dados.D7", "Dados", 1, 1, 7, 4},
+        {"$'Preços de venda'.$A$1:.$D$7", "Preços de venda", 1, 1, 7, 4},
+        {"$'Vendas d''água'.$A$1:.$B$3", "Vendas d'água", 1, 1, 3, 2},
+        {"'Área: 1.º trimestre'.B2", "Área: 1.º trimestre", 2, 2, 2, 2},
+        {"[.B3]", "", 3, 2, 3, 2},
+        {"[$Dados.A1:.B3]", "Dados", 1, 1, 3, 2},
+        {"$Dados.$A$1:.$A$1048576", "Dados", 1, 1, R, 1},
+    };
+    for (const Case& c : cases) {
+        auto ref = parseReference(c.text);
+        ASSERT_TRUE(ref) << c.text;
+        EXPECT_EQ(ref->sheet, c.sheet) << c.text;
+        EXPECT_EQ((std::array{ref->rect.r1, ref->rect.c1, ref->rect.r2, ref->rect.c2}),
+                  (std::array{c.r1, c.c1, c.r2, c.c2}))
+            << c.text;
+    }
+    for (const char* bad : {"", "A0", "XFE1", "A1:B", "$#REF!.$A$1", "Dados!", "'Dados.A1", "Um.A1:Outro.B2",
+                            "A1:B2:C3", "R1C1", "A1 B2"})
+        EXPECT_FALSE(parseReference(bad)) << bad;
+}
+
+// The escapes of .xlsx texts decoded: an emoji as its two escaped UTF-16 halves is that emoji, a
+// half alone no character. A cell holds 32 767 UTF-16 units, an emoji counting two, and is never
+// cut inside a character.
+TEST(SpreadsheetNotationTest, EscapesAndTheLongestTextCountAsTheFormatsCount) {
+    EXPECT_EQ(decodeXmlEscapes("_xD83D__xDE00_"), "😀");
+    EXPECT_EQ(decodeXmlEscapes("a_xd83d__xde00_b"), "a😀b");
+    EXPECT_EQ(decodeXmlEscapes("_xD83D_"), "\uFFFD");
+    EXPECT_EQ(decodeXmlEscapes("_xDE00__xD83D_"), "\uFFFD\uFFFD");
+    EXPECT_EQ(decodeXmlEscapes("_x0041__x00E9_"), "Aé");
+    EXPECT_EQ(textLength("aé😀"), 4u);
+
+    std::string emoji;
+    for (std::size_t i = 0; i < kMaxTextChars; ++i) emoji += "😀";
+    const std::string_view held = heldText(emoji);
+    EXPECT_EQ(textLength(held), kMaxTextChars - 1);  // the next emoji would pass the limit
+    EXPECT_EQ(held.size(), (kMaxTextChars - 1) / 2 * 4);
+    const std::string plain(kMaxTextChars + 5, 'a');
+    EXPECT_EQ(heldText(plain).size(), kMaxTextChars);
+    EXPECT_EQ(heldText("😀😀"), "😀😀");
+}
+
 TEST(SpreadsheetNotationTest, DateSerialsFollowThe1900System) {
     struct Case { int y, m, d; double serial; };
     for (Case c : {Case{1900, 1, 1, 1}, Case{1900, 2, 28, 59}, Case{1900, 3, 1, 61}, Case{1999, 12, 31, 36525},

@@ -9,8 +9,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -356,8 +358,10 @@ TEST(SpreadsheetWorkbookModelTest, SharedStringsAreWrittenAsTheLibraryWritesThem
 }
 
 // The reader program's answer counts only when it ended well: one that wrote a whole result and
-// then failed (a check at its exit, a sanitizer's report) is not believed. What it reports on its
-// standard error reaches the program's own.
+// then failed (a check at its exit, a sanitizer's report) is not believed. What ended it says
+// whose the failure is: a crash or a time-out is the workbook's, an error code or the system's
+// SIGKILL (as the kernel sends when memory runs out) is the reader's, not a time-out. What it
+// reports on its standard error reaches the program's own.
 TEST(SpreadsheetWorkbookModelTest, AReaderThatEndsBadlyIsNotBelieved) {
     Book book;
     book.sheets.push_back(std::make_unique<Sheet>());
@@ -384,16 +388,43 @@ TEST(SpreadsheetWorkbookModelTest, AReaderThatEndsBadlyIsNotBelieved) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(readWorkbook(bytes)->sheets.at(0)->name, "Plan1");
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("relatório do leitor"), std::string::npos);
-    for (const char* exit : {"exit 1", "exit 23", "kill -ABRT $$"}) {
-        reader(exit);
+    struct Ending {
+        const char* exit;
+        const char* message;
+        bool readerFault;
+    };
+    const Ending endings[] = {
+        {"exit 1", "o leitor de pastas de trabalho falhou: terminou com o código 1", true},
+        {"exit 23", "o leitor de pastas de trabalho falhou: terminou com o código 23", true},
+        {"kill -KILL $$", "a leitura da pasta de trabalho foi interrompida: o sistema encerrou o leitor de pastas de "
+                          "trabalho (sinal 9), como faz quando falta memória", true},
+        {"kill -XCPU $$", "a pasta de trabalho está danificada: sua leitura passou do tempo-limite", false},
+        {"kill -ABRT $$", "a pasta de trabalho está danificada: seu leitor parou (sinal 6)", false},
+    };
+    for (const Ending& end : endings) {
+        reader(end.exit);
         ::testing::internal::CaptureStderr();
         try {
             readWorkbook(bytes);
-            ADD_FAILURE() << "the answer of a reader that ended with \"" << exit << "\" was taken";
+            ADD_FAILURE() << "the answer of a reader that ended with \"" << end.exit << "\" was taken";
+        } catch (const ReaderError& e) {
+            EXPECT_TRUE(end.readerFault) << end.exit;
+            EXPECT_EQ(std::string(e.what()), end.message);
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("a pasta de trabalho está danificada"), std::string::npos) << e.what();
+            EXPECT_FALSE(end.readerFault) << end.exit;
+            EXPECT_EQ(std::string(e.what()), end.message);
         }
         ::testing::internal::GetCapturedStderr();
+    }
+    // A reader that is not there: the system's own words are quoted, not spoken by us.
+    fs::remove(dir / kReaderProgramName);
+    try {
+        readWorkbook(bytes);
+        ADD_FAILURE() << "a missing reader read";
+    } catch (const ReaderError& e) {
+        EXPECT_EQ(std::string(e.what()), "não foi possível iniciar o leitor de pastas de trabalho \"" +
+                                             (dir / kReaderProgramName).string() + "\" (o sistema diz: \"" +
+                                             std::strerror(ENOENT) + "\")");
     }
     fs::remove_all(dir);
 }
