@@ -5,10 +5,10 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "platform/neural/NeuralLoader.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -340,12 +340,7 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
     // This thread trains too; a thread the system refuses to start leaves its networks to the
     // others, which take the next one as they finish.
     std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
-    try {
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(trabalhar);
-    } catch (const std::system_error&) {
-    }
+    thr::startWorkers(pool, threads - 1, [&](int) { trabalhar(); });
     trabalhar();
     for (std::thread& t : pool)
         t.join();
