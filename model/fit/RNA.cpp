@@ -163,6 +163,11 @@ EResultadoRNA TreinarRNA(void* contexto, TrainingProgressFn progresso, CModelo& 
     TrainingFn training = nullptr;
     if (const EResultadoRNA r = Carregar(lib, training, "training"); r != EResultadoRNA::Ok)
         return r;
+    // A random start is the same whichever thread trains: a worker of its own, or the caller's
+    // when the system refuses one.
+    if (rna.Aleatoria)
+        if (const SementeFn semente = lib.Semente())
+            semente(kSementeInicial);
     NEWMAT::Matrix w1 = W1, w2 = W2;
     NEWMAT::ColumnVector crit;
     if (training(arq, w1, w2, X, Y, &p, crit, rna.metodo, contexto, progresso) != 0 || crit.Nrows() < 1)
