@@ -6,6 +6,7 @@
 #include "app/database/DatabaseFixture.h"
 
 #include "exchange/Comandos.h"
+#include "exchange/DialogosImportacao.h"
 #include "framework/Dialog.h"
 #include "model/MotorPlanilha.h"
 #include "widgets/TaskDialog.h"
@@ -51,6 +52,21 @@ protected:
             for (QAbstractButton* b : task->findChildren<QAbstractButton*>())
                 if (b->objectName() == QString::number(fw::IDOK))
                     b->click();
+        });
+    }
+
+    // Answers the import's dialogs: the workbooks chosen, their review accepted.
+    fw::ModalDialogHook escolherPlanilhas(const QStringList& planilhas)
+    {
+        return fw::ModalDialogHook([planilhas](QDialog* dlg) {
+            if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
+                *choice->m_pListaPlanilhas = planilhas;
+                choice->EndDialog(fw::IDOK);
+            } else if (auto* review = qobject_cast<CImportarDadosDlg*>(dlg)) {
+                review->SendCommand(fw::IDOK);
+            } else {
+                dlg->reject();
+            }
         });
     }
 };

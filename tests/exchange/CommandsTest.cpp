@@ -127,16 +127,7 @@ TEST_F(ExchangeCommands, ImportRunsFromTheChoiceToTheRefreshedList)
     CQuoralDoc* d = abrir();
     selecionar(d, 2);
     const int antes = conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt();
-    fw::ModalDialogHook hook([&folder](QDialog* dlg) {
-        if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
-            *choice->m_pListaPlanilhas = {folder + "/own.xlsx", folder + "/marker.xlsx"};
-            choice->EndDialog(fw::IDOK);
-        } else if (auto* review = qobject_cast<CImportarDadosDlg*>(dlg)) {
-            review->SendCommand(fw::IDOK);
-        } else {
-            dlg->reject();
-        }
-    });
+    auto hook = escolherPlanilhas({folder + "/own.xlsx", folder + "/marker.xlsx"});
     // Behind the result box, both bars of the progress window stand at their end.
     fw::MessageBoxResponder boxes;
     std::vector<std::pair<int, int>> barras;

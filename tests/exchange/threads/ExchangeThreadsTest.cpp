@@ -81,16 +81,7 @@ TEST_F(ExchangeThreads, ImportTakesTheSameRowsWhateverStartIsRefused)
     ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
     CQuoralDoc* d = abrir();
     selecionar(d, 2);
-    fw::ModalDialogHook hook([&folder](QDialog* dlg) {
-        if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
-            *choice->m_pListaPlanilhas = {folder + "/own.xlsx", folder + "/marker.xlsx"};
-            choice->EndDialog(fw::IDOK);
-        } else if (auto* review = qobject_cast<CImportarDadosDlg*>(dlg)) {
-            review->SendCommand(fw::IDOK);
-        } else {
-            dlg->reject();
-        }
-    });
+    auto hook = escolherPlanilhas({folder + "/own.xlsx", folder + "/marker.xlsx"});
     QString resultado;
     int antes = 0, importadas = -1;
     const int starts = forEachRefusal(
