@@ -142,6 +142,11 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
         } else {
             m_error = TextoFalha(m_result);
             m_detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));
+            // libcurl looks names up on a thread of its own: when the system refuses it, the name
+            // was never looked for.
+            if (m_result == CURLE_COULDNT_RESOLVE_HOST && m_detail.contains(QLatin1String("thread failed to start")))
+                m_error = QStringLiteral("O sistema não permitiu iniciar a consulta do endereço do servidor "
+                                         "(limite de threads atingido).");
         }
     } else if (m_httpStatus >= 400) {
         m_result = kHttpError;

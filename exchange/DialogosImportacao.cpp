@@ -4,6 +4,7 @@
 #include "framework/Ids.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "framework/Worker.h"
 #include "widgets/FileList.h"
 #include "widgets/FolderTree.h"
 #include "widgets/Icons.h"
@@ -16,12 +17,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -31,7 +30,6 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -399,6 +397,7 @@ void CRelatorioImpDlg::setPlanilha(int index, const QString& name)
         if (!name.isEmpty())
             m_arquivo->setText(name);
     }, Qt::QueuedConnection);
+    fw::keepInterfaceAlive();
 }
 
 void CRelatorioImpDlg::setLinha(int row, int total)
@@ -407,11 +406,13 @@ void CRelatorioImpDlg::setLinha(int row, int total)
         m_barLinhas->setRange(0, std::max(1, total));
         m_barLinhas->setValue(row);
     }, Qt::QueuedConnection);
+    fw::keepInterfaceAlive();
 }
 
 void CRelatorioImpDlg::appendLog(const QString& line)
 {
     QMetaObject::invokeMethod(this, [this, line] { m_log->append(line); }, Qt::QueuedConnection);
+    fw::keepInterfaceAlive();
 }
 
 void CRelatorioImpDlg::requestStop()
@@ -426,16 +427,19 @@ void CRelatorioImpDlg::run(const std::function<void()>& work)
     m_running = true;
     setWindowModality(Qt::ApplicationModal);
     show();
-    QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(work));
-    if (!watcher.isFinished())
-        loop.exec();
+    std::exception_ptr error;
+    try {
+        // Without a thread the import runs here; its reports let the window live between rows.
+        if (!fw::runOnWorker(work))
+            work();
+    } catch (...) {
+        error = std::current_exception();
+    }
     QCoreApplication::sendPostedEvents(this);
     m_running = false;
     m_cancel->setEnabled(true);
-    watcher.waitForFinished(); // rethrows what the work threw
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void CRelatorioImpDlg::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "framework/Ids.h"
 #include "framework/MessageBox.h"
+#include "framework/Worker.h"
 #include "platform/database/Recordset.h"
 #include "widgets/DateEdit.h"
 #include "widgets/ListHeader.h"
@@ -10,9 +11,7 @@
 #include "widgets/ReportRecord.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFormLayout>
-#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +22,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -78,15 +76,12 @@ void CDialogoWeb::executar(CCurlSession& session, const QUrl& url, const CCurlSe
     m_ocupado = true;
     CCurlSession::Options o = options;
     o.stop = &m_stop;
-    QEventLoop loop;
-    QFutureWatcher<int> watcher;
-    connect(&watcher, &QFutureWatcher<int>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&session, url, o, &reply] { return session.Perform(url, o, reply); }));
     // The user's keys and clicks still reach the dialog: Esc, "Fechar" and "Cancelar" stop the
-    // transfer (the button that started it is disabled meanwhile).
-    if (!watcher.isFinished())
-        loop.exec();
-    watcher.waitForFinished();
+    // transfer (the button that started it is disabled meanwhile). Without a thread the transfer
+    // runs here, ended by its time-outs.
+    const std::function<void()> transferir = [&session, &url, &o, &reply] { session.Perform(url, o, reply); };
+    if (!fw::runOnWorker(transferir))
+        transferir();
     m_ocupado = false;
 }
 

@@ -10,6 +10,7 @@
 
 #include "LinearProgram.h"
 #include "Simplex.h"
+#include "platform/threads/Threads.h"
 
 namespace fronteq {
 namespace {
@@ -515,15 +516,13 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
       failed = true;
     }
   };
-  // A chain is worth a thread only when there are enough of them to share.
+  // A chain is worth a thread only when there are enough of them to share. This thread takes
+  // chains too: all that are left when the system refuses the others.
   threads = std::clamp(chains / 2, 1, threads);
-  if (threads == 1) {
-    work();
-  } else {
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-  }
+  std::vector<std::thread> pool;
+  thr::startWorkers(pool, threads - 1, [&](int) { work(); });
+  work();
+  for (std::thread& t : pool) t.join();
   return !failed;
 }
 

@@ -5,6 +5,7 @@
 #include "model/Estatistica.h"
 #include "model/Transformacoes.h"
 #include "model/fit/ModeloLinear.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -633,13 +633,10 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
     // asks next), or the whole walk to this thread when none started.
     std::vector<std::thread> threads;
     if (nThreads > 1) {
-        threads.reserve(nThreads);
-        try {
-            for (unsigned t = 0; t < nThreads; ++t) threads.emplace_back(trabalhar, t, false);
-        } catch (const std::system_error&) {
-            std::lock_guard<std::mutex> g(mx);
-            ativos -= nThreads - static_cast<unsigned>(threads.size());
-        }
+        const int iniciadas = thr::startWorkers(threads, static_cast<int>(nThreads),
+                                                [&](int t) { trabalhar(static_cast<unsigned>(t), false); });
+        std::lock_guard<std::mutex> g(mx);
+        ativos -= nThreads - static_cast<unsigned>(iniciadas);
     }
     if (threads.empty()) {
         trabalhar(0, true);

@@ -5,10 +5,10 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "platform/neural/NeuralLoader.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -163,6 +163,11 @@ EResultadoRNA TreinarRNA(void* contexto, TrainingProgressFn progresso, CModelo& 
     TrainingFn training = nullptr;
     if (const EResultadoRNA r = Carregar(lib, training, "training"); r != EResultadoRNA::Ok)
         return r;
+    // A random start is the same whichever thread trains: a worker of its own, or the caller's
+    // when the system refuses one.
+    if (rna.Aleatoria)
+        if (const SementeFn semente = lib.Semente())
+            semente(kSementeInicial);
     NEWMAT::Matrix w1 = W1, w2 = W2;
     NEWMAT::ColumnVector crit;
     if (training(arq, w1, w2, X, Y, &p, crit, rna.metodo, contexto, progresso) != 0 || crit.Nrows() < 1)
@@ -340,12 +345,7 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
     // This thread trains too; a thread the system refuses to start leaves its networks to the
     // others, which take the next one as they finish.
     std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
-    try {
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(trabalhar);
-    } catch (const std::system_error&) {
-    }
+    thr::startWorkers(pool, threads - 1, [&](int) { trabalhar(); });
     trabalhar();
     for (std::thread& t : pool)
         t.join();

@@ -4,9 +4,9 @@
 #include "Database.h"
 
 #include "platform/memory/LargeBlocks.h"
+#include "platform/threads/Threads.h"
 
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstring>
@@ -593,7 +593,7 @@ void Recordset::discard(std::shared_ptr<Recordset> recordset)
         return;
     // The connection belongs to this thread; what is left is memory, which any thread may free.
     recordset->d->conn.Close();
-    QThreadPool::globalInstance()->start([rs = std::move(recordset)]() mutable { rs.reset(); });
+    thr::runDetached([rs = std::move(recordset)]() mutable { rs.reset(); });
 }
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;

@@ -151,7 +151,8 @@ public:
 
     // Lets go of a recordset without the calling thread waiting while its rows are freed: when
     // no one else holds it, its connection is let go on the calling thread and its rows are
-    // freed on a worker thread; otherwise only this reference goes.
+    // freed on a worker thread (here, when the system refuses one); otherwise only this
+    // reference goes.
     static void discard(std::shared_ptr<Recordset> recordset);
 
 private:

@@ -8,6 +8,7 @@
 #include "RecentFileList.h"
 #include "StringTable.h"
 #include "View.h"
+#include "Worker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,7 @@ Application::Application(const QString& appName, QObject* parent)
     Q_ASSERT_X(!g_app, "fw::Application", "one application object at a time");
     g_app = this;
     registerFrameworkStrings();
+    reserveQtPoolThreads();
     // Qt's own dialogs and views (print, page set-up, file lists) speak Portuguese like the rest.
     auto* translator = new QTranslator(this);
     if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),

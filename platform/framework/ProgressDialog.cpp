@@ -1,13 +1,12 @@
 #include "ProgressDialog.h"
 
 #include "Application.h"
+#include "Worker.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,18 +18,35 @@ void ProgressReporter::setRange(int minimum, int maximum)
 {
     m_min = minimum;
     m_max = maximum;
+    keepAlive();
 }
 
 void ProgressReporter::setValue(int value)
 {
     m_value = value;
+    keepAlive();
 }
 
 void ProgressReporter::setText(const QString& text)
 {
-    QMutexLocker lock(&m_textMutex);
-    m_text = text;
-    m_textChanged = true;
+    {
+        QMutexLocker lock(&m_textMutex);
+        m_text = text;
+        m_textChanged = true;
+    }
+    keepAlive();
+}
+
+bool ProgressReporter::stopRequested() const
+{
+    keepAlive();
+    return m_stop.load(std::memory_order_relaxed);
+}
+
+void ProgressReporter::keepAlive() const
+{
+    if (m_workHere.load(std::memory_order_relaxed))
+        keepInterfaceAlive();
 }
 
 ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
@@ -83,21 +99,19 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
         app->beginBusy();
 
     std::exception_ptr error;
-    QEventLoop loop;
-    QThread* worker = QThread::create([this, &work, &error] {
-        try {
-            work(m_reporter);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     show();
     m_refreshTimer->start();
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
+    const std::function<void()> job = [this, &work] { work(m_reporter); };
+    try {
+        if (!runOnWorker(job)) {
+            // No thread to be had: the work runs here, the window living between its steps.
+            m_reporter.m_workHere = true;
+            job();
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_reporter.m_workHere = false;
 
     m_refreshTimer->stop();
     refresh();

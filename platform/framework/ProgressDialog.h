@@ -1,6 +1,8 @@
 #pragma once
 // A modeless progress dialog with a stop flag. Long work runs on a worker thread; the
 // interface stays live, user commands are ignored and posted commands wait until it ends.
+// When the system refuses the thread the work runs on the interface thread instead, and the
+// reporter's calls let the windows live between its steps.
 
 #include <QDialog>
 #include <QMutex>
@@ -22,12 +24,15 @@ public:
     void setRange(int minimum, int maximum);
     void setValue(int value);
     void setText(const QString& text);
-    bool stopRequested() const { return m_stop.load(std::memory_order_relaxed); }
+    bool stopRequested() const;
     const std::atomic<bool>& stopFlag() const { return m_stop; }
 
 private:
     friend class ProgressDialog;
+    // Between the steps of work that runs on the interface thread: the events waiting.
+    void keepAlive() const;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_workHere{false};
     std::atomic<int> m_min{0};
     std::atomic<int> m_max{100};
     std::atomic<int> m_value{0};
@@ -43,7 +48,8 @@ public:
     ~ProgressDialog() override;
 
     // Runs the work on a worker thread and returns when it ends; an exception it throws is
-    // thrown again here. The dialog shows meanwhile and hides afterwards.
+    // thrown again here. The dialog shows meanwhile and hides afterwards. When the system
+    // refuses the thread, the work runs here.
     void run(const std::function<void(ProgressReporter&)>& work);
 
     bool stopRequested() const { return m_reporter.stopRequested(); }

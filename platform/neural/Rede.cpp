@@ -12,7 +12,7 @@ namespace nn {
 
 namespace {
 
-thread_local std::uint64_t t_state = 0x9E3779B97F4A7C15ull;
+thread_local std::uint64_t t_state = kSementeInicial;
 
 std::uint64_t nextRandom()
 {

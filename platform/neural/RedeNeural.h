@@ -132,6 +132,8 @@ using ObsPruneFn = int (*)(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWM
                            ObsPruneProgressFn progresso);
 // Resets the calling thread's generator of random start weights.
 using SementeFn = void (*)(std::uint64_t semente);
+// The generator's state on a thread that has drawn nothing yet.
+inline constexpr std::uint64_t kSementeInicial = 0x9E3779B97F4A7C15ull;
 
 // Results of the row-pointer matrix routines.
 enum ErroMatriz : int

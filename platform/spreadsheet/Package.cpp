@@ -4,6 +4,8 @@
 #include "XlsxCells.h"
 #include "XmlScan.h"
 
+#include "platform/threads/Threads.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -877,12 +879,17 @@ void DeflatePiece::pack(Step step) {
     if (step == More) {
         // The thread takes this slice while the next one is written.
         st.idle();
+        if (!st.worker.joinable() && !thr::tryStart(st.worker, [&st] { st.run(); })) {
+            // No thread to be had: deflated here, as the last slice is.
+            st.deflateSlice(m_text, Z_NO_FLUSH);
+            m_text.clear();
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(st.m);
             std::swap(st.slice, m_text);
             st.busy = true;
         }
-        if (!st.worker.joinable()) st.worker = std::thread([&st] { st.run(); });
         st.cv.notify_all();
         m_text.clear();
         return;

@@ -5,6 +5,7 @@
 #include "Package.h"
 
 #include "platform/memory/LargeBlocks.h"
+#include "platform/threads/Threads.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -229,15 +230,12 @@ CellArena::Chunk CellArena::takeChunk(std::size_t size) {
     // in their own pages meanwhile), then the start. Where the kernel cannot do that, the pages are
     // left to fault in as the cells reach them: the thread never touches the memory itself, which
     // the cells are being written into.
-    try {
-        m_filling = std::thread([p = c.base, n = c.size] {
-            const std::size_t skip = (n / 8) & ~(kLargePage - 1);
-            for (auto [from, to] : {std::pair{skip, n}, std::pair{std::size_t(0), skip}})
-                if (to > from && !populate(p + from, to - from)) return;
-        });
-    } catch (...) {
-        // Without a thread the pages are faulted in as they are reached.
-    }
+    // Without a thread the pages are faulted in as they are reached.
+    thr::tryStart(m_filling, [p = c.base, n = c.size] {
+        const std::size_t skip = (n / 8) & ~(kLargePage - 1);
+        for (auto [from, to] : {std::pair{skip, n}, std::pair{std::size_t(0), skip}})
+            if (to > from && !populate(p + from, to - from)) return;
+    });
     return c;
 }
 

@@ -3,8 +3,7 @@
 #include "ReportRecord.h"
 
 #include "platform/database/Types.h"
-
-#include <QThreadPool>
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +41,7 @@ void ReportBoundTable::discard(std::shared_ptr<ReportBoundTable> table)
     if (!table || table.use_count() != 1)
         return;
     sql::Recordset::discard(std::move(table->m_rs));
-    QThreadPool::globalInstance()->start([t = std::move(table)]() mutable { t.reset(); });
+    thr::runDetached([t = std::move(table)]() mutable { t.reset(); });
 }
 
 int ReportBoundTable::decimals(int f) const

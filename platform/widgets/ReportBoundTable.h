@@ -26,7 +26,7 @@ public:
 
     // Lets go of a binding without the calling thread waiting while its rows are freed: when no
     // one else holds it, its rows (and its recordset's, when it held the last reference) are
-    // freed on a worker thread.
+    // freed on a worker thread (here, when the system refuses one).
     static void discard(std::shared_ptr<ReportBoundTable> table);
 
     const std::shared_ptr<sql::Recordset>& recordset() const { return m_rs; }

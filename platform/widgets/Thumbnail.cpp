@@ -1,12 +1,16 @@
 #include "widgets/Thumbnail.h"
 
+#include "platform/threads/Threads.h"
+
 #include <QImageReader>
 #include <QPointer>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace kit {
 
@@ -71,53 +75,124 @@ QImage loadThumbnail(const QString& path, const QSize& box)
     return image;
 }
 
+struct ThumbnailLoader::Job {
+    int generation;
+    int key;
+    QString path;
+    QSize box;
+};
+
 struct ThumbnailLoader::State {
     std::atomic<int> generation{0};
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<Job> queue;
+    int workers = 0; // threads taking decodes from the queue
 };
 
 ThumbnailLoader::ThumbnailLoader(QObject* parent)
-    : QObject(parent), m_state(std::make_shared<State>()), m_pool(new QThreadPool(this))
+    : QObject(parent), m_state(std::make_shared<State>()),
+      // Photos come from one disk: a few decoders keep it busy without starving the interface.
+      m_maxWorkers(std::clamp(QThread::idealThreadCount() - 1, 1, 4))
 {
-    // Photos come from one disk: a few decoders keep it busy without starving the interface.
-    m_pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
 }
 
 ThumbnailLoader::~ThumbnailLoader()
 {
     stop();
-    m_pool->waitForDone();
+    // The decodes under way end before this object goes: their results are posted to it.
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->idle.wait(lock, [this] { return m_state->workers == 0; });
 }
 
 void ThumbnailLoader::load(int key, const QString& path, const QSize& box)
 {
-    const int generation = m_state->generation.load();
-    std::shared_ptr<State> state = m_state;
-    QPointer<ThumbnailLoader> self(this);
     ++m_pending;
-    m_pool->start([state, self, generation, key, path, box] {
-        if (state->generation.load() != generation)
-            return; // stopped before it started: the stop already settled the count
-        QImage image = loadThumbnail(path, box);
-        if (state->generation.load() != generation)
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->queue.push_back({m_state->generation.load(), key, path, box});
+        // A worker takes every decode queued before it ends.
+        if (m_state->workers >= m_maxWorkers)
             return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [state, self, generation, key, path, image = std::move(image)] {
-                if (!self || state->generation.load() != generation)
-                    return;
-                --self->m_pending;
-                emit self->thumbnailReady(key, path, image);
-                if (self && self->m_pending == 0)
-                    emit self->finished();
-            },
-            Qt::QueuedConnection);
+        ++m_state->workers;
+    }
+    if (startWorker())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (--m_state->workers > 0)
+            return;
+    }
+    if (!m_hereScheduled) {
+        m_hereScheduled = true;
+        QMetaObject::invokeMethod(this, &ThumbnailLoader::decodeHere, Qt::QueuedConnection);
+    }
+}
+
+bool ThumbnailLoader::startWorker()
+{
+    std::thread worker;
+    const bool started = thr::tryStart(worker, [state = m_state, self = this] {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        while (!state->queue.empty()) {
+            const Job job = std::move(state->queue.front());
+            state->queue.pop_front();
+            lock.unlock();
+            if (state->generation.load() == job.generation) {
+                QImage image = loadThumbnail(job.path, job.box);
+                // The loader waits for this thread before it goes, so it is still there.
+                QMetaObject::invokeMethod(
+                    self, [self, job, image = std::move(image)] { self->deliver(job.generation, job.key, job.path, image); },
+                    Qt::QueuedConnection);
+            }
+            lock.lock();
+        }
+        --state->workers;
+        state->idle.notify_all();
     });
+    if (started)
+        worker.detach();
+    return started;
+}
+
+void ThumbnailLoader::decodeHere()
+{
+    m_hereScheduled = false;
+    Job job;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        // A worker started since takes what is queued.
+        if (m_state->workers > 0 || m_state->queue.empty())
+            return;
+        job = std::move(m_state->queue.front());
+        m_state->queue.pop_front();
+        if (!m_state->queue.empty()) {
+            m_hereScheduled = true;
+            QMetaObject::invokeMethod(this, &ThumbnailLoader::decodeHere, Qt::QueuedConnection);
+        }
+    }
+    if (m_state->generation.load() == job.generation)
+        deliver(job.generation, job.key, job.path, loadThumbnail(job.path, job.box));
+}
+
+void ThumbnailLoader::deliver(int generation, int key, const QString& path, const QImage& image)
+{
+    if (m_state->generation.load() != generation)
+        return; // stopped meanwhile: the stop already settled the count
+    --m_pending;
+    QPointer<ThumbnailLoader> self(this);
+    emit thumbnailReady(key, path, image);
+    if (self && m_pending == 0)
+        emit finished();
 }
 
 void ThumbnailLoader::stop()
 {
     ++m_state->generation;
-    m_pool->clear();
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->queue.clear();
+    }
     m_pending = 0;
 }
 

@@ -9,6 +9,9 @@
 //   connect(loader, &kit::ThumbnailLoader::thumbnailReady, view, &View::showThumb);
 //   for (int i = 0; i < names.size(); ++i) loader->load(i, folder + names[i], QSize(160, 120));
 //   loader->stop();  // forget what is still queued; nothing arrives after this
+//
+// When the system refuses the loader a thread, the photos are decoded on the loader's own thread,
+// one per turn of its event loop, and arrive the same way.
 
 #include <QImage>
 #include <QObject>
@@ -17,8 +20,6 @@
 #include <QString>
 
 #include <memory>
-
-class QThreadPool;
 
 namespace kit {
 
@@ -56,10 +57,18 @@ signals:
     void finished();
 
 private:
+    struct Job;
     struct State;
+    // Takes the decodes waiting, on a thread of its own; false when the system refuses one.
+    bool startWorker();
+    // Without a worker: the next decode waiting, here, the one after on the next turn.
+    void decodeHere();
+    void deliver(int generation, int key, const QString& path, const QImage& image);
+
     std::shared_ptr<State> m_state;
-    QThreadPool* m_pool;
+    int m_maxWorkers;
     int m_pending = 0;
+    bool m_hereScheduled = false;
 };
 
 } // namespace kit

@@ -13,7 +13,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include "platform/threads/Threads.h"
 
 #include <cmath>
 
@@ -28,15 +28,15 @@ constexpr int ID_EDITAR_IMAGEM = 349;
 
 CFotosDoc::CFotosDoc(fw::Document* doc) : QObject(doc), m_pDoc(doc)
 {
-    connect(&m_worker, &QFutureWatcher<QImage>::finished, this, &CFotosDoc::concluir);
     RegistrarTextosFotos();
     registrarComandos();
 }
 
 CFotosDoc::~CFotosDoc()
 {
-    m_worker.disconnect(this);
-    m_worker.waitForFinished();
+    // Its call to concluir() goes with this object.
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 CFotosDoc* CFotosDoc::de(const fw::Document* doc)
@@ -105,8 +105,20 @@ void CFotosDoc::iniciar(int efeito, int parametro)
     if (!m_estado.IniciarEfeito(efeito, parametro, t))
         return;
     m_nGeracaoTrabalho = t.geracao;
-    // The worker edits its own copy; the interface thread swaps it in when it is done.
-    m_worker.setFuture(QtConcurrent::run([t] { return fotos::AplicarEfeito(t.imagem, t.efeito, t.parametro); }));
+    // The effect before has ended (the state takes one at a time) and handed its result over.
+    if (m_worker.joinable())
+        m_worker.join();
+    auto resultado = std::make_shared<QImage>();
+    m_pResultado = resultado;
+    // The worker edits its own copy; the interface thread swaps it in when it is done. This
+    // object waits for the worker before it goes.
+    const auto aplicar = [this, t, resultado] {
+        *resultado = fotos::AplicarEfeito(t.imagem, t.efeito, t.parametro);
+        QMetaObject::invokeMethod(this, &CFotosDoc::concluir, Qt::QueuedConnection);
+    };
+    // Without a thread the effect is applied here, and its result arrives the same way.
+    if (!thr::tryStart(m_worker, aplicar))
+        aplicar();
     fw::requestIdleUpdate();
 }
 
@@ -114,8 +126,11 @@ void CFotosDoc::concluir()
 {
     if (!m_estado.Ocupado())
         return;
-    const QFuture<QImage> f = m_worker.future();
-    const QImage resultado = f.isValid() && f.resultCount() > 0 ? f.result() : QImage();
+    // The worker posted this call as its last act.
+    if (m_worker.joinable())
+        m_worker.join();
+    const QImage resultado = m_pResultado ? std::move(*m_pResultado) : QImage();
+    m_pResultado.reset();
     if (m_estado.ConcluirEfeito(m_nGeracaoTrabalho, resultado))
         emit imagemMudou();
     fw::requestIdleUpdate();
@@ -123,7 +138,8 @@ void CFotosDoc::concluir()
 
 void CFotosDoc::AguardarEfeito()
 {
-    m_worker.waitForFinished();
+    if (m_worker.joinable())
+        m_worker.join();
     concluir();
 }
 

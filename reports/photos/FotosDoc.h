@@ -5,10 +5,12 @@
 
 #include "EstadoFotos.h"
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
+#include <thread>
 
 namespace fw {
 class Document;
@@ -63,6 +65,8 @@ private:
 
     fw::Document* m_pDoc;
     CEstadoFotos m_estado;
-    QFutureWatcher<QImage> m_worker;
+    // The running effect's thread, and where it leaves its result.
+    std::thread m_worker;
+    std::shared_ptr<QImage> m_pResultado;
     quint64 m_nGeracaoTrabalho = 0;
 };

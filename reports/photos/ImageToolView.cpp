@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -45,6 +44,18 @@ QImage celulaBranca()
     QImage img(CImageToolView::kLargura, CImageToolView::kAltura, QImage::Format_RGB32);
     img.fill(Qt::white);
     return img;
+}
+
+// The thumbnail of a photo decoded at about the cell's size: white where the photo does not reach.
+QImage celula(const QImage& foto)
+{
+    QImage celula = celulaBranca();
+    if (foto.isNull())
+        return celula;
+    QPainter p(&celula);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(CImageToolView::Posicao(foto.size()), foto);
+    return celula;
 }
 
 // The image of the active window's document, when it is a property-database document.
@@ -71,10 +82,12 @@ QString textoMenu(int id)
 
 CImageToolView::CImageToolView(fw::Document* doc, QWidget* parent)
     : fw::View(doc, parent), m_pLista(new QListView(this)), m_pModelo(new QStandardItemModel(this)),
-      m_bParar(std::make_shared<std::atomic<bool>>(false))
+      m_pCarga(new kit::ThumbnailLoader(this))
 {
     setObjectName(QStringLiteral("ListView"));
-    m_pool.setMaxThreadCount(1);
+    connect(m_pCarga, &kit::ThumbnailLoader::thumbnailReady, this,
+            [this](int i, const QString&, const QImage& foto) { mostrarMiniatura(i, celula(foto)); });
+    connect(m_pCarga, &kit::ThumbnailLoader::finished, this, &CImageToolView::fimCarga);
     m_pLista->setViewMode(QListView::IconMode);
     m_pLista->setIconSize(QSize(kLargura, kAltura));
     m_pLista->setGridSize(QSize(kLargura + 24, kAltura + 36));
@@ -182,15 +195,8 @@ QRect CImageToolView::Posicao(const QSize& foto)
 
 QImage CImageToolView::Miniatura(const QString& path)
 {
-    QImage celula = celulaBranca();
     // Decoded straight at about the cell's size, turned upright.
-    const QImage foto = kit::loadThumbnail(path, QSize(kLargura, kAltura));
-    if (foto.isNull())
-        return celula;
-    QPainter p(&celula);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(Posicao(foto.size()), foto);
-    return celula;
+    return celula(kit::loadThumbnail(path, QSize(kLargura, kAltura)));
 }
 
 void CImageToolView::IniciarCarga()
@@ -211,29 +217,16 @@ void CImageToolView::IniciarCarga()
     }
     if (caminhos.isEmpty())
         return;
-    m_bParar = std::make_shared<std::atomic<bool>>(false);
-    const quint64 geracao = ++m_nGeracao;
-    auto parar = m_bParar;
-    m_carga = QtConcurrent::run(&m_pool, [this, caminhos, geracao, parar] {
-        for (int i = 0; i < caminhos.size() && !parar->load(); ++i) {
-            const QImage img = Miniatura(caminhos.at(i));
-            QMetaObject::invokeMethod(
-                this, [this, geracao, i, img] { mostrarMiniatura(geracao, i, img); }, Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(this, [this, geracao] { fimCarga(geracao); }, Qt::QueuedConnection);
-    });
-    // A loader that could not start leaves the pane idle.
-    m_bCarregando = m_carga.isValid() && !m_carga.isCanceled();
+    // Decoded on the loader's threads, or here a photo at a time when the system refuses them.
+    m_bCarregando = true;
+    for (int i = 0; i < caminhos.size(); ++i)
+        m_pCarga->load(i, caminhos.at(i), QSize(kLargura, kAltura));
 }
 
 bool CImageToolView::PararCarga()
 {
-    if (m_carga.isValid()) {
-        m_bParar->store(true);
-        m_carga.waitForFinished();
-    }
-    // Results still queued belong to the old list.
-    ++m_nGeracao;
+    // Nothing the loader had queued or under way arrives after this.
+    m_pCarga->stop();
     if (m_bCarregando) {
         m_bCarregando = false;
         emit cargaConcluida();
@@ -241,9 +234,9 @@ bool CImageToolView::PararCarga()
     return true;
 }
 
-void CImageToolView::mostrarMiniatura(quint64 geracao, int i, const QImage& img)
+void CImageToolView::mostrarMiniatura(int i, const QImage& img)
 {
-    if (geracao != m_nGeracao || i >= m_pModelo->rowCount())
+    if (i >= m_pModelo->rowCount())
         return;
     // The photo keeps its colours when selected: the label shows the selection.
     QIcon icone;
@@ -253,10 +246,8 @@ void CImageToolView::mostrarMiniatura(quint64 geracao, int i, const QImage& img)
     m_pModelo->item(i)->setIcon(icone);
 }
 
-void CImageToolView::fimCarga(quint64 geracao)
+void CImageToolView::fimCarga()
 {
-    if (geracao != m_nGeracao)
-        return;
     m_bCarregando = false;
     emit cargaConcluida();
 }

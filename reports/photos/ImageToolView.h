@@ -1,6 +1,6 @@
 #pragma once
 // The photo pane below the record list: the selected record's photos as thumbnails of 100 x 90
-// pixels, built on a worker while the window stays live. A click makes a photo current, a
+// pixels, decoded by a loader while the window stays live. A click makes a photo current, a
 // double-click shows the floating preview; the context menu offers the preview, the photo
 // editor, the effects, undo and redo. The pane also prints the selected record's valuation
 // report (print, direct print and preview), through its print job.
@@ -8,19 +8,17 @@
 #include "framework/View.h"
 #include "reports/laudo/LaudoImpressao.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QPointer>
-#include <QThreadPool>
-
-#include <atomic>
-#include <memory>
 
 class CFotosDoc;
 class CPreviewDlg;
 class QListView;
 class QMenu;
 class QStandardItemModel;
+namespace kit {
+class ThumbnailLoader;
+}
 
 class CImageToolView : public fw::View {
     Q_OBJECT
@@ -29,7 +27,7 @@ public:
     static constexpr int kAltura = 90;
 
     explicit CImageToolView(fw::Document* doc, QWidget* parent = nullptr);
-    // Stops and waits for the loader before the view goes.
+    // Stops the loader before the view goes.
     ~CImageToolView() override;
 
     void OnInitialUpdate() override;
@@ -43,7 +41,7 @@ public:
 
     // Rebuilds the thumbnails from the document's listed photos.
     void IniciarCarga();
-    // Stops a running loader and waits for it; its pending results are dropped.
+    // Stops a running loader; its pending results are dropped.
     bool PararCarga();
     bool Carregando() const { return m_bCarregando; }
 
@@ -76,17 +74,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void mostrarMiniatura(quint64 geracao, int i, const QImage& img);
-    void fimCarga(quint64 geracao);
+    void mostrarMiniatura(int i, const QImage& img);
+    void fimCarga();
 
     QListView* m_pLista;
     QStandardItemModel* m_pModelo;
     QPointer<CPreviewDlg> m_pPreview;
     bool m_bPreviewVisivel = false;
     bool m_bCarregando = false;
-    std::shared_ptr<std::atomic<bool>> m_bParar;
-    quint64 m_nGeracao = 0;
-    QThreadPool m_pool;
-    QFuture<void> m_carga;
+    kit::ThumbnailLoader* m_pCarga;
     CLaudoImpressao m_Impressao;
 };

@@ -1,8 +1,7 @@
 // The exchange commands on the property-database window: the export's choice of layout, its
 // file and opening, the modelling workbook, and the import from the choice to the refreshed list.
 
-#include "ExchangeSupport.h"
-#include "app/database/DatabaseFixture.h"
+#include "CommandsFixture.h"
 
 #include "exchange/Comandos.h"
 #include "exchange/DialogosImportacao.h"
@@ -27,44 +26,7 @@ namespace {
 
 using dbtest::Ids;
 
-class ExchangeCommands : public dbtest::DatabaseTest {
-protected:
-    void SetUp() override
-    {
-        g_pXlsEngine = engine();
-        RegistrarTrocaDados();
-        dbtest::DatabaseTest::SetUp();
-    }
-    void TearDown() override
-    {
-        dbtest::DatabaseTest::TearDown();
-        for (const shell::AnyKey& entry :
-             std::initializer_list<shell::AnyKey>{shell::DocumentHandlers, shell::GeoCodificar, shell::ConectWeb})
-            shell::windows().Unregister(entry);
-        g_pXlsEngine = SpreadsheetEnginePtr();
-    }
-
-    // Answers the layout choice: records its radio ids, picks `choice`, keeps or clears "open".
-    fw::ModalDialogHook escolher(int choice, bool abrir, QList<int>& radios)
-    {
-        return fw::ModalDialogHook([choice, abrir, &radios](QDialog* d) {
-            auto* task = qobject_cast<kit::TaskDialog*>(d);
-            if (!task) {
-                d->reject();
-                return;
-            }
-            for (QRadioButton* r : task->findChildren<QRadioButton*>()) {
-                radios << r->objectName().toInt();
-                if (r->objectName().toInt() == choice)
-                    r->setChecked(true);
-            }
-            task->findChild<QCheckBox*>()->setChecked(abrir);
-            for (QAbstractButton* b : task->findChildren<QAbstractButton*>())
-                if (b->objectName() == QString::number(fw::IDOK))
-                    b->click();
-        });
-    }
-};
+using ExchangeCommands = exchangetest::CommandsFixture;
 
 TEST_F(ExchangeCommands, ExportWritesTheChosenLayoutAndOpensItOnlyAfterSuccess)
 {
@@ -165,16 +127,7 @@ TEST_F(ExchangeCommands, ImportRunsFromTheChoiceToTheRefreshedList)
     CQuoralDoc* d = abrir();
     selecionar(d, 2);
     const int antes = conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt();
-    fw::ModalDialogHook hook([&folder](QDialog* dlg) {
-        if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
-            *choice->m_pListaPlanilhas = {folder + "/own.xlsx", folder + "/marker.xlsx"};
-            choice->EndDialog(fw::IDOK);
-        } else if (auto* review = qobject_cast<CImportarDadosDlg*>(dlg)) {
-            review->SendCommand(fw::IDOK);
-        } else {
-            dlg->reject();
-        }
-    });
+    auto hook = escolherPlanilhas({folder + "/own.xlsx", folder + "/marker.xlsx"});
     // Behind the result box, both bars of the progress window stand at their end.
     fw::MessageBoxResponder boxes;
     std::vector<std::pair<int, int>> barras;

@@ -1,8 +1,8 @@
 // The web transfers against a real HTTP server on 127.0.0.1, the request URLs, the replies, and
 // the geocoding and survey dialogs.
 
-#include "ExchangeSupport.h"
 #include "HttpServer.h"
+#include "WebFixture.h"
 
 #include "exchange/DialogosWeb.h"
 #include "exchange/CurlSession.h"
@@ -212,26 +212,7 @@ TEST(ExchangeWebReplies, GeocodingAndSurveyReplies)
     EXPECT_EQ(web::LerPesquisa(R"({"perguntas":["Q"],"listaRespostas":[]})", p, erro), web::Leitura::SemRespostas);
 }
 
-// Each test keeps its settings in a file of its own: tests run side by side in separate
-// processes, and a shared file would send one test's requests to another's server.
-class ExchangeWebDialogs : public ExchangeDb {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_settings.isValid());
-        fw::Profile::setFileName(m_settings.filePath(QStringLiteral("Quoral.conf")));
-        ExchangeDb::SetUp();
-    }
-    void TearDown() override
-    {
-        fw::Profile::RemoveSection("Web");
-        ExchangeDb::TearDown();
-        fw::Profile::setFileName(QString());
-    }
-
-private:
-    QTemporaryDir m_settings;
-};
+using ExchangeWebDialogs = exchangetest::WebFixture;
 
 TEST_F(ExchangeWebDialogs, GeocodingListsNumberedCandidatesAndKeepsThemOnOtherStatus)
 {

@@ -1,17 +1,43 @@
-// Threads the system refuses to start. While a guard lives, every thread the process asks for
-// beyond the first `allowed` fails to start as pthread_create fails when the process may have no
-// more threads (EAGAIN), so std::thread throws std::system_error. The test executable that uses
-// it compiles RefusedThreads.cpp, whose pthread_create stands before the system's.
+// Threads the system refuses to start. While a guard lives, the thread starts the process asks for
+// fail as pthread_create fails when the process may have no more threads (EAGAIN), so std::thread
+// throws std::system_error and QThread::start leaves its thread unstarted. Every start counts: the
+// program's own, Qt's and the shared libraries'. The test executable that uses it compiles
+// RefusedThreads.cpp, whose pthread_create stands before the system's (and before the sanitizers').
 //
-//   RefusedThreads refused(1);   // one more thread starts, the next ones do not
+//   RefusedThreads refused(1);                               // one more thread starts, no other
+//   RefusedThreads only(2, RefusedThreads::Kind::Only);      // the third start alone is refused
+//
+//   forEachRefusal([&](const std::string& what) {            // a command under every refusal
+//       SCOPED_TRACE(what);
+//       runTheCommand();
+//       checkItsOutcome();
+//   });
 #pragma once
+
+#include <functional>
+#include <string>
 
 class RefusedThreads {
 public:
-    explicit RefusedThreads(int allowed);
+    enum class Kind {
+        From, // the start after the first `allowed` and every later one
+        Only, // the start after the first `allowed` alone
+    };
+    explicit RefusedThreads(int allowed, Kind kind = Kind::From);
     ~RefusedThreads();
     RefusedThreads(const RefusedThreads&) = delete;
     RefusedThreads& operator=(const RefusedThreads&) = delete;
     // How many starts were refused while this guard lived.
     int refused() const;
+    // How many starts were asked for while this guard lived, the refused ones included.
+    int asked() const;
 };
+
+// Runs `command` once with every start granted, counting its starts, then once more for each of
+// them: with that start alone refused, and with it and every later start refused. `command` gets
+// a description of the refusal for its messages and checks its own outcome; each refusal run must
+// have been refused a start (a command whose starts are made in one order every time). Returns the
+// number of starts of the first run. `prepare`, when given, runs before each run with every start
+// granted (a fresh document to run the command on, say).
+int forEachRefusal(const std::function<void(const std::string& what)>& command);
+int forEachRefusal(const std::function<void()>& prepare, const std::function<void(const std::string& what)>& command);

@@ -6,11 +6,11 @@
 #include "../../database/TestDb.h"
 
 #include "platform/database/Recordset.h"
+#include "platform/threads/Threads.h"
 #include "widgets/ReportBoundTable.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 using namespace kit;
 using namespace reporttest;
@@ -424,7 +424,7 @@ TEST_F(KitReportBind, BindingAgainLetsGoOfTheOldRows)
     std::weak_ptr<sql::Recordset> dropped = c->GetRecords()->boundTable()->recordset();
     c->GetDataManager()->SetDataSource(open(QStringLiteral("SELECT Municipio FROM TAB_Apartamentos ORDER BY Id")));
     ASSERT_TRUE(c->GetDataManager()->DataBind());
-    QThreadPool::globalInstance()->waitForDone();
+    thr::waitDetached();
     EXPECT_TRUE(dropped.expired());
     EXPECT_EQ(column(*c, 0).first(), QStringLiteral("São Paulo"));
 

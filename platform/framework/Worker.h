@@ -1,0 +1,29 @@
+#pragma once
+// Long work off the interface thread, with a way on when the system refuses the thread.
+//
+//   if (!fw::runOnWorker(work))   // returns when the work has ended; its exception comes back here
+//       work();                   // no thread: here, calling fw::keepInterfaceAlive() between steps
+
+#include <functional>
+
+namespace fw {
+
+// Runs `work` on a worker thread while this thread keeps handling its events in a local loop, and
+// returns true once the work has ended; what it threw is thrown again here. Returns false at once,
+// the work not run, when the system refuses the thread: the caller runs it itself or tells the user.
+bool runOnWorker(const std::function<void()>& work);
+
+// Qt paints large areas and converts and scales large images in pieces on its global thread pool,
+// and waits for every piece. A pool thread that the system refuses leaves its piece undone for
+// ever (the pool keeps it for a thread that never runs), and the window that paints hangs. So the
+// pool takes its threads once, at start-up, and keeps them: later work reuses them and starts no
+// thread. A start refused even then is told by Qt at once and is not waited for. Once a process;
+// the application object calls it.
+void reserveQtPoolThreads();
+
+// For work that runs on the interface thread because no worker could start: handles the events
+// waiting (at most every 50 ms), so the windows repaint and a stop button still answers between the
+// work's steps. Does nothing on any other thread.
+void keepInterfaceAlive();
+
+} // namespace fw

@@ -1,0 +1,163 @@
+// The workbook export and import and the web transfers when the system refuses thread starts (a
+// machine at its thread limit): each start of a command refused in turn, alone and with every later
+// one, gives what the command gives with every start granted, or a message in Portuguese, and
+// leaves no window waiting.
+
+#include "../CommandsFixture.h"
+#include "../HttpServer.h"
+#include "../WebFixture.h"
+
+#include "exchange/DialogosImportacao.h"
+#include "exchange/DialogosWeb.h"
+
+#include "framework/FileDialog.h"
+#include "framework/Launcher.h"
+#include "framework/ProgressDialog.h"
+#include "support/RefusedThreads.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <set>
+
+namespace {
+
+using dbtest::Ids;
+
+// No window is left waiting for the work, and commands run again.
+void nadaEspera(const std::string& what)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<fw::ProgressDialog*>(w) || qobject_cast<CRelatorioImpDlg*>(w)) {
+            EXPECT_FALSE(w->isVisible()) << what << ": " << w->windowTitle().toStdString();
+        }
+    }
+    if (fw::Application* app = fw::Application::instance()) {
+        EXPECT_FALSE(app->isBusy()) << what;
+    }
+}
+
+using ExchangeThreads = exchangetest::CommandsFixture;
+
+} // namespace
+
+TEST_F(ExchangeThreads, ExportWritesTheSameWorkbookWhateverStartIsRefused)
+{
+    const Ids a = inserir(1), b = inserir(1);
+    CQuoralDoc* d = abrir();
+    ASSERT_TRUE(d);
+    selecionar(d, 1);
+    // The layout choice: the full database layout, not opened afterwards.
+    QList<int> radios;
+    auto hook = escolher(10000, false, radios);
+    int n = 0;
+    QString target;
+    const int starts = forEachRefusal([&] { target = dir.filePath(QStringLiteral("saida%1.xlsx").arg(++n)); boxes.clear(); },
+                                      [&](const std::string& what) {
+                                          fw::FileDialogResponder files;
+                                          files.answer(target);
+                                          d->SendCommand(32521);
+                                          settle();
+                                          nadaEspera(what);
+                                          EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text;
+                                          auto wb = engine()->Open(target.toStdString());
+                                          ASSERT_TRUE(wb) << what;
+                                          const std::set<int> ids = {wb->Worksheet(4)->GetInteger(6, 1),
+                                                                     wb->Worksheet(4)->GetInteger(7, 1)};
+                                          EXPECT_EQ(ids, std::set<int>({a.id, b.id})) << what;
+                                          EXPECT_EQ(wb->Worksheet(3)->GetText(2, 2), "Avalia") << what;
+                                      });
+    EXPECT_GE(starts, 1) << "the export runs on a worker";
+}
+
+TEST_F(ExchangeThreads, ImportTakesTheSameRowsWhateverStartIsRefused)
+{
+    const QString folder = dir.filePath("planilhas/w");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
+    CQuoralDoc* d = abrir();
+    selecionar(d, 2);
+    auto hook = escolherPlanilhas({folder + "/own.xlsx", folder + "/marker.xlsx"});
+    QString resultado;
+    int antes = 0, importadas = -1;
+    const int starts = forEachRefusal(
+        [&] {
+            boxes.clear();
+            antes = conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt();
+        },
+        [&](const std::string& what) {
+            d->SendCommand(32522);
+            settle();
+            nadaEspera(what);
+            ASSERT_EQ(boxes.calls().size(), 1u) << what;
+            const int agora = conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt() - antes;
+            if (importadas < 0) {
+                resultado = boxes.calls()[0].text;
+                importadas = agora;
+                EXPECT_TRUE(resultado.contains("Linhas importadas: 5")) << resultado;
+            } else {
+                EXPECT_EQ(boxes.calls()[0].text, resultado) << what;
+                EXPECT_EQ(agora, importadas) << what;
+            }
+            EXPECT_EQ(lista(d).GetRows()->GetCount(), conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt()) << what;
+        });
+    EXPECT_GE(starts, 2) << "the reading and the import run on workers";
+}
+
+namespace {
+
+class WebThreads : public exchangetest::WebFixture {
+protected:
+    void SetUp() override
+    {
+        WebFixture::SetUp();
+        inserir(conn, "TabAux_Endereco", {{"Municipio", 1}, {"UF", 1}, {"Logradouro_Tipo", 1}, {"Numero", "15"}});
+    }
+};
+
+} // namespace
+
+TEST_F(WebThreads, GeocodingGetsTheSameCandidatesWhateverStartIsRefused)
+{
+    HttpServer server([](const QByteArray&) -> QByteArray {
+        return HttpServer::ok(R"({"status":"OK","results":[
+            {"formatted_address":"Rua A, 1","geometry":{"location":{"lat":-9.974,"lng":-67.8076}}},
+            {"formatted_address":"Rua B","geometry":{"location":{"lat":1.5,"lng":2.25}}}]})");
+    });
+    fw::Profile::WriteString("Web", "UrlGeocodificacao", server.base());
+    CGeoCodificar dlg(conn);
+    dlg.OnInitDialog();
+    dlg.endereco()->setText("Rua A 1");
+    const int starts = forEachRefusal([&](const std::string& what) {
+        EXPECT_EQ(dlg.Geocodificar(), 1) << what;
+        ASSERT_EQ(dlg.candidatos()->GetRows()->GetCount(), 2) << what << ": " << dlg.status()->text();
+        EXPECT_EQ(dlg.candidatos()->GetRows()->GetAt(1)->GetRecord()->GetItem(0)->GetValue().toInt(), 2) << what;
+        EXPECT_TRUE(dlg.findChild<QAbstractButton*>(QString::number(fw::IDOK))->isEnabled()) << what;
+    });
+    EXPECT_GE(starts, 1) << "the transfer runs on a worker";
+}
+
+// A host name is looked up by libcurl on a thread of its own: refused, the request ends at once
+// with a message that says why, and the dialog takes the next request.
+TEST_F(WebThreads, ARefusedLookUpEndsTheRequestWithAMessage)
+{
+    // The name is never looked up: the thread that would look it up is refused.
+    fw::Profile::WriteString("Web", "UrlGeocodificacao", "http://servidor-de-teste.invalid:8080");
+    CGeoCodificar dlg(conn);
+    dlg.OnInitDialog();
+    dlg.endereco()->setText("Rua A 1");
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        RefusedThreads refused(allowed);
+        EXPECT_EQ(dlg.Geocodificar(), 1);
+        EXPECT_EQ(dlg.status()->text(),
+                  QStringLiteral("Falha na geocodificação (6): O sistema não permitiu iniciar a consulta do endereço "
+                                 "do servidor (limite de threads atingido)."));
+        EXPECT_GE(refused.refused(), 1);
+        EXPECT_TRUE(dlg.findChild<QAbstractButton*>(QString::number(fw::IDOK))->isEnabled());
+    }
+}

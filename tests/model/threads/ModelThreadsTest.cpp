@@ -1,0 +1,288 @@
+// The model's long commands when the system refuses thread starts (a machine at its thread limit):
+// each start of a command refused in turn, alone and with every later one, gives the result of the
+// run where every start was granted, and leaves no window waiting.
+
+#include "../analysis/AnalysisFixture.h"
+
+#include "model/Estatistica.h"
+#include "model/analysis/BagginDlg.h"
+#include "model/analysis/PruneDlg.h"
+#include "support/RefusedThreads.h"
+
+#include "framework/ProgressDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+using namespace modeltest;
+
+constexpr int kLinhas = 200;
+
+// A sale's price from its area, rooms, parking spaces and age, with a little noise so that no
+// model fits exactly.
+double preco(int i, double area, double quartos, double vagas, double idade)
+{
+    return 2000.0 * area * (1.0 + 0.1 * quartos + 0.05 * vagas) * (1.0 - 0.005 * idade)
+           * (1.0 + 0.05 * std::sin(i * 1.7));
+}
+
+// Four regressors over enough sales that the search and the DEA share their work among threads.
+void montarAmplo(CModelo& m, CDadosModelo& d)
+{
+    m.Inicializar(5, 5, kLinhas, 1, 50);
+    CModeloVariaveis& v = m.Variaveis;
+    v.Nome = {L"Área", L"Quartos", L"Vagas", L"Idade", L"Preço"};
+    v.Tipo << 1, 1, 1, 1, 1;
+    v.Classificacao << 1, 2, 3, 4, 7;
+    v.Decimais << 2, 0, 0, 0, 2;
+    m.Resultados.VarDep = 4;
+    m.Identificacao.Nome = L"Amplo";
+    m.OpcoesRL.Metodo = 1;
+    m.OpcoesRL.SeleMod = true;
+    for (bool& t : m.OpcoesRL.Transformacoes)
+        t = true;
+    d.Modelo = &m;
+    d.Inicializar(&m, true, true);
+    for (int r = 0; r < kLinhas; ++r) {
+        const double area = 50.0 + (r * 37) % 200, quartos = 1 + r % 5, vagas = 1 + (r * 7) % 3,
+                     idade = 1 + (r * 13) % 40;
+        d.Linhas[r]->Valores << area, quartos, vagas, idade, preco(r, area, quartos, vagas, idade);
+    }
+    d.LinhasProjecao[0]->Valores.head(5) << 120, 3, 1, 10, 0;
+}
+
+bool iguais(const NEWMAT::Matrix& a, const NEWMAT::Matrix& b)
+{
+    if (a.Nrows() != b.Nrows() || a.Ncols() != b.Ncols())
+        return false;
+    for (int r = 0; r < a.Nrows(); ++r)
+        for (int c = 0; c < a.Ncols(); ++c)
+            if (a.element(r, c) != b.element(r, c))
+                return false;
+    return true;
+}
+
+class ModelThreads : public ModelDocTest {
+protected:
+    void SetUp() override
+    {
+        ModelDocTest::SetUp();
+        DefinirPastaPrograma(QUORAL_BIN_DIR);
+        RegisterAnalysis();
+        // The options dialogs, which start no thread, stand aside: the model's options as they are.
+        registrar(modeldoc::FitRLDlg, [](CModelo&, CDadosModelo&) { return int(fw::IDOK); });
+        registrar(modeldoc::Resultados, [](CVantroDoc*, int) { return int(fw::IDCANCEL); });
+        registrar(modeldoc::CalcularDEA, [](CVantroDoc*) { return int(fw::IDOK); });
+        registrar(modeldoc::FitRNLDlg, [](CModelo&) { return int(fw::IDOK); });
+        // The network's options as the first training left them (analysistest::treinarRede).
+        registrar(modeldoc::TreinamentoRNADlg, [](CVantroDoc*) { return int(fw::IDOK); });
+    }
+    void TearDown() override
+    {
+        ModelDocTest::TearDown();
+        DefinirPastaPrograma({});
+    }
+
+    CVantroDoc* abrirAmplo()
+    {
+        const QString path = dir.filePath(QStringLiteral("amplo%1.vtq").arg(++m_nAbertos));
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        montarAmplo(m, d);
+        EXPECT_TRUE(d.SalvarModelo(path.toStdString(), true));
+        return abrir(path);
+    }
+
+    // A document whose network has been trained, as the bagging and pruning tests have it.
+    CVantroDoc* abrirTreinado()
+    {
+        Forma f;
+        f.texto = false;
+        f.linhas = 24;
+        CVantroDoc* doc = abrir(escrever(QStringLiteral("rede.vtq"), f));
+        if (!doc)
+            return nullptr;
+        EXPECT_TRUE(analysistest::treinarRede(doc));
+        doc->SetModifiedFlag(false);
+        return doc;
+    }
+
+    void fechar(CVantroDoc* doc)
+    {
+        doc->SetModifiedFlag(false);
+        doc->OnCloseDocument();
+        flush();
+    }
+
+    // No window is left waiting for the work, and the program takes commands again.
+    void nadaEspera(const std::string& what)
+    {
+        flush();
+        EXPECT_FALSE(app->isBusy()) << what;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<fw::ProgressDialog*>(w)) {
+                EXPECT_FALSE(p->isVisible()) << what << ": " << p->windowTitle().toStdString();
+            }
+        }
+    }
+
+    int m_nAbertos = 0;
+};
+
+} // namespace
+
+TEST_F(ModelThreads, SearchFindsTheSameModelsWhateverStartIsRefused)
+{
+    CVantroDoc* doc = nullptr;
+    bool referencia = true;
+    Eigen::MatrixXd b;
+    Eigen::MatrixXi transformacoes;
+    int modelos = 0;
+    const int starts = forEachRefusal([&] { doc = abrirAmplo(); }, [&](const std::string& what) {
+        ASSERT_NE(doc, nullptr);
+        boxes.clear();
+        comando(doc, 34209);
+        nadaEspera(what);
+        const CModeloResultados& r = doc->m_Modelo.Resultados;
+        EXPECT_EQ(r.Calculado, 1) << what;
+        EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text.toStdString();
+        if (referencia) {
+            referencia = false;
+            b = r.b;
+            transformacoes = r.Transformacoes;
+            modelos = r.Ne;
+            EXPECT_GT(modelos, 1);
+        } else {
+            EXPECT_EQ(r.Ne, modelos) << what;
+            EXPECT_EQ(r.b, b) << what;
+            EXPECT_EQ(r.Transformacoes, transformacoes) << what;
+        }
+        fechar(doc);
+    });
+    EXPECT_GE(starts, 3) << "the progress window's worker and at least two of the search's";
+}
+
+TEST_F(ModelThreads, DeaAndTheNonLinearFitGiveTheSameResultsWhateverStartIsRefused)
+{
+    CVantroDoc* doc = abrirAmplo();
+    ASSERT_NE(doc, nullptr);
+    comando(doc, 34209);
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+
+    NEWMAT::Matrix dea1, dea2;
+    bool referencia = true;
+    const int startsDea = forEachRefusal(
+        [&] {
+            doc->m_Modelo.DEA.DEACalculado = 0;
+            doc->m_Dados.DEA1.CleanUp();
+            doc->m_Dados.DEA2.CleanUp();
+            boxes.clear();
+        },
+        [&](const std::string& what) {
+            comando(doc, 34205);
+            nadaEspera(what);
+            EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text.toStdString();
+            EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 1) << what;
+            if (referencia) {
+                referencia = false;
+                dea1 = doc->m_Dados.DEA1;
+                dea2 = doc->m_Dados.DEA2;
+                EXPECT_EQ(dea1.Ncols(), kLinhas);
+            } else {
+                EXPECT_TRUE(iguais(doc->m_Dados.DEA1, dea1)) << what;
+                EXPECT_TRUE(iguais(doc->m_Dados.DEA2, dea2)) << what;
+            }
+        });
+    EXPECT_GE(startsDea, 3) << "the progress window's worker and at least two of the DEA's";
+
+    // The fit shows what it found in a message: the same text whichever thread ran it.
+    QString mostrado;
+    forEachRefusal([&] { boxes.clear(); },
+                   [&](const std::string& what) {
+                       comando(doc, 34206);
+                       nadaEspera(what);
+                       ASSERT_EQ(boxes.calls().size(), 1u) << what;
+                       if (mostrado.isEmpty()) {
+                           mostrado = boxes.calls()[0].text;
+                       } else {
+                           EXPECT_EQ(boxes.calls()[0].text, mostrado) << what;
+                       }
+                   });
+    EXPECT_FALSE(mostrado.isEmpty());
+}
+
+TEST_F(ModelThreads, TrainingBaggingAndPruningGiveTheSameNetworksWhateverStartIsRefused)
+{
+    CVantroDoc* doc = abrirTreinado();
+    ASSERT_NE(doc, nullptr);
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+
+    // The training from a random start: the same start, so the same network, on any thread.
+    Eigen::MatrixXd W1, W2;
+    forEachRefusal([&] { rna.RNACalculada = 0; rna.W1.resize(0, 0); boxes.clear(); },
+                   [&](const std::string& what) {
+                       comando(doc, 34200);
+                       nadaEspera(what);
+                       EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text.toStdString();
+                       ASSERT_EQ(rna.RNACalculada, 2) << what;
+                       if (W1.size() == 0) {
+                           W1 = rna.W1;
+                           W2 = rna.W2;
+                       } else {
+                           EXPECT_EQ(rna.W1, W1) << what;
+                           EXPECT_EQ(rna.W2, W2) << what;
+                       }
+                   });
+
+    // Bagging's networks, each from the seed of its index, on the dialog's worker and its own.
+    NEWMAT::Matrix conjunto;
+    const int startsBagging = forEachRefusal([&](const std::string& what) {
+        boxes.clear();
+        fw::ModalDialogHook gancho([&](QDialog* d) {
+            auto* dlg = qobject_cast<CBagginDlg*>(d);
+            ASSERT_NE(dlg, nullptr) << what;
+            dlg->Redes()->setValue(4);
+            static_cast<QLineEdit*>(dlg->GetDlgItem(6372))->setText(QStringLiteral("6"));
+            EXPECT_TRUE(dlg->OnIniciar()) << what;
+            nadaEspera(what);
+            if (conjunto.Ncols() == 0) {
+                conjunto = dlg->m_PesosBagging;
+            } else {
+                EXPECT_TRUE(iguais(dlg->m_PesosBagging, conjunto)) << what;
+            }
+            dlg->OnCancel();
+        });
+        comando(doc, 34208);
+        EXPECT_EQ(gancho.count(), 1) << what;
+        EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text.toStdString();
+    });
+    EXPECT_EQ(conjunto.Ncols(), 4);
+    EXPECT_GE(startsBagging, 2) << "the progress window's worker and at least one of the bagging's";
+
+    // Pruning's steps, closed without applying one.
+    std::vector<std::vector<double>> passos;
+    forEachRefusal([&](const std::string& what) {
+        boxes.clear();
+        fw::ModalDialogHook gancho([&](QDialog* d) {
+            auto* dlg = qobject_cast<CPruneDlg*>(d);
+            ASSERT_NE(dlg, nullptr) << what;
+            static_cast<QSpinBox*>(dlg->GetDlgItem(6380))->setValue(3);
+            EXPECT_TRUE(dlg->OnIniciar()) << what;
+            nadaEspera(what);
+            if (passos.empty()) {
+                passos = dlg->m_Pesos;
+            } else {
+                EXPECT_EQ(dlg->m_Pesos, passos) << what;
+            }
+            dlg->reject();
+        });
+        comando(doc, 34207);
+        EXPECT_EQ(gancho.count(), 1) << what;
+    });
+    EXPECT_GE(passos.size(), 3u);
+}

@@ -1,0 +1,282 @@
+// Thread starts the system refuses (a machine at its thread limit): every helper that starts a
+// thread leaves the work to its caller, and what waits for the work never waits for a thread that
+// did not start.
+
+#include "support/RefusedThreads.h"
+
+#include "framework/Application.h"
+#include "framework/ProgressDialog.h"
+#include "framework/Worker.h"
+#include "platform/database/Connection.h"
+#include "platform/database/Recordset.h"
+#include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "platform/threads/Threads.h"
+#include "widgets/Thumbnail.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Handles events until `done`; the events the awaited work posts end the wait.
+template <class Done>
+void processUntil(Done done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool progressShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<fw::ProgressDialog*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RefusedThreads, TheHelpersLeaveTheWorkToTheCaller)
+{
+    const std::thread::id here = std::this_thread::get_id();
+    {
+        RefusedThreads refused(0);
+        std::thread t;
+        std::thread::id ranOn;
+        const auto work = [&ranOn] { ranOn = std::this_thread::get_id(); };
+        EXPECT_FALSE(thr::tryStart(t, work));
+        EXPECT_FALSE(t.joinable());
+        EXPECT_EQ(ranOn, std::thread::id()) << "nothing ran";
+        // What runs aside and is waited for by nobody runs here at once.
+        thr::runDetached(work);
+        EXPECT_EQ(ranOn, here);
+        EXPECT_EQ(refused.refused(), 2);
+    }
+    // As many workers as the system gives, each with its own index.
+    for (const int allowed : {0, 2, 5}) {
+        SCOPED_TRACE(allowed);
+        std::atomic<int> mask{0};
+        std::vector<std::thread> pool;
+        int started;
+        {
+            RefusedThreads refused(allowed);
+            started = thr::startWorkers(pool, 5, [&mask](int i) { mask |= 1 << i; });
+        }
+        EXPECT_EQ(started, allowed);
+        EXPECT_EQ(int(pool.size()), allowed);
+        for (std::thread& t : pool)
+            t.join();
+        EXPECT_EQ(mask.load(), (1 << allowed) - 1);
+    }
+    // Granted, the detached work runs elsewhere and can be waited for.
+    std::atomic<bool> ranElsewhere{false};
+    thr::runDetached([&] { ranElsewhere = std::this_thread::get_id() != here; });
+    thr::waitDetached();
+    EXPECT_TRUE(ranElsewhere.load());
+}
+
+TEST(RefusedThreads, AWorkerThatCannotStartLeavesTheWorkToTheCaller)
+{
+    const std::thread::id here = std::this_thread::get_id();
+    std::thread::id ranOn;
+    const auto work = [&ranOn] { ranOn = std::this_thread::get_id(); };
+    {
+        RefusedThreads refused(0);
+        EXPECT_FALSE(fw::runOnWorker(work));
+        EXPECT_EQ(ranOn, std::thread::id()) << "nothing ran";
+    }
+    EXPECT_TRUE(fw::runOnWorker(work));
+    EXPECT_NE(ranOn, here);
+    EXPECT_NE(ranOn, std::thread::id());
+    EXPECT_THROW(fw::runOnWorker([] { throw std::runtime_error("falhou"); }), std::runtime_error);
+}
+
+// The progress dialog runs refused work here: the dialog still answers its stop button between the
+// work's steps, shows, then hides, and the program is no longer busy; an error comes back.
+TEST(RefusedThreads, TheProgressDialogRunsRefusedWorkHereAndStillStops)
+{
+    fw::Application app(QStringLiteral("Quoral"));
+    fw::ProgressDialog dialog(QStringLiteral("Calculando"));
+    const std::thread::id here = std::this_thread::get_id();
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        std::thread::id ranOn;
+        bool shown = false, busy = false, stopSeen = false;
+        {
+            RefusedThreads refused(allowed);
+            dialog.run([&](fw::ProgressReporter& reporter) {
+                ranOn = std::this_thread::get_id();
+                if (ranOn == here) {
+                    shown = dialog.isVisible();
+                    busy = app.isBusy();
+                }
+                reporter.setRange(0, 100);
+                // The user's click, handled between two steps of the work.
+                QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.stopButton()->click(); }, Qt::QueuedConnection);
+                for (int i = 0; i < 1000000 && !reporter.stopRequested(); ++i) {
+                    reporter.setValue(i % 100);
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
+                stopSeen = reporter.stopRequested();
+            });
+            EXPECT_EQ(refused.refused(), allowed == 0 ? 1 : 0);
+        }
+        EXPECT_EQ(ranOn == here, allowed == 0);
+        if (allowed == 0) {
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(busy);
+        }
+        EXPECT_TRUE(stopSeen);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(app.isBusy());
+    }
+    RefusedThreads refused(0);
+    EXPECT_THROW(dialog.run([](fw::ProgressReporter&) { throw std::runtime_error("falhou"); }), std::runtime_error);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(app.isBusy());
+    EXPECT_FALSE(progressShown());
+}
+
+// Photos decoded whatever is refused (every start, all but the first, the first or the second
+// alone): each one arrives, the loader is idle afterwards, a stop still forgets the queue, and the
+// next loader decodes on threads again.
+TEST(RefusedThreads, ThePhotoLoaderDecodesEveryPhotoWhateverIsRefused)
+{
+    // As the application does at start-up: Qt's image work never waits for a refused thread.
+    fw::reserveQtPoolThreads();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        QImage image(320, 160, QImage::Format_RGB32);
+        image.fill(QColor(20 * i, 100, 200));
+        photos << dir.filePath(QStringLiteral("f%1.png").arg(i));
+        ASSERT_TRUE(image.save(photos.back()));
+    }
+    const auto loadAll = [&photos](kit::ThumbnailLoader& loader) {
+        std::set<int> keys;
+        bool finished = false;
+        QObject::connect(&loader, &kit::ThumbnailLoader::thumbnailReady, &loader,
+                         [&keys](int key, const QString&, const QImage& image) {
+                             EXPECT_EQ(image.size(), QSize(80, 40)) << key;
+                             keys.insert(key);
+                         });
+        QObject::connect(&loader, &kit::ThumbnailLoader::finished, &loader, [&finished] { finished = true; });
+        for (int i = 0; i < photos.size(); ++i)
+            loader.load(i, photos[i], QSize(80, 80));
+        processUntil([&] { return finished; });
+        loader.disconnect(&loader);
+        EXPECT_EQ(keys, (std::set<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(loader.pending(), 0);
+    };
+    struct Case {
+        int allowed;
+        RefusedThreads::Kind kind;
+    };
+    for (const Case c : {Case{0, RefusedThreads::Kind::From}, Case{1, RefusedThreads::Kind::From},
+                         Case{0, RefusedThreads::Kind::Only}, Case{1, RefusedThreads::Kind::Only}}) {
+        SCOPED_TRACE(testing::Message() << c.allowed << (c.kind == RefusedThreads::Kind::Only ? " only" : " from"));
+        RefusedThreads refused(c.allowed, c.kind);
+        kit::ThumbnailLoader loader;
+        loadAll(loader);
+        if (c.allowed == 0) {
+            EXPECT_GE(refused.refused(), 1);
+        }
+        // A stop forgets the queue: nothing of it arrives, whoever was decoding.
+        bool late = false;
+        QObject::connect(&loader, &kit::ThumbnailLoader::thumbnailReady, &loader, [&late] { late = true; });
+        for (int i = 0; i < photos.size(); ++i)
+            loader.load(10 + i, photos[i], QSize(80, 80));
+        loader.stop();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(late);
+        EXPECT_EQ(loader.pending(), 0);
+    }
+    RefusedThreads counting(INT_MAX);
+    kit::ThumbnailLoader loader;
+    loadAll(loader);
+    EXPECT_GE(counting.asked(), 1) << "decoded on threads";
+}
+
+// Rows let go of are freed at once on the caller when no thread can be had for them.
+TEST(RefusedThreads, RowsLetGoOfAreFreedHereWithoutAThread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QuoralBR.db"));
+    sql::createDatabaseFile(path);
+    sql::Connection conn;
+    conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + path + QStringLiteral(";Uid=;Pwd=;"));
+    conn.execute(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Nome TEXT)"));
+    conn.execute(QStringLiteral("INSERT INTO T (Nome) VALUES ('a'), ('b')"));
+    for (const bool refuse : {true, false}) {
+        auto rs = std::make_shared<sql::Recordset>();
+        rs->Open(QStringLiteral("SELECT * FROM T"), conn);
+        ASSERT_EQ(rs->RecordCount(), 2);
+        std::weak_ptr<sql::Recordset> watched = rs;
+        {
+            RefusedThreads refused(refuse ? 0 : INT_MAX);
+            sql::Recordset::discard(std::move(rs));
+            EXPECT_EQ(refused.refused(), refuse ? 1 : 0);
+        }
+        if (refuse) {
+            EXPECT_TRUE(watched.expired()) << "freed here, before discard returned";
+        }
+        thr::waitDetached();
+        EXPECT_TRUE(watched.expired());
+    }
+}
+
+// A workbook large enough for the writer to compress its parts on a worker, written and read back
+// under every refusal: the same cells each time, never a failed save.
+TEST(RefusedThreads, TheWorkbookWriterCompressesHereWhenRefusedAThread)
+{
+    static SpreadsheetLibrary library;
+    static const bool loaded = library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName);
+    ASSERT_TRUE(loaded) << library.Error();
+    SpreadsheetEnginePtr engine = library.CreateEngine();
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("grande.xlsx")).toStdString();
+    constexpr int kRows = 4000, kCols = 6;
+    const auto text = [](int r, int c) { return "linha " + std::to_string(r) + " coluna " + std::to_string(c); };
+    const int starts = forEachRefusal([&](const std::string& what) {
+        SCOPED_TRACE(what);
+        std::remove(file.c_str());
+        {
+            auto wb = engine->Create(file);
+            ASSERT_TRUE(wb);
+            auto sheet = wb->AddWorksheet("Dados");
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 1; c <= kCols; ++c) {
+                    if (c % 2)
+                        sheet->PutText(r, c, text(r, c));
+                    else
+                        sheet->PutReal(r, c, r * 0.25 + c);
+                }
+            wb->Close();
+        }
+        auto wb = engine->Open(file);
+        ASSERT_TRUE(wb) << "the save failed";
+        auto sheet = wb->Worksheet(1);
+        for (int r : {1, 2, kRows / 2, kRows})
+            for (int c = 1; c <= kCols; ++c) {
+                if (c % 2)
+                    EXPECT_EQ(sheet->GetText(r, c), text(r, c)) << r << "/" << c;
+                else
+                    EXPECT_EQ(sheet->GetReal(r, c), r * 0.25 + c) << r << "/" << c;
+            }
+    });
+    EXPECT_GE(starts, 1) << "the writer compressed on a worker";
+}
