@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QToolTip>
 
 namespace fw {
 
@@ -72,6 +73,14 @@ QMessageBox::Icon iconOf(unsigned flags)
     }
 }
 
+void hideToolTips()
+{
+    QToolTip::hideText();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible())
+            w->hide();
+}
+
 int showBox(const QString& text, const QString& caption, unsigned flags)
 {
     const auto specs = buttonsOf(flags);
@@ -119,6 +128,8 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
         return result;
     }
     const QString shown = shownCaption(caption);
+    // A question is never asked beside a tip left from before it.
+    hideToolTips();
     if (g_responder)
         return g_responder->respond(text, shown, flags);
     return showBox(text, shown, flags);

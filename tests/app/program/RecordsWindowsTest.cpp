@@ -146,14 +146,9 @@ TEST_F(RecordsWindows, ClosingTheProgramWithAChangedReportAsksOnce)
     });
     boxes.answers({fw::IDNO, fw::IDNO});
     const int calls = int(boxes.calls().size());
-    // "Sair" as the user gives it, with the program's own event loop running.
+    // "Sair" as the user gives it, with the program's own event loop running. (A loop that never
+    // ends is the test's time-out; a clock of its own would fail a slow machine.)
     QTimer::singleShot(0, [this] { app->SendCommand(fw::ID_APP_EXIT); });
-    // The watchdog goes with the test: left pending, it would end the event loops of the tests
-    // after it.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     // The last window's close also posted a quit, which would end every event loop of the
     // tests after this one.
