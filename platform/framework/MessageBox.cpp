@@ -5,8 +5,11 @@
 #include "StringTable.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
 #include <QToolTip>
 
@@ -81,6 +84,17 @@ void hideToolTips()
             w->hide();
 }
 
+// A box narrower than its caption gets the caption cut in the middle by the window manager: the
+// box keeps room for the whole caption in a bold title font, beside the title bar's icon and buttons.
+void reserveTitleWidth(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(messageBoxTitleWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int showBox(const QString& text, const QString& caption, unsigned flags)
 {
     const auto specs = buttonsOf(flags);
@@ -94,6 +108,7 @@ int showBox(const QString& text, const QString& caption, unsigned flags)
     for (size_t i = 0; i < specs.size(); ++i)
         if (specs[i].id == escape)
             box.setEscapeButton(buttons[i]);
+    reserveTitleWidth(box, caption);
     execModal(&box);
     for (size_t i = 0; i < specs.size(); ++i)
         if (box.clickedButton() == buttons[i])
@@ -101,6 +116,15 @@ int showBox(const QString& text, const QString& caption, unsigned flags)
     return escape;
 }
 } // namespace
+
+int messageBoxTitleWidth(const QString& caption)
+{
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    // The window icon and three buttons of a title bar, with its margins.
+    return metrics.horizontalAdvance(caption) + 4 * (metrics.height() + 8) + 16;
+}
 
 int defaultAnswer(unsigned flags)
 {
