@@ -42,7 +42,11 @@ void mostrarComError(const sql::Error& e)
 void CChildFrame::registrarComandos()
 {
     onCommand(dbid::ID_EDITAR, [this] { OnEditar(); });
-    onUpdate(dbid::ID_EDITAR, [](fw::CmdUI& ui) { ui.Enable(shell::windows().Has(shell::AbrirFormularioImovel)); });
+    // A record form belongs to a property table: none while no table is listed.
+    onUpdate(dbid::ID_EDITAR, [this](fw::CmdUI& ui) {
+        const int tipo = m_pReportView ? m_pReportView->GetTpImovel() : 0;
+        ui.Enable(tipo >= 1 && tipo <= 10 && shell::windows().Has(shell::AbrirFormularioImovel));
+    });
     onCommandRange(dbid::ID_TABELA_APARTAMENTOS, dbid::ID_TABELA_SITIOS_HISTORICOS,
                    [this](fw::CommandId id) { OnSelecionaTabela(id - dbid::ID_TABELA_BASE); });
 

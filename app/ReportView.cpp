@@ -13,6 +13,7 @@
 #include "widgets/ReportRecord.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 CRecordsReportControl::CRecordsReportControl(QWidget* parent) : kit::ReportControl(parent) {}
@@ -98,6 +99,7 @@ void CReportView::OnInitialUpdate()
     SetReportCtrl(m_wndRecords);
     connect(m_wndRecords, &kit::ReportControl::itemClicked, this, &CReportView::onItemClicked);
     connect(m_wndRecords, &kit::ReportControl::keyDown, this, &CReportView::onKeyDown);
+    connect(m_wndRecords, &kit::ReportControl::focusedRowChanged, this, &CReportView::onFocusedRowChanged);
 }
 
 bool CReportView::CarregarRegistros(const QString& sqlText, bool newRecordRow, const QVariantList& params,
@@ -105,6 +107,7 @@ bool CReportView::CarregarRegistros(const QString& sqlText, bool newRecordRow, c
 {
     if (!m_wndRecords)
         OnInitialUpdate();
+    const QScopedValueRollback preenchendo(m_bPreenchendo, true);
     // Other rows, maybe of another table: the Id selected so far names none of them.
     LimparSelecao();
     m_nTpImovel = tpImovel;
@@ -136,6 +139,7 @@ bool CReportView::RecarregarRegistros()
 {
     if (m_strSQL.isEmpty())
         return false;
+    const QScopedValueRollback preenchendo(m_bPreenchendo, true);
     CQuoralDoc* doc = GetDocument();
     const int selecionado = doc ? doc->IdSelecionado(m_nTpImovel) : 0;
     const bool bound = CarregarRegistros(m_strSQL, false, m_params, m_nTpImovel);
@@ -176,6 +180,7 @@ void CReportView::LimparSelecao()
 
 void CReportView::LimparRegistros()
 {
+    const QScopedValueRollback preenchendo(m_bPreenchendo, true);
     LimparSelecao();
     if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen)
         m_pRecordset->Close();
@@ -254,15 +259,33 @@ void CReportView::ExibirDadosRegistro(int rowIndex)
 
 void CReportView::onItemClicked(kit::ReportRow* row, kit::ReportColumn* column)
 {
-    if (row && column && !row->IsHeaderRow() && !row->IsFooterRow())
-        ExibirDadosRegistro(row->GetIndex());
+    if (column)
+        mostrarLinha(row);
 }
 
 void CReportView::onKeyDown(int key)
 {
-    if (key != Qt::Key_Up && key != Qt::Key_Down)
-        return;
-    kit::ReportRow* focused = m_wndRecords->GetFocusedRow();
-    if (focused && !focused->IsHeaderRow() && !focused->IsFooterRow())
-        ExibirDadosRegistro(focused->GetIndex());
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        mostrarLinha(m_wndRecords->GetFocusedRow());
 }
+
+void CReportView::onFocusedRowChanged(kit::ReportRow* row)
+{
+    // The details and the photo strip follow the row the user makes current, however it became
+    // current (Page Down, a click that only activated the window), not only by the click and the
+    // arrows; a row the list makes current while it fills is no choice of the user's.
+    if (!m_bPreenchendo)
+        mostrarLinha(row);
+}
+
+void CReportView::mostrarLinha(kit::ReportRow* row)
+{
+    CQuoralDoc* doc = GetDocument();
+    if (!doc || !m_wndRecords || !row || row->IsHeaderRow() || row->IsFooterRow() || !row->GetRecord())
+        return;
+    // The record shown already: the move that made it current has shown it.
+    const int id = m_wndRecords->GetRecords()->valueAt(row->GetRecord()->GetIndex(), 0).toInt();
+    if (id != doc->m_nIdRegistro || m_nTpImovel != doc->m_nTpRegistro)
+        ExibirDadosRegistro(row->GetIndex());
+}
+

@@ -80,9 +80,14 @@ private:
     void LimparSelecao();
     void onItemClicked(kit::ReportRow* row, kit::ReportColumn* column);
     void onKeyDown(int key);
+    void onFocusedRowChanged(kit::ReportRow* row);
+    // Shows the row's record unless it is the one shown.
+    void mostrarLinha(kit::ReportRow* row);
 
     CRecordsReportControl* m_wndRecords = nullptr;
     QString m_strSQL;
     QVariantList m_params;
     int m_nTpImovel = 0;
+    // While the list fills or empties itself, the row it makes current is no choice of the user's.
+    bool m_bPreenchendo = false;
 };

@@ -1,8 +1,10 @@
 #include "DadosModelo.h"
 
+#include "Estimativa.h"
 #include "Transformacoes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -457,6 +459,45 @@ int CDadosModelo::PrepararDadosRNA()
         DadosEscalados.col(j) = (Dados.col(j).array() - inf[j]) / (sup[j] - inf[j]);
     separarColunas(DadosEscalados, depEn, YEscalado, XEscalado);
     estatisticasColunas(DadosEscalados, ndc, MediaEscalada, MinimoEscalado, MaximoEscalado);
+    return 1;
+}
+
+bool CDadosModelo::EnvoltoriaDisponivel() const
+{
+    if (!Modelo || Modelo->DEA.DEACalculado == 0)
+        return false;
+    const int ndc = Modelo->Resultados.NdConsid;
+    return ndc > 0 && DEA1.Nrows() >= 1 && DEA2.Nrows() >= 1 && DEA1.Ncols() == ndc && DEA2.Ncols() == ndc;
+}
+
+int CDadosModelo::PrepararDadosTreinoRNA()
+{
+    if (!Modelo)
+        return 0;
+    const bool envoltoria = Modelo->RNA.m_bRNA_DEA != 0;
+    if ((envoltoria && !EnvoltoriaDisponivel()) || !PrepararDadosRNA())
+        return 0;
+    if (!envoltoria)
+        return 1;
+    const CModelo& m = *Modelo;
+    const int ndc = m.Resultados.NdConsid;
+    const int depEn = m.VarToEnabledIndex(m.Resultados.VarDep);
+    if (depEn < 0 || Y.rows() != ndc || Y.cols() < 1 || XEscalado.rows() != ndc || YEscalado.rows() != ndc ||
+        depEn >= Minimo.size() || depEn >= Maximo.size())
+        return 0;
+    const double inf = m.RNA.lInf[depEn], sup = m.RNA.lSup[depEn];
+    Eigen::MatrixXd x(2 * ndc, XEscalado.cols());
+    Eigen::MatrixXd y(2 * ndc, YEscalado.cols());
+    x << XEscalado, XEscalado;
+    y.topRows(ndc) = YEscalado;
+    for (int i = 0; i < ndc; ++i) {
+        const double e = EstimativaDEA(Y(i, 0), DEA1.element(0, i), DEA2.element(0, i));
+        if (!std::isfinite(e))
+            return 0;
+        y.row(ndc + i).setConstant((std::clamp(e, Minimo[depEn], Maximo[depEn]) - inf) / (sup - inf));
+    }
+    XEscalado = std::move(x);
+    YEscalado = std::move(y);
     return 1;
 }
 

@@ -122,6 +122,15 @@ public:
     int CalcularEstatisticasModelo(int i);
     int MontarTabelaDados();
     int PrepararDadosRNA();
+    // Whether the model's DEA scores cover its considered rows (the data envelope can be built).
+    bool EnvoltoriaDisponivel() const;
+    // The network data a training or a pruning reads: PrepararDadosRNA, then, when the model
+    // trains on the data envelope (m_bRNA_DEA), XEscalado and YEscalado hold the considered rows
+    // followed by as many envelope rows: each row's inputs with its DEA estimate as the target,
+    // kept within the sample's range of the dependent so that the scaling limits stay those of
+    // the sample, which every evaluation of the network prepares. 0 when the data cannot be
+    // prepared or the envelope is not available.
+    int PrepararDadosTreinoRNA();
     int NormalizarMatriz(Eigen::MatrixXd& m);
     int NormalizarVetor(Eigen::VectorXd& v);
     // Every element scaled with the limits of one enabled position (the values

@@ -56,3 +56,8 @@ double EstimarValor(const CModelo& m, const Eigen::VectorXd& valores, int coluna
         return kNaN;
     return DestransformarValor(yT, m.Resultados.Transformacoes(e, c), m.Resultados.grau(e, c));
 }
+
+double EstimativaDEA(double y, double c, double v)
+{
+    return (y * v + y / c) / 2.0;
+}

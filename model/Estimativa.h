@@ -13,3 +13,7 @@
 double EstimativaTransformada(const CModelo& modelo, const Eigen::VectorXd& valores, int coluna = -1);
 // Brought back to the dependent variable's own scale by the inverse of its transformation.
 double EstimarValor(const CModelo& modelo, const Eigen::VectorXd& valores, int coluna = -1);
+
+// The DEA estimate of an observed value y from its two scores (the first and second DEA result
+// rows of the data object): the mean of y over the first score and y times the second.
+double EstimativaDEA(double y, double c, double v);

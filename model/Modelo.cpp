@@ -113,6 +113,8 @@ CModelo& CModelo::operator=(CModelo src)
     Variaveis = std::move(src.Variaveis);
     Resultados = std::move(src.Resultados);
     OpcoesRL = src.OpcoesRL;
+    // It names the class of the dependent that came with the variables.
+    ClasseAnteriorDependente = src.ClasseAnteriorDependente;
     return *this;
 }
 
@@ -169,6 +171,7 @@ void CModelo::Inicializar(int nv, int nvNum, int nd, int ndProj, int ne)
     r.NdValid = 0;
     r.NeSelec = 0;
     r.VarDep = -1;
+    ClasseAnteriorDependente = 0;
     r.Metodo = -1;
     r.SeleMod = false;
     r.Calculado = 0;
@@ -239,7 +242,8 @@ void CModelo::Inicializar(int nv, int nvNum, int nd, int ndProj, int ne)
     resizeFill(RNL.Info, 9, 0.0);
 }
 
-CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj, int dependente) const
+CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj, int dependente, int anterior,
+                              int classeAnterior) const
 {
     const int nv = int(variaveis.Nome.size());
     int nvNum = 0;
@@ -258,7 +262,12 @@ CModelo CModelo::ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndP
     novo.OpcoesRL = OpcoesRL;
     novo.Resultados.NdConsid = Resultados.NdConsid;
     novo.Resultados.NdValid = Resultados.NdValid;
-    novo.DefinirDependente(dependente); // counts the considered variables too
+    // This model's dependent, where it now stands, is the one a new choice replaces.
+    if (anterior >= 0 && anterior < nv) {
+        novo.Resultados.VarDep = anterior;
+        novo.ClasseAnteriorDependente = ClasseAnteriorDependente;
+    }
+    novo.DefinirDependente(dependente, classeAnterior); // counts the considered variables too
     return novo;
 }
 
@@ -309,24 +318,39 @@ bool CModelo::IsEnabled(int v) const
     return IsNumeric(v) && v < Variaveis.Habilitada.size() && Variaveis.Habilitada[v] != 0;
 }
 
-void CModelo::DefinirDependente(int v)
+void CModelo::DefinirDependente(int v, int classeAnterior)
 {
     CModeloResultados& r = Resultados;
-    const auto dependente = [this](int i) {
-        return IsNumeric(i) && i < Variaveis.Classificacao.size() && Variaveis.Classificacao[i] == 7;
-    };
+    Eigen::VectorXi& classe = Variaveis.Classificacao;
+    const auto dependente = [&](int i) { return IsNumeric(i) && i < classe.size() && classe[i] == 7; };
+    const auto comum = [](int c) { return c >= 1 && c <= 6; };
+    const int anterior = IsNumeric(r.VarDep) ? r.VarDep : -1;
     int dep = IsNumeric(v) ? v : -1;
     if (dep < 0 && dependente(r.VarDep))
         dep = r.VarDep;
     for (int i = 0; dep < 0 && i < r.Nv; ++i)
         if (dependente(i))
             dep = i;
+    // A new dependent: the previous one gets back the class it had before, and the new one's
+    // class is kept for when it gives up its place in turn.
+    int devolvida = 1;
+    if (dep != anterior) {
+        devolvida = comum(ClasseAnteriorDependente) ? ClasseAnteriorDependente : 1;
+        const int antes = dep >= 0 && dep < classe.size() ? classe[dep] : 0;
+        ClasseAnteriorDependente = comum(antes) ? antes : (comum(classeAnterior) ? classeAnterior : 0);
+    }
+    for (int i = 0; i < r.Nv && i < classe.size(); ++i)
+        if (i != dep && dependente(i))
+            classe[i] = i == anterior ? devolvida : 1;
+    // A former dependent explains nothing of the new one: it leaves the fits until enabled again.
+    if (dep != anterior && anterior >= 0 && anterior < Variaveis.Habilitada.size())
+        Variaveis.Habilitada[anterior] = 0;
     r.VarDep = dep;
     if (dep >= 0 && dep < Variaveis.Habilitada.size())
         Variaveis.Habilitada[dep] = 1;
     // The types page and the next choice read the dependent from its classification.
-    if (dep >= 0 && dep < Variaveis.Classificacao.size())
-        Variaveis.Classificacao[dep] = 7;
+    if (dep >= 0 && dep < classe.size())
+        classe[dep] = 7;
     int n = 0;
     for (int i = 0; i < r.Nv; ++i)
         if (IsEnabled(i))

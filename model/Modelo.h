@@ -250,6 +250,9 @@ public:
     // Kept in memory only: the number of classes of the frequency distribution,
     // one per enabled variable; the distribution view sizes and fills it.
     Eigen::VectorXi ClassesFrequencia;
+    // Kept in memory only: the classification (1 to 6) the dependent had before it became the
+    // dependent, given back to it when another variable takes its place; 0 when unknown.
+    int ClasseAnteriorDependente = 0;
 
     CModelo() = default;
     CModelo(const CModelo&) = default;
@@ -262,9 +265,11 @@ public:
     // A model of other variables (room for 500 models) that keeps what the user set up in this
     // one: identification, page, password, regression search options and the considered and
     // validation row counts; nothing that was fitted. The dependent is decided as
-    // DefinirDependente decides it from `dependente`. Every command that rebuilds the variables
-    // starts from it.
-    CModelo ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj, int dependente) const;
+    // DefinirDependente decides it from `dependente`; `anterior` is this model's dependent in the
+    // new variables (-1 when it is gone) and `classeAnterior` as for DefinirDependente. Every
+    // command that rebuilds the variables starts from it.
+    CModelo ComVariaveis(const CModeloVariaveis& variaveis, int nd, int ndProj, int dependente, int anterior,
+                         int classeAnterior = 0) const;
 
     bool Bloqueado() const { return Protegido && !Desbloqueado; }
 
@@ -291,6 +296,10 @@ public:
     // numeric, else the current dependent while it is numeric and classified 7 ("Dependente"),
     // else the first numeric variable classified 7; none (-1) without one. Every fit reads the
     // dependent, so it is enabled and classified 7, and NvConsid counts the enabled variables
-    // again.
-    void DefinirDependente(int v = -1);
+    // again. There is one dependent at a time: any other numeric variable classified 7 loses the
+    // class, the previous dependent to the class it had before it became the dependent (1
+    // "Quantitativa" when that is unknown), and the previous dependent leaves the fits (disabled)
+    // until the user enables it again. classeAnterior is the class the new dependent had before
+    // its caller already classified it 7 (the property sheet writes the class itself).
+    void DefinirDependente(int v = -1, int classeAnterior = 0);
 };

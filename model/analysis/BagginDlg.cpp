@@ -230,9 +230,6 @@ bool CBagginDlg::OnIniciar()
     case EResultadoRNA::SemDados:
         fw::AfxMessageBox(6349, fw::MB_ICONERROR);
         return false;
-    case EResultadoRNA::Envoltoria:
-        fw::AfxMessageBox(analysis::IDS_ENVOLTORIA_INDISPONIVEL, fw::MB_ICONEXCLAMATION);
-        return false;
     case EResultadoRNA::Interrompido:
         fw::AfxMessageBox(analysis::IDS_BAGGING_INTERROMPIDO);
         return false;

@@ -270,7 +270,13 @@ void CFitRLDlg::OnOK()
         fw::AfxMessageBox(QStringLiteral("A variável dependente não está habilitada!"));
         return;
     }
+    // The ticks hold as the user left them, the former dependent's too.
+    const Eigen::VectorXi marcadas = vars.Habilitada;
     copia.DefinirDependente(dependente);
+    if (vars.Habilitada != marcadas) {
+        vars.Habilitada = marcadas;
+        copia.DefinirDependente(dependente);
+    }
 
     COpcoesCalculoRL& o = copia.OpcoesRL;
     if (Alterado(m_pNumeroModelos)) {

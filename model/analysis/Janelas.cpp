@@ -12,6 +12,7 @@
 #include "FitRNLDlg.h"
 #include "RNAMsg.h"
 #include "Resultados.h"
+#include "TextosAjuste.h"
 #include "TreinamentoRNADlg.h"
 
 #include "framework/FactoryTable.h"
@@ -41,12 +42,6 @@ bool TreinarRNAModelo(CVantroDoc* doc)
     if (!doc)
         return false;
     CModelo& modelo = doc->m_Modelo;
-    // The envelope rows that such a training reads are made by no part of the program.
-    if (modelo.RNA.m_bRNA_DEA) {
-        fw::AfxMessageBox(QStringLiteral("O treinamento com a envoltória dos dados não está disponível."),
-                          fw::MB_ICONEXCLAMATION);
-        return false;
-    }
     EResultadoRNA resultado = EResultadoRNA::Falhou;
     const int pedidas = modelo.RNA.k;
     bool interrompido = false;
@@ -80,6 +75,9 @@ bool TreinarRNAModelo(CVantroDoc* doc)
         return false;
     case EResultadoRNA::SemRotina:
         fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        return false;
+    case EResultadoRNA::Envoltoria:
+        fw::AfxMessageBox(IDS_ENVOLTORIA_INDISPONIVEL, fw::MB_ICONEXCLAMATION);
         return false;
     default:
         return false;

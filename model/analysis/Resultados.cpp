@@ -1,6 +1,7 @@
 #include "Resultados.h"
 
 #include "Formatos.h"
+#include "ListaColunas.h"
 #include "ResultadosLinear.h"
 
 #include "framework/Numbers.h"
@@ -12,7 +13,6 @@
 #include "widgets/Caption.h"
 #include "widgets/Icons.h"
 #include "widgets/MarkupComboBox.h"
-#include "widgets/ListHeader.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -71,26 +71,6 @@ QString markup(int a, double reg, double est)
         .arg(analysis::Formatar("%5.4f", reg), analysis::Formatar("%5.4f", est));
 }
 
-QTreeWidget* lista(QWidget* parent, std::initializer_list<std::tuple<const char*, int, Qt::Alignment>> colunas)
-{
-    auto* l = new QTreeWidget(parent);
-    kit::UseListHeader(l);
-    l->setRootIsDecorated(false);
-    l->setUniformRowHeights(true);
-    l->setColumnCount(int(colunas.size()));
-    QStringList titulos;
-    int c = 0;
-    for (const auto& [titulo, largura, alinhamento] : colunas) {
-        titulos << QString::fromUtf8(titulo);
-        l->setColumnWidth(c, largura);
-        l->headerItem()->setTextAlignment(c, alinhamento | Qt::AlignVCenter);
-        ++c;
-    }
-    l->setHeaderLabels(titulos);
-    l->header()->setStretchLastSection(false);
-    return l;
-}
-
 }  // namespace
 
 CResultados::CResultados(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
@@ -146,23 +126,23 @@ CResultados::CResultados(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
     layout->addLayout(topo);
 
     layout->addWidget(new QLabel(QStringLiteral("Coeficientes:"), this));
-    m_coeficientes = lista(this, {{"Variáveis", 110, Qt::AlignLeft},
-                                  {"Transf.", 58, Qt::AlignHCenter},
-                                  {"Relac.", 58, Qt::AlignRight},
-                                  {"t Calculado", 80, Qt::AlignRight},
-                                  {"Significância", 90, Qt::AlignRight}});
+    m_coeficientes = analysis::ListaColunas(this, {{"Variáveis", 110, Qt::AlignLeft},
+                                                   {"Transf.", 58, Qt::AlignHCenter},
+                                                   {"Relac.", 58, Qt::AlignRight},
+                                                   {"t Calculado", 80, Qt::AlignRight},
+                                                   {"Significância", 90, Qt::AlignRight}});
     setControlId(m_coeficientes, 6237);
     QFont negrito = m_coeficientes->header()->font();
     negrito.setBold(true);
     m_coeficientes->header()->setFont(negrito);
     layout->addWidget(m_coeficientes, 1);
-    m_itens = lista(this, {{"Imovel", 56, Qt::AlignLeft},
-                           {"Valor", 80, Qt::AlignRight},
-                           {"Max.", 80, Qt::AlignRight},
-                           {"Min.", 80, Qt::AlignRight},
-                           {"%Amp.", 60, Qt::AlignRight},
-                           {"%Max.", 60, Qt::AlignRight},
-                           {"%Min.", 60, Qt::AlignRight}});
+    m_itens = analysis::ListaColunas(this, {{"Imovel", 56, Qt::AlignLeft},
+                                            {"Valor", 80, Qt::AlignRight},
+                                            {"Max.", 80, Qt::AlignRight},
+                                            {"Min.", 80, Qt::AlignRight},
+                                            {"%Amp.", 60, Qt::AlignRight},
+                                            {"%Max.", 60, Qt::AlignRight},
+                                            {"%Min.", 60, Qt::AlignRight}});
     setControlId(m_itens, 6238);
     layout->addWidget(m_itens, 1);
 

@@ -1,6 +1,7 @@
 #include "ResultadosLinear.h"
 
 #include "Formatos.h"
+#include "ListaColunas.h"
 #include "TextosAjuste.h"
 
 #include "framework/DataExchange.h"
@@ -15,7 +16,6 @@
 #include "widgets/Icons.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
-#include "widgets/ListHeader.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -58,21 +58,14 @@ CResultadosLinear::CResultadosLinear(CModelo& modelo, CDadosModelo& dados, QWidg
     layout->addWidget(m_grade, 0);
 
     auto* direita = new QVBoxLayout;
-    m_lista = new QTreeWidget(this);
-    kit::UseListHeader(m_lista);
+    // The first column leaves room for the check box of each row.
+    m_lista = analysis::ListaColunas(this, {{"Variáveis", 93 + 24, Qt::AlignLeft},
+                                            {"Transf.", 58, Qt::AlignHCenter},
+                                            {"Relac.", 48, Qt::AlignRight},
+                                            {"t Calculado", 80, Qt::AlignRight},
+                                            {"Significância", 80, Qt::AlignRight}});
     setControlId(m_lista, 6237);
-    m_lista->setRootIsDecorated(false);
     m_lista->setAllColumnsShowFocus(true);
-    m_lista->setUniformRowHeights(true);
-    m_lista->setHeaderLabels({QStringLiteral("Variáveis"), QStringLiteral("Transf."), QStringLiteral("Relac."),
-                              QStringLiteral("t Calculado"), QStringLiteral("Significância")});
-    const int larguras[] = {93, 58, 48, 80, 80};
-    const Qt::Alignment alinhamentos[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignRight,
-                                          Qt::AlignRight};
-    for (int c = 0; c < 5; ++c) {
-        m_lista->setColumnWidth(c, larguras[c] + (c == 0 ? 24 : 0));
-        m_lista->headerItem()->setTextAlignment(c, alinhamentos[c] | Qt::AlignVCenter);
-    }
     direita->addWidget(m_lista, 1);
 
     auto* linha = new QHBoxLayout;

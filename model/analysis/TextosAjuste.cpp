@@ -17,7 +17,7 @@ void RegistrarTextosAjuste()
         {IDS_BAGGING_FALHOU, "O treinamento da rede %1 falhou: nenhuma rede foi guardada."},
         {IDS_BAGGING_INTERROMPIDO, "O bagging foi interrompido: nenhuma rede foi guardada."},
         {IDS_BAGGING_PROGRESSO, "%1 de %2 redes"},
-        {IDS_ENVOLTORIA_INDISPONIVEL, "O treinamento com a envoltória dos dados não está disponível."},
+        {IDS_ENVOLTORIA_INDISPONIVEL, "Os escores da Envoltória de Dados não correspondem aos dados considerados: calcule a Envoltória de Dados novamente."},
     });
 }
 

@@ -10,7 +10,7 @@ enum TextoAjuste : int {
     IDS_BAGGING_FALHOU,          // network %1 of the bagging failed: nothing kept
     IDS_BAGGING_INTERROMPIDO,    // the bagging was stopped: nothing kept
     IDS_BAGGING_PROGRESSO,       // "%1 de %2 redes"
-    IDS_ENVOLTORIA_INDISPONIVEL, // training on the data envelope is not available
+    IDS_ENVOLTORIA_INDISPONIVEL, // the DEA scores do not cover the considered rows
 };
 
 // Adds the texts to the string table (again does no harm).

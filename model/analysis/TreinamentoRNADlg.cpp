@@ -123,9 +123,14 @@ bool CTreinamentoRNADlg::OnInitDialog()
     m_checkSaidaLinear->setChecked(rna.m_bRNA_linear_S != 0);
     const int f = rna.funcao >= 1 && rna.funcao <= 3 ? rna.funcao : 1;
     m_radioFuncao[f - 1]->setChecked(true);
-    // No part of the program creates the envelope rows that training on them would read.
+    // The envelope is built from the model's DEA scores: offered only once they exist.
+    const bool dea = m_Modelo.DEA.DEACalculado != 0;
     m_radioAmostra->setChecked(true);
-    m_radioEnvoltoria->setEnabled(false);
+    m_radioEnvoltoria->setEnabled(dea);
+    if (dea)
+        m_Modelo.RNA.m_bCalculadoDEA = 0;
+    else
+        m_Modelo.RNA.m_bRNA_DEA = 0;
     const int met = rna.metodo >= 2 && rna.metodo <= 6 ? rna.metodo : 1;
     m_radioMetodo[met - 1]->setChecked(true);
     m_editTaxa->setFocus(Qt::OtherFocusReason);
@@ -188,6 +193,6 @@ void CTreinamentoRNADlg::OnOK()
     rna.NEUROh = neuronios;
     rna.nvSaida = 1;
     rna.OUTh = 1;
-    rna.m_bRNA_DEA = 0;
+    rna.m_bRNA_DEA = m_radioEnvoltoria->isEnabled() && m_radioEnvoltoria->isChecked() ? 1 : 0;
     EndDialog(fw::IDOK);
 }

@@ -123,7 +123,7 @@ void AnexarVariavel(CModelo& modelo, CDadosModelo& dados, const std::wstring& no
     const int nd = int(dados.Linhas.size());
     const int ndProj = int(dados.LinhasProjecao.size());
     // What the user set up stays; only what was fitted goes.
-    CModelo novo = modelo.ComVariaveis(v, nd, ndProj, r.VarDep);
+    CModelo novo = modelo.ComVariaveis(v, nd, ndProj, r.VarDep, r.VarDep);
 
     CDadosModelo novos(dados.Engine);
     novos.Modelo = &novo;

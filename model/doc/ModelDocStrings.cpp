@@ -82,7 +82,7 @@ void RegistrarTextosModelo()
         {IDS_RECONSIDERAR, "Deseja reconsiderar todos os dados?"},
         {IDS_SENHA_NAO_VALIDA, "A senha não é valida! Tente novamente."},
         {IDS_SENHA_INVALIDA_PROMPT, "Senha Inválida !"},
-        {IDS_PODA_ENVOLTORIA, "Não é possível podar uma rede treinada com a envoltória dos dados !"},
+        {IDS_PODA_ENVOLTORIA, "Não é possível podar a rede treinada com a envoltória dos dados: calcule a Envoltória de Dados novamente."},
         {IDS_SEM_MOTOR, "O motor de planilhas não foi carregado: não é possível criar ou abrir modelos."},
         {IDS_ESTRUTURA_VARIAVEIS, "A lista de variáveis não corresponde aos dados do modelo. As alterações não foram aplicadas."},
         {IDS_DEA_RECUSADA, "A envoltória de dados não pode ser calculada para esta amostra:\n%1"},

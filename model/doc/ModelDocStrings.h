@@ -18,7 +18,7 @@ enum TextId : int {
     IDS_RECONSIDERAR,
     IDS_SENHA_NAO_VALIDA,           // "A senha não é valida! Tente novamente."
     IDS_SENHA_INVALIDA_PROMPT,      // "Senha Inválida !"
-    IDS_PODA_ENVOLTORIA,            // pruning refused for a network trained on the envelope
+    IDS_PODA_ENVOLTORIA,            // pruning an envelope network without DEA scores for the rows
     IDS_SEM_MOTOR,
     IDS_ESTRUTURA_VARIAVEIS,        // a variable list that does not fit the rows                  // no spreadsheet engine: models cannot be opened
     IDS_DEA_RECUSADA,               // the DEA library refused the sample: %1

@@ -358,16 +358,16 @@ void CVantroDoc::OnPoda()
     if (!GuardaBloqueio() || !exigirDependente(m_Modelo) || !amostraSuficiente(m_Modelo) ||
         !alvoVariavel(m_Modelo, m_Dados))
         return;
-    // The data object holds no envelope rows to double the sample with.
-    if (m_Modelo.RNA.m_bRNA_DEA) {
+    m_Dados.Modelo = &m_Modelo;
+    // A network trained on the data envelope is pruned on the rows it was trained on.
+    if (m_Modelo.RNA.m_bRNA_DEA && !m_Dados.EnvoltoriaDisponivel()) {
         fw::AfxMessageBox(modeldoc::IDS_PODA_ENVOLTORIA, fw::MB_ICONEXCLAMATION);
         return;
     }
     const auto dialogo = windows().Find(modeldoc::PruneDlg);
     if (!dialogo)
         return;
-    m_Dados.Modelo = &m_Modelo;
-    if (!m_Dados.PrepararDadosRNA()) {
+    if (!m_Dados.PrepararDadosTreinoRNA()) {
         fw::AfxMessageBox(6349, fw::MB_ICONERROR);
         return;
     }

@@ -432,6 +432,12 @@ bool CVantroDoc::AplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
 
 namespace {
 
+// The classification of numeric variable i; 0 for a text variable or none.
+int classificacaoNumerica(const CModeloVariaveis& v, int i)
+{
+    return i >= 0 && i < v.Classificacao.size() && i < v.Tipo.size() && v.Tipo[i] != 2 ? v.Classificacao[i] : 0;
+}
+
 // The dependent the sheet leaves: a variable the user has just classified "Dependente", else the
 // model's dependent at its new place unless the user classified it otherwise; -1 leaves the
 // choice to the model's own rule. origem gives each new variable's old index (-1 for none): a new
@@ -439,20 +445,17 @@ namespace {
 int dependenteDaFolha(const CModeloVariaveis& antiga, int depAntiga, const CModeloVariaveis& nova,
                       const std::function<int(int)>& origem)
 {
-    const auto classificacao = [](const CModeloVariaveis& v, int i) {
-        return i >= 0 && i < v.Classificacao.size() && i < v.Tipo.size() && v.Tipo[i] != 2 ? v.Classificacao[i] : 0;
-    };
     const int n = int(nova.Nome.size());
     int seguida = -1;
     for (int j = 0; j < n; ++j) {
         const int s = origem(j);
-        if (s >= 0 && classificacao(nova, j) == 7 && classificacao(antiga, s) != 7)
+        if (s >= 0 && classificacaoNumerica(nova, j) == 7 && classificacaoNumerica(antiga, s) != 7)
             return j;
-        if (s >= 0 && s == depAntiga && classificacao(nova, j) != 0)
+        if (s >= 0 && s == depAntiga && classificacaoNumerica(nova, j) != 0)
             seguida = j;
     }
     // A dependent the user reclassified is one no more.
-    if (seguida >= 0 && classificacao(antiga, depAntiga) == 7 && classificacao(nova, seguida) != 7)
+    if (seguida >= 0 && classificacaoNumerica(antiga, depAntiga) == 7 && classificacaoNumerica(nova, seguida) != 7)
         return -1;
     return seguida;
 }
@@ -476,9 +479,10 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
         const int depAntiga = r.VarDep;
         const int consideradas = r.NvConsid;
         const int dep = dependenteDaFolha(m_Modelo.Variaveis, depAntiga, nova, [](int j) { return j; });
+        const int classeAntes = classificacaoNumerica(m_Modelo.Variaveis, dep);
         m_Modelo.Identificacao = dados.Identificacao;
         m_Modelo.Variaveis = nova;
-        m_Modelo.DefinirDependente(dep);
+        m_Modelo.DefinirDependente(dep, classeAntes);
         // Results fitted to another dependent, or to other variables, are no results of this model.
         if (r.VarDep != depAntiga || r.NvConsid != consideradas) {
             r.Calculado = 0;
@@ -498,7 +502,13 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
             return tipo == 2 ? fonte : -1;
         };
 
-        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj, dependenteDaFolha(antiga, depAntiga, nova, origem));
+        const int dep = dependenteDaFolha(antiga, depAntiga, nova, origem);
+        int depNaNova = -1;
+        for (int j = 0; j < n && depAntiga >= 0; ++j)
+            if (origem(j) == depAntiga)
+                depNaNova = j;
+        const int classeAntes = dep >= 0 ? classificacaoNumerica(antiga, origem(dep)) : 0;
+        CModelo novo = m_Modelo.ComVariaveis(nova, r.Nd, r.NdProj, dep, depNaNova, classeAntes);
         novo.Identificacao = dados.Identificacao;
 
         CDadosModelo novosDados(m_Dados.Engine);

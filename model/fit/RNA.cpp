@@ -53,15 +53,19 @@ void Desescalar(const CModelo& modelo, NEWMAT::Matrix& saida)
             saida.element(r, c) = saida.element(r, c) * (sup - inf) + inf;
 }
 
-// Network data of the considered rows: inputs (NvConsid - 1) x n and targets 1 x n.
-EResultadoRNA DadosTreino(CModelo& modelo, CDadosModelo& dados, NEWMAT::Matrix& X, NEWMAT::Matrix& Y)
+// Network data of the considered rows: inputs (NvConsid - 1) x n and targets 1 x n; with the
+// data envelope (a training of a model set to it) the envelope rows follow them.
+EResultadoRNA DadosTreino(CModelo& modelo, CDadosModelo& dados, NEWMAT::Matrix& X, NEWMAT::Matrix& Y, bool envoltoria)
 {
     if (!dados.Modelo)
         dados.Modelo = &modelo;
     // Without an enabled dependent every column would become an input and the target all zeros.
     if (modelo.VarToEnabledIndex(modelo.Resultados.VarDep) < 0)
         return EResultadoRNA::SemDados;
-    if (!dados.PrepararDadosRNA() || dados.XEscalado.rows() < 1 || dados.XEscalado.cols() < 1)
+    if (envoltoria && !dados.EnvoltoriaDisponivel())
+        return EResultadoRNA::Envoltoria;
+    const int preparado = envoltoria ? dados.PrepararDadosTreinoRNA() : dados.PrepararDadosRNA();
+    if (!preparado || dados.XEscalado.rows() < 1 || dados.XEscalado.cols() < 1)
         return EResultadoRNA::SemDados;
     EigenParaNewmat(dados.XEscalado.transpose(), X);
     EigenParaNewmat(dados.YEscalado.transpose(), Y);
@@ -142,10 +146,8 @@ EResultadoRNA TreinarRNA(void* contexto, TrainingProgressFn progresso, CModelo& 
                          NEWMAT::Matrix& W1, NEWMAT::Matrix& W2, NEWMAT::ColumnVector& criterio)
 {
     CModeloRNA& rna = modelo.RNA;
-    if (rna.m_bRNA_DEA)
-        return EResultadoRNA::Envoltoria;
     NEWMAT::Matrix X, Y;
-    if (const EResultadoRNA r = DadosTreino(modelo, dados, X, Y); r != EResultadoRNA::Ok)
+    if (const EResultadoRNA r = DadosTreino(modelo, dados, X, Y, rna.m_bRNA_DEA != 0); r != EResultadoRNA::Ok)
         return r;
     ParametrosTreino p = MontarParametrosTreino(rna);
     const int nvc = modelo.Resultados.NvConsid;
@@ -292,13 +294,11 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
         return EResultadoRNA::Falhou;
     // The preparation writes the copy's scaling limits, the training nothing.
     CModeloRNA& rna = copia.Modelo.RNA;
-    if (rna.m_bRNA_DEA)
-        return EResultadoRNA::Envoltoria;
     rna.k = parametros.epocas;
     rna.FatorConv = parametros.taxa;
     rna.toler = parametros.tolerancia;
     NEWMAT::Matrix X, Y;
-    if (const EResultadoRNA prep = DadosTreino(copia.Modelo, copia.Dados, X, Y); prep != EResultadoRNA::Ok)
+    if (const EResultadoRNA prep = DadosTreino(copia.Modelo, copia.Dados, X, Y, false); prep != EResultadoRNA::Ok)
         return prep;
 
     nn::Library lib;

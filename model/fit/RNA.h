@@ -27,7 +27,7 @@ enum class EResultadoRNA
     SemRotina,      // the export is missing
     Falhou,         // the export refused or failed; nothing was stored
     SemDados,       // the sample could not be prepared
-    Envoltoria,     // training on the data envelope: no rows exist for it
+    Envoltoria,     // training on the data envelope without DEA scores for the considered rows
     SemBagging,     // no bagging networks are stored
     Interrompido,   // a bagging run stopped by the user; nothing was stored
 };

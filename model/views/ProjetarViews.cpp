@@ -4,6 +4,7 @@
 #include "ProjetarGrafView.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/Figures.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/StringTable.h"
@@ -351,8 +352,10 @@ void CProjetarFormView::preencherCorrelacoes()
     c->RemoveAllConstraints();
     auto valor = [](const Eigen::MatrixXd& m, int i) { return i < m.rows() && m.cols() > 0 ? m(i, 0) : 0.0; };
     for (int i = 0; i < r.Ne; ++i)
-        c->AddConstraint(QString::asprintf("%i - %8.7f / %8.7f", i + 1, valor(r.CorrelacaoReg, i),
-                                           valor(r.CorrelacaoEst, i)),
+        c->AddConstraint(QStringLiteral("%1 - %2 / %3")
+                             .arg(i + 1)
+                             .arg(fw::formatPattern(QStringLiteral("%8.7f"), valor(r.CorrelacaoReg, i)),
+                                  fw::formatPattern(QStringLiteral("%8.7f"), valor(r.CorrelacaoEst, i))),
                          i);
     if (r.NeSelec >= 0 && r.NeSelec < c->GetConstraintCount())
         c->SetValue(c->GetConstraint(r.NeSelec).text);

@@ -3,6 +3,7 @@
 #include "ResultViewStrings.h"
 
 #include "model/DadosModelo.h"
+#include "model/Estimativa.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
 #include "model/doc/MessageRecord.h"
@@ -678,7 +679,7 @@ void CResiduosViewDEA::Calcular()
     for (Eigen::Index i = 0; i < n; ++i) {
         m_c[i] = elemento(d.DEA1, i);
         m_v[i] = elemento(d.DEA2, i);
-        m_yHat[i] = (m_y[i] * m_v[i] + m_y[i] / m_c[i]) / 2.0;
+        m_yHat[i] = EstimativaDEA(m_y[i], m_c[i], m_v[i]);
     }
     m_e = m_y - m_yHat;
     SomasEstimativa();

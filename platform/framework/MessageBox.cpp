@@ -5,9 +5,13 @@
 #include "StringTable.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
+#include <QToolTip>
 
 namespace fw {
 
@@ -72,6 +76,25 @@ QMessageBox::Icon iconOf(unsigned flags)
     }
 }
 
+void hideToolTips()
+{
+    QToolTip::hideText();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::ToolTip && w->isVisible())
+            w->hide();
+}
+
+// A box narrower than its caption gets the caption cut in the middle by the window manager: the
+// box keeps room for the whole caption in a bold title font, beside the title bar's icon and buttons.
+void reserveTitleWidth(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(messageBoxTitleWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 int showBox(const QString& text, const QString& caption, unsigned flags)
 {
     const auto specs = buttonsOf(flags);
@@ -85,6 +108,7 @@ int showBox(const QString& text, const QString& caption, unsigned flags)
     for (size_t i = 0; i < specs.size(); ++i)
         if (specs[i].id == escape)
             box.setEscapeButton(buttons[i]);
+    reserveTitleWidth(box, caption);
     execModal(&box);
     for (size_t i = 0; i < specs.size(); ++i)
         if (box.clickedButton() == buttons[i])
@@ -92,6 +116,15 @@ int showBox(const QString& text, const QString& caption, unsigned flags)
     return escape;
 }
 } // namespace
+
+int messageBoxTitleWidth(const QString& caption)
+{
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    // The window icon and three buttons of a title bar, with its margins.
+    return metrics.horizontalAdvance(caption) + 4 * (metrics.height() + 8) + 16;
+}
 
 int defaultAnswer(unsigned flags)
 {
@@ -119,6 +152,8 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
         return result;
     }
     const QString shown = shownCaption(caption);
+    // A question is never asked beside a tip left from before it.
+    hideToolTips();
     if (g_responder)
         return g_responder->respond(text, shown, flags);
     return showBox(text, shown, flags);

@@ -22,6 +22,9 @@ int AfxMessageBox(int stringId, unsigned flags = MB_OK);
 // The answer a box gives when closed with Escape or by its title bar, or left to its default.
 int defaultAnswer(unsigned flags);
 
+// The narrowest a box may be for its caption to show whole in the title bar.
+int messageBoxTitleWidth(const QString& caption);
+
 struct MessageBoxCall {
     QString text;
     QString caption; // as shown (the application's name when none was given)

@@ -1,6 +1,7 @@
 #include "ListHeader.h"
 
 #include <QAbstractItemModel>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -26,12 +27,8 @@ bool ListHeader::sectionOption(QStyleOptionHeaderV2& option, int logicalIndex, c
     return button != option.palette.brush(QPalette::Button) || window != option.palette.brush(QPalette::Window);
 }
 
-QString ListHeader::shownCaption(int logicalIndex, const QRect& rect, const QFont& painterFont) const
+QFont ListHeader::captionFont(const QStyleOptionHeaderV2& option, int logicalIndex, const QFont& painterFont) const
 {
-    QStyleOptionHeaderV2 option;
-    sectionOption(option, logicalIndex, rect);
-    if (option.text.isEmpty())
-        return option.text;
     // The font the style paints the caption in: the painter's, the section's own, and bold
     // for a highlighted section.
     QFont font = painterFont;
@@ -42,8 +39,41 @@ QString ListHeader::shownCaption(int logicalIndex, const QRect& rect, const QFon
     }
     if (option.state & QStyle::State_On)
         font.setBold(true);
-    option.fontMetrics = QFontMetrics(font);
-    int room = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    return font;
+}
+
+QRect ListHeader::captionRect(const QStyleOptionHeaderV2& option, const QFont& font) const
+{
+    QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    if (option.text.isEmpty())
+        return label;
+    // A column too narrow for the caption's first letter and "…" within the look's padding gives
+    // the caption its whole width but a small margin: a bare "…" says nothing.
+    // Measured as the elision measures, to the fraction of a pixel.
+    const QFontMetricsF metrics(font);
+    const QString first = option.text.left(1) + QChar(0x2026);
+    int icon = 0;
+    if (!option.icon.isNull())
+        icon = style()->pixelMetric(QStyle::PM_SmallIconSize, &option, this)
+               + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+    if (metrics.horizontalAdvance(option.text) <= label.width() - icon ||
+        metrics.horizontalAdvance(first) <= label.width() - icon)
+        return label;
+    const int margin = 2;
+    const QRect whole = option.rect.adjusted(margin, 0, -margin - 1, 0);
+    if (whole.width() > label.width())
+        label.setLeft(whole.left()), label.setRight(whole.right());
+    return label;
+}
+
+QString ListHeader::shownCaption(int logicalIndex, const QRect& rect, const QFont& painterFont) const
+{
+    QStyleOptionHeaderV2 option;
+    sectionOption(option, logicalIndex, rect);
+    if (option.text.isEmpty())
+        return option.text;
+    const QFont font = captionFont(option, logicalIndex, painterFont);
+    int room = captionRect(option, font).width();
     if (!option.icon.isNull())
         room -= style()->pixelMetric(QStyle::PM_SmallIconSize, &option, this)
                 + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
@@ -63,12 +93,23 @@ void ListHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     // The header's own font: the viewport a style sheet gave a font of its own keeps it, and
     // would paint a caption set bold on the header in the normal weight.
     painter->setFont(font());
-    option.text = shownCaption(logicalIndex, rect, font());
-    option.textElideMode = Qt::ElideRight;
+    const QRect label = captionRect(option, captionFont(option, logicalIndex, font()));
     const QPointF origin = painter->brushOrigin();
     if (ownBrushes)
         painter->setBrushOrigin(option.rect.topLeft());
+    // The section first, then its caption (already cut to fit, so the style cuts nothing more)
+    // in the room worked out above.
+    QStyleOptionHeaderV2 caption = option;
+    caption.text = shownCaption(logicalIndex, rect, font());
+    caption.textElideMode = Qt::ElideNone;
+    caption.rect = label;
+    option.text.clear();
+    option.icon = QIcon();
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->save();
+    painter->setClipRect(option.rect);
+    style()->drawControl(QStyle::CE_HeaderLabel, &caption, painter, this);
+    painter->restore();
     painter->setBrushOrigin(origin);
 }
 

@@ -30,6 +30,11 @@ private:
     // The section's option as the header paints it; true when its brushes are the section's
     // own, so that their origin moves to the section.
     bool sectionOption(QStyleOptionHeaderV2& option, int logicalIndex, const QRect& rect) const;
+    // The font the caption is painted in.
+    QFont captionFont(const QStyleOptionHeaderV2& option, int logicalIndex, const QFont& painterFont) const;
+    // Where the caption is painted: the room the style leaves it, or nearly the whole section
+    // when that room cannot hold even its first letter and "…".
+    QRect captionRect(const QStyleOptionHeaderV2& option, const QFont& font) const;
 };
 
 // Gives a tree or table list the captions above (its header's settings are kept).

@@ -113,11 +113,43 @@ void ToolTipWindow::changeEvent(QEvent* event)
 
 // --- ToolTipContext --------------------------------------------------------------------------
 
-ToolTipContext::ToolTipContext(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
+namespace {
+// Whether a modal window other than the control's own keeps the user from it: its tip would show
+// over or behind the question.
+bool blockedByModal(const QWidget* control)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != control->window() && !modal->isAncestorOf(control);
+}
+} // namespace
+
+// Watches the windows of the controls with a tip, for nothing but a dialog or a question that
+// blocks one: the tip of a control in it ends.
+class ToolTipContext::WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(ToolTipContext* context) : QObject(context), m_context(context) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked) {
+            const auto inWindow = [watched](const QPointer<QWidget>& w) { return w && w->window() == watched; };
+            if (inWindow(m_context->m_pending) || inWindow(m_context->m_shownFor))
+                m_context->hideTip();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ToolTipContext* m_context;
+};
+
+ToolTipContext::ToolTipContext(QObject* parent)
+    : QObject(parent), m_timer(new QTimer(this)), m_windowWatcher(new WindowWatcher(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (m_pending && m_pending->isVisible() && m_pending->underMouse())
+        if (m_pending && m_pending->isVisible() && m_pending->underMouse() && !blockedByModal(m_pending))
             showTipFor(m_pending, m_pendingPos);
     });
 }
@@ -210,6 +242,14 @@ void ToolTipContext::showTipFor(QWidget* control, const QPoint& pos)
     m_window->move(at);
     m_window->show();
     m_window->raise();
+    watchWindowOf(control);
+}
+
+void ToolTipContext::watchWindowOf(QWidget* control)
+{
+    // A dialog or a question over the control's window ends the tip.
+    if (QWidget* window = control->window())
+        window->installEventFilter(m_windowWatcher);
 }
 
 void ToolTipContext::hideTip()
@@ -231,6 +271,7 @@ void ToolTipContext::arm(QWidget* control, const QPoint& pos)
     m_pending = control;
     m_pendingPos = pos;
     m_timer->start(m_delay);
+    watchWindowOf(control);
 }
 
 bool ToolTipContext::eventFilter(QObject* watched, QEvent* event)

@@ -90,7 +90,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class WindowWatcher;
     void arm(QWidget* control, const QPoint& pos);
+    void watchWindowOf(QWidget* control);
 
     int m_maxWidth = 180;
     int m_margin = 2;
@@ -105,6 +107,7 @@ private:
     QPointer<QWidget> m_shownFor;
     ToolTipInfo m_shownInfo;
     QPointer<ToolTipWindow> m_window;
+    WindowWatcher* m_windowWatcher;
 };
 
 } // namespace kit

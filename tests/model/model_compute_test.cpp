@@ -312,3 +312,74 @@ TEST(ModelComputations, NewModelTakesItsDependentFromTheClassificationOrTheGiven
     EXPECT_EQ(m.Resultados.VarDep, -1);
     EXPECT_EQ(m.Resultados.NvConsid, 1);
 }
+
+// One dependent at a time: a new one gives the previous one back the class it had before it
+// became the dependent (Quantitativa when that is unknown), and the rebuilt model of a command
+// that changes the variables keeps that memory with the dependent.
+TEST(ModelComputations, ANewDependentReturnsThePreviousOneToItsFormerClass)
+{
+    const auto novo = [] {
+        CModelo m;
+        m.Inicializar(4, 4, 1, 1, 1);
+        m.Variaveis.Tipo << 1, 1, 1, 1;
+        m.Variaveis.Classificacao << 3, 4, 1, 7;  // Proxy, Dicotomica, Quantitativa, Dependente
+        m.Variaveis.Habilitada << 1, 1, 1, 1;
+        m.DefinirDependente();
+        return m;
+    };
+    const auto dependentes = [](const CModelo& m) { return int((m.Variaveis.Classificacao.array() == 7).count()); };
+
+    // The dependent of a file: its former class is unknown.
+    CModelo m = novo();
+    ASSERT_EQ(m.Resultados.VarDep, 3);
+    m.DefinirDependente(0);
+    EXPECT_EQ(m.Resultados.VarDep, 0);
+    EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector4i(7, 4, 1, 1));
+    // The former dependent explains nothing of the new one: it leaves the fits.
+    EXPECT_EQ(m.Variaveis.Habilitada, Eigen::Vector4i(1, 1, 1, 0));
+    EXPECT_EQ(m.Resultados.NvConsid, 3);
+    // Back and forth: each returns to what it was.
+    m.DefinirDependente(1);
+    EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector4i(3, 7, 1, 1));
+    m.DefinirDependente(0);
+    EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector4i(7, 4, 1, 1));
+    // The same dependent again changes nothing.
+    m.DefinirDependente(0);
+    EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector4i(7, 4, 1, 1));
+
+    // A caller that classified the new dependent itself (the property sheet) names its former class.
+    m.Variaveis.Classificacao[2] = 7;
+    m.DefinirDependente(2, 6);
+    EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector4i(3, 4, 7, 1));
+    EXPECT_EQ(m.ClasseAnteriorDependente, 6);
+
+    // A second variable classified 7 by a route that chose no dependent loses the class; the
+    // first stays the dependent.
+    CModelo w = novo();
+    w.Variaveis.Classificacao[1] = 7;
+    w.DefinirDependente();
+    EXPECT_EQ(w.Resultados.VarDep, 3);
+    EXPECT_EQ(dependentes(w), 1);
+    EXPECT_EQ(w.Variaveis.Classificacao[1], 1);
+    EXPECT_EQ(w.Variaveis.Habilitada[1], 1);
+
+    // A rebuild that moves the variables: the dependent now at index 0 of the new list, a new
+    // variable appended; a new dependent later still gives the old one its class back.
+    CModelo r = novo();
+    r.DefinirDependente(1);  // 1 was Dicotomica
+    CModeloVariaveis v = r.Variaveis;
+    std::swap(v.Classificacao[0], v.Classificacao[1]);
+    std::swap(v.Nome[0], v.Nome[1]);
+    CModelo rebuilt = r.ComVariaveis(v, 1, 1, 0, 0);
+    EXPECT_EQ(rebuilt.Resultados.VarDep, 0);
+    rebuilt.DefinirDependente(2);
+    EXPECT_EQ(rebuilt.Variaveis.Classificacao, Eigen::Vector4i(4, 3, 7, 1));
+    EXPECT_EQ(dependentes(rebuilt), 1);
+
+    // Copies written back keep the memory with the variables.
+    CModelo copia = r;
+    copia.DefinirDependente(0);  // 0 was Proxy
+    r = copia;
+    r.DefinirDependente(2);
+    EXPECT_EQ(r.Variaveis.Classificacao, Eigen::Vector4i(3, 4, 7, 1));
+}

@@ -45,10 +45,13 @@ TEST_F(ShellCommands, EditOpensTheFormOfTheListsType)
     const Ids b = inserir(3);
     CQuoralDoc* doc = abrir();
     CChildFrame* frame = doc->GetChildFrame();
-    frame->SendCommand(dbid::ID_EDITAR); // no table yet: nothing
+    // No table listed yet: the command shows disabled and does nothing.
+    EXPECT_FALSE(habilitado(dbid::ID_EDITAR));
+    frame->SendCommand(dbid::ID_EDITAR);
     EXPECT_TRUE(chamadas.empty());
 
     selecionar(doc, 3);
+    EXPECT_TRUE(habilitado(dbid::ID_EDITAR));
     lista(doc).GetRows()->GetAt(0)->SetSelected(true);
     lista(doc).GetRows()->GetAt(1)->SetSelected(true);
     frame->SendCommand(dbid::ID_EDITAR);

@@ -93,7 +93,8 @@ TEST_F(ShellDetail, SelectionShowsPhotosAndLinkedRows)
     EXPECT_EQ(doc->m_pRsVistoria->bookmark(), onde);
 }
 
-// Up and Down show the record of the row the focus moves to, also after a sort by a column.
+// Up and Down show the record of the row the focus moves to, also after a sort by a column; the
+// record shown is read once, whichever of the focus and the key tells it first.
 TEST_F(ShellDetail, ArrowKeysFollowTheFocusedRow)
 {
     Imovel caro;
@@ -108,10 +109,11 @@ TEST_F(ShellDetail, ArrowKeysFollowTheFocusedRow)
     settle();
     l.setFocus();
     l.SetFocusedRow(l.GetRows()->GetAt(0));
+    EXPECT_EQ(doc->m_nIdRegistro, a.id);
     QTest::keyClick(&l, Qt::Key_Down);
     const int segundo = doc->m_nIdRegistro;
     EXPECT_TRUE(segundo == b.id || segundo == c.id) << segundo;
     QTest::keyClick(&l, Qt::Key_Up);
     EXPECT_EQ(doc->m_nIdRegistro, a.id);
-    EXPECT_EQ(chamadas, 2);
+    EXPECT_EQ(chamadas, 3);
 }

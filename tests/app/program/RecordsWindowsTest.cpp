@@ -7,18 +7,25 @@
 #include "ChildFrame.h"
 #include "DatabaseIds.h"
 #include "QuoralDoc.h"
+#include "ReportView.h"
 
+#include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
+#include "framework/Ids.h"
+#include "framework/ProgramFolder.h"
 #include "platform/database/Connection.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
+#include "reports/photos/ImageToolView.h"
 #include "richtext/Editor.h"
 #include "widgets/ReportControl.h"
 #include "widgets/TaskPanel.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTimer>
 
 namespace {
@@ -139,14 +146,9 @@ TEST_F(RecordsWindows, ClosingTheProgramWithAChangedReportAsksOnce)
     });
     boxes.answers({fw::IDNO, fw::IDNO});
     const int calls = int(boxes.calls().size());
-    // "Sair" as the user gives it, with the program's own event loop running.
+    // "Sair" as the user gives it, with the program's own event loop running. (A loop that never
+    // ends is the test's time-out; a clock of its own would fail a slow machine.)
     QTimer::singleShot(0, [this] { app->SendCommand(fw::ID_APP_EXIT); });
-    // The watchdog goes with the test: left pending, it would end the event loops of the tests
-    // after it.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     // The last window's close also posted a quit, which would end every event loop of the
     // tests after this one.
@@ -160,3 +162,101 @@ TEST_F(RecordsWindows, ClosingTheProgramWithAChangedReportAsksOnce)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && qobject_cast<QMdiSubWindow*>(w)) << "detached report window";
 }
+
+// The photo strip below the record list shows the photos of the record the user makes current,
+// by a click or by the keys, also after a report window or a preview was shown and minimised: a
+// record without photos shows none.
+TEST_F(DatabaseWindow, ThePhotoStripFollowsTheCurrentRecordWhateverWindowsWereShown)
+{
+    CQuoralDoc* doc = database();
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* frame = doc->GetChildFrame();
+    ASSERT_NE(frame, nullptr);
+    QImage foto(320, 240, QImage::Format_RGB32);
+    foto.fill(qRgb(40, 90, 160));
+    ASSERT_TRUE(foto.save(QDir(app->m_strFotosPath).filePath(QStringLiteral("1_Apto_F1.JPG"))));
+    // Two apartments at the address of the database: the first with a photo, the second without.
+    sql::Connection& conn = *doc->m_pConnection;
+    for (const QVariant& nome : {QVariant(QStringLiteral("1_Apto_F1.JPG")), QVariant()}) {
+        const auto inserir = [&conn](const QString& sql, const QVariantList& valores = {}) {
+            conn.execute(sql, valores);
+            return conn.lastInsertId();
+        };
+        const qint64 endereco = inserir(QStringLiteral("INSERT INTO TabAux_Endereco (UF, Municipio, Bairro, "
+                                                       "Logradouro_Tipo, Logradouro_Tratamento, Logradouro_Nome, "
+                                                       "Numero) VALUES (25, 1, 2, 1, 0, 1, '100')"));
+        const qint64 evento = inserir(QStringLiteral("INSERT INTO TabAux_Evento (Tipo_Negocio, Origem_Informacao, "
+                                                     "Preco_total) VALUES (1, 1, 250000)"));
+        const qint64 condominio = inserir(QStringLiteral("INSERT INTO TabAux_Condominio (Nome_Condominio) VALUES ('J')"));
+        const qint64 vistoria =
+            inserir(QStringLiteral("INSERT INTO TabAux_Vistoria (Foto1_Loc, Imovel_Vistoriado) VALUES (?, -1)"), {nome});
+        const qint64 laudo = inserir(QStringLiteral("INSERT INTO TabAux_Laudo_Avaliacao (Solicitante) VALUES ('B')"));
+        inserir(QStringLiteral("INSERT INTO TAB_Apartamentos (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, "
+                               "Id_Laudo) VALUES (?, ?, ?, ?, ?)"),
+                {endereco, evento, condominio, vistoria, laudo});
+    }
+    frame->SendCommand(241);
+    settle();
+    CReportView* lista = doc->GetReportView();
+    ASSERT_EQ(lista->GetRecordsCtrl().GetRows()->GetCount(), 2);
+    auto* fotos = qobject_cast<CImageToolView*>(frame->m_pImageView.data());
+    ASSERT_NE(fotos, nullptr);
+    const auto clicar = [&](int linha) {
+        kit::ReportControl& c = lista->GetRecordsCtrl();
+        const QRect r = c.visualRect(c.model()->index(linha, 1));
+        QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, r.center());
+        settle();
+        return fotos->modelo()->rowCount();
+    };
+    // One row has the photo and the other none, in the list's order.
+    const int primeira = clicar(0), segunda = clicar(1);
+    ASSERT_EQ(primeira + segunda, 1);
+    EXPECT_EQ(clicar(0), primeira);
+
+    auto* report = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
+    ASSERT_NE(report, nullptr);
+    settle();
+    report->frames().front()->subWindow()->showMaximized();
+    settle();
+    report->frames().front()->subWindow()->showMinimized();
+    settle();
+    EXPECT_EQ(clicar(1), segunda);
+    EXPECT_EQ(clicar(0), primeira);
+    // The valuation report's preview, minimised and then closed.
+    {
+        QDir().mkpath(fw::ProgramPath(QStringLiteral("Report")));
+        for (const QString& f : QDir(QStringLiteral(QUORAL_BIN_DIR "/Report")).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/Report/") + f, fw::ProgramPath(QStringLiteral("Report/") + f));
+        fw::ModalDialogHook hook([](QDialog* d) {
+            d->showMinimized();
+            QCoreApplication::processEvents();
+            d->reject();
+        });
+        frame->SendCommand(32643);
+        settle();
+        EXPECT_EQ(hook.count(), 1);
+        EXPECT_EQ(clicar(1), segunda);
+        EXPECT_EQ(clicar(0), primeira);
+        // The list's own preview.
+        frame->SetActiveView(lista);
+        lista->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+        settle();
+        EXPECT_EQ(hook.count(), 2);
+    }
+    // The keys that move the current row move the photos with it.
+    const auto tecla = [&](Qt::Key key) {
+        kit::ReportControl& c = lista->GetRecordsCtrl();
+        c.setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&c, key);
+        settle();
+        return fotos->modelo()->rowCount();
+    };
+    clicar(0);
+    EXPECT_EQ(tecla(Qt::Key_PageDown), segunda);
+    EXPECT_EQ(tecla(Qt::Key_PageUp), primeira);
+    EXPECT_EQ(clicar(1), segunda);
+    EXPECT_EQ(clicar(0), primeira);
+    EXPECT_EQ(clicar(1), segunda);
+    report->SetModifiedFlag(false);
+}
+

@@ -3,9 +3,11 @@
 #include "AnalysisFixture.h"
 
 #include "model/Estatistica.h"
+#include "model/Estimativa.h"
 #include "model/analysis/AnalysisEntries.h"
 #include "model/analysis/BagginDlg.h"
 #include "model/analysis/PruneDlg.h"
+#include "model/analysis/TreinamentoRNADlg.h"
 #include "model/fit/RNA.h"
 #include "platform/charts/Plotvia.h"
 
@@ -17,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtTest/QTest>
+
+#include <algorithm>
 
 #include "framework/ProgressDialog.h"
 
@@ -320,6 +325,94 @@ TEST_F(ModelFitRedes, PruningClosedBeforeARunGivesTheNetworkBack)
     doc->SendCommand(34207);
     EXPECT_EQ(gancho.count(), 1);
     EXPECT_EQ(doc->m_Modelo.RNA.W1, W1);
+}
+
+// "Envoltória dos dados" is offered once the model's DEA scores exist, also after the model is
+// saved and opened again. Chosen, the network learns from the considered rows followed by as many
+// envelope rows (each row's inputs with its DEA estimate as the target) with the sample's scaling
+// limits; the sample's counts stay, the choice is saved, and pruning works on the same rows.
+TEST_F(ModelFitRedes, TheDataEnvelopeIsOfferedOnceTheDeaExistsAndTrainsOnIt)
+{
+    Forma f;
+    f.texto = false;
+    f.linhas = 24;
+    const QString path = escrever(QStringLiteral("envoltoria.vtq"), f, [](CModelo& m, CDadosModelo&) {
+        m.RNA.k = 10;
+        m.RNA.toler = 0;
+        m.RNA.NEUROh = 3;
+    });
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    std::vector<bool> oferecida;
+    bool escolher = false;
+    fw::ModalDialogHook gancho([&](QDialog* d) {
+        auto* dlg = qobject_cast<CTreinamentoRNADlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        oferecida.push_back(dlg->m_radioEnvoltoria->isEnabled());
+        if (!escolher) {
+            dlg->reject();
+            return;
+        }
+        QTest::mouseClick(dlg->m_radioEnvoltoria, Qt::LeftButton);
+        ASSERT_TRUE(dlg->m_radioEnvoltoria->isChecked());
+        dlg->OnOK();
+    });
+    doc->SendCommand(34200);
+    registrar(modeldoc::CalcularDEA, [](CVantroDoc*) { return fw::IDOK; });
+    doc->SendCommand(34205);
+    ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    ASSERT_FALSE(doc->IsModified());
+    doc->SendCommand(34200);
+    doc->OnCloseDocument();
+    flush();
+
+    doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    escolher = true;
+    caixas.clear();
+    doc->SendCommand(34200);
+    EXPECT_EQ(oferecida, (std::vector<bool>{false, true, true}));
+    // At most a word on why the epochs stopped; no refusal.
+    for (const fw::MessageBoxCall& c : caixas.calls())
+        EXPECT_EQ(c.icon(), unsigned(fw::MB_ICONINFORMATION)) << c.text.toStdString();
+    const CModelo& m = doc->m_Modelo;
+    EXPECT_EQ(m.RNA.RNACalculada, 2);
+    EXPECT_EQ(m.RNA.m_bRNA_DEA, 1);
+    EXPECT_EQ(m.Resultados.Nd, 24);
+    EXPECT_EQ(m.Resultados.NdConsid, 24);
+    EXPECT_FALSE(doc->IsModified());
+    // The rows it learned from, and the scaling limits of the sample alone.
+    CDadosModelo& d = doc->m_Dados;
+    ASSERT_EQ(d.XEscalado.rows(), 48);
+    ASSERT_EQ(d.YEscalado.rows(), 48);
+    EXPECT_EQ(d.XEscalado.topRows(24), d.XEscalado.bottomRows(24));
+    const Eigen::VectorXd lInf = m.RNA.lInf, lSup = m.RNA.lSup;
+    ASSERT_TRUE(d.PrepararDadosRNA());
+    EXPECT_EQ(m.RNA.lInf, lInf);
+    EXPECT_EQ(m.RNA.lSup, lSup);
+    ASSERT_TRUE(d.PrepararDadosTreinoRNA());
+    for (int i = 0; i < 24; ++i) {
+        const double estimada = EstimativaDEA(d.Y(i, 0), d.DEA1(1, i + 1), d.DEA2(1, i + 1));
+        const double alvo = std::clamp(estimada, d.Minimo[2], d.Maximo[2]);
+        EXPECT_NEAR(d.YEscalado(24 + i, 0), (alvo - lInf[2]) / (lSup[2] - lInf[2]), 1e-12) << i;
+    }
+    auto relido = std::make_unique<CDadosModelo>(g_pXlsEngine.get());
+    CModelo salvo;
+    relido->Modelo = &salvo;
+    ASSERT_TRUE(relido->LerModelo(path.toStdString()));
+    EXPECT_EQ(salvo.RNA.m_bRNA_DEA, 1);
+
+    // Pruning takes the same rows.
+    int colunas = 0;
+    fw::ModalDialogHook poda([&](QDialog* dlg) {
+        if (auto* p = qobject_cast<CPruneDlg*>(dlg))
+            colunas = p->m_Entrada.Entradas.Ncols();
+        dlg->reject();
+    });
+    caixas.clear();
+    doc->SendCommand(34207);
+    EXPECT_TRUE(caixas.calls().empty());
+    EXPECT_EQ(colunas, 48);
 }
 
 }  // namespace

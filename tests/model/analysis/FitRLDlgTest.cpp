@@ -93,6 +93,27 @@ TEST_F(ModelFitOpcoesRL, DependentTickMovesAndClearsTheRowsI)
     EXPECT_EQ(m.Variaveis.Habilitada[2], 1);
 }
 
+// "D" moved to another variable: one dependent, the price back to an ordinary class; the former
+// dependent takes part as a regressor only when the user ticks its "I".
+TEST_F(ModelFitOpcoesRL, AnotherDependentLeavesOneVariableOfTheDependentsClass)
+{
+    const CModelo inicial = m;
+    for (const bool regressor : {false, true}) {
+        SCOPED_TRACE(regressor ? "price ticked I" : "price unticked");
+        m = inicial;
+        auto dlg = abrir();
+        marcar(*dlg, 1, CFitRLDlg::colD, true);
+        if (regressor)
+            marcar(*dlg, 2, CFitRLDlg::colI, true);
+        dlg->OnOK();
+        ASSERT_EQ(dlg->result(), fw::IDOK);
+        EXPECT_EQ(m.Resultados.VarDep, 1);
+        EXPECT_EQ(m.Variaveis.Classificacao, Eigen::Vector3i(1, 7, 1));
+        EXPECT_EQ(m.IsEnabled(2), regressor);
+        EXPECT_EQ(m.Resultados.NvConsid, regressor ? 3 : 2);
+    }
+}
+
 TEST_F(ModelFitOpcoesRL, RefusalsKeepTheDialogAndTheModel)
 {
     struct Caso {

@@ -5,8 +5,10 @@
 #include "framework/Numbers.h"
 #include "framework/ProgramFolder.h"
 #include "model/Estatistica.h"
+#include "model/analysis/ListaColunas.h"
 #include "model/analysis/Resultados.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -115,6 +117,16 @@ TEST_F(ModelFitResultados, ValuationMatchesStatsmodelsAt80Percent)
     }
     dlg->MostrarModelo(1);
     quoraltest::screenshot(dlg.get(), QStringLiteral("Resultados"));
+    // Each list fills its width, and no caption (bold in the coefficients) is cut.
+    for (QTreeWidget* lista : {dlg->Coeficientes(), dlg->Itens()}) {
+        int soma = 0;
+        for (int c = 0; c < lista->columnCount(); ++c) {
+            EXPECT_GE(lista->columnWidth(c), analysis::LarguraTitulo(lista, c)) << c;
+            soma += lista->columnWidth(c);
+        }
+        EXPECT_EQ(soma, lista->viewport()->width());
+    }
+    EXPECT_TRUE(dlg->Coeficientes()->header()->font().bold());
     EXPECT_EQ(dlg->Texto(6244), QStringLiteral("9   (75,00%)"));
     EXPECT_EQ(dlg->Coeficientes()->topLevelItem(2)->text(1), QStringLiteral("ln(y)"));
     EXPECT_EQ(dlg->Coeficientes()->topLevelItem(0)->text(1), QStringLiteral("x"));

@@ -62,6 +62,29 @@ TEST_F(ModelFitTreinamento, OpensFromTheModelAndCancelChangesNothing)
     EXPECT_TRUE(dlg.m_spinNeuronios->isEnabled());
 }
 
+// "Envoltória dos dados" only with the model's DEA scores; it starts unchecked, and "Iniciar"
+// writes the source chosen.
+TEST_F(ModelFitTreinamento, TheEnvelopeSourceNeedsTheDeaScores)
+{
+    for (const bool dea : {false, true}) {
+        SCOPED_TRACE(dea ? "with DEA" : "without DEA");
+        m.DEA.DEACalculado = dea ? 1 : 0;
+        m.RNA.m_bRNA_DEA = 1;
+        m.RNA.m_bCalculadoDEA = 1;
+        CTreinamentoRNADlg dlg(m);
+        dlg.Create();
+        EXPECT_EQ(dlg.m_radioEnvoltoria->isEnabled(), dea);
+        EXPECT_TRUE(dlg.m_radioAmostra->isChecked());
+        EXPECT_EQ(m.RNA.m_bRNA_DEA, dea ? 1 : 0);
+        EXPECT_EQ(m.RNA.m_bCalculadoDEA, dea ? 0 : 1);
+        if (dea)
+            dlg.m_radioEnvoltoria->click();
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), fw::IDOK);
+        EXPECT_EQ(m.RNA.m_bRNA_DEA, dea ? 1 : 0);
+    }
+}
+
 TEST_F(ModelFitTreinamento, FieldChecksMatchTheirMessages)
 {
     // The bounds are the training's: a rate from 1e-8 to 100, a momentum up to 10 (below zero

@@ -114,7 +114,7 @@ TEST_F(ModelFitTreinarRNA, MissingLibraryKeepsTheNetworkAndSaysWhich)
     ASSERT_EQ(caixas.calls().size(), 1u);
     EXPECT_TRUE(caixas.calls()[0].text.contains(QStringLiteral("libvtqRNA.so")));
 
-    // Training on the envelope is refused before anything runs.
+    // Training on the envelope without the DEA scores is refused before anything runs.
     caixas.clear();
     doc->m_Modelo.RNA.m_bRNA_DEA = 1;
     EXPECT_FALSE(analysis::TreinarRNAModelo(doc));

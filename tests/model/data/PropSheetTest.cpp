@@ -4,6 +4,7 @@
 #include "DataFixture.h"
 #include "FolhaTeste.h"
 
+#include "model/data/OperarVarDlg.h"
 #include "model/data/PropModelSheet.h"
 #include "model/data/PropNomeVariaveis.h"
 #include "model/data/PropTipoVariaveis.h"
@@ -246,6 +247,65 @@ TEST_F(PropSheetTest, PropertiesGiveTheDependentChosenOnTheTypesPageAndKeepTheSe
         EXPECT_EQ(deas, 1);
         for (const fw::MessageBoxCall& c : boxes.calls())
             EXPECT_NE(c.text, QStringLiteral("A variável dependente não está habilitada !"));
+        doc->OnCloseDocument();
+        flush();
+    }
+}
+
+// "Dependente" chosen for another variable on the types page: one dependent at a time. The
+// former one returns to the class it had before it became the dependent (Quantitativa when the
+// file does not tell) and leaves the next search; one star, one "y" alias, and the saved file
+// holds class 7 once. Both with and without a new variable on the names page.
+TEST_F(PropSheetTest, ChoosingAnotherDependentReturnsTheFormerOneToItsClass)
+{
+    for (const bool novaVariavel : {false, true}) {
+        SCOPED_TRACE(novaVariavel ? "with a new variable" : "same variables");
+        CVantroDoc* doc = abrir(escrever(QStringLiteral("troca%1.vtq").arg(novaVariavel), Forma()));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->m_Modelo.Resultados.VarDep, 3);  // Área 1, Quartos 2, Endereço (text), Preço 7
+        const auto escolherDependente = [&](int variavel, bool incluir) {
+            comFolha([&](CPropModelSheet& s) {
+                if (incluir) {
+                    ASSERT_TRUE(s.SetActivePage(1));
+                    s.GetPaginaNomes()->IncluirNumerica();
+                }
+                ASSERT_TRUE(s.SetActivePage(2));
+                folhateste::escolher(s.GetPaginaTipos()->GetLista(), s.GetPaginaTipos()->Propriedade(variavel),
+                                     QStringLiteral("Dependente"));
+                s.OnOK();
+            });
+            ASSERT_TRUE(comando(doc, 34115));
+            flush();
+        };
+        const auto umaEstrela = [](const CModelo& m, int dependente) {
+            const CModeloVariaveis& v = m.Variaveis;
+            EXPECT_EQ(m.Resultados.VarDep, dependente);
+            for (int i = 0; i < m.Resultados.Nv; ++i) {
+                if (v.Tipo[i] != 2) {
+                    EXPECT_EQ(v.Classificacao[i] == 7, i == dependente) << i;
+                }
+            }
+            QStringList ys;
+            for (const modeldata::VariavelOperar& a : modeldata::AliasesOperar(m))
+                if (a.alias.startsWith(u'y'))
+                    ys << a.nome;
+            EXPECT_EQ(ys, QStringList{QString::fromStdWString(v.Nome[size_t(dependente)])});
+        };
+
+        escolherDependente(1, novaVariavel);
+        const auto relido = salvarERelir(doc);
+        for (const CModelo* m : {&doc->m_Modelo, &relido->m}) {
+            umaEstrela(*m, 1);
+            EXPECT_EQ(m->Variaveis.Classificacao[3], 1);  // the file kept no former class
+            EXPECT_FALSE(m->IsEnabled(3));                 // no regressor of the next search
+            EXPECT_TRUE(m->IsEnabled(1));
+        }
+
+        // Quartos gives way in turn and is "Qualitativa (Códigos Alocados)" again.
+        escolherDependente(0, false);
+        umaEstrela(doc->m_Modelo, 0);
+        EXPECT_EQ(doc->m_Modelo.Variaveis.Classificacao[1], 2);
+        EXPECT_FALSE(doc->m_Modelo.IsEnabled(1));
         doc->OnCloseDocument();
         flush();
     }

@@ -2,6 +2,7 @@
 // and the Cook view on the calculated model.
 #include "ViewsFixture.h"
 
+#include "model/data/OperarVarDlg.h"
 #include "model/views/CopyVectorValues.h"
 #include "model/views/DCookView.h"
 #include "model/views/DistanciaCook.h"
@@ -115,5 +116,46 @@ TEST_F(ModelViewsCook, DependentColumnsAreReported)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text.left(40), QStringLiteral("As variáveis do modelo são linearmente d"));
     EXPECT_EQ(v->GetReportCtrl().GetRecords()->GetAt(0)->GetItem(6)->GetCaption(), QStringLiteral("Erro"));
+    v->close();
+}
+
+// Derived variables left out of the regression (unticked) take no part in its distances, also
+// once the DEA has run and its residuals open the window.
+TEST_F(ModelViewsCook, VariablesLeftOutOfTheRegressionDoNotCount)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    for (const auto& [nome, fator] : {std::pair{L"Área dobrada", 2.0}, {L"Área triplicada", 3.0}}) {
+        std::vector<double> valores;
+        for (const CLinhaDados* l : doc->m_Dados.Linhas)
+            valores.push_back(fator * l->Valores[0]);
+        modeldata::AnexarVariavel(doc->m_Modelo, doc->m_Dados, nome, std::wstring(), valores);
+    }
+    doc->m_Dados.Modelo = &doc->m_Modelo;
+    ASSERT_EQ(doc->m_Modelo.Resultados.Nv, 5);
+    registrar(modeldoc::CalcularDEA, [](CVantroDoc*) { return fw::IDOK; });
+    ASSERT_TRUE(comando(doc, 34209));
+    flush();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    ASSERT_TRUE(comando(doc, 34205));
+    flush();
+    ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    // Saved and opened again, the window the DEA group opens.
+    const QString path = doc->GetPathName();
+    doc->OnCloseDocument();
+    flush();
+    doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    boxes.clear();
+    ASSERT_TRUE(comando(doc, 34210));
+    flush();
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    boxes.clear();
+    auto* v = vista<CDCookView>(doc);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    const kit::ReportControl& c = v->GetReportCtrl();
+    ASSERT_EQ(c.GetRecords()->GetCount(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(valor(c, i, 6), kCook[i], 1e-6) << i;
     v->close();
 }

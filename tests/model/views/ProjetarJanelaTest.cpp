@@ -19,6 +19,7 @@
 #include "widgets/SheetTabs.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <QToolBar>
@@ -86,6 +87,12 @@ TEST_F(ModelViewsProjecao, OpensMaximisedWithThreePanesAndTheToolBarAndValuesThe
     EXPECT_TRUE(frame->m_pEstimativa->GetReadOnly());
     EXPECT_EQ(frame->m_pCorrelacao->GetConstraintCount(), doc->m_Modelo.Resultados.Ne);
     EXPECT_TRUE(frame->m_pCorrelacao->GetValue().startsWith(QStringLiteral("1 - ")));
+    // Both correlations in the display notation, seven decimals after a comma.
+    {
+        static const QRegularExpression forma(QStringLiteral("^1 - -?\\d,\\d{7} / -?\\d,\\d{7}$"));
+        EXPECT_TRUE(forma.match(frame->m_pCorrelacao->GetValue()).hasMatch())
+            << frame->m_pCorrelacao->GetValue().toStdString();
+    }
     // The estimate is in the dependent's column of the items grid.
     EXPECT_NEAR(grade()->GetItemDouble(linha(0), 3), 262.0536119121461, 1e-6);
 

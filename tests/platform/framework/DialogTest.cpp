@@ -284,6 +284,25 @@ TEST_F(DialogTest, RealMessageBoxButtons)
     EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Salvar?"), fw::MB_YESNOCANCEL), fw::IDCANCEL);
 }
 
+// A short message under a long caption: the box is as wide as the caption needs in the title
+// bar, so the window manager never cuts the caption in its middle.
+TEST_F(DialogTest, RealMessageBoxIsWideEnoughForItsCaption)
+{
+    const QString caption = QStringLiteral("Quoral v4 - Banco de Dados Imobiliário");
+    int width = 0;
+    QTimer::singleShot(0, [&width] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->buttons().front()->click();
+    });
+    fw::MessageBox(QStringLiteral("OK?"), caption, fw::MB_OK);
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    EXPECT_GE(fw::messageBoxTitleWidth(caption), QFontMetrics(bold).horizontalAdvance(caption) + 100);
+    EXPECT_GE(width, fw::messageBoxTitleWidth(caption));
+}
+
 // A numbered button of a dialog nested in another (a property page in its sheet) sends its command
 // to the nested dialog, never to the outer one, whichever connects its buttons first.
 TEST_F(DialogTest, NestedDialogButtonsBelongToTheirOwnDialog)

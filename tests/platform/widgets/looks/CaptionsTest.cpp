@@ -16,6 +16,7 @@
 #include "widgets/VirtualGrid.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -152,5 +153,41 @@ TEST(KitCaptions, EveryListShowsTheBeginningOfANarrowCaption)
             EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
         }
     }
+    kit::applyLook(kit::ID_LOOK_SYSTEM);
+}
+
+// A column just wide enough for the first letter of its caption and "…" shows them, not a bare
+// "…", even where the look's padding leaves less room than that: the data window's "Dado" in 34
+// pixels at every font size, inside its column.
+TEST(KitCaptions, ANarrowColumnShowsTheFirstLetterOfItsCaption)
+{
+    const QFont original = QApplication::font();
+    const QString ellipsis(QChar(0x2026));
+    for (int look : {0, 6384}) {
+        if (look)
+            ASSERT_TRUE(kit::applyLook(look));
+        for (int pontos = 7; pontos <= 11; ++pontos) {
+            SCOPED_TRACE(QStringLiteral("look %1, %2 pt").arg(look).arg(pontos).toStdString());
+            QFont fonte = original;
+            fonte.setPointSize(pontos);
+            QApplication::setFont(fonte);
+            kit::CellGrid g;
+            g.InsertColumn(0, QStringLiteral("Dado"), 34);
+            g.InsertColumn(1, QStringLiteral("Área"), 80);
+            g.SetRowCount(2);
+            g.resize(300, 120);
+            g.show();
+            QApplication::processEvents();
+            const std::vector<quoraltest::PaintedCaption> pintadas = quoraltest::paintedCaptions(g.horizontalHeader());
+            ASSERT_EQ(pintadas.size(), 2u);
+            const quoraltest::PaintedCaption& dado = pintadas[0];
+            EXPECT_EQ(quoraltest::captionFault(dado), QString());
+            // "D…" fits in the column with a few pixels to spare at these sizes.
+            ASSERT_LE(QFontMetricsF(dado.font).horizontalAdvance(QStringLiteral("D") + ellipsis), 34 - 6);
+            EXPECT_NE(dado.painted, ellipsis);
+            EXPECT_EQ(pintadas[1].painted, QStringLiteral("Área"));
+        }
+    }
+    QApplication::setFont(original);
     kit::applyLook(kit::ID_LOOK_SYSTEM);
 }

@@ -18,12 +18,14 @@
 
 #include "framework/Dialog.h"
 #include "framework/Ids.h"
+#include "framework/MessageBox.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QHoverEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -404,6 +406,51 @@ TEST_F(KitRibbon, ToolTipShowsTitleAndDescription)
     QTest::mouseMove(save, save->rect().center());
     QTRY_VERIFY(tips->visibleTip() != nullptr);
     EXPECT_EQ(tips->visibleTip()->title(), QStringLiteral("Salvar"));
+}
+
+// A question or a dialog ends a tip, and a tip armed before it never shows while it is up.
+TEST_F(KitRibbon, NoToolTipStaysUpBehindAModalQuestion)
+{
+    kit::RibbonBar* ribbon = buildRibbon();
+    showAt(1366);
+    kit::ToolTipContext* tips = bars->GetToolTipContext();
+    kit::CommandBarButton* save = ribbon->quickAccess()->button(57603);
+
+    // A question through the program's message service.
+    tips->showTipFor(save, QPoint(5, 5));
+    ASSERT_NE(tips->visibleTip(), nullptr);
+    bool tipWhileAsked = true;
+    {
+        fw::MessageBoxResponder boxes;
+        boxes.whileShown([&] { tipWhileAsked = tips->visibleTip() != nullptr; });
+        fw::AfxMessageBox(QStringLiteral("Salvar alterações?"), fw::MB_YESNO);
+    }
+    EXPECT_FALSE(tipWhileAsked);
+
+    // The pointer resting on the control shows its tip at once (no delay)...
+    tips->setInitialDelay(0);
+    QTest::mouseMove(save, save->rect().center());
+    tips->hideTip();
+    const auto rest = [&] {
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(5, 5), QPointF());
+        QCoreApplication::sendEvent(save, &enter);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    rest();
+    ASSERT_NE(tips->visibleTip(), nullptr);
+    // ... a modal dialog over its window ends it, and one armed meanwhile stays away.
+    bool shownOnEntry = true, shownWhenArmed = true;
+    QDialog dialog(save->window());
+    QTimer::singleShot(0, &dialog, [&] {
+        shownOnEntry = tips->visibleTip() != nullptr;
+        rest();
+        shownWhenArmed = tips->visibleTip() != nullptr;
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_FALSE(shownOnEntry);
+    EXPECT_FALSE(shownWhenArmed);
 }
 
 TEST_F(KitRibbon, ImagesStripsAndSquares)
