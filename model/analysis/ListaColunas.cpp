@@ -18,10 +18,11 @@ namespace {
 class Distribuidor : public QObject {
 public:
     Distribuidor(QTreeWidget* lista, std::vector<int> larguras)
-        : QObject(lista), m_lista(lista), m_larguras(std::move(larguras))
+        : QObject(lista), m_lista(lista), m_viewport(lista->viewport()), m_header(lista->header()),
+          m_larguras(std::move(larguras))
     {
-        lista->viewport()->installEventFilter(this);
-        lista->header()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
+        m_header->installEventFilter(this);
     }
 
     void distribuir()
@@ -51,8 +52,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool lista = watched == m_lista->viewport() && event->type() == QEvent::Resize;
-        const bool fonte = watched == m_lista->header() && event->type() == QEvent::FontChange;
+        // Compared with the pointers kept at the start: the viewport still has events while the
+        // list is destroyed, when the list can no longer be asked for its parts.
+        const bool lista = event->type() == QEvent::Resize && watched == m_viewport;
+        const bool fonte = event->type() == QEvent::FontChange && watched == m_header;
         if (lista || fonte)
             distribuir();
         return QObject::eventFilter(watched, event);
@@ -60,6 +63,8 @@ protected:
 
 private:
     QTreeWidget* m_lista;
+    QObject* m_viewport;
+    QObject* m_header;
     std::vector<int> m_larguras;
 };
 

@@ -476,6 +476,9 @@ void ReportControl::placeHeaderRowsInTabOrder()
 
 ReportControl::~ReportControl()
 {
+    // Letting go of the model moves the current row; nobody is told of rows of a control that
+    // goes (its owner may already be gone in part).
+    blockSignals(true);
     if (m_subList)
         m_subList->attach(nullptr);
     if (m_filterEdit)

@@ -11,9 +11,9 @@ namespace kit {
 
 namespace {
 
-// The file system model, its titles, sizes and dates written as the program writes them: the
-// model's own texts follow the system's language and locale ("Date Modified", "14 Dec 2026",
-// "2.93 KiB").
+// The file system model, its titles, sizes, types and dates written as the program writes them:
+// the model's own texts follow the system's language and locale ("Date Modified", "14 Dec 2026",
+// "2.93 KiB", "Folder", "xlsx File").
 class FileSystemModel : public QFileSystemModel {
 public:
     using QFileSystemModel::QFileSystemModel;
@@ -25,6 +25,12 @@ public:
                 return fw::displayLocale().toString(lastModified(index), QLocale::ShortFormat);
             if (index.column() == 1 && !isDir(index))
                 return fw::displayLocale().formattedDataSize(size(index));
+            if (index.column() == 2) {
+                if (isDir(index))
+                    return QStringLiteral("Pasta de arquivos");
+                const QString suffix = fileInfo(index).suffix();
+                return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
+            }
         }
         return QFileSystemModel::data(index, role);
     }

@@ -72,7 +72,7 @@ TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
     quoraltest::screenshot(&dlg, "exchange_import_choice", QSize(760, 480));
 }
 
-// The list writes dates and sizes as the program does (pt_BR), whatever the system's locale.
+// The list writes dates, sizes and types as the program does (pt_BR), whatever the system's locale.
 TEST(ExchangeImportDialogs, TheListShowsDatesAndSizesAsTheProgramWritesThem)
 {
     QTemporaryDir dir;
@@ -99,6 +99,7 @@ TEST(ExchangeImportDialogs, TheListShowsDatesAndSizesAsTheProgramWritesThem)
         60000));
     EXPECT_EQ(item.siblingAtColumn(3).data().toString(), "14/12/2026 10:30");
     EXPECT_EQ(item.siblingAtColumn(1).data().toString(), "2,93 KiB");
+    EXPECT_EQ(item.siblingAtColumn(2).data().toString(), "Arquivo XLSX");
 }
 
 // The list shows the workbooks of every kind the import reads first; every file is one choice

@@ -149,7 +149,8 @@ TEST_F(ShellDialogs, SplashShowsOnceWhenEnabledAndClosesByItself)
     EXPECT_TRUE(splash->isVisible());
     QTest::mouseClick(splash, Qt::LeftButton);
     EXPECT_EQ(CSplashWnd::current(), splash);
-    QDeadlineTimer deadline(CSplashWnd::kDisplayMilliseconds + 1000);
+    // The loop ends as soon as the splash goes; the margin is for a loaded machine.
+    QDeadlineTimer deadline(CSplashWnd::kDisplayMilliseconds + 30000);
     while (CSplashWnd::current() && !deadline.hasExpired())
         QTest::qWait(50);
     EXPECT_EQ(CSplashWnd::current(), nullptr);

@@ -176,7 +176,8 @@ TEST_F(KitRibbon, ACommandKnowsTheGroupWhoseButtonGaveIt)
     ASSERT_NE(grupo->id(), 0);
     novo->click();
     novo->animateClick();
-    QTest::qWait(300);
+    // The animated click ends on a timer: waited for, however busy the machine is.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grupos.size() == 2; }, 30000));
     app->action(57600)->trigger();
     EXPECT_EQ(grupos, (std::vector<int>{grupo->id(), grupo->id(), 0}));
     EXPECT_EQ(kit::firingRibbonGroup(), 0);
