@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +36,11 @@ namespace {
 using quoraltest::kSanitized;
 
 // Far beyond what these small files need (milliseconds, a few megabytes), far below what the
-// faults cost (minutes, gigabytes): loose enough for a loaded machine and the sanitizers.
+// faults cost (minutes, gigabytes): loose enough for the sanitizers. The time is the reader's
+// processor time, which other work on the machine does not stretch; a reader that waits on
+// nothing at all is stopped by the clock on the wall, much later.
 constexpr unsigned kSeconds = 10;
+constexpr unsigned kHangSeconds = 120;
 constexpr long kMoreMemoryKb = kSanitized ? 1024L * 1024 : 256L * 1024;
 
 std::string officeFile(const std::string& name) {
@@ -168,7 +172,9 @@ std::size_t readInChild(const std::vector<Damage>& damages, std::size_t from, st
         ::close(fds[0]);
         limitMemory();
         for (std::size_t i = from; i < to; ++i) {
-            alarm(kSeconds);
+            const itimerval cpu = {{0, 0}, {kSeconds, 0}};
+            setitimer(ITIMER_PROF, &cpu, nullptr);
+            alarm(kHangSeconds);
             // Each answer: its index, the length of its text, its text.
             const std::string answer = readOne(damages[i].bytes, want);
             const std::uint64_t head[2] = {i, answer.size()};
@@ -209,7 +215,8 @@ std::size_t readInChild(const std::vector<Damage>& damages, std::size_t from, st
         Reading& r = out[next];
         r.what = Reading::Stopped;
         r.peakKb = usage.ru_maxrss;
-        r.text = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "still reading after " + std::to_string(kSeconds) + " s"
+        r.text = WIFSIGNALED(status) && WTERMSIG(status) == SIGPROF ? "still reading after " + std::to_string(kSeconds) + " s of processor time"
+                 : WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "no answer after " + std::to_string(kHangSeconds) + " s"
                  : WIFSIGNALED(status) ? "the reader died of signal " + std::to_string(WTERMSIG(status))
                                        : "the reader stopped";
     }
