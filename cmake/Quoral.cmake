@@ -28,11 +28,17 @@ function(quoral_add_test name)
     QUORAL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QUORAL_BIN_DIR="${QUORAL_BIN_DIR}"
     QUORAL_DATA_DIR="${QUORAL_DATA_DIR}")
+  # A sanitizer build runs several times slower: its heaviest properties get the time for it.
+  if(QUORAL_SANITIZE)
+    set(_timeout 900)
+  else()
+    set(_timeout 300)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT ${_timeout})
 endfunction()
 
 # quoral_add_subfolders([RECURSE]): adds every subfolder of the current folder that has a CMakeLists.txt,
