@@ -27,7 +27,7 @@ public:
                 return fw::displayLocale().formattedDataSize(size(index));
             if (index.column() == 2) {
                 if (isDir(index))
-                    return QStringLiteral("Pasta de arquivos");
+                    return QStringLiteral("Pasta");
                 const QString suffix = fileInfo(index).suffix();
                 return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
             }
