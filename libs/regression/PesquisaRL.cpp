@@ -37,14 +37,28 @@ double Transformar(double x, int codigo)
 
 double Mapear(double j) { return std::isfinite(j) ? j : kPior; }
 
-// Every column under every code it can take, centred, with the cross-products of
-// the centred independent columns and their products with the dependent: a model
-// is then assembled in O(p^2) instead of O(n p^2).
+// The criterion's correlation as the list orders it: to 40 significant bits. Two combinations
+// that are one model (a column at x beside another at the root of its square, and the
+// reverse) then tie and keep the walk's order, instead of an order their rounding draws, which
+// a change of unit draws again.
+double Chave(double r)
+{
+    if (!std::isfinite(r) || r == 0.0) return r;
+    int e = 0;
+    const double m = std::frexp(r, &e);
+    return std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+}
+
+// Every column under every code it can take, centred, with the cross-products of the
+// independent columns centred and scaled to unit norm and their products with the centred
+// dependent: a model is then assembled in O(p^2) instead of O(n p^2), on the same numbers
+// whatever unit a column is in.
 struct CTabela
 {
     int n = 0, h = 0, p = 0;
     std::vector<Eigen::VectorXd> T, Tc;   // [j * 8 + c]
     std::vector<double> media;            // [j * 8 + c]
+    std::vector<double> norma;            // [j * 8 + c] centred norm; 0 for a constant independent
     std::vector<int> indice;              // [j * 8 + c] -> row of G, -1 unused
     Eigen::MatrixXd G;                    // K x K
     Eigen::MatrixXd Cy;                   // K x 8
@@ -62,6 +76,7 @@ struct CTabela
         T.assign(static_cast<std::size_t>(h) * 8, Eigen::VectorXd());
         Tc = T;
         media.assign(static_cast<std::size_t>(h) * 8, 0.0);
+        norma.assign(static_cast<std::size_t>(h) * 8, 0.0);
         indice.assign(static_cast<std::size_t>(h) * 8, -1);
         int k = 0;
         for (int j = 0; j < h; ++j) {
@@ -71,12 +86,22 @@ struct CTabela
                 for (int r = 0; r < n; ++r) T[s](r) = Transformar(dados(r, j), c);
                 media[s] = T[s].sum() / n;
                 Tc[s] = T[s].array() - media[s];
+                norma[s] = Tc[s].stableNorm();
+                // An independent that is constant under this code (its centred values only
+                // rounding) has no column: every system that holds it is singular.
+                if (j < p && ColunaConstante(norma[s], media[s], n)) {
+                    Tc[s].setZero();
+                    norma[s] = 0.0;
+                }
                 if (j < p) indice[s] = k++;
             }
         }
         Eigen::MatrixXd xc(n, k);
         for (int j = 0; j < p; ++j)
-            for (int c : usados[j]) xc.col(indice[j * 8 + c]) = Tc[j * 8 + c];
+            for (int c : usados[j]) {
+                const int s = j * 8 + c;
+                xc.col(indice[s]) = norma[s] > 0.0 ? Eigen::VectorXd(Tc[s] / norma[s]) : Tc[s];
+            }
         G.noalias() = xc.transpose() * xc;
         Cy.setZero(k, 8);
         for (int c : usados[p]) Cy.col(c).noalias() = xc.transpose() * Tc[p * 8 + c];
@@ -97,13 +122,15 @@ struct CContexto
 };
 
 // One fit at a time over the table; keeps the factor of the last independent block
-// so that the dependent's codes reuse it.
+// so that the dependent's codes reuse it. The walk ranks by the Cholesky factor of the scaled
+// cross-products; the models it keeps get their coefficients and t values from the QR factor
+// of their centred, scaled design (Completar).
 class CAjustador
 {
 public:
     explicit CAjustador(const CContexto& ctx)
         : m_ctx(ctx), m_nucleo(NucleoRL()), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p),
-          m_b(m_p), m_x(m_p),
+          m_b(m_p), m_escala(m_p), m_x(m_p),
           m_trabalho(std::max<Eigen::Index>(static_cast<Eigen::Index>(ctx.tabela.n) * m_p,
                                             static_cast<Eigen::Index>(m_p) * (m_p + 9) + 8))
     {
@@ -119,7 +146,8 @@ public:
 
     bool Singular() const { return m_singular; }
 
-    // The criterion's correlation of the combination (not mapped); NaN when singular.
+    // The criterion's correlation of the combination as the list orders it (Chave, not mapped);
+    // NaN when singular.
     // A new block of independent codes is factored once and solved for every code of
     // the dependent together, so that its fitted values come from one matrix product.
     double Ajustar(const int* cod)
@@ -141,9 +169,9 @@ public:
                           bruto ? &m_sseB : nullptr, m_trabalho.data());
         m_rReg = std::sqrt((tb.sst[cd] - m_sse) / tb.sst[cd]);
         m_temBruto = bruto;
-        if (!bruto) return m_rReg;
+        if (!bruto) return Chave(m_rReg);
         m_rEst = CorrelacaoEstimativa(tb.sstBruto, m_sseB);
-        return m_rEst;
+        return Chave(m_rEst);
     }
 
     // The whole record of the combination just fitted.
@@ -161,22 +189,19 @@ public:
         m_est.SQResidBruto = m_sseB;
         m_est.SQTotalBruto = tb.sstBruto;
         m_est.CorrelEst = m_rEst;
-        if (!m_sistemaFatorado) m_sistemaFatorado = m_sistema.Fatorar(m_a.data(), p);
-        RestanteRL(m_sistema, m_b.data(), m_b0, m_xMedia.data(), m_est);
+        SomasRL(p, m_est);
         rec.m_vCodigos = Eigen::Map<const Eigen::VectorXi>(cod, h);
         rec.m_vFaixas.resize(3, 1);
         for (int k = 0; k < 3; ++k) rec.m_vFaixas(k, 0) = m_est.Faixas[k];
         rec.m_nOutliers = m_est.NOutliers;
-        rec.m_vT = m_est.t;
-        rec.m_vCoeficientes = m_est.Coef;
-        rec.m_vSignificancia.resize(h);
-        for (int j = 0; j < h; ++j)
-            rec.m_vSignificancia(j) = 100.0 * ProbabilidadeStudent(n - p - 1, m_est.t(j));
+        // Coefficients, t values, their significances and the relative changes: Completar.
+        rec.m_vT.setConstant(h, std::nan(""));
+        rec.m_vCoeficientes.setConstant(h, std::nan(""));
+        rec.m_vSignificancia.setConstant(h, std::nan(""));
+        rec.m_vVariacao.setConstant(p, 1, std::nan(""));
         rec.m_vDW = d.dw;
         rec.m_vExpoentes = d.expoentes;
         rec.m_vSegundoBloco.setZero(p);
-        rec.m_vVariacao.resize(p, 1);
-        Variacoes(cod, rec);
         rec.m_dSQResid = m_est.SQResid;
         rec.m_dSQTotal = m_est.SQTotal;
         rec.m_dFCalc = m_est.FCalc;
@@ -188,8 +213,31 @@ public:
         double* s[9] = {&rec.m_dS1, &rec.m_dS2, &rec.m_dS3, &rec.m_dS4, &rec.m_dS5,
                         &rec.m_dS6, &rec.m_dS7, &rec.m_dS8, &rec.m_dS9};
         for (int k = 0; k < 9; ++k) *s[k] = d.carregados[k];
-        rec.m_dChave = m_ctx.cfg.estimativa ? m_est.CorrelEst : m_est.CorrelReg;
+        rec.m_dChave = Chave(m_ctx.cfg.estimativa ? m_est.CorrelEst : m_est.CorrelReg);
         rec.m_nOrdem = ordem;
+    }
+
+    // The coefficients of a kept model, their t values and significances and the relative
+    // changes, from the QR factor of its centred, scaled design.
+    void Completar(CModeloPesquisado& rec)
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const int p = m_p, n = tb.n;
+        const int* cod = rec.m_vCodigos.data();
+        for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
+        const double* y = tb.T[p * 8 + cod[p]].data();
+        CFatorQR fator;
+        fator.Fatorar(n, p, m_x.data(), 1, &y);
+        CEstatisticasRL est;
+        est.n = n;
+        est.SQResid = rec.m_dSQResid;
+        CoeficientesRL(fator, 0, est);
+        rec.m_vCoeficientes = est.Coef;
+        rec.m_vT = est.t;
+        for (int j = 0; j <= p; ++j) rec.m_vSignificancia(j) = 100.0 * ProbabilidadeStudent(n - p - 1, est.t(j));
+        m_b = est.Coef.head(p);
+        m_b0 = est.Coef(p);
+        Variacoes(cod, rec);
     }
 
 private:
@@ -200,6 +248,7 @@ private:
         for (int j = 0; j < p; ++j) {
             const int gj = tb.indice[j * 8 + cod[j]];
             m_xMedia(j) = tb.media[j * 8 + cod[j]];
+            m_escala(j) = tb.norma[j * 8 + cod[j]];
             for (int i = 0; i < p; ++i) m_a(i, j) = tb.G(tb.indice[i * 8 + cod[i]], gj);
             m_bloco[j] = cod[j];
         }
@@ -208,17 +257,17 @@ private:
         for (int di = 0; di < kd; ++di)
             for (int i = 0; i < p; ++i) m_C(i, di) = tb.Cy(tb.indice[i * 8 + cod[i]], tb.codigosDep[di]);
         // The plain level solves with the system itself; the wider ones solve every
-        // code of the dependent at once and factor the system again only for a record.
+        // code of the dependent at once.
         if (m_nucleo.resolver) {
-            m_sistemaFatorado = false;
             m_singular = !m_nucleo.resolver(m_a.data(), p, m_C.data(), kd, m_B.data(), m_trabalho.data());
         } else {
-            m_sistemaFatorado = true;
             m_singular = !m_sistema.Fatorar(m_a.data(), p);
             if (!m_singular)
                 for (int di = 0; di < kd; ++di) m_sistema.Resolver(m_C.col(di).data(), m_B.col(di).data());
         }
         if (m_singular) return;
+        // The slopes of the scaled columns back to the columns' own units.
+        for (int di = 0; di < kd; ++di) m_B.col(di).array() /= m_escala.array();
         for (int j = 0; j < p; ++j) m_x[j] = tb.Tc[j * 8 + cod[j]].data();
         for (int di = 0; di < kd; ++di)
             m_B0(di) = tb.media[p * 8 + tb.codigosDep[di]] - m_xMedia.dot(m_B.col(di));
@@ -274,9 +323,9 @@ private:
     std::vector<int> m_bloco;
     bool m_valido = false;
     CSistemaNormal m_sistema;
-    bool m_singular = true, m_sistemaFatorado = false;
+    bool m_singular = true;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_b, m_B0, m_mediaDep;
+    Eigen::VectorXd m_xMedia, m_b, m_escala, m_B0, m_mediaDep;
     std::vector<const double*> m_x;  // the centred columns of the block
     Eigen::VectorXd m_trabalho;      // the kernels' scratch, n x p
     Eigen::MatrixXd m_B, m_C, m_Yhat;
@@ -688,6 +737,10 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             ++res.ajustes;
             ++res.passos;
         }
+    }
+    {
+        CAjustador aj(ctx);
+        for (auto& r : todos) aj.Completar(*r);
     }
     res.lista = std::move(todos);
     if (!cancelado)

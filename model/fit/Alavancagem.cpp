@@ -5,26 +5,30 @@
 bool CAlavancagem::Preparar(const Eigen::MatrixXd& X)
 {
     m_n = 0;
-    const Eigen::Index n = X.rows(), p = X.cols();
+    m_p = static_cast<int>(X.cols());
+    const Eigen::Index n = X.rows();
     if (n < 1 || !X.allFinite())
         return false;
-    m_media = X.colwise().mean().transpose();
-    if (p > 0) {
-        const Eigen::MatrixXd xc = X.rowwise() - m_media.transpose();
-        const Eigen::MatrixXd a = xc.transpose() * xc;
-        if (!m_sistema.Fatorar(a.data(), static_cast<int>(p)))
-            return false;
-    }
+    if (m_p > 0 && !m_fator.Fatorar(X))
+        return false;
     m_n = static_cast<int>(n);
     return true;
 }
 
 double CAlavancagem::operator()(const Eigen::VectorXd& x) const
 {
-    if (m_n < 1 || x.size() != m_media.size())
+    if (m_n < 1 || x.size() != m_p)
         return std::nan("");
-    if (m_media.size() == 0)
+    if (m_p == 0)
         return 1.0 / m_n;
-    const Eigen::VectorXd d = x - m_media;
-    return 1.0 / m_n + m_sistema.FormaQuadratica(d.data());
+    return m_fator.Alavancagem(x.data());
+}
+
+Eigen::VectorXd CAlavancagem::Alavancagens(const Eigen::MatrixXd& X) const
+{
+    if (m_n < 1 || X.cols() != m_p)
+        return Eigen::VectorXd::Constant(X.rows(), std::nan(""));
+    if (m_p == 0)
+        return Eigen::VectorXd::Constant(X.rows(), 1.0 / m_n);
+    return m_fator.Alavancagens(X);
 }

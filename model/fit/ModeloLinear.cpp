@@ -4,6 +4,8 @@
 
 #include <Eigen/LU>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -88,28 +90,32 @@ double CSistemaNormal::FormaQuadratica(const double* v) const
     return s2;
 }
 
-void RestanteRL(const CSistemaNormal& sistema, const double* b, double b0, const double* xMedia,
-                CEstatisticasRL& out)
+void SomasRL(int p, CEstatisticasRL& out)
 {
     const int n = out.n;
-    const int p = sistema.Ordem();
     out.p = p;
-    out.Singular = sistema.Singular();
-    out.Coef.resize(p + 1);
-    out.t.resize(p + 1);
-    for (int j = 0; j < p; ++j) out.Coef(j) = b[j];
-    out.Coef(p) = b0;
     const double gl = n - p - 1;
     const double s2 = out.SQResid / gl;
-    std::vector<double> dinv(p);
-    sistema.DiagonalInversa(dinv.data());
-    for (int j = 0; j < p; ++j) out.t(j) = b[j] / std::sqrt(s2 * dinv[j]);
-    out.t(p) = b0 / std::sqrt(s2 * (sistema.FormaQuadratica(xMedia) + 1.0 / n));
-    out.FCalc = ((out.SQTotal - out.SQResid) / p) / (out.SQResid / gl);
+    out.FCalc = ((out.SQTotal - out.SQResid) / p) / s2;
     out.SignifModelo = SignificanciaF(out.FCalc, p, n - p - 1);
     out.DPReg = std::sqrt(s2);
     out.DPEst = std::sqrt(out.SQResidBruto / gl);
     BandasResiduos(out.Residuos, out.DPReg, out);
+}
+
+void CoeficientesRL(const CFatorQR& fator, int d, CEstatisticasRL& out)
+{
+    const int n = fator.Linhas(), p = fator.Ordem();
+    out.Coef.resize(p + 1);
+    out.t.resize(p + 1);
+    double b0 = 0.0;
+    fator.Coeficientes(d, out.Coef.data(), &b0);
+    out.Coef(p) = b0;
+    const double s2 = out.SQResid / (n - p - 1);
+    std::vector<double> dinv(p);
+    fator.DiagonalInversa(dinv.data());
+    for (int j = 0; j < p; ++j) out.t(j) = out.Coef(j) / std::sqrt(s2 * dinv[j]);
+    out.t(p) = b0 / std::sqrt(s2 * (fator.FormaQuadratica(fator.Media().data()) + 1.0 / n));
 }
 
 void BandasResiduos(const Eigen::VectorXd& e, double s, CEstatisticasRL& out)
@@ -139,4 +145,194 @@ bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out)
     // No inverse: entries that cannot be mistaken for one.
     out.setConstant(a.rows(), a.cols(), std::nan(""));
     return false;
+}
+
+bool ColunaConstante(double normaCentrada, double media, int n)
+{
+    return !(normaCentrada > kToleranciaPosto * std::sqrt(static_cast<double>(n)) * std::fabs(media));
+}
+
+namespace {
+
+// Rows reduced at a time: enough to keep the inner loops long, few enough to stay in cache.
+constexpr int kBlocoLinhas = 128;
+
+// Mean and centred norm of n values, the norm summed on values scaled by their largest size so
+// that no square overflows.
+void MediaENorma(const double* x, int n, double& media, double& norma)
+{
+    double soma = 0.0;
+    for (int i = 0; i < n; ++i) soma += x[i];
+    media = soma / n;
+    double maior = 0.0;
+    for (int i = 0; i < n; ++i) maior = std::max(maior, std::fabs(x[i] - media));
+    if (!(maior > 0.0) || !std::isfinite(maior)) {
+        norma = maior;
+        return;
+    }
+    double q = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double v = (x[i] - media) / maior;
+        q += v * v;
+    }
+    norma = maior * std::sqrt(q);
+}
+
+}  // namespace
+
+bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double* const* y)
+{
+    m_n = n;
+    m_p = p;
+    m_m = m;
+    const int q = p + m;
+    m_bSingular = true;
+    m_media.setZero(q);
+    m_norma.setZero(q);
+    m_r.setZero(q, q);
+    m_rInv.resize(0, 0);
+    if (n < 1 || p < 0 || m < 0) return false;
+    auto coluna = [&](int c) { return c < p ? x[c] : y[c - p]; };
+
+    // Each column centred and scaled to unit norm: a design column that is a constant keeps
+    // scale 0, and so a zero pivot.
+    bool finito = true, constante = false;
+    Eigen::VectorXd escala(q);
+    for (int c = 0; c < q; ++c) {
+        MediaENorma(coluna(c), n, m_media(c), m_norma(c));
+        finito = finito && std::isfinite(m_media(c)) && std::isfinite(m_norma(c));
+        if (c < p && ColunaConstante(m_norma(c), m_media(c), n)) {
+            m_norma(c) = 0.0;
+            constante = true;
+        }
+        escala(c) = m_norma(c) > 0.0 ? 1.0 / m_norma(c) : 0.0;
+    }
+    if (!finito) {
+        m_r.setConstant(q, q, std::nan(""));
+        return false;
+    }
+
+    // The factor R of the stacked rows, updated a block at a time: for each column k a Householder
+    // reflection of (R(k, k), the block's column k) zeroes the block's column and is applied to the
+    // columns after it.
+    Eigen::MatrixXd bloco(kBlocoLinhas, q);
+    for (int i0 = 0; i0 < n; i0 += kBlocoLinhas) {
+        const int b = std::min(kBlocoLinhas, n - i0);
+        for (int c = 0; c < q; ++c) {
+            const double* v = coluna(c) + i0;
+            double* w = bloco.col(c).data();
+            for (int i = 0; i < b; ++i) w[i] = (v[i] - m_media(c)) * escala(c);
+        }
+        for (int k = 0; k < q; ++k) {
+            double* w = bloco.col(k).data();
+            double sigma = 0.0;
+            for (int i = 0; i < b; ++i) sigma += w[i] * w[i];
+            if (sigma == 0.0) continue;
+            const double alfa = m_r(k, k);
+            const double mu = std::sqrt(alfa * alfa + sigma);
+            const double beta = alfa > 0.0 ? -mu : mu;
+            const double tau = (beta - alfa) / beta;
+            const double f = 1.0 / (alfa - beta);
+            for (int i = 0; i < b; ++i) w[i] *= f;
+            m_r(k, k) = beta;
+            for (int j = k + 1; j < q; ++j) {
+                double* z = bloco.col(j).data();
+                double s = m_r(k, j);
+                for (int i = 0; i < b; ++i) s += w[i] * z[i];
+                s *= tau;
+                m_r(k, j) -= s;
+                for (int i = 0; i < b; ++i) z[i] -= s * w[i];
+            }
+        }
+    }
+
+    bool singular = constante || n < p + 1;
+    for (int j = 0; j < p; ++j)
+        if (!(std::fabs(m_r(j, j)) > kToleranciaPosto)) singular = true;
+    m_bSingular = singular;
+    m_rInv = m_r.topLeftCorner(p, p).triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(p, p));
+    return !m_bSingular;
+}
+
+bool CFatorQR::Fatorar(const Eigen::MatrixXd& X)
+{
+    std::vector<const double*> x(static_cast<std::size_t>(X.cols()));
+    for (Eigen::Index j = 0; j < X.cols(); ++j) x[static_cast<std::size_t>(j)] = X.col(j).data();
+    return Fatorar(static_cast<int>(X.rows()), static_cast<int>(X.cols()), x.data());
+}
+
+bool CFatorQR::Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
+{
+    if (y.size() != X.rows()) return Fatorar(0, static_cast<int>(X.cols()), nullptr);
+    std::vector<const double*> x(static_cast<std::size_t>(X.cols()));
+    for (Eigen::Index j = 0; j < X.cols(); ++j) x[static_cast<std::size_t>(j)] = X.col(j).data();
+    const double* yy = y.data();
+    return Fatorar(static_cast<int>(X.rows()), static_cast<int>(X.cols()), x.data(), 1, &yy);
+}
+
+void CFatorQR::Coeficientes(int d, double* b, double* b0) const
+{
+    const int p = m_p;
+    if (d < 0 || d >= m_m) {
+        for (int j = 0; j < p; ++j) b[j] = std::nan("");
+        *b0 = std::nan("");
+        return;
+    }
+    // R11 bs = the right-hand side's projection; each slope then back to the columns' units.
+    const int c = p + d;
+    Eigen::VectorXd z = m_r.col(c).head(p);
+    m_r.topLeftCorner(p, p).triangularView<Eigen::Upper>().solveInPlace(z);
+    double intercepto = m_media(c);
+    for (int j = 0; j < p; ++j) {
+        b[j] = z(j) * m_norma(c) / m_norma(j);
+        intercepto -= b[j] * m_media(j);
+    }
+    *b0 = intercepto;
+}
+
+void CFatorQR::DiagonalInversa(double* d) const
+{
+    // (Xc'Xc)^-1 = S^-1 R11^-1 R11^-T S^-1 with S the column norms.
+    for (int j = 0; j < m_p; ++j) d[j] = m_rInv.row(j).squaredNorm() / (m_norma(j) * m_norma(j));
+}
+
+double CFatorQR::FormaQuadratica(const double* v) const
+{
+    Eigen::VectorXd z(m_p);
+    for (int j = 0; j < m_p; ++j) z(j) = v[j] / m_norma(j);
+    m_r.topLeftCorner(m_p, m_p).triangularView<Eigen::Upper>().transpose().solveInPlace(z);
+    return z.squaredNorm();
+}
+
+double CFatorQR::Alavancagem(const double* x) const
+{
+    Eigen::VectorXd d(m_p);
+    for (int j = 0; j < m_p; ++j) d(j) = x[j] - m_media(j);
+    return 1.0 / m_n + FormaQuadratica(d.data());
+}
+
+Eigen::VectorXd CFatorQR::Alavancagens(const Eigen::MatrixXd& X) const
+{
+    const Eigen::Index n = X.rows();
+    Eigen::VectorXd h(n);
+    if (X.cols() != m_p) {
+        h.setConstant(std::nan(""));
+        return h;
+    }
+    const Eigen::VectorXd escala = m_norma.head(m_p).cwiseInverse();
+    Eigen::MatrixXd z(m_p, kBlocoLinhas);
+    const auto rt = m_r.topLeftCorner(m_p, m_p).triangularView<Eigen::Upper>().transpose();
+    for (Eigen::Index i0 = 0; i0 < n; i0 += kBlocoLinhas) {
+        const Eigen::Index b = std::min<Eigen::Index>(kBlocoLinhas, n - i0);
+        auto bz = z.leftCols(b);
+        bz = ((X.middleRows(i0, b).rowwise() - m_media.head(m_p).transpose()) * escala.asDiagonal()).transpose();
+        rt.solveInPlace(bz);
+        h.segment(i0, b) = bz.colwise().squaredNorm().transpose().array() + 1.0 / m_n;
+    }
+    return h;
+}
+
+Eigen::MatrixXd CFatorQR::InversaCorrelacoes() const
+{
+    return m_rInv * m_rInv.transpose();
 }

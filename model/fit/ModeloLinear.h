@@ -6,9 +6,20 @@
 #include <cmath>
 #include <vector>
 
-// Cholesky factor of the centred normal equations Xc'Xc. A column that is (almost)
-// a linear combination of the others makes the system singular: that is reported
-// instead of solved into non-finite numbers.
+// Share of a column, as a fraction of its own norm, that the constant and the columns before it
+// must leave unexplained for the column to count as independent; below it the design is singular
+// (its columns are linearly dependent). A column's scale does not enter: the test is on the centred
+// design with every column scaled to unit norm. It is the square root of the Cholesky pivot test of
+// CSistemaNormal (64 eps of the column's squared norm), so that both call the same designs singular.
+inline constexpr double kToleranciaPosto = 1.1920928955078125e-7;  // 2^-23
+
+// A column of n values with mean `media` and centred norm `normaCentrada` is a constant when what
+// varies is below the tolerance of its own size: its centred values are then rounding, not data.
+bool ColunaConstante(double normaCentrada, double media, int n);
+
+// Cholesky factor of symmetric normal equations A (the search's centred and scaled cross-products).
+// A pivot below 64 eps of its column's own square sum means that column is a linear combination of
+// the ones before it: that is reported instead of solved into non-finite numbers.
 class CSistemaNormal
 {
 public:
@@ -27,6 +38,48 @@ private:
     bool m_bSingular = true;
     std::vector<double> m_l;  // lower factor, column-major
     mutable std::vector<double> m_tmp;
+};
+
+// Least squares with a constant, by the QR factor of the design centred on its column means and
+// scaled to unit column norms, so that no figure depends on the unit a column is in. The rows are
+// reduced a block at a time (no copy of the design is kept), with m right-hand sides carried through
+// the same rotations: their projections and residual norms come out of the same factor.
+class CFatorQR
+{
+public:
+    // x: p columns of n values, the design without its column of ones; y: m columns of n values.
+    // False when the design is singular: fewer than p + 1 rows, a value that is not finite, a
+    // constant column, or a column that the others explain to within kToleranciaPosto.
+    bool Fatorar(int n, int p, const double* const* x, int m = 0, const double* const* y = nullptr);
+    bool Fatorar(const Eigen::MatrixXd& X);
+    bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
+
+    bool Singular() const { return m_bSingular; }
+    int Linhas() const { return m_n; }
+    int Ordem() const { return m_p; }
+    // Column means of the design (p).
+    const Eigen::VectorXd& Media() const { return m_media; }
+
+    // Slopes b (p values) and intercept of right-hand side d.
+    void Coeficientes(int d, double* b, double* b0) const;
+    // Diagonal of (Xc'Xc)^-1, Xc the centred design, and the quadratic form v' (Xc'Xc)^-1 v.
+    void DiagonalInversa(double* d) const;
+    double FormaQuadratica(const double* v) const;
+    // Leverage of a row x (p values): 1/n + (x - mean)' (Xc'Xc)^-1 (x - mean), which is
+    // x0' (X0'X0)^-1 x0 with x0 = (1, x).
+    double Alavancagem(const double* x) const;
+    // The leverage of every row of X (n x p), a block of rows at a time.
+    Eigen::VectorXd Alavancagens(const Eigen::MatrixXd& X) const;
+    // Inverse of the correlation matrix of the design's columns (p x p).
+    Eigen::MatrixXd InversaCorrelacoes() const;
+
+private:
+    int m_n = 0, m_p = 0, m_m = 0;
+    bool m_bSingular = true;
+    Eigen::VectorXd m_media;   // p + m column means
+    Eigen::VectorXd m_norma;   // p + m centred column norms (0 for a constant column of the design)
+    Eigen::MatrixXd m_r;       // (p + m) x (p + m) upper triangular factor of the scaled columns
+    Eigen::MatrixXd m_rInv;    // inverse of its leading p x p block
 };
 
 // Everything the fit of one model writes, on the transformed scale unless told.
@@ -65,10 +118,13 @@ template <class Inversa>
 void DeterminacoesRL(const Eigen::VectorXd& yhat, const Eigen::VectorXd& y,
                      const Eigen::VectorXd& yBruto, Inversa inversa, CEstatisticasRL& out);
 
-// Second stage: coefficients b (p) and b0, t values from the solved system, F and
-// its significance, standard deviations and residual bands.
-void RestanteRL(const CSistemaNormal& sistema, const double* b, double b0, const double* xMedia,
-                CEstatisticasRL& out);
+// Second stage, from the sums of squares and residuals of the first with p slopes: F and its
+// significance, both standard deviations and the residual bands.
+void SomasRL(int p, CEstatisticasRL& out);
+
+// Last stage: the coefficients (p slopes, then the intercept) of the factor's right-hand side d and
+// their t values, with the regression's variance from the sums already in out.
+void CoeficientesRL(const CFatorQR& fator, int d, CEstatisticasRL& out);
 
 // Full fit of X (n x p, transformed) on y, with the untransformed yBruto and the
 // inverse of the dependent's transformation for the estimate's statistics.

@@ -25,20 +25,21 @@ CEstatisticasRL AjustarMQO(const Eigen::MatrixXd& X, const Eigen::VectorXd& y,
                            const Eigen::VectorXd& yBruto, Inversa inversa)
 {
     const int p = static_cast<int>(X.cols());
-    const Eigen::VectorXd xMedia = X.colwise().mean().transpose();
-    const Eigen::MatrixXd xc = X.rowwise() - xMedia.transpose();
-    const double ymedia = y.mean();
-    const Eigen::VectorXd yc = y.array() - ymedia;
-    const Eigen::MatrixXd a = xc.transpose() * xc;
-    const Eigen::VectorXd c = xc.transpose() * yc;
-    CSistemaNormal sistema;
+    CFatorQR fator;
     CEstatisticasRL out;
     Eigen::VectorXd b = Eigen::VectorXd::Constant(p, std::nan(""));
-    if (sistema.Fatorar(a.data(), p)) sistema.Resolver(c.data(), b.data());
-    const double b0 = ymedia - xMedia.dot(b);
-    const Eigen::VectorXd yhat = (xc * b).array() + ymedia;
-    out.Singular = sistema.Singular();
+    double b0 = std::nan("");
+    if (fator.Fatorar(X, y)) fator.Coeficientes(0, b.data(), &b0);
+    // Fitted values from the centred columns, as the slopes were found.
+    const Eigen::VectorXd yhat = ((X.rowwise() - fator.Media().transpose()) * b).array() + y.mean();
+    out.Singular = fator.Singular();
     DeterminacoesRL(yhat, y, yBruto, inversa, out);
-    RestanteRL(sistema, b.data(), b0, xMedia.data(), out);
+    SomasRL(p, out);
+    if (out.Singular) {
+        out.Coef = Eigen::VectorXd::Constant(p + 1, std::nan(""));
+        out.t = out.Coef;
+    } else {
+        CoeficientesRL(fator, 0, out);
+    }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Leverages and Cook's distances of a least-squares fit with a constant, from a Cholesky of the
-// design's cross-product (a QR of the design when that fails): O(n·p²) time and O(n·p) memory,
-// never the n × n hat matrix.
+// Leverages and Cook's distances of a least-squares fit with a constant, from the QR factor of the
+// centred design with its columns scaled to unit norm: the same whatever unit a column is in, in
+// O(n·p²) time, never the n × n hat matrix nor a copy of the design.
 
 #include <Eigen/Core>
 

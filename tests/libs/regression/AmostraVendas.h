@@ -1,9 +1,12 @@
 // Small samples shared by the regression tests.
 #pragma once
 
+#include "libs/regression/PesquisaRL.h"
+
 #include <Eigen/Core>
 
 #include <cmath>
+#include <vector>
 
 // Twelve sales: area, rooms, price (the dependent, last).
 inline Eigen::MatrixXd AmostraVendas()
@@ -30,4 +33,21 @@ inline Eigen::MatrixXd AmostraSintetica(int n, int h)
         m(r, h - 1) = std::exp(0.2 * y + 0.05 * std::sin(3.7 * r));
     }
     return m;
+}
+
+// The search's data of a sample (the dependent last), with the fixed codes given and the others
+// searched.
+inline CDadosPesquisa DadosPesquisa(const Eigen::MatrixXd& m, const std::vector<int>& fixos = {})
+{
+    CDadosPesquisa d;
+    const int h = static_cast<int>(m.cols());
+    d.dados = m;
+    d.fixos.setZero(h);
+    for (std::size_t j = 0; j < fixos.size(); ++j) d.fixos(j) = fixos[j];
+    d.media = m.colwise().mean().transpose();
+    d.minimo = m.colwise().minCoeff().transpose();
+    d.maximo = m.colwise().maxCoeff().transpose();
+    d.dw = Eigen::VectorXd::Constant(h, -1.0);
+    d.expoentes = Eigen::VectorXd::Ones(h);
+    return d;
 }

@@ -13,21 +13,6 @@
 
 namespace {
 
-CDadosPesquisa Dados(const Eigen::MatrixXd& m, std::vector<int> fixos = {})
-{
-    CDadosPesquisa d;
-    const int h = static_cast<int>(m.cols());
-    d.dados = m;
-    d.fixos.setZero(h);
-    for (std::size_t j = 0; j < fixos.size(); ++j) d.fixos(j) = fixos[j];
-    d.media = m.colwise().mean().transpose();
-    d.minimo = m.colwise().minCoeff().transpose();
-    d.maximo = m.colwise().maxCoeff().transpose();
-    d.dw = Eigen::VectorXd::Constant(h, -1.0);
-    d.expoentes = Eigen::VectorXd::Ones(h);
-    return d;
-}
-
 CConfigPesquisa Config(int modo, int ultimoCodigo, int nModelos)
 {
     CConfigPesquisa c;
@@ -99,7 +84,7 @@ TEST(PesquisarModelos, CountsOfBothWalks)
         {1, 3, 27, 27, 27, 1000},
         {2, 3, 16, 16, 18, 888},
     };
-    const CDadosPesquisa d = Dados(AmostraVendas());
+    const CDadosPesquisa d = DadosPesquisa(AmostraVendas());
     for (const Caso& c : casos) {
         for (int threads : {1, 4}) {
             CConfigPesquisa cfg = Config(c.modo, c.ultimoCodigo, 1000);
@@ -122,7 +107,7 @@ TEST(PesquisarModelos, CountsOfBothWalks)
 
 TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
 {
-    const CDadosPesquisa d = Dados(AmostraSintetica(80, 5));
+    const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(80, 5));
     for (bool estimativa : {true, false}) {
         CConfigPesquisa cfg = Config(1, 7, 25);
         cfg.estimativa = estimativa;
@@ -143,7 +128,7 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
 // threads that did start, or to the caller's thread: the same list, never an ended program.
 TEST(PesquisarModelos, RefusedThreadsGiveTheOneThreadList)
 {
-    const CDadosPesquisa d = Dados(AmostraSintetica(60, 5));
+    const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(60, 5));
     for (int modo : {1, 2}) {
         CConfigPesquisa cfg = Config(modo, 7, 25);
         cfg.nThreads = 1;
@@ -182,7 +167,7 @@ TEST(PesquisarModelos, EveryKernelGivesTheSameBits)
     // same models with the same bits as the plain build, and refuse the same systems.
     Eigen::MatrixXd dobro = AmostraSintetica(81, 5);
     dobro.col(1) = 2.0 * dobro.col(0);
-    for (const CDadosPesquisa& d : {Dados(AmostraSintetica(81, 5)), Dados(dobro)}) {
+    for (const CDadosPesquisa& d : {DadosPesquisa(AmostraSintetica(81, 5)), DadosPesquisa(dobro)}) {
         for (bool estimativa : {true, false}) {
             CConfigPesquisa cfg = Config(1, 7, 40);
             cfg.estimativa = estimativa;
@@ -214,7 +199,7 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
     for (int r = 0; r < 40; ++r) m(r, 1) = r % 2;  // a dummy
     m(3, 2) = 0.0;                                  // a value not above 0
     // Column 0 fixed at ln; the dummy and the column with a zero are forced to x.
-    const CDadosPesquisa d = Dados(m, {3, 0, 0, 0, 0});
+    const CDadosPesquisa d = DadosPesquisa(m, {3, 0, 0, 0, 0});
     for (int threads : {1, 4}) {
         CConfigPesquisa cfg = Config(1, 7, 5000);
         cfg.nThreads = threads;
@@ -260,7 +245,7 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
 
 TEST(PesquisarModelos, FixedDependentDoesNotCycle)
 {
-    const CDadosPesquisa d = Dados(AmostraVendas(), {0, 0, 3});
+    const CDadosPesquisa d = DadosPesquisa(AmostraVendas(), {0, 0, 3});
     for (int modo : {1, 2}) {
         Relatos r;
         const CResultadoPesquisa res = PesquisarModelos(d, Config(modo, 7, 1000), r.Fn());
@@ -277,7 +262,7 @@ TEST(PesquisarModelos, TiesKeepTheEarlierCombination)
     // perfectly whatever the rooms' code, so those seven tie at 1.
     Eigen::MatrixXd m = AmostraVendas();
     m.col(2) = 2.0 * m.col(0).array() + 3.0;
-    const CDadosPesquisa d = Dados(m);
+    const CDadosPesquisa d = DadosPesquisa(m);
     for (int threads : {1, 4}) {
         CConfigPesquisa cfg = Config(1, 7, 3);
         cfg.nThreads = threads;
@@ -294,7 +279,7 @@ TEST(PesquisarModelos, TiesKeepTheEarlierCombination)
 
 TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
 {
-    const CDadosPesquisa d = Dados(AmostraVendas());
+    const CDadosPesquisa d = DadosPesquisa(AmostraVendas());
     for (int modo : {1, 2}) {
         Relatos r;
         r.cancelarNa = 2;
@@ -311,7 +296,7 @@ TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
     r.cancelarNa = 1;
     CConfigPesquisa cfg = Config(1, 7, 10);
     cfg.nThreads = 4;
-    const CResultadoPesquisa res = PesquisarModelos(Dados(AmostraSintetica(200, 9)), cfg, r.Fn());
+    const CResultadoPesquisa res = PesquisarModelos(DadosPesquisa(AmostraSintetica(200, 9)), cfg, r.Fn());
     EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
     EXPECT_LT(res.ajustes, 40353607u);
 }
@@ -320,7 +305,7 @@ TEST(PesquisarModelos, AnExceptionFromTheCallbackFailsTheSearch)
 {
     // With worker threads the caller's thread reports while they run; a throwing
     // callback must stop them, not end the process.
-    const CDadosPesquisa d = Dados(AmostraSintetica(200, 9));
+    const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(200, 9));
     for (int threads : {1, 4}) {
         CConfigPesquisa cfg = Config(1, 7, 10);
         cfg.nThreads = threads;
@@ -334,7 +319,7 @@ TEST(PesquisarModelos, AnExceptionFromTheCallbackFailsTheSearch)
 TEST(PesquisarModelos, RefusalsAndSingularSystems)
 {
     // 7^13 fits is beyond the limit of a full walk; the simplified walk is fine.
-    const CDadosPesquisa grande = Dados(AmostraSintetica(30, 13));
+    const CDadosPesquisa grande = DadosPesquisa(AmostraSintetica(30, 13));
     EXPECT_EQ(PesquisarModelos(grande, Config(1, 7, 5), {}).status, StatusPesquisa::Excessiva);
     EXPECT_EQ(PesquisarModelos(grande, Config(2, 7, 5), {}).status, StatusPesquisa::Concluida);
 
@@ -342,26 +327,26 @@ TEST(PesquisarModelos, RefusalsAndSingularSystems)
     Eigen::MatrixXd m = AmostraVendas();
     Eigen::MatrixXd dup(12, 4);
     dup << m.col(0), m.col(0), m.col(1), m.col(2);
-    const CDadosPesquisa d = Dados(dup, {1, 1, 0, 0});
+    const CDadosPesquisa d = DadosPesquisa(dup, {1, 1, 0, 0});
     const CResultadoPesquisa res = PesquisarModelos(d, Config(1, 7, 5), {});
     EXPECT_EQ(res.status, StatusPesquisa::SemModelo);
     EXPECT_EQ(res.singulares, 49u);
     EXPECT_TRUE(res.lista.empty());
 
-    EXPECT_EQ(PesquisarModelos(Dados(AmostraVendas()), Config(3, 7, 5), {}).status,
+    EXPECT_EQ(PesquisarModelos(DadosPesquisa(AmostraVendas()), Config(3, 7, 5), {}).status,
               StatusPesquisa::EntradaInvalida);
-    EXPECT_EQ(PesquisarModelos(Dados(AmostraVendas()), Config(1, 7, 0), {}).status,
+    EXPECT_EQ(PesquisarModelos(DadosPesquisa(AmostraVendas()), Config(1, 7, 0), {}).status,
               StatusPesquisa::EntradaInvalida);
-    EXPECT_EQ(PesquisarModelos(Dados(AmostraVendas().topRows(3)), Config(1, 7, 5), {}).status,
+    EXPECT_EQ(PesquisarModelos(DadosPesquisa(AmostraVendas().topRows(3)), Config(1, 7, 5), {}).status,
               StatusPesquisa::EntradaInvalida);
     Eigen::MatrixXd nan = AmostraVendas();
     nan(4, 1) = std::nan("");
-    EXPECT_EQ(PesquisarModelos(Dados(nan), Config(1, 7, 5), {}).status, StatusPesquisa::EntradaInvalida);
+    EXPECT_EQ(PesquisarModelos(DadosPesquisa(nan), Config(1, 7, 5), {}).status, StatusPesquisa::EntradaInvalida);
 }
 
 TEST(PesquisarModelos, ReportsAtABoundedRate)
 {
-    const CDadosPesquisa d = Dados(AmostraSintetica(60, 6));
+    const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(60, 6));
     Relatos r;
     CConfigPesquisa cfg = Config(1, 7, 10);
     cfg.nThreads = 1;

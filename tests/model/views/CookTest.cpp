@@ -2,6 +2,8 @@
 // and the Cook view on the calculated model.
 #include "ViewsFixture.h"
 
+#include "support/AmostraEscalas.h"
+
 #include "model/data/OperarVarDlg.h"
 #include "model/views/CopyVectorValues.h"
 #include "model/views/DCookView.h"
@@ -66,6 +68,38 @@ TEST(ModelViewsDistanciaCook, MatchesStatsmodelsAndRefusesDependentColumns)
     EXPECT_FALSE(CalcularDistanciaCook(desenho().topRows(2), e.head(2), kDP).posto);
 }
 
+// A squared coordinate in metres (about 5e10) beside areas, rooms and ages is no dependence: the
+// distances equal a reference on the standardised design, and stay the same when any column is in
+// another unit. A column that another one gives in feet is still dependent.
+TEST(ModelViewsDistanciaCook, LargeRegressorsAreNotDependentInAnyUnit)
+{
+    using namespace escalas;
+    const Eigen::MatrixXd amostra = Amostra(25357);
+    const Eigen::MatrixXd X = amostra.leftCols(Preco);
+    const Eigen::VectorXd y = amostra.col(Preco).array().log();
+    const Referencia ref(X, y);
+    const double p = double(X.cols() + 1);
+    auto comparar = [&](const CDistanciaCook& c) {
+        ASSERT_TRUE(c.posto);
+        for (Eigen::Index i = 0; i < X.rows(); ++i) {
+            const double h = ref.h[i], w = h / (p * (1 - h) * (1 - h));
+            ASSERT_PRED4(Perto, c.alavanca[i], h, 1e-9, 0.0) << i;
+            ASSERT_PRED4(Perto, c.distancia[i], ref.e[i] * ref.e[i] / (ref.s * ref.s) * w, 1e-9, w) << i;
+        }
+    };
+    comparar(CalcularDistanciaCook(X, ref.e, ref.s));
+    for (Eigen::Index j = 0; j < X.cols(); ++j)
+        for (const double c : {1e-8, 1e12}) {
+            SCOPED_TRACE(testing::Message() << "column " << j << " times " << c);
+            Eigen::MatrixXd Xc = X;
+            Xc.col(j) *= c;
+            comparar(CalcularDistanciaCook(Xc, ref.e, ref.s));
+        }
+    Eigen::MatrixXd pes(X.rows(), X.cols() + 1);
+    pes << X, X.col(Este) / 0.3048;
+    EXPECT_FALSE(CalcularDistanciaCook(pes, ref.e, ref.s).posto);
+}
+
 TEST(ModelViewsCopyVectorValues, CopiesAsManyAsTheDestinationHolds)
 {
     const Eigen::VectorXd origem = Eigen::VectorXd::LinSpaced(5, 1, 5);
@@ -116,6 +150,45 @@ TEST_F(ModelViewsCook, DependentColumnsAreReported)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text.left(40), QStringLiteral("As variáveis do modelo são linearmente d"));
     EXPECT_EQ(v->GetReportCtrl().GetRecords()->GetAt(0)->GetItem(6)->GetCaption(), QStringLiteral("Erro"));
+    v->close();
+}
+
+// A model of two thousand sales with the square of a coordinate in metres among its regressors:
+// the view shows every distance, as the reference gives it, and says nothing of dependence.
+TEST_F(ModelViewsCook, SquaredCoordinatesAreNoDependence)
+{
+    using namespace escalas;
+    const Eigen::MatrixXd amostra = Amostra(2000);
+    const int colunas[] = {Area, Idade, Este2, Preco};
+    CVantroDoc* doc = calculado(QStringLiteral("coordenadas.vtq"), Forma(), [&](CModelo& m, CDadosModelo& d) {
+        m.Inicializar(4, 4, int(amostra.rows()), 1, 50);
+        m.Variaveis.Nome = {L"Área", L"Idade", L"Leste²", L"Preço"};
+        m.Variaveis.Tipo << 1, 1, 1, 1;
+        m.Variaveis.Classificacao << 1, 2, 2, 7;
+        m.Variaveis.Decimais << 2, 0, 0, 2;
+        m.Variaveis.TransformacaoRL.resize(4);
+        m.Variaveis.TransformacaoRL << 1, 1, 1, 3;
+        m.Resultados.VarDep = 3;
+        m.OpcoesRL.Metodo = 1;
+        m.OpcoesRL.SeleMod = true;
+        d.Modelo = &m;
+        d.Inicializar(&m, true, true);
+        for (Eigen::Index r = 0; r < amostra.rows(); ++r)
+            for (int j = 0; j < 4; ++j)
+                d.Linhas[std::size_t(r)]->Valores[j] = amostra(r, colunas[j]);
+    });
+    ASSERT_NE(doc, nullptr);
+    Eigen::MatrixXd X(amostra.rows(), 3);
+    X << amostra.col(Area), amostra.col(Idade), amostra.col(Este2);
+    const Referencia ref(X, amostra.col(Preco).array().log().matrix());
+    auto* v = vista<CDCookView>(doc);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    const kit::ReportControl& c = v->GetReportCtrl();
+    ASSERT_EQ(c.GetRecords()->GetCount(), int(amostra.rows()));
+    for (int i = 0; i < int(amostra.rows()); ++i) {
+        const double h = ref.h[i], w = h / (4.0 * (1 - h) * (1 - h));
+        ASSERT_PRED4(Perto, valor(c, i, 6), ref.e[i] * ref.e[i] / (ref.s * ref.s) * w, 1e-9, w) << i;
+    }
     v->close();
 }
 

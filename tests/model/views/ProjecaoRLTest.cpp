@@ -81,6 +81,36 @@ TEST_F(ModelViewsTest, ValuationMatchesTheReferenceIntervalsAtEightyAndNinetyFiv
     }
 }
 
+// The sample's areas and the items' in another unit (the area multiplied by 10^k): the same
+// estimates, leverages and intervals, on a model the search calculated again.
+TEST_F(ModelViewsTest, ValuationIsTheSameInAnyUnitOfAnIndependent)
+{
+    auto projetar = [&](double c) {
+        CVantroDoc* doc = calculado(3, Forma(), [c](CModelo&, CDadosModelo& d) {
+            for (CLinhaDados* l : d.Linhas)
+                l->Valores[0] *= c;
+        });
+        CProjecaoRL p;
+        EXPECT_TRUE(doc && p.Preparar(doc->m_Modelo, doc->m_Dados));
+        Eigen::MatrixXd x = itens();
+        x.col(0) *= c;
+        return p.Projetar(x, 4, 2);
+    };
+    const CProjecaoRL::Resultado base = projetar(1.0);
+    ASSERT_EQ(base.falha, CProjecaoRL::FalhaIntervalos::Nenhuma);
+    for (const double c : {1e-8, 1e12}) {
+        SCOPED_TRACE(c);
+        const CProjecaoRL::Resultado r = projetar(c);
+        ASSERT_EQ(r.falha, CProjecaoRL::FalhaIntervalos::Nenhuma);
+        for (int i = 0; i < 3; ++i) {
+            for (const auto& [a, b] : {std::pair{r.yHat[i], base.yHat[i]}, {r.h[i], base.h[i]},
+                                       {r.icMin[i], base.icMin[i]}, {r.icMax[i], base.icMax[i]},
+                                       {r.ipMin[i], base.ipMin[i]}, {r.ipMax[i], base.ipMax[i]}})
+                EXPECT_NEAR(a, b, 1e-9 * std::fabs(b)) << i;
+        }
+    }
+}
+
 TEST_F(ModelViewsTest, ValuationOfALogDependentShiftsByTheChosenEstimate)
 {
     CVantroDoc* doc = calculado(3);
