@@ -3,58 +3,19 @@
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
+#include "model/fit/ModeloLinear.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
-#include <utility>
 
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados)
 {
-    const double n = static_cast<double>(dados.rows());
-    const Eigen::VectorXd s = dados.colwise().sum().transpose();
-    Eigen::MatrixXd c = dados.transpose() * dados;
-    c -= s * s.transpose() / n;
-    return c;
+    // Centred before they are multiplied: the raw sums of products less the product of the sums
+    // lose every digit that a column's mean shares with its values.
+    const Eigen::RowVectorXd media = dados.colwise().mean();
+    const Eigen::MatrixXd c = dados.rowwise() - media;
+    return c.transpose() * c;
 }
-
-namespace {
-
-// Regression of the last column on the others by Gaussian elimination of the
-// centred cross-products; a zero pivot exchanges its row with the next one.
-bool Regredir(Eigen::MatrixXd u, Eigen::VectorXd& b)
-{
-    const int p = static_cast<int>(u.rows());
-    const int m = p - 1;  // unknowns
-    // Each row's own square sum, to tell a pivot that rounding left behind from a
-    // real one: a variable that is a linear image of the others has no partials.
-    Eigen::VectorXd escala = u.diagonal().cwiseAbs();
-    const double limite = 64.0 * std::numeric_limits<double>::epsilon();
-    auto nulo = [&](int w) { return !(std::fabs(u(w, w)) > limite * escala(w)); };
-    bool ok = true;
-    for (int w = 0; w + 1 < m; ++w) {
-        if (u(w, w) == 0.0) {
-            u.row(w).swap(u.row(w + 1));
-            std::swap(escala(w), escala(w + 1));
-        }
-        if (nulo(w)) ok = false;
-        for (int r = w + 1; r < m; ++r) {
-            const double mult = u(r, w) / u(w, w);
-            u.row(r) -= mult * u.row(w);
-        }
-    }
-    b.setZero(m);
-    if (m == 0) return ok;
-    if (nulo(m - 1)) ok = false;
-    b(m - 1) = u(m - 1, p - 1) / u(m - 1, m - 1);
-    for (int r = m - 2; r >= 0; --r) {
-        double soma = u(r, p - 1);
-        for (int t = r + 1; t < m; ++t) soma -= u(r, t) * b(t);
-        b(r) = soma / u(r, r);
-    }
-    return ok && b.allFinite();
-}
-
-}  // namespace
 
 bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& coefDep,
                          Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais)
@@ -62,35 +23,36 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& co
     const int p = static_cast<int>(dados.cols());
     simples.setZero(p, p);
     parciais.setZero(p, p);
-    bool ok = true;
 
     const Eigen::MatrixXd c = ProdutosCentrados(dados);
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j)
             if (i != j) simples(i, j) = c(i, j) / std::sqrt(std::fabs(c(i, i) * c(j, j)));
-    if (!simples.allFinite()) ok = false;
+    bool ok = simples.allFinite();
+    if (p < 2) return ok;
 
-    // Column j: the regression of variable j on all the others, with the dependent
-    // standing at position j; the last column holds the model's own slopes.
-    Eigen::MatrixXd reg = Eigen::MatrixXd::Zero(p, p);
-    for (int i = 0; i + 1 < p; ++i) reg(i, p - 1) = coefDep(i);
-    // Swapping two data columns swaps the same rows and columns of the centred
-    // products, so they are formed once rather than once per variable.
-    Eigen::MatrixXd trocada(p, p);
-    for (int j = 0; j + 1 < p; ++j) {
-        trocada = c;
-        trocada.row(j).swap(trocada.row(p - 1));
-        trocada.col(j).swap(trocada.col(p - 1));
-        Eigen::VectorXd b;
-        if (!Regredir(trocada, b)) ok = false;
-        reg.col(j).head(p - 1) = b;
+    // The regression of each variable on all the others, in the units of the standardised
+    // variables: with P the inverse of the correlation matrix, the coefficient of i in the
+    // regression of j is -P(i, j) / P(j, j). The dependent's own regression is the model's, its
+    // slopes standardised by the columns' deviations. The product of the two coefficients of a
+    // pair is the square of their partial correlation in any units.
+    CFatorQR fator;
+    if (!fator.Fatorar(dados)) {
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                if (i != j) parciais(i, j) = std::nan("");
+        return false;
     }
-    for (int j = 0; j + 1 < p; ++j) reg(p - 1, j) = reg(j, j);
+    const Eigen::MatrixXd inv = fator.InversaCorrelacoes();
+    const int dep = p - 1;
+    auto coeficiente = [&](int i, int j) {
+        if (j == dep) return coefDep(i) * std::sqrt(c(i, i) / c(dep, dep));
+        return -inv(i, j) / inv(j, j);
+    };
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j)
-            if (i != j) parciais(i, j) = std::sqrt(std::fabs(reg(i, j) * reg(j, i)));
-    if (!parciais.allFinite()) ok = false;
-    return ok;
+            if (i != j) parciais(i, j) = std::sqrt(std::fabs(coeficiente(i, j) * coeficiente(j, i)));
+    return ok && parciais.allFinite();
 }
 
 CCalculoCorrelacoes::CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, Eigen::MatrixXd& simples,

@@ -6,13 +6,14 @@
 // dados: n x p transformed values, the dependent in the last column. coefDep: the
 // p - 1 stored slopes of the model (the regression of the dependent on the others).
 // simples: r of every pair; parciais: |partial r| of every pair given all the other
-// variables; both p x p with a zero diagonal. Returns false when a set of variables
-// is singular (a zero pivot that a row exchange cannot remove, or a result that is
-// not finite); the matrices then hold what was computed.
+// variables; both p x p with a zero diagonal, the same whatever unit a variable is in.
+// Returns false when the variables are linearly dependent (a constant, or one that the
+// others explain, by the rank test of CFatorQR) or a result is not finite; the partial
+// correlations are then not numbers.
 bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& coefDep,
                          Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais);
 
-// Centred cross-products C(i, j) = S(i, j) - s(i) s(j) / n of the columns.
+// Centred cross-products C(i, j) = sum over the rows of (x_i - mean_i)(x_j - mean_j).
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);
 
 class CModelo;

@@ -1,5 +1,7 @@
 #include "model/fit/ComponentesPrincipais.h"
 
+#include "model/fit/ModeloLinear.h"
+
 #include <cmath>
 
 namespace {
@@ -141,9 +143,14 @@ bool CalcularPCA(const Eigen::MatrixXd& dados, Eigen::MatrixXd& r, Eigen::Matrix
         const double raizN = std::sqrt(static_cast<double>(n));
         for (Eigen::Index j = 0; j < m; ++j) {
             const double media = x.col(j).mean();
-            double dp = std::sqrt((x.col(j).array() - media).square().sum() / static_cast<double>(n));
-            if (dp <= 5e-11) dp = 1.0;
-            x.col(j) = (x.col(j).array() - media) / (raizN * dp);
+            const double dp = (x.col(j).array() - media).matrix().stableNorm() / raizN;
+            // A deviation that is only rounding of the column's own size is a constant's: its
+            // centred values are 0 (the deviation taken as 1). A small deviation in small units
+            // is not: the test is relative, so no unit turns a variable into a constant.
+            if (ColunaConstante(raizN * dp, media, static_cast<int>(n)))
+                x.col(j).setZero();
+            else
+                x.col(j) = (x.col(j).array() - media) / (raizN * dp);
         }
         s = x.transpose() * x;
         s.diagonal().setOnes();
