@@ -217,27 +217,62 @@ public:
         rec.m_nOrdem = ordem;
     }
 
-    // The coefficients of a kept model, their t values and significances and the relative
-    // changes, from the QR factor of its centred, scaled design.
-    void Completar(CModeloPesquisado& rec)
+    // The coefficients of the kept models, their t values and significances and the relative
+    // changes, from the QR factor of each one's centred, scaled design. When the list is long,
+    // every column of the table is factored once and each model's factor comes from its columns'
+    // rows of that R: O(n K^2) once instead of O(n p^2) per model.
+    void Completar(ListaModelos& lista)
     {
         const CTabela& tb = m_ctx.tabela;
         const int p = m_p, n = tb.n;
-        const int* cod = rec.m_vCodigos.data();
-        for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
-        const double* y = tb.T[p * 8 + cod[p]].data();
-        CFatorQR fator;
-        fator.Fatorar(n, p, m_x.data(), 1, &y);
-        CEstatisticasRL est;
-        est.n = n;
-        est.SQResid = rec.m_dSQResid;
-        CoeficientesRL(fator, 0, est);
-        rec.m_vCoeficientes = est.Coef;
-        rec.m_vT = est.t;
-        for (int j = 0; j <= p; ++j) rec.m_vSignificancia(j) = 100.0 * ProbabilidadeStudent(n - p - 1, est.t(j));
-        m_b = est.Coef.head(p);
-        m_b0 = est.Coef(p);
-        Variacoes(cod, rec);
+        std::vector<int> lugar(static_cast<std::size_t>(tb.h) * 8, -1);
+        std::vector<const double*> x, y;
+        for (int j = 0; j <= p; ++j)
+            for (int c = 0; c < 8; ++c) {
+                const Eigen::VectorXd& t = tb.T[j * 8 + c];
+                if (t.size() != n || !t.allFinite()) continue;
+                (j < p ? x : y).push_back(t.data());
+                lugar[j * 8 + c] = static_cast<int>(j < p ? x.size() : y.size()) - 1;
+            }
+        const double q = p + 1, colunas = static_cast<double>(x.size() + y.size());
+        CFatorQR todos;
+        const bool comum = static_cast<double>(lista.size()) * q * q > colunas * colunas;
+        if (comum) todos.Fatorar(n, static_cast<int>(x.size()), x.data(), static_cast<int>(y.size()), y.data());
+        std::vector<int> sel(static_cast<std::size_t>(p) + 1);
+        for (auto& r : lista) {
+            CModeloPesquisado& rec = *r;
+            const int* cod = rec.m_vCodigos.data();
+            CFatorQR fator;
+            bool feito = false;
+            if (comum && todos.Finito()) {
+                feito = true;
+                for (int j = 0; j <= p; ++j) {
+                    const int l = lugar[j * 8 + cod[j]];
+                    feito = feito && l >= 0;
+                    sel[static_cast<std::size_t>(j)] = j < p ? l : static_cast<int>(x.size()) + l;
+                }
+                if (feito) {
+                    fator.Fatorar(todos, sel.data(), p, 1);
+                    feito = fator.Finito();
+                }
+            }
+            if (!feito) {
+                for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
+                const double* yd = tb.T[p * 8 + cod[p]].data();
+                fator.Fatorar(n, p, m_x.data(), 1, &yd);
+            }
+            CEstatisticasRL est;
+            est.n = n;
+            est.SQResid = rec.m_dSQResid;
+            CoeficientesRL(fator, 0, est);
+            rec.m_vCoeficientes = est.Coef;
+            rec.m_vT = est.t;
+            for (int j = 0; j <= p; ++j)
+                rec.m_vSignificancia(j) = 100.0 * ProbabilidadeStudent(n - p - 1, est.t(j));
+            m_b = est.Coef.head(p);
+            m_b0 = est.Coef(p);
+            Variacoes(cod, rec);
+        }
     }
 
 private:
@@ -740,7 +775,7 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
     }
     {
         CAjustador aj(ctx);
-        for (auto& r : todos) aj.Completar(*r);
+        aj.Completar(todos);
     }
     res.lista = std::move(todos);
     if (!cancelado)

@@ -182,16 +182,8 @@ void MediaENorma(const double* x, int n, double& media, double& norma)
 
 bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double* const* y)
 {
-    m_n = n;
-    m_p = p;
-    m_m = m;
     const int q = p + m;
-    m_bSingular = true;
-    m_media.setZero(q);
-    m_norma.setZero(q);
-    m_r.setZero(q, q);
-    m_rInv.resize(0, 0);
-    if (n < 1 || p < 0 || m < 0) return false;
+    if (!Iniciar(n, p, m)) return false;
     auto coluna = [&](int c) { return c < p ? x[c] : y[c - p]; };
 
     // Each column centred and scaled to unit norm: a design column that is a constant keeps
@@ -212,9 +204,7 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
         return false;
     }
 
-    // The factor R of the stacked rows, updated a block at a time: for each column k a Householder
-    // reflection of (R(k, k), the block's column k) zeroes the block's column and is applied to the
-    // columns after it.
+    // The factor R of the stacked rows, updated a block at a time.
     Eigen::MatrixXd bloco(kBlocoLinhas, q);
     for (int i0 = 0; i0 < n; i0 += kBlocoLinhas) {
         const int b = std::min(kBlocoLinhas, n - i0);
@@ -223,30 +213,93 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
             double* w = bloco.col(c).data();
             for (int i = 0; i < b; ++i) w[i] = (v[i] - m_media(c)) * escala(c);
         }
-        for (int k = 0; k < q; ++k) {
-            double* w = bloco.col(k).data();
-            double sigma = 0.0;
-            for (int i = 0; i < b; ++i) sigma += w[i] * w[i];
-            if (sigma == 0.0) continue;
-            const double alfa = m_r(k, k);
-            const double mu = std::sqrt(alfa * alfa + sigma);
-            const double beta = alfa > 0.0 ? -mu : mu;
-            const double tau = (beta - alfa) / beta;
-            const double f = 1.0 / (alfa - beta);
-            for (int i = 0; i < b; ++i) w[i] *= f;
-            m_r(k, k) = beta;
-            for (int j = k + 1; j < q; ++j) {
-                double* z = bloco.col(j).data();
-                double s = m_r(k, j);
-                for (int i = 0; i < b; ++i) s += w[i] * z[i];
-                s *= tau;
-                m_r(k, j) -= s;
-                for (int i = 0; i < b; ++i) z[i] -= s * w[i];
-            }
+        Reduzir(bloco, b);
+    }
+    return Concluir(constante);
+}
+
+bool CFatorQR::Fatorar(const CFatorQR& todos, const int* colunas, int p, int m)
+{
+    const int q = p + m, qTodos = todos.m_p + todos.m_m;
+    if (!Iniciar(todos.m_n, p, m) || todos.m_r.rows() != qTodos) return false;
+    bool finito = true, constante = false;
+    for (int c = 0; c < q; ++c) {
+        const int o = colunas[c];
+        if (o < 0 || o >= qTodos) return false;
+        m_media(c) = todos.m_media(o);
+        m_norma(c) = todos.m_norma(o);
+        finito = finito && std::isfinite(m_media(c)) && std::isfinite(m_norma(c)) && todos.m_r.col(o).allFinite();
+        if (c < p && (!(m_norma(c) > 0.0) || ColunaConstante(m_norma(c), m_media(c), m_n))) {
+            m_norma(c) = 0.0;
+            constante = true;
         }
     }
+    if (!finito) {
+        m_r.setConstant(q, q, std::nan(""));
+        return false;
+    }
+    // The columns of R are the data's centred, scaled columns already rotated: Q' X = R, so that
+    // the factor of those columns of R is the factor of those columns of the data.
+    Eigen::MatrixXd bloco(kBlocoLinhas, q);
+    for (int i0 = 0; i0 < qTodos; i0 += kBlocoLinhas) {
+        const int b = std::min(kBlocoLinhas, qTodos - i0);
+        for (int c = 0; c < q; ++c) {
+            if (c < p && m_norma(c) == 0.0)
+                bloco.col(c).head(b).setZero();
+            else
+                bloco.col(c).head(b) = todos.m_r.col(colunas[c]).segment(i0, b);
+        }
+        Reduzir(bloco, b);
+    }
+    return Concluir(constante);
+}
 
-    bool singular = constante || n < p + 1;
+bool CFatorQR::Iniciar(int n, int p, int m)
+{
+    m_n = n;
+    m_p = p;
+    m_m = m;
+    m_bSingular = true;
+    m_rInv.resize(0, 0);
+    if (p < 0 || m < 0) return false;
+    m_media.setZero(p + m);
+    m_norma.setZero(p + m);
+    m_r.setZero(p + m, p + m);
+    return n >= 1;
+}
+
+void CFatorQR::Reduzir(Eigen::MatrixXd& bloco, int b)
+{
+    // For each column k a Householder reflection of (R(k, k), the block's column k) zeroes the
+    // block's column and is applied to the columns after it.
+    const int q = static_cast<int>(m_r.cols());
+    for (int k = 0; k < q; ++k) {
+        double* w = bloco.col(k).data();
+        double sigma = 0.0;
+        for (int i = 0; i < b; ++i) sigma += w[i] * w[i];
+        if (sigma == 0.0) continue;
+        const double alfa = m_r(k, k);
+        const double mu = std::sqrt(alfa * alfa + sigma);
+        const double beta = alfa > 0.0 ? -mu : mu;
+        const double tau = (beta - alfa) / beta;
+        const double f = 1.0 / (alfa - beta);
+        for (int i = 0; i < b; ++i) w[i] *= f;
+        m_r(k, k) = beta;
+        for (int j = k + 1; j < q; ++j) {
+            double* z = bloco.col(j).data();
+            double s = m_r(k, j);
+            for (int i = 0; i < b; ++i) s += w[i] * z[i];
+            s *= tau;
+            m_r(k, j) -= s;
+            for (int i = 0; i < b; ++i) z[i] -= s * w[i];
+        }
+    }
+}
+
+bool CFatorQR::Concluir(bool constante)
+{
+    const int p = m_p;
+    bool singular = constante || m_n < p + 1;
     for (int j = 0; j < p; ++j)
         if (!(std::fabs(m_r(j, j)) > kToleranciaPosto)) singular = true;
     m_bSingular = singular;

@@ -53,8 +53,14 @@ public:
     bool Fatorar(int n, int p, const double* const* x, int m = 0, const double* const* y = nullptr);
     bool Fatorar(const Eigen::MatrixXd& X);
     bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
+    // The factor of some columns of another factor: p design columns, then m right-hand sides, by
+    // their places among todos' columns (design columns first, then its right-hand sides). The
+    // same as factoring those columns of the data, at the cost of todos' rows of R, not the data's.
+    bool Fatorar(const CFatorQR& todos, const int* colunas, int p, int m);
 
     bool Singular() const { return m_bSingular; }
+    // False when a value of the data was not finite (the factor is then not numbers).
+    bool Finito() const { return m_r.allFinite(); }
     int Linhas() const { return m_n; }
     int Ordem() const { return m_p; }
     // Column means of the design (p).
@@ -74,6 +80,13 @@ public:
     Eigen::MatrixXd InversaCorrelacoes() const;
 
 private:
+    // An empty factor of p design columns and m right-hand sides; false when those counts cannot be.
+    bool Iniciar(int n, int p, int m);
+    // Rotates b rows of centred, scaled columns (the first b rows of bloco, p + m columns) into R.
+    void Reduzir(Eigen::MatrixXd& bloco, int b);
+    // The rank test and the inverse of R's design block, once every row is in.
+    bool Concluir(bool constante);
+
     int m_n = 0, m_p = 0, m_m = 0;
     bool m_bSingular = true;
     Eigen::VectorXd m_media;   // p + m column means

@@ -18,12 +18,12 @@ using namespace escalas;
 
 constexpr double kTol = 1e-9;
 
-CResultadoPesquisa Pesquisar(const Eigen::MatrixXd& m, int modo)
+CResultadoPesquisa Pesquisar(const Eigen::MatrixXd& m, int modo, int modelos)
 {
     CConfigPesquisa cfg;
     cfg.modo = modo;
     for (int c = 0; c < 8; ++c) cfg.codigos[c] = c >= 1;
-    cfg.nModelos = 40;
+    cfg.nModelos = modelos;
     return PesquisarModelos(DadosPesquisa(m), cfg, {});
 }
 
@@ -84,7 +84,7 @@ void CompararListas(const ListaModelos& l, const ListaModelos& l0, int j, double
 
 struct Caso
 {
-    int n, modo;
+    int n, modo, modelos;
     std::vector<int> colunas;  // of the sample, the price last
     std::vector<int> escaladas;  // positions among them that are rescaled
     std::vector<int> expoentes;
@@ -95,20 +95,23 @@ TEST(PesquisaEscala, TheSameModelsAreFoundInAnyUnitOfAColumn)
     std::vector<int> todos;
     for (int k = -8; k <= 12; ++k) todos.push_back(k);
     const Caso casos[] = {
-        {30, 1, {Area, Idade, Este2, Norte, Preco}, {2}, todos},
-        {30, 1, {Area, Idade, Este2, Norte, Preco}, {0, 1, 3}, {-8, 12}},
-        {300, 1, {Area, Este, Este2, Norte, Preco}, {0, 1, 2, 3}, {-8, -3, 4, 12}},
-        {30000, 2, {Area, Quartos, Idade, Este, Este2, Norte, Preco}, {4}, {-8, 12}},
+        {30, 1, 40, {Area, Idade, Este2, Norte, Preco}, {2}, todos},
+        {30, 1, 40, {Area, Idade, Este2, Norte, Preco}, {0, 1, 3}, {-8, 12}},
+        {300, 1, 40, {Area, Este, Este2, Norte, Preco}, {0, 1, 2, 3}, {-8, -3, 4, 12}},
+        // A long list: the kept models are completed from one factor of the whole table.
+        {300, 1, 600, {Area, Este, Este2, Norte, Preco}, {2}, {-8, 12}},
+        {30000, 2, 40, {Area, Quartos, Idade, Este, Este2, Norte, Preco}, {4}, {-8, 12}},
     };
     for (const Caso& caso : casos) {
         const Eigen::MatrixXd tudo = Amostra(caso.n);
         Eigen::MatrixXd m(caso.n, Eigen::Index(caso.colunas.size()));
         for (std::size_t j = 0; j < caso.colunas.size(); ++j) m.col(Eigen::Index(j)) = tudo.col(caso.colunas[j]);
         SCOPED_TRACE(testing::Message() << "n " << caso.n << ", walk " << caso.modo);
-        const CResultadoPesquisa base = Pesquisar(m, caso.modo);
+        const CResultadoPesquisa base = Pesquisar(m, caso.modo, caso.modelos);
         ASSERT_EQ(base.status, StatusPesquisa::Concluida);
-        ASSERT_EQ(base.lista.size(), 40u);
-        for (std::size_t i = 0; i < 3; ++i) CompararComReferencia(*base.lista[i], m);
+        ASSERT_EQ(base.lista.size(), std::size_t(caso.modelos));
+        // The best three, and every hundredth after them.
+        for (std::size_t i = 0; i < base.lista.size(); i += i < 3 ? 1 : 100) CompararComReferencia(*base.lista[i], m);
         for (int j : caso.escaladas) {
             for (int k : caso.expoentes) {
                 if (k == 0) continue;
@@ -116,7 +119,7 @@ TEST(PesquisaEscala, TheSameModelsAreFoundInAnyUnitOfAColumn)
                 const double c = std::pow(10.0, k);
                 Eigen::MatrixXd mc = m;
                 mc.col(j) *= c;
-                const CResultadoPesquisa res = Pesquisar(mc, caso.modo);
+                const CResultadoPesquisa res = Pesquisar(mc, caso.modo, caso.modelos);
                 ASSERT_EQ(res.status, StatusPesquisa::Concluida);
                 EXPECT_EQ(res.singulares, base.singulares);
                 CompararListas(res.lista, base.lista, j, c);
