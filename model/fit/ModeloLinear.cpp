@@ -149,6 +149,8 @@ bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out)
 
 bool ColunaConstante(double normaCentrada, double media, int n)
 {
+    // A column that is not numbers is no constant: its figures must come out as not numbers.
+    if (!std::isfinite(normaCentrada) || !std::isfinite(media)) return false;
     return !(normaCentrada > kToleranciaPosto * std::sqrt(static_cast<double>(n)) * std::fabs(media));
 }
 
