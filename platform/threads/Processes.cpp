@@ -19,6 +19,9 @@ namespace thr {
 
 std::string processStartFailure(int error, const std::string& program)
 {
+    // A setting left empty names no program to look for.
+    if (program.empty() && error == ENOENT)
+        return "nenhum programa foi indicado";
     const std::string nome = "\"" + program + "\"";
     switch (error) {
     case EAGAIN:

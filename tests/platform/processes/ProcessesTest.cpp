@@ -139,6 +139,8 @@ TEST(DetachedStart, FailuresAreToldInPortugueseNamingTheProgram)
     };
     for (const Case& c : cases)
         EXPECT_EQ(thr::processStartFailure(c.error, "xdg-open"), c.text) << c.error;
+    // A setting left empty.
+    EXPECT_EQ(thr::processStartFailure(thr::startDetached("", {}), ""), "nenhum programa foi indicado");
 }
 
 // The workbook reader is a program of its own: a refused start says so, never that the workbook
