@@ -2,6 +2,7 @@
 // the geocoding and survey dialogs.
 
 #include "HttpServer.h"
+#include "MuteLookup.h"
 #include "WebFixture.h"
 
 #include "exchange/DialogosWeb.h"
@@ -31,7 +32,9 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -226,6 +229,39 @@ TEST(ExchangeWebSession, FailuresAreToldInPortuguese)
         EXPECT_EQ(s.GetErrorText(), c.text);
     }
     EXPECT_EQ(CCurlSession::TextoFalha(CURLE_ABORTED_BY_CALLBACK), "A requisição foi interrompida pelo usuário.");
+}
+
+// A name server that never answers: the time limit, or a stop, ends the request while the
+// system's look-up still waits; nothing waits for it to end.
+TEST(ExchangeWebSession, ALookUpThatNeverEndsIsNotWaitedFor)
+{
+    const QUrl url(QStringLiteral("http://servidor.mudo.test:8080/x"));
+    MuteLookup mudo;
+    CCurlSession::Options o;
+    o.connectTimeoutSeconds = 1;
+    o.totalTimeoutSeconds = 1;
+    {
+        CCurlSession s;
+        QByteArray reply;
+        EXPECT_EQ(s.Perform(url, o, reply), CURLE_OPERATION_TIMEDOUT);
+        EXPECT_EQ(s.GetErrorText(), "O endereço do servidor não foi encontrado dentro do tempo limite (1 s).");
+        EXPECT_EQ(mudo.started(), 1);
+        EXPECT_EQ(mudo.waiting(), 1);
+    }
+    std::atomic<bool> stop{false};
+    o.connectTimeoutSeconds = 600;
+    o.totalTimeoutSeconds = 600;
+    o.stop = &stop;
+    std::thread usuario([&] {
+        mudo.waitStarted(2);
+        stop = true;
+    });
+    CCurlSession s;
+    QByteArray reply;
+    EXPECT_EQ(s.Perform(url, o, reply), CURLE_ABORTED_BY_CALLBACK);
+    usuario.join();
+    EXPECT_EQ(s.GetErrorText(), "A requisição foi interrompida pelo usuário.");
+    EXPECT_EQ(mudo.waiting(), 2);
 }
 
 TEST(ExchangeWebReplies, GeocodingAndSurveyReplies)
