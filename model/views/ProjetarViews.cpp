@@ -636,7 +636,9 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
         if (motivo != CProjecaoRL::NaoPreenchido() && (item != m_nItemAvisado || motivo != m_strAvisado)) {
             m_nItemAvisado = item;
             m_strAvisado = motivo;
-            fw::AfxMessageBox(QStringLiteral("O item %1 não pode ser avaliado: %2").arg(item + 1).arg(motivo),
+            QString porque = motivo;
+            porque[0] = porque[0].toLower();
+            fw::AfxMessageBox(QStringLiteral("O item %1 não pode ser avaliado: %2").arg(item + 1).arg(porque),
                               fw::MB_ICONEXCLAMATION);
         }
         return;

@@ -523,7 +523,7 @@ TEST_F(ModelViewsProjecao, AnItemThatCannotBeValuedShowsNoEstimate)
     for (int vez = 0; vez < 2; ++vez)
         ASSERT_TRUE(frame->SendCommand(34024));
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 2 não pode ser avaliado: O valor 0,00 de \"Área\" está fora do "
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 2 não pode ser avaliado: o valor 0,00 de \"Área\" está fora do "
                                                     "domínio da transformação ln(x) do modelo."));
     vazios();
     EXPECT_TRUE(std::isnan(grade()->GetItemDouble(linha(1), 3)));
