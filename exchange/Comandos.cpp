@@ -60,18 +60,24 @@ QString pedirArquivo(const QString& nome)
 }
 
 // Runs an export on a worker thread under the progress dialog; true when the workbook was written.
-bool exportar(const std::function<bool(fw::ProgressReporter&)>& work)
+// The work gives, on failure, why its template could not be read: then the target is not to blame.
+bool exportar(const std::function<bool(fw::ProgressReporter&, QString& erroModelo)>& work)
 {
     fw::ProgressDialog dlg(QStringLiteral("Exportando dados para o formato XLS"), fw::modalParent());
     dlg.label()->setText(QStringLiteral("Exportando dados ... Aguarde!"));
     bool ok = false;
+    QString erroModelo;
     try {
-        dlg.run([&](fw::ProgressReporter& p) { ok = work(p); });
+        dlg.run([&](fw::ProgressReporter& p) { ok = work(p, erroModelo); });
     } catch (const std::exception&) {
         ok = false;
     }
     if (!ok)
-        fw::MessageBox(kFalhaExportacao);
+        fw::MessageBox(erroModelo.isEmpty()
+                           ? kFalhaExportacao
+                           : QStringLiteral("Não foi possível exportar os dados: a planilha-modelo não pôde ser lida.\n\n"
+                                            "Motivo: %1")
+                                 .arg(erroModelo));
     return ok;
 }
 
@@ -184,16 +190,20 @@ void OnExportarBancoDados(CQuoralDoc& doc)
     SpreadsheetEnginePtr engine = doc.m_pXlsEngine;
     bool ok;
     if (escolha == 10002) {
-        ok = exportar([&](fw::ProgressReporter& p) {
+        ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo) {
             CExportarExcelModelo exp(engine);
-            return exp.Exportar(path, tp, ids, conn, &p);
+            const bool feito = exp.Exportar(path, tp, ids, conn, &p);
+            erroModelo = exp.ErroModelo();
+            return feito;
         });
     } else {
         const bool proprio = escolha == 10000;
         const QString fotos = doc.m_strPastaFotos;
-        ok = exportar([&](fw::ProgressReporter& p) {
+        ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo) {
             CExportarExcel exp(engine, empresa, proprio, fotos);
-            return exp.Exportar(path, tp, ids, conn, &p);
+            const bool feito = exp.Exportar(path, tp, ids, conn, &p);
+            erroModelo = exp.ErroModelo();
+            return feito;
         });
     }
     if (ok && abrir)
@@ -212,9 +222,11 @@ void OnExportarVantro(CQuoralDoc& doc)
     const int tp = doc.m_nTpImovel;
     const QString conn = doc.m_strConnection;
     SpreadsheetEnginePtr engine = doc.m_pXlsEngine;
-    const bool ok = exportar([&](fw::ProgressReporter& p) {
+    const bool ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo) {
         CExportarExcelModelo exp(engine);
-        return exp.Exportar(path, tp, ids, conn, &p);
+        const bool feito = exp.Exportar(path, tp, ids, conn, &p);
+        erroModelo = exp.ErroModelo();
+        return feito;
     });
     // The worksheet document opens only what was written.
     if (ok)

@@ -1,15 +1,18 @@
 #include "CurlSession.h"
 
 #include "framework/Profile.h"
+#include "framework/Worker.h"
 
 #include <curl/curl.h>
 #include <json/json.h>
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 void InicializarCurl()
 {
@@ -44,6 +47,29 @@ int progress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* t = static_cast<Transfer*>(p);
     return t->stop && t->stop->load() ? 1 : 0;
+}
+
+// Which time limit ended the transfer, by how far it came: no connection, no reply, or a reply
+// that stopped half-way.
+QString textoTempoEsgotado(CURL* h, const CCurlSession::Options& o, const char* detalhe)
+{
+    // libcurl's own words are the one sign that the name was still being looked up.
+    if (std::string_view(detalhe).starts_with("Resolving timed out"))
+        return QStringLiteral("O endereço do servidor não foi encontrado dentro do tempo limite (%1 s).")
+            .arg(std::min(o.connectTimeoutSeconds, o.totalTimeoutSeconds));
+    curl_off_t conectado = 0, recebido = 0;
+    long cabecalhos = 0, enviado = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conectado);
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &enviado);
+    curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &recebido);
+    curl_easy_getinfo(h, CURLINFO_HEADER_SIZE, &cabecalhos);
+    if (conectado <= 0 && enviado <= 0)
+        return QStringLiteral("O servidor não aceitou a conexão dentro do tempo limite (%1 s).")
+            .arg(std::min(o.connectTimeoutSeconds, o.totalTimeoutSeconds));
+    if (recebido <= 0 && cabecalhos <= 0)
+        return QStringLiteral("O servidor não respondeu dentro do tempo limite (%1 s).").arg(o.totalTimeoutSeconds);
+    return QStringLiteral("O servidor parou de enviar a resposta antes do fim (tempo limite de %1 s).")
+        .arg(o.totalTimeoutSeconds);
 }
 
 } // namespace
@@ -91,6 +117,11 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name look-up that outlives a stop or a time-out is left to end on its own thread: the
+    // system's look-up may take tens of seconds, and the window would wait for it.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, long(options.totalTimeoutSeconds));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CurlWriteToString);
@@ -125,6 +156,9 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
                 m_result = CURLE_FAILED_INIT;
                 break;
             }
+            // A transfer that runs on the interface thread (no worker could start) leaves its
+            // window painted and its stop button answering.
+            fw::keepInterfaceAlive();
         }
         if (!stopped && m_result == CURLE_OK) {
             int left = 0;
@@ -139,6 +173,9 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
     if (m_result != CURLE_OK) {
         if (t.capped) {
             m_error = QStringLiteral("A resposta do servidor excede o limite de %1 bytes.").arg(options.maxBytes);
+        } else if (m_result == CURLE_OPERATION_TIMEDOUT) {
+            m_error = textoTempoEsgotado(h, options, errorBuffer);
+            m_detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));
         } else {
             m_error = TextoFalha(m_result);
             m_detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));

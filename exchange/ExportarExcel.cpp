@@ -285,6 +285,7 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
                               const QString& connectionString, fw::ProgressReporter* progress)
 {
     m_erro.clear();
+    m_erroModelo.clear();
     Impl impl(m_empresa);
     impl.pastaFotos = m_strPastaFotos;
     impl.subpasta = PastaFotos(target);
@@ -302,7 +303,12 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
         }
         if (progress && layout)
             progress->setText(QString::fromUtf8(layout->textoInicio));
-        impl.wb = m_engine->Open(utf8(Template(m_bFormatoProprio)), utf8(target));
+        try {
+            impl.wb = m_engine->Open(utf8(Template(m_bFormatoProprio)), utf8(target));
+        } catch (const SpreadsheetError& e) {
+            m_erroModelo = QString::fromUtf8(e.what());
+            throw;
+        }
         impl.wb->SetOption(5);
         SpreadsheetWorksheetPtr sheet1 = impl.wb->Worksheet(1);
         impl.sheet2 = impl.wb->Worksheet(2);

@@ -39,6 +39,9 @@ public:
                   fw::ProgressReporter* progress = nullptr);
     // What failed, for the log (never shown as it stands).
     const QString& Erro() const { return m_erro; }
+    // Why the template could not be read (the engine's words, in Portuguese); empty when it was
+    // read, a failure then lying with the records or the target.
+    const QString& ErroModelo() const { return m_erroModelo; }
 
     // The template of a layout, in the program folder.
     static QString Template(bool formatoProprio);
@@ -52,4 +55,5 @@ private:
     bool m_bFormatoProprio;
     QString m_strPastaFotos;
     QString m_erro;
+    QString m_erroModelo;
 };

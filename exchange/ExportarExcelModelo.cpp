@@ -209,6 +209,7 @@ bool CExportarExcelModelo::Exportar(const QString& target, int tp, const std::ve
                                     const QString& connectionString, fw::ProgressReporter* progress)
 {
     m_erro.clear();
+    m_erroModelo.clear();
     try {
         if (!m_engine)
             throw std::runtime_error("no spreadsheet engine");
@@ -218,7 +219,13 @@ bool CExportarExcelModelo::Exportar(const QString& target, int tp, const std::ve
         sql::Connection conn;
         conn.Open(connectionString);
 
-        SpreadsheetWorkbookPtr wb = m_engine->Open(Template(tp).toStdString(), target.toStdString());
+        SpreadsheetWorkbookPtr wb;
+        try {
+            wb = m_engine->Open(Template(tp).toStdString(), target.toStdString());
+        } catch (const SpreadsheetError& e) {
+            m_erroModelo = QString::fromUtf8(e.what());
+            throw;
+        }
         wb->SetOption(5);
         SpreadsheetWorksheetPtr sheet = wb->Worksheet(1);
         auto style = [&sheet](const char* format) {

@@ -22,6 +22,8 @@ public:
     bool Exportar(const QString& target, int tpImovel, const std::vector<int>& ids, const QString& connectionString,
                   fw::ProgressReporter* progress = nullptr);
     const QString& Erro() const { return m_erro; }
+    // Why the template could not be read; empty when it was (see CExportarExcel::ErroModelo).
+    const QString& ErroModelo() const { return m_erroModelo; }
 
     // The template of a type ("form/Apartamentos Consulta.xlsx" ...) in the program folder; empty
     // for a type outside 1 to 10.
@@ -36,4 +38,5 @@ public:
 private:
     SpreadsheetEnginePtr m_engine;
     QString m_erro;
+    QString m_erroModelo;
 };

@@ -18,6 +18,19 @@ std::wstring ErroSistema(const char* operacao, int err)
     return DeUtf8(std::string(operacao) + " failed with error " + std::to_string(err) + ": " + std::strerror(err));
 }
 
+std::wstring CausaFalhaMotor(std::string_view ultimoErro)
+{
+    constexpr std::string_view dados = "os dados recebidos: ";
+    if (ultimoErro.substr(0, dados.size()) == dados)
+        ultimoErro.remove_prefix(dados.size());
+    // The engine's own two words in English.
+    if (ultimoErro == "out of memory")
+        return L"falta memória para ler o arquivo";
+    if (ultimoErro == "unexpected failure" || ultimoErro.empty())
+        return L"falha inesperada do motor de planilhas";
+    return DeUtf8(std::string(ultimoErro));
+}
+
 bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
 {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,8 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
 // renames it over that file (keeping an existing file's mode), so a failed write leaves the
 // old file and a link stays a link; false, with the reason in `erro`, on failure.
 bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro);
+
+// Why the spreadsheet engine could not open the bytes it was given (its last error, without its
+// own name for the bytes), for a failure that is no fault of the file's: the reader program
+// refused by the system, memory short.
+std::wstring CausaFalhaMotor(std::string_view ultimoErro);

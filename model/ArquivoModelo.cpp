@@ -477,10 +477,16 @@ ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& p
         return nullptr;
     }
     ISpreadsheetWorkbook* wb = nullptr;
-    if (Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &wb) != SpreadsheetStatus::Ok) {
+    const SpreadsheetStatus status = Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &wb);
+    if (status != SpreadsheetStatus::Ok) {
         if (wb)
             wb->Release();
-        Erro.Texto = L"O arquivo não é uma pasta de trabalho";
+        if (status == SpreadsheetStatus::FormatError) {
+            Erro.Texto = L"O arquivo não é uma pasta de trabalho";
+        } else {
+            // No fault of the file's (the reader refused, the system short of memory): its cause.
+            Erro.Texto = L"O modelo não pôde ser lido: " + CausaFalhaMotor(Engine->LastError());
+        }
         return nullptr;
     }
     Workbook = wb;

@@ -28,10 +28,14 @@ void CListaVariaveis::Carregar(const std::filesystem::path& path)
         return;
     if (bytes.empty() || !Engine)
         return;
-    if (Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &Workbook) != SpreadsheetStatus::Ok) {
+    const SpreadsheetStatus status = Engine->TryOpenFromBytes(bytes.data(), bytes.size(), &Workbook);
+    if (status != SpreadsheetStatus::Ok) {
         if (Workbook)
             Workbook->Release();
         Workbook = nullptr;
+        // A reader that could not run leaves the windows without areas and typologies: said why.
+        if (status != SpreadsheetStatus::FormatError)
+            Erro = L"O catálogo de variáveis (ListaVar.dat) não pôde ser lido: " + CausaFalhaMotor(Engine->LastError());
         return;
     }
     try {

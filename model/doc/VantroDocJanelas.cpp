@@ -261,8 +261,10 @@ void CVantroDoc::OnEnviar()
 {
     if (GetPathName().isEmpty() || !SalvarPrimeiro())
         return;
-    if (!fw::StartDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), GetPathName()}))
-        fw::AfxMessageBox(modeldoc::IDS_ENVIAR_FALHOU, fw::MB_ICONEXCLAMATION);
+    QString motivo;
+    if (!fw::StartDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), GetPathName()}, QString(), &motivo))
+        fw::AfxMessageBox(fw::LoadString(modeldoc::IDS_ENVIAR_FALHOU) + QStringLiteral("\n\nMotivo: ") + motivo,
+                          fw::MB_ICONEXCLAMATION);
 }
 
 // ---- Exports

@@ -17,6 +17,7 @@
 #include "platform/spreadsheet/Spreadsheet.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
@@ -291,7 +292,12 @@ void Relatorio::folhaModelo()
             mesclar(ws, f);
 
     const CModeloInfo& id = m.Identificacao;
-    CListaVariaveis catalogo(QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString(), d.Engine);
+    const QString arquivoCatalogo = QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat"));
+    CListaVariaveis catalogo(arquivoCatalogo.toStdString(), d.Engine);
+    // A catalogue that is there but could not be read (its reader refused by the system) would
+    // leave the area and the typology out of the report in silence.
+    if (!catalogo.Erro.empty() && QFileInfo::exists(arquivoCatalogo))
+        throw std::runtime_error(u8(catalogo.Erro));
 
     titulo->Apply();
     ws.PutText(1, 1, "Modelo do Vantro");

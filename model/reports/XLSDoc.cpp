@@ -59,19 +59,20 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
 {
     if (!fw::Document::OnOpenDocument(path))
         return false;
-    {
-        const CListaVariaveis catalogo(caminhoCatalogo(), g_pXlsEngine.get());
-        if (!catalogo.Erro.empty())
-            fw::AfxMessageBox(QString::fromStdWString(catalogo.Erro), fw::MB_ICONEXCLAMATION);
-        m_areas = catalogo.Areas;
-        m_tipologias = catalogo.Tipologias;
-    }
     m_nPlanilhas = 0;
     try {
         if (!g_pXlsEngine)
             throw SpreadsheetError(SpreadsheetStatus::InternalError, "no spreadsheet engine");
         // Opened for reading only: the engine never writes a source workbook back.
         m_pWorkbook = g_pXlsEngine->Open(path.toStdString());
+        // The catalogue after the workbook: a reader that cannot run is told once, for the workbook.
+        {
+            const CListaVariaveis catalogo(caminhoCatalogo(), g_pXlsEngine.get());
+            if (!catalogo.Erro.empty())
+                fw::AfxMessageBox(QString::fromStdWString(catalogo.Erro), fw::MB_ICONEXCLAMATION);
+            m_areas = catalogo.Areas;
+            m_tipologias = catalogo.Tipologias;
+        }
         m_nPlanilhas = m_pWorkbook->WorksheetCount();
         if (m_nPlanilhas <= 0) {
             m_pWorkbook->AddWorksheet("Plan1");

@@ -5,6 +5,8 @@
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
 
+#include "framework/Numbers.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -143,22 +145,75 @@ QString CProjecaoRL::Mensagem(FalhaIntervalos falha)
     return {};
 }
 
+QString CProjecaoRL::NaoPreenchido()
+{
+    return QStringLiteral("O item não foi preenchido: informe os valores das variáveis para avaliá-lo.");
+}
+
+QString CProjecaoRL::Impedimento(const Eigen::VectorXd& item) const
+{
+    const Eigen::Index p = m_b.size() - 1;
+    if (!m_pModelo || item.size() < p)
+        return {};
+    // A new item holds 0 in every value: where the sample never takes 0 (an area, a count of
+    // rooms) nobody has filled it in. A model whose every variable takes 0 values it as it is.
+    bool zeros = p > 0, foraDaAmostra = false;
+    for (Eigen::Index j = 0; j < p; ++j) {
+        if (item[j] != 0.0)
+            zeros = false;
+        else if (j < m_min.size() && (m_min[j] > 0.0 || m_max[j] < 0.0))
+            foraDaAmostra = true;
+    }
+    if (zeros && foraDaAmostra)
+        return NaoPreenchido();
+    const CModelo& m = *m_pModelo;
+    auto nome = [&m](Eigen::Index j) {
+        for (int v = 0; v < m.Resultados.Nv && size_t(v) < m.Variaveis.Nome.size(); ++v)
+            if (m.VarToIndependentIndex(v) == j)
+                return QString::fromStdWString(m.Variaveis.Nome[size_t(v)]);
+        return QString();
+    };
+    for (Eigen::Index j = 0; j < p; ++j) {
+        if (std::isnan(item[j]))
+            return QStringLiteral("O item não tem valor para \"%1\".").arg(nome(j));
+        const int code = j < m_cod.size() ? m_cod[j] : 1;
+        const double e = j < m_exp.size() ? m_exp[j] : 1.0;
+        if (std::isfinite(transformar(item[j], code, e)))
+            continue;
+        const QString t = code == 0 ? QStringLiteral("x^%1").arg(fw::formatNumber(e, 4))
+                                    : QString::fromWCharArray(NomeTransformacao(code));
+        return QStringLiteral("O valor %1 de \"%2\" está fora do domínio da transformação %3 do modelo.")
+            .arg(fw::formatNumber(item[j], 2), nome(j), t);
+    }
+    return {};
+}
+
 CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int nivel, int estimativa) const
 {
     Resultado r;
     const Eigen::Index n = itens.rows();
     const Eigen::Index p = m_b.size() - 1;
     const Eigen::MatrixXd xt = Transformar(itens);
-    r.yHatT.setZero(n);
-    r.yHat.setZero(n);
+    r.yHatT.setConstant(n, kNaN);
+    r.yHat.setConstant(n, kNaN);
     r.h.setConstant(n, kNaN);
+    r.motivos.assign(size_t(n), QString());
     const double shift = deslocamento(estimativa);
     for (Eigen::Index i = 0; i < n; ++i) {
+        QString& motivo = r.motivos[size_t(i)];
+        motivo = Impedimento(itens.row(i).transpose());
+        if (!motivo.isEmpty())
+            continue;
         double e = m_b[0];
         for (Eigen::Index j = 0; j < p && j < xt.cols(); ++j)
             e += xt(i, j) * m_b[j + 1];
+        const double y = DestransformarValor(e + shift, m_codDep, m_expDep);
+        if (!std::isfinite(y) || !std::isfinite(e)) {
+            motivo = QStringLiteral("A estimativa deste item não pode ser representada na escala da variável dependente.");
+            continue;
+        }
         r.yHatT[i] = e + shift;
-        r.yHat[i] = DestransformarValor(r.yHatT[i], m_codDep, m_expDep);
+        r.yHat[i] = y;
         if (m_bAlavancagem && xt.cols() == p)
             r.h[i] = m_alav(xt.row(i).transpose());
     }
@@ -171,6 +226,8 @@ CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int n
     if (r.falha != FalhaIntervalos::Nenhuma)
         return r;
     for (Eigen::Index i = 0; i < n; ++i) {
+        if (!r.Avaliado(i))
+            continue;
         const double e = r.yHatT[i];
         const double c = t * m_s * std::sqrt(r.h[i]);
         const double q = t * m_s * std::sqrt(r.h[i] + 1.0);

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CModelo;
 class CDadosModelo;
 
@@ -27,13 +29,23 @@ public:
     };
 
     // The items' results, one element per item; intervals NaN when they could not be computed.
+    // An item that cannot be valued has every result NaN and, in `motivos`, why.
     struct Resultado {
         Eigen::VectorXd yHatT;  // regression scale
         Eigen::VectorXd yHat;   // the dependent's own scale
         Eigen::VectorXd h;      // leverage
         Eigen::VectorXd icMin, icMax, ipMin, ipMax;
         FalhaIntervalos falha = FalhaIntervalos::Nenhuma;
+        std::vector<QString> motivos;  // empty text for a valued item
+        bool Avaliado(Eigen::Index i) const { return i >= 0 && size_t(i) < motivos.size() && motivos[size_t(i)].isEmpty(); }
     };
+
+    // Why an item (its independent values, independent ordinal) cannot be valued, empty when it
+    // can: an item not filled in (every value left at 0 where the sample never reaches 0), a value
+    // it lacks, or one outside its transformation's domain (ln of 0, the root of a negative value).
+    QString Impedimento(const Eigen::VectorXd& item) const;
+    // The text of an item left unfilled.
+    static QString NaoPreenchido();
 
     // The statistics of the considered rows and the selected model's transformed sample and
     // leverage. False when the model is not calculated or has no considered row.

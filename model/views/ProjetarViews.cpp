@@ -14,6 +14,8 @@
 #include "model/doc/VantroDoc.h"
 #include "model/doc/VantroView.h"
 #include "model/fit/RNA.h"
+#include "widgets/CellGridDelegate.h"
+#include "widgets/GridColumn.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/SheetTabs.h"
@@ -56,6 +58,20 @@ QChar separadorMilhar()
     return s.isEmpty() ? QChar('.') : s.at(0);
 }
 
+// The estimates column: an item that could not be valued shows nothing there.
+class CelulaEstimativa : public kit::CellGridDelegate {
+public:
+    using kit::CellGridDelegate::CellGridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        kit::CellGridDelegate::initStyleOption(option, index);
+        if (!kit::readGridNumber(index.data(Qt::EditRole).toString()))
+            option->text.clear();
+    }
+};
+
 }  // namespace
 
 // ---- Items grid
@@ -93,6 +109,12 @@ void CProjetarDadosView::Preencher()
     if (m_pDoc)
         m_Vinculo.Tomar(*m_pDoc);
     preencher();
+    // The dependent's column holds the estimates: the projection writes it, not the user.
+    const int dep = m_pDoc ? m_pDoc->m_Modelo.Resultados.VarDep : -1;
+    if (dep >= 0 && dep < m_pGrid->GetColumnCount()) {
+        m_pGrid->SetColumnReadOnly(dep, true);
+        m_pGrid->setItemDelegateForColumn(dep, new CelulaEstimativa(m_pGrid));
+    }
 }
 
 void CProjetarDadosView::OnUpdate(fw::View*, qint64 hint, QObject*)
@@ -407,6 +429,7 @@ bool CProjetarFormView::PrepararRegressao()
         return false;
     SetDocument(d);
     m_bAvisado = false;
+    m_nItemAvisado = -1;
     return m_proj.Preparar(d->m_Modelo, d->m_Dados);
 }
 
@@ -522,8 +545,17 @@ bool CProjetarFormView::ProjetarRedes()
     Eigen::MatrixXd escalados = itens;
     d->m_Dados.NormalizarMatriz(escalados);
     CProjetarFrame* f = GetFrame();
+    // An item nobody filled in is not valued by the networks either.
+    const bool naoPreenchido = m_nItem < itens.rows() && m_proj.Preparado() &&
+                               m_proj.Impedimento(itens.row(m_nItem).transpose()) == CProjecaoRL::NaoPreenchido();
     auto preencher = [&](kit::PropertyGridItem* unit, kit::PropertyGridItem* total, kit::PropertyGridItem* minimo,
                          kit::PropertyGridItem* maximo) {
+        if (naoPreenchido) {
+            if (f)
+                for (kit::PropertyGridItem* i : {unit, total, minimo, maximo})
+                    i->SetValue({});
+            return;
+        }
         if (m_nItem >= m_rna.size())
             return;
         const double v = m_rna[m_nItem];
@@ -567,6 +599,9 @@ bool CProjetarFormView::CalcularCurva()
     Eigen::MatrixXd itens;
     if (j < 0 || !m_pDados->MontarMatrizItens(itens, nullptr) || m_nItem >= itens.rows())
         return false;
+    // No curve for an item that is not valued.
+    if (!m_proj.Impedimento(itens.row(m_nItem).transpose()).isEmpty())
+        return false;
     CProjetarFrame* f = GetFrame();
     const Eigen::MatrixXd c =
         m_proj.Curva(itens.row(m_nItem).transpose(), j, f ? f->Nivel() : 4, f ? f->Estimativa() : 1);
@@ -594,6 +629,20 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
     g->viewport()->update();
     if (!f || !f->m_pRLMinimo)
         return;
+    if (!m_res.Avaliado(item)) {
+        limparResultados(false);
+        // Left blank; a value the model cannot take is also told, once for the item.
+        const QString& motivo = m_res.motivos[size_t(item)];
+        if (motivo != CProjecaoRL::NaoPreenchido() && (item != m_nItemAvisado || motivo != m_strAvisado)) {
+            m_nItemAvisado = item;
+            m_strAvisado = motivo;
+            QString porque = motivo;
+            porque[0] = porque[0].toLower();
+            fw::AfxMessageBox(QStringLiteral("O item %1 não pode ser avaliado: %2").arg(item + 1).arg(porque),
+                              fw::MB_ICONEXCLAMATION);
+        }
+        return;
+    }
     const int dec = m.Variaveis.Decimais[coluna];
     const double e = m_res.yHat[item];
     f->m_pRLMinimo->SetValue(formatar(e * 0.85, dec));
@@ -640,7 +689,7 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
     pv[1]->SetCaption(m_bUnitario ? QStringLiteral("Máximo") : QStringLiteral("Máximo (IP)"));
 }
 
-void CProjetarFormView::limparResultados()
+void CProjetarFormView::limparResultados(bool redes)
 {
     CProjetarFrame* f = GetFrame();
     if (!f || !f->m_pRLMinimo)
@@ -659,7 +708,7 @@ void CProjetarFormView::limparResultados()
     }
     f->m_pRLMinimo->SetValue({});
     f->m_pRLMaximo->SetValue({});
-    if (f->m_pRNAUnitario)
+    if (redes && f->m_pRNAUnitario)
         for (kit::PropertyGridItem* i : {f->m_pRNAUnitario, f->m_pRNATotal, f->m_pRNAMinimo, f->m_pRNAMaximo})
             i->SetValue({});
 }
@@ -689,7 +738,7 @@ void CProjetarFormView::valorDigitado(kit::PropertyGridItem* item)
         d->SetModifiedFlag(true);
     };
     if (numerico != m_itensNumericos.end()) {
-        limparResultados();
+        limparResultados(true);
         const int dec = m.Variaveis.Decimais[v];
         const auto restaurar = [&] {
             item->SetValue(formatar(g->GetItemDouble(row, v), dec));

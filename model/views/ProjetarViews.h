@@ -109,7 +109,8 @@ signals:
 private:
     CVantroDoc* doc() const;
     void valorDigitado(kit::PropertyGridItem* item);
-    void limparResultados();
+    // Empties the regression's results in the frame, and the networks' too when asked.
+    void limparResultados(bool redes);
     void preencherCorrelacoes();
     void encaminhar(int id);
     modeldoc::CResumoProjecao resumo() const;
@@ -121,6 +122,9 @@ private:
     bool m_bIgnorarUpdate = true;
     bool m_bIniciado = false;
     bool m_bAvisado = false;
+    // The item last told that it cannot be valued, and why.
+    int m_nItemAvisado = -1;
+    QString m_strAvisado;
 };
 
 class CProjetarTabView : public fw::View, public modeldoc::IEditorModelo {

@@ -5,6 +5,8 @@
 
 #include "Notation.h"
 
+#include "platform/threads/Processes.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -335,6 +337,9 @@ std::vector<std::string> readerEnvironment() {
     return env;
 }
 
+// What every refused start of the reader says first; the cause follows.
+constexpr const char kNaoIniciado[] = "o leitor de pastas de trabalho não pôde ser iniciado: ";
+
 // A descriptor of ours above the standard ones, so that the spawn's dup2 always makes a new one.
 int highFd(int fd) {
     if (fd < 0) return fd;
@@ -396,7 +401,7 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     // The result comes back the same way: the reader writes it into a file in memory that is then
     // mapped here, with no pipe to pass it through and no copy to gather it in.
     Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};
-    if (result.fd < 0) throw ReaderError("não foi possível iniciar o leitor de pastas de trabalho");
+    if (result.fd < 0) throw ReaderError(kNaoIniciado + thr::processStartFailure(errno, program));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -413,9 +418,7 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     pid_t pid = -1;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw ReaderError("não foi possível iniciar o leitor de pastas de trabalho \"" + program +
-                          "\" (o sistema diz: \"" + std::strerror(rc) + "\")");
+    if (rc != 0) throw ReaderError(kNaoIniciado + thr::processStartFailure(rc, program));
     ::close(std::exchange(input.fd, -1));
 
     int status = 0;

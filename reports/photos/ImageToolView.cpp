@@ -278,8 +278,10 @@ void CImageToolView::OnEditarImagem()
         return;
     const QString programa =
         fw::Profile::GetString(QStringLiteral("Settings"), QStringLiteral("EditorFotos"), QStringLiteral("xdg-open"));
-    if (!fw::StartDetached(programa, {fotos()->estado().m_strImagemAtual}))
-        fw::MessageBox(QStringLiteral("Não foi possível iniciar o editor de fotos \"%1\".").arg(programa));
+    QString motivo;
+    if (!fw::StartDetached(programa, {fotos()->estado().m_strImagemAtual}, QString(), &motivo))
+        fw::MessageBox(QStringLiteral("Não foi possível iniciar o editor de fotos \"%1\": %2.").arg(programa, motivo),
+                       QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 QMenu* CImageToolView::criarMenuContexto(QWidget* parent)

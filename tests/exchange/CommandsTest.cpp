@@ -10,6 +10,7 @@
 #include "framework/FileDialog.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
 #include "widgets/TaskDialog.h"
 
@@ -159,6 +160,49 @@ TEST_F(ExchangeCommands, ImportRunsFromTheChoiceToTheRefreshedList)
     EXPECT_EQ(d->m_strImportCelula2, "12345678000199");
     EXPECT_EQ(d->m_nTpImovel, 1);
     EXPECT_EQ(lista(d).GetRows()->GetCount(), antes + 3);
+}
+
+// With the workbook reader refused by the system, the import lists the workbook as not imported
+// and the export as not written, each naming that cause; nothing blames the files.
+TEST_F(ExchangeCommands, TheImportAndTheExportNameARefusedReader)
+{
+    const QString folder = dir.filePath("planilhas/w");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
+    inserir(1);
+    CQuoralDoc* d = abrir();
+    selecionar(d, 1);
+    const int antes = conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt();
+    const QString causa = QStringLiteral("o leitor de pastas de trabalho não pôde ser iniciado: o sistema não permitiu "
+                                         "iniciar mais um processo (o limite de processos foi atingido)");
+    {
+        auto hook = escolherPlanilhas({folder + "/own.xlsx"});
+        fw::MessageBoxResponder boxes;
+        RefusedProcesses limit;
+        d->SendCommand(32522);
+        settle();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("own.xlsx: ")) &&
+                    boxes.calls()[0].text.contains(causa))
+            << boxes.calls()[0].text.toStdString();
+    }
+    EXPECT_EQ(conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt(), antes);
+
+    const QString target = dir.filePath("saida.xlsx");
+    QList<int> radios;
+    auto hook = escolher(10000, true, radios);
+    fw::FileDialogResponder files;
+    files.answer(target);
+    fw::MessageBoxResponder boxes;
+    {
+        RefusedProcesses limit;
+        d->SendCommand(32521);
+        settle();
+    }
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(
+        QStringLiteral("Não foi possível exportar os dados: a planilha-modelo não pôde ser lida.\n\nMotivo: ")));
+    EXPECT_TRUE(boxes.calls()[0].text.endsWith(causa)) << boxes.calls()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 } // namespace

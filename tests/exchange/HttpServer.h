@@ -1,6 +1,7 @@
 // A small HTTP server on 127.0.0.1 (a free port) for the web tests. It runs on a thread of its
 // own, so the code under test may block on its requests; each request gets the bytes that the
-// test's function returns for its target ("/path?query"), or no answer at all for "HANG".
+// test's function returns for its target ("/path?query"), no answer at all for "HANG", or the
+// beginning of an answer that then stalls for "STALL" and that beginning.
 #pragma once
 
 #include <QByteArray>
@@ -74,6 +75,11 @@ private:
                     const QByteArray reply = m_respond(target);
                     if (reply == "HANG")
                         return;
+                    // "STALL" and a reply's beginning: that much is sent, then nothing more.
+                    if (reply.startsWith("STALL")) {
+                        s->write(reply.mid(5));
+                        return;
+                    }
                     s->write(reply);
                     s->disconnectFromHost();
                 });

@@ -2,6 +2,7 @@
 // the geocoding and survey dialogs.
 
 #include "HttpServer.h"
+#include "MuteLookup.h"
 #include "WebFixture.h"
 
 #include "exchange/DialogosWeb.h"
@@ -31,7 +32,14 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -140,28 +148,74 @@ TEST(ExchangeWebSession, RepliesStatusesTimeoutsAndTheCap)
     EXPECT_NE(fresh.Perform(QUrl("ftp://127.0.0.1/x"), o, reply), CURLE_OK);
 }
 
-// What failed is said in Portuguese, whatever libcurl's own words; those stay for the log.
+// A socket on 127.0.0.1 that is bound but never listens, or that listens and never accepts, its
+// one place in the queue of connections taken: the system refuses a connection to the first and
+// never answers one to the second.
+class SoqueteMudo {
+public:
+    explicit SoqueteMudo(bool escuta)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&a), n), 0);
+        EXPECT_EQ(::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n), 0);
+        m_port = ntohs(a.sin_port);
+        if (!escuta)
+            return;
+        EXPECT_EQ(::listen(m_fd, 0), 0);
+        m_cheia = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::connect(m_cheia, reinterpret_cast<sockaddr*>(&a), n), 0);
+        // The queue is full once the system holds that connection for an accept never made.
+        pollfd p{m_fd, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 60000), 1);
+    }
+    ~SoqueteMudo()
+    {
+        if (m_cheia >= 0)
+            ::close(m_cheia);
+        ::close(m_fd);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(m_port); }
+
+private:
+    int m_fd = -1;
+    int m_cheia = -1;
+    quint16 m_port = 0;
+};
+
+// What failed is said in Portuguese, whatever libcurl's own words; those stay for the log. Each
+// kind of server that fails a request gives its own message, within the time limits.
 TEST(ExchangeWebSession, FailuresAreToldInPortuguese)
 {
     HttpServer server([](const QByteArray& target) -> QByteArray {
         if (target.startsWith("/erro"))
             return HttpServer::ok("falhou", "503 Service Unavailable");
+        if (target.startsWith("/metade"))
+            return "STALL" "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"status\":";
         return "HANG";
     });
     QTcpServer fechado; // a port nobody listens on once it is closed
     fechado.listen(QHostAddress::LocalHost, 0);
     const quint16 porta = fechado.serverPort();
     fechado.close();
+    const SoqueteMudo semEscuta(false), semAceite(true);
     CCurlSession::Options o;
     o.connectTimeoutSeconds = 1;
-    o.totalTimeoutSeconds = 1;
+    o.totalTimeoutSeconds = 2;
     struct Caso {
         QString url;
         int result;
         QString text;
     };
     const Caso casos[] = {
-        {server.base() + "/pendura", CURLE_OPERATION_TIMEDOUT, "O servidor não respondeu dentro do tempo limite."},
+        {server.base() + "/pendura", CURLE_OPERATION_TIMEDOUT, "O servidor não respondeu dentro do tempo limite (2 s)."},
+        {server.base() + "/metade", CURLE_OPERATION_TIMEDOUT,
+         "O servidor parou de enviar a resposta antes do fim (tempo limite de 2 s)."},
+        {semAceite.url(), CURLE_OPERATION_TIMEDOUT, "O servidor não aceitou a conexão dentro do tempo limite (1 s)."},
+        {semEscuta.url(), CURLE_COULDNT_CONNECT, "Não foi possível conectar ao servidor."},
         {server.base() + "/erro", CCurlSession::kHttpError, "O servidor recusou a requisição (HTTP 503)."},
         {QStringLiteral("http://127.0.0.1:%1/x").arg(porta), CURLE_COULDNT_CONNECT, "Não foi possível conectar ao servidor."},
         {"http://servidor-que-nao-existe.invalid/x", CURLE_COULDNT_RESOLVE_HOST, "O endereço do servidor não foi encontrado."},
@@ -175,6 +229,39 @@ TEST(ExchangeWebSession, FailuresAreToldInPortuguese)
         EXPECT_EQ(s.GetErrorText(), c.text);
     }
     EXPECT_EQ(CCurlSession::TextoFalha(CURLE_ABORTED_BY_CALLBACK), "A requisição foi interrompida pelo usuário.");
+}
+
+// A name server that never answers: the time limit, or a stop, ends the request while the
+// system's look-up still waits; nothing waits for it to end.
+TEST(ExchangeWebSession, ALookUpThatNeverEndsIsNotWaitedFor)
+{
+    const QUrl url(QStringLiteral("http://servidor.mudo.test:8080/x"));
+    MuteLookup mudo;
+    CCurlSession::Options o;
+    o.connectTimeoutSeconds = 1;
+    o.totalTimeoutSeconds = 1;
+    {
+        CCurlSession s;
+        QByteArray reply;
+        EXPECT_EQ(s.Perform(url, o, reply), CURLE_OPERATION_TIMEDOUT);
+        EXPECT_EQ(s.GetErrorText(), "O endereço do servidor não foi encontrado dentro do tempo limite (1 s).");
+        EXPECT_EQ(mudo.started(), 1);
+        EXPECT_EQ(mudo.waiting(), 1);
+    }
+    std::atomic<bool> stop{false};
+    o.connectTimeoutSeconds = 600;
+    o.totalTimeoutSeconds = 600;
+    o.stop = &stop;
+    std::thread usuario([&] {
+        mudo.waitStarted(2);
+        stop = true;
+    });
+    CCurlSession s;
+    QByteArray reply;
+    EXPECT_EQ(s.Perform(url, o, reply), CURLE_ABORTED_BY_CALLBACK);
+    usuario.join();
+    EXPECT_EQ(s.GetErrorText(), "A requisição foi interrompida pelo usuário.");
+    EXPECT_EQ(mudo.waiting(), 2);
 }
 
 TEST(ExchangeWebReplies, GeocodingAndSurveyReplies)

@@ -22,7 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -159,5 +162,58 @@ TEST_F(WebThreads, ARefusedLookUpEndsTheRequestWithAMessage)
                                  "do servidor (limite de threads atingido)."));
         EXPECT_GE(refused.refused(), 1);
         EXPECT_TRUE(dlg.findChild<QAbstractButton*>(QString::number(fw::IDOK))->isEnabled());
+    }
+}
+
+// Against a server that accepts and never answers, each start of a request refused in turn: the
+// dialog keeps handling its events while it waits (a timer of the test runs during the request),
+// and Esc from that timer ends the request at once, with the time limit far away. Both dialogs.
+TEST_F(WebThreads, AWaitingRequestLeavesTheDialogAnsweringWhateverStartIsRefused)
+{
+    HttpServer server([](const QByteArray&) -> QByteArray { return "HANG"; });
+    fw::Profile::WriteString("Web", "UrlGeocodificacao", server.base());
+    fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
+    fw::Profile::WriteInt("Web", "TempoConexao", 600);
+    fw::Profile::WriteInt("Web", "TempoTotal", 600);
+    for (const bool geo : {true, false}) {
+        SCOPED_TRACE(geo ? "geocodificação" : "pesquisa");
+        std::unique_ptr<CDialogoWeb> dlg;
+        QLabel* status = nullptr;
+        if (geo) {
+            auto g = std::make_unique<CGeoCodificar>(conn);
+            g->Create();
+            g->endereco()->setText("Rua A 1");
+            status = g->status();
+            dlg = std::move(g);
+        } else {
+            auto w = std::make_unique<CConectWeb>();
+            w->Create();
+            w->usuario()->setText("ana");
+            w->senha()->setText("segredo");
+            status = w->status();
+            dlg = std::move(w);
+        }
+        // The request, stopped by Esc from a timer; whether the timer found it running.
+        const auto pedir = [&] {
+            bool atendeu = false;
+            QTimer::singleShot(0, dlg.get(), [&] {
+                atendeu = dlg->ocupado();
+                QTest::keyClick(dlg.get(), Qt::Key_Escape);
+            });
+            if (geo)
+                static_cast<CGeoCodificar*>(dlg.get())->Geocodificar();
+            else
+                static_cast<CConectWeb*>(dlg.get())->OnConectar();
+            return atendeu;
+        };
+        // The first request of a shown window starts threads of Qt's own once for all.
+        pedir();
+        const int starts = forEachRefusal([&](const std::string& what) {
+            EXPECT_TRUE(pedir()) << what;
+            EXPECT_FALSE(dlg->ocupado()) << what;
+            EXPECT_TRUE(dlg->isVisible()) << what;
+            EXPECT_TRUE(status->text().contains("interrompida pelo usuário")) << what << ": " << status->text();
+        });
+        EXPECT_GE(starts, 1) << "the transfer runs on a worker";
     }
 }

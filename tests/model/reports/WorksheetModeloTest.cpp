@@ -20,6 +20,7 @@
 #include "model/doc/GridCtrlEx.h"
 
 #include "framework/FileDialog.h"
+#include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
 #include "widgets/PropertyGridItem.h"
 
@@ -163,6 +164,48 @@ TEST_F(WorksheetModeloTest, TheDependentChosenInTheSheetIsTheModels)
     // The price's scaling limits: its smallest and largest value go to 0.2 and 0.8.
     EXPECT_NEAR(m.RNA.lInf[alvo], (4 * 205000.0 - 640000.0) / 3, 1e-6);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The model made from a workbook is written, then opened as a model file: with the workbook
+// reader refused by the system, the box names that cause (not "no workbook"), no model window
+// opens, and the written file reads once the system allows the reader again.
+TEST_F(WorksheetModeloTest, AModelMadeWhileTheReaderIsRefusedSaysWhyItDoesNotOpen)
+{
+    CXLSDoc* livro = abrirLivro("amostra");
+    ASSERT_NE(livro, nullptr);
+    const QString destino = dir.filePath(QStringLiteral("vendas.vtq"));
+    files.answer(destino);
+    {
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+                (*t->m_pTipos)(0, 2) = 0;
+                (*t->m_pTipos)(1, 2) = 1;
+                t->accept();
+            } else if (auto* s = qobject_cast<CPropModelSheet*>(d)) {
+                ASSERT_TRUE(s->GetSheet()->SetActivePage(2));
+                CPropTipoVariaveis* tipos = s->GetPaginaTipos();
+                escolher(tipos->GetLista(), tipos->Propriedade(3), QStringLiteral("Dependente"));
+                s->button(fw::IDOK)->click();
+            } else {
+                d->reject();
+            }
+        });
+        RefusedProcesses limit;
+        livro->DoFileSave();
+        flush();
+        EXPECT_GE(limit.refused(), 1);
+    }
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("O modelo não pôde ser lido: o leitor de pastas de trabalho não pôde ser iniciado: o sistema "
+                             "não permitiu iniciar mais um processo (o limite de processos foi atingido)"));
+    EXPECT_EQ(modeloAberto(), nullptr);
+    ASSERT_TRUE(QFileInfo::exists(destino));
+    CModelo lido;
+    CDadosModelo dados(g_pXlsEngine.get());
+    dados.Modelo = &lido;
+    ASSERT_TRUE(dados.LerModelo(destino.toStdString()));
+    EXPECT_EQ(lido.Resultados.VarDep, 3);
 }
 
 TEST_F(WorksheetModeloTest, HeadingsThatRepeatOrAreEmptyDoNotBecomeNames)

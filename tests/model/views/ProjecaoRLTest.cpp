@@ -210,3 +210,55 @@ TEST_F(ModelViewsTest, ValuationWithoutTheStudentTableOrDegreesOfFreedomLeavesTh
     EXPECT_EQ(r.falha, CProjecaoRL::FalhaIntervalos::GrausLiberdade);
     EXPECT_TRUE(std::isnan(r.ipMin[1]));
 }
+
+// An item that cannot be valued is left without any value, with why: one nobody filled in (every
+// value at the 0 of a new item, where the sample never reaches 0), one lacking a value, one outside
+// its transformation's domain. Filled items beside them are valued as ever, and a model whose
+// variables all take 0 values the all-zero item.
+TEST_F(ModelViewsTest, ItemsThatCannotBeValuedAreLeftBlankWithWhy)
+{
+    CVantroDoc* doc = calculado(1, Forma(), [](CModelo& m, CDadosModelo&) { m.Variaveis.TransformacaoRL[0] = 3; });
+    ASSERT_NE(doc, nullptr);
+    CProjecaoRL p;
+    ASSERT_TRUE(p.Preparar(doc->m_Modelo, doc->m_Dados));
+    ASSERT_EQ(doc->m_Modelo.Resultados.Transformacoes(0, doc->m_Modelo.Resultados.NeSelec), 3);
+    const double nan = std::nan("");
+    struct Caso {
+        double area, quartos;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {1000, 3, QString()},
+        {0, 0, CProjecaoRL::NaoPreenchido()},
+        {0, 3, QStringLiteral("O valor 0,00 de \"Área\" está fora do domínio da transformação ln(x) do modelo.")},
+        {-5, 3, QStringLiteral("O valor -5,00 de \"Área\" está fora do domínio da transformação ln(x) do modelo.")},
+        {nan, 3, QStringLiteral("O item não tem valor para \"Área\".")},
+        {2100, 0, QString()},  // no room is a value, not an item left unfilled
+    };
+    Eigen::MatrixXd x(std::size(casos), 2);
+    for (size_t i = 0; i < std::size(casos); ++i)
+        x.row(Eigen::Index(i)) << casos[i].area, casos[i].quartos;
+    const CProjecaoRL::Resultado r = p.Projetar(x, 4, 0);
+    ASSERT_EQ(r.motivos.size(), std::size(casos));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(i);
+        const Eigen::Index k = Eigen::Index(i);
+        EXPECT_EQ(r.motivos[i], casos[i].motivo);
+        EXPECT_EQ(r.Avaliado(k), casos[i].motivo.isEmpty());
+        for (const Eigen::VectorXd* v : {&r.yHat, &r.yHatT, &r.icMin, &r.icMax, &r.ipMin, &r.ipMax})
+            EXPECT_EQ(std::isfinite((*v)[k]), r.Avaliado(k));
+    }
+    // The first item is valued as it is alone.
+    EXPECT_DOUBLE_EQ(r.yHat[0], p.Projetar(x.topRows(1), 4, 0).yHat[0]);
+
+    // Rooms that may be 0 and an area in x that may be 0 as well: the all-zero item is a value.
+    CVantroDoc* zeros = calculado(1, Forma(), [](CModelo&, CDadosModelo& d) {
+        d.Linhas[0]->Valores[0] = 0;
+        d.Linhas[1]->Valores[1] = 0;
+    });
+    ASSERT_NE(zeros, nullptr);
+    ASSERT_TRUE(p.Preparar(zeros->m_Modelo, zeros->m_Dados));
+    const CProjecaoRL::Resultado z = p.Projetar(Eigen::MatrixXd::Zero(1, 2), 4, 0);
+    EXPECT_TRUE(z.Avaliado(0)) << z.motivos[0].toStdString();
+    EXPECT_TRUE(std::isfinite(z.yHat[0]));
+}

@@ -485,3 +485,49 @@ TEST_F(ModelViewsProjecao, AnItemCellThatIsNoNumberStopsTheProjectionWithItsPlac
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 1 não tem um número válido na variável \"Quartos\" !"));
 }
+
+// An item added and left untouched is not valued: its estimate stays blank in the items grid and
+// in the frame, and nothing is asked. A value outside the model's transformation is told, once,
+// naming the item, the variable and the transformation.
+TEST_F(ModelViewsProjecao, AnItemThatCannotBeValuedShowsNoEstimate)
+{
+    CVantroDoc* doc = calculado(1, Forma(), [](CModelo& m, CDadosModelo&) { m.Variaveis.TransformacaoRL[0] = 3; });
+    ASSERT_TRUE(abrirProjecao(doc));
+    ASSERT_TRUE(frame->SendCommand(34021));
+    flush();
+    ASSERT_EQ(dados()->Itens(), 2);
+    ASSERT_TRUE(frame->SendCommand(34025));
+    ASSERT_EQ(form()->m_nItem, 1);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    EXPECT_TRUE(std::isnan(grade()->GetItemDouble(linha(1), 3)));
+    EXPECT_TRUE(std::isfinite(grade()->GetItemDouble(linha(0), 3)));
+    auto vazios = [this] {
+        for (kit::PropertyGridItem* i : {frame->m_pTotal[0], frame->m_pTotal[1], frame->m_pTotal[2], frame->m_pPredicao[0],
+                                         frame->m_pPredicao[1], frame->m_pRLMinimo, frame->m_pRLMaximo})
+            EXPECT_TRUE(i->GetValue().isEmpty()) << i->GetCaption().toStdString() << ": " << i->GetValue().toStdString();
+    };
+    vazios();
+    frame->resize(1366, 768);
+    tab->GetTabs()->SetCurSel(2);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_item_nao_preenchido"));
+    tab->GetTabs()->SetCurSel(0);
+    flush();
+
+    digitar(QStringLiteral("Quartos"), QStringLiteral("3"));
+    boxes.answer(fw::IDYES);
+    digitar(QStringLiteral("Área"), QStringLiteral("0"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Deseja extrapolar ?"));
+    boxes.clear();
+    for (int vez = 0; vez < 2; ++vez)
+        ASSERT_TRUE(frame->SendCommand(34024));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 2 não pode ser avaliado: o valor 0,00 de \"Área\" está fora do "
+                                                    "domínio da transformação ln(x) do modelo."));
+    vazios();
+    EXPECT_TRUE(std::isnan(grade()->GetItemDouble(linha(1), 3)));
+    // The first item is valued as ever.
+    ASSERT_TRUE(frame->SendCommand(34027));
+    EXPECT_FALSE(frame->m_pTotal[1]->GetValue().isEmpty());
+}

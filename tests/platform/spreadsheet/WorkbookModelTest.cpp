@@ -416,15 +416,14 @@ TEST(SpreadsheetWorkbookModelTest, AReaderThatEndsBadlyIsNotBelieved) {
         }
         ::testing::internal::GetCapturedStderr();
     }
-    // A reader that is not there: the system's own words are quoted, not spoken by us.
+    // A reader that is not there: said in Portuguese, naming the program.
     fs::remove(dir / kReaderProgramName);
     try {
         readWorkbook(bytes);
         ADD_FAILURE() << "a missing reader read";
     } catch (const ReaderError& e) {
-        EXPECT_EQ(std::string(e.what()), "não foi possível iniciar o leitor de pastas de trabalho \"" +
-                                             (dir / kReaderProgramName).string() + "\" (o sistema diz: \"" +
-                                             std::strerror(ENOENT) + "\")");
+        EXPECT_EQ(std::string(e.what()), "o leitor de pastas de trabalho não pôde ser iniciado: o programa \"" +
+                                             (dir / kReaderProgramName).string() + "\" não foi encontrado");
     }
     fs::remove_all(dir);
 }

@@ -14,6 +14,8 @@
 #include "framework/Ids.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "framework/Profile.h"
+#include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
 
 #include <QAction>
@@ -27,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -366,10 +370,40 @@ TEST_F(FotoPane, FotoEditorStartsWithThePhotoPath)
         EXPECT_EQ(launches.calls()[0].program, QStringLiteral("xdg-open"));
         EXPECT_EQ(launches.calls()[0].arguments, QStringList{pasta + QStringLiteral("Paisagem.PNG")});
     }
-    fw::LaunchResponder falha(false);
-    fw::MessageBoxResponder boxes;
-    doc->SendCommand(349);
-    EXPECT_EQ(boxes.calls().size(), 1u);
+    // The editor that cannot be started: missing, or refused by the system; the box says which.
+    const QString editor = pasta + QStringLiteral("editor");
+    {
+        QFile f(editor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Restore {
+        ~Restore() { fw::Profile::RemoveEntry(QStringLiteral("Settings"), QStringLiteral("EditorFotos")); }
+    } restore;
+    struct Caso {
+        QString programa;
+        bool limite;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {pasta + QStringLiteral("falta"), false, QStringLiteral("o programa \"%1falta\" não foi encontrado").arg(pasta)},
+        {editor, true, QStringLiteral("o sistema não permitiu iniciar mais um processo (o limite de processos foi atingido)")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.motivo.toStdString());
+        fw::Profile::WriteString(QStringLiteral("Settings"), QStringLiteral("EditorFotos"), c.programa);
+        fw::MessageBoxResponder boxes;
+        {
+            std::optional<RefusedProcesses> limite;
+            if (c.limite)
+                limite.emplace();
+            doc->SendCommand(349);
+        }
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text,
+                  QStringLiteral("Não foi possível iniciar o editor de fotos \"%1\": %2.").arg(c.programa, c.motivo));
+    }
 }
 
 TEST(FotoRegistro, HookWrapsTheEarlierOne)

@@ -1,0 +1,32 @@
+#pragma once
+// Programs the system may refuse to start. A user at the process limit (EAGAIN from fork or
+// posix_spawn), a machine short of memory, a program that is missing or not executable: each
+// start reports which, and the caller tells the user in Portuguese instead of failing in silence
+// or blaming the file it was working on.
+//
+//   const int err = thr::startDetached("xdg-open", {path});
+//   if (err) show("Não foi possível abrir ...: " + thr::processStartFailure(err, "xdg-open"));
+//
+// Plain C++, so that the workbook engine's library can use it.
+
+#include <string>
+#include <vector>
+
+namespace thr {
+
+// Why a program could not be started, from the error of the start (fork, posix_spawn or execve),
+// in Portuguese and naming the program: "o programa \"x\" não foi encontrado".
+std::string processStartFailure(int error, const std::string& program);
+
+// The program's full path: `program` itself when it holds a "/", else the first executable of that
+// name in the folders of PATH; empty when there is none.
+std::string findProgram(const std::string& program);
+
+// Starts `program` (a path, or a name looked for in PATH) with `arguments`, detached from this
+// process (a session of its own, never waited for: nothing is left to reap). Returns 0 once the
+// program runs, or the error of the step that failed: a start the system refused, a program missing
+// (ENOENT) or not executable. Never a shell: the arguments reach the program as they are.
+int startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& workingDir = std::string());
+
+} // namespace thr

@@ -1,0 +1,259 @@
+// Programs the system refuses to start: the detached start of outside programs and the workbook
+// reader, each told why in Portuguese, under simulated refusals and under a real process limit.
+
+#include "platform/spreadsheet/Isolation.h"
+#include "platform/spreadsheet/WorkbookModel.h"
+#include "platform/threads/Processes.h"
+#include "support/RefusedProcesses.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The reader program is the one built beside the program.
+const bool kReaderFolderSet = (xls::setReaderProgramFolder(QUORAL_BIN_DIR), true);
+
+// A folder of the test's own, removed at its end.
+struct Folder {
+    fs::path path = fs::temp_directory_path() / ("quoral-processes-" + std::to_string(getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+};
+
+// Waits (up to a minute, however loaded the machine) for a file a started program makes.
+bool appears(const fs::path& file)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(file);
+}
+
+std::string smallWorkbook(const fs::path& folder)
+{
+    xls::Book book;
+    book.sheets.push_back(std::make_unique<xls::Sheet>());
+    book.sheets[0]->name = "Plan1";
+    const fs::path file = folder / "book.xlsx";
+    xls::writeXlsx(book, file.string());
+    return xls::readFileBytes(file.string());
+}
+
+// The reader's message for the workbook, or "" when it was read.
+std::string readerFailure(const std::string& bytes)
+{
+    try {
+        xls::readIsolated(bytes);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+} // namespace
+
+// The program runs with its arguments as they are, detached: no child of ours is left to reap.
+TEST(DetachedStart, RunsTheProgramAndLeavesNoChild)
+{
+    Folder dir;
+    const fs::path odd = dir.path / "a b; touch pwned $(id) 'q'.txt";
+    ASSERT_EQ(thr::startDetached("touch", {odd.string()}), 0);
+    EXPECT_TRUE(appears(odd));
+    EXPECT_FALSE(fs::exists(dir.path / "pwned"));
+    // The working folder is the one asked for.
+    ASSERT_EQ(thr::startDetached("/bin/sh", {"-c", "touch aqui"}, dir.path.string()), 0);
+    EXPECT_TRUE(appears(dir.path / "aqui"));
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// Each way a start fails is told by its own error, the one the program's message names.
+TEST(DetachedStart, EachFailureKeepsItsCause)
+{
+    Folder dir;
+    const fs::path plain = dir.path / "nao-executavel";
+    std::ofstream(plain) << "#!/bin/sh\n";
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path script = dir.path / "marca";
+    std::ofstream(script) << "#!/bin/sh\ntouch \"$1\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const fs::path mark = dir.path / "rodou";
+
+    EXPECT_EQ(thr::startDetached("programa-que-nao-existe-" + std::to_string(getpid()), {}), ENOENT);
+    EXPECT_EQ(thr::startDetached((dir.path / "falta").string(), {}), ENOENT);
+    // Root may run anything, but not a file without an execute bit.
+    EXPECT_EQ(thr::startDetached(plain.string(), {}), EACCES);
+    {
+        RefusedProcesses limit;
+        EXPECT_EQ(thr::startDetached(script.string(), {mark.string()}), EAGAIN);
+        EXPECT_GE(limit.refused(), 1);
+    }
+    {
+        // Refused after the fork, in the process that was to become the program.
+        RefusedProcesses exec(EACCES, RefusedProcesses::Step::Exec);
+        EXPECT_EQ(thr::startDetached(script.string(), {mark.string()}), EACCES);
+    }
+    {
+        RefusedProcesses memory(ENOMEM);
+        EXPECT_EQ(thr::startDetached(script.string(), {mark.string()}), ENOMEM);
+    }
+    EXPECT_FALSE(fs::exists(mark));
+    ASSERT_EQ(thr::startDetached(script.string(), {mark.string()}), 0);
+    EXPECT_TRUE(appears(mark));
+}
+
+TEST(DetachedStart, FailuresAreToldInPortugueseNamingTheProgram)
+{
+    struct Case {
+        int error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {EAGAIN, "o sistema não permitiu iniciar mais um processo (o limite de processos foi atingido)"},
+        {ENOMEM, "falta memória para iniciar mais um processo"},
+        {ENOENT, "o programa \"xdg-open\" não foi encontrado"},
+        {EACCES, "não há permissão para executar o programa \"xdg-open\""},
+        {ENOEXEC, "\"xdg-open\" não é um programa que o sistema saiba executar"},
+        {EIO, "o sistema recusou iniciar o programa \"xdg-open\" (erro 5)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(thr::processStartFailure(c.error, "xdg-open"), c.text) << c.error;
+    // A setting left empty.
+    EXPECT_EQ(thr::processStartFailure(thr::startDetached("", {}), ""), "nenhum programa foi indicado");
+}
+
+// The workbook reader is a program of its own: a refused start says so, never that the workbook
+// is at fault (the caller tells those apart by the kind of the error).
+TEST(ReaderStart, ARefusedReaderSaysWhyAndBlamesNoWorkbook)
+{
+    Folder dir;
+    const std::string bytes = smallWorkbook(dir.path);
+    ASSERT_EQ(readerFailure(bytes), "");
+    struct Case {
+        int error;
+        RefusedProcesses::Step step;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {EAGAIN, RefusedProcesses::Step::Start, "o sistema não permitiu iniciar mais um processo"},
+        {ENOMEM, RefusedProcesses::Step::Start, "falta memória para iniciar mais um processo"},
+        {EACCES, RefusedProcesses::Step::Exec, "não há permissão para executar o programa \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        RefusedProcesses refusal(c.error, c.step);
+        try {
+            xls::readIsolated(bytes);
+            ADD_FAILURE() << "read with the reader refused";
+        } catch (const xls::ReaderError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("o leitor de pastas de trabalho não pôde ser iniciado: " + c.cause, 0), 0u) << what;
+            EXPECT_EQ(what.find(std::strerror(c.error)), std::string::npos) << what;
+        }
+        EXPECT_GE(refusal.refused(), 1);
+    }
+    EXPECT_EQ(readerFailure(bytes), "");
+}
+
+// Under a real limit of processes (an unprivileged user's, set in a child of the test) the
+// system itself refuses the reader and the detached start; both say so. Root is exempt from the
+// limit, so a child of root takes the identity of "nobody" first; where the limit still does not
+// bind (no such identity to take), the test says so and is skipped.
+TEST(RealProcessLimit, TheReaderAndOutsideProgramsSayTheLimitWasReached)
+{
+    if (std::getenv("QUORAL_LIMITE_FILHO")) {
+        // The child: everything it reports goes to its standard output, then it ends at once.
+        std::string bytes;
+        {
+            Folder dir;
+            bytes = smallWorkbook(dir.path);
+        }
+        auto report = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+            report("SKIP no unprivileged identity to take");
+            std::_Exit(0);
+        }
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0) {
+            report("SKIP the limit cannot be set");
+            std::_Exit(0);
+        }
+        const pid_t probe = fork();
+        if (probe == 0)
+            std::_Exit(0);
+        if (probe > 0) {
+            waitpid(probe, nullptr, 0);
+            report("SKIP the limit does not bind here");
+            std::_Exit(0);
+        }
+        report("READER " + readerFailure(bytes));
+        report("START " + thr::processStartFailure(thr::startDetached("true", {}), "true"));
+        // No exit handlers: they would start processes the limit refuses.
+        std::_Exit(0);
+    }
+    const std::string out = (fs::temp_directory_path() / ("quoral-limit-" + std::to_string(getpid()))).string();
+    const std::string filter = "--gtest_filter=RealProcessLimit.TheReaderAndOutsideProgramsSayTheLimitWasReached";
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.emplace_back("QUORAL_LIMITE_FILHO=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::ifstream in(out);
+    std::string reader, start, line;
+    while (std::getline(in, line)) {
+        if (line.rfind("SKIP ", 0) == 0) {
+            fs::remove(out);
+            GTEST_SKIP() << line.substr(5);
+        }
+        if (line.rfind("READER ", 0) == 0)
+            reader = line.substr(7);
+        if (line.rfind("START ", 0) == 0)
+            start = line.substr(6);
+    }
+    fs::remove(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(reader.rfind("o leitor de pastas de trabalho não pôde ser iniciado: o sistema não permitiu iniciar mais um "
+                           "processo (o limite de processos foi atingido)",
+                           0),
+              0u)
+        << reader;
+    EXPECT_EQ(start, "o sistema não permitiu iniciar mais um processo (o limite de processos foi atingido)");
+}
