@@ -3,6 +3,8 @@
 #include "LaterParts.h"
 #include "QuoralApp.h"
 
+#include "framework/Worker.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -44,15 +46,21 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quoral"));
 
     RegisterLaterParts();
-    CQuoralApp app;
-    if (g_signalPipe[0] >= 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
-            char buf[16];
-            while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
-            }
-            app.RequestExit();
-        });
+    int code;
+    {
+        CQuoralApp app;
+        if (g_signalPipe[0] >= 0) {
+            auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+            QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+                char buf[16];
+                while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+                }
+                app.RequestExit();
+            });
+        }
+        code = app.Run();
     }
-    return app.Run();
+    // Every document is closed and the settings are written: Qt's own end may still wait on a
+    // thread the system refused.
+    return fw::finishProgram(code);
 }

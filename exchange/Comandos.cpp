@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStandardPaths>
@@ -61,6 +62,7 @@ QString pedirArquivo(const QString& nome)
 
 // Runs an export on a worker thread under the progress dialog; true when the workbook was written.
 // The work gives, on failure, why its template could not be read: then the target is not to blame.
+// "Cancelar" writes nothing and needs no word.
 bool exportar(const std::function<bool(fw::ProgressReporter&, QString& erroModelo)>& work)
 {
     fw::ProgressDialog dlg(QStringLiteral("Exportando dados para o formato XLS"), fw::modalParent());
@@ -72,6 +74,8 @@ bool exportar(const std::function<bool(fw::ProgressReporter&, QString& erroModel
     } catch (const std::exception&) {
         ok = false;
     }
+    if (dlg.stopRequested())
+        return false;
     if (!ok)
         fw::MessageBox(erroModelo.isEmpty()
                            ? kFalhaExportacao
@@ -243,7 +247,9 @@ void OnImportarDados(CQuoralDoc& doc)
     if (escolha.DoModal() != fw::IDOK || doc.m_lstImportacao.isEmpty())
         return;
 
-    // Opening large workbooks takes a while: the headers are read off the interface thread.
+    // Opening large workbooks takes a while: the headers are read off the interface thread, one
+    // workbook at a time, each a step of the bar; "Cancelar" stops before the next one and
+    // abandons the import.
     std::vector<DadosPlanilhaImportacao> planilhas;
     {
         fw::ProgressDialog leitura(QStringLiteral("Importar dados"), fw::modalParent());
@@ -251,10 +257,23 @@ void OnImportarDados(CQuoralDoc& doc)
         SpreadsheetEnginePtr engine = doc.m_pXlsEngine;
         const QStringList paths = doc.m_lstImportacao;
         try {
-            leitura.run([&](fw::ProgressReporter&) { planilhas = VerificarPlanilhas(*engine, paths); });
+            leitura.run([&](fw::ProgressReporter& progresso) {
+                progresso.setRange(0, int(paths.size()));
+                for (int i = 0; i < paths.size() && !progresso.stopRequested(); ++i) {
+                    progresso.setText(QStringLiteral("Lendo a planilha %1 de %2: %3")
+                                          .arg(i + 1)
+                                          .arg(paths.size())
+                                          .arg(QFileInfo(paths[i]).fileName()));
+                    for (DadosPlanilhaImportacao& p : VerificarPlanilhas(*engine, {paths[i]}))
+                        planilhas.push_back(std::move(p));
+                    progresso.setValue(i + 1);
+                }
+            });
         } catch (const std::exception&) {
             return;
         }
+        if (leitura.stopRequested())
+            return;
     }
     CImportarDadosDlg revisao(fw::modalParent());
     revisao.m_pPlanilhas = &planilhas;

@@ -4,6 +4,7 @@
 #include "framework/Ids.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "framework/Worker.h"
 #include "widgets/FileList.h"
 #include "widgets/FolderTree.h"
@@ -406,6 +407,7 @@ void CRelatorioImpDlg::setLinha(int row, int total)
         m_barLinhas->setRange(0, std::max(1, total));
         m_barLinhas->setValue(row);
     }, Qt::QueuedConnection);
+    fw::ProgressHook::report(row);
     fw::keepInterfaceAlive();
 }
 
@@ -430,8 +432,11 @@ void CRelatorioImpDlg::run(const std::function<void()>& work)
     std::exception_ptr error;
     try {
         // Without a thread the import runs here; its reports let the window live between rows.
-        if (!fw::runOnWorker(work))
+        // It is drawn before the work takes the thread.
+        if (!fw::runOnWorker(work)) {
+            QCoreApplication::processEvents();
             work();
+        }
     } catch (...) {
         error = std::current_exception();
     }

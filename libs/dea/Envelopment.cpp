@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "LinearProgram.h"
@@ -27,6 +30,32 @@ constexpr double kInteriorTolerance = 1e-6;
 // Relative tolerance of the check of a unit's vertex on its program: a simplex vertex is exact to
 // rounding, and a wrong answer is far above it.
 constexpr double kCheckTolerance = 1e-9;
+
+// Counts the programs solved and tells the caller, whose answer may stop the calculation. Every
+// thread reports after each unit; the calling thread also while it waits for the others.
+class Tracker {
+ public:
+  Tracker(const FronteqProgresso* progress, int total) : progress_(progress), total_(total) {}
+
+  // After a unit's program: true when the calculation is to stop.
+  bool Solved() { return Report(done_.fetch_add(1) + 1); }
+  // Between pieces of work that solve no program.
+  bool Poll() { return Report(done_.load()); }
+  bool Stopped() const { return stop_.load(); }
+
+ private:
+  bool Report(int done) {
+    if (stop_.load()) return true;
+    if (progress_ && progress_->relatar && progress_->relatar(progress_->usuario, std::min(done, total_), total_))
+      stop_ = true;
+    return stop_.load();
+  }
+
+  const FronteqProgresso* progress_;
+  const int total_;
+  std::atomic<int> done_{0};
+  std::atomic<bool> stop_{false};
+};
 
 // The sample with inputs stored by row (input i of unit j at i * n + j), as the programs use them,
 // each input and the output divided by a power of two near the middle of its magnitudes. A
@@ -94,7 +123,7 @@ void UnitScale(const Sample& s, int k, RowScale& out) {
 // that unit keeps every constraint satisfied, so no optimum changes, while the programs shrink
 // from the whole sample to little more than its frontier. Model 1 prefers small inputs and a
 // large output, model 2 (the inverted frontier) the opposite.
-std::vector<int> ReferenceUnits(const Sample& s, int model) {
+std::vector<int> ReferenceUnits(const Sample& s, int model, Tracker& tracker) {
   const int n = s.n, h = s.h;
   const double dir = model == 1 ? 1.0 : -1.0;
   std::vector<double> inputSum(n, 0.0);
@@ -109,7 +138,9 @@ std::vector<int> ReferenceUnits(const Sample& s, int model) {
     return a < b;
   });
   std::vector<int> kept;
+  int looked = 0;
   for (int j : order) {
+    if (++looked % 256 == 0 && tracker.Poll()) return {};
     bool covered = false;
     for (int r : kept) {
       if (dir * s.y[r] < dir * s.y[j]) continue;
@@ -481,7 +512,7 @@ class UnitSolver {
 // basis of one unit solved from scratch before them all: the optimal basis of any unit's program
 // keeps its reduced costs' signs in every other unit's. False on allocation failure.
 bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
-                const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res) {
+                const std::vector<int>& units, bool wholeSample, int threads, UnitScores& res, Tracker& tracker) {
   const Program base = BuildProgram(s, columns, model);
   const std::vector<int> order = NeighbourOrder(s, units);
   const int count = static_cast<int>(units.size());
@@ -492,7 +523,8 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
   std::vector<int> seed;
   try {
     UnitSolver first(s, model, base, wholeSample);
-    for (int t = count / 2, tries = 0; t < count && tries < 4 && seed.empty(); ++t, ++tries) first.Solve(order[t], seed);
+    for (int t = count / 2, tries = 0; t < count && tries < 4 && seed.empty() && !tracker.Poll(); ++t, ++tries)
+      first.Solve(order[t], seed);
   } catch (...) {
     return false;
   }
@@ -502,7 +534,7 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
     try {
       UnitSolver solver(s, model, base, wholeSample);
       std::vector<int> basis;
-      for (int chain; (chain = next.fetch_add(1)) < chains && !failed;) {
+      for (int chain; (chain = next.fetch_add(1)) < chains && !failed && !tracker.Stopped();) {
         basis = seed;
         const int end = std::min(count, (chain + 1) * kChainLength);
         for (int t = chain * kChainLength; t < end; ++t) {
@@ -510,6 +542,7 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
           const UnitSolver::Result r = solver.Solve(k, basis);
           score[k] = r.score;
           status[k] = r.status;
+          if (tracker.Solved()) return;
         }
       }
     } catch (...) {
@@ -519,9 +552,31 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
   // A chain is worth a thread only when there are enough of them to share. This thread takes
   // chains too: all that are left when the system refuses the others.
   threads = std::clamp(chains / 2, 1, threads);
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = threads - 1;
   std::vector<std::thread> pool;
-  thr::startWorkers(pool, threads - 1, [&](int) { work(); });
+  const int started = thr::startWorkers(pool, threads - 1, [&](int) {
+    work();
+    std::lock_guard<std::mutex> lock(mutex);
+    --running;
+    ended.notify_all();
+  });
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    running -= threads - 1 - started;
+  }
   work();
+  // The others' progress reaches the caller from this thread too while it waits for them.
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0)
+      if (!ended.wait_for(lock, std::chrono::milliseconds(25), [&] { return running == 0; })) {
+        lock.unlock();
+        tracker.Poll();
+        lock.lock();
+      }
+  }
   for (std::thread& t : pool) t.join();
   return !failed;
 }
@@ -571,7 +626,8 @@ const char* Refusal(const double* y, const double* X, int n, int h) {
 
 }  // namespace
 
-bool ComputeScores(const double* y, const double* X, int n, int h, int threads, UnitScores& out, const char** refusal) {
+bool ComputeScores(const double* y, const double* X, int n, int h, int threads, UnitScores& out, const char** refusal,
+                   const FronteqProgresso* progress) {
   if (n < 0 || h < 0) return false;
   if (const char* why = Refusal(y, X, n, h)) {
     if (refusal) *refusal = why;
@@ -587,10 +643,18 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
 
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+  // Each unit's program is solved once in each model, as a reference unit or as one of the rest.
+  Tracker tracker(progress, 2 * n);
+  auto stopped = [&] {
+    if (refusal) *refusal = kFronteqInterrompido;
+    return false;
+  };
   for (int model : {1, 2}) {
     // First the units that are not dominated, against each other.
-    const std::vector<int> reference = ReferenceUnits(sample, model);
-    if (!SolveUnits(sample, model, reference, reference, true, threads, res)) return false;
+    const std::vector<int> reference = ReferenceUnits(sample, model, tracker);
+    if (tracker.Stopped()) return stopped();
+    if (!SolveUnits(sample, model, reference, reference, true, threads, res, tracker)) return false;
+    if (tracker.Stopped()) return stopped();
     // Of those, a unit off the frontier (score below 1) can be left out as well: a combination
     // of other units does strictly better on its output, so an optimum puts no weight on it.
     // That needs a positive output: a unit without output scores 0 in the inverted model and
@@ -608,7 +672,8 @@ bool ComputeScores(const double* y, const double* X, int n, int h, int threads, 
       else
         rest.push_back(j);
     }
-    if (!SolveUnits(sample, model, frontier, rest, false, threads, res)) return false;
+    if (!SolveUnits(sample, model, frontier, rest, false, threads, res, tracker)) return false;
+    if (tracker.Stopped()) return stopped();
   }
   out = std::move(res);
   return true;

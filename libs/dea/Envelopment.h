@@ -18,8 +18,9 @@ struct UnitScores {
 // y: n outputs; X: n rows of h inputs, row-major. threads 0 picks one per core.
 // Returns false, leaving out untouched, when the sample is refused (a value that is not finite,
 // a negative output, no positive output at all, or values so far apart that no double-precision
-// solve gives reliable scores); refusal, when given, then points at the reason.
+// solve gives reliable scores); refusal, when given, then points at the reason. Likewise when the
+// progress (may be null) asks to stop, with kFronteqInterrompido.
 bool ComputeScores(const double* y, const double* X, int n, int h, int threads, UnitScores& out,
-                   const char** refusal = nullptr);
+                   const char** refusal = nullptr, const FronteqProgresso* progress = nullptr);
 
 }  // namespace fronteq

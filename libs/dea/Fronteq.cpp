@@ -19,6 +19,11 @@ CFronteq& CFronteq::operator=(const CFronteq&) { return *this; }
 
 bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1, NEWMAT::Matrix& R2,
                param& p) {
+  return fnFronteq(y, X, R1, R2, p, FronteqProgresso{});
+}
+
+bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1, NEWMAT::Matrix& R2,
+               param& p, const FronteqProgresso& progresso) {
   // No exception leaves the library: any failure is a refusal with its reason and the results
   // untouched, never the reason of an earlier call.
   try {
@@ -31,7 +36,8 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
 
     fronteq::UnitScores scores;
     const char* refusal = kUnexpected;
-    if (!fronteq::ComputeScores(y.Store(), X.Store(), n, h, 0, scores, &refusal)) {
+    if (!fronteq::ComputeScores(y.Store(), X.Store(), n, h, 0, scores, &refusal,
+                                progresso.relatar ? &progresso : nullptr)) {
       p.refusal = refusal;
       return false;
     }

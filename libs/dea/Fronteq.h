@@ -57,6 +57,23 @@ struct FRONTEQ_API param {
 FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
                            NEWMAT::Matrix& R2, param& p);
 
+// The caller's view of a long calculation: `relatar` gets the programs solved so far and their
+// number in all (two per unit), from any thread of the library, after each unit and, on the
+// calling thread, every few tens of milliseconds while other threads work; it answers true to
+// stop the calculation. It must not throw.
+struct FRONTEQ_API FronteqProgresso {
+  void* usuario = nullptr;
+  bool (*relatar)(void* usuario, int feitos, int total) = nullptr;
+};
+
+// fnFronteq with progress and a way to stop: a stopped calculation returns false with the results
+// untouched and p.refusal pointing at kFronteqInterrompido.
+FRONTEQ_API bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::Matrix& R1,
+                           NEWMAT::Matrix& R2, param& p, const FronteqProgresso& progresso);
+
+// The refusal of a calculation stopped by its caller.
+inline constexpr const char* kFronteqInterrompido = "Cálculo interrompido.";
+
 class FRONTEQ_API CFronteq {
  public:
   CFronteq();

@@ -12,7 +12,8 @@ int Curvena(const modeldoc::CCurvenaEntrada& e, modeldoc::CCurvenaSaida& s)
     // The fit may rewrite missing options with its defaults: it works on a copy.
     Eigen::VectorXd opcoes = e.Opcoes;
     Eigen::VectorXd out;
-    const int r = fnCurvena(e.y, e.X, e.Inicio, e.Inferior, e.Superior, e.Codigos, e.Expoentes, opcoes, e.Iteracoes, out);
+    const int r =
+        fnCurvena(e.y, e.X, e.Inicio, e.Inferior, e.Superior, e.Codigos, e.Expoentes, opcoes, e.Iteracoes, out, e.Progresso);
     if (r < 0)
         return 1;
     const Eigen::Index k = e.X.cols();

@@ -203,6 +203,8 @@ bool CBagginDlg::OnIniciar()
         CCopiaModelo copia(modelo, m_pDoc->m_Dados);
         // NEWMAT keeps global state: the training and every NEWMAT object of it stay on the worker.
         progresso.run([&](fw::ProgressReporter& rep) {
+            // Between and within the networks' epochs the window lives and "Cancelar" is read.
+            parametros.pulso = [&rep] { rep.stopRequested(); };
             r = TreinarBagging(copia, parametros, &rep.stopFlag(),
                                [&](int) {
                                    const int f = ++feitas;

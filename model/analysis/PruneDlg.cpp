@@ -1,6 +1,7 @@
 #include "PruneDlg.h"
 
 #include "PainelExecucao.h"
+#include "TextosAjuste.h"
 
 #include "framework/Colors.h"
 #include "framework/DataExchange.h"
@@ -158,27 +159,37 @@ int CPruneDlg::MostrarPrune(int primeira, int passo, int validacao, const std::v
                             const std::vector<double>& validacaoErros, const std::vector<double>& fpe,
                             const std::vector<std::vector<double>>& pesos)
 {
-    QMutexLocker lock(&m_mutex);
-    if (primeira) {
-        // The complete records, kept for the choice of the network.
-        m_Treino = treino;
-        m_FPE = fpe;
-        m_bValidacao = validacao != 0;
-        m_Validacao = m_bValidacao ? validacaoErros : std::vector<double>();
-        m_Pesos = pesos;
-        return 1;
+    fw::ProgressReporter* progresso = m_pProgresso;
+    if (primeira == 2)
+        return progresso && progresso->stopRequested() ? 0 : 1;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (primeira) {
+            // The complete records, kept for the choice of the network.
+            m_Treino = treino;
+            m_FPE = fpe;
+            m_bValidacao = validacao != 0;
+            m_Validacao = m_bValidacao ? validacaoErros : std::vector<double>();
+            m_Pesos = pesos;
+            return 1;
+        }
+        Passo p;
+        p.passo = passo;
+        const size_t i = passo >= 1 ? size_t(passo - 1) : 0;
+        p.treino = i < treino.size() ? treino[i] : 0.0;
+        p.fpe = i < fpe.size() ? fpe[i] : 0.0;
+        p.comValidacao = validacao != 0 && passo != 1;
+        p.validacao = i < validacaoErros.size() ? validacaoErros[i] : 0.0;
+        if (i < pesos.size())
+            p.pesos = pesos[i];
+        m_pendentes.push_back(std::move(p));
     }
-    Passo p;
-    p.passo = passo;
-    const size_t i = passo >= 1 ? size_t(passo - 1) : 0;
-    p.treino = i < treino.size() ? treino[i] : 0.0;
-    p.fpe = i < fpe.size() ? fpe[i] : 0.0;
-    p.comValidacao = validacao != 0 && passo != 1;
-    p.validacao = i < validacaoErros.size() ? validacaoErros[i] : 0.0;
-    if (i < pesos.size())
-        p.pesos = pesos[i];
-    m_pendentes.push_back(std::move(p));
-    return m_bParar.load() ? 0 : 1;
+    // Without the lock: the window's timer takes the steps while this thread waits here.
+    if (!progresso)
+        return 1;
+    progresso->setValue(passo);
+    progresso->setText(fw::FormatString(analysis::IDS_PODA_PROGRESSO, {QString::number(passo)}));
+    return progresso->stopRequested() ? 0 : 1;
 }
 
 void CPruneDlg::mostrarPendentes()
@@ -256,11 +267,12 @@ bool CPruneDlg::OnIniciar()
     ParametrosPrune prune{m_nIteracoes, 0, double(m_nPercentual)};
     const bool comValidacao = m_Entrada.Vazia1.Nrows() > 0;
     int resultado = -1;
+    bool interrompida = false;
     {
         fw::ProgressDialog progresso(windowTitle(), this);
-        progresso.reporter().setRange(0, 0);
-        connect(&progresso, &fw::ProgressDialog::stopRequestedSignal, this, [this] { m_bParar = true; });
-        m_bParar = false;
+        // One step per weight at most: each takes one away.
+        progresso.reporter().setRange(0, std::max(1, total));
+        m_pProgresso = &progresso.reporter();
         QTimer relogio;
         relogio.setInterval(50);
         connect(&relogio, &QTimer::timeout, this, [this] { mostrarPendentes(); });
@@ -273,10 +285,22 @@ bool CPruneDlg::OnIniciar()
                                  comValidacao ? &e.Vazia1 : nullptr, comValidacao ? &e.Vazia2 : nullptr, e.Vetor,
                                  this, &ObsPruneProgress);
         });
+        m_pProgresso = nullptr;
+        interrompida = progresso.stopRequested();
     }
     mostrarPendentes();
-    if (resultado != 0 || m_Pesos.empty())
+    // A stopped run offers nothing to choose: the network stays as it was.
+    if (interrompida) {
+        QMutexLocker lock(&m_mutex);
+        m_Treino.clear();
+        m_FPE.clear();
+        m_Validacao.clear();
+        m_Pesos.clear();
+    }
+    if (interrompida || resultado != 0 || m_Pesos.empty()) {
+        m_progresso->reset();
         return false;
+    }
 
     for (int i = 0; i < 3; ++i)
         m_escolhas[i]->setEnabled(true);

@@ -12,10 +12,12 @@
 
 #include <QMutex>
 
-#include <atomic>
 #include <vector>
 
 class CPlotvia;
+namespace fw {
+class ProgressReporter;
+}
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,7 +40,8 @@ public:
     // 0 unpruned, 1 smallest training error, 2 smallest FPE, 3 smallest validation error.
     void SelecionarRede(int escolha);
 
-    // From the worker, after each step (primeira 0) and once with the complete records (primeira 1).
+    // From the worker, after each step (primeira 0), once with the complete records (primeira 1) and
+    // within a long step (primeira 2, no records). Answers 0 to stop.
     int MostrarPrune(int primeira, int passo, int validacao, const std::vector<double>& treino,
                      const std::vector<double>& validacaoErros, const std::vector<double>& fpe,
                      const std::vector<std::vector<double>>& pesos);
@@ -81,7 +84,7 @@ private:
 
     QMutex m_mutex;
     std::vector<Passo> m_pendentes;  // steps reported since the last tick
-    std::atomic<bool> m_bParar{false};
+    fw::ProgressReporter* m_pProgresso = nullptr;  // the run's, while it runs
 };
 
 // The library's progress callback with the dialog as context.

@@ -56,9 +56,13 @@ CRNAMsg::CRNAMsg(QWidget* parent) : fw::ProgressDialog(QStringLiteral("Processo 
 void CRNAMsg::MostrarProgresso(int mostrar, int epoca, double inferior, double criterio, double, int* parar)
 {
     if (mostrar & 0xFF) {
-        QMutexLocker lock(&m_mutex);
-        m_dInferior = inferior;
-        m_pendentes.emplace_back(epoca, criterio);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_dInferior = inferior;
+            m_pendentes.emplace_back(epoca, criterio);
+        }
+        // The epoch is the step of the work (the base's bar stays hidden).
+        reporter().setValue(epoca);
     }
     if (parar)
         *parar = stopRequested() ? 1 : 0;

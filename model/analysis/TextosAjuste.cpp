@@ -18,6 +18,7 @@ void RegistrarTextosAjuste()
         {IDS_BAGGING_INTERROMPIDO, "O bagging foi interrompido: nenhuma rede foi guardada."},
         {IDS_BAGGING_PROGRESSO, "%1 de %2 redes"},
         {IDS_ENVOLTORIA_INDISPONIVEL, "Os escores da Envoltória de Dados não correspondem aos dados considerados: calcule a Envoltória de Dados novamente."},
+        {IDS_PODA_PROGRESSO, "Passo %1 da poda"},
     });
 }
 

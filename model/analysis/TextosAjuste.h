@@ -11,6 +11,7 @@ enum TextoAjuste : int {
     IDS_BAGGING_INTERROMPIDO,    // the bagging was stopped: nothing kept
     IDS_BAGGING_PROGRESSO,       // "%1 de %2 redes"
     IDS_ENVOLTORIA_INDISPONIVEL, // the DEA scores do not cover the considered rows
+    IDS_PODA_PROGRESSO,          // "Passo %1 da poda"
 };
 
 // Adds the texts to the string table (again does no harm).

@@ -94,13 +94,13 @@ void RegistrarTextosModelo()
         {IDS_ENVIAR_FALHOU, "Não foi possível iniciar o programa de correio eletrônico."},
         {IDS_CALCULANDO_RL, "Calculando a Regressão Linear"},
         {IDS_MODELOS_PESQUISADOS, "%1 de %2 modelos"},
-        {IDS_PROGRESSO_RL, "Modelos pesquisados: %1\nCoeficiente de correlação máximo: %2\n"
-                           "Coeficiente de correlação regressão: %3\nCoeficiente de correlação estimativa: %4"},
         {IDS_CALCULANDO_DEA, "Calculando a Envoltória de Dados"},
         {IDS_VALIDACAO_OBSERVADO, "Observado"},
         {IDS_VALIDACAO_ESTIMADO, "Estimado"},
         {IDS_VALIDACAO_RNA, "Estimado RNA"},
         {IDS_VARIAVEL_CONSTANTE, "A variável %1 é constante!"},
+        {IDS_PROGRESSO_DEA, "Problemas resolvidos: %1 de %2"},
+        {IDS_PROGRESSO_RNL, "Iteração %1 de no máximo %2"},
     });
     fw::AddStrings({
         {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "

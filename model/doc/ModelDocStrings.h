@@ -30,12 +30,13 @@ enum TextId : int {
     IDS_ENVIAR_FALHOU,              // the mail program could not be started
     IDS_CALCULANDO_RL,              // "Calculando a Regressão Linear"
     IDS_MODELOS_PESQUISADOS,        // "%1 de %2 modelos"
-    IDS_PROGRESSO_RL,               // the three lines of the search's progress
     IDS_CALCULANDO_DEA,             // the DEA's progress title
     IDS_VALIDACAO_OBSERVADO,        // "Observado"
     IDS_VALIDACAO_ESTIMADO,         // "Estimado"
     IDS_VALIDACAO_RNA,              // "Estimado RNA"
     IDS_VARIAVEL_CONSTANTE,         // "A variável %1 é constante!"
+    IDS_PROGRESSO_DEA,              // the DEA's progress: %1 of %2 programs solved
+    IDS_PROGRESSO_RNL,              // the non-linear fit's progress: iteration %1 of at most %2
 };
 
 // The texts of what the open editors and other writers meet when the model changed under them.

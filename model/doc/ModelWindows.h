@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +206,8 @@ struct CCurvenaEntrada {
     Eigen::VectorXd Expoentes;
     Eigen::VectorXd Opcoes;  // the model's options; element 0 the largest error accepted
     int Iteracoes = 0;       // the model's iteration limit
+    // Told before each iteration how many have run; true stops the fit. May be empty.
+    std::function<bool(int)> Progresso;
 };
 // What the fit found: whether it converged, after how many iterations, the final error (sum of
 // squared residuals) and the coefficients in the order of Inicio. The answer of the call is 0

@@ -23,6 +23,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -160,17 +161,21 @@ void CVantroDoc::OnCalcularRegressao()
         return;
     }
 
-    m_Modelo.Resultados.Metodo = -1;
-    if (!MoverVariavelDependente())
-        return;
-
     bool resultado = false;
+    bool interrompido = false;
     std::string porque;
     {
         CRelatorioRL progresso;
-        // The search works on its own copy: the views may rebuild the document's data meanwhile.
-        // It writes the results block and the options, which come back here when it succeeds.
+        // The search works on its own copy, with the dependent moved last there: the views may
+        // rebuild the document's data meanwhile, and a search that fails or is cancelled leaves
+        // the model as it was. It writes the results block and the options, which come back here
+        // when it succeeds, after the same move of the dependent here.
+        m_Dados.Modelo = &m_Modelo;
         CCopiaModelo copia(m_Modelo, m_Dados);
+        copia.Modelo.Resultados.Metodo = -1;
+        const CModeloResultados& r = copia.Modelo.Resultados;
+        if (r.VarDep >= 0 && r.VarDep < r.Nv - 1 && !copia.Dados.MoverVarDepParaFim())
+            return;
         progresso.run([&](fw::ProgressReporter&) {
             resultado = calcula(&copia.Modelo, &copia.Dados, &progresso, &CalculaProgress);
             // The reason is kept per thread: read it here, right after the call.
@@ -178,12 +183,19 @@ void CVantroDoc::OnCalcularRegressao()
                 if (const char* m = mensagem())
                     porque = m;
         });
-        if (resultado) {
+        // "Cancelar" keeps nothing of the search, also not the models it found before it stopped.
+        interrompido = progresso.stopRequested();
+        if (resultado && !interrompido) {
+            m_Modelo.Resultados.Metodo = -1;
+            if (!MoverVariavelDependente())
+                return;
             m_Modelo.Resultados = copia.Modelo.Resultados;
             m_Modelo.OpcoesRL = copia.Modelo.OpcoesRL;
+            copia.DevolverDados(m_Dados);
         }
-        copia.DevolverDados(m_Dados);
     }
+    if (interrompido)
+        return;
     if (!resultado) {
         if (!porque.empty())
             fw::AfxMessageBox(QString::fromStdString(porque), fw::MB_ICONEXCLAMATION);
@@ -209,6 +221,7 @@ void CVantroDoc::OnCalcularDEA()
         return;
 
     bool ok = false;
+    bool interrompido = false;
     param resultado;
     NEWMAT::Matrix dea1, dea2;
     {
@@ -219,7 +232,7 @@ void CVantroDoc::OnCalcularDEA()
         CCopiaModelo copia(m_Modelo, m_Dados);
         // NEWMAT keeps global state: every NEWMAT call of the command runs on the worker (the
         // copy's results are copied back once it has ended).
-        progresso.run([&](fw::ProgressReporter&) {
+        progresso.run([&](fw::ProgressReporter& reporter) {
             CDadosModelo& dados = copia.Dados;
             if (!dados.MontarMatrizDEA())
                 return;
@@ -229,7 +242,18 @@ void CVantroDoc::OnCalcularDEA()
                 y(i + 1) = dados.YDEA(i, 0);
             const NEWMAT::Matrix X = paraNewmat(dados.XDEA);
             NEWMAT::Matrix r1, r2;
-            ok = fnFronteq(y, X, r1, r2, resultado);
+            // Each unit's programs move the bar; "Cancelar" stops the library after the unit in
+            // progress.
+            FronteqProgresso acompanhar;
+            acompanhar.usuario = &reporter;
+            acompanhar.relatar = [](void* usuario, int feitos, int total) {
+                auto& r = *static_cast<fw::ProgressReporter*>(usuario);
+                r.setRange(0, total);
+                r.setValue(feitos);
+                r.setText(fw::FormatString(modeldoc::IDS_PROGRESSO_DEA, {QString::number(feitos), QString::number(total)}));
+                return r.stopRequested();
+            };
+            ok = fnFronteq(y, X, r1, r2, resultado, acompanhar);
             if (!ok)
                 return;
             dea1.ReSize(1, n);
@@ -243,8 +267,13 @@ void CVantroDoc::OnCalcularDEA()
             dea1.CleanUp();
             dea2.CleanUp();
         });
-        copia.DevolverDados(m_Dados);
+        // A cancelled DEA stores no score and saves nothing.
+        interrompido = progresso.stopRequested();
+        if (ok && !interrompido)
+            copia.DevolverDados(m_Dados);
     }
+    if (interrompido)
+        return;
     if (!ok) {
         const QString porque = resultado.refusal ? QString::fromUtf8(resultado.refusal) : QString();
         fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_RECUSADA, {porque}), fw::MB_ICONEXCLAMATION);
@@ -300,11 +329,24 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
     // The fit leaves the model and its file as they are: it shows what it found.
     modeldoc::CCurvenaSaida saida;
     int resposta = -1;
+    bool interrompido = false;
     {
         fw::ProgressDialog progresso(fw::LoadString(34206).section(u'\n', 0, 0));
-        progresso.reporter().setRange(0, 0);
+        fw::ProgressReporter& reporter = progresso.reporter();
+        const int maximo = std::max(1, entrada.Iteracoes);
+        reporter.setRange(0, maximo);
+        const QString limite = QString::number(maximo);
+        entrada.Progresso = [&reporter, limite](int iteracoes) {
+            reporter.setValue(iteracoes);
+            reporter.setText(fw::FormatString(modeldoc::IDS_PROGRESSO_RNL, {QString::number(iteracoes + 1), limite}));
+            return reporter.stopRequested();
+        };
         progresso.run([&](fw::ProgressReporter&) { resposta = curvena(entrada, saida); });
+        interrompido = progresso.stopRequested();
     }
+    // Cancelled, the fit shows nothing: nothing of the model changed.
+    if (interrompido)
+        return;
     if (resposta != 0) {
         fw::AfxMessageBox(modeldoc::IDS_RNL_RECUSADO, fw::MB_ICONEXCLAMATION);
         return;

@@ -18,7 +18,8 @@ double ExpoenteCurvena(int codigo)
 
 int fnCurvena(const Eigen::VectorXd& y, const Eigen::MatrixXd& X, const Eigen::VectorXd& inicio,
               const Eigen::VectorXd& inferior, const Eigen::VectorXd& superior, const Eigen::VectorXi& codigos,
-              const Eigen::VectorXd& expoentes, Eigen::VectorXd& Opcoes, int Iteracoes, Eigen::VectorXd& out)
+              const Eigen::VectorXd& expoentes, Eigen::VectorXd& Opcoes, int Iteracoes, Eigen::VectorXd& out,
+              const std::function<bool(int)>& progresso)
 {
     out.resize(0);
     const Eigen::Index k = X.cols(), n = X.rows();
@@ -54,6 +55,8 @@ int fnCurvena(const Eigen::VectorXd& y, const Eigen::MatrixXd& X, const Eigen::V
     o.sse = opcao(3, 0.0);
     o.jacobianStep = opcao(4, 1e-7);
     o.maxIterations = Iteracoes;
+    if (progresso)
+        o.progress = [&progresso](int iteracoes, double) { return progresso(iteracoes); };
     const cf::Result r = cf::fit(modelo, y, inicio, inferior, superior, o);
     const int status = static_cast<int>(r.status);
     if (status < 0)

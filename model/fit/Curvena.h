@@ -3,6 +3,8 @@
 
 #include <Eigen/Core>
 
+#include <functional>
+
 // Number of information values that follow the coefficients in `out`.
 inline constexpr int kInfoCurvena = 9;
 
@@ -16,9 +18,12 @@ inline constexpr int kInfoCurvena = 9;
 // ||J'e||_inf, ||dp||, damping, iterations, stop reason, function and Jacobian evaluations.
 // Result >= 0: the stop reason (cf::Status); < 0: refused (shapes, non-finite values, start outside
 // the bounds, a model not finite at the start), out then left empty.
+// progresso (may be empty) is told before each iteration how many have run; true stops the fit,
+// which then ends with the reason Cancelled.
 int fnCurvena(const Eigen::VectorXd& y, const Eigen::MatrixXd& X, const Eigen::VectorXd& inicio,
               const Eigen::VectorXd& inferior, const Eigen::VectorXd& superior, const Eigen::VectorXi& codigos,
-              const Eigen::VectorXd& expoentes, Eigen::VectorXd& Opcoes, int Iteracoes, Eigen::VectorXd& out);
+              const Eigen::VectorXd& expoentes, Eigen::VectorXd& Opcoes, int Iteracoes, Eigen::VectorXd& out,
+              const std::function<bool(int)>& progresso = {});
 
 // True for the stop reasons of a converged fit (relative decrease, gradient, step, SSE); the
 // iteration cap, a stall and a cancel are not.

@@ -8,7 +8,10 @@
 #include "platform/threads/Threads.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -72,11 +75,22 @@ EResultadoRNA DadosTreino(CModelo& modelo, CDadosModelo& dados, NEWMAT::Matrix& 
     return EResultadoRNA::Ok;
 }
 
+// What a bagging run's trainings report to: the stop flag and the caller's pulse.
+struct ContextoBagging
+{
+    const std::atomic<bool>* parar = nullptr;
+    const std::function<void()>* pulso = nullptr;
+};
+
 int ProgressoBagging(void* contexto, int, int, double, double, double, int* parar)
 {
-    const auto* flag = static_cast<const std::atomic<bool>*>(contexto);
-    if (flag && parar)
-        *parar = flag->load() ? 1 : 0;
+    const auto* c = static_cast<const ContextoBagging*>(contexto);
+    if (!c)
+        return 1;
+    if (c->pulso && *c->pulso)
+        (*c->pulso)();
+    if (c->parar && parar)
+        *parar = c->parar->load() ? 1 : 0;
     return 1;
 }
 
@@ -324,6 +338,7 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
     }
     std::atomic<int> proxima{0};
     std::atomic<bool> falhou{false};
+    const ContextoBagging contexto{parar, &parametros.pulso};
     auto trabalhar = [&]() {
         for (;;) {
             const int i = proxima.fetch_add(1);
@@ -332,7 +347,7 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
             Rede& r = redes[static_cast<std::size_t>(i)];
             semente(SementeBagging(i));
             r.resultado = training(r.arq, r.W1, r.W2, X, Y, &r.p, r.crit, rna.metodo,
-                                   const_cast<std::atomic<bool>*>(parar), ProgressoBagging);
+                                   const_cast<ContextoBagging*>(&contexto), ProgressoBagging);
             if (r.resultado != 0)
                 falhou = true;
             else if (concluida)
@@ -344,9 +359,32 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
     threads = std::min(threads, n);
     // This thread trains too; a thread the system refuses to start leaves its networks to the
     // others, which take the next one as they finish.
+    std::mutex mutex;
+    std::condition_variable terminou;
+    int ativos = threads - 1;
     std::vector<std::thread> pool;
-    thr::startWorkers(pool, threads - 1, [&](int) { trabalhar(); });
+    const int iniciadas = thr::startWorkers(pool, threads - 1, [&](int) {
+        trabalhar();
+        std::lock_guard<std::mutex> lock(mutex);
+        --ativos;
+        terminou.notify_all();
+    });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ativos -= threads - 1 - iniciadas;
+    }
     trabalhar();
+    // While the others train, the caller still gets its pulse from this thread.
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (ativos > 0)
+            if (!terminou.wait_for(lock, std::chrono::milliseconds(25), [&] { return ativos == 0; }) &&
+                parametros.pulso) {
+                lock.unlock();
+                parametros.pulso();
+                lock.lock();
+            }
+    }
     for (std::thread& t : pool)
         t.join();
 

@@ -79,6 +79,10 @@ struct CParametrosBagging
     double taxa = 0.01;       // learning rate
     double tolerancia = 1e-4;
     int threads = 0;          // 0: every hardware thread
+    // Called now and then while the networks train (after each epoch, within long epochs, and on
+    // the calling thread while it waits for the others), from any of the run's threads; may be
+    // empty. The caller's window lives through it.
+    std::function<void()> pulso;
 };
 
 struct CResultadoBagging

@@ -5,8 +5,11 @@
 #include "GrauFundamentacao.h"
 #include "LeituraResultados.h"
 
+#include "framework/Dialog.h"
 #include "framework/Launcher.h"
+#include "framework/ProgressDialog.h"
 #include "framework/ProgramFolder.h"
+#include "model/CopiaModelo.h"
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
 #include "model/ListaVariaveis.h"
@@ -18,12 +21,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QString>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,9 +114,16 @@ struct EstiloDef {
 
 enum { T = 1, B = 2, L = 4, R = 8, TODAS = 15 };
 
+// "Cancelar" of the report's progress window: the workbook is left unwritten.
+struct Interrompido {};
+
 class Relatorio {
 public:
-    Relatorio(CDadosModelo& dados, const std::string& path) : d(dados), m(*dados.Modelo), r(m.Resultados), caminho(path) {}
+    Relatorio(CDadosModelo& dados, ISpreadsheetEngine* engine, const std::string& path,
+              fw::ProgressReporter* progresso)
+        : d(dados), m(*dados.Modelo), r(m.Resultados), motor(engine), caminho(path), progresso(progresso)
+    {
+    }
 
     void Escrever();
 
@@ -119,7 +131,20 @@ private:
     CDadosModelo& d;
     CModelo& m;
     const CModeloResultados& r;
+    ISpreadsheetEngine* motor;
     std::string caminho;
+    fw::ProgressReporter* progresso;
+    int feitos = 0;
+
+    // One piece written (a sheet, a row of a table): the bar moves and a stop ends the report.
+    void avancar()
+    {
+        if (!progresso)
+            return;
+        progresso->setValue(++feitos);
+        if (progresso->stopRequested())
+            throw Interrompido();
+    }
 
     SpreadsheetWorkbookPtr wb;
     SpreadsheetWorksheetPtr wsModelo, wsResultados, wsVariaveis, wsDados, wsResiduos, wsAderencia, wsEstimativas;
@@ -197,11 +222,11 @@ private:
 
 void Relatorio::Escrever()
 {
-    if (!d.Engine)
+    if (!motor)
         throw std::runtime_error("o programa de planilhas não está disponível.");
     ISpreadsheetWorkbook* raw = nullptr;
-    if (d.Engine->TryCreate(caminho.c_str(), &raw) != SpreadsheetStatus::Ok || !raw)
-        throw std::runtime_error(std::string("o arquivo não pôde ser aberto para gravação (") + d.Engine->LastError() + ").");
+    if (motor->TryCreate(caminho.c_str(), &raw) != SpreadsheetStatus::Ok || !raw)
+        throw std::runtime_error(std::string("o arquivo não pôde ser aberto para gravação (") + motor->LastError() + ").");
     wb = SpreadsheetWorkbookPtr::adopt(raw);
     wb->SetOption(5);
     auto folha = [&](const char* nome) {
@@ -229,16 +254,16 @@ void Relatorio::Escrever()
         DepEn = m.VarToEnabledIndex(VarDep);
     }
 
-    estilos();
-    folhaModelo();
-    folhaResultados();
-    folhaVariaveis();
-    folhaDados();
-    folhaResiduos();
-    graficoResiduos();
-    folhaAderencia();
-    folhaEstimativas();
-    folhaNBR();
+    // The sheets, a step each, and every row of the four tables of rows.
+    if (progresso)
+        progresso->setRange(0, 9 + 3 * std::max(0, Nd) + std::max(0, NdProj));
+    for (void (Relatorio::*folha)() : {&Relatorio::estilos, &Relatorio::folhaModelo, &Relatorio::folhaResultados,
+                                       &Relatorio::folhaVariaveis, &Relatorio::folhaDados, &Relatorio::folhaResiduos,
+                                       &Relatorio::graficoResiduos, &Relatorio::folhaAderencia,
+                                       &Relatorio::folhaEstimativas, &Relatorio::folhaNBR}) {
+        (this->*folha)();
+        avancar();
+    }
     wb->Close();
 }
 
@@ -293,7 +318,7 @@ void Relatorio::folhaModelo()
 
     const CModeloInfo& id = m.Identificacao;
     const QString arquivoCatalogo = QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat"));
-    CListaVariaveis catalogo(arquivoCatalogo.toStdString(), d.Engine);
+    CListaVariaveis catalogo(arquivoCatalogo.toStdString(), motor);
     // A catalogue that is there but could not be read (its reader refused by the system) would
     // leave the area and the typology out of the report in silence.
     if (!catalogo.Erro.empty() && QFileInfo::exists(arquivoCatalogo))
@@ -508,6 +533,7 @@ void Relatorio::folhaDados()
         linhaTabela->Apply();
         const CLinhaDados* l = d.Linhas[size_t(linha)];
         linhaDados(ws, linha + 5, l->Valores, l->Textos);
+        avancar();
     }
 }
 
@@ -535,6 +561,7 @@ void Relatorio::folhaResiduos()
     const std::string dp = comVirgula("%f", relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg"));
     int kc = 0;
     for (int linha = 0; linha < Nd && linha < int(d.Linhas.size()); ++linha) {
+        avancar();
         if (d.Linhas[size_t(linha)]->Excluida)
             continue;
         if (kc >= estimativas.size() || kc >= d.YTransf.size())
@@ -593,6 +620,7 @@ void Relatorio::folhaAderencia()
     const int numDep = m.VarToNumericIndex(VarDep);
     int kc = 0;
     for (int j = 0; j < Nd && j < int(d.Linhas.size()) && kc < estimativas.size(); ++j) {
+        avancar();
         const CLinhaDados* l = d.Linhas[size_t(j)];
         if (l->Excluida)
             continue;
@@ -647,6 +675,7 @@ void Relatorio::folhaEstimativas()
         superior = projecao.Decrescente() ? res.icMin : res.icMax;
     }
     for (int p = 0; p < np; ++p) {
+        avancar();
         linhaTabela->Apply();
         const CLinhaProjecao* l = d.LinhasProjecao[size_t(p)];
         linhaDados(ws, 5 + p, l->Valores, l->Textos);
@@ -846,8 +875,33 @@ int CDadosModelo::ExportarExcel(std::string path)
         Erro.Texto = L"Não há modelo aberto.";
         return 0;
     }
+    // Written on a worker under a progress window, from a copy: the views may rebuild this data
+    // object meanwhile. "Cancelar" leaves the target as it was (the workbook is written only at
+    // its end).
+    CCopiaModelo copia(*Modelo, *this);
+    std::exception_ptr falha;
+    bool interrompido = false;
+    {
+        fw::ProgressDialog progresso(QStringLiteral("Relatório do modelo"), fw::modalParent());
+        progresso.label()->setText(QStringLiteral("Gerando a planilha do relatório ... Aguarde!"));
+        ISpreadsheetEngine* motor = Engine;
+        progresso.run([&](fw::ProgressReporter& reporter) {
+            try {
+                Relatorio(copia.Dados, motor, path, &reporter).Escrever();
+            } catch (const Interrompido&) {
+                interrompido = true;
+            } catch (...) {
+                falha = std::current_exception();
+            }
+        });
+    }
+    if (interrompido) {
+        Erro.Cancelado = true;
+        return 0;
+    }
     try {
-        Relatorio(*this, path).Escrever();
+        if (falha)
+            std::rethrow_exception(falha);
     } catch (const SpreadsheetError& e) {
         // The engine's own words, behind what the program was doing.
         Erro.Texto = (QStringLiteral("Falha do programa de planilhas: ") + QString::fromUtf8(e.what())).toStdWString();

@@ -103,6 +103,8 @@ Result fit(const ModelFunction& values, const Eigen::VectorXd& y, const Eigen::V
             return done(Status::Iterations);
         if (options.cancel && options.cancel->load())
             return done(Status::Cancelled);
+        if (options.progress && options.progress(r.iterations, sse))
+            return done(Status::Cancelled);
         ++r.iterations;
         Eigen::MatrixXd a = jac.transpose() * jac;
         for (Eigen::Index j = 0; j < m; ++j)

@@ -34,6 +34,9 @@ struct Options
     double jacobianStep = 1e-7;  // forward difference of jacobianStep * |p| (jacobianStep at p = 0)
     int maxIterations = 100;
     const std::atomic<bool>* cancel = nullptr;
+    // Told before each iteration how many have run and the SSE so far; true stops the fit
+    // (Cancelled). May be empty.
+    std::function<bool(int iterations, double sse)> progress;
 };
 
 struct Result

@@ -5,6 +5,10 @@
 #include "MainFrame.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
@@ -112,7 +116,43 @@ void Dialog::connectButtons()
 
 bool Dialog::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
 {
+    // While its job runs the dialog does nothing a user asks: the job ends first.
+    if (m_nJobs > 0 && phase == CmdPhase::Execute)
+        return true;
     return handleOwn(id, phase, ui);
+}
+
+void Dialog::beginJob()
+{
+    if (m_nJobs++ > 0)
+        return;
+    // What the user acts with; charts and read-only listings stay live, to be looked at.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                           (qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->isReadOnly());
+        // A window of its own inside this one (the job's progress window) is not this dialog's.
+        if (!input || !w->isEnabled() || w->window() != this)
+            continue;
+        // The parts of a spin or combo box (its line edit, its list) follow their box.
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != this && !part; p = p->parentWidget())
+            part = qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p);
+        if (part)
+            continue;
+        w->setEnabled(false);
+        m_disabledForJob.emplace_back(w);
+    }
+}
+
+void Dialog::endJob()
+{
+    if (m_nJobs == 0 || --m_nJobs > 0)
+        return;
+    for (const QPointer<QWidget>& w : m_disabledForJob)
+        if (w)
+            w->setEnabled(true);
+    m_disabledForJob.clear();
 }
 
 QWidget* modalParent()

@@ -5,8 +5,10 @@
 #include "CommandTarget.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace fw {
 
@@ -49,6 +51,14 @@ public:
     void accept() override { SendCommand(IDOK); }
     void reject() override { SendCommand(IDCANCEL); }
 
+    // A job that this dialog started runs (a progress window over it, fw::ProgressDialog tells
+    // it): meanwhile the dialog's buttons, fields and lists are disabled, it takes no command and
+    // does not close, so that nothing starts a second job or ends the dialog under the first.
+    // They come back as they were when the job ends. Calls nest.
+    void beginJob();
+    void endJob();
+    bool runningJob() const { return m_nJobs > 0; }
+
     bool OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui) override;
 
 protected:
@@ -60,6 +70,8 @@ private:
     void initialize();
     int m_nIDTemplate;
     bool m_bEnded = false;
+    int m_nJobs = 0;
+    std::vector<QPointer<QWidget>> m_disabledForJob;
 };
 
 // The window a new modal box or file dialog sits on: the modal dialog open now, else the

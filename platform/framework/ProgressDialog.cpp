@@ -1,10 +1,13 @@
 #include "ProgressDialog.h"
 
 #include "Application.h"
+#include "Dialog.h"
 #include "Worker.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -21,9 +24,30 @@ void ProgressReporter::setRange(int minimum, int maximum)
     keepAlive();
 }
 
+namespace {
+std::atomic<ProgressHook*> g_progressHook{nullptr};
+}
+
+ProgressHook::ProgressHook(Handler handler) : m_handler(std::move(handler)), m_previous(g_progressHook.load())
+{
+    g_progressHook = this;
+}
+
+ProgressHook::~ProgressHook()
+{
+    g_progressHook = m_previous;
+}
+
+void ProgressHook::report(int step)
+{
+    if (ProgressHook* hook = g_progressHook.load())
+        hook->m_handler(step);
+}
+
 void ProgressReporter::setValue(int value)
 {
     m_value = value;
+    ProgressHook::report(value);
     keepAlive();
 }
 
@@ -56,6 +80,8 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     setWindowTitle(title);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
+    // The window is never narrower than its texts: a longer text widens it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     layout->addWidget(m_stopButton, 0, Qt::AlignRight);
@@ -86,6 +112,7 @@ void ProgressDialog::refresh()
         QMutexLocker lock(&m_reporter.m_textMutex);
         m_label->setText(m_reporter.m_text);
     }
+    showProgress();
 }
 
 void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
@@ -97,6 +124,10 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
     Application* app = Application::instance();
     if (app)
         app->beginBusy();
+    // The dialog the work belongs to starts no second job and does not end under this one.
+    QPointer<Dialog> owner = parentWidget() ? qobject_cast<Dialog*>(parentWidget()->window()) : nullptr;
+    if (owner)
+        owner->beginJob();
 
     std::exception_ptr error;
     show();
@@ -104,8 +135,10 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
     const std::function<void()> job = [this, &work] { work(m_reporter); };
     try {
         if (!runOnWorker(job)) {
-            // No thread to be had: the work runs here, the window living between its steps.
+            // No thread to be had: the work runs here, the window living between its steps. It
+            // is drawn before the work takes the thread.
             m_reporter.m_workHere = true;
+            QCoreApplication::processEvents();
             job();
         }
     } catch (...) {
@@ -117,6 +150,8 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
     refresh();
     hide();
     m_running = false;
+    if (owner)
+        owner->endJob();
     if (app)
         app->endBusy();
     if (error)

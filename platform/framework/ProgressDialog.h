@@ -41,6 +41,24 @@ private:
     std::atomic<bool> m_textChanged{false};
 };
 
+// For tests: while one lives, every step that long work reports (ProgressReporter::setValue, the
+// import's window) calls it on the reporting thread once the step is stored, so that a test can
+// look at the window at that step and hold the work there until it has acted.
+class ProgressHook {
+public:
+    using Handler = std::function<void(int step)>;
+    explicit ProgressHook(Handler handler);
+    ~ProgressHook();
+    ProgressHook(const ProgressHook&) = delete;
+    ProgressHook& operator=(const ProgressHook&) = delete;
+    // Called by every reporter of a step.
+    static void report(int step);
+
+private:
+    Handler m_handler;
+    ProgressHook* m_previous;
+};
+
 class ProgressDialog : public QDialog {
     Q_OBJECT
 public:
@@ -66,6 +84,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // On the interface thread, whenever the window takes the reporter's state (every 50 ms while
+    // the work runs, and once as it ends): a window with fields of its own fills them here.
+    virtual void showProgress() {}
 
 private:
     void refresh();

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -17,6 +19,8 @@ namespace {
 
 std::atomic<int> g_refusedPoolStarts{0};
 std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+// Starts of Qt's pool refused at the reservation: threads the pool counts as busy for ever.
+std::atomic<int> g_deadPoolThreads{0};
 
 // Counts the starts Qt reports refused while the pool takes its threads; passes every message on.
 void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -74,8 +78,27 @@ void reserveQtPoolThreads()
             go->acquire();
         });
     qInstallMessageHandler(g_previousHandler.load());
-    started->acquire(count - g_refusedPoolStarts.load());
+    const int refused = g_refusedPoolStarts.load();
+    started->acquire(count - refused);
     go->release(count);
+    if (refused == 0)
+        return;
+    g_deadPoolThreads += refused;
+    // Each refused start keeps a place of the pool and its task. With threads of its own the pool
+    // works on with those and never starts another. With none, every piece of Qt's painting would
+    // wait in its queue for ever: the refused places are given back, and the pool starts threads
+    // when it needs them (and keeps them).
+    if (refused >= count)
+        pool->setMaxThreadCount(count + refused);
+}
+
+int finishProgram(int code)
+{
+    if (g_deadPoolThreads.load() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 void keepInterfaceAlive()

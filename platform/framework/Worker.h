@@ -17,9 +17,16 @@ bool runOnWorker(const std::function<void()>& work);
 // and waits for every piece. A pool thread that the system refuses leaves its piece undone for
 // ever (the pool keeps it for a thread that never runs), and the window that paints hangs. So the
 // pool takes its threads once, at start-up, and keeps them: later work reuses them and starts no
-// thread. A start refused even then is told by Qt at once and is not waited for. Once a process;
-// the application object calls it.
+// thread. A start refused even then stays counted as a busy thread of the pool: with some threads
+// taken the pool works on with those; with none, it may start threads again when it needs them,
+// so that painting goes on once the system gives threads again. Once a process; the application
+// object calls it.
 void reserveQtPoolThreads();
+
+// The program's last step, once every window and document has gone: returns `code` for main to
+// return. Qt's application object waits for its pool as it ends, and a pool that holds a refused
+// start would keep the process waiting for ever: then the process ends here, with `code`.
+int finishProgram(int code);
 
 // For work that runs on the interface thread because no worker could start: handles the events
 // waiting (at most every 50 ms), so the windows repaint and a stop button still answers between the

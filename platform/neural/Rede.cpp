@@ -4,6 +4,7 @@
 #include <Eigen/LU>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -49,17 +50,47 @@ void forward(const Network& net, const Eigen::MatrixXd& x, Forward& f)
 
 bool allFinite(const Eigen::VectorXd& v) { return v.allFinite(); }
 
+// Hands the caller's pulse on once 20 ms have passed since the work began or since the last
+// pulse: reading the clock costs nothing next to a piece of the work, a call into the program
+// (which may handle its window's events) does, and work that ends sooner needs none. Once it has
+// asked to stop, it keeps saying so.
+class Pulser
+{
+public:
+    explicit Pulser(const Pulse& pulse) : m_pulse(pulse), m_last(std::chrono::steady_clock::now()) {}
+
+    bool stop()
+    {
+        if (m_stopped || !m_pulse)
+            return m_stopped;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < std::chrono::milliseconds(20))
+            return false;
+        m_last = now;
+        m_stopped = m_pulse();
+        return m_stopped;
+    }
+
+private:
+    const Pulse& m_pulse;
+    std::chrono::steady_clock::time_point m_last;
+    bool m_stopped = false;
+};
+
 // J'J by dot products of the Jacobian's contiguous columns: for these shapes (hundreds of rows,
 // tens of columns) several times faster than a blocked product, whose blocking depends on cache
-// sizes that virtual machines misreport.
-Eigen::MatrixXd gram(const Eigen::MatrixXd& j)
+// sizes that virtual machines misreport. False when the pulse asked to stop half-way.
+bool gram(const Eigen::MatrixXd& j, Eigen::MatrixXd& h, Pulser& pulser)
 {
     const Eigen::Index p = j.cols();
-    Eigen::MatrixXd h(p, p);
-    for (Eigen::Index a = 0; a < p; ++a)
+    h.resize(p, p);
+    for (Eigen::Index a = 0; a < p; ++a) {
+        if (pulser.stop())
+            return false;
         for (Eigen::Index b = 0; b <= a; ++b)
             h(a, b) = h(b, a) = j.col(a).dot(j.col(b));
-    return h;
+    }
+    return true;
 }
 
 }  // namespace
@@ -148,9 +179,10 @@ void applyMask(Eigen::VectorXd& v, const std::vector<bool>* mask)
 }  // namespace
 
 TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVectorXd& y, const ParametrosTreino& p,
-                  int method, const EpochHook& hook, const std::vector<bool>* mask)
+                  int method, const EpochHook& hook, const std::vector<bool>* mask, const Pulse& pulse)
 {
     TrainResult r;
+    Pulser pulser(pulse);
     const int skip = std::clamp(p.skip, 0, static_cast<int>(x.cols()) - 1);
     const Eigen::Index n = x.cols() - skip;
     const double nd = static_cast<double>(n);
@@ -178,10 +210,18 @@ TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVector
     for (int epoch = 1; epoch <= p.maxiter; ++epoch) {
         const double before = crit;
         const Eigen::VectorXd thetaBefore = net.theta;
+        // A stop within the epoch keeps the network of the epoch before.
+        auto stopped = [&] {
+            net.theta = thetaBefore;
+            r.exit = Exit::Stopped;
+            return r;
+        };
         double gradMax = 0;
         bool stalled = false;
         if (method == RNA_LM || method == RNA_BP_BATCH) {
             jacobian(net, x, jac, out);
+            if (pulser.stop())
+                return stopped();
             Eigen::VectorXd e = (y - out).transpose();
             if (skip > 0)
                 e.head(skip).setZero();
@@ -190,7 +230,9 @@ TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVector
             applyMask(g, mask);
             gradMax = g.lpNorm<Eigen::Infinity>() / nd;
             if (method == RNA_LM) {
-                Eigen::MatrixXd h = gram(jac);
+                Eigen::MatrixXd h;
+                if (!gram(jac, h, pulser))
+                    return stopped();
                 h.diagonal().array() += decay;
                 if (mask)
                     for (int i = 0; i < pcount; ++i)
@@ -201,6 +243,8 @@ TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVector
                         }
                 bool accepted = false;
                 while (!accepted && lambda < 1e16) {
+                    if (pulser.stop())
+                        return stopped();
                     Eigen::MatrixXd a = h;
                     a.diagonal().array() += lambda;
                     Eigen::VectorXd step = a.ldlt().solve(g);
@@ -226,6 +270,8 @@ TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVector
             }
         } else if (method == RNA_BP_RECURSIVO || method >= RNA_RPE_FF) {
             for (Eigen::Index t = skip; t < x.cols(); ++t) {
+                if (pulser.stop())
+                    return stopped();
                 double o;
                 psiOf(net, x.col(t), psi, o);
                 applyMask(psi, mask);
@@ -312,8 +358,9 @@ TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVector
 std::vector<PruneStep> prune(const Network& start, const Eigen::MatrixXd& x, const Eigen::RowVectorXd& y,
                              const Eigen::MatrixXd* xv, const Eigen::RowVectorXd* yv, const ParametrosTreino& p,
                              int iterations, double percentage,
-                             const std::function<bool(const std::vector<PruneStep>&)>& hook)
+                             const std::function<bool(const std::vector<PruneStep>&)>& hook, const Pulse& pulse)
 {
+    Pulser pulser(pulse);
     Network net = start;
     const int total = net.weightCount();
     const double n = static_cast<double>(x.cols());
@@ -342,8 +389,11 @@ std::vector<PruneStep> prune(const Network& start, const Eigen::MatrixXd& x, con
     Eigen::MatrixXd jac;
     Eigen::RowVectorXd out;
     while (left > 1) {
-        // Inverse Gauss-Newton Hessian of the weights left, slightly damped so that it exists.
+        // Inverse Gauss-Newton Hessian of the weights left, slightly damped so that it exists. A
+        // stop asked for within the step drops it.
         jacobian(net, x, jac, out);
+        if (pulser.stop())
+            break;
         std::vector<int> active;
         for (int i = 0; i < total; ++i)
             if (!pruned[static_cast<std::size_t>(i)])
@@ -352,9 +402,28 @@ std::vector<PruneStep> prune(const Network& start, const Eigen::MatrixXd& x, con
         Eigen::MatrixXd ja(jac.rows(), m);
         for (int k = 0; k < m; ++k)
             ja.col(k) = jac.col(active[static_cast<std::size_t>(k)]);
-        Eigen::MatrixXd h = gram(ja) / n;
+        Eigen::MatrixXd h;
+        if (!gram(ja, h, pulser))
+            break;
+        h /= n;
         h.diagonal().array() += decay / n + 1e-8 * (1.0 + h.diagonal().maxCoeff());
-        Eigen::MatrixXd hinv = h.ldlt().solve(Eigen::MatrixXd::Identity(m, m));
+        // The inverse a block of columns at a time, with a pulse between blocks.
+        const Eigen::LDLT<Eigen::MatrixXd> ldlt(h);
+        if (pulser.stop())
+            break;
+        Eigen::MatrixXd hinv(m, m);
+        constexpr int kBlock = 64;
+        bool cut = false;
+        for (int c0 = 0; c0 < m && !cut; c0 += kBlock) {
+            const int width = std::min(kBlock, m - c0);
+            Eigen::MatrixXd unit = Eigen::MatrixXd::Zero(m, width);
+            for (int k = 0; k < width; ++k)
+                unit(c0 + k, k) = 1.0;
+            hinv.middleCols(c0, width) = ldlt.solve(unit);
+            cut = pulser.stop();
+        }
+        if (cut)
+            break;
         Eigen::VectorXd w(m);
         for (int k = 0; k < m; ++k)
             w(k) = net.theta(active[static_cast<std::size_t>(k)]);
@@ -393,7 +462,9 @@ std::vector<PruneStep> prune(const Network& start, const Eigen::MatrixXd& x, con
             net.theta(active[static_cast<std::size_t>(k)]) = gone[static_cast<std::size_t>(k)] ? 0.0 : w(k);
         if (iterations > 0) {
             Network trial = net;
-            const TrainResult tr = train(trial, x, y, lm, RNA_LM, {}, &pruned);
+            const TrainResult tr = train(trial, x, y, lm, RNA_LM, {}, &pruned, pulse);
+            if (tr.exit == Exit::Stopped)
+                break;
             if (tr.exit != Exit::Diverged)
                 net = trial;
         }

@@ -46,9 +46,16 @@ struct TrainResult
 // Called after each epoch with (epoch, criterion, largest gradient element); true asks to stop.
 using EpochHook = std::function<bool(int, double, double)>;
 
-// Trains in place. `mask` (optional, one entry per weight) marks the weights held at zero.
+// Asked between the pieces of an epoch or of a pruning step, at most every few tens of
+// milliseconds, so that a large network's long epoch still lets its caller live and stop it;
+// true asks to stop.
+using Pulse = std::function<bool()>;
+
+// Trains in place. `mask` (optional, one entry per weight) marks the weights held at zero. A stop
+// asked for within an epoch drops that epoch: the weights are those of the last complete one.
 TrainResult train(Network& net, const Eigen::MatrixXd& x, const Eigen::RowVectorXd& y, const ParametrosTreino& p,
-                  int method, const EpochHook& hook, const std::vector<bool>* mask = nullptr);
+                  int method, const EpochHook& hook, const std::vector<bool>* mask = nullptr,
+                  const Pulse& pulse = {});
 
 // Uniform start weights in [-0.5, 0.5] from the calling thread's generator.
 void randomize(Network& net);
@@ -63,10 +70,11 @@ struct PruneStep
 };
 
 // Optimal Brain Surgeon on the Gauss-Newton Hessian; step 0 is the network as given. The hook gets
-// the steps so far and returns true to stop.
+// the steps so far and returns true to stop; a stop asked through the pulse within a step drops
+// that step.
 std::vector<PruneStep> prune(const Network& net, const Eigen::MatrixXd& x, const Eigen::RowVectorXd& y,
                              const Eigen::MatrixXd* xv, const Eigen::RowVectorXd* yv, const ParametrosTreino& p,
                              int iterations, double percentage,
-                             const std::function<bool(const std::vector<PruneStep>&)>& hook);
+                             const std::function<bool(const std::vector<PruneStep>&)>& hook, const Pulse& pulse = {});
 
 }  // namespace nn

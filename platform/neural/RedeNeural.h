@@ -101,7 +101,10 @@ enum MetodoRNA : int
 };
 
 // Called after every epoch: context, show flag (1), epoch, lower bound of the criterion scale (0),
-// criterion of the epoch, largest gradient element, stop flag to write. Returns 1.
+// criterion of the epoch, largest gradient element, stop flag to write. Returns 1. Within a long
+// epoch it is called as well, every few tens of milliseconds, with show flag 0, the epoch in
+// progress and the last criterion: nothing to show, only the stop flag to write (a stop then
+// drops the epoch in progress).
 using TrainingProgressFn = int (*)(void* context, int show, int epoch, double lower, double criterion,
                                    double gradient, int* stop);
 
@@ -110,7 +113,9 @@ using TrainingProgressFn = int (*)(void* context, int show, int epoch, double lo
 // the receiver keeps. Matrices: 1 x steps training criteria, validation criteria (zero without
 // validation data), FPE (0 where the weights left are not fewer than the observations), and
 // weights x steps (W2's weights, then W1's row by row; pruned weights are 0). They belong to the
-// library and live until the callback returns. A result of 0 asks to stop after this step.
+// library and live until the callback returns. A result of 0 asks to stop after this step. Within
+// a long step it is called as well, every few tens of milliseconds, with first 2, the steps done
+// and null matrices: nothing to keep, and a result of 0 stops at once, dropping the step.
 using ObsPruneProgressFn = int (*)(void* context, int first, int step, int validation, MatrizLinhas* training,
                                    MatrizLinhas* validationErrors, MatrizLinhas* fpe, MatrizLinhas* weights);
 

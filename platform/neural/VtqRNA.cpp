@@ -107,14 +107,28 @@ VTQ_EXPORT int training(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWMAT:
             return c;
         if (net.theta.size() == 0)
             nn::randomize(net);
-        const nn::TrainResult r = nn::train(net, x, y.row(0), *parametros, metodo,
-                                            [&](int epoch, double crit, double grad) {
-                                                if (!progresso)
-                                                    return false;
-                                                int stop = 0;
-                                                progresso(contexto, 1, epoch, 0.0, crit, grad, &stop);
-                                                return stop != 0;
-                                            });
+        int epoca = 1;
+        double ultimo = 0.0;
+        const nn::TrainResult r = nn::train(
+            net, x, y.row(0), *parametros, metodo,
+            [&](int epoch, double crit, double grad) {
+                epoca = epoch + 1;
+                ultimo = crit;
+                if (!progresso)
+                    return false;
+                int stop = 0;
+                progresso(contexto, 1, epoch, 0.0, crit, grad, &stop);
+                return stop != 0;
+            },
+            nullptr,
+            // Within an epoch: nothing to show, only the stop request to read.
+            [&] {
+                if (!progresso)
+                    return false;
+                int stop = 0;
+                progresso(contexto, 0, epoca, 0.0, ultimo, 0.0, &stop);
+                return stop != 0;
+            });
         if (r.exit == nn::Exit::Diverged)
             return RNA_DIVERGIU;
         writeNetwork(net, w1, w2);
@@ -202,7 +216,9 @@ VTQ_EXPORT int obsprune(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWMAT:
         const Eigen::RowVectorXd yvr = validation ? Eigen::RowVectorXd(yv.row(0)) : Eigen::RowVectorXd();
 
         // Hands the steps so far to the callback; returns true when it asks to stop.
+        int passos = 0;
         auto report = [&](const std::vector<nn::PruneStep>& steps, int first) {
+            passos = static_cast<int>(steps.size());
             if (!progresso)
                 return false;
             const Eigen::Index s = static_cast<Eigen::Index>(steps.size());
@@ -225,7 +241,12 @@ VTQ_EXPORT int obsprune(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWMAT:
         const std::vector<nn::PruneStep> steps =
             nn::prune(net, x, yr, validation ? &xv : nullptr, validation ? &yvr : nullptr, *parametros,
                       prune->iterations, prune->percentage,
-                      [&](const std::vector<nn::PruneStep>& so) { return report(so, 0); });
+                      [&](const std::vector<nn::PruneStep>& so) { return report(so, 0); },
+                      // Within a step: no records, only the answer whether to go on.
+                      [&] {
+                          return progresso && progresso(contexto, 2, passos, validation ? 1 : 0, nullptr, nullptr,
+                                                        nullptr, nullptr) == 0;
+                      });
         report(steps, 1);
         std::lock_guard lock(g_newmat);
         criterio.ReSize(static_cast<int>(steps.size()));

@@ -9,10 +9,12 @@
 
 #include "exchange/DialogosImportacao.h"
 #include "exchange/DialogosWeb.h"
+#include "exchange/ExportarExcel.h"
 
 #include "framework/FileDialog.h"
 #include "framework/Launcher.h"
 #include "framework/ProgressDialog.h"
+#include "support/ProgressProperty.h"
 #include "support/RefusedThreads.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +50,27 @@ void nadaEspera(const std::string& what)
 }
 
 using ExchangeThreads = exchangetest::CommandsFixture;
+
+// The two ways long work runs: on a worker, and on the interface thread when no thread starts.
+struct Modo {
+    bool recusar;
+    const char* nome;
+};
+constexpr Modo kModos[] = {{false, "on a worker"}, {true, "every start refused"}};
+
+quoraltest::Cancelamento cancelar(const Modo& modo, const std::function<void()>& comando)
+{
+    std::unique_ptr<RefusedThreads> recusa;
+    if (modo.recusar)
+        recusa = std::make_unique<RefusedThreads>(0);
+    return quoraltest::cancelarNoMeio(comando);
+}
+
+QByteArray conteudo(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -109,6 +134,100 @@ TEST_F(ExchangeThreads, ImportTakesTheSameRowsWhateverStartIsRefused)
             EXPECT_EQ(lista(d).GetRows()->GetCount(), conn.scalar("SELECT COUNT(*) FROM TAB_Apartamentos").toInt()) << what;
         });
     EXPECT_GE(starts, 2) << "the reading and the import run on workers";
+}
+
+// "Cancelar" of an export, in both layouts, on a worker and on the interface thread: the window was
+// painted and moved, the export stopped before its last record, and the workbook the user named
+// is as it was (here an older file of that name), with no word of failure.
+TEST_F(ExchangeThreads, CancelledExportLeavesTheTargetAsItWas)
+{
+    for (int i = 0; i < 5; ++i)
+        inserir(1);
+    CQuoralDoc* d = abrir();
+    ASSERT_TRUE(d);
+    selecionar(d, 1);
+    const QString target = dir.filePath(QStringLiteral("saida.xlsx"));
+    {
+        QFile antigo(target);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("planilha anterior");
+    }
+    for (const int layout : {10000, 10002})
+        for (const Modo& modo : kModos) {
+            SCOPED_TRACE(std::string(modo.nome) + ", layout " + std::to_string(layout));
+            QList<int> radios;
+            auto hook = escolher(layout, false, radios);
+            fw::FileDialogResponder files;
+            files.answer(target);
+            boxes.clear();
+            const quoraltest::Cancelamento c = cancelar(modo, [&] {
+                d->SendCommand(32521);
+                settle();
+            });
+            EXPECT_TRUE(c.ok()) << c.porque();
+            EXPECT_LT(c.ultimo, 5) << "stopped before the last record";
+            nadaEspera(modo.nome);
+            EXPECT_EQ(conteudo(target), QByteArray("planilha anterior"));
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("saida_fotos"))));
+            EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text;
+        }
+}
+
+// "Cancelar" of the import, while it checks the chosen workbooks and while it takes their rows:
+// nothing reaches the database, and the import says it was cancelled.
+TEST_F(ExchangeThreads, CancelledImportLeavesTheDatabaseAsItWas)
+{
+    const QString folder = dir.filePath("planilhas/w");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
+    // A workbook of many rows, as the program writes it.
+    std::vector<int> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(inserir(1).id);
+    const QString grande = dir.filePath(QStringLiteral("grande.xlsx"));
+    ASSERT_TRUE(CExportarExcel(engine(), {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}, true)
+                    .Exportar(grande, 1, ids, connectionString()));
+    CQuoralDoc* d = abrir();
+    selecionar(d, 1);
+    const QString contagem = QStringLiteral("SELECT (SELECT COUNT(*) FROM TAB_Apartamentos) || '/' || "
+                                            "(SELECT COUNT(*) FROM TabAux_Endereco) || '/' || (SELECT COUNT(*) FROM TAB_Casas)");
+    const QString antes = conn.scalar(contagem).toString();
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.nome);
+        // Reading the headers of three workbooks, stopped after the second: no review follows.
+        int revisoes = 0;
+        fw::ModalDialogHook escolha([&](QDialog* dlg) {
+            if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
+                *choice->m_pListaPlanilhas = {folder + "/own.xlsx", folder + "/units.xlsx", folder + "/marker.xlsx"};
+                choice->EndDialog(fw::IDOK);
+                return;
+            }
+            revisoes += qobject_cast<CImportarDadosDlg*>(dlg) != nullptr;
+            dlg->reject();
+        });
+        boxes.clear();
+        const quoraltest::Cancelamento leitura = cancelar(modo, [&] {
+            d->SendCommand(32522);
+            settle();
+        });
+        EXPECT_TRUE(leitura.ok()) << leitura.porque();
+        EXPECT_LT(leitura.ultimo, 3) << "the third workbook was not read";
+        EXPECT_EQ(revisoes, 0);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text;
+        nadaEspera(modo.nome);
+
+        // Taking the rows of the large workbook, stopped half-way: the workbook's rows roll back.
+        auto hook = escolherPlanilhas({grande});
+        boxes.clear();
+        const quoraltest::Cancelamento importacao = cancelar(modo, [&] {
+            d->SendCommand(32522);
+            settle();
+        });
+        EXPECT_TRUE(importacao.ok()) << importacao.porque();
+        nadaEspera(modo.nome);
+        EXPECT_EQ(conn.scalar(contagem).toString(), antes);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Importação cancelada."))) << boxes.calls()[0].text;
+    }
 }
 
 namespace {

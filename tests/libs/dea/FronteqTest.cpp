@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -393,6 +394,58 @@ TEST(Fronteq, ThreadCountDoesNotChangeScores) {
   EXPECT_EQ(one.score1, many.score1);
   EXPECT_EQ(one.score2, many.score2);
   EXPECT_EQ(one.status1, many.status1);
+}
+
+// Progress counts each unit's two programs, from every thread, up to the whole; a stop asked at
+// any count ends the calculation there with its own reason and the results untouched, whatever
+// the number of threads.
+TEST(Fronteq, ProgressCountsEveryProgramAndAStopEndsTheCalculation) {
+  const dea_ref::Sample s = dea_ref::MakeSample(300, 4, 3);
+  struct Acompanhar {
+    std::atomic<int> chamadas{0}, maior{0};
+    int pararEm = -1;
+    int total = 0;
+  };
+  for (const int threads : {1, 5})
+    for (const int pararEm : {-1, 1, 250, 599}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, stop at " + std::to_string(pararEm));
+      Acompanhar a;
+      a.pararEm = pararEm;
+      FronteqProgresso p;
+      p.usuario = &a;
+      p.relatar = [](void* u, int feitos, int total) {
+        auto& a = *static_cast<Acompanhar*>(u);
+        ++a.chamadas;
+        a.total = total;
+        for (int m = a.maior.load(); feitos > m && !a.maior.compare_exchange_weak(m, feitos);) {
+        }
+        return a.pararEm >= 0 && feitos >= a.pararEm;
+      };
+      fronteq::UnitScores out;
+      out.score1 = {42.0};
+      const char* why = nullptr;
+      const bool ok = fronteq::ComputeScores(s.y.data(), s.X.data(), s.n, s.h, threads, out, &why, &p);
+      EXPECT_EQ(a.total, 2 * s.n);
+      if (pararEm < 0) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(a.maior.load(), 2 * s.n) << "every program counted";
+      } else {
+        EXPECT_FALSE(ok);
+        EXPECT_STREQ(why, kFronteqInterrompido);
+        EXPECT_EQ(out.score1, std::vector<double>{42.0}) << "results untouched";
+        // Each thread ends the unit it solves, no more.
+        EXPECT_LE(a.maior.load(), pararEm + threads);
+      }
+    }
+  // Through the export: the results untouched, the reason told.
+  Acompanhar a;
+  a.pararEm = 10;
+  FronteqProgresso p{&a, [](void* u, int feitos, int) { return feitos >= static_cast<Acompanhar*>(u)->pararEm; }};
+  NEWMAT::Matrix R1, R2;
+  param prm;
+  EXPECT_FALSE(fnFronteq(ToY(s), ToX(s), R1, R2, prm, p));
+  EXPECT_EQ(R1.Ncols(), 0);
+  EXPECT_STREQ(prm.refusal, kFronteqInterrompido);
 }
 
 }  // namespace

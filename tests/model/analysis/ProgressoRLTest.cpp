@@ -4,6 +4,8 @@
 
 #include "model/doc/ModelDocStrings.h"
 #include "model/doc/RelatorioRL.h"
+#include "support/Screenshot.h"
+#include "support/TextFit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -40,8 +42,8 @@ TEST(ModelFitProgresso, MaximumCarriesOverToTheNextSearchAndKeepsTheLargestAcros
     segunda.AtualizarProgresso(10, 1000, 0.5, 0.4, nullptr);
     segunda.run([](fw::ProgressReporter&) {});
     EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 0.95);
-    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0,950000000")));
-    EXPECT_TRUE(segunda.label()->text().contains(QStringLiteral("0,500000000")));
+    EXPECT_EQ(segunda.Campo(6408)->text(), QStringLiteral("0,950000000"));
+    EXPECT_EQ(segunda.Campo(6409)->text(), QStringLiteral("0,500000000"));
 
     // The search calls back from several threads at once: no value is lost.
     CRelatorioRL terceira;
@@ -54,6 +56,37 @@ TEST(ModelFitProgresso, MaximumCarriesOverToTheNextSearchAndKeepsTheLargestAcros
     for (std::thread& t : threads)
         t.join();
     EXPECT_DOUBLE_EQ(g_dCorrelacaoMaxima.load(), 7999 / 8000.0);
+}
+
+// Every field shows its whole text, whatever the count (a search of 7^10 or 8^20 combinations),
+// at the window's first size and at the narrowest the user can make it; the counter keeps its room
+// as the count grows, so the window does not widen step by step.
+TEST(ModelFitProgresso, TheWindowShowsItsWholeTextsForAnyCount)
+{
+    modeldoc::RegistrarTextosModelo();
+    struct Caso {
+        double total, milesimos;
+        const char* contador;
+    };
+    for (const Caso& c : {Caso{343, 500, "171 de 343 modelos"}, Caso{282475249, 114, "32202178 de 282475249 modelos"},
+                          Caso{1152921504606846976.0, 999, "1151768583102240128 de 1152921504606846976 modelos"}}) {
+        SCOPED_TRACE(c.contador);
+        CRelatorioRL dialogo;
+        dialogo.AtualizarProgresso(c.total, c.milesimos, -0.987654321, 0.5, nullptr);
+        dialogo.run([](fw::ProgressReporter&) {});
+        dialogo.show();
+        EXPECT_EQ(dialogo.Campo(6405)->text(), QString::fromLatin1(c.contador));
+        EXPECT_EQ(dialogo.Campo(6409)->text(), QStringLiteral("-0,987654321"));
+        EXPECT_EQ(quoraltest::cutTexts(&dialogo), QStringList());
+        const int largura = dialogo.width();
+        dialogo.AtualizarProgresso(c.total, 1000, 0.1, 0.2, nullptr);
+        dialogo.run([](fw::ProgressReporter&) {});
+        EXPECT_EQ(quoraltest::cutTexts(&dialogo), QStringList());
+        EXPECT_EQ(dialogo.width(), largura) << "the counter had its room from the start";
+        dialogo.resize(dialogo.minimumSize());
+        EXPECT_EQ(quoraltest::cutTexts(&dialogo), QStringList()) << "at its narrowest";
+        quoraltest::screenshot(&dialogo, QStringLiteral("calculando_regressao_%1").arg(qint64(c.milesimos)));
+    }
 }
 
 // The worker waits at its first report until the interface thread has pressed "Cancelar", so
@@ -125,3 +158,4 @@ TEST(ModelFitProgresso, CancelStopsTheRealSearchOnItsWorkerAndKeepsTheModelsFoun
 }
 
 }  // namespace
+

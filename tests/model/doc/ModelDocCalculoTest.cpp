@@ -162,8 +162,8 @@ TEST_F(ModelDocCalculo, RegressionProgressCountsModelsKeepsTheMaximumAndReadsThe
     g_dCorrelacaoMaxima = 0.0;
     outro.AtualizarProgresso(343, 500, 0.25, 0.125, nullptr);
     outro.run([](fw::ProgressReporter&) {});
-    EXPECT_TRUE(outro.label()->text().contains(QStringLiteral("171 de 343 modelos"))) << outro.label()->text().toStdString();
-    EXPECT_TRUE(outro.label()->text().contains(QStringLiteral("0,250000000")));
+    EXPECT_EQ(outro.Campo(6405)->text(), QStringLiteral("171 de 343 modelos"));
+    EXPECT_EQ(outro.Campo(6409)->text(), QStringLiteral("0,250000000"));
     EXPECT_EQ(outro.bar()->value(), 500);
 }
 

@@ -7,12 +7,16 @@
 #include "model/Estatistica.h"
 #include "model/analysis/BagginDlg.h"
 #include "model/analysis/PruneDlg.h"
+#include "support/ProgressProperty.h"
 #include "support/RefusedThreads.h"
 
 #include "framework/ProgressDialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 
 #include <cmath>
@@ -54,6 +58,35 @@ void montarAmplo(CModelo& m, CDadosModelo& d)
         d.Linhas[r]->Valores << area, quartos, vagas, idade, preco(r, area, quartos, vagas, idade);
     }
     d.LinhasProjecao[0]->Valores.head(5) << 120, 3, 1, 10, 0;
+}
+
+// Eight regressors, every transformation: a search of billions of combinations, which only its
+// "Cancelar" ends.
+void montarGrande(CModelo& m, CDadosModelo& d)
+{
+    constexpr int nv = 9;
+    m.Inicializar(nv, nv, kLinhas, 1, 50);
+    CModeloVariaveis& v = m.Variaveis;
+    v.Nome = {L"Área", L"Quartos", L"Vagas", L"Idade", L"Andar", L"Suítes", L"Frente", L"Fundo", L"Preço"};
+    v.Tipo.setConstant(1);
+    for (int i = 0; i < nv; ++i)
+        v.Classificacao[i] = i + 1 < nv ? 1 : 7;
+    v.Decimais.setConstant(2);
+    m.Resultados.VarDep = nv - 1;
+    m.Identificacao.Nome = L"Grande";
+    m.OpcoesRL.Metodo = 1;
+    m.OpcoesRL.SeleMod = true;
+    for (bool& t : m.OpcoesRL.Transformacoes)
+        t = true;
+    d.Modelo = &m;
+    d.Inicializar(&m, true, true);
+    for (int r = 0; r < kLinhas; ++r) {
+        Eigen::VectorXd x(nv);
+        for (int i = 0; i + 1 < nv; ++i)
+            x[i] = 1.0 + (r * (7 + 2 * i)) % (11 + 3 * i);
+        x[nv - 1] = preco(r, 50.0 + x[0] * 10, x[1], x[2], x[3]) * (1.0 + 0.01 * x[4]);
+        d.Linhas[r]->Valores = x;
+    }
 }
 
 bool iguais(const NEWMAT::Matrix& a, const NEWMAT::Matrix& b)
@@ -98,6 +131,16 @@ protected:
         return abrir(path);
     }
 
+    CVantroDoc* abrirGrande()
+    {
+        const QString path = dir.filePath(QStringLiteral("grande%1.vtq").arg(++m_nAbertos));
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        montarGrande(m, d);
+        EXPECT_TRUE(d.SalvarModelo(path.toStdString(), true));
+        return abrir(path);
+    }
+
     // A document whose network has been trained, as the bagging and pruning tests have it.
     CVantroDoc* abrirTreinado()
     {
@@ -133,6 +176,31 @@ protected:
 
     int m_nAbertos = 0;
 };
+
+// The two ways long work runs: on a worker, and on the interface thread when no thread starts.
+struct Modo {
+    bool recusar;
+    const char* nome;
+};
+constexpr Modo kModos[] = {{false, "on a worker"}, {true, "every start refused"}};
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the command as the user does and presses "Cancelar" half-way, with every start refused
+// or not.
+quoraltest::Cancelamento cancelar(const Modo& modo, const std::function<void()>& comando,
+                                  const QString& botao = QStringLiteral("Cancelar"),
+                                  const std::function<void()>& enquanto = {})
+{
+    std::unique_ptr<RefusedThreads> recusa;
+    if (modo.recusar)
+        recusa = std::make_unique<RefusedThreads>(0);
+    return quoraltest::cancelarNoMeio(comando, botao, enquanto);
+}
 
 } // namespace
 
@@ -285,4 +353,185 @@ TEST_F(ModelThreads, TrainingBaggingAndPruningGiveTheSameNetworksWhateverStartIs
         EXPECT_EQ(gancho.count(), 1) << what;
     });
     EXPECT_GE(passos.size(), 3u);
+}
+
+// "Cancelar" of the search, the DEA and the non-linear fit, on a worker and on the interface
+// thread: the window was painted and moved, the work stopped short, and the model, its file and
+// its saved state are as they were: no result kept, no message.
+TEST_F(ModelThreads, CancelLeavesTheModelAndItsFileAsTheyWere)
+{
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.nome);
+        CVantroDoc* grande = abrirGrande();
+        ASSERT_NE(grande, nullptr);
+        const QByteArray antes = bytes(grande->GetPathName());
+        const std::vector<std::wstring> nomes = grande->m_Modelo.Variaveis.Nome;
+        boxes.clear();
+        const quoraltest::Cancelamento busca = cancelar(modo, [&] { comando(grande, 34209); });
+        EXPECT_TRUE(busca.ok()) << busca.porque();
+        EXPECT_LT(busca.ultimo, 1000) << "the search stopped short";
+        nadaEspera(modo.nome);
+        EXPECT_EQ(grande->m_Modelo.Resultados.Calculado, 0);
+        EXPECT_EQ(grande->m_Modelo.Variaveis.Nome, nomes);
+        EXPECT_FALSE(grande->IsModified());
+        EXPECT_EQ(bytes(grande->GetPathName()), antes);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        fechar(grande);
+
+        // A calculated model for the DEA and the fit.
+        CVantroDoc* doc = abrirAmplo();
+        ASSERT_NE(doc, nullptr);
+        const QString arquivo = doc->GetPathName();
+        comando(doc, 34209);
+        ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+        flush();
+        const QByteArray calculado = bytes(arquivo);
+        ASSERT_FALSE(doc->IsModified());
+        boxes.clear();
+        const quoraltest::Cancelamento dea = cancelar(modo, [&] { comando(doc, 34205); });
+        EXPECT_TRUE(dea.ok()) << dea.porque();
+        EXPECT_LT(dea.ultimo, 2 * kLinhas) << "the DEA stopped short";
+        nadaEspera(modo.nome);
+        EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 0);
+        EXPECT_EQ(doc->m_Dados.DEA1.Ncols(), 0) << "no score stored";
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(bytes(arquivo), calculado) << "nothing saved";
+
+        // A fit that would run its iterations to the end: no tolerance ends it early.
+        registrar(modeldoc::FitRNLDlg, [](CModelo& m) {
+            m.RNL.Iteracoes = 100000;
+            m.RNL.Opcoes = Eigen::VectorXd::Constant(5, 1e-300);
+            m.RNL.Opcoes[4] = 1e-7;
+            return int(fw::IDOK);
+        });
+        const quoraltest::Cancelamento ajuste = cancelar(modo, [&] { comando(doc, 34206); });
+        EXPECT_TRUE(ajuste.ok()) << ajuste.porque();
+        nadaEspera(modo.nome);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(bytes(arquivo), calculado);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        fechar(doc);
+    }
+}
+
+// Training stops on "Finalizar" within its epoch, keeping the epochs done and saying so; bagging
+// and pruning stop on "Cancelar" keeping nothing, their dialogs closed to a second run and to
+// closing while the first runs.
+TEST_F(ModelThreads, TrainingBaggingAndPruningStopHalfWay)
+{
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.nome);
+        CVantroDoc* doc = abrirTreinado();
+        ASSERT_NE(doc, nullptr);
+        const QString arquivo = doc->GetPathName();
+        CModeloRNA& rna = doc->m_Modelo.RNA;
+
+        registrar(modeldoc::TreinamentoRNADlg, [](CVantroDoc* d) {
+            d->m_Modelo.RNA.k = 1000000;
+            d->m_Modelo.RNA.toler = 0;
+            return int(fw::IDOK);
+        });
+        boxes.clear();
+        const quoraltest::Cancelamento treino =
+            cancelar(modo, [&] { comando(doc, 34200); }, QStringLiteral("Finalizar"));
+        EXPECT_TRUE(treino.ok()) << treino.porque();
+        nadaEspera(modo.nome);
+        EXPECT_LT(rna.k, 1000000) << "stopped within the epochs asked";
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("interrompido pelo usuário")))
+            << boxes.calls()[0].text.toStdString();
+        EXPECT_FALSE(doc->IsModified()) << "the network of the epochs done is saved";
+        const QByteArray antes = bytes(arquivo);
+        const Eigen::MatrixXd W1 = rna.W1, W2 = rna.W2;
+
+        boxes.clear();
+        fw::ModalDialogHook bagging([&](QDialog* d) {
+            auto* dlg = qobject_cast<CBagginDlg*>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->Redes()->setValue(100);
+            static_cast<QLineEdit*>(dlg->GetDlgItem(6372))->setText(QStringLiteral("2000"));
+            bool iniciou = true;
+            const quoraltest::Cancelamento c = cancelar(modo, [&] { iniciou = dlg->OnIniciar(); }, QStringLiteral("Cancelar"), [&] {
+                // A second run or the dialog's end cannot come while the first runs.
+                EXPECT_FALSE(dlg->Iniciar()->isEnabled());
+                EXPECT_FALSE(dlg->Redes()->isEnabled());
+                dlg->reject();
+                EXPECT_TRUE(dlg->isVisible());
+            });
+            EXPECT_TRUE(c.ok()) << c.porque();
+            EXPECT_LT(c.ultimo, 100) << "stopped before the last network";
+            EXPECT_FALSE(iniciou);
+            EXPECT_FALSE(dlg->m_bExecutado);
+            EXPECT_TRUE(dlg->Iniciar()->isEnabled()) << "a new run may start now";
+            dlg->OnCancel();
+        });
+        comando(doc, 34208);
+        EXPECT_EQ(bagging.count(), 1);
+        nadaEspera(modo.nome);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O bagging foi interrompido: nenhuma rede foi guardada."));
+        EXPECT_EQ(rna.bagging, 0);
+
+        fw::ModalDialogHook poda([&](QDialog* d) {
+            auto* dlg = qobject_cast<CPruneDlg*>(d);
+            ASSERT_NE(dlg, nullptr);
+            static_cast<QSpinBox*>(dlg->GetDlgItem(6380))->setValue(10000);
+            bool iniciou = true;
+            const quoraltest::Cancelamento c = cancelar(modo, [&] { iniciou = dlg->OnIniciar(); }, QStringLiteral("Cancelar"), [&] {
+                EXPECT_FALSE(dlg->Iniciar()->isEnabled());
+                EXPECT_FALSE(dlg->Fechar()->isEnabled());
+                EXPECT_FALSE(dlg->GetDlgItem(6380)->isEnabled());
+                dlg->reject();
+                dlg->accept();
+                EXPECT_TRUE(dlg->isVisible());
+            });
+            EXPECT_TRUE(c.ok()) << c.porque();
+            EXPECT_LT(c.ultimo, dlg->m_nPesosW1 + dlg->m_nPesosW2) << "stopped before the last step";
+            EXPECT_FALSE(iniciou);
+            // Nothing to choose after a stopped run: the network stays as it was.
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_FALSE(dlg->Escolha(i)->isEnabled());
+            }
+            EXPECT_EQ(dlg->Fechar()->text(), QStringLiteral("&Fechar"));
+            EXPECT_TRUE(dlg->Iniciar()->isEnabled());
+            dlg->reject();
+        });
+        comando(doc, 34207);
+        EXPECT_EQ(poda.count(), 1);
+        nadaEspera(modo.nome);
+        EXPECT_EQ(rna.W1, W1);
+        EXPECT_EQ(rna.W2, W2);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(bytes(arquivo), antes);
+        fechar(doc);
+    }
+}
+
+// "Cancelar" of the model's report workbook: the window was painted and moved, the report stopped
+// before its last sheet, and the workbook of that name is the old one; the stop needs no word.
+TEST_F(ModelThreads, CancelledReportWorkbookKeepsTheOldFile)
+{
+    CVantroDoc* doc = abrirAmplo();
+    ASSERT_NE(doc, nullptr);
+    comando(doc, 34209);
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    const QString path = dir.filePath(QStringLiteral("relatorio.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.nome);
+        int escrito = -1;
+        doc->m_Dados.Erro = {};
+        const quoraltest::Cancelamento c =
+            cancelar(modo, [&] { escrito = doc->m_Dados.ExportarExcel(path.toStdString()); });
+        EXPECT_TRUE(c.ok()) << c.porque();
+        EXPECT_LT(c.ultimo, 9 + 3 * kLinhas) << "stopped before the last sheet";
+        nadaEspera(modo.nome);
+        EXPECT_EQ(escrito, 0);
+        EXPECT_TRUE(doc->m_Dados.Erro.Cancelado);
+        EXPECT_EQ(bytes(path), QByteArray("antigo"));
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,27 @@ TEST(CurveFitLM, StopsAndRefusals)
     o = Estritas();
     o.cancel = &cancel;
     EXPECT_EQ(cf::fit(m.modelo(), m.y, Eigen::Vector2d(500, 1e-4), kLivre, kLivreSup, o).status, cf::Status::Cancelled);
+    // Progress is told before every iteration, from 0 on, with the SSE so far; its stop ends the
+    // fit there, with the parameters of the iterations done.
+    for (const int pararEm : {0, 1, 3}) {
+        std::vector<int> contadas;
+        o = Estritas();
+        o.progress = [&](int feitas, double sse) {
+            EXPECT_TRUE(std::isfinite(sse));
+            contadas.push_back(feitas);
+            return feitas >= pararEm;
+        };
+        const cf::Result rp = cf::fit(m.modelo(), m.y, Eigen::Vector2d(500, 1e-4), kLivre, kLivreSup, o);
+        EXPECT_EQ(rp.status, cf::Status::Cancelled) << pararEm;
+        EXPECT_EQ(rp.iterations, pararEm);
+        ASSERT_EQ(int(contadas.size()), pararEm + 1);
+        for (int i = 0; i <= pararEm; ++i)
+            EXPECT_EQ(contadas[size_t(i)], i);
+        o.progress = {};
+        o.maxIterations = pararEm;
+        EXPECT_EQ(cf::fit(m.modelo(), m.y, Eigen::Vector2d(500, 1e-4), kLivre, kLivreSup, o).parameters, rp.parameters)
+            << "the iterations done";
+    }
 
     struct Caso
     {

@@ -152,7 +152,9 @@ TEST_F(NeuralLibrary, ExitsAndStopFlag)
     } ctx;
     auto cb = [](void* c, int show, int epoch, double, double crit, double, int* stop) {
         auto* s = static_cast<Parada*>(c);
-        EXPECT_EQ(show, 1);
+        // Within a long epoch (a slow machine): only the stop flag is read.
+        if (show == 0)
+            return 1;
         EXPECT_TRUE(std::isfinite(crit));
         s->epocas = epoch;
         *stop = epoch >= s->pararEm;
@@ -378,6 +380,89 @@ TEST_F(NeuralLibrary, ObsPruneStepsFpeAndTheUnprunedColumn)
     EXPECT_EQ(obsprune(arq, W1, W2, pr.X, pr.Y, &p, &ruim, nullptr, nullptr, crit, nullptr, nullptr), RNA_PARAMETROS);
     NEWMAT::Matrix vazio;
     EXPECT_EQ(obsprune(arq, vazio, W2, pr.X, pr.Y, &p, &pp, nullptr, nullptr, crit, nullptr, nullptr), RNA_FORMATO);
+}
+
+// Long epochs and pruning steps call back within them too, so that a window lives and a stop is
+// read: a stop asked there drops the epoch (or step) in progress and keeps the last complete one,
+// exactly as a run of that many epochs (or steps) gives it.
+TEST_F(NeuralLibrary, AStopWithinAnEpochOrStepKeepsTheLastCompleteOne)
+{
+    // Large enough that the work takes many tens of milliseconds on any machine.
+    constexpr int n = 1500, ni = 8;
+    NEWMAT::Matrix X(ni, n), Y(1, n);
+    for (int t = 0; t < n; ++t) {
+        double soma = 0;
+        for (int i = 0; i < ni; ++i) {
+            X.element(i, t) = 0.1 + 0.8 * ((t * (i + 3)) % 97) / 96.0;
+            soma += X.element(i, t) * (i % 3 - 1);
+        }
+        Y.element(0, t) = 0.5 + 0.3 * std::tanh(soma);
+    }
+    NEWMAT::Matrix arq = Arquitetura(20, 'H', 'L');
+    ParametrosTreino p = Parametros(1000000);
+    p.critterm = 0;
+    p.gradterm = 0;
+    p.paramterm = 0;
+    p.repeat = 1000000000;
+    struct Parada
+    {
+        int epocas = 0;
+        int pulsos = 0;
+    } ctx;
+    auto cb = [](void* c, int show, int epoch, double, double, double, int* stop) {
+        auto* s = static_cast<Parada*>(c);
+        if (show)
+            s->epocas = epoch;
+        else
+            ++s->pulsos;
+        // The first pulse once an epoch is complete stops the run.
+        *stop = !show && s->epocas >= 1;
+        return 1;
+    };
+    semente(777);
+    NEWMAT::Matrix W1, W2;
+    NEWMAT::ColumnVector crit;
+    ASSERT_EQ(training(arq, W1, W2, X, Y, &p, crit, 1, &ctx, cb), 0);
+    EXPECT_GE(ctx.pulsos, 1);
+    ASSERT_GE(ctx.epocas, 1);
+    EXPECT_EQ(p.maxiter, ctx.epocas) << "the epoch in progress was dropped";
+    EXPECT_EQ(crit.Nrows(), ctx.epocas);
+    semente(777);
+    NEWMAT::Matrix V1, V2;
+    ParametrosTreino q = p;
+    q.maxiter = ctx.epocas;
+    ASSERT_EQ(training(arq, V1, V2, X, Y, &q, crit, 1, nullptr, nullptr), 0);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c <= ni; ++c)
+            ASSERT_EQ(W1.element(r, c), V1.element(r, c)) << r << "," << c;
+
+    // Pruning: a pulse's answer 0 ends the run with the steps recorded before it.
+    struct Poda
+    {
+        int pulsos = 0;
+        int passos = 0;
+        int finais = 0;
+    } poda;
+    auto parar = [](void* c, int first, int step, int, MatrizLinhas* treino, MatrizLinhas*, MatrizLinhas*,
+                    MatrizLinhas*) {
+        auto* s = static_cast<Poda*>(c);
+        if (first == 2) {
+            EXPECT_EQ(treino, nullptr);
+            ++s->pulsos;
+            return s->passos >= 2 ? 0 : 1;
+        }
+        if (first == 1)
+            s->finais = step;
+        else
+            s->passos = step;
+        return 1;
+    };
+    ParametrosPrune pp{100000, 0, 0.0};
+    ParametrosTreino pt = Parametros(100);
+    ASSERT_EQ(obsprune(arq, V1, V2, X, Y, &pt, &pp, nullptr, nullptr, crit, &poda, parar), 0);
+    EXPECT_GE(poda.pulsos, 1);
+    EXPECT_GE(poda.passos, 2);
+    EXPECT_EQ(poda.finais, poda.passos) << "no step past the stop";
 }
 
 TEST(NeuralMatrices, RowPointerRoutines)

@@ -5,6 +5,8 @@
 #include "support/RefusedThreads.h"
 
 #include "framework/Application.h"
+#include "framework/Dialog.h"
+#include "framework/Ids.h"
 #include "framework/ProgressDialog.h"
 #include "framework/Worker.h"
 #include "platform/database/Connection.h"
@@ -16,7 +18,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +152,62 @@ TEST(RefusedThreads, TheProgressDialogRunsRefusedWorkHereAndStillStops)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(app.isBusy());
     EXPECT_FALSE(progressShown());
+}
+
+// A dialog whose job runs under a progress window starts no second job and does not end under it,
+// on a worker and on the interface thread alike: its buttons and fields are disabled while the job
+// runs (a read-only field and a listing stay live), OK, Cancel and the close box do nothing, and
+// afterwards everything is as it was, a button disabled before the job still disabled.
+TEST(RefusedThreads, ADialogRunningAJobStartsNoSecondOne)
+{
+    fw::Application app(QStringLiteral("Quoral"));
+    fw::Dialog dlg;
+    auto* iniciar = new QPushButton(QStringLiteral("Iniciar"), &dlg);
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"), &dlg);
+    fw::Dialog::setControlId(fechar, fw::IDOK);
+    auto* apagado = new QPushButton(QStringLiteral("Aplicar"), &dlg);
+    apagado->setEnabled(false);
+    auto* campo = new QLineEdit(&dlg);
+    auto* leitura = new QLineEdit(&dlg);
+    leitura->setReadOnly(true);
+    auto* lista = new QTextEdit(&dlg);
+    dlg.show();
+    int iniciadas = 0;
+    QObject::connect(iniciar, &QPushButton::clicked, [&] { ++iniciadas; });
+    for (const int allowed : {INT_MAX, 0}) {
+        SCOPED_TRACE(allowed);
+        bool visto = false;
+        fw::ProgressDialog progresso(QStringLiteral("Calculando"), &dlg);
+        RefusedThreads refused(allowed);
+        progresso.run([&](fw::ProgressReporter& reporter) {
+            QMetaObject::invokeMethod(&dlg, [&] {
+                EXPECT_TRUE(dlg.runningJob());
+                for (QWidget* w : std::initializer_list<QWidget*>{iniciar, fechar, apagado, campo})
+                    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+                EXPECT_TRUE(leitura->isEnabled());
+                EXPECT_TRUE(lista->isEnabled());
+                EXPECT_TRUE(progresso.stopButton()->isEnabled()) << "the job's own window answers";
+                iniciar->click();
+                fechar->click();
+                dlg.reject();
+                dlg.close();
+                EXPECT_TRUE(dlg.isVisible());
+                visto = true;
+            }, Qt::QueuedConnection);
+            while (!visto)
+                reporter.stopRequested();
+        });
+        EXPECT_TRUE(visto);
+        EXPECT_FALSE(dlg.runningJob());
+        EXPECT_EQ(iniciadas, 0);
+        EXPECT_TRUE(iniciar->isEnabled());
+        EXPECT_TRUE(fechar->isEnabled());
+        EXPECT_TRUE(campo->isEnabled());
+        EXPECT_FALSE(apagado->isEnabled());
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    dlg.reject();
+    EXPECT_FALSE(dlg.isVisible()) << "without a job the dialog closes";
 }
 
 // Photos decoded whatever is refused (every start, all but the first, the first or the second
