@@ -658,8 +658,9 @@ XlsxExtras xlsxExtras(const PreparedPackage& pkg) {
 
 // Where the reading library is wrong about the cells of an .xlsx sheet, the sheet's own XML is
 // read again: numbers exactly as written (the library's number parsing is off in the last digit
-// for about a third of all doubles), error values, ISO dates, and the result stored with each
-// formula, which is none when the program that wrote the file does not calculate.
+// for about a third of all doubles), error values, ISO dates, the result stored with each formula,
+// which is none when the program that wrote the file does not calculate, and the texts of array
+// formulas' cells, which the library drops.
 class SheetCells {
 public:
     explicit SheetCells(Sheet& sheet) : m_sheet(sheet) {}
@@ -759,6 +760,14 @@ private:
             if (formula) {
                 cell->result = Kind::Bool;
                 cell->number = m_value != "0" && m_value != "false";
+            }
+        } else if (m_type == "str") {
+            // A text result outside a formula's own cell: that of an array formula's cell, which
+            // the reading library does not give.
+            if (!cell || cell->kind == Kind::Empty) {
+                Cell& e = m_sheet.at(r, c);
+                e.kind = Kind::Text;
+                e.text = m_sheet.addString(decodeXmlEscapes(m_value));
             }
         } else if (m_type == "d") {
             std::string unheld;
