@@ -1,8 +1,8 @@
 // The corpus of workbooks the office suite saved, one for each thing users set in their workbooks
 // (named ranges, print ranges, charts, notes, filters, hidden and protected sheets, pictures,
 // links, merges, rich text, quoted sheet names, a cell in the last column and in the last row,
-// every kind of formula, links to another file, a text past the longest a cell holds, a hidden
-// first sheet), each as .ods, .xlsx and .xls, and workbooks written by a spreadsheet library:
+// pivot tables, every kind of formula, links to another file, a text past the longest a cell
+// holds, a hidden first sheet), each as .ods, .xlsx and .xls, and workbooks written by a spreadsheet library:
 // every workbook opens, every cell reads as the suite's own CSV of its sheet has it, each sheet is
 // hidden where the suite hides it, and a text the engine cuts is told by its sheet and cell.
 // Workbooks saved under a password are refused as protected, whatever their extension.
