@@ -537,7 +537,9 @@ public:
 
     ss::src_address_t resolve_address(std::string_view address) override { return resolve_range(address).first; }
     ss::src_range_t resolve_range(std::string_view range) override {
-        const auto ref = parseReference(range);
+        // A list of ranges, as a sheet's view keeps the cells selected apart ("B2 C3:D4"), is read
+        // for its first: the library takes one, and nothing the program reads holds a list.
+        const auto ref = parseReference(firstOfList(range));
         const int sheet = ref ? referencedSheet(m_book, *ref, 0) : -1;
         if (sheet < 0) {
             if (m_names) return {{-1, -1, -1}, {-1, -1, -1}};
@@ -550,6 +552,16 @@ public:
 private:
     const Book& m_book;
     bool m_names;
+
+    // The text up to the first blank outside quotes (a sheet's name may hold blanks).
+    static std::string_view firstOfList(std::string_view list) {
+        bool quoted = false;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == '\'') quoted = !quoted;
+            else if (list[i] == ' ' && !quoted && i > 0) return list.substr(0, i);
+        }
+        return list;
+    }
 };
 
 class Factory final : public ss::iface::import_factory {
