@@ -538,8 +538,9 @@ public:
     ss::src_address_t resolve_address(std::string_view address) override { return resolve_range(address).first; }
     ss::src_range_t resolve_range(std::string_view range) override {
         // A list of ranges, as a sheet's view keeps the cells selected apart ("B2 C3:D4"), is read
-        // for its first: the library takes one, and nothing the program reads holds a list.
-        const auto ref = parseReference(firstOfList(range));
+        // for its first: the library takes one, and nothing the program reads of the cells holds a
+        // list. A name's list is none: a name stands for all of its cells or for nothing.
+        const auto ref = parseReference(m_names ? range : firstOfList(range));
         const int sheet = ref ? referencedSheet(m_book, *ref, 0) : -1;
         if (sheet < 0) {
             if (m_names) return {{-1, -1, -1}, {-1, -1, -1}};
