@@ -82,10 +82,20 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
         if (!tabs)
             throw SpreadsheetError(SpreadsheetStatus::InternalError, "no sheet tabs");
         tabs->CriarPlanilhas(m_nPlanilhas);
-        for (int i = 1; i <= m_nPlanilhas; ++i)
-            tabs->AnexarPlanilha(m_pWorkbook->Worksheet(i).get(), i);
-        tabs->GetTabCtrl()->SetCurSel(0);
+        // The window opens on the first sheet the workbook shows, as the office suites do.
+        int primeira = -1;
+        for (int i = 1; i <= m_nPlanilhas; ++i) {
+            const SpreadsheetWorksheetPtr planilha = m_pWorkbook->Worksheet(i);
+            if (primeira < 0 && !planilha->Hidden())
+                primeira = i - 1;
+            tabs->AnexarPlanilha(planilha.get(), i);
+        }
+        tabs->GetTabCtrl()->SetCurSel(std::max(primeira, 0));
         SetModifiedFlag(false);
+        // What the reading had to change (a text cut to what a cell holds) is told by sheet and cell.
+        if (const QString aviso = QString::fromUtf8(m_pWorkbook->ReadingNotice()); !aviso.isEmpty())
+            fw::AfxMessageBox(QStringLiteral("O arquivo \"%1\" foi aberto, mas %2.").arg(QDir::toNativeSeparators(path), aviso),
+                              fw::MB_ICONINFORMATION);
         return true;
     } catch (const std::exception& e) {
         naoLido(path, QString::fromUtf8(e.what()));

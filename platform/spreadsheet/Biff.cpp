@@ -161,8 +161,9 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 std::string utf8(const std::u16string& units) {
     std::string out;
     out.reserve(units.size());
-    // A text is cut to the units of kMaxTextChars, never between the halves of a character.
-    const std::size_t kept = std::min(units.size(), kMaxTextChars);
+    // A text is kept to a character past what a cell holds (see keptText), never cut between the
+    // halves of a character.
+    const std::size_t kept = std::min(units.size(), kMaxTextChars + 2);
     for (std::size_t i = 0; i < kept; ++i) {
         std::uint32_t cp = units[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
@@ -182,6 +183,7 @@ std::string biffWorkbookStream(std::string_view file) {
     CompoundFile cf(file);
     std::string out;
     if (cf.stream("workbook", out) || cf.stream("book", out)) return out;
+    if (cf.stream("encryptioninfo", out) && cf.stream("encryptedpackage", out)) throw EncryptedPackageError();
     throw BiffError("o arquivo não guarda uma pasta de trabalho");
 }
 

@@ -16,8 +16,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A compound file that holds no workbook but an Office Open XML package (.xlsx) encrypted under a
+// password, as the suites save one with a password.
+class EncryptedPackageError : public BiffError {
+public:
+    EncryptedPackageError() : BiffError("ela está protegida por senha") {}
+};
+
 // The workbook stream of a compound file: "Workbook" (BIFF8), else "Book" (BIFF5). Every chain and
-// size is checked against the file. Throws BiffError.
+// size is checked against the file. Throws BiffError, EncryptedPackageError for an encrypted package.
 std::string biffWorkbookStream(std::string_view file);
 
 struct BiffRecord {

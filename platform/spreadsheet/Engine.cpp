@@ -210,7 +210,7 @@ enum class Target { ReadOnly, File, Memory };
 class WorkbookImpl final : public Ref<ISpreadsheetWorkbook> {
 public:
     WorkbookImpl(std::unique_ptr<Book> book, Target target, std::string path)
-        : book(std::move(book)), m_target(target), m_path(std::move(path)) {}
+        : book(std::move(book)), m_target(target), m_path(std::move(path)), m_notice(readingNotice(*this->book)) {}
 
     std::unique_ptr<Book> book;
     bool closed = false;
@@ -221,6 +221,7 @@ public:
     S TryGetWorksheet(int index, ISpreadsheetWorksheet** sheet) noexcept override;
     S TryGetWorksheetByName(const char* name, ISpreadsheetWorksheet** sheet) noexcept override;
     int WorksheetCount() const noexcept override { return int(book->sheets.size()); }
+    const char* ReadingNotice() const noexcept override { return m_notice.c_str(); }
     S TrySetOption(int) noexcept override { return ok(); }
     S TryClose() noexcept override {
         if (closed) return ok();
@@ -292,6 +293,7 @@ public:
 private:
     Target m_target;
     std::string m_path;
+    std::string m_notice;  // what the reading changed of the file (see readingNotice)
     std::vector<unsigned char> m_bytes;
 };
 
@@ -624,6 +626,7 @@ public:
     }
 
     const char* Name() const noexcept override { return sheet->name.c_str(); }
+    bool Hidden() const noexcept override { return sheet->hidden; }
     S TryCreateStyle(ISpreadsheetStyle** style) noexcept override {
         if (!style) return fail(S::InvalidArgument, "null pointer");
         return guard([&] { *style = new StyleImpl(wb); return ok(); });

@@ -152,6 +152,7 @@ void serialize(const Book& book, Writer& w) {
     w.pod(std::uint64_t(book.sheets.size()));
     for (const auto& s : book.sheets) {
         w.str(s->name);
+        w.pod(s->hidden);
         w.pod(std::uint64_t(s->rows.size()));
         for (const auto& [r, row] : s->rows) {
             w.pod(r);
@@ -177,6 +178,9 @@ void serialize(const Book& book, Writer& w) {
         w.pod(s->defaultRowHeight);
         w.pod(s->gridlines);
     }
+    w.pod(book.cutTextCount);
+    w.pod(std::uint64_t(book.cutTexts.size()));
+    for (const CutText& t : book.cutTexts) w.pod(t);
 }
 
 std::unique_ptr<Book> deserialize(std::string_view bytes) {
@@ -194,6 +198,7 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
     for (std::uint64_t i = 0; i < nSheets; ++i) {
         auto s = std::make_unique<Sheet>();
         s->name = r.str();
+        s->hidden = r.pod<bool>();
         auto nRows = r.pod<std::uint64_t>();
         if (nRows > std::uint64_t(kMaxRows)) throw std::runtime_error("o leitor de pastas de trabalho enviou linhas demais");
         for (std::uint64_t k = 0; k < nRows; ++k) {
@@ -238,6 +243,17 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         s->defaultRowHeight = r.pod<double>();
         s->gridlines = r.pod<bool>();
         book->sheets.push_back(std::move(s));
+    }
+    book->cutTextCount = r.pod<std::uint64_t>();
+    const auto nCut = r.pod<std::uint64_t>();
+    if (nCut > Book::kMaxCutTexts || nCut > book->cutTextCount)
+        throw std::runtime_error("o leitor de pastas de trabalho enviou textos cortados demais");
+    for (std::uint64_t k = 0; k < nCut; ++k) {
+        const CutText t = r.pod<CutText>();
+        if (t.sheet < 1 || std::size_t(t.sheet) > book->sheets.size() || t.row < 1 || t.row > kMaxRows || t.col < 1 ||
+            t.col > kMaxCols)
+            throw std::runtime_error("o leitor de pastas de trabalho enviou um texto cortado danificado");
+        book->cutTexts.push_back(t);
     }
     return book;
 }

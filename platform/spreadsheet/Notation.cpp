@@ -223,6 +223,19 @@ struct RefEnd {
     int row = 0, col = 0;  // 0 where the end names whole rows or whole columns
 };
 
+// A sheet's name as a reference gives it. The formats and the suites allow none of []*?/\ in a
+// sheet's name: a name with them is another workbook's ("[1]Dados", "'C:\dados\[livro.xls]Dados'") or
+// no name at all. Unquoted, a name is a word that does not start with a digit ("Dados", "_2020").
+bool validSheetName(std::string_view name, bool quoted) {
+    if (name.empty()) return false;
+    if (!quoted && (isDigit(name.front()) || name.front() == '.')) return false;
+    for (char c : name) {
+        if (c == '[' || c == ']' || c == '*' || c == '?' || c == '/' || c == '\\') return false;
+        if (!quoted && !isIdent(c)) return false;
+    }
+    return true;
+}
+
 std::optional<RefEnd> parseRefEnd(std::string_view s) {
     RefEnd end;
     std::size_t i = 0;
@@ -242,18 +255,23 @@ std::optional<RefEnd> parseRefEnd(std::string_view s) {
             name += s[i];
         }
         ++i;
-        if (i >= s.size() || (s[i] != '!' && s[i] != '.') || name.empty()) return std::nullopt;
+        if (i >= s.size() || (s[i] != '!' && s[i] != '.') || !validSheetName(name, true)) return std::nullopt;
         end.sheet = std::move(name);
         s.remove_prefix(i + 1);
     } else if (auto bang = s.find('!'); bang != std::string_view::npos) {
-        if (bang == 0) return std::nullopt;
+        if (!validSheetName(s.substr(0, bang), false)) return std::nullopt;
         end.sheet = std::string(s.substr(0, bang));
         s.remove_prefix(bang + 1);
     } else if (auto dot = s.rfind('.'); dot != std::string_view::npos) {
         // OpenDocument: "Dados.A1", "$Dados.$A$1", or ".A1" for the sheet of the other end.
         std::string_view name = s.substr(0, dot);
         if (!name.empty() && name[0] == '$') name.remove_prefix(1);
-        if (!name.empty()) end.sheet = std::string(name);
+        if (!name.empty()) {
+            if (!validSheetName(name, false)) return std::nullopt;
+            end.sheet = std::string(name);
+        } else if (dot > 0) {
+            return std::nullopt;  // "$.A1"
+        }
         s.remove_prefix(dot + 1);
     }
     i = 0;
@@ -292,8 +310,10 @@ std::optional<Reference> parseReference(std::string_view text) {
     auto last = colon == std::string_view::npos ? first : parseRefEnd(text.substr(colon + 1));
     if (!last) return std::nullopt;
     if (last->sheet && last->sheet != first->sheet) return std::nullopt;
-    // Both ends cells, both columns or both rows.
+    // Both ends cells, both columns or both rows; a lone row or column is a number or a name
+    // ("10", "abc"), never a reference: whole rows and columns are written as ranges ("3:3", "B:B").
     if ((first->row == 0) != (last->row == 0) || (first->col == 0) != (last->col == 0)) return std::nullopt;
+    if (colon == std::string_view::npos && (!first->row || !first->col)) return std::nullopt;
     Reference ref;
     ref.sheet = first->sheet.value_or(std::string());
     ref.rect = {first->row ? first->row : 1, first->col ? first->col : 1, last->row ? last->row : kMaxRows,
@@ -637,6 +657,15 @@ std::string_view heldText(std::string_view t) {
         if (units > kMaxTextChars) return t.substr(0, i);
     }
     return t;
+}
+
+std::string_view keptText(std::string_view t) {
+    std::size_t n = heldText(t).size();
+    if (n < t.size()) {
+        ++n;
+        while (n < t.size() && unitsOf(static_cast<unsigned char>(t[n])) == 0) ++n;
+    }
+    return t.substr(0, n);
 }
 
 std::string decodeXmlEscapes(std::string_view t) {

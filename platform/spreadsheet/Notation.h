@@ -19,6 +19,9 @@ std::size_t textLength(std::string_view text);
 // The first kMaxTextChars units of a UTF-8 text (all of it when it is no longer), never cutting a
 // character.
 std::string_view heldText(std::string_view text);
+// What a reader keeps of a text on its way to a cell: what the cell holds and the next character,
+// so that the cell can still tell that its text was cut.
+std::string_view keptText(std::string_view text);
 
 struct Rect {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
@@ -39,7 +42,10 @@ std::optional<Rect> parseRows(std::string_view text);
 // "B3", "$B$3:$C$4", whole columns "$A:$B" and rows "$1:$3"; qualified by a sheet the .xlsx way
 // ("Dados!B3", "'Preços de venda'!$A$1:$B$3") or the OpenDocument way ("$Dados.$A$1",
 // "$'Vendas d''água'.$A$1:.$B$3", "[.B3]"). A quoted name doubles its apostrophes. `sheet` is
-// the name as meant (unquoted), empty when the text names none; a range over two sheets is none.
+// the name as meant (unquoted), empty when the text names none. None (nullopt) for everything else
+// a name or formula holds: a constant ("10", "0.05"), a bare name ("abc", "Taxa"), a lone row or
+// column, a union or intersection, a range over two sheets, another workbook's cells ("[1]Fonte!D2",
+// "'file:///dados/fonte.ods'#$Fonte.A1").
 struct Reference {
     std::string sheet;
     Rect rect;

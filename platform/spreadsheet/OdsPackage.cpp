@@ -1,13 +1,14 @@
 // The cell values of an OpenDocument spreadsheet, read here from its content part. The reading
 // library is left the look of the cells: it does not count covered (merged) cells as columns, it
 // misses currency, percentage, boolean and time values and formula results other than numbers,
-// and keeps only the last paragraph of a text.
+// merges and hidden sheets, and keeps only the last paragraph of a text.
 #include "Notation.h"
 #include "Package.h"
 #include "XmlScan.h"
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace xls {
@@ -91,20 +92,32 @@ bool isForeignContent(std::string_view name) {
 
 bool isParagraph(std::string_view name) { return name == "text:p" || name == "text:h"; }
 
+// The name of a table in which the suite keeps the values of another document that formulas refer
+// to: the document's address in quotes, '#' and the sheet's name ("'file:///dados/fonte.ods'#Vendas").
+// No sheet of a workbook can be named so: a sheet's name never starts with an apostrophe.
+bool isLinkCache(std::string_view name) { return name.size() > 3 && name.front() == '\'' && name.find("'#") != std::string_view::npos; }
+
 class ContentWalk {
 public:
-    ContentWalk(std::string_view doc, std::vector<OdsValue>& values) : m_doc(doc), m_scan(doc), m_values(values) {}
+    ContentWalk(std::string_view doc, OdsContent& content) : m_doc(doc), m_scan(doc), m_content(content) {}
 
     std::string run() {
         m_out.reserve(m_doc.size() / 2);
         XmlNode n;
         while (m_scan.next(n)) {
             const bool open = n.type == XmlNode::Start || n.type == XmlNode::Empty;
+            if (m_tableDepth == 0 && open) hiddenStyle(n);
             if (n.name == "table:table" && n.type != XmlNode::Text) {
                 if (open && m_tableDepth == 0) {
+                    if (isLinkCache(xmlText(xmlAttribute(n.attrs, "table:name").value_or("")))) {
+                        leaveOut(n);
+                        continue;
+                    }
                     ++m_sheet;
                     m_row = 0;
                     m_columns = 0;
+                    const auto style = xmlAttribute(n.attrs, "table:style-name");
+                    m_content.hidden.push_back(style && m_hiddenStyles.count(xmlText(*style)));
                 }
                 if (n.type == XmlNode::Start) ++m_tableDepth;
                 else if (n.type == XmlNode::End && m_tableDepth > 0) --m_tableDepth;
@@ -137,8 +150,11 @@ public:
 private:
     std::string_view m_doc;
     XmlScanner m_scan;
-    std::vector<OdsValue>& m_values;
+    OdsContent& m_content;
+    std::vector<OdsValue>& m_values = m_content.values;
     std::string m_out;
+    std::set<std::string> m_hiddenStyles;  // table styles that hide their tables
+    std::string m_style;  // the automatic style being read
     std::size_t m_copied = 0;
     int m_tableDepth = 0, m_sheet = -1, m_rowRepeat = 1;
     long long m_row = 0, m_col = 0;
@@ -155,6 +171,34 @@ private:
     }
 
     static long long room(long long size, long long at) { return std::max(1LL, size - at); }
+
+    // The automatic styles of tables, before the tables: those that hide their tables.
+    void hiddenStyle(const XmlNode& n) {
+        if (n.name == "style:style") {
+            const bool table = xmlAttribute(n.attrs, "style:family").value_or("") == "table";
+            m_style = table ? xmlText(xmlAttribute(n.attrs, "style:name").value_or("")) : std::string();
+        } else if (n.name == "style:table-properties" && !m_style.empty() &&
+                   xmlAttribute(n.attrs, "table:display").value_or("") == "false") {
+            m_hiddenStyles.insert(m_style);
+        }
+    }
+
+    // A table the reading library is not to see: left out of the copy, whole.
+    void leaveOut(const XmlNode& table) {
+        m_out.append(m_doc.substr(m_copied, table.begin - m_copied));
+        std::size_t end = table.end;
+        if (table.type == XmlNode::Start) {
+            int depth = 1;
+            XmlNode n;
+            while (depth > 0 && m_scan.next(n)) {
+                if (n.name != "table:table") continue;
+                if (n.type == XmlNode::Start) ++depth;
+                else if (n.type == XmlNode::End) --depth;
+                end = n.end;
+            }
+        }
+        m_copied = end;
+    }
 
     // Appends attributes of a tag as the reading library gets them: counts cut to the room the sheet
     // has from the element's row and `col`, cell values left out when `values` is false.
@@ -219,7 +263,7 @@ private:
                 else if (n.name == "text:s") spaces(text, std::size_t(repeatCount(n.attrs, "text:c", kMaxTextChars)));
             }
         }
-        return std::string(heldText(text));
+        return std::string(keptText(text));
     }
 
     void cell(const XmlNode& n) {
@@ -275,6 +319,13 @@ private:
                 v.text = std::move(text);
             }
         }
+        const int spannedCols = repeatCount(n.attrs, "table:number-columns-spanned", room(kMaxCols, m_col));
+        const int spannedRows = repeatCount(n.attrs, "table:number-rows-spanned", room(kMaxRows, m_row));
+        if ((spannedCols > 1 || spannedRows > 1) && n.name == "table:table-cell" && v.sheet >= 0 && m_row < kMaxRows &&
+            m_col < kMaxCols) {
+            const int r = int(m_row) + 1, c = int(m_col) + 1;
+            m_content.merges.push_back({v.sheet, Merge{r, c, r + spannedRows - 1, c + spannedCols - 1}});
+        }
         if (v.kind != Kind::Empty && v.sheet >= 0 && m_row < kMaxRows && m_col < kMaxCols) {
             v.rows = int(std::min<long long>(v.rows, kMaxRows - m_row));
             v.cols = int(std::min<long long>(v.cols, kMaxCols - m_col));
@@ -291,8 +342,14 @@ private:
 
 }  // namespace
 
-PreparedPackage prepareOds(std::string_view bytes, std::vector<OdsValue>& values) {
+PreparedPackage prepareOds(std::string_view bytes, OdsContent& out) {
     ZipPackage zip(bytes);
+    // A document saved under a password lists how each part is encrypted in its manifest.
+    if (const ZipPackage::Part* manifest = zip.find("META-INF/manifest.xml")) {
+        zip.checkUnpackedSize({manifest});
+        if (zip.unpack(*manifest).find("encryption-data") != std::string::npos)
+            throw std::runtime_error("ela está protegida por senha");
+    }
     const ZipPackage::Part* content = zip.find("content.xml");
     if (!content) throw std::runtime_error("o pacote não contém o conteúdo das planilhas (content.xml)");
     const ZipPackage::Part* styles = zip.find("styles.xml");
@@ -301,7 +358,7 @@ PreparedPackage prepareOds(std::string_view bytes, std::vector<OdsValue>& values
     std::vector<ZipEntry> entries;
     {
         const std::string original = zip.unpack(*content);
-        entries.push_back({"content.xml", ContentWalk(original, values).run(), std::nullopt});
+        entries.push_back({"content.xml", ContentWalk(original, out).run(), std::nullopt});
     }
     if (styles) entries.push_back({"styles.xml", zip.unpack(*styles), styles->crc});
     return storePackage(entries);

@@ -1,5 +1,6 @@
 // Reading of .xlsx and .ods workbooks through liborcus, straight into the engine's model.
 #include "Notation.h"
+#include "OrcusPassOver.h"
 #include "Package.h"
 #include "WorkbookModel.h"
 #include "XlsxCells.h"
@@ -282,35 +283,48 @@ public:
     void set_segment_font_size(double) override {}
     void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
     void append_segment(std::string_view s) override {
-        if (segments.size() < kMaxTextChars * 4) segments += held(s);
+        if (segments.size() < kMaxTextChars * 4 + 8) segments += held(s);
     }
     size_t commit_segments() override {
-        items.emplace_back(heldText(segments));
+        items.emplace_back(keptText(segments));
         segments.clear();
         return items.size() - 1;
     }
 
 private:
-    // The text as a cell holds it: its escapes decoded before it is cut, as an escape of seven
-    // characters stands for one. No UTF-16 unit takes more than seven, so seven times the longest
-    // text, and the other half of a pair cut there, hold all that is kept.
+    // The text as a cell keeps it (see keptText): its escapes decoded before it is cut, as an
+    // escape of seven characters stands for one. No UTF-16 unit takes more than seven, so seven
+    // times the longest text and two units more hold all that is kept.
     std::string held(std::string_view s) const {
-        if (!decode) return std::string(heldText(s));
-        std::string text = decodeXmlEscapes(s.substr(0, kMaxTextChars * 7 + 7));
-        text.resize(heldText(text).size());
+        if (!decode) return std::string(keptText(s));
+        std::string text = decodeXmlEscapes(s.substr(0, kMaxTextChars * 7 + 14));
+        text.resize(keptText(text).size());
         return text;
     }
 };
 
 class SheetImport;
 
+// Whether a formula names what a workbook the engine writes would not hold: another workbook
+// ("[1]Fonte!D2") or the columns of a table ("Vendas[Preço]"). Both are written in brackets, which
+// a formula holds nowhere else outside its texts.
+bool namesOutsideParts(std::string_view formula) {
+    bool text = false;
+    for (char c : formula) {
+        if (c == '"') text = !text;
+        else if (c == '[' && !text) return true;
+    }
+    return false;
+}
+
 class Formula final : public ss::iface::import_formula {
 public:
     explicit Formula(SheetImport& s) : m_sheet(s) {}
     void set_position(ss::row_t row, ss::col_t col) override { m_row = row; m_col = col; }
     void set_formula(ss::formula_grammar_t g, std::string_view f) override {
-        // Only formulas in the .xlsx grammar can be written again; of others the result is kept.
-        if (g != ss::formula_grammar_t::xlsx) return;
+        // Only formulas in the .xlsx grammar that stand on their own can be written again; of
+        // others the result is kept.
+        if (g != ss::formula_grammar_t::xlsx || namesOutsideParts(f)) return;
         m_text = f;
         m_hasText = true;
     }
@@ -364,13 +378,39 @@ private:
     Sheet& m_sheet;
 };
 
+// An array formula (entered with Ctrl+Shift+Enter, or spilled over its neighbours by the newer
+// suites): every cell of its range holds a result of its own, which is kept as that cell's value.
+// The formula is not: written again as the formula of one cell, it would work out something else.
+class ArrayFormula final : public ss::iface::import_array_formula {
+public:
+    explicit ArrayFormula(SheetImport& s) : m_sheet(s) {}
+    void set_range(const ss::range_t& range) override { m_first = range.first; }
+    void set_formula(ss::formula_grammar_t, std::string_view) override {}
+    void set_result_string(ss::row_t row, ss::col_t col, std::string_view v) override;
+    void set_result_value(ss::row_t row, ss::col_t col, double v) override;
+    void set_result_bool(ss::row_t row, ss::col_t col, bool v) override;
+    void set_result_empty(ss::row_t, ss::col_t) override {}
+    void commit() override {}
+
+private:
+    SheetImport& m_sheet;
+    ss::address_t m_first{0, 0};
+};
+
 class SheetImport final : public ss::iface::import_sheet {
 public:
     SheetImport(Sheet& s, SharedStrings& strings)
-        : m_sheet(s), m_strings(strings), m_shared(s), m_props(s), m_formula(*this) {}
+        : m_sheet(s), m_strings(strings), m_shared(s), m_props(s), m_formula(*this), m_arrayFormula(*this) {}
 
     ss::iface::import_sheet_properties* get_sheet_properties() override { return &m_props; }
     ss::iface::import_formula* get_formula() override { return &m_formula; }
+    ss::iface::import_array_formula* get_array_formula() override { return &m_arrayFormula; }
+    ss::iface::import_sheet_view* get_sheet_view() override { return &m_view; }
+    ss::iface::import_data_table* get_data_table() override { return &m_dataTable; }
+    ss::iface::import_auto_filter* get_auto_filter() override { return &m_autoFilter; }
+    ss::iface::import_table* get_table() override { return &m_table; }
+    ss::iface::import_conditional_format* get_conditional_format() override { return &m_conditionalFormat; }
+    ss::iface::import_named_expression* get_named_expression() override { return &m_names; }
 
     void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
         if (auto v = parseNumber(s)) setNumber(row, col, *v, Kind::Number);
@@ -400,12 +440,18 @@ public:
     void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
     ss::range_size_t get_sheet_size() const override { return {kMaxRows, kMaxCols}; }
 
+    // A stored result kept as the cell's value (Text, Number or Bool; nothing for another kind).
+    // An empty text shows as an empty cell, as in the suites.
+    void setResult(ss::row_t row, ss::col_t col, Kind result, double value, std::string_view str) {
+        if (result == Kind::Text && !str.empty()) setText(row, col, str);
+        else if (result == Kind::Number || result == Kind::Bool) setNumber(row, col, value, result);
+    }
+
     void setFormula(ss::row_t row, ss::col_t col, const std::string& text, bool hasText, Kind result, double value,
                     const std::string& str) {
         if (!valid(row, col)) return;
-        if (!hasText) {  // a dependant of a shared formula, or another grammar: keep the result
-            if (result == Kind::Text) setText(row, col, str);
-            else if (result == Kind::Number || result == Kind::Bool) setNumber(row, col, value, result);
+        if (!hasText) {  // a dependant of a shared formula, or a formula not kept: keep the result
+            setResult(row, col, result, value, str);
             return;
         }
         Cell& c = m_sheet.at(int(row) + 1, int(col) + 1);
@@ -422,6 +468,13 @@ private:
     Sheet::SharedTexts m_shared;
     SheetProperties m_props;
     Formula m_formula;
+    ArrayFormula m_arrayFormula;
+    passover::SheetView m_view;
+    passover::DataTable m_dataTable;
+    passover::AutoFilter m_autoFilter;
+    passover::Table m_table;
+    passover::ConditionalFormat m_conditionalFormat;
+    passover::NamedExpression m_names;
 
     static bool valid(ss::row_t r, ss::col_t c) { return r >= 0 && c >= 0 && r < kMaxRows && c < kMaxCols; }
     void setText(ss::row_t row, ss::col_t col, std::string_view s) {
@@ -441,6 +494,17 @@ private:
 void Formula::commit() {
     m_sheet.setFormula(m_row, m_col, m_text, m_hasText, m_result, m_value, m_string);
     reset();
+}
+
+// Results come by their place in the range.
+void ArrayFormula::set_result_string(ss::row_t row, ss::col_t col, std::string_view v) {
+    m_sheet.setResult(m_first.row + row, m_first.column + col, Kind::Text, 0, v);
+}
+void ArrayFormula::set_result_value(ss::row_t row, ss::col_t col, double v) {
+    m_sheet.setResult(m_first.row + row, m_first.column + col, Kind::Number, v, {});
+}
+void ArrayFormula::set_result_bool(ss::row_t row, ss::col_t col, bool v) {
+    m_sheet.setResult(m_first.row + row, m_first.column + col, Kind::Bool, v ? 1 : 0, {});
 }
 
 class GlobalSettings final : public ss::iface::import_global_settings {
@@ -463,30 +527,42 @@ public:
 };
 
 // Cell and range references of the file, in every form the formats write (see parseReference),
-// 0-based for the reading library. The references of names and their base cells serve nothing
-// the program reads: one that cannot be read is passed over, not taken for damage.
+// 0-based for the reading library. A reference to a sheet the workbook does not have is none: it
+// is never taken for another sheet. The references of names and their base cells serve nothing the
+// program reads: one that cannot be read is passed over (answered with no cell), not taken for
+// damage.
 class References final : public ss::iface::import_reference_resolver {
 public:
     References(const Book& book, bool names) : m_book(book), m_names(names) {}
 
     ss::src_address_t resolve_address(std::string_view address) override { return resolve_range(address).first; }
     ss::src_range_t resolve_range(std::string_view range) override {
-        auto ref = parseReference(range);
-        if (!ref) {
-            if (m_names) return {};
+        // A list of ranges, as a sheet's view keeps the cells selected apart ("B2 C3:D4"), is read
+        // for its first: the library takes one, and nothing the program reads of the cells holds a
+        // list. A name's list is none: a name stands for all of its cells or for nothing.
+        const auto ref = parseReference(m_names ? range : firstOfList(range));
+        const int sheet = ref ? referencedSheet(m_book, *ref, 0) : -1;
+        if (sheet < 0) {
+            if (m_names) return {{-1, -1, -1}, {-1, -1, -1}};
             throw AddressError(range);
         }
-        ss::sheet_t sheet = 0;
-        if (!ref->sheet.empty())
-            for (std::size_t i = 0; i < m_book.sheets.size(); ++i)
-                if (m_book.sheets[i]->name == ref->sheet) sheet = ss::sheet_t(i);
-        return {{sheet, ss::row_t(ref->rect.r1 - 1), ss::col_t(ref->rect.c1 - 1)},
-                {sheet, ss::row_t(ref->rect.r2 - 1), ss::col_t(ref->rect.c2 - 1)}};
+        return {{ss::sheet_t(sheet), ss::row_t(ref->rect.r1 - 1), ss::col_t(ref->rect.c1 - 1)},
+                {ss::sheet_t(sheet), ss::row_t(ref->rect.r2 - 1), ss::col_t(ref->rect.c2 - 1)}};
     }
 
 private:
     const Book& m_book;
     bool m_names;
+
+    // The text up to the first blank outside quotes (a sheet's name may hold blanks).
+    static std::string_view firstOfList(std::string_view list) {
+        bool quoted = false;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == '\'') quoted = !quoted;
+            else if (list[i] == ' ' && !quoted && i > 0) return list.substr(0, i);
+        }
+        return list;
+    }
 };
 
 class Factory final : public ss::iface::import_factory {
@@ -498,6 +574,13 @@ public:
     }
 
     ss::iface::import_global_settings* get_global_settings() override { return &m_settings; }
+    ss::iface::import_named_expression* get_named_expression() override { return &m_names; }
+    ss::iface::import_pivot_cache_definition* create_pivot_cache_definition(ss::pivot_cache_id_t) override {
+        return &m_pivotCache;
+    }
+    ss::iface::import_pivot_cache_records* create_pivot_cache_records(ss::pivot_cache_id_t) override {
+        return &m_pivotRecords;
+    }
     ss::iface::import_shared_strings* get_shared_strings() override { return &m_strings; }
     ss::iface::import_styles* get_styles() override { return &m_styles; }
     ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view name) override {
@@ -543,6 +626,9 @@ private:
     References m_references, m_nameReferences;
     SharedStrings m_strings;
     Styles m_styles;
+    passover::NamedExpression m_names;
+    passover::PivotCacheDefinition m_pivotCache;
+    passover::PivotCacheRecords m_pivotRecords;
     std::vector<std::unique_ptr<SheetImport>> m_imports;
     bool m_date1904 = false;
 };
@@ -585,8 +671,9 @@ XlsxExtras xlsxExtras(const PreparedPackage& pkg) {
 
 // Where the reading library is wrong about the cells of an .xlsx sheet, the sheet's own XML is
 // read again: numbers exactly as written (the library's number parsing is off in the last digit
-// for about a third of all doubles), error values, ISO dates, and the result stored with each
-// formula, which is none when the program that wrote the file does not calculate.
+// for about a third of all doubles), error values, ISO dates, the result stored with each formula,
+// which is none when the program that wrote the file does not calculate, and the texts of array
+// formulas' cells, which the library drops.
 class SheetCells {
 public:
     explicit SheetCells(Sheet& sheet) : m_sheet(sheet) {}
@@ -687,6 +774,14 @@ private:
                 cell->result = Kind::Bool;
                 cell->number = m_value != "0" && m_value != "false";
             }
+        } else if (m_type == "str") {
+            // A text result outside a formula's own cell: that of an array formula's cell, which
+            // the reading library does not give.
+            if (!cell || cell->kind == Kind::Empty) {
+                Cell& e = m_sheet.at(r, c);
+                e.kind = Kind::Text;
+                e.text = m_sheet.addString(decodeXmlEscapes(m_value));
+            }
         } else if (m_type == "d") {
             std::string unheld;
             if (auto v = parseIsoDateTime(m_value, &unheld)) {
@@ -779,11 +874,15 @@ std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
     const std::string cannot = std::string("a pasta de trabalho (") + (ods ? ".ods" : ".xlsx") + ") não pôde ser lida: ";
     try {
         if (ods) {
-            std::vector<OdsValue> values;
-            PreparedPackage pkg = prepareOds(bytes, values);
+            OdsContent content;
+            PreparedPackage pkg = prepareOds(bytes, content);
             orcus::orcus_ods filter(&factory);
             readWithLibrary(filter, pkg.bytes);
-            applyOdsValues(values, *book);
+            applyOdsValues(content.values, *book);
+            for (const auto& [sheet, merge] : content.merges)
+                if (std::size_t(sheet) < book->sheets.size()) book->sheets[std::size_t(sheet)]->merges.push_back(merge);
+            for (std::size_t i = 0; i < content.hidden.size() && i < book->sheets.size(); ++i)
+                book->sheets[i]->hidden = content.hidden[i];
         } else {
             PreparedPackage pkg = prepareXlsx(bytes);
             XlsxExtras extras = xlsxExtras(pkg);
@@ -793,8 +892,12 @@ std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
             orcus::orcus_xlsx filter(&factory);
             readWithLibrary(filter, pkg.bytes);
             readSheetCells(pkg, *book, factory.sharedStrings());
-            // Sheet names carry the escapes of texts; the parts were matched by the names as written.
-            for (auto& sheet : book->sheets) sheet->name = decodeXmlEscapes(sheet->name);
+            for (auto& sheet : book->sheets) {
+                sheet->hidden = std::find(pkg.hiddenSheets.begin(), pkg.hiddenSheets.end(), sheet->name) !=
+                                pkg.hiddenSheets.end();
+                // Sheet names carry the escapes of texts; the parts were matched by the names as written.
+                sheet->name = decodeXmlEscapes(sheet->name);
+            }
         }
     } catch (const std::bad_alloc&) {
         throw std::runtime_error(cannot + "ela está danificada ou é grande demais para a memória");

@@ -569,6 +569,33 @@ bool boundColumnFormats(std::string& x) {
     return true;
 }
 
+// The conditional formats of a sheet part left out for the reading library, which refuses every
+// one of them, those of sound workbooks included (its reader of them takes the first element it
+// reads for a misplaced one). The program shows no conditional format. True when the part changed.
+bool dropConditionalFormats(std::string& x) {
+    if (x.find("conditionalFormatting") == std::string::npos) return false;
+    std::string out;
+    std::size_t copied = 0;
+    XmlScanner scan(x);
+    XmlNode n;
+    while (scan.next(n)) {
+        if ((n.type != XmlNode::Start && n.type != XmlNode::Empty) ||
+            n.name.substr(n.name.rfind(':') + 1) != "conditionalFormatting")
+            continue;
+        out.append(x, copied, n.begin - copied);
+        copied = n.end;
+        for (int depth = n.type == XmlNode::Start ? 1 : 0; depth > 0 && scan.next(n);) {
+            if (n.type == XmlNode::Start) ++depth;
+            else if (n.type == XmlNode::End) --depth;
+            copied = n.end;
+        }
+    }
+    if (copied == 0) return false;
+    out.append(x, copied, std::string::npos);
+    x = std::move(out);
+    return true;
+}
+
 std::size_t countOf(const std::string& s, std::string_view what) {
     std::size_t n = 0;
     for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size())) ++n;
@@ -635,13 +662,16 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
             if (zip.unpackSlices(*p, [&](std::string_view slice) { return reader.feed(slice); }) &&
                 reader.finish(stripped)) {
                 boundColumnFormats(stripped);
+                dropConditionalFormats(stripped);
                 parts.push_back({p->name, std::move(stripped), std::nullopt});
                 plainCells.emplace(p->name, std::move(cells));
                 continue;
             }
             std::string whole = zip.unpack(*p);
             const bool bounded = boundColumnFormats(whole);
-            parts.push_back({p->name, std::move(whole), bounded ? std::nullopt : std::optional<std::uint32_t>(p->crc)});
+            const bool dropped = dropConditionalFormats(whole);
+            parts.push_back({p->name, std::move(whole),
+                             bounded || dropped ? std::nullopt : std::optional<std::uint32_t>(p->crc)});
             continue;
         }
         parts.push_back({p->name, zip.unpack(*p), p->crc});
@@ -705,6 +735,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
 
     // The worksheets in workbook order, by the relationship each names.
     std::vector<std::pair<std::string, std::string>> sheets;
+    std::vector<std::string> hiddenSheets;
     std::map<std::string, std::string> sheetOfPart;
     {
         XmlScanner scan(partNamed(workbook)->data);
@@ -713,10 +744,13 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
             if ((n.type != XmlNode::Start && n.type != XmlNode::Empty) || n.name.substr(n.name.rfind(':') + 1) != "sheet")
                 continue;
             std::string name, id;
+            bool hidden = false;
             forEachXmlAttribute(n.attrs, [&](std::string_view a, std::string_view v, std::string_view) {
                 if (a == "name") name = xmlText(v);
+                else if (a == "state") hidden = v == "hidden" || v == "veryHidden";
                 else if (a.size() > 3 && a.substr(a.size() - 3) == ":id") id = xmlText(v);
             });
+            if (hidden) hiddenSheets.push_back(name);
             for (const Relationship& r : kept)
                 if (r.id == id && typeName(r.type) == "worksheet") {
                     // Each sheet has a part of its own: one part read for many sheets would cost
@@ -734,6 +768,7 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
     for (const Relationship& r : kept)
         if (typeName(r.type) == "styles") pkg.styles = r.target;
     pkg.sheets = std::move(sheets);
+    pkg.hiddenSheets = std::move(hiddenSheets);
     pkg.plainCells = std::move(plainCells);
     return pkg;
 }

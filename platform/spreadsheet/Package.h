@@ -67,6 +67,7 @@ struct PreparedPackage {
     std::string workbook;  // the main part
     std::string styles;    // .xlsx: the styles part
     std::vector<std::pair<std::string, std::string>> sheets;  // .xlsx worksheets in order: name, part
+    std::vector<std::string> hiddenSheets;  // .xlsx: the names of the sheets the workbook hides
     // .xlsx worksheets of plain values, by part: their cells, read here (see XlsxCells.h); the
     // reading library gets these sheets without them.
     std::map<std::string, Sheet, std::less<>> plainCells;
@@ -94,10 +95,20 @@ struct OdsValue {
     std::string text;
 };
 
+// What an .ods package holds that the reading library does not give.
+struct OdsContent {
+    std::vector<OdsValue> values;
+    std::vector<std::pair<int, Merge>> merges;  // sheet (0-based), cells merged (1-based)
+    std::vector<bool> hidden;                   // of each sheet: the document hides it
+};
+
 // The .ods package as the reader takes it: content.xml and styles.xml, with every cell's value
 // taken out (the reading library misplaces cells after merged ones and misses several kinds of
-// value), so that it reads the look of the cells and `values` gives what they hold.
-PreparedPackage prepareOds(std::string_view bytes, std::vector<OdsValue>& values);
+// value), so that it reads the look of the cells and `content` gives what they hold, which cells
+// are merged and which sheets are hidden. The hidden sheets in which the suite keeps the values of
+// another document that formulas refer to are no sheets of the workbook: they are left out.
+// Throws std::runtime_error on a damaged or oversized package, and on one encrypted under a password.
+PreparedPackage prepareOds(std::string_view bytes, OdsContent& content);
 
 // A number whose exact text the writer would shorten: its cell (1-based) and its exact text.
 struct ExactNumber {

@@ -279,6 +279,8 @@ public:
     virtual SpreadsheetStatus TryGetFormula(int row, int col, const char** text, std::size_t* length) noexcept = 0;
 
     virtual const char* Name() const noexcept = 0;
+    // Whether the workbook's file hides the sheet from its tabs (a sheet added here never is).
+    virtual bool Hidden() const noexcept = 0;
     virtual SpreadsheetStatus TryCreateStyle(ISpreadsheetStyle** style) noexcept = 0;
     virtual SpreadsheetStatus TryGetDimensions(ISpreadsheetDimensions** dims) noexcept = 0;
     virtual SpreadsheetStatus TryGetColumns(const char* range, ISpreadsheetColumns** cols) noexcept = 0;
@@ -374,6 +376,10 @@ public:
     virtual SpreadsheetStatus TryGetWorksheet(int index, ISpreadsheetWorksheet** sheet) noexcept = 0;  // from 1
     virtual SpreadsheetStatus TryGetWorksheetByName(const char* name, ISpreadsheetWorksheet** sheet) noexcept = 0;
     virtual int WorksheetCount() const noexcept = 0;
+    // What the reading of the workbook changed of what its file holds, in Portuguese and naming the
+    // sheets and cells (a text longer than the 32 767 characters a cell holds, cut to them); empty
+    // when nothing, and for a workbook made here.
+    virtual const char* ReadingNotice() const noexcept = 0;
     // Integer setting that every workbook of the program receives (5); kept, without effect.
     virtual SpreadsheetStatus TrySetOption(int value) noexcept = 0;
     // Writes the workbook to its target: a file (through a temporary file in the target's folder,

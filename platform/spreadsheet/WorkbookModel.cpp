@@ -152,8 +152,11 @@ Cell& Sheet::at(int row, int col, RowHint& hint) {
 }
 
 std::uint32_t Sheet::addString(std::string_view s) {
-    strings.emplace_back(heldText(s));
-    return std::uint32_t(strings.size() - 1);
+    const std::string_view held = heldText(s);
+    strings.emplace_back(held);
+    const auto index = std::uint32_t(strings.size() - 1);
+    if (held.size() < s.size()) cutStrings.push_back(index);
+    return index;
 }
 
 void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
@@ -332,6 +335,61 @@ Sheet* Book::sheetByName(std::string_view name) const {
     return nullptr;
 }
 
+void Book::findCutTexts() {
+    cutTexts.clear();
+    cutTextCount = 0;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        Sheet& s = *sheets[i];
+        if (s.cutStrings.empty()) continue;
+        std::vector<bool> cut(s.strings.size());
+        for (std::uint32_t k : s.cutStrings)
+            if (k < cut.size()) cut[k] = true;
+        // Whether the text a cell shows, its own or its formula's result, was cut.
+        auto showsCut = [&](const Cell& c) {
+            const bool formula = c.kind == Kind::Formula;
+            const Kind shown = formula ? c.result : c.kind;
+            const std::uint32_t text = formula ? c.resultText : c.text;
+            return (shown == Kind::Text || shown == Kind::Error) && text < cut.size() && cut[text];
+        };
+        auto note = [&](int row, int col, std::uint64_t cells) {
+            if (cutTexts.size() < kMaxCutTexts) cutTexts.push_back({int(i) + 1, row, col});
+            cutTextCount += cells;
+        };
+        for (const auto& [r, row] : s.rows)
+            for (const Cell& c : row)
+                if (showsCut(c)) note(r, c.col, 1);
+        for (const Block& b : s.blocks)
+            if (showsCut(b.cell)) note(b.r1, b.c1, std::uint64_t(b.r2 - b.r1 + 1) * std::uint64_t(b.c2 - b.c1 + 1));
+    }
+}
+
+int referencedSheet(const Book& book, const Reference& ref, int own) {
+    if (ref.sheet.empty()) return own;
+    for (std::size_t i = 0; i < book.sheets.size(); ++i)
+        if (iequal(book.sheets[i]->name, ref.sheet)) return int(i);
+    return -1;
+}
+
+std::string readingNotice(const Book& book) {
+    if (book.cutTextCount == 0 || book.cutTexts.empty()) return {};
+    auto where = [&](const CutText& t) {
+        const std::string& sheet = book.sheets[std::size_t(t.sheet - 1)]->name;
+        return columnLetters(t.col) + std::to_string(t.row) + " da planilha \"" + sheet + "\"";
+    };
+    const std::string limit = "32.767 caracteres, o máximo de uma célula";
+    if (book.cutTextCount == 1)
+        return "o texto da célula " + where(book.cutTexts.front()) + " passa de " + limit + ", e foi cortado nesse limite";
+    std::string cells;
+    for (std::size_t i = 0; i < book.cutTexts.size(); ++i) {
+        if (i) cells += i + 1 == book.cutTexts.size() && book.cutTextCount == book.cutTexts.size() ? " e " : ", ";
+        cells += where(book.cutTexts[i]);
+    }
+    if (book.cutTextCount > book.cutTexts.size())
+        cells += " e mais " + std::to_string(book.cutTextCount - book.cutTexts.size());
+    return "os textos de " + std::to_string(book.cutTextCount) + " células passam de " + limit +
+           ", e foram cortados nesse limite: " + cells;
+}
+
 namespace {
 
 bool isXls(std::string_view bytes) {
@@ -372,6 +430,7 @@ std::unique_ptr<Book> parseWorkbook(std::string_view bytes) {
     }
     if (book) {
         checkSheetNames(*book);
+        book->findCutTexts();
         return book;
     }
     if (bytes.empty()) throw std::runtime_error("o arquivo está vazio");

@@ -2,6 +2,8 @@
 // column and row settings, sheet options and charts. Rows and columns are 1-based here too.
 #pragma once
 
+#include "Notation.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -191,6 +193,7 @@ struct Block {
 class Sheet {
 public:
     std::string name;
+    bool hidden = false;  // the file hides the sheet from its tabs
     std::shared_ptr<CellArena> arena = std::make_shared<CellArena>();
     // By row number; only rows that hold cells, so that a cell far down costs no more than one
     // near the top. Each row is sorted by column; rows made by newRow take memory from `arena`.
@@ -232,7 +235,9 @@ public:
     // arena, with room for `room` cells.
     std::map<int, CellRow>::iterator newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room);
     // Keeps a text of the sheet, cut to the longest text a cell holds (kMaxTextChars); its index.
+    // The indexes of the texts it cut are kept in `cutStrings`, for telling the cells that show them.
     std::uint32_t addString(std::string_view s);
+    std::vector<std::uint32_t> cutStrings;
     const std::string& str(std::uint32_t i) const { return strings[i]; }
     // The texts of a workbook's shared table that a sheet's cells show, each kept once in the sheet
     // however many cells show it; for the reading of one sheet.
@@ -255,6 +260,11 @@ public:
     void usedRange(int& r1, int& c1, int& r2, int& c2) const;
 };
 
+// A cell whose text was longer than a cell holds, and was cut to it; all 1-based.
+struct CutText {
+    int sheet, row, col;
+};
+
 class Book {
 public:
     Book();
@@ -264,9 +274,25 @@ public:
 
     Sheet* sheetByName(std::string_view name) const;  // compared without regard to ASCII case
 
+    // The cells whose texts the reading cut, in sheet and row order: the first kMaxCutTexts of them,
+    // and how many there are in all.
+    static constexpr std::size_t kMaxCutTexts = 20;
+    std::vector<CutText> cutTexts;
+    std::uint64_t cutTextCount = 0;
+    // Finds them, from the sheets' cut strings (after a reading).
+    void findCutTexts();
+
 private:
     std::unordered_map<std::size_t, std::vector<std::uint32_t>> m_styleIndex;
 };
+
+// The sheet (from 0) that a reference read on sheet `own` names: `own` when it names none, -1 when
+// the book has no sheet of that name (compared without regard to ASCII case); never another sheet.
+int referencedSheet(const Book& book, const Reference& ref, int own);
+
+// What a reading changed of what the file holds, in Portuguese, naming the sheets and cells (texts
+// cut to the longest a cell holds); empty when nothing.
+std::string readingNotice(const Book& book);
 
 // A file that cannot be opened, read or created.
 class FileError : public std::runtime_error {

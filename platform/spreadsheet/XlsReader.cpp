@@ -137,6 +137,7 @@ private:
         std::size_t at;
         std::uint16_t kind;  // that of the sheet's part
         std::string name;
+        bool hidden;
     };
     // A part of the stream: the workbook's, or a sheet's, from its BOF to past its EOF.
     struct Part {
@@ -246,7 +247,7 @@ private:
             case kSheet: {
                 BiffCursor c({r.data});
                 const std::size_t start = c.u32();
-                c.skip(1);  // visibility: hidden sheets are read too
+                const bool hidden = (c.u8() & 0x03) != 0;  // hidden, or hidden from the user's menus too
                 const std::uint8_t kind = c.u8();
                 std::string name = m_biff8 ? c.unicode(c.u8()) : c.bytes(c.u8(), page());
                 if (!c.atEnd()) damaged(r);
@@ -254,7 +255,7 @@ private:
                 const std::uint16_t partKind = kind == 0 ? kWorksheet : kind == 1 ? kMacroSheet
                                                : kind == 2 ? kChart : kind == 6 ? kModule : 0;
                 if (!partKind) damaged(r);
-                m_sheets.push_back({start, partKind, std::move(name)});
+                m_sheets.push_back({start, partKind, std::move(name), hidden});
                 break;
             }
             case kSst: {
@@ -335,6 +336,7 @@ private:
     void readSheet(const SheetEntry& e, const Part& part) {
         auto sheet = std::make_unique<Sheet>();
         sheet->name = e.name;
+        sheet->hidden = e.hidden;
         Sheet& s = *sheet;
 
         // A formula with a text result: the text comes in the record after it.
@@ -434,6 +436,8 @@ private:
 std::unique_ptr<Book> readXls(const std::string& bytes) {
     try {
         return XlsBook(bytes).read();
+    } catch (const EncryptedPackageError& e) {
+        throw std::runtime_error(std::string("a pasta de trabalho (.xlsx) não pôde ser lida: ") + e.what());
     } catch (const BiffError& e) {
         throw std::runtime_error(std::string("a pasta de trabalho (.xls) não pôde ser lida: ") + e.what());
     }

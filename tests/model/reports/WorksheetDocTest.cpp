@@ -293,24 +293,61 @@ TEST_F(WorksheetDocTest, BlocksThatCannotBeAModelAreRefusedAndWriteNothing)
 
 // Every workbook of the office suite's corpus (named ranges, print ranges, charts, notes, filters,
 // hidden and protected sheets, pictures, links, merges, rich text, quoted sheet names, cells in the
-// last column and row; each as .ods, .xlsx and .xls) opens in the window, one tab per sheet under
-// its own name, and reaches a model cell for cell as the suite's CSV of the sheet has it.
+// last column and row, every kind of formula, links to another file, a text past the longest a cell
+// holds, a hidden first sheet; each as .ods, .xlsx and .xls; and workbooks of a spreadsheet library)
+// opens in the window on its first shown sheet, one tab per sheet under its own name, and reaches a
+// model cell for cell as the suite's CSV of the sheet has it. A text cut to what a cell holds is
+// told by its sheet and cell; a workbook saved under a password is refused as protected.
 TEST_F(WorksheetDocTest, TheOfficeSuitesWorkbooksReachAModelCellForCell)
 {
     const auto corpus = officecorpus::workbooks();
     ASSERT_GE(corpus.size(), 40u);
+    const auto held = [](const std::string& text) { return officecorpus::firstUnits(text, officecorpus::kCellTextUnits); };
     for (const officecorpus::Workbook& book : corpus) {
         SCOPED_TRACE(book.name);
         livro = QString::fromStdString(book.file);
+        const QString nome = QDir::toNativeSeparators(livro);
         fw::MessageBoxResponder boxes;
         CXLSDoc* doc = abrirLivro();
+        if (!book.password.empty()) {
+            EXPECT_EQ(doc, nullptr);
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            const QString texto = boxes.calls()[0].text;
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível ler o arquivo \"%1\" como planilha.").arg(nome)))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("está protegida por senha"))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("danificad"))) << texto.toStdString();
+            continue;
+        }
         ASSERT_NE(doc, nullptr) << (boxes.calls().empty() ? std::string() : boxes.calls()[0].text.toStdString());
-        EXPECT_TRUE(boxes.calls().empty());
+        // The texts the engine cut: told in one box, each by its sheet and cell.
+        QStringList cortadas;
+        for (const officecorpus::Sheet& csv : book.sheets)
+            for (int r = 1; r <= int(csv.rows.size()); ++r)
+                for (int c = 1; c <= int(csv.rows[size_t(r - 1)].size()); ++c)
+                    if (csv.at(r, c).quoted && held(csv.at(r, c).text) != csv.at(r, c).text)
+                        cortadas << QStringLiteral("%1 da planilha \"%2\"")
+                                        .arg(QString::fromStdString(officecorpus::cellName(r, c)), QString::fromStdString(csv.name));
+        if (cortadas.isEmpty()) {
+            EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        } else {
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            const fw::MessageBoxCall& aviso = boxes.calls()[0];
+            EXPECT_TRUE(aviso.text.startsWith(QStringLiteral("O arquivo \"%1\" foi aberto, mas ").arg(nome))) << aviso.text.toStdString();
+            for (const QString& onde : cortadas)
+                EXPECT_TRUE(aviso.text.contains(onde)) << aviso.text.toStdString() << " / " << onde.toStdString();
+            EXPECT_EQ(aviso.icon(), fw::MB_ICONINFORMATION);
+        }
         EXPECT_EQ(doc->m_pFrame->GetPaneManager()->FindPane(CXLSFrame::ID_PANE)->GetTitle(),
                   book.name.ends_with(".ods") ? QStringLiteral("Planilha OpenDocument") : QStringLiteral("Planilha do Excel"));
         kit::SheetTabs* tabs = doc->GetTabView()->GetTabCtrl();
         ASSERT_EQ(tabs->GetItemCount(), int(book.sheets.size()));
-        if (book.name == "nomes_de_planilhas.ods" || book.name == "extremos.xlsx") {
+        // The window opens on the first sheet the suite shows.
+        const auto mostrada = std::find_if(book.sheets.begin(), book.sheets.end(), [](const auto& p) { return !p.hidden; });
+        const int primeira = mostrada == book.sheets.end() ? 0 : int(mostrada - book.sheets.begin());
+        EXPECT_EQ(tabs->GetCurSel(), primeira);
+        EXPECT_EQ(numero(doc->m_pFrame, "Planilha selecionada"), primeira + 1);
+        if (book.name == "nomes_de_planilhas.ods" || book.name == "extremos.xlsx" || book.name == "oculta_primeira.xlsx") {
             if (doc->m_pFrame->subWindow())
                 doc->m_pFrame->subWindow()->showMaximized();
             flush();
@@ -330,7 +367,7 @@ TEST_F(WorksheetDocTest, TheOfficeSuitesWorkbooksReachAModelCellForCell)
                     if (field.empty())
                         EXPECT_FALSE(v.isValid()) << officecorpus::cellName(r, c) << ": " << v.toString().toStdString();
                     else if (field.quoted)
-                        EXPECT_EQ(v.toString().toStdString(), field.text) << officecorpus::cellName(r, c);
+                        EXPECT_EQ(v.toString().toStdString(), held(field.text)) << officecorpus::cellName(r, c);
                     else
                         EXPECT_EQ(v.toDouble(), field.number()) << officecorpus::cellName(r, c);
                 }
@@ -356,7 +393,7 @@ TEST_F(WorksheetDocTest, TheOfficeSuitesWorkbooksReachAModelCellForCell)
                         ASSERT_TRUE(n) << officecorpus::cellName(r, c) << ": " << texto.toStdString();
                         EXPECT_EQ(*n, field.number()) << officecorpus::cellName(r, c);
                     } else {
-                        EXPECT_EQ(texto.toStdString(), field.text) << officecorpus::cellName(r, c);
+                        EXPECT_EQ(texto.toStdString(), held(field.text)) << officecorpus::cellName(r, c);
                     }
                 }
         }

@@ -768,10 +768,12 @@ TEST_F(SpreadsheetEngineTest, EscapedTextsAndSheetNamesReadDecoded) {
 // References in every form the office suite writes, in named ranges and in the formulas that use
 // them, are read; a name whose reference lies on a deleted sheet ("$#REF!.$A$1") serves nothing
 // the program reads and is passed over. A reference of the cells themselves that names no cell
-// is damage, told in our own words: the reading library said nothing of it.
+// is damage, told in our own words: the reading library said nothing of it. The cells a sheet's
+// view selects apart ("B2 C3:D4", as the user leaves them) are no damage.
 TEST_F(SpreadsheetEngineTest, NamesAreReadOrPassedOverAndABadReferenceIsOurs) {
     auto names = m_engine->Open(written("ods", "names", "names.ods"));
     EXPECT_EQ(names->Worksheet(1)->GetText(2, 2), "fim");
+    EXPECT_EQ(m_engine->Open(written("xlsx", "selection", "selection.xlsx"))->Worksheet(1)->GetReal(2, 2), 310000);
     try {
         m_engine->Open(written("xlsx", "badref", "badref.xlsx"));
         ADD_FAILURE() << "a merge of no cells must be refused";

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/Notation.h"
 #include "platform/spreadsheet/Package.h"
+#include "platform/spreadsheet/WorkbookModel.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,9 @@ TEST(SpreadsheetNotationTest, ReferencesInEveryFormTheFormatsWrite) {
         {"[.B3]", "", 3, 2, 3, 2},
         {"[$Dados.A1:.B3]", "Dados", 1, 1, 3, 2},
         {"$Dados.$A$1:.$A$1048576", "Dados", 1, 1, R, 1},
+        {"'2020'!B2", "2020", 2, 2, 2, 2},
+        {"3:3", "", 3, 1, 3, C},
+        {"B:B", "", 1, 2, R, 2},
     };
     for (const Case& c : cases) {
         auto ref = parseReference(c.text);
@@ -100,6 +104,52 @@ TEST(SpreadsheetNotationTest, ReferencesInEveryFormTheFormatsWrite) {
     for (const char* bad : {"", "A0", "XFE1", "A1:B", "$#REF!.$A$1", "Dados!", "'Dados.A1", "Um.A1:Outro.B2",
                             "A1:B2:C3", "R1C1", "A1 B2"})
         EXPECT_FALSE(parseReference(bad)) << bad;
+}
+
+// What names, defined names and the formulas of the suites hold besides references is no reference:
+// constants, bare names, unions and intersections, and references to another workbook, however
+// much they look like a cell, a row or a column.
+TEST(SpreadsheetNotationTest, WhatIsNoReferenceIsNone) {
+    const char* const none[] = {
+        // constants
+        "10", "0.05", "-1", "1E5", "$3", "TRUE",
+        // bare names, of two, three and more letters
+        "abc", "AB", "Taxa", "$B", "Dados!B", "Dados!10",
+        // unions and intersections, in the forms of both formats
+        "A1,B2", "A1;B2", "A1~B2", "Dados!A1,Dados!B2", "$Dados.$A$1 $Dados.$B$2", "$Dados.$A$1:.$A$3 $Dados.$B$1",
+        // another workbook's cells, as .xlsx and OpenDocument write them
+        "[1]Fonte!D2", "'[1]Fonte'!D2", "'C:\\dados\\[livro.xlsx]Fonte'!A1", "'file:///dados/fonte.ods'#$Fonte.$D$2",
+        "$'file:///dados/fonte.ods'#$Fonte.D2:.D7", "[$'file:///dados/fonte.ods'#$Fonte.D2]",
+        // sheet names no workbook can have unquoted
+        "2020!A1", "0.A1", "$.A1", "Um Dois!A1",
+    };
+    for (const char* text : none) EXPECT_FALSE(parseReference(text)) << text;
+}
+
+// A reference finds its sheet by name, without regard to case, or stays on the sheet it is read on;
+// a sheet the workbook does not have is no sheet, never another one.
+TEST(SpreadsheetNotationTest, AnUnknownSheetIsNeverAnotherSheet) {
+    Book book;
+    for (const char* name : {"Dados", "Preços de venda", "Resumo"}) {
+        book.sheets.push_back(std::make_unique<Sheet>());
+        book.sheets.back()->name = name;
+    }
+    struct Case { const char* text; int own, sheet; };
+    const Case cases[] = {
+        {"B3", 2, 2},
+        {"Dados!B3", 2, 0},
+        {"resumo!B3", 0, 2},
+        {"'Preços de venda'!A1:B2", 0, 1},
+        {"$Resumo.$A$1", 1, 2},
+        {"Outra!B3", 0, -1},
+        {"$Fonte.$D$2", 1, -1},
+        {"'Dados '!B3", 0, -1},
+    };
+    for (const Case& c : cases) {
+        const auto ref = parseReference(c.text);
+        ASSERT_TRUE(ref) << c.text;
+        EXPECT_EQ(referencedSheet(book, *ref, c.own), c.sheet) << c.text;
+    }
 }
 
 // The escapes of .xlsx texts decoded: an emoji as its two escaped UTF-16 halves is that emoji, a

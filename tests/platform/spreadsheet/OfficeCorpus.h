@@ -29,6 +29,8 @@ struct Field {
 struct Sheet {
     std::string name;
     bool exported = false;  // false when the suite wrote no CSV of it
+    bool hidden = false;    // the suite hides it
+    std::vector<std::string> merges;  // the ranges the suite shows merged ("B3:C4"), in its order
     std::vector<std::vector<Field>> rows;
 
     // The field at (row, column), both from 1; an empty one beyond the CSV.
@@ -47,8 +49,26 @@ struct Sheet {
 struct Workbook {
     std::string file;    // path of the workbook
     std::string name;    // "nomes.ods"
+    std::string password;  // the workbook was saved under this password (none: empty)
     std::vector<Sheet> sheets;
 };
+
+// The longest text a cell holds, in UTF-16 units as the formats count them.
+inline constexpr std::size_t kCellTextUnits = 32767;
+
+// The first `units` UTF-16 units of a UTF-8 text, never cutting a character.
+inline std::string firstUnits(const std::string& text, std::size_t units) {
+    std::size_t used = 0, i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t width = bytes == 4 ? 2 : 1;
+        if (used + width > units) break;
+        used += width;
+        i += bytes;
+    }
+    return text.substr(0, i);
+}
 
 inline std::filesystem::path folder() { return std::filesystem::path(QUORAL_FIXTURES_DIR) / "spreadsheet/corpus"; }
 
@@ -132,6 +152,18 @@ inline std::vector<Workbook> workbooks() {
                 }
             wb.sheets.push_back(std::move(sheet));
         }
+        // "hidden<TAB>n" and "merge<TAB>n<TAB>B3:C4", sheets counted from 1.
+        std::ifstream layout(folder() / (wb.name + ".layout"));
+        for (std::string line; std::getline(layout, line);) {
+            const auto tab = line.find('\t'), tab2 = line.find('\t', tab + 1);
+            const std::size_t n = std::size_t(std::atoi(line.c_str() + tab + 1));
+            if (tab == std::string::npos || n < 1 || n > wb.sheets.size()) continue;
+            if (line.compare(0, tab, "hidden") == 0) wb.sheets[n - 1].hidden = true;
+            else if (line.compare(0, tab, "merge") == 0 && tab2 != std::string::npos)
+                wb.sheets[n - 1].merges.push_back(line.substr(tab2 + 1));
+        }
+        std::ifstream password(folder() / (file.stem().string() + ".password"));
+        std::getline(password, wb.password);
         out.push_back(std::move(wb));
     }
     return out;
