@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace forms {
 
@@ -309,6 +310,33 @@ QString FieldName(const PageDef& page, const FieldDef& field)
     for (const GroupDef& g : page.groups)
         if (g.id == field.group && g.title)
             return QString::fromUtf8(g.title).trimmed();
+    return QString();
+}
+
+namespace {
+
+std::map<QString, std::vector<const PageDef*>>& tablePages()
+{
+    static std::map<QString, std::vector<const PageDef*>> pages;
+    return pages;
+}
+
+} // namespace
+
+void RegisterTablePages(const QString& table, std::vector<const PageDef*> pages)
+{
+    tablePages()[table.toLower()] = std::move(pages);
+}
+
+QString RegisteredFieldName(const QString& table, int ordinal)
+{
+    const auto it = tablePages().find(table.toLower());
+    if (it == tablePages().end())
+        return QString();
+    for (const PageDef* page : it->second)
+        for (const FieldDef& f : page->fields)
+            if (f.ordinal == ordinal)
+                return FieldName(*page, f);
     return QString();
 }
 

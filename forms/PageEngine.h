@@ -86,6 +86,12 @@ int ColumnChars(const sql::RowAccessor& record, int ordinal);
 // (a memo under " Observações ").
 QString FieldName(const PageDef& page, const FieldDef& field);
 
+// The pages that edit a table in a window of their own (the valuation-report form's), so that
+// the record form names their fields by their labels when it writes the table's row.
+void RegisterTablePages(const QString& table, std::vector<const PageDef*> pages);
+// The label of a table's column among the pages registered for the table; empty when none.
+QString RegisteredFieldName(const QString& table, int ordinal);
+
 // One bound control: set without a change signal, read, and whether the user changed it.
 class CFieldEditor {
 public:
