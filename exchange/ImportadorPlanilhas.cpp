@@ -48,7 +48,7 @@ struct Cancelled : std::runtime_error {
 
 // Why a write failed, in Portuguese: a database error (another user writing among them) as every
 // route that writes rows tells it, any other as the importer's own text.
-QString motivo(const std::exception& e)
+QString motivoDaFalha(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const sql::Error*>(&e))
         return sql::failureReason(*db);
@@ -473,7 +473,7 @@ struct CImportadorPlanilhas::Impl {
             st.execute();
         } catch (const std::exception& e) {
             st.reset();
-            throw RowError(QStringLiteral("%1 não pôde ser gravado: %2").arg(parteDaLinha(table), motivo(e)).toStdString());
+            throw RowError(QStringLiteral("%1 não pôde ser gravado: %2").arg(parteDaLinha(table), motivoDaFalha(e)).toStdString());
         }
         st.reset();
         return conn.lastInsertId();
@@ -951,7 +951,7 @@ struct CImportadorPlanilhas::Impl {
                 log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
                         .arg(workbookName, sheetName)
                         .arg(r)
-                        .arg(motivo(e)));
+                        .arg(motivoDaFalha(e)));
                 // Companies or professionals added by the row are gone again.
                 rsProf->Requery();
                 rsEmp->Requery();
@@ -1042,7 +1042,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         d->rsEmp = std::make_unique<sql::Recordset>();
         d->rsEmp->Open(QStringLiteral("SELECT * FROM TabAux_Empresas"), d->conn, sql::adOpenKeyset, sql::adLockOptimistic);
     } catch (const std::exception& e) {
-        d->log(QStringLiteral("Banco de dados indisponível: %1").arg(motivo(e)));
+        d->log(QStringLiteral("Banco de dados indisponível: %1").arg(motivoDaFalha(e)));
         for (const auto& rec : planilhas)
             if (rec.m_bImportar)
                 ++d->res.planilhasComFalha;
@@ -1108,8 +1108,8 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
                 d->conn.RollbackTrans();
             d->voltarPara(before);
             ++d->res.planilhasComFalha;
-            d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, motivo(e));
-            d->log(QStringLiteral("%1, %2: planilha não importada (%3).").arg(rec.m_strNomeArquivo, d->sheetName, motivo(e)));
+            d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e));
+            d->log(QStringLiteral("%1, %2: planilha não importada (%3).").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e)));
         }
         d->fotos = nullptr; // the photos of a workbook not committed go with it
         d->rsProf->Requery();
