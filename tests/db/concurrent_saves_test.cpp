@@ -354,9 +354,9 @@ private:
         if (col.kind == Kind::Date && pick(2) == 0 && now.cls == StoredValue::Text) {
             // The same instant in another text form.
             const QDateTime dt = sql::fromDbDateTime(QString::fromUtf8(now.bytes));
+            static const char* const forms[] = {"yyyy-MM-ddThh:mm:ss", "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss'Z'"};
             if (dt.isValid())
-                value = QStringLiteral("'%1'").arg(dt.toString(pick(2) ? QStringLiteral("yyyy-MM-ddThh:mm:ss")
-                                                                      : QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")));
+                value = QStringLiteral("'%1'").arg(dt.toString(QLatin1String(forms[pick(3)])));
         }
         m_other.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE Id = %4").arg(quoted(m_table.name), quoted(col.name), value).arg(id));
         m_model[id] = storedRow(id);

@@ -384,6 +384,8 @@ TEST(SameForUser, Table)
         {t("abc"), t("ABC"), ColumnKind::Text, false},
         {t("2024-03-01"), t("2024-03-01 00:00:00"), ColumnKind::DateTime, true},
         {t("2024-03-01T10:30"), t("2024-03-01 10:30:00"), ColumnKind::DateTime, true},
+        {t("2024-03-01T10:30:00.000Z"), t("2024-03-01 10:30:00"), ColumnKind::DateTime, true},
+        {t("2024-03-01T07:30:00-03:00"), t("2024-03-01 10:30:00"), ColumnKind::DateTime, true},
         {t("2024-03-01"), t("2024-03-02"), ColumnKind::DateTime, false},
         {t("2024-03-01"), t("2024-03-01 00:00:00"), ColumnKind::Text, false},
         {t("não é data"), t("não é data"), ColumnKind::DateTime, true},
