@@ -503,9 +503,13 @@ void CRecordForm::tratarRecusa(const WriteFailure& f, sql::WriteAction acao)
         CarregarPaginas();
         return;
     case sql::WriteRefusal::Gone:
-        // What is stored now is shown: a linked row no longer there starts anew at the next save.
+        // What is stored now is shown: a linked row no longer there starts anew at the next save;
+        // a record another program renumbered is shown under its new code.
         fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONEXCLAMATION);
-        reposicionar(g_IdRegistroAtual);
+        if (f.accessor == m_tabImovel.get() && f.error.sameDataKey().isValid() && !f.error.sameDataKey().isNull())
+            reposicionar(std::int32_t(f.error.sameDataKey().toLongLong()));
+        else
+            reposicionar(g_IdRegistroAtual);
         CarregarPaginas();
         return;
     case sql::WriteRefusal::Busy:

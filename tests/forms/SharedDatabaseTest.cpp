@@ -339,3 +339,40 @@ TEST_F(FormsSharedDatabase, ARenumberedRowAndAChangedRecordToDelete)
 }
 
 } // namespace
+
+// A record another program renumbered: the refused save names its new code, the form then shows
+// it there, and the same edit saved again goes into it.
+TEST_F(FormsSharedDatabase, ARecordRenumberedByAnotherIsShownUnderItsNewCode)
+{
+    openFirst();
+    QLineEdit* quartos = nullptr;
+    for (int i = 0; i < form->sheet()->GetPageCount() && !quartos; ++i) {
+        forms::CTablePage* page = tab(i);
+        if (page->m_pRecord != &form->imovel())
+            continue;
+        for (const forms::FieldDef& f : page->definition().fields)
+            if (f.ordinal == 30) // Qtd_Quartos_Un
+                quartos = qobject_cast<QLineEdit*>(page->control(f.id));
+    }
+    ASSERT_TRUE(quartos);
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TAB_Apartamentos SET Id = 900 WHERE Id = %1").arg(m_ids[0]));
+    const auto typeQuartos = [&] {
+        quartos->setFocus(Qt::MouseFocusReason);
+        quartos->selectAll();
+        typeText(quartos, QStringLiteral("7"));
+    };
+    typeQuartos();
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("Um registro com os mesmos dados está agora com o código 900")))
+        << boxes->calls()[0].text.toStdString();
+    EXPECT_EQ(form->imovel().CurrentRowId(), 900);
+    EXPECT_EQ(shown(), QStringLiteral("900"));
+    typeQuartos();
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT Qtd_Quartos_Un FROM TAB_Apartamentos WHERE Id = 900")).toInt(), 7);
+}
