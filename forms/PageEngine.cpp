@@ -596,6 +596,7 @@ void CTablePage::ReportRefused(const FieldDef& field, const QVariant& value)
 
 bool CTablePage::SalvarDados()
 {
+    m_recusa.reset();
     if (!m_pRecord || !isCreated())
         return true;
     // A value still being typed is judged first: refused, it leaves the previous value.

@@ -23,6 +23,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CDataComboBox;
@@ -169,6 +171,9 @@ public:
     // the ordinals to give back their status with RestoreUntouched.
     std::vector<int> IgnoreUntouched();
     void RestoreUntouched(const std::vector<int>& ordinals);
+    // A row the page itself wrote while saving its fields (a street typed anew, added to its
+    // list) that the database refused; the form stops the save with it. Taken once.
+    std::optional<sql::Error> TakeRefusal() { return std::exchange(m_recusa, std::nullopt); }
 
 protected:
     // The address page is loaded by the form, not by its own initialisation.
@@ -184,6 +189,7 @@ protected:
     bool loading() const { return m_loading; }
 
     sql::Connection m_conn;
+    std::optional<sql::Error> m_recusa;
 
 private:
     void build();

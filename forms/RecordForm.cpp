@@ -358,6 +358,17 @@ bool CRecordForm::OnSalvarRegistro()
     m_pageLast.m_pFotos = &fotos;
     SalvarPaginas();
     m_pageLast.m_pFotos = nullptr;
+    // A row a page wrote for its fields was refused: nothing more is written, the edits stay.
+    for (CTablePage* p : allPages()) {
+        if (std::optional<sql::Error> recusa = p->TakeRefusal()) {
+            fotos.Rollback();
+            for (int t = 0; t < 5; ++t)
+                linked(t)->Undo();
+            m_tabImovel->Undo();
+            tratarRecusa(WriteFailure{nullptr, *recusa}, sql::WriteAction::Save);
+            return false;
+        }
+    }
     // Nothing typed and every linked row there: nothing to write, and no reason to wait for
     // another user's write.
     if (!IsRecordChanged() && std::none_of(std::begin(m_missing), std::end(m_missing), [](bool m) { return m; }))

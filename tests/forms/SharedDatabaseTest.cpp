@@ -376,3 +376,42 @@ TEST_F(FormsSharedDatabase, ARecordRenumberedByAnotherIsShownUnderItsNewCode)
     EXPECT_TRUE(boxTexts().isEmpty());
     EXPECT_EQ(value(QStringLiteral("SELECT Qtd_Quartos_Un FROM TAB_Apartamentos WHERE Id = 900")).toInt(), 7);
 }
+
+// A street typed anew is added to its list as the record is saved: a busy database stops the
+// whole save with the busy text, the typed street stays for the next save, which adds and links it.
+TEST_F(FormsSharedDatabase, AStreetTypedAnewWaitsForABusyDatabaseLikeTheRest)
+{
+    sql::setBusyTimeout(20);
+    addThree();
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    const int ruas = value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Logradouro")).toInt();
+    const QVariant antes = value(QStringLiteral("SELECT Logradouro_Nome FROM TabAux_Endereco WHERE Id = "
+                                                "(SELECT Id_Endereco FROM TAB_Apartamentos WHERE Id = ?)"),
+                                 {m_ids[0]});
+    QLineEdit* rua = form->paginaEndereco().list(4001)->lineEdit();
+    rua->selectAll();
+    QTest::keyClick(rua, Qt::Key_Delete);
+    typeText(rua, QStringLiteral("rua nova"));
+    OtherProgram other(m_path);
+    other.lock();
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    EXPECT_EQ(boxTexts(), QStringList{sql::busyText()});
+    EXPECT_EQ(rua->text(), QStringLiteral("rua nova"));
+    EXPECT_TRUE(form->IsRecordChanged());
+    other.unlock();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Logradouro")).toInt(), ruas);
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    const QVariant nova = value(QStringLiteral("SELECT Id FROM TabAux_Logradouro WHERE Logradouro = 'RUA NOVA'"));
+    ASSERT_TRUE(nova.isValid());
+    EXPECT_NE(nova, antes);
+    EXPECT_EQ(value(QStringLiteral("SELECT Logradouro_Nome FROM TabAux_Endereco WHERE Id = "
+                                   "(SELECT Id_Endereco FROM TAB_Apartamentos WHERE Id = ?)"),
+                    {m_ids[0]})
+                  .toInt(),
+              nova.toInt());
+    sql::setBusyTimeout(3000);
+}
