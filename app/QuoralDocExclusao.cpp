@@ -17,6 +17,7 @@
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "platform/database/Types.h"
+#include "platform/database/WriteRefusal.h"
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportRecord.h"
 
@@ -163,9 +164,12 @@ bool CQuoralDoc::executarExclusao(const QString& titulo, const QString& texto, i
                 fotos);
         });
     } catch (const sql::Error& e) {
-        fw::MessageBox(QStringLiteral("Não foi possível excluir os registros; nenhum registro foi excluído.\n\n")
-                           + (e.description().isEmpty() ? e.message() : e.description()),
-                       QString(), fw::MB_OK | fw::MB_ICONSTOP);
+        // Told as every route that writes rows tells it; another user's write may end soon.
+        const bool ocupado = sql::refusalOf(e.code()) == sql::WriteRefusal::Busy;
+        fw::MessageBox(ocupado ? sql::busyText(sql::WriteAction::Delete)
+                               : QStringLiteral("Não foi possível excluir os registros: %1. Nenhum registro foi excluído.")
+                                     .arg(sql::failureReason(e)),
+                       QString(), fw::MB_OK | (ocupado ? fw::MB_ICONEXCLAMATION : fw::MB_ICONSTOP));
         return false;
     }
     if (resultado == ResultadoExclusao::Interrompida) {

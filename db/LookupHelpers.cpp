@@ -73,10 +73,20 @@ std::int32_t FindIdByFieldValue(sql::Recordset* rs, const QString& field, const 
         }
         if (!add)
             return 0;
-        rs->AddNew();
-        rs->setValue(field, stored);
-        rs->Update();
+        try {
+            rs->AddNew();
+            rs->setValue(field, stored);
+            rs->Update();
+        } catch (const sql::Error&) {
+            rs->CancelUpdate();
+            throw;
+        }
         return rs->value(u"Id").toInt();
+    } catch (const sql::Error&) {
+        // Not found or not added (another user writing, a full disk): the caller tells why.
+        if (add)
+            throw;
+        return 0;
     } catch (const std::exception&) {
         return 0;
     }

@@ -18,7 +18,9 @@ std::int32_t FindOrAddAuxValue(const QString& connectionString, int tableNumber,
 
 // On an open lookup recordset: Id of the first row whose `field` equals (exact) or contains the
 // text, trimmed and in capitals (case and accents folded; "%", "_", "*" and "?" are plain characters); with `add`, a row holding that text is added when none matches.
-// The recordset is left on the row found or added. 0 when none, or on any error.
+// The recordset is left on the row found or added. 0 when none, or on any error without `add`;
+// with `add`, a database error (another user writing, a full disk) throws its sql::Error, for
+// the caller to tell why.
 std::int32_t FindIdByFieldValue(sql::Recordset* rs, const QString& field, const QString& text, bool add, bool exact);
 
 // Text of `field` in the row whose Id is `id`: "Não informado" without a recordset, on an empty

@@ -11,6 +11,7 @@
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
 #include "platform/database/Types.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,6 +45,28 @@ struct RowError : std::runtime_error {
 struct Cancelled : std::runtime_error {
     Cancelled() : std::runtime_error("cancelada") {}
 };
+
+// Why a write failed, in Portuguese: a database error (another user writing among them) as every
+// route that writes rows tells it, any other as the importer's own text.
+QString motivoDaFalha(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const sql::Error*>(&e))
+        return sql::failureReason(*db);
+    return QString::fromUtf8(e.what());
+}
+
+// What a table's row is, for the importer's messages.
+QString parteDaLinha(const QString& table)
+{
+    static const QHash<QString, QString> partes = {
+        {QStringLiteral("TabAux_Endereco"), QStringLiteral("o endereço")},
+        {QStringLiteral("TabAux_Evento"), QStringLiteral("o evento")},
+        {QStringLiteral("TabAux_Condominio"), QStringLiteral("o condomínio")},
+        {QStringLiteral("TabAux_Vistoria"), QStringLiteral("a vistoria")},
+        {QStringLiteral("TabAux_Laudo_Avaliacao"), QStringLiteral("o laudo de avaliação")},
+    };
+    return partes.value(table, QStringLiteral("o imóvel"));
+}
 
 } // namespace
 
@@ -450,7 +473,7 @@ struct CImportadorPlanilhas::Impl {
             st.execute();
         } catch (const std::exception& e) {
             st.reset();
-            throw RowError(QStringLiteral("%1 não pôde ser gravada: %2").arg(table, QString::fromUtf8(e.what())).toStdString());
+            throw RowError(QStringLiteral("%1 não pôde ser gravado: %2").arg(parteDaLinha(table), motivoDaFalha(e)).toStdString());
         }
         st.reset();
         return conn.lastInsertId();
@@ -928,7 +951,7 @@ struct CImportadorPlanilhas::Impl {
                 log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
                         .arg(workbookName, sheetName)
                         .arg(r)
-                        .arg(QString::fromUtf8(e.what())));
+                        .arg(motivoDaFalha(e)));
                 // Companies or professionals added by the row are gone again.
                 rsProf->Requery();
                 rsEmp->Requery();
@@ -1019,7 +1042,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         d->rsEmp = std::make_unique<sql::Recordset>();
         d->rsEmp->Open(QStringLiteral("SELECT * FROM TabAux_Empresas"), d->conn, sql::adOpenKeyset, sql::adLockOptimistic);
     } catch (const std::exception& e) {
-        d->log(QStringLiteral("Banco de dados indisponível: %1").arg(QString::fromUtf8(e.what())));
+        d->log(QStringLiteral("Banco de dados indisponível: %1").arg(motivoDaFalha(e)));
         for (const auto& rec : planilhas)
             if (rec.m_bImportar)
                 ++d->res.planilhasComFalha;
@@ -1063,25 +1086,30 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         // again unless its rows are committed.
         PhotoStaging fotos([conn = d->conn](const QString& name) { return PhotoHeldByOtherRow(conn, name, 0); });
         d->fotos = &fotos;
-        d->conn.BeginTrans();
+        // Another user's write may hold the file: that workbook then fails with its reason.
+        bool iniciada = false;
         try {
+            d->sheetName = QStringLiteral("Empresa");
+            d->conn.BeginTrans();
+            iniciada = true;
             d->importarPlanilha(rec);
             d->conn.CommitTrans();
             fotos.Commit();
         } catch (const Cancelled&) {
-            d->conn.RollbackTrans();
+            if (iniciada)
+                d->conn.RollbackTrans();
             d->voltarPara(before);
             d->res.cancelada = true;
             d->log(QStringLiteral("%1: importação cancelada; nada desta planilha foi gravado.").arg(rec.m_strNomeArquivo));
             d->fotos = nullptr; // its photos go with it
             break;
         } catch (const std::exception& e) {
-            d->conn.RollbackTrans();
+            if (iniciada)
+                d->conn.RollbackTrans();
             d->voltarPara(before);
             ++d->res.planilhasComFalha;
-            d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what()));
-            d->log(QStringLiteral("%1, %2: planilha não importada (%3).")
-                       .arg(rec.m_strNomeArquivo, d->sheetName, QString::fromUtf8(e.what())));
+            d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e));
+            d->log(QStringLiteral("%1, %2: planilha não importada (%3).").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e)));
         }
         d->fotos = nullptr; // the photos of a workbook not committed go with it
         d->rsProf->Requery();

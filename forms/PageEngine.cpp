@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace forms {
 
@@ -312,6 +313,33 @@ QString FieldName(const PageDef& page, const FieldDef& field)
     return QString();
 }
 
+namespace {
+
+std::map<QString, std::vector<const PageDef*>>& tablePages()
+{
+    static std::map<QString, std::vector<const PageDef*>> pages;
+    return pages;
+}
+
+} // namespace
+
+void RegisterTablePages(const QString& table, std::vector<const PageDef*> pages)
+{
+    tablePages()[table.toLower()] = std::move(pages);
+}
+
+QString RegisteredFieldName(const QString& table, int ordinal)
+{
+    const auto it = tablePages().find(table.toLower());
+    if (it == tablePages().end())
+        return QString();
+    for (const PageDef* page : it->second)
+        for (const FieldDef& f : page->fields)
+            if (f.ordinal == ordinal)
+                return FieldName(*page, f);
+    return QString();
+}
+
 int ColumnChars(const sql::RowAccessor& record, int ordinal)
 {
     const auto ord = std::size_t(ordinal);
@@ -568,6 +596,7 @@ void CTablePage::ReportRefused(const FieldDef& field, const QVariant& value)
 
 bool CTablePage::SalvarDados()
 {
+    m_recusa.reset();
     if (!m_pRecord || !isCreated())
         return true;
     // A value still being typed is judged first: refused, it leaves the previous value.

@@ -23,6 +23,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CDataComboBox;
@@ -85,6 +87,12 @@ int ColumnChars(const sql::RowAccessor& record, int ordinal);
 // The name a field goes by in messages: its label, or the title of its frame when it has none
 // (a memo under " Observações ").
 QString FieldName(const PageDef& page, const FieldDef& field);
+
+// The pages that edit a table in a window of their own (the valuation-report form's), so that
+// the record form names their fields by their labels when it writes the table's row.
+void RegisterTablePages(const QString& table, std::vector<const PageDef*> pages);
+// The label of a table's column among the pages registered for the table; empty when none.
+QString RegisteredFieldName(const QString& table, int ordinal);
 
 // One bound control: set without a change signal, read, and whether the user changed it.
 class CFieldEditor {
@@ -163,6 +171,9 @@ public:
     // the ordinals to give back their status with RestoreUntouched.
     std::vector<int> IgnoreUntouched();
     void RestoreUntouched(const std::vector<int>& ordinals);
+    // A row the page itself wrote while saving its fields (a street typed anew, added to its
+    // list) that the database refused; the form stops the save with it. Taken once.
+    std::optional<sql::Error> TakeRefusal() { return std::exchange(m_recusa, std::nullopt); }
 
 protected:
     // The address page is loaded by the form, not by its own initialisation.
@@ -178,6 +189,7 @@ protected:
     bool loading() const { return m_loading; }
 
     sql::Connection m_conn;
+    std::optional<sql::Error> m_recusa;
 
 private:
     void build();

@@ -161,11 +161,12 @@ bool CFrmEndereco_AbasFrm_Page1::SaveField(const FieldDef& field, CFieldEditor&)
                 rs.setCursorLocation(sql::adUseClient);
                 rs.Open(rua ? QStringLiteral("Select * From [TabAux_Logradouro]") : QStringLiteral("Select * From [TabAux_Bairros]"),
                         m_conn, sql::adOpenKeyset, sql::adLockOptimistic, sql::adCmdText);
+                id = FindIdByFieldValue(&rs, column, typed, true, true);
             } catch (const sql::Error& e) {
-                fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
+                // Not added: the save stops with the reason, the typed text stays for another try.
+                m_recusa = e;
                 return true;
             }
-            id = FindIdByFieldValue(&rs, column, typed, true, true);
             box->FillFromQuery(m_conn, QString::fromUtf8(field.sql), column, QStringLiteral("Id"));
             int sel = -1;
             for (int i = 0; i < box->count(); ++i)

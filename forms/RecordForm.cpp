@@ -4,6 +4,7 @@
 
 #include "framework/MessageBox.h"
 #include "framework/ProgramFolder.h"
+#include "platform/database/WriteRefusal.h"
 #include "framework/WaitCursor.h"
 #include "widgets/PropertySheet.h"
 
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace forms {
@@ -24,18 +26,12 @@ constexpr int kLinkColumn[3] = {2, 3, 4}; // Id_Endereco, Id_Evento, Id_Condomin
 
 const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações do registro atual?");
 
-// A failed step of a write: which table, and why.
-struct WriteFailure {
-    QString table;
-    QString reason;
-    sql::HRESULT code = sql::E_FAIL;
-    sql::RowAccessor* accessor = nullptr;
-};
-
 void check(sql::HRESULT hr, sql::RowAccessor& acc)
 {
-    if (hr != sql::S_OK)
-        throw WriteFailure{acc.TableName(), sql::messageForCode(hr), hr, &acc};
+    if (hr == sql::S_OK)
+        return;
+    sql::Error e = acc.LastError();
+    throw CRecordForm::WriteFailure{&acc, e.code() == hr ? e : sql::Error(hr, sql::messageForCode(hr))};
 }
 
 // Empties the texts a NULL left and marks every text present, so they are written as texts.
@@ -205,12 +201,6 @@ bool CRecordForm::OnInitDialog()
     return true;
 }
 
-void CRecordForm::reportFailure(const QString& table, const QString& reason)
-{
-    fw::AfxMessageBox(QStringLiteral("Não foi possível gravar na tabela %1.\n%2").arg(table, reason),
-                      fw::MB_OK | fw::MB_ICONSTOP);
-}
-
 void CRecordForm::AbrirTabelas()
 {
     fw::WaitCursor wait;
@@ -368,6 +358,21 @@ bool CRecordForm::OnSalvarRegistro()
     m_pageLast.m_pFotos = &fotos;
     SalvarPaginas();
     m_pageLast.m_pFotos = nullptr;
+    // A row a page wrote for its fields was refused: nothing more is written, the edits stay.
+    for (CTablePage* p : allPages()) {
+        if (std::optional<sql::Error> recusa = p->TakeRefusal()) {
+            fotos.Rollback();
+            for (int t = 0; t < 5; ++t)
+                linked(t)->Undo();
+            m_tabImovel->Undo();
+            tratarRecusa(WriteFailure{nullptr, *recusa}, sql::WriteAction::Save);
+            return false;
+        }
+    }
+    // Nothing typed and every linked row there: nothing to write, and no reason to wait for
+    // another user's write.
+    if (!IsRecordChanged() && std::none_of(std::begin(m_missing), std::end(m_missing), [](bool m) { return m; }))
+        return true;
     std::int32_t links[5] = {m_nIdEndereco, m_nIdEvento, m_nIdCondominio, m_nIdVistoria, m_nIdLaudo};
     const int linkOrd[5] = {kLinkColumn[0], kLinkColumn[1], kLinkColumn[2], m_desc.colVistoria, m_desc.colLaudo};
     bool inserted[5] = {};
@@ -388,8 +393,9 @@ bool CRecordForm::OnSalvarRegistro()
         m_tabImovel->GetColumnValue(std::size_t(linkOrd[2])), m_tabImovel->GetColumnValue(std::size_t(linkOrd[3])),
         m_tabImovel->GetColumnValue(std::size_t(linkOrd[4]))};
     bool ok = false;
-    std::optional<WriteFailure> conflito;
+    std::optional<WriteFailure> falha;
     try {
+        fw::WaitCursor wait;
         sql::Transaction tx(m_tabImovel->connection());
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);
@@ -424,13 +430,10 @@ bool CRecordForm::OnSalvarRegistro()
         ok = true;
     } catch (const WriteFailure& f) {
         restore();
-        if (f.code == sql::DB_E_CONCURRENCYVIOLATION)
-            conflito = f;
-        else
-            reportFailure(f.table, f.reason);
+        falha = f;
     } catch (const sql::Error& e) {
         restore();
-        reportFailure(m_tabImovel->TableName(), e.message());
+        falha = WriteFailure{nullptr, e};
     }
     if (!ok) {
         // Rolled back: nothing pending stays, the photos are as they were, the controls keep the
@@ -444,8 +447,8 @@ bool CRecordForm::OnSalvarRegistro()
             }
         }
         m_tabImovel->Undo();
-        if (conflito)
-            resolverConflito(*conflito->accessor);
+        if (falha)
+            tratarRecusa(*falha, sql::WriteAction::Save);
         return false;
     }
     for (int t = 0; t < 5; ++t)
@@ -463,45 +466,76 @@ bool CRecordForm::OnSalvarRegistro()
     return true;
 }
 
-QStringList CRecordForm::nomesDasColunas(const sql::RowAccessor& acc, const std::vector<sql::DBORDINAL>& ordinals) const
+QString CRecordForm::rotulo(const sql::RowAccessor& acc, const QString& coluna) const
 {
     std::vector<sql::DBCOLUMNINFO> info;
     acc.GetColumnInfo(info);
-    QStringList out;
-    for (sql::DBORDINAL ord : ordinals) {
-        QString nome;
-        for (CTablePage* p : allPages()) {
-            if (p->m_pRecord != &acc)
-                continue;
-            for (const FieldDef& f : p->definition().fields)
-                if (std::size_t(f.ordinal) == ord && nome.isEmpty())
-                    nome = FieldName(p->definition(), f);
-        }
-        if (nome.isEmpty())
-            nome = ord < info.size() ? info[ord].name : QString::number(ord);
-        out << QStringLiteral("\"%1\"").arg(nome);
+    int ord = -1;
+    for (std::size_t i = 1; i < info.size() && ord < 0; ++i)
+        if (info[i].name.compare(coluna, Qt::CaseInsensitive) == 0)
+            ord = int(i);
+    if (ord < 0)
+        return QString();
+    for (CTablePage* p : allPages()) {
+        if (p->m_pRecord != &acc)
+            continue;
+        for (const FieldDef& f : p->definition().fields)
+            if (f.ordinal == ord) {
+                const QString nome = FieldName(p->definition(), f);
+                if (!nome.isEmpty())
+                    return nome;
+            }
     }
-    return out;
+    return RegisteredFieldName(acc.TableName(), ord);
 }
 
-void CRecordForm::resolverConflito(sql::RowAccessor& acc)
+void CRecordForm::tratarRecusa(const WriteFailure& f, sql::WriteAction acao)
 {
-    const std::vector<sql::DBORDINAL> colunas = acc.ConflictingColumns();
-    const QString campos = nomesDasColunas(acc, colunas).join(QStringLiteral(", "));
-    const QString onde = campos.isEmpty() ? QStringLiteral(" (tabela %1)").arg(acc.TableName()) : QStringLiteral(": ") + campos;
-    const QString texto =
-        QStringLiteral("Outro usuário ou programa alterou este registro depois que ele foi lido%1. Nada foi gravado.\n\n"
-                       "Deseja recarregar o registro?\n"
-                       "Sim: mostra o que está gravado agora e descarta as suas alterações.\n"
-                       "Não: mantém as suas alterações na tela; se salvar de novo, elas substituirão o que foi gravado.")
-            .arg(onde);
-    if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES) {
+    const sql::FieldLabel rotulos = [this, acc = f.accessor](const QString& coluna) {
+        return acc ? rotulo(*acc, coluna) : QString();
+    };
+    switch (sql::refusalOf(f.error.code())) {
+    case sql::WriteRefusal::Changed:
+        if (acao == sql::WriteAction::Save) {
+            const QString texto = sql::changedText(sql::fieldList(f.error.columns(), rotulos)) + QStringLiteral("\n\n")
+                + sql::reloadOrKeepQuestion();
+            if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES) {
+                reposicionar(g_IdRegistroAtual);
+                CarregarPaginas();
+            } else if (f.accessor) {
+                // The user has seen that those columns changed: the next save writes their values there.
+                f.accessor->ResyncColumns(f.accessor->ConflictingColumns());
+            }
+            return;
+        }
+        // A deletion asks nothing: the record is shown as it is stored now, to be deleted again.
+        fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         reposicionar(g_IdRegistroAtual);
         CarregarPaginas();
         return;
+    case sql::WriteRefusal::Gone:
+        // What is stored now is shown: a linked row no longer there starts anew at the next save;
+        // a record another program renumbered is shown under its new code.
+        fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        if (f.accessor == m_tabImovel.get() && f.error.sameDataKey().isValid() && !f.error.sameDataKey().isNull())
+            reposicionar(std::int32_t(f.error.sameDataKey().toLongLong()));
+        else
+            reposicionar(g_IdRegistroAtual);
+        CarregarPaginas();
+        return;
+    case sql::WriteRefusal::Busy:
+        // Nothing changed: the record and the edits on screen stay, and the same command again
+        // may go through.
+        fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        if (acao == sql::WriteAction::Delete)
+            reposicionar(g_IdRegistroAtual);
+        return;
+    default:
+        fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONSTOP);
+        if (acao == sql::WriteAction::Delete)
+            reposicionar(g_IdRegistroAtual);
+        return;
     }
-    // The user has seen that those columns changed: the next save writes their values there.
-    acc.ResyncColumns(colunas);
 }
 
 void CRecordForm::OnPrimeiroRegistro()
@@ -558,6 +592,7 @@ bool CRecordForm::inserirRegistro(bool copia)
     std::int32_t novos[5] = {};
     std::int32_t novoId = 0;
     bool ok = false;
+    std::optional<WriteFailure> falha;
     try {
         sql::Transaction tx(m_tabImovel->connection());
         // A copy takes every column as stored (a text longer than the form shows, a column no
@@ -576,9 +611,9 @@ bool CRecordForm::inserirRegistro(bool copia)
         tx.commit();
         ok = true;
     } catch (const WriteFailure& f) {
-        reportFailure(f.table, f.reason);
+        falha = f;
     } catch (const sql::Error& e) {
-        reportFailure(m_tabImovel->TableName(), e.message());
+        falha = WriteFailure{nullptr, e};
     }
     if (!ok) {
         for (int t = 0; t < 5; ++t) {
@@ -589,6 +624,8 @@ bool CRecordForm::inserirRegistro(bool copia)
         m_tabImovel->ReleaseRows();
         if (anterior > 0)
             reposicionar(anterior);
+        if (falha)
+            tratarRecusa(*falha, sql::WriteAction::Save);
         return false;
     }
     g_IdRegistroAtual = novoId;
@@ -642,6 +679,7 @@ void CRecordForm::OnExcluirRegistro()
         return;
     const std::int32_t excluido = g_IdRegistroAtual;
     bool ok = false;
+    std::optional<WriteFailure> falha;
     QStringList fotos;
     try {
         sql::Transaction tx(m_tabImovel->connection());
@@ -659,16 +697,18 @@ void CRecordForm::OnExcluirRegistro()
         tx.commit();
         ok = true;
     } catch (const WriteFailure& f) {
-        reportFailure(f.table, f.reason);
+        falha = f;
     } catch (const sql::Error& e) {
-        reportFailure(m_tabImovel->TableName(), e.message());
+        falha = WriteFailure{nullptr, e};
     }
     if (!ok) {
         for (int t = 0; t < 5; ++t)
             linked(t)->Undo();
         m_tabImovel->Undo();
-        reposicionar(excluido);
-        CarregarPaginas();
+        if (falha)
+            tratarRecusa(*falha, sql::WriteAction::Delete);
+        else
+            reposicionar(excluido);
         return;
     }
     const QString table = m_tabImovel->TableName();

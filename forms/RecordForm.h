@@ -14,6 +14,7 @@
 #include "Pages.h"
 
 #include "db/TableAccessors.h"
+#include "platform/database/WriteRefusal.h"
 #include "widgets/ResizeDialog.h"
 
 #include <functional>
@@ -92,6 +93,12 @@ public:
     // Whether the user changed a control of a built page since the record was shown or saved.
     bool IsRecordChanged() const;
 
+    // A failed step of a write: the table's accessor (none for the transaction itself), and why.
+    struct WriteFailure {
+        sql::RowAccessor* accessor = nullptr;
+        sql::Error error;
+    };
+
 private:
     enum Resposta { Seguir, Ficar };
     Resposta PerguntarSalvar();
@@ -103,11 +110,13 @@ private:
     sql::RowAccessor* linked(int table) const;
     std::vector<CTablePage*> allPages() const;
     bool linkedPageBuilt(int table) const;
-    void reportFailure(const QString& table, const QString& reason);
-    // A save refused because another user or program changed the row since it was read: says
-    // which fields, then reloads the record or keeps the user's edits for the next save.
-    void resolverConflito(sql::RowAccessor& acc);
-    QStringList nomesDasColunas(const sql::RowAccessor& acc, const std::vector<sql::DBORDINAL>& ordinals) const;
+    // A write the database refused answers as every route that writes rows does (WriteRefusal.h):
+    // a field another user or program changed since it was read is named by its label, then the
+    // record is reloaded or the user's edits are kept for the next save; a busy database leaves
+    // everything as it was for another try; a row no longer there shows what is stored now.
+    void tratarRecusa(const WriteFailure& f, sql::WriteAction acao);
+    // The label of a column of one of the form's tables, as its page shows it; empty when none.
+    QString rotulo(const sql::RowAccessor& acc, const QString& coluna) const;
 
     const RecordFormDesc& m_desc;
     std::unique_ptr<sql::RowAccessor> m_tabImovel;

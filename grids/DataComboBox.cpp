@@ -156,6 +156,15 @@ void CDataComboBox::FillFromStringBox()
     setCurrentIndex(sel);
 }
 
+void CDataComboBox::ShowStringBoxValue(const QString& value)
+{
+    m_strValue = value;
+    clear();
+    FillFromStringBox();
+    if (value.isEmpty())
+        setCurrentIndex(-1);
+}
+
 QString CDataComboBox::GetSelectedValue() const
 {
     const int sel = currentIndex();

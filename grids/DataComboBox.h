@@ -48,6 +48,9 @@ public:
     // Lists the box's texts and selects the element whose code is the value (the last of equal
     // codes); an empty value selects the first, a value no element has selects none.
     void FillFromStringBox();
+    // Fills the list again and selects the element whose code is the value (none for an empty
+    // value): the row's code as it was read again.
+    void ShowStringBoxValue(const QString& value);
     // The code of the chosen element; empty when none is chosen.
     QString GetSelectedValue() const;
 

@@ -7,6 +7,7 @@
 #include "framework/Numbers.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QColor>
 
@@ -187,11 +188,23 @@ bool CDataGrid::DeleteCurrentRow()
         != fw::IDYES)
         return false;
     try {
+        fw::WaitCursor wait;
         m_pRecordset->Delete(sql::adAffectCurrent);
         m_pRecordset->Update();
     } catch (const sql::Error& e) {
-        fw::MessageBox(ComErrorText(e.code(), e.message(), e.source(), e.description()), QStringLiteral("Excluir"),
-                       fw::MB_OK | fw::MB_ICONERROR);
+        // Named by the captions the grid shows.
+        const auto caption = [this](const QString& field) {
+            for (const CGridField& f : m_arrFields)
+                if (f.m_strName.compare(field, Qt::CaseInsensitive) == 0)
+                    return f.m_strCaption;
+            return QString();
+        };
+        const sql::WriteRefusal refusal = sql::refusalOf(e.code());
+        fw::MessageBox(sql::refusalText(e, sql::WriteAction::Delete, caption), QStringLiteral("Excluir"),
+                       fw::MB_OK | (refusal == sql::WriteRefusal::Failed ? fw::MB_ICONERROR : fw::MB_ICONEXCLAMATION));
+        // A row another user changed or removed is shown as it is stored now.
+        if (refusal == sql::WriteRefusal::Changed || refusal == sql::WriteRefusal::Gone)
+            RefreshQuery();
         return false;
     } catch (...) {
         fw::MessageBox(kErroInesperado, QStringLiteral("Excluir"), fw::MB_OK | fw::MB_ICONERROR);

@@ -194,7 +194,11 @@ void CDataGridEmpProf_Dlg::EditarEmpresa()
     dlg.m_pRecordset = m_Grid.m_pRecordset;
     dlg.m_strCodigo = VariantToString(m_Grid.m_pRecordset->value(QStringLiteral("Id")));
     dlg.m_nMode = 0;
-    if (dlg.DoModal() == fw::IDOK) {
+    const int result = dlg.DoModal();
+    if (dlg.m_bReler) {
+        requery(kEmpresas);
+        m_Grid.RefreshQuery();
+    } else if (result == fw::IDOK) {
         requery(kEmpresas);
         m_Grid.Refresh();
     }
@@ -215,7 +219,13 @@ void CDataGridEmpProf_Dlg::EditarProfissional()
     dlg.m_cbCategoria.SetStringBox(&m_boxCategorias, dlg.m_strOldCategoria);
     dlg.m_cbEmpresa.SetStringBox(&m_boxEmpresas, dlg.m_strOldEmpresa);
     dlg.m_nMode = 0;
-    if (dlg.DoModal() != fw::IDOK)
+    const int result = dlg.DoModal();
+    if (dlg.m_bReler) {
+        requery(kProfissionais);
+        m_Grid.RefreshQuery();
+        return;
+    }
+    if (result != fw::IDOK)
         return;
     requery(kProfissionais);
     if (dlg.m_bEmpresaChanged || dlg.m_bCategoriaChanged) {

@@ -225,7 +225,14 @@ void CDataGrid_Dlg::OnEditarRegistro()
     dlg.m_strOldUF = n == 1 ? VariantToString(rs.value(QStringLiteral("COD_UF"))) : QString();
     dlg.m_cbUF.SetStringBox(&m_boxUF, dlg.m_strOldUF);
     dlg.m_nMode = 0;
-    if (dlg.DoModal() != fw::IDOK)
+    const int result = dlg.DoModal();
+    if (dlg.m_bReler) {
+        m_Grid.RefreshQuery();
+        if (n == 0)
+            StatesChanged();
+        return;
+    }
+    if (result != fw::IDOK)
         return;
     if (dlg.m_bModified) {
         m_Grid.SelectRow(row);

@@ -5,6 +5,8 @@
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
+#include "framework/WaitCursor.h"
+#include "platform/database/WriteRefusal.h"
 #include "widgets/IconButton.h"
 
 #include <QGridLayout>
@@ -15,28 +17,92 @@
 
 namespace recordedit {
 
-bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString& fieldName)>& write)
+bool Concluir(fw::Dialog* dialog, WriteResult result, const std::function<void()>& reload, bool& reler)
+{
+    switch (result) {
+    case WriteResult::Stored: return true;
+    case WriteResult::Reloaded: reload(); break;
+    case WriteResult::Gone:
+        reler = true;
+        dialog->EndDialog(fw::IDCANCEL);
+        break;
+    case WriteResult::Kept: break;
+    }
+    return false;
+}
+
+QString LabelOf(const fw::Dialog* dialog, const CDDXFields& fields, const QString& field,
+                const std::vector<std::pair<QString, int>>& extra)
+{
+    int id = -1;
+    for (const CDDXField& f : fields)
+        if (f.m_strName.compare(field, Qt::CaseInsensitive) == 0)
+            id = f.m_nID;
+    for (const auto& [name, control] : extra)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            id = control;
+    const QWidget* control = id != -1 && dialog ? dialog->GetDlgItem(id) : nullptr;
+    if (!control)
+        return QString();
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label->text().remove(u'&').trimmed();
+    return QString();
+}
+
+WriteResult WriteRow(fw::Dialog* dialog, sql::Recordset& rs, bool addNew,
+                     const std::function<bool(QString& fieldName)>& write, const sql::FieldLabel& label)
 {
     QString fieldName;
+    const QString caption = dialog ? dialog->windowTitle() : QString();
     try {
         if (addNew)
             rs.AddNew();
         if (!write(fieldName)) {
             rs.CancelUpdate();
-            return false;
+            return WriteResult::Kept;
         }
+        fw::WaitCursor wait;
         rs.Update();
-        return true;
+        return WriteResult::Stored;
     } catch (const sql::Error& e) {
-        rs.CancelUpdate();
-        fw::MessageBox(ComErrorText(e.code(), e.message(), e.source(), e.description()), kCampoInvalido,
-                       fw::MB_OK | fw::MB_ICONSTOP);
+        switch (sql::refusalOf(e.code())) {
+        case sql::WriteRefusal::Changed: {
+            const QString text = sql::changedText(sql::fieldList(e.columns(), label)) + QStringLiteral("\n\n")
+                + sql::reloadOrKeepQuestion();
+            const bool reload = fw::MessageBox(text, caption, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES;
+            try {
+                // Reload: the row as stored now. Keep: the fields named are taken as read, so the
+                // user's values go there at the next Save.
+                rs.Resync(reload ? QStringList() : e.columns());
+                rs.CancelUpdate();
+            } catch (const sql::Error& again) {
+                rs.CancelUpdate();
+                fw::MessageBox(sql::refusalText(again, sql::WriteAction::Save, label), caption,
+                               fw::MB_OK | fw::MB_ICONEXCLAMATION);
+                return sql::refusalOf(again.code()) == sql::WriteRefusal::Gone ? WriteResult::Gone : WriteResult::Kept;
+            }
+            return reload ? WriteResult::Reloaded : WriteResult::Kept;
+        }
+        case sql::WriteRefusal::Gone:
+            rs.CancelUpdate();
+            fw::MessageBox(sql::refusalText(e, sql::WriteAction::Save, label), caption, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            return WriteResult::Gone;
+        case sql::WriteRefusal::Busy:
+            rs.CancelUpdate();
+            fw::MessageBox(sql::refusalText(e, sql::WriteAction::Save, label), caption, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            return WriteResult::Kept;
+        default:
+            rs.CancelUpdate();
+            fw::MessageBox(sql::refusalText(e, sql::WriteAction::Save, label), caption, fw::MB_OK | fw::MB_ICONSTOP);
+            return WriteResult::Kept;
+        }
     } catch (...) {
         rs.CancelUpdate();
         fw::MessageBox(kErroInesperado, kCampoInvalido + fieldName,
                        fw::MB_OK | fw::MB_ICONSTOP);
     }
-    return false;
+    return WriteResult::Kept;
 }
 
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel)
@@ -215,7 +281,10 @@ void CDialEdit::OnSalvar()
             return;
         }
     }
-    const bool stored = recordedit::WriteRow(*m_pRecordset, m_nMode != 0, [&](QString& fieldName) {
+    const auto label = [this](const QString& field) {
+        return recordedit::LabelOf(this, m_Fields, field, {{QStringLiteral("Cod_UF"), IDC_UF}});
+    };
+    const auto write = [&](QString& fieldName) {
         if (m_Fields.SaveToRecordset(*m_pRecordset) == -1)
             return false;
         if (codUF.isValid()) {
@@ -223,9 +292,24 @@ void CDialEdit::OnSalvar()
             m_pRecordset->setValue(QStringLiteral("Cod_UF"), codUF);
         }
         return true;
-    });
-    if (stored)
+    };
+    if (recordedit::Concluir(this, recordedit::WriteRow(this, *m_pRecordset, m_nMode != 0, write, label),
+                             [this] { Recarregar(); }, m_bReler))
         OnOK();
+}
+
+void CDialEdit::Recarregar()
+{
+    try {
+        m_Fields.LoadFromRecordset(*m_pRecordset);
+        if (m_nTable == 1) {
+            m_strOldUF = VariantToString(m_pRecordset->value(QStringLiteral("COD_UF")));
+            m_cbUF.ShowStringBoxValue(m_strOldUF);
+        }
+    } catch (const sql::Error& e) {
+        fw::MessageBox(sql::refusalText(e), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);
+    }
+    UpdateData(false);
 }
 
 void CDialEdit::OnCancel()

@@ -18,6 +18,7 @@
 #include "DataComboBox.h"
 
 #include "framework/Dialog.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QLabel>
 
@@ -35,11 +36,31 @@ namespace recordedit {
 // Texts the address, company and professional dialogs share.
 inline const QString kAutoNumeracao = QStringLiteral("Auto Numeração");
 inline const QString kCancelar = QStringLiteral("Cancelar");
+
+enum class WriteResult {
+    Stored,   // the row is in the database
+    Kept,     // not stored; the dialog stays as the user left it, for another Save
+    Reloaded, // another user had changed the row: it was read again, the dialog shows it anew
+    Gone,     // the row is no longer there: the dialog closes and its opener reads the table again
+};
 // The writing step of a Save: a new row when adding, the values (write returns false after
-// reporting a refused one), then Update. On any failure the held change is dropped, a database
-// error is shown under "Campo inválido " and anything else as "Erro inesperado" under
-// "Campo inválido " and the field being written; true when the row was stored.
-bool WriteRow(sql::Recordset& rs, bool addNew, const std::function<bool(QString& fieldName)>& write);
+// reporting a refused one), then Update. A refusal of the database answers as every route that
+// writes rows does (WriteRefusal.h), in a box under the dialog's title: fields another user or
+// program changed since the row was read are named by the labels the dialog shows, and the user
+// reloads the row ("Sim": the recordset reads it again, and the dialog must show it) or keeps
+// what they typed ("Não": the next Save writes it there); a busy database leaves everything for
+// another Save. The held change is dropped whenever the row was not stored. Anything else is
+// "Erro inesperado" under "Campo inválido " and the field being written.
+WriteResult WriteRow(fw::Dialog* dialog, sql::Recordset& rs, bool addNew,
+                     const std::function<bool(QString& fieldName)>& write, const sql::FieldLabel& label);
+// Ends a Save by what WriteRow came to: a row read again is shown anew (reload), a row no longer
+// there closes the dialog so that its opener reads the table again (reler); true when the row was
+// stored, for the dialog to close with OK.
+bool Concluir(fw::Dialog* dialog, WriteResult result, const std::function<void()>& reload, bool& reler);
+// The label a dialog shows beside the control of a field of its recordset: the bindings' own
+// fields and the extra (field, control id) pairs.
+QString LabelOf(const fw::Dialog* dialog, const CDDXFields& fields, const QString& field,
+                const std::vector<std::pair<QString, int>>& extra = {});
 // Makes Save and Cancel look as the edit dialogs' buttons do.
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel);
 // The company and professional dialogs' layout: their field grid over Save and Cancel on the right.
@@ -62,8 +83,11 @@ public:
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnCancel() override;
     void OnSalvar();
+    // Shows the row as the recordset holds it now (after it was read again).
+    void Recarregar();
 
     bool m_bModified = false; // the user changed the name
+    bool m_bReler = false;    // the row is no longer there: the opener reads its table again
     std::shared_ptr<sql::Recordset> m_pRecordset;
     CDDXFields m_Fields{1};
     int m_nMode = 0;  // 0 edit the current row, 2 add a row

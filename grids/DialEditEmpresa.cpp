@@ -106,9 +106,21 @@ void CDialEditEmpresa::OnSalvar()
     }
     if (m_Fields.CheckValues(*m_pRecordset) != 0)
         return;
-    if (recordedit::WriteRow(*m_pRecordset, m_nMode != 0,
-                             [this](QString&) { return m_Fields.SaveToRecordset(*m_pRecordset) == 0; }))
+    const auto label = [this](const QString& field) { return recordedit::LabelOf(this, m_Fields, field); };
+    const auto write = [this](QString&) { return m_Fields.SaveToRecordset(*m_pRecordset) == 0; };
+    if (recordedit::Concluir(this, recordedit::WriteRow(this, *m_pRecordset, m_nMode != 0, write, label),
+                             [this] { Recarregar(); }, m_bReler))
         OnOK();
+}
+
+void CDialEditEmpresa::Recarregar()
+{
+    try {
+        m_Fields.LoadFromRecordset(*m_pRecordset);
+    } catch (const sql::Error& e) {
+        fw::MessageBox(sql::refusalText(e), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);
+    }
+    UpdateData(false);
 }
 
 void CDialEditEmpresa::OnCancel()

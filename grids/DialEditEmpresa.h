@@ -26,6 +26,9 @@ public:
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnCancel() override;
     void OnSalvar();
+    // Shows the row as the recordset holds it now (after it was read again).
+    void Recarregar();
+    bool m_bReler = false; // the row is no longer there: the opener reads its table again
 
     std::shared_ptr<sql::Recordset> m_pRecordset;
     CDDXFields m_Fields{4};

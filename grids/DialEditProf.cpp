@@ -132,7 +132,11 @@ void CDialEditProf::OnSalvar()
     }
     const bool writeEmpresa = !empresa.isEmpty() && empresa != m_strOldEmpresa;
     const bool writeCategoria = !categoria.isEmpty() && categoria != m_strOldCategoria;
-    const bool stored = recordedit::WriteRow(*m_pRecordset, m_nMode != 0, [&](QString& fieldName) {
+    const auto label = [this](const QString& field) {
+        return recordedit::LabelOf(this, m_Fields, field,
+                                   {{QStringLiteral("Id_CNPJ"), IDC_EMPRESA}, {QStringLiteral("Categoria"), IDC_CATEGORIA}});
+    };
+    const auto write = [&](QString& fieldName) {
         if (m_Fields.SaveToRecordset(*m_pRecordset) == -1)
             return false;
         if (writeEmpresa) {
@@ -144,12 +148,27 @@ void CDialEditProf::OnSalvar()
             m_pRecordset->setValue(QStringLiteral("Categoria"), categoria.toInt());
         }
         return true;
-    });
-    if (!stored)
+    };
+    if (!recordedit::Concluir(this, recordedit::WriteRow(this, *m_pRecordset, m_nMode != 0, write, label),
+                              [this] { Recarregar(); }, m_bReler))
         return;
     m_bEmpresaChanged = writeEmpresa;
     m_bCategoriaChanged = writeCategoria;
     OnOK();
+}
+
+void CDialEditProf::Recarregar()
+{
+    try {
+        m_Fields.LoadFromRecordset(*m_pRecordset);
+        m_strOldEmpresa = VariantToString(m_pRecordset->value(QStringLiteral("Id_CNPJ")));
+        m_strOldCategoria = VariantToString(m_pRecordset->value(QStringLiteral("Categoria")));
+        m_cbEmpresa.ShowStringBoxValue(m_strOldEmpresa);
+        m_cbCategoria.ShowStringBoxValue(m_strOldCategoria);
+    } catch (const sql::Error& e) {
+        fw::MessageBox(sql::refusalText(e), m_strTitle, fw::MB_OK | fw::MB_ICONERROR);
+    }
+    UpdateData(false);
 }
 
 void CDialEditProf::OnCancel()

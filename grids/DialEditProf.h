@@ -28,6 +28,9 @@ public:
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnCancel() override;
     void OnSalvar();
+    // Shows the row as the recordset holds it now (after it was read again).
+    void Recarregar();
+    bool m_bReler = false; // the row is no longer there: the opener reads its table again
 
     bool m_bCategoriaChanged = false; // Save wrote Categoria
     bool m_bEmpresaChanged = false;   // Save wrote Id_CNPJ

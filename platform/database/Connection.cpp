@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -20,6 +21,8 @@ namespace {
 
 std::mutex g_registryMutex;
 std::map<std::pair<QString, std::thread::id>, std::weak_ptr<Database>> g_registry;
+// A moment: long enough for another user's save to end, short enough not to look hung.
+std::atomic<int> g_busyTimeout{3000};
 
 constexpr int kMaxCachedStatements = 256;
 
@@ -207,6 +210,25 @@ void registerFunctions(sqlite3* db)
 
 // ---- Database ---------------------------------------------------------------------------
 
+void setBusyTimeout(int milliseconds)
+{
+    g_busyTimeout = std::max(0, milliseconds);
+    std::vector<std::shared_ptr<Database>> open;
+    {
+        std::lock_guard lock(g_registryMutex);
+        for (const auto& entry : g_registry)
+            if (auto db = entry.second.lock())
+                open.push_back(std::move(db));
+    }
+    for (const auto& db : open)
+        sqlite3_busy_timeout(db->handle(), g_busyTimeout.load());
+}
+
+int busyTimeout()
+{
+    return g_busyTimeout.load();
+}
+
 Database::Database(QString path, sqlite3* db) : m_path(std::move(path)), m_db(db) {}
 
 Database::~Database()
@@ -245,7 +267,7 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
         throw Error::fromSqlite(rc, msg, path);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, g_busyTimeout.load());
     // WAL lets the document, forms and importers read while one of them writes; it also proves
     // that the file is a database.
     char* err = nullptr;
@@ -408,34 +430,8 @@ Statement::~Statement()
 
 Statement& Statement::bind(int index, const QVariant& value)
 {
-    if (value.isNull() || !value.isValid()) {
-        bindNull(index);
-        return *this;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool: bindInt(index, value.toBool() ? -1 : 0); break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: bindInt(index, value.toLongLong()); break;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: bindInt(index, static_cast<qint64>(value.toULongLong())); break;
-    case QMetaType::Double:
-    case QMetaType::Float: bindDouble(index, value.toDouble()); break;
-    case QMetaType::QDateTime: bindText(index, toDbDateTime(value.toDateTime())); break;
-    case QMetaType::QDate: bindText(index, toDbDate(value.toDate())); break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: bindText(index, value.toString()); break;
-    }
+    // What a value is stored as is decided in one place, the same for the checks of writes.
+    bind(index, StoredValue::of(value));
     return *this;
 }
 
@@ -464,6 +460,21 @@ void Statement::bindText(int index, const QString& value)
 void Statement::bindNull(int index)
 {
     sqlite3_bind_null(m_stmt, index);
+}
+
+void Statement::bind(int index, const StoredValue& value)
+{
+    switch (value.cls) {
+    case StoredValue::Null: sqlite3_bind_null(m_stmt, index); break;
+    case StoredValue::Integer: sqlite3_bind_int64(m_stmt, index, value.integer); break;
+    case StoredValue::Real: sqlite3_bind_double(m_stmt, index, value.real); break;
+    case StoredValue::Text:
+        sqlite3_bind_text(m_stmt, index, value.bytes.constData(), int(value.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case StoredValue::Blob:
+        sqlite3_bind_blob(m_stmt, index, value.bytes.constData(), int(value.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
 }
 
 bool Statement::step()
@@ -538,18 +549,29 @@ QByteArrayView Statement::columnUtf8(int column) const
 
 QString Statement::columnText(int column) const
 {
-    // Most cells are plain ASCII: read as stored, they need no conversion inside SQLite (and
-    // no second buffer); any other text goes through SQLite's own UTF-16, as always.
-    if (const QByteArrayView u = columnUtf8(column); u.data()) {
-        unsigned char high = 0;
-        for (const char c : u)
-            high |= static_cast<unsigned char>(c);
-        if (high < 0x80)
-            return QString::fromLatin1(u);
+    // Decoded here from the bytes as stored, never converted inside SQLite: a conversion there
+    // replaces the cell's own bytes, and a text that is not UTF-8 could no longer be read as
+    // stored (stored()) by whoever decides whether it changed.
+    const QByteArrayView u = columnUtf8(column);
+    if (!u.data())
+        return QString();
+    unsigned char high = 0;
+    for (const char c : u)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80)
+        return QString::fromLatin1(u);
+    return QString::fromUtf8(u);
+}
+
+StoredValue::Class Statement::columnClass(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return StoredValue::Integer;
+    case SQLITE_FLOAT: return StoredValue::Real;
+    case SQLITE_TEXT: return StoredValue::Text;
+    case SQLITE_BLOB: return StoredValue::Blob;
+    default: return StoredValue::Null;
     }
-    const void* p = sqlite3_column_text16(m_stmt, column);
-    const int n = sqlite3_column_bytes16(m_stmt, column);
-    return p ? QString(reinterpret_cast<const QChar*>(p), n / 2) : QString();
 }
 
 QByteArray Statement::columnBlob(int column) const
@@ -573,6 +595,33 @@ QVariant Statement::value(int column) const
     case SQLITE_BLOB: return QVariant(columnBlob(column));
     default: return QVariant();
     }
+}
+
+StoredValue Statement::stored(int column) const
+{
+    StoredValue v;
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        v.cls = StoredValue::Integer;
+        v.integer = sqlite3_column_int64(m_stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        v.cls = StoredValue::Real;
+        v.real = sqlite3_column_double(m_stmt, column);
+        break;
+    case SQLITE_TEXT: {
+        v.cls = StoredValue::Text;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        v.bytes = QByteArray(p ? p : "", sqlite3_column_bytes(m_stmt, column));
+        break;
+    }
+    case SQLITE_BLOB:
+        v.cls = StoredValue::Blob;
+        v.bytes = columnBlob(column);
+        break;
+    default: break;
+    }
+    return v;
 }
 
 RowLock::RowLock(const Statement& st) : m_mutex(st.handle() ? sqlite3_db_mutex(sqlite3_db_handle(st.handle())) : nullptr)

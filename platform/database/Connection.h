@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Error.h"
+#include "StoredValue.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -64,6 +65,8 @@ public:
     void bindDouble(int index, double value);
     void bindText(int index, const QString& value);
     void bindNull(int index);
+    // Binds exactly the class and bytes of a stored value (a text's bytes as they are, UTF-8 or not).
+    void bind(int index, const StoredValue& value);
 
     // Steps once; true when a row is available. Throws sql::Error on failure.
     bool step();
@@ -87,6 +90,10 @@ public:
     QByteArray columnBlob(int column) const;
     // The value in its storage class (int/qint64, double, QString, QByteArray, null).
     QVariant value(int column) const;
+    // The cell as stored: its storage class and its bytes. Read a cell's class (and its stored
+    // form) before any conversion of it: SQLite's class of a converted cell is undefined.
+    StoredValue stored(int column) const;
+    StoredValue::Class columnClass(int column) const;
 
     sqlite3_stmt* handle() const { return m_stmt; }
 
@@ -161,6 +168,11 @@ private:
     std::shared_ptr<Database> m_db;
     QString m_connectionString;
 };
+
+// How long a write waits for another connection's write to end before it gives up with
+// DB_E_RESOURCELOCKED (SQLite's busy timeout), for every connection of the process, open or not.
+void setBusyTimeout(int milliseconds);
+int busyTimeout();
 
 // Rolls the transaction back unless commit() was called; commit() throws on failure.
 class Transaction {

@@ -27,7 +27,11 @@ QString messageForCode(HRESULT code)
     case DB_E_BADSTARTPOSITION: return QStringLiteral("The offset is before the first row.");
     case DB_E_INTEGRITYVIOLATION: return QStringLiteral("A value violated the integrity constraints of the table.");
     case DB_E_ERRORSOCCURRED: return QStringLiteral("Errors occurred.");
-    case DB_E_DELETEDROW: return QStringLiteral("O registro não existe mais no banco de dados: outro usuário ou programa o excluiu.");
+    case DB_E_RESOURCELOCKED:
+        return QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento.");
+    case DB_E_DELETEDROW:
+        return QStringLiteral("O registro não está mais no banco de dados com o seu código: outro usuário ou programa o "
+                              "excluiu ou mudou o seu código.");
     case DB_E_CONCURRENCYVIOLATION:
         return QStringLiteral("O registro foi alterado por outro usuário ou programa depois de lido; nada foi gravado. "
                               "Leia o registro de novo antes de alterá-lo.");
@@ -58,6 +62,8 @@ Error Error::fromSqlite(int sqliteCode, const QString& sqliteMessage, const QStr
     case SQLITE_CONSTRAINT: code = DB_E_INTEGRITYVIOLATION; break;
     case SQLITE_NOMEM: code = E_OUTOFMEMORY; break;
     case SQLITE_CANTOPEN: code = E_FAIL; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: code = DB_E_RESOURCELOCKED; break;
     default: break;
     }
     QString description = sqliteMessage;

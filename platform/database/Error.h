@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <exception>
@@ -38,6 +40,8 @@ inline constexpr HRESULT DB_E_DELETEDROW = static_cast<HRESULT>(0x80040E23u);
 inline constexpr HRESULT DB_E_CANTCONVERTVALUE = static_cast<HRESULT>(0x80040E07u);
 // A write refused because a column it changes no longer holds what was read (optimistic locking).
 inline constexpr HRESULT DB_E_CONCURRENCYVIOLATION = static_cast<HRESULT>(0x80040E38u);
+// A write that found the file locked by another connection's write for longer than the wait.
+inline constexpr HRESULT DB_E_RESOURCELOCKED = static_cast<HRESULT>(0x80040E92u);
 // ADO codes raised by recordsets used the wrong way.
 inline constexpr HRESULT ADO_E_BOFEOF = static_cast<HRESULT>(0x800A0BCDu);       // no current record
 inline constexpr HRESULT ADO_E_ITEMNOTFOUND = static_cast<HRESULT>(0x800A0CC1u); // no field of that name
@@ -65,6 +69,22 @@ public:
     // The four lines the editors show: "Error:%08lx.\n" ... "Description:%s.\n".
     QString fourLineText() const;
 
+    // A refused write (DB_E_CONCURRENCYVIOLATION): the columns that another connection changed
+    // since the row was read. Empty for other errors.
+    const QStringList& columns() const { return m_columns; }
+    void setColumns(QStringList columns) { m_columns = std::move(columns); }
+    // A row no longer found by its key (DB_E_DELETEDROW): its key, and the key of the one row
+    // that now holds everything else the row held when it was read (null when none or several).
+    const QVariant& rowKey() const { return m_rowKey; }
+    const QVariant& sameDataKey() const { return m_sameDataKey; }
+    void setRowKeys(QVariant rowKey, QVariant sameDataKey)
+    {
+        m_rowKey = std::move(rowKey);
+        m_sameDataKey = std::move(sameDataKey);
+    }
+    // Whether another connection's write kept the file locked (SQLite's busy or locked).
+    bool isBusy() const { return m_code == DB_E_RESOURCELOCKED; }
+
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // An error for a failed SQLite call: code E_FAIL-family by kind, message the SQLite text.
@@ -77,6 +97,9 @@ private:
     QString m_description;
     int m_sqliteCode = 0;
     std::string m_what;
+    QStringList m_columns;
+    QVariant m_rowKey;
+    QVariant m_sameDataKey;
 };
 
 // The message text for a code, as the error object gives it ("Unknown error 0x%0lX"

@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include "CheckedWrite.h"
 #include "Criterion.h"
 #include "Database.h"
 
@@ -103,9 +104,28 @@ private:
     bool m_looking = true;
 };
 
+// Whether a cell of this class is given back exactly by a column of this store (a number by
+// its value, a text by UTF-8 bytes).
+bool exactIn(ColumnData::Store store, StoredValue::Class cls)
+{
+    switch (cls) {
+    case StoredValue::Null: return true;
+    case StoredValue::Integer: return store == ColumnData::Ints || store == ColumnData::Reals || store == ColumnData::Vars;
+    case StoredValue::Real: return store == ColumnData::Reals || store == ColumnData::Vars;
+    case StoredValue::Text: return store == ColumnData::Texts || store == ColumnData::Vars;
+    case StoredValue::Blob: return store == ColumnData::Vars;
+    }
+    return false;
+}
+
 void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repeated)
 {
-    const bool isNull = st.isNull(col);
+    // The cell as stored is kept where the column's form would lose it, before any reading of
+    // it in that form.
+    const StoredValue::Class cls = st.columnClass(col);
+    if (!exactIn(c.store, cls) || (cls == StoredValue::Text && !st.columnUtf8(col).isValidUtf8()))
+        c.exact[c.nulls.size()] = st.stored(col);
+    const bool isNull = cls == StoredValue::Null;
     c.nulls.push_back(isNull);
     switch (c.store) {
     case ColumnData::Ints: c.ints.push_back(isNull ? 0 : st.columnInt(col)); break;
@@ -113,33 +133,6 @@ void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repe
     case ColumnData::Texts: c.texts.push_back(isNull ? QString() : repeated.read(st, col)); break;
     case ColumnData::Vars: c.vars.push_back(st.value(col)); break;
     }
-}
-
-void setStored(ColumnData& c, std::size_t row, const QVariant& v)
-{
-    const bool isNull = v.isNull() || !v.isValid();
-    c.nulls[row] = isNull;
-    switch (c.store) {
-    case ColumnData::Ints: c.ints[row] = isNull ? 0 : v.toLongLong(); break;
-    case ColumnData::Reals: c.reals[row] = isNull ? 0.0 : v.toDouble(); break;
-    case ColumnData::Texts: c.texts[row] = isNull ? QString() : v.toString(); break;
-    case ColumnData::Vars: c.vars[row] = v; break;
-    }
-}
-
-// Whether two values in storage form are the same (a NULL only equals a NULL).
-bool sameStoredValue(const QVariant& a, const QVariant& b)
-{
-    const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
-    if (nullA || nullB)
-        return nullA && nullB;
-    auto numeric = [](const QVariant& v) {
-        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double
-            || v.typeId() == QMetaType::Bool;
-    };
-    if (numeric(a) && numeric(b))
-        return a.toDouble() == b.toDouble();
-    return a.typeId() == b.typeId() && a == b;
 }
 
 // Sorting order of two rows: nulls first, then numbers, texts folded, dates as stored text.
@@ -268,6 +261,58 @@ void ColumnData::append(const QVariant& stored)
     case Texts: texts.push_back(isNull ? QString() : stored.toString()); break;
     case Vars: vars.push_back(stored); break;
     }
+}
+
+void ColumnData::append(const StoredValue& stored)
+{
+    nulls.push_back(false);
+    switch (store) {
+    case Ints: ints.push_back(0); break;
+    case Reals: reals.push_back(0.0); break;
+    case Texts: texts.push_back(QString()); break;
+    case Vars: vars.push_back(QVariant()); break;
+    }
+    set(nulls.size() - 1, stored);
+}
+
+void ColumnData::set(std::size_t row, const StoredValue& v)
+{
+    const bool isNull = v.isNull();
+    nulls[row] = isNull;
+    const QVariant value = v.toVariant();
+    switch (store) {
+    case Ints: ints[row] = isNull ? 0 : value.toLongLong(); break;
+    case Reals: reals[row] = isNull ? 0.0 : value.toDouble(); break;
+    case Texts: texts[row] = isNull ? QString() : value.toString(); break;
+    case Vars: vars[row] = value; break;
+    }
+    if (!exactIn(store, v.cls) || (v.cls == StoredValue::Text && !v.bytes.isValidUtf8()))
+        exact[row] = v;
+    else
+        exact.erase(row);
+}
+
+StoredValue ColumnData::stored(std::size_t row) const
+{
+    if (!exact.empty())
+        if (const auto it = exact.find(row); it != exact.end())
+            return it->second;
+    StoredValue v;
+    if (nulls[row])
+        return v;
+    switch (store) {
+    case Ints:
+        v.cls = StoredValue::Integer;
+        v.integer = ints[row];
+        return v;
+    case Reals:
+        v.cls = StoredValue::Real;
+        v.real = reals[row];
+        return v;
+    case Texts: return StoredValue::text(texts[row]);
+    case Vars: return StoredValue::of(vars[row]);
+    }
+    return v;
 }
 
 QVariant ColumnData::get(std::size_t row) const
@@ -450,74 +495,73 @@ struct Recordset::Impl {
         editMode = adEditNone;
     }
 
-    // " WHERE k1 = ? AND k2 = ?" and its values for a row, as it was read.
-    QString keyCondition(std::size_t row, QVariantList& values) const
+    // What names a row in writes: its key fields as they were read.
+    detail::RowKey rowKey(std::size_t row) const
     {
+        detail::RowKey key;
         QStringList parts;
         for (int f : keyFields) {
-            const QVariant v = cell(row, f);
+            const StoredValue v = cols[std::size_t(f)]->stored(row);
             if (v.isNull())
                 throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The record has no key."), kSource);
             parts << quoteIdentifier(fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
-            values << toStorage(v, fields[std::size_t(f)].kind);
+            key.values.push_back(v);
         }
-        return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+        key.condition = parts.join(QStringLiteral(" AND "));
+        if (idField >= 0) {
+            key.shown = cell(row, idField);
+            key.idColumn = fields[std::size_t(idField)].origin;
+        }
+        return key;
     }
 
-    // Runs a write that must touch exactly one row; anything else is undone. A row that is still
-    // there but no longer holds what was read in a column the write changes is refused
-    // (optimistic locking).
-    void writeOne(const QString& sqlText, const QVariantList& values, const std::size_t* checkedRow = nullptr) const
+    bool ownField(int f) const { return fields[std::size_t(f)].table.compare(baseTable, Qt::CaseInsensitive) == 0; }
+
+    // A field of the base table as it was read, for the checks of a write.
+    detail::CheckedColumn asRead(std::size_t row, int f) const
     {
-        Transaction tx(conn);
-        Connection c(conn);
-        int named = 1;
-        if (checkedRow) {
-            // The key alone must name the row; what else the write checks comes after.
-            QVariantList keyValues;
-            const QString where = keyCondition(*checkedRow, keyValues);
-            named = c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(baseTable)) + where, keyValues)
-                        .toInt();
-        }
-        const int changed = named == 1 ? c.execute(sqlText, values) : named;
-        if (changed == 0 && named == 1)
-            throw Error(DB_E_CONCURRENCYVIOLATION,
-                        QStringLiteral("The record of %1 was changed by another user since it was read.").arg(baseTable),
-                        kSource);
-        if (changed != 1)
-            throw Error(DB_E_DELETEDROW,
-                        changed == 0 ? QStringLiteral("The record no longer exists in %1.").arg(baseTable)
-                                     : QStringLiteral("The record's key names %1 rows of %2.").arg(changed).arg(baseTable),
-                        kSource);
-        tx.commit();
+        detail::CheckedColumn c;
+        c.name = fields[std::size_t(f)].origin;
+        c.kind = fields[std::size_t(f)].kind;
+        c.known = true;
+        c.read = cols[std::size_t(f)]->stored(row);
+        c.value = c.read;
+        return c;
     }
 
-    // The stored value of a cell as the snapshot read it (an integer, a real, a text or what the
-    // database gave), and the expression that reads the column the same way in SQL: a write
-    // checks with them that the row still holds what was read.
-    QVariant readCell(std::size_t row, int field) const
+    // Every field of the base table as read, but its key: where a row no longer found by its key
+    // is looked for.
+    std::vector<detail::CheckedColumn> othersAsRead(std::size_t row) const
     {
-        const ColumnData& c = *cols[std::size_t(field)];
-        if (c.nulls[row])
-            return QVariant();
-        switch (c.store) {
-        case ColumnData::Ints: return QVariant(c.ints[row]);
-        case ColumnData::Reals: return QVariant(c.reals[row]);
-        case ColumnData::Texts: return QVariant(c.texts[row]);
-        case ColumnData::Vars: return c.vars[row];
-        }
-        return QVariant();
+        std::vector<detail::CheckedColumn> out;
+        for (int f = 0; f < int(fields.size()); ++f)
+            if (ownField(f) && std::find(keyFields.begin(), keyFields.end(), f) == keyFields.end())
+                out.push_back(asRead(row, f));
+        return out;
     }
-    QString readExpression(int field) const
+
+    // A refusal names the result's fields, not the table's columns.
+    [[noreturn]] void rethrowWithFields(const Error& e, const std::vector<int>& candidates) const
     {
-        const QString column = quoteIdentifier(fields[std::size_t(field)].origin);
-        switch (cols[std::size_t(field)]->store) {
-        case ColumnData::Ints: return QStringLiteral("CAST(%1 AS INTEGER) IS ?").arg(column);
-        case ColumnData::Reals: return QStringLiteral("CAST(%1 AS REAL) IS ?").arg(column);
-        case ColumnData::Texts: return QStringLiteral("CAST(%1 AS TEXT) IS ? COLLATE BINARY").arg(column);
-        case ColumnData::Vars: return QStringLiteral("%1 IS ?").arg(column);
+        Error out = e;
+        if (e.code() == DB_E_CONCURRENCYVIOLATION) {
+            QStringList names;
+            for (const QString& column : e.columns())
+                for (int f : candidates)
+                    if (fields[std::size_t(f)].origin.compare(column, Qt::CaseInsensitive) == 0) {
+                        names << fields[std::size_t(f)].name;
+                        break;
+                    }
+            out.setColumns(names);
         }
-        return QStringLiteral("%1 IS ?").arg(column);
+        throw out;
+    }
+
+    // Takes the stored values of a row's fields (after a write or a resync) into the snapshot.
+    void takeStored(std::size_t row, const std::vector<int>& fieldsRead, const std::vector<StoredValue>& now)
+    {
+        for (std::size_t i = 0; i < fieldsRead.size(); ++i)
+            changing(fieldsRead[i]).set(row, now[i]);
     }
 
     // The visible rows under a sort and a filter, worked out apart so that a failure leaves
@@ -1045,7 +1089,7 @@ void Recordset::Update()
         std::vector<int> own;
         QStringList origins;
         for (int f = 0; f < int(d->fields.size()); ++f)
-            if (d->fields[std::size_t(f)].table.compare(d->baseTable, Qt::CaseInsensitive) == 0) {
+            if (d->ownField(f)) {
                 own.push_back(f);
                 origins << quoteIdentifier(d->fields[std::size_t(f)].origin);
             }
@@ -1056,10 +1100,10 @@ void Recordset::Update()
         std::size_t k = 0;
         for (int f = 0; f < int(d->fields.size()); ++f) {
             if (k < own.size() && own[k] == f) {
-                d->cols[std::size_t(f)]->append(found ? st.value(int(k)) : QVariant());
+                d->cols[std::size_t(f)]->append(found ? st.stored(int(k)) : StoredValue());
                 ++k;
             } else {
-                d->cols[std::size_t(f)]->append(QVariant());
+                d->cols[std::size_t(f)]->append(StoredValue());
             }
         }
         d->deleted.push_back(false);
@@ -1069,31 +1113,31 @@ void Recordset::Update()
         d->onDeleted = false;
     } else {
         const std::size_t row = d->currentRow();
-        // Only the fields whose value differs from what was read are written, and only while the
-        // row still holds what was read there.
-        QStringList sets, checks;
-        QVariantList values, expected;
+        // Only the fields whose value differs, for the user, from what was read are written, and
+        // only where the row still holds, for the user, what was read (CheckedWrite.h).
+        std::vector<detail::CheckedColumn> write;
         std::vector<int> written;
         for (const auto& [f, v] : d->edits) {
             const ColumnKind kind = d->fields[std::size_t(f)].kind;
-            const QVariant now = toStorage(v, kind);
-            if (sameStoredValue(now, toStorage(d->cell(row, f), kind)))
+            detail::CheckedColumn c = d->asRead(row, f);
+            c.value = StoredValue::of(toStorage(v, kind));
+            // Given back as it was shown (a text that is not UTF-8 shows with replacement
+            // characters) or as it is stored: no change.
+            if (sameForUser(c.value, c.read, kind)
+                || sameForUser(c.value, StoredValue::of(toStorage(d->cell(row, f), kind)), kind))
                 continue;
-            sets << quoteIdentifier(d->fields[std::size_t(f)].origin) + QStringLiteral(" = ?");
-            values << now;
-            checks << d->readExpression(f);
-            expected << d->readCell(row, f);
+            write.push_back(std::move(c));
             written.push_back(f);
         }
-        QVariantList keyValues;
-        const QString where = d->keyCondition(row, keyValues);
-        if (!sets.isEmpty())
-            d->writeOne(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QStringLiteral(", "))) + where
-                            + QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND ")),
-                        values + keyValues + expected, &row);
-        int i = 0;
-        for (int f : written)
-            setStored(d->changing(f), row, values[i++]);
+        if (!write.empty()) {
+            std::vector<StoredValue> now;
+            try {
+                now = detail::writeChecked(d->conn, d->baseTable, d->rowKey(row), write, d->othersAsRead(row));
+            } catch (const Error& e) {
+                d->rethrowWithFields(e, written);
+            }
+            d->takeStored(row, written, now);
+        }
     }
     d->edits.clear();
     d->editMode = adEditNone;
@@ -1118,12 +1162,65 @@ void Recordset::Delete(int)
     d->edits.clear();
     d->editMode = adEditNone;
     const std::size_t row = d->currentRow();
-    QVariantList keyValues;
-    const QString where = d->keyCondition(row, keyValues);
-    d->writeOne(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(d->baseTable)) + where, keyValues);
+    // Deleted only while the row holds, for the user, every field as it was read.
+    std::vector<detail::CheckedColumn> read;
+    std::vector<int> own;
+    for (int f = 0; f < int(d->fields.size()); ++f)
+        if (d->ownField(f)) {
+            read.push_back(d->asRead(row, f));
+            own.push_back(f);
+        }
+    try {
+        detail::deleteChecked(d->conn, d->baseTable, d->rowKey(row), read);
+    } catch (const Error& e) {
+        d->rethrowWithFields(e, own);
+    }
     d->deleted[row] = true;
     d->order.erase(d->order.begin() + d->pos);
     d->onDeleted = true;
+}
+
+void Recordset::Resync(const QStringList& fieldNames)
+{
+    d->requireRow();
+    if (d->editMode == adEditAdd)
+        throw Error(ADO_E_BOFEOF, QStringLiteral("A new record has nothing to read again."), kSource);
+    if (d->baseTable.isEmpty())
+        throw Error(ADO_E_NOTUPDATABLE, QStringLiteral("The recordset cannot be read again by row."), kSource);
+    const std::size_t row = d->currentRow();
+    std::vector<int> fieldsRead;
+    for (int f = 0; f < int(d->fields.size()); ++f) {
+        if (!d->ownField(f))
+            continue;
+        if (!fieldNames.isEmpty()) {
+            bool named = false;
+            for (const QString& name : fieldNames)
+                named = named || d->fields[std::size_t(f)].name.compare(name, Qt::CaseInsensitive) == 0;
+            if (!named)
+                continue;
+        }
+        fieldsRead.push_back(f);
+    }
+    QStringList origins;
+    for (int f : fieldsRead)
+        origins << quoteIdentifier(d->fields[std::size_t(f)].origin);
+    const detail::RowKey key = d->rowKey(row);
+    Statement st = d->conn.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                       .arg(origins.isEmpty() ? QStringLiteral("1") : origins.join(QStringLiteral(", ")),
+                                            quoteIdentifier(d->baseTable), key.condition),
+                                   false);
+    int index = 1;
+    for (const StoredValue& v : key.values)
+        st.bind(index++, v);
+    if (!st.step()) {
+        Error e(DB_E_DELETEDROW, QStringLiteral("The record is no longer in %1.").arg(d->baseTable), kSource);
+        e.setRowKeys(key.shown, QVariant());
+        throw e;
+    }
+    std::vector<StoredValue> now;
+    for (int i = 0; i < int(fieldsRead.size()); ++i)
+        now.push_back(st.stored(i));
+    d->takeStored(row, fieldsRead, now);
 }
 
 int Recordset::EditMode() const

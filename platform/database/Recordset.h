@@ -24,6 +24,7 @@
 #include "Types.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -141,9 +142,22 @@ public:
     void checkValue(int index, const QVariant& value) const;
     void checkValue(QStringView name, const QVariant& value) const;
     void AddNew();
+    // Writes the held changes of the current row: a field whose value is, for the user, what was
+    // read (a NULL given back as "", a text shown with replacement characters given back as
+    // shown) is not written. A field another connection changed since it was read to another
+    // value refuses the whole row with DB_E_CONCURRENCYVIOLATION, Error::columns() naming the
+    // fields; the changes stay held. A row no longer found by its key is DB_E_DELETEDROW; a file
+    // another connection keeps locked, DB_E_RESOURCELOCKED. See CheckedWrite.h and WriteRefusal.h.
     void Update();
     void CancelUpdate();
+    // Deletes the current row from the table, refused as Update is when a field of it changed
+    // since it was read.
     void Delete(int affect = adAffectCurrent);
+    // Reads the current row's fields again from the database (the named ones only, when names are
+    // given), held changes left as they are: after a refusal, the user reloads the row (every
+    // field) or keeps what they typed and takes the fields named as read (the next Update then
+    // writes there). Throws DB_E_DELETEDROW when the row is no longer there.
+    void Resync(const QStringList& fieldNames = {});
     int EditMode() const;
 
     // Table that writes go to ("" when the result is not updatable).

@@ -8,12 +8,14 @@
 // The view shares the recordset's storage instead of copying it, and it keeps what it saw: a
 // later edit, AddNew, Delete, Requery or Close of the recordset does not reach it.
 
+#include "StoredValue.h"
 #include "Types.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,10 @@ struct ColumnData {
     ColumnVector<QString> texts;
     ColumnVector<QVariant> vars;
     ColumnVector<bool> nulls;
+    // Cells whose stored value the column's own form cannot give back exactly (a text that is
+    // not UTF-8, a text in a number column, a number in a text column), as they are stored: a
+    // write decides on these. Few or none in a column.
+    std::map<std::size_t, StoredValue> exact;
 
     static Store storeOf(ColumnKind k);
     // The value of a stored row: a null of the column's type, a Bool, an int (a qint64 beyond
@@ -65,6 +71,11 @@ struct ColumnData {
     std::size_t size() const { return nulls.size(); }
     // Appends a value in storage form (what the database holds; see toStorage).
     void append(const QVariant& stored);
+    void append(const StoredValue& stored);
+    // Puts a stored value into a row.
+    void set(std::size_t row, const StoredValue& stored);
+    // The cell as stored: its storage class and bytes.
+    StoredValue stored(std::size_t row) const;
 };
 
 class RecordsetRows {

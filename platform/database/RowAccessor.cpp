@@ -1,5 +1,6 @@
 #include "RowAccessor.h"
 
+#include "CheckedWrite.h"
 #include "Types.h"
 
 #include <QDateTime>
@@ -43,10 +44,10 @@ struct Pending {
     Kind kind = Change;
     qint64 id = 0; // 0 for a row not yet inserted
     int token = 0; // identifies a pending insert while it has no Id
-    std::map<DBORDINAL, QVariant> values;
-    // A change: what each column it writes held when it was read. The write goes through only
-    // while the row still holds that (optimistic locking).
-    std::map<DBORDINAL, QVariant> expected;
+    std::map<DBORDINAL, StoredValue> values;
+    // A change: what each column it writes held when it was read; a deletion: every column it
+    // read. The write goes through only while the row still holds that (CheckedWrite.h).
+    std::map<DBORDINAL, StoredValue> expected;
 };
 
 // The current row as the database held it when this accessor read it (or last wrote it): every
@@ -54,12 +55,12 @@ struct Pending {
 // which puts back what the write changed here when the transaction rolls back.
 struct StoredRow {
     qint64 rowid = -1; // -1: nothing known
-    std::vector<QVariant> values;
+    std::vector<StoredValue> values;
     std::vector<bool> known;
 
     bool has(DBORDINAL ordinal) const { return rowid >= 0 && ordinal >= 1 && ordinal <= known.size() && known[ordinal - 1]; }
-    const QVariant& at(DBORDINAL ordinal) const { return values[ordinal - 1]; }
-    void set(DBORDINAL ordinal, const QVariant& v)
+    const StoredValue& at(DBORDINAL ordinal) const { return values[ordinal - 1]; }
+    void set(DBORDINAL ordinal, const StoredValue& v)
     {
         if (ordinal < 1)
             return;
@@ -155,6 +156,7 @@ struct RowAccessor::Impl {
     std::vector<Pending> pending;
     std::shared_ptr<StoredRow> stored = std::make_shared<StoredRow>();
     std::vector<DBORDINAL> conflicts; // of the last write refused by optimistic locking
+    std::optional<Error> lastError;   // behind the last failing code
 
     Pending* findPending(qint64 id)
     {
@@ -678,36 +680,17 @@ QVariant valueOf(const RowAccessor::Binding& b, ColumnKind kind)
 
 // Puts what an accessor writes (every bound column but the Id) into a pending insert.
 void takeWrites(const std::vector<RowAccessor::Binding>& bindings, const std::vector<ColumnMeta>& columns, int accessor,
-                std::map<DBORDINAL, QVariant>& values)
+                std::map<DBORDINAL, StoredValue>& values)
 {
     for (const RowAccessor::Binding& b : bindings)
         if (b.accessor == accessor && b.ordinal != 1 && writes(b))
-            values[b.ordinal] = valueOf(b, columns[b.ordinal - 1].kind);
-}
-
-// Whether two values a binding writes are the same; an empty text is the NULL a page shows as
-// empty, so giving a NULL text back as "" changes nothing.
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
-    if (nullA || nullB) {
-        if (nullA && nullB)
-            return true;
-        const QVariant& other = nullA ? b : a;
-        return other.typeId() == QMetaType::QString && other.toString().isEmpty();
-    }
-    auto integral = [](const QVariant& v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong; };
-    if (integral(a) && integral(b))
-        return a.toLongLong() == b.toLongLong();
-    if ((integral(a) || a.typeId() == QMetaType::Double) && (integral(b) || b.typeId() == QMetaType::Double))
-        return a.toDouble() == b.toDouble();
-    return a == b;
+            values[b.ordinal] = StoredValue::of(valueOf(b, columns[b.ordinal - 1].kind));
 }
 
 // What the binding would hold, as it writes it, had it read the stored value; nothing when the
 // buffer cannot hold that value (a text cut, a number too large, no date), so that a value put
 // there since is a change.
-std::optional<QVariant> imageOf(const RowAccessor::Binding& b, const QVariant& raw, ColumnKind kind)
+std::optional<QVariant> imageOf(const RowAccessor::Binding& b, const StoredValue& raw, ColumnKind kind)
 {
     std::vector<unsigned char> buffer(std::max<std::size_t>(b.byteLength, 1));
     DBSTATUS status = DBSTATUS_S_OK;
@@ -716,17 +699,18 @@ std::optional<QVariant> imageOf(const RowAccessor::Binding& b, const QVariant& r
     image.value = buffer.data();
     image.status = &status;
     image.length = &length;
-    readValue(image, raw);
+    readValue(image, raw.toVariant());
     if (!writes(image))
         return std::nullopt;
     return valueOf(image, kind);
 }
 
-// Whether the value a binding now writes is the one it read.
-bool unchanged(const RowAccessor::Binding& b, const QVariant& value, const QVariant& raw, ColumnKind kind)
+// Whether the value a binding now writes is, for the user, the one it read: the rule of the
+// checks themselves (sameForUser), so a NULL text given back as "" changes nothing.
+bool unchanged(const RowAccessor::Binding& b, const QVariant& value, const StoredValue& raw, ColumnKind kind)
 {
     const std::optional<QVariant> image = imageOf(b, raw, kind);
-    return image && sameValue(value, *image);
+    return image && sameForUser(StoredValue::of(value), StoredValue::of(*image), kind);
 }
 
 
@@ -806,26 +790,36 @@ void RowAccessor::rememberRow(const Statement& st, const std::vector<DBORDINAL>*
     const int columns = st.columnCount() - 1; // column 0 is the rowid
     if (!only) {
         for (int c = 1; c <= columns; ++c)
-            row.set(DBORDINAL(c), st.value(c));
+            row.set(DBORDINAL(c), st.stored(c));
         return;
     }
     for (DBORDINAL ordinal : *only)
         if (ordinal >= 1 && int(ordinal) <= columns)
-            row.set(ordinal, st.value(int(ordinal)));
+            row.set(ordinal, st.stored(int(ordinal)));
 }
 
 void RowAccessor::landOn(const Statement& st)
 {
     d->currentId = st.columnInt(0);
     d->currentKey = st.columnInt(1);
-    readInto(st, -1);
+    // As stored first: reading a cell in another form may convert it.
     rememberRow(st, nullptr);
+    readInto(st, -1);
     d->gap = d->currentId;
     d->hasRow = true;
 }
 
 HRESULT RowAccessor::failWith(const Error& e)
 {
+    d->lastError = e;
+    if (e.code() == DB_E_CONCURRENCYVIOLATION) {
+        // The columns named, by ordinal.
+        d->conflicts.clear();
+        for (const QString& name : e.columns())
+            for (std::size_t c = 0; c < d->columns.size(); ++c)
+                if (d->columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                    d->conflicts.push_back(DBORDINAL(c + 1));
+    }
     return FAILED(e.code()) ? e.code() : E_FAIL;
 }
 
@@ -1011,14 +1005,14 @@ HRESULT RowAccessor::GetData(int accessor)
         st.bindInt(1, d->currentId);
         if (!st.step())
             return DB_E_DELETEDROW;
-        d->currentKey = st.columnInt(1);
-        readInto(st, accessor);
         // Only the columns read now: the others keep what the buffer was read with.
         std::vector<DBORDINAL> read;
         for (const Binding& b : d->bindings)
             if (b.accessor == accessor)
                 read.push_back(b.ordinal);
         rememberRow(st, &read);
+        d->currentKey = st.columnInt(1);
+        readInto(st, accessor);
         return S_OK;
     } catch (const Error& e) {
         return failWith(e);
@@ -1060,7 +1054,7 @@ HRESULT RowAccessor::SetData(int accessor)
         const ColumnKind kind = d->columns[b.ordinal - 1].kind;
         const QVariant v = valueOf(b, kind);
         if (row.rowid == d->currentId && row.has(b.ordinal)) {
-            const QVariant& was = row.at(b.ordinal);
+            const StoredValue& was = row.at(b.ordinal);
             if (unchanged(b, v, was, kind)) {
                 p->values.erase(b.ordinal);
                 p->expected.erase(b.ordinal);
@@ -1070,7 +1064,7 @@ HRESULT RowAccessor::SetData(int accessor)
         } else {
             p->expected.erase(b.ordinal);
         }
-        p->values[b.ordinal] = v;
+        p->values[b.ordinal] = StoredValue::of(v);
     }
     return S_OK;
 }
@@ -1098,7 +1092,7 @@ HRESULT RowAccessor::InsertCopy(int accessor)
         const ColumnKind kind = d->columns[b.ordinal - 1].kind;
         const QVariant v = valueOf(b, kind);
         if (!row.has(b.ordinal) || !unchanged(b, v, row.at(b.ordinal), kind))
-            p.values[b.ordinal] = v;
+            p.values[b.ordinal] = StoredValue::of(v);
     }
     ReleaseRows();
     d->pending.push_back(std::move(p));
@@ -1140,42 +1134,82 @@ HRESULT RowAccessor::Delete()
         return S_OK;
     }
     Pending* p = d->findPending(d->currentId);
-    if (p) {
-        p->kind = Pending::Delete;
-        p->values.clear();
-    } else {
+    if (!p) {
         d->pending.push_back({Pending::Delete, d->currentId, 0, {}, {}});
+        p = &d->pending.back();
     }
+    p->kind = Pending::Delete;
+    p->values.clear();
+    // Deleted only while the row holds what was read: a change another connection made since
+    // is never thrown away unseen.
+    p->expected.clear();
+    const StoredRow& row = *d->stored;
+    if (row.rowid == d->currentId)
+        for (DBORDINAL ordinal = 2; ordinal <= d->columns.size(); ++ordinal)
+            if (row.has(ordinal))
+                p->expected[ordinal] = row.at(ordinal);
     return S_OK;
 }
 
 namespace {
 
-// Whether two stored values are the same, as the check of a write compares them (IS).
-bool sameStored(const QVariant& a, const QVariant& b)
+// What one pending change became: the row's Id, and for a change the stored values of the
+// columns it wrote or found already written.
+struct Sent {
+    qint64 id = 0;
+    std::map<DBORDINAL, StoredValue> now;
+};
+
+detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const StoredValue* shownId)
 {
-    const bool nullA = a.isNull() || !a.isValid(), nullB = b.isNull() || !b.isValid();
-    if (nullA || nullB)
-        return nullA && nullB;
-    auto numeric = [](const QVariant& v) {
-        return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
-    };
-    if (numeric(a) && numeric(b))
-        return a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double ? a.toDouble() == b.toDouble()
-                                                                                  : a.toLongLong() == b.toLongLong();
-    return a.typeId() == b.typeId() && a == b;
+    detail::RowKey key;
+    key.condition = QStringLiteral("rowid = ?");
+    StoredValue v;
+    v.cls = StoredValue::Integer;
+    v.integer = rowid;
+    key.values.push_back(v);
+    key.shown = shownId ? shownId->toVariant() : QVariant(rowid);
+    key.idColumn = columns.empty() ? QString() : columns.front().name;
+    return key;
 }
 
-// Sends one pending change; returns the new Id for an insert.
-qint64 sendPending(const Connection& conn, const QString& table, const std::vector<ColumnMeta>& columns, const Pending& p,
-                   std::vector<DBORDINAL>* conflicts)
+// The columns of a row as read, for the checks (ordinal 1, the key, is named apart).
+std::vector<detail::CheckedColumn> asRead(const std::map<DBORDINAL, StoredValue>& read,
+                                          const std::vector<ColumnMeta>& columns)
+{
+    std::vector<detail::CheckedColumn> out;
+    for (const auto& [ordinal, value] : read) {
+        detail::CheckedColumn c;
+        c.name = columns[ordinal - 1].name;
+        c.kind = columns[ordinal - 1].kind;
+        c.known = true;
+        c.read = value;
+        c.value = value;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// Sends one pending change.
+Sent sendPending(const Connection& conn, const QString& table, const std::vector<ColumnMeta>& columns, const Pending& p,
+                 const StoredRow& stored)
 {
     const QString t = quoteIdentifier(table);
+    // The Id the user knows the row by, and every other column as read: they name the row in a
+    // refusal and find it again should its key have changed.
+    const StoredValue* shownId = stored.rowid == p.id && stored.has(1) ? &stored.at(1) : nullptr;
+    std::map<DBORDINAL, StoredValue> known;
+    if (stored.rowid == p.id)
+        for (DBORDINAL ordinal = 2; ordinal <= columns.size(); ++ordinal)
+            if (stored.has(ordinal))
+                known[ordinal] = stored.at(ordinal);
+    Sent sent;
     switch (p.kind) {
     case Pending::Insert: {
         if (p.values.empty()) {
             conn.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t), false).execute();
-            return conn.lastInsertId();
+            sent.id = conn.lastInsertId();
+            return sent;
         }
         QStringList names, marks;
         for (const auto& [ordinal, value] : p.values) {
@@ -1189,49 +1223,39 @@ qint64 sendPending(const Connection& conn, const QString& table, const std::vect
         for (const auto& entry : p.values)
             st.bind(i++, entry.second);
         st.execute();
-        return conn.lastInsertId();
+        sent.id = conn.lastInsertId();
+        return sent;
     }
     case Pending::Change: {
+        sent.id = p.id;
         if (p.values.empty())
-            return p.id;
-        QStringList sets, checks;
-        for (const auto& entry : p.values)
-            sets << quoteIdentifier(columns[entry.first - 1].name) + QStringLiteral(" = ?");
-        for (const auto& entry : p.expected)
-            checks << QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(quoteIdentifier(columns[entry.first - 1].name));
-        Statement st = conn.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                        .arg(t, sets.join(QStringLiteral(", ")), checks.join(QString())),
-                                    false);
-        int i = 1;
-        for (const auto& entry : p.values)
-            st.bind(i++, entry.second);
-        st.bindInt(i++, p.id);
-        for (const auto& entry : p.expected)
-            st.bind(i++, entry.second);
-        if (st.execute() == 1)
-            return p.id;
-        // Gone, or changed under us in a column this write changes.
-        Statement now = conn.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(t), false);
-        now.bindInt(1, p.id);
-        if (!now.step())
-            throw Error(DB_E_DELETEDROW, QStringLiteral("A row of %1 no longer exists.").arg(table));
-        if (conflicts) {
-            conflicts->clear();
-            for (const auto& [ordinal, was] : p.expected)
-                if (!sameStored(now.value(int(ordinal) - 1), was))
-                    conflicts->push_back(ordinal);
+            return sent;
+        std::vector<detail::CheckedColumn> write;
+        std::vector<DBORDINAL> ordinals;
+        for (const auto& [ordinal, value] : p.values) {
+            detail::CheckedColumn c;
+            c.name = columns[ordinal - 1].name;
+            c.kind = columns[ordinal - 1].kind;
+            const auto was = p.expected.find(ordinal);
+            c.known = was != p.expected.end();
+            if (c.known)
+                c.read = was->second;
+            c.value = value;
+            write.push_back(std::move(c));
+            ordinals.push_back(ordinal);
         }
-        throw Error(DB_E_CONCURRENCYVIOLATION,
-                    QStringLiteral("A row of %1 was changed by another user since it was read.").arg(table));
+        const std::vector<StoredValue> now =
+            detail::writeChecked(conn, table, keyOf(p.id, columns, shownId), write, asRead(known, columns));
+        for (std::size_t i = 0; i < ordinals.size(); ++i)
+            sent.now[ordinals[i]] = now[i];
+        return sent;
     }
-    case Pending::Delete: {
-        Statement st = conn.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(t), false);
-        st.bindInt(1, p.id);
-        st.execute();
-        return p.id;
+    case Pending::Delete:
+        sent.id = p.id;
+        detail::deleteChecked(conn, table, keyOf(p.id, columns, shownId), asRead(p.expected, columns));
+        return sent;
     }
-    }
-    return 0;
+    return sent;
 }
 
 } // namespace
@@ -1249,17 +1273,24 @@ HRESULT RowAccessor::Update()
     d->conflicts.clear();
     if (it == d->pending.end())
         return S_OK;
-    try {
-        const qint64 id = sendPending(m_conn, m_table, d->columns, *it, &d->conflicts);
-        const Pending sent = std::move(*it);
+    if (it->kind == Pending::Change && it->values.empty()) {
+        // Nothing changed: nothing to write, and no need to wait for another user's write.
         d->pending.erase(it);
-        if (sent.kind == Pending::Insert) {
+        return S_OK;
+    }
+    try {
+        Transaction tx(m_conn);
+        const Sent sent = sendPending(m_conn, m_table, d->columns, *it, *d->stored);
+        tx.commit();
+        const Pending done = std::move(*it);
+        d->pending.erase(it);
+        if (done.kind == Pending::Insert) {
             d->currentToken = 0;
-            d->currentId = id;
-            d->gap = id;
+            d->currentId = sent.id;
+            d->gap = sent.id;
             readKey();
-        } else if (sent.kind == Pending::Change) {
-            rememberWritten(sent.id, sent.values);
+        } else if (done.kind == Pending::Change) {
+            rememberWritten(sent.id, sent.now);
         }
         return S_OK;
     } catch (const Error& e) {
@@ -1267,29 +1298,18 @@ HRESULT RowAccessor::Update()
     }
 }
 
-void RowAccessor::rememberWritten(qint64 id, const std::map<DBORDINAL, QVariant>& values)
+void RowAccessor::rememberWritten(qint64 id, const std::map<DBORDINAL, StoredValue>& now)
 {
-    if (values.empty() || id != d->currentId || d->stored->rowid != d->currentId)
+    if (now.empty() || id != d->currentId || d->stored->rowid != d->currentId)
         return;
     // The written columns as they are stored now are what the next write is checked against;
     // should the transaction around this write roll back, what was read before comes back.
-    std::map<DBORDINAL, std::pair<bool, QVariant>> before;
-    for (const auto& entry : values)
+    std::map<DBORDINAL, std::pair<bool, StoredValue>> before;
+    for (const auto& entry : now)
         before[entry.first] = {d->stored->has(entry.first),
-                               d->stored->has(entry.first) ? d->stored->at(entry.first) : QVariant()};
-    try {
-        Statement st = m_conn.prepare(d->sqlByRowid, false);
-        st.bindInt(1, d->currentId);
-        if (st.step()) {
-            std::vector<DBORDINAL> written;
-            for (const auto& entry : values)
-                written.push_back(entry.first);
-            rememberRow(st, &written);
-        }
-    } catch (const Error&) {
-        for (const auto& entry : values)
-            d->stored->set(entry.first, entry.second);
-    }
+                               d->stored->has(entry.first) ? d->stored->at(entry.first) : StoredValue()};
+    for (const auto& [ordinal, value] : now)
+        d->stored->set(ordinal, value);
     std::weak_ptr<StoredRow> row = d->stored;
     const qint64 rowid = d->currentId;
     m_conn.onRollback([row, rowid, before] {
@@ -1310,29 +1330,30 @@ HRESULT RowAccessor::UpdateAll()
 {
     if (!d->rowsetOpen)
         return E_FAIL;
+    std::erase_if(d->pending, [](const Pending& p) { return p.kind == Pending::Change && p.values.empty(); });
     if (d->pending.empty())
         return S_OK;
-    std::vector<qint64> ids;
-    ids.reserve(d->pending.size());
+    std::vector<Sent> sent;
+    sent.reserve(d->pending.size());
     d->conflicts.clear();
     try {
         Transaction tx(m_conn);
         for (const Pending& p : d->pending)
-            ids.push_back(sendPending(m_conn, m_table, d->columns, p, &d->conflicts));
+            sent.push_back(sendPending(m_conn, m_table, d->columns, p, *d->stored));
         tx.commit();
     } catch (const Error& e) {
         // Nothing was written; the changes stay pending.
         return failWith(e);
     }
     bool insertedCurrent = false;
-    std::vector<Pending> sent = std::move(d->pending);
+    std::vector<Pending> done = std::move(d->pending);
     d->pending.clear();
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        const Pending& p = sent[i];
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        const Pending& p = done[i];
         if (p.kind == Pending::Insert && d->hasRow && p.token == d->currentToken) {
             d->currentToken = 0;
-            d->currentId = ids[i];
-            d->gap = ids[i];
+            d->currentId = sent[i].id;
+            d->gap = sent[i].id;
             insertedCurrent = true;
         }
     }
@@ -1340,9 +1361,9 @@ HRESULT RowAccessor::UpdateAll()
         readKey();
     } else if (d->hasRow && !d->currentToken) {
         readKeyOnly();
-        for (const Pending& p : sent)
-            if (p.kind == Pending::Change)
-                rememberWritten(p.id, p.values);
+        for (std::size_t i = 0; i < done.size(); ++i)
+            if (done[i].kind == Pending::Change)
+                rememberWritten(sent[i].id, sent[i].now);
     }
     return S_OK;
 }
@@ -1356,6 +1377,11 @@ void RowAccessor::readKeyOnly()
     } catch (const Error&) {
         d->currentKey = -1;
     }
+}
+
+Error RowAccessor::LastError() const
+{
+    return d->lastError ? *d->lastError : Error(E_FAIL, QString());
 }
 
 const std::vector<DBORDINAL>& RowAccessor::ConflictingColumns() const

@@ -29,10 +29,15 @@
 // UpdateAll reads the new key. Every operation returns a code and never throws.
 //
 // Optimistic locking: the accessor remembers the current row as the database held it when it
-// was read. SetData on a stored row takes only the columns whose buffer differs from what they
-// were read with, and Update writes them only while the database still holds what was read
-// there; otherwise nothing is written, the code is DB_E_CONCURRENCYVIOLATION and
-// ConflictingColumns names the columns another connection changed. A written column is then
+// was read, each column's storage class and bytes (StoredValue.h). SetData on a stored row takes
+// only the columns whose buffer differs from what they were read with. Update writes them where
+// the stored value is, for the user, still what was read (CheckedWrite.h: a NULL that became '',
+// a date rewritten in another form, or the very value written here, are no change); otherwise
+// nothing is written, the code is DB_E_CONCURRENCYVIOLATION and ConflictingColumns names the
+// columns another connection changed. A deletion is refused the same way when any column changed
+// since it was read. A row no longer found by its rowid is DB_E_DELETEDROW; a file another
+// connection keeps locked for longer than the wait is DB_E_RESOURCELOCKED. LastError holds the
+// error behind a failing code, for the messages of WriteRefusal.h. A written column is then
 // remembered as written (and as read before, should the transaction around the write roll back).
 //
 // Reads: NULL gives value 0 (empty text), status DBSTATUS_S_ISNULL, length 0. A text longer
@@ -173,6 +178,8 @@ public:
     // Takes what the database holds now in these columns of the current row as what was read,
     // leaving the buffers alone: the user keeps their values and the next write puts them there.
     HRESULT ResyncColumns(const std::vector<DBORDINAL>& ordinals);
+    // The error behind the last failing code (the database's, a refusal's), E_FAIL when none.
+    Error LastError() const;
 
     // Row count of the table (pending inserts and deletes not counted).
     HRESULT GetApproximatePosition(const void* bookmark, DBCOUNTITEM* position, DBCOUNTITEM* rows) const;
@@ -235,7 +242,7 @@ private:
     void landOn(const Statement& st); // makes the fetched row (rowid, Id, ...) the current one
     // Remembers the fetched row (rowid, columns...) as stored: every column, or only those named.
     void rememberRow(const Statement& st, const std::vector<DBORDINAL>* only);
-    void rememberWritten(qint64 id, const std::map<DBORDINAL, QVariant>& values);
+    void rememberWritten(qint64 id, const std::map<DBORDINAL, StoredValue>& now);
     HRESULT failWith(const Error& e);
     void readKey();
     void readKeyOnly();

@@ -1,6 +1,7 @@
 #include "Types.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <array>
 #include <cmath>
@@ -128,8 +129,21 @@ QDateTime readDbDateTime(const QString& s)
     if (!date.isValid())
         return QDateTime();
     QTime time(0, 0);
+    int offset = 0; // seconds east of UTC that a suffix names
     if (s.size() > 10) {
         QString rest = s.mid(11);
+        // A time may end in "Z" or "+hh:mm"/"-hh:mm", as SQLite's date functions read it: the
+        // same instant as the time without it less the offset.
+        if (rest.endsWith(u'Z') || rest.endsWith(u'z')) {
+            rest.chop(1);
+        } else if (rest.size() > 6 && (rest[rest.size() - 6] == u'+' || rest[rest.size() - 6] == u'-')) {
+            const QStringView zone = QStringView(rest).right(6);
+            const int h = zone[3] == u':' ? digitsAt(zone, 1, 2) : -1, m = h >= 0 ? digitsAt(zone, 4, 2) : -1;
+            if (h < 0 || h > 23 || m < 0 || m > 59)
+                return QDateTime();
+            offset = (zone[0] == u'-' ? -1 : 1) * (h * 3600 + m * 60);
+            rest.chop(6);
+        }
         const int dot = rest.indexOf(QLatin1Char('.'));
         int msec = 0;
         if (dot >= 0) {
@@ -140,6 +154,10 @@ QDateTime readDbDateTime(const QString& s)
         if (!time.isValid())
             return QDateTime();
         time = time.addMSecs(std::min(msec, 999));
+    }
+    if (offset != 0) {
+        const QDateTime utc = QDateTime(date, time, QTimeZone::utc()).addSecs(-offset);
+        return QDateTime(utc.date(), utc.time());
     }
     return QDateTime(date, time);
 }

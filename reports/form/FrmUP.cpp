@@ -654,4 +654,8 @@ int EditarLaudo(QString connection, int /*idLaudo*/, sql::RowAccessor* laudo, QS
 void RegisterLaudoForm()
 {
     shell::windows().Register(shell::EditarLaudo, EditarLaudo);
+    // The record form writes the valuation-report row: it names its fields as these pages do.
+    forms::RegisterTablePages(QStringLiteral("TabAux_Laudo_Avaliacao"),
+                              {&laudo::kPagina1, &laudo::kPagina2, &laudo::kPagina3, &laudo::kPagina4, &laudo::kPagina5,
+                               &laudo::kPagina6, &laudo::kPagina7});
 }

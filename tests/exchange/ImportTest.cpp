@@ -7,6 +7,8 @@
 #include "exchange/ImportadorPlanilhas.h"
 #include "exchange/Tabelas.h"
 
+#include "support/OtherProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -299,6 +301,28 @@ TEST_F(ExchangeImport, FailingRowRolledBackAndStopRollsBackWorkbook)
     EXPECT_TRUE(parado.cancelada);
     EXPECT_EQ(parado.linhasImportadas, 0);
     EXPECT_EQ(count("TAB_Apartamentos") - aps, 2);
+}
+
+// Another user's write holds the file: the workbook is not imported, its reason says in Portuguese
+// that another user is writing, and the same import then goes through.
+TEST_F(ExchangeImport, ABusyDatabaseFailsTheWorkbookForNowWithItsReason)
+{
+    sql::setBusyTimeout(20);
+    const QString folder = fixtures();
+    const qint64 aps = count("TAB_Apartamentos");
+    OtherProgram other(m_path);
+    other.lock();
+    const ResultadoImportacao r = importar({folder + "/own.xlsx"});
+    other.unlock();
+    EXPECT_EQ(r.planilhasComFalha, 1);
+    ASSERT_EQ(r.falhas.size(), 1);
+    EXPECT_EQ(r.falhas[0], QStringLiteral("own.xlsx, Empresa: outro usuário ou programa está gravando no banco de dados; "
+                                          "tente de novo em alguns instantes"));
+    EXPECT_EQ(count("TAB_Apartamentos"), aps);
+    const ResultadoImportacao again = importar({folder + "/own.xlsx"});
+    EXPECT_EQ(again.planilhasComFalha, 0);
+    EXPECT_GT(count("TAB_Apartamentos"), aps);
+    sql::setBusyTimeout(3000);
 }
 
 // Workbooks that yield no table fail, each with its reason: another layout's marker, a layout the

@@ -166,7 +166,10 @@ TEST_F(FormsCommands, ARefusedWriteRollsTheWholeRecordBack)
     conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON TAB_Apartamentos BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     form->OnProximoRegistro();
     ASSERT_EQ(boxes->calls().size(), 1u);
-    EXPECT_TRUE(boxTexts()[0].contains(QStringLiteral("TAB_Apartamentos"))) << boxTexts()[0].toStdString();
+    // Said in Portuguese, without the table's name or the database's own text.
+    EXPECT_TRUE(boxTexts()[0].startsWith(QStringLiteral("Não foi possível gravar o registro: um valor não obedece")))
+        << boxTexts()[0].toStdString();
+    EXPECT_FALSE(boxTexts()[0].contains(QStringLiteral("TAB_")) || boxTexts()[0].contains(QStringLiteral("recusado")));
     EXPECT_EQ(numero(m_ids[0]), QStringLiteral("10")); // the address write went back too
     EXPECT_EQ(shown(), QString::number(m_ids[0]));     // no move after a failed save
     EXPECT_TRUE(form->IsRecordChanged());

@@ -4,6 +4,9 @@
 // of its own, so it has a connection of its own to the file, as another program has.
 #include "FormsFixture.h"
 
+#include "support/OtherProgram.h"
+
+#include "platform/database/WriteRefusal.h"
 #include "widgets/NumberEdit.h"
 
 #include <QThread>
@@ -83,6 +86,21 @@ protected:
         typeText(edit, text);
     }
     QString shownIn(int id) { return qobject_cast<QLineEdit*>(form->paginaEvento().control(id))->text(); }
+    // A column of the event row as stored, in hexadecimal (a text that is not UTF-8 shows its bytes).
+    QString hexOf(const char* column)
+    {
+        return value(QStringLiteral("SELECT hex(%1) FROM TabAux_Evento WHERE Id = ?").arg(QLatin1String(column)), {m_evento})
+            .toString();
+    }
+    // Adds three apartments and opens the first on its event page.
+    void openFirst()
+    {
+        addThree();
+        m_evento = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[0]}).toLongLong();
+        open(m_ids[0]);
+        QApplication::setActiveWindow(form.get());
+        tab(1);
+    }
 
     qint64 m_evento = 0;
 };
@@ -176,4 +194,224 @@ TEST_F(FormsSharedDatabase, AMoveSavesOnlyWhatItsUserChanged)
     EXPECT_EQ(evento("Preco_total").toDouble(), 99.5);
 }
 
+// What another program wrote that this user cannot see is no reason to refuse: a text whose bytes
+// are not UTF-8 is saved over (and kept where the user left it), a date rewritten in another form
+// and the very value this user types do not stop the save.
+TEST_F(FormsSharedDatabase, WhatTheUserCannotSeeNeverStopsASave)
+{
+    addThree();
+    m_evento = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[0]}).toLongLong();
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TabAux_Evento SET Nome_Informante = CAST(X'4AE9' AS TEXT), "
+                              "Contato_Informante = CAST(X'4AE8' AS TEXT) WHERE Id = %1")
+                   .arg(m_evento));
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    tab(1);
+    type(4535, QStringLiteral("José"));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(evento("Nome_Informante").toString(), QStringLiteral("José"));
+    EXPECT_EQ(hexOf("Contato_Informante"), QStringLiteral("4AE8"));
+
+    // The other program rewrites the date as the same instant and types the contact this user types.
+    other.exec(QStringLiteral("UPDATE TabAux_Evento SET Data_Evento = replace(Data_Evento, ' ', 'T'), "
+                              "Contato_Informante = 'Contato igual' WHERE Id = %1")
+                   .arg(m_evento));
+    type(4516, QStringLiteral("Contato igual"));
+    type(4438, QStringLiteral("123456"));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(evento("Preco_total").toDouble(), 123456.0);
+    EXPECT_EQ(evento("Contato_Informante").toString(), QStringLiteral("Contato igual"));
+}
+
+// Another user's long write holds the file: the save waits a moment, says so in Portuguese and
+// keeps the user's edits; the same save then goes through. A move with nothing to save does not
+// wait, and a deletion that meets the write deletes nothing.
+TEST_F(FormsSharedDatabase, ABusyDatabaseIsToldAndTheSameSaveThenGoesThrough)
+{
+    sql::setBusyTimeout(20);
+    openFirst();
+    OtherProgram other(m_path);
+    other.lock();
+    type(4438, QStringLiteral("150000"));
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxTexts(), QStringList{sql::busyText()});
+    EXPECT_EQ(boxes->calls()[0].buttons(), unsigned(fw::MB_OK));
+    EXPECT_TRUE(form->IsRecordChanged());
+    EXPECT_EQ(evento("Preco_total").toDouble(), 100000.0);
+    other.unlock();
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(evento("Preco_total").toDouble(), 150000.0);
+
+    other.lock();
+    form->OnProximoRegistro();
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(shown(), QString::number(m_ids[1]));
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    EXPECT_EQ(boxTexts().last(), sql::busyText(sql::WriteAction::Delete));
+    other.unlock();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toInt(), 1);
+    EXPECT_EQ(shown(), QString::number(m_ids[1]));
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toInt(), 0);
+    sql::setBusyTimeout(3000);
+}
+
+// The valuation-report row, edited in its own form, names its fields as that form shows them; the
+// user who keeps their text sees it saved at the next save.
+TEST_F(FormsSharedDatabase, AConflictInTheValuationReportNamesItsField)
+{
+    RegisterLaudoForm();
+    openFirst();
+    const qint64 laudo = value(QStringLiteral("SELECT Id_Laudo FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[0]}).toLongLong();
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Solicitante = 'Banco B' WHERE Id = %1").arg(laudo));
+    withReportForm([&](CFrmUP& report) {
+        auto* solicitante = qobject_cast<QLineEdit*>(report.page(0)->control(4557));
+        ASSERT_TRUE(solicitante);
+        report.sheet()->SetActivePage(0);
+        solicitante->setFocus(Qt::MouseFocusReason);
+        solicitante->selectAll();
+        typeText(solicitante, QStringLiteral("Banco A"));
+    });
+    boxes->clear();
+    boxes->answer(fw::IDNO);
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    const QString told = boxes->calls()[0].text;
+    EXPECT_TRUE(told.startsWith(sql::changedText(QStringLiteral("\"Solicitante\"")))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("TabAux"))) << told.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Solicitante FROM TabAux_Laudo_Avaliacao WHERE Id = ?"), {laudo}).toString(),
+              QStringLiteral("Banco B"));
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT Solicitante FROM TabAux_Laudo_Avaliacao WHERE Id = ?"), {laudo}).toString(),
+              QStringLiteral("Banco A"));
+}
+
+// A row another program renumbered is not said to be deleted, and the record still saves; a
+// deletion refuses to throw away a change it did not show, and goes once the record was read again.
+TEST_F(FormsSharedDatabase, ARenumberedRowAndAChangedRecordToDelete)
+{
+    openFirst();
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TabAux_Evento SET Id = 900 WHERE Id = %1").arg(m_evento));
+    type(4438, QStringLiteral("150000"));
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    const QString told = boxes->calls()[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("código %1: outro usuário ou programa o excluiu ou mudou o seu código").arg(m_evento)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Um registro com os mesmos dados está agora com o código 900")));
+    // The record shows what is stored now: its event row is missing, and a save gives it one.
+    type(4438, QStringLiteral("160000"));
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    const qint64 novo = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[0]}).toLongLong();
+    EXPECT_NE(novo, 900);
+    EXPECT_EQ(value(QStringLiteral("SELECT Preco_total FROM TabAux_Evento WHERE Id = ?"), {novo}).toDouble(), 160000.0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TabAux_Evento WHERE Id = 900")).toInt(), 1);
+
+    form->OnProximoRegistro();
+    const qint64 evento2 = value(QStringLiteral("SELECT Id_Evento FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toLongLong();
+    other.exec(QStringLiteral("UPDATE TabAux_Evento SET Nome_Informante = 'Outro' WHERE Id = %1").arg(evento2));
+    boxes->clear();
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    ASSERT_EQ(boxes->calls().size(), 2u);
+    EXPECT_EQ(boxes->calls()[1].text,
+              sql::changedText(QStringLiteral("\"Nome do Informante\""), sql::WriteAction::Delete));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toInt(), 1);
+    EXPECT_EQ(shownIn(4535), QStringLiteral("Outro"));
+    boxes->answer(fw::IDYES);
+    form->OnExcluirRegistro();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toInt(), 0);
+}
+
 } // namespace
+
+// A record another program renumbered: the refused save names its new code, the form then shows
+// it there, and the same edit saved again goes into it.
+TEST_F(FormsSharedDatabase, ARecordRenumberedByAnotherIsShownUnderItsNewCode)
+{
+    openFirst();
+    QLineEdit* quartos = nullptr;
+    for (int i = 0; i < form->sheet()->GetPageCount() && !quartos; ++i) {
+        forms::CTablePage* page = tab(i);
+        if (page->m_pRecord != &form->imovel())
+            continue;
+        for (const forms::FieldDef& f : page->definition().fields)
+            if (f.ordinal == 30) // Qtd_Quartos_Un
+                quartos = qobject_cast<QLineEdit*>(page->control(f.id));
+    }
+    ASSERT_TRUE(quartos);
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TAB_Apartamentos SET Id = 900 WHERE Id = %1").arg(m_ids[0]));
+    const auto typeQuartos = [&] {
+        quartos->setFocus(Qt::MouseFocusReason);
+        quartos->selectAll();
+        typeText(quartos, QStringLiteral("7"));
+    };
+    typeQuartos();
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("Um registro com os mesmos dados está agora com o código 900")))
+        << boxes->calls()[0].text.toStdString();
+    EXPECT_EQ(form->imovel().CurrentRowId(), 900);
+    EXPECT_EQ(shown(), QStringLiteral("900"));
+    typeQuartos();
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT Qtd_Quartos_Un FROM TAB_Apartamentos WHERE Id = 900")).toInt(), 7);
+}
+
+// A street typed anew is added to its list as the record is saved: a busy database stops the
+// whole save with the busy text, the typed street stays for the next save, which adds and links it.
+TEST_F(FormsSharedDatabase, AStreetTypedAnewWaitsForABusyDatabaseLikeTheRest)
+{
+    sql::setBusyTimeout(20);
+    addThree();
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    const int ruas = value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Logradouro")).toInt();
+    const QVariant antes = value(QStringLiteral("SELECT Logradouro_Nome FROM TabAux_Endereco WHERE Id = "
+                                                "(SELECT Id_Endereco FROM TAB_Apartamentos WHERE Id = ?)"),
+                                 {m_ids[0]});
+    QLineEdit* rua = form->paginaEndereco().list(4001)->lineEdit();
+    rua->selectAll();
+    QTest::keyClick(rua, Qt::Key_Delete);
+    typeText(rua, QStringLiteral("rua nova"));
+    OtherProgram other(m_path);
+    other.lock();
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    EXPECT_EQ(boxTexts(), QStringList{sql::busyText()});
+    EXPECT_EQ(rua->text(), QStringLiteral("rua nova"));
+    EXPECT_TRUE(form->IsRecordChanged());
+    other.unlock();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Logradouro")).toInt(), ruas);
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    const QVariant nova = value(QStringLiteral("SELECT Id FROM TabAux_Logradouro WHERE Logradouro = 'RUA NOVA'"));
+    ASSERT_TRUE(nova.isValid());
+    EXPECT_NE(nova, antes);
+    EXPECT_EQ(value(QStringLiteral("SELECT Logradouro_Nome FROM TabAux_Endereco WHERE Id = "
+                                   "(SELECT Id_Endereco FROM TAB_Apartamentos WHERE Id = ?)"),
+                    {m_ids[0]})
+                  .toInt(),
+              nova.toInt());
+    sql::setBusyTimeout(3000);
+}

@@ -452,7 +452,9 @@ TEST_F(FormsMoradias, CommandsMoveSaveDuplicateDeleteAndRollBack)
     boxes->clear();
     form->OnCriarNovoRegistro();
     EXPECT_FALSE(boxTexts().contains(QStringLiteral("O novo registro foi criado com sucesso.")));
-    EXPECT_TRUE(boxTexts().join(u'|').contains(QStringLiteral("TAB_Casas"))) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(boxTexts().join(u'|').contains(QStringLiteral("Não foi possível gravar o registro:")))
+        << boxTexts().join(u'|').toStdString();
+    EXPECT_FALSE(boxTexts().join(u'|').contains(QStringLiteral("TAB_Casas")));
     EXPECT_EQ(count(QStringLiteral("TabAux_Endereco")), enderecos);
     EXPECT_EQ(count(QStringLiteral("TAB_Casas")), 3);
     EXPECT_EQ(shown(), QString::number(c));

@@ -7,6 +7,9 @@
 #include "grids/DialEditEmpresa.h"
 #include "grids/DialEditProf.h"
 
+#include "platform/database/WriteRefusal.h"
+#include "support/OtherProgram.h"
+#include "support/TextFit.h"
 #include "widgets/MaskEdit.h"
 
 #include <QLabel>
@@ -195,8 +198,9 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
         {0, 27, "SPX", "Campo inválido UF", "Erro no campo"},         // UF holds two characters
         {0, 27, "", "Campo inválido UF", "Erro no campo"},            // no state name is emptied
         {2, 0, "   ", "Campo inválido Bairro", "Erro no campo"},      // a name is required
-        {2, 2, "Recusado", "Erro:", "Campo inválido "},              // the database's trigger
-        {2, 0, "Recusado", "Erro:", "Campo inválido "},
+        // The database's trigger: told in Portuguese under the dialog's title, without its code or text.
+        {2, 2, "Recusado", "Não foi possível gravar o registro: um valor não obedece às regras da tabela", "Tabela de Bairro"},
+        {2, 0, "Recusado", "Não foi possível gravar o registro: um valor não obedece às regras da tabela", "Tabela de Bairro"},
     };
     for (const auto& c : cases) {
         ::CDialEdit dlg;
@@ -402,6 +406,161 @@ TEST_F(CDialEditProf, AnEmptyOccupationListStopsAnAddition)
     EXPECT_EQ(result, fw::IDCANCEL);
     EXPECT_EQ(lastBox().text, QStringLiteral("Não há cargos ou funções cadastrados: o profissional não pode ser incluído."));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Profissionais")).toInt(), 5);
+}
+
+// Another user changed the professional since the dialog read it: the box names the field by the
+// label the dialog shows, in Portuguese under the dialog's title; "Não" keeps what the user typed
+// and the next Save writes it, "Sim" shows the row as stored now. A field only the other user
+// changed stays as that user wrote it.
+TEST_F(CDialEditProf, AnotherUsersChangeIsNamedThenKeptOrReloaded)
+{
+    OtherProgram other(m_path);
+    const QString question = sql::changedText(QStringLiteral("\"Nome do profissional\"")) + QStringLiteral("\n\n")
+        + sql::reloadOrKeepQuestion();
+    {
+        ::CDialEditProf dlg;
+        setUp(dlg, 1);
+        other.exec(QStringLiteral("UPDATE TabAux_Profissionais SET Nome = 'Ana B', CREA = 'CREA-B' WHERE Id = 1"));
+        boxes->answer(fw::IDNO);
+        const int result = run(dlg, [&] {
+            type(&dlg, 1026, QStringLiteral("Ana A"));
+            clickSave(&dlg);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(control<QLineEdit>(&dlg, 1026)->text(), QStringLiteral("Ana A"));
+            clickSave(&dlg);
+        });
+        EXPECT_EQ(result, fw::IDOK);
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        EXPECT_EQ(boxes->calls()[0].text, question);
+        EXPECT_EQ(boxes->calls()[0].caption, QStringLiteral("Tabela de Profissionais"));
+        EXPECT_EQ(boxes->calls()[0].buttons(), unsigned(fw::MB_YESNO));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Nome || '/' || CREA FROM TabAux_Profissionais WHERE Id = 1")).toString(),
+                  QStringLiteral("Ana A/CREA-B"));
+    }
+    {
+        ::CDialEditProf dlg;
+        setUp(dlg, 1);
+        other.exec(QStringLiteral("UPDATE TabAux_Profissionais SET Nome = 'Ana C' WHERE Id = 1"));
+        boxes->clear();
+        boxes->answer(fw::IDYES);
+        run(dlg, [&] {
+            type(&dlg, 1026, QStringLiteral("Ana D"));
+            clickSave(&dlg);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(control<QLineEdit>(&dlg, 1026)->text(), QStringLiteral("Ana C"));
+            type(&dlg, 1026, QStringLiteral("Ana E"));
+            clickSave(&dlg);
+        });
+        EXPECT_EQ(boxes->calls().size(), 1u);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Nome FROM TabAux_Profissionais WHERE Id = 1")).toString(), QStringLiteral("Ana E"));
+    }
+}
+
+// A name another program wrote in bytes that are not UTF-8 never stops a Save, and stays as it was
+// where the user left it; a busy database is told as such and the same Save then goes through.
+TEST_F(CDialEditProf, ABusyDatabaseAndATextThatIsNotUTF8)
+{
+    sql::setBusyTimeout(20);
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TabAux_Profissionais SET Nome = CAST(X'4AE9' AS TEXT) WHERE Id = 2"));
+    {
+        ::CDialEditProf dlg;
+        setUp(dlg, 2);
+        other.lock();
+        const int result = run(dlg, [&] {
+            type(&dlg, 1030, QStringLiteral("CREA-9"));
+            clickSave(&dlg);
+            EXPECT_TRUE(dlg.isVisible());
+            other.unlock();
+            clickSave(&dlg);
+        });
+        EXPECT_EQ(result, fw::IDOK);
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        EXPECT_EQ(boxes->calls()[0].text, sql::busyText());
+        EXPECT_EQ(boxes->calls()[0].caption, QStringLiteral("Tabela de Profissionais"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT CREA || '/' || hex(Nome) FROM TabAux_Profissionais WHERE Id = 2")).toString(),
+                  QStringLiteral("CREA-9/4AE9"));
+    }
+    ::CDialEditProf dlg;
+    setUp(dlg, 2);
+    run(dlg, [&] {
+        type(&dlg, 1026, QStringLiteral("José"));
+        clickSave(&dlg);
+    });
+    EXPECT_EQ(boxes->calls().size(), 1u) << lastBox().text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nome FROM TabAux_Profissionais WHERE Id = 2")).toString(), QStringLiteral("José"));
+    sql::setBusyTimeout(3000);
+}
+
+// The question a conflict asks, as the user sees it over the editor: every word shows.
+TEST_F(CDialEditProf, TheConflictQuestionShowsWhole)
+{
+    boxes.reset();
+    const QString question = sql::changedText(QStringLiteral("\"Nome do profissional\", \"CPF do profissional\""))
+        + QStringLiteral("\n\n") + sql::reloadOrKeepQuestion();
+    fw::ModalDialogHook hook([&](QDialog* box) {
+        for (const QString& cut : quoraltest::cutTexts(box))
+            ADD_FAILURE() << cut.toStdString();
+        quoraltest::screenshot(box, QStringLiteral("grids_conflito_profissional"));
+        QStringList buttons;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            buttons << b->text();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("&Sim")) || buttons.contains(QStringLiteral("Sim"))) << buttons.join(u'|').toStdString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(fw::MessageBox(question, QStringLiteral("Tabela de Profissionais"), fw::MB_YESNO | fw::MB_ICONEXCLAMATION),
+              fw::IDNO);
+    EXPECT_EQ(hook.count(), 1);
+}
+
+// A row another program deleted: told, the dialog closes and its opener reads the table again.
+TEST_F(CDialEditProf, ARowNoLongerThereClosesTheDialog)
+{
+    ::CDialEditProf dlg;
+    setUp(dlg, 3);
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("DELETE FROM TabAux_Profissionais WHERE Id = 3"));
+    const int result = run(dlg, [&] {
+        type(&dlg, 1026, QStringLiteral("Carla C"));
+        clickSave(&dlg);
+    });
+    EXPECT_EQ(result, fw::IDCANCEL);
+    EXPECT_TRUE(dlg.m_bReler);
+    EXPECT_TRUE(lastBox().text.startsWith(
+        QStringLiteral("Este registro não está mais no banco de dados com o código 3: outro usuário ou programa o excluiu")))
+        << lastBox().text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM TabAux_Profissionais WHERE Nome = 'Carla C'")).toInt(), 0);
+}
+
+// A grid deletes only the row it showed: a row another user changed since is named and shown as it
+// is now, and goes at the next deletion; a busy database deletes nothing until the other write ends.
+TEST_F(RowDialogTest, AGridDeletesOnlyWhatItShowed)
+{
+    sql::setBusyTimeout(20);
+    open(QStringLiteral("TabAux_Bairros"), 2);
+    const qint64 id = grid->m_pRecordset->value(QStringLiteral("Id")).toLongLong();
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("UPDATE TabAux_Bairros SET Bairro = 'Centro Novo' WHERE Id = %1").arg(id));
+    boxes->answer(fw::IDYES);
+    EXPECT_FALSE(grid->DeleteCurrentRow());
+    ASSERT_EQ(boxes->calls().size(), 2u);
+    EXPECT_EQ(boxes->calls()[1].text, sql::changedText(QStringLiteral("\"Bairro\""), sql::WriteAction::Delete));
+    EXPECT_EQ(boxes->calls()[1].caption, QStringLiteral("Excluir"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Bairro FROM TabAux_Bairros WHERE Id = ?"), {id}).toString(), QStringLiteral("Centro Novo"));
+
+    other.lock();
+    grid->SelectRow(2);
+    boxes->clear();
+    boxes->answer(fw::IDYES);
+    EXPECT_FALSE(grid->DeleteCurrentRow());
+    ASSERT_EQ(boxes->calls().size(), 2u);
+    EXPECT_EQ(boxes->calls()[1].text, sql::busyText(sql::WriteAction::Delete));
+    other.unlock();
+    grid->SelectRow(2);
+    boxes->answer(fw::IDYES);
+    EXPECT_TRUE(grid->DeleteCurrentRow());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM TabAux_Bairros WHERE Id = ?"), {id}).toInt(), 0);
+    sql::setBusyTimeout(3000);
 }
 
 } // namespace gridtest

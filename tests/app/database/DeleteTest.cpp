@@ -3,6 +3,9 @@
 
 #include "DatabaseIds.h"
 
+#include "platform/database/WriteRefusal.h"
+#include "support/OtherProgram.h"
+
 #include <QMdiSubWindow>
 
 using namespace dbtest;
@@ -126,10 +129,41 @@ TEST_F(ShellDelete, AFailureRollsEverythingBack)
     EXPECT_TRUE(existe(a));
     EXPECT_TRUE(existe(c));
     ASSERT_EQ(boxes.calls().size(), 2u);
-    EXPECT_TRUE(boxes.calls()[1].text.contains(QStringLiteral("exclusão recusada"))) << boxes.calls()[1].text;
+    // The database's own words are not shown: the reason, in the program's Portuguese.
+    EXPECT_EQ(boxes.calls()[1].text, QStringLiteral("Não foi possível excluir os registros: um valor não obedece às regras "
+                                                    "da tabela (um código repetido ou um campo obrigatório em branco). "
+                                                    "Nenhum registro foi excluído."));
     EXPECT_EQ(boxes.calls()[1].icon(), fw::MB_ICONSTOP);
     EXPECT_FALSE(textos().contains(QStringLiteral("Registro(s) excluído(s) com sucesso!")));
     EXPECT_EQ(lista(doc).GetRows()->GetCount(), 2);
+}
+
+// Another user's write holds the file: the deletion waits a moment, deletes nothing and says that
+// another user is writing; once that write ends, the same deletion goes through.
+TEST_F(ShellDelete, ABusyDatabaseDeletesNothingUntilTheOtherWriteEnds)
+{
+    sql::setBusyTimeout(20);
+    const Ids a = inserir(1);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    OtherProgram other(dbPath);
+    other.lock();
+    selecionarRegistros(doc, {a.id});
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[1].text, sql::busyText(sql::WriteAction::Delete));
+    EXPECT_EQ(boxes.calls()[1].icon(), fw::MB_ICONEXCLAMATION);
+    other.unlock();
+    EXPECT_TRUE(existe(a));
+    selecionarRegistros(doc, {a.id});
+    boxes.answer(fw::IDYES);
+    main->SendCommand(dbid::ID_EXCLUIR_DADOS);
+    settle();
+    EXPECT_TRUE(apagado(a));
+    EXPECT_EQ(textos().last(), QStringLiteral("Registro(s) excluído(s) com sucesso!"));
+    sql::setBusyTimeout(3000);
 }
 
 // Stopping the deletion (here after its first batch of records) rolls it back.

@@ -1,0 +1,170 @@
+#include "StoredValue.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace sql {
+
+StoredValue StoredValue::text(const QString& s)
+{
+    StoredValue v;
+    v.cls = Text;
+    v.bytes = s.toUtf8();
+    return v;
+}
+
+StoredValue StoredValue::of(const QVariant& value)
+{
+    StoredValue v;
+    if (value.isNull() || !value.isValid())
+        return v;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        v.cls = Integer;
+        v.integer = value.toBool() ? -1 : 0;
+        return v;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        v.cls = Integer;
+        v.integer = value.toLongLong();
+        return v;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        v.cls = Integer;
+        v.integer = static_cast<qint64>(value.toULongLong());
+        return v;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        v.cls = Real;
+        v.real = value.toDouble();
+        return v;
+    case QMetaType::QDateTime: return text(toDbDateTime(value.toDateTime()));
+    case QMetaType::QDate: return text(toDbDate(value.toDate()));
+    case QMetaType::QByteArray:
+        v.cls = Blob;
+        v.bytes = value.toByteArray();
+        return v;
+    default: return text(value.toString());
+    }
+}
+
+QVariant StoredValue::toVariant() const
+{
+    switch (cls) {
+    case Null: return QVariant();
+    case Integer:
+        if (integer >= INT32_MIN && integer <= INT32_MAX)
+            return QVariant(int(integer));
+        return QVariant(integer);
+    case Real: return QVariant(real);
+    case Text: return QVariant(QString::fromUtf8(bytes));
+    case Blob: return QVariant(bytes);
+    }
+    return QVariant();
+}
+
+bool operator==(const StoredValue& a, const StoredValue& b)
+{
+    if (a.cls != b.cls)
+        return false;
+    switch (a.cls) {
+    case StoredValue::Null: return true;
+    case StoredValue::Integer: return a.integer == b.integer;
+    case StoredValue::Real: return a.real == b.real || (std::isnan(a.real) && std::isnan(b.real));
+    case StoredValue::Text:
+    case StoredValue::Blob: return a.bytes == b.bytes;
+    }
+    return false;
+}
+
+namespace {
+
+bool nothing(const StoredValue& v)
+{
+    return v.cls == StoredValue::Null || (v.cls == StoredValue::Text && v.bytes.isEmpty());
+}
+
+bool numeric(const StoredValue& v)
+{
+    return v.cls == StoredValue::Integer || v.cls == StoredValue::Real;
+}
+
+bool sameNumber(const StoredValue& a, const StoredValue& b)
+{
+    if (a.cls == StoredValue::Integer && b.cls == StoredValue::Integer)
+        return a.integer == b.integer;
+    if (a.cls == StoredValue::Real && b.cls == StoredValue::Real)
+        return a.real == b.real;
+    const qint64 i = a.cls == StoredValue::Integer ? a.integer : b.integer;
+    const double r = a.cls == StoredValue::Real ? a.real : b.real;
+    // Equal as numbers, not only once both are rounded to a double.
+    return r == double(i) && std::fabs(r) < 9.2e18 && qint64(r) == i;
+}
+
+bool truth(const StoredValue& v)
+{
+    return v.cls == StoredValue::Integer ? v.integer != 0 : v.real != 0.0;
+}
+
+} // namespace
+
+bool sameForUser(const StoredValue& a, const StoredValue& b, ColumnKind kind)
+{
+    if (kind == ColumnKind::Bool) {
+        // A yes/no shows only whether it is true; NULL and '' show as no.
+        const bool na = nothing(a), nb = nothing(b);
+        if ((na || numeric(a)) && (nb || numeric(b)))
+            return (!na && truth(a)) == (!nb && truth(b));
+    }
+    if (nothing(a) || nothing(b))
+        return nothing(a) && nothing(b);
+    if (numeric(a) && numeric(b))
+        return sameNumber(a, b);
+    if (a.cls != b.cls)
+        return false;
+    if (a.bytes == b.bytes)
+        return true;
+    if (kind == ColumnKind::DateTime && a.cls == StoredValue::Text) {
+        // The same instant written in another form of the date.
+        const QDateTime x = fromDbDateTime(QString::fromUtf8(a.bytes));
+        const QDateTime y = fromDbDateTime(QString::fromUtf8(b.bytes));
+        return x.isValid() && y.isValid() && x == y && a.bytes.isValidUtf8() && b.bytes.isValidUtf8();
+    }
+    return false;
+}
+
+QString describe(const StoredValue& v)
+{
+    switch (v.cls) {
+    case StoredValue::Null: return QStringLiteral("NULL");
+    case StoredValue::Integer: return QString::number(v.integer);
+    case StoredValue::Real: {
+        QString t = QString::number(v.real, 'g', 17);
+        if (!t.contains(u'.') && !t.contains(u'e') && !t.contains(u'n'))
+            t += QStringLiteral(".0");
+        return t;
+    }
+    case StoredValue::Text: {
+        if (v.bytes.isValidUtf8())
+            return u'\'' + QString::fromUtf8(v.bytes) + u'\'';
+        QString out = QStringLiteral("'");
+        for (char c : v.bytes) {
+            const auto u = static_cast<unsigned char>(c);
+            out += u < 0x80 ? QString(QChar(u)) : QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        }
+        return out + u'\'';
+    }
+    case StoredValue::Blob: return QStringLiteral("X'%1'").arg(QString::fromLatin1(v.bytes.toHex()));
+    }
+    return QString();
+}
+
+} // namespace sql

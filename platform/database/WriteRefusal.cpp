@@ -1,0 +1,137 @@
+#include "WriteRefusal.h"
+
+#include <sqlite3.h>
+
+namespace sql {
+
+WriteRefusal refusalOf(HRESULT code)
+{
+    switch (code) {
+    case S_OK:
+    case S_FALSE: return WriteRefusal::None;
+    case DB_E_CONCURRENCYVIOLATION: return WriteRefusal::Changed;
+    case DB_E_DELETEDROW: return WriteRefusal::Gone;
+    case DB_E_RESOURCELOCKED: return WriteRefusal::Busy;
+    default: return SUCCEEDED(code) ? WriteRefusal::None : WriteRefusal::Failed;
+    }
+}
+
+QString fieldList(const QStringList& columns, const FieldLabel& label)
+{
+    QStringList names;
+    for (const QString& column : columns) {
+        QString name = label ? label(column) : QString();
+        if (name.isEmpty())
+            name = QString(column).replace(u'_', u' ').simplified();
+        name = QStringLiteral("\"%1\"").arg(name);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+namespace {
+
+QString nothingDone(WriteAction action)
+{
+    return action == WriteAction::Delete ? QStringLiteral("Nada foi excluído.") : QStringLiteral("Nada foi gravado.");
+}
+
+} // namespace
+
+QString changedText(const QString& fields, WriteAction action)
+{
+    QString text = QStringLiteral("Outro usuário ou programa alterou este registro depois que ele foi lido");
+    if (!fields.isEmpty())
+        text += QStringLiteral(": ") + fields;
+    text += QStringLiteral(". ") + nothingDone(action);
+    if (action == WriteAction::Delete)
+        text += QStringLiteral(" O registro foi lido de novo: veja o que está gravado agora e exclua-o de novo se "
+                               "ainda quiser.");
+    return text;
+}
+
+QString reloadOrKeepQuestion()
+{
+    return QStringLiteral("Deseja recarregar o registro?\n"
+                          "Sim: mostra o que está gravado agora e descarta as suas alterações.\n"
+                          "Não: mantém as suas alterações na tela; se salvar de novo, elas substituirão o que foi "
+                          "gravado.");
+}
+
+QString goneText(const Error& e, WriteAction action)
+{
+    const QString key = e.rowKey().isValid() && !e.rowKey().isNull() ? e.rowKey().toString() : QString();
+    QString text = key.isEmpty()
+        ? QStringLiteral("Este registro não está mais no banco de dados")
+        : QStringLiteral("Este registro não está mais no banco de dados com o código %1").arg(key);
+    text += QStringLiteral(": outro usuário ou programa o excluiu ou mudou o seu código.");
+    if (action == WriteAction::Save)
+        text += u' ' + nothingDone(action);
+    if (e.sameDataKey().isValid() && !e.sameDataKey().isNull())
+        text += QStringLiteral(" Um registro com os mesmos dados está agora com o código %1.").arg(e.sameDataKey().toString());
+    return text;
+}
+
+QString busyText(WriteAction action)
+{
+    return QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento. %1 Tente de novo "
+                          "em alguns instantes.")
+        .arg(nothingDone(action));
+}
+
+QString failureReason(const Error& e)
+{
+    switch (refusalOf(e.code())) {
+    case WriteRefusal::Changed: return QStringLiteral("outro usuário ou programa alterou o registro depois que ele foi lido");
+    case WriteRefusal::Gone: return QStringLiteral("o registro não está mais no banco de dados");
+    case WriteRefusal::Busy:
+        return QStringLiteral("outro usuário ou programa está gravando no banco de dados; tente de novo em alguns "
+                              "instantes");
+    default: break;
+    }
+    if (e.sqliteCode() != 0) {
+        switch (e.sqliteCode() & 0xff) {
+        case SQLITE_FULL: return QStringLiteral("o disco está cheio");
+        case SQLITE_READONLY: return QStringLiteral("o arquivo do banco de dados só pode ser lido, não alterado");
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return QStringLiteral("não há permissão para alterar o arquivo do banco de dados");
+        case SQLITE_IOERR: return QStringLiteral("houve um erro de leitura ou gravação no disco");
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return QStringLiteral("o arquivo do banco de dados está danificado");
+        case SQLITE_CANTOPEN: return QStringLiteral("o arquivo do banco de dados não pôde ser aberto");
+        case SQLITE_CONSTRAINT:
+            return QStringLiteral("um valor não obedece às regras da tabela (um código repetido ou um campo "
+                                  "obrigatório em branco)");
+        case SQLITE_TOOBIG: return QStringLiteral("um valor é grande demais para o banco de dados");
+        case SQLITE_NOMEM: return QStringLiteral("faltou memória");
+        default: return QStringLiteral("o banco de dados recusou a gravação");
+        }
+    }
+    switch (e.code()) {
+    case DB_E_INTEGRITYVIOLATION:
+        return QStringLiteral("um valor não obedece às regras da tabela (um código repetido ou um campo obrigatório "
+                              "em branco)");
+    case DB_E_CANTCONVERTVALUE: return QStringLiteral("um valor não cabe no seu campo");
+    case DB_E_NOTABLE: return QStringLiteral("a tabela não existe no banco de dados");
+    case ADO_E_NOTUPDATABLE: return QStringLiteral("estes dados não podem ser alterados aqui");
+    case ADO_E_CLOSED: return QStringLiteral("a tabela não está aberta");
+    case E_OUTOFMEMORY: return QStringLiteral("faltou memória");
+    default: return QStringLiteral("o banco de dados recusou a gravação");
+    }
+}
+
+QString refusalText(const Error& e, WriteAction action, const FieldLabel& label)
+{
+    switch (refusalOf(e.code())) {
+    case WriteRefusal::Changed: return changedText(fieldList(e.columns(), label), action);
+    case WriteRefusal::Gone: return goneText(e, action);
+    case WriteRefusal::Busy: return busyText(action);
+    default: break;
+    }
+    return (action == WriteAction::Delete ? QStringLiteral("Não foi possível excluir o registro: %1. Nada foi excluído.")
+                                          : QStringLiteral("Não foi possível gravar o registro: %1. Nada foi gravado."))
+        .arg(failureReason(e));
+}
+
+} // namespace sql
