@@ -10,10 +10,12 @@
 
 #include "ShellWindows.h"
 
+#include "db/TextHelpers.h"
 #include "framework/Document.h"
 #include "framework/Ids.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgramFolder.h"
 #include "support/Screenshot.h"
 
 #include <QAction>
@@ -131,9 +133,20 @@ TEST(FotoMiniatura, WhiteBandsAroundTheFittedPhoto)
             EXPECT_TRUE(branco(m.pixel(r.right() + 1, 45)));
         }
     }
-    // An unreadable file gives a plain white cell.
-    const QImage vazia = CImageToolView::Miniatura(dir.filePath(QStringLiteral("nada.png")));
-    EXPECT_TRUE(branco(vazia.pixel(50, 45)));
+    // A file that cannot be read (gone since it was listed, or no picture) shows the "Sem foto"
+    // picture, not a blank cell.
+    const QImage semFoto = CImageToolView::Miniatura(NoImagePath(fw::ProgramFolder()));
+    int pintados = 0;
+    for (int y = 0; y < semFoto.height(); ++y)
+        for (int x = 0; x < semFoto.width(); ++x)
+            pintados += !branco(semFoto.pixel(x, y));
+    EXPECT_GT(pintados, 100);
+    QFile texto(dir.filePath(QStringLiteral("texto.png")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("não é foto");
+    texto.close();
+    for (const char* nome : {"nada.png", "texto.png"})
+        EXPECT_EQ(CImageToolView::Miniatura(dir.filePath(QString::fromUtf8(nome))), semFoto) << nome;
 }
 
 TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndDropsBadFiles)
