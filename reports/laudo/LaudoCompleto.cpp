@@ -315,11 +315,13 @@ bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int i
         if (const auto v = Decimal(laudo.value(u"Valor_Avaliacao")); v && *v != 0)
             c.valorAdotado = Reais(*v);
 
+        // A place typed as "Não informado" is none, like the city's "Não informado" row.
         c.localLaudo = Texto(laudo.value(u"Local_Avaliacao"));
-        if (c.localLaudo.isEmpty())
+        if (c.localLaudo.isEmpty() || c.localLaudo.compare(QStringLiteral("Não informado"), Qt::CaseInsensitive) == 0)
             c.localLaudo = c.cidade;
         if (const QDate data = Data(laudo.value(u"Data_Avaliacao")); data.isValid())
             c.dataLaudo = fw::displayLocale().toString(data, QStringLiteral("d 'de' MMMM 'de' yyyy"));
+        c.localData = LocalEData(c.localLaudo, c.dataLaudo);
 
         // The technical responsible, and the company of the legal representative (else the
         // company registered for the database).
@@ -339,6 +341,12 @@ bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int i
         c = CamposLaudoCompleto();
         return false;
     }
+}
+
+QString LocalEData(const QString& local, const QString& data)
+{
+    const QString linha = Juntar({local.trimmed(), data.trimmed()}, QStringLiteral(", "));
+    return linha.isEmpty() ? QString() : linha + u'.';
 }
 
 QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c)
@@ -361,6 +369,7 @@ QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c)
         QStringLiteral("{QRL_VALORADOTADO}"),    c.valorAdotado,
         QStringLiteral("{QRL_LOCALLAUDO}"),      c.localLaudo,
         QStringLiteral("{QRL_DATALAUDO}"),       c.dataLaudo,
+        QStringLiteral("{QRL_LOCALDATA}"),       c.localData,
         QStringLiteral("{QRL_EMPRESA}"),         c.empresa,
         QStringLiteral("{QRL_CNPJ}"),            c.cnpj,
         QStringLiteral("{QRL_CREAEMPRESA}"),     c.creaEmpresa,
