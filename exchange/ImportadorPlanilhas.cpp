@@ -375,6 +375,15 @@ struct CImportadorPlanilhas::Impl {
         }
     }
     static bool flag(ISpreadsheetWorksheet& ws, int r, int c) { return ws.GetInteger(r, c, 0) == 1; }
+    // A cell that holds a CPF or a CNPJ: a number by its whole value, whose text may carry an
+    // exponent ("1.2345e+10" for 12345000000); any other cell by its text.
+    static QString documento(ISpreadsheetWorksheet& ws, int r, int c)
+    {
+        const int k = kind(ws, r, c);
+        if (k == CellInteger || k == CellReal)
+            return QString::number(std::abs(ws.GetReal(r, c)), 'f', 0);
+        return q(ws.GetText(r, c));
+    }
     // A text cut to its column; the cut is logged and listed in the result.
     QString textoDaColuna(int r, const QString& table, const exchange::DbColumn& col, const QString& t)
     {
@@ -561,7 +570,7 @@ struct CImportadorPlanilhas::Impl {
                 continue;
             const int c = layout.colLaudo + cell.col;
             for (int r = 6; r < 6 + linhas; ++r)
-                conhecer(q(ws.GetText(r, c)), q(ws.GetText(r, c + 1)), q(ws.GetText(r, c + 2)),
+                conhecer(q(ws.GetText(r, c)), documento(ws, r, c + 1), q(ws.GetText(r, c + 2)),
                          cell.read == exchange::Read::Tecnico ? 2 : 1);
         }
     }
@@ -846,7 +855,7 @@ struct CImportadorPlanilhas::Impl {
         case Read::Tecnico:
         case Read::Representante:
             v[o] = profissional(r, table, col, cell.read == Read::Tecnico ? 2 : 1, q(ws.GetText(r, c)),
-                                q(ws.GetText(r, c + 1)), q(ws.GetText(r, c + 2)));
+                                documento(ws, r, c + 1), q(ws.GetText(r, c + 2)));
             break;
         case Read::DataAparada:
             v[o] = porTipo(table, col, ws, r, c, true);
@@ -1036,7 +1045,7 @@ struct CImportadorPlanilhas::Impl {
             empresa = q(s->GetText(1, 2)).trimmed();
             // The export writes the trade name here; only a CNPJ (with its punctuation or
             // without) is taken as one.
-            const QString b2 = q(s->GetText(2, 2)).trimmed();
+            const QString b2 = documento(*s, 2, 2).trimmed();
             cnpj = PareceCnpj(b2) ? ChaveCnpj(b2) : QString();
             fantasia = cnpj.isEmpty() ? b2 : QString();
             crea = q(s->GetText(3, 2));

@@ -575,6 +575,9 @@ TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
     const QString folder = fixtures();
     const qint64 zeca = inserir(conn, "TabAux_Profissionais",
                                 {{"Id_CNPJ", empresa}, {"CPF", "012.345.678-90"}, {"Nome", "Zeca Zero"}, {"Categoria", 2}});
+    // A CPF of trailing zeros in a number cell, whose text is "1.2345e+10".
+    const qint64 zeros = inserir(conn, "TabAux_Profissionais",
+                                 {{"Id_CNPJ", empresa}, {"CPF", "123.450.000-00"}, {"Nome", "Lia Zeros"}, {"Categoria", 1}});
     const QString path = m_dir.filePath("cpfs.xlsx");
     const int inspetor = 104 + 5, tecnico = 112 + 94, representante = 112 + 97;
     {
@@ -590,6 +593,8 @@ TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
         ap->PutText(6, representante + 1, "11122233344");
         ap->PutText(7, representante, "ANA TÉCNICA");
         ap->PutText(7, representante + 1, "111.222.333-44");
+        ap->PutText(8, representante, "LIA  ZEROS");
+        ap->PutReal(8, representante + 1, 12345000000.0);
         ap->PutText(8, inspetor, "ana técnica");
         wb->Close();
     }
@@ -610,6 +615,7 @@ TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
     EXPECT_EQ(campoDe(7, rtDe), rt);
     EXPECT_EQ(campoDe(8, rtDe), zeca);
     EXPECT_EQ(campoDe(8, vistoria), rt); // her name alone: one person, whatever her categories
+    EXPECT_EQ(campoDe(8, rlDe), zeros);
     // As legal representative she is added once, with the workbook's name, then found again.
     const qint64 representanteDela = campoDe(6, rlDe);
     EXPECT_EQ(campoDe(7, rlDe), representanteDela);

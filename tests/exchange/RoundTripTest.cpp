@@ -454,6 +454,7 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
             EXPECT_TRUE(rec.m_bImportar) << rec.m_strNomeArquivo.toStdString();
             EXPECT_EQ(rec.m_nApartamentos + rec.m_nCasas + rec.m_nLotes, kPorTipo) << rec.m_strNomeArquivo.toStdString();
         }
+        const qint64 ultimoProfissional = destino.campo("SELECT MAX(Id) FROM TabAux_Profissionais").toLongLong();
         CImportadorPlanilhas imp(engine(), destino.connectionString(), destino.fotos);
         QStringList log;
         imp.onLog = [&log](const QString& l) { log << l; };
@@ -472,7 +473,6 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
         const QString ufOrigem = destino.campo("SELECT UF FROM TabAux_UF WHERE Id = 5").toString();
         // How many fields each list accounts for.
         int ambiguos = 0, municipios = 0, fotosPerdidas = 0, naoImagens = 0;
-        const qint64 ultimoProfissional = destino.campo("SELECT MAX(Id) FROM TabAux_Profissionais").toLongLong();
 
         // The fields whose value did not come back, as "table.column".
         QSet<QString> diferentes;
