@@ -220,6 +220,12 @@ QString ChaveNome(const QString& name)
     return key;
 }
 
+bool NaoInformado(const QString& text)
+{
+    const QString key = ChaveNome(text);
+    return key == u"nao informado" || key == u"nao informada";
+}
+
 QString PhotoPrefix(int tpImovel)
 {
     static const char* const prefixes[10] = {"Apto", "Casa", "Lote", "Loja", "Escr",
@@ -259,14 +265,6 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
 QString NoImagePath(const QString& programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("noimage.png"));
-}
-
-QString PhotoToShow(const QString& photoFolder, const QString& storedName, const QString& programFolder)
-{
-    if (storedName.trimmed().isEmpty())
-        return QString();
-    const QString path = PhotoPathInFolder(photoFolder, storedName);
-    return IsReadableImage(path) ? path : NoImagePath(programFolder);
 }
 
 bool IsReadableImage(const QString& path)

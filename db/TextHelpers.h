@@ -29,6 +29,9 @@ QString CpfComMascara(const QString& text);
 // A person's or company's name as a key: case, accents, blanks and punctuation ignored, so
 // "JOÃO  DA SILVA", "João da Silva" and "Joao da Silva." give the same key.
 QString ChaveNome(const QString& name);
+// Whether a text says "not informed" however it is written: "Não informado", "NÃO INFORMADA",
+// "nao informado.", as a list's row or as a user types it.
+bool NaoInformado(const QString& text);
 
 // Photo-name prefix of a property type 1 to 10 ("Apto", "Casa", ...); "" outside that range.
 QString PhotoPrefix(int tpImovel);
@@ -45,9 +48,6 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
 // The "Sem foto" picture shipped in the program folder: what a photo position shows when it has
 // no photo, or when the file it names is missing or is no picture.
 QString NoImagePath(const QString& programFolder);
-// The file a record's photo shows: the stored photo in the photo folder when it is a picture the
-// program can read, else the "Sem foto" picture of the program folder; "" when no photo is stored.
-QString PhotoToShow(const QString& photoFolder, const QString& storedName, const QString& programFolder);
 
 // Whether the file is a picture the program can read, judged by its content (a PDF renamed to
 // ".jpg" is not): its format is known and its size can be read.

@@ -548,7 +548,7 @@ struct CImportadorPlanilhas::Impl {
     };
     QHash<QString, std::vector<PessoaPlanilha>> pessoasPlanilha;
 
-    static bool naoInformado(const QString& t) { return t.trimmed().compare(kNaoInformado, Qt::CaseInsensitive) == 0; }
+    static bool naoInformado(const QString& t) { return NaoInformado(t); }
 
     void conhecer(const QString& nome, const QString& cpf, const QString& creaProf, int categoria)
     {

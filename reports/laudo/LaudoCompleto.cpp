@@ -194,7 +194,7 @@ public:
             params << tpImovel;
         }
         const QString texto = Texto(m_conn.scalar(sqlText, params));
-        return texto.compare(QStringLiteral("Não informado"), Qt::CaseInsensitive) == 0 ? QString() : texto;
+        return NaoInformado(texto) ? QString() : texto;
     }
 
     // A row of a table by its Id, whole; empty when there is none.
@@ -317,7 +317,7 @@ bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int i
 
         // A place typed as "Não informado" is none, like the city's "Não informado" row.
         c.localLaudo = Texto(laudo.value(u"Local_Avaliacao"));
-        if (c.localLaudo.isEmpty() || c.localLaudo.compare(QStringLiteral("Não informado"), Qt::CaseInsensitive) == 0)
+        if (c.localLaudo.isEmpty() || NaoInformado(c.localLaudo))
             c.localLaudo = c.cidade;
         if (const QDate data = Data(laudo.value(u"Data_Avaliacao")); data.isValid())
             c.dataLaudo = fw::displayLocale().toString(data, QStringLiteral("d 'de' MMMM 'de' yyyy"));
@@ -367,6 +367,9 @@ QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c)
         QStringLiteral("{QRL_DADOSMERCADO}"),    c.dadosMercado,
         QStringLiteral("{QRL_VARIAVEISMODELO}"), c.variaveisModelo,
         QStringLiteral("{QRL_VALORADOTADO}"),    c.valorAdotado,
+        // A template that writes the line as its two parts gets the line whole, without a comma
+        // or a point left alone.
+        QStringLiteral("{QRL_LOCALLAUDO}, {QRL_DATALAUDO}."), c.localData,
         QStringLiteral("{QRL_LOCALLAUDO}"),      c.localLaudo,
         QStringLiteral("{QRL_DATALAUDO}"),       c.dataLaudo,
         QStringLiteral("{QRL_LOCALDATA}"),       c.localData,

@@ -204,4 +204,8 @@ TEST(DocumentKeys, OneKeyForEveryWayOfWritingIt)
         EXPECT_EQ(ChaveNome(QString::fromUtf8(nome)), QStringLiteral("joao da silva")) << nome;
     EXPECT_NE(ChaveNome(QStringLiteral("João da Silva")), ChaveNome(QStringLiteral("João Silva")));
     EXPECT_EQ(ChaveNome(QStringLiteral(" .- ")), QString());
+    for (const char* dito : {"Não informado", "NÃO INFORMADA", " nao  informado. ", "Não Informado"})
+        EXPECT_TRUE(NaoInformado(QString::fromUtf8(dito))) << dito;
+    for (const char* nome : {"", "Não", "Não informado ainda", "Informado"})
+        EXPECT_FALSE(NaoInformado(QString::fromUtf8(nome))) << nome;
 }

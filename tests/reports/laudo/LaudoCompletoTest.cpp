@@ -290,6 +290,7 @@ TEST_F(LaudoCompleto, ThePlaceAndDateLineLeavesOutWhatIsNotInformed)
         {QStringLiteral("  "), 0, data, "3 de abril de 2025."},
         {QString(), 987654, data, "3 de abril de 2025."},
         {QStringLiteral("NÃO INFORMADO"), 5639, data, "3 de abril de 2025."},
+        {QStringLiteral(" nao informada. "), sjc, data, "São José dos Campos, 3 de abril de 2025."},
         {QStringLiteral("Jacareí"), 5639, QVariant(), "Jacareí."},
         {QVariant(), sjc, QVariant(), "São José dos Campos."},
         {QVariant(), 5639, QVariant(), ""},
@@ -313,6 +314,12 @@ TEST_F(LaudoCompleto, ThePlaceAndDateLineLeavesOutWhatIsNotInformed)
         ASSERT_GE(titulo, 0);
         ASSERT_LT(titulo + 1, linhas.size());
         EXPECT_EQ(linhas[titulo + 1], QString::fromUtf8(c.linha));
+        // A template that writes the line as its two parts gets the same line.
+        QByteArray antigo = modelo;
+        antigo.replace("\\{QRL_LOCALDATA\\}", "\\{QRL_LOCALLAUDO\\}, \\{QRL_DATALAUDO\\}.");
+        ASSERT_NE(antigo, modelo);
+        ASSERT_EQ(rtf::read(PreencherLaudoCompleto(antigo, SubstituicoesLaudoCompleto(campos)), doc), rtf::ReadStatus::Ok);
+        EXPECT_EQ(doc.toPlainText().split(u'\n').value(titulo + 1), QString::fromUtf8(c.linha));
     }
 }
 
