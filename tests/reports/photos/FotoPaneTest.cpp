@@ -149,17 +149,31 @@ TEST(FotoMiniatura, WhiteBandsAroundTheFittedPhoto)
         EXPECT_EQ(CImageToolView::Miniatura(dir.filePath(QString::fromUtf8(nome))), semFoto) << nome;
 }
 
-TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndDropsBadFiles)
+// Every stored photo is listed as stored; one whose file is gone or is no picture shows the
+// "Sem foto" picture and cannot be made the photo to edit. A name leading out of the folder is
+// no photo of the record.
+TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndShowsBadFilesAsSemFoto)
 {
     carregar({QStringLiteral("Paisagem.PNG"), QStringLiteral("ruim.jpg"), QStringLiteral("sumiu.jpg"),
               QStringLiteral("../fora.png"), QStringLiteral("retrato.jpg")});
-    ASSERT_EQ(fotos->estado().m_Fotos, QStringList({QStringLiteral("Paisagem.PNG"), QStringLiteral("retrato.jpg")}));
-    ASSERT_EQ(view->modelo()->rowCount(), 2);
-    EXPECT_EQ(view->modelo()->item(0)->text(), QStringLiteral("Paisagem.PNG"));
+    const QStringList listadas = {QStringLiteral("Paisagem.PNG"), QStringLiteral("ruim.jpg"), QStringLiteral("sumiu.jpg"),
+                                  QStringLiteral("retrato.jpg")};
+    ASSERT_EQ(fotos->estado().m_Fotos, listadas);
+    ASSERT_EQ(view->modelo()->rowCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view->modelo()->item(i)->text(), listadas[i]);
     // The thumbnails arrived: red in the middle, white bands where the photo does not reach.
     EXPECT_FALSE(branco(icone(0).pixel(50, 45)));
     EXPECT_TRUE(branco(icone(0).pixel(50, 3)));
-    EXPECT_TRUE(branco(icone(1).pixel(5, 45)));
+    EXPECT_TRUE(branco(icone(3).pixel(5, 45)));
+    const QImage semFoto = QPixmap::fromImage(CImageToolView::Miniatura(NoImagePath(fw::ProgramFolder())))
+                               .toImage()
+                               .convertToFormat(icone(1).format());
+    EXPECT_EQ(icone(1), semFoto);
+    EXPECT_EQ(icone(2), semFoto);
+    selecionar(2);
+    EXPECT_FALSE(fotos->estado().TemImagem());
+    EXPECT_FALSE(atualizar(fotos::kEfeitos[0]).enabled());
 
     // After the list changes no photo is current; a click makes one current, opened as stored.
     EXPECT_FALSE(fotos->estado().TemImagem());
