@@ -160,6 +160,18 @@ std::int32_t AddEmpProf(sql::Recordset* professionals, sql::Recordset* companies
             companies->Update();
             companyId = companies->value(u"Id").toInt();
         }
+        return AddProfessional(professionals, companyId, name, technicalResponsible, cpf, crea);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+std::int32_t AddProfessional(sql::Recordset* professionals, std::int32_t companyId, const QString& name,
+                             bool technicalResponsible, const QString& cpf, const QString& crea)
+{
+    if (!professionals || name.trimmed().isEmpty())
+        return -1;
+    try {
         professionals->AddNew();
         professionals->setValue(u"Id_CNPJ", companyId);
         professionals->setValue(u"CPF", StripDocumentPunctuation(cpf));

@@ -44,6 +44,12 @@ std::int32_t AddEmpProf(sql::Recordset* professionals, sql::Recordset* companies
                         bool technicalResponsible, const QString& cpf, const QString& crea, const QString& cnpj,
                         const QString& tradeName, const QString& companyName, const QString& companyCrea);
 
+// Adds the professional `name` to the company `companyId` (0 for none) in category 2 (technical
+// responsible) or 1 (legal representative), without looking for anyone first; the new Id, or -1
+// on any error. The CPF is stored without its punctuation.
+std::int32_t AddProfessional(sql::Recordset* professionals, std::int32_t companyId, const QString& name,
+                             bool technicalResponsible, const QString& cpf, const QString& crea);
+
 // Writes "error: line= %d  HR= %d\n" to the standard output.
 void TraceHResult(int line, std::int32_t hr);
 

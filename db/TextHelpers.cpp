@@ -2,6 +2,7 @@
 
 #include "db/PhotoStaging.h"
 
+#include "platform/database/Types.h"
 #include "platform/imaging/PhotoShrink.h"
 
 #include <QDir>
@@ -167,6 +168,64 @@ QString Utf8ToWide(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+namespace {
+
+QString chaveDocumento(const QString& text, qsizetype digits)
+{
+    QString key;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            key += c;
+    if (key.count(u'0') == key.size())
+        return QString();
+    return key.size() < digits ? key.rightJustified(digits, u'0') : key;
+}
+
+} // namespace
+
+QString ChaveCpf(const QString& text)
+{
+    return chaveDocumento(text, 11);
+}
+
+QString ChaveCnpj(const QString& text)
+{
+    return chaveDocumento(text, 14);
+}
+
+QString CpfComMascara(const QString& text)
+{
+    const QString key = ChaveCpf(text);
+    if (key.size() != 11)
+        return text.trimmed();
+    return QStringLiteral("%1.%2.%3-%4").arg(key.mid(0, 3), key.mid(3, 3), key.mid(6, 3), key.mid(9, 2));
+}
+
+QString ChaveNome(const QString& name)
+{
+    const QString folded = sql::foldKey(name);
+    QString key;
+    key.reserve(folded.size());
+    bool blank = false;
+    for (QChar c : folded) {
+        if (c.isLetterOrNumber()) {
+            if (blank && !key.isEmpty())
+                key += u' ';
+            key += c;
+            blank = false;
+        } else {
+            blank = true;
+        }
+    }
+    return key;
+}
+
+bool NaoInformado(const QString& text)
+{
+    const QString key = ChaveNome(text);
+    return key == u"nao informado" || key == u"nao informada";
+}
+
 QString PhotoPrefix(int tpImovel)
 {
     static const char* const prefixes[10] = {"Apto", "Casa", "Lote", "Loja", "Escr",
@@ -201,6 +260,11 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
             return QString();
     }
     return path;
+}
+
+QString NoImagePath(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("noimage.png"));
 }
 
 bool IsReadableImage(const QString& path)

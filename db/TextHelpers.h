@@ -1,5 +1,6 @@
 // Text helpers shared by the valuation reports, the record forms and the data exchange:
-// amounts in Portuguese words, accent folding, UTF-8 decoding and photo file names.
+// amounts in Portuguese words, accent folding, UTF-8 decoding, the keys and mask of a person's or
+// company's documents and names, and photo file names.
 //
 //   QString words = AmountInWords(1234.56);
 //   QString name;  if (ImportPhotoFile(src, id, 2, 1, name, false, photoFolder)) ...
@@ -17,6 +18,21 @@ QString RemoveAccents(const QString& text);
 // The text of a NUL-terminated UTF-8 byte string; "" for null or empty input.
 QString Utf8ToWide(const char* utf8);
 
+// A CPF or a CNPJ as a key: its digits, with the leading zeros a number cell loses put back
+// (11 digits for a CPF, 14 for a CNPJ); "" when it holds no digit but 0, which names no one.
+// "012.345.678-90", "01234567890" and the number 1234567890 give the same key.
+QString ChaveCpf(const QString& text);
+QString ChaveCnpj(const QString& text);
+// A CPF as people write it, "123.456.789-09", when its key has 11 digits; otherwise the text as
+// stored, trimmed.
+QString CpfComMascara(const QString& text);
+// A person's or company's name as a key: case, accents, blanks and punctuation ignored, so
+// "JOÃO  DA SILVA", "João da Silva" and "Joao da Silva." give the same key.
+QString ChaveNome(const QString& name);
+// Whether a text says "not informed" however it is written: "Não informado", "NÃO INFORMADA",
+// "nao informado.", as a list's row or as a user types it.
+bool NaoInformado(const QString& text);
+
 // Photo-name prefix of a property type 1 to 10 ("Apto", "Casa", ...); "" outside that range.
 QString PhotoPrefix(int tpImovel);
 
@@ -28,6 +44,10 @@ QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString
 // name is empty, holds a path separator, is "." or "..", or names a link whose target lies
 // outside the folder. A name of a file not there (yet) resolves all the same.
 QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName);
+
+// The "Sem foto" picture shipped in the program folder: what a photo position shows when it has
+// no photo, or when the file it names is missing or is no picture.
+QString NoImagePath(const QString& programFolder);
 
 // Whether the file is a picture the program can read, judged by its content (a PDF renamed to
 // ".jpg" is not): its format is known and its size can be read.

@@ -68,6 +68,20 @@ QString parteDaLinha(const QString& table)
     return partes.value(table, QStringLiteral("o imóvel"));
 }
 
+// Whether the text of the "Empresa" sheet's second cell is a CNPJ (digits, with or without its
+// punctuation, the leading zeros of a number cell perhaps lost) rather than a trade name.
+bool PareceCnpj(const QString& text)
+{
+    int digits = 0;
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c != u'.' && c != u'-' && c != u'/' && !c.isSpace())
+            return false;
+    }
+    return digits >= 8 && digits <= 14 && !ChaveCnpj(text).isEmpty();
+}
+
 } // namespace
 
 int TipoArquivo(const QString& path)
@@ -272,7 +286,7 @@ QString MensagemImportacao(const ResultadoImportacao& res)
     if (!res.falhas.isEmpty())
         out += QStringLiteral("\n\n") + res.falhas.join(u'\n');
     Listar(out, QStringLiteral("Profissionais que o nome não identifica (o campo ficou vazio)"), res.profissionaisAmbiguos);
-    Listar(out, QStringLiteral("Municípios que a UF da linha não tem (gravados como \"Não informado\")"),
+    Listar(out, QStringLiteral("Municípios que a UF da linha não tem (gravados como \"Não informado\", mantida a UF)"),
            res.municipiosForaDaUF);
     Listar(out, QStringLiteral("Fotos não importadas"), res.fotosNaoImportadas);
     if (!res.camposNaoTrazidos.isEmpty()) {
@@ -313,8 +327,9 @@ struct CImportadorPlanilhas::Impl {
     sql::Connection conn;
     std::unique_ptr<sql::Recordset> rsProf, rsEmp;
     std::map<QString, sql::Statement> inserts;
-    // Company of the workbook being imported.
-    QString empresa, cnpj, crea;
+    // Company of the workbook being imported: corporate name, CNPJ (its digits; empty when the
+    // workbook gives none), trade name (when it gives no CNPJ) and CREA.
+    QString empresa, cnpj, fantasia, crea;
     // Photos copied for the workbook being imported; they go with its rows.
     PhotoStaging* fotos = nullptr;
     QString workbookName, sheetName;
@@ -383,6 +398,15 @@ struct CImportadorPlanilhas::Impl {
         }
     }
     static bool flag(ISpreadsheetWorksheet& ws, int r, int c) { return ws.GetInteger(r, c, 0) == 1; }
+    // A cell that holds a CPF or a CNPJ: a number by its whole value, whose text may carry an
+    // exponent ("1.2345e+10" for 12345000000); any other cell by its text.
+    static QString documento(ISpreadsheetWorksheet& ws, int r, int c)
+    {
+        const int k = kind(ws, r, c);
+        if (k == CellInteger || k == CellReal)
+            return QString::number(std::abs(ws.GetReal(r, c)), 'f', 0);
+        return q(ws.GetText(r, c));
+    }
     // A text cut to its column; the cut is logged and listed in the result.
     QString textoDaColuna(int r, const QString& table, const exchange::DbColumn& col, const QString& t)
     {
@@ -518,6 +542,10 @@ struct CImportadorPlanilhas::Impl {
         return id;
     }
 
+    // The code of a list's "Não informado" row, which an empty cell stands for; 0 when the list
+    // has no such row.
+    int naoInformadoDe(const exchange::LookupSource& src) { return lookup(src, kNaoInformado, false); }
+
     // The abbreviation of a state code, as the message names it; empty for none.
     QHash<int, QString> siglas;
     QString sigla(int uf)
@@ -531,6 +559,9 @@ struct CImportadorPlanilhas::Impl {
     }
 
     // --- professionals ------------------------------------------------------------------------
+    // A person is known by their CPF, whatever the name is written like; a name alone is compared
+    // without regard to case, accents, blanks and punctuation.
+    //
     // The people the workbook names with a CPF (as technical responsible or legal representative
     // of any row of the workbook), by name: a name that two of them share, or that one of them
     // shares with a registered professional of another CPF, names nobody by itself.
@@ -540,15 +571,14 @@ struct CImportadorPlanilhas::Impl {
     };
     QHash<QString, std::vector<PessoaPlanilha>> pessoasPlanilha;
 
-    static bool naoInformado(const QString& t) { return t.trimmed().compare(kNaoInformado, Qt::CaseInsensitive) == 0; }
-    static QString documento(const QString& cpf) { return naoInformado(cpf) ? QString() : StripDocumentPunctuation(cpf).trimmed(); }
+    static bool naoInformado(const QString& t) { return NaoInformado(t); }
 
     void conhecer(const QString& nome, const QString& cpf, const QString& creaProf, int categoria)
     {
-        const QString name = nome.trimmed(), doc = documento(cpf);
+        const QString name = nome.trimmed(), doc = ChaveCpf(cpf);
         if (name.isEmpty() || naoInformado(name) || doc.isEmpty())
             return;
-        std::vector<PessoaPlanilha>& pessoas = pessoasPlanilha[name];
+        std::vector<PessoaPlanilha>& pessoas = pessoasPlanilha[ChaveNome(name)];
         auto it = std::find_if(pessoas.begin(), pessoas.end(), [&doc](const PessoaPlanilha& p) { return p.cpf == doc; });
         if (it == pessoas.end())
             it = pessoas.insert(pessoas.end(), PessoaPlanilha{doc, naoInformado(creaProf) ? QString() : creaProf, 0});
@@ -563,58 +593,51 @@ struct CImportadorPlanilhas::Impl {
                 continue;
             const int c = layout.colLaudo + cell.col;
             for (int r = 6; r < 6 + linhas; ++r)
-                conhecer(q(ws.GetText(r, c)), q(ws.GetText(r, c + 1)), q(ws.GetText(r, c + 2)),
+                conhecer(q(ws.GetText(r, c)), documento(ws, r, c + 1), q(ws.GetText(r, c + 2)),
                          cell.read == exchange::Read::Tecnico ? 2 : 1);
         }
     }
 
     // The professional a workbook names in a field of category 2 (technical responsible), 1
     // (legal representative) or 0 (the inspector, whom the workbook names without CPF): none for
-    // an empty name or the export's "Não informado". With a CPF the workbook names one person:
-    // the registered professional of that name and CPF in the field's category (the category's
-    // list is where the record's form shows them), else that person added to it, whatever
-    // namesakes or other names of that CPF are registered. A name alone
-    // names the one person of that name (in the field's category) the database or the workbook
-    // knows, added when only the workbook knows them or when nobody does; a name of several
-    // people is listed and leaves the field empty. A professional that cannot be added fails the
-    // row: the field would name no one.
+    // an empty name or the export's "Não informado". With a CPF the workbook names one person (see
+    // porCpf). A name alone names the one person of that name (in the field's category) the
+    // database or the workbook knows, added when only the workbook knows them or when nobody
+    // does; a name of several people is listed and leaves the field empty. A professional that
+    // cannot be added fails the row: the field would name no one.
     int profissional(int r, const QString& table, const exchange::DbColumn& col, int categoria, const QString& nome,
                      const QString& cpf, const QString& creaProf)
     {
         const QString name = nome.trimmed();
         if (name.isEmpty() || naoInformado(name))
             return 0;
-        const QString doc = documento(cpf);
-        if (!doc.isEmpty()) {
-            for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext())
-                if (documento(rsProf->value(u"CPF").toString()) == doc && rsProf->value(u"Nome").toString().trimmed() == name
-                    && (categoria == 0 || rsProf->value(u"Categoria").toInt() == categoria))
-                    return rsProf->value(u"Id").toInt();
-            return adicionar(r, table, col, name, categoria, doc, creaProf);
-        }
+        const QString doc = ChaveCpf(cpf);
+        if (!doc.isEmpty())
+            return porCpf(r, table, col, categoria, name, doc, creaProf);
 
         // The people of that name: registered ones (one per CPF), then those only the workbook knows.
+        const QString chave = ChaveNome(name);
         std::vector<int> registrados;
         QStringList cpfs;
         for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext()) {
-            if (rsProf->value(u"Nome").toString().trimmed() != name
+            if (ChaveNome(rsProf->value(u"Nome").toString()) != chave
                 || (categoria != 0 && rsProf->value(u"Categoria").toInt() != categoria))
                 continue;
-            const QString outro = documento(rsProf->value(u"CPF").toString());
+            const QString outro = ChaveCpf(rsProf->value(u"CPF").toString());
             if (!outro.isEmpty() && cpfs.contains(outro))
                 continue;
             cpfs << outro;
             registrados.push_back(rsProf->value(u"Id").toInt());
         }
         std::vector<PessoaPlanilha> daPlanilha;
-        for (const PessoaPlanilha& p : pessoasPlanilha.value(name))
+        for (const PessoaPlanilha& p : pessoasPlanilha.value(chave))
             if ((categoria == 0 || (p.categorias & (1 << categoria))) && !cpfs.contains(p.cpf))
                 daPlanilha.push_back(p);
         const std::size_t pessoas = registrados.size() + daPlanilha.size();
         if (pessoas == 1 && !registrados.empty())
             return registrados.front();
         if (pessoas == 1)
-            return adicionar(r, table, col, name, categoria, daPlanilha.front().cpf, daPlanilha.front().crea);
+            return porCpf(r, table, col, categoria, name, daPlanilha.front().cpf, daPlanilha.front().crea);
         if (pessoas == 0)
             return adicionar(r, table, col, name, categoria, QString(), creaProf);
         res.profissionaisAmbiguos << QStringLiteral("%1: %2 \"%3\" é o nome de %4 profissionais.")
@@ -624,6 +647,27 @@ struct CImportadorPlanilhas::Impl {
         return 0;
     }
 
+    // The person of a CPF: the registered professional of that CPF in the field's category (the
+    // category's list is where the record's form shows them), however their name is written, the
+    // one whose name the workbook spells alike first; else that person added to the category.
+    int porCpf(int r, const QString& table, const exchange::DbColumn& col, int categoria, const QString& name,
+               const QString& doc, const QString& creaProf)
+    {
+        const QString chave = ChaveNome(name);
+        int primeiro = 0;
+        for (rsProf->MoveFirst(); !rsProf->EndOfFile(); rsProf->MoveNext()) {
+            if (ChaveCpf(rsProf->value(u"CPF").toString()) != doc
+                || (categoria != 0 && rsProf->value(u"Categoria").toInt() != categoria))
+                continue;
+            const int id = rsProf->value(u"Id").toInt();
+            if (ChaveNome(rsProf->value(u"Nome").toString()) == chave)
+                return id;
+            if (primeiro == 0)
+                primeiro = id;
+        }
+        return primeiro != 0 ? primeiro : adicionar(r, table, col, name, categoria, doc, creaProf);
+    }
+
     static QString rotuloProfissional(int categoria)
     {
         return categoria == 2   ? QStringLiteral("Responsável técnico")
@@ -631,8 +675,43 @@ struct CImportadorPlanilhas::Impl {
                                 : QStringLiteral("Responsável pela vistoria");
     }
 
-    // A professional added as the workbook names them, to its company; the inspector as a
-    // technical responsible.
+    // The registered company of the workbook: by its CNPJ when "Empresa" gives one, else by its
+    // corporate name, else by its trade name. -1 while not looked for, 0 for none.
+    int empresaId = -1;
+    int empresaDaPlanilha()
+    {
+        if (empresaId >= 0)
+            return empresaId;
+        empresaId = 0;
+        auto unica = [this](auto&& igual) {
+            int achada = 0;
+            for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext())
+                if (igual()) {
+                    if (achada != 0)
+                        return -1; // two companies answer to it: it names neither
+                    achada = rsEmp->value(u"Id").toInt();
+                }
+            return achada;
+        };
+        if (!cnpj.isEmpty()) {
+            empresaId = std::max(0, unica([this] { return ChaveCnpj(rsEmp->value(u"CNPJ").toString()) == cnpj; }));
+            return empresaId;
+        }
+        for (const auto& [campo, nome] : {std::pair{u"Razao_Social", empresa}, std::pair{u"Nome_Fantasia", fantasia}}) {
+            const QString chave = ChaveNome(nome);
+            if (chave.isEmpty())
+                continue;
+            const int id = unica([&] { return ChaveNome(rsEmp->value(campo).toString()) == chave; });
+            if (id != 0) {
+                empresaId = std::max(0, id);
+                break;
+            }
+        }
+        return empresaId;
+    }
+
+    // A professional added as the workbook names them, to the workbook's company (which a CNPJ
+    // not yet registered adds); the inspector as a technical responsible.
     int adicionar(int r, const QString& table, const exchange::DbColumn& col, const QString& name, int categoria,
                   const QString& doc, const QString& creaProf)
     {
@@ -640,7 +719,14 @@ struct CImportadorPlanilhas::Impl {
         static const exchange::DbColumn creaCol{0, "CREA", exchange::DbKind::WSTR, 255};
         const QString creaNovo =
             naoInformado(creaProf) ? QString() : textoDaColuna(r, QStringLiteral("TabAux_Profissionais"), creaCol, creaProf);
-        const int id = AddEmpProf(rsProf.get(), rsEmp.get(), name, categoria != 1, doc, creaNovo, cnpj, QString(), empresa, crea);
+        const int companhia = empresaDaPlanilha();
+        int id = -1;
+        if (companhia > 0 || cnpj.isEmpty()) {
+            id = AddProfessional(rsProf.get(), companhia, name, categoria != 1, doc, creaNovo);
+        } else {
+            id = AddEmpProf(rsProf.get(), rsEmp.get(), name, categoria != 1, doc, creaNovo, cnpj, fantasia, empresa, crea);
+            empresaId = -1; // the company it added is found by its CNPJ next time
+        }
         if (id < 0)
             throw RowError(QStringLiteral("%1.%2: o profissional \"%3\" não pôde ser gravado no cadastro de profissionais")
                                .arg(table, QLatin1String(col.name), name)
@@ -704,9 +790,10 @@ struct CImportadorPlanilhas::Impl {
         const std::size_t o = std::size_t(cell.ordinal);
         const exchange::DbColumn& col = coluna(table, cell.ordinal);
         auto fonte = [&cell] { return exchange::LookupOf(cell.lookup); };
-        auto daLista = [&](bool add, int none) {
-            const QString t = q(ws.GetText(r, c));
-            return t.isEmpty() || t == u"0" ? none : lookup(fonte(), t, add);
+        // An empty cell, or the "0" some workbooks write for no choice, is the list's "Não informado".
+        auto daLista = [&](bool add) {
+            const QString t = q(ws.GetText(r, c)).trimmed();
+            return t.isEmpty() || t == u"0" ? naoInformadoDe(fonte()) : lookup(fonte(), t, add);
         };
         auto inteiro = [&] { return kind(ws, r, c) == CellInteger ? ws.GetInteger(r, c) : 0; };
         switch (cell.read) {
@@ -720,8 +807,9 @@ struct CImportadorPlanilhas::Impl {
             v[o] = x.typeId() == QMetaType::Double ? QVariant(std::abs(x.toDouble())) : QVariant(std::abs(x.toInt()));
             break;
         }
-        case Read::AsStored:
-            v[o] = intIfSet(ws, r, c, -1);
+        case Read::YesNo:
+            // An empty cell is no answer, never a yes.
+            v[o] = yes(kind(ws, r, c) != CellEmpty && ws.GetInteger(r, c, 0) != 0);
             break;
         case Read::IntegerCell:
             v[o] = inteiro();
@@ -740,6 +828,8 @@ struct CImportadorPlanilhas::Impl {
                 v[o] = 5639;
                 break;
             }
+            // A name the state does not have is no place of this row: the municipality is "Não
+            // informado" within the row's state, which stays, and the row is listed.
             const int municipio = lookup(fonte(), nome, false, uf.toInt());
             v[o] = municipio == 0 ? 5639 : municipio;
             if (municipio == 0 && !nome.trimmed().isEmpty()) {
@@ -749,8 +839,6 @@ struct CImportadorPlanilhas::Impl {
                                                              .arg(onde(r), nome.trimmed(), s));
                 log(res.municipiosForaDaUF.back());
             }
-            if (municipio == 0)
-                uf = 0;
             break;
         }
         case Read::Cep: {
@@ -760,13 +848,10 @@ struct CImportadorPlanilhas::Impl {
             break;
         }
         case Read::LookupAdd:
-            v[o] = lookup(fonte(), q(ws.GetText(r, c)), true);
-            break;
-        case Read::LookupList:
-            v[o] = daLista(true, 1);
+            v[o] = daLista(true);
             break;
         case Read::LookupFind:
-            v[o] = daLista(false, 0);
+            v[o] = daLista(false);
             break;
         case Read::Foto: {
             const QString name = q(ws.GetText(r, c));
@@ -775,6 +860,10 @@ struct CImportadorPlanilhas::Impl {
             const QString source = fotoNaPasta(l.folder, name, r);
             if (source.isEmpty())
                 break;
+            if (!IsReadableImage(source)) {
+                fotoNaoImportada(r, name, QStringLiteral("não é uma imagem"));
+                break;
+            }
             const int n = int(o - ordinal(table, "Foto1_Loc")) + 1;
             QString fileName;
             if (ImportPhotoFile(source, int(l.propertyId), n, l.layout.tpImovel, fileName, true, photoFolder, fotos))
@@ -789,7 +878,7 @@ struct CImportadorPlanilhas::Impl {
         case Read::Tecnico:
         case Read::Representante:
             v[o] = profissional(r, table, col, cell.read == Read::Tecnico ? 2 : 1, q(ws.GetText(r, c)),
-                                q(ws.GetText(r, c + 1)), q(ws.GetText(r, c + 2)));
+                                documento(ws, r, c + 1), q(ws.GetText(r, c + 2)));
             break;
         case Read::DataAparada:
             v[o] = porTipo(table, col, ws, r, c, true);
@@ -955,6 +1044,7 @@ struct CImportadorPlanilhas::Impl {
                 // Companies or professionals added by the row are gone again.
                 rsProf->Requery();
                 rsEmp->Requery();
+                empresaId = -1;
                 voltar(listasAntes);
             }
         }
@@ -975,30 +1065,23 @@ struct CImportadorPlanilhas::Impl {
         wb->SetOption(5);
         {
             auto s = wb->WorksheetByName("Empresa");
-            empresa = q(s->GetText(1, 2));
-            const QString b2 = StripDocumentPunctuation(q(s->GetText(2, 2))).trimmed();
-            static const QRegularExpression digits(QStringLiteral("^\\d{14}$"));
+            empresa = q(s->GetText(1, 2)).trimmed();
             // The export writes the trade name here; only a CNPJ (with its punctuation or
             // without) is taken as one.
-            cnpj = digits.match(b2).hasMatch() ? b2 : QString();
+            const QString b2 = documento(*s, 2, 2).trimmed();
+            cnpj = PareceCnpj(b2) ? ChaveCnpj(b2) : QString();
+            fantasia = cnpj.isEmpty() ? b2 : QString();
             crea = q(s->GetText(3, 2));
+            empresaId = -1;
             res.empresa = empresa;
             res.cnpj = cnpj;
             res.crea = crea;
-            // Without a CNPJ, a registered company of that corporate or trade name is the
-            // workbook's, so the professionals it adds belong to it.
-            if (cnpj.isEmpty()) {
-                const QString razao = empresa.trimmed(), fantasia = q(s->GetText(2, 2)).trimmed();
-                for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext()) {
-                    const QString doc = StripDocumentPunctuation(rsEmp->value(u"CNPJ").toString()).trimmed();
-                    if (!doc.isEmpty()
-                        && ((!razao.isEmpty() && rsEmp->value(u"Razao_Social").toString().trimmed() == razao)
-                            || (!fantasia.isEmpty() && rsEmp->value(u"Nome_Fantasia").toString().trimmed() == fantasia))) {
-                        cnpj = doc;
-                        break;
-                    }
-                }
-            }
+            // Without a CNPJ, the registered company of that corporate or trade name is the
+            // workbook's: the professionals it adds belong to it, and its CNPJ is the import's.
+            if (cnpj.isEmpty() && empresaDaPlanilha() > 0)
+                for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext())
+                    if (rsEmp->value(u"Id").toInt() == empresaId)
+                        res.cnpj = StripDocumentPunctuation(rsEmp->value(u"CNPJ").toString()).trimmed();
         }
         static const Tipo tipos[] = {
             {1, "Apartamento", "Uni_Predio"},

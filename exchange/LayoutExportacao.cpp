@@ -133,9 +133,9 @@ const LinkedBlock& BlocoLaudo()
         add(0, 2);
         add(1, 3);
         add(2, 4);
-        add(3, 6, Cell::Lookup, LkProduto, Read::LookupList);
-        add(4, 8, Cell::Lookup, LkLinha, Read::LookupList);
-        add(5, 7, Cell::Lookup, LkFonte, Read::LookupList);
+        add(3, 6, Cell::Lookup, LkProduto, Read::LookupAdd);
+        add(4, 8, Cell::Lookup, LkLinha, Read::LookupAdd);
+        add(5, 7, Cell::Lookup, LkFonte, Read::LookupAdd);
         add(6, 9);
         add(7, 10);
         add(8, 11);
@@ -192,7 +192,7 @@ const TypeLayout* LayoutOf(int tpImovel)
          "Exportanto dados de apartamentos (total de dados: %1). Por favor, aguarde!", 104, 112, 48, 49, 205,
          ownColumns({{5, 42}, {44, 45}})},
         {2, "TAB_Casas", "Casas", "Exportando dados de casas ... Aguarde !", total, 103, 111, 44, 45, 204,
-         ownColumns({{5, 43}}, {{11, Cell::StoredFlag, Read::AsStored}})},
+         ownColumns({{5, 43}}, {{11, Cell::StoredFlag, Read::YesNo}})},
         {3, "TAB_Terrenos", "Lotes", "Exportando dados de terrenos ... Aguarde !", total, 84, 92, 25, 26, 185,
          ownColumns({{5, 24}})},
         {4, "TAB_Lojas", "Lojas", "Exportando dados ... Aguarde !",

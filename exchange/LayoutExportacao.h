@@ -37,22 +37,23 @@ struct LookupSource {
 const LookupSource& LookupOf(int lookup);
 
 // How the import reads a cell back into its column. Auto follows the column's stored kind: a
-// flag is set when the cell holds 1; a number or an integer is 0 when the cell is empty; a text
-// is cut to the column (its capacity less the terminator); an empty date cell is no date, and a
-// date text that is none becomes the current time and is logged.
+// flag is set when the cell holds 1; a number or an integer is 0 when the cell is empty (the
+// position of every list's "Não informado"); a text is cut to the column (its capacity less the
+// terminator); an empty date cell is no date, and a date text that is none becomes the current
+// time and is logged. An empty cell is never a yes.
 enum class Read : unsigned char {
     Auto,
     None,          // not read (the professional's CPF and CREA are read with the name)
     Abs,           // Auto, as the absolute value (coordinates)
-    AsStored,      // the integer as it stands; -1 when the cell is empty
+    YesNo,         // a yes/no written as stored: yes (-1) for any number but 0; no when empty
     IntegerCell,   // the integer when the cell holds one; 0 otherwise
     Categoria,     // the integer when it names a unit kind of the type; 0 otherwise
-    Municipio,     // the code of the text (the state's one among equal names), never added; none
-                   // is 5639 and clears the state
+    Municipio,     // the code of the text in the row's state, never added; none (or a name the
+                   // state does not have) is 5639, "Não informado", and the state stays
     Cep,           // the text without '-', '.' and '/'
-    LookupAdd,     // the code of the text, added when new; 0 when empty
-    LookupList,    // the code of the text, added when new; 1 when empty or "0"
-    LookupFind,    // the code of the text, never added; 0 when empty or "0"
+    LookupAdd,     // the code of the text, added when new; the list's "Não informado" when empty
+                   // or "0"
+    LookupFind,    // the code of the text, never added; "Não informado" when empty or "0"
     Foto,          // a photo file in the workbook's folder, copied into the photo folder
     Inspetor,      // the professional named; 0 when empty or "Não informado"
     Tecnico,       // the professional named, CPF and CREA in the next two cells, a technician; 0

@@ -1,4 +1,5 @@
 #include "FormsCommon.h"
+#include "db/TextHelpers.h"
 
 #include "framework/ProgramFolder.h"
 #include "framework/StringTable.h"
@@ -64,7 +65,7 @@ void RegisterFormStrings()
 
 QString NoImagePath()
 {
-    return fw::ProgramPath(QStringLiteral("noimage.png"));
+    return ::NoImagePath(fw::ProgramFolder());
 }
 
 } // namespace forms

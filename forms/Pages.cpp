@@ -322,13 +322,15 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
     if (!b)
         return;
     const QString& text = m_strFoto[std::size_t(position - 1)];
-    if (text.isEmpty())
+    const bool changed = m_bChanged[std::size_t(position - 1)];
+    if (text.isEmpty()) {
         // A stored position without a photo shows the placeholder; a cleared one stays white.
-        b->SetPhotoPath(m_bChanged[std::size_t(position - 1)] ? QString() : NoImagePath());
-    else if (m_bChanged[std::size_t(position - 1)])
-        b->SetPhotoPath(text);
-    else
-        b->SetPhotoPath(PhotoPathInFolder(m_strFotosPath, text));
+        b->SetPhotoPath(changed ? QString() : NoImagePath());
+        return;
+    }
+    // A photo missing from disk, or a file that is no picture, shows the placeholder too.
+    const QString path = changed ? text : PhotoPathInFolder(m_strFotosPath, text);
+    b->SetPhotoPath(IsReadableImage(path) ? path : NoImagePath());
 }
 
 bool CFrmVistoria_AbasFrm_PageLast::CarregarDados()
@@ -559,5 +561,6 @@ bool CFrmShowFoto::OnInitDialog()
 void CFrmShowFoto::CarregarFoto()
 {
     m_path->setText(m_strFoto);
-    CarregarMiniatura(m_strFoto, m_image, m_thumb);
+    // The path names the photo; a photo that is not there, or is no picture, shows "Sem foto".
+    CarregarMiniatura(m_strFoto.isEmpty() || IsReadableImage(m_strFoto) ? m_strFoto : NoImagePath(), m_image, m_thumb);
 }

@@ -2,6 +2,7 @@
 
 #include "DDXFields.h"
 
+#include "db/TextHelpers.h"
 #include "framework/MessageBox.h"
 #include "platform/database/Types.h"
 
@@ -103,9 +104,13 @@ void CDataComboBox::TellApartRepeatedTexts(const QStringList& fields)
                 rowOf.push_back(r);
         std::map<QString, std::vector<int>> groups;
         for (int i = 0; i < int(rowOf.size()) && i < count(); ++i)
-            groups[sql::foldKey(itemText(i).simplified())].push_back(i);
+            groups[ChaveNome(itemText(i))].push_back(i);
         auto valueOf = [this, &rowOf](int entry, int field) {
             return field < 0 ? QString() : VariantToString(m_pRecordset->valueAt(rowOf[std::size_t(entry)], field)).trimmed();
+        };
+        // A CPF is compared by its digits and shown with its mask, however it was stored.
+        auto keyOf = [&fields](std::size_t k, const QString& v) {
+            return fields[qsizetype(k)] == u"CPF" ? ChaveCpf(v) : sql::foldKey(v);
         };
         for (const auto& [key, entries] : groups) {
             if (entries.size() < 2)
@@ -114,13 +119,14 @@ void CDataComboBox::TellApartRepeatedTexts(const QStringList& fields)
                 QString shown;
                 for (std::size_t k = 0; k < keys.size() && shown.isEmpty(); ++k) {
                     const QString v = valueOf(entry, keys[k]);
-                    if (v.isEmpty())
+                    const QString own = keyOf(k, v);
+                    if (own.isEmpty())
                         continue;
                     const bool shared = std::any_of(entries.begin(), entries.end(), [&](int other) {
-                        return other != entry && sql::foldKey(valueOf(other, keys[k])) == sql::foldKey(v);
+                        return other != entry && keyOf(k, valueOf(other, keys[k])) == own;
                     });
                     if (!shared)
-                        shown = fields[qsizetype(k)] + QLatin1Char(' ') + v;
+                        shown = fields[qsizetype(k)] + QLatin1Char(' ') + (fields[qsizetype(k)] == u"CPF" ? CpfComMascara(v) : v);
                 }
                 if (shown.isEmpty())
                     shown = QStringLiteral("código %1").arg(itemData(entry).toLongLong());

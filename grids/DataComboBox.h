@@ -37,10 +37,11 @@ public:
     virtual void FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
                                const QString& idField, int options = sql::adCmdText, const QVariantList& params = {});
 
-    // After a fill: entries whose texts repeat (case and accents folded) show what tells them
-    // apart, "João da Silva (CPF 123.123.123-00)": for each, the first of the fields (by name, as
-    // shown) whose value in its row is given and no other entry of that text shares; the row's
-    // id when none does. Their ids stay; entries whose text is unique keep it as it is.
+    // After a fill: entries whose texts repeat (case, accents, blanks and punctuation ignored)
+    // show what tells them apart, "João da Silva (CPF 123.123.123-00)": for each, the first of the
+    // fields (by name, as shown) whose value in its row is given and no other entry of that text
+    // shares; the row's id when none does. A CPF is compared by its digits and shown with its
+    // mask. Their ids stay; entries whose text is unique keep it as it is.
     void TellApartRepeatedTexts(const QStringList& fields);
 
     // String-box mode: the list to show (owned by the caller) and the code to preselect.

@@ -1,12 +1,15 @@
 #include "FileDialog.h"
 
 #include "Dialog.h"
+#include "FileListTexts.h"
 #include "Ids.h"
 #include "MessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QRegularExpression>
 
 namespace fw {
@@ -43,6 +46,17 @@ QStringList run(const FileDialogCall& call, QString* selectedFilter)
     if (g_responder)
         return g_responder->respond(call);
     SaveFileDialog dlg(modalParent(), call.caption, call);
+    // Qt's own dialog writes its file list's dates, sizes and types in the system's language;
+    // the user reads them as the program writes them (a desktop's own dialog is left as it is),
+    // each column as wide as its texts once a folder is read.
+    auto* textos = new FileListTexts(&dlg);
+    dlg.setProxyModel(textos);
+    if (auto* lista = dlg.findChild<QTreeView*>(QStringLiteral("treeView")))
+        if (auto* arquivos = qobject_cast<QFileSystemModel*>(textos->sourceModel()))
+            QObject::connect(arquivos, &QFileSystemModel::directoryLoaded, lista, [lista] {
+                for (int coluna = 1; coluna <= 3; ++coluna)
+                    lista->resizeColumnToContents(coluna);
+            });
     dlg.setNameFilters(call.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     switch (call.kind) {
     case FileDialogCall::Open:

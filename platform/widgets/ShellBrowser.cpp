@@ -1,6 +1,6 @@
 #include "widgets/ShellBrowser.h"
 
-#include "framework/Locale.h"
+#include "framework/FileListTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,35 +11,24 @@ namespace kit {
 
 namespace {
 
-// The file system model, its titles, sizes, types and dates written as the program writes them:
-// the model's own texts follow the system's language and locale ("Date Modified", "14 Dec 2026",
-// "2.93 KiB", "Folder", "xlsx File").
+// The file system model with its titles, sizes, types and dates as the program writes them.
 class FileSystemModel : public QFileSystemModel {
 public:
     using QFileSystemModel::QFileSystemModel;
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.isValid()) {
-            if (index.column() == 3)
-                return fw::displayLocale().toString(lastModified(index), QLocale::ShortFormat);
-            if (index.column() == 1 && !isDir(index))
-                return fw::displayLocale().formattedDataSize(size(index));
-            if (index.column() == 2) {
-                if (isDir(index))
-                    return QStringLiteral("Pasta");
-                const QString suffix = fileInfo(index).suffix();
-                return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
-            }
-        }
+        if (role == Qt::DisplayRole)
+            if (const QVariant text = fw::fileListText(*this, index); text.isValid())
+                return text;
         return QFileSystemModel::data(index, role);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const char* const titulos[] = {"Nome", "Tamanho", "Tipo", "Modificado em"};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
-            return QString::fromUtf8(titulos[section]);
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            if (const QVariant title = fw::fileListHeader(section); title.isValid())
+                return title;
         return QFileSystemModel::headerData(section, orientation, role);
     }
 };

@@ -194,7 +194,7 @@ public:
             params << tpImovel;
         }
         const QString texto = Texto(m_conn.scalar(sqlText, params));
-        return texto.compare(QStringLiteral("Não informado"), Qt::CaseInsensitive) == 0 ? QString() : texto;
+        return NaoInformado(texto) ? QString() : texto;
     }
 
     // A row of a table by its Id, whole; empty when there is none.
@@ -315,11 +315,13 @@ bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int i
         if (const auto v = Decimal(laudo.value(u"Valor_Avaliacao")); v && *v != 0)
             c.valorAdotado = Reais(*v);
 
+        // A place typed as "Não informado" is none, like the city's "Não informado" row.
         c.localLaudo = Texto(laudo.value(u"Local_Avaliacao"));
-        if (c.localLaudo.isEmpty())
+        if (c.localLaudo.isEmpty() || NaoInformado(c.localLaudo))
             c.localLaudo = c.cidade;
         if (const QDate data = Data(laudo.value(u"Data_Avaliacao")); data.isValid())
             c.dataLaudo = fw::displayLocale().toString(data, QStringLiteral("d 'de' MMMM 'de' yyyy"));
+        c.localData = LocalEData(c.localLaudo, c.dataLaudo);
 
         // The technical responsible, and the company of the legal representative (else the
         // company registered for the database).
@@ -341,6 +343,12 @@ bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int i
     }
 }
 
+QString LocalEData(const QString& local, const QString& data)
+{
+    const QString linha = Juntar({local.trimmed(), data.trimmed()}, QStringLiteral(", "));
+    return linha.isEmpty() ? QString() : linha + u'.';
+}
+
 QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c)
 {
     return {
@@ -359,8 +367,12 @@ QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& c)
         QStringLiteral("{QRL_DADOSMERCADO}"),    c.dadosMercado,
         QStringLiteral("{QRL_VARIAVEISMODELO}"), c.variaveisModelo,
         QStringLiteral("{QRL_VALORADOTADO}"),    c.valorAdotado,
+        // A template that writes the line as its two parts gets the line whole, without a comma
+        // or a point left alone.
+        QStringLiteral("{QRL_LOCALLAUDO}, {QRL_DATALAUDO}."), c.localData,
         QStringLiteral("{QRL_LOCALLAUDO}"),      c.localLaudo,
         QStringLiteral("{QRL_DATALAUDO}"),       c.dataLaudo,
+        QStringLiteral("{QRL_LOCALDATA}"),       c.localData,
         QStringLiteral("{QRL_EMPRESA}"),         c.empresa,
         QStringLiteral("{QRL_CNPJ}"),            c.cnpj,
         QStringLiteral("{QRL_CREAEMPRESA}"),     c.creaEmpresa,

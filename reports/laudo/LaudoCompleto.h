@@ -30,6 +30,7 @@ struct CamposLaudoCompleto {
     QString valorAdotado;    // the value with its amount in words
     QString localLaudo;      // the valuation's place, else the city
     QString dataLaudo;       // the valuation's date, written out
+    QString localData;       // "place, date." with what of them is informed; "" for neither
     QString empresa;         // the legal representative's company, else the registered company
     QString cnpj;
     QString creaEmpresa;
@@ -44,6 +45,10 @@ QString ModeloLaudoCompleto();
 // Reads the texts for the record `id` of property type `tpImovel` (1 to 10) from the database.
 // False when the record or one of its linked rows cannot be read. Never throws.
 bool LerCamposLaudoCompleto(const QString& connectionString, int tpImovel, int id, CamposLaudoCompleto& campos);
+
+// The line of place and date that closes the report: "Brasília, 3 de abril de 2025.", the place or
+// the date alone when the other is not informed, nothing when neither is.
+QString LocalEData(const QString& local, const QString& data);
 
 // The placeholder, value pairs in the order they are replaced.
 QStringList SubstituicoesLaudoCompleto(const CamposLaudoCompleto& campos);

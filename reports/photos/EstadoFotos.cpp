@@ -8,20 +8,14 @@
 
 #include <utility>
 
-bool CEstadoFotos::ImagemValida(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    QImageReader reader(path);
-    return reader.canRead() && reader.size().isValid();
-}
-
 void CEstadoFotos::CarregarLista(const QStringList& names, const QString& folder)
 {
     m_strPastaFotos = folder;
     m_Fotos.clear();
+    // A stored photo whose file is gone or is no picture stays listed, shown as "Sem foto", so
+    // the record's photos are all there to see; a name leading out of the folder is none.
     for (const QString& name : names)
-        if (ImagemValida(PhotoPathInFolder(folder, name)))
+        if (!PhotoPathInFolder(folder, name).isEmpty())
             m_Fotos << name;
     m_pImagemAtual = QImage();
     m_strImagemAtual.clear();

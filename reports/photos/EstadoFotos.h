@@ -13,11 +13,8 @@ class CEstadoFotos {
 public:
     static constexpr int kHistorico = 8;
 
-    // True when the file can serve as a photo (it decodes as an image).
-    static bool ImagemValida(const QString& path);
-
-    // Replaces the listed photos: the names as stored (the ones that resolve inside the folder
-    // and decode as an image, in order), no current photo, an empty history.
+    // Replaces the listed photos: the names as stored (the ones that resolve inside the folder,
+    // in order, whether or not their file can be shown), no current photo, an empty history.
     void CarregarLista(const QStringList& names, const QString& folder);
     // The full path of listed photo i, inside the photo folder; "" outside the list.
     QString CaminhoFoto(int i) const;

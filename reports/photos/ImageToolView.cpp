@@ -17,6 +17,7 @@
 #include "framework/PrintInfo.h"
 #include "framework/Profile.h"
 #include "framework/ProgramFolder.h"
+#include "db/TextHelpers.h"
 #include "framework/StringTable.h"
 #include "widgets/Icons.h"
 #include "widgets/Thumbnail.h"
@@ -46,8 +47,8 @@ QImage celulaBranca()
     return img;
 }
 
-// The thumbnail of a photo decoded at about the cell's size: white where the photo does not reach.
-QImage celula(const QImage& foto)
+// A photo decoded at about the cell's size, in its cell: white where the photo does not reach.
+QImage naCelula(const QImage& foto)
 {
     QImage celula = celulaBranca();
     if (foto.isNull())
@@ -56,6 +57,17 @@ QImage celula(const QImage& foto)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(CImageToolView::Posicao(foto.size()), foto);
     return celula;
+}
+
+// The thumbnail of a photo; a photo that could not be read (gone from the folder since it was
+// listed, or no picture) shows the "Sem foto" picture.
+QImage celula(const QImage& foto)
+{
+    if (!foto.isNull())
+        return naCelula(foto);
+    static const QImage semFoto =
+        naCelula(kit::loadThumbnail(NoImagePath(fw::ProgramFolder()), QSize(CImageToolView::kLargura, CImageToolView::kAltura)));
+    return semFoto;
 }
 
 // The image of the active window's document, when it is a property-database document.

@@ -35,8 +35,8 @@ public:
     // Where a photo of the size is drawn in its thumbnail: the side that decides fills the cell,
     // the other is centred.
     static QRect Posicao(const QSize& foto);
-    // The thumbnail of the photo file: white where the photo does not reach; plain white when
-    // the file cannot be read.
+    // The thumbnail of the photo file: white where the photo does not reach; the "Sem foto"
+    // picture when the file cannot be read.
     static QImage Miniatura(const QString& path);
 
     // Rebuilds the thumbnails from the document's listed photos.

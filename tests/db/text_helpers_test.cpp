@@ -175,3 +175,37 @@ TEST(ImportPhotoFile, CopyShrinkAndRefusals)
     EXPECT_FALSE(ImportPhotoFile(pdf.fileName(), 4, 1, 1, name, false, photos));
     EXPECT_FALSE(QFile::exists(QDir(photos).filePath(QStringLiteral("4_Apto_F1.jpg"))));
 }
+
+// A person's or company's documents and names as keys: what differs only in how it is written
+// gives one key; what names no one gives none. A CPF shows with its mask when it has 11 digits.
+TEST(DocumentKeys, OneKeyForEveryWayOfWritingIt)
+{
+    const struct {
+        const char* texto;
+        const char* cpf;
+        const char* cnpj;
+        const char* mascara;
+    } casos[] = {
+        {"012.345.678-90", "01234567890", "00001234567890", "012.345.678-90"},
+        {"01234567890", "01234567890", "00001234567890", "012.345.678-90"},
+        {"1234567890", "01234567890", "00001234567890", "012.345.678-90"}, // a number cell's
+        {" 012 345 678/90 ", "01234567890", "00001234567890", "012.345.678-90"},
+        {"11.222.333/0001-81", "11222333000181", "11222333000181", "11.222.333/0001-81"},
+        {"000.000.000/00", "", "", "000.000.000/00"}, // the mask's empty value
+        {"Não informado", "", "", "Não informado"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(ChaveCpf(QString::fromUtf8(c.texto)), QString::fromUtf8(c.cpf)) << c.texto;
+        EXPECT_EQ(ChaveCnpj(QString::fromUtf8(c.texto)), QString::fromUtf8(c.cnpj)) << c.texto;
+        EXPECT_EQ(CpfComMascara(QString::fromUtf8(c.texto)), QString::fromUtf8(c.mascara)) << c.texto;
+    }
+    for (const char* nome : {"João da Silva", "JOÃO DA SILVA", "  joao  da silva.", "João-da-Silva"})
+        EXPECT_EQ(ChaveNome(QString::fromUtf8(nome)), QStringLiteral("joao da silva")) << nome;
+    EXPECT_NE(ChaveNome(QStringLiteral("João da Silva")), ChaveNome(QStringLiteral("João Silva")));
+    EXPECT_EQ(ChaveNome(QStringLiteral(" .- ")), QString());
+    for (const char* dito : {"Não informado", "NÃO INFORMADA", " nao  informado. ", "Não Informado"})
+        EXPECT_TRUE(NaoInformado(QString::fromUtf8(dito))) << dito;
+    for (const char* nome : {"", "Não", "Não informado ainda", "Informado"})
+        EXPECT_FALSE(NaoInformado(QString::fromUtf8(nome))) << nome;
+}

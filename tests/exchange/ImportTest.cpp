@@ -382,7 +382,8 @@ TEST_F(ExchangeImport, LongTextsAreCutAndListedWithMissingFields)
 }
 
 // A professional the workbook names and the database lacks is added with its CPF and CREA and
-// belongs to the registered company the workbook names by its corporate name.
+// belongs to the registered company the workbook names by its corporate name, however either of
+// them writes it (case, blanks, punctuation) and whatever mask its CNPJ has.
 TEST_F(ExchangeImport, AnUnknownProfessionalJoinsTheCompanyNamedByTheWorkbook)
 {
     const qint64 novo = inserir(conn, "TabAux_Profissionais",
@@ -392,6 +393,7 @@ TEST_F(ExchangeImport, AnUnknownProfessionalJoinsTheCompanyNamedByTheWorkbook)
     const QString path = m_dir.filePath("novo.xlsx");
     ASSERT_TRUE(CExportarExcel(engine(), {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}, true).Exportar(path, 2, {casa}, connectionString()));
     conn.execute("DELETE FROM TabAux_Profissionais WHERE Id = ?", {novo});
+    conn.execute("UPDATE TabAux_Empresas SET Razao_Social = ' AVALIA  LTDA.', CNPJ = '12.345.678/0001-99' WHERE Id = ?", {empresa});
     const qint64 empresas = count("TabAux_Empresas");
     const ResultadoImportacao r = importar({path});
     ASSERT_EQ(r.linhasImportadas, 1);
@@ -403,11 +405,13 @@ TEST_F(ExchangeImport, AnUnknownProfessionalJoinsTheCompanyNamedByTheWorkbook)
               QString("Téo Novo|77788899900|N-7|2|%1").arg(empresa));
     EXPECT_EQ(campo("SELECT Nome_RL FROM TabAux_Laudo_Avaliacao ORDER BY Id DESC LIMIT 1").toLongLong(), rl);
     EXPECT_EQ(count("TabAux_Empresas"), empresas);
+    EXPECT_EQ(r.cnpj, "12345678000199"); // the import's company is the registered one
 }
 
 
 // Another firm's export names its firm by trade name, not by CNPJ: its unknown professionals are
 // added without a company. With a CNPJ (punctuated or not) the workbook adds its company once.
+// The firm's three technicians share one CPF: they are one person, added once.
 TEST_F(ExchangeImport, AWorkbookAddsAtMostOneCompany)
 {
     const QString folder = fixtures();
@@ -416,10 +420,11 @@ TEST_F(ExchangeImport, AWorkbookAddsAtMostOneCompany)
     ResultadoImportacao r = importar({folder + "/firma.xlsx"}, &log);
     ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
     EXPECT_EQ(count("TabAux_Empresas"), empresas);
-    EXPECT_EQ(count("TabAux_Profissionais") - profissionais, 9); // three inspectors, technicians, representatives
+    EXPECT_EQ(count("TabAux_Profissionais") - profissionais, 3 + 1 + 3); // inspectors, the technician, representatives
     EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ <> 0", {rl}).toInt(), 0);
 
-    // The same people unknown again, in the workbook that gives its CNPJ.
+    // The same people unknown again by name, in the workbook that gives its CNPJ: the technician
+    // is still known by the CPF.
     conn.execute("UPDATE TabAux_Profissionais SET Nome = Nome || ' (antes)' WHERE Id > ?", {rl});
     const qint64 ultimo = campo("SELECT MAX(Id) FROM TabAux_Profissionais").toLongLong();
     r = importar({folder + "/firma_cnpj.xlsx"}, &log);
@@ -428,7 +433,7 @@ TEST_F(ExchangeImport, AWorkbookAddsAtMostOneCompany)
     EXPECT_EQ(count("TabAux_Empresas"), empresas + 1);
     const QVariant nova = campo("SELECT Id FROM TabAux_Empresas WHERE CNPJ = '98765432000110'");
     ASSERT_FALSE(nova.isNull());
-    EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ = ?", {ultimo, nova}).toInt(), 9);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ = ?", {ultimo, nova}).toInt(), 3 + 3);
 }
 
 // A professional the database refuses to add fails the row that names it, with the field in the
@@ -465,7 +470,7 @@ TEST_F(ExchangeImport, ACreaLongerThanItsColumnIsCutAndListed)
     const QString path = m_dir.filePath("crea.xlsx");
     {
         auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
-        wb->WorksheetByName("Apartamento")->PutText(7, 112 + 96, "CREA " + std::string(295, '9') + "ção");
+        wb->WorksheetByName("Apartamento")->PutText(6, 112 + 96, "CREA " + std::string(295, '9') + "ção");
         wb->Close();
     }
     QStringList log;
@@ -473,15 +478,16 @@ TEST_F(ExchangeImport, ACreaLongerThanItsColumnIsCutAndListed)
     ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
     ASSERT_EQ(r.textosCortados.size(), 1) << r.textosCortados.join('\n').toStdString();
     EXPECT_EQ(r.textosCortados[0],
-              "crea.xlsx, Apartamento, linha 7: TabAux_Profissionais.CREA tem 303 caracteres; gravados os 254 primeiros.");
-    EXPECT_EQ(campo("SELECT CREA FROM TabAux_Profissionais WHERE Nome = 'Técnico 2'").toString(),
+              "crea.xlsx, Apartamento, linha 6: TabAux_Profissionais.CREA tem 303 caracteres; gravados os 254 primeiros.");
+    EXPECT_EQ(campo("SELECT CREA FROM TabAux_Profissionais WHERE Nome = 'Técnico 1'").toString(),
               "CREA " + QString(249, '9'));
     EXPECT_TRUE(MensagemImportacao(r).contains("\n\nTextos maiores que o campo, cortados:\ncrea.xlsx")) << MensagemImportacao(r).toStdString();
 }
 
 // Two municipalities of one name in two states: each row gets the one of its own state, however
 // the workbook spells the name (capitals, no accents, a blank after it). A state that has no
-// municipality of that name gets none: "Não informado", and the row is listed.
+// municipality of that name gets none: "Não informado" within that state, which the row keeps,
+// and the row is listed.
 TEST_F(ExchangeImport, AMunicipalityIsTheOneOfTheRowsState)
 {
     const QString folder = fixtures();
@@ -511,14 +517,14 @@ TEST_F(ExchangeImport, AMunicipalityIsTheOneOfTheRowsState)
     st.bindInt(1, maxAp);
     for (const auto& l : linhas) {
         ASSERT_TRUE(st.step());
-        EXPECT_EQ(st.columnInt(0), l.municipio == 5639 ? 0 : l.uf) << l.nome;
+        EXPECT_EQ(st.columnInt(0), l.uf) << l.nome;
         EXPECT_EQ(st.columnInt(1), l.municipio) << l.nome;
     }
     const QString uf7 = campo("SELECT UF FROM TabAux_UF WHERE Id = 7").toString();
     EXPECT_EQ(r.municipiosForaDaUF,
               QStringList{QString("municipios.xlsx, Apartamento, linha 8: \"Sao Joaquim da Serra\" não está cadastrado em %1.").arg(uf7)});
     EXPECT_TRUE(MensagemImportacao(r).contains(
-        "\n\nMunicípios que a UF da linha não tem (gravados como \"Não informado\"):\nmunicipios.xlsx, Apartamento, linha 8: "))
+        "\n\nMunicípios que a UF da linha não tem (gravados como \"Não informado\", mantida a UF):\nmunicipios.xlsx, Apartamento, linha 8: "))
         << MensagemImportacao(r).toStdString();
 }
 
@@ -582,6 +588,96 @@ TEST_F(ExchangeImport, AProfessionalIsThePersonTheWorkbookNames)
                            "pessoas.xlsx, Apartamento, linha 8: Responsável pela vistoria \"Ana Técnica\" é o nome de 2 profissionais."}));
     EXPECT_TRUE(MensagemImportacao(r).contains("\n\nProfissionais que o nome não identifica (o campo ficou vazio):\npessoas.xlsx, "))
         << MensagemImportacao(r).toStdString();
+}
+
+// A person is known by their CPF, whatever the workbook writes as their name (case, accents,
+// blanks, punctuation) and however it writes the CPF (mask or none, a number that lost its
+// leading zero), within the field's category: the registered professional is named and nobody is
+// added twice. In another category the same person is added once, then found by that CPF.
+TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
+{
+    const QString folder = fixtures();
+    const qint64 zeca = inserir(conn, "TabAux_Profissionais",
+                                {{"Id_CNPJ", empresa}, {"CPF", "012.345.678-90"}, {"Nome", "Zeca Zero"}, {"Categoria", 2}});
+    // A CPF of trailing zeros in a number cell, whose text is "1.2345e+10".
+    const qint64 zeros = inserir(conn, "TabAux_Profissionais",
+                                 {{"Id_CNPJ", empresa}, {"CPF", "123.450.000-00"}, {"Nome", "Lia Zeros"}, {"Categoria", 1}});
+    const QString path = m_dir.filePath("cpfs.xlsx");
+    const int inspetor = 104 + 5, tecnico = 112 + 94, representante = 112 + 97;
+    {
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        ap->PutText(6, tecnico, "ANA  TECNICA.");
+        ap->PutText(6, tecnico + 1, "111.222.333-44");
+        ap->PutText(7, tecnico, "Outro Nome");
+        ap->PutText(7, tecnico + 1, "11122233344");
+        ap->PutText(8, tecnico, "zeca zero");
+        ap->PutInteger(8, tecnico + 1, 1234567890);
+        ap->PutText(6, representante, "Ana Técnica");
+        ap->PutText(6, representante + 1, "11122233344");
+        ap->PutText(7, representante, "ANA TÉCNICA");
+        ap->PutText(7, representante + 1, "111.222.333-44");
+        ap->PutText(8, representante, "LIA  ZEROS");
+        ap->PutReal(8, representante + 1, 12345000000.0);
+        ap->PutText(8, inspetor, "ana técnica");
+        wb->Close();
+    }
+    const qint64 maxAp = campo("SELECT COALESCE(MAX(Id), 0) FROM TAB_Apartamentos").toLongLong();
+    QStringList log;
+    const ResultadoImportacao r = importar({path}, &log);
+    ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
+    EXPECT_TRUE(r.profissionaisAmbiguos.isEmpty()) << r.profissionaisAmbiguos.join('\n').toStdString();
+    auto campoDe = [&](int linha, const char* sql) {
+        return campo(QString(sql), {campo("SELECT Id FROM TAB_Apartamentos WHERE Id > ? ORDER BY Id LIMIT 1 OFFSET ?",
+                                          {maxAp, linha - 6})})
+            .toLongLong();
+    };
+    const char* rtDe = "SELECT l.Nome_RT FROM TAB_Apartamentos a JOIN TabAux_Laudo_Avaliacao l ON l.Id = a.Id_Laudo WHERE a.Id = ?";
+    const char* rlDe = "SELECT l.Nome_RL FROM TAB_Apartamentos a JOIN TabAux_Laudo_Avaliacao l ON l.Id = a.Id_Laudo WHERE a.Id = ?";
+    const char* vistoria = "SELECT v.Responsavel_Vistoria FROM TAB_Apartamentos a JOIN TabAux_Vistoria v ON v.Id = a.Id_Vistoria WHERE a.Id = ?";
+    EXPECT_EQ(campoDe(6, rtDe), rt);
+    EXPECT_EQ(campoDe(7, rtDe), rt);
+    EXPECT_EQ(campoDe(8, rtDe), zeca);
+    EXPECT_EQ(campoDe(8, vistoria), rt); // her name alone: one person, whatever her categories
+    EXPECT_EQ(campoDe(8, rlDe), zeros);
+    // As legal representative she is added once, with the workbook's name, then found again.
+    const qint64 representanteDela = campoDe(6, rlDe);
+    EXPECT_EQ(campoDe(7, rlDe), representanteDela);
+    EXPECT_EQ(campo("SELECT Nome || '|' || CPF || '|' || Categoria FROM TabAux_Profissionais WHERE Id = ?", {representanteDela})
+                  .toString(),
+              "Ana Técnica|11122233344|1");
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE REPLACE(REPLACE(CPF, '.', ''), '-', '') IN "
+                    "('11122233344', '01234567890')")
+                  .toInt(),
+              3);
+}
+
+// A photo cell naming a file that is no picture says so; a picture that could not be copied into
+// the photo folder says that instead.
+TEST_F(ExchangeImport, APhotoThatIsNoPictureIsToldApartFromOneNotCopied)
+{
+    const QString folder = fixtures();
+    const QString path = QDir(folder).filePath("fotos.xlsx"); // beside its photos
+    {
+        QFile texto(QDir(folder).filePath("texto.png"));
+        ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+        texto.write("isto não é uma foto");
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        wb->WorksheetByName("Apartamento")->PutText(7, 104, "texto.png");
+        wb->Close();
+    }
+    const QString pastaBoa = m_fotos;
+    m_fotos = m_dir.filePath("sem pasta de fotos");
+    const ResultadoImportacao semPasta = importar({path});
+    m_fotos = pastaBoa;
+    const ResultadoImportacao r = importar({path});
+    ASSERT_EQ(r.linhasImportadas, 3);
+    EXPECT_EQ(r.fotosNaoImportadas, QStringList{"fotos.xlsx, Apartamento, linha 7: foto \"texto.png\" não é uma imagem."});
+    EXPECT_EQ(semPasta.fotosNaoImportadas,
+              (QStringList{"fotos.xlsx, Apartamento, linha 6: foto \"foto1.png\" não pôde ser copiada.",
+                           "fotos.xlsx, Apartamento, linha 7: foto \"texto.png\" não é uma imagem.",
+                           "fotos.xlsx, Apartamento, linha 7: foto \"foto1.png\" não pôde ser copiada.",
+                           "fotos.xlsx, Apartamento, linha 8: foto \"foto1.png\" não pôde ser copiada."}));
 }
 
 // A row rolled back and a stopped workbook take their copied photos with them: the photo folder

@@ -1,13 +1,17 @@
 // Export then import as a property: apartments, houses and plots whose every column, and every
 // column of their five linked rows, holds a random value (fixed seed; empty, zero, longest and
-// accented values among them) go out through the export to a workbook, are saved from it as .ods
-// and .xls the way an office suite saves them, and come back through the import into a fresh
-// database that has the same company and professionals under other Ids (one of two namesakes
-// missing in two of them) and a municipality name in another state than the source's. Every
-// column is compared: codes that the workbook carries as texts by their text, professionals by who
-// they are, photos by their bytes. The fields the workbook cannot carry are exactly the ones the
-// import lists; an inspector whose name two people share, a municipality the row's state does not
-// have and a photo missing on disk come back empty, each listed for its row.
+// accented values among them, and a record whose every column is NULL) go out through the export
+// to a workbook, are saved from it as .ods and .xls the way an office suite saves them, and come
+// back through the import into a fresh database that has the same company and professionals under
+// other Ids, their names and documents written otherwise (case, accents, blanks, punctuation, a
+// CPF without its leading zeros; one of two namesakes missing in two of them), and a municipality
+// name in another state than the source's. Every column is compared: codes that the workbook
+// carries as texts by their text, professionals by who they are, photos by their bytes. The fields
+// the workbook cannot carry are exactly the ones the import lists; an inspector whose name two
+// people share, a municipality the row's state does not have, a photo missing on disk and a photo
+// that is no picture come back empty (the municipality "Não informado" within the row's state),
+// each listed for its row; the NULL record comes back "not informed" in every field (never a yes);
+// nobody and no company is added a second time.
 
 #include "ExchangeSupport.h"
 
@@ -17,6 +21,7 @@
 #include "exchange/Tabelas.h"
 
 #include "db/TextHelpers.h"
+#include "platform/database/Types.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +69,10 @@ struct Banco {
 
     QString connectionString() const { return "Driver={x};Dbq=" + path + ";"; }
 
+    qint64 empresa = 0;
+
+    // The destination (invertido) writes the company's CNPJ with its mask and its name in
+    // capitals, and each person's name and CPF another way than the source does.
     void criar(const QString& folder, bool invertido, int semPessoa = -1)
     {
         ASSERT_TRUE(QDir().mkpath(folder + "/fotos"));
@@ -72,9 +81,9 @@ struct Banco {
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         conn.Open(connectionString());
-        const qint64 empresa = inserir(conn, "TabAux_Empresas",
-                                       {{"CNPJ", "12345678000199"}, {"Nome_Fantasia", "Avalia"},
-                                        {"Razao_Social", "Avalia Ltda"}, {"CREA", "CREA-1"}});
+        empresa = inserir(conn, "TabAux_Empresas",
+                          {{"CNPJ", invertido ? "12.345.678/0001-99" : "12345678000199"}, {"Nome_Fantasia", "Avalia"},
+                           {"Razao_Social", invertido ? "AVALIA  LTDA." : "Avalia Ltda"}, {"CREA", "CREA-1"}});
         const int n = int(std::size(kPessoas));
         pessoas.assign(std::size_t(n), 0);
         for (int k = 0; k < n; ++k) {
@@ -82,8 +91,19 @@ struct Banco {
             if (i == semPessoa)
                 continue;
             const Pessoa& p = kPessoas[i];
+            QString nome = QString::fromUtf8(p.nome), cpf = QString::fromUtf8(p.cpf);
+            if (invertido) {
+                switch (i % 4) {
+                case 0: nome = nome.toUpper(); break;
+                case 1: nome = RemoveAccents(nome); break;
+                case 2: nome = u' ' + nome.replace(u' ', QStringLiteral("  ")); break;
+                default: nome += u'.'; break;
+                }
+                // A CPF as a number cell holds it: no punctuation, no leading zeros.
+                cpf = QString::number(ChaveCpf(cpf).toLongLong());
+            }
             pessoas[std::size_t(i)] = inserir(conn, "TabAux_Profissionais",
-                                              {{"Id_CNPJ", empresa}, {"CPF", p.cpf}, {"Nome", QString::fromUtf8(p.nome)},
+                                              {{"Id_CNPJ", empresa}, {"CPF", cpf}, {"Nome", nome},
                                                {"CREA", p.crea}, {"Categoria", p.categoria}});
         }
         inserir(conn, "TabAux_Municipios", {{"Id", 90001}, {"Municipio", "Santa Luzia"}, {"Cod_UF", 13}});
@@ -106,15 +126,26 @@ struct Banco {
                 row.push_back(st.value(c));
         return row;
     }
-    // Who a professional's Id names: name and CPF (its digits, with or without the mask); empty for 0.
+    // Who a professional's Id names: name and CPF, however they are written; empty for 0.
     QString pessoa(const QVariant& id)
     {
         if (id.toLongLong() == 0)
             return QString();
-        return campo("SELECT Nome || ' / ' || REPLACE(REPLACE(REPLACE(CPF, '.', ''), '-', ''), '/', '') "
-                     "FROM TabAux_Profissionais WHERE Id = ?",
-                     {id})
-            .toString();
+        return ChaveNome(texto("TabAux_Profissionais", "Nome", id)) + " / " + ChaveCpf(texto("TabAux_Profissionais", "CPF", id));
+    }
+    // Professionals registered twice in one category under one CPF, as "CPF/category × count".
+    QStringList repetidos()
+    {
+        std::map<QString, int> vezes;
+        sql::Statement st = conn.prepare("SELECT CPF, Categoria FROM TabAux_Profissionais");
+        while (st.step())
+            if (const QString cpf = ChaveCpf(st.columnText(0)); !cpf.isEmpty())
+                ++vezes[cpf + u'/' + QString::number(st.columnInt(1))];
+        QStringList out;
+        for (const auto& [chave, n] : vezes)
+            if (n > 1)
+                out << QString("%1 × %2").arg(chave).arg(n);
+        return out;
     }
     QString texto(const char* table, const char* field, const QVariant& id)
     {
@@ -131,6 +162,40 @@ std::size_t posicao(const QString& table, const char* name)
             return std::size_t(c.ordinal - 1);
     ADD_FAILURE() << "no column " << name;
     return 0;
+}
+
+// What a field not informed comes back as, written as the comparison writes it: the "Não
+// informado" row of a list the workbook names by its text (the text for a neighbourhood or a
+// street, the code for another), nobody, no photo, no date, an empty text, or 0 (no, for a yes/no).
+QString naoInformado(Banco& b, const QString& table, const DbColumn& c)
+{
+    const QString nome = QString::fromLatin1(c.name);
+    if (nome == "Bairro" || nome == "Logradouro_Nome")
+        return QStringLiteral("Não informado");
+    if (nome == "Responsavel_Vistoria" || nome == "Nome_RT" || nome == "Nome_RL" || (nome.startsWith("Foto") && nome.endsWith("_Loc")))
+        return QString();
+    switch (c.kind) {
+    case DbKind::TS:
+        return QStringLiteral("NULL");
+    case DbKind::WSTR:
+        return QString();
+    case DbKind::R8:
+    case DbKind::CUR:
+        return QStringLiteral("0");
+    default:
+        break;
+    }
+    for (const exchange::LinkedBlock* block : {&exchange::BlocoEndereco(), &exchange::BlocoEvento(), &exchange::BlocoCondominio(),
+                                               &exchange::BlocoVistoria(), &exchange::BlocoLaudo()})
+        if (table == QLatin1String(block->table))
+            for (const exchange::ExportCell& cell : block->cells)
+                if (cell.ordinal == c.ordinal && cell.lookup >= 0) {
+                    const exchange::LookupSource& src = exchange::LookupOf(cell.lookup);
+                    return b.campo(QString("SELECT Id FROM \"%1\" WHERE \"%2\" = 'Não informado'")
+                                       .arg(QLatin1String(src.table), QLatin1String(src.field)))
+                        .toString();
+                }
+    return QStringLiteral("0");
 }
 
 // Random values of a column, by the profile of the record: 0 all empty or zero, 1 all longest,
@@ -229,10 +294,19 @@ protected:
             logradouros.push_back(inserir(origem.conn, "TabAux_Logradouro", {{"Logradouro", QString::fromUtf8(l)}}));
     }
 
+    // The record of each type whose every column is NULL (its links aside).
+    static constexpr int kPerfilNulo = 8;
+
     // The values of one row of a table: random by kind, then the columns whose meaning limits them.
     QVariantMap valores(Gerador& g, const QString& table, int tp, int perfil, int registro)
     {
         QVariantMap v;
+        if (perfil == kPerfilNulo) {
+            for (const DbColumn& c : exchange::Columns(table))
+                if (c.ordinal > 1)
+                    v[QString::fromLatin1(c.name)] = QVariant();
+            return v;
+        }
         for (const DbColumn& c : exchange::Columns(table))
             if (c.ordinal > 1)
                 v[QString::fromLatin1(c.name)] = g.porTipo(c, perfil);
@@ -339,8 +413,14 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
     QDir fotosIda(m_dir.filePath("ida_1_fotos"));
     ASSERT_TRUE(fotosIda.exists());
     const QStringList copiadas = fotosIda.entryList(QDir::Files, QDir::Name);
-    ASSERT_FALSE(copiadas.isEmpty());
+    ASSERT_GE(copiadas.size(), 2);
     ASSERT_TRUE(fotosIda.remove(copiadas.front()));
+    {
+        // Another one is no picture any more.
+        QFile f(fotosIda.filePath(copiadas[1]));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("uma foto que virou texto");
+    }
 
     QStringList esperadosFora;
     for (int tp = 1; tp <= 3; ++tp)
@@ -374,6 +454,7 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
             EXPECT_TRUE(rec.m_bImportar) << rec.m_strNomeArquivo.toStdString();
             EXPECT_EQ(rec.m_nApartamentos + rec.m_nCasas + rec.m_nLotes, kPorTipo) << rec.m_strNomeArquivo.toStdString();
         }
+        const qint64 ultimoProfissional = destino.campo("SELECT MAX(Id) FROM TabAux_Profissionais").toLongLong();
         CImportadorPlanilhas imp(engine(), destino.connectionString(), destino.fotos);
         QStringList log;
         imp.onLog = [&log](const QString& l) { log << l; };
@@ -386,12 +467,12 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
         EXPECT_EQ(r.camposNaoTrazidos, esperadosFora);
         const QString mensagem = MensagemImportacao(r);
         for (const char* titulo : {"\n\nProfissionais que o nome não identifica (o campo ficou vazio):\n",
-                                   "\n\nMunicípios que a UF da linha não tem (gravados como \"Não informado\"):\n",
+                                   "\n\nMunicípios que a UF da linha não tem (gravados como \"Não informado\", mantida a UF):\n",
                                    "\n\nFotos não importadas:\n"})
             EXPECT_TRUE(mensagem.contains(QString::fromUtf8(titulo))) << titulo << "\n" << mensagem.toStdString();
         const QString ufOrigem = destino.campo("SELECT UF FROM TabAux_UF WHERE Id = 5").toString();
         // How many fields each list accounts for.
-        int ambiguos = 0, municipios = 0, fotosPerdidas = 0;
+        int ambiguos = 0, municipios = 0, fotosPerdidas = 0, naoImagens = 0;
 
         // The fields whose value did not come back, as "table.column".
         QSet<QString> diferentes;
@@ -467,30 +548,44 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
                             de = antes.isNull() ? "NULL" : antes.toString();
                             para = depois.isNull() ? "NULL" : depois.toString();
                         }
+                        if (i == std::size_t(kPerfilNulo)) {
+                            // A NULL field went out as an empty cell and comes back not informed.
+                            EXPECT_EQ(para.toStdString(), naoInformado(destino, table, c).toStdString())
+                                << campo.toStdString() << " of the NULL record " << ids[tp][i];
+                            continue;
+                        }
                         if (de == para)
                             continue;
                         // What the import could not tell comes back empty and is listed for its row.
                         if (campo == "TabAux_Vistoria.Responsavel_Vistoria") {
                             ++ambiguos;
                             EXPECT_EQ(depois.toLongLong(), 0) << para.toStdString();
+                            const QString nomeNaPlanilha = origem.texto("TabAux_Profissionais", "Nome", antes);
                             EXPECT_TRUE(listada(r.profissionaisAmbiguos, QString("Responsável pela vistoria \"%1\" é o nome de 2 "
                                                                                  "profissionais.")
-                                                                             .arg(de.section(" / ", 0, 0))))
-                                << onde.toStdString() << de.toStdString() << "\n" << r.profissionaisAmbiguos.join('\n').toStdString();
+                                                                             .arg(nomeNaPlanilha)))
+                                << onde.toStdString() << nomeNaPlanilha.toStdString() << "\n"
+                                << r.profissionaisAmbiguos.join('\n').toStdString();
                             continue;
                         }
-                        if (campo == "TabAux_Endereco.Municipio" || campo == "TabAux_Endereco.UF") {
-                            municipios += campo.endsWith("Municipio");
-                            EXPECT_EQ(y[posicao(table, "Municipio")].toInt(), 5639);
-                            EXPECT_EQ(y[posicao(table, "UF")].toInt(), 0);
-                            EXPECT_EQ(x[posicao(table, "Municipio")].toInt(), 90003);
+                        if (campo == "TabAux_Endereco.Municipio") {
+                            // "Não informado" within the row's state, which stays.
+                            ++municipios;
+                            EXPECT_EQ(depois.toInt(), 5639);
+                            EXPECT_EQ(antes.toInt(), 90003);
+                            EXPECT_EQ(y[posicao(table, "UF")], x[posicao(table, "UF")]);
                             EXPECT_TRUE(listada(r.municipiosForaDaUF, QString("\"Bom Jesus\" não está cadastrado em %1.").arg(ufOrigem)))
                                 << onde.toStdString() << "\n" << r.municipiosForaDaUF.join('\n').toStdString();
                             continue;
                         }
                         if (nome.startsWith("Foto") && depois.toString().isEmpty()) {
-                            ++fotosPerdidas;
-                            EXPECT_TRUE(listada(r.fotosNaoImportadas, QString("/%1\" não encontrada.").arg(copiadas.front())))
+                            // The lost photo is "not found", the one that became text "no picture".
+                            const bool naoImagem = antes.toString() == copiadas[1];
+                            (naoImagem ? naoImagens : fotosPerdidas) += 1;
+                            EXPECT_TRUE(antes.toString() == copiadas.front() || naoImagem) << antes.toString().toStdString();
+                            EXPECT_TRUE(listada(r.fotosNaoImportadas, QString("/%1\" %2.")
+                                                                          .arg(antes.toString(), naoImagem ? "não é uma imagem"
+                                                                                                           : "não encontrada")))
                                 << onde.toStdString() << "\n" << r.fotosNaoImportadas.join('\n').toStdString();
                             continue;
                         }
@@ -515,10 +610,20 @@ TEST_F(ExchangeRoundTrip, EveryFieldComesBackThroughXlsxOdsAndXls)
         // Each listed line accounts for one field, and each case happened.
         EXPECT_EQ(r.profissionaisAmbiguos.size(), ambiguos);
         EXPECT_EQ(r.municipiosForaDaUF.size(), municipios);
-        EXPECT_EQ(r.fotosNaoImportadas.size(), fotosPerdidas);
+        EXPECT_EQ(r.fotosNaoImportadas.size(), fotosPerdidas + naoImagens);
         EXPECT_GE(ambiguos, 2 * 3);
         EXPECT_GE(municipios, 3);
         EXPECT_GE(fotosPerdidas, 1);
+        EXPECT_GE(naoImagens, 1);
+        // Nobody is registered twice however the destination writes their name and CPF, and no
+        // company is added: the workbook's, named by its corporate name, is the registered one,
+        // and whom the import adds belongs to it.
+        EXPECT_EQ(destino.repetidos().join(", ").toStdString(), "");
+        EXPECT_EQ(destino.campo("SELECT COUNT(*) FROM TabAux_Empresas").toInt(), 1);
+        EXPECT_EQ(destino.campo("SELECT COUNT(*) FROM TabAux_Profissionais WHERE Id > ? AND Id_CNPJ <> ?",
+                                {ultimoProfissional, destino.empresa})
+                      .toInt(),
+                  0);
         // Every field the import lists did lose a value somewhere, and nothing else did.
         QStringList perdidos = diferentes.values();
         perdidos.sort();

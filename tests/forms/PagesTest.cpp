@@ -255,6 +255,35 @@ TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
     EXPECT_FALSE(QFile::exists(m_fotos + nome));
 }
 
+// A stored photo that cannot be shown (its file gone from the photo folder, or no picture) shows
+// the "Sem foto" placeholder, as a position without a photo does; the column keeps its name.
+TEST_F(FormsPages, AStoredPhotoThatCannotBeShownShowsThePlaceholder)
+{
+    addThree();
+    QFile texto(m_fotos + QStringLiteral("texto.jpg"));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("não é foto");
+    texto.close();
+    ASSERT_TRUE(QFile::copy(photo(QStringLiteral("boa.jpg")), m_fotos + QStringLiteral("boa.jpg")));
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = 'sumiu.jpg', Foto2_Loc = 'texto.jpg', "
+                                "Foto3_Loc = 'boa.jpg', Foto4_Loc = '' WHERE Id = (SELECT Id_Vistoria FROM TAB_Apartamentos "
+                                "WHERE Id = ?)"),
+                 {m_ids[0]});
+    open(m_ids[0]);
+    auto& pagina = form->paginaVistoria();
+    tab(5);
+    const QStringList esperados = {forms::NoImagePath(), forms::NoImagePath(), m_fotos + QStringLiteral("boa.jpg"),
+                                   forms::NoImagePath()};
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(QDir::cleanPath(pagina.photoButton(p)->GetPhotoPath()), QDir::cleanPath(esperados[p - 1])) << p;
+    EXPECT_EQ(pagina.positionText(1), QStringLiteral("sumiu.jpg"));
+    for (int p = 1; p <= 4; ++p)
+        QTRY_VERIFY(!pagina.photoButton(p)->IsLoading());
+    quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_sem_arquivo"));
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QStringLiteral("sumiu.jpg"));
+}
+
 TEST_F(FormsPages, AChosenPhotoIsShownAsChosenAndForgottenWhenTheRecordChanges)
 {
     addThree();

@@ -166,9 +166,11 @@ TEST_F(CDataComboBox, EntriesCarryTheirOwnIdsAndTheRecordsetFollowsTheRow)
     EXPECT_TRUE(boxes->calls().empty());
 }
 
-// Entries whose names repeat (case and accents folded) show what tells them apart: the first of
-// the fields given that their row holds and no namesake shares, else the row's id; an entry whose
-// name is its own, and the all-entry, stay as they are; every entry keeps its id.
+// Entries whose names repeat (case, accents, blanks and punctuation ignored) show what tells them
+// apart: the first of the fields given that their row holds and no namesake shares, else the
+// row's id; an entry whose name is its own, and the all-entry, stay as they are; every entry keeps
+// its id. A CPF is compared by its digits and shown with its mask, however it was stored; the
+// mask's empty value is no CPF.
 TEST_F(CDataComboBox, NamesakesShowWhatTellsThemApart)
 {
     conn.execute(QStringLiteral("DELETE FROM TabAux_Profissionais"));
@@ -181,11 +183,12 @@ TEST_F(CDataComboBox, NamesakesShowWhatTellsThemApart)
     };
     const Row rows[] = {
         {1, "João da Silva", "123.123.123-00", "1111", "João da Silva (CREA 1111)"}, // CPF shared with 3
-        {2, "João da Silva", "321.321.321-00", "2222", "João da Silva (CPF 321.321.321-00)"},
-        {3, "JOAO DA SILVA", "123.123.123-00", "3333", "JOAO DA SILVA (CREA 3333)"},
+        {2, "João da Silva", "32132132100", "2222", "João da Silva (CPF 321.321.321-00)"},
+        {3, "JOAO DA  SILVA", "12312312300", "3333", "JOAO DA  SILVA (CREA 3333)"},
         {4, "Maria Souza", "555.555.555-55", "5555", "Maria Souza"},
         {5, "Pedro Lima", "", nullptr, "Pedro Lima (código 5)"},
         {6, "Pedro Lima", nullptr, "", "Pedro Lima (código 6)"},
+        {7, "pedro lima.", "000.000.000/00", nullptr, "pedro lima. (código 7)"},
     };
     for (const Row& r : rows)
         conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id, Nome, CPF, CREA, Categoria) VALUES (?, ?, ?, ?, 2)"),
@@ -196,14 +199,14 @@ TEST_F(CDataComboBox, NamesakesShowWhatTellsThemApart)
     combo.FillFromQuery(conn, QStringLiteral("SELECT * FROM TabAux_Profissionais ORDER BY Id"), QStringLiteral("Nome"),
                         QStringLiteral("Id"));
     TellProfessionalsApart(combo);
-    ASSERT_EQ(combo.count(), 7);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(combo.count(), 8);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(combo.itemText(i), QString::fromUtf8(rows[i].shown));
         EXPECT_EQ(combo.itemData(i).toInt(), rows[i].id);
     }
-    EXPECT_EQ(combo.itemText(6), QStringLiteral("<Todos>"));
+    EXPECT_EQ(combo.itemText(7), QStringLiteral("<Todos>"));
     choose(combo, 1);
-    EXPECT_EQ(combo.recordset()->value(QStringLiteral("CPF")).toString(), QStringLiteral("321.321.321-00"));
+    EXPECT_EQ(combo.recordset()->value(QStringLiteral("CPF")).toString(), QStringLiteral("32132132100"));
 }
 
 TEST_F(CDataComboBox, TheAllEntryIsLastAndKnownAsSuch)

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "support/Screenshot.h"
 
 #include "framework/Dialog.h"
 #include "framework/FileDialog.h"
@@ -10,6 +11,11 @@
 #include "framework/StringTable.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,6 +179,69 @@ TEST_F(ServicesTest, SaveDialogTypedIntoGivesTheNameWithItsExtension)
     });
     EXPECT_EQ(fw::GetSaveFileName(QString(), dir.path(), QStringLiteral("Melkon Windows (*.mlk)"), QStringLiteral("mlk")),
               dir.filePath(QStringLiteral("modelo.xlsx.mlk")));
+    EXPECT_EQ(hook.count(), 1);
+}
+
+// Qt's own file dialog writes its list as the program does: the titles, a folder's type "Pasta",
+// a file's type, size and date in pt_BR, whatever the system's language; its labels and buttons
+// in Portuguese. Sorting by date still follows the date, not its text.
+TEST_F(ServicesTest, TheFileDialogListsItsFilesInPortuguese)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("laudos")));
+    const QString antigo = dir.filePath(QStringLiteral("antigo.xlsx")), novo = dir.filePath(QStringLiteral("novo.rtf"));
+    for (const QString& path : {antigo, novo}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+    }
+    {
+        QFile f(antigo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 12, 3), QTime(9, 5)), QFileDevice::FileModificationTime));
+        QFile g(novo);
+        ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(g.setFileTime(QDateTime(QDate(2026, 1, 14), QTime(17, 30)), QFileDevice::FileModificationTime));
+    }
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* dialogo = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialogo, nullptr);
+        auto* lista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(lista, nullptr);
+        QAbstractItemModel* modelo = lista->model();
+        auto* fs = qobject_cast<QFileSystemModel*>(dialogo->proxyModel() ? dialogo->proxyModel()->sourceModel() : nullptr);
+        ASSERT_NE(fs, nullptr);
+        auto celula = [&](const QString& path, int coluna) {
+            return dialogo->proxyModel()->mapFromSource(fs->index(path, coluna)).data().toString();
+        };
+        QTRY_COMPARE(celula(antigo, 3), QStringLiteral("03/12/2025 09:05"));
+        EXPECT_EQ(celula(novo, 3), QStringLiteral("14/01/2026 17:30"));
+        QTRY_COMPARE(celula(dir.filePath(QStringLiteral("laudos")), 2), QStringLiteral("Pasta"));
+        EXPECT_EQ(celula(antigo, 2), QStringLiteral("Arquivo XLSX"));
+        EXPECT_EQ(celula(antigo, 1), QStringLiteral("2,00 KiB"));
+        QStringList titulos;
+        for (int c = 0; c < 4; ++c)
+            titulos << modelo->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, (QStringList{"Nome", "Tamanho", "Tipo", "Modificado em"}));
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Procurar em:"));
+        QStringList botoes;
+        for (QAbstractButton* b : d->findChild<QDialogButtonBox*>()->buttons())
+            botoes << b->text();
+        EXPECT_TRUE(botoes.contains(QStringLiteral("Cancelar"))) << botoes.join(u'|').toStdString();
+        // Newest first by date, whatever the texts would say.
+        lista->sortByColumn(3, Qt::DescendingOrder);
+        QStringList nomes;
+        const QModelIndex raiz = lista->rootIndex();
+        QTRY_VERIFY(modelo->rowCount(raiz) >= 3);
+        for (int r = 0; r < modelo->rowCount(raiz); ++r)
+            if (!fs->isDir(dialogo->proxyModel()->mapToSource(modelo->index(r, 0, raiz))))
+                nomes << modelo->index(r, 0, raiz).data().toString();
+        EXPECT_EQ(nomes, (QStringList{"novo.rtf", "antigo.xlsx"}));
+        quoraltest::screenshot(d, QStringLiteral("dialogo_salvar_como"), QSize(900, 500));
+        d->reject();
+    });
+    EXPECT_TRUE(fw::GetSaveFileName(QStringLiteral("Salvar como"), dir.filePath(QStringLiteral("laudo")),
+                                    QStringLiteral("Todos os arquivos (*)"), QStringLiteral("rtf"))
+                    .isEmpty());
     EXPECT_EQ(hook.count(), 1);
 }
 

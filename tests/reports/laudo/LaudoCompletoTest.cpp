@@ -30,7 +30,7 @@ const QStringList kPlaceholders{
     "{QRL_CONTRATANTE}", "{QRL_CONTRATADA}",  "{QRL_OBJETOAVAL}",   "{QRL_TIPONEGOCIO}",     "{QRL_DATAVISTORIA}",
     "{QRL_REGISTROIMOVEIS}", "{QRL_BAIRRO}",  "{QRL_CIDADE}",       "{QRL_ENDERECO}",        "{QRL_CEP}",
     "{QRL_FRACAOIDEAL}", "{QRL_IDADE}",       "{QRL_DADOSMERCADO}", "{QRL_VARIAVEISMODELO}", "{QRL_VALORADOTADO}",
-    "{QRL_LOCALLAUDO}",  "{QRL_DATALAUDO}",   "{QRL_EMPRESA}",      "{QRL_CNPJ}",            "{QRL_CREAEMPRESA}",
+    "{QRL_LOCALDATA}",   "{QRL_EMPRESA}",     "{QRL_CNPJ}",         "{QRL_CREAEMPRESA}",
     "{QRL_RT}",          "{QRL_CREART}",      "{QRL_CPFRT}"};
 
 QByteArray Ler(const QString& path)
@@ -210,7 +210,7 @@ TEST_F(LaudoCompleto, WritesTheFilledReportToTheFileNamed)
          {"Contratante: ", "Contratada: Avalia Engenharia Ltda", "Objeto da avaliação: Apartamentos",
           "Finalidade (tipo de negócio): ", "Data da vistoria: ", "Registro de imóveis: ", "Endereço: ",
           "Bairro: ", "Cidade: ", "CEP: ", "Fração ideal: ", "Idade aparente: ", "", "Variáveis do modelo: ",
-          "Valor adotado: ", ", .", "Empresa: Avalia Engenharia Ltda", "CNPJ: 11.222.333/0001-81",
+          "Valor adotado: ", "Empresa: Avalia Engenharia Ltda", "CNPJ: 11.222.333/0001-81",
           "Responsável técnico: ", "CREA: ", "CPF: "}},
     };
     CQuoralDoc* doc = abrir();
@@ -246,6 +246,9 @@ TEST_F(LaudoCompleto, WritesTheFilledReportToTheFileNamed)
         const QStringList linhas = texto.split(u'\n');
         for (const QString& esperada : c.linhas)
             EXPECT_TRUE(linhas.contains(esperada)) << esperada.toStdString() << "\n" << texto.toStdString();
+        // No line is left with the punctuation of a part that is not there.
+        for (const QString& linha : linhas)
+            EXPECT_FALSE(linha.startsWith(u',') || linha == u".") << linha.toStdString();
 
         // The window shows that file, with nothing left to save.
         CTerDoc* janela = nullptr;
@@ -263,6 +266,60 @@ TEST_F(LaudoCompleto, WritesTheFilledReportToTheFileNamed)
             editor->ensureCursorVisible();
             quoraltest::screenshot(main, QStringLiteral("laudo_completo_fim"), QSize(1366, 768));
         }
+    }
+}
+
+// The line of place and date that closes the report names what is informed: the valuation's
+// place, else the address's city; a place typed as "Não informado", an empty one, the city's
+// "Não informado" row, no city and a city code no row has are all no place, and a date that is
+// not there is none. Neither leaves a comma or a point alone.
+TEST_F(LaudoCompleto, ThePlaceAndDateLineLeavesOutWhatIsNotInformed)
+{
+    const int sjc = conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Municipio = 'São José dos Campos'")).toInt();
+    ASSERT_GT(sjc, 0);
+    const QVariant data = QStringLiteral("2025-04-03 00:00:00");
+    const struct Caso {
+        QVariant local;
+        int municipio;
+        QVariant data;
+        const char* linha;
+    } casos[] = {
+        {QStringLiteral("Jacareí"), sjc, data, "Jacareí, 3 de abril de 2025."},
+        {QVariant(), sjc, data, "São José dos Campos, 3 de abril de 2025."},
+        {QVariant(), 5639, data, "3 de abril de 2025."},
+        {QStringLiteral("  "), 0, data, "3 de abril de 2025."},
+        {QString(), 987654, data, "3 de abril de 2025."},
+        {QStringLiteral("NÃO INFORMADO"), 5639, data, "3 de abril de 2025."},
+        {QStringLiteral(" nao informada. "), sjc, data, "São José dos Campos, 3 de abril de 2025."},
+        {QStringLiteral("Jacareí"), 5639, QVariant(), "Jacareí."},
+        {QVariant(), sjc, QVariant(), "São José dos Campos."},
+        {QVariant(), 5639, QVariant(), ""},
+    };
+    const QByteArray modelo = Ler(ModeloLaudoCompleto());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linha);
+        Imovel m;
+        m.municipio = c.municipio;
+        const Ids ids = inserir(1, m);
+        conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET Local_Avaliacao = ?, Data_Avaliacao = ? WHERE Id = ?"),
+                     {c.local, c.data, ids.laudo});
+        CamposLaudoCompleto campos;
+        ASSERT_TRUE(LerCamposLaudoCompleto(connectionString(), 1, ids.id, campos));
+        EXPECT_EQ(campos.localData, QString::fromUtf8(c.linha));
+        // In the report, the line holds that and nothing else.
+        QTextDocument doc;
+        ASSERT_EQ(rtf::read(PreencherLaudoCompleto(modelo, SubstituicoesLaudoCompleto(campos)), doc), rtf::ReadStatus::Ok);
+        const QStringList linhas = doc.toPlainText().split(u'\n');
+        const qsizetype titulo = linhas.indexOf(QStringLiteral("8. RESPONSABILIDADE TÉCNICA"));
+        ASSERT_GE(titulo, 0);
+        ASSERT_LT(titulo + 1, linhas.size());
+        EXPECT_EQ(linhas[titulo + 1], QString::fromUtf8(c.linha));
+        // A template that writes the line as its two parts gets the same line.
+        QByteArray antigo = modelo;
+        antigo.replace("\\{QRL_LOCALDATA\\}", "\\{QRL_LOCALLAUDO\\}, \\{QRL_DATALAUDO\\}.");
+        ASSERT_NE(antigo, modelo);
+        ASSERT_EQ(rtf::read(PreencherLaudoCompleto(antigo, SubstituicoesLaudoCompleto(campos)), doc), rtf::ReadStatus::Ok);
+        EXPECT_EQ(doc.toPlainText().split(u'\n').value(titulo + 1), QString::fromUtf8(c.linha));
     }
 }
 

@@ -8,7 +8,11 @@
 
 #include "db/LaudoRows.h"
 #include "db/TextHelpers.h"
+#include "framework/ProgramFolder.h"
 #include "platform/database/Recordset.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <functional>
 
@@ -267,10 +271,24 @@ TEST_F(LaudoFields, FillsOnePage)
     EXPECT_EQ(foto1->GetImage().cacheKey(), decoded);
     EXPECT_EQ(foto1->GetPreview(), 0);
 
-    // A stored name that leads out of the photo folder shows nothing.
-    Set(rows.vistoria, QStringLiteral("Foto1_Loc"), QStringLiteral("../QuoralBR.db"));
-    campos.PreencherCamposLaudo(report, 2, false);
-    EXPECT_TRUE(foto1->GetImage().isNull());
+    // A stored photo that cannot be shown prints the "Sem foto" picture (its file missing, no
+    // picture, or a name that leads out of the photo folder, which is not read); an empty name
+    // is no photo and prints nothing.
+    const QImage semFoto = QImage(NoImagePath(fw::ProgramFolder()));
+    ASSERT_FALSE(semFoto.isNull());
+    QFile texto(QDir(m_photos).filePath(QStringLiteral("texto.jpg")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("não é foto");
+    texto.close();
+    for (const char* nome : {"sumiu.jpg", "texto.jpg", "../QuoralBR.db", ""}) {
+        SCOPED_TRACE(nome);
+        Set(rows.vistoria, QStringLiteral("Foto1_Loc"), QString::fromUtf8(nome));
+        campos.PreencherCamposLaudo(report, 2, false);
+        if (*nome)
+            EXPECT_EQ(foto1->GetImage().size(), semFoto.size());
+        else
+            EXPECT_TRUE(foto1->GetImage().isNull());
+    }
 }
 
 // The four rows, each by its key; a missing one fails the read as a whole.
