@@ -114,15 +114,17 @@ QString formatSignificant(double value, int decimals, const QLocale& locale)
     decimals = std::clamp(decimals, 0, 30);
     if (!std::isfinite(value) || decimals == 0 || value == 0 || std::abs(value) >= 0.1)
         return formatNumber(value, decimals, locale);
-    // Decimals that show `decimals` significant digits (the first one lies at 10^magnitude).
+    // Decimals that show `digits` significant digits (the first one lies at 10^magnitude): as
+    // many as the column's decimals, up to four.
+    const int digits = std::min(decimals, 4);
     const int magnitude = int(std::floor(std::log10(std::abs(value))));
-    const int needed = decimals - 1 - magnitude;
+    const int needed = digits - 1 - magnitude;
     if (needed <= decimals)
         return formatNumber(value, decimals, locale);
     const QString point = locale.decimalPoint();
     if (needed > kMostDecimals) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(decimals - 1, 0), value);
+        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(digits - 1, 0), value);
         QString text = QString::fromLatin1(buffer);
         const qsizetype e = text.indexOf(u'E');
         QString mantissa = text.left(e);

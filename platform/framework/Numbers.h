@@ -24,11 +24,11 @@ double roundDecimals(double value, int decimals);
 // statistical lists) that count as a floor with the value's significant digits kept.
 enum class Digits { Decimals, Significant };
 
-// A figure of a statistical list: the given decimals, and a value below one in magnitude gets
-// as many more as show that many significant digits (zeros past the given decimals dropped), so
-// that -2.95e-8 with 6 decimals reads "-0,0000000295", never "0,000000". Past 15 decimals the
-// figure turns to exponent notation ("-2,95E-20"). With 0 decimals, and for any value from 0.1
-// on, it is formatNumber. Non-finite values give "Erro".
+// A figure of a statistical list: the given decimals, and a value too small for them to show as
+// many significant digits (up to four) gets the decimals that do (zeros past the given decimals
+// dropped), so that -2.95e-8 with 6 decimals reads "-0,0000000295", never "0,000000". Past 15
+// decimals the figure turns to exponent notation ("-2,95E-20"). With 0 decimals, and for any value
+// from 0.1 on, it is formatNumber. Non-finite values give "Erro".
 QString formatSignificant(double value, int decimals, const QLocale& locale = displayLocale());
 
 // Formats a plain number text (digits, an optional leading minus, a point as decimal mark)

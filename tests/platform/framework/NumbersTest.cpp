@@ -115,8 +115,8 @@ TEST(NumbersTest, FiguresKeepTheirColumnsFormat)
 }
 
 // The figures of the statistical lists keep their significant digits: the column's decimals are
-// a floor, a value below one gets the decimals that show as many significant digits, and only a
-// value past 15 decimals turns to exponent notation. Shares in percent keep their fixed decimals.
+// a floor, a value too small for them gets the decimals that show as many significant digits (up
+// to four), and only a value past 15 decimals turns to exponent notation.
 TEST(NumbersTest, ListFiguresKeepTheirSignificantDigits)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -127,9 +127,10 @@ TEST(NumbersTest, ListFiguresKeepTheirSignificantDigits)
     };
     const Case cases[] = {
         {-2.95e-8, 6, "-0,0000000295"},      // a coefficient of a regressor in square metres squared
-        {1.2346e-8, 6, "0,000000012346"},
+        {1.2346e-8, 6, "0,00000001235"},    // four significant digits at most are added
         {0.000123, 2, "0,00012"},
-        {0.0123456789, 8, "0,012345679"},
+        {0.0123456789, 8, "0,01234568"},    // eight decimals show enough of it already
+        {0.000123456789, 6, "0,0001235"},
         {0.0099999, 2, "0,01"},             // rounding up to the next magnitude adds no zeros
         {0.123456, 2, "0,12"},              // from 0.1 on, the column's decimals as before
         {-0.5, 2, "-0,50"},
@@ -150,6 +151,8 @@ TEST(NumbersTest, ListFiguresKeepTheirSignificantDigits)
     QString out;
     FormatDoublePercent(out, 0.00007335, 2, 1, fw::Digits::Significant);
     EXPECT_EQ(out, QStringLiteral("0,000073%"));
+    FormatDoublePercent(out, 0.00007335, 2, 1);
+    EXPECT_EQ(out, QStringLiteral("0,00%")) << "the fixed mode stays as it was";
 }
 
 TEST(NumbersTest, ParseAcceptsTypedNumbersWithOrWithoutGrouping)
