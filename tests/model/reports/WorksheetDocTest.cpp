@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -468,3 +469,99 @@ TEST_F(WorksheetDocTest, AModelOpenUnderTheChosenNameIsNotWrittenOver)
 }
 
 }  // namespace
+
+namespace {
+
+class WorksheetDatasTest : public WorksheetDocTest {
+protected:
+    void SetUp() override
+    {
+        WorksheetDocTest::SetUp();
+        // Thirty sales with their dates under a row of names: 31 rows.
+        livro = dir.filePath(QStringLiteral("datas.xlsx"));
+        ASSERT_EQ(python({QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("datas"), livro}),
+                  0);
+    }
+};
+
+} // namespace
+
+// A date column shows its dates, not the day numbers the sheet keeps. Made a numeric variable it
+// becomes those day numbers only after the user is told and agrees; as text it keeps the dates.
+TEST_F(WorksheetDatasTest, DatesShowAsDatesAndBecomeDayNumbersOnlyWhenTheUserIsTold)
+{
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    CXLSGridCtrl* g = doc->GetTabView()->GetCurrentGridView()->GetGridCtrl();
+    EXPECT_EQ(g->GetItemText(1, 1), QStringLiteral("15/01/2023"));
+    EXPECT_EQ(g->GetItemText(30, 1), QStringLiteral("06/08/2023"));
+    EXPECT_EQ(g->GetItemText(1, 0).left(5), QStringLiteral("120,5")) << "numbers stay numbers";
+    EXPECT_EQ(g->GetItemText(0, 1), QStringLiteral("Data da venda"));
+    if (doc->m_pFrame->subWindow())
+        doc->m_pFrame->subWindow()->showMaximized();
+    flush();
+    quoraltest::screenshot(doc->m_pFrame, QStringLiteral("xls_datas"));
+
+    struct Caso {
+        const char* nome;
+        bool texto;      // "Data da venda" chosen as text
+        int resposta;    // the answer to the question about the dates (0: none asked)
+        bool criado;
+    };
+    for (const Caso& c : {Caso{"numeric, the user goes back", false, fw::IDNO, false},
+                          Caso{"numeric, the user agrees", false, fw::IDYES, true},
+                          Caso{"text", true, 0, true}}) {
+        SCOPED_TRACE(c.nome);
+        bloco(doc->m_pFrame, 1, 4, 1, 31, true);
+        fw::MessageBoxResponder boxes;
+        if (c.resposta)
+            boxes.answer(c.resposta);
+        fw::FileDialogResponder files;
+        const QString destino = dir.filePath(QStringLiteral("datas_%1.vtq").arg(c.texto ? u't' : u'n'));
+        files.answer(destino);
+        bool voltou = false;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+                // The date column's item says what its dates become.
+                EXPECT_TRUE(t->GetItens()[1]->GetTooltip().contains(QStringLiteral("30/12/1899")));
+                EXPECT_TRUE(t->GetItens()[0]->GetTooltip().isEmpty());
+                t->GetItens()[1]->SetCurrentIndex(c.texto ? CXLSTipoVar::Texto : CXLSTipoVar::Numerica);
+                emit t->GetGrade()->valueChanged(t->GetItens()[1]);
+                qobject_cast<QPushButton*>(t->GetDlgItem(fw::IDOK))->click();
+                voltou = t->isVisible();
+                if (voltou)
+                    t->reject();
+            } else {
+                d->accept();
+            }
+        });
+        EXPECT_EQ(doc->DoFileSave(), c.criado);
+        flush();
+        if (c.resposta) {
+            ASSERT_FALSE(boxes.calls().empty());
+            EXPECT_EQ(boxes.calls()[0].text.left(95),
+                      QStringLiteral("A coluna \"Data da venda\" contém datas e será uma variável numérica: cada data valerá o "
+                                     "número de dias").left(95));
+        } else {
+            EXPECT_TRUE(boxes.calls().empty());
+        }
+        EXPECT_EQ(voltou, !c.criado);
+        if (!c.criado) {
+            EXPECT_FALSE(QFileInfo::exists(destino));
+            continue;
+        }
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        d.Modelo = &m;
+        ASSERT_TRUE(d.LerModelo(destino.toStdString()));
+        ASSERT_EQ(m.Resultados.Nd, 30);
+        if (c.texto) {
+            EXPECT_EQ(m.Variaveis.Tipo(1), 2);
+            EXPECT_EQ(d.Linhas[0]->Textos[0], L"15/01/2023");
+        } else {
+            EXPECT_EQ(m.Variaveis.Tipo(1), 1);
+            EXPECT_EQ(d.Linhas[0]->Valores(1), 44941.0);
+            EXPECT_EQ(d.Linhas[29]->Valores(1), 44941.0 + 7 * 29);
+        }
+    }
+}
