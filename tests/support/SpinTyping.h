@@ -131,7 +131,7 @@ inline void typeEveryValue(const Target& target, fw::MessageBoxResponder& boxes)
             }
             if (!in.taken) {
                 const QString limits = QStringLiteral("de %1 a %2").arg(fw::formatNumber(lo, 0), fw::formatNumber(hi, 0));
-                if (boxes.calls().size() != 1 || !boxes.calls()[0].text.contains(u'"' + target.field + u'"')
+                if (boxes.calls().size() != 1 || !boxes.calls()[0].text.contains(QStringLiteral("\"%1\"").arg(target.field))
                     || !boxes.calls()[0].text.contains(limits))
                     wrong.push_back(what + ": refused without one message naming \"" + target.field.toStdString()
                                     + "\" and its limits");

@@ -12,11 +12,16 @@
 #include "model/data/PropModelSheet.h"
 #include "model/data/XLSGridCtrl.h"
 #include "model/data/XLSTipoVar.h"
+#include "model/data/PropTipoVariaveis.h"
+#include "model/analysis/BagginDlg.h"
+#include "model/analysis/PruneDlg.h"
+#include "model/analysis/TreinamentoRNADlg.h"
 
 #include "framework/FileDialog.h"
 #include "framework/Numbers.h"
 #include "platform/spreadsheet/OfficeCorpus.h"
 #include "support/Screenshot.h"
+#include "support/SpinTyping.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/DockingPane.h"
@@ -30,6 +35,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -563,5 +569,104 @@ TEST_F(WorksheetDatasTest, DatesShowAsDatesAndBecomeDayNumbersOnlyWhenTheUserIsT
             EXPECT_EQ(d.Linhas[0]->Valores(1), 44941.0);
             EXPECT_EQ(d.Linhas[29]->Valores(1), 44941.0 + 7 * 29);
         }
+    }
+}
+
+// Every range control of the model windows takes whole numbers typed in every style within its
+// range, and refuses any other with a message naming the field and its limits: the four numbers
+// of the worksheet pane (typing 500 into "Linha final" of this 31-row sheet never leaves 5), the
+// decimals of the model's variables, and the counts of the network dialogs.
+TEST_F(WorksheetDatasTest, EveryRangeControlTakesTheTypedNumberOrRefusesItByName)
+{
+    fw::MessageBoxResponder boxes;
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    CXLSFrame* f = doc->m_pFrame;
+    kit::PropertyGrid* pane = f->CriarGradePropriedades();
+    EXPECT_EQ(numero(f, "Linha final"), 31);
+    for (const char* caption : {"Coluna inicial", "Coluna final", "Linha inicial", "Linha final"}) {
+        auto* item = static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QString::fromUtf8(caption)));
+        const spintyping::Target alvo{std::string("pane: ") + caption, QString::fromUtf8(caption),
+                                      [item, pane](int held) {
+                                          item->SetNumber(held);
+                                          pane->window()->activateWindow();
+                                          QApplication::setActiveWindow(pane->window());
+                                          item->StartEdit();
+                                          return pane->findChild<QSpinBox*>();
+                                      },
+                                      [](QSpinBox* s) { QTest::keyClick(s, Qt::Key_Return); },
+                                      [item] { return int(item->GetNumber()); }};
+        spintyping::typeEveryValue(alvo, boxes);
+    }
+
+    // The decimals of a variable, on the types page of the sheet the worksheet's save opens.
+    bloco(f, 1, 4, 1, 31, true);
+    bool visto = false;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (auto* folha = qobject_cast<CPropModelSheet*>(d)) {
+            visto = true;
+            folha->SetActivePage(2);
+            CPropTipoVariaveis* tipos = folha->GetPaginaTipos();
+            tipos->Propriedade(0)->Select();
+            QSpinBox* decimais = tipos->GetDecimais();
+            const spintyping::Target alvo{"types page: Casas Decimais", QStringLiteral("Casas Decimais"),
+                                          [decimais, folha](int held) {
+                                              decimais->setValue(held);
+                                              QApplication::setActiveWindow(folha);
+                                              decimais->setFocus();
+                                              return decimais;
+                                          },
+                                          [](QSpinBox* s) { QTest::keyClick(s, Qt::Key_Tab); },
+                                          [decimais] { return decimais->value(); }};
+            spintyping::typeEveryValue(alvo, boxes);
+            d->reject();
+        } else if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+            t->GetItens()[1]->SetCurrentIndex(CXLSTipoVar::Texto);
+            emit t->GetGrade()->valueChanged(t->GetItens()[1]);
+            t->accept();
+        } else {
+            d->reject();
+        }
+    });
+    EXPECT_FALSE(doc->DoFileSave());
+    flush();
+    EXPECT_TRUE(visto);
+
+    // The counts of the network dialogs.
+    CModelo modelo;
+    CTreinamentoRNADlg treino(modelo);
+    treino.Create();
+    CBagginDlg bagging;
+    bagging.Create();
+    CPruneDlg poda;
+    poda.Create();
+    const struct {
+        const char* nome;
+        QDialog* dialogo;
+        QSpinBox* caixa;
+        const char* campo;
+    } contagens[] = {
+        {"neurons", &treino, treino.m_spinNeuronios, "Neurônios na camada intermediária"},
+        {"networks", &bagging, bagging.Redes(), "Número de RNA para treinamento"},
+        {"iterations", &poda, static_cast<QSpinBox*>(poda.GetDlgItem(6380)), "Iterações"},
+        {"percentage", &poda, static_cast<QSpinBox*>(poda.GetDlgItem(6381)), "Percentual"},
+    };
+    for (const auto& c : contagens) {
+        ASSERT_NE(c.caixa, nullptr) << c.nome;
+        c.dialogo->show();
+        const spintyping::Target alvo{c.nome, QString::fromUtf8(c.campo),
+                                      [&c](int held) {
+                                          c.caixa->setValue(held);
+                                          QApplication::setActiveWindow(c.dialogo);
+                                          c.caixa->setEnabled(true);
+                                          c.caixa->setFocus();
+                                          return c.caixa;
+                                      },
+                                      // Enter would also press the dialog's default button, whose
+                                      // own checks speak of the other fields: the box is left by Tab.
+                                      [](QSpinBox* s) { QTest::keyClick(s, Qt::Key_Tab); },
+                                      [&c] { return c.caixa->value(); }};
+        spintyping::typeEveryValue(alvo, boxes);
+        c.dialogo->hide();
     }
 }
