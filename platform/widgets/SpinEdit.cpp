@@ -7,7 +7,6 @@
 #include "framework/Numbers.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace kit {
@@ -37,18 +36,7 @@ SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
 
 QString SpinEdit::fieldName() const
 {
-    QString name = m_fieldName;
-    if (name.isEmpty())
-        for (const QLabel* l : window()->findChildren<QLabel*>())
-            if (l->buddy() == this) {
-                name = l->text();
-                break;
-            }
-    name.remove(u'&');
-    name = name.trimmed();
-    while (name.endsWith(u':'))
-        name.chop(1);
-    return name.trimmed();
+    return FieldName(this, m_fieldName);
 }
 
 QValidator::State SpinEdit::validate(QString& input, int&) const
