@@ -314,14 +314,15 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
         return;
     }
     QString erro;
-    FormatDouble(erro, saida.Erro, 6);
+    // Small figures keep their significant digits: a coefficient never reads as zero.
+    FormatDouble(erro, saida.Erro, 6, fw::Digits::Significant);
     QString texto = fw::FormatString(saida.Convergiu ? modeldoc::IDS_RNL_CONVERGIU : modeldoc::IDS_RNL_NAO_CONVERGIU,
                                      {QString::number(saida.Iteracoes), erro});
     texto += u'\n' + fw::LoadString(modeldoc::IDS_RNL_COEFICIENTES);
     for (Eigen::Index i = 0; i < saida.Coeficientes.size(); ++i) {
         const int v = m_Modelo.EnabledToVarIndex(int(i));
         QString valor;
-        FormatDouble(valor, saida.Coeficientes[i], 6);
+        FormatDouble(valor, saida.Coeficientes[i], 6, fw::Digits::Significant);
         const QString nome =
             v >= 0 && v < int(m_Modelo.Variaveis.Nome.size()) ? QString::fromStdWString(m_Modelo.Variaveis.Nome[v]) : QString();
         texto += QStringLiteral("\n%1 = %2").arg(nome, valor);
