@@ -344,7 +344,8 @@ public:
     {
     }
 
-    bool place(const QRectF& r)
+    // Whether a label could go there: inside the bounds and over no earlier label.
+    bool free(const QRectF& r) const
     {
         if (!m_bounds.contains(r))
             return false;
@@ -361,6 +362,17 @@ public:
                     if (other.intersects(r))
                         return false;
             }
+        return true;
+    }
+
+    bool place(const QRectF& r)
+    {
+        if (!free(r))
+            return false;
+        const int x0 = int(r.left() / kCell);
+        const int x1 = int(r.right() / kCell);
+        const int y0 = int(r.top() / kCell);
+        const int y1 = int(r.bottom() / kCell);
         for (int cx = x0; cx <= x1; ++cx)
             for (int cy = y0; cy <= y1; ++cy)
                 m_cells[key(cx, cy)].append(r);
@@ -406,17 +418,25 @@ void drawLabels(QPainter* p, const PlotFrame& frame, const Projection& proj, Lab
             const QPointF& d = s.points[i];
             if (!finitePoint(d) || !inRange(d.x(), proj.x) || !inRange(d.y(), proj.y))
                 continue;
-            const QString text = markText(s, i);
-            if (text.isEmpty())
-                continue;
             const QPointF anchor = proj.map(d.x(), d.y(), depthOf(s, i));
             const bool below = s.isColumn() && d.y() < 0;
-            const double w = fm.horizontalAdvance(text) + (boxed ? 6 : 0);
-            const double h = fm.height() + (boxed ? 2 : 0);
-            const QRectF box(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - h, w, h);
             QTransform turn;
             if (marks.angle != 0)
                 turn.translate(anchor.x(), anchor.y()).rotate(-marks.angle).translate(-anchor.x(), -anchor.y());
+            // The thinnest label this point could have lies inside its real one: where that is
+            // already covered, the text is neither made nor measured. Among many points most labels
+            // go this way, which keeps a numbered chart of 100 000 points quick to paint.
+            const double thin = 1 + (boxed ? 6 : 0);
+            const double tall = fm.height() + (boxed ? 2 : 0);
+            if (!placer.free(turn.mapRect(QRectF(anchor.x() - thin / 2, below ? anchor.y() + gap : anchor.y() - gap - tall,
+                                                 thin, tall))))
+                continue;
+            const QString text = markText(s, i);
+            if (text.isEmpty())
+                continue;
+            const double w = fm.horizontalAdvance(text) + (boxed ? 6 : 0);
+            const double h = fm.height() + (boxed ? 2 : 0);
+            const QRectF box(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - h, w, h);
             if (!placer.place(turn.mapRect(box)))
                 continue;
             p->save();
