@@ -8,6 +8,8 @@
 #include "model/views/DistanciaCook.h"
 #include "model/views/ResiduosView.h"
 
+#include "ModeloGrande.h"
+
 #include "framework/Application.h"
 #include "framework/Profile.h"
 #include "model/DadosModelo.h"
@@ -134,44 +136,10 @@ void cook(int n, const QString& pasta)
     std::printf("  ratio statsmodels / ours: %.1f x; largest relative difference %.2e\n", pyMs / nosso, dif);
 }
 
-// A calculated model of `linhas` rows: price on area and rooms, codes x, fitted by least squares.
-void montar(CVantroDoc& doc, int linhas)
-{
-    CModelo& m = doc.m_Modelo;
-    CDadosModelo& d = doc.m_Dados;
-    m.Inicializar(3, 3, linhas, 1, 1);
-    m.Variaveis.Nome = {L"Área", L"Quartos", L"Preço"};
-    m.Variaveis.Tipo << 1, 1, 1;
-    m.Variaveis.Classificacao << 1, 2, 7;
-    m.Resultados.VarDep = 2;
-    d.Modelo = &m;
-    d.Inicializar(&m, true, true);
-    std::mt19937_64 rng(7);
-    std::normal_distribution<double> normal;
-    Eigen::MatrixXd Z(linhas, 3);
-    Eigen::VectorXd y(linhas);
-    for (int r = 0; r < linhas; ++r) {
-        const double area = 800 + 1600 * std::abs(normal(rng)) / 3, quartos = 1 + (r % 5);
-        const double preco = 50 + 0.2 * area + 12 * quartos + 25 * normal(rng);
-        d.Linhas[std::size_t(r)]->Valores << area, quartos, preco;
-        Z.row(r) << area, quartos, 1.0;
-        y[r] = preco;
-    }
-    const Eigen::VectorXd b = Z.colPivHouseholderQr().solve(y);
-    CModeloResultados& res = m.Resultados;
-    res.Calculado = 1;
-    res.Transformacoes.setOnes();
-    res.grau.setOnes();
-    res.b.col(0) = b;
-    const double s = std::sqrt((y - Z * b).squaredNorm() / (linhas - 3));
-    res.DesvioPadraoReg(0, 0) = s;
-    res.DesvioPadraoEst(0, 0) = s;
-}
-
 void residuos(int linhas)
 {
     CVantroDoc doc;
-    montar(doc, linhas);
+    montarModeloGrande(doc, linhas);
     const QSize tamanho(1600, 1000);
 
     QElapsedTimer t;

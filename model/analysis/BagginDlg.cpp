@@ -16,6 +16,7 @@
 #include "model/doc/VantroDoc.h"
 #include "model/fit/RNA.h"
 #include "platform/charts/Plotvia.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -90,7 +91,7 @@ CBagginDlg::CBagginDlg(QWidget* parent) : fw::Dialog(IDD, parent)
     campo(kEpocas, "Número de Épocas");
     // Every network takes the model's architecture: the field only shows the last bagging's.
     campo(kNeuronios, "Neurônios na camada escondida")->setReadOnly(true);
-    m_redes = new QSpinBox(parametros);
+    m_redes = new kit::SpinEdit(parametros);
     m_redes->setRange(1, 100);
     setControlId(m_redes, kRedes);
     form->addRow(QStringLiteral("Número de RNA para treinamento"), m_redes);
@@ -163,7 +164,8 @@ bool CBagginDlg::OnInitDialog()
 
 bool CBagginDlg::OnIniciar()
 {
-    if (!m_pDoc || !UpdateData(true))
+    // A count still being typed is judged first; a refusal has said why.
+    if (!m_pDoc || !static_cast<kit::SpinEdit*>(m_redes)->Commit() || !UpdateData(true))
         return false;
     lerNumero(kTaxa, m_dTaxa);
     lerNumero(kTolerancia, m_dTolerancia);

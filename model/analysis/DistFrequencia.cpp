@@ -198,8 +198,9 @@ void CDistFrequencia::Listar()
     for (int i = 0; i < m_nClasses && i < m_vInferior.size(); ++i) {
         auto* item = new QTreeWidgetItem;
         QString de, ate, absoluta, relativa, acumulada;
-        FormatDouble(de, m_vInferior[i], 2);
-        FormatDouble(ate, m_vInferior[i] + m_dLargura, 2);
+        // A variable of small figures keeps its bounds apart (0,00012 - 0,00034, never 0,00 - 0,00).
+        FormatDouble(de, m_vInferior[i], 2, fw::Digits::Significant);
+        FormatDouble(ate, m_vInferior[i] + m_dLargura, 2, fw::Digits::Significant);
         FormatDouble(absoluta, m_vAbsoluta[i], 0);
         FormatDoublePercent(relativa, m_vRelativa[i] * 100.0, 0, 1);
         FormatDoublePercent(acumulada, m_vAcumulada[i] * 100.0, 0, 1);

@@ -12,6 +12,7 @@
 #include "model/fit/RNA.h"
 #include "platform/charts/Plotvia.h"
 #include "platform/neural/NeuralLoader.h"
+#include "widgets/SpinEdit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -82,10 +83,10 @@ CPruneDlg::CPruneDlg(QWidget* parent) : fw::Dialog(IDD, parent)
     auto* parametros = new QGroupBox(QStringLiteral("Parâmetros"), this);
     auto* form = new QFormLayout(parametros);
     // A spin box is the edit and its spin control in one; the range is checked on "Iniciar".
-    auto* iteracoes = new QSpinBox(parametros);
+    auto* iteracoes = new kit::SpinEdit(parametros);
     iteracoes->setRange(0, 100000);
     setControlId(iteracoes, kIteracoes);
-    auto* percentual = new QSpinBox(parametros);
+    auto* percentual = new kit::SpinEdit(parametros);
     percentual->setRange(0, 100);
     setControlId(percentual, kPercentual);
     form->addRow(QStringLiteral("Iterações"), iteracoes);

@@ -4,6 +4,7 @@
 #include "framework/Numbers.h"
 #include "model/Modelo.h"
 #include "widgets/Icons.h"
+#include "widgets/SpinEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,7 +63,7 @@ CTreinamentoRNADlg::CTreinamentoRNADlg(CModelo& modelo, QWidget* parent) : fw::D
     m_editMomentum = new QLineEdit(this);
     for (QLineEdit* e : {m_editTaxa, m_editToler, m_editEpocas, m_editMomentum})
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0,0000000000")) + 16);
-    m_spinNeuronios = new QSpinBox(this);
+    m_spinNeuronios = new kit::SpinEdit(this);
     m_spinNeuronios->setRange(2, 100);
     form->addRow(QStringLiteral("Taxa de Aprendizagem"), m_editTaxa);
     form->addRow(QStringLiteral("Tolerância Máxima"), m_editToler);
@@ -168,6 +169,9 @@ void CTreinamentoRNADlg::OnOK()
         recusar(QStringLiteral("O valor deve estar compreendido entre 0 e 1! "), m_editMomentum);
         return;
     }
+    // A count still being typed is judged first; a refusal has said why.
+    if (!static_cast<kit::SpinEdit*>(m_spinNeuronios)->Commit())
+        return;
     const int neuronios = m_spinNeuronios->value();
     if (neuronios < 2 || neuronios > 100) {
         recusar(QStringLiteral("Número de neurônios deve estar entre 2 a 4 vezes o número de variáveis de entrada!"),

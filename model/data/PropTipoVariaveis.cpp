@@ -7,6 +7,7 @@
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/PropertySheet.h"
+#include "widgets/SpinEdit.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -58,7 +59,7 @@ CPropTipoVariaveis::CPropTipoVariaveis(QWidget* parent) : kit::PropertyPage(IDD,
     direita->addWidget(quadro);
     auto* linha = new QHBoxLayout;
     auto* rotuloDec = new QLabel(QStringLiteral("Casas Decimais"), this);
-    m_pDecimais = new QSpinBox(this);
+    m_pDecimais = new kit::SpinEdit(this);
     m_pDecimais->setRange(0, 9);
     m_pDecimais->setAlignment(Qt::AlignCenter);
     setControlId(m_pDecimais, IDC_DECIMAIS);

@@ -79,7 +79,7 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     m_tipos = Eigen::MatrixXi::Zero(2, GetColumnCount());
     if (ultimaLinha < 2)
         return false;
-    SetVirtualMode(ultimaLinha, [this](int row, int column) { return ValorCelula(row + 1, column + 1); });
+    SetVirtualMode(ultimaLinha, [this](int row, int column) { return ValorExibido(row + 1, column + 1); });
     viewport()->update();
     return true;
 }
@@ -116,6 +116,36 @@ QVariant CXLSGridCtrl::ValorCelula(int linha, int coluna) const
     }
 }
 
+std::optional<QString> CXLSGridCtrl::textoData(int linha, int coluna) const
+{
+    int tipo = CellEmpty;
+    if (!m_pPlanilha || linha < 1 || coluna < 1 ||
+        m_pPlanilha->TryGetCellKind(linha, coluna, &tipo) != SpreadsheetStatus::Ok || tipo != CellDate)
+        return std::nullopt;
+    const char* texto = nullptr;
+    std::size_t n = 0;
+    if (m_pPlanilha->TryGetDateText(linha, coluna, &texto, &n) != SpreadsheetStatus::Ok || !texto)
+        return std::nullopt;
+    return QString::fromUtf8(texto, qsizetype(n));
+}
+
+QVariant CXLSGridCtrl::ValorExibido(int linha, int coluna) const
+{
+    // A date reads as a date, not as the day number the sheet keeps for it.
+    if (std::optional<QString> data = textoData(linha, coluna))
+        return *data;
+    return ValorCelula(linha, coluna);
+}
+
+bool CXLSGridCtrl::ColunaComDatas(int coluna, int primeiraLinha, int ultimaLinha) const
+{
+    int tipo = CellEmpty;
+    for (int linha = std::max(1, primeiraLinha); m_pPlanilha && linha <= ultimaLinha; ++linha)
+        if (m_pPlanilha->TryGetCellKind(linha, coluna, &tipo) == SpreadsheetStatus::Ok && tipo == CellDate)
+            return true;
+    return false;
+}
+
 QString CXLSGridCtrl::TextoCelula(int linha, int coluna) const
 {
     const QVariant v = ValorCelula(linha, coluna);
@@ -123,14 +153,8 @@ QString CXLSGridCtrl::TextoCelula(int linha, int coluna) const
         return v.toString();
     if (!v.isValid())
         return QString();
-    int tipo = CellEmpty;
-    if (m_pPlanilha && m_pPlanilha->TryGetCellKind(linha, coluna, &tipo) == SpreadsheetStatus::Ok &&
-        tipo == CellDate) {
-        const char* texto = nullptr;
-        std::size_t n = 0;
-        if (m_pPlanilha->TryGetDateText(linha, coluna, &texto, &n) == SpreadsheetStatus::Ok && texto)
-            return QString::fromUtf8(texto, qsizetype(n));
-    }
+    if (std::optional<QString> data = textoData(linha, coluna))
+        return *data;
     // A number as the user writes it: decimal comma, every digit it needs, no grouping (a
     // code or a house number must not turn into "1.234").
     QLocale local = fw::displayLocale();

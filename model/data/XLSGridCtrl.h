@@ -53,8 +53,12 @@ public:
     // number the engine keeps as one, a text for a label; empty for anything else, and when
     // the engine cannot read it.
     QVariant ValorCelula(int linha, int coluna) const;
+    // A cell as the grid shows it: a date cell as its date ("15/01/2023"), any other as ValorCelula.
+    QVariant ValorExibido(int linha, int coluna) const;
     // A cell as the text a text variable takes: numbers in the display notation, no grouping.
     QString TextoCelula(int linha, int coluna) const;
+    // Whether a column (1-based) holds a date in any of the rows from primeiraLinha to ultimaLinha.
+    bool ColunaComDatas(int coluna, int primeiraLinha, int ultimaLinha) const;
     // A column (1-based) is a text column when its numeric mark is below its text mark.
     bool ColunaTexto(int coluna) const;
 
@@ -67,6 +71,8 @@ public:
 
 private:
     QString mensagemNaoNumero(int linha, int coluna) const;
+    // The date of a date cell as "dd/mm/yyyy" (with the time when it has one); nothing for any other.
+    std::optional<QString> textoData(int linha, int coluna) const;
 
     SpreadsheetPtr<ISpreadsheetWorksheet> m_pPlanilha;
 };

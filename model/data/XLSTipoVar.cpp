@@ -1,8 +1,10 @@
 #include "XLSTipoVar.h"
 
+#include "XLSGridCtrl.h"
 #include "XLSIds.h"
 
 #include "framework/Ids.h"
+#include "framework/MessageBox.h"
 #include "widgets/Caption.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
@@ -19,6 +21,10 @@ namespace {
 
 const QString kNumerica = QStringLiteral("Numérica");
 const QString kTexto = QStringLiteral("Texto");
+// What a date becomes in a numeric variable: the day number the worksheet keeps for it.
+const QString kDicaDatas = QStringLiteral(
+    "Esta coluna contém datas. Como variável numérica, cada data vale o número de dias desde 30/12/1899 "
+    "(15/01/2023 vale 44.941); como texto, fica a data escrita.");
 
 }  // namespace
 
@@ -64,6 +70,8 @@ bool CXLSTipoVar::OnInitDialog()
             const int k = m_nColunaInicial + int(i) - 1;
             const bool texto = m_pTipos && k >= 0 && k < m_pTipos->cols() && (*m_pTipos)(0, k) < (*m_pTipos)(1, k);
             item->SetCurrentIndex(texto ? Texto : Numerica);
+            if (ColunaComDatas(int(i)))
+                item->SetTooltip(kDicaDatas);
             m_itens.push_back(item);
         }
     }
@@ -72,6 +80,33 @@ bool CXLSTipoVar::OnInitDialog()
         m_itens.front()->Select();
     m_pGrade->setFocus();
     return true;
+}
+
+bool CXLSTipoVar::ColunaComDatas(int i) const
+{
+    if (!m_pGradeXLS)
+        return false;
+    const int primeira = m_bPrimeiraLinha ? m_nLinhaInicial + 1 : m_nLinhaInicial;
+    return m_pGradeXLS->ColunaComDatas(m_nColunaInicial + i, primeira, m_nLinhaFinal);
+}
+
+void CXLSTipoVar::OnOK()
+{
+    QStringList datas;
+    for (size_t i = 0; i < m_itens.size(); ++i)
+        if (m_itens[i]->GetCurrentIndex() == Numerica && ColunaComDatas(int(i)))
+            datas << QStringLiteral("\"%1\"").arg(m_itens[i]->GetCaption());
+    if (!datas.isEmpty()) {
+        const QString texto =
+            (datas.size() == 1 ? QStringLiteral("A coluna %1 contém datas e será uma variável numérica: ")
+                               : QStringLiteral("As colunas %1 contêm datas e serão variáveis numéricas: "))
+                .arg(datas.join(QStringLiteral(", "))) +
+            QStringLiteral("cada data valerá o número de dias desde 30/12/1899 (15/01/2023 vale 44.941).\n\n"
+                           "Continuar assim? Escolha Não para voltar e marcar \"Texto\" onde a data deve ficar escrita.");
+        if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
+            return;
+    }
+    fw::Dialog::OnOK();
 }
 
 void CXLSTipoVar::OnValorAlterado(kit::PropertyGridItem* item)

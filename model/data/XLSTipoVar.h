@@ -17,6 +17,8 @@ class PropertyGrid;
 class PropertyGridItem;
 }
 
+class CXLSGridCtrl;
+
 class CXLSTipoVar : public fw::Dialog {
     Q_OBJECT
 public:
@@ -33,14 +35,20 @@ public:
     int m_nLinhaFinal = 1;
     bool m_bPrimeiraLinha = true;
     const QStringList* m_pNomes = nullptr;
+    // The worksheet's grid (not owned), which tells the columns that hold dates; none when null.
+    const CXLSGridCtrl* m_pGradeXLS = nullptr;
 
     bool OnInitDialog() override;
+    // A column of dates left numeric becomes day numbers: the user is told, and may go back.
+    void OnOK() override;
 
     kit::PropertyGrid* GetGrade() const { return m_pGrade; }
     const std::vector<kit::PropertyGridItem*>& GetItens() const { return m_itens; }
 
 private:
     void OnValorAlterado(kit::PropertyGridItem* item);
+    // Whether the column of item i holds a date in the block's data rows.
+    bool ColunaComDatas(int i) const;
 
     kit::Caption* m_pCaption;
     kit::PropertyGrid* m_pGrade;

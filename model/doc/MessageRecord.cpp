@@ -27,8 +27,11 @@ QString CXTPReportRecordItemDouble::GetCaption(const kit::ReportColumn* column) 
 {
     if (!GetCaptionText().isEmpty())
         return kit::ReportRecordItem::GetCaption(column);
+    // A figure keeps its significant digits (a small coefficient never reads as zero); a share
+    // in percent keeps its fixed decimals.
     QString text;
-    FormatDoublePercent(text, GetDoubleValue(), GetDecimals(), GetPercent());
+    FormatDoublePercent(text, GetDoubleValue(), GetDecimals(), GetPercent(),
+                        GetPercent() == 1 ? fw::Digits::Decimals : fw::Digits::Significant);
     return text;
 }
 

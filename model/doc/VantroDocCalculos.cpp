@@ -285,6 +285,10 @@ void CVantroDoc::OnCalcularDEA()
     if (resultado.flagged > 0)
         fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QString::number(resultado.flagged)}),
                           fw::MB_ICONEXCLAMATION);
+    // The scores show in the residual window, whose command needs the regression calculated: the
+    // user is told where to look and, without the regression, what to do first.
+    fw::AfxMessageBox(m_Modelo.Resultados.Calculado != 0 ? modeldoc::IDS_DEA_CALCULADA : modeldoc::IDS_DEA_CALCULADA_SEM_RL,
+                      fw::MB_ICONINFORMATION);
 }
 
 // ---- Non-linear fit
@@ -352,14 +356,15 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
         return;
     }
     QString erro;
-    FormatDouble(erro, saida.Erro, 6);
+    // Small figures keep their significant digits: a coefficient never reads as zero.
+    FormatDouble(erro, saida.Erro, 6, fw::Digits::Significant);
     QString texto = fw::FormatString(saida.Convergiu ? modeldoc::IDS_RNL_CONVERGIU : modeldoc::IDS_RNL_NAO_CONVERGIU,
                                      {QString::number(saida.Iteracoes), erro});
     texto += u'\n' + fw::LoadString(modeldoc::IDS_RNL_COEFICIENTES);
     for (Eigen::Index i = 0; i < saida.Coeficientes.size(); ++i) {
         const int v = m_Modelo.EnabledToVarIndex(int(i));
         QString valor;
-        FormatDouble(valor, saida.Coeficientes[i], 6);
+        FormatDouble(valor, saida.Coeficientes[i], 6, fw::Digits::Significant);
         const QString nome =
             v >= 0 && v < int(m_Modelo.Variaveis.Nome.size()) ? QString::fromStdWString(m_Modelo.Variaveis.Nome[v]) : QString();
         texto += QStringLiteral("\n%1 = %2").arg(nome, valor);

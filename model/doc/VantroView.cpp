@@ -169,20 +169,20 @@ CVantroView::Linha CVantroView::MontarLinha(const CModelo& m, CDadosModelo& d, i
     QString& sig = linha.textos[4];
     QString& coef = linha.textos[5];
     if (s < d.Media.size() && s < d.Minimo.size() && s < d.Maximo.size()) {
-        FormatDouble(linha.textos[6], d.Media[s], 2);
-        FormatDouble(linha.textos[7], d.Minimo[s], 2);
-        FormatDouble(linha.textos[8], d.Maximo[s], 2);
+        FormatDouble(linha.textos[6], d.Media[s], 2, fw::Digits::Significant);
+        FormatDouble(linha.textos[7], d.Minimo[s], 2, fw::Digits::Significant);
+        FormatDouble(linha.textos[8], d.Maximo[s], 2, fw::Digits::Significant);
     }
     // The dependent's row shows the intercept's figures.
     const int k = dependente ? r.NvConsid - 1 : m.VarToIndependentIndex(v);
     if (dentro(r.t, k, sel))
-        FormatDouble(t, r.t(k, sel), 2);
+        FormatDouble(t, r.t(k, sel), 2, fw::Digits::Significant);
     if (dentro(r.stdt, k, sel)) {
         linha.significancia = 100.0 - r.stdt(k, sel);
         FormatDoublePercent(sig, linha.significancia, 2, 1);
     }
     if (dentro(r.b, k, sel))
-        coef = kit::formatNumberPattern(QStringLiteral("%f"), r.b(k, sel));
+        FormatDouble(coef, r.b(k, sel), 6, fw::Digits::Significant);
     if (!dependente && dentro(r.crescEst, k, sel))
         FormatDoublePercent(elasticidade, 100.0 * r.crescEst(k, sel), 2, 1);
     if (s < r.Transformacoes.rows() && sel >= 0 && sel < r.Transformacoes.cols()) {

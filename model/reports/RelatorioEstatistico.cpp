@@ -587,8 +587,10 @@ void DesenharResiduos(CPlotvia& grafico, const DadosGraficos& d)
     const Eigen::VectorXd padronizado = d.residuoT / d.desvio;
     double inicio = 0, fim = 1;
     if (n > 0) {
-        inicio = d.estimadoT.minCoeff() * 0.98;
-        fim = d.estimadoT.maxCoeff() * 1.02;
+        // 2% beyond the extreme estimates, outward whatever their sign: no point is cut off.
+        const charts::Range x = charts::outwardRange(d.estimadoT.minCoeff(), d.estimadoT.maxCoeff(), 0.02);
+        inicio = x.min;
+        fim = x.max;
         double maior = std::max(std::abs(padronizado.minCoeff()), std::abs(padronizado.maxCoeff()));
         if (!(maior >= 2.0) || !std::isfinite(maior))
             maior = 2.0;

@@ -153,6 +153,7 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     tipos.m_nLinhaFinal = R;
     tipos.m_bPrimeiraLinha = nomes;
     tipos.m_pNomes = &listaNomes;
+    tipos.m_pGradeXLS = grade;
     if (tipos.DoModal() != fw::IDOK)
         return false;
     // A word in a numeric column stops here, before the user fills in the model's properties.

@@ -424,8 +424,10 @@ void CResiduosView::DesenharPontos(const Eigen::VectorXd& estimado, const Eigen:
     const Eigen::Index n = std::min(estimado.size(), residuo.size());
     if (n == 0 || !m_pDados)
         return;
-    const double xMin = 0.98 * estimado.head(n).minCoeff();
-    const double xMax = 1.02 * estimado.head(n).maxCoeff();
+    // 2% beyond the extreme estimates, outward whatever their sign, so that no point is cut off.
+    const charts::Range x = charts::outwardRange(estimado.head(n).minCoeff(), estimado.head(n).maxCoeff(), 0.02);
+    const double xMin = x.min;
+    const double xMax = x.max;
     m_chart.Axis_Bottom_SetMinMax(xMin, xMax);
     const double r = std::max({std::abs(residuo.head(n).minCoeff() / dp), std::abs(residuo.head(n).maxCoeff() / dp), 2.0});
     m_chart.Axis_Left_SetMinMax(-r - 0.5, r + 0.5);

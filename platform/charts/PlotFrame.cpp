@@ -195,6 +195,11 @@ void PlotFrame::rebuild()
             whole = !std::isfinite(s.points[i].x()) || s.points[i].x() == std::round(s.points[i].x());
     }
     setupAxis(m_bottom, m_state.bottom, m_ranges.x, width, true, whole);
+    // The last bottom label stands centred on the right end of the plot: the margin keeps its
+    // right half ("100.000" under a chart of 100 000 rows) inside the chart.
+    const QStringList bottomLabels = m_bottom->categoriesLabels();
+    const double lastHalf = !threeD && !bottomLabels.isEmpty() ? labels.horizontalAdvance(bottomLabels.last()) / 2 : 0;
+    m_chart->setMargins(QMargins(2, 2, std::max(14, int(std::ceil(lastHalf)) + 4), 2));
 
     // The legend lists each series through an empty stand-in carrying its name and colour.
     m_chart->removeAllSeries();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace charts {
@@ -228,17 +229,43 @@ void setMarkerPen(QPainter* p, const Pointer& ptr, const QColor& fill, double pe
 // and small series, get the true shapes.
 constexpr int kStampFrom = 1000;
 
-bool canStamp(QPainter* p, int count)
+// Where stamps go. The painter's device transform holds more than the world transform: the
+// offset of a child widget inside the window it is painted into, and the screen's pixel ratio.
+// Those stay when the world transform is reset, so a stamp's device position is mapped back
+// through what stays, never placed as if the device began at the widget.
+struct Stamping {
+    QTransform device; // logical to device pixels, everything included
+    QTransform base;   // what the painter still applies with no world transform
+    QTransform toBase; // device pixels to the coordinates drawn in under base
+    double ratio = 1;  // device pixels per unit under base
+};
+
+std::optional<Stamping> stamping(QPainter* p, int count)
 {
     const QPaintEngine* engine = p->paintEngine();
-    return count >= kStampFrom && engine && engine->type() == QPaintEngine::Raster
-        && p->deviceTransform().type() <= QTransform::TxScale;
+    if (count < kStampFrom || !engine || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    Stamping s;
+    s.device = p->deviceTransform();
+    if (s.device.type() > QTransform::TxScale)
+        return std::nullopt;
+    p->save();
+    p->setWorldTransform(QTransform());
+    s.base = p->deviceTransform();
+    p->restore();
+    bool invertible = false;
+    s.toBase = s.base.inverted(&invertible);
+    // Only a shift and one even scale keep a stamp's pixels on device pixels.
+    if (!invertible || s.base.type() > QTransform::TxScale || s.base.m11() <= 0 || s.base.m11() != s.base.m22())
+        return std::nullopt;
+    s.ratio = s.base.m11();
+    return s;
 }
 
-QImage stamp(const Pointer& ptr, const QColor& fill, double rx, double ry, double pen, const QTransform& device, double dpr)
+QImage stamp(const Pointer& ptr, const QColor& fill, double rx, double ry, double pen, const Stamping& at)
 {
-    const double sx = std::abs(device.m11());
-    const double sy = std::abs(device.m22());
+    const double sx = std::abs(at.device.m11());
+    const double sy = std::abs(at.device.m22());
     const int w = int(std::ceil((2 * rx + pen + 2) * sx)) | 1;
     const int h = int(std::ceil((2 * ry + pen + 2) * sy)) | 1;
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -250,7 +277,7 @@ QImage stamp(const Pointer& ptr, const QColor& fill, double rx, double ry, doubl
     setMarkerPen(&painter, ptr, fill, pen);
     drawShape(&painter, ptr.style, QPointF(0, 0), rx, ry);
     painter.end();
-    image.setDevicePixelRatio(dpr);
+    image.setDevicePixelRatio(at.ratio);
     return image;
 }
 
@@ -266,9 +293,7 @@ void drawMarkers(QPainter* p, const Series& s, const Projection& proj, const std
     const double rx = std::max(1, ptr.halfWidth) + grow;
     const double ry = std::max(1, ptr.halfHeight) + grow;
     const int n = order ? int(order->size()) : s.count();
-    const bool stamped = canStamp(p, n);
-    const QTransform device = p->deviceTransform();
-    const double dpr = p->device()->devicePixelRatioF();
+    const std::optional<Stamping> stamped = stamping(p, n);
     QHash<QRgb, QImage> stamps;
     if (stamped) {
         p->save();
@@ -289,7 +314,7 @@ void drawMarkers(QPainter* p, const Series& s, const Projection& proj, const std
             if (stamped) {
                 QImage& image = stamps[last];
                 if (image.isNull())
-                    image = stamp(ptr, fill, rx, ry, pen, device, dpr);
+                    image = stamp(ptr, fill, rx, ry, pen, *stamped);
                 current = &image;
             } else {
                 setMarkerPen(p, ptr, fill, pen);
@@ -300,9 +325,9 @@ void drawMarkers(QPainter* p, const Series& s, const Projection& proj, const std
             continue;
         if (stamped) {
             // Whole device pixels, so the stamp is copied, not resampled.
-            const QPointF at = device.map(centre);
+            const QPointF at = stamped->device.map(centre);
             const QPointF corner(std::round(at.x() - current->width() / 2.0), std::round(at.y() - current->height() / 2.0));
-            p->drawImage(corner / dpr, *current);
+            p->drawImage(stamped->toBase.map(corner), *current);
         } else {
             drawShape(p, ptr.style, centre, rx, ry);
         }
@@ -319,7 +344,8 @@ public:
     {
     }
 
-    bool place(const QRectF& r)
+    // Whether a label could go there: inside the bounds and over no earlier label.
+    bool free(const QRectF& r) const
     {
         if (!m_bounds.contains(r))
             return false;
@@ -336,6 +362,17 @@ public:
                     if (other.intersects(r))
                         return false;
             }
+        return true;
+    }
+
+    bool place(const QRectF& r)
+    {
+        if (!free(r))
+            return false;
+        const int x0 = int(r.left() / kCell);
+        const int x1 = int(r.right() / kCell);
+        const int y0 = int(r.top() / kCell);
+        const int y1 = int(r.bottom() / kCell);
         for (int cx = x0; cx <= x1; ++cx)
             for (int cy = y0; cy <= y1; ++cy)
                 m_cells[key(cx, cy)].append(r);
@@ -381,17 +418,25 @@ void drawLabels(QPainter* p, const PlotFrame& frame, const Projection& proj, Lab
             const QPointF& d = s.points[i];
             if (!finitePoint(d) || !inRange(d.x(), proj.x) || !inRange(d.y(), proj.y))
                 continue;
-            const QString text = markText(s, i);
-            if (text.isEmpty())
-                continue;
             const QPointF anchor = proj.map(d.x(), d.y(), depthOf(s, i));
             const bool below = s.isColumn() && d.y() < 0;
-            const double w = fm.horizontalAdvance(text) + (boxed ? 6 : 0);
-            const double h = fm.height() + (boxed ? 2 : 0);
-            const QRectF box(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - h, w, h);
             QTransform turn;
             if (marks.angle != 0)
                 turn.translate(anchor.x(), anchor.y()).rotate(-marks.angle).translate(-anchor.x(), -anchor.y());
+            // The thinnest label this point could have lies inside its real one: where that is
+            // already covered, the text is neither made nor measured. Among many points most labels
+            // go this way, which keeps a numbered chart of 100 000 points quick to paint.
+            const double thin = 1 + (boxed ? 6 : 0);
+            const double tall = fm.height() + (boxed ? 2 : 0);
+            if (!placer.free(turn.mapRect(QRectF(anchor.x() - thin / 2, below ? anchor.y() + gap : anchor.y() - gap - tall,
+                                                 thin, tall))))
+                continue;
+            const QString text = markText(s, i);
+            if (text.isEmpty())
+                continue;
+            const double w = fm.horizontalAdvance(text) + (boxed ? 6 : 0);
+            const double h = fm.height() + (boxed ? 2 : 0);
+            const QRectF box(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - h, w, h);
             if (!placer.place(turn.mapRect(box)))
                 continue;
             p->save();

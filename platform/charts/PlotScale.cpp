@@ -64,6 +64,11 @@ Range axisRange(const Axis& axis, const Range& automatic)
 
 } // namespace
 
+Range outwardRange(double lo, double hi, double share)
+{
+    return {lo - share * std::abs(lo), hi + share * std::abs(hi)};
+}
+
 Ranges chartRanges(const ChartState& state)
 {
     const bool threeD = state.isThreeD();

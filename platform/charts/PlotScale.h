@@ -22,6 +22,11 @@ struct Ranges {
     Range z; // depth axis (3-D charts)
 };
 
+// The data's range [lo, hi] with a margin of `share` of each end's magnitude added outward: for
+// positive data the scale from (1 - share) lo to (1 + share) hi, and for data below zero one that
+// still holds both ends (a scale of 0.98 lo to 1.02 hi would cut them off).
+Range outwardRange(double lo, double hi, double share);
+
 // The ranges the chart shows: an axis the caller set keeps its scale; an automatic one fits the
 // finite data with a small margin (bars and columns keep their zero baseline). A 3-D chart fits
 // its 3-D series only; a 2-D chart its other series.

@@ -372,10 +372,18 @@ void DDX_Value(DataExchange& dx, int id, int& value)
 {
     QWidget* w = dx.PrepareCtrl(id);
     if (auto* s = qobject_cast<QSpinBox*>(w)) {
-        if (dx.m_bSaveAndValidate)
+        if (dx.m_bSaveAndValidate) {
+            // A box that judges its typing whole (the kit's) judges what is still pending; a
+            // refusal has told the user why.
+            bool taken = true;
+            if (s->metaObject()->indexOfMethod("Commit()") >= 0)
+                QMetaObject::invokeMethod(s, "Commit", Qt::DirectConnection, Q_RETURN_ARG(bool, taken));
+            if (!taken)
+                dx.Fail();
             value = s->value();
-        else
+        } else {
             s->setValue(value);
+        }
     } else if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
         if (dx.m_bSaveAndValidate)
             value = s->value();

@@ -107,6 +107,45 @@ QString formatNumber(double value, int decimals, const QLocale& locale)
     return out;
 }
 
+QString formatSignificant(double value, int decimals, const QLocale& locale)
+{
+    // The most decimals a figure shows before it turns to exponent notation.
+    constexpr int kMostDecimals = 15;
+    decimals = std::clamp(decimals, 0, 30);
+    if (!std::isfinite(value) || decimals == 0 || value == 0 || std::abs(value) >= 0.1)
+        return formatNumber(value, decimals, locale);
+    // Decimals that show `digits` significant digits (the first one lies at 10^magnitude): as
+    // many as the column's decimals, up to four.
+    const int digits = std::min(decimals, 4);
+    const int magnitude = int(std::floor(std::log10(std::abs(value))));
+    const int needed = digits - 1 - magnitude;
+    if (needed <= decimals)
+        return formatNumber(value, decimals, locale);
+    const QString point = locale.decimalPoint();
+    if (needed > kMostDecimals) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(digits - 1, 0), value);
+        QString text = QString::fromLatin1(buffer);
+        const qsizetype e = text.indexOf(u'E');
+        QString mantissa = text.left(e);
+        if (mantissa.contains(u'.')) {
+            while (mantissa.endsWith(u'0'))
+                mantissa.chop(1);
+            if (mantissa.endsWith(u'.'))
+                mantissa.chop(1);
+        }
+        mantissa.replace(u'.', point);
+        if (mantissa.startsWith(u'-'))
+            mantissa.replace(0, 1, locale.negativeSign());
+        return mantissa + text.mid(e);
+    }
+    QString text = formatNumber(value, needed, locale);
+    // Zeros past the column's decimals say nothing.
+    for (int shown = needed; shown > decimals && text.endsWith(u'0'); --shown)
+        text.chop(1);
+    return text;
+}
+
 double roundDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
@@ -285,14 +324,14 @@ double leadingNumber(const QString& text, const QLocale& locale)
 
 } // namespace fw
 
-void FormatDouble(QString& out, double value, int decimals)
+void FormatDouble(QString& out, double value, int decimals, fw::Digits digits)
 {
-    out = fw::formatNumber(value, decimals);
+    out = digits == fw::Digits::Significant ? fw::formatSignificant(value, decimals) : fw::formatNumber(value, decimals);
 }
 
-void FormatDoublePercent(QString& out, double value, int decimals, int percent)
+void FormatDoublePercent(QString& out, double value, int decimals, int percent, fw::Digits digits)
 {
-    out = fw::formatNumber(value, decimals);
+    FormatDouble(out, value, decimals, digits);
     if (percent == 1 && std::isfinite(value))
         out += u'%';
 }

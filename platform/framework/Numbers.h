@@ -20,6 +20,17 @@ QString formatNumber(double value, int decimals, const QLocale& locale = display
 // centavos (2) prints and stores the same figure. Non-finite values come back unchanged.
 double roundDecimals(double value, int decimals);
 
+// How a figure fills its decimals: always exactly the count given, or (for the figures of
+// statistical lists) that count as a floor with the value's significant digits kept.
+enum class Digits { Decimals, Significant };
+
+// A figure of a statistical list: the given decimals, and a value too small for them to show as
+// many significant digits (up to four) gets the decimals that do (zeros past the given decimals
+// dropped), so that -2.95e-8 with 6 decimals reads "-0,0000000295", never "0,000000". Past 15
+// decimals the figure turns to exponent notation ("-2,95E-20"). With 0 decimals, and for any value
+// from 0.1 on, it is formatNumber. Non-finite values give "Erro".
+QString formatSignificant(double value, int decimals, const QLocale& locale = displayLocale());
+
 // Formats a plain number text (digits, an optional leading minus, a point as decimal mark)
 // with the locale's separators and grouping; -1 decimals keeps as many as the text has. A text
 // that is not such a number comes back unchanged.
@@ -37,10 +48,12 @@ double leadingNumber(const QString& text, const QLocale& locale = displayLocale(
 
 // The program's number and error helpers, under the names every window calls them by.
 
-// The value with the given decimals for display; "Erro" when it is not finite.
-void FormatDouble(QString& out, double value, int decimals);
+// The value with the given decimals for display (as a floor, keeping its significant digits, with
+// fw::Digits::Significant); "Erro" when it is not finite.
+void FormatDouble(QString& out, double value, int decimals, fw::Digits digits = fw::Digits::Decimals);
 // As FormatDouble, with "%" appended when percent is exactly 1 and the value was finite.
-void FormatDoublePercent(QString& out, double value, int decimals, int percent);
+void FormatDoublePercent(QString& out, double value, int decimals, int percent,
+                         fw::Digits digits = fw::Digits::Decimals);
 // A plain number text ("-1234.5") formatted for display; -1 decimals: as many as it has.
 QString FormatLocaleNumber(const QString& number, int decimals);
 // The number at the start of a user's text, after removing every "R", "$" and grouping

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +23,24 @@ inline bool FocusOutEndsTyping(const QWidget* field, const QFocusEvent* event)
 {
     return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
            && field->window()->isVisible();
+}
+
+// The name a refusal gives a field: its own when one is set, else the text of the label whose
+// buddy the field is, without its mnemonic and its closing colon.
+inline QString FieldName(const QWidget* field, const QString& own)
+{
+    QString name = own;
+    if (name.isEmpty())
+        for (const QLabel* l : field->window()->findChildren<QLabel*>())
+            if (l->buddy() == field) {
+                name = l->text();
+                break;
+            }
+    name.remove(u'&');
+    name = name.trimmed();
+    while (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
 }
 
 // Told once the focus has settled (a box shown while the focus moves would pull it back), and

@@ -259,18 +259,7 @@ NumberLimits NumberEdit::limits() const
 
 QString NumberEdit::fieldName() const
 {
-    QString name = m_fieldName;
-    if (name.isEmpty())
-        for (const QLabel* l : window()->findChildren<QLabel*>())
-            if (l->buddy() == this) {
-                name = l->text();
-                break;
-            }
-    name.remove(u'&');
-    name = name.trimmed();
-    while (name.endsWith(u':'))
-        name.chop(1);
-    return name.trimmed();
+    return FieldName(this, m_fieldName);
 }
 
 QString NumberEdit::undecorate(const QString& text) const

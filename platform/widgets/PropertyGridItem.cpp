@@ -3,6 +3,7 @@
 #include "DateEdit.h"
 #include "PropertyGrid.h"
 #include "PropertyGridEditors.h"
+#include "SpinEdit.h"
 
 #include "framework/Numbers.h"
 
@@ -561,10 +562,10 @@ void PropertyGridItemNumber::setValueState(const QVariant& state)
 QWidget* PropertyGridItemNumber::createEditor(QWidget* parent)
 {
     if (m_spin) {
-        auto* spin = new QSpinBox(parent);
-        spin->setLocale(fw::displayLocale());
+        auto* spin = new SpinEdit(parent);
         spin->setGroupSeparatorShown(true);
         spin->setRange(m_min, m_max);
+        spin->SetFieldName(GetCaption());
         return spin;
     }
     auto* line = new QLineEdit(parent);
@@ -586,8 +587,10 @@ void PropertyGridItemNumber::setEditorData(QWidget* editor) const
 
 bool PropertyGridItemNumber::applyEditor(QWidget* editor)
 {
-    if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-        spin->interpretText();
+    if (auto* spin = qobject_cast<SpinEdit*>(editor)) {
+        // A number past the range is refused by name, never cut to the digits that fit.
+        if (!spin->Commit())
+            return false;
         if (spin->value() != editor->property(kInitial).toInt())
             m_number = spin->value();
         return true;

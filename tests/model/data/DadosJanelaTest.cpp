@@ -7,6 +7,7 @@
 #include "model/data/DadosAdicionar.h"
 #include "support/ModelTester.h"
 #include "support/Screenshot.h"
+#include "support/SpinTyping.h"
 #include "widgets/SheetTabs.h"
 
 #include <QApplication>
@@ -336,9 +337,57 @@ TEST_F(DadosJanelaTest, AddDataCountStaysWithinTheLimit)
             EXPECT_EQ(dlg.m_nDados, c.contagem);
         } else {
             ASSERT_EQ(boxes.calls().size(), 1u);
-            EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Este não é um número válido!"));
+            EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Este não é um número válido!")));
         }
     }
+}
+
+// The count as the user types it into the shown box and confirms with Enter, in every style: a
+// count within the limit is what gets added (grouped or not), one past it, a word or a fraction is
+// refused by a message naming the box and its limit, and nothing typed is cut (100000 never
+// turns into 10000).
+TEST_F(DadosJanelaTest, AddDataCountTakesTheWholeNumberTyped)
+{
+    struct Caso {
+        const char* digitado;
+        bool fecha;
+        int contagem;
+    };
+    const Caso casos[] = {{"20000", true, 20000}, {"15000", true, 15000}, {"7", true, 7},
+                          {"0", true, 0},         {"-3", true, -3},       {"20001", false, 0},
+                          {"100000", false, 0},   {"2,5", false, 0},      {"abc", false, 0}};
+    std::vector<std::string> errados;
+    for (const spintyping::Style& estilo : spintyping::styles())
+        for (const Caso& c : casos) {
+            const std::string oque = std::string(c.digitado) + " (" + estilo.name + ")";
+            boxes.clear();
+            CDadosAdicionar dlg;
+            dlg.m_nDados = 20000;
+            bool fechou = true;
+            fw::ModalDialogHook hook([&](QDialog*) {
+                QApplication::setActiveWindow(&dlg);
+                dlg.GetContagem()->setFocus();
+                estilo.type(dlg.GetContagem(), QString::fromLatin1(c.digitado));
+                QTest::keyClick(dlg.GetContagem(), Qt::Key_Return);
+                fechou = !dlg.isVisible();
+                if (!fechou)
+                    dlg.reject();
+            });
+            const int resposta = dlg.DoModal();
+            if (fechou != c.fecha) {
+                errados.push_back(oque + (fechou ? ": taken as " + std::to_string(dlg.m_nDados) : ": refused"));
+            } else if (c.fecha && (resposta != fw::IDOK || dlg.m_nDados != c.contagem || !boxes.calls().empty())) {
+                errados.push_back(oque + ": added " + std::to_string(dlg.m_nDados));
+            } else if (!c.fecha) {
+                const QString texto = boxes.calls().size() == 1 ? boxes.calls()[0].text : QString();
+                if (!texto.startsWith(QStringLiteral("Este não é um número válido!")) ||
+                    !texto.contains(QStringLiteral("\"Insira o total de dados a adicionar\"")) ||
+                    !texto.contains(QStringLiteral("até 20.000")))
+                    errados.push_back(oque + ": refused without one message naming the box and its limit");
+            }
+        }
+    for (const std::string& e : errados)
+        ADD_FAILURE() << e;
 }
 
 TEST_F(DadosJanelaTest, RenameAppliesCheckedNamesOnClose)

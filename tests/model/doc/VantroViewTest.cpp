@@ -153,6 +153,12 @@ TEST_F(VantroViewTest, ListShowsNumericVariablesAndResultsOnlyOnceCalculated)
     EXPECT_EQ(texto(preco, CVantroView::ColT), QStringLiteral("-3,25"));
     EXPECT_EQ(texto(area, CVantroView::ColCoef), QStringLiteral("0,900000"));
     EXPECT_EQ(texto(preco, CVantroView::ColCoef), QStringLiteral("-0,500000"));
+    // A coefficient of a regressor in large units keeps its significant digits.
+    doc->m_Modelo.Resultados.b(0, 0) = -2.95e-8;
+    doc->UpdateAllViews(nullptr, 2);
+    EXPECT_EQ(texto(area, CVantroView::ColCoef), QStringLiteral("-0,0000000295"));
+    doc->m_Modelo.Resultados.b(0, 0) = 0.9;
+    doc->UpdateAllViews(nullptr, 2);
     EXPECT_EQ(texto(area, CVantroView::ColElasticidade), QStringLiteral("1,25%"));
     EXPECT_TRUE(texto(preco, CVantroView::ColElasticidade).isEmpty());
     EXPECT_EQ(texto(area, CVantroView::ColSig), QStringLiteral("5,00%"));

@@ -408,7 +408,8 @@ TEST_F(StatReport, ChartsFollowTheConsideredRows)
     EXPECT_EQ(grafico.series(0)->source, 1);
 
     // Standardised residuals: the left axis at least +-2.5, red from 2 deviations on; the bottom
-    // axis from 0.98 x the smallest to 1.02 x the largest estimate, as they are.
+    // axis 2% beyond the smallest and the largest estimate, outward whatever their sign, so that
+    // negative estimates keep their end points on the chart.
     const struct {
         std::vector<double> estimados, residuos;
         double esquerdo, inicio, fim;
@@ -416,7 +417,8 @@ TEST_F(StatReport, ChartsFollowTheConsideredRows)
     } casos[] = {
         {{10, 20, 30}, {0.5, -1, 0.2}, 2.5, 9.8, 30.6, {0x00FFFF, 0x00FFFF, 0x00FFFF}},
         {{10, 20, 30}, {2, -1, -3}, 3.5, 9.8, 30.6, {0x0000FF, 0x00FFFF, 0x0000FF}},
-        {{-10, -5, -2}, {0.1, 0.1, -0.2}, 2.5, -9.8, -2.04, {0x00FFFF, 0x00FFFF, 0x00FFFF}},
+        {{-10, -5, -2}, {0.1, 0.1, -0.2}, 2.5, -10.2, -1.96, {0x00FFFF, 0x00FFFF, 0x00FFFF}},
+        {{-3, 1, 4}, {0.1, 0.1, -0.2}, 2.5, -3.06, 4.08, {0x00FFFF, 0x00FFFF, 0x00FFFF}},
     };
     for (const auto& c : casos) {
         relatorio::DadosGraficos r;

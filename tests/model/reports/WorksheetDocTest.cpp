@@ -12,11 +12,16 @@
 #include "model/data/PropModelSheet.h"
 #include "model/data/XLSGridCtrl.h"
 #include "model/data/XLSTipoVar.h"
+#include "model/data/PropTipoVariaveis.h"
+#include "model/analysis/BagginDlg.h"
+#include "model/analysis/PruneDlg.h"
+#include "model/analysis/TreinamentoRNADlg.h"
 
 #include "framework/FileDialog.h"
 #include "framework/Numbers.h"
 #include "platform/spreadsheet/OfficeCorpus.h"
 #include "support/Screenshot.h"
+#include "support/SpinTyping.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/DockingPane.h"
@@ -29,6 +34,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -505,3 +512,198 @@ TEST_F(WorksheetDocTest, AModelOpenUnderTheChosenNameIsNotWrittenOver)
 }
 
 }  // namespace
+
+namespace {
+
+class WorksheetDatasTest : public WorksheetDocTest {
+protected:
+    void SetUp() override
+    {
+        WorksheetDocTest::SetUp();
+        // Thirty sales with their dates under a row of names: 31 rows.
+        livro = dir.filePath(QStringLiteral("datas.xlsx"));
+        ASSERT_EQ(python({QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("datas"), livro}),
+                  0);
+    }
+};
+
+} // namespace
+
+// A date column shows its dates, not the day numbers the sheet keeps. Made a numeric variable it
+// becomes those day numbers only after the user is told and agrees; as text it keeps the dates.
+TEST_F(WorksheetDatasTest, DatesShowAsDatesAndBecomeDayNumbersOnlyWhenTheUserIsTold)
+{
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    CXLSGridCtrl* g = doc->GetTabView()->GetCurrentGridView()->GetGridCtrl();
+    EXPECT_EQ(g->GetItemText(1, 1), QStringLiteral("15/01/2023"));
+    EXPECT_EQ(g->GetItemText(30, 1), QStringLiteral("06/08/2023"));
+    EXPECT_EQ(g->GetItemText(1, 0).left(5), QStringLiteral("120,5")) << "numbers stay numbers";
+    EXPECT_EQ(g->GetItemText(0, 1), QStringLiteral("Data da venda"));
+    if (doc->m_pFrame->subWindow())
+        doc->m_pFrame->subWindow()->showMaximized();
+    flush();
+    quoraltest::screenshot(doc->m_pFrame, QStringLiteral("xls_datas"));
+
+    struct Caso {
+        const char* nome;
+        bool texto;      // "Data da venda" chosen as text
+        int resposta;    // the answer to the question about the dates (0: none asked)
+        bool criado;
+    };
+    for (const Caso& c : {Caso{"numeric, the user goes back", false, fw::IDNO, false},
+                          Caso{"numeric, the user agrees", false, fw::IDYES, true},
+                          Caso{"text", true, 0, true}}) {
+        SCOPED_TRACE(c.nome);
+        bloco(doc->m_pFrame, 1, 4, 1, 31, true);
+        fw::MessageBoxResponder boxes;
+        if (c.resposta)
+            boxes.answer(c.resposta);
+        fw::FileDialogResponder files;
+        const QString destino = dir.filePath(QStringLiteral("datas_%1.vtq").arg(c.texto ? u't' : u'n'));
+        files.answer(destino);
+        bool voltou = false;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+                // The date column's item says what its dates become.
+                EXPECT_TRUE(t->GetItens()[1]->GetTooltip().contains(QStringLiteral("30/12/1899")));
+                EXPECT_TRUE(t->GetItens()[0]->GetTooltip().isEmpty());
+                t->GetItens()[1]->SetCurrentIndex(c.texto ? CXLSTipoVar::Texto : CXLSTipoVar::Numerica);
+                emit t->GetGrade()->valueChanged(t->GetItens()[1]);
+                qobject_cast<QPushButton*>(t->GetDlgItem(fw::IDOK))->click();
+                voltou = t->isVisible();
+                if (voltou)
+                    t->reject();
+            } else {
+                d->accept();
+            }
+        });
+        EXPECT_EQ(doc->DoFileSave(), c.criado);
+        flush();
+        if (c.resposta) {
+            ASSERT_FALSE(boxes.calls().empty());
+            EXPECT_EQ(boxes.calls()[0].text.left(95),
+                      QStringLiteral("A coluna \"Data da venda\" contém datas e será uma variável numérica: cada data valerá o "
+                                     "número de dias").left(95));
+        } else {
+            EXPECT_TRUE(boxes.calls().empty());
+        }
+        EXPECT_EQ(voltou, !c.criado);
+        if (!c.criado) {
+            EXPECT_FALSE(QFileInfo::exists(destino));
+            continue;
+        }
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        d.Modelo = &m;
+        ASSERT_TRUE(d.LerModelo(destino.toStdString()));
+        ASSERT_EQ(m.Resultados.Nd, 30);
+        if (c.texto) {
+            EXPECT_EQ(m.Variaveis.Tipo(1), 2);
+            EXPECT_EQ(d.Linhas[0]->Textos[0], L"15/01/2023");
+        } else {
+            EXPECT_EQ(m.Variaveis.Tipo(1), 1);
+            EXPECT_EQ(d.Linhas[0]->Valores(1), 44941.0);
+            EXPECT_EQ(d.Linhas[29]->Valores(1), 44941.0 + 7 * 29);
+        }
+    }
+}
+
+// Every range control of the model windows takes whole numbers typed in every style within its
+// range, and refuses any other with a message naming the field and its limits: the four numbers
+// of the worksheet pane (typing 500 into "Linha final" of this 31-row sheet never leaves 5), the
+// decimals of the model's variables, and the counts of the network dialogs.
+TEST_F(WorksheetDatasTest, EveryRangeControlTakesTheTypedNumberOrRefusesItByName)
+{
+    fw::MessageBoxResponder boxes;
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    CXLSFrame* f = doc->m_pFrame;
+    kit::PropertyGrid* pane = f->CriarGradePropriedades();
+    EXPECT_EQ(numero(f, "Linha final"), 31);
+    for (const char* caption : {"Coluna inicial", "Coluna final", "Linha inicial", "Linha final"}) {
+        auto* item = static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QString::fromUtf8(caption)));
+        const spintyping::Target alvo{std::string("pane: ") + caption, QString::fromUtf8(caption),
+                                      [item, pane](int held) {
+                                          item->SetNumber(held);
+                                          pane->window()->activateWindow();
+                                          QApplication::setActiveWindow(pane->window());
+                                          item->StartEdit();
+                                          return pane->findChild<QSpinBox*>();
+                                      },
+                                      [](QSpinBox* s) { QTest::keyClick(s, Qt::Key_Return); },
+                                      [item] { return int(item->GetNumber()); }};
+        spintyping::typeEveryValue(alvo, boxes);
+    }
+
+    // The decimals of a variable, on the types page of the sheet the worksheet's save opens.
+    bloco(f, 1, 4, 1, 31, true);
+    bool visto = false;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        if (auto* folha = qobject_cast<CPropModelSheet*>(d)) {
+            visto = true;
+            folha->SetActivePage(2);
+            CPropTipoVariaveis* tipos = folha->GetPaginaTipos();
+            tipos->Propriedade(0)->Select();
+            QSpinBox* decimais = tipos->GetDecimais();
+            const spintyping::Target alvo{"types page: Casas Decimais", QStringLiteral("Casas Decimais"),
+                                          [decimais, folha](int held) {
+                                              decimais->setValue(held);
+                                              QApplication::setActiveWindow(folha);
+                                              decimais->setFocus();
+                                              return decimais;
+                                          },
+                                          [](QSpinBox* s) { QTest::keyClick(s, Qt::Key_Tab); },
+                                          [decimais] { return decimais->value(); }};
+            spintyping::typeEveryValue(alvo, boxes);
+            d->reject();
+        } else if (auto* t = qobject_cast<CXLSTipoVar*>(d)) {
+            t->GetItens()[1]->SetCurrentIndex(CXLSTipoVar::Texto);
+            emit t->GetGrade()->valueChanged(t->GetItens()[1]);
+            t->accept();
+        } else {
+            d->reject();
+        }
+    });
+    EXPECT_FALSE(doc->DoFileSave());
+    flush();
+    EXPECT_TRUE(visto);
+
+    // The counts of the network dialogs.
+    CModelo modelo;
+    CTreinamentoRNADlg treino(modelo);
+    treino.Create();
+    CBagginDlg bagging;
+    bagging.Create();
+    CPruneDlg poda;
+    poda.Create();
+    const struct {
+        const char* nome;
+        QDialog* dialogo;
+        QSpinBox* caixa;
+        const char* campo;
+    } contagens[] = {
+        {"neurons", &treino, treino.m_spinNeuronios, "Neurônios na camada intermediária"},
+        {"networks", &bagging, bagging.Redes(), "Número de RNA para treinamento"},
+        {"iterations", &poda, static_cast<QSpinBox*>(poda.GetDlgItem(6380)), "Iterações"},
+        {"percentage", &poda, static_cast<QSpinBox*>(poda.GetDlgItem(6381)), "Percentual"},
+    };
+    for (const auto& c : contagens) {
+        ASSERT_NE(c.caixa, nullptr) << c.nome;
+        c.dialogo->show();
+        const spintyping::Target alvo{c.nome, QString::fromUtf8(c.campo),
+                                      [&c](int held) {
+                                          c.caixa->setValue(held);
+                                          QApplication::setActiveWindow(c.dialogo);
+                                          c.caixa->setEnabled(true);
+                                          c.caixa->setFocus();
+                                          return c.caixa;
+                                      },
+                                      // Enter would also press the dialog's default button, whose
+                                      // own checks speak of the other fields: the box is left by Tab.
+                                      [](QSpinBox* s) { QTest::keyClick(s, Qt::Key_Tab); },
+                                      [&c] { return c.caixa->value(); }};
+        spintyping::typeEveryValue(alvo, boxes);
+        c.dialogo->hide();
+    }
+}

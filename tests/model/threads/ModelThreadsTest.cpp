@@ -254,7 +254,9 @@ TEST_F(ModelThreads, DeaAndTheNonLinearFitGiveTheSameResultsWhateverStartIsRefus
         [&](const std::string& what) {
             comando(doc, 34205);
             nadaEspera(what);
-            EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text.toStdString();
+            // Only the word that the DEA ended, and where its scores show.
+            ASSERT_EQ(boxes.calls().size(), 1u) << what;
+            EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Envoltória de dados calculada."))) << what;
             EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 1) << what;
             if (referencia) {
                 referencia = false;

@@ -68,6 +68,27 @@ TEST_F(ModelViewsEquacao, FormulaForEachTransformation)
     }
 }
 
+// The list's figures keep their significant digits: the coefficient of a regressor in large
+// units (a squared coordinate in metres) shows as itself, never as "0,000000"; the elasticity,
+// a share in percent, keeps its two decimals.
+TEST_F(ModelViewsEquacao, ACoefficientOfALargeRegressorShowsItsSignificantDigits)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    definir(doc->m_Modelo, {1, 1, 1}, {1, 1, 1});
+    CModeloResultados& r = doc->m_Modelo.Resultados;
+    r.b(0, r.NeSelec) = -2.95e-8;
+    r.b(1, r.NeSelec) = 1234.5678;
+    r.crescEst(0, r.NeSelec) = 0.000012;
+    auto* e = vista<CEquacaoView>(doc, QSize(900, 600));
+    const QStringList coef = coluna(e->GetReportCtrl(), 4);
+    ASSERT_EQ(coef.size(), 3);
+    EXPECT_EQ(coef[0], QStringLiteral("-0,0000000295"));
+    EXPECT_EQ(coef[1], QStringLiteral("1.234,567800"));
+    EXPECT_EQ(coluna(e->GetReportCtrl(), 6)[0], QStringLiteral("0,00%"));
+    e->close();
+}
+
 // The curve of each independent variable runs in 31 points exactly over its range with the
 // others at their means; the steps move between the variables and stop at the ends.
 TEST_F(ModelViewsEquacao, CurveAlongEachVariable)

@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -116,6 +121,75 @@ TEST(ChartsRepaint, AFillWithAutomaticRepaintOffShowsOnlyWhenItIsSwitchedOn)
     chart.Series_Clear(s);
     QApplication::processEvents();
     EXPECT_EQ(chartstest::find(chart.grab().toImage(), kRed).count, 0);
+}
+
+// A large point series is drawn from stamps placed in device pixels; they land where the true
+// shapes of a small series do, whichever way the chart is painted: as a child some way down its
+// window, onto a screen of twice the pixels, into a shifted painter (a page of a preview).
+TEST(ChartsRepaint, LargeSeriesLandWhereSmallOnesDoWhereverTheChartIsPainted)
+{
+    struct Way {
+        const char* name;
+        std::function<QImage(QWidget& window, CPlotvia& chart)> paint;
+        QPoint origin; // where the chart's corner lands in the picture
+    };
+    static const QPoint below(0, 330);
+    const std::vector<Way> ways = {
+        {"grabbed with its window", [](QWidget& w, CPlotvia&) { return w.grab().toImage(); }, below},
+        {"rendered at twice the pixels",
+         [](QWidget& w, CPlotvia&) {
+             QImage image(w.size() * 2, QImage::Format_ARGB32_Premultiplied);
+             image.setDevicePixelRatio(2);
+             image.fill(Qt::white);
+             w.render(&image);
+             image.setDevicePixelRatio(1);
+             return image.scaled(w.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+         },
+         below},
+        {"drawn on a shifted page",
+         [](QWidget& w, CPlotvia& c) {
+             QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+             image.fill(Qt::white);
+             QPainter painter(&image);
+             painter.translate(below);
+             c.Draw(painter, QRect(QPoint(0, 0), c.size()));
+             return image;
+         },
+         below},
+    };
+    // One point, or 3 000 points on top of it (stamped): one blob either way, in one place.
+    for (const int copies : {1, 3000}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(copies) + " points");
+            QWidget window;
+            window.resize(640, 630);
+            CPlotvia chart;
+            ASSERT_TRUE(chart.Create(&window, QRect(below, QSize(640, 300)), 6059));
+            window.show();
+            chart.SetAutoRepaint(false);
+            const int s = chart.AddSeries(CPlotvia::Points);
+            chart.Series_Point_Pointer(s, 1, 4, 4, true, false, 0, 1);
+            for (int i = 0; i < copies; ++i)
+                chart.Series_AddXY(s, 1.0, 1.0, QString(), fw::toColorRef(kRed));
+            chart.Axis_Bottom_SetMinMax(0, 2);
+            chart.Axis_Left_SetMinMax(0, 2);
+            chart.SetAutoRepaint(true);
+            QApplication::processEvents();
+
+            const QImage picture = way.paint(window, chart);
+            const chartstest::Blob inChart = chartstest::find(picture, kRed, QRect(way.origin, chart.size()), 60);
+            const chartstest::Blob anywhere = chartstest::find(picture, kRed, QRect(), 60);
+            EXPECT_GT(inChart.count, 20);
+            EXPECT_EQ(anywhere.count, inChart.count) << "nothing lands outside the chart";
+            static std::map<std::string, QPointF> single;
+            if (copies == 1) {
+                single[way.name] = inChart.centre;
+            } else {
+                const QPointF d = inChart.centre - single[way.name];
+                EXPECT_LE(std::hypot(d.x(), d.y()), 1.5) << "the stamp sits where the shape does";
+            }
+        }
+    }
 }
 
 TEST(ChartsExport, SavesThePictureAtTheChartsSize)

@@ -114,6 +114,47 @@ TEST(NumbersTest, FiguresKeepTheirColumnsFormat)
     }
 }
 
+// The figures of the statistical lists keep their significant digits: the column's decimals are
+// a floor, a value too small for them gets the decimals that show as many significant digits (up
+// to four), and only a value past 15 decimals turns to exponent notation.
+TEST(NumbersTest, ListFiguresKeepTheirSignificantDigits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {-2.95e-8, 6, "-0,0000000295"},      // a coefficient of a regressor in square metres squared
+        {1.2346e-8, 6, "0,00000001235"},    // four significant digits at most are added
+        {0.000123, 2, "0,00012"},
+        {0.0123456789, 8, "0,01234568"},    // eight decimals show enough of it already
+        {0.000123456789, 6, "0,0001235"},
+        {0.0099999, 2, "0,01"},             // rounding up to the next magnitude adds no zeros
+        {0.123456, 2, "0,12"},              // from 0.1 on, the column's decimals as before
+        {-0.5, 2, "-0,50"},
+        {1234567.891, 2, "1.234.567,89"},
+        {0.0, 6, "0,000000"},
+        {-3.5e-12, 4, "-0,0000000000035"},
+        {-2.95e-20, 6, "-2,95E-20"},        // past 15 decimals: exponent notation
+        {1e-300, 4, "1E-300"},
+        {0.004, 0, "0"},                    // whole-number columns stay whole
+        {nan, 6, "Erro"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fw::formatSignificant(c.value, c.decimals, kBrazil), QString::fromUtf8(c.expected)) << c.expected;
+        QString out;
+        FormatDouble(out, c.value, c.decimals, fw::Digits::Significant);
+        EXPECT_EQ(out, fw::formatSignificant(c.value, c.decimals));
+    }
+    QString out;
+    FormatDoublePercent(out, 0.00007335, 2, 1, fw::Digits::Significant);
+    EXPECT_EQ(out, QStringLiteral("0,000073%"));
+    FormatDoublePercent(out, 0.00007335, 2, 1);
+    EXPECT_EQ(out, QStringLiteral("0,00%")) << "the fixed mode stays as it was";
+}
+
 TEST(NumbersTest, ParseAcceptsTypedNumbersWithOrWithoutGrouping)
 {
     struct Case {

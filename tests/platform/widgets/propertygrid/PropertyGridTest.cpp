@@ -9,6 +9,7 @@
 
 #include "support/DateTyping.h"
 #include "support/ModelTester.h"
+#include "support/SpinTyping.h"
 #include "support/Screenshot.h"
 
 #include <QAbstractItemView>
@@ -528,6 +529,32 @@ TEST_F(KitPropertyGridValues, CheckListAndSpin)
     key(Qt::Key_Up);
     key(Qt::Key_Return);
     EXPECT_EQ(coluna->GetNumber(), 4);
+}
+
+// A number item with a spin button takes whole numbers typed in every style within its range,
+// and refuses any other with a message naming the item and its limits (typing 500 into a range
+// of 1 to 31 never leaves 5), ended with Enter or with Tab to the next control.
+TEST_F(KitPropertyGridValues, EveryWholeNumberTypedIntoASpinItemIsTakenOrRefusedByName)
+{
+    fw::MessageBoxResponder boxes;
+    auto* cat = grid->AddCategory(QStringLiteral("Seleção dos dados"));
+    auto* linha = static_cast<kit::PropertyGridItemNumber*>(
+        cat->AddChildItem(new kit::PropertyGridItemNumber(QStringLiteral("Linha final"), 31, 0)));
+    linha->AddSpinButton(1, 31);
+    cat->Expand();
+    for (const bool byEnter : {true, false}) {
+        const spintyping::Target item{std::string("spin item, ") + (byEnter ? "Enter" : "Tab"), QStringLiteral("Linha final"),
+                                      [this, linha](int held) {
+                                          linha->SetNumber(held);
+                                          if (!QApplication::activeWindow())
+                                              QApplication::setActiveWindow(window.get());
+                                          linha->StartEdit();
+                                          return qobject_cast<QSpinBox*>(editor());
+                                      },
+                                      [byEnter](QSpinBox* s) { QTest::keyClick(s, byEnter ? Qt::Key_Return : Qt::Key_Tab); },
+                                      [linha] { return int(linha->GetNumber()); }};
+        spintyping::typeEveryValue(item, boxes);
+    }
 }
 
 // The list may open under the pointer: the release of the click that opened it lands on an
