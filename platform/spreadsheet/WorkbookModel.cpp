@@ -265,10 +265,11 @@ void* CellArena::allocate(std::size_t bytes) {
         return p;
     }
     if (std::size_t(m_end - m_next) < size) {
-        // Each chunk twice the one before, so a sheet takes few of them whatever its size.
-        const std::size_t chunk = m_chunks.empty() ? kFirstChunk
-                                  : m_chunks.size() == 1 ? kLargePage
-                                                         : std::min(m_chunks.back().size * 2, kLargestChunk);
+        // Each chunk twice the one before, so a sheet takes few of them whatever its size; never
+        // smaller than the block (a sheet's first row may be wider than the first chunk).
+        const std::size_t chunk = std::max(size, m_chunks.empty() ? kFirstChunk
+                                                 : m_chunks.size() == 1 ? kLargePage
+                                                                        : std::min(m_chunks.back().size * 2, kLargestChunk));
         m_chunks.reserve(m_chunks.size() + 1);
         const Chunk c = takeChunk(chunk);
         m_chunks.push_back(c);

@@ -1,5 +1,6 @@
 // The writer and the reader of the engine as a pair: what one writes the other reads back.
 #include "platform/spreadsheet/Isolation.h"
+#include "platform/spreadsheet/Notation.h"
 #include "platform/spreadsheet/Package.h"
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/spreadsheet/XlsxCells.h"
@@ -234,6 +235,23 @@ TEST(SpreadsheetWorkbookModelTest, RowsKeepTheirCellsWhateverTheArenaReuses) {
         }
     }
     EXPECT_EQ(rowsSeen, 267);
+}
+
+// A sheet's first row may take more room than the arena's first chunk holds (every column of a wide
+// sheet, as the hand-over from the reader sizes it at once): it gets room of its own, and the rows
+// after it theirs.
+TEST(SpreadsheetWorkbookModelTest, AFirstRowWiderThanTheFirstChunkHasRoomOfItsOwn) {
+    Sheet s;
+    for (int r = 1; r <= 3; ++r) {
+        auto& row = s.newRow(s.rows.end(), r, std::size_t(kMaxCols))->second;
+        for (int c = 1; c <= kMaxCols; ++c) s.at(r, c).number = r * 100000.0 + c;
+        ASSERT_EQ(row.size(), std::size_t(kMaxCols));
+    }
+    for (const auto& [r, row] : s.rows)
+        for (int c = 1; c <= kMaxCols; ++c) {
+            ASSERT_EQ(row[std::size_t(c - 1)].col, c);
+            ASSERT_EQ(row[std::size_t(c - 1)].number, r * 100000.0 + c) << "row " << r << " col " << c;
+        }
 }
 
 // The pages of a sheet's memory are faulted in ahead of its cells on a thread of their own. Where
