@@ -254,6 +254,47 @@ TEST(SpreadsheetWorkbookModelTest, AFirstRowWiderThanTheFirstChunkHasRoomOfItsOw
         }
 }
 
+// The used range is the bounding box of every cell with content and every block, whatever empty
+// (formatted) cells lie around them: random sheets against a count over every cell.
+TEST(SpreadsheetWorkbookModelTest, UsedRangeBoundsEveryCellWithContentAndNoEmptyOne) {
+    std::srand(53);
+    for (int trial = 0; trial < 300; ++trial) {
+        Sheet s;
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        auto take = [&](int top, int left, int bottom, int right) {
+            if (!r1) {
+                r1 = top, c1 = left, r2 = bottom, c2 = right;
+                return;
+            }
+            r1 = std::min(r1, top), c1 = std::min(c1, left), r2 = std::max(r2, bottom), c2 = std::max(c2, right);
+        };
+        const int cells = std::rand() % 12;
+        for (int i = 0; i < cells; ++i) {
+            const int r = 1 + std::rand() % 8, c = 1 + std::rand() % 9;
+            Cell& cell = s.at(r, c);
+            // About half are formatted empties, at the ends of rows as much as inside them.
+            if (std::rand() % 2) {
+                cell.kind = Kind::Number;
+                cell.number = r * 10.0 + c;
+            }
+        }
+        for (const auto& [r, row] : s.rows)
+            for (const Cell& c : row)
+                if (c.kind != Kind::Empty) take(r, c.col, r, c.col);
+        if (std::rand() % 4 == 0) {
+            Block b{2 + std::rand() % 6, 3 + std::rand() % 5, 0, 0, Cell{}};
+            b.r2 = b.r1 + std::rand() % 3;
+            b.c2 = b.c1 + std::rand() % 3;
+            b.cell.kind = Kind::Text;
+            s.blocks.push_back(b);
+            take(b.r1, b.c1, b.r2, b.c2);
+        }
+        int u1 = -1, v1 = -1, u2 = -1, v2 = -1;
+        s.usedRange(u1, v1, u2, v2);
+        EXPECT_EQ(std::vector<int>({u1, v1, u2, v2}), std::vector<int>({r1, c1, r2, c2})) << "trial " << trial;
+    }
+}
+
 // The pages of a sheet's memory are faulted in ahead of its cells on a thread of their own. Where
 // the kernel cannot do that (before Linux 5.14, or when it refuses), the thread must leave the
 // memory alone: sheets of every shape, built cell by cell and read from a file, keep every cell.
