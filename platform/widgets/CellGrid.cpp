@@ -1164,6 +1164,19 @@ QModelIndex CellGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 
 void CellGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    if (m_geometriesPending && index.isValid()) {
+        // A scroll needs the scroll bars the rows and columns make: placed now, hidden or not
+        // (the view scrolls to its current cell on showing, before the grid has placed them).
+        // The first cell of a grid still at its start is in sight whatever they are.
+        const bool first = hint == QAbstractItemView::EnsureVisible && horizontalScrollBar()->value() == 0 &&
+                           verticalScrollBar()->value() == 0 && verticalHeader()->visualIndex(index.row()) == 0 &&
+                           horizontalHeader()->visualIndex(index.column()) == 0;
+        if (first)
+            return;
+        m_geometriesPending = false;
+        QTableView::updateGeometries();
+        updateFrozenGeometry();
+    }
     if (!m_frozen || m_frozen->isHidden() || !index.isValid()) {
         QTableView::scrollTo(index, hint);
         return;

@@ -774,6 +774,25 @@ TEST(KitGridVirtualMode, EachSourceShownInTurnBringsItsOwnRowsColumnsAndCells)
     }
 }
 
+// A grid filled and given a far current cell before it shows (a window opening at a record) shows
+// that cell, with its row numbers whole, when it shows.
+TEST(KitGridVirtualMode, ACurrentCellSetBeforeTheGridShowsIsInSightWhenItShows)
+{
+    QWidget janela;
+    janela.resize(500, 300);
+    auto* grid = new CellGrid(&janela);
+    grid->setGeometry(0, 0, 500, 300);
+    grid->EnableLineNumbers(true);
+    grid->InsertColumns(-1, std::vector<GridColumn>(40));
+    grid->SetVirtualMode(5000, [](int row, int column) -> QVariant { return row * 100 + column; });
+    grid->SetCurSel(4000, 30);
+    janela.show();
+    settle();
+    const QRect far = grid->visualRect(grid->model()->index(4000, 30));
+    EXPECT_TRUE(grid->viewport()->rect().contains(far)) << far.x() << "," << far.y();
+    EXPECT_GE(grid->verticalHeader()->width(), grid->verticalHeader()->fontMetrics().horizontalAdvance("5000"));
+}
+
 TEST(KitGridChooser, TheUserShowsAndHidesColumnsInTheChooser)
 {
     CellGrid grid;
