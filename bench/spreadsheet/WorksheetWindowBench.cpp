@@ -1,15 +1,22 @@
-// The worksheet window against the reader's own work on the same workbook, measured in one run:
-//   1. a sheet of two cells, A1 and XFD2: the window must show its 16 384 columns at once;
-//   2. a sheet of 1 000 000 numbers, 100 000 rows by 10 columns;
-//   3. a sheet of 1 000 000 numbers, 1 000 rows by 1 000 columns.
-// For each: the engine opening the workbook (the reader program and the hand-over of its result);
-// the catalogue of standard variables, a workbook of its own that every opening reads through the
-// engine too; and the window opening it (both readings, the frame, the tabs, the grids and the
-// first painting). The window's own share is what remains of its time beyond the two readings.
-// Goals: the two-cell sheet shown well under a second; for a million cells the window adds at most
-// 20 % to the reading.
+// The worksheet window against the reader's own work on the same workbook, measured in one run,
+// for every shape of sheet:
+//   tall     100 000 rows by 10 columns, and 1 048 576 rows (the row limit) by 1 column;
+//   wide     10 rows by 16 384 columns (the column limit);
+//   square   1 000 rows by 1 000 columns;
+//   sparse   two cells, A1 and XFD2 (16 384 columns at once), and A1 and XFD1048576 (the whole
+//            sheet spanned by two cells).
+// For each: the engine opening the workbook (the reader program and the hand-over of its result),
+// and the window opening it (its readings of the workbook and of the catalogue of standard
+// variables, the frame, the tabs, the grids and the first painting). The window's own work is its
+// time less the readings it waits on, timed in the same opening; the ratio is that against the
+// reader's time, run by run.
+// Goal: for every shape the window adds at most 20 % to the reading.
 //
-//   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=3]
+//   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=5] [part of a shape's name]
+//
+// Medians of the runs are printed. Before the first shape a small workbook is opened once, as the
+// program has painted its main window before any workbook opens. Under valgrind,
+// `--toggle-collect='*abrirJanela*'` counts the measured openings of the window alone.
 #include "model/reports/RegisterModelReports.h"
 #include "model/reports/XLSDoc.h"
 #include "model/reports/XLSFrame.h"
@@ -22,18 +29,18 @@
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
 #include "framework/ProgramFolder.h"
-#include "model/ListaVariaveis.h"
 #include "model/MotorPlanilha.h"
 #include "model/data/DataIds.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +61,51 @@ void flush()
     }
 }
 
+// The engine as the program uses it, timing every opening of a workbook: the window's own work is
+// its time less the readings it waits on, both taken in the same opening.
+class EngineCronometrado final : public ISpreadsheetEngine {
+public:
+    explicit EngineCronometrado(SpreadsheetEnginePtr motor) : m_motor(std::move(motor)) {}
+    double segundos = 0;  // spent in openings since last cleared
+
+    void AddRef() noexcept override { ++m_refs; }
+    void Release() noexcept override
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+    const char* LastError() const noexcept override { return m_motor->LastError(); }
+    SpreadsheetStatus TryOpen(const char* readPath, const char* writePath, ISpreadsheetWorkbook** wb) noexcept override
+    {
+        QElapsedTimer t;
+        t.start();
+        const SpreadsheetStatus s = m_motor->TryOpen(readPath, writePath, wb);
+        segundos += t.nsecsElapsed() / 1e9;
+        return s;
+    }
+    SpreadsheetStatus TryCreate(const char* path, ISpreadsheetWorkbook** wb) noexcept override
+    {
+        return m_motor->TryCreate(path, wb);
+    }
+    SpreadsheetStatus TryCreateInMemory(ISpreadsheetWorkbook** wb) noexcept override
+    {
+        return m_motor->TryCreateInMemory(wb);
+    }
+    SpreadsheetStatus TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override
+    {
+        QElapsedTimer t;
+        t.start();
+        const SpreadsheetStatus s = m_motor->TryOpenFromBytes(data, size, wb);
+        segundos += t.nsecsElapsed() / 1e9;
+        return s;
+    }
+
+private:
+    ~EngineCronometrado() override = default;
+    SpreadsheetEnginePtr m_motor;
+    int m_refs = 1;
+};
+
 // A workbook of one sheet written by the engine.
 std::string escrever(const QTemporaryDir& dir, const char* nome, const std::function<void(ISpreadsheetWorksheet&)>& encher)
 {
@@ -65,12 +117,58 @@ std::string escrever(const QTemporaryDir& dir, const char* nome, const std::func
     return path;
 }
 
+// Every cell of the block holds a number.
+std::function<void(ISpreadsheetWorksheet&)> cheia(int linhas, int colunas)
+{
+    return [=](ISpreadsheetWorksheet& s) {
+        for (int r = 1; r <= linhas; ++r)
+            for (int c = 1; c <= colunas; ++c)
+                s.PutReal(r, c, r * 0.5 + c);
+    };
+}
+
+// A text at A1 and a number at the far corner.
+std::function<void(ISpreadsheetWorksheet&)> duasCelulas(int linha, int coluna)
+{
+    return [=](ISpreadsheetWorksheet& s) {
+        s.PutText(1, 1, "início");
+        s.PutReal(linha, coluna, 7.5);
+    };
+}
+
+// The window opening the workbook and painted once, as the user first sees it.
+[[gnu::always_inline]] inline CXLSDoc* abrir(fw::DocTemplate* planilhas, const std::string& path)
+{
+    auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(QString::fromStdString(path), false, true));
+    if (!doc)
+        return nullptr;
+    if (CXLSFrame* frame = doc->m_pFrame)
+        frame->grab();
+    flush();
+    return doc;
+}
+
+// Measured openings; out of line, so that a profiler can count them alone.
+[[gnu::noipa]] CXLSDoc* abrirJanela(fw::DocTemplate* planilhas, const std::string& path)
+{
+    return abrir(planilhas, path);
+}
+
+// The opening that warms the program up, not measured.
+[[gnu::noipa]] CXLSDoc* aquecer(fw::DocTemplate* planilhas, const std::string& path)
+{
+    return abrir(planilhas, path);
+}
+
 }  // namespace
+
+constexpr double kGoal = 0.2;
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
+    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
+    const char* filtro = argc > 2 ? argv[2] : "";
     SpreadsheetLibrary lib;
     if (!lib.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName)) {
         std::fprintf(stderr, "no engine: %s\n", lib.Error().c_str());
@@ -79,7 +177,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     fw::Profile::setFileName(dir.filePath(QStringLiteral("Quoral.conf")));
     fw::setProgramFolder(QStringLiteral(QUORAL_BIN_DIR));
-    g_pXlsEngine = lib.CreateEngine();
+    auto* motor = new EngineCronometrado(lib.CreateEngine());
+    g_pXlsEngine = SpreadsheetEnginePtr::adopt(motor);
     fw::MessageBoxResponder boxes;
     auto app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
     auto* main = new fw::MainFrame;
@@ -92,67 +191,67 @@ int main(int argc, char** argv)
 
     struct Caso {
         const char* nome;
-        std::string path;
-        double goal;  // seconds for the window alone (0: none), else the share of the reading
+        const char* arquivo;
+        std::function<void(ISpreadsheetWorksheet&)> encher;
     };
-    std::vector<Caso> casos = {
-        {"two cells, A1 and XFD2", escrever(dir, "larga.xlsx", [](ISpreadsheetWorksheet& s) {
-             s.PutText(1, 1, "início");
-             s.PutReal(2, 16384, 7.5);
-         }), 1.0},
-        {"1 000 000 numbers, 100 000 x 10", escrever(dir, "alta.xlsx", [](ISpreadsheetWorksheet& s) {
-             for (int r = 1; r <= 100000; ++r)
-                 for (int c = 1; c <= 10; ++c)
-                     s.PutReal(r, c, r * 0.5 + c);
-         }), 0.2},
-        {"1 000 000 numbers, 1 000 x 1 000", escrever(dir, "quadrada.xlsx", [](ISpreadsheetWorksheet& s) {
-             for (int r = 1; r <= 1000; ++r)
-                 for (int c = 1; c <= 1000; ++c)
-                     s.PutReal(r, c, r * 0.5 + c);
-         }), 0.2},
+    const std::vector<Caso> todos = {
+        {"tall, 100 000 x 10", "alta.xlsx", cheia(100000, 10)},
+        {"tall, 1 048 576 x 1", "limite.xlsx", cheia(1048576, 1)},
+        {"wide, 10 x 16 384", "larga.xlsx", cheia(10, 16384)},
+        {"square, 1 000 x 1 000", "quadrada.xlsx", cheia(1000, 1000)},
+        {"sparse, A1 and XFD2", "esparsa.xlsx", duasCelulas(2, 16384)},
+        {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384)},
     };
 
-    const std::string catalogo = QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString();
-    std::printf("%-34s %10s %11s %10s %12s %10s\n", "sheet", "reader s", "catalogue s", "window s", "window adds",
-                "goal");
+    {
+        const std::string pequena = escrever(dir, "pequena.xlsx", cheia(20, 5));
+        if (CXLSDoc* doc = aquecer(planilhas, pequena)) {
+            doc->OnCloseDocument();
+            flush();
+        }
+    }
+    std::printf("%d runs, medians\n", runs);
+    std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%)\n", "sheet", "reader s", "window s",
+                "readings s", "own s", "ratio", 100 * kGoal);
     bool met = true;
-    for (const Caso& c : casos) {
-        std::vector<double> leituras, catalogos, janelas;
+    for (const Caso& c : todos) {
+        if (!std::strstr(c.nome, filtro))
+            continue;
+        const std::string path = escrever(dir, c.arquivo, c.encher);
+        std::vector<double> leituras, janelas, esperas, proprias, razoes;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
-            auto wb = g_pXlsEngine->Open(c.path);
-            leituras.push_back(t.nsecsElapsed() / 1e9);
+            auto wb = g_pXlsEngine->Open(path);
+            const double leitura = t.nsecsElapsed() / 1e9;
             wb.reset();
-            t.restart();
-            { const CListaVariaveis lista(catalogo, g_pXlsEngine.get()); }
-            catalogos.push_back(t.nsecsElapsed() / 1e9);
 
+            motor->segundos = 0;
             t.restart();
-            auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(QString::fromStdString(c.path), false, true));
+            CXLSDoc* doc = abrirJanela(planilhas, path);
             if (!doc) {
                 std::fprintf(stderr, "%s: the window did not open\n", c.nome);
                 return 1;
             }
-            // Shown as the user sees it: the frame painted once.
-            if (CXLSFrame* frame = doc->m_pFrame)
-                frame->grab();
-            flush();
-            janelas.push_back(t.nsecsElapsed() / 1e9);
+            const double janela = t.nsecsElapsed() / 1e9;
+            const double espera = motor->segundos;  // the workbook and the catalogue
             doc->OnCloseDocument();
             flush();
+            leituras.push_back(leitura);
+            janelas.push_back(janela);
+            esperas.push_back(espera);
+            proprias.push_back(janela - espera);
+            // Each run's own work against its own reading, so that a slow moment of a loaded
+            // machine weighs on both sides of the ratio.
+            razoes.push_back((janela - espera) / leitura);
         }
-        const double leitura = median(leituras), lista = median(catalogos), janela = median(janelas);
-        const double propria = janela - leitura - lista;
-        const bool ok = c.goal >= 1.0 ? janela < c.goal : propria <= c.goal * leitura;
+        const double leitura = median(leituras), janela = median(janelas), razao = median(razoes);
+        const bool ok = razao <= kGoal;
         met = met && ok;
-        char goal[32];
-        if (c.goal >= 1.0)
-            std::snprintf(goal, sizeof goal, "< %.0f s", c.goal);
-        else
-            std::snprintf(goal, sizeof goal, "<= %.0f %%", c.goal * 100);
-        std::printf("%-34s %10.3f %11.3f %10.3f %11.1f%% %10s %s\n", c.nome, leitura, lista, janela,
-                    100.0 * propria / leitura, goal, ok ? "met" : "MISSED");
+        std::printf("%-28s %9.3f %9.3f %11.3f %9.3f %7.1f%% %s\n", c.nome, leitura, janela, median(esperas),
+                    median(proprias), 100.0 * razao, ok ? "met" : "MISSED");
+        std::fflush(stdout);
+        QFile::remove(QString::fromStdString(path));
     }
     delete main;
     app.reset();

@@ -24,6 +24,19 @@ namespace {
 constexpr int kDecimaisReais = 6;
 constexpr int kLarguraColuna = 80;
 
+// "Col %i", written out by hand: a sheet formatted to its last column brings 16 384 of them.
+QString tituloColuna(int coluna)
+{
+    char16_t texto[16] = {u'C', u'o', u'l', u' '};
+    char16_t digitos[12];
+    int n = 0;
+    for (unsigned v = unsigned(std::max(coluna, 0)); n == 0 || v != 0; v /= 10)
+        digitos[n++] = char16_t(u'0' + v % 10);
+    for (int i = 0; i < n; ++i)
+        texto[4 + i] = digitos[n - 1 - i];
+    return QString(reinterpret_cast<const QChar*>(texto), 4 + n);
+}
+
 // How a cell reads as a number for a numeric variable.
 enum class Leitura { Numero, Vazia, Invalida };
 
@@ -69,7 +82,7 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     std::vector<kit::GridColumn> colunas(size_t(std::max(0, ultimaColuna)));
     for (int c = 1; c <= ultimaColuna; ++c) {
         kit::GridColumn& coluna = colunas[size_t(c - 1)];
-        coluna.heading = QStringLiteral("Col %1").arg(c);
+        coluna.heading = tituloColuna(c);
         coluna.width = kLarguraColuna;
         coluna.kind = kit::GridCellKind::Real;
         coluna.decimals = kDecimaisReais;

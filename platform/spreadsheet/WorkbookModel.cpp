@@ -171,9 +171,14 @@ void Sheet::usedRange(int& r1, int& c1, int& r2, int& c2) const {
         r2 = std::max(r2, bottom);
         c2 = std::max(c2, right);
     };
-    for (const auto& [r, row] : rows)
-        for (const Cell& c : row)
-            if (c.kind != Kind::Empty) take(r, c.col, r, c.col);
+    // Each row is sorted by column: only its first and last cells with content count, found from
+    // its two ends, so that a sheet of full rows costs its rows, not its cells.
+    for (const auto& [r, row] : rows) {
+        auto first = std::find_if(row.begin(), row.end(), [](const Cell& c) { return c.kind != Kind::Empty; });
+        if (first == row.end()) continue;
+        auto last = std::find_if(row.rbegin(), row.rend(), [](const Cell& c) { return c.kind != Kind::Empty; });
+        take(r, first->col, r, last->col);
+    }
     for (const Block& b : blocks) take(b.r1, b.c1, b.r2, b.c2);
 }
 
@@ -268,10 +273,11 @@ void* CellArena::allocate(std::size_t bytes) {
         return p;
     }
     if (std::size_t(m_end - m_next) < size) {
-        // Each chunk twice the one before, so a sheet takes few of them whatever its size.
-        const std::size_t chunk = m_chunks.empty() ? kFirstChunk
-                                  : m_chunks.size() == 1 ? kLargePage
-                                                         : std::min(m_chunks.back().size * 2, kLargestChunk);
+        // Each chunk twice the one before, so a sheet takes few of them whatever its size; never
+        // smaller than the block (a sheet's first row may be wider than the first chunk).
+        const std::size_t chunk = std::max(size, m_chunks.empty() ? kFirstChunk
+                                                 : m_chunks.size() == 1 ? kLargePage
+                                                                        : std::min(m_chunks.back().size * 2, kLargestChunk));
         m_chunks.reserve(m_chunks.size() + 1);
         const Chunk c = takeChunk(chunk);
         m_chunks.push_back(c);

@@ -117,6 +117,8 @@ CellGrid::CellGrid(QWidget* parent)
     m_header->setDefaultAlignment(Qt::AlignCenter);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setTextElideMode(Qt::ElideRight);
+    // The width a column is given unless it says otherwise: such columns need no sizing of their own.
+    m_header->setDefaultSectionSize(GridColumn().width);
     connect(m_header, &QHeaderView::sectionClicked, this, &CellGrid::onSectionClicked);
     connect(m_header, &QHeaderView::sectionMoved, this, &CellGrid::onSectionMoved);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
@@ -188,11 +190,17 @@ int CellGrid::InsertColumns(int column, const std::vector<GridColumn>& descripti
     m_model->insertColumns(column, descriptions);
     m_filters.insert(m_filters.begin() + column, descriptions.size(), QString());
     {
-        // Each width told to the header while it shows would place every column after it again.
+        // New sections come in at the header's default width: only the others are sized, each
+        // alone (a width told to the header places every column after it again, and a sheet may
+        // bring thousands of columns).
         const bool updates = m_header->updatesEnabled();
         m_header->setUpdatesEnabled(false);
-        for (size_t i = 0; i < descriptions.size(); ++i)
-            setColumnWidth(column + int(i), std::max(descriptions[i].width, 0));
+        const int standard = columnWidth(column);
+        for (size_t i = 0; i < descriptions.size(); ++i) {
+            const int width = std::max(descriptions[i].width, 0);
+            if (width != standard)
+                setColumnWidth(column + int(i), width);
+        }
         m_header->setUpdatesEnabled(updates);
     }
     updateFrozen();
@@ -1156,6 +1164,19 @@ QModelIndex CellGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 
 void CellGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    if (m_geometriesPending && index.isValid()) {
+        // A scroll needs the scroll bars the rows and columns make: placed now, hidden or not
+        // (the view scrolls to its current cell on showing, before the grid has placed them).
+        // The first cell of a grid still at its start is in sight whatever they are.
+        const bool first = hint == QAbstractItemView::EnsureVisible && horizontalScrollBar()->value() == 0 &&
+                           verticalScrollBar()->value() == 0 && verticalHeader()->visualIndex(index.row()) == 0 &&
+                           horizontalHeader()->visualIndex(index.column()) == 0;
+        if (first)
+            return;
+        m_geometriesPending = false;
+        QTableView::updateGeometries();
+        updateFrozenGeometry();
+    }
     if (!m_frozen || m_frozen->isHidden() || !index.isValid()) {
         QTableView::scrollTo(index, hint);
         return;
@@ -1907,8 +1928,22 @@ void CellGrid::resizeEvent(QResizeEvent* event)
 
 void CellGrid::updateGeometries()
 {
+    // A hidden grid places its headings and scroll bars when it shows: filling it (the thousands of
+    // columns of a sheet, a tab not yet shown) would measure its headings at every step.
+    if (!isVisible()) {
+        m_geometriesPending = true;
+        return;
+    }
+    m_geometriesPending = false;
     QTableView::updateGeometries();
     updateFrozenGeometry();
+}
+
+void CellGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_geometriesPending)
+        updateGeometries();
 }
 
 } // namespace kit

@@ -327,6 +327,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -387,6 +388,7 @@ private:
     bool m_listMode = false;
     bool m_rowHeader = false;
     bool m_movingSection = false;
+    bool m_geometriesPending = false; // the headings and scroll bars wait for the grid to show
 };
 
 } // namespace kit

@@ -574,12 +574,31 @@ void CellGridModel::showAllRows()
 
 void CellGridModel::setVirtual(int rows, VirtualValue value)
 {
-    beginResetModel();
-    m_virtualValue = std::move(value);
-    m_virtualRows = m_virtualValue ? std::max(rows, 0) : 0;
-    m_visible.clear();
-    m_filtered = false;
-    endResetModel();
+    const int before = rowCount();
+    const int after = value ? std::max(rows, 0) : m_store.rowCount();
+    const auto change = [&] {
+        m_virtualValue = std::move(value);
+        m_virtualRows = m_virtualValue ? std::max(rows, 0) : 0;
+        m_visible.clear();
+        m_filtered = false;
+    };
+    // With no rows on one side, what the views show changes by whole rows only: told as rows
+    // coming or going, they keep their columns (a reset would measure every heading again).
+    if (before == 0 && after > 0) {
+        beginInsertRows(QModelIndex(), 0, after - 1);
+        change();
+        endInsertRows();
+    } else if (before > 0 && after == 0) {
+        beginRemoveRows(QModelIndex(), 0, before - 1);
+        change();
+        endRemoveRows();
+    } else if (before == 0) {
+        change();
+    } else {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
 }
 
 } // namespace kit

@@ -8,6 +8,7 @@
 
 #include "ModelDocFixture.h"
 #include "framework/Dialog.h"
+#include "framework/Numbers.h"
 #include "model/DadosModelo.h"
 #include "support/Screenshot.h"
 #include "widgets/PropertyGrid.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -377,6 +379,80 @@ TEST_F(ModelDataWorksheet, ViewHandsItsSelectionToTheWindow)
     EXPECT_TRUE(view->SendCommand(fw::ID_EDIT_COPY));
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("This command can't be used on multiple selection."));
+}
+
+// Tall, wide and sparse sheets in the view as the user sees them: the cells from the sheet, the row
+// numbers whole in their header, and the keyboard reaching the far corner and back.
+TEST_F(ModelDataWorksheet, EveryShapeOfSheetShowsItsCellsAndTheKeyboardReachesItsEnds)
+{
+    struct Janela : fw::ChildFrame, IXLSSelectionFrame {
+        std::vector<CXLSSelection> recebidas;
+        void SetSelection(CXLSSelection s) override { recebidas.push_back(s); }
+    };
+    struct Forma {
+        const char* nome;
+        int linhas, colunas;
+        bool cheia;  // every cell holds a number, else only A1 (a text) and the far corner
+    };
+    const Forma formas[] = {
+        {"alta", 20000, 3, true},
+        {"larga", 3, 16384, true},
+        {"esparsa", 1048576, 16384, false},
+    };
+    const auto numero = [](int r, int c) { return r * 100.0 + c + 0.25; };
+    for (const Forma& f : formas) {
+        SCOPED_TRACE(f.nome);
+        auto folha = workbook->AddWorksheet(f.nome);
+        if (f.cheia) {
+            for (int r = 1; r <= f.linhas; ++r)
+                for (int c = 1; c <= f.colunas; ++c)
+                    folha->PutReal(r, c, numero(r, c));
+        } else {
+            folha->PutText(1, 1, "início");
+            folha->PutReal(f.linhas, f.colunas, numero(f.linhas, f.colunas));
+        }
+        Janela janela;
+        auto* view = new CXLSGridView(nullptr, &janela);
+        auto* layout = new QVBoxLayout(&janela);
+        layout->addWidget(view);
+        janela.resize(700, 400);
+        CXLSGridCtrl* g = view->GetGridCtrl();
+        ASSERT_TRUE(g->SetWorksheet(folha.get()));
+        view->OnInitialUpdate();
+        janela.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(g->GetRowCount(), f.linhas);
+        ASSERT_EQ(g->GetColumnCount(), f.colunas);
+        EXPECT_EQ(g->GetCurSel(), kit::CellId(0, 0));
+        EXPECT_EQ(g->GetItemText(0, 0), f.cheia ? fw::formatNumber(numero(1, 1), 6) : QStringLiteral("início"));
+        const QString canto = fw::formatNumber(numero(f.linhas, f.colunas), 6);
+        EXPECT_EQ(g->GetItemText(f.linhas - 1, f.colunas - 1), canto);
+        // The row header holds the last row's number whole, the column header the last caption.
+        QHeaderView* linhas = g->verticalHeader();
+        EXPECT_GE(linhas->width(), linhas->fontMetrics().horizontalAdvance(QString::number(f.linhas)));
+        EXPECT_GT(g->horizontalHeader()->height(), g->horizontalHeader()->fontMetrics().height());
+        EXPECT_EQ(g->GetColumnHeading(f.colunas - 1), QStringLiteral("Col %1").arg(f.colunas));
+        quoraltest::screenshot(&janela, QStringLiteral("xls_grid_%1_inicio").arg(QString::fromUtf8(f.nome)));
+
+        // Ctrl+End goes to the last cell and shows it; Ctrl+Home comes back; Shift+Right selects.
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(g->GetCurSel(), kit::CellId(f.linhas - 1, f.colunas - 1));
+        const QModelIndex ultima = g->model()->index(f.linhas - 1, f.colunas - 1);
+        EXPECT_TRUE(g->viewport()->rect().intersects(g->visualRect(ultima)));
+        EXPECT_EQ(ultima.data(Qt::DisplayRole).toString(), canto);
+        quoraltest::screenshot(&janela, QStringLiteral("xls_grid_%1_fim").arg(QString::fromUtf8(f.nome)));
+        QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(g->GetCurSel(), kit::CellId(0, 0));
+        EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(g->verticalScrollBar()->value(), 0);
+        QTest::keyClick(g, Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_FALSE(janela.recebidas.empty());
+        EXPECT_EQ(janela.recebidas.back().nColunaInicial, 1);
+        EXPECT_EQ(janela.recebidas.back().nColunaFinal, 2);
+        EXPECT_EQ(janela.recebidas.back().nLinhaInicial, 1);
+        EXPECT_EQ(janela.recebidas.back().nLinhaFinal, 1);
+    }
 }
 
 }  // namespace

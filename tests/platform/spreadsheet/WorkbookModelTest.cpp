@@ -1,5 +1,6 @@
 // The writer and the reader of the engine as a pair: what one writes the other reads back.
 #include "platform/spreadsheet/Isolation.h"
+#include "platform/spreadsheet/Notation.h"
 #include "platform/spreadsheet/Package.h"
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/spreadsheet/XlsxCells.h"
@@ -234,6 +235,64 @@ TEST(SpreadsheetWorkbookModelTest, RowsKeepTheirCellsWhateverTheArenaReuses) {
         }
     }
     EXPECT_EQ(rowsSeen, 267);
+}
+
+// A sheet's first row may take more room than the arena's first chunk holds (every column of a wide
+// sheet, as the hand-over from the reader sizes it at once): it gets room of its own, and the rows
+// after it theirs.
+TEST(SpreadsheetWorkbookModelTest, AFirstRowWiderThanTheFirstChunkHasRoomOfItsOwn) {
+    Sheet s;
+    for (int r = 1; r <= 3; ++r) {
+        auto& row = s.newRow(s.rows.end(), r, std::size_t(kMaxCols))->second;
+        for (int c = 1; c <= kMaxCols; ++c) s.at(r, c).number = r * 100000.0 + c;
+        ASSERT_EQ(row.size(), std::size_t(kMaxCols));
+    }
+    for (const auto& [r, row] : s.rows)
+        for (int c = 1; c <= kMaxCols; ++c) {
+            ASSERT_EQ(row[std::size_t(c - 1)].col, c);
+            ASSERT_EQ(row[std::size_t(c - 1)].number, r * 100000.0 + c) << "row " << r << " col " << c;
+        }
+}
+
+// The used range is the bounding box of every cell with content and every block, whatever empty
+// (formatted) cells lie around them: random sheets against a count over every cell.
+TEST(SpreadsheetWorkbookModelTest, UsedRangeBoundsEveryCellWithContentAndNoEmptyOne) {
+    std::srand(53);
+    for (int trial = 0; trial < 300; ++trial) {
+        Sheet s;
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        auto take = [&](int top, int left, int bottom, int right) {
+            if (!r1) {
+                r1 = top, c1 = left, r2 = bottom, c2 = right;
+                return;
+            }
+            r1 = std::min(r1, top), c1 = std::min(c1, left), r2 = std::max(r2, bottom), c2 = std::max(c2, right);
+        };
+        const int cells = std::rand() % 12;
+        for (int i = 0; i < cells; ++i) {
+            const int r = 1 + std::rand() % 8, c = 1 + std::rand() % 9;
+            Cell& cell = s.at(r, c);
+            // About half are formatted empties, at the ends of rows as much as inside them.
+            if (std::rand() % 2) {
+                cell.kind = Kind::Number;
+                cell.number = r * 10.0 + c;
+            }
+        }
+        for (const auto& [r, row] : s.rows)
+            for (const Cell& c : row)
+                if (c.kind != Kind::Empty) take(r, c.col, r, c.col);
+        if (std::rand() % 4 == 0) {
+            Block b{2 + std::rand() % 6, 3 + std::rand() % 5, 0, 0, Cell{}};
+            b.r2 = b.r1 + std::rand() % 3;
+            b.c2 = b.c1 + std::rand() % 3;
+            b.cell.kind = Kind::Text;
+            s.blocks.push_back(b);
+            take(b.r1, b.c1, b.r2, b.c2);
+        }
+        int u1 = -1, v1 = -1, u2 = -1, v2 = -1;
+        s.usedRange(u1, v1, u2, v2);
+        EXPECT_EQ(std::vector<int>({u1, v1, u2, v2}), std::vector<int>({r1, c1, r2, c2})) << "trial " << trial;
+    }
 }
 
 // The pages of a sheet's memory are faulted in ahead of its cells on a thread of their own. Where

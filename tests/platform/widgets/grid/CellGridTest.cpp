@@ -9,6 +9,7 @@
 #include "widgets/GridStorage.h"
 
 #include "framework/MessageBox.h"
+#include "framework/Numbers.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -698,6 +699,98 @@ TEST(KitGridVirtualMode, CellsComeFromTheCallbackAndAreOnlyRead)
     EXPECT_LT(calls, 400);
     grid.SetSelectedRange(CellRange(5, 0, 6, 2));
     EXPECT_EQ(grid.SelectionText(), QStringLiteral("6\t1239,5\tRua 5\n7\t1240,5\tRua 6\n"));
+}
+
+// A grid that shows one source after another (the sheets of a workbook, the rows of a sample):
+// each step's rows, headings, widths and cells are those of its source alone, on the screen and in
+// the model, whichever way the rows come and go.
+TEST(KitGridVirtualMode, EachSourceShownInTurnBringsItsOwnRowsColumnsAndCells)
+{
+    CellGrid grid;
+    auto tester = quoraltest::attachModelTester(grid.model());
+    grid.EnableLineNumbers(true);
+    grid.resize(500, 300);
+    grid.show();
+    settle();
+    const auto columns = [](std::vector<int> widths) {
+        std::vector<GridColumn> out;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            GridColumn c;
+            c.heading = QStringLiteral("Col %1").arg(i + 1);
+            c.width = widths[i];
+            c.kind = GridCellKind::Real;
+            out.push_back(c);
+        }
+        return out;
+    };
+    const auto value = [](int tag) {
+        return [tag](int row, int column) -> QVariant { return tag * 1000 + row * 10 + column; };
+    };
+    struct Step {
+        const char* what;
+        std::vector<int> widths;
+        int rows;       // virtual rows; -1: stored rows
+        int storedRows; // with rows = -1
+    };
+    const std::vector<Step> steps = {
+        {"first sheet", {80, 80, 130}, 50, 0},
+        {"a sheet of one cell width apart", {80, 0, 80, 80, 45}, 7, 0},
+        {"a sheet without rows", {80, 80}, 0, 0},
+        {"a sheet after none", {80, 200}, 3, 0},
+        {"stored rows", {80, 80, 80}, -1, 4},
+        {"a sheet after stored rows", {80, 80}, 5, 0},
+        {"a wide sheet", std::vector<int>(3000, 80), 2, 0},
+    };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const Step& step = steps[k];
+        SCOPED_TRACE(step.what);
+        grid.ClearVirtualMode();
+        grid.DeleteAllItems();
+        grid.InsertColumns(-1, columns(step.widths));
+        if (step.rows >= 0) {
+            grid.SetVirtualMode(step.rows, value(int(k)));
+        } else {
+            grid.SetRowCount(step.storedRows);
+            for (int r = 0; r < step.storedRows; ++r)
+                grid.SetItemDouble(r, 1, 0.5 + r);
+        }
+        settle();
+        const int rows = step.rows >= 0 ? step.rows : step.storedRows;
+        const int count = int(step.widths.size());
+        ASSERT_EQ(grid.GetRowCount(), rows);
+        EXPECT_EQ(grid.verticalHeader()->count(), rows);
+        ASSERT_EQ(grid.horizontalHeader()->count(), count);
+        for (int c = 0; c < count; ++c)
+            EXPECT_EQ(grid.columnWidth(c), step.widths[size_t(c)]) << "column " << c;
+        EXPECT_EQ(grid.GetColumnHeading(count - 1), QStringLiteral("Col %1").arg(count));
+        if (rows > 0) {
+            const QString last = step.rows >= 0 ? fw::formatNumber(k * 1000 + (rows - 1) * 10 + 1, 0)
+                                                : fw::formatNumber(rows - 0.5, 2);
+            EXPECT_EQ(grid.GetItemText(rows - 1, 1), last);
+            grid.SetCurSel(rows - 1, count - 1);
+            EXPECT_EQ(grid.GetCurSel(), CellId(rows - 1, count - 1));
+            grid.viewport()->repaint();
+        }
+    }
+}
+
+// A grid filled and given a far current cell before it shows (a window opening at a record) shows
+// that cell, with its row numbers whole, when it shows.
+TEST(KitGridVirtualMode, ACurrentCellSetBeforeTheGridShowsIsInSightWhenItShows)
+{
+    QWidget janela;
+    janela.resize(500, 300);
+    auto* grid = new CellGrid(&janela);
+    grid->setGeometry(0, 0, 500, 300);
+    grid->EnableLineNumbers(true);
+    grid->InsertColumns(-1, std::vector<GridColumn>(40));
+    grid->SetVirtualMode(5000, [](int row, int column) -> QVariant { return row * 100 + column; });
+    grid->SetCurSel(4000, 30);
+    janela.show();
+    settle();
+    const QRect far = grid->visualRect(grid->model()->index(4000, 30));
+    EXPECT_TRUE(grid->viewport()->rect().contains(far)) << far.x() << "," << far.y();
+    EXPECT_GE(grid->verticalHeader()->width(), grid->verticalHeader()->fontMetrics().horizontalAdvance("5000"));
 }
 
 TEST(KitGridChooser, TheUserShowsAndHidesColumnsInTheChooser)
