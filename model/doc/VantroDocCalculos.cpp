@@ -162,14 +162,15 @@ void CVantroDoc::OnCalcularRegressao()
     }
 
     bool resultado = false;
-    bool interrompido = false;
     std::string porque;
     {
         CRelatorioRL progresso;
         // The search works on its own copy, with the dependent moved last there: the views may
-        // rebuild the document's data meanwhile, and a search that fails or is cancelled leaves
-        // the model as it was. It writes the results block and the options, which come back here
-        // when it succeeds, after the same move of the dependent here.
+        // rebuild the document's data meanwhile, and a search that fails leaves the model as it
+        // was. It writes the results block and the options, which come back here when it
+        // succeeds, after the same move of the dependent here. A search stopped by "Cancelar"
+        // succeeds with the models it found so far; stopped before it found one, it fails with
+        // its reason.
         m_Dados.Modelo = &m_Modelo;
         CCopiaModelo copia(m_Modelo, m_Dados);
         copia.Modelo.Resultados.Metodo = -1;
@@ -183,9 +184,7 @@ void CVantroDoc::OnCalcularRegressao()
                 if (const char* m = mensagem())
                     porque = m;
         });
-        // "Cancelar" keeps nothing of the search, also not the models it found before it stopped.
-        interrompido = progresso.stopRequested();
-        if (resultado && !interrompido) {
+        if (resultado) {
             m_Modelo.Resultados.Metodo = -1;
             if (!MoverVariavelDependente())
                 return;
@@ -194,8 +193,6 @@ void CVantroDoc::OnCalcularRegressao()
             copia.DevolverDados(m_Dados);
         }
     }
-    if (interrompido)
-        return;
     if (!resultado) {
         if (!porque.empty())
             fw::AfxMessageBox(QString::fromStdString(porque), fw::MB_ICONEXCLAMATION);

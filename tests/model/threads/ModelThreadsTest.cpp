@@ -358,8 +358,10 @@ TEST_F(ModelThreads, TrainingBaggingAndPruningGiveTheSameNetworksWhateverStartIs
 }
 
 // "Cancelar" of the search, the DEA and the non-linear fit, on a worker and on the interface
-// thread: the window was painted and moved, the work stopped short, and the model, its file and
-// its saved state are as they were: no result kept, no message.
+// thread: the window was painted and moved and the work stopped short. The search keeps the models
+// it found so far, saved with the model (or, stopped before the first, keeps nothing and says
+// why); the DEA and the fit leave the model, its file and its saved state as they were, without
+// a message.
 TEST_F(ModelThreads, CancelLeavesTheModelAndItsFileAsTheyWere)
 {
     for (const Modo& modo : kModos) {
@@ -373,11 +375,16 @@ TEST_F(ModelThreads, CancelLeavesTheModelAndItsFileAsTheyWere)
         EXPECT_TRUE(busca.ok()) << busca.porque();
         EXPECT_LT(busca.ultimo, 1000) << "the search stopped short";
         nadaEspera(modo.nome);
-        EXPECT_EQ(grande->m_Modelo.Resultados.Calculado, 0);
-        EXPECT_EQ(grande->m_Modelo.Variaveis.Nome, nomes);
         EXPECT_FALSE(grande->IsModified());
-        EXPECT_EQ(bytes(grande->GetPathName()), antes);
-        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        if (grande->m_Modelo.Resultados.Calculado != 0) {
+            EXPECT_GT(grande->m_Modelo.Resultados.Ne, 0) << "the models found before the stop";
+            EXPECT_NE(bytes(grande->GetPathName()), antes) << "saved with the model";
+        } else {
+            EXPECT_EQ(grande->m_Modelo.Variaveis.Nome, nomes);
+            EXPECT_EQ(bytes(grande->GetPathName()), antes);
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Cálculo cancelado antes de encontrar um modelo."));
+        }
         fechar(grande);
 
         // A calculated model for the DEA and the fit.
