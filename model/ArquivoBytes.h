@@ -25,3 +25,7 @@ bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<uns
 // own name for the bytes), for a failure that is no fault of the file's: the reader program
 // refused by the system, memory short.
 std::wstring CausaFalhaMotor(std::string_view ultimoErro);
+
+// Whether the engine refused a workbook because it is protected by a password: a workbook all the
+// same, which must not be called "not a workbook".
+bool ProtegidaPorSenha(std::string_view ultimoErro);

@@ -33,8 +33,9 @@ void CListaVariaveis::Carregar(const std::filesystem::path& path)
         if (Workbook)
             Workbook->Release();
         Workbook = nullptr;
-        // A reader that could not run leaves the windows without areas and typologies: said why.
-        if (status != SpreadsheetStatus::FormatError)
+        // A reader that could not run, or a catalogue saved under a password, leaves the windows
+        // without areas and typologies: said why.
+        if (status != SpreadsheetStatus::FormatError || ProtegidaPorSenha(Engine->LastError()))
             Erro = L"O catálogo de variáveis (ListaVar.dat) não pôde ser lido: " + CausaFalhaMotor(Engine->LastError());
         return;
     }

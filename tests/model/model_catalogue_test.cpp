@@ -117,6 +117,14 @@ TEST_F(Catalogue, FailuresLeaveWhatWasRead)
     EXPECT_TRUE(lixo.Erro.empty());
     EXPECT_TRUE(lixo.Areas.empty());
 
+    // A catalogue saved under a password is told, whatever its format.
+    for (const char* ext : {"ods", "xls", "xlsx"}) {
+        const fs::path senha = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet" / "corpus" / (std::string("senha.") + ext);
+        CListaVariaveis protegido(senha, e.get());
+        EXPECT_NE(protegido.Erro.find(L"protegida por senha"), std::wstring::npos) << ext << ": " << ParaUtf8(protegido.Erro);
+        EXPECT_TRUE(protegido.Areas.empty());
+    }
+
     CListaVariaveis curta(escrever(3, {}, {}), e.get());
     EXPECT_EQ(curta.Erro, L"some error has occured. Make sure to review your code");
     EXPECT_EQ(curta.Areas.size(), 2u);

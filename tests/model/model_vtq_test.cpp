@@ -624,14 +624,20 @@ TEST_F(ModelFile, ContradictoryFilesAreRefusedAndTheModelIsUntouched)
             EXPECT_EQ(aberto.d.Linhas[2]->Valores[0], 52.0);
         }
     }
-    // Neither a file that is no workbook nor a missing one changes the model, and each says why.
+    // Neither a file that is no workbook, a missing one nor one saved under a password (of any
+    // format) changes the model, and each says why: a protected one is a workbook all the same.
     Modelo aberto(e.get(), 3);
     std::ofstream(dir / "lixo.vtq") << "not a workbook";
     std::ofstream(dir / "vazio.vtq").flush();
+    const fs::path corpus = fs::path(QUORAL_FIXTURES_DIR) / "spreadsheet" / "corpus";
+    for (const char* ext : {"ods", "xls", "xlsx"})
+        fs::copy_file(corpus / (std::string("senha.") + ext), dir / (std::string("senha_") + ext + ".vtq"));
     const struct {
         const char* file;
         const char* why;
-    } semModelo[] = {{"lixo.vtq", "não é uma pasta de trabalho"}, {"vazio.vtq", "vazio"}, {"falta.vtq", ""}};
+    } semModelo[] = {{"lixo.vtq", "não é uma pasta de trabalho"}, {"vazio.vtq", "vazio"}, {"falta.vtq", ""},
+                     {"senha_ods.vtq", "protegida por senha"}, {"senha_xls.vtq", "protegida por senha"},
+                     {"senha_xlsx.vtq", "protegida por senha"}};
     for (const auto& c : semModelo) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(aberto.d.LerModelo(dir / c.file), 0);
