@@ -118,12 +118,27 @@ bool exactIn(ColumnData::Store store, StoredValue::Class cls)
     return false;
 }
 
+// Whether a text's bytes come back the same from the QString made of them: not for bytes that
+// are not UTF-8, nor for a leading byte-order mark, which the decoding drops.
+bool textRoundTrips(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8() && !bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"));
+}
+
+// Whether a whole number is given back exactly by a double.
+bool integerFitsReal(qint64 v)
+{
+    constexpr qint64 limit = qint64(1) << 53;
+    return v >= -limit && v <= limit;
+}
+
 void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repeated)
 {
     // The cell as stored is kept where the column's form would lose it, before any reading of
     // it in that form.
     const StoredValue::Class cls = st.columnClass(col);
-    if (!exactIn(c.store, cls) || (cls == StoredValue::Text && !st.columnUtf8(col).isValidUtf8()))
+    if (!exactIn(c.store, cls) || (cls == StoredValue::Text && !textRoundTrips(st.columnUtf8(col))) ||
+        (cls == StoredValue::Integer && c.store == ColumnData::Reals && !integerFitsReal(st.columnInt(col))))
         c.exact[c.nulls.size()] = st.stored(col);
     const bool isNull = cls == StoredValue::Null;
     c.nulls.push_back(isNull);
@@ -286,7 +301,8 @@ void ColumnData::set(std::size_t row, const StoredValue& v)
     case Texts: texts[row] = isNull ? QString() : value.toString(); break;
     case Vars: vars[row] = value; break;
     }
-    if (!exactIn(store, v.cls) || (v.cls == StoredValue::Text && !v.bytes.isValidUtf8()))
+    if (!exactIn(store, v.cls) || (v.cls == StoredValue::Text && !textRoundTrips(v.bytes)) ||
+        (v.cls == StoredValue::Integer && store == Reals && !integerFitsReal(v.integer)))
         exact[row] = v;
     else
         exact.erase(row);
