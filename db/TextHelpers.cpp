@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 
 #include <cmath>
@@ -276,13 +277,23 @@ bool IsReadableImage(const QString& path)
     return reader.canRead() && reader.size().isValid();
 }
 
+bool IsWholeImage(const QString& path)
+{
+    if (!IsReadableImage(path))
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    return reader.read(&image) && !image.isNull();
+}
+
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
                      QString& fileName, bool shrink, const QString& photoFolder, PhotoStaging* staging)
 {
     if (source.isEmpty())
         return false;
     const QFileInfo src(source);
-    if (!src.exists() || !IsReadableImage(source))
+    if (!src.exists() || !IsWholeImage(source))
         return false;
     // The extension comes from the file's own name: a dot in a folder name is not one.
     const QString name = src.fileName();

@@ -52,6 +52,9 @@ QString NoImagePath(const QString& programFolder);
 // Whether the file is a picture the program can read, judged by its content (a PDF renamed to
 // ".jpg" is not): its format is known and its size can be read.
 bool IsReadableImage(const QString& path);
+// Whether the file decodes whole as a picture (a cut file whose header reads is none): for what is
+// copied in, where the cost of a decoding is paid once.
+bool IsWholeImage(const QString& path);
 
 // Copies (shrink false) or shrinks by the "640x480^>" rule (shrink true) the photo `source`
 // into `photoFolder` under PhotoFileName; the name goes to `fileName` once it is known, also

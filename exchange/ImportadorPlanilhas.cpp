@@ -807,10 +807,21 @@ struct CImportadorPlanilhas::Impl {
             v[o] = x.typeId() == QMetaType::Double ? QVariant(std::abs(x.toDouble())) : QVariant(std::abs(x.toInt()));
             break;
         }
-        case Read::YesNo:
-            // An empty cell is no answer, never a yes.
-            v[o] = yes(kind(ws, r, c) != CellEmpty && ws.GetInteger(r, c, 0) != 0);
+        case Read::YesNo: {
+            // An empty cell is no answer, never a yes; a number is a yes when it is not 0 (0.5
+            // too), a text when it says so.
+            const int k = kind(ws, r, c);
+            bool sim = false;
+            if (k == CellInteger || k == CellReal)
+                sim = ws.GetReal(r, c) != 0.0;
+            else if (k == CellText) {
+                const QString t = ChaveNome(q(ws.GetText(r, c)));
+                sim = t == ChaveNome(QStringLiteral("Sim")) || t == ChaveNome(QStringLiteral("S")) ||
+                      t == ChaveNome(QStringLiteral("Verdadeiro")) || t == ChaveNome(QStringLiteral("True"));
+            }
+            v[o] = yes(sim);
             break;
+        }
         case Read::IntegerCell:
             v[o] = inteiro();
             break;
@@ -860,7 +871,7 @@ struct CImportadorPlanilhas::Impl {
             const QString source = fotoNaPasta(l.folder, name, r);
             if (source.isEmpty())
                 break;
-            if (!IsReadableImage(source)) {
+            if (!IsWholeImage(source)) {
                 fotoNaoImportada(r, name, QStringLiteral("não é uma imagem"));
                 break;
             }

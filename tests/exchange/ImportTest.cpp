@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 namespace {
@@ -662,8 +663,19 @@ TEST_F(ExchangeImport, APhotoThatIsNoPictureIsToldApartFromOneNotCopied)
         QFile texto(QDir(folder).filePath("texto.png"));
         ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
         texto.write("isto não é uma foto");
+        texto.close();
+        // A picture cut short: its header reads, the rest is gone.
+        const QString cortada = QDir(folder).filePath("cortada.png");
+        QImage imagem(400, 300, QImage::Format_RGB32);
+        imagem.fill(Qt::darkGreen);
+        for (int y = 0; y < imagem.height(); y += 7)
+            for (int x = 0; x < imagem.width(); ++x)
+                imagem.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        ASSERT_TRUE(imagem.save(cortada, "PNG"));
+        ASSERT_TRUE(QFile::resize(cortada, 200));
         auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
         wb->WorksheetByName("Apartamento")->PutText(7, 104, "texto.png");
+        wb->WorksheetByName("Apartamento")->PutText(6, 105, "cortada.png");
         wb->Close();
     }
     const QString pastaBoa = m_fotos;
@@ -672,12 +684,46 @@ TEST_F(ExchangeImport, APhotoThatIsNoPictureIsToldApartFromOneNotCopied)
     m_fotos = pastaBoa;
     const ResultadoImportacao r = importar({path});
     ASSERT_EQ(r.linhasImportadas, 3);
-    EXPECT_EQ(r.fotosNaoImportadas, QStringList{"fotos.xlsx, Apartamento, linha 7: foto \"texto.png\" não é uma imagem."});
+    EXPECT_EQ(r.fotosNaoImportadas, (QStringList{"fotos.xlsx, Apartamento, linha 6: foto \"cortada.png\" não é uma imagem.",
+                                                 "fotos.xlsx, Apartamento, linha 7: foto \"texto.png\" não é uma imagem."}));
     EXPECT_EQ(semPasta.fotosNaoImportadas,
               (QStringList{"fotos.xlsx, Apartamento, linha 6: foto \"foto1.png\" não pôde ser copiada.",
+                           "fotos.xlsx, Apartamento, linha 6: foto \"cortada.png\" não é uma imagem.",
                            "fotos.xlsx, Apartamento, linha 7: foto \"texto.png\" não é uma imagem.",
                            "fotos.xlsx, Apartamento, linha 7: foto \"foto1.png\" não pôde ser copiada.",
                            "fotos.xlsx, Apartamento, linha 8: foto \"foto1.png\" não pôde ser copiada."}));
+}
+
+// The houses' parking cell is a yes for a number other than 0 (a fraction too) and for a text that
+// says yes; 0, an empty cell and any other text are a no.
+TEST_F(ExchangeImport, TheParkingCellIsYesOnlyWhenItSaysSo)
+{
+    const QString folder = fixtures();
+    const struct {
+        const char* what;
+        std::function<void(ISpreadsheetWorksheet&)> put;
+        int stored;
+    } cases[] = {
+        {"Sim", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "Sim"); }, -1},
+        {"sim with blanks", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, " sim "); }, -1},
+        {"Não", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "Não"); }, 0},
+        {"a fraction", [](ISpreadsheetWorksheet& ws) { ws.PutReal(6, 70, 0.5); }, -1},
+        {"1", [](ISpreadsheetWorksheet& ws) { ws.PutInteger(6, 70, 1); }, -1},
+        {"0", [](ISpreadsheetWorksheet& ws) { ws.PutInteger(6, 70, 0); }, 0},
+        {"an empty text", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, ""); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(folder).filePath("casa.xlsx");
+        {
+            auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+            c.put(*wb->WorksheetByName("Casa"));
+            wb->Close();
+        }
+        const ResultadoImportacao r = importar({path});
+        ASSERT_GT(r.linhasImportadas, 0);
+        EXPECT_EQ(campo("SELECT Estacionamento_Un FROM TAB_Casas ORDER BY Id DESC LIMIT 1").toInt(), c.stored);
+    }
 }
 
 // A row rolled back and a stopped workbook take their copied photos with them: the photo folder
