@@ -180,10 +180,14 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
             m_error = TextoFalha(m_result);
             m_detail = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(CURLcode(m_result)));
             // libcurl looks names up on a thread of its own: when the system refuses it, the name
-            // was never looked for.
-            if (m_result == CURLE_COULDNT_RESOLVE_HOST && m_detail.contains(QLatin1String("thread failed to start")))
-                m_error = QStringLiteral("O sistema não permitiu iniciar a consulta do endereço do servidor "
-                                         "(limite de threads atingido).");
+            // (of the server, or of a proxy the environment names) was never looked for.
+            if ((m_result == CURLE_COULDNT_RESOLVE_HOST || m_result == CURLE_COULDNT_RESOLVE_PROXY) &&
+                m_detail.contains(QLatin1String("thread failed to start")))
+                m_error = m_result == CURLE_COULDNT_RESOLVE_PROXY
+                              ? QStringLiteral("O sistema não permitiu iniciar a consulta do endereço do proxy "
+                                               "(limite de threads atingido).")
+                              : QStringLiteral("O sistema não permitiu iniciar a consulta do endereço do servidor "
+                                               "(limite de threads atingido).");
         }
     } else if (m_httpStatus >= 400) {
         m_result = kHttpError;
