@@ -84,7 +84,7 @@ struct CTabela
                 const int s = j * 8 + c;
                 T[s].resize(n);
                 for (int r = 0; r < n; ++r) T[s](r) = Transformar(dados(r, j), c);
-                media[s] = T[s].sum() / n;
+                media[s] = MediaCorrigida(T[s]);
                 Tc[s] = T[s].array() - media[s];
                 norma[s] = Tc[s].stableNorm();
                 // An independent that is constant under this code (its centred values only

@@ -12,7 +12,7 @@ Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados)
 {
     // Centred before they are multiplied: the raw sums of products less the product of the sums
     // lose every digit that a column's mean shares with its values.
-    const Eigen::RowVectorXd media = dados.colwise().mean();
+    const Eigen::RowVectorXd media = MediasCorrigidas(dados);
     const Eigen::MatrixXd c = dados.rowwise() - media;
     return c.transpose() * c;
 }

@@ -137,12 +137,12 @@ bool CalcularPCA(const Eigen::MatrixXd& dados, Eigen::MatrixXd& r, Eigen::Matrix
     if (modo == 'S' || modo == 's') {
         s = x.transpose() * x;
     } else if (modo == 'V' || modo == 'v') {
-        x.rowwise() -= x.colwise().mean();
+        x.rowwise() -= MediasCorrigidas(x);
         s = x.transpose() * x / static_cast<double>(n - 1);
     } else {
         const double raizN = std::sqrt(static_cast<double>(n));
         for (Eigen::Index j = 0; j < m; ++j) {
-            const double media = x.col(j).mean();
+            const double media = MediaCorrigida(x.col(j).data(), x.rows());
             const double dp = (x.col(j).array() - media).matrix().stableNorm() / raizN;
             // A deviation that is only rounding of the column's own size is a constant's: its
             // centred values are 0 (the deviation taken as 1). A small deviation in small units

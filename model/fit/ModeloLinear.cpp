@@ -147,6 +147,25 @@ bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out)
     return false;
 }
 
+double MediaCorrigida(const double* x, Eigen::Index n)
+{
+    if (n <= 0) return std::nan("");
+    double soma = 0.0;
+    for (Eigen::Index i = 0; i < n; ++i) soma += x[i];
+    const double media = soma / static_cast<double>(n);
+    if (!std::isfinite(media)) return media;
+    double resto = 0.0;
+    for (Eigen::Index i = 0; i < n; ++i) resto += x[i] - media;
+    return media + resto / static_cast<double>(n);
+}
+
+Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x)
+{
+    Eigen::RowVectorXd m(x.cols());
+    for (Eigen::Index j = 0; j < x.cols(); ++j) m(j) = MediaCorrigida(x.col(j).data(), x.rows());
+    return m;
+}
+
 bool ColunaConstante(double normaCentrada, double media, int n)
 {
     // A column that is not numbers is no constant: its figures must come out as not numbers.
@@ -160,21 +179,27 @@ namespace {
 constexpr int kBlocoLinhas = 128;
 
 // Mean and centred norm of n values, the norm summed on values scaled by their largest size so
-// that no square overflows.
-void MediaENorma(const double* x, int n, double& media, double& norma)
+// that no square overflows. The mean comes in two parts, media + resto, and a value is centred as
+// (x - media) - resto: the first difference is exact for values near their mean, so what a
+// column's values share with its mean (a coordinate in metres, its square) costs no digit of
+// what varies.
+void MediaENorma(const double* x, int n, double& media, double& resto, double& norma)
 {
-    double soma = 0.0;
-    for (int i = 0; i < n; ++i) soma += x[i];
-    media = soma / n;
+    media = MediaCorrigida(x, n);
+    resto = 0.0;
+    if (std::isfinite(media)) {
+        for (int i = 0; i < n; ++i) resto += x[i] - media;
+        resto /= n;
+    }
     double maior = 0.0;
-    for (int i = 0; i < n; ++i) maior = std::max(maior, std::fabs(x[i] - media));
+    for (int i = 0; i < n; ++i) maior = std::max(maior, std::fabs((x[i] - media) - resto));
     if (!(maior > 0.0) || !std::isfinite(maior)) {
         norma = maior;
         return;
     }
     double q = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double v = (x[i] - media) / maior;
+        const double v = ((x[i] - media) - resto) / maior;
         q += v * v;
     }
     norma = maior * std::sqrt(q);
@@ -193,7 +218,7 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     bool finito = true, constante = false;
     Eigen::VectorXd escala(q);
     for (int c = 0; c < q; ++c) {
-        MediaENorma(coluna(c), n, m_media(c), m_norma(c));
+        MediaENorma(coluna(c), n, m_media(c), m_resto(c), m_norma(c));
         finito = finito && std::isfinite(m_media(c)) && std::isfinite(m_norma(c));
         if (c < p && ColunaConstante(m_norma(c), m_media(c), n)) {
             m_norma(c) = 0.0;
@@ -213,7 +238,7 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
         for (int c = 0; c < q; ++c) {
             const double* v = coluna(c) + i0;
             double* w = bloco.col(c).data();
-            for (int i = 0; i < b; ++i) w[i] = (v[i] - m_media(c)) * escala(c);
+            for (int i = 0; i < b; ++i) w[i] = ((v[i] - m_media(c)) - m_resto(c)) * escala(c);
         }
         Reduzir(bloco, b);
     }
@@ -229,6 +254,7 @@ bool CFatorQR::Fatorar(const CFatorQR& todos, const int* colunas, int p, int m)
         const int o = colunas[c];
         if (o < 0 || o >= qTodos) return false;
         m_media(c) = todos.m_media(o);
+        m_resto(c) = todos.m_resto(o);
         m_norma(c) = todos.m_norma(o);
         finito = finito && std::isfinite(m_media(c)) && std::isfinite(m_norma(c)) && todos.m_r.col(o).allFinite();
         if (c < p && (!(m_norma(c) > 0.0) || ColunaConstante(m_norma(c), m_media(c), m_n))) {
@@ -265,6 +291,7 @@ bool CFatorQR::Iniciar(int n, int p, int m)
     m_rInv.resize(0, 0);
     if (p < 0 || m < 0) return false;
     m_media.setZero(p + m);
+    m_resto.setZero(p + m);
     m_norma.setZero(p + m);
     m_r.setZero(p + m, p + m);
     return n >= 1;
@@ -337,10 +364,10 @@ void CFatorQR::Coeficientes(int d, double* b, double* b0) const
     const int c = p + d;
     Eigen::VectorXd z = m_r.col(c).head(p);
     m_r.topLeftCorner(p, p).triangularView<Eigen::Upper>().solveInPlace(z);
-    double intercepto = m_media(c);
+    double intercepto = m_media(c) + m_resto(c);
     for (int j = 0; j < p; ++j) {
         b[j] = z(j) * m_norma(c) / m_norma(j);
-        intercepto -= b[j] * m_media(j);
+        intercepto -= b[j] * m_media(j) + b[j] * m_resto(j);
     }
     *b0 = intercepto;
 }
@@ -362,7 +389,7 @@ double CFatorQR::FormaQuadratica(const double* v) const
 double CFatorQR::Alavancagem(const double* x) const
 {
     Eigen::VectorXd d(m_p);
-    for (int j = 0; j < m_p; ++j) d(j) = x[j] - m_media(j);
+    for (int j = 0; j < m_p; ++j) d(j) = (x[j] - m_media(j)) - m_resto(j);
     return 1.0 / m_n + FormaQuadratica(d.data());
 }
 
@@ -380,7 +407,9 @@ Eigen::VectorXd CFatorQR::Alavancagens(const Eigen::MatrixXd& X) const
     for (Eigen::Index i0 = 0; i0 < n; i0 += kBlocoLinhas) {
         const Eigen::Index b = std::min<Eigen::Index>(kBlocoLinhas, n - i0);
         auto bz = z.leftCols(b);
-        bz = ((X.middleRows(i0, b).rowwise() - m_media.head(m_p).transpose()) * escala.asDiagonal()).transpose();
+        bz = (((X.middleRows(i0, b).rowwise() - m_media.head(m_p).transpose()).rowwise() - m_resto.head(m_p).transpose()) *
+              escala.asDiagonal())
+                 .transpose();
         rt.solveInPlace(bz);
         h.segment(i0, b) = bz.colwise().squaredNorm().transpose().array() + 1.0 / m_n;
     }

@@ -13,6 +13,14 @@
 // CSistemaNormal (64 eps of the column's squared norm), so that both call the same designs singular.
 inline constexpr double kToleranciaPosto = 1.1920928955078125e-7;  // 2^-23
 
+// Mean of n values with a second pass that corrects the first one's rounding: a column far from
+// zero and nearly collinear with another (a coordinate in metres and its square) is centred on its
+// true mean, or the rounding of the mean is magnified by the collinearity into every hat value.
+double MediaCorrigida(const double* x, Eigen::Index n);
+inline double MediaCorrigida(const Eigen::VectorXd& x) { return MediaCorrigida(x.data(), x.size()); }
+// The corrected mean of every column.
+Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x);
+
 // A column of n values with mean `media` and centred norm `normaCentrada` is a constant when what
 // varies is below the tolerance of its own size: its centred values are then rounding, not data.
 bool ColunaConstante(double normaCentrada, double media, int n);
@@ -90,6 +98,7 @@ private:
     int m_n = 0, m_p = 0, m_m = 0;
     bool m_bSingular = true;
     Eigen::VectorXd m_media;   // p + m column means
+    Eigen::VectorXd m_resto;   // what each mean's rounding left out: a value is centred as (x - media) - resto
     Eigen::VectorXd m_norma;   // p + m centred column norms (0 for a constant column of the design)
     Eigen::MatrixXd m_r;       // (p + m) x (p + m) upper triangular factor of the scaled columns
     Eigen::MatrixXd m_rInv;    // inverse of its leading p x p block

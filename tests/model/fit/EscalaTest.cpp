@@ -13,10 +13,12 @@
 #include "model/fit/DurbinWatson.h"
 #include "model/fit/ModeloLinear.h"
 
+#include <Eigen/QR>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -297,3 +299,41 @@ TEST(ModelFitEscala, AFactorOfSomeColumnsOfAFactorIsTheFactorOfThoseColumns)
 }
 
 }  // namespace
+
+// A coordinate in metres far from zero beside its square: the two are nearly collinear, so any
+// rounding in a column's mean is magnified into every hat value. With whole metres the squares are
+// exact, and the hat values must match a computation in extended precision to 1e-9.
+TEST(ModelFitEscala, HatValuesOfSquaredCoordinatesKeepTheirDigits)
+{
+    using MatrizL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (const double meia : {5000.0, 1000.0, 300.0}) {
+        SCOPED_TRACE(meia);
+        const int n = 2000;
+        Eigen::MatrixXd x(n, 5);
+        for (int i = 0; i < n; ++i) {
+            const double norte = 7400000.0 + std::round(meia * (2 * u(g) - 1));
+            const double leste = 330000.0 + std::round(meia * (2 * u(g) - 1));
+            x.row(i) << norte, leste, norte * norte, leste * leste, norte * leste;
+        }
+        CFatorQR fator;
+        ASSERT_TRUE(fator.Fatorar(x));
+        const Eigen::VectorXd h = fator.Alavancagens(x);
+
+        // The reference: the centred design in long double, its R, and each row through R^-T.
+        MatrizL c = x.cast<long double>();
+        for (Eigen::Index j = 0; j < c.cols(); ++j) {
+            const long double media = c.col(j).sum() / n;
+            c.col(j).array() -= media;
+            c.col(j) /= c.col(j).norm();
+        }
+        const MatrizL r = Eigen::HouseholderQR<MatrizL>(c).matrixQR().topRows(c.cols()).triangularView<Eigen::Upper>();
+        MatrizL z = c.transpose();
+        r.triangularView<Eigen::Upper>().transpose().solveInPlace(z);
+        for (int i = 0; i < n; ++i) {
+            const long double referencia = z.col(i).squaredNorm() + 1.0L / n;
+            ASSERT_NEAR(h(i) / static_cast<double>(referencia), 1.0, 1e-9) << "row " << i;
+        }
+    }
+}
