@@ -68,6 +68,19 @@ QString parteDaLinha(const QString& table)
     return partes.value(table, QStringLiteral("o imóvel"));
 }
 
+// The part a professional plays in a row, by the column that names them, for the importer's
+// messages.
+QString papelDoProfissional(const QString& column)
+{
+    if (column == QLatin1String("Responsavel_Vistoria"))
+        return QStringLiteral("o responsável pela vistoria");
+    if (column == QLatin1String("Nome_RT"))
+        return QStringLiteral("o responsável técnico do laudo");
+    if (column == QLatin1String("Nome_RL"))
+        return QStringLiteral("o representante legal do laudo");
+    return QStringLiteral("o profissional");
+}
+
 // Whether the text of the "Empresa" sheet's second cell is a CNPJ (digits, with or without its
 // punctuation, the leading zeros of a number cell perhaps lost) rather than a trade name.
 bool PareceCnpj(const QString& text)
@@ -728,8 +741,8 @@ struct CImportadorPlanilhas::Impl {
             empresaId = -1; // the company it added is found by its CNPJ next time
         }
         if (id < 0)
-            throw RowError(QStringLiteral("%1.%2: o profissional \"%3\" não pôde ser gravado no cadastro de profissionais")
-                               .arg(table, QLatin1String(col.name), name)
+            throw RowError(QStringLiteral("%1 \"%2\" não pôde ser gravado no cadastro de profissionais")
+                               .arg(papelDoProfissional(QLatin1String(col.name)), name)
                                .toStdString());
         return id;
     }

@@ -9,6 +9,7 @@
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "widgets/IconButton.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -58,7 +59,8 @@ QString CDataGridEmpProf::DeleteRefusal()
                 return QStringLiteral("Este profissional não pode ser excluído: ele é citado em vistorias ou laudos de avaliação.");
         }
     } catch (const sql::Error& e) {
-        return e.message();
+        // Not known to be unused, so not deleted; why, in the layer's Portuguese.
+        return QStringLiteral("Não foi possível verificar se este registro está em uso: %1.").arg(sql::failureReason(e));
     }
     return QString();
 }

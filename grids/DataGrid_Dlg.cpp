@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
 #include "widgets/IconButton.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -72,7 +73,8 @@ QString CDataGridEnd::DeleteRefusal()
                     > 0)
                 return QString::fromUtf8(use.text);
     } catch (const sql::Error& e) {
-        return e.message();
+        // Not known to be unused, so not deleted; why, in the layer's Portuguese.
+        return QStringLiteral("Não foi possível verificar se este registro está em uso: %1.").arg(sql::failureReason(e));
     }
     return QString();
 }

@@ -16,6 +16,7 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/PropertySheet.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -502,7 +503,8 @@ void CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox&
         m_rsProfissionais.Open(LaudoProfessionals().sql, connection(), sql::adOpenDynamic, sql::adLockOptimistic,
                                sql::adCmdText);
     } catch (const sql::Error& e) {
-        fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
+        fw::AfxMessageBox(QStringLiteral("Não foi possível ler a lista de profissionais: %1.").arg(sql::failureReason(e)),
+                          fw::MB_OK | fw::MB_ICONSTOP);
     }
 }
 

@@ -454,9 +454,9 @@ TEST_F(ExchangeImport, AProfessionalThatCannotBeAddedFailsItsRow)
     EXPECT_EQ(r.linhasIgnoradas, 3);
     EXPECT_EQ(count("TabAux_Profissionais"), profissionais);
     EXPECT_EQ(count("TabAux_Laudo_Avaliacao"), laudos);
-    const char* campos[][2] = {{"6", "TabAux_Vistoria.Responsavel_Vistoria: o profissional \"Vistoriador 1\""},
-                               {"7", "TabAux_Laudo_Avaliacao.Nome_RT: o profissional \"Técnico 2\""},
-                               {"8", "TabAux_Laudo_Avaliacao.Nome_RL: o profissional \"Representante 3\""}};
+    const char* campos[][2] = {{"6", "o responsável pela vistoria \"Vistoriador 1\""},
+                               {"7", "o responsável técnico do laudo \"Técnico 2\""},
+                               {"8", "o representante legal do laudo \"Representante 3\""}};
     for (const auto& c : campos)
         EXPECT_TRUE(all.contains(QString("firma.xlsx, Apartamento, linha %1: linha não importada (%2 não pôde ser gravado no "
                                          "cadastro de profissionais)")
