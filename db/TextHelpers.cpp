@@ -279,7 +279,7 @@ bool IsReadableImage(const QString& path)
 
 bool IsWholeImage(const QString& path)
 {
-    if (!IsReadableImage(path))
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);

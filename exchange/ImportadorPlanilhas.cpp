@@ -828,9 +828,10 @@ struct CImportadorPlanilhas::Impl {
             if (k == CellInteger || k == CellReal)
                 sim = ws.GetReal(r, c) != 0.0;
             else if (k == CellText) {
-                const QString t = ChaveNome(q(ws.GetText(r, c)));
-                sim = t == ChaveNome(QStringLiteral("Sim")) || t == ChaveNome(QStringLiteral("S")) ||
-                      t == ChaveNome(QStringLiteral("Verdadeiro")) || t == ChaveNome(QStringLiteral("True"));
+                static const QStringList chavesSim = {ChaveNome(QStringLiteral("Sim")), ChaveNome(QStringLiteral("S")),
+                                                      ChaveNome(QStringLiteral("Verdadeiro")),
+                                                      ChaveNome(QStringLiteral("True"))};
+                sim = chavesSim.contains(ChaveNome(q(ws.GetText(r, c))));
             }
             v[o] = yes(sim);
             break;

@@ -147,16 +147,26 @@ bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out)
     return false;
 }
 
-double MediaCorrigida(const double* x, Eigen::Index n)
+void MediaEmPartes(const double* x, Eigen::Index n, double& media, double& resto)
 {
-    if (n <= 0) return std::nan("");
+    resto = 0.0;
+    if (n <= 0) {
+        media = std::nan("");
+        return;
+    }
     double soma = 0.0;
     for (Eigen::Index i = 0; i < n; ++i) soma += x[i];
-    const double media = soma / static_cast<double>(n);
-    if (!std::isfinite(media)) return media;
-    double resto = 0.0;
+    media = soma / static_cast<double>(n);
+    if (!std::isfinite(media)) return;
     for (Eigen::Index i = 0; i < n; ++i) resto += x[i] - media;
-    return media + resto / static_cast<double>(n);
+    resto /= static_cast<double>(n);
+}
+
+double MediaCorrigida(const double* x, Eigen::Index n)
+{
+    double media, resto;
+    MediaEmPartes(x, n, media, resto);
+    return media + resto;
 }
 
 Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x)
@@ -185,12 +195,7 @@ constexpr int kBlocoLinhas = 128;
 // what varies.
 void MediaENorma(const double* x, int n, double& media, double& resto, double& norma)
 {
-    media = MediaCorrigida(x, n);
-    resto = 0.0;
-    if (std::isfinite(media)) {
-        for (int i = 0; i < n; ++i) resto += x[i] - media;
-        resto /= n;
-    }
+    MediaEmPartes(x, n, media, resto);
     double maior = 0.0;
     for (int i = 0; i < n; ++i) maior = std::max(maior, std::fabs((x[i] - media) - resto));
     if (!(maior > 0.0) || !std::isfinite(maior)) {

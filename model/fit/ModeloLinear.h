@@ -16,6 +16,9 @@ inline constexpr double kToleranciaPosto = 1.1920928955078125e-7;  // 2^-23
 // Mean of n values with a second pass that corrects the first one's rounding: a column far from
 // zero and nearly collinear with another (a coordinate in metres and its square) is centred on its
 // true mean, or the rounding of the mean is magnified by the collinearity into every hat value.
+// The mean in two parts: the first pass's rounded mean and what that rounding left out, their sum
+// the corrected mean. A value centred as (x - media) - resto keeps the digits of what varies.
+void MediaEmPartes(const double* x, Eigen::Index n, double& media, double& resto);
 double MediaCorrigida(const double* x, Eigen::Index n);
 inline double MediaCorrigida(const Eigen::VectorXd& x) { return MediaCorrigida(x.data(), x.size()); }
 // The corrected mean of every column.
