@@ -23,6 +23,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace fw {
 
@@ -36,7 +37,7 @@ Application::Application(const QString& appName, QObject* parent)
     Q_ASSERT_X(!g_app, "fw::Application", "one application object at a time");
     g_app = this;
     registerFrameworkStrings();
-    reserveQtPoolThreads();
+    m_poolHasThread = reserveQtPoolThreads();
     // Qt's own dialogs and views (print, page set-up, file lists) speak Portuguese like the rest.
     auto* translator = new QTranslator(this);
     if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -106,6 +107,16 @@ int Application::ExitInstance()
 
 int Application::Run()
 {
+    if (!m_poolHasThread) {
+        // Not one window could be painted: said where the session keeps what programs write, and
+        // the program ends before it opens anything.
+        const QString text = QStringLiteral("%1 não pode ser aberto: o sistema recusou as linhas de execução de que ele "
+                                            "precisa para desenhar suas janelas, como faz quando o usuário chega ao seu "
+                                            "limite de processos. Feche outros programas e tente novamente.\n")
+                                 .arg(m_strAppName.isEmpty() ? QCoreApplication::applicationName() : m_strAppName);
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     if (!InitInstance()) {
         ExitInstance();
         return 1;

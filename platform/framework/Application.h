@@ -107,6 +107,8 @@ private:
     void runDeferred();
 
     QString m_strAppName;
+    // Qt's pool took at least one thread at start-up (see reserveQtPoolThreads).
+    bool m_poolHasThread = true;
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
     MainFrame* m_mainFrame = nullptr;
     QPointer<QObject> m_mainFrameGuard;

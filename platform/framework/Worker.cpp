@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -56,18 +57,13 @@ bool runOnWorker(const std::function<void()>& work)
     return true;
 }
 
-void reserveQtPoolThreads()
+namespace {
+
+// Gives each of `count` tasks a thread of the pool at once and returns how many of those starts the
+// system refused. Each task waits until every granted one has started, so that each holds a thread
+// of its own; then all end, and their threads wait in the pool for its next work.
+int takePoolThreads(QThreadPool* pool, int count)
 {
-    static bool reserved = false;
-    if (reserved)
-        return;
-    reserved = true;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool)
-        return;
-    pool->setExpiryTimeout(-1);
-    const int count = pool->maxThreadCount();
-    // Each task waits until every one has started, so that each holds a thread of its own.
     auto started = std::make_shared<QSemaphore>();
     auto go = std::make_shared<QSemaphore>();
     g_refusedPoolStarts = 0;
@@ -78,18 +74,43 @@ void reserveQtPoolThreads()
             go->acquire();
         });
     qInstallMessageHandler(g_previousHandler.load());
-    const int refused = g_refusedPoolStarts.load();
+    const int refused = std::min(g_refusedPoolStarts.load(), count);
     started->acquire(count - refused);
     go->release(count);
-    if (refused == 0)
-        return;
-    g_deadPoolThreads += refused;
-    // Each refused start keeps a place of the pool and its task. With threads of its own the pool
-    // works on with those and never starts another. With none, every piece of Qt's painting would
-    // wait in its queue for ever: the refused places are given back, and the pool starts threads
-    // when it needs them (and keeps them).
-    if (refused >= count)
-        pool->setMaxThreadCount(count + refused);
+    return refused;
+}
+
+} // namespace
+
+bool reserveQtPoolThreads()
+{
+    static bool reserved = false;
+    static bool hasThread = true;
+    if (reserved)
+        return hasThread;
+    reserved = true;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool)
+        return hasThread;
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    // A process at its thread limit may get threads again a moment later (another program ended):
+    // a few more tries before the program gives up. Each refused start keeps a place of the pool
+    // for ever, so the pool's limit grows by the places lost to leave room for the next try.
+    constexpr int kTries = 6;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(100);
+        const int refused = takePoolThreads(pool, count);
+        g_deadPoolThreads += refused;
+        const int taken = count - refused;
+        // With threads taken, the limit is the places held: the pool works on with the threads it
+        // has and never asks the system for another, whose refusal would lose the work given to it.
+        pool->setMaxThreadCount(g_deadPoolThreads.load() + (taken > 0 ? taken : count));
+        if (taken > 0)
+            return hasThread = true;
+    }
+    return hasThread = false;
 }
 
 int finishProgram(int code)

@@ -17,11 +17,11 @@ bool runOnWorker(const std::function<void()>& work);
 // and waits for every piece. A pool thread that the system refuses leaves its piece undone for
 // ever (the pool keeps it for a thread that never runs), and the window that paints hangs. So the
 // pool takes its threads once, at start-up, and keeps them: later work reuses them and starts no
-// thread. A start refused even then stays counted as a busy thread of the pool: with some threads
-// taken the pool works on with those; with none, it may start threads again when it needs them,
-// so that painting goes on once the system gives threads again. Once a process; the application
-// object calls it.
-void reserveQtPoolThreads();
+// thread. A start refused even then stays counted as a busy thread of the pool, which works on with
+// the threads it took. When every start is refused, it tries again a few times over half a second.
+// Returns whether the pool holds a thread: without one, no window can be painted. Once a process
+// (later calls return the first answer); the application object calls it.
+bool reserveQtPoolThreads();
 
 // The program's last step, once every window and document has gone: returns `code` for main to
 // return. Qt's application object waits for its pool as it ends, and a pool that holds a refused

@@ -1,7 +1,8 @@
 // The real program, started and ended as the session does (SIGTERM), while the system refuses its
 // thread starts: each start alone, every start from each one on, and all the starts with which Qt's
 // pool takes its threads at start-up. Whatever was refused, the program comes up, ends by itself
-// with code 0 and leaves its database closed.
+// with code 0 and leaves its database closed; when the pool can never get a thread, the program
+// says why and ends at once.
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -145,6 +146,7 @@ TEST(ProgramStart, TheProgramEndsWhateverThreadStartWasRefused)
             cases.push_back({n, -1, "every start from " + of + " refused"});
     }
     cases.push_back({firstPool, poolStarts, "every start of Qt's pool refused, later ones granted"});
+    cases.push_back({firstPool, 3 * poolStarts, "three tries of Qt's pool refused, later ones granted"});
     ::testing::Test::RecordProperty("thread_starts", int(total));
 
     // A few at a time: each is a whole program.
@@ -157,4 +159,20 @@ TEST(ProgramStart, TheProgramEndsWhateverThreadStartWasRefused)
         if (HasFatalFailure())
             return;
     }
+
+    // The pool never gets a thread: no window could be painted, and the program says so and ends
+    // at once, before it opens its database.
+    ProgramRun never(Refusal{firstPool, -1, "every start from the pool's first refused"});
+    never.start();
+    ASSERT_FALSE(HasFatalFailure());
+    const bool ended = never.proc.waitForFinished(180000);
+    if (!ended) {
+        never.proc.kill();
+        never.proc.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "the program did not end\n" << never.output();
+    EXPECT_EQ(never.proc.exitStatus(), QProcess::NormalExit) << never.output();
+    EXPECT_EQ(never.proc.exitCode(), 1) << never.output();
+    EXPECT_NE(never.output().find("recusou as linhas de execução"), std::string::npos) << never.output();
+    EXPECT_FALSE(QFile::exists(never.database()));
 }
