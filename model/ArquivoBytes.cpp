@@ -31,11 +31,6 @@ std::wstring CausaFalhaMotor(std::string_view ultimoErro)
     return DeUtf8(std::string(ultimoErro));
 }
 
-bool ProtegidaPorSenha(std::string_view ultimoErro)
-{
-    return ultimoErro.find("protegida por senha") != std::string_view::npos;
-}
-
 bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
 {
     std::ifstream in(path, std::ios::binary);

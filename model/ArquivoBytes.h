@@ -26,6 +26,3 @@ bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<uns
 // refused by the system, memory short.
 std::wstring CausaFalhaMotor(std::string_view ultimoErro);
 
-// Whether the engine refused a workbook because it is protected by a password: a workbook all the
-// same, which must not be called "not a workbook".
-bool ProtegidaPorSenha(std::string_view ultimoErro);

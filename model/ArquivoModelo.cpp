@@ -481,7 +481,7 @@ ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& p
     if (status != SpreadsheetStatus::Ok) {
         if (wb)
             wb->Release();
-        if (status == SpreadsheetStatus::FormatError && !ProtegidaPorSenha(Engine->LastError())) {
+        if (status == SpreadsheetStatus::FormatError) {
             Erro.Texto = L"O arquivo não é uma pasta de trabalho";
         } else {
             // No fault of the file's (the reader refused, the system short of memory): its cause.

@@ -35,7 +35,7 @@ void CListaVariaveis::Carregar(const std::filesystem::path& path)
         Workbook = nullptr;
         // A reader that could not run, or a catalogue saved under a password, leaves the windows
         // without areas and typologies: said why.
-        if (status != SpreadsheetStatus::FormatError || ProtegidaPorSenha(Engine->LastError()))
+        if (status != SpreadsheetStatus::FormatError)
             Erro = L"O catálogo de variáveis (ListaVar.dat) não pôde ser lido: " + CausaFalhaMotor(Engine->LastError());
         return;
     }

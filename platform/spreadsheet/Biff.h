@@ -16,12 +16,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A workbook encrypted under a password other than the default one, or in a way not read here.
+class BiffPasswordError : public BiffError {
+public:
+    BiffPasswordError() : BiffError("ela está protegida por senha") {}
+};
+
 // A compound file that holds no workbook but an Office Open XML package (.xlsx) encrypted under a
 // password, as the suites save one with a password.
-class EncryptedPackageError : public BiffError {
-public:
-    EncryptedPackageError() : BiffError("ela está protegida por senha") {}
-};
+class EncryptedPackageError : public BiffPasswordError {};
 
 // The workbook stream of a compound file: "Workbook" (BIFF8), else "Book" (BIFF5). Every chain and
 // size is checked against the file. Throws BiffError, EncryptedPackageError for an encrypted package.

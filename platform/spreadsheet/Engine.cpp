@@ -855,6 +855,9 @@ private:
             // No fault of the workbook's.
             status = fail(S::InternalError, what + ": " + e.what());
             return nullptr;
+        } catch (const PasswordError& e) {
+            status = fail(S::PasswordProtected, what + ": " + e.what());
+            return nullptr;
         } catch (const std::exception& e) {
             status = fail(S::FormatError, what + ": " + e.what());
             return nullptr;

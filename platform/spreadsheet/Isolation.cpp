@@ -36,6 +36,9 @@ namespace {
 // missing input and a failed output), told apart from one stopped by a damaged file: a sanitizer's
 // report ends it with 1, a library with whatever code it chooses.
 constexpr int kReaderNoInput = 66, kReaderNoAnswer = 74;
+// The reader's answer starts with its kind: the workbook read, a reason it could not be read, or
+// the workbook saved under a password.
+constexpr char kAnswerRead = '1', kAnswerFailed = '0', kAnswerPassword = 'P';
 
 // The result goes out as it is made, a slice at a time, so the reader never holds it whole.
 class Writer {
@@ -453,7 +456,8 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
         ~Unmap() { munmap(p, n); }
     } unmap{map, size};
     const std::string_view in(static_cast<const char*>(map), size);
-    if (in[0] == '0') throw std::runtime_error(std::string(in.substr(1)));
+    if (in[0] == kAnswerFailed) throw std::runtime_error(std::string(in.substr(1)));
+    if (in[0] == kAnswerPassword) throw PasswordError(std::string(in.substr(1)));
     return deserialize(in.substr(1));
 }
 
@@ -480,15 +484,17 @@ int readerProgramMain() {
         if (map != MAP_FAILED) munmap(map, std::size_t(st.st_size));
         std::string().swap(bytes);
         Writer w(3);
-        w.raw("1", 1);
+        w.raw(&kAnswerRead, 1);
         serialize(*book, w);
         return w.flush() ? 0 : kReaderNoAnswer;
     } catch (const std::bad_alloc&) {
-        error = "0a pasta de trabalho está danificada ou é grande demais para a memória";
+        error = kAnswerFailed + std::string("a pasta de trabalho está danificada ou é grande demais para a memória");
+    } catch (const PasswordError& e) {
+        error = kAnswerPassword + std::string(e.what());
     } catch (const std::exception& e) {
-        error = std::string("0") + e.what();
+        error = kAnswerFailed + std::string(e.what());
     } catch (...) {
-        error = "0a pasta de trabalho não pôde ser lida";
+        error = kAnswerFailed + std::string("a pasta de trabalho não pôde ser lida");
     }
     // Nothing of a result is written before the workbook is read whole.
     return writeAll(3, error.data(), error.size()) ? 0 : kReaderNoAnswer;

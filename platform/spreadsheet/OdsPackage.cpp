@@ -348,7 +348,7 @@ PreparedPackage prepareOds(std::string_view bytes, OdsContent& out) {
     if (const ZipPackage::Part* manifest = zip.find("META-INF/manifest.xml")) {
         zip.checkUnpackedSize({manifest});
         if (zip.unpack(*manifest).find("encryption-data") != std::string::npos)
-            throw std::runtime_error("ela está protegida por senha");
+            throw PasswordError("ela está protegida por senha");
     }
     const ZipPackage::Part* content = zip.find("content.xml");
     if (!content) throw std::runtime_error("o pacote não contém o conteúdo das planilhas (content.xml)");

@@ -901,6 +901,8 @@ std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
         }
     } catch (const std::bad_alloc&) {
         throw std::runtime_error(cannot + "ela está danificada ou é grande demais para a memória");
+    } catch (const PasswordError& e) {
+        throw PasswordError(cannot + e.what());
     } catch (const std::exception& e) {
         throw std::runtime_error(cannot + e.what());
     }

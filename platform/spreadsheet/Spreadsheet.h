@@ -28,6 +28,7 @@ enum class SpreadsheetStatus : int {
     NotSupported,     // an operation the engine deliberately does not do (writing .xls, …)
     Closed,           // the workbook was closed already
     InternalError,
+    PasswordProtected, // the workbook is saved under a password
 };
 
 class SpreadsheetError : public std::runtime_error {

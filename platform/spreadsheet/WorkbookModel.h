@@ -300,6 +300,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The workbook is saved under a password; the message says which kind of workbook.
+class PasswordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The reader program failed for a reason of its own, not of the workbook's: it could not be
 // started, the system ended it, it ended with an error code.
 class ReaderError : public std::runtime_error {

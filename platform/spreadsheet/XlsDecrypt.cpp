@@ -188,13 +188,13 @@ bool biffDecrypt(std::string& stream) {
     const std::string_view fp = r.data;
     // Only RC4 of version 1.1 ("standard"), with its salt and the verifier of the password.
     if (fp.size() != 54 || le16(fp, 0) != 1 || le16(fp, 2) != 1 || le16(fp, 4) != 1)
-        throw BiffError("ela está protegida por senha");
+        throw BiffPasswordError();
     const StreamKeys keys("VelvetSweatshop", fp.substr(6, 16));
     Rc4 first = keys.block(0);
     std::string verifier(fp.substr(22, 16)), hash(fp.substr(38, 16));
     for (char& c : verifier) c = char(std::uint8_t(c) ^ first.next());
     for (char& c : hash) c = char(std::uint8_t(c) ^ first.next());
-    if (bytesOf(md5(verifier).data(), 16) != hash) throw BiffError("ela está protegida por senha");
+    if (bytesOf(md5(verifier).data(), 16) != hash) throw BiffPasswordError();
 
     // Every record after it: its header plain, its data encrypted at the data's place in the stream.
     KeyStream key(keys);

@@ -226,7 +226,7 @@ private:
         for (std::size_t at = part.begin; at < part.end && biffRecordAt(m_stream, at, r); at = r.at + 4 + r.data.size()) {
             switch (r.type) {
             case kFilePass:
-                if (!m_decrypted) throw BiffError("ela está protegida por senha");
+                if (!m_decrypted) throw BiffPasswordError();
                 break;
             case kCodePage:
                 if (!m_page) m_page.emplace(le16(r.data, 0));
@@ -437,7 +437,9 @@ std::unique_ptr<Book> readXls(const std::string& bytes) {
     try {
         return XlsBook(bytes).read();
     } catch (const EncryptedPackageError& e) {
-        throw std::runtime_error(std::string("a pasta de trabalho (.xlsx) não pôde ser lida: ") + e.what());
+        throw PasswordError(std::string("a pasta de trabalho (.xlsx) não pôde ser lida: ") + e.what());
+    } catch (const BiffPasswordError& e) {
+        throw PasswordError(std::string("a pasta de trabalho (.xls) não pôde ser lida: ") + e.what());
     } catch (const BiffError& e) {
         throw std::runtime_error(std::string("a pasta de trabalho (.xls) não pôde ser lida: ") + e.what());
     }

@@ -47,7 +47,7 @@ void expectProtected(ISpreadsheetEngine& e, const officecorpus::Workbook& book, 
             ADD_FAILURE() << "a workbook saved under a password opened";
         } catch (const SpreadsheetError& err) {
             const std::string what = err.what();
-            EXPECT_EQ(err.status(), SpreadsheetStatus::FormatError);
+            EXPECT_EQ(err.status(), SpreadsheetStatus::PasswordProtected);
             EXPECT_NE(what.find("a pasta de trabalho (" + ext + ") não pôde ser lida: ela está protegida por senha"),
                       std::string::npos)
                 << what;
