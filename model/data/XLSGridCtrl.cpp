@@ -24,7 +24,8 @@ namespace {
 constexpr int kDecimaisReais = 6;
 constexpr int kLarguraColuna = 80;
 
-// "Col %i", written out by hand: a sheet formatted to its last column brings 16 384 of them.
+// "Col %i", written out by hand, made as the grid asks for a caption: a sheet formatted to its
+// last column brings 16 384 of them.
 QString tituloColuna(int coluna)
 {
     char16_t texto[16] = {u'C', u'o', u'l', u' '};
@@ -49,6 +50,7 @@ CXLSGridCtrl::CXLSGridCtrl(QWidget* parent) : CBasicGridCtrl(parent)
     EnableRowHeader(true, 30);
     EnableLineNumbers(true);
     SetReadOnly(true);
+    SetHeadingFormat([](int coluna) { return tituloColuna(coluna + 1); });
 }
 
 CXLSGridCtrl::~CXLSGridCtrl() = default;
@@ -77,12 +79,12 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     m_selecao.nTotalPlanilhas = planilha->Workbook()->WorksheetCount();
     m_selecao.varNomePlanilha = QString::fromUtf8(planilha->Name());
 
-    // Columns are numbered from the sheet's first column, even when its used range starts later.
-    // They go in at once: a row formatted to the last column makes thousands of them.
+    // Columns are numbered from the sheet's first column, even when its used range starts later
+    // (their captions come from tituloColuna). They go in at once: a row formatted to the last
+    // column makes thousands of them.
     std::vector<kit::GridColumn> colunas(size_t(std::max(0, ultimaColuna)));
     for (int c = 1; c <= ultimaColuna; ++c) {
         kit::GridColumn& coluna = colunas[size_t(c - 1)];
-        coluna.heading = tituloColuna(c);
         coluna.width = kLarguraColuna;
         coluna.kind = kit::GridCellKind::Real;
         coluna.decimals = kDecimaisReais;

@@ -82,6 +82,7 @@ CellGrid::CellGrid(QWidget* parent)
       m_header(new GridFilterHeader(this)), m_printer(this)
 {
     setHorizontalHeader(m_header);
+    setVerticalHeader(new GridRowHeader(this));
     setModel(m_model);
     setItemDelegate(m_delegate);
     // After the view's own handling of the closed editor.
@@ -91,7 +92,7 @@ CellGrid::CellGrid(QWidget* parent)
     connect(this, &CellGrid::editRefused, this, [this](int row, int column, const QString& text) {
         const bool whole = column >= 0 && column < m_model->columnCount()
                            && m_model->column(column).kind == GridCellKind::Integer;
-        const QString heading = column >= 0 && column < m_model->columnCount() ? m_model->column(column).heading : QString();
+        const QString heading = column >= 0 && column < m_model->columnCount() ? m_model->heading(column) : QString();
         fw::MessageBox(QStringLiteral("\"%1\" não é um número%2. A célula da coluna \"%3\", linha %4, "
                                       "mantém o valor anterior.")
                            .arg(text.trimmed(), whole ? QStringLiteral(" inteiro") : QString(), heading)
@@ -295,7 +296,12 @@ void CellGrid::SetColumnHeading(int column, const QString& heading)
 
 QString CellGrid::GetColumnHeading(int column) const
 {
-    return GetColumn(column).heading;
+    return column >= 0 && column < GetColumnCount() ? m_model->heading(column) : QString();
+}
+
+void CellGrid::SetHeadingFormat(std::function<QString(int column)> format)
+{
+    m_model->setHeadingFormat(std::move(format));
 }
 
 void CellGrid::SetColumnIcon(int column, const QIcon& icon)

@@ -94,6 +94,9 @@ public:
     void SetColumnKind(int column, GridCellKind kind);
     void SetColumnHeading(int column, const QString& heading);
     QString GetColumnHeading(int column) const;
+    // The heading of every column without one of its own, made as it is asked for: a sheet's
+    // thousands of columns need no text each. An empty function leaves such headings empty.
+    void SetHeadingFormat(std::function<QString(int column)> format);
     void SetColumnIcon(int column, const QIcon& icon);
     void SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;

@@ -227,7 +227,7 @@ QVariant CellGridModel::headerData(int section, Qt::Orientation orientation, int
         const GridColumn& col = m_columns[size_t(section)];
         switch (role) {
         case Qt::DisplayRole:
-            return col.heading;
+            return heading(section);
         case Qt::DecorationRole:
             return col.icon.isNull() ? QVariant() : QVariant(col.icon);
         case Qt::TextAlignmentRole:
@@ -360,6 +360,13 @@ void CellGridModel::allChanged()
 {
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void CellGridModel::setHeadingFormat(std::function<QString(int column)> format)
+{
+    m_headingFormat = std::move(format);
     if (columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }

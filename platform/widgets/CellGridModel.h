@@ -36,6 +36,13 @@ public:
     // Columns.
     const std::vector<GridColumn>& columns() const { return m_columns; }
     const GridColumn& column(int c) const { return m_columns[size_t(c)]; }
+    // A column's heading: its own, or the owner's format's for a column without one.
+    QString heading(int c) const
+    {
+        const QString& own = m_columns[size_t(c)].heading;
+        return own.isEmpty() && m_headingFormat ? m_headingFormat(c) : own;
+    }
+    void setHeadingFormat(std::function<QString(int column)> format);
     void insertColumn(int at, const GridColumn& column);
     // Several columns at once, in this order from `at`, told to the views as one insertion.
     void insertColumns(int at, const std::vector<GridColumn>& columns);
@@ -116,6 +123,7 @@ private:
     bool m_readOnly = false;
     bool m_lineNumbers = false;
     VirtualValue m_virtualValue;
+    std::function<QString(int column)> m_headingFormat;
     int m_virtualRows = 0;
 };
 

@@ -71,11 +71,20 @@ void DockTitleBar::setPane(DockingPane* pane)
         disconnect(m_pane, nullptr, this, nullptr);
     m_pane = pane;
     if (pane) {
-        connect(pane, &QWidget::windowTitleChanged, this, [this] { update(); });
+        connect(pane, &QWidget::windowTitleChanged, this, [this] {
+            measureAgain();
+            update();
+        });
         connect(pane, &QWidget::windowIconChanged, this, [this] { update(); });
     }
-    updateGeometry();
+    measureAgain();
     update();
+}
+
+void DockTitleBar::measureAgain()
+{
+    m_hint = QSize();
+    updateGeometry();
 }
 
 void DockTitleBar::setPinned(bool pinned)
@@ -111,10 +120,14 @@ void DockTitleBar::updateRoles()
 
 QSize DockTitleBar::sizeHint() const
 {
+    if (m_hint.isValid())
+        return m_hint;
     const QFontMetrics fm = fontMetrics();
-    const int h = qMax(fm.height() + 6, m_close->sizeHint().height() + 2);
+    const QSize button = m_close->sizeHint();
+    const int h = qMax(fm.height() + 6, button.height() + 2);
     const QString title = m_pane ? m_pane->windowTitle() : QString();
-    return {fm.horizontalAdvance(title) + 2 * h + 3 * m_close->sizeHint().width(), h};
+    m_hint = {fm.horizontalAdvance(title) + 2 * h + 3 * button.width(), h};
+    return m_hint;
 }
 
 QSize DockTitleBar::minimumSizeHint() const
@@ -127,7 +140,7 @@ void DockTitleBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        updateGeometry();
+        measureAgain();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         update();
 }

@@ -73,6 +73,10 @@ protected:
 
 private:
     void updateRoles();
+    // The title and the buttons are measured again only when one of them may have changed: the
+    // layouts of a window ask for the bar's size hundreds of times while it opens.
+    void measureAgain();
+    mutable QSize m_hint;
     QPointer<DockingPane> m_pane;
     CaptionButton* m_pin;
     CaptionButton* m_close;

@@ -1,9 +1,13 @@
 #include "GridFilter.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 namespace kit {
 
@@ -23,7 +27,106 @@ QString folded(const QString& text)
     return out;
 }
 
+// A section measured as the toolkit measures it, with `text` as its caption: the caption in the
+// bold face of the section's font, its picture, room for a sort mark when the header shows one.
+template <class Header>
+QSize measureSection(const Header& header, int logicalIndex, const QString& text,
+                     void (Header::*init)(QStyleOptionHeader*) const)
+{
+    const QAbstractItemModel* model = header.model();
+    QStyleOptionHeaderV2 option;
+    (header.*init)(&option);
+    option.section = logicalIndex;
+    const QVariant font = model->headerData(logicalIndex, header.orientation(), Qt::FontRole);
+    QFont face = font.isValid() && font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : header.font();
+    face.setBold(true);
+    option.fontMetrics = QFontMetrics(face);
+    option.text = text;
+    const QVariant picture = model->headerData(logicalIndex, header.orientation(), Qt::DecorationRole);
+    option.icon = qvariant_cast<QIcon>(picture);
+    if (option.icon.isNull())
+        option.icon = qvariant_cast<QPixmap>(picture);
+    if (header.isSortIndicatorShown())
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header);
+}
+
 } // namespace
+
+QSize HeaderHint::of(const QHeaderView& header, const Measure& measure) const
+{
+    const QAbstractItemModel* model = header.model();
+    QSize hint(0, 0);
+    if (!model)
+        return hint;
+    header.ensurePolished();
+    // What every measurement depends on besides the caption.
+    if (header.font() != m_font || header.style() != m_style || header.isSortIndicatorShown() != m_sortShown) {
+        m_sizes.clear();
+        m_font = header.font();
+        m_style = header.style();
+        m_sortShown = header.isSortIndicatorShown();
+        QFont bold = m_font;
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        m_widestDigit = u'0';
+        for (char16_t d = u'1'; d <= u'9'; ++d)
+            if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(m_widestDigit))
+                m_widestDigit = QChar(d);
+    }
+    const Qt::Orientation o = header.orientation();
+    const auto add = [&](int section) {
+        const QVariant own = model->headerData(section, o, Qt::SizeHintRole);
+        if (own.isValid()) {
+            hint = hint.expandedTo(qvariant_cast<QSize>(own));
+            return;
+        }
+        QString text = model->headerData(section, o, Qt::DisplayRole).toString();
+        if (model->headerData(section, o, Qt::FontRole).isValid() ||
+            model->headerData(section, o, Qt::DecorationRole).isValid()) {
+            hint = hint.expandedTo(measure(section, text));
+            return;
+        }
+        for (QChar& ch : text)
+            if (ch >= u'0' && ch <= u'9')
+                ch = m_widestDigit;
+        auto it = m_sizes.constFind(text);
+        if (it == m_sizes.constEnd())
+            it = m_sizes.insert(text, measure(section, text));
+        hint = hint.expandedTo(*it);
+    };
+    // The sections the toolkit looks at: the first hundred shown, then the last hundred.
+    const int count = header.count();
+    int i = 0;
+    for (int checked = 0; checked < 100 && i < count; ++i) {
+        if (header.isSectionHidden(i))
+            continue;
+        ++checked;
+        add(i);
+    }
+    i = std::max(i, count - 100);
+    for (int j = count - 1, checked = 0; j >= i && checked < 100; --j) {
+        if (header.isSectionHidden(j))
+            continue;
+        ++checked;
+        add(j);
+    }
+    return hint;
+}
+
+GridRowHeader::GridRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+{
+    // As the table's own row header.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+}
+
+QSize GridRowHeader::sizeHint() const
+{
+    return m_hint.of(*this, [this](int section, const QString& text) {
+        return measureSection(*this, section, text, &GridRowHeader::initStyleOption);
+    });
+}
 
 bool gridTextFilterHides(const QString& cellText, const QString& filter)
 {
@@ -99,7 +202,9 @@ void GridFilterHeader::changeEvent(QEvent* event)
 
 QSize GridFilterHeader::sizeHint() const
 {
-    QSize size = QHeaderView::sizeHint();
+    QSize size = m_hint.of(*this, [this](int section, const QString& text) {
+        return measureSection(*this, section, text, &GridFilterHeader::initStyleOption);
+    });
     size.rheight() += barHeight();
     return size;
 }

@@ -5,13 +5,47 @@
 
 #include "ListHeader.h"
 
+#include <QFont>
+#include <QHash>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QLineEdit;
+class QStyle;
 
 namespace kit {
+
+// A header's size hint as the toolkit makes it (the largest caption of the first and the last
+// hundred shown sections), with one caption measured per class instead of each: captions that
+// differ only in their digits are measured once, each digit as the font's widest, so that a
+// sheet's thousands of "Col 16384" or row numbers cost a few measurements and are never cut.
+// Sections with a font or a picture of their own are measured each.
+class HeaderHint {
+public:
+    // Measures a caption text as the header measures its section.
+    using Measure = std::function<QSize(int logicalIndex, const QString& text)>;
+    QSize of(const QHeaderView& header, const Measure& measure) const;
+
+private:
+    mutable QHash<QString, QSize> m_sizes; // by caption class
+    mutable QFont m_font;
+    mutable const QStyle* m_style = nullptr;
+    mutable bool m_sortShown = false;
+    mutable QChar m_widestDigit;
+};
+
+// The row numbers of a cell grid, sized by HeaderHint.
+class GridRowHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridRowHeader(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+private:
+    HeaderHint m_hint;
+};
 
 // The text filter of a cell: true when the cell's text does not hold the filter text, letter
 // case and accents aside ("são" finds "SAO PAULO"). An empty filter hides nothing.
@@ -51,6 +85,7 @@ private:
     int barHeight() const { return m_barVisible ? m_barHeight : 0; }
     void measureBar();
 
+    HeaderHint m_hint;
     std::vector<QLineEdit*> m_edits;
     QString m_prompt;
     bool m_barVisible = false;

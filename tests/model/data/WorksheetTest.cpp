@@ -432,6 +432,7 @@ TEST_F(ModelDataWorksheet, EveryShapeOfSheetShowsItsCellsAndTheKeyboardReachesIt
         EXPECT_GE(linhas->width(), linhas->fontMetrics().horizontalAdvance(QString::number(f.linhas)));
         EXPECT_GT(g->horizontalHeader()->height(), g->horizontalHeader()->fontMetrics().height());
         EXPECT_EQ(g->GetColumnHeading(f.colunas - 1), QStringLiteral("Col %1").arg(f.colunas));
+        EXPECT_EQ(g->model()->headerData(f.colunas - 1, Qt::Horizontal).toString(), QStringLiteral("Col %1").arg(f.colunas));
         quoraltest::screenshot(&janela, QStringLiteral("xls_grid_%1_inicio").arg(QString::fromUtf8(f.nome)));
 
         // Ctrl+End goes to the last cell and shows it; Ctrl+Home comes back; Shift+Right selects.

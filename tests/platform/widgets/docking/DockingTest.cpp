@@ -102,6 +102,18 @@ TEST_F(KitDockingPanes, DatabaseFrameLayoutAndLazyContent)
     EXPECT_FALSE(p.filter->features() & QDockWidget::DockWidgetFloatable);
     EXPECT_TRUE(p.sql->features() & QDockWidget::DockWidgetClosable);
     EXPECT_FALSE(p.props->features() & QDockWidget::DockWidgetClosable);
+
+    // The bar asks for room for its title as it stands now, in the font it has now.
+    const QSize before = propsTitle->sizeHint();
+    p.props->SetTitle(p.props->windowTitle() + QStringLiteral(" com um título bem mais longo"));
+    const QSize longer = propsTitle->sizeHint();
+    EXPECT_GT(longer.width(), before.width());
+    EXPECT_EQ(longer.height(), before.height());
+    QFont big = propsTitle->font();
+    big.setPointSize(big.pointSize() + 8);
+    propsTitle->setFont(big);
+    EXPECT_GT(propsTitle->sizeHint().width(), longer.width());
+    EXPECT_GT(propsTitle->sizeHint().height(), longer.height());
 }
 
 // A pane without content (nobody answers the notification) shows empty and can still be

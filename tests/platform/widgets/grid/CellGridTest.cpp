@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -880,6 +881,75 @@ TEST(KitGridLooks, FixedCellsFollowThePaletteAndOwnerColoursKeepTextReadable)
             darkPixels += shown.pixelColor(x, y).lightness() < 110;
     EXPECT_GT(darkPixels, 5);
     quoraltest::screenshot(&grid, QStringLiteral("cell-grid-fixed-dark"));
+}
+
+// The headings are sized as the toolkit sizes them, however few captions are measured: every
+// kind of caption, the sort mark, a picture, hidden columns, another font; row numbers whole up
+// to the last row of a sheet.
+TEST(KitGridLooks, HeadingsTakeTheSizeTheToolkitMeasuresForTheirCaptions)
+{
+    struct Caso {
+        const char* nome;
+        QStringList captions;
+        bool sort, icon, hideFirst, bigFont;
+    };
+    QStringList cols;
+    for (int c = 1; c <= 16384; ++c)
+        cols << QStringLiteral("Col %1").arg(c);
+    const QStringList mixed{QStringLiteral("Área"), QStringLiteral("Valor unitário (R$/m²)"), QStringLiteral("日本語"),
+                            QStringLiteral("duas\nlinhas"), QString(), QStringLiteral("10"), QStringLiteral("9")};
+    const Caso casos[] = {
+        {"a sheet's captions", cols, false, false, false, false},
+        {"sorted, another font", cols, true, false, false, true},
+        {"every kind of caption", mixed, false, false, false, false},
+        {"a picture, first column hidden", mixed, true, true, true, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        CellGrid grid;
+        if (caso.bigFont) {
+            QFont big = grid.font();
+            big.setPointSize(big.pointSize() + 7);
+            grid.setFont(big);
+        }
+        std::vector<GridColumn> columns(size_t(caso.captions.size()));
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i].heading = caso.captions[qsizetype(i)];
+        grid.InsertColumns(-1, columns);
+        grid.EnableLineNumbers(true);
+        grid.SetVirtualMode(1048576, [](int, int) { return QVariant(); });
+        if (caso.sort)
+            grid.horizontalHeader()->setSortIndicatorShown(true); // as after a sort
+        if (caso.icon)
+            grid.SetColumnIcon(2, grid.style()->standardIcon(QStyle::SP_ArrowUp));
+        if (caso.hideFirst)
+            grid.SetColumnVisible(0, false);
+        grid.resize(500, 300);
+        grid.show();
+        settle();
+        QHeaderView* top = grid.horizontalHeader();
+        QHeaderView* left = grid.verticalHeader();
+        const QSize topOwn = top->QHeaderView::sizeHint();
+        const QSize leftOwn = left->QHeaderView::sizeHint();
+        EXPECT_EQ(top->sizeHint().height(), topOwn.height());
+        EXPECT_EQ(left->sizeHint().height(), leftOwn.height());
+        // Captions are measured with their digits at the widest: never narrower, and the same
+        // where the font's digits are all as wide.
+        QFont bold = left->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        bool sameDigits = true;
+        for (char d = '1'; d <= '9'; ++d)
+            sameDigits = sameDigits && metrics.horizontalAdvance(QChar(d)) == metrics.horizontalAdvance(QChar('0'));
+        EXPECT_GE(top->sizeHint().width(), topOwn.width());
+        EXPECT_GE(left->sizeHint().width(), leftOwn.width());
+        if (sameDigits) {
+            EXPECT_EQ(top->sizeHint().width(), topOwn.width());
+            EXPECT_EQ(left->sizeHint().width(), leftOwn.width());
+        }
+        EXPECT_GE(left->width(), left->fontMetrics().horizontalAdvance(QStringLiteral("1048576")));
+        EXPECT_EQ(top->height(), topOwn.height());
+    }
 }
 
 } // namespace
