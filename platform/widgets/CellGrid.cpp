@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -1907,12 +1908,26 @@ void CellGrid::SetRowHeight()
 {
     // Text height plus room above and below, as the sample grids have always shown their rows.
     const int height = fontMetrics().height() + 9;
-    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
-    verticalHeader()->setDefaultSectionSize(height);
-    if (m_frozen) {
-        m_frozen->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
-        m_frozen->verticalHeader()->setDefaultSectionSize(height);
-    }
+    // The header tells every row's new size to its view one row at a time, and the view's handling
+    // of each grows with the rows: a sheet of a million rows took minutes to take a new font. The
+    // view is laid out once instead.
+    auto resize = [height, minimum = fontMetrics().height() + 2](QTableView* view) {
+        QHeaderView* rows = view->verticalHeader();
+        if (rows->defaultSectionSize() == height && rows->minimumSectionSize() == minimum)
+            return;
+        const QSignalBlocker quiet(rows);
+        // A minimum above a row's height resizes that row alone, laying out the others each time:
+        // the rows take the new height first, under the lower of the two minimums.
+        rows->setMinimumSectionSize(std::min(minimum, rows->minimumSectionSize()));
+        rows->setDefaultSectionSize(height);
+        rows->setMinimumSectionSize(minimum);
+        rows->viewport()->update();
+        view->viewport()->update();
+    };
+    resize(this);
+    if (m_frozen)
+        resize(m_frozen);
+    updateGeometries();
 }
 
 void CellGrid::changeEvent(QEvent* event)

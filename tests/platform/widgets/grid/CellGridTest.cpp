@@ -953,3 +953,31 @@ TEST(KitGridLooks, HeadingsTakeTheSizeTheToolkitMeasuresForTheirCaptions)
 }
 
 } // namespace
+
+// A new font reaches every row of a sheet-sized grid at once: the rows take its height, the view
+// its new length, and the frozen columns stay level with the rows.
+TEST(KitGridLooks, ANewFontResizesAMillionRowsAtOnce)
+{
+    CellGrid grid;
+    grid.InsertColumns(-1, std::vector<GridColumn>(3));
+    grid.EnableLineNumbers(true);
+    grid.SetVirtualMode(1048576, [](int r, int c) { return QVariant(r * 10 + c); });
+    grid.FreezeColumns(1);
+    grid.resize(500, 300);
+    grid.show();
+    settle();
+    for (int step : {7, -3}) {
+        QFont font = grid.font();
+        font.setPointSize(font.pointSize() + step);
+        grid.setFont(font);
+        settle();
+        const int height = QFontMetrics(font).height() + 9;
+        SCOPED_TRACE(font.pointSize());
+        EXPECT_EQ(grid.rowHeight(0), height);
+        EXPECT_EQ(grid.rowHeight(1048575), height);
+        EXPECT_EQ(grid.verticalHeader()->length(), 1048576 * height);
+        grid.EnsureVisible(1048575, 2);
+        settle();
+        EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(1048575, 2)).center()));
+    }
+}
