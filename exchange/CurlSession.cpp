@@ -2,6 +2,7 @@
 
 #include "framework/Profile.h"
 #include "framework/Worker.h"
+#include "platform/threads/Stop.h"
 
 #include <curl/curl.h>
 #include <json/json.h>
@@ -147,7 +148,8 @@ int CCurlSession::Perform(const QUrl& url, const Options& options, QByteArray& r
             }
             if (running == 0)
                 break;
-            if (options.stop && options.stop->load()) {
+            // Its own stop, or the stop of the job it runs in.
+            if ((options.stop && options.stop->load()) || thr::stopRequested()) {
                 stopped = true;
                 m_result = CURLE_ABORTED_BY_CALLBACK;
                 break;

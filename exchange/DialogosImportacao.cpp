@@ -6,6 +6,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
 #include "framework/Worker.h"
+#include "platform/threads/Stop.h"
 #include "widgets/FileList.h"
 #include "widgets/FolderTree.h"
 #include "widgets/Icons.h"
@@ -431,11 +432,19 @@ void CRelatorioImpDlg::run(const std::function<void()>& work)
     show();
     std::exception_ptr error;
     try {
+        // A workbook's reading ends with "Cancelar" too, the window living while it waits.
+        const std::function<void()> job = [this, &work] {
+            const thr::StopScope scope([this] {
+                fw::keepInterfaceAlive();
+                return m_stop.load();
+            });
+            work();
+        };
         // Without a thread the import runs here; its reports let the window live between rows.
         // It is drawn before the work takes the thread.
-        if (!fw::runOnWorker(work)) {
+        if (!fw::runOnWorker(job)) {
             QCoreApplication::processEvents();
-            work();
+            job();
         }
     } catch (...) {
         error = std::current_exception();

@@ -87,7 +87,7 @@ private:
 
 // The progress window of the import: a bar for the workbooks, one for the rows of the current
 // sheet and the log. The work runs on a worker thread while the window is up; "Cancelar" asks
-// it to stop after the current row.
+// it to stop after the current row, or ends the reading of a workbook at once.
 class CRelatorioImpDlg : public QDialog {
     Q_OBJECT
 public:

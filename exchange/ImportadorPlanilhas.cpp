@@ -1086,7 +1086,15 @@ struct CImportadorPlanilhas::Impl {
     {
         workbookName = rec.m_strNomeArquivo;
         sheetName = QStringLiteral("Empresa");
-        SpreadsheetWorkbookPtr wb = engine->Open(u8(rec.m_strCaminho));
+        SpreadsheetWorkbookPtr wb;
+        try {
+            wb = engine->Open(u8(rec.m_strCaminho));
+        } catch (const std::exception&) {
+            // A reading given up at "Cancelar" is no failure of the workbook's.
+            if (owner.stop && owner.stop->load())
+                throw Cancelled();
+            throw;
+        }
         wb->SetOption(5);
         {
             auto s = wb->WorksheetByName("Empresa");

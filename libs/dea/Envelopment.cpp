@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "LinearProgram.h"
@@ -552,32 +549,8 @@ bool SolveUnits(const Sample& s, int model, const std::vector<int>& columns,
   // A chain is worth a thread only when there are enough of them to share. This thread takes
   // chains too: all that are left when the system refuses the others.
   threads = std::clamp(chains / 2, 1, threads);
-  std::mutex mutex;
-  std::condition_variable ended;
-  int running = threads - 1;
-  std::vector<std::thread> pool;
-  const int started = thr::startWorkers(pool, threads - 1, [&](int) {
-    work();
-    std::lock_guard<std::mutex> lock(mutex);
-    --running;
-    ended.notify_all();
-  });
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    running -= threads - 1 - started;
-  }
-  work();
   // The others' progress reaches the caller from this thread too while it waits for them.
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running > 0)
-      if (!ended.wait_for(lock, std::chrono::milliseconds(25), [&] { return running == 0; })) {
-        lock.unlock();
-        tracker.Poll();
-        lock.lock();
-      }
-  }
-  for (std::thread& t : pool) t.join();
+  thr::workTogether(threads - 1, work, [&] { tracker.Poll(); });
   return !failed;
 }
 

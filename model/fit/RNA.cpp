@@ -8,10 +8,7 @@
 #include "platform/threads/Threads.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -358,35 +355,9 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
                                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min(threads, n);
     // This thread trains too; a thread the system refuses to start leaves its networks to the
-    // others, which take the next one as they finish.
-    std::mutex mutex;
-    std::condition_variable terminou;
-    int ativos = threads - 1;
-    std::vector<std::thread> pool;
-    const int iniciadas = thr::startWorkers(pool, threads - 1, [&](int) {
-        trabalhar();
-        std::lock_guard<std::mutex> lock(mutex);
-        --ativos;
-        terminou.notify_all();
-    });
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ativos -= threads - 1 - iniciadas;
-    }
-    trabalhar();
-    // While the others train, the caller still gets its pulse from this thread.
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (ativos > 0)
-            if (!terminou.wait_for(lock, std::chrono::milliseconds(25), [&] { return ativos == 0; }) &&
-                parametros.pulso) {
-                lock.unlock();
-                parametros.pulso();
-                lock.lock();
-            }
-    }
-    for (std::thread& t : pool)
-        t.join();
+    // others, which take the next one as they finish. While the others train, the caller still
+    // gets its pulse from this thread.
+    thr::workTogether(threads - 1, trabalhar, parametros.pulso);
 
     for (int i = 0; i < n; ++i)
         if (redes[static_cast<std::size_t>(i)].resultado != 0 && falhou.load()) {

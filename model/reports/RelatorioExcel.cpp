@@ -891,7 +891,11 @@ int CDadosModelo::ExportarExcel(std::string path)
             } catch (const Interrompido&) {
                 interrompido = true;
             } catch (...) {
-                falha = std::current_exception();
+                // What failed as "Cancelar" cut it short (a reading given up) is a stop.
+                if (reporter.stopRequested())
+                    interrompido = true;
+                else
+                    falha = std::current_exception();
             }
         });
     }

@@ -4,6 +4,8 @@
 #include "Dialog.h"
 #include "Worker.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -132,7 +134,12 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
     std::exception_ptr error;
     show();
     m_refreshTimer->start();
-    const std::function<void()> job = [this, &work] { work(m_reporter); };
+    // Waits deep in the work (a reader process, a transfer) end with its "Cancelar" too, and let
+    // the window live while they wait when the work runs here.
+    const std::function<void()> job = [this, &work] {
+        const thr::StopScope scope([this] { return m_reporter.stopRequested(); });
+        work(m_reporter);
+    };
     try {
         if (!runOnWorker(job)) {
             // No thread to be had: the work runs here, the window living between its steps. It

@@ -67,7 +67,8 @@ public:
 
     // Runs the work on a worker thread and returns when it ends; an exception it throws is
     // thrown again here. The dialog shows meanwhile and hides afterwards. When the system
-    // refuses the thread, the work runs here.
+    // refuses the thread, the work runs here. The work's thread runs in a stop scope
+    // (thr::StopScope) of this dialog: a wait deep in it (a workbook's reader) ends at "Cancelar".
     void run(const std::function<void(ProgressReporter&)>& work);
 
     bool stopRequested() const { return m_reporter.stopRequested(); }

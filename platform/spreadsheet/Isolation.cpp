@@ -6,6 +6,7 @@
 #include "Notation.h"
 
 #include "platform/threads/Processes.h"
+#include "platform/threads/Stop.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -359,6 +360,9 @@ std::vector<std::string> readerEnvironment() {
 // What every refused start of the reader says first; the cause follows.
 constexpr const char kNaoIniciado[] = "o leitor de pastas de trabalho não pôde ser iniciado: ";
 
+// The reading given up because the job it was for was stopped.
+constexpr const char kInterrompida[] = "a leitura da pasta de trabalho foi cancelada";
+
 // A descriptor of ours above the standard ones, so that the spawn's dup2 always makes a new one.
 int highFd(int fd) {
     if (fd < 0) return fd;
@@ -411,6 +415,8 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
 }
 
 std::unique_ptr<Book> readIsolatedFile(int fd) {
+    // A job stopped already starts no reader.
+    if (thr::stopRequested()) throw ReaderError(kInterrompida);
     const std::string program = readerProgramPath();
     // The reader takes the file on its standard input, from its start.
     Fd input{highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10))};
@@ -442,7 +448,9 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
 
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+    // In a job that can be stopped the wait is cut short by its stop: the reader is ended and
+    // reaped, and its result goes with the file in memory.
+    if (!thr::waitChild(pid, status, &usage)) throw ReaderError(kInterrompida);
     checkReaderEnd(status, usage);
     struct stat st{};
     if (fstat(result.fd, &st) != 0 || st.st_size <= 0)
@@ -459,6 +467,12 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     if (in[0] == kAnswerFailed) throw std::runtime_error(std::string(in.substr(1)));
     if (in[0] == kAnswerPassword) throw PasswordError(std::string(in.substr(1)));
     return deserialize(in.substr(1));
+}
+
+// The engine library keeps a copy of the stop scopes of its own: the program that loads it passes
+// its own, so that a reading in a job of the program ends with the job's stop.
+extern "C" __attribute__((visibility("default"))) void FollowStops(int (*probe)()) {
+    thr::followStops(probe);
 }
 
 int readerProgramMain() {

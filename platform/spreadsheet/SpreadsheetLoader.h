@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/spreadsheet/Spreadsheet.h"
+#include "platform/threads/Stop.h"
 
 #include <dlfcn.h>
 
@@ -41,6 +42,9 @@ public:
             return false;
         }
         m_start = reinterpret_cast<SpreadsheetStartFn>(sym);
+        // The engine's readings in a job of this program end with the job's stop.
+        if (void* follow = dlsym(handle, "FollowStops"))
+            reinterpret_cast<void (*)(int (*)())>(follow)(&thr::stopState);
         return true;
     }
 

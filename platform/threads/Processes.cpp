@@ -1,7 +1,12 @@
 #include "Processes.h"
 
+#include "Stop.h"
+
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #if __has_include(<linux/close_range.h>)
@@ -174,6 +180,70 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
     if (got == 0)
         return 0;
     return got == sizeof error && error ? error : ECHILD;
+}
+
+namespace {
+
+// How long a wait for a child goes before it looks at the job's stop again.
+constexpr int kSliceMs = 50;
+
+void reap(pid_t pid, int& status, struct rusage* usage)
+{
+    while (::wait4(pid, &status, 0, usage) < 0 && errno == EINTR) {
+    }
+}
+
+// A descriptor that becomes readable when the child ends (no signal involved), or -1 where the
+// system has none to give.
+int childEndFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    return fd >= 0 ? int(fd) : -1;
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+} // namespace
+
+bool waitChild(pid_t pid, int& status, struct rusage* usage)
+{
+    if (stopState() == NoJob) {
+        reap(pid, status, usage);
+        return true;
+    }
+    int endFd = childEndFd(pid);
+    for (;;) {
+        if (endFd >= 0) {
+            pollfd p{endFd, POLLIN, 0};
+            const int r = ::poll(&p, 1, kSliceMs);
+            if (r > 0)
+                break;
+            if (r < 0 && errno != EINTR) {
+                ::close(endFd);
+                endFd = -1;
+            }
+        } else {
+            // Without a descriptor to wait on: asked again every few milliseconds.
+            const pid_t r = ::wait4(pid, &status, WNOHANG, usage);
+            if (r == pid || (r < 0 && errno != EINTR))
+                return true;
+            const timespec pause{0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+        if (stopState() == Stopped) {
+            ::kill(pid, SIGKILL);
+            if (endFd >= 0)
+                ::close(endFd);
+            reap(pid, status, usage);
+            return false;
+        }
+    }
+    ::close(endFd);
+    reap(pid, status, usage);
+    return true;
 }
 
 } // namespace thr

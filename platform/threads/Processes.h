@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
+struct rusage;
+
 namespace thr {
 
 // Why a program could not be started, from the error of the start (fork, posix_spawn or execve),
@@ -28,5 +32,11 @@ std::string findProgram(const std::string& program);
 // (ENOENT) or not executable. Never a shell: the arguments reach the program as they are.
 int startDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingDir = std::string());
+
+// Waits for the child `pid` of this process to end and reaps it, its status and use of the machine in
+// `status` and `usage` (may be null); true then. On a thread that works for a job that the user can
+// stop (thr::StopScope) the wait goes in slices of 50 ms that check the job's stop: a stop ends the
+// child (SIGKILL), reaps it and returns false. Outside a job the wait is whole.
+bool waitChild(pid_t pid, int& status, struct rusage* usage);
 
 } // namespace thr

@@ -1,6 +1,8 @@
 #include "Threads.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -57,6 +59,43 @@ void runDetached(std::function<void()> work)
         --d.running;
     }
     (*task)();
+}
+
+void workTogether(int extra, const std::function<void()>& work, const std::function<void()>& pulse)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    std::vector<std::thread> pool;
+    const int started = startWorkers(pool, extra, [&](int) {
+        work();
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        ended.notify_all();
+    });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running += started;
+    }
+    std::exception_ptr error;
+    try {
+        work();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running > 0)
+            if (!ended.wait_for(lock, std::chrono::milliseconds(25), [&] { return running == 0; }) && pulse) {
+                lock.unlock();
+                pulse();
+                lock.lock();
+            }
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void waitDetached()

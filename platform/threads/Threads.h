@@ -58,6 +58,13 @@ int startWorkers(std::vector<std::thread>& pool, int count, const F& fn)
     return started;
 }
 
+// Runs `work` on up to `extra` new threads and on this one, and returns once all have ended. While
+// this thread waits for the others it calls `pulse` (may be empty) about every 25 ms, so that their
+// progress still reaches whoever watches this thread. A thread the system refuses leaves its share
+// to the others: `work` takes its pieces from a queue it shares. What `work` throws on this thread
+// is thrown again once the others have ended; on another thread it must not throw.
+void workTogether(int extra, const std::function<void()>& work, const std::function<void()>& pulse);
+
 // Runs `work` on a thread of its own that nobody waits for (freeing a large object away from the
 // interface thread), or here and now when the system refuses the thread. The work must not throw.
 // The process waits for such work before it ends.

@@ -24,13 +24,22 @@
 #include <QThread>
 #include <QTimer>
 
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace quoraltest {
 
@@ -105,7 +114,156 @@ private:
     QSet<QWidget*> m_pintadas;
 };
 
+// The readers of workbooks that this process started and that still run.
+inline std::vector<pid_t> leitores()
+{
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9')
+            continue;
+        std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
+        std::string stat;
+        std::getline(f, stat);
+        // "pid (name) state ppid ..."
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
+            continue;
+        const char state = stat[close + 2];
+        const long ppid = std::strtol(stat.c_str() + close + 4, nullptr, 10);
+        if (ppid == ::getpid() && state != 'Z' && stat.compare(open + 1, close - open - 1, "xlsread") == 0)
+            found.push_back(pid_t(std::strtol(e->d_name, nullptr, 10)));
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// The files in memory of workbook readings that this process holds open.
+inline int leiturasAbertas()
+{
+    int n = 0;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    while (dirent* e = ::readdir(fds)) {
+        char target[256] = {};
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        if (::readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target).rfind("/memfd:workbook", 0) == 0)
+            ++n;
+    }
+    ::closedir(fds);
+    return n;
+}
+
 } // namespace progresso
+
+#ifdef QUORAL_HELD_READER_PRELOAD
+// What a reading that is slow to end owes its user: the wait for a workbook's reader process goes
+// in slices that answer "Cancelar". Every reader that `comando` starts holds still before it reads
+// (tests/support/HeldReaderPreload.cpp), as a workbook too large to finish would hold it, but for
+// ever. Once the window titled `titulo` has been painted and its reader runs, its button is
+// pressed: the wait must give up, end the reader and reap it, and leave no file of the reading
+// open, whether the work runs on a worker or on the interface thread (there the window only
+// answers if the wait handles the events). Readers of other windows are let go.
+struct LeituraCancelada {
+    bool leitor = false;    // a reader ran under the window
+    bool pintada = false;   // the window was painted before its button was pressed
+    bool cancelada = false; // its button was pressed while the reader ran
+    bool encerrado = false; // that reader is gone after the command: ended and reaped
+    bool esgotado = false;  // the command did not end: its readers were killed to let it
+    int sobras = 0;         // files of readings left open by the command
+
+    bool ok() const { return leitor && pintada && cancelada && encerrado && !esgotado && sobras == 0; }
+    std::string porque() const
+    {
+        return "leitor " + std::to_string(leitor) + ", pintada " + std::to_string(pintada) + ", cancelada " +
+               std::to_string(cancelada) + ", encerrado " + std::to_string(encerrado) + ", esgotado " +
+               std::to_string(esgotado) + ", sobras " + std::to_string(sobras);
+    }
+};
+
+inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::function<void()>& comando,
+                                          const QString& botao = QStringLiteral("Cancelar"))
+{
+    LeituraCancelada c;
+    const int abertasAntes = progresso::leiturasAbertas();
+    std::atomic<bool> alguma{false};
+    progresso::Pintura pintura(botao, alguma);
+    std::atomic<bool> esgotado{false};
+
+    // Only a command that never ends runs this out: then its readers are ended, so that the test
+    // ends and fails instead of hanging. Started before the command refuses any thread.
+    std::mutex mutex;
+    std::condition_variable fim;
+    bool acabou = false;
+    std::thread vigia([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!fim.wait_for(lock, std::chrono::minutes(3), [&] { return acabou; })) {
+            esgotado = true;
+            for (const pid_t p : progresso::leitores())
+                ::kill(p, SIGKILL);
+        }
+    });
+
+    // The readers the command starts inherit the preloaded library; the sanitizers' runtime, which
+    // then does not come first, works on.
+    const QByteArray preloadAntes = qgetenv("LD_PRELOAD"), asanAntes = qgetenv("ASAN_OPTIONS");
+    qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+    qputenv("ASAN_OPTIONS", (asanAntes.isEmpty() ? QByteArray() : asanAntes + ':') + "verify_asan_link_order=0");
+
+    pid_t retido = 0;
+    QTimer olho;
+    olho.setInterval(5);
+    QObject::connect(&olho, &QTimer::timeout, [&] {
+        if (c.cancelada)
+            return;
+        QWidget* janela = nullptr;
+        QPushButton* b = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == titulo && (b = progresso::botaoDaJanela(w, botao))) {
+                janela = w;
+                break;
+            }
+        const std::vector<pid_t> lendo = progresso::leitores();
+        if (lendo.empty())
+            return;
+        if (!janela) {
+            // A reading of another window's work.
+            for (const pid_t p : lendo)
+                ::kill(p, SIGCONT);
+            return;
+        }
+        if (!pintura.pintada(janela))
+            return;
+        retido = lendo.front();
+        c.leitor = c.pintada = true;
+        b->click();
+        c.cancelada = true;
+    });
+    olho.start();
+    comando();
+    olho.stop();
+    qputenv("LD_PRELOAD", preloadAntes);
+    qputenv("ASAN_OPTIONS", asanAntes);
+    if (preloadAntes.isNull())
+        qunsetenv("LD_PRELOAD");
+    if (asanAntes.isNull())
+        qunsetenv("ASAN_OPTIONS");
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        acabou = true;
+        fim.notify_all();
+    }
+    vigia.join();
+    c.esgotado = esgotado.load();
+    if (retido)
+        c.encerrado = ::kill(retido, 0) != 0 && errno == ESRCH;
+    c.sobras = progresso::leiturasAbertas() - abertasAntes;
+    return c;
+}
+#endif
 
 // Runs `comando`, which starts long work under a progress window, and plays the user as the class
 // comment says. `enquanto` (may be empty) runs on the interface thread while the work is held

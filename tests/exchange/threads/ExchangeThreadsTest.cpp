@@ -66,6 +66,24 @@ quoraltest::Cancelamento cancelar(const Modo& modo, const std::function<void()>&
     return quoraltest::cancelarNoMeio(comando);
 }
 
+// Answers the import's choice with `planilhas` and counts its reviews, each rejected.
+fw::ModalDialogHook semRevisao(const QStringList& planilhas, int& revisoes)
+{
+    return fw::ModalDialogHook([planilhas, &revisoes](QDialog* dlg) {
+        if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
+            *choice->m_pListaPlanilhas = planilhas;
+            choice->EndDialog(fw::IDOK);
+            return;
+        }
+        revisoes += qobject_cast<CImportarDadosDlg*>(dlg) != nullptr;
+        dlg->reject();
+    });
+}
+
+// What an import would change: its rows and the addresses they bring.
+const char* const kContagem = "SELECT (SELECT COUNT(*) FROM TAB_Apartamentos) || '/' || "
+                              "(SELECT COUNT(*) FROM TabAux_Endereco) || '/' || (SELECT COUNT(*) FROM TAB_Casas)";
+
 QByteArray conteudo(const QString& path)
 {
     QFile f(path);
@@ -188,22 +206,12 @@ TEST_F(ExchangeThreads, CancelledImportLeavesTheDatabaseAsItWas)
                     .Exportar(grande, 1, ids, connectionString()));
     CQuoralDoc* d = abrir();
     selecionar(d, 1);
-    const QString contagem = QStringLiteral("SELECT (SELECT COUNT(*) FROM TAB_Apartamentos) || '/' || "
-                                            "(SELECT COUNT(*) FROM TabAux_Endereco) || '/' || (SELECT COUNT(*) FROM TAB_Casas)");
-    const QString antes = conn.scalar(contagem).toString();
+    const QString antes = conn.scalar(QString::fromLatin1(kContagem)).toString();
     for (const Modo& modo : kModos) {
         SCOPED_TRACE(modo.nome);
         // Reading the headers of three workbooks, stopped after the second: no review follows.
         int revisoes = 0;
-        fw::ModalDialogHook escolha([&](QDialog* dlg) {
-            if (auto* choice = qobject_cast<CImportXlsDlg*>(dlg)) {
-                *choice->m_pListaPlanilhas = {folder + "/own.xlsx", folder + "/units.xlsx", folder + "/marker.xlsx"};
-                choice->EndDialog(fw::IDOK);
-                return;
-            }
-            revisoes += qobject_cast<CImportarDadosDlg*>(dlg) != nullptr;
-            dlg->reject();
-        });
+        auto escolha = semRevisao({folder + "/own.xlsx", folder + "/units.xlsx", folder + "/marker.xlsx"}, revisoes);
         boxes.clear();
         const quoraltest::Cancelamento leitura = cancelar(modo, [&] {
             d->SendCommand(32522);
@@ -224,10 +232,89 @@ TEST_F(ExchangeThreads, CancelledImportLeavesTheDatabaseAsItWas)
         });
         EXPECT_TRUE(importacao.ok()) << importacao.porque();
         nadaEspera(modo.nome);
-        EXPECT_EQ(conn.scalar(contagem).toString(), antes);
+        EXPECT_EQ(conn.scalar(QString::fromLatin1(kContagem)).toString(), antes);
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Importação cancelada."))) << boxes.calls()[0].text;
     }
+}
+
+// A workbook whose reading does not end (its reader held still, as a very large workbook holds it)
+// is stopped by "Cancelar" on every route that reads one under a progress window: the import's
+// check of the chosen workbooks and its taking of their rows, and the export's reading of its
+// template. The reader is ended and reaped, the job ends as a cancelled one does: nothing written,
+// the database as it was, no word of failure.
+TEST_F(ExchangeThreads, AReadingThatDoesNotEndStopsAtCancelar)
+{
+    const QString folder = dir.filePath("planilhas/w");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}), 0);
+    inserir(1);
+    CQuoralDoc* d = abrir();
+    ASSERT_TRUE(d);
+    selecionar(d, 1);
+    const QString antes = conn.scalar(QString::fromLatin1(kContagem)).toString();
+    const QString target = dir.filePath(QStringLiteral("saida.xlsx"));
+    {
+        QFile antigo(target);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("planilha anterior");
+    }
+    struct Rota {
+        const char* nome;
+        QString janela;
+        std::function<void()> comando;
+        QString mensagem; // what the cancelled job says, if it says anything
+    };
+    int revisoes = 0;
+    const Rota rotas[] = {
+        {"checking the chosen workbooks", QStringLiteral("Importar dados"),
+         [&] {
+             auto escolha = semRevisao({folder + "/own.xlsx"}, revisoes);
+             d->SendCommand(32522);
+             settle();
+         },
+         QString()},
+        {"taking the rows", QStringLiteral("Importando dados de planilhas no formato XLS"),
+         [&] {
+             auto hook = escolherPlanilhas({folder + "/own.xlsx"});
+             d->SendCommand(32522);
+             settle();
+         },
+         QStringLiteral("Importação cancelada.")},
+        {"reading the export's template", QStringLiteral("Exportando dados para o formato XLS"),
+         [&] {
+             QList<int> radios;
+             auto hook = escolher(10000, false, radios);
+             fw::FileDialogResponder files;
+             files.answer(target);
+             d->SendCommand(32521);
+             settle();
+         },
+         QString()},
+    };
+    for (const Rota& rota : rotas)
+        for (const Modo& modo : kModos) {
+            SCOPED_TRACE(std::string(rota.nome) + ", " + modo.nome);
+            boxes.clear();
+            revisoes = 0;
+            const quoraltest::LeituraCancelada c = quoraltest::cancelarNaLeitura(rota.janela, [&] {
+                std::unique_ptr<RefusedThreads> recusa;
+                if (modo.recusar)
+                    recusa = std::make_unique<RefusedThreads>(0);
+                rota.comando();
+            });
+            EXPECT_TRUE(c.ok()) << c.porque();
+            nadaEspera(modo.nome);
+            EXPECT_EQ(revisoes, 0) << "no review of workbooks not read";
+            EXPECT_EQ(conn.scalar(QString::fromLatin1(kContagem)).toString(), antes);
+            EXPECT_EQ(conteudo(target), QByteArray("planilha anterior"));
+            if (rota.mensagem.isEmpty()) {
+                EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text;
+            } else {
+                ASSERT_EQ(boxes.calls().size(), 1u);
+                EXPECT_TRUE(boxes.calls()[0].text.contains(rota.mensagem)) << boxes.calls()[0].text;
+                EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Planilhas com falha: 0"))) << boxes.calls()[0].text;
+            }
+        }
 }
 
 namespace {

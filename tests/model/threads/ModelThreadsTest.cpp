@@ -518,6 +518,7 @@ TEST_F(ModelThreads, TrainingBaggingAndPruningStopHalfWay)
 
 // "Cancelar" of the model's report workbook: the window was painted and moved, the report stopped
 // before its last sheet, and the workbook of that name is the old one; the stop needs no word.
+// The same when the report waits on the reading of a workbook.
 TEST_F(ModelThreads, CancelledReportWorkbookKeepsTheOldFile)
 {
     CVantroDoc* doc = abrirAmplo();
@@ -541,6 +542,24 @@ TEST_F(ModelThreads, CancelledReportWorkbookKeepsTheOldFile)
         nadaEspera(modo.nome);
         EXPECT_EQ(escrito, 0);
         EXPECT_TRUE(doc->m_Dados.Erro.Cancelado);
+        EXPECT_EQ(bytes(path), QByteArray("antigo"));
+    }
+    // The report reads the variable catalogue as it runs: a reading that does not end (its reader
+    // held still) stops at "Cancelar" as the report does.
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(std::string(modo.nome) + ", reading the catalogue");
+        int escrito = -1;
+        doc->m_Dados.Erro = {};
+        const quoraltest::LeituraCancelada c = quoraltest::cancelarNaLeitura(QStringLiteral("Relatório do modelo"), [&] {
+            std::unique_ptr<RefusedThreads> recusa;
+            if (modo.recusar)
+                recusa = std::make_unique<RefusedThreads>(0);
+            escrito = doc->m_Dados.ExportarExcel(path.toStdString());
+        });
+        EXPECT_TRUE(c.ok()) << c.porque();
+        nadaEspera(modo.nome);
+        EXPECT_EQ(escrito, 0);
+        EXPECT_TRUE(doc->m_Dados.Erro.Cancelado) << QString::fromStdWString(doc->m_Dados.Erro.Texto).toStdString();
         EXPECT_EQ(bytes(path), QByteArray("antigo"));
     }
 }

@@ -4,12 +4,14 @@
 #include "platform/spreadsheet/Isolation.h"
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/threads/Processes.h"
+#include "platform/threads/Stop.h"
 #include "support/RefusedProcesses.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -256,4 +258,72 @@ TEST(RealProcessLimit, TheReaderAndOutsideProgramsSayTheLimitWasReached)
               0u)
         << reader;
     EXPECT_EQ(start, "o sistema não permitiu iniciar mais um processo (o limite de processos foi atingido)");
+}
+
+namespace {
+
+pid_t spawnChild(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+} // namespace
+
+// A wait for a child outside any job is whole; in a job it checks the job's stop while the child
+// runs, and a stop ends the child and reaps it. A scope belongs to its thread and ends with itself.
+TEST(StopScope, AWaitInAJobEndsWithTheJobsStop)
+{
+    int status = -1;
+    pid_t pid = spawnChild({"/bin/sh", "-c", "exit 3"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(thr::waitChild(pid, status, nullptr));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+
+    int checks = 0;
+    {
+        // A job that goes on sees its child end as it does.
+        const thr::StopScope running([&] { return false; });
+        EXPECT_EQ(thr::stopState(), thr::Running);
+        pid = spawnChild({"/bin/sh", "-c", "exit 4"});
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(thr::waitChild(pid, status, nullptr));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4);
+        {
+            // Stopped at its third look: the child that would sleep for ten minutes is ended.
+            const thr::StopScope job([&] { return ++checks >= 3; });
+            pid = spawnChild({"/bin/sleep", "600"});
+            ASSERT_GT(pid, 0);
+            rusage usage{};
+            EXPECT_FALSE(thr::waitChild(pid, status, &usage));
+            EXPECT_EQ(checks, 3) << "looked at while the child ran, until it was stopped";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_EQ(kill(pid, 0), -1) << "reaped, no zombie";
+            EXPECT_EQ(errno, ESRCH);
+            EXPECT_TRUE(thr::stopRequested());
+            int other = -1;
+            std::thread([&] { other = thr::stopState(); }).join();
+            EXPECT_EQ(other, thr::NoJob) << "another thread works for no job";
+        }
+        EXPECT_EQ(thr::stopState(), thr::Running) << "the outer scope again";
+    }
+    EXPECT_EQ(thr::stopState(), thr::NoJob);
+}
+
+// A reading in a job that was stopped starts no reader and says why; in a job that goes on it reads
+// as outside any.
+TEST(StopScope, TheWorkbookReaderFollowsTheJob)
+{
+    Folder dir;
+    const std::string bytes = smallWorkbook(dir.path);
+    {
+        const thr::StopScope job([] { return false; });
+        EXPECT_EQ(readerFailure(bytes), "");
+    }
+    const thr::StopScope stopped([] { return true; });
+    EXPECT_EQ(readerFailure(bytes), "a leitura da pasta de trabalho foi cancelada");
 }

@@ -12,6 +12,7 @@
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "platform/threads/Stop.h"
 #include "platform/threads/Threads.h"
 #include "widgets/Thumbnail.h"
 
@@ -27,6 +28,8 @@
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
@@ -49,6 +52,15 @@ bool progressShown()
         if (qobject_cast<fw::ProgressDialog*>(w) && w->isVisible())
             return true;
     return false;
+}
+
+// The program's spreadsheet engine library, loaded once.
+SpreadsheetEnginePtr programEngine()
+{
+    static SpreadsheetLibrary library;
+    static const bool loaded = library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName);
+    EXPECT_TRUE(loaded) << library.Error();
+    return library.CreateEngine();
 }
 
 } // namespace
@@ -303,10 +315,8 @@ TEST(RefusedThreads, RowsLetGoOfAreFreedHereWithoutAThread)
 // under every refusal: the same cells each time, never a failed save.
 TEST(RefusedThreads, TheWorkbookWriterCompressesHereWhenRefusedAThread)
 {
-    static SpreadsheetLibrary library;
-    static const bool loaded = library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName);
-    ASSERT_TRUE(loaded) << library.Error();
-    SpreadsheetEnginePtr engine = library.CreateEngine();
+    SpreadsheetEnginePtr engine = programEngine();
+    ASSERT_TRUE(engine);
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("grande.xlsx")).toStdString();
     constexpr int kRows = 4000, kCols = 6;
@@ -339,4 +349,80 @@ TEST(RefusedThreads, TheWorkbookWriterCompressesHereWhenRefusedAThread)
             }
     });
     EXPECT_GE(starts, 1) << "the writer compressed on a worker";
+}
+
+// Work shared among threads: every piece is done once whatever start is refused, this thread passes
+// the others' progress on while it waits for them, and what it throws comes back once they ended.
+TEST(RefusedThreads, WorkTogetherLeavesRefusedSharesToTheOthers)
+{
+    const std::thread::id here = std::this_thread::get_id();
+    for (const int allowed : {0, 1, 3}) {
+        SCOPED_TRACE(allowed);
+        constexpr int kPieces = 40;
+        std::atomic<int> next{0};
+        std::vector<std::atomic<int>> done(kPieces);
+        std::mutex mutex;
+        std::condition_variable pulsed;
+        int pulses = 0;
+        {
+            RefusedThreads refused(allowed);
+            thr::workTogether(
+                3,
+                [&] {
+                    for (int i; (i = next.fetch_add(1)) < kPieces;)
+                        ++done[std::size_t(i)];
+                    // The others end only once this thread has passed their progress on.
+                    if (std::this_thread::get_id() != here) {
+                        std::unique_lock<std::mutex> lock(mutex);
+                        pulsed.wait(lock, [&] { return pulses > 0; });
+                    }
+                },
+                [&] {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++pulses;
+                    pulsed.notify_all();
+                });
+        }
+        for (const std::atomic<int>& d : done)
+            EXPECT_EQ(d.load(), 1);
+        EXPECT_EQ(pulses > 0, allowed > 0);
+    }
+    std::atomic<int> ended{0};
+    EXPECT_THROW(thr::workTogether(
+                     2,
+                     [&] {
+                         if (std::this_thread::get_id() == here)
+                             throw std::runtime_error("falhou");
+                         ++ended;
+                     },
+                     {}),
+                 std::runtime_error);
+    EXPECT_EQ(ended.load(), 2) << "the others ended first";
+}
+
+// The engine library has a copy of its own of the stop scopes: it follows the program's, so that a
+// reading in a stopped job of the program is given up, and one in a job that goes on is done.
+TEST(StopScope, TheEngineLibraryFollowsTheProgramsJob)
+{
+    SpreadsheetEnginePtr engine = programEngine();
+    ASSERT_TRUE(engine);
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("pequena.xlsx")).toStdString();
+    {
+        auto wb = engine->Create(file);
+        wb->AddWorksheet("Dados")->PutText(1, 1, "valor");
+        wb->Close();
+    }
+    {
+        const thr::StopScope job([] { return false; });
+        auto wb = engine->Open(file);
+        EXPECT_EQ(wb->Worksheet(1)->GetText(1, 1), "valor");
+    }
+    const thr::StopScope stopped([] { return true; });
+    try {
+        engine->Open(file);
+        ADD_FAILURE() << "read in a stopped job";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("cancelada"), std::string::npos) << e.what();
+    }
 }
