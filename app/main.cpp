@@ -9,6 +9,9 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,9 +44,19 @@ void installTerminationHandler()
 int main(int argc, char** argv)
 {
     installTerminationHandler();
+    std::optional<fw::RefusedStarts> starts(std::in_place);
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quoral"));
     QApplication::setOrganizationName(QStringLiteral("Quoral"));
+    // The display's connection reads its events on a thread of its own: refused, the windows would
+    // show but never be painted nor take a key. Nothing is open yet.
+    const bool refused = starts->count() > 0;
+    starts.reset();
+    if (refused) {
+        fw::tellThreadsRefused();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
 
     RegisterLaterParts();
     int code;

@@ -110,11 +110,7 @@ int Application::Run()
     if (!m_poolHasThread) {
         // Not one window could be painted: said where the session keeps what programs write, and
         // the program ends before it opens anything.
-        const QString text = QStringLiteral("%1 não pode ser aberto: o sistema recusou as linhas de execução de que ele "
-                                            "precisa para desenhar suas janelas, como faz quando o usuário chega ao seu "
-                                            "limite de processos. Feche outros programas e tente novamente.\n")
-                                 .arg(m_strAppName.isEmpty() ? QCoreApplication::applicationName() : m_strAppName);
-        std::fputs(text.toLocal8Bit().constData(), stderr);
+        tellThreadsRefused();
         return 1;
     }
     if (!InitInstance()) {

@@ -18,21 +18,51 @@ namespace fw {
 
 namespace {
 
-std::atomic<int> g_refusedPoolStarts{0};
+std::atomic<int> g_refusedStarts{0};
 std::atomic<QtMessageHandler> g_previousHandler{nullptr};
 // Starts of Qt's pool refused at the reservation: threads the pool counts as busy for ever.
 std::atomic<int> g_deadPoolThreads{0};
 
-// Counts the starts Qt reports refused while the pool takes its threads; passes every message on.
+// Counts the starts Qt reports refused; passes every message on.
 void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("QThread::start: Thread creation error")))
-        ++g_refusedPoolStarts;
+        ++g_refusedStarts;
     if (const QtMessageHandler previous = g_previousHandler.load())
         previous(type, context, message);
 }
 
 } // namespace
+
+RefusedStarts::RefusedStarts()
+{
+    g_refusedStarts = 0;
+    g_previousHandler = qInstallMessageHandler(countRefusedStarts);
+}
+
+RefusedStarts::~RefusedStarts()
+{
+    qInstallMessageHandler(g_previousHandler.load());
+}
+
+int RefusedStarts::count() const
+{
+    return g_refusedStarts.load();
+}
+
+void tellThreadsRefused()
+{
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("Quoral");
+    const QString text = QStringLiteral("%1 não pode ser aberto: o sistema recusou as linhas de execução de que ele "
+                                        "precisa para desenhar suas janelas e receber o que o usuário faz, como faz "
+                                        "quando o usuário chega ao seu limite de processos. Feche outros programas e "
+                                        "tente novamente.\n")
+                             .arg(name);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
 
 bool runOnWorker(const std::function<void()>& work)
 {
@@ -66,15 +96,16 @@ int takePoolThreads(QThreadPool* pool, int count)
 {
     auto started = std::make_shared<QSemaphore>();
     auto go = std::make_shared<QSemaphore>();
-    g_refusedPoolStarts = 0;
-    g_previousHandler = qInstallMessageHandler(countRefusedStarts);
-    for (int i = 0; i < count; ++i)
-        pool->start([started, go] {
-            started->release();
-            go->acquire();
-        });
-    qInstallMessageHandler(g_previousHandler.load());
-    const int refused = std::min(g_refusedPoolStarts.load(), count);
+    int refused = 0;
+    {
+        const RefusedStarts watch;
+        for (int i = 0; i < count; ++i)
+            pool->start([started, go] {
+                started->release();
+                go->acquire();
+            });
+        refused = std::min(watch.count(), count);
+    }
     started->acquire(count - refused);
     go->release(count);
     return refused;

@@ -23,6 +23,21 @@ bool runOnWorker(const std::function<void()>& work);
 // (later calls return the first answer); the application object calls it.
 bool reserveQtPoolThreads();
 
+// Counts, while it lives, the thread starts that Qt reports the system refused (Qt warns of each
+// and goes on as if the thread ran). One at a time.
+class RefusedStarts {
+public:
+    RefusedStarts();
+    ~RefusedStarts();
+    RefusedStarts(const RefusedStarts&) = delete;
+    RefusedStarts& operator=(const RefusedStarts&) = delete;
+    int count() const;
+};
+
+// Writes on the standard error, in Portuguese, that the program cannot run because the system
+// refused the threads it needs to paint its windows and take the user's input.
+void tellThreadsRefused();
+
 // The program's last step, once every window and document has gone: returns `code` for main to
 // return. Qt's application object waits for its pool as it ends, and a pool that holds a refused
 // start would keep the process waiting for ever: then the process ends here, with `code`.

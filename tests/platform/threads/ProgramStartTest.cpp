@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -175,4 +176,53 @@ TEST(ProgramStart, TheProgramEndsWhateverThreadStartWasRefused)
     EXPECT_EQ(never.proc.exitCode(), 1) << never.output();
     EXPECT_NE(never.output().find("recusou as linhas de execução"), std::string::npos) << never.output();
     EXPECT_FALSE(QFile::exists(never.database()));
+}
+
+// On a display, the connection reads the display's events on a thread that Qt starts while the
+// application object is made, before anything of the program's own: refused, the program would show
+// a window never painted and deaf to the keyboard. It says why and ends instead.
+TEST(ProgramStart, ARefusedDisplayThreadIsToldAndEndsTheProgram)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "no xvfb-run";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString log = home.filePath(QStringLiteral("starts.log"));
+    const QString output = home.filePath(QStringLiteral("saida.txt"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.setStandardOutputFile(output);
+    proc.setStandardErrorFile(output, QIODevice::Append);
+    // Only the program refuses: the display server and the script that starts it run as they are.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    proc.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                         QStringLiteral("env"), QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                         QStringLiteral("LD_PRELOAD=" QUORAL_REFUSED_THREADS_PRELOAD),
+                         QStringLiteral("QUORAL_START_LOG=") + log, QStringLiteral("QUORAL_REFUSE_FIRST=0"),
+                         QStringLiteral("QUORAL_REFUSE_COUNT=1"),
+                         QStringLiteral("ASAN_OPTIONS=") + (asan.isEmpty() ? QString() : asan + u':') +
+                             QStringLiteral("verify_asan_link_order=0"),
+                         QStringLiteral(QUORAL_BIN_DIR "/quoral")});
+    ASSERT_TRUE(proc.waitForStarted(30000)) << proc.errorString().toStdString();
+    const bool ended = proc.waitForFinished(180000);
+    if (!ended) {
+        proc.kill();
+        proc.waitForFinished(10000);
+    }
+    QFile out(output);
+    const std::string said = out.open(QIODevice::ReadOnly) ? out.readAll().right(4000).toStdString() : std::string();
+    QFile starts(log);
+    ASSERT_TRUE(starts.open(QIODevice::ReadOnly)) << "the program never started a thread\n" << said;
+    const QByteArray first = starts.readLine().trimmed();
+    if (!first.startsWith("0 QXcbEventQueue "))
+        GTEST_SKIP() << "the display's first thread here is another: " << first.toStdString();
+    ASSERT_TRUE(ended) << "the program did not end\n" << said;
+    EXPECT_EQ(proc.exitCode(), 1) << said;
+    EXPECT_NE(said.find("recusou as linhas de execução"), std::string::npos) << said;
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Documents/Quoral/Dados/QuoralBR.db"))));
 }
