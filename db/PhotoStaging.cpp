@@ -22,7 +22,7 @@ PhotoStaging::~PhotoStaging()
     Rollback();
 }
 
-bool PhotoStaging::Place(const QString& source, const QString& target, bool shrink)
+bool PhotoStaging::Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop)
 {
     const QFileInfo from(source);
     // The stored photo chosen again: nothing to write, nothing to undo.
@@ -41,7 +41,7 @@ bool PhotoStaging::Place(const QString& source, const QString& target, bool shri
         if (!QFile::copy(target, placed.kept))
             return false;
     }
-    const bool written = shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target);
+    const bool written = shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target, stop);
     if (!written) {
         // The photo-file writes leave the target as it was when they fail.
         if (!placed.kept.isEmpty())

@@ -33,7 +33,7 @@ public:
 
     // Writes `source` as `target`, copied or shrunk by the "640x480^>" rule. A file already there
     // is kept aside until Commit. False when nothing was written.
-    bool Place(const QString& source, const QString& target, bool shrink);
+    bool Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop = {});
 
     // Nested writes (a row inside a workbook): the files placed since a mark go back alone.
     int Mark() const { return int(m_placed.size()); }

@@ -324,9 +324,20 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
                 throw std::runtime_error("cannot create " + utf8(pasta.path()));
             pastaCriada = true;
         }
-        for (const auto& [name, source] : impl.fotos)
-            if (!fotos.Place(source, pasta.filePath(name), false))
+        // The photos and the workbook's writing are the export's last steps: a stop meanwhile
+        // leaves the target as it was and takes back the photos copied.
+        const auto stopped = [progress] { return progress && progress->stopRequested(); };
+        for (const auto& [name, source] : impl.fotos) {
+            if (stopped())
+                throw Stopped();
+            if (!fotos.Place(source, pasta.filePath(name), false, stopped)) {
+                if (stopped())
+                    throw Stopped();
                 throw std::runtime_error("cannot copy the photo " + utf8(source));
+            }
+        }
+        if (stopped())
+            throw Stopped();
         impl.wb->Close();
         fotos.Commit();
         return true;

@@ -885,6 +885,9 @@ struct CImportadorPlanilhas::Impl {
             const QString source = fotoNaPasta(l.folder, name, r);
             if (source.isEmpty())
                 break;
+            // Each of a row's photos is read whole and may be large: "Cancelar" is heard between them.
+            if (owner.stop && owner.stop->load())
+                throw Cancelled();
             if (!IsWholeImage(source)) {
                 fotoNaoImportada(r, name, QStringLiteral("não é uma imagem"));
                 break;
@@ -1056,6 +1059,14 @@ struct CImportadorPlanilhas::Impl {
                 conn.CommitTrans();
                 ++res.linhasImportadas;
                 ++importadas;
+            } catch (const Cancelled&) {
+                // Stopped within the row: nothing of it stays.
+                conn.RollbackTrans();
+                if (fotos)
+                    fotos->RollbackTo(fotosAntes);
+                lookupCache.clear();
+                voltar(listasAntes);
+                throw;
             } catch (const std::exception& e) {
                 conn.RollbackTrans();
                 if (fotos)

@@ -22,7 +22,7 @@ QSize CoverShrinkSize(QSize size, int width, int height)
                  std::max(1, int(std::lround(size.height() * scale))));
 }
 
-bool CopyPhotoFile(const QString& source, const QString& target)
+bool CopyPhotoFile(const QString& source, const QString& target, const std::function<bool()>& stop)
 {
     // A photo that already is the target stays where it is.
     const QFileInfo from(source);
@@ -40,6 +40,11 @@ bool CopyPhotoFile(const QString& source, const QString& target)
         return false;
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (;;) {
+        // A large photo takes a while: a job stopped meanwhile leaves the target as it was.
+        if (stop && stop()) {
+            out.cancelWriting();
+            return false;
+        }
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0) {
             out.cancelWriting();

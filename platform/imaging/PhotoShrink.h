@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 namespace img {
 
 // The size that the geometry "WxH^>" gives an image of size `size`: scaled, keeping its
@@ -14,7 +16,7 @@ QSize CoverShrinkSize(QSize size, int width, int height);
 
 // Copies `source` over `target` through a temporary file in the target's folder renamed over it,
 // so a failed copy leaves an existing target untouched; true at once when both name the same file.
-bool CopyPhotoFile(const QString& source, const QString& target);
+bool CopyPhotoFile(const QString& source, const QString& target, const std::function<bool()>& stop = {});
 
 // Reads `source`, shrinks it by CoverShrinkSize and writes it to `target` in the format of the
 // target's extension (through a temporary file renamed over the target). An image that needs

@@ -187,6 +187,14 @@ void serialize(const Book& book, Writer& w) {
     for (const CutText& t : book.cutTexts) w.pod(t);
 }
 
+// The reading given up because the job it was for was stopped.
+constexpr const char kInterrompida[] = "a leitura da pasta de trabalho foi cancelada";
+
+// Taking a large result in takes a while too: a stopped job gives it up every so many items.
+void stopIfAsked(std::uint64_t item) {
+    if ((item & 0xFFF) == 0 && thr::stopRequested()) throw ReaderError(kInterrompida);
+}
+
 std::unique_ptr<Book> deserialize(std::string_view bytes) {
     Reader r(bytes);
     auto book = std::make_unique<Book>();
@@ -206,6 +214,7 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         auto nRows = r.pod<std::uint64_t>();
         if (nRows > std::uint64_t(kMaxRows)) throw std::runtime_error("o leitor de pastas de trabalho enviou linhas demais");
         for (std::uint64_t k = 0; k < nRows; ++k) {
+            stopIfAsked(k);
             const int number = r.pod<int>();
             if (number < 1 || number > kMaxRows || (!s->rows.empty() && number <= s->rows.rbegin()->first))
                 throw std::runtime_error("o leitor de pastas de trabalho enviou uma linha danificada");
@@ -217,7 +226,10 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
         }
         auto nStrings = r.pod<std::uint64_t>();
         s->strings.reserve(std::min<std::uint64_t>(nStrings, bytes.size() / 8));
-        for (std::uint64_t k = 0; k < nStrings; ++k) s->strings.push_back(r.str());
+        for (std::uint64_t k = 0; k < nStrings; ++k) {
+            stopIfAsked(k);
+            s->strings.push_back(r.str());
+        }
         auto nCols = r.pod<std::uint64_t>();
         for (std::uint64_t k = 0; k < nCols; ++k) {
             int c = r.pod<int>();
@@ -240,6 +252,7 @@ std::unique_ptr<Book> deserialize(std::string_view bytes) {
             s->blocks.push_back(b);
         }
         const std::size_t strings = std::max<std::size_t>(s->strings.size(), 1);
+        stopIfAsked(0);
         s->forEachCell([&](const Cell& c) {
             if (c.style >= book->styles.size() || c.text >= strings || c.resultText >= strings)
                 throw std::runtime_error("o leitor de pastas de trabalho enviou uma célula danificada");
@@ -360,9 +373,6 @@ std::vector<std::string> readerEnvironment() {
 // What every refused start of the reader says first; the cause follows.
 constexpr const char kNaoIniciado[] = "o leitor de pastas de trabalho não pôde ser iniciado: ";
 
-// The reading given up because the job it was for was stopped.
-constexpr const char kInterrompida[] = "a leitura da pasta de trabalho foi cancelada";
-
 // A descriptor of ours above the standard ones, so that the spawn's dup2 always makes a new one.
 int highFd(int fd) {
     if (fd < 0) return fd;
@@ -466,7 +476,9 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     const std::string_view in(static_cast<const char*>(map), size);
     if (in[0] == kAnswerFailed) throw std::runtime_error(std::string(in.substr(1)));
     if (in[0] == kAnswerPassword) throw PasswordError(std::string(in.substr(1)));
-    return deserialize(in.substr(1));
+    auto book = deserialize(in.substr(1));
+    if (thr::stopRequested()) throw ReaderError(kInterrompida);
+    return book;
 }
 
 // The engine library keeps a copy of the stop scopes of its own: the program that loads it passes

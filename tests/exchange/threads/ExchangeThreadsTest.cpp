@@ -23,10 +23,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -189,6 +191,57 @@ TEST_F(ExchangeThreads, CancelledExportLeavesTheTargetAsItWas)
             EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("saida_fotos"))));
             EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text;
         }
+}
+
+// "Cancelar" once every record is written, while the rows' photos are copied: the target stays as
+// it was and no photo is left beside it.
+TEST_F(ExchangeThreads, AnExportStoppedAtItsPhotosLeavesTheTargetAsItWas)
+{
+    const QString fotos = dir.filePath(QStringLiteral("fotos"));
+    ASSERT_TRUE(QDir().mkpath(fotos));
+    std::vector<int> ids;
+    for (int r = 0; r < 2; ++r) {
+        dbtest::Imovel m;
+        for (int k = 1; k <= 2; ++k) {
+            const QString name = QStringLiteral("p%1_%2.jpg").arg(r).arg(k);
+            QFile f(QDir(fotos).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4 << 20, 'x'));
+            m.fotos << name;
+        }
+        ids.push_back(inserir(1, m).id);
+    }
+    const QString target = dir.filePath(QStringLiteral("saida.xlsx"));
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.nome);
+        {
+            QFile antigo(target);
+            ASSERT_TRUE(antigo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            antigo.write("planilha anterior");
+        }
+        std::unique_ptr<RefusedThreads> recusa;
+        if (modo.recusar)
+            recusa = std::make_unique<RefusedThreads>(0);
+        fw::ProgressDialog dlg(QStringLiteral("Exportar"));
+        // The last record's step: "Cancelar" pressed as the user would, then the work goes on.
+        fw::ProgressHook gancho([&](int passo) {
+            if (passo != int(ids.size()))
+                return;
+            if (QThread::currentThread() == dlg.thread())
+                dlg.stopButton()->click();
+            else
+                QMetaObject::invokeMethod(dlg.stopButton(), "click", Qt::BlockingQueuedConnection);
+        });
+        bool ok = true;
+        dlg.run([&](fw::ProgressReporter& p) {
+            CExportarExcel exp(engine(), {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}, true, fotos);
+            ok = exp.Exportar(target, 1, ids, connectionString(), &p);
+        });
+        EXPECT_TRUE(dlg.stopRequested());
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(conteudo(target), QByteArray("planilha anterior"));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("saida_fotos"))));
+    }
 }
 
 // "Cancelar" of the import, while it checks the chosen workbooks and while it takes their rows:
