@@ -1059,29 +1059,24 @@ struct CImportadorPlanilhas::Impl {
                 conn.CommitTrans();
                 ++res.linhasImportadas;
                 ++importadas;
-            } catch (const Cancelled&) {
-                // Stopped within the row: nothing of it stays.
-                conn.RollbackTrans();
-                if (fotos)
-                    fotos->RollbackTo(fotosAntes);
-                lookupCache.clear();
-                voltar(listasAntes);
-                throw;
             } catch (const std::exception& e) {
                 conn.RollbackTrans();
                 if (fotos)
                     fotos->RollbackTo(fotosAntes);
                 lookupCache.clear();
-                ++res.linhasIgnoradas;
-                log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
-                        .arg(workbookName, sheetName)
-                        .arg(r)
-                        .arg(motivoDaFalha(e)));
                 // Companies or professionals added by the row are gone again.
                 rsProf->Requery();
                 rsEmp->Requery();
                 empresaId = -1;
                 voltar(listasAntes);
+                // Stopped within the row: nothing of it stays, and the import ends.
+                if (dynamic_cast<const Cancelled*>(&e))
+                    throw;
+                ++res.linhasIgnoradas;
+                log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
+                        .arg(workbookName, sheetName)
+                        .arg(r)
+                        .arg(motivoDaFalha(e)));
             }
         }
         if (owner.onLinha)
