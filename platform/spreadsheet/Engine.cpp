@@ -29,6 +29,13 @@ constexpr std::size_t kMaxText = kMaxTextChars;
 // the legacy format, 65 536 rows by 256 columns.
 constexpr std::uint64_t kMaxRepeatedCells = std::uint64_t(65536) * 256;
 
+// The reason of the calling thread's last failure, whichever object failed.
+inline std::string& threadError() noexcept
+{
+    static thread_local std::string error;
+    return error;
+}
+
 template <class I>
 class Ref : public I {
 public:
@@ -36,15 +43,17 @@ public:
     void Release() noexcept override {
         if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
-    const char* LastError() const noexcept override { return m_error.c_str(); }
+    // The reason of the calling thread's last failure: one engine opens workbooks on several
+    // threads at once, and each reads the reason of its own call.
+    const char* LastError() const noexcept override { return threadError().c_str(); }
 
 protected:
     S fail(S s, const std::string& message) const noexcept {
-        try { m_error = message; } catch (...) {}
+        try { threadError() = message; } catch (...) {}
         return s;
     }
     S ok() const noexcept {
-        m_error.clear();
+        threadError().clear();
         return S::Ok;
     }
     // Runs an operation, turning any exception into a status: nothing may leave the library.
@@ -65,8 +74,8 @@ protected:
 
 private:
     std::atomic<int> m_refs{1};
-    mutable std::string m_error;
 };
+
 
 std::string lowerExtension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();

@@ -123,7 +123,7 @@ Cell& Sheet::at(int row, int col) {
     return at(row, col, hint);
 }
 
-std::map<int, CellRow>::iterator Sheet::newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room) {
+RowMap::iterator Sheet::newRow(RowMap::iterator hint, int number, std::size_t room) {
     auto it = rows.emplace_hint(hint, number, CellRow(ArenaAllocator<Cell>(arena)));
     it->second.reserve(room);
     return it;

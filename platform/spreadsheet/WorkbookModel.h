@@ -127,6 +127,10 @@ private:
 
 // One row's cells, sorted by column.
 using CellRow = std::vector<Cell, ArenaAllocator<Cell>>;
+// A sheet's rows by number. Their entries take memory from the sheet's arena too: a tall sheet has
+// a million of them, and taken one by one from the heap of a reading thread, which gives its memory
+// back as soon as it is freed, they cost that thread's faults again at every reading.
+using RowMap = std::map<int, CellRow, std::less<int>, ArenaAllocator<std::pair<const int, CellRow>>>;
 
 struct ColumnInfo {
     double width = -1;      // characters; -1 keeps the default
@@ -197,7 +201,7 @@ public:
     std::shared_ptr<CellArena> arena = std::make_shared<CellArena>();
     // By row number; only rows that hold cells, so that a cell far down costs no more than one
     // near the top. Each row is sorted by column; rows made by newRow take memory from `arena`.
-    std::map<int, CellRow> rows;
+    RowMap rows{RowMap::allocator_type(arena)};
     std::vector<std::string, ArenaAllocator<std::string>> strings{ArenaAllocator<std::string>(arena)};
     std::map<int, ColumnInfo> columns;
     std::map<int, double> rowHeights;
@@ -233,7 +237,7 @@ public:
     Cell& at(int row, int col, RowHint& hint);
     // A new empty row `number` placed at `hint` (as for std::map::emplace_hint), its memory from the
     // arena, with room for `room` cells.
-    std::map<int, CellRow>::iterator newRow(std::map<int, CellRow>::iterator hint, int number, std::size_t room);
+    RowMap::iterator newRow(RowMap::iterator hint, int number, std::size_t room);
     // Keeps a text of the sheet, cut to the longest text a cell holds (kMaxTextChars); its index.
     // The indexes of the texts it cut are kept in `cutStrings`, for telling the cells that show them.
     std::uint32_t addString(std::string_view s);
