@@ -160,8 +160,9 @@ QWidget* modalParent()
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     // A splash or a tooltip that happens to be active is no parent: it closes by itself and
-    // would take the box with it.
-    if (QWidget* w = QApplication::activeWindow(); w && w->windowType() != Qt::SplashScreen &&
+    // would take the box with it. Nor is a window already hidden, as a closed one waiting to be
+    // deleted: the dialog's own event loop would delete it, and the dialog with it.
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible() && w->windowType() != Qt::SplashScreen &&
                                                     w->windowType() != Qt::ToolTip)
         return w;
     Application* app = Application::instance();
