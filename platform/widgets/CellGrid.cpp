@@ -580,7 +580,7 @@ void CellGrid::FreezeColumns(int count)
 void CellGrid::updateFrozen()
 {
     // The filter boxes follow their columns when columns come and go.
-    for (int c = 0; c < GetColumnCount(); ++c)
+    for (int c = 0, n = std::min(GetColumnCount(), m_header->filterEditCount()); c < n; ++c)
         m_header->setFilterText(c, m_filters[size_t(c)]);
     const int lead = leadingColumns();
     if (lead == 0) {
@@ -1497,7 +1497,7 @@ void CellGrid::EnableFilterBar(bool enable, const QString& prompt)
     m_header->setFilterBarVisible(enable);
     if (!enable)
         ClearFilter();
-    for (int c = 0; c < GetColumnCount(); ++c)
+    for (int c = 0, n = std::min(GetColumnCount(), m_header->filterEditCount()); c < n; ++c)
         m_header->setFilterText(c, m_filters[size_t(c)]);
     updateFrozen();
     updateGeometries();

@@ -437,6 +437,8 @@ void CellGridModel::setFixedBold(bool bold)
 
 void CellGridModel::setReadOnly(bool readOnly)
 {
+    if (m_readOnly == readOnly)
+        return;
     m_readOnly = readOnly;
     allChanged();
 }

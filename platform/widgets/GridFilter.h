@@ -58,6 +58,8 @@ public:
 
     void setFilterBarVisible(bool visible);
     bool filterBarVisible() const { return m_barVisible; }
+    // The sections that have a filter box (none while the bar is hidden).
+    int filterEditCount() const { return int(m_edits.size()); }
     // Grey text shown in an empty box.
     void setPrompt(const QString& prompt);
     QString prompt() const { return m_prompt; }
