@@ -20,10 +20,22 @@
 #include "model/doc/VantroDoc.h"
 #include "widgets/SheetTabs.h"
 
+#include "framework/ProgressDialog.h"
+#include "platform/threads/Stop.h"
+#include "platform/threads/Threads.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -44,8 +56,106 @@ std::filesystem::path caminhoCatalogo()
 
 }  // namespace
 
+// The two readings of an opening, each on a thread of its own when the system gives one, or done
+// by whoever waits for them. A stop ends both (their reader processes are killed); the threads are
+// always joined, at the latest when the document goes.
+struct CXLSDoc::Leitura {
+    explicit Leitura(const QString& path) : caminho(path.toStdString()) {}
+    ~Leitura()
+    {
+        parar = true;
+        for (std::thread* t : {&tPasta, &tCatalogo})
+            if (t->joinable())
+                t->join();
+    }
+
+    // `parado`, when given, is asked at every slice of the readers' waits (it keeps the window
+    // alive where the reading runs on the interface thread).
+    void lerPasta(const std::function<bool()>& parado)
+    {
+        const thr::StopScope scope([&] { return verParada(parado); });
+        try {
+            pasta = g_pXlsEngine->Open(caminho);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    void lerCatalogo(const std::function<bool()>& parado)
+    {
+        const thr::StopScope scope([&] { return verParada(parado); });
+        try {
+            catalogo.emplace(caminhoCatalogo(), g_pXlsEngine.get());
+        } catch (...) {
+            // The windows go on without areas and typologies, as with an unreadable catalogue.
+        }
+    }
+    bool verParada(const std::function<bool()>& parado)
+    {
+        if (parado && parado())
+            parar = true;
+        return parar.load();
+    }
+    void comecar()
+    {
+        const auto terminou = [this] {
+            const std::lock_guard lock(m);
+            --emCurso;
+            cv.notify_all();
+        };
+        emCurso = 2;
+        if (!thr::tryStart(tPasta, [this, terminou] { lerPasta({}); terminou(); })) {
+            pastaAqui = true;
+            terminou();
+        }
+        if (!thr::tryStart(tCatalogo, [this, terminou] { lerCatalogo({}); terminou(); })) {
+            catalogoAqui = true;
+            terminou();
+        }
+    }
+    // On the thread that waits: what no thread could take is read here, then the threads are
+    // waited for, `parado` asked between slices.
+    void esperar(const std::function<bool()>& parado)
+    {
+        if (std::exchange(pastaAqui, false))
+            lerPasta(parado);
+        if (std::exchange(catalogoAqui, false) && !parar)
+            lerCatalogo(parado);
+        std::unique_lock lock(m);
+        while (emCurso > 0) {
+            cv.wait_for(lock, std::chrono::milliseconds(25));
+            lock.unlock();
+            verParada(parado);
+            lock.lock();
+        }
+    }
+    bool pronta()
+    {
+        const std::lock_guard lock(m);
+        return emCurso == 0 && !pastaAqui && !catalogoAqui;
+    }
+
+    const std::string caminho;
+    std::atomic<bool> parar{false};
+    std::thread tPasta, tCatalogo;
+    bool pastaAqui = false, catalogoAqui = false;  // no thread: read by whoever waits
+    std::mutex m;
+    std::condition_variable cv;
+    int emCurso = 0;  // readings on threads of their own that have not ended
+    SpreadsheetWorkbookPtr pasta;
+    std::exception_ptr falha;
+    std::optional<CListaVariaveis> catalogo;
+};
+
 CXLSDoc::CXLSDoc() = default;
 CXLSDoc::~CXLSDoc() = default;
+
+void CXLSDoc::PrepareOpenDocument(const QString& path)
+{
+    if (!g_pXlsEngine)
+        return;
+    m_leitura = std::make_unique<Leitura>(path);
+    m_leitura->comecar();
+}
 
 CXLSTabView* CXLSDoc::GetTabView() const
 {
@@ -63,24 +173,46 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
     try {
         if (!g_pXlsEngine)
             throw SpreadsheetError(SpreadsheetStatus::InternalError, "no spreadsheet engine");
-        // Opened for reading only: the engine never writes a source workbook back.
-        m_pWorkbook = g_pXlsEngine->Open(path.toStdString());
+        if (!m_leitura || m_leitura->caminho != path.toStdString()) {
+            m_leitura = std::make_unique<Leitura>(path);
+            m_leitura->comecar();
+        }
+        // Opened for reading only: the engine never writes a source workbook back. Most workbooks
+        // are read before the window is made; a long reading shows its progress window.
+        const std::unique_ptr<Leitura> leitura = std::move(m_leitura);
+        // Every workbook shows at least one sheet: its grid is made while the reading runs.
+        CXLSTabView* tabs = GetTabView();
+        if (!tabs)
+            throw SpreadsheetError(SpreadsheetStatus::InternalError, "no sheet tabs");
+        tabs->CriarPlanilhas(1);
+        if (!leitura->pronta()) {
+            fw::ProgressDialog progresso(QStringLiteral("Abrir planilha"), fw::modalParent());
+            progresso.label()->setText(QStringLiteral("Lendo a planilha \"%1\" ... Aguarde!")
+                                           .arg(QFileInfo(path).fileName()));
+            progresso.reporter().setRange(0, 0);
+            progresso.setShowDelay(300);
+            progresso.run([&](fw::ProgressReporter& reporter) {
+                leitura->esperar([&] { return reporter.stopRequested(); });
+            });
+        }
+        // "Cancelar" opens nothing and says nothing.
+        if (leitura->parar)
+            return false;
+        if (leitura->falha)
+            std::rethrow_exception(leitura->falha);
+        m_pWorkbook = std::move(leitura->pasta);
         // The catalogue after the workbook: a reader that cannot run is told once, for the workbook.
-        {
-            const CListaVariaveis catalogo(caminhoCatalogo(), g_pXlsEngine.get());
-            if (!catalogo.Erro.empty())
-                fw::AfxMessageBox(QString::fromStdWString(catalogo.Erro), fw::MB_ICONEXCLAMATION);
-            m_areas = catalogo.Areas;
-            m_tipologias = catalogo.Tipologias;
+        if (leitura->catalogo) {
+            if (!leitura->catalogo->Erro.empty())
+                fw::AfxMessageBox(QString::fromStdWString(leitura->catalogo->Erro), fw::MB_ICONEXCLAMATION);
+            m_areas = leitura->catalogo->Areas;
+            m_tipologias = leitura->catalogo->Tipologias;
         }
         m_nPlanilhas = m_pWorkbook->WorksheetCount();
         if (m_nPlanilhas <= 0) {
             m_pWorkbook->AddWorksheet("Plan1");
             m_nPlanilhas = 1;
         }
-        CXLSTabView* tabs = GetTabView();
-        if (!tabs)
-            throw SpreadsheetError(SpreadsheetStatus::InternalError, "no sheet tabs");
         tabs->CriarPlanilhas(m_nPlanilhas);
         // The window opens on the first sheet the workbook shows, as the office suites do.
         int primeira = -1;

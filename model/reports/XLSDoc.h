@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class CXLSFrame;
@@ -23,6 +24,9 @@ public:
     CXLSDoc();
     ~CXLSDoc() override;
 
+    // The workbook and the catalogue of standard variables are read on threads of their own while
+    // the window is made; opening waits for them under a progress window whose "Cancelar" ends them.
+    void PrepareOpenDocument(const QString& path) override;
     bool OnOpenDocument(const QString& path) override;
     bool OnSaveDocument(const QString& path) override;
 
@@ -37,6 +41,10 @@ public:
     std::vector<CListaVariaveis::CEntradaLista> m_tipologias;
     std::vector<CListaVariaveis::CEntradaLista> m_areas;
     QPointer<CXLSFrame> m_pFrame;
+
+private:
+    struct Leitura;
+    std::unique_ptr<Leitura> m_leitura;
 };
 
 // Registers the worksheet document's template (document 4) in the shell's table.

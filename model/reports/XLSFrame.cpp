@@ -242,7 +242,7 @@ CXLSTabView::CXLSTabView(fw::Document* doc, QWidget* parent) : fw::View(doc, par
 
 int CXLSTabView::CriarPlanilhas(int n)
 {
-    for (int b = 0; b < n; ++b) {
+    for (int b = m_pTabCtrl->GetItemCount(); b < n; ++b) {
         auto* view = new CXLSGridView(GetDocument(), m_pTabCtrl);
         m_pTabCtrl->InsertItem(b, QStringLiteral("Plan%1").arg(b + 1), view);
     }

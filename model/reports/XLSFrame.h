@@ -90,8 +90,8 @@ public:
 
     explicit CXLSTabView(fw::Document* doc, QWidget* parent = nullptr);
 
-    // One grid view per worksheet, tabs "Plan1", "Plan2", ...; 1, or -1 when a view could not
-    // be made.
+    // One grid view per worksheet, tabs "Plan1", "Plan2", ..., up to `n` views (those made before
+    // stay); 1, or -1 when a view could not be made.
     int CriarPlanilhas(int n);
     // Shows the worksheet in tab i (from 1); the grid keeps its own reference.
     int AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i);

@@ -138,6 +138,8 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool addToRecent, b
     // Until the frame exists the document must not close itself for lack of views.
     const bool autoDelete = doc->m_bAutoDelete;
     doc->m_bAutoDelete = false;
+    if (!path.isEmpty())
+        doc->PrepareOpenDocument(path);
     ChildFrame* frame = CreateNewFrame(doc);
     doc->m_bAutoDelete = autoDelete;
     if (!frame) {

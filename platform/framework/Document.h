@@ -27,6 +27,9 @@ public:
     // replaces the old one only when everything was written. A document that does not
     // override Serialize opens empty and refuses the default save, leaving its file alone.
     virtual bool OnNewDocument();
+    // Called by the template before it makes the window of a document that opens `path`: a
+    // document whose file takes long to read can start reading it meanwhile. Nothing by default.
+    virtual void PrepareOpenDocument(const QString& path) { Q_UNUSED(path); }
     virtual bool OnOpenDocument(const QString& path);
     virtual bool OnSaveDocument(const QString& path);
     virtual void Serialize(Archive& ar);

@@ -77,7 +77,7 @@ void ProgressReporter::keepAlive() const
 
 ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     : QDialog(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)),
-      m_stopButton(new QPushButton(QStringLiteral("Cancelar"), this)), m_refreshTimer(new QTimer(this))
+      m_stopButton(new QPushButton(QStringLiteral("Cancelar"), this)), m_refreshTimer(new QTimer(this)), m_showTimer(new QTimer(this))
 {
     setWindowTitle(title);
     setModal(false);
@@ -91,6 +91,11 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
     m_refreshTimer->setInterval(50);
     connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
+    m_showTimer->setSingleShot(true);
+    connect(m_showTimer, &QTimer::timeout, this, [this] {
+        if (m_running)
+            show();
+    });
 }
 
 ProgressDialog::~ProgressDialog() = default;
@@ -132,7 +137,11 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
         owner->beginJob();
 
     std::exception_ptr error;
-    show();
+    if (m_showDelay > 0) {
+        m_showTimer->start(m_showDelay);
+    } else {
+        show();
+    }
     m_refreshTimer->start();
     // Waits deep in the work (a reader process, a transfer) end with its "Cancelar" too, and let
     // the window live while they wait when the work runs here.
@@ -145,7 +154,8 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
             // No thread to be had: the work runs here, the window living between its steps. It
             // is drawn before the work takes the thread.
             m_reporter.m_workHere = true;
-            QCoreApplication::processEvents();
+            if (isVisible())
+                QCoreApplication::processEvents();
             job();
         }
     } catch (...) {
@@ -154,6 +164,7 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
     m_reporter.m_workHere = false;
 
     m_refreshTimer->stop();
+    m_showTimer->stop();
     refresh();
     hide();
     m_running = false;

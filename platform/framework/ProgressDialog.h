@@ -71,6 +71,10 @@ public:
     // (thr::StopScope) of this dialog: a wait deep in it (a workbook's reader) ends at "Cancelar".
     void run(const std::function<void(ProgressReporter&)>& work);
 
+    // The window shows only once the work has run this long (0, the default: at once), so that
+    // work that is usually short does not flash a window.
+    void setShowDelay(int milliseconds) { m_showDelay = milliseconds; }
+
     bool stopRequested() const { return m_reporter.stopRequested(); }
     void requestStop();
     ProgressReporter& reporter() { return m_reporter; }
@@ -96,6 +100,8 @@ private:
     QProgressBar* m_bar;
     QPushButton* m_stopButton;
     QTimer* m_refreshTimer;
+    QTimer* m_showTimer;
+    int m_showDelay = 0;
     bool m_running = false;
 };
 

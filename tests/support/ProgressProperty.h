@@ -184,8 +184,10 @@ struct LeituraCancelada {
     }
 };
 
+// A window that shows only once its work has run a while (`tardia`) owns the readers that run
+// before it shows: they are held until it does.
 inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::function<void()>& comando,
-                                          const QString& botao = QStringLiteral("Cancelar"))
+                                          const QString& botao = QStringLiteral("Cancelar"), bool tardia = false)
 {
     LeituraCancelada c;
     const int abertasAntes = progresso::leiturasAbertas();
@@ -230,6 +232,8 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
         if (lendo.empty())
             return;
         if (!janela) {
+            if (tardia)
+                return;
             // A reading of another window's work.
             for (const pid_t p : lendo)
                 ::kill(p, SIGCONT);

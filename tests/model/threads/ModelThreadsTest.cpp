@@ -7,17 +7,26 @@
 #include "model/Estatistica.h"
 #include "model/analysis/BagginDlg.h"
 #include "model/analysis/PruneDlg.h"
+#include "model/data/DataIds.h"
+#include "model/reports/RegisterModelReports.h"
+#include "model/reports/XLSDoc.h"
 #include "support/ProgressProperty.h"
 #include "support/RefusedThreads.h"
+#include "support/Screenshot.h"
 
+#include "ShellWindows.h"
+#include "framework/DocTemplate.h"
+#include "framework/MainFrame.h"
 #include "framework/ProgressDialog.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <cmath>
 
@@ -561,5 +570,74 @@ TEST_F(ModelThreads, CancelledReportWorkbookKeepsTheOldFile)
         EXPECT_EQ(escrito, 0);
         EXPECT_TRUE(doc->m_Dados.Erro.Cancelado) << QString::fromStdWString(doc->m_Dados.Erro.Texto).toStdString();
         EXPECT_EQ(bytes(path), QByteArray("antigo"));
+    }
+}
+
+// A workbook opened in the worksheet window is read while the window is made; a reading that takes
+// long shows its progress window, whose "Cancelar" ends the reader and opens nothing, with no
+// message. The same workbook then opens, on a worker and with every start refused.
+TEST_F(ModelThreads, AWorkbookReadingForTheWorksheetWindowStopsAtCancelar)
+{
+    RegisterModelReports();
+    modeldata::RegistrarTextosDados();
+    fw::DocTemplate* planilhas = app->AddDocTemplate(shell::windows().Find(shell::TemplatePlanilha)());
+    const QString livro = dir.filePath(QStringLiteral("amostra.xlsx"));
+    {
+        SpreadsheetWorkbookPtr wb = g_pXlsEngine->Create(livro.toStdString());
+        SpreadsheetWorksheetPtr ws = wb->AddWorksheet("Dados");
+        ws->PutText(1, 1, "Área");
+        ws->PutText(1, 2, "Preço");
+        for (int r = 2; r <= 30; ++r) {
+            ws->PutReal(r, 1, 50.0 + r);
+            ws->PutReal(r, 2, 1000.0 * r);
+        }
+        wb->Close();
+    }
+    const auto janelas = [&] { return app->mainFrame()->findChildren<QMdiSubWindow*>().size(); };
+    const qsizetype antes = janelas();
+    // The progress window as the user sees it.
+    QTimer retrato;
+    retrato.setInterval(5);
+    QObject::connect(&retrato, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Abrir planilha")) {
+                quoraltest::screenshot(w, QStringLiteral("worksheet_reading_progress"));
+                retrato.stop();
+            }
+    });
+    retrato.start();
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.nome);
+        boxes.clear();
+        fw::Document* aberto = nullptr;
+        const quoraltest::LeituraCancelada c = quoraltest::cancelarNaLeitura(
+            QStringLiteral("Abrir planilha"),
+            [&] {
+                std::unique_ptr<RefusedThreads> recusa;
+                if (modo.recusar)
+                    recusa = std::make_unique<RefusedThreads>(0);
+                aberto = planilhas->OpenDocumentFile(livro, false, true);
+            },
+            QStringLiteral("Cancelar"), true);
+        EXPECT_TRUE(c.ok()) << c.porque();
+        EXPECT_EQ(aberto, nullptr);
+        nadaEspera(modo.nome);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        EXPECT_EQ(janelas(), antes);
+        EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+
+        {
+            std::unique_ptr<RefusedThreads> recusa;
+            if (modo.recusar)
+                recusa = std::make_unique<RefusedThreads>(0);
+            auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
+            ASSERT_NE(doc, nullptr);
+            ASSERT_TRUE(doc->m_pWorkbook);
+            EXPECT_EQ(doc->m_nPlanilhas, 1);
+            EXPECT_FALSE(doc->m_areas.empty()) << "the catalogue's areas reach the window";
+            doc->OnCloseDocument();
+        }
+        nadaEspera(modo.nome);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
     }
 }
