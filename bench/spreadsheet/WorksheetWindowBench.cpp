@@ -6,10 +6,11 @@
 //   sparse   two cells, A1 and XFD2 (16 384 columns at once), and A1 and XFD1048576 (the whole
 //            sheet spanned by two cells).
 // For each: the engine opening the workbook (the reader program and the hand-over of its result),
-// and the window opening it (its readings of the workbook and of the catalogue of standard
-// variables, the frame, the tabs, the grids and the first painting). The window's own work is its
-// time less the readings it waits on, timed in the same opening; the ratio is that against the
-// reader's time, run by run.
+// and the window opening it, from the command to its first painting (the readings of the workbook
+// and of the catalogue of standard variables, the frame, the tabs and the grids), as the user waits
+// for it. The window's own work is that time less the workbook's reading, timed in the same
+// opening: the catalogue's reading counts as the window's, save what of it runs alongside the
+// workbook's. The ratio is that against the reader's time, run by run.
 // Goal: for every shape the window adds at most 20 % to the reading.
 //
 //   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=5] [part of a shape's name]
@@ -36,9 +37,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -66,7 +69,7 @@ void flush()
 class EngineCronometrado final : public ISpreadsheetEngine {
 public:
     explicit EngineCronometrado(SpreadsheetEnginePtr motor) : m_motor(std::move(motor)) {}
-    double segundos = 0;  // spent in openings since last cleared
+    std::atomic<double> segundos{0};  // spent in openings of workbook files since last cleared
 
     void AddRef() noexcept override { ++m_refs; }
     void Release() noexcept override
@@ -80,7 +83,7 @@ public:
         QElapsedTimer t;
         t.start();
         const SpreadsheetStatus s = m_motor->TryOpen(readPath, writePath, wb);
-        segundos += t.nsecsElapsed() / 1e9;
+        segundos.fetch_add(t.nsecsElapsed() / 1e9);
         return s;
     }
     SpreadsheetStatus TryCreate(const char* path, ISpreadsheetWorkbook** wb) noexcept override
@@ -93,11 +96,7 @@ public:
     }
     SpreadsheetStatus TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override
     {
-        QElapsedTimer t;
-        t.start();
-        const SpreadsheetStatus s = m_motor->TryOpenFromBytes(data, size, wb);
-        segundos += t.nsecsElapsed() / 1e9;
-        return s;
+        return m_motor->TryOpenFromBytes(data, size, wb);
     }
 
 private:
@@ -136,15 +135,32 @@ std::function<void(ISpreadsheetWorksheet&)> duasCelulas(int linha, int coluna)
     };
 }
 
+// Sees the first painting of a window: the time the user waits for it ends there.
+class Pintura : public QObject {
+public:
+    QPointer<QWidget> janela;
+    bool pintada = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && janela && o->isWidgetType() &&
+            (o == janela || janela->isAncestorOf(static_cast<QWidget*>(o))))
+            pintada = true;
+        return false;
+    }
+};
+
 // The window opening the workbook and painted once, as the user first sees it.
 [[gnu::always_inline]] inline CXLSDoc* abrir(fw::DocTemplate* planilhas, const std::string& path)
 {
     auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(QString::fromStdString(path), false, true));
     if (!doc)
         return nullptr;
-    if (CXLSFrame* frame = doc->m_pFrame)
-        frame->grab();
-    flush();
+    Pintura pintura;
+    pintura.janela = doc->m_pFrame.data();
+    qApp->installEventFilter(&pintura);
+    while (pintura.janela && !pintura.pintada)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qApp->removeEventFilter(&pintura);
     return doc;
 }
 
@@ -212,13 +228,13 @@ int main(int argc, char** argv)
     }
     std::printf("%d runs, medians\n", runs);
     std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%)\n", "sheet", "reader s", "window s",
-                "readings s", "own s", "ratio", 100 * kGoal);
+                "reading s", "own s", "ratio", 100 * kGoal);
     bool met = true;
     for (const Caso& c : todos) {
         if (!std::strstr(c.nome, filtro))
             continue;
         const std::string path = escrever(dir, c.arquivo, c.encher);
-        std::vector<double> leituras, janelas, esperas, proprias, razoes;
+        std::vector<double> leituras, janelas, esperas, proprias, razoes, totais;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
@@ -234,7 +250,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             const double janela = t.nsecsElapsed() / 1e9;
-            const double espera = motor->segundos;  // the workbook and the catalogue
+            const double espera = motor->segundos;  // the workbook's reading
             doc->OnCloseDocument();
             flush();
             leituras.push_back(leitura);
@@ -244,12 +260,14 @@ int main(int argc, char** argv)
             // Each run's own work against its own reading, so that a slow moment of a loaded
             // machine weighs on both sides of the ratio.
             razoes.push_back((janela - espera) / leitura);
+            totais.push_back((janela - leitura) / leitura);
         }
         const double leitura = median(leituras), janela = median(janelas), razao = median(razoes);
         const bool ok = razao <= kGoal;
         met = met && ok;
-        std::printf("%-28s %9.3f %9.3f %11.3f %9.3f %7.1f%% %s\n", c.nome, leitura, janela, median(esperas),
-                    median(proprias), 100.0 * razao, ok ? "met" : "MISSED");
+        std::printf("%-28s %9.3f %9.3f %11.3f %9.3f %7.1f%% %s  (window against the bare reading: %+.1f%%)\n", c.nome,
+                    leitura, janela, median(esperas), median(proprias), 100.0 * razao, ok ? "met" : "MISSED",
+                    100.0 * median(totais));
         std::fflush(stdout);
         QFile::remove(QString::fromStdString(path));
     }
