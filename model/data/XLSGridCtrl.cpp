@@ -82,15 +82,12 @@ bool CXLSGridCtrl::SetWorksheet(ISpreadsheetWorksheet* planilha)
     // Columns are numbered from the sheet's first column, even when its used range starts later
     // (their captions come from tituloColuna). They go in at once: a row formatted to the last
     // column makes thousands of them.
-    std::vector<kit::GridColumn> colunas(size_t(std::max(0, ultimaColuna)));
-    for (int c = 1; c <= ultimaColuna; ++c) {
-        kit::GridColumn& coluna = colunas[size_t(c - 1)];
-        coluna.width = kLarguraColuna;
-        coluna.kind = kit::GridCellKind::Real;
-        coluna.decimals = kDecimaisReais;
-        coluna.align = kit::GridAlignRight;
-    }
-    InsertColumns(-1, colunas);
+    kit::GridColumn coluna;
+    coluna.width = kLarguraColuna;
+    coluna.kind = kit::GridCellKind::Real;
+    coluna.decimals = kDecimaisReais;
+    coluna.align = kit::GridAlignRight;
+    InsertColumns(-1, std::max(0, ultimaColuna), coluna);
     m_tipos = Eigen::MatrixXi::Zero(2, GetColumnCount());
     if (ultimaLinha < 2)
         return false;

@@ -190,7 +190,25 @@ int CellGrid::InsertColumns(int column, const std::vector<GridColumn>& descripti
         return column;
     dropMerges();
     m_model->insertColumns(column, descriptions);
-    m_filters.insert(m_filters.begin() + column, descriptions.size(), QString());
+    columnsInserted(column, int(descriptions.size()), [&](int i) { return descriptions[size_t(i)].width; });
+    return column;
+}
+
+int CellGrid::InsertColumns(int column, int count, const GridColumn& description)
+{
+    if (column < 0 || column > GetColumnCount())
+        column = GetColumnCount();
+    if (count <= 0)
+        return column;
+    dropMerges();
+    m_model->insertColumns(column, count, description);
+    columnsInserted(column, count, [&](int) { return description.width; });
+    return column;
+}
+
+void CellGrid::columnsInserted(int column, int count, const std::function<int(int)>& width)
+{
+    m_filters.insert(m_filters.begin() + column, size_t(count), QString());
     {
         // New sections come in at the header's default width: only the others are sized, each
         // alone (a width told to the header places every column after it again, and a sheet may
@@ -198,15 +216,14 @@ int CellGrid::InsertColumns(int column, const std::vector<GridColumn>& descripti
         const bool updates = m_header->updatesEnabled();
         m_header->setUpdatesEnabled(false);
         const int standard = columnWidth(column);
-        for (size_t i = 0; i < descriptions.size(); ++i) {
-            const int width = std::max(descriptions[i].width, 0);
-            if (width != standard)
-                setColumnWidth(column + int(i), width);
+        for (int i = 0; i < count; ++i) {
+            const int w = std::max(width(i), 0);
+            if (w != standard)
+                setColumnWidth(column + i, w);
         }
         m_header->setUpdatesEnabled(updates);
     }
     updateFrozen();
-    return column;
 }
 
 int CellGrid::InsertColumn(int column, const QString& heading, int width, GridCellKind kind)

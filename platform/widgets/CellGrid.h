@@ -83,6 +83,8 @@ public:
     // Inserts the columns in this order from `column` (at the end for -1 or past the end) in one
     // step, however many there are; returns the index of the first.
     int InsertColumns(int column, const std::vector<GridColumn>& descriptions);
+    // `count` columns like `description`, in one step.
+    int InsertColumns(int column, int count, const GridColumn& description);
     void DeleteColumn(int column);
     void DeleteAllColumns();
     // Adds text columns or drops the last ones.
@@ -339,6 +341,9 @@ protected:
 private:
     friend class CellGridDelegate;
     friend class CellGridFrozenView;
+
+    // What follows the model's insertion of `count` columns at `column`, `width(i)` the i-th's.
+    void columnsInserted(int column, int count, const std::function<int(int)>& width);
 
     int stored(int row) const { return row - m_fixedRows; }
     QModelIndex indexOf(int row, int column) const;

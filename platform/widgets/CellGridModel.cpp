@@ -391,6 +391,17 @@ void CellGridModel::insertColumns(int at, const std::vector<GridColumn>& columns
     endInsertColumns();
 }
 
+void CellGridModel::insertColumns(int at, int count, const GridColumn& column)
+{
+    if (count <= 0)
+        return;
+    at = std::clamp(at, 0, columnCount());
+    beginInsertColumns(QModelIndex(), at, at + count - 1);
+    m_columns.insert(m_columns.begin() + at, size_t(count), column);
+    m_store.insertColumns(at, std::vector<GridCellKind>(size_t(count), column.kind));
+    endInsertColumns();
+}
+
 void CellGridModel::removeColumn(int at)
 {
     if (at < 0 || at >= columnCount())

@@ -46,6 +46,8 @@ public:
     void insertColumn(int at, const GridColumn& column);
     // Several columns at once, in this order from `at`, told to the views as one insertion.
     void insertColumns(int at, const std::vector<GridColumn>& columns);
+    // `count` columns like `column` from `at`, as one insertion.
+    void insertColumns(int at, int count, const GridColumn& column);
     void removeColumn(int at);
     void removeAllColumns();
     // Changes a column's description; a change of kind empties its cells.

@@ -90,13 +90,14 @@ void GridStorage::insertColumn(int at, GridCellKind kind)
 void GridStorage::insertColumns(int at, const std::vector<GridCellKind>& kinds)
 {
     at = std::clamp(at, 0, columnCount());
-    std::vector<Column> added(kinds.size());
+    // In place: a sheet brings thousands of columns, and a copy of them all is memory taken and
+    // given back for nothing.
+    const auto first = m_columns.insert(m_columns.begin() + at, kinds.size(), Column());
     for (size_t i = 0; i < kinds.size(); ++i) {
-        added[i].kind = kinds[i];
-        resizeColumn(added[i], m_rows);
+        Column& c = first[std::ptrdiff_t(i)];
+        c.kind = kinds[i];
+        resizeColumn(c, m_rows);
     }
-    m_columns.insert(m_columns.begin() + at, std::make_move_iterator(added.begin()),
-                     std::make_move_iterator(added.end()));
 }
 
 void GridStorage::removeColumn(int at)
