@@ -404,6 +404,23 @@ bool isXls(std::string_view bytes) {
 
 bool isZip(std::string_view bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0; }
 
+constexpr std::string_view kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
+
+// An OpenDocument package stores its media type first and uncompressed; some programs put it
+// elsewhere, or compress it, so the package's directory is asked when it is not there. A damaged
+// package is left to the .xlsx reading, which says what is wrong with it.
+bool isOds(std::string_view bytes) {
+    if (bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 && bytes.find(kOdsType, 38) < 120) return true;
+    try {
+        ZipPackage package(bytes);
+        const ZipPackage::Part* type = package.find("mimetype");
+        if (type && type->size <= 256) return package.unpack(*type).starts_with(kOdsType);
+        return !type && !package.find("[Content_Types].xml") && package.find("content.xml");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -429,10 +446,7 @@ std::unique_ptr<Book> parseWorkbook(std::string_view bytes) {
     if (isXls(bytes)) {
         book = readXls(std::string(bytes));
     } else if (isZip(bytes)) {
-        // An OpenDocument package stores its media type first and uncompressed.
-        bool ods = bytes.size() > 38 + 46 && bytes.compare(30, 8, "mimetype") == 0 &&
-                   bytes.find("application/vnd.oasis.opendocument.spreadsheet", 38) < 120;
-        book = readOrcus(bytes, ods);
+        book = readOrcus(bytes, isOds(bytes));
     }
     if (book) {
         checkSheetNames(*book);

@@ -831,4 +831,24 @@ TEST(SpreadsheetDamagedFilesTest, SheetsNamedAlikeAreRefused) {
     }
 }
 
+// The media type of an OpenDocument package belongs first and uncompressed, but a package written
+// by another program may have it elsewhere or not at all: it is still read as a spreadsheet.
+TEST(SpreadsheetDamagedFilesTest, AnOdsPackageIsKnownWhereverItsMediaTypeStands) {
+    const std::string file = officeFile("celulas.ods");
+    const std::vector<std::string> want = shown(*parseWorkbook(file));
+    std::vector<ZipEntry> parts = unpacked(file);
+    ASSERT_EQ(parts.front().name, "mimetype");
+    std::vector<ZipEntry> last(parts.begin() + 1, parts.end());
+    last.push_back(parts.front());
+    std::vector<ZipEntry> none(parts.begin() + 1, parts.end());
+    const Damage files[] = {
+        {"media type last", storePackage(last).bytes},
+        {"no media type", storePackage(none).bytes},
+    };
+    for (const Damage& f : files) {
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(shown(*parseWorkbook(f.bytes)), want);
+    }
+}
+
 }  // namespace
