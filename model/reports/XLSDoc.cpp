@@ -57,59 +57,85 @@ std::filesystem::path caminhoCatalogo()
 }  // namespace
 
 // The two readings of an opening, each on a thread of its own when the system gives one, or done
-// by whoever waits for them. A stop ends both (their reader processes are killed); the threads are
-// always joined, at the latest when the document goes.
+// by whoever waits for them. A stop ends both (their reader processes are killed). What the
+// readings share lives as long as the last of them: a thread held where no stop reaches it (a file
+// on a share that does not answer) is let go when the opening ends, never waited for.
 struct CXLSDoc::Leitura {
-    explicit Leitura(const QString& path) : caminho(path.toStdString()) {}
-    ~Leitura()
-    {
-        parar = true;
-        for (std::thread* t : {&tPasta, &tCatalogo})
-            if (t->joinable())
-                t->join();
-    }
+    struct Estado {
+        explicit Estado(const QString& path) : caminho(path.toStdString()) {}
 
-    // `parado`, when given, is asked at every slice of the readers' waits (it keeps the window
-    // alive where the reading runs on the interface thread).
-    void lerPasta(const std::function<bool()>& parado)
-    {
-        const thr::StopScope scope([&] { return verParada(parado); });
-        try {
-            pasta = g_pXlsEngine->Open(caminho);
-        } catch (...) {
-            falha = std::current_exception();
+        // `parado`, when given, is asked at every slice of the readers' waits (it keeps the
+        // window alive where the reading runs on the interface thread).
+        void lerPasta(const std::function<bool()>& parado)
+        {
+            const thr::StopScope scope([&] { return verParada(parado); });
+            try {
+                pasta = g_pXlsEngine->Open(caminho);
+            } catch (...) {
+                falha = std::current_exception();
+            }
         }
-    }
-    void lerCatalogo(const std::function<bool()>& parado)
-    {
-        const thr::StopScope scope([&] { return verParada(parado); });
-        try {
-            catalogo.emplace(caminhoCatalogo(), g_pXlsEngine.get());
-        } catch (...) {
-            // The windows go on without areas and typologies, as with an unreadable catalogue.
+        void lerCatalogo(const std::function<bool()>& parado)
+        {
+            const thr::StopScope scope([&] { return verParada(parado); });
+            try {
+                catalogo.emplace(caminhoCatalogo(), g_pXlsEngine.get());
+            } catch (...) {
+                // The windows go on without areas and typologies, as with an unreadable catalogue.
+            }
         }
-    }
-    bool verParada(const std::function<bool()>& parado)
-    {
-        if (parado && parado())
-            parar = true;
-        return parar.load();
-    }
-    void comecar()
-    {
-        const auto terminou = [this] {
+        bool verParada(const std::function<bool()>& parado)
+        {
+            if (parado && parado())
+                parar = true;
+            return parar.load();
+        }
+        void terminou(bool& feita)
+        {
             const std::lock_guard lock(m);
+            feita = true;
             --emCurso;
             cv.notify_all();
-        };
-        emCurso = 2;
-        if (!thr::tryStart(tPasta, [this, terminou] { lerPasta({}); terminou(); })) {
-            pastaAqui = true;
-            terminou();
         }
-        if (!thr::tryStart(tCatalogo, [this, terminou] { lerCatalogo({}); terminou(); })) {
+
+        const std::string caminho;
+        std::atomic<bool> parar{false};
+        std::mutex m;
+        std::condition_variable cv;
+        int emCurso = 0;  // readings on threads of their own that have not ended
+        bool pastaFeita = false, catalogoFeito = false;
+        SpreadsheetWorkbookPtr pasta;
+        std::exception_ptr falha;
+        std::optional<CListaVariaveis> catalogo;
+    };
+
+    explicit Leitura(const QString& path) : e(std::make_shared<Estado>(path)) {}
+    ~Leitura()
+    {
+        e->parar = true;
+        std::unique_lock lock(e->m);
+        // A stopped reading ends within a slice of its wait; one that does not is let go.
+        e->cv.wait_for(lock, std::chrono::milliseconds(500), [this] { return e->emCurso == 0; });
+        for (auto [t, feita] : {std::pair{&tPasta, e->pastaFeita}, std::pair{&tCatalogo, e->catalogoFeito}}) {
+            if (!t->joinable())
+                continue;
+            if (feita)
+                t->join();
+            else
+                t->detach();
+        }
+    }
+
+    void comecar()
+    {
+        e->emCurso = 2;
+        if (!thr::tryStart(tPasta, [e = e] { e->lerPasta({}); e->terminou(e->pastaFeita); })) {
+            pastaAqui = true;
+            e->terminou(e->pastaFeita);
+        }
+        if (!thr::tryStart(tCatalogo, [e = e] { e->lerCatalogo({}); e->terminou(e->catalogoFeito); })) {
             catalogoAqui = true;
-            terminou();
+            e->terminou(e->catalogoFeito);
         }
     }
     // On the thread that waits: what no thread could take is read here, then the threads are
@@ -117,33 +143,26 @@ struct CXLSDoc::Leitura {
     void esperar(const std::function<bool()>& parado)
     {
         if (std::exchange(pastaAqui, false))
-            lerPasta(parado);
-        if (std::exchange(catalogoAqui, false) && !parar)
-            lerCatalogo(parado);
-        std::unique_lock lock(m);
-        while (emCurso > 0) {
-            cv.wait_for(lock, std::chrono::milliseconds(25));
+            e->lerPasta(parado);
+        if (std::exchange(catalogoAqui, false) && !e->parar)
+            e->lerCatalogo(parado);
+        std::unique_lock lock(e->m);
+        while (e->emCurso > 0 && !e->parar) {
+            e->cv.wait_for(lock, std::chrono::milliseconds(25));
             lock.unlock();
-            verParada(parado);
+            e->verParada(parado);
             lock.lock();
         }
     }
     bool pronta()
     {
-        const std::lock_guard lock(m);
-        return emCurso == 0 && !pastaAqui && !catalogoAqui;
+        const std::lock_guard lock(e->m);
+        return e->emCurso == 0 && !pastaAqui && !catalogoAqui;
     }
 
-    const std::string caminho;
-    std::atomic<bool> parar{false};
+    const std::shared_ptr<Estado> e;
     std::thread tPasta, tCatalogo;
     bool pastaAqui = false, catalogoAqui = false;  // no thread: read by whoever waits
-    std::mutex m;
-    std::condition_variable cv;
-    int emCurso = 0;  // readings on threads of their own that have not ended
-    SpreadsheetWorkbookPtr pasta;
-    std::exception_ptr falha;
-    std::optional<CListaVariaveis> catalogo;
 };
 
 CXLSDoc::CXLSDoc() = default;
@@ -167,13 +186,14 @@ CXLSTabView* CXLSDoc::GetTabView() const
 
 bool CXLSDoc::OnOpenDocument(const QString& path)
 {
-    if (!fw::Document::OnOpenDocument(path))
-        return false;
+    // The file is opened by its reading alone, off this thread: a file on a share that does not
+    // answer must not hold the window, and one that cannot be read is told with its reason.
+    DeleteContents();
     m_nPlanilhas = 0;
     try {
         if (!g_pXlsEngine)
             throw SpreadsheetError(SpreadsheetStatus::InternalError, "no spreadsheet engine");
-        if (!m_leitura || m_leitura->caminho != path.toStdString()) {
+        if (!m_leitura || m_leitura->e->caminho != path.toStdString()) {
             m_leitura = std::make_unique<Leitura>(path);
             m_leitura->comecar();
         }
@@ -185,6 +205,7 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
         if (!tabs)
             throw SpreadsheetError(SpreadsheetStatus::InternalError, "no sheet tabs");
         tabs->CriarPlanilhas(1);
+        bool cancelado = false;
         if (!leitura->pronta()) {
             fw::ProgressDialog progresso(QStringLiteral("Abrir planilha"), fw::modalParent());
             progresso.label()->setText(QStringLiteral("Lendo a planilha \"%1\" ... Aguarde!")
@@ -194,19 +215,21 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
             progresso.run([&](fw::ProgressReporter& reporter) {
                 leitura->esperar([&] { return reporter.stopRequested(); });
             });
+            // A click heard as the reading ended counts too.
+            cancelado = progresso.stopRequested();
         }
         // "Cancelar" opens nothing and says nothing.
-        if (leitura->parar)
+        if (cancelado || leitura->e->parar)
             return false;
-        if (leitura->falha)
-            std::rethrow_exception(leitura->falha);
-        m_pWorkbook = std::move(leitura->pasta);
+        if (leitura->e->falha)
+            std::rethrow_exception(leitura->e->falha);
+        m_pWorkbook = std::move(leitura->e->pasta);
         // The catalogue after the workbook: a reader that cannot run is told once, for the workbook.
-        if (leitura->catalogo) {
-            if (!leitura->catalogo->Erro.empty())
-                fw::AfxMessageBox(QString::fromStdWString(leitura->catalogo->Erro), fw::MB_ICONEXCLAMATION);
-            m_areas = leitura->catalogo->Areas;
-            m_tipologias = leitura->catalogo->Tipologias;
+        if (leitura->e->catalogo) {
+            if (!leitura->e->catalogo->Erro.empty())
+                fw::AfxMessageBox(QString::fromStdWString(leitura->e->catalogo->Erro), fw::MB_ICONEXCLAMATION);
+            m_areas = leitura->e->catalogo->Areas;
+            m_tipologias = leitura->e->catalogo->Tipologias;
         }
         m_nPlanilhas = m_pWorkbook->WorksheetCount();
         if (m_nPlanilhas <= 0) {

@@ -8,10 +8,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -93,8 +95,10 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, [this] {
-        if (m_running)
+        if (m_running) {
+            fitText();
             show();
+        }
     });
 }
 
@@ -118,8 +122,26 @@ void ProgressDialog::refresh()
     if (m_reporter.m_textChanged.exchange(false)) {
         QMutexLocker lock(&m_reporter.m_textMutex);
         m_label->setText(m_reporter.m_text);
+        fitText();
     }
     showProgress();
+}
+
+void ProgressDialog::fitText()
+{
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 2 / 3 : 600;
+    const QFontMetrics metrics(m_label->font());
+    QStringList lines = m_label->text().split(u'\n');
+    bool shortened = false;
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > widest) {
+            line = metrics.elidedText(line, Qt::ElideMiddle, widest);
+            shortened = true;
+        }
+    }
+    if (shortened)
+        m_label->setText(lines.join(u'\n'));
 }
 
 void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
@@ -140,6 +162,7 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
     if (m_showDelay > 0) {
         m_showTimer->start(m_showDelay);
     } else {
+        fitText();
         show();
     }
     m_refreshTimer->start();

@@ -95,6 +95,9 @@ protected:
 
 private:
     void refresh();
+    // A line wider than the screen allows (a long file name) is shortened in its middle, so
+    // that the window and its "Cancelar" stay on the screen.
+    void fitText();
     ProgressReporter m_reporter;
     QLabel* m_label;
     QProgressBar* m_bar;

@@ -474,20 +474,25 @@ std::string readFileBytes(const std::string& path) {
 }
 
 std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe (or a device) with nobody at its other end would hold the
+    // reading, and whoever waits for it, until someone came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw FileError("não foi possível abrir " + path);
     struct Close {
         int fd;
         ~Close() { ::close(fd); }
     } close{fd};
     struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return readWorkbook(readFileBytes(path));
-    // The first bytes tell a workbook; anything else is read here only to say why it is none.
+    if (fstat(fd, &st) != 0) throw FileError("não foi possível ler " + path);
+    if (S_ISDIR(st.st_mode)) throw FileError(path + " é uma pasta, não um arquivo");
+    if (!S_ISREG(st.st_mode)) throw FileError(path + " não é um arquivo comum (é um canal ou um dispositivo)");
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The first bytes tell a workbook; they alone say why anything else is none, however large.
     std::string head(8, '\0');
     const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
     if (n < 0) throw FileError("não foi possível ler " + path);
     head.resize(std::size_t(n));
-    if (!isXls(head) && !isZip(head)) return readWorkbook(readFileBytes(path));
+    if (!isXls(head) && !isZip(head)) return parseWorkbook(head);
     return readIsolatedFile(fd);
 }
 

@@ -1,0 +1,560 @@
+// Opening a workbook in the worksheet window, as the user meets it at its edges: a path whose
+// opening waits (a pipe, a share that does not answer), a large file that is no workbook, a
+// workbook of many sheets, every thread start refused in turn, the reader's own start refused,
+// and the keyboard on the progress window. Each case says what the user must see: a window that
+// answers, a "Cancelar" that ends the wait within a second, a message in Portuguese.
+
+#include "../analysis/AnalysisFixture.h"
+
+#include "model/Estatistica.h"
+#include "model/data/DataIds.h"
+#include "model/reports/RegisterModelReports.h"
+#include "model/reports/XLSDoc.h"
+#include "support/ProgressProperty.h"
+#include "support/RefusedProcesses.h"
+#include "support/RefusedThreads.h"
+#include "support/Screenshot.h"
+
+#include "ShellWindows.h"
+#include "framework/DocTemplate.h"
+#include "framework/MainFrame.h"
+#include "framework/ProgressDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace modeltest;
+
+class WorksheetOpening : public ModelDocTest {
+protected:
+    void SetUp() override
+    {
+        ModelDocTest::SetUp();
+        DefinirPastaPrograma(QUORAL_BIN_DIR);
+        RegisterModelReports();
+        modeldata::RegistrarTextosDados();
+        planilhas = app->AddDocTemplate(shell::windows().Find(shell::TemplatePlanilha)());
+    }
+    void TearDown() override
+    {
+        ModelDocTest::TearDown();
+        DefinirPastaPrograma({});
+    }
+
+    QString livroPequeno()
+    {
+        const QString livro = dir.filePath(QStringLiteral("pequeno.xlsx"));
+        SpreadsheetWorkbookPtr wb = g_pXlsEngine->Create(livro.toStdString());
+        SpreadsheetWorksheetPtr ws = wb->AddWorksheet("Dados");
+        ws->PutText(1, 1, "Área");
+        ws->PutText(1, 2, "Preço");
+        for (int r = 2; r <= 30; ++r) {
+            ws->PutReal(r, 1, 50.0 + r);
+            ws->PutReal(r, 2, 1000.0 * r);
+        }
+        wb->Close();
+        return livro;
+    }
+
+    qsizetype janelas() const { return main->findChildren<QMdiSubWindow*>().size(); }
+
+    fw::DocTemplate* planilhas = nullptr;
+};
+
+// Children of this process that ended and were never reaped.
+int zumbis()
+{
+    int n = 0;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* e = proc ? ::readdir(proc) : nullptr) {
+        std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
+        std::string stat;
+        std::getline(f, stat);
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size())
+            continue;
+        if (stat[close + 2] == 'Z' && std::strtol(stat.c_str() + close + 4, nullptr, 10) == ::getpid())
+            ++n;
+    }
+    if (proc)
+        ::closedir(proc);
+    return n;
+}
+
+// The threads of this process.
+int threads()
+{
+    std::ifstream f("/proc/self/status");
+    for (std::string linha; std::getline(f, linha);)
+        if (linha.rfind("Threads:", 0) == 0)
+            return std::atoi(linha.c_str() + 8);
+    return -1;
+}
+
+// Watches the interface thread while a command runs: the longest time it gave no answer (a timer
+// of 20 ms that could not fire), and presses a progress window's "Cancelar" once it is painted.
+struct Vigia {
+    QElapsedTimer relogio;
+    qint64 ultimo = 0, maiorSilencio = 0;
+    qint64 cancelado = -1; // when "Cancelar" was pressed, ms after the start
+    bool janelaVista = false;
+    QTimer timer;
+    std::function<bool()> cancelarAgora = [] { return true; };
+
+    explicit Vigia(bool cancelar)
+    {
+        relogio.start();
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, cancelar] {
+            const qint64 agora = relogio.elapsed();
+            maiorSilencio = std::max(maiorSilencio, agora - ultimo);
+            ultimo = agora;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Abrir planilha")) {
+                    janelaVista = true;
+                    if (cancelar && cancelado < 0 && cancelarAgora())
+                        if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
+                            b->click();
+                            cancelado = agora;
+                        }
+                }
+        });
+        timer.start();
+    }
+    // The silence up to now, the last stretch included.
+    qint64 silencio() const { return std::max(maiorSilencio, relogio.elapsed() - ultimo); }
+};
+
+// A path whose opening would wait for its other end, as a named pipe does: the window never waits
+// for it. The pipe is no workbook file and is told so at once; its other end comes after 6 s, so
+// that a reading that waited would end either way.
+TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
+{
+    const QString tubo = dir.filePath(QStringLiteral("tubo.xlsx"));
+    ASSERT_EQ(::mkfifo(tubo.toLocal8Bit().constData(), 0600), 0);
+    std::atomic<bool> fim{false};
+    std::thread outraPonta([&] {
+        for (int i = 0; i < 300 && !fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Every reader that waits at the pipe then gets it, empty.
+        while (!fim) {
+            const int fd = ::open(tubo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    Vigia vigia(true);
+    QElapsedTimer t;
+    t.start();
+    fw::Document* doc = planilhas->OpenDocumentFile(tubo, false, true);
+    const qint64 total = t.elapsed();
+    const qint64 silencio = vigia.silencio();
+    fim = true;
+    outraPonta.join();
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_LT(total, 1000) << "the opening waited for the pipe's other end";
+    EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é um arquivo comum")))
+        << boxes.calls().front().text.toStdString();
+}
+
+// A large file that is no workbook (a text export named .xlsx) is told at once, without being
+// read: only its first bytes say what it is.
+TEST_F(WorksheetOpening, ALargeFileThatIsNoWorkbookIsToldAtOnce)
+{
+    const QString grande = dir.filePath(QStringLiteral("exportacao.xlsx"));
+    {
+        std::ofstream f(grande.toStdString(), std::ios::binary);
+        f << "Area;Preco\n";
+        for (int i = 0; i < 2000; ++i)
+            f << i << ";" << i * 1000 << "\n";
+    }
+    // 2 GB in all, the rest a hole of the file system.
+    ASSERT_EQ(::truncate(grande.toLocal8Bit().constData(), off_t(2) << 30), 0);
+    Vigia vigia(false);
+    QElapsedTimer t;
+    t.start();
+    fw::Document* doc = planilhas->OpenDocumentFile(grande, false, true);
+    const qint64 total = t.elapsed();
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_LT(total, 1000) << "the file was read to say it is no workbook";
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é uma pasta de trabalho")))
+        << boxes.calls().front().text.toStdString();
+}
+
+// Not yet: every sheet's grid is made as the workbook opens, and thousands of them take seconds.
+// Workbooks whose reading is short but whose window has much to make: the interface answers
+// within a second all along, or a progress window shows the work.
+TEST_F(WorksheetOpening, DISABLED_AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
+{
+    struct Caso {
+        const char* nome;
+        int planilhas;
+        int ultimaColuna;
+        int linhas = 1;
+    } casos[] = {
+        {"2 000 sheets of one cell", 2000, 1},
+        {"200 sheets of A1 and XFD1", 200, 16384},
+        {"300 sheets of 30 rows by 10 columns", 300, 10, 30},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString livro = dir.filePath(QStringLiteral("muitas%1_%2.xlsx").arg(c.planilhas).arg(c.linhas));
+        {
+            SpreadsheetWorkbookPtr wb = g_pXlsEngine->Create(livro.toStdString());
+            for (int i = 1; i <= c.planilhas; ++i) {
+                SpreadsheetWorksheetPtr ws = wb->AddWorksheet("P" + std::to_string(i));
+                for (int r = 1; r <= c.linhas; ++r) {
+                    ws->PutReal(r, 1, i + r);
+                    // A sheet of one row holds its first and last cells; a longer one, every cell.
+                    for (int k = c.linhas > 1 ? 2 : c.ultimaColuna; k > 1 && k <= c.ultimaColuna; ++k)
+                        ws->PutReal(r, k, r + k);
+                }
+            }
+            wb->Close();
+        }
+        Vigia vigia(false);
+        QElapsedTimer t;
+        t.start();
+        auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
+        const qint64 total = t.elapsed();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->m_nPlanilhas, c.planilhas);
+        std::printf("%s: %lld ms in all, the interface silent for %lld ms at most, progress window %s\n", c.nome,
+                    (long long)total, (long long)vigia.silencio(), vigia.janelaVista ? "shown" : "never shown");
+        EXPECT_LT(vigia.silencio(), 1000) << "the interface gave no answer for " << vigia.silencio()
+                                          << " ms, progress window " << (vigia.janelaVista ? "shown" : "never shown");
+        doc->OnCloseDocument();
+        flush();
+    }
+}
+
+// Every thread start of the opening refused in turn, alone and with the later ones: the workbook
+// opens with the catalogue's areas, with no message and no window left waiting.
+TEST_F(WorksheetOpening, EveryRefusedThreadStartStillOpensTheWorkbook)
+{
+    const QString livro = livroPequeno();
+    const int starts = forEachRefusal([&](const std::string& what) {
+        boxes.clear();
+        auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
+        ASSERT_NE(doc, nullptr) << what;
+        EXPECT_TRUE(doc->m_pWorkbook) << what;
+        EXPECT_FALSE(doc->m_areas.empty()) << what;
+        EXPECT_TRUE(boxes.calls().empty()) << what << ": " << boxes.calls()[0].text.toStdString();
+        doc->OnCloseDocument();
+        flush();
+        EXPECT_FALSE(app->isBusy()) << what;
+        EXPECT_TRUE(quoraltest::progresso::leitores().empty()) << what;
+    });
+    std::printf("thread starts of one opening: %d\n", starts);
+}
+
+// The reader program refused (a process limit, a program that cannot run): the user is told in
+// Portuguese why the workbook was not read, once, and no window opens.
+TEST_F(WorksheetOpening, AReaderThatCannotStartIsToldOnceInPortuguese)
+{
+    const QString livro = livroPequeno();
+    for (const auto& [erro, passo, nome] :
+         {std::tuple{EAGAIN, RefusedProcesses::Step::Start, "process limit"},
+          std::tuple{EACCES, RefusedProcesses::Step::Exec, "no permission to run"},
+          std::tuple{ENOMEM, RefusedProcesses::Step::Start, "no memory"}}) {
+        for (const bool semThreads : {false, true}) {
+            SCOPED_TRACE(std::string(nome) + (semThreads ? ", every thread refused" : ""));
+            boxes.clear();
+            const qsizetype antes = janelas();
+            fw::Document* doc;
+            {
+                RefusedProcesses recusa(erro, passo);
+                std::unique_ptr<RefusedThreads> semThread;
+                if (semThreads)
+                    semThread = std::make_unique<RefusedThreads>(0);
+                doc = planilhas->OpenDocumentFile(livro, false, true);
+            }
+            flush();
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(janelas(), antes);
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            const QString texto = boxes.calls()[0].text;
+            std::printf("message: %s\n", texto.toStdString().c_str());
+            EXPECT_TRUE(texto.contains(QStringLiteral("leitor de pastas de trabalho não pôde ser iniciado")))
+                << texto.toStdString();
+            EXPECT_FALSE(app->isBusy());
+        }
+    }
+}
+
+#ifdef QUORAL_HELD_READER_PRELOAD
+// The keyboard alone: once the progress window shows, Esc where the focus is ends the reading.
+TEST_F(WorksheetOpening, EscOnTheProgressWindowEndsTheReading)
+{
+    const QString livro = livroPequeno();
+    const QByteArray preloadAntes = qgetenv("LD_PRELOAD");
+    qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+    std::atomic<bool> fim{false};
+    // Readers left held are let go after 15 s, so that the test ends either way.
+    std::thread vigiaLeitores([&] {
+        for (int i = 0; i < 1500 && !fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!fim)
+            for (const pid_t p : quoraltest::progresso::leitores())
+                ::kill(p, SIGKILL);
+    });
+    QString ativa, foco;
+    bool enviado = false;
+    int vezes = 0; // the window's ticks seen shown: the user reads it a moment before pressing Esc
+    QTimer olho;
+    olho.setInterval(20);
+    QObject::connect(&olho, &QTimer::timeout, [&] {
+        if (enviado)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Abrir planilha") && ++vezes > 25) {
+                QWidget* a = QApplication::activeWindow();
+                QWidget* f = QApplication::focusWidget();
+                ativa = a ? a->windowTitle() + " (" + a->metaObject()->className() + ")" : QStringLiteral("none");
+                foco = f ? QString(f->metaObject()->className()) + " in " + f->window()->windowTitle()
+                         : QStringLiteral("none");
+                QTest::keyClick(f ? f : (a ? a : w), Qt::Key_Escape);
+                enviado = true;
+            }
+    });
+    olho.start();
+    QElapsedTimer t;
+    t.start();
+    fw::Document* doc = planilhas->OpenDocumentFile(livro, false, true);
+    const qint64 total = t.elapsed();
+    olho.stop();
+    fim = true;
+    vigiaLeitores.join();
+    if (preloadAntes.isNull())
+        qunsetenv("LD_PRELOAD");
+    else
+        qputenv("LD_PRELOAD", preloadAntes);
+    std::printf("active window at the progress window: %s; focus: %s; opening took %lld ms\n",
+                ativa.toStdString().c_str(), foco.toStdString().c_str(), (long long)total);
+    EXPECT_TRUE(enviado);
+    EXPECT_EQ(doc, nullptr) << "Esc did not stop the reading";
+    EXPECT_LT(total, 5000) << "the reading ended only when its reader was killed from outside";
+    if (doc)
+        doc->OnCloseDocument();
+    flush();
+}
+#endif
+
+// Files that are no readable workbook, on a worker and with every start refused: one message,
+// no window, no reader left and the program free again.
+TEST_F(WorksheetOpening, AnUnreadableFileIsToldOnceAndLeavesNothingBehind)
+{
+    const QString corpus = QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/");
+    const QString vazio = dir.filePath(QStringLiteral("vazio.xlsx"));
+    { std::ofstream(vazio.toStdString()); }
+    const QString pasta = dir.filePath(QStringLiteral("pasta.xlsx"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.xlsx")));
+    const QString cortado = dir.filePath(QStringLiteral("cortado.xlsx"));
+    {
+        QFile a(livroPequeno()), b(cortado);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::WriteOnly));
+        b.write(a.readAll().left(300));
+    }
+    for (const QString& arquivo :
+         {corpus + "damaged.xlsx", corpus + "damaged.xls", corpus + "corpus/senha.xlsx", corpus + "corpus/senha.xls",
+          corpus + "corpus/senha.ods", vazio, pasta, cortado, dir.filePath(QStringLiteral("nao_existe.xlsx"))}) {
+        for (const bool semThreads : {false, true}) {
+            SCOPED_TRACE(arquivo.toStdString() + (semThreads ? ", every thread refused" : ""));
+            boxes.clear();
+            const qsizetype antes = janelas();
+            fw::Document* doc;
+            {
+                std::unique_ptr<RefusedThreads> recusa;
+                if (semThreads)
+                    recusa = std::make_unique<RefusedThreads>(0);
+                doc = planilhas->OpenDocumentFile(arquivo, false, true);
+            }
+            flush();
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(janelas(), antes);
+            EXPECT_EQ(boxes.calls().size(), 1u);
+            for (const auto& b : boxes.calls())
+                std::printf("%s: %s\n", QFileInfo(arquivo).fileName().toStdString().c_str(),
+                            b.text.toStdString().c_str());
+            EXPECT_FALSE(app->isBusy());
+            EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+            EXPECT_EQ(quoraltest::progresso::leiturasAbertas(), 0);
+            EXPECT_EQ(zumbis(), 0);
+        }
+    }
+}
+
+#ifdef QUORAL_HELD_READER_PRELOAD
+// The workbook read, the catalogue still held: the user tries to close the main window and the
+// frame, then presses "Cancelar". Nothing opens, nothing is said, the main window stays, no
+// reader is left.
+TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
+{
+    const QString livro = livroPequeno();
+    for (const bool semThreads : {false, true}) {
+        SCOPED_TRACE(semThreads ? "every thread refused" : "on threads");
+        boxes.clear();
+        const qsizetype antes = janelas();
+        const int threadsAntes = threads();
+        const QByteArray preloadAntes = qgetenv("LD_PRELOAD");
+        qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+        std::atomic<bool> fim{false};
+        std::thread vigiaLeitores([&] {
+            for (int i = 0; i < 2000 && !fim; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!fim)
+                for (const pid_t p : quoraltest::progresso::leitores())
+                    ::kill(p, SIGKILL);
+        });
+        bool soltou = false, cancelou = false, fechou = false;
+        int vezes = 0;
+        QTimer olho;
+        olho.setInterval(20);
+        QObject::connect(&olho, &QTimer::timeout, [&] {
+            for (const pid_t p : quoraltest::progresso::leitores()) {
+                char alvo[512] = {};
+                const std::string fd0 = "/proc/" + std::to_string(p) + "/fd/0";
+                ::readlink(fd0.c_str(), alvo, sizeof alvo - 1);
+                // The workbook's reader reads the file itself; the catalogue's, a file in memory.
+                if (std::string(alvo).find("pequeno.xlsx") != std::string::npos) {
+                    ::kill(p, SIGCONT);
+                    soltou = true;
+                }
+            }
+            if (cancelou)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Abrir planilha") && soltou && ++vezes > 15) {
+                    if (!fechou) {
+                        main->close();
+                        for (QMdiSubWindow* s : main->findChildren<QMdiSubWindow*>())
+                            s->close();
+                        fechou = true;
+                        return;
+                    }
+                    if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
+                        b->click();
+                        cancelou = true;
+                    }
+                }
+        });
+        olho.start();
+        QElapsedTimer t;
+        t.start();
+        fw::Document* doc;
+        {
+            std::unique_ptr<RefusedThreads> recusa;
+            if (semThreads)
+                recusa = std::make_unique<RefusedThreads>(0);
+            doc = planilhas->OpenDocumentFile(livro, false, true);
+        }
+        const qint64 total = t.elapsed();
+        olho.stop();
+        fim = true;
+        vigiaLeitores.join();
+        if (preloadAntes.isNull())
+            qunsetenv("LD_PRELOAD");
+        else
+            qputenv("LD_PRELOAD", preloadAntes);
+        flush();
+        std::printf("released the workbook's reader %d, tried to close %d, cancelled %d, %lld ms\n", soltou, fechou,
+                    cancelou, (long long)total);
+        EXPECT_TRUE(cancelou);
+        EXPECT_EQ(doc, nullptr);
+        EXPECT_LT(total, 10000);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(janelas(), antes);
+        for (const auto& b : boxes.calls())
+            ADD_FAILURE() << "message: " << b.text.toStdString();
+        EXPECT_FALSE(app->isBusy());
+        EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+        EXPECT_EQ(zumbis(), 0);
+        EXPECT_LE(threads(), threadsAntes) << "threads left running";
+        if (doc)
+            doc->OnCloseDocument();
+        flush();
+    }
+}
+#endif
+
+#ifdef QUORAL_HELD_READER_PRELOAD
+// A workbook whose name is long (the system allows 255 bytes): the progress window still fits the
+// screen, its text is read whole, and its "Cancelar" is on the screen where a mouse can reach it.
+TEST_F(WorksheetOpening, TheProgressWindowOfALongNameFitsTheScreen)
+{
+    const QString nome = QStringLiteral("Avaliação de imóveis residenciais da região metropolitana ") +
+                         QString(QStringLiteral("amostra de vendas ")).repeated(8) + QStringLiteral("final.xlsx");
+    ASSERT_LE(nome.toUtf8().size(), 255);
+    const QString livro = dir.filePath(nome);
+    ASSERT_TRUE(QFile::copy(livroPequeno(), livro));
+    const QByteArray preloadAntes = qgetenv("LD_PRELOAD");
+    qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+    QRect janela, botao, tela;
+    int vezes = 0;
+    bool feito = false;
+    QTimer olho;
+    olho.setInterval(20);
+    QObject::connect(&olho, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!feito && w->isVisible() && w->windowTitle() == QStringLiteral("Abrir planilha") && ++vezes > 10) {
+                QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"));
+                janela = w->frameGeometry();
+                tela = w->screen()->availableGeometry();
+                if (b)
+                    botao = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+                quoraltest::screenshot(w, QStringLiteral("worksheet_opening_long_name"));
+                feito = true;
+                if (b)
+                    b->click();
+                else
+                    for (const pid_t p : quoraltest::progresso::leitores())
+                        ::kill(p, SIGKILL);
+            }
+    });
+    olho.start();
+    fw::Document* doc = planilhas->OpenDocumentFile(livro, false, true);
+    olho.stop();
+    if (preloadAntes.isNull())
+        qunsetenv("LD_PRELOAD");
+    else
+        qputenv("LD_PRELOAD", preloadAntes);
+    std::printf("screen %dx%d+%d+%d, window %dx%d+%d+%d, button %dx%d+%d+%d\n", tela.width(), tela.height(), tela.x(),
+                tela.y(), janela.width(), janela.height(), janela.x(), janela.y(), botao.width(), botao.height(),
+                botao.x(), botao.y());
+    EXPECT_TRUE(feito);
+    EXPECT_EQ(doc, nullptr);
+    // Where the system places the window is its own (it keeps it on the screen within its frame's
+    // few pixels); its size and its button are the program's.
+    EXPECT_LE(janela.width(), tela.width()) << "the progress window is wider than the screen";
+    EXPECT_TRUE(tela.contains(botao)) << "\"Cancelar\" is off the screen";
+    if (doc)
+        doc->OnCloseDocument();
+    flush();
+}
+#endif
+
+} // namespace
