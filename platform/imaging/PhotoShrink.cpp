@@ -1,5 +1,6 @@
 #include "platform/imaging/PhotoShrink.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -60,34 +61,81 @@ bool CopyPhotoFile(const QString& source, const QString& target, const std::func
     return out.commit();
 }
 
-bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)
+PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
 {
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (!original.isValid())
-        return false;
-    const QSize wanted = CoverShrinkSize(original, width, height);
-    if (wanted == original)
-        return CopyPhotoFile(source, target); // nothing to shrink: keep the file as it is
-    reader.setScaledSize(wanted);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        // Some formats cannot decode scaled: decode whole and scale here.
-        QImageReader full(source);
-        full.setAutoTransform(true);
-        image = full.read();
-        if (image.isNull())
-            return false;
-        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read where it lies: the decoder and the check of its end see the same bytes.
+    QByteArray held;
+    qint64 size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data && size > 0) {
+        held = file.readAll();
+        data = reinterpret_cast<const uchar*>(held.constData());
+        size = held.size();
     }
+    if (!data || size <= 0)
+        return;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
+    const auto decoder = [&bytes](QBuffer& device, QImageReader& reader) {
+        device.setBuffer(&bytes);
+        device.open(QIODevice::ReadOnly);
+        reader.setDevice(&device);
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(true);
+    };
+    QBuffer device;
+    QImageReader reader;
+    decoder(device, reader);
+    const QSize original = reader.size();
+    const QSize wanted = cover.isValid() ? CoverShrinkSize(original, cover.width(), cover.height()) : original;
+    QImage image;
+    if (wanted != original && original.isValid())
+        reader.setScaledSize(wanted);
+    bool decoded = reader.read(&image) && !image.isNull();
+    if (!decoded && wanted != original && original.isValid()) {
+        // Some formats cannot decode scaled: decode whole and scale here.
+        QBuffer again;
+        QImageReader whole;
+        decoder(again, whole);
+        decoded = whole.read(&image) && !image.isNull();
+        if (decoded)
+            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    m_whole = decoded;
+    if (!m_whole)
+        return;
+    if (wanted != original) {
+        m_shrunk = std::move(image);
+    } else if (!original.isValid() && cover.isValid()) {
+        // A format that tells its size only once decoded: the picture as it shows is judged.
+        const QSize shown = CoverShrinkSize(image.size(), cover.width(), cover.height());
+        if (shown != image.size())
+            m_shrunk = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+}
+
+bool PhotoRead::writeTo(const QString& target, const std::function<bool()>& stop) const
+{
+    if (!m_whole)
+        return false;
+    if (m_shrunk.isNull())
+        return CopyPhotoFile(m_source, target, stop); // nothing to shrink: keep the file as it is
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
-    if (!image.save(&out, format.isEmpty() ? nullptr : format.constData(), 90))
+    if (!m_shrunk.save(&out, format.isEmpty() ? nullptr : format.constData(), 90))
         return false;
     return out.commit();
+}
+
+bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)
+{
+    return PhotoRead(source, QSize(width, height)).writeTo(target);
 }
 
 } // namespace img
