@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace img {
 
@@ -61,6 +62,58 @@ bool CopyPhotoFile(const QString& source, const QString& target, const std::func
     return out.commit();
 }
 
+namespace {
+
+// Whether the JPEG data runs from its start marker to its end marker. A file cut short decodes all
+// the same, its missing part grey, with no more than a warning: only its markers tell. Segments
+// are passed over by their lengths and the coded data of a scan by its stuffed bytes; stray bytes
+// between segments are let pass, as the decoder lets them.
+bool jpegReachesItsEnd(const uchar* p, qsizetype n)
+{
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    qsizetype i = 2;
+    for (;;) {
+        while (i < n && p[i] != 0xFF)
+            ++i;
+        while (i < n && p[i] == 0xFF) // fill bytes before a marker
+            ++i;
+        if (i >= n)
+            return false;
+        const uchar marker = p[i++];
+        if (marker == 0xD9) // end of image
+            return true;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // no segment follows
+        if (i + 2 > n)
+            return false;
+        const qsizetype length = (qsizetype(p[i]) << 8) | p[i + 1];
+        if (length < 2 || i + length > n)
+            return false;
+        i += length;
+        if (marker != 0xDA)
+            continue;
+        // A scan: its coded data ends at the first marker that is not a restart.
+        for (;;) {
+            const void* ff = std::memchr(p + i, 0xFF, std::size_t(n - i));
+            if (!ff)
+                return false;
+            i = static_cast<const uchar*>(ff) - p;
+            if (i + 1 >= n)
+                return false;
+            const uchar next = p[i + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+                i += 2;
+            else if (next == 0xFF)
+                ++i;
+            else
+                break;
+        }
+    }
+}
+
+} // namespace
+
 PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
 {
     if (source.isEmpty() || !QFileInfo(source).isFile())
@@ -105,7 +158,9 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
         if (decoded)
             image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    m_whole = decoded;
+    // A JPEG is known by its start marker, as its decoder knows it.
+    const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    m_whole = decoded && (!jpeg || jpegReachesItsEnd(data, size));
     if (!m_whole)
         return;
     if (wanted != original) {

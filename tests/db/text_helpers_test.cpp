@@ -222,8 +222,8 @@ QByteArray turnedQuarter(const QByteArray& jpeg)
 } // namespace
 
 // The import reads each photo once: the decoding that judges it whole is the one that shrinks it.
-// What is refused says whether the file is no whole picture (none, or one cut short) or a picture
-// that could not be written in.
+// What is refused says whether the file is no whole picture (none, or one cut short, a JPEG too,
+// which decodes grey where its data is missing) or a picture that could not be written in.
 TEST(ImportPhotoFile, OneReadingJudgesAndShrinksAndTellsWhyItRefused)
 {
     QTemporaryDir tmp;
@@ -236,7 +236,9 @@ TEST(ImportPhotoFile, OneReadingJudgesAndShrinksAndTellsWhyItRefused)
     const QString inteira = writeBytes(root.filePath(QStringLiteral("inteira.jpg")), jpeg);
     const QString virada = writeBytes(root.filePath(QStringLiteral("virada.jpg")), turnedQuarter(jpeg));
     const QString pequena = writeBytes(root.filePath(QStringLiteral("pequena.jpg")), small);
+    const QString cortadaJpg = writeBytes(root.filePath(QStringLiteral("cortada.jpg")), jpeg.left(jpeg.size() / 2));
     const QString cortadaPng = writeBytes(root.filePath(QStringLiteral("cortada.png")), png.left(png.size() / 2));
+    const QString semFim = writeBytes(root.filePath(QStringLiteral("semfim.jpg")), jpeg.left(jpeg.size() - 2));
     const QString texto = writeBytes(root.filePath(QStringLiteral("texto.jpg")), "isto não é uma foto");
     const QString semExtensao = writeBytes(root.filePath(QStringLiteral("foto")), jpeg);
     const QString semPasta = root.filePath(QStringLiteral("sem pasta"));
@@ -253,6 +255,9 @@ TEST(ImportPhotoFile, OneReadingJudgesAndShrinksAndTellsWhyItRefused)
         {"a whole photo, shrunk", inteira, true, 1, photos, PhotoRefusal::None, {640, 480}},
         {"a whole photo, copied", inteira, false, 1, photos, PhotoRefusal::None, {1600, 1200}},
         {"turned by its tag, shrunk upright", virada, true, 1, photos, PhotoRefusal::None, {480, 640}},
+        {"a JPEG cut in half", cortadaJpg, true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a JPEG cut in half, copied", cortadaJpg, false, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a JPEG without its end marker", semFim, true, 1, photos, PhotoRefusal::NotAPicture, {}},
         {"a PNG cut in half", cortadaPng, true, 1, photos, PhotoRefusal::NotAPicture, {}},
         {"a text", texto, true, 1, photos, PhotoRefusal::NotAPicture, {}},
         {"a missing file", root.filePath(QStringLiteral("nada.jpg")), true, 1, photos, PhotoRefusal::NotAPicture, {}},
