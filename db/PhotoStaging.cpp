@@ -24,6 +24,18 @@ PhotoStaging::~PhotoStaging()
 
 bool PhotoStaging::Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop)
 {
+    return place(source, target, [&] {
+        return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target, stop);
+    });
+}
+
+bool PhotoStaging::Place(const img::PhotoRead& photo, const QString& target, const std::function<bool()>& stop)
+{
+    return place(photo.source(), target, [&] { return photo.writeTo(target, stop); });
+}
+
+bool PhotoStaging::place(const QString& source, const QString& target, const std::function<bool()>& write)
+{
     const QFileInfo from(source);
     // The stored photo chosen again: nothing to write, nothing to undo.
     if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath())
@@ -41,8 +53,7 @@ bool PhotoStaging::Place(const QString& source, const QString& target, bool shri
         if (!QFile::copy(target, placed.kept))
             return false;
     }
-    const bool written = shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target, stop);
-    if (!written) {
+    if (!write()) {
         // The photo-file writes leave the target as it was when they fail.
         if (!placed.kept.isEmpty())
             QFile::remove(placed.kept);

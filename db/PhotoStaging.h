@@ -18,6 +18,9 @@
 #include <functional>
 #include <vector>
 
+namespace img {
+class PhotoRead;
+}
 
 class PhotoStaging {
 public:
@@ -34,6 +37,8 @@ public:
     // Writes `source` as `target`, copied or shrunk by the "640x480^>" rule. A file already there
     // is kept aside until Commit. False when nothing was written.
     bool Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop = {});
+    // The same for a photo already read (and judged whole) once: written as it was read.
+    bool Place(const img::PhotoRead& photo, const QString& target, const std::function<bool()>& stop = {});
 
     // Nested writes (a row inside a workbook): the files placed since a mark go back alone.
     int Mark() const { return int(m_placed.size()); }
@@ -47,6 +52,8 @@ private:
         QString target;
         QString kept; // the replaced file, renamed aside; empty when there was none
     };
+    bool place(const QString& source, const QString& target, const std::function<bool()>& write);
+
     HeldElsewhere m_heldElsewhere;
     std::vector<Placed> m_placed;
 };

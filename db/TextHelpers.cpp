@@ -279,41 +279,45 @@ bool IsReadableImage(const QString& path)
 
 bool IsWholeImage(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image;
-    return reader.read(&image) && !image.isNull();
+    return img::PhotoRead(path).isWhole();
 }
 
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
-                     QString& fileName, bool shrink, const QString& photoFolder, PhotoStaging* staging)
+                     QString& fileName, bool shrink, const QString& photoFolder, PhotoStaging* staging,
+                     PhotoRefusal* why)
 {
-    if (source.isEmpty())
+    PhotoRefusal refusal = PhotoRefusal::NotAPicture;
+    const auto refuse = [&] {
+        if (why)
+            *why = refusal;
         return false;
-    const QFileInfo src(source);
-    if (!src.exists() || !IsWholeImage(source))
-        return false;
+    };
+    // Read once: judged whole by the decoding that also shrinks it.
+    const img::PhotoRead photo(source, shrink ? QSize(640, 480) : QSize());
+    if (!photo.isWhole())
+        return refuse();
+    refusal = PhotoRefusal::NotCopied;
     // The extension comes from the file's own name: a dot in a folder name is not one.
-    const QString name = src.fileName();
+    const QString name = QFileInfo(source).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
-        return false;
+        return refuse();
     QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot));
     if (photoName.isEmpty())
-        return false;
+        return refuse();
     // Another record's photo under this name (a duplicated record shares its files) stays as it is.
     for (int copy = 2; staging && staging->IsHeldElsewhere(photoName); ++copy) {
         if (copy > kMaxPhotoCopies)
-            return false;
+            return refuse();
         photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), copy);
     }
     fileName = photoName;
     if (photoFolder.isEmpty() || !QFileInfo(photoFolder).isDir())
-        return false;
+        return refuse();
     const QString target = QDir(photoFolder).filePath(photoName);
-    if (staging)
-        return staging->Place(source, target, shrink);
-    return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target);
+    if (staging ? !staging->Place(photo, target) : !photo.writeTo(target))
+        return refuse();
+    if (why)
+        *why = PhotoRefusal::None;
+    return true;
 }

@@ -56,13 +56,18 @@ bool IsReadableImage(const QString& path);
 // copied in, where the cost of a decoding is paid once.
 bool IsWholeImage(const QString& path);
 
+// Why ImportPhotoFile took no photo: the file is no whole picture (none at all, or one cut short),
+// or a picture that could not be named or written into the photo folder.
+enum class PhotoRefusal { None, NotAPicture, NotCopied };
+
 // Copies (shrink false) or shrinks by the "640x480^>" rule (shrink true) the photo `source`
 // into `photoFolder` under PhotoFileName; the name goes to `fileName` once it is known, also
 // when a later step fails. The extension is taken from the file's own name. Returns false for
-// an empty or missing source, a file that is no readable image, a name without extension, a
-// type outside 1 to 10, a missing photo folder, or a copy or shrink that failed.
+// an empty or missing source, a file that is no whole picture, a name without extension, a
+// type outside 1 to 10, a missing photo folder, or a copy or shrink that failed; `why` then
+// tells the first from the rest. The photo is decoded once, for the check and the shrink alike.
 // Through a staging (db/PhotoStaging.h) the file is undone with its write, and a name that
 // another record's row holds is passed over for the record's next free copy name.
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
                      QString& fileName, bool shrink, const QString& photoFolder,
-                     class PhotoStaging* staging = nullptr);
+                     class PhotoStaging* staging = nullptr, PhotoRefusal* why = nullptr);

@@ -888,16 +888,15 @@ struct CImportadorPlanilhas::Impl {
             // Each of a row's photos is read whole and may be large: "Cancelar" is heard between them.
             if (owner.stop && owner.stop->load())
                 throw Cancelled();
-            if (!IsWholeImage(source)) {
-                fotoNaoImportada(r, name, QStringLiteral("não é uma imagem"));
-                break;
-            }
+            // One decoding judges the picture and shrinks it.
             const int n = int(o - ordinal(table, "Foto1_Loc")) + 1;
             QString fileName;
-            if (ImportPhotoFile(source, int(l.propertyId), n, l.layout.tpImovel, fileName, true, photoFolder, fotos))
+            PhotoRefusal why = PhotoRefusal::None;
+            if (ImportPhotoFile(source, int(l.propertyId), n, l.layout.tpImovel, fileName, true, photoFolder, fotos, &why))
                 v[o] = fileName;
             else
-                fotoNaoImportada(r, name, QStringLiteral("não pôde ser copiada"));
+                fotoNaoImportada(r, name, why == PhotoRefusal::NotAPicture ? QStringLiteral("não é uma imagem")
+                                                                           : QStringLiteral("não pôde ser copiada"));
             break;
         }
         case Read::Inspetor:

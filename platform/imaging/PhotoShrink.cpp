@@ -1,5 +1,6 @@
 #include "platform/imaging/PhotoShrink.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace img {
 
@@ -60,34 +62,135 @@ bool CopyPhotoFile(const QString& source, const QString& target, const std::func
     return out.commit();
 }
 
-bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)
+namespace {
+
+// Whether the JPEG data runs from its start marker to its end marker. A file cut short decodes all
+// the same, its missing part grey, with no more than a warning: only its markers tell. Segments
+// are passed over by their lengths and the coded data of a scan by its stuffed bytes; stray bytes
+// between segments are let pass, as the decoder lets them.
+bool jpegReachesItsEnd(const uchar* p, qsizetype n)
 {
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (!original.isValid())
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
         return false;
-    const QSize wanted = CoverShrinkSize(original, width, height);
-    if (wanted == original)
-        return CopyPhotoFile(source, target); // nothing to shrink: keep the file as it is
-    reader.setScaledSize(wanted);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        // Some formats cannot decode scaled: decode whole and scale here.
-        QImageReader full(source);
-        full.setAutoTransform(true);
-        image = full.read();
-        if (image.isNull())
+    qsizetype i = 2;
+    for (;;) {
+        while (i < n && p[i] != 0xFF)
+            ++i;
+        while (i < n && p[i] == 0xFF) // fill bytes before a marker
+            ++i;
+        if (i >= n)
             return false;
-        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const uchar marker = p[i++];
+        if (marker == 0xD9) // end of image
+            return true;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // no segment follows
+        if (i + 2 > n)
+            return false;
+        const qsizetype length = (qsizetype(p[i]) << 8) | p[i + 1];
+        if (length < 2 || i + length > n)
+            return false;
+        i += length;
+        if (marker != 0xDA)
+            continue;
+        // A scan: its coded data ends at the first marker that is not a restart.
+        for (;;) {
+            const void* ff = std::memchr(p + i, 0xFF, std::size_t(n - i));
+            if (!ff)
+                return false;
+            i = static_cast<const uchar*>(ff) - p;
+            if (i + 1 >= n)
+                return false;
+            const uchar next = p[i + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+                i += 2;
+            else if (next == 0xFF)
+                ++i;
+            else
+                break;
+        }
     }
+}
+
+} // namespace
+
+PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
+{
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return;
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read where it lies: the decoder and the check of its end see the same bytes.
+    QByteArray held;
+    qint64 size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data && size > 0) {
+        held = file.readAll();
+        data = reinterpret_cast<const uchar*>(held.constData());
+        size = held.size();
+    }
+    if (!data || size <= 0)
+        return;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
+    const auto decoder = [&bytes](QBuffer& device, QImageReader& reader) {
+        device.setBuffer(&bytes);
+        device.open(QIODevice::ReadOnly);
+        reader.setDevice(&device);
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(true);
+    };
+    QBuffer device;
+    QImageReader reader;
+    decoder(device, reader);
+    const QSize original = reader.size();
+    const QSize wanted = cover.isValid() ? CoverShrinkSize(original, cover.width(), cover.height()) : original;
+    QImage image;
+    if (wanted != original && original.isValid())
+        reader.setScaledSize(wanted);
+    bool decoded = reader.read(&image) && !image.isNull();
+    if (!decoded && wanted != original && original.isValid()) {
+        // Some formats cannot decode scaled: decode whole and scale here.
+        QBuffer again;
+        QImageReader whole;
+        decoder(again, whole);
+        decoded = whole.read(&image) && !image.isNull();
+        if (decoded)
+            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // A JPEG is known by its start marker, as its decoder knows it.
+    const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+    m_whole = decoded && (!jpeg || jpegReachesItsEnd(data, size));
+    if (!m_whole)
+        return;
+    if (wanted != original) {
+        m_shrunk = std::move(image);
+    } else if (!original.isValid() && cover.isValid()) {
+        // A format that tells its size only once decoded: the picture as it shows is judged.
+        const QSize shown = CoverShrinkSize(image.size(), cover.width(), cover.height());
+        if (shown != image.size())
+            m_shrunk = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+}
+
+bool PhotoRead::writeTo(const QString& target, const std::function<bool()>& stop) const
+{
+    if (!m_whole)
+        return false;
+    if (m_shrunk.isNull())
+        return CopyPhotoFile(m_source, target, stop); // nothing to shrink: keep the file as it is
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
-    if (!image.save(&out, format.isEmpty() ? nullptr : format.constData(), 90))
+    if (!m_shrunk.save(&out, format.isEmpty() ? nullptr : format.constData(), 90))
         return false;
     return out.commit();
+}
+
+bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)
+{
+    return PhotoRead(source, QSize(width, height)).writeTo(target);
 }
 
 } // namespace img

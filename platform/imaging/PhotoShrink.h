@@ -1,8 +1,13 @@
 // In-process photo shrinking (what the outside "convert -resize 640x480^>" did).
 //
 //   if (!img::ShrinkPhotoFile(src, dst, 640, 480)) { /* not written */ }
+//
+//   const img::PhotoRead photo(src, QSize(640, 480));   // decoded once
+//   if (!photo.isWhole()) { /* no picture, or one cut short */ }
+//   else if (!photo.writeTo(dst)) { /* not written */ }
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -18,10 +23,33 @@ QSize CoverShrinkSize(QSize size, int width, int height);
 // so a failed copy leaves an existing target untouched; true at once when both name the same file.
 bool CopyPhotoFile(const QString& source, const QString& target, const std::function<bool()>& stop = {});
 
+// A photo file read once, judged by its content: whether it is a whole picture (a file that is no
+// picture, or a picture cut short whose header still reads, is none), and what is written from it.
+// With a `cover` size the picture is decoded straight at CoverShrinkSize of it (turned upright
+// by its orientation tag, as it shows); a picture that needs no shrinking, or a read without
+// `cover`, is decoded whole and its file copied unchanged.
+class PhotoRead {
+public:
+    explicit PhotoRead(const QString& source, QSize cover = QSize());
+
+    bool isWhole() const { return m_whole; }
+    const QString& source() const { return m_source; }
+    // Writes the photo to `target` through a temporary file renamed over it, so that a failed
+    // write leaves an existing target as it was: the shrunk picture in the format of the target's
+    // extension, or the source's bytes. False when it is no whole picture or was not written;
+    // `stop` ends a long copy between its pieces.
+    bool writeTo(const QString& target, const std::function<bool()>& stop = {}) const;
+
+private:
+    QString m_source;
+    QImage m_shrunk; // null when the file is copied as it is
+    bool m_whole = false;
+};
+
 // Reads `source`, shrinks it by CoverShrinkSize and writes it to `target` in the format of the
 // target's extension (through a temporary file renamed over the target). An image that needs
-// no shrinking is copied unchanged. Returns false when the source cannot be read or the target
-// cannot be written.
+// no shrinking is copied unchanged. Returns false when the source is no whole picture or the
+// target cannot be written.
 bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height);
 
 } // namespace img

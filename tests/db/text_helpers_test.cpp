@@ -1,6 +1,7 @@
 #include "db/TextHelpers.h"
 #include "platform/imaging/PhotoShrink.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -174,6 +175,122 @@ TEST(ImportPhotoFile, CopyShrinkAndRefusals)
     EXPECT_TRUE(IsReadableImage(big));
     EXPECT_FALSE(ImportPhotoFile(pdf.fileName(), 4, 1, 1, name, false, photos));
     EXPECT_FALSE(QFile::exists(QDir(photos).filePath(QStringLiteral("4_Apto_F1.jpg"))));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// A picture with detail enough that half its file is half its coded data.
+QByteArray photoBytes(int w, int h, const char* format)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) % 256, (x ^ y) % 256, (x * y / 97) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format, 90));
+    return bytes;
+}
+
+// The JPEG with the orientation tag a camera held a quarter turn clockwise writes (6): shown
+// upright, its width and height change places.
+QByteArray turnedQuarter(const QByteArray& jpeg)
+{
+    QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+    const int length = int(exif.size()) + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+} // namespace
+
+// The import reads each photo once: the decoding that judges it whole is the one that shrinks it.
+// What is refused says whether the file is no whole picture (none, or one cut short, a JPEG too,
+// which decodes grey where its data is missing) or a picture that could not be written in.
+TEST(ImportPhotoFile, OneReadingJudgesAndShrinksAndTellsWhyItRefused)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir root(tmp.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("fotos")));
+    const QString photos = root.filePath(QStringLiteral("fotos"));
+    const QByteArray jpeg = photoBytes(1600, 1200, "JPEG"), png = photoBytes(800, 600, "PNG");
+    const QByteArray small = photoBytes(320, 200, "JPEG");
+    const QString inteira = writeBytes(root.filePath(QStringLiteral("inteira.jpg")), jpeg);
+    const QString virada = writeBytes(root.filePath(QStringLiteral("virada.jpg")), turnedQuarter(jpeg));
+    const QString pequena = writeBytes(root.filePath(QStringLiteral("pequena.jpg")), small);
+    const QString cortadaJpg = writeBytes(root.filePath(QStringLiteral("cortada.jpg")), jpeg.left(jpeg.size() / 2));
+    const QString cortadaPng = writeBytes(root.filePath(QStringLiteral("cortada.png")), png.left(png.size() / 2));
+    const QString semFim = writeBytes(root.filePath(QStringLiteral("semfim.jpg")), jpeg.left(jpeg.size() - 2));
+    const QString texto = writeBytes(root.filePath(QStringLiteral("texto.jpg")), "isto não é uma foto");
+    const QString semExtensao = writeBytes(root.filePath(QStringLiteral("foto")), jpeg);
+    const QString semPasta = root.filePath(QStringLiteral("sem pasta"));
+
+    const struct {
+        const char* what;
+        QString source;
+        bool shrink;
+        int tp;
+        QString folder;
+        PhotoRefusal why;
+        QSize written; // invalid: nothing written
+    } cases[] = {
+        {"a whole photo, shrunk", inteira, true, 1, photos, PhotoRefusal::None, {640, 480}},
+        {"a whole photo, copied", inteira, false, 1, photos, PhotoRefusal::None, {1600, 1200}},
+        {"turned by its tag, shrunk upright", virada, true, 1, photos, PhotoRefusal::None, {480, 640}},
+        {"a JPEG cut in half", cortadaJpg, true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a JPEG cut in half, copied", cortadaJpg, false, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a JPEG without its end marker", semFim, true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a PNG cut in half", cortadaPng, true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a text", texto, true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a missing file", root.filePath(QStringLiteral("nada.jpg")), true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"a folder", photos, true, 1, photos, PhotoRefusal::NotAPicture, {}},
+        {"no photo folder", inteira, true, 1, semPasta, PhotoRefusal::NotCopied, {}},
+        {"a type outside 1 to 10", inteira, true, 11, photos, PhotoRefusal::NotCopied, {}},
+        {"a picture without extension", semExtensao, true, 1, photos, PhotoRefusal::NotCopied, {}},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString name;
+        PhotoRefusal why = PhotoRefusal::NotCopied;
+        const bool taken = ImportPhotoFile(c.source, ++id, 1, c.tp, name, c.shrink, c.folder, nullptr, &why);
+        EXPECT_EQ(taken, c.why == PhotoRefusal::None);
+        EXPECT_EQ(int(why), int(c.why));
+        EXPECT_EQ(IsWholeImage(c.source), c.why != PhotoRefusal::NotAPicture);
+        const QString written = name.isEmpty() ? QString() : QDir(c.folder).filePath(name);
+        EXPECT_EQ(!written.isEmpty() && QFile::exists(written), c.written.isValid());
+        if (c.written.isValid())
+            EXPECT_EQ(QImageReader(written).size(), c.written);
+    }
+    EXPECT_EQ(QDir(photos).entryList(QDir::Files | QDir::Hidden).size(), 3) << "three photos taken, no temporary file left";
+
+    // A picture that needs no shrinking keeps its file's bytes; one shrunk is the picture the
+    // shrink on its own gives.
+    QString name;
+    ASSERT_TRUE(ImportPhotoFile(pequena, 50, 1, 1, name, true, photos));
+    EXPECT_EQ(fileBytes(QDir(photos).filePath(name)), small);
+    ASSERT_TRUE(ImportPhotoFile(inteira, 51, 1, 1, name, true, photos));
+    const QString alone = root.filePath(QStringLiteral("sozinha.jpg"));
+    ASSERT_TRUE(img::ShrinkPhotoFile(inteira, alone, 640, 480));
+    EXPECT_EQ(fileBytes(QDir(photos).filePath(name)), fileBytes(alone));
 }
 
 // A person's or company's documents and names as keys: what differs only in how it is written

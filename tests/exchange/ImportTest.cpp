@@ -7,12 +7,17 @@
 #include "exchange/ImportadorPlanilhas.h"
 #include "exchange/Tabelas.h"
 
+#include "platform/threads/Stop.h"
 #include "support/OtherProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+
+#include <atomic>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,15 +40,18 @@ protected:
     }
 
     ResultadoImportacao importar(const QStringList& paths, QStringList* log = nullptr,
-                                 const std::atomic<bool>* stop = nullptr, std::function<void(int, int)> linha = {})
+                                 const std::atomic<bool>* stop = nullptr, std::function<void(int, int)> linha = {},
+                                 std::function<void(const QString&)> logado = {})
     {
         auto planilhas = VerificarPlanilhas(*engine(), paths);
         CImportadorPlanilhas imp(engine(), connectionString(), m_fotos);
         imp.stop = stop;
         imp.onLinha = std::move(linha);
-        imp.onLog = [log](const QString& line) {
+        imp.onLog = [log, logado](const QString& line) {
             if (log)
                 *log << line;
+            if (logado)
+                logado(line);
         };
         conn.Close(); // the importer works on its own connection
         ResultadoImportacao r = imp.Importar(planilhas);
@@ -651,6 +659,150 @@ TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
                     "('11122233344', '01234567890')")
                   .toInt(),
               3);
+}
+
+// "Cancelar" heard between one row's photos (pressed here as the row's second photo is refused,
+// once its first is copied): the row goes whole with the photo it copied, and the file that photo
+// had replaced is back, nothing kept aside; the workbook's earlier rows go with it, as a stopped
+// workbook's do, while a workbook imported before stays. The row is the workbook's last, so only
+// the stop between its photos can have stopped it.
+TEST_F(ExchangeImport, AStopBetweenARowsPhotosUndoesTheRowAndItsPhotos)
+{
+    const QString folder = fixtures();
+    const QString path = QDir(folder).filePath("fotos.xlsx");
+    {
+        QFile texto(QDir(folder).filePath("texto.png"));
+        ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+        texto.write("isto não é uma foto");
+        texto.close();
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        ap->PutText(8, 104, "foto1.png"); // the last row: its first photo is copied,
+        ap->PutText(8, 105, "texto.png"); // its second refused, its third (foto1.png) never read
+        wb->Close();
+    }
+    ASSERT_EQ(importar({folder + "/firma.xlsx"}).linhasImportadas, 3);
+    const qint64 aps = count("TAB_Apartamentos"), vistorias = count("TabAux_Vistoria");
+    const qint64 ultima = campo("SELECT MAX(Id) FROM TAB_Apartamentos").toLongLong() + 3; // the last row's
+    // A file the last row's first photo takes the name of, which no row names.
+    const QString antiga = QDir(m_fotos).filePath(QStringLiteral("%1_Apto_F1.png").arg(ultima));
+    {
+        QFile f(antiga);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("foto antiga");
+    }
+    const QStringList arquivos = arquivosFotos(), nomeadas = fotosNomeadas();
+    QFile foto1(QDir(folder).filePath("foto1.png"));
+    ASSERT_TRUE(foto1.open(QIODevice::ReadOnly));
+    const QByteArray bytesFoto1 = foto1.readAll();
+
+    std::atomic<bool> stop{false};
+    QByteArray copiada; // what held the old file's name when "Cancelar" was pressed
+    const ResultadoImportacao parado = importar({path}, nullptr, &stop, {}, [&](const QString& linha) {
+        if (!linha.contains(QStringLiteral("linha 8: foto \"texto.png\" não é uma imagem")))
+            return;
+        QFile f(antiga);
+        if (f.open(QIODevice::ReadOnly))
+            copiada = f.readAll();
+        stop = true;
+    });
+    ASSERT_TRUE(stop) << "the second photo was refused";
+    EXPECT_EQ(copiada, bytesFoto1) << "the first photo was copied before the stop";
+    EXPECT_TRUE(parado.cancelada);
+    EXPECT_EQ(parado.linhasImportadas, 0);
+    EXPECT_EQ(count("TAB_Apartamentos"), aps);
+    EXPECT_EQ(count("TabAux_Vistoria"), vistorias);
+    EXPECT_EQ(arquivosFotos(), arquivos) << "no photo of the workbook left, none kept aside";
+    EXPECT_EQ(fotosNomeadas(), nomeadas);
+    QFile volta(antiga);
+    ASSERT_TRUE(volta.open(QIODevice::ReadOnly));
+    EXPECT_EQ(volta.readAll(), QByteArray("foto antiga"));
+    volta.close();
+
+    // Not stopped, the same row takes that name: it was that file the stopped row had replaced.
+    const ResultadoImportacao inteiro = importar({path});
+    EXPECT_EQ(inteiro.linhasImportadas, 3);
+    EXPECT_EQ(campo("SELECT v.Foto1_Loc || '|' || v.Foto3_Loc FROM TAB_Apartamentos a JOIN TabAux_Vistoria v ON "
+                    "v.Id = a.Id_Vistoria WHERE a.Id = ?",
+                    {ultima})
+                  .toString(),
+              QStringLiteral("%1_Apto_F1.png|%1_Apto_F3.png").arg(ultima));
+}
+
+namespace {
+
+// Whether the result of a workbook's reading is open in this process, in its file in memory.
+bool resultadoDeLeituraAberto()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)).startsWith(QStringLiteral("/memfd:workbook-result")))
+            return true;
+    return false;
+}
+
+// Whether a workbook reader this process started is still there: running, or ended and not yet
+// reaped.
+bool leitorPorColher()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(proc.filePath(pid + QStringLiteral("/stat")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        // "pid (name) state ppid ..."
+        const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (stat.mid(open + 1, close - open - 1) == "xlsread" && rest.size() > 1 && rest[1].toLongLong() == ::getpid())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// "Cancelar" pressed once the reader has ended, while its result is taken in: the result is given
+// up, no workbook is opened and the import ends cancelled, with nothing written. The job's stop
+// turns on at the first check made with the reader ended and reaped and its result still open:
+// the wait for the reader never sees it, only the taking in does.
+TEST_F(ExchangeImport, AStopWhileTheReadersResultIsTakenInOpensNoWorkbook)
+{
+    const QString folder = fixtures();
+    const std::vector<DadosPlanilhaImportacao> planilhas = VerificarPlanilhas(*engine(), {folder + "/own.xlsx"});
+    ASSERT_EQ(planilhas.size(), 1u);
+    ASSERT_TRUE(planilhas[0].m_bImportar);
+    const qint64 aps = count("TAB_Apartamentos"), enderecos = count("TabAux_Endereco");
+    std::atomic<bool> stop{false};
+    CImportadorPlanilhas imp(engine(), connectionString(), m_fotos);
+    imp.stop = &stop;
+    QStringList log;
+    imp.onLog = [&log](const QString& line) { log << line; };
+    bool pressionado = false;
+    conn.Close(); // the importer works on its own connection
+    ResultadoImportacao r;
+    {
+        // The job's stop as a reading deep in it sees it.
+        const thr::StopScope job([&] {
+            if (!stop && resultadoDeLeituraAberto() && !leitorPorColher())
+                stop = pressionado = true;
+            return stop.load();
+        });
+        r = imp.Importar(planilhas);
+    }
+    conn.Open(connectionString());
+    ASSERT_TRUE(pressionado) << "the stop was pressed while the result was taken in";
+    EXPECT_TRUE(r.cancelada);
+    EXPECT_TRUE(r.empresa.isEmpty()) << "no workbook was opened";
+    EXPECT_EQ(r.linhasImportadas, 0);
+    EXPECT_EQ(r.planilhasComFalha, 0);
+    EXPECT_EQ(count("TAB_Apartamentos"), aps);
+    EXPECT_EQ(count("TabAux_Endereco"), enderecos);
+    EXPECT_EQ(log, QStringList{QStringLiteral("own.xlsx: importação cancelada; nada desta planilha foi gravado.")});
+    EXPECT_FALSE(resultadoDeLeituraAberto());
+    EXPECT_FALSE(leitorPorColher());
 }
 
 // A photo cell naming a file that is no picture says so; a picture that could not be copied into

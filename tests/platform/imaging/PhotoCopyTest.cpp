@@ -96,4 +96,22 @@ TEST_F(ImagingCopyPhotoFile, ACopyFailingHalfwayLeavesTheOldPhoto)
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("1234_Apto_F1.jpg"), QStringLiteral("grande.jpg")}));
 }
 
+// A job stopped while a large photo is copied: the copy gives up between its pieces, the old
+// photo stays and no temporary file is left beside it.
+TEST_F(ImagingCopyPhotoFile, ACopyStoppedBetweenItsPiecesLeavesTheOldPhoto)
+{
+    const QString target = write(QStringLiteral("1234_Apto_F1.jpg"), oldPhoto);
+    const QString source = write(QStringLiteral("grande.jpg"), photoBytes(1024 * 1024));
+    int asked = 0;
+    // Not stopped before the first piece, stopped from then on.
+    EXPECT_FALSE(img::CopyPhotoFile(source, target, [&] { return ++asked > 1; }));
+    EXPECT_EQ(asked, 2) << "heard after the first piece, before the second";
+    EXPECT_EQ(read(target), oldPhoto);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("1234_Apto_F1.jpg"), QStringLiteral("grande.jpg")}));
+    // A photo that did not exist yet is not left half there either.
+    asked = 0;
+    EXPECT_FALSE(img::CopyPhotoFile(source, dir.filePath(QStringLiteral("1234_Apto_F2.jpg")), [&] { return ++asked > 1; }));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("1234_Apto_F1.jpg"), QStringLiteral("grande.jpg")}));
+}
+
 } // namespace
