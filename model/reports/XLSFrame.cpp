@@ -243,9 +243,11 @@ CXLSTabView::CXLSTabView(fw::Document* doc, QWidget* parent) : fw::View(doc, par
 int CXLSTabView::CriarPlanilhas(int n)
 {
     for (int b = m_pTabCtrl->GetItemCount(); b < n; ++b) {
-        auto* view = new CXLSGridView(GetDocument(), m_pTabCtrl);
-        m_pTabCtrl->InsertItem(b, QStringLiteral("Plan%1").arg(b + 1), view);
+        QWidget* pagina = b == 0 ? static_cast<QWidget*>(new CXLSGridView(GetDocument(), m_pTabCtrl)) : new QWidget(m_pTabCtrl);
+        m_pTabCtrl->InsertItem(b, QStringLiteral("Plan%1").arg(b + 1), pagina);
     }
+    if (int(m_planilhas.size()) < m_pTabCtrl->GetItemCount())
+        m_planilhas.resize(size_t(m_pTabCtrl->GetItemCount()));
     return 1;
 }
 
@@ -253,19 +255,41 @@ int CXLSTabView::AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i)
 {
     if (!planilha)
         throw SpreadsheetError(SpreadsheetStatus::InvalidArgument, "no worksheet");
-    if (CXLSGridView* view = GetGridView(i - 1)) {
+    if (i < 1 || i > m_pTabCtrl->GetItemCount())
+        return 1;
+    // The tab reads as the sheet is called in the workbook, as the user knows it.
+    m_pTabCtrl->SetItemText(i - 1, QString::fromUtf8(planilha->Name()));
+    if (auto* view = qobject_cast<CXLSGridView*>(m_pTabCtrl->GetItemWindow(i - 1))) {
         CXLSGridCtrl* grade = view->GetGridCtrl();
         grade->SetWorksheet(planilha);
         grade->m_selecao.nPlanilhaSelecionada = i;
-        // The tab reads as the sheet is called in the workbook, as the user knows it.
-        m_pTabCtrl->SetItemText(i - 1, QString::fromUtf8(planilha->Name()));
+    } else {
+        m_planilhas[size_t(i - 1)] = SpreadsheetPtr<ISpreadsheetWorksheet>(planilha);
     }
     return 1;
 }
 
 CXLSGridView* CXLSTabView::GetGridView(int tab) const
 {
-    return qobject_cast<CXLSGridView*>(m_pTabCtrl->GetItemWindow(tab));
+    QWidget* pagina = m_pTabCtrl->GetItemWindow(tab);
+    if (!pagina)
+        return nullptr;
+    if (auto* view = qobject_cast<CXLSGridView*>(pagina))
+        return view;
+    // First shown: the grid is made now, with its sheet.
+    auto* self = const_cast<CXLSTabView*>(this);
+    auto* view = new CXLSGridView(self->GetDocument(), m_pTabCtrl);
+    delete m_pTabCtrl->SetItemWindow(tab, view);
+    if (size_t(tab) < m_planilhas.size()) {
+        if (const SpreadsheetPtr<ISpreadsheetWorksheet> planilha = std::move(self->m_planilhas[size_t(tab)])) {
+            CXLSGridCtrl* grade = view->GetGridCtrl();
+            grade->SetWorksheet(planilha.get());
+            grade->m_selecao.nPlanilhaSelecionada = tab + 1;
+        }
+    }
+    if (m_bIniciada)
+        view->OnInitialUpdate();
+    return view;
 }
 
 CXLSGridView* CXLSTabView::GetCurrentGridView() const
@@ -295,6 +319,7 @@ void CXLSTabView::AtivarPlanilha()
 
 void CXLSTabView::OnInitialUpdate()
 {
+    m_bIniciada = true;
     fw::View::OnInitialUpdate();
     auto* frame = qobject_cast<CXLSFrame*>(GetParentFrame());
     auto* doc = qobject_cast<CXLSDoc*>(GetDocument());

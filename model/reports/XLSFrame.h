@@ -8,8 +8,11 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/View.h"
+#include "platform/spreadsheet/Spreadsheet.h"
 
 #include <QPointer>
+
+#include <vector>
 
 class QToolBar;
 class CXLSDoc;
@@ -90,10 +93,12 @@ public:
 
     explicit CXLSTabView(fw::Document* doc, QWidget* parent = nullptr);
 
-    // One grid view per worksheet, tabs "Plan1", "Plan2", ..., up to `n` views (those made before
-    // stay); 1, or -1 when a view could not be made.
+    // Tabs "Plan1", "Plan2", ..., up to `n` (those made before stay), each with its grid view;
+    // the first tab's grid is made at once, the others' when their tab is first shown (a workbook
+    // may hold thousands of sheets). 1, or -1 when a view could not be made.
     int CriarPlanilhas(int n);
-    // Shows the worksheet in tab i (from 1); the grid keeps its own reference.
+    // Shows the worksheet in tab i (from 1), now or when its grid is made; the tab keeps a
+    // reference to it.
     int AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i);
     // Makes the current tab's grid view the frame's active view and shows its selection.
     void AtivarPlanilha();
@@ -101,6 +106,7 @@ public:
     int pageIndex() const;
 
     kit::SheetTabs* GetTabCtrl() const { return m_pTabCtrl; }
+    // The tab's grid view, made now if it was not yet.
     CXLSGridView* GetGridView(int tab) const;
     CXLSGridView* GetCurrentGridView() const;
 
@@ -110,4 +116,6 @@ public:
 private:
     kit::SheetTabs* m_pTabCtrl;
     bool m_bAtivando = false;
+    bool m_bIniciada = false;  // the views had their initial update: a grid made later gets its own
+    std::vector<SpreadsheetPtr<ISpreadsheetWorksheet>> m_planilhas;  // per tab, until its grid takes it
 };

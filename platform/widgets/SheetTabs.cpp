@@ -1,13 +1,46 @@
 #include "widgets/SheetTabs.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QHash>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace kit {
 
-SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWidget(this)), m_bar(new QTabBar(this))
+namespace {
+
+// The tab bar lays every tab out again at each insertion, measuring each: a workbook of thousands
+// of sheets would cost seconds. A tab's size depends on its text alone here (no icons, no close
+// buttons), so each text is measured once for the font and style in use.
+class SheetTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QString text = tabText(index);
+        auto it = m_sizes.constFind(text);
+        if (it == m_sizes.constEnd())
+            it = m_sizes.insert(text, QTabBar::tabSizeHint(index));
+        return *it;
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QTabBar::changeEvent(event);
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+};
+
+} // namespace
+
+SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWidget(this)), m_bar(new SheetTabBar(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +104,24 @@ QWidget* SheetTabs::RemoveItem(int index)
     w->hide();
     w->setParent(nullptr);
     return w;
+}
+
+QWidget* SheetTabs::SetItemWindow(int index, QWidget* window)
+{
+    if (!window || index < 0 || index >= GetItemCount())
+        return nullptr;
+    QWidget* old = m_windows[size_t(index)];
+    if (old == window)
+        return nullptr;
+    const bool shown = m_stack->currentWidget() == old;
+    m_stack->addWidget(window);
+    m_windows[size_t(index)] = window;
+    if (shown)
+        m_stack->setCurrentWidget(window);
+    m_stack->removeWidget(old);
+    old->hide();
+    old->setParent(nullptr);
+    return old;
 }
 
 void SheetTabs::DeleteAllItems()

@@ -28,6 +28,9 @@ public:
     int AddItem(const QString& text, QWidget* window) { return InsertItem(-1, text, window); }
     // Removes the tab; its window stays alive, hidden, and is handed back to the caller (no parent).
     QWidget* RemoveItem(int index);
+    // Puts the window in the tab in place of its own, which is handed back hidden and without a
+    // parent (null for a tab out of range, when the window is not taken).
+    QWidget* SetItemWindow(int index, QWidget* window);
     // Removes every tab; the windows stay alive and keep this control as their parent.
     void DeleteAllItems();
 

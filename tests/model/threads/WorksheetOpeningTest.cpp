@@ -205,10 +205,9 @@ TEST_F(WorksheetOpening, ALargeFileThatIsNoWorkbookIsToldAtOnce)
         << boxes.calls().front().text.toStdString();
 }
 
-// Not yet: every sheet's grid is made as the workbook opens, and thousands of them take seconds.
 // Workbooks whose reading is short but whose window has much to make: the interface answers
 // within a second all along, or a progress window shows the work.
-TEST_F(WorksheetOpening, DISABLED_AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
+TEST_F(WorksheetOpening, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
 {
     struct Caso {
         const char* nome;
