@@ -36,6 +36,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -160,6 +161,35 @@ inline int leiturasAbertas()
 } // namespace progresso
 
 #ifdef QUORAL_HELD_READER_PRELOAD
+// While it lives, the workbook readers this process starts hold still before they read
+// (tests/support/HeldReaderPreload.cpp); the sanitizers' runtime, which then does not come first
+// in them, works on.
+class LeitoresRetidos {
+public:
+    LeitoresRetidos() : m_preload(qgetenv("LD_PRELOAD")), m_asan(qgetenv("ASAN_OPTIONS"))
+    {
+        qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+        qputenv("ASAN_OPTIONS", (m_asan.isEmpty() ? QByteArray() : m_asan + ':') + "verify_asan_link_order=0");
+    }
+    ~LeitoresRetidos()
+    {
+        devolver("LD_PRELOAD", m_preload);
+        devolver("ASAN_OPTIONS", m_asan);
+    }
+    LeitoresRetidos(const LeitoresRetidos&) = delete;
+    LeitoresRetidos& operator=(const LeitoresRetidos&) = delete;
+
+private:
+    static void devolver(const char* nome, const QByteArray& antes)
+    {
+        if (antes.isNull())
+            qunsetenv(nome);
+        else
+            qputenv(nome, antes);
+    }
+    const QByteArray m_preload, m_asan;
+};
+
 // What a reading that is slow to end owes its user: the wait for a workbook's reader process goes
 // in slices that answer "Cancelar". Every reader that `comando` starts holds still before it reads
 // (tests/support/HeldReaderPreload.cpp), as a workbook too large to finish would hold it, but for
@@ -209,12 +239,7 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
         }
     });
 
-    // The readers the command starts inherit the preloaded library; the sanitizers' runtime, which
-    // then does not come first, works on.
-    const QByteArray preloadAntes = qgetenv("LD_PRELOAD"), asanAntes = qgetenv("ASAN_OPTIONS");
-    qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
-    qputenv("ASAN_OPTIONS", (asanAntes.isEmpty() ? QByteArray() : asanAntes + ':') + "verify_asan_link_order=0");
-
+    std::optional<LeitoresRetidos> retidos(std::in_place);
     pid_t retido = 0;
     QTimer olho;
     olho.setInterval(5);
@@ -249,12 +274,7 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
     olho.start();
     comando();
     olho.stop();
-    qputenv("LD_PRELOAD", preloadAntes);
-    qputenv("ASAN_OPTIONS", asanAntes);
-    if (preloadAntes.isNull())
-        qunsetenv("LD_PRELOAD");
-    if (asanAntes.isNull())
-        qunsetenv("ASAN_OPTIONS");
+    retidos.reset();
     {
         std::lock_guard<std::mutex> lock(mutex);
         acabou = true;

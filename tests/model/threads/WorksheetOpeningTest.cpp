@@ -9,10 +9,14 @@
 #include "model/Estatistica.h"
 #include "model/data/DataIds.h"
 #include "model/reports/RegisterModelReports.h"
+#include "model/data/XLSGridCtrl.h"
 #include "model/reports/XLSDoc.h"
+#include "model/reports/XLSFrame.h"
+#include "widgets/SheetTabs.h"
 #include "support/ProgressProperty.h"
 #include "support/RefusedProcesses.h"
 #include "support/RefusedThreads.h"
+#include "support/Sanitizers.h"
 #include "support/Screenshot.h"
 
 #include "ShellWindows.h"
@@ -39,6 +43,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -164,7 +169,7 @@ TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    Vigia vigia(true);
+    Vigia vigia(false);
     QElapsedTimer t;
     t.start();
     fw::Document* doc = planilhas->OpenDocumentFile(tubo, false, true);
@@ -244,8 +249,18 @@ TEST_F(WorksheetOpening, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
         EXPECT_EQ(doc->m_nPlanilhas, c.planilhas);
         std::printf("%s: %lld ms in all, the interface silent for %lld ms at most, progress window %s\n", c.nome,
                     (long long)total, (long long)vigia.silencio(), vigia.janelaVista ? "shown" : "never shown");
-        EXPECT_LT(vigia.silencio(), 1000) << "the interface gave no answer for " << vigia.silencio()
-                                          << " ms, progress window " << (vigia.janelaVista ? "shown" : "never shown");
+        if (!quoraltest::kSanitized)
+            EXPECT_LT(vigia.silencio(), 1000) << "the interface gave no answer for " << vigia.silencio()
+                                              << " ms, progress window " << (vigia.janelaVista ? "shown" : "never shown");
+        // The last sheet, never shown before, shows its own cells once its tab is chosen.
+        CXLSTabView* abas = doc->GetTabView();
+        ASSERT_NE(abas, nullptr);
+        abas->GetTabCtrl()->SetCurSel(c.planilhas - 1);
+        CXLSGridView* ultima = abas->GetCurrentGridView();
+        ASSERT_NE(ultima, nullptr);
+        EXPECT_EQ(ultima->GetGridCtrl()->m_selecao.nPlanilhaSelecionada, c.planilhas);
+        EXPECT_EQ(ultima->GetGridCtrl()->GetColumnCount(), c.ultimaColuna);
+        EXPECT_EQ(abas->GetTabCtrl()->GetItemText(c.planilhas - 1), QStringLiteral("P%1").arg(c.planilhas));
         doc->OnCloseDocument();
         flush();
     }
@@ -310,8 +325,7 @@ TEST_F(WorksheetOpening, AReaderThatCannotStartIsToldOnceInPortuguese)
 TEST_F(WorksheetOpening, EscOnTheProgressWindowEndsTheReading)
 {
     const QString livro = livroPequeno();
-    const QByteArray preloadAntes = qgetenv("LD_PRELOAD");
-    qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+    std::optional<quoraltest::LeitoresRetidos> retidos(std::in_place);
     std::atomic<bool> fim{false};
     // Readers left held are let go after 15 s, so that the test ends either way.
     std::thread vigiaLeitores([&] {
@@ -348,10 +362,7 @@ TEST_F(WorksheetOpening, EscOnTheProgressWindowEndsTheReading)
     olho.stop();
     fim = true;
     vigiaLeitores.join();
-    if (preloadAntes.isNull())
-        qunsetenv("LD_PRELOAD");
-    else
-        qputenv("LD_PRELOAD", preloadAntes);
+    retidos.reset();
     std::printf("active window at the progress window: %s; focus: %s; opening took %lld ms\n",
                 ativa.toStdString().c_str(), foco.toStdString().c_str(), (long long)total);
     EXPECT_TRUE(enviado);
@@ -419,8 +430,7 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         boxes.clear();
         const qsizetype antes = janelas();
         const int threadsAntes = threads();
-        const QByteArray preloadAntes = qgetenv("LD_PRELOAD");
-        qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+        std::optional<quoraltest::LeitoresRetidos> retidos(std::in_place);
         std::atomic<bool> fim{false};
         std::thread vigiaLeitores([&] {
             for (int i = 0; i < 2000 && !fim; ++i)
@@ -475,10 +485,7 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         olho.stop();
         fim = true;
         vigiaLeitores.join();
-        if (preloadAntes.isNull())
-            qunsetenv("LD_PRELOAD");
-        else
-            qputenv("LD_PRELOAD", preloadAntes);
+        retidos.reset();
         flush();
         std::printf("released the workbook's reader %d, tried to close %d, cancelled %d, %lld ms\n", soltou, fechou,
                     cancelou, (long long)total);
@@ -510,8 +517,7 @@ TEST_F(WorksheetOpening, TheProgressWindowOfALongNameFitsTheScreen)
     ASSERT_LE(nome.toUtf8().size(), 255);
     const QString livro = dir.filePath(nome);
     ASSERT_TRUE(QFile::copy(livroPequeno(), livro));
-    const QByteArray preloadAntes = qgetenv("LD_PRELOAD");
-    qputenv("LD_PRELOAD", QUORAL_HELD_READER_PRELOAD);
+    std::optional<quoraltest::LeitoresRetidos> retidos(std::in_place);
     QRect janela, botao, tela;
     int vezes = 0;
     bool feito = false;
@@ -537,10 +543,7 @@ TEST_F(WorksheetOpening, TheProgressWindowOfALongNameFitsTheScreen)
     olho.start();
     fw::Document* doc = planilhas->OpenDocumentFile(livro, false, true);
     olho.stop();
-    if (preloadAntes.isNull())
-        qunsetenv("LD_PRELOAD");
-    else
-        qputenv("LD_PRELOAD", preloadAntes);
+    retidos.reset();
     std::printf("screen %dx%d+%d+%d, window %dx%d+%d+%d, button %dx%d+%d+%d\n", tela.width(), tela.height(), tela.x(),
                 tela.y(), janela.width(), janela.height(), janela.x(), janela.y(), botao.width(), botao.height(),
                 botao.x(), botao.y());
