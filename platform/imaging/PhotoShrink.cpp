@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace img {
@@ -112,6 +113,42 @@ bool jpegReachesItsEnd(const uchar* p, qsizetype n)
     }
 }
 
+// Whether a bitmap holds every pixel its headers declare. Its decoder reads one cut short all the
+// same, the missing rows black, without a word.
+bool bmpHoldsItsPixels(const uchar* p, qsizetype n)
+{
+    const auto le = [p](qsizetype at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | p[at + i];
+        return v;
+    };
+    if (n < 26)
+        return false;
+    const quint64 offset = le(10, 4);
+    const quint32 header = le(14, 4);
+    quint64 width = 0, height = 0, bits = 0, compression = 0, imageSize = 0;
+    if (header == 12) {
+        width = le(18, 2);
+        height = le(20, 2);
+        bits = le(24, 2);
+    } else if (header >= 40 && n >= 14 + 40) {
+        width = quint64(std::abs(qint64(qint32(le(18, 4)))));
+        height = quint64(std::abs(qint64(qint32(le(22, 4)))));
+        bits = le(28, 2);
+        compression = le(30, 4);
+        imageSize = le(34, 4);
+    } else {
+        return false;
+    }
+    quint64 needed = 0;
+    if (compression == 0 || compression == 3 || compression == 6) // plain pixels, bit fields
+        needed = (width * bits + 31) / 32 * 4 * height;
+    else
+        needed = imageSize; // compressed: the size the header gives
+    return offset + needed <= quint64(n);
+}
+
 } // namespace
 
 PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
@@ -121,18 +158,14 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    // Read where it lies: the decoder and the check of its end see the same bytes.
-    QByteArray held;
-    qint64 size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data && size > 0) {
-        held = file.readAll();
-        data = reinterpret_cast<const uchar*>(held.constData());
-        size = held.size();
-    }
-    if (!data || size <= 0)
+    // Read into memory once: the decoder and the check of its end see the same bytes. Never
+    // mapped: a file another program shortens meanwhile (a folder being synchronised, a card
+    // rewritten) would end the program at the first page no longer there.
+    QByteArray bytes = file.readAll();
+    const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size <= 0)
         return;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
     const auto decoder = [&bytes](QBuffer& device, QImageReader& reader) {
         device.setBuffer(&bytes);
         device.open(QIODevice::ReadOnly);
@@ -158,9 +191,10 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
         if (decoded)
             image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    // A JPEG is known by its start marker, as its decoder knows it.
+    // A JPEG is known by its start marker, as its decoder knows it; a bitmap by its own.
     const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
-    m_whole = decoded && (!jpeg || jpegReachesItsEnd(data, size));
+    const bool bmp = size >= 2 && data[0] == 'B' && data[1] == 'M';
+    m_whole = decoded && (!jpeg || jpegReachesItsEnd(data, size)) && (!bmp || bmpHoldsItsPixels(data, size));
     if (!m_whole)
         return;
     if (wanted != original) {

@@ -474,19 +474,23 @@ std::string readFileBytes(const std::string& path) {
 }
 
 std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
-    // Without waiting: a named pipe (or a device) with nobody at its other end would hold the
-    // reading, and whoever waits for it, until someone came.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a plain file is opened: a named pipe (or a device) with nobody at its other end would
+    // hold the reading, and whoever waits for it, until someone came. The opening itself waits as
+    // it must, for a file another program holds a lease on (a share still writing it).
+    const auto refuse = [&path](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) throw FileError(path + " é uma pasta, não um arquivo");
+        if (!S_ISREG(st.st_mode)) throw FileError(path + " não é um arquivo comum (é um canal ou um dispositivo)");
+    };
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) refuse(st);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError("não foi possível abrir " + path);
     struct Close {
         int fd;
         ~Close() { ::close(fd); }
     } close{fd};
-    struct stat st{};
     if (fstat(fd, &st) != 0) throw FileError("não foi possível ler " + path);
-    if (S_ISDIR(st.st_mode)) throw FileError(path + " é uma pasta, não um arquivo");
-    if (!S_ISREG(st.st_mode)) throw FileError(path + " não é um arquivo comum (é um canal ou um dispositivo)");
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    refuse(st);
     // The first bytes tell a workbook; they alone say why anything else is none, however large.
     std::string head(8, '\0');
     const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
