@@ -110,6 +110,21 @@ inline void montarModelo(CModelo& m, CDadosModelo& d, const Forma& f = Forma())
     m.Resultados.NdValid = f.validacao;
 }
 
+// A small workbook the engine writes at `path`: sheet "Dados", "Área" and "Preço" over 29 rows.
+inline QString livroPequeno(const QString& path)
+{
+    SpreadsheetWorkbookPtr wb = g_pXlsEngine->Create(path.toStdString());
+    SpreadsheetWorksheetPtr ws = wb->AddWorksheet("Dados");
+    ws->PutText(1, 1, "Área");
+    ws->PutText(1, 2, "Preço");
+    for (int r = 2; r <= 30; ++r) {
+        ws->PutReal(r, 1, 50.0 + r);
+        ws->PutReal(r, 2, 1000.0 * r);
+    }
+    wb->Close();
+    return path;
+}
+
 class ModelDocTest : public ::testing::Test {
 protected:
     void SetUp() override

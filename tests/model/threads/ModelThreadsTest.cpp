@@ -581,18 +581,7 @@ TEST_F(ModelThreads, AWorkbookReadingForTheWorksheetWindowStopsAtCancelar)
     RegisterModelReports();
     modeldata::RegistrarTextosDados();
     fw::DocTemplate* planilhas = app->AddDocTemplate(shell::windows().Find(shell::TemplatePlanilha)());
-    const QString livro = dir.filePath(QStringLiteral("amostra.xlsx"));
-    {
-        SpreadsheetWorkbookPtr wb = g_pXlsEngine->Create(livro.toStdString());
-        SpreadsheetWorksheetPtr ws = wb->AddWorksheet("Dados");
-        ws->PutText(1, 1, "Área");
-        ws->PutText(1, 2, "Preço");
-        for (int r = 2; r <= 30; ++r) {
-            ws->PutReal(r, 1, 50.0 + r);
-            ws->PutReal(r, 2, 1000.0 * r);
-        }
-        wb->Close();
-    }
+    const QString livro = livroPequeno(dir.filePath(QStringLiteral("amostra.xlsx")));
     const auto janelas = [&] { return app->mainFrame()->findChildren<QMdiSubWindow*>().size(); };
     const qsizetype antes = janelas();
     // The progress window as the user sees it.

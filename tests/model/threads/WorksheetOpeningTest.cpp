@@ -66,20 +66,7 @@ protected:
         DefinirPastaPrograma({});
     }
 
-    QString livroPequeno()
-    {
-        const QString livro = dir.filePath(QStringLiteral("pequeno.xlsx"));
-        SpreadsheetWorkbookPtr wb = g_pXlsEngine->Create(livro.toStdString());
-        SpreadsheetWorksheetPtr ws = wb->AddWorksheet("Dados");
-        ws->PutText(1, 1, "Área");
-        ws->PutText(1, 2, "Preço");
-        for (int r = 2; r <= 30; ++r) {
-            ws->PutReal(r, 1, 50.0 + r);
-            ws->PutReal(r, 2, 1000.0 * r);
-        }
-        wb->Close();
-        return livro;
-    }
+    QString livroPequeno() { return modeltest::livroPequeno(dir.filePath(QStringLiteral("pequeno.xlsx"))); }
 
     qsizetype janelas() const { return main->findChildren<QMdiSubWindow*>().size(); }
 
