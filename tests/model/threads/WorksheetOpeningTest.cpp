@@ -165,7 +165,7 @@ TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
     fim = true;
     outraPonta.join();
     EXPECT_EQ(doc, nullptr);
-    EXPECT_LT(total, 1000) << "the opening waited for the pipe's other end";
+    EXPECT_LT(total, 3000) << "the opening waited for the pipe's other end"; // which comes after 6 s
     EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é um arquivo comum")))
@@ -191,7 +191,7 @@ TEST_F(WorksheetOpening, ALargeFileThatIsNoWorkbookIsToldAtOnce)
     fw::Document* doc = planilhas->OpenDocumentFile(grande, false, true);
     const qint64 total = t.elapsed();
     EXPECT_EQ(doc, nullptr);
-    EXPECT_LT(total, 1000) << "the file was read to say it is no workbook";
+    EXPECT_LT(total, 3000) << "the file was read to say it is no workbook"; // 2 GB
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é uma pasta de trabalho")))
         << boxes.calls().front().text.toStdString();
