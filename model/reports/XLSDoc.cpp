@@ -62,7 +62,7 @@ std::filesystem::path caminhoCatalogo()
 // on a share that does not answer) is let go when the opening ends, never waited for.
 struct CXLSDoc::Leitura {
     struct Estado {
-        explicit Estado(const QString& path) : caminho(path.toStdString()) {}
+        explicit Estado(const QString& path) : caminho(path.toStdString()), motor(g_pXlsEngine) {}
 
         // `parado`, when given, is asked at every slice of the readers' waits (it keeps the
         // window alive where the reading runs on the interface thread).
@@ -70,7 +70,7 @@ struct CXLSDoc::Leitura {
         {
             const thr::StopScope scope([&] { return verParada(parado); });
             try {
-                pasta = g_pXlsEngine->Open(caminho);
+                pasta = motor->Open(caminho);
             } catch (...) {
                 falha = std::current_exception();
             }
@@ -79,7 +79,7 @@ struct CXLSDoc::Leitura {
         {
             const thr::StopScope scope([&] { return verParada(parado); });
             try {
-                catalogo.emplace(caminhoCatalogo(), g_pXlsEngine.get());
+                catalogo.emplace(caminhoCatalogo(), motor.get());
             } catch (...) {
                 // The windows go on without areas and typologies, as with an unreadable catalogue.
             }
@@ -99,6 +99,8 @@ struct CXLSDoc::Leitura {
         }
 
         const std::string caminho;
+        // A reading let go may still be in the engine when the program ends: it holds its own.
+        const SpreadsheetEnginePtr motor;
         std::atomic<bool> parar{false};
         std::mutex m;
         std::condition_variable cv;

@@ -39,7 +39,7 @@ namespace {
 constexpr int kReaderNoInput = 66, kReaderNoAnswer = 74;
 // The reader's answer starts with its kind: the workbook read, a reason it could not be read, or
 // the workbook saved under a password.
-constexpr char kAnswerRead = '1', kAnswerFailed = '0', kAnswerPassword = 'P';
+constexpr char kAnswerRead = '1', kAnswerFailed = '0', kAnswerPassword = 'P', kAnswerNoFile = 'F';
 
 // The result goes out as it is made, a slice at a time, so the reader never holds it whole.
 class Writer {
@@ -424,15 +424,21 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes) {
     return readIsolatedFile(input.fd);
 }
 
-std::unique_ptr<Book> readIsolatedFile(int fd) {
+namespace {
+
+std::unique_ptr<Book> runReader(int fd, const std::string* path) {
     // A job stopped already starts no reader.
     if (thr::stopRequested()) throw ReaderError(kInterrompida);
     const std::string program = readerProgramPath();
-    // The reader takes the file on its standard input, from its start.
-    Fd input{highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10))};
-    if (input.fd < 0) throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
-    // Another descriptor of the same open file: its position is the caller's too.
-    if (lseek(input.fd, 0, SEEK_SET) != 0) throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
+    // The reader takes the file on its standard input, from its start, or opens the one named.
+    Fd input;
+    if (!path) {
+        input.fd = highFd(fcntl(fd, F_DUPFD_CLOEXEC, 10));
+        if (input.fd < 0) throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
+        // Another descriptor of the same open file: its position is the caller's too.
+        if (lseek(input.fd, 0, SEEK_SET) != 0)
+            throw ReaderError("não foi possível passar a pasta de trabalho ao seu leitor");
+    }
     // The result comes back the same way: the reader writes it into a file in memory that is then
     // mapped here, with no pipe to pass it through and no copy to gather it in.
     Fd result{highFd(memfd_create("workbook-result", MFD_CLOEXEC))};
@@ -440,12 +446,15 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.fd, 0);
+    if (path)
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, input.fd, 0);
     // The libraries print remarks on the standard output; what goes to the standard error (the
     // reports of a failed check, of the sanitizers) joins the program's own.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, result.fd, 3);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), path ? const_cast<char*>(path->c_str()) : nullptr, nullptr};
     std::vector<std::string> env = readerEnvironment();
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -454,7 +463,8 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw ReaderError(kNaoIniciado + thr::processStartFailure(rc, program));
-    ::close(std::exchange(input.fd, -1));
+    if (input.fd >= 0)
+        ::close(std::exchange(input.fd, -1));
 
     int status = 0;
     rusage usage{};
@@ -476,9 +486,20 @@ std::unique_ptr<Book> readIsolatedFile(int fd) {
     const std::string_view in(static_cast<const char*>(map), size);
     if (in[0] == kAnswerFailed) throw std::runtime_error(std::string(in.substr(1)));
     if (in[0] == kAnswerPassword) throw PasswordError(std::string(in.substr(1)));
+    if (in[0] == kAnswerNoFile) throw FileError(std::string(in.substr(1)));
     auto book = deserialize(in.substr(1));
     if (thr::stopRequested()) throw ReaderError(kInterrompida);
     return book;
+}
+
+}  // namespace
+
+std::unique_ptr<Book> readIsolatedFile(int fd) {
+    return runReader(fd, nullptr);
+}
+
+std::unique_ptr<Book> readIsolatedPath(const std::string& path) {
+    return runReader(-1, &path);
 }
 
 // The engine library keeps a copy of the stop scopes of its own: the program that loads it passes
@@ -487,7 +508,20 @@ extern "C" __attribute__((visibility("default"))) void FollowStops(int (*probe)(
     thr::followStops(probe);
 }
 
-int readerProgramMain() {
+int readerProgramMain(const char* path) {
+    if (path) {
+        std::string error;
+        try {
+            const int fd = openWorkbookFile(path);
+            if (dup2(fd, 0) != 0) return kReaderNoInput;
+            ::close(fd);
+        } catch (const FileError& e) {
+            error = kAnswerNoFile + std::string(e.what());
+        } catch (const std::exception& e) {
+            error = kAnswerFailed + std::string(e.what());
+        }
+        if (!error.empty()) return writeAll(3, error.data(), error.size()) ? 0 : kReaderNoAnswer;
+    }
     struct stat st{};
     if (fstat(0, &st) != 0) return kReaderNoInput;
     limitReader(std::size_t(st.st_size));

@@ -17,8 +17,13 @@ std::unique_ptr<Book> readIsolated(const std::string& bytes);
 // The same for the workbook open at `fd` (a file, read from its start by the reader).
 std::unique_ptr<Book> readIsolatedFile(int fd);
 
-// The reader program's whole work: the workbook on fd 0, the result on fd 3. Returns its exit code.
-int readerProgramMain();
+// The same for the workbook file at `path`, which the reader opens itself: whatever the opening
+// waits for, the caller's wait ends with its stop. Throws FileError when the file cannot be opened.
+std::unique_ptr<Book> readIsolatedPath(const std::string& path);
+
+// The reader program's whole work: the workbook at `path` (when given) or on fd 0, the result on
+// fd 3. Returns its exit code.
+int readerProgramMain(const char* path = nullptr);
 
 // Name of the reader program; it is looked for beside the module that holds this code.
 inline constexpr const char* kReaderProgramName = "xlsread";

@@ -473,10 +473,10 @@ std::string readFileBytes(const std::string& path) {
     return bytes;
 }
 
-std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
+int openWorkbookFile(const std::string& path) {
     // Only a plain file is opened: a named pipe (or a device) with nobody at its other end would
-    // hold the reading, and whoever waits for it, until someone came. The opening itself waits as
-    // it must, for a file another program holds a lease on (a share still writing it).
+    // hold the reading until someone came. The opening itself waits as it must, for a file another
+    // program holds a lease on (a share still writing it).
     const auto refuse = [&path](const struct stat& st) {
         if (S_ISDIR(st.st_mode)) throw FileError(path + " é uma pasta, não um arquivo");
         if (!S_ISREG(st.st_mode)) throw FileError(path + " não é um arquivo comum (é um canal ou um dispositivo)");
@@ -485,19 +485,26 @@ std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0) refuse(st);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError("não foi possível abrir " + path);
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } close{fd};
-    if (fstat(fd, &st) != 0) throw FileError("não foi possível ler " + path);
-    refuse(st);
-    // The first bytes tell a workbook; they alone say why anything else is none, however large.
-    std::string head(8, '\0');
-    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
-    if (n < 0) throw FileError("não foi possível ler " + path);
-    head.resize(std::size_t(n));
-    if (!isXls(head) && !isZip(head)) return parseWorkbook(head);
-    return readIsolatedFile(fd);
+    try {
+        if (fstat(fd, &st) != 0) throw FileError("não foi possível ler " + path);
+        refuse(st);
+        // The first bytes tell a workbook; they alone say why anything else is none, however large.
+        std::string head(8, '\0');
+        const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+        if (n < 0) throw FileError("não foi possível ler " + path);
+        head.resize(std::size_t(n));
+        if (!isXls(head) && !isZip(head)) parseWorkbook(head);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return fd;
+}
+
+std::unique_ptr<Book> readWorkbookFile(const std::string& path) {
+    // Even the opening is the reader's: it may wait (a lease, a share), and a wait of the reader's
+    // ends with the job's stop, where one of this thread's would not.
+    return readIsolatedPath(path);
 }
 
 }  // namespace xls

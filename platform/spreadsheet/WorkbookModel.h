@@ -323,8 +323,11 @@ std::string readFileBytes(const std::string& path);
 // Read a workbook (in a child process: see Isolation.h). Throws std::runtime_error with a clear
 // message when the bytes are not a workbook of a known type or cannot be read.
 std::unique_ptr<Book> readWorkbook(const std::string& bytes);
-// The file is handed to the reader as it is, never read here. Throws FileError when it cannot be read.
+// The file is opened and read by the reader, never here. Throws FileError when it cannot be read.
 std::unique_ptr<Book> readWorkbookFile(const std::string& path);
+// The reader's opening of a workbook file: a descriptor of it, or FileError (a folder, a pipe, a
+// file that cannot be opened), or std::runtime_error when its first bytes are no workbook's.
+int openWorkbookFile(const std::string& path);
 // The parsing itself, in the calling process; only the reader program runs it on outside files.
 std::unique_ptr<Book> parseWorkbook(std::string_view bytes);
 

@@ -36,6 +36,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +171,72 @@ TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é um arquivo comum")))
         << boxes.calls().front().text.toStdString();
+}
+
+// A workbook another program holds a lease on (a share's client still writing it): its opening
+// waits, up to the system's 45 s, for the lease to be let go. The wait is the reader's, never the
+// interface thread's, even with no thread to be had: the window answers, and "Cancelar" ends the
+// wait within a second and opens nothing; a lease let go meanwhile lets the workbook open.
+TEST_F(WorksheetOpening, AWorkbookUnderALeaseIsWaitedForWithTheWindowAnswering)
+{
+    const QString pequeno = livroPequeno();
+    int caso = 0;
+    // The lease's holder is told of each opening by a signal, which must not end the test.
+    struct sigaction ignorar{}, antes{};
+    ignorar.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGIO, &ignorar, &antes), 0);
+    for (const bool semThreads : {false, true})
+        for (const bool cancelar : {true, false}) {
+            SCOPED_TRACE(std::string(semThreads ? "every thread refused, " : "on threads, ") +
+                         (cancelar ? "Cancelar" : "lease let go"));
+            boxes.clear();
+            // A file of its own for each case: a reading left behind by the last could hold its file.
+            const QString livro = dir.filePath(QStringLiteral("arrendado%1.xlsx").arg(++caso));
+            ASSERT_TRUE(QFile::copy(pequeno, livro));
+            const int fd = ::open(livro.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
+                ::close(fd);
+                GTEST_SKIP() << "this file system gives no leases: " << std::strerror(errno);
+            }
+            Vigia vigia(cancelar);
+            // Without Cancelar the lease is let go once the progress window has been seen.
+            QTimer soltar;
+            QObject::connect(&soltar, &QTimer::timeout, [&] {
+                if (!cancelar && vigia.janelaVista && vigia.relogio.elapsed() > 1500)
+                    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            });
+            soltar.start(20);
+            QElapsedTimer t;
+            t.start();
+            fw::Document* doc;
+            {
+                std::unique_ptr<RefusedThreads> recusa;
+                if (semThreads)
+                    recusa = std::make_unique<RefusedThreads>(0);
+                doc = planilhas->OpenDocumentFile(livro, false, true);
+            }
+            const qint64 total = t.elapsed();
+            const qint64 silencio = vigia.silencio();
+            soltar.stop();
+            ::close(fd);
+            EXPECT_TRUE(vigia.janelaVista);
+            EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
+            EXPECT_LT(total, 10000) << "the opening waited for the lease to end"; // 45 s
+            if (cancelar) {
+                EXPECT_EQ(doc, nullptr);
+                EXPECT_GE(vigia.cancelado, 0);
+                EXPECT_LT(total - vigia.cancelado, 1000) << "Cancelar was heard after " << total - vigia.cancelado << " ms";
+                EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+            } else {
+                ASSERT_NE(doc, nullptr);
+                EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+                doc->OnCloseDocument();
+            }
+            flush();
+            EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+        }
+    ::sigaction(SIGIO, &antes, nullptr);
 }
 
 // A large file that is no workbook (a text export named .xlsx) is told at once, without being
@@ -432,11 +499,10 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         olho.setInterval(20);
         QObject::connect(&olho, &QTimer::timeout, [&] {
             for (const pid_t p : quoraltest::progresso::leitores()) {
-                char alvo[512] = {};
-                const std::string fd0 = "/proc/" + std::to_string(p) + "/fd/0";
-                ::readlink(fd0.c_str(), alvo, sizeof alvo - 1);
-                // The workbook's reader reads the file itself; the catalogue's, a file in memory.
-                if (std::string(alvo).find("pequeno.xlsx") != std::string::npos) {
+                // The workbook's reader is given the file's name; the catalogue's, a file in memory.
+                std::ifstream linha("/proc/" + std::to_string(p) + "/cmdline");
+                const std::string comando((std::istreambuf_iterator<char>(linha)), std::istreambuf_iterator<char>());
+                if (comando.find("pequeno.xlsx") != std::string::npos) {
                     ::kill(p, SIGCONT);
                     soltou = true;
                 }
