@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace fw {
@@ -129,11 +130,20 @@ void ProgressDialog::refresh()
 
 void ProgressDialog::fitText()
 {
+    // The window stays within the screen whatever its text: a line wider than two thirds of it is
+    // shortened in its middle, and lines past two thirds of its height are left out.
     const QScreen* screen = this->screen();
-    const int widest = screen ? screen->availableGeometry().width() * 2 / 3 : 600;
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 900, 600);
+    const int widest = area.width() * 2 / 3;
     const QFontMetrics metrics(m_label->font());
     QStringList lines = m_label->text().split(u'\n');
     bool shortened = false;
+    const int most = std::max(1, area.height() * 2 / 3 / std::max(1, metrics.lineSpacing()));
+    if (lines.size() > most) {
+        lines = lines.mid(0, most - 1);
+        lines << QStringLiteral("...");
+        shortened = true;
+    }
     for (QString& line : lines) {
         if (metrics.horizontalAdvance(line) > widest) {
             line = metrics.elidedText(line, Qt::ElideMiddle, widest);
@@ -142,6 +152,21 @@ void ProgressDialog::fitText()
     }
     if (shortened)
         m_label->setText(lines.join(u'\n'));
+    // A longer text widens the window; a text of fewer lines gives its height back. The width is
+    // kept, so that a count that grows and shrinks does not make the window jump.
+    // Before the window is first shown it takes its size from its text anyway.
+    if (QLayout* l = layout(); l && isVisible()) {
+        l->activate();
+        const int height = sizeHint().height();
+        if (this->height() != height)
+            resize(std::max(width(), sizeHint().width()), std::max(height, minimumHeight()));
+        // Grown where it stood, it may have passed the screen's edge: it is brought back inside.
+        const QRect frame = frameGeometry();
+        QPoint shift(std::max(area.left() - frame.left(), std::min(0, area.right() - frame.right())),
+                     std::max(area.top() - frame.top(), std::min(0, area.bottom() - frame.bottom())));
+        if (!shift.isNull())
+            move(pos() + shift);
+    }
 }
 
 void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)

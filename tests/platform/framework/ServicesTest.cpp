@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QThread>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace fwtest;
@@ -365,6 +366,59 @@ TEST_F(ServicesTest, ProgressDialogPassesTheWorkersErrorOn)
     EXPECT_THROW(progress.run([](fw::ProgressReporter&) { throw std::runtime_error("arquivo danificado"); }),
                  std::runtime_error);
     EXPECT_FALSE(app->isBusy());
+}
+
+// Whatever the work writes, the window stays on the screen with its "Cancelar" reachable, and a
+// shorter text gives back the height a longer one took.
+TEST_F(ServicesTest, ProgressWindowFollowsItsTextWithinTheScreen)
+{
+    fw::ProgressDialog progress(QStringLiteral("Importando"));
+    QRect tela;
+    struct Visto {
+        QString texto;
+        QRect janela, botao;
+    };
+    std::vector<Visto> vistos;
+    const QString muitas = QStringLiteral("Linha de aviso\n").repeated(400) + QStringLiteral("fim");
+    const QString larga = QStringLiteral("C:/pasta muito longa/").repeated(60) + QStringLiteral("x.xlsx");
+    const QStringList textos{QStringLiteral("Lendo"), muitas, QStringLiteral("Lendo de novo"), larga,
+                             QStringLiteral("Fim")};
+    std::atomic<int> pedido{0}, visto{-1};
+    QTimer olho;
+    QObject::connect(&olho, &QTimer::timeout, [&] {
+        const int i = pedido;
+        if (!progress.isVisible() || visto == i || !progress.label()->text().startsWith(textos[i].left(12)))
+            return;
+        flush();
+        tela = progress.screen()->availableGeometry();
+        vistos.push_back({progress.label()->text(), progress.frameGeometry(),
+                          QRect(progress.stopButton()->mapToGlobal(QPoint(0, 0)), progress.stopButton()->size())});
+        if (i == 1)
+            quoraltest::screenshot(&progress, QStringLiteral("progresso_texto_alto"));
+        visto = i;
+    });
+    olho.start(30);
+    progress.run([&](fw::ProgressReporter& r) {
+        for (int i = 0; i < textos.size(); ++i) {
+            r.setText(textos[i]);
+            pedido = i;
+            for (int k = 0; k < 400 && visto != i; ++k)
+                QThread::msleep(5);
+        }
+    });
+    olho.stop();
+    ASSERT_EQ(vistos.size(), std::size_t(textos.size()));
+    for (const Visto& v : vistos) {
+        EXPECT_TRUE(tela.contains(v.botao)) << v.texto.left(40).toStdString() << " " << qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(v.botao.x()).arg(v.botao.y()).arg(v.botao.width()).arg(v.botao.height()).arg(tela.width()).arg(tela.height()));
+        EXPECT_LE(v.janela.height(), tela.height()) << v.texto.left(40).toStdString();
+        EXPECT_LE(v.janela.width(), tela.width()) << v.texto.left(40).toStdString();
+    }
+    EXPECT_TRUE(vistos[1].texto.startsWith(QStringLiteral("Linha de aviso\nLinha de aviso")));
+    EXPECT_TRUE(vistos[1].texto.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(vistos[3].texto.endsWith(QStringLiteral("x.xlsx")));
+    // The short text after the tall one takes no more height than the first short text did.
+    EXPECT_EQ(vistos[2].janela.height(), vistos[0].janela.height());
+    EXPECT_EQ(vistos[4].janela.height(), vistos[0].janela.height());
 }
 
 // Qt's own dialogs and views speak Portuguese, like the program.
