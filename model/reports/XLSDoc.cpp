@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -52,6 +54,52 @@ void naoLido(const QString& path, const QString& motivo)
 std::filesystem::path caminhoCatalogo()
 {
     return QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat")).toStdString();
+}
+
+// What the worksheet window takes from the catalogue of standard variables.
+struct Catalogo {
+    std::vector<CListaVariaveis::CEntradaLista> areas, tipologias;
+    std::wstring erro;
+};
+
+// The catalogue as its file is now: read once, and again only when the file changed, so that an
+// opening does not start a second reader for a file that is the same every time.
+Catalogo catalogoAtual(ISpreadsheetEngine* motor)
+{
+    struct Guardado {
+        std::mutex m;
+        std::optional<Catalogo> catalogo;
+        std::string caminho;
+        struct stat st {};
+    };
+    static Guardado guardado;
+    const std::filesystem::path caminho = caminhoCatalogo();
+    struct stat st {};
+    const bool existe = ::stat(caminho.c_str(), &st) == 0;
+    const auto mesmo = [&] {
+        const struct stat& g = guardado.st;
+        return guardado.catalogo && guardado.caminho == caminho.native() && g.st_dev == st.st_dev &&
+               g.st_ino == st.st_ino && g.st_size == st.st_size && g.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+               g.st_mtim.tv_nsec == st.st_mtim.tv_nsec && g.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+               g.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+    };
+    if (existe) {
+        const std::lock_guard lock(guardado.m);
+        if (mesmo())
+            return *guardado.catalogo;
+    }
+    const CListaVariaveis lista(caminho, motor);
+    Catalogo lido{lista.Areas, lista.Tipologias, lista.Erro};
+    // Only a catalogue read whole is kept; a failure (a reader that could not start) is tried again.
+    struct stat depois {};
+    if (existe && lido.erro.empty() && ::stat(caminho.c_str(), &depois) == 0 && depois.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+        depois.st_mtim.tv_nsec == st.st_mtim.tv_nsec && depois.st_size == st.st_size && depois.st_ino == st.st_ino) {
+        const std::lock_guard lock(guardado.m);
+        guardado.catalogo = lido;
+        guardado.caminho = caminho.native();
+        guardado.st = st;
+    }
+    return lido;
 }
 
 }  // namespace
@@ -79,7 +127,7 @@ struct CXLSDoc::Leitura {
         {
             const thr::StopScope scope([&] { return verParada(parado); });
             try {
-                catalogo.emplace(caminhoCatalogo(), motor.get());
+                catalogo = catalogoAtual(motor.get());
             } catch (...) {
                 // The windows go on without areas and typologies, as with an unreadable catalogue.
             }
@@ -108,7 +156,7 @@ struct CXLSDoc::Leitura {
         bool pastaFeita = false, catalogoFeito = false;
         SpreadsheetWorkbookPtr pasta;
         std::exception_ptr falha;
-        std::optional<CListaVariaveis> catalogo;
+        std::optional<Catalogo> catalogo;
     };
 
     explicit Leitura(const QString& path) : e(std::make_shared<Estado>(path)) {}
@@ -228,10 +276,10 @@ bool CXLSDoc::OnOpenDocument(const QString& path)
         m_pWorkbook = std::move(leitura->e->pasta);
         // The catalogue after the workbook: a reader that cannot run is told once, for the workbook.
         if (leitura->e->catalogo) {
-            if (!leitura->e->catalogo->Erro.empty())
-                fw::AfxMessageBox(QString::fromStdWString(leitura->e->catalogo->Erro), fw::MB_ICONEXCLAMATION);
-            m_areas = leitura->e->catalogo->Areas;
-            m_tipologias = leitura->e->catalogo->Tipologias;
+            if (!leitura->e->catalogo->erro.empty())
+                fw::AfxMessageBox(QString::fromStdWString(leitura->e->catalogo->erro), fw::MB_ICONEXCLAMATION);
+            m_areas = std::move(leitura->e->catalogo->areas);
+            m_tipologias = std::move(leitura->e->catalogo->tipologias);
         }
         m_nPlanilhas = m_pWorkbook->WorksheetCount();
         if (m_nPlanilhas <= 0) {

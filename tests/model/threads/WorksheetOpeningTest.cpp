@@ -22,6 +22,7 @@
 #include "ShellWindows.h"
 #include "framework/DocTemplate.h"
 #include "framework/MainFrame.h"
+#include "framework/ProgramFolder.h"
 #include "framework/ProgressDialog.h"
 
 #include <QApplication>
@@ -340,6 +341,39 @@ TEST_F(WorksheetOpening, EveryRefusedThreadStartStillOpensTheWorkbook)
     std::printf("thread starts of one opening: %d\n", starts);
 }
 
+// The catalogue is read once for many openings, but never served once its file changed: emptied,
+// the windows open without areas; put back, with them again.
+TEST_F(WorksheetOpening, TheCatalogueIsReadAgainOnceItsFileChanged)
+{
+    const QString livro = livroPequeno();
+    const QString pasta = dir.filePath(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString catalogo = pasta + QStringLiteral("/ListaVar.dat");
+    const QString original = QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat"));
+    ASSERT_TRUE(QFile::copy(original, catalogo));
+    fw::setProgramFolder(pasta);
+    const auto areas = [&] {
+        auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
+        if (!doc)
+            return qsizetype(-1);
+        const auto n = qsizetype(doc->m_areas.size());
+        doc->OnCloseDocument();
+        flush();
+        return n;
+    };
+    const qsizetype cheio = areas();
+    ASSERT_GT(cheio, 0);
+    EXPECT_EQ(areas(), cheio);
+    // Emptied in place: the same file, another size and time.
+    { QFile f(catalogo); ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); }
+    EXPECT_EQ(areas(), 0);
+    // Put back, a new file in its place.
+    ASSERT_TRUE(QFile::remove(catalogo));
+    ASSERT_TRUE(QFile::copy(original, catalogo));
+    EXPECT_EQ(areas(), cheio);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+}
+
 // The reader program refused (a process limit, a program that cannot run): the user is told in
 // Portuguese why the workbook was not read, once, and no window opens.
 TEST_F(WorksheetOpening, AReaderThatCannotStartIsToldOnceInPortuguese)
@@ -479,8 +513,14 @@ TEST_F(WorksheetOpening, AnUnreadableFileIsToldOnceAndLeavesNothingBehind)
 TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
 {
     const QString livro = livroPequeno();
+    const QString catalogo = QDir(fw::ProgramFolder()).filePath(QStringLiteral("ListaVar.dat"));
     for (const bool semThreads : {false, true}) {
         SCOPED_TRACE(semThreads ? "every thread refused" : "on threads");
+        // A catalogue never read before, so that its reading is under way at Cancelar.
+        const QString pasta = dir.filePath(semThreads ? QStringLiteral("programa2") : QStringLiteral("programa1"));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_TRUE(QFile::copy(catalogo, pasta + QStringLiteral("/ListaVar.dat")));
+        fw::setProgramFolder(pasta);
         boxes.clear();
         const qsizetype antes = janelas();
         const int threadsAntes = threads();
