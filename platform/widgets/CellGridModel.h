@@ -34,7 +34,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Columns.
-    const std::vector<GridColumn>& columns() const { return m_columns; }
+    const std::vector<GridColumn, mem::LargeAllocator<GridColumn>>& columns() const { return m_columns; }
     const GridColumn& column(int c) const { return m_columns[size_t(c)]; }
     // A column's heading: its own, or the owner's format's for a column without one.
     QString heading(int c) const
@@ -116,7 +116,7 @@ private:
     void changedStored(int storedRow, int c);
 
     GridStorage m_store;
-    std::vector<GridColumn> m_columns;
+    std::vector<GridColumn, mem::LargeAllocator<GridColumn>> m_columns;
     std::vector<int> m_visible;
     bool m_filtered = false;
     int m_fixedColumns = 0;

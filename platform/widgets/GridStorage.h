@@ -5,6 +5,8 @@
 
 #include "GridColumn.h"
 
+#include "platform/memory/LargeAllocator.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -81,7 +83,8 @@ private:
     static void resizeColumn(Column& c, int rows);
     static void insertIntoColumn(Column& c, int at, int count);
 
-    std::vector<Column> m_columns;
+    // A sheet brings thousands of columns, and a window is made for every opening.
+    std::vector<Column, mem::LargeAllocator<Column>> m_columns;
     std::vector<qint64> m_rowData;
     std::vector<int> m_rowIds;
     int m_rows = 0;
