@@ -98,7 +98,10 @@ void reserveTitleWidth(QMessageBox& box, const QString& caption)
 int showBox(const QString& text, const QString& caption, unsigned flags)
 {
     const auto specs = buttonsOf(flags);
-    QMessageBox box(iconOf(flags), caption, text, QMessageBox::NoButton, modalParent());
+    QMessageBox box(iconOf(flags), caption, QString(), QMessageBox::NoButton, modalParent());
+    // A message is plain text: a file name or a cell's text in it is shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     std::vector<QPushButton*> buttons;
     for (const ButtonSpec& s : specs)
         buttons.push_back(box.addButton(QString::fromUtf8(s.text), s.role));

@@ -84,6 +84,8 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
 {
     setWindowTitle(title);
     setModal(false);
+    // What the work writes (a file's name among it) is shown as it is, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     // The window is never narrower than its texts: a longer text widens it.
     layout->setSizeConstraint(QLayout::SetMinimumSize);

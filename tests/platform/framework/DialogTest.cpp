@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -282,6 +283,27 @@ TEST_F(DialogTest, RealMessageBoxButtons)
     EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Salvar?"), fw::MB_YESNOCANCEL), fw::IDNO);
     clickLater(QString());
     EXPECT_EQ(fw::AfxMessageBox(QStringLiteral("Salvar?"), fw::MB_YESNOCANCEL), fw::IDCANCEL);
+}
+
+// A file's name that looks like markup is shown as it is, and the message keeps its lines.
+TEST_F(DialogTest, RealMessageBoxShowsMarkupAsItsText)
+{
+    const QString texto = QStringLiteral("Arquivo \"<b>a</b> &lt; 1.xlsx\"\n\nMotivo: vazio");
+    QString mostrado;
+    int altura = 0, linha = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (auto* rotulo = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            mostrado = rotulo->text();
+            altura = rotulo->sizeHint().height();
+            linha = rotulo->fontMetrics().lineSpacing();
+        }
+        box->buttons().front()->click();
+    });
+    fw::AfxMessageBox(texto);
+    EXPECT_EQ(mostrado, texto);
+    EXPECT_GE(altura, 3 * linha) << "the message's lines were joined, as markup joins them";
 }
 
 // A short message under a long caption: the box is as wide as the caption needs in the title

@@ -381,8 +381,11 @@ TEST_F(ServicesTest, ProgressWindowFollowsItsTextWithinTheScreen)
     std::vector<Visto> vistos;
     const QString muitas = QStringLiteral("Linha de aviso\n").repeated(400) + QStringLiteral("fim");
     const QString larga = QStringLiteral("C:/pasta muito longa/").repeated(60) + QStringLiteral("x.xlsx");
+    // A file's name that looks like markup is shown as it is.
+    const QString marcada = QStringLiteral("<h1>") + QStringLiteral("vendas <b>2024</b> ").repeated(12) +
+                            QStringLiteral("pre\u00e7o &lt; 100.xlsx");
     const QStringList textos{QStringLiteral("Lendo"), muitas, QStringLiteral("Lendo de novo"), larga,
-                             QStringLiteral("Fim")};
+                             QStringLiteral("Fim"), marcada};
     std::atomic<int> pedido{0}, visto{-1};
     QTimer olho;
     QObject::connect(&olho, &QTimer::timeout, [&] {
@@ -419,6 +422,8 @@ TEST_F(ServicesTest, ProgressWindowFollowsItsTextWithinTheScreen)
     // The short text after the tall one takes no more height than the first short text did.
     EXPECT_EQ(vistos[2].janela.height(), vistos[0].janela.height());
     EXPECT_EQ(vistos[4].janela.height(), vistos[0].janela.height());
+    EXPECT_EQ(vistos[5].janela.height(), vistos[0].janela.height()) << "the name was drawn as a heading";
+    EXPECT_TRUE(vistos[5].texto.endsWith(QStringLiteral("&lt; 100.xlsx")));
 }
 
 // Qt's own dialogs and views speak Portuguese, like the program.
