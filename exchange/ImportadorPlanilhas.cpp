@@ -1,5 +1,7 @@
 #include "ImportadorPlanilhas.h"
 
+#include "platform/threads/Stop.h"
+
 #include "LayoutExportacao.h"
 
 #include "Tabelas.h"
@@ -1155,6 +1157,9 @@ CImportadorPlanilhas::~CImportadorPlanilhas() = default;
 
 ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanilhaImportacao>& planilhas)
 {
+    // The waits deep in the import (a workbook's reader, a photo another program holds) end with
+    // its stop too.
+    const thr::StopScope scope([this] { return stop && stop->load(); });
     d->res = {};
     try {
         d->conn.Open(d->connStr);

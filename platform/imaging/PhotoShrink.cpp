@@ -1,11 +1,16 @@
 #include "platform/imaging/PhotoShrink.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +30,24 @@ QSize CoverShrinkSize(QSize size, int width, int height)
                  std::max(1, int(std::lround(size.height() * scale))));
 }
 
+namespace {
+
+// A photo another program holds a lease on (a folder being synchronised) waits for the lease to
+// go, up to the system's lease-break time; a job stopped meanwhile gives the wait up.
+bool openPhoto(const QString& source, QFile& file, const std::function<bool()>& stop = {})
+{
+    const int fd = thr::openFile(QFile::encodeName(source).constData(), O_RDONLY, stop);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CopyPhotoFile(const QString& source, const QString& target, const std::function<bool()>& stop)
 {
     // A photo that already is the target stays where it is.
@@ -33,8 +56,8 @@ bool CopyPhotoFile(const QString& source, const QString& target, const std::func
         return true;
     if (!from.isFile())
         return false;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!openPhoto(source, in, stop))
         return false;
     // Written beside the target under a temporary name and renamed over it only when whole, so
     // a copy that fails halfway leaves the old photo as it was.
@@ -155,8 +178,8 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
 {
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return;
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openPhoto(source, file))
         return;
     // Read into memory once: the decoder and the check of its end see the same bytes. Never
     // mapped: a file another program shortens meanwhile (a folder being synchronised, a card

@@ -49,6 +49,14 @@ inline bool stopRequested()
     return stopState() == Stopped;
 }
 
+// Opens `path` as open(2) does (O_CLOEXEC added). The opening of a file that another program holds
+// a lease on (a share's client still writing it) waits until the lease is let go, up to the
+// system's lease-break time: on a thread that works for a job that can be stopped that wait goes in
+// slices that check the stop, and a stop gives it up (-1, errno ECANCELED). `stopped`, when given,
+// is asked too. Outside a job, and without `stopped`, the wait is whole. For plain files: a pipe
+// would open without waiting for its other end.
+int openFile(const char* path, int flags, const std::function<bool()>& stopped = {});
+
 // For a library with a copy of this code of its own: its threads see the scopes that `probe` (the
 // program's stopState) sees. Null stops following.
 void followStops(int (*probe)());

@@ -18,6 +18,11 @@
 #include <atomic>
 
 #include <unistd.h>
+#include <fcntl.h>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -901,6 +906,61 @@ TEST_F(ExchangeImport, PhotosOfRowsNotImportedAreRemoved)
     EXPECT_TRUE(parado.cancelada);
     EXPECT_EQ(arquivosFotos(), antes);
     EXPECT_EQ(arquivosFotos(), fotosNomeadas());
+}
+
+// A photo another program holds a lease on (a share's client still writing it) in the workbook's
+// folder: its opening waits, up to the system's lease-break time (45 s), for the lease to go.
+// "Cancelar" pressed meanwhile ends the import within a second, as it does for the workbook whose
+// opening is the reader's. The lease is let go after 6 s so that the test ends either way.
+TEST_F(ExchangeImport, AStopWhileAPhotoIsUnderALeaseEndsTheImportWithinASecond)
+{
+    const QString folder = fixtures();
+    const QString path = QDir(folder).filePath("arrendada.xlsx");
+    {
+        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        ap->PutText(6, 104, "arrendada.png");
+        wb->Close();
+    }
+    const QString foto = QDir(folder).filePath("arrendada.png");
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath("foto1.png"), foto));
+    struct sigaction ignorar{}, antes{};
+    ignorar.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGIO, &ignorar, &antes), 0);
+    const int fd = ::open(foto.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
+        ::close(fd);
+        ::sigaction(SIGIO, &antes, nullptr);
+        GTEST_SKIP() << "this file system gives no leases: " << std::strerror(errno);
+    }
+    std::atomic<bool> stop{false}, fim{false};
+    std::atomic<qint64> pedido{-1};
+    QElapsedTimer t;
+    t.start();
+    std::thread dono([&] {
+        // Cancelar once the import waits at the photo (its lease was asked to break: a SIGIO we
+        // ignore, seen as the lease going to F_UNLCK's pending state), else after 1.5 s.
+        for (int i = 0; i < 150 && !fim; ++i) {
+            if (::fcntl(fd, F_GETLEASE) != F_WRLCK)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pedido = t.elapsed();
+        stop = true;
+        for (int i = 0; i < 600 && !fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    });
+    const ResultadoImportacao r = importar({path}, nullptr, &stop);
+    const qint64 fimImport = t.elapsed();
+    fim = true;
+    dono.join();
+    ::close(fd);
+    ::sigaction(SIGIO, &antes, nullptr);
+    std::printf("Cancelar at %lld ms, import ended at %lld ms\n", (long long)pedido.load(), (long long)fimImport);
+    EXPECT_TRUE(r.cancelada);
+    EXPECT_LT(fimImport - pedido, 1000) << "Cancelar was heard " << fimImport - pedido << " ms after it was pressed";
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <atomic>
+#include <thread>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -112,6 +117,43 @@ TEST_F(ImagingCopyPhotoFile, ACopyStoppedBetweenItsPiecesLeavesTheOldPhoto)
     asked = 0;
     EXPECT_FALSE(img::CopyPhotoFile(source, dir.filePath(QStringLiteral("1234_Apto_F2.jpg")), [&] { return ++asked > 1; }));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("1234_Apto_F1.jpg"), QStringLiteral("grande.jpg")}));
+}
+
+// A photo another program holds a lease on (a share's client still writing it): the copy's
+// opening waits for the lease, up to the system's 45 s. A job stopped meanwhile (the export's and
+// the import's "Cancelar") gives the copy up within a second. The lease goes after 6 s.
+TEST_F(ImagingCopyPhotoFile, ACopyStoppedWhileItsSourceIsUnderALeaseEndsWithinASecond)
+{
+    const QString source = write(QStringLiteral("arrendada.jpg"), QByteArray(1024, 'x'));
+    const QString target = write(QStringLiteral("alvo.jpg"), QByteArray("antiga"));
+    struct sigaction ignorar{}, antes{};
+    ignorar.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGIO, &ignorar, &antes), 0);
+    const int fd = ::open(source.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) {
+        ::close(fd);
+        ::sigaction(SIGIO, &antes, nullptr);
+        GTEST_SKIP() << "this file system gives no leases";
+    }
+    std::atomic<bool> fim{false};
+    QElapsedTimer t;
+    t.start();
+    std::thread dono([&] {
+        for (int i = 0; i < 600 && !fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    });
+    // Stopped 200 ms in, while the copy waits at the source's opening.
+    const bool copiada = img::CopyPhotoFile(source, target, [&] { return t.elapsed() > 200; });
+    const qint64 total = t.elapsed();
+    fim = true;
+    dono.join();
+    ::close(fd);
+    ::sigaction(SIGIO, &antes, nullptr);
+    EXPECT_FALSE(copiada);
+    EXPECT_EQ(read(target), QByteArray("antiga"));
+    EXPECT_LT(total, 1200) << "the stop was heard only when the lease went, after " << total << " ms";
 }
 
 } // namespace

@@ -400,6 +400,30 @@ TEST(RefusedThreads, WorkTogetherLeavesRefusedSharesToTheOthers)
     EXPECT_EQ(ended.load(), 2) << "the others ended first";
 }
 
+// A job inside another (an import inside its window's run) stops with either; the outer job's
+// check is still asked while the inner one goes on, so that it can keep the interface alive.
+TEST(StopScope, AJobInsideAnotherStopsWithEither)
+{
+    EXPECT_EQ(thr::stopState(), thr::NoJob);
+    std::atomic<bool> fora{false}, dentro{false};
+    int perguntas = 0;
+    const thr::StopScope externo([&] {
+        ++perguntas;
+        return fora.load();
+    });
+    {
+        const thr::StopScope interno([&] { return dentro.load(); });
+        EXPECT_EQ(thr::stopState(), thr::Running);
+        EXPECT_GT(perguntas, 0) << "the outer job was not asked";
+        fora = true;
+        EXPECT_TRUE(thr::stopRequested());
+        fora = false;
+        dentro = true;
+        EXPECT_TRUE(thr::stopRequested());
+    }
+    EXPECT_FALSE(thr::stopRequested()) << "the inner job's stop outlived its scope";
+}
+
 // The engine library has a copy of its own of the stop scopes: it follows the program's, so that a
 // reading in a stopped job of the program is given up, and one in a job that goes on is done.
 TEST(StopScope, TheEngineLibraryFollowsTheProgramsJob)
