@@ -10,6 +10,7 @@
 
 #include "LinearProgram.h"
 #include "Simplex.h"
+#include "platform/threads/LoadedTls.h"
 #include "platform/threads/Threads.h"
 
 namespace fronteq {
@@ -230,7 +231,8 @@ bool CheckOptimum(const Program& p, int m, const double* b, const std::vector<do
   const int N = p.N;
   const double* A = p.A.data();
   // A vertex holds at most m columns away from zero; the other terms add nothing to any sum.
-  thread_local std::vector<int> support;
+  // Its alignment is the library's whole thread-local block's (see LoadedTls.h).
+  alignas(kLoadedTlsAlign) thread_local std::vector<int> support;
   support.clear();
   for (int j = 0; j < N; ++j) {
     if (!(x[j] >= 0.0) || !std::isfinite(x[j])) return false;

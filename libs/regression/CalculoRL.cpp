@@ -1,6 +1,7 @@
 #include "libs/regression/CalculoRL.h"
 
 #include "model/DadosModelo.h"
+#include "platform/threads/LoadedTls.h"
 
 #include <exception>
 
@@ -133,7 +134,8 @@ bool CCalculoRL::Executar()
 }
 
 namespace {
-thread_local std::string g_mensagem;
+// Its alignment is the library's whole thread-local block's (see LoadedTls.h).
+alignas(kLoadedTlsAlign) thread_local std::string g_mensagem;
 }
 
 extern "C" bool Calcula(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso)

@@ -1,4 +1,5 @@
 #include "platform/neural/Rede.h"
+#include "platform/threads/LoadedTls.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/LU>
@@ -13,7 +14,8 @@ namespace nn {
 
 namespace {
 
-thread_local std::uint64_t t_state = kSementeInicial;
+// Its alignment is the library's whole thread-local block's (see LoadedTls.h).
+alignas(kLoadedTlsAlign) thread_local std::uint64_t t_state = kSementeInicial;
 
 std::uint64_t nextRandom()
 {

@@ -3,6 +3,7 @@
 #include "Spreadsheet.h"
 #include "WorkbookModel.h"
 #include "platform/files/Links.h"
+#include "platform/threads/LoadedTls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,10 +30,11 @@ constexpr std::size_t kMaxText = kMaxTextChars;
 // the legacy format, 65 536 rows by 256 columns.
 constexpr std::uint64_t kMaxRepeatedCells = std::uint64_t(65536) * 256;
 
-// The reason of the calling thread's last failure, whichever object failed.
+// The reason of the calling thread's last failure, whichever object failed. Its alignment is the
+// library's whole thread-local block's (see LoadedTls.h).
 inline std::string& threadError() noexcept
 {
-    static thread_local std::string error;
+    alignas(kLoadedTlsAlign) static thread_local std::string error;
     return error;
 }
 
