@@ -469,44 +469,84 @@ bool dropPhoneticRuns(std::string& x) {
     return true;
 }
 
-// The text of an inline string "<is>...</is>": its <t> parts joined, still escaped as in the file.
-std::string inlineText(std::string_view is) {
-    std::string text;
-    std::size_t pos = 0;
-    for (;;) {
-        auto t = is.find("<t", pos);
-        if (t == std::string_view::npos) break;
-        if (t + 2 < is.size() && is[t + 2] != '>' && is[t + 2] != ' ') { pos = t + 2; continue; }
-        auto open = is.find('>', t);
-        if (open == std::string_view::npos) break;
-        if (is[open - 1] == '/') { pos = open + 1; continue; }  // <t/>
-        auto close = is.find("</t>", open);
-        if (close == std::string_view::npos) break;
-        text.append(is.substr(open + 1, close - open - 1));
-        pos = close + 4;
-    }
-    return text;
+// A tag's name without its namespace prefix.
+std::string_view localName(std::string_view qualified) {
+    const auto colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 // Moves the inline strings of a sheet into the shared table (whose texts are `shared`, counted
-// from `base`); the reader takes shared strings only.
+// from `base`); the reader takes shared strings only. Each cell of kind "inlineStr", however its
+// tags are written (prefixed, quoted either way, empty), becomes a shared text in its place; the
+// texts are kept escaped as in the file, phonetic runs left out.
 bool shareInlineStrings(std::string& x, std::vector<std::string>& shared, std::size_t base) {
     std::string out;
-    std::size_t pos = 0, copied = 0;
+    std::size_t copied = 0;
     bool changed = false;
-    for (;;) {
-        auto attr = x.find("t=\"inlineStr\"", pos);
-        if (attr == std::string::npos) break;
-        auto is = x.find("<is>", attr), isEnd = x.find("</is>", attr), tagEnd = x.find('>', attr);
-        if (is == std::string::npos || isEnd == std::string::npos || tagEnd == std::string::npos || is < tagEnd) break;
-        out.append(x, copied, attr - copied);
-        out += "t=\"s\"";
-        out.append(x, attr + 13, is - attr - 13);
-        out += "<v>" + std::to_string(base + shared.size()) + "</v>";
-        std::string inner(x, is + 4, isEnd - is - 4);
-        dropPhoneticRuns(inner);
-        shared.push_back(inlineText(inner));
-        copied = pos = isEnd + 5;
+    XmlScanner scan(x);
+    XmlNode n;
+    while (scan.next(n)) {
+        if ((n.type != XmlNode::Start && n.type != XmlNode::Empty) || localName(n.name) != "c") continue;
+        const auto kind = xmlAttribute(n.attrs, "t");
+        if (!kind || *kind != "inlineStr") continue;
+        const std::string_view prefix = n.name.substr(0, n.name.size() - 1);  // "x:" of "x:c", or none
+        std::string cell = "<" + std::string(n.name), plain = cell;
+        forEachXmlAttribute(n.attrs, [&](std::string_view name, std::string_view, std::string_view whole) {
+            cell += name == "t" ? std::string_view(" t=\"s\"") : whole;
+            if (name != "t") plain += whole;
+        });
+        cell += ">";
+        plain += ">";
+        std::string text, others;
+        std::size_t cellEnd = n.end;
+        if (n.type == XmlNode::Start) {
+            // The cell's children: the inline text is taken, any other child kept as it is.
+            int depth = 0, inText = 0, phonetic = 0;
+            std::size_t otherFrom = std::string::npos;
+            bool inInline = false;
+            XmlNode c;
+            while (scan.next(c)) {
+                if (c.type == XmlNode::End && depth == 0) {  // the cell's end
+                    cellEnd = c.end;
+                    break;
+                }
+                const std::string_view local = localName(c.name);
+                if (depth == 0 && c.type != XmlNode::Text) {
+                    inInline = local == "is";
+                    if (!inInline && c.type != XmlNode::End && local != "v") otherFrom = c.begin;
+                }
+                if (inInline) {
+                    if (c.type == XmlNode::Start && local == "rPh") ++phonetic;
+                    else if (c.type == XmlNode::End && local == "rPh") --phonetic;
+                    else if (c.type == XmlNode::Start && local == "t") ++inText;
+                    else if (c.type == XmlNode::End && local == "t") --inText;
+                    else if (c.type == XmlNode::Text && inText > 0 && phonetic == 0)
+                        text += c.cdata ? xmlEscape(c.text) : std::string(c.text);
+                }
+                if (c.type == XmlNode::Start) ++depth;
+                else if (c.type == XmlNode::End) --depth;
+                if (depth == 0 && c.type != XmlNode::Text) {
+                    if (!inInline && otherFrom != std::string::npos) others.append(x, otherFrom, c.end - otherFrom);
+                    otherFrom = std::string::npos;
+                    inInline = false;
+                }
+            }
+        }
+        out.append(x, copied, n.begin - copied);
+        if (text.empty()) {
+            // No text is an empty cell (with its style): the reading library keeps no empty item
+            // in the shared table, so one would number every later text wrong.
+            out += plain;
+            out += others;
+        } else {
+            out += cell;
+            out += others;
+            out.append("<").append(prefix).append("v>").append(std::to_string(base + shared.size()));
+            out.append("</").append(prefix).append("v>");
+            shared.push_back(std::move(text));
+        }
+        out.append("</").append(n.name).append(">");
+        copied = cellEnd;
         changed = true;
     }
     if (changed) {
@@ -514,6 +554,29 @@ bool shareInlineStrings(std::string& x, std::vector<std::string>& shared, std::s
         x = std::move(out);
     }
     return changed;
+}
+
+// The items of a shared text table: how many it holds, the namespace prefix of its tags, and where
+// its end tag begins (npos when it has none).
+struct SharedTable {
+    std::size_t items = 0;
+    std::string prefix;
+    std::size_t end = std::string::npos;
+};
+
+SharedTable sharedTableOf(std::string_view sst) {
+    SharedTable t;
+    XmlScanner scan(sst);
+    XmlNode n;
+    int depth = 0;
+    while (scan.next(n)) {
+        if (n.type == XmlNode::Text) continue;
+        if (depth == 0 && n.type != XmlNode::End) t.prefix = std::string(n.name.substr(0, n.name.size() - localName(n.name).size()));
+        if (depth == 1 && n.type != XmlNode::End && localName(n.name) == "si") ++t.items;
+        if (n.type == XmlNode::Start) ++depth;
+        else if (n.type == XmlNode::End && --depth == 0) t.end = n.begin;
+    }
+    return t;
 }
 
 // A whole number as written, at most `limit`; nullopt when it is none.
@@ -596,11 +659,6 @@ bool dropConditionalFormats(std::string& x) {
     return true;
 }
 
-std::size_t countOf(const std::string& s, std::string_view what) {
-    std::size_t n = 0;
-    for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size())) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -696,21 +754,24 @@ PreparedPackage prepareXlsx(std::string_view bytes) {
         }
     }
 
-    std::size_t base = table ? countOf(table->data, "<si>") + countOf(table->data, "<si ") : 0;
+    const SharedTable sharedTable = table ? sharedTableOf(table->data) : SharedTable{};
+    const std::size_t base = sharedTable.items;
     std::vector<std::string> added;
     for (const Relationship& r : kept)
         if (typeName(r.type) == "worksheet" && !plainCells.count(r.target)) {
             ZipEntry* p = partNamed(r.target);
-            if (p->data.find("t=\"inlineStr\"") != std::string::npos && shareInlineStrings(p->data, added, base))
+            if (p->data.find("inlineStr") != std::string::npos && shareInlineStrings(p->data, added, base))
                 p->crc.reset();
         }
     if (!added.empty()) {
         std::string items;
-        for (const std::string& t : added) items += "<si><t xml:space=\"preserve\">" + t + "</t></si>";
+        const std::string& px = sharedTable.prefix;
+        for (const std::string& t : added)
+            items += "<" + px + "si><" + px + "t xml:space=\"preserve\">" + t + "</" + px + "t></" + px + "si>";
         if (table) {
-            auto end = table->data.rfind("</sst>");
-            if (end == std::string::npos) throw std::runtime_error("a tabela de textos compartilhados está quebrada");
-            table->data.insert(end, items);
+            if (sharedTable.end == std::string::npos)
+                throw std::runtime_error("a tabela de textos compartilhados está quebrada");
+            table->data.insert(sharedTable.end, items);
             table->crc.reset();
         } else {
             const std::string name = folder + "sharedStrings.xml";

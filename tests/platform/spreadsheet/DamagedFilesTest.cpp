@@ -808,6 +808,60 @@ TEST(SpreadsheetDamagedFilesTest, XlsxTextsOfEscapesAreReadWhole) {
     }
 }
 
+// A cell's own text (an inline string) in every way the format allows it to be written, beside a
+// shared text table that holds an empty item or whose tags carry a prefix: each cell shows its own
+// text, never another's, and the workbook opens.
+TEST(SpreadsheetDamagedFilesTest, XlsxInlineStringsOfEveryWritingShowTheirOwnTexts) {
+    const std::string row =
+        "<row r=\"999\"><c r=\"A999\" t=\"inlineStr\"/><c r=\"B999\" t=\"inlineStr\"><is/></c>"
+        "<c r='C999' t='inlineStr'><is xml:space=\"preserve\"><t>aspas simples</t></is></c>"
+        "<c r=\"D999\" t=\"inlineStr\"><is><x:t xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "prefixado</x:t></is></c>"
+        "<c r=\"E999\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>Vila </t></r><r><t>Nova</t></r></is></c>"
+        "<c r=\"F999\" t=\"inlineStr\"><is><t>depois</t></is></c></row></sheetData>";
+    const auto sheet = [&](std::string& x) { insertAfter(x, "</sheetData>", row, true); };
+    const std::string base = officeFile("celulas.xlsx");
+    const std::vector<std::string> before = shown(*parseWorkbook(base));
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> table;
+    } cases[] = {
+        {"a table as written", [](std::string&) {}},
+        {"a table ending in empty items <si/> and <si />",
+         [](std::string& x) { insertAfter(x, "</sst>", "<si/><si /></sst>", true); }},
+        {"a table whose tags are prefixed", [](std::string& x) {
+             std::string out;
+             for (std::size_t i = 0; i < x.size(); ++i) {
+                 out += x[i];
+                 if (x[i] == '<' && i + 1 < x.size() && x[i + 1] != '?' && x[i + 1] != '!')
+                     out += x[i + 1] == '/' ? (++i, std::string("/x:")) : std::string("x:");
+             }
+             x = out;
+             insertAfter(x, "xmlns=", "xmlns:x=", true);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Book> book;
+        try {
+            book = parseWorkbook(withParts(base, {{"xl/sharedStrings.xml", c.table}, {"xl/worksheets/sheet1.xml", sheet}}));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": refused: " << e.what();
+            continue;
+        }
+        const Sheet& s = *book->sheets.at(0);
+        for (auto [col, want] : {std::pair{1, ""}, {2, ""}, {3, "aspas simples"}, {4, "prefixado"}, {5, "Vila Nova"}, {6, "depois"}}) {
+            const Cell* cell = s.find(999, col);
+            const std::string got = cell && cell->kind == Kind::Text ? s.str(cell->text) : std::string();
+            EXPECT_EQ(got, want) << c.what << ", column " << col;
+        }
+        // The shared texts the sheet had are as they were.
+        std::vector<std::string> after = shown(*book);
+        after.erase(std::remove_if(after.begin(), after.end(), [](const std::string& t) { return t.find(" 999,") != std::string::npos; }),
+                    after.end());
+        EXPECT_EQ(after, before) << c.what;
+    }
+}
+
 // Sheets are known by name without regard to case: a workbook whose sheets are named alike is
 // refused, never shown with one sheet's cells under the other's name.
 TEST(SpreadsheetDamagedFilesTest, SheetsNamedAlikeAreRefused) {
