@@ -379,7 +379,14 @@ int referencedSheet(const Book& book, const Reference& ref, int own) {
 std::string readingNotice(const Book& book) {
     if (book.cutTextCount == 0 || book.cutTexts.empty()) return {};
     auto where = [&](const CutText& t) {
-        const std::string& sheet = book.sheets[std::size_t(t.sheet - 1)]->name;
+        // A sheet's name may be thousands of characters long in an .ods: the notice names it by
+        // its start, whole characters kept.
+        std::string sheet = book.sheets[std::size_t(t.sheet - 1)]->name;
+        if (sheet.size() > 40) {
+            std::size_t cut = 37;
+            while (cut > 0 && (static_cast<unsigned char>(sheet[cut]) & 0xC0) == 0x80) --cut;
+            sheet = sheet.substr(0, cut) + "...";
+        }
         return columnLetters(t.col) + std::to_string(t.row) + " da planilha \"" + sheet + "\"";
     };
     const std::string limit = "32.767 caracteres, o máximo de uma célula";

@@ -181,9 +181,10 @@ bool neverEncrypted(std::uint16_t type) {
 bool biffDecrypt(std::string& stream) {
     BiffRecord r;
     std::size_t at = 0;
-    // FILEPASS follows the workbook's BOF, before any record that could be encrypted.
-    for (int k = 0; k < 2 && biffRecordAt(stream, at, r); ++k, at = r.at + 4 + r.data.size())
-        if (r.type == 0x002F) break;
+    // FILEPASS follows the workbook's BOF, before any record that could be encrypted; a workbook
+    // saved with a password to modify has its WRITEPROT between the two.
+    for (int k = 0; k < 3 && biffRecordAt(stream, at, r); ++k, at = r.at + 4 + r.data.size())
+        if (r.type == 0x002F || (k > 0 && r.type != 0x0086)) break;
     if (r.type != 0x002F) return false;
     const std::string_view fp = r.data;
     // Only RC4 of version 1.1 ("standard"), with its salt and the verifier of the password.

@@ -525,6 +525,26 @@ TEST(SpreadsheetDamagedFilesTest, XlsEncryptedWithTheKnownPasswordReadsAsTheSuit
     expectAnswered(compoundFile(stream), damagedXls(stream), false);
 }
 
+// A workbook saved with a password to modify only opens without one: its WRITEPROT stands between
+// the workbook's beginning and the encryption under the password every program knows.
+TEST(SpreadsheetDamagedFilesTest, XlsWithAPasswordToModifyOnlyOpens) {
+    std::ifstream in(std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/senha_para_alterar.xls", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::vector<Record> recs = records(biffWorkbookStream(ss.str()));
+    ASSERT_GE(recs.size(), 3u);
+    ASSERT_EQ(recs.at(1).type, 0x0086u);  // WRITEPROT
+    ASSERT_EQ(recs.at(2).type, 0x002Fu);  // FILEPASS
+    try {
+        const std::unique_ptr<Book> book = parseWorkbook(ss.str());
+        const Cell* a1 = book->sheets.at(0)->find(1, 1);
+        ASSERT_NE(a1, nullptr);
+        EXPECT_EQ(a1->number, 1.0);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
 // Valid workbooks with records the reader passes over: read with the cells they hold, however
 // short those records are (the index of an empty sheet of Excel 5 and 95, the mode of an active
 // filter, which holds nothing, the empty records of type 0 and 0xFFFF that some writers leave).

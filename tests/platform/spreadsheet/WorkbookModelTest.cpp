@@ -516,3 +516,23 @@ TEST(SpreadsheetWorkbookModelTest, AReaderThatCannotAnswerSaysItFailed) {
     fs::remove(file);
     EXPECT_EQ(error, "o leitor de pastas de trabalho falhou: não conseguiu entregar o resultado da leitura");
 }
+
+namespace {
+
+// The notice of texts cut at a cell's limit names each cell by its sheet, whatever the sheet's
+// name: a name of thousands of characters (an .ods allows it) is named by its start, whole
+// characters kept, so that the notice stays short enough to read.
+TEST(WorkbookReadingNotice, NamesLongSheetsByTheirStart) {
+    xls::Book book;
+    auto sheet = std::make_unique<xls::Sheet>();
+    sheet->name = std::string(36, 'x') + "\xC3\xA7" + std::string(5000, 'y');  // a two-byte letter across the cut
+    book.sheets.push_back(std::move(sheet));
+    for (int r = 1; r <= 6; ++r)
+        book.cutTexts.push_back({1, r, 1});
+    book.cutTextCount = 6;
+    const std::string notice = xls::readingNotice(book);
+    EXPECT_LT(notice.size(), 800u) << notice.size();
+    EXPECT_NE(notice.find("A6 da planilha \"" + std::string(36, 'x') + "...\""), std::string::npos) << notice;
+}
+
+}  // namespace
