@@ -448,8 +448,10 @@ public:
     }
 
     void setFormula(ss::row_t row, ss::col_t col, const std::string& text, bool hasText, Kind result, double value,
-                    const std::string& str) {
+                    const std::string& stored) {
         if (!valid(row, col)) return;
+        // An .xlsx keeps a text result with the escapes of its texts ("_x000D_" for a carriage return).
+        const std::string str = result == Kind::Text && m_strings.decode ? decodeXmlEscapes(stored) : stored;
         if (!hasText) {  // a dependant of a shared formula, or a formula not kept: keep the result
             setResult(row, col, result, value, str);
             return;

@@ -799,7 +799,8 @@ TEST(SpreadsheetDamagedFilesTest, HostileXlsxContentCostsWhatTheFileHolds) {
 }
 
 // The longest text a cell holds, with a line break in every hundred characters, which an .xlsx
-// file holds as an escape of seven: read whole as a shared text, one of runs and a cell's own.
+// file holds as an escape of seven: read whole as a shared text, one of runs, a cell's own and a
+// formula's result.
 TEST(SpreadsheetDamagedFilesTest, XlsxTextsOfEscapesAreReadWhole) {
     std::string text, escaped;
     for (int i = 0; i < 327; ++i) text += std::string(99, 'a') + '\r';
@@ -814,7 +815,8 @@ TEST(SpreadsheetDamagedFilesTest, XlsxTextsOfEscapesAreReadWhole) {
         {"xl/worksheets/sheet1.xml", [&](std::string& x) {
              insertAfter(x, "</sheetData>",
                          "<row r=\"999\"><c r=\"A999\" t=\"s\"><v>0</v></c><c r=\"B999\" t=\"s\"><v>1</v></c>"
-                         "<c r=\"C999\" t=\"inlineStr\"><is><t>" + escaped + "</t></is></c></row></sheetData>", true);
+                         "<c r=\"C999\" t=\"inlineStr\"><is><t>" + escaped + "</t></is></c>"
+                         "<c r=\"D999\" t=\"str\"><f>C999</f><v>" + escaped + "</v></c></row></sheetData>", true);
          }},
     });
     const std::unique_ptr<Book> book = parseWorkbook(file);
@@ -826,6 +828,11 @@ TEST(SpreadsheetDamagedFilesTest, XlsxTextsOfEscapesAreReadWhole) {
         EXPECT_TRUE(back == text) << what << " came back with " << back.size() << " characters, "
                                   << std::count(back.begin(), back.end(), '\r') << " of them breaks";
     }
+    // A formula's text result is kept with the same escapes.
+    const Cell* f = sheet.find(999, 4);
+    ASSERT_TRUE(f && f->kind == Kind::Formula && f->result == Kind::Text);
+    const std::string& result = sheet.str(f->resultText);
+    EXPECT_TRUE(result == text) << "a formula's result came back with " << result.size() << " characters";
 }
 
 // A cell's own text (an inline string) in every way the format allows it to be written, beside a
