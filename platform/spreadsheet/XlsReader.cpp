@@ -113,6 +113,9 @@ public:
             throw BiffError("sua versão não é uma das do Excel 5 ao 2003");
         m_biff8 = version == kBiff8;
         m_decrypted = m_biff8 && biffDecrypt(m_stream);
+        // A workbook under a password says so before any of its records, which are encrypted, is
+        // checked (the encryption of Excel 95 is not read).
+        if (!m_decrypted && underPassword()) throw BiffPasswordError();
         const std::vector<Part> parts = layout();
         readGlobals(parts.front());
         // The workbook lists its sheets where they lie, in the order in which they follow it.
@@ -161,6 +164,18 @@ private:
         throw BiffError(what);
     }
     [[noreturn]] static void cutShort() { throw BiffError("o arquivo termina antes do fim de suas planilhas"); }
+
+    // Whether the encryption record follows the workbook's beginning (after its WRITEPROT, when the
+    // workbook has a password to modify too).
+    bool underPassword() const {
+        BiffRecord r;
+        std::size_t at = 0;
+        for (int k = 0; k < 3 && biffRecordAt(m_stream, at, r); ++k, at = r.at + 4 + r.data.size()) {
+            if (r.type == kFilePass) return true;
+            if (k > 0 && r.type != 0x0086) return false;
+        }
+        return false;
+    }
 
     // Every record of the stream, checked: the parts it holds, one after another from its start
     // (charts inside a sheet count as the sheet's), and nothing after the last one but padding.

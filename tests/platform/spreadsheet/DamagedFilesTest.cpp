@@ -525,6 +525,31 @@ TEST(SpreadsheetDamagedFilesTest, XlsEncryptedWithTheKnownPasswordReadsAsTheSuit
     expectAnswered(compoundFile(stream), damagedXls(stream), false);
 }
 
+// An Excel 95 workbook saved under a password is told so, whatever its encrypted records look like:
+// a run of blank cells whose encrypted bytes no longer say where it ends is no sign of damage.
+TEST(SpreadsheetDamagedFilesTest, XlsOfExcel95UnderAPasswordIsToldAsProtected) {
+    const std::string plain = biff5Stream(false);
+    const std::vector<Record> recs = records(plain);
+    std::size_t sheetBof = 0;
+    for (std::size_t i = 1; i < recs.size(); ++i)
+        if (recs[i].type == 0x0809) {
+            sheetBof = recs[i].at + 4 + recs[i].length;
+            break;
+        }
+    ASSERT_GT(sheetBof, 0u);
+    // The sheet first, so that the workbook's places before it stay (the sheet list gives them).
+    std::string s = withRecords(plain, sheetBof, biff(0x00BE, le(3, 2) + le(0x1234, 2) + le(0xABCD, 2) + le(0x7777, 2)));
+    for (const bool modifyToo : {false, true}) {
+        const std::string filePass = (modifyToo ? biff(0x0086, "") : std::string()) + biff(0x002F, le(0x5A5A, 2) + le(0xC3C3, 2));
+        try {
+            parseWorkbook(compoundFile(withRecords(s, recs[0].at + 4 + recs[0].length, filePass)));
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("protegida por senha"), std::string::npos) << modifyToo << ": " << e.what();
+        }
+    }
+}
+
 // A workbook saved with a password to modify only opens without one: its WRITEPROT stands between
 // the workbook's beginning and the encryption under the password every program knows.
 TEST(SpreadsheetDamagedFilesTest, XlsWithAPasswordToModifyOnlyOpens) {
