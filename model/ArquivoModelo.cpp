@@ -824,6 +824,7 @@ int CDadosModelo::LerModelo(const std::filesystem::path& path)
         CModelo m;
         CDadosModelo d;
         lerValores(folhas, m, d);
+        Erro.Aviso = DeUtf8(wb->ReadingNotice());
         substituirModelo(*Modelo, m);
         LimparLinhas(true, true);
         Linhas = std::move(d.Linhas);

@@ -40,6 +40,9 @@ struct CErroArquivoModelo
     int Mensagem = 0;   // string id of the message, 0 when none
     std::wstring Texto;  // text of the message
     bool Cancelado = false;  // the user cancelled (a password prompt): nothing to show
+    // What a reading that succeeded had to change (a text cut to what a cell holds), for the
+    // caller to tell; empty when nothing.
+    std::wstring Aviso;
 };
 
 class CDadosModelo

@@ -1,5 +1,7 @@
 #include "VantroDoc.h"
 
+#include <QDir>
+
 #include "InputSenha.h"
 #include "ModelDocStrings.h"
 #include "ModelWindows.h"
@@ -68,6 +70,11 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
         fw::AfxMessageBox(QString::fromStdWString(m_Dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }
+    // What the reading had to change (a text cut to what a cell holds) is told by sheet and cell.
+    if (!m_Dados.Erro.Aviso.empty())
+        fw::AfxMessageBox(QStringLiteral("O arquivo \"%1\" foi aberto, mas %2.")
+                              .arg(QDir::toNativeSeparators(path), QString::fromStdWString(m_Dados.Erro.Aviso)),
+                          fw::MB_ICONINFORMATION);
     // A model read anew is a layout no window was filled with.
     ++m_nGeracaoVariaveis;
     ++m_nGeracaoLinhas;

@@ -788,3 +788,33 @@ TEST_F(ModelFile, SavedFilesStayAsTheGoldenFiles)
     EXPECT_TRUE(ConferirSenha(lido->m.Senha, senha));
     EXPECT_FALSE(ConferirSenha(lido->m.Senha, L"segredo-1"));
 }
+
+// A text of the model's file longer than a cell holds (another program wrote it) is cut when read,
+// and the reading says so with the sheet and the cell, as the worksheet window does.
+TEST_F(ModelFile, ATextCutAtReadingIsTold)
+{
+    const fs::path p = salvarBase({}, [](CModelo& m, CDadosModelo&) { m.Identificacao.Descricao = L"MARCADORDESCRICAO"; });
+    {
+        std::ifstream in(p, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        xls::ZipPackage pkg(bytes);
+        std::vector<xls::ZipEntry> entries;
+        bool achado = false;
+        for (const xls::ZipPackage::Part& part : pkg.parts()) {
+            std::string content = pkg.unpack(part);
+            if (const auto at = content.find("MARCADORDESCRICAO"); at != std::string::npos) {
+                content.replace(at, 17, std::string(40000, 'd'));
+                achado = true;
+            }
+            entries.push_back({part.name, std::move(content), std::nullopt});
+        }
+        ASSERT_TRUE(achado);
+        const std::string out = xls::storePackage(entries).bytes;
+        std::ofstream(p, std::ios::binary | std::ios::trunc).write(out.data(), std::streamsize(out.size()));
+    }
+    auto l = lerDe(p);
+    ASSERT_EQ(l->resultado, 1) << ParaUtf8(l->d.Erro.Texto);
+    EXPECT_EQ(l->m.Identificacao.Descricao.size(), 32767u);
+    EXPECT_NE(l->d.Erro.Aviso.find(L"foi cortado"), std::wstring::npos) << ParaUtf8(l->d.Erro.Aviso);
+    EXPECT_NE(l->d.Erro.Aviso.find(L" da planilha \""), std::wstring::npos) << ParaUtf8(l->d.Erro.Aviso);
+}
