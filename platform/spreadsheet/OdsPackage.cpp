@@ -106,6 +106,10 @@ public:
         XmlNode n;
         while (m_scan.next(n)) {
             const bool open = n.type == XmlNode::Start || n.type == XmlNode::Empty;
+            if (m_tableDepth == 0 && open && strayStyle(n)) {
+                leaveOutElement(n);
+                continue;
+            }
             if (m_tableDepth == 0 && open) hiddenStyle(n);
             if (n.name == "table:table" && n.type != XmlNode::Text) {
                 if (open && m_tableDepth == 0) {
@@ -155,6 +159,7 @@ private:
     std::string m_out;
     std::set<std::string> m_hiddenStyles;  // table styles that hide their tables
     std::string m_style;  // the automatic style being read
+    std::string m_family;  // the family of the style being read
     std::size_t m_copied = 0;
     int m_tableDepth = 0, m_sheet = -1, m_rowRepeat = 1;
     long long m_row = 0, m_col = 0;
@@ -181,6 +186,41 @@ private:
                    xmlAttribute(n.attrs, "table:display").value_or("") == "false") {
             m_hiddenStyles.insert(m_style);
         }
+    }
+
+    // A style the reading library cannot take: one that names no family, or properties of tables,
+    // rows, columns or cells in a style of another family. A damaged document may hold them, and
+    // the library follows a style that is not there. What it cannot take is left out.
+    bool strayStyle(const XmlNode& n) {
+        if (n.name == "style:style" || n.name == "style:default-style") {
+            m_family = std::string(xmlAttribute(n.attrs, "style:family").value_or(""));
+            return m_family.empty();
+        }
+        static const std::pair<std::string_view, std::string_view> owners[] = {
+            {"style:table-properties", "table"},
+            {"style:table-column-properties", "table-column"},
+            {"style:table-row-properties", "table-row"},
+            {"style:table-cell-properties", "table-cell"},
+        };
+        for (const auto& [properties, family] : owners)
+            if (n.name == properties) return m_family != family;
+        return false;
+    }
+
+    // An element left out of the copy, with all it holds.
+    void leaveOutElement(const XmlNode& element) {
+        m_out.append(m_doc.substr(m_copied, element.begin - m_copied));
+        std::size_t end = element.end;
+        if (element.type == XmlNode::Start) {
+            int depth = 1;
+            XmlNode n;
+            while (depth > 0 && m_scan.next(n)) {
+                if (n.type == XmlNode::Start) ++depth;
+                else if (n.type == XmlNode::End) --depth;
+                end = n.end;
+            }
+        }
+        m_copied = end;
     }
 
     // A table the reading library is not to see: left out of the copy, whole.

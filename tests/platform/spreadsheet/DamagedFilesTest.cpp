@@ -937,6 +937,29 @@ TEST(SpreadsheetDamagedFilesTest, SheetsNamedAlikeAreRefused) {
     }
 }
 
+// Automatic styles the reading library cannot take (one that names no family, table properties in
+// a style of another family), as a damaged document holds them: the sheet reads as without them.
+TEST(SpreadsheetDamagedFilesTest, OdsStylesOfNoFamilyOrAnotherAreLeftOut) {
+    const std::string file = officeFile("celulas.ods");
+    const std::vector<std::string> want = shown(*parseWorkbook(file));
+    const std::pair<const char*, std::string> styles[] = {
+        {"a style of no family", "<style:style style:name=\"ro9\"><style:table-row-properties style:row-height=\"0.178in\"/></style:style>"},
+        {"an empty style of no family", "<style:style style:name=\"ro8\"/>"},
+        {"a cell style with a column's properties",
+         "<style:style style:name=\"co9\" style:family=\"table-cell\"><style:table-column-properties style:column-width=\"1in\"/></style:style>"},
+        {"a text style with a row's properties",
+         "<style:style style:name=\"T9\" style:family=\"text\"><style:table-row-properties style:row-height=\"1in\"/></style:style>"},
+    };
+    for (const auto& [what, style] : styles) {
+        const std::string damaged = withParts(file, {{"content.xml", [&](std::string& x) { insertAfter(x, "<office:automatic-styles>", style); }}});
+        try {
+            EXPECT_EQ(shown(*parseWorkbook(damaged)), want) << what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << ": " << e.what();
+        }
+    }
+}
+
 // The media type of an OpenDocument package belongs first and uncompressed, but a package written
 // by another program may have it elsewhere or not at all: it is still read as a spreadsheet.
 TEST(SpreadsheetDamagedFilesTest, AnOdsPackageIsKnownWhereverItsMediaTypeStands) {
