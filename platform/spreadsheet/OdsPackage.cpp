@@ -113,8 +113,9 @@ public:
             if (m_tableDepth == 0 && open) hiddenStyle(n);
             if (n.name == "table:table" && n.type != XmlNode::Text) {
                 if (open && m_tableDepth == 0) {
+                    // A table the reading library is not to see is left out, whole.
                     if (isLinkCache(xmlText(xmlAttribute(n.attrs, "table:name").value_or("")))) {
-                        leaveOut(n);
+                        leaveOutElement(n);
                         continue;
                     }
                     ++m_sheet;
@@ -215,23 +216,6 @@ private:
             int depth = 1;
             XmlNode n;
             while (depth > 0 && m_scan.next(n)) {
-                if (n.type == XmlNode::Start) ++depth;
-                else if (n.type == XmlNode::End) --depth;
-                end = n.end;
-            }
-        }
-        m_copied = end;
-    }
-
-    // A table the reading library is not to see: left out of the copy, whole.
-    void leaveOut(const XmlNode& table) {
-        m_out.append(m_doc.substr(m_copied, table.begin - m_copied));
-        std::size_t end = table.end;
-        if (table.type == XmlNode::Start) {
-            int depth = 1;
-            XmlNode n;
-            while (depth > 0 && m_scan.next(n)) {
-                if (n.name != "table:table") continue;
                 if (n.type == XmlNode::Start) ++depth;
                 else if (n.type == XmlNode::End) --depth;
                 end = n.end;

@@ -72,6 +72,15 @@ protected:
 
     qsizetype janelas() const { return main->findChildren<QMdiSubWindow*>().size(); }
 
+    // Opens `livro` in the worksheet window, with every thread start refused when `semThreads`.
+    fw::Document* abrir(const QString& livro, bool semThreads)
+    {
+        std::unique_ptr<RefusedThreads> recusa;
+        if (semThreads)
+            recusa = std::make_unique<RefusedThreads>(0);
+        return planilhas->OpenDocumentFile(livro, false, true);
+    }
+
     fw::DocTemplate* planilhas = nullptr;
 };
 
@@ -210,13 +219,7 @@ TEST_F(WorksheetOpening, AWorkbookUnderALeaseIsWaitedForWithTheWindowAnswering)
             soltar.start(20);
             QElapsedTimer t;
             t.start();
-            fw::Document* doc;
-            {
-                std::unique_ptr<RefusedThreads> recusa;
-                if (semThreads)
-                    recusa = std::make_unique<RefusedThreads>(0);
-                doc = planilhas->OpenDocumentFile(livro, false, true);
-            }
+            fw::Document* doc = abrir(livro, semThreads);
             const qint64 total = t.elapsed();
             const qint64 silencio = vigia.silencio();
             soltar.stop();
@@ -484,13 +487,7 @@ TEST_F(WorksheetOpening, AnUnreadableFileIsToldOnceAndLeavesNothingBehind)
             SCOPED_TRACE(arquivo.toStdString() + (semThreads ? ", every thread refused" : ""));
             boxes.clear();
             const qsizetype antes = janelas();
-            fw::Document* doc;
-            {
-                std::unique_ptr<RefusedThreads> recusa;
-                if (semThreads)
-                    recusa = std::make_unique<RefusedThreads>(0);
-                doc = planilhas->OpenDocumentFile(arquivo, false, true);
-            }
+            fw::Document* doc = abrir(arquivo, semThreads);
             flush();
             EXPECT_EQ(doc, nullptr);
             EXPECT_EQ(janelas(), antes);
@@ -567,13 +564,7 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         olho.start();
         QElapsedTimer t;
         t.start();
-        fw::Document* doc;
-        {
-            std::unique_ptr<RefusedThreads> recusa;
-            if (semThreads)
-                recusa = std::make_unique<RefusedThreads>(0);
-            doc = planilhas->OpenDocumentFile(livro, false, true);
-        }
+        fw::Document* doc = abrir(livro, semThreads);
         const qint64 total = t.elapsed();
         olho.stop();
         fim = true;
