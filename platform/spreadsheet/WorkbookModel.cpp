@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <bit>
 #include <utility>
@@ -491,7 +492,18 @@ int openWorkbookFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0) refuse(st);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("não foi possível abrir " + path);
+    if (fd < 0) {
+        // Why, in the user's words: what they can mend differs for each.
+        const int e = errno;
+        const char* why = e == ENOENT         ? "o arquivo não existe"
+                          : e == EACCES || e == EPERM ? "não há permissão para lê-lo"
+                          : e == ELOOP        ? "os atalhos do caminho formam um laço"
+                          : e == ENAMETOOLONG ? "o caminho é longo demais"
+                          : e == ENOTDIR      ? "uma parte do caminho não é uma pasta"
+                          : e == EMFILE || e == ENFILE ? "o sistema não permite abrir mais arquivos"
+                                                       : nullptr;
+        throw FileError("não foi possível abrir " + path + ": " + (why ? std::string(why) : std::strerror(e)));
+    }
     try {
         if (fstat(fd, &st) != 0) throw FileError("não foi possível ler " + path);
         refuse(st);

@@ -536,3 +536,36 @@ TEST(WorkbookReadingNotice, NamesLongSheetsByTheirStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A workbook file that cannot be opened is told with why, in the user's words.
+TEST(WorkbookFileNotOpened, SaysWhy) {
+    const fs::path dir = fs::temp_directory_path() / ("quoral_sem_abrir_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "arquivo.xlsx") << "x";
+    fs::create_symlink(dir / "laco1.xlsx", dir / "laco2.xlsx");
+    fs::create_symlink(dir / "laco2.xlsx", dir / "laco1.xlsx");
+    const struct {
+        fs::path path;
+        const char* why;
+    } cases[] = {
+        {dir / "nenhum.xlsx", "o arquivo não existe"},
+        {dir / "laco1.xlsx", "os atalhos do caminho formam um laço"},
+        {dir / "arquivo.xlsx" / "dentro.xlsx", "uma parte do caminho não é uma pasta"},
+        {dir / (std::string(300, 'n') + ".xlsx"), "o caminho é longo demais"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readWorkbookFile(c.path.string());
+            ADD_FAILURE() << c.path << ": read";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.path << ": " << e.what();
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
