@@ -5,6 +5,7 @@
 #include "Biff.h"
 
 #include <array>
+#include <optional>
 #include <cstring>
 
 namespace xls {
@@ -92,6 +93,42 @@ std::array<std::uint8_t, 16> md5(std::string_view data) {
 
 std::string_view bytesOf(const std::uint8_t* p, std::size_t n) { return {reinterpret_cast<const char*>(p), n}; }
 
+// SHA-1, for the keys of the CryptoAPI form of the format's RC4 encryption.
+std::array<std::uint8_t, 20> sha1(std::string_view data) {
+    std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    std::string m(data);
+    const std::uint64_t bits = std::uint64_t(data.size()) * 8;
+    m += char(0x80);
+    while (m.size() % 64 != 56) m += '\0';
+    for (int i = 7; i >= 0; --i) m += char(std::uint8_t(bits >> (8 * i)));
+    auto rotl = [](std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); };
+    for (std::size_t chunk = 0; chunk < m.size(); chunk += 64) {
+        std::uint32_t w[80];
+        for (int i = 0; i < 16; ++i)
+            w[i] = std::uint32_t(std::uint8_t(m[chunk + 4 * i])) << 24 | std::uint32_t(std::uint8_t(m[chunk + 4 * i + 1])) << 16 |
+                   std::uint32_t(std::uint8_t(m[chunk + 4 * i + 2])) << 8 | std::uint32_t(std::uint8_t(m[chunk + 4 * i + 3]));
+        for (int i = 16; i < 80; ++i) w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+        std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+        for (int i = 0; i < 80; ++i) {
+            std::uint32_t f, k;
+            if (i < 20) { f = (b & c) | (~b & d); k = 0x5A827999; }
+            else if (i < 40) { f = b ^ c ^ d; k = 0x6ED9EBA1; }
+            else if (i < 60) { f = (b & c) | (b & d) | (c & d); k = 0x8F1BBCDC; }
+            else { f = b ^ c ^ d; k = 0xCA62C1D6; }
+            const std::uint32_t t = rotl(a, 5) + f + e + k + w[i];
+            e = d;
+            d = c;
+            c = rotl(b, 30);
+            b = a;
+            a = t;
+        }
+        h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e;
+    }
+    std::array<std::uint8_t, 20> out{};
+    for (int i = 0; i < 20; ++i) out[std::size_t(i)] = std::uint8_t(h[i / 4] >> (24 - 8 * (i % 4)));
+    return out;
+}
+
 class Rc4 {
 public:
     explicit Rc4(const std::array<std::uint8_t, 16>& key) {
@@ -117,6 +154,22 @@ private:
 // The keys of the format's RC4 encryption: one for each block of 1 024 bytes of the stream.
 class StreamKeys {
 public:
+    // The CryptoAPI form: a SHA-1 of the salt and the password, then one of it and the block's
+    // number for each block; a key of 40 bits is its first five bytes, the rest zero.
+    static StreamKeys cryptoApi(std::string_view password, std::string_view salt, std::uint32_t keyBits) {
+        StreamKeys k;
+        std::string input(salt);
+        for (char c : password) {
+            input += c;
+            input += '\0';
+        }
+        k.m_sha = sha1(input);
+        k.m_keyBytes = keyBits == 0 ? 5 : std::size_t(keyBits / 8);
+        k.m_cryptoApi = true;
+        return k;
+    }
+    bool usable() const { return !m_cryptoApi || (m_keyBytes >= 5 && m_keyBytes <= 16); }
+
     StreamKeys(std::string_view password, std::string_view salt) {
         std::string utf16;
         for (char c : password) {
@@ -133,6 +186,14 @@ public:
         std::memcpy(m_base.data(), h1.data(), 5);
     }
     Rc4 block(std::uint32_t n) const {
+        if (m_cryptoApi) {
+            std::string input(bytesOf(m_sha.data(), m_sha.size()));
+            for (int i = 0; i < 4; ++i) input += char(std::uint8_t(n >> (8 * i)));
+            const auto h = sha1(input);
+            std::array<std::uint8_t, 16> key{};
+            std::memcpy(key.data(), h.data(), m_keyBytes);
+            return Rc4(key);
+        }
         std::array<std::uint8_t, 9> input{};
         std::memcpy(input.data(), m_base.data(), 5);
         for (int i = 0; i < 4; ++i) input[std::size_t(5 + i)] = std::uint8_t(n >> (8 * i));
@@ -140,7 +201,11 @@ public:
     }
 
 private:
+    StreamKeys() = default;
     std::array<std::uint8_t, 5> m_base{};
+    std::array<std::uint8_t, 20> m_sha{};
+    std::size_t m_keyBytes = 5;
+    bool m_cryptoApi = false;
 };
 
 constexpr std::size_t kBlock = 1024;
@@ -187,15 +252,38 @@ bool biffDecrypt(std::string& stream) {
         if (r.type == 0x002F || (k > 0 && r.type != 0x0086)) break;
     if (r.type != 0x002F) return false;
     const std::string_view fp = r.data;
-    // Only RC4 of version 1.1 ("standard"), with its salt and the verifier of the password.
-    if (fp.size() != 54 || le16(fp, 0) != 1 || le16(fp, 2) != 1 || le16(fp, 4) != 1)
-        throw BiffPasswordError();
-    const StreamKeys keys("VelvetSweatshop", fp.substr(6, 16));
-    Rc4 first = keys.block(0);
-    std::string verifier(fp.substr(22, 16)), hash(fp.substr(38, 16));
-    for (char& c : verifier) c = char(std::uint8_t(c) ^ first.next());
-    for (char& c : hash) c = char(std::uint8_t(c) ^ first.next());
-    if (bytesOf(md5(verifier).data(), 16) != hash) throw BiffPasswordError();
+    // RC4, of version 1.1 ("standard") or in its CryptoAPI form, with its salt and the verifier of
+    // the password: only the password every program knows opens it here.
+    if (fp.size() < 6 || le16(fp, 0) != 1) throw BiffPasswordError();
+    const std::uint16_t major = le16(fp, 2), minor = le16(fp, 4);
+    std::optional<StreamKeys> found;
+    std::string verifier, hash;
+    bool verified = false;
+    if (fp.size() == 54 && major == 1 && minor == 1) {
+        found.emplace("VelvetSweatshop", fp.substr(6, 16));
+        Rc4 first = found->block(0);
+        verifier = fp.substr(22, 16);
+        hash = fp.substr(38, 16);
+        for (char& c : verifier) c = char(std::uint8_t(c) ^ first.next());
+        for (char& c : hash) c = char(std::uint8_t(c) ^ first.next());
+        verified = bytesOf(md5(verifier).data(), 16) == hash;
+    } else if (fp.size() >= 14 && (major == 2 || major == 3 || major == 4) && minor == 2) {
+        const std::size_t headerSize = le32(fp, 10), v = 14 + headerSize;
+        if (headerSize >= 32 && v + 60 <= fp.size() && le32(fp, 14 + 8) == 0x6801 && le32(fp, v) == 16 &&
+            le32(fp, v + 36) == 20) {
+            found.emplace(StreamKeys::cryptoApi("VelvetSweatshop", fp.substr(v + 4, 16), le32(fp, 14 + 16)));
+            if (found->usable()) {
+                Rc4 first = found->block(0);
+                verifier = fp.substr(v + 20, 16);
+                hash = fp.substr(v + 40, 20);
+                for (char& c : verifier) c = char(std::uint8_t(c) ^ first.next());
+                for (char& c : hash) c = char(std::uint8_t(c) ^ first.next());
+                verified = bytesOf(sha1(verifier).data(), 20) == hash;
+            }
+        }
+    }
+    if (!verified) throw BiffPasswordError();
+    const StreamKeys& keys = *found;
 
     // Every record after it: its header plain, its data encrypted at the data's place in the stream.
     KeyStream key(keys);

@@ -550,6 +550,35 @@ TEST(SpreadsheetDamagedFilesTest, XlsOfExcel95UnderAPasswordIsToldAsProtected) {
     }
 }
 
+// The RC4 encryption in its CryptoAPI form: under the password every program knows the workbook
+// opens; under one of its own it is told as protected.
+TEST(SpreadsheetDamagedFilesTest, XlsEncryptedByCryptoApiOpensUnderTheKnownPasswordOnly) {
+    const auto bytes = [](const char* name) {
+        std::ifstream in(std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/" + name, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string known = bytes("cryptoapi_senha_conhecida.xls");
+    const std::vector<Record> recs = records(biffWorkbookStream(known));
+    ASSERT_EQ(recs.at(1).type, 0x002Fu);
+    ASSERT_GE(get16(biffWorkbookStream(known), recs[1].at + 6), 2u) << "not the CryptoAPI form";  // its major version
+    try {
+        const std::unique_ptr<Book> book = parseWorkbook(known);
+        const Cell* a1 = book->sheets.at(0)->find(1, 1);
+        ASSERT_NE(a1, nullptr);
+        EXPECT_EQ(a1->number, 1.0);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    try {
+        parseWorkbook(bytes("cryptoapi_senha_propria.xls"));
+        ADD_FAILURE() << "a workbook under a password of its own read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("protegida por senha"), std::string::npos) << e.what();
+    }
+}
+
 // A workbook saved with a password to modify only opens without one: its WRITEPROT stands between
 // the workbook's beginning and the encryption under the password every program knows.
 TEST(SpreadsheetDamagedFilesTest, XlsWithAPasswordToModifyOnlyOpens) {
