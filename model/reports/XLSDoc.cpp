@@ -62,6 +62,14 @@ struct Catalogo {
     std::wstring erro;
 };
 
+// Whether two looks at a path found the same file, unchanged.
+bool mesmoArquivo(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // The catalogue as its file is now: read once, and again only when the file changed, so that an
 // opening does not start a second reader for a file that is the same every time.
 Catalogo catalogoAtual(ISpreadsheetEngine* motor)
@@ -76,24 +84,17 @@ Catalogo catalogoAtual(ISpreadsheetEngine* motor)
     const std::filesystem::path caminho = caminhoCatalogo();
     struct stat st {};
     const bool existe = ::stat(caminho.c_str(), &st) == 0;
-    const auto mesmo = [&] {
-        const struct stat& g = guardado.st;
-        return guardado.catalogo && guardado.caminho == caminho.native() && g.st_dev == st.st_dev &&
-               g.st_ino == st.st_ino && g.st_size == st.st_size && g.st_mtim.tv_sec == st.st_mtim.tv_sec &&
-               g.st_mtim.tv_nsec == st.st_mtim.tv_nsec && g.st_ctim.tv_sec == st.st_ctim.tv_sec &&
-               g.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
-    };
     if (existe) {
         const std::lock_guard lock(guardado.m);
-        if (mesmo())
+        if (guardado.catalogo && guardado.caminho == caminho.native() && mesmoArquivo(guardado.st, st))
             return *guardado.catalogo;
     }
     const CListaVariaveis lista(caminho, motor);
     Catalogo lido{lista.Areas, lista.Tipologias, lista.Erro};
-    // Only a catalogue read whole is kept; a failure (a reader that could not start) is tried again.
+    // Only a catalogue read whole, from a file that did not change meanwhile, is kept; a failure
+    // (a reader that could not start) is tried again.
     struct stat depois {};
-    if (existe && lido.erro.empty() && ::stat(caminho.c_str(), &depois) == 0 && depois.st_mtim.tv_sec == st.st_mtim.tv_sec &&
-        depois.st_mtim.tv_nsec == st.st_mtim.tv_nsec && depois.st_size == st.st_size && depois.st_ino == st.st_ino) {
+    if (existe && lido.erro.empty() && ::stat(caminho.c_str(), &depois) == 0 && mesmoArquivo(st, depois)) {
         const std::lock_guard lock(guardado.m);
         guardado.catalogo = lido;
         guardado.caminho = caminho.native();
