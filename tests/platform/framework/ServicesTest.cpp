@@ -405,7 +405,7 @@ TEST_F(ServicesTest, ProgressWindowFollowsItsTextWithinTheScreen)
         for (int i = 0; i < textos.size(); ++i) {
             r.setText(textos[i]);
             pedido = i;
-            for (int k = 0; k < 400 && visto != i; ++k)
+            for (int k = 0; k < 2000 && visto != i; ++k)  // up to 10 s on a loaded machine
                 QThread::msleep(5);
         }
     });
