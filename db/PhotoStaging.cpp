@@ -5,6 +5,7 @@
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
 #include "platform/imaging/PhotoShrink.h"
+#include "platform/threads/Stop.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
 {
@@ -24,62 +27,113 @@ PhotoStaging::~PhotoStaging()
 
 bool PhotoStaging::Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop)
 {
-    return place(source, target, [&] {
-        return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target, stop);
+    return place(source, target, stop, [source, target, shrink](const std::function<bool()>& givenUp) {
+        return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target, givenUp);
     });
 }
 
 bool PhotoStaging::Place(const img::PhotoRead& photo, const QString& target, const std::function<bool()>& stop)
 {
-    return place(photo.source(), target, [&] { return photo.writeTo(target, stop); });
+    return place(photo.source(), target, stop,
+                 [photo, target](const std::function<bool()>& givenUp) { return photo.writeTo(target, givenUp); });
 }
 
-bool PhotoStaging::place(const QString& source, const QString& target, const std::function<bool()>& write)
+namespace {
+
+// Puts the files of `placed` back as they were, the last placed first.
+void undo(const std::vector<PhotoStaging::Placed>& placed)
 {
-    const QFileInfo from(source);
-    // The stored photo chosen again: nothing to write, nothing to undo.
-    if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return true;
-    Placed placed{target, QString()};
-    if (QFileInfo::exists(target)) {
-        // Kept aside under a hidden name of its own in the same folder, to be put back.
-        {
-            const QFileInfo to(target);
-            QTemporaryFile aside(to.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(to.fileName())));
-            if (!aside.open())
-                return false;
-            placed.kept = aside.fileName();
-        } // the reserved name is free again for the copy
-        if (!QFile::copy(target, placed.kept))
-            return false;
+    for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+        QFile::remove(p->target);
+        if (!p->kept.isEmpty())
+            QFile::rename(p->kept, p->target);
     }
-    if (!write()) {
-        // The photo-file writes leave the target as it was when they fail.
-        if (!placed.kept.isEmpty())
-            QFile::remove(placed.kept);
+}
+
+} // namespace
+
+bool PhotoStaging::place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write)
+{
+    // The file steps are made aside: a photo folder on a share that stops answering holds that
+    // thread, and a stop of the job (or `stop`) gives the placing up; it is undone once it ends.
+    struct Placing {
+        std::atomic<bool> givenUp{false};
+        bool same = false, written = false;
+        Placed placed;
+    };
+    const auto placing = std::make_shared<Placing>();
+    const bool ended = thr::waitAside(
+        [source, target, write = std::move(write), placing](const std::function<bool()>& keep) {
+            const QFileInfo from(source);
+            // The stored photo chosen again: nothing to write, nothing to undo.
+            if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
+                placing->same = true;
+                return;
+            }
+            Placed placed{target, QString()};
+            if (QFileInfo::exists(target)) {
+                // Kept aside under a hidden name of its own in the same folder, to be put back.
+                {
+                    const QFileInfo to(target);
+                    QTemporaryFile aside(to.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(to.fileName())));
+                    if (!aside.open())
+                        return;
+                    placed.kept = aside.fileName();
+                } // the reserved name is free again for the copy
+                if (!QFile::copy(target, placed.kept))
+                    return;
+            }
+            if (!write([placing] { return placing->givenUp.load(); })) {
+                // The photo-file writes leave the target as it was when they fail.
+                if (!placed.kept.isEmpty())
+                    QFile::remove(placed.kept);
+                return;
+            }
+            if (!keep()) {
+                undo({placed});
+                return;
+            }
+            placing->placed = placed;
+            placing->written = true;
+        },
+        std::chrono::milliseconds::max(), stop);
+    if (!ended) {
+        placing->givenUp = true;
         return false;
     }
-    m_placed.push_back(placed);
+    if (placing->same)
+        return true;
+    if (!placing->written)
+        return false;
+    m_placed.push_back(placing->placed);
     return true;
 }
 
 void PhotoStaging::RollbackTo(int mark)
 {
-    while (int(m_placed.size()) > mark) {
-        const Placed p = m_placed.back();
-        m_placed.pop_back();
-        QFile::remove(p.target);
-        if (!p.kept.isEmpty())
-            QFile::rename(p.kept, p.target);
-    }
+    if (int(m_placed.size()) <= mark)
+        return;
+    std::vector<Placed> back(m_placed.begin() + mark, m_placed.end());
+    m_placed.resize(std::size_t(mark));
+    // In a stopped job a share that stops answering is not waited for past half a second: the files
+    // are put back when it answers again.
+    thr::waitAside([back = std::move(back)](const std::function<bool()>&) { undo(back); },
+                   std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
 }
 
 void PhotoStaging::Commit()
 {
-    for (const Placed& p : m_placed)
-        if (!p.kept.isEmpty())
-            QFile::remove(p.kept);
-    m_placed.clear();
+    std::vector<Placed> done;
+    done.swap(m_placed);
+    if (std::none_of(done.begin(), done.end(), [](const Placed& p) { return !p.kept.isEmpty(); }))
+        return;
+    thr::waitAside(
+        [done = std::move(done)](const std::function<bool()>&) {
+            for (const Placed& p : done)
+                if (!p.kept.isEmpty())
+                    QFile::remove(p.kept);
+        },
+        std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
 }
 
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId)

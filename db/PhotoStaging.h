@@ -47,12 +47,15 @@ public:
     // The rows are in: the files kept aside go.
     void Commit();
 
-private:
     struct Placed {
         QString target;
         QString kept; // the replaced file, renamed aside; empty when there was none
     };
-    bool place(const QString& source, const QString& target, const std::function<bool()>& write);
+
+private:
+    // Writes the target; given whether the placing was given up, to end a long copy.
+    using Write = std::function<bool(const std::function<bool()>& givenUp)>;
+    bool place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write);
 
     HeldElsewhere m_heldElsewhere;
     std::vector<Placed> m_placed;

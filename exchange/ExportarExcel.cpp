@@ -9,6 +9,7 @@
 #include "framework/ProgressDialog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Types.h"
+#include "platform/threads/Stop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <stdexcept>
 
@@ -318,15 +320,35 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
             impl.sheet = impl.wb->Worksheet(tpImovel + 3);
             impl.writeRecords(*layout, ids, progress);
         }
-        if (!impl.fotos.empty() && !pasta.exists()) {
-            // Only the photos' own folder is made: a workbook folder that is missing fails below.
-            if (!QFileInfo(target).absoluteDir().mkdir(impl.subpasta))
-                throw std::runtime_error("cannot create " + utf8(pasta.path()));
-            pastaCriada = true;
-        }
         // The photos and the workbook's writing are the export's last steps: a stop meanwhile
         // leaves the target as it was and takes back the photos copied.
         const auto stopped = [progress] { return progress && progress->stopRequested(); };
+        if (!impl.fotos.empty()) {
+            // Only the photos' own folder is made: a workbook folder that is missing fails below.
+            // Made aside, as every step on the target's folder: a share that stops answering holds
+            // that thread, not the export; a folder made after a stop is taken away again.
+            enum { Existia, Criada, Falhou };
+            const auto pastaFeita = std::make_shared<int>(Existia);
+            if (!thr::waitAside(
+                    [dir = QFileInfo(target).absolutePath(), sub = impl.subpasta, pastaFeita](const std::function<bool()>& keep) {
+                        const QDir d(dir);
+                        if (d.exists(sub))
+                            return;
+                        if (!d.mkdir(sub)) {
+                            *pastaFeita = Falhou;
+                            return;
+                        }
+                        if (keep())
+                            *pastaFeita = Criada;
+                        else
+                            d.rmdir(sub);
+                    },
+                    std::chrono::milliseconds::max(), stopped))
+                throw Stopped();
+            if (*pastaFeita == Falhou)
+                throw std::runtime_error("cannot create " + utf8(pasta.path()));
+            pastaCriada = *pastaFeita == Criada;
+        }
         for (const auto& [name, source] : impl.fotos) {
             if (stopped())
                 throw Stopped();
@@ -348,6 +370,7 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
     }
     fotos.Rollback();
     if (pastaCriada)
-        QDir().rmdir(pasta.path()); // only when empty
+        thr::waitAside([p = pasta.path()](const std::function<bool()>&) { QDir().rmdir(p); }, // only when empty
+                       std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
     return false;
 }

@@ -3,6 +3,7 @@
 #include "TextoUtf8.h"
 
 #include "platform/files/Links.h"
+#include "platform/threads/Stop.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 std::wstring ErroSistema(const char* operacao, int err)
 {
@@ -31,7 +33,9 @@ std::wstring CausaFalhaMotor(std::string_view ultimoErro)
     return DeUtf8(std::string(ultimoErro));
 }
 
-bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
+namespace {
+
+bool lerBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -44,6 +48,28 @@ bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned cha
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
+{
+    // Read on a thread of its own: a file on a share that does not answer holds that thread, and
+    // a job stopped meanwhile gives the reading up.
+    struct Lido {
+        bool ok = false;
+        std::vector<unsigned char> bytes;
+        std::wstring erro;
+    };
+    const auto lido = std::make_shared<Lido>();
+    if (!thr::waitAside([path, lido](const std::function<bool()>&) { lido->ok = lerBytes(path, lido->bytes, lido->erro); })) {
+        erro = L"a leitura do arquivo foi cancelada";
+        return false;
+    }
+    bytes = std::move(lido->bytes);
+    if (!lido->ok)
+        erro = std::move(lido->erro);
+    return lido->ok;
 }
 
 bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alvo, std::wstring& erro)

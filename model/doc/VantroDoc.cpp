@@ -11,12 +11,14 @@
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "framework/View.h"
 #include "model/MotorPlanilha.h"
 #include "widgets/Icons.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -66,7 +68,19 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
     m_Dados.Modelo = &m_Modelo;
     if (!motorDisponivel())
         return false;
-    if (!m_Dados.LerModelo(path.toStdString())) {
+    // Read off this thread: a file on a share that does not answer must not hold the window, and
+    // "Cancelar" ends the wait, opening nothing and saying nothing.
+    bool lido = false;
+    {
+        fw::ProgressDialog progresso(QStringLiteral("Abrir modelo"), fw::modalParent());
+        progresso.label()->setText(QStringLiteral("Lendo o modelo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()));
+        progresso.reporter().setRange(0, 0);
+        progresso.setShowDelay(300);
+        progresso.run([&](fw::ProgressReporter&) { lido = m_Dados.LerModelo(path.toStdString()) != 0; });
+        if (progresso.stopRequested())
+            return false;
+    }
+    if (!lido) {
         fw::AfxMessageBox(QString::fromStdWString(m_Dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }

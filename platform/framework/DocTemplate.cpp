@@ -8,10 +8,16 @@
 #include "View.h"
 #include "WaitCursor.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace fw {
 
@@ -24,9 +30,40 @@ QString normalizedPath(const QString& path)
 {
     if (path.isEmpty())
         return path;
-    QFileInfo fi(path);
-    QString canonical = fi.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
+    const QString written = absolutePath(path);
+    // A look-up on a share that does not answer waits until the share is let go: it is not waited
+    // for past a quarter of a second, nor again while it has not ended, nor made here when the
+    // system refuses it a thread; the path is then taken as written.
+    struct Pending {
+        std::mutex m;
+        QSet<QString> paths;
+    };
+    static Pending* const pending = new Pending; // a look-up still waiting when the program ends uses it
+    {
+        const std::lock_guard lock(pending->m);
+        if (pending->paths.contains(written))
+            return written;
+        pending->paths.insert(written);
+    }
+    struct LookUp {
+        std::atomic<bool> begun{false};
+        QString canonical;
+    };
+    const auto lookUp = std::make_shared<LookUp>();
+    const bool ended = thr::waitAside(
+        [written, lookUp](const std::function<bool()>&) {
+            lookUp->begun = true;
+            lookUp->canonical = QFileInfo(written).canonicalFilePath();
+            const std::lock_guard lock(pending->m);
+            pending->paths.remove(written);
+        },
+        std::chrono::milliseconds(250), {}, false);
+    if (!ended && !lookUp->begun) {
+        // Refused a thread (or not begun yet, which lets at worst one more look-up through).
+        const std::lock_guard lock(pending->m);
+        pending->paths.remove(written);
+    }
+    return !ended || lookUp->canonical.isEmpty() ? written : lookUp->canonical;
 }
 
 DocTemplate::DocTemplate(int resourceId, const QString& docString, DocFactory newDoc, FrameFactory newFrame,

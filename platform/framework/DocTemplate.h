@@ -78,7 +78,8 @@ private:
 
 // A path as the document keeps it: absolute and cleaned (links kept, as the user named it).
 QString absolutePath(const QString& path);
-// The same file for the open-document check: links resolved when the file exists.
+// The same file for the open-document check: links resolved when the file exists and its look-up
+// answers within a quarter of a second (a share that does not answer), else as absolutePath.
 QString normalizedPath(const QString& path);
 
 } // namespace fw

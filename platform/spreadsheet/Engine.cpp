@@ -4,6 +4,7 @@
 #include "WorkbookModel.h"
 #include "platform/files/Links.h"
 #include "platform/threads/LoadedTls.h"
+#include "platform/threads/Stop.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace fs = std::filesystem;
 using S = SpreadsheetStatus;
@@ -118,6 +121,53 @@ std::string temporaryBeside(const std::string& target) {
     fchmod(fd, mode);
     ::close(fd);
     return tmpl;
+}
+
+// Writes `book` where `path` points (its links followed): into a private file beside it, on disk,
+// then put in place of the old file, so that a crash leaves one or the other whole. `keep` is asked
+// just before the old file is replaced; when it answers false the new one is removed.
+S writeFileInPlace(const Book& book, const std::string& path, const std::function<bool()>& keep, std::string& error) {
+    try {
+        fs::path resolved;
+        std::error_code linkError;
+        if (!files::resolveLinks(path, resolved, linkError)) {
+            error = "cannot follow the links of " + path + ": " + linkError.message();
+            return S::FileError;
+        }
+        const std::string target = resolved.string();
+        const std::string tmp = temporaryBeside(target);
+        try {
+            writeXlsx(book, tmp);
+        } catch (const std::exception& e) {
+            std::remove(tmp.c_str());
+            error = e.what();
+            return S::FileError;
+        }
+        if (int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        if (!keep()) {
+            std::remove(tmp.c_str());
+            error = "cancelled";
+            return S::FileError;
+        }
+        if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+            std::remove(tmp.c_str());
+            error = "cannot replace " + path;
+            return S::FileError;
+        }
+        return S::Ok;
+    } catch (const FileError& e) {
+        error = e.what();
+        return S::FileError;
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return S::InternalError;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return S::InternalError;
+    }
 }
 
 bool validSheetName(std::string_view name) {
@@ -223,7 +273,7 @@ public:
     WorkbookImpl(std::unique_ptr<Book> book, Target target, std::string path)
         : book(std::move(book)), m_target(target), m_path(std::move(path)), m_notice(readingNotice(*this->book)) {}
 
-    std::unique_ptr<Book> book;
+    std::shared_ptr<Book> book; // shared with a writing given up by a stopped job, until it ends
     bool closed = false;
     bool styleApplied = false;
     std::uint32_t currentStyle = 0;
@@ -247,28 +297,22 @@ public:
                 for (auto& sheet : book->sheets) sheet->expandBlocks();
             }
             if (m_target == Target::File) {
-                // A link stays a link: the file it names is the one replaced.
-                fs::path target;
-                std::error_code linkError;
-                if (!files::resolveLinks(m_path, target, linkError))
-                    return fail(S::FileError, "cannot follow the links of " + m_path + ": " + linkError.message());
-                const std::string path = target.string();
-                std::string tmp = temporaryBeside(path);
-                try {
-                    writeXlsx(*book, tmp);
-                } catch (const std::exception& e) {
-                    std::remove(tmp.c_str());
-                    return fail(S::FileError, e.what());
+                // Written on a thread of its own: a share that stops answering holds that thread,
+                // and a job stopped meanwhile gives it up, its file left as it was.
+                struct Written {
+                    S status = S::Ok;
+                    std::string error;
+                };
+                const auto written = std::make_shared<Written>();
+                const bool ended = thr::waitAside([b = book, path = m_path, written](const std::function<bool()>& keep) {
+                    written->status = writeFileInPlace(*b, path, keep, written->error);
+                });
+                if (!ended) {
+                    // The book is still being read by that thread: nothing writes to it any more.
+                    closed = true;
+                    return fail(S::FileError, "a gravação de " + m_path + " foi cancelada");
                 }
-                // On disk before it replaces the old file, so a crash leaves one or the other whole.
-                if (int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-                    ::fsync(fd);
-                    ::close(fd);
-                }
-                if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-                    std::remove(tmp.c_str());
-                    return fail(S::FileError, "cannot replace " + m_path);
-                }
+                if (written->status != S::Ok) return fail(written->status, written->error);
             } else if (m_target == Target::Memory) {
                 const char* dir = std::getenv("TMPDIR");
                 std::string tmp = temporaryBeside((fs::path(dir && *dir ? dir : "/tmp") / "quoral-workbook").string());
@@ -806,7 +850,16 @@ public:
     S TryOpen(const char* readPath, const char* writePath, ISpreadsheetWorkbook** wb) noexcept override {
         if (!wb || !readPath || !*readPath) return fail(S::InvalidArgument, "no workbook path");
         std::string out = writePath ? writePath : "";
-        bool readOnly = out.empty() || sameFile(readPath, out);
+        bool readOnly = out.empty();
+        if (!readOnly) {
+            // A look at a share that does not answer, given up when the job is stopped.
+            const auto same = std::make_shared<bool>(false);
+            if (!thr::waitAside([in = std::string(readPath), out, same](const std::function<bool()>&) {
+                    *same = sameFile(in, out);
+                }))
+                return fail(S::FileError, "a abertura de " + out + " foi cancelada");
+            readOnly = *same;
+        }
         if (!readOnly) {
             if (S s = writableTarget(out); s != S::Ok) return s;
         }

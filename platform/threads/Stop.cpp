@@ -1,11 +1,18 @@
 #include "Stop.h"
 
+#include "Threads.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 
 namespace thr {
@@ -52,29 +59,114 @@ void followStops(int (*probe)())
 
 namespace thr {
 
+bool waitAside(AsideCall call, std::chrono::milliseconds limit, const std::function<bool()>& stopped,
+               bool hereWhenRefused, std::chrono::milliseconds grace)
+{
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool kept = false, ended = false, givenUp = false;
+    };
+    const auto state = std::make_shared<State>();
+    auto run = [state, call = std::move(call)] {
+        const std::function<bool()> keep = [&state] {
+            const std::lock_guard lock(state->m);
+            if (state->givenUp)
+                return false;
+            state->kept = true;
+            return true;
+        };
+        try {
+            call(keep);
+        } catch (...) {
+        }
+        const std::lock_guard lock(state->m);
+        state->ended = true;
+        state->cv.notify_all();
+    };
+    std::thread t;
+    if (!tryStart(t, run)) {
+        if (!hereWhenRefused)
+            return false;
+        run();
+        return true;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(state->m);
+    while (!state->cv.wait_for(lock, std::chrono::milliseconds(25), [&] { return state->ended; })) {
+        if (state->kept)
+            continue;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        bool giveUp = waited >= limit;
+        if (!giveUp && waited >= grace) {
+            // The checks may handle the interface's events: not under the lock.
+            lock.unlock();
+            giveUp = stopState() == Stopped || (stopped && stopped());
+            lock.lock();
+        }
+        if (giveUp && !state->kept && !state->ended) {
+            state->givenUp = true;
+            lock.unlock();
+            t.detach();
+            return false;
+        }
+    }
+    lock.unlock();
+    t.join();
+    return true;
+}
+
 int openFile(const char* path, int flags, const std::function<bool()>& stopped)
 {
     flags |= O_CLOEXEC;
     if (!stopped && stopState() == NoJob)
         return ::open(path, flags);
-    // Without waiting, an opening that a lease holds fails at once (and the lease's holder is
-    // told to let it go); it is tried again until it opens or the job is stopped.
-    for (;;) {
-        const int fd = ::open(path, flags | O_NONBLOCK);
-        if (fd >= 0) {
-            if (!(flags & O_NONBLOCK))
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            return fd;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return -1;
-        if (stopState() == Stopped || (stopped && stopped())) {
-            errno = ECANCELED;
-            return -1;
-        }
-        const timespec pause{0, 25 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+    // Made aside: on a share that does not answer the opening itself waits, and a stop gives it
+    // up. Without waiting, an opening that a lease holds fails at once (and the lease's holder is
+    // told to let it go); it is tried again until it opens or is given up.
+    struct Opening {
+        std::atomic<bool> givenUp{false};
+        int fd = -1;
+        int error = 0;
+    };
+    const auto opening = std::make_shared<Opening>();
+    const std::thread::id here = std::this_thread::get_id();
+    const bool ended = waitAside(
+        [opening, file = std::string(path), flags, here, &stopped](const std::function<bool()>& keep) {
+            for (;;) {
+                const int fd = ::open(file.c_str(), flags | O_NONBLOCK);
+                if (fd >= 0) {
+                    if (!(flags & O_NONBLOCK))
+                        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                    if (keep())
+                        opening->fd = fd;
+                    else
+                        ::close(fd);
+                    return;
+                }
+                opening->error = errno;
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                    return;
+                // Run here (the system refused the thread), the job's stop is this thread's to ask.
+                if (opening->givenUp ||
+                    (std::this_thread::get_id() == here && (stopState() == Stopped || (stopped && stopped())))) {
+                    opening->error = ECANCELED;
+                    return;
+                }
+                const timespec pause{0, 25 * 1000 * 1000};
+                ::nanosleep(&pause, nullptr);
+            }
+        },
+        std::chrono::milliseconds::max(), stopped);
+    if (!ended) {
+        opening->givenUp = true;
+        errno = ECANCELED;
+        return -1;
     }
+    if (opening->fd < 0)
+        errno = opening->error;
+    return opening->fd;
 }
 
 } // namespace thr

@@ -17,6 +17,7 @@
 // Plain C++, so that the workbook engine's library can use it; a library loaded at run time keeps
 // its own copy of this code and follows the program's scopes once given followStops().
 
+#include <chrono>
 #include <functional>
 
 namespace thr {
@@ -49,13 +50,30 @@ inline bool stopRequested()
     return stopState() == Stopped;
 }
 
-// Opens `path` as open(2) does (O_CLOEXEC added). The opening of a file that another program holds
-// a lease on (a share's client still writing it) waits until the lease is let go, up to the
-// system's lease-break time: on a thread that works for a job that can be stopped that wait goes in
-// slices that check the stop, and a stop gives it up (-1, errno ECANCELED). `stopped`, when given,
-// is asked too. Outside a job, and without `stopped`, the wait is whole. For plain files: a pipe
-// would open without waiting for its other end.
+// Opens `path` as open(2) does (O_CLOEXEC added), to read. The opening of a file that another
+// program holds a lease on (a share's client still writing it) waits until the lease is let go, up
+// to the system's lease-break time, and one on a share that does not answer waits until the share
+// is let go: on a thread that works for a job that can be stopped those waits go in slices that
+// check the stop, and a stop gives them up (-1, errno ECANCELED). `stopped`, when given, is asked
+// too. Outside a job, and without `stopped`, the wait is whole. For plain files: a pipe would open
+// without waiting for its other end.
 int openFile(const char* path, int flags, const std::function<bool()>& stopped = {});
+
+// A call into the file system that may wait without end (a share whose server stopped answering)
+// is made on a thread of its own, so that the thread that needs it can give it up. This thread
+// waits for it in slices and gives up when its job is stopped (stopRequested(), or `stopped` when
+// given) or once `limit` has passed; the call is then left to end alone. `call` owns all it uses
+// and is given `keep`: keep() answers whether its work is still wanted, and once it has answered
+// true the wait is no longer given up (a call that must not be half done, such as a file put in
+// place of another, asks it just before that step and undoes what it did when it answers false).
+// True when `call` ended within the wait. When the system refuses the thread, `call` runs here,
+// waited for whole, or, with `hereWhenRefused` false, does not run at all (false). A stop gives
+// the wait up only once `grace` has passed (work that puts back what a stopped job changed).
+// `call` must not throw.
+using AsideCall = std::function<void(const std::function<bool()>& keep)>;
+bool waitAside(AsideCall call, std::chrono::milliseconds limit = std::chrono::milliseconds::max(),
+               const std::function<bool()>& stopped = {}, bool hereWhenRefused = true,
+               std::chrono::milliseconds grace = std::chrono::milliseconds(0));
 
 // For a library with a copy of this code of its own: its threads see the scopes that `probe` (the
 // program's stopState) sees. Null stops following.

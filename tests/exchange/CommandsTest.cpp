@@ -10,18 +10,26 @@
 #include "framework/FileDialog.h"
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
+#include "support/ShareSemResposta.h"
 #include "widgets/TaskDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QProgressBar>
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -203,6 +211,52 @@ TEST_F(ExchangeCommands, TheImportAndTheExportNameARefusedReader)
         QStringLiteral("Não foi possível exportar os dados: a planilha-modelo não pôde ser lida.\n\nMotivo: ")));
     EXPECT_TRUE(boxes.calls()[0].text.endsWith(causa)) << boxes.calls()[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+
+// The export's target on a share that stops answering: "Cancelar" ends the export within a
+// second and writes nothing, as for any other wait of the work. The share is let go after 6 s so
+// that the test ends either way.
+TEST_F(ExchangeCommands, ExportToAShareThatDoesNotAnswerEndsAtCancelar)
+{
+    inserir(1);
+    CQuoralDoc* d = abrir();
+    ASSERT_TRUE(d);
+    selecionar(d, 1);
+    ShareSemResposta share(dir.filePath("share"));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    std::atomic<bool> fim{false};
+    std::thread vigia([&] {
+        for (int i = 0; i < 600 && !fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        share.soltar();
+    });
+    QElapsedTimer t;
+    t.start();
+    qint64 cancelado = -1;
+    QTimer olho;
+    QObject::connect(&olho, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isVisible() && cancelado < 0) {
+                p->stopButton()->click();
+                cancelado = t.elapsed();
+            }
+    });
+    olho.start(20);
+    QList<int> radios;
+    auto hook = escolher(10000, false, radios);
+    fw::FileDialogResponder files;
+    files.answer(dir.filePath("share/saida.xlsx"));
+    fw::MessageBoxResponder boxes;
+    d->SendCommand(32521);
+    const qint64 total = t.elapsed();
+    olho.stop();
+    fim = true;
+    vigia.join();
+    std::printf("Cancelar at %lld ms, export ended at %lld ms\n", (long long)cancelado, (long long)total);
+    ASSERT_GE(cancelado, 0) << "no progress window";
+    EXPECT_LT(total - cancelado, 1000) << "Cancelar was heard " << total - cancelado << " ms after it was pressed";
 }
 
 } // namespace

@@ -7,10 +7,16 @@
 #include "exchange/ExportarExcelModelo.h"
 
 #include "framework/ProgressDialog.h"
+#include "platform/threads/Stop.h"
+#include "support/ShareSemResposta.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -50,6 +56,17 @@ protected:
                          {"Id_Vistoria", l.vistoria}, {"Id_Laudo", l.laudo}};
         v.insert(extra);
         return inserir(conn, "TAB_Apartamentos", v);
+    }
+
+    // A photo folder holding one photo, "7_Apto_F1.png"; empty when it could not be written.
+    QString pastaDeFotos()
+    {
+        const QString fotos = m_dir.filePath("fotos");
+        QDir().mkpath(fotos);
+        QFile f(QDir(fotos).filePath("7_Apto_F1.png"));
+        if (!f.open(QIODevice::WriteOnly) || f.write("png bytes") != 9)
+            return QString();
+        return fotos;
     }
 
     DadosEmpresa empresaBloco() const { return {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}; }
@@ -213,13 +230,8 @@ TEST_F(ExchangeExport, FailedOrStoppedExportKeepsTheOldFile)
 // back and leaves no folder behind.
 TEST_F(ExchangeExport, PhotosGoBesideTheWorkbookAndOnlyWithIt)
 {
-    const QString fotos = m_dir.filePath("fotos");
-    ASSERT_TRUE(QDir().mkpath(fotos));
-    {
-        QFile f(QDir(fotos).filePath("7_Apto_F1.png"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("png bytes");
-    }
+    const QString fotos = pastaDeFotos();
+    ASSERT_FALSE(fotos.isEmpty());
     Ligados l = ligadosCompletos();
     conn.execute("UPDATE TabAux_Vistoria SET Foto1_Loc = '7_Apto_F1.png', Foto2_Loc = 'sumiu.png' WHERE Id = ?", {l.vistoria});
     const int a = int(apartamento(l));
@@ -239,6 +251,46 @@ TEST_F(ExchangeExport, PhotosGoBesideTheWorkbookAndOnlyWithIt)
     CExportarExcel falha(engine(), empresaBloco(), true, fotos);
     EXPECT_FALSE(falha.Exportar(m_dir.filePath("pasta.xlsx"), 1, {a}, connectionString()));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("pasta_fotos")));
+}
+
+// The export's target on a share that does not answer, for the workbook alone and with its photos'
+// folder: the job's stop gives the export up within a second, whichever step waits. The share is
+// let go after 6 s so that the test ends either way.
+TEST_F(ExchangeExport, ATargetOnAShareThatDoesNotAnswerIsGivenUpAtTheStop)
+{
+    const QString fotos = pastaDeFotos();
+    ASSERT_FALSE(fotos.isEmpty());
+    Ligados l = ligadosCompletos();
+    const int semFoto = int(apartamento(l));
+    conn.execute("UPDATE TabAux_Vistoria SET Foto1_Loc = '7_Apto_F1.png' WHERE Id = ?", {l.vistoria});
+    const int comFoto = int(apartamento(l));
+    for (const bool comFotos : {false, true}) {
+        SCOPED_TRACE(comFotos ? "with photos" : "the workbook alone");
+        ShareSemResposta share(m_dir.filePath(QStringLiteral("share%1").arg(int(comFotos))));
+        if (!share.montado())
+            GTEST_SKIP() << "no FUSE mount here";
+        const QString alvo = m_dir.filePath(QStringLiteral("share%1/saida.xlsx").arg(int(comFotos)));
+        fw::ProgressDialog dlg(QStringLiteral("Exportar banco de dados"));
+        std::atomic<bool> fim{false}, ok{true};
+        std::thread exportacao([&] {
+            const thr::StopScope job([&] { return dlg.stopRequested(); });
+            CExportarExcel exp(engine(), empresaBloco(), true, fotos);
+            ok = exp.Exportar(alvo, 1, {comFotos ? comFoto : semFoto}, connectionString(), &dlg.reporter());
+            fim = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dlg.requestStop();
+        const auto parada = std::chrono::steady_clock::now();
+        while (!fim && std::chrono::steady_clock::now() - parada < std::chrono::seconds(6))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto espera = std::chrono::steady_clock::now() - parada;
+        share.soltar();
+        exportacao.join();
+        EXPECT_LT(espera, std::chrono::seconds(1)) << "the stop was heard after "
+                                                   << std::chrono::duration_cast<std::chrono::milliseconds>(espera).count()
+                                                   << " ms";
+        EXPECT_FALSE(ok);
+    }
 }
 
 // The modelling workbook: the listed records only, ordered by Id, each value by its kind.

@@ -18,6 +18,7 @@
 #include "support/RefusedThreads.h"
 #include "support/Sanitizers.h"
 #include "support/Screenshot.h"
+#include "support/ShareSemResposta.h"
 
 #include "ShellWindows.h"
 #include "framework/DocTemplate.h"
@@ -133,7 +134,8 @@ struct Vigia {
             maiorSilencio = std::max(maiorSilencio, agora - ultimo);
             ultimo = agora;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowTitle() == QStringLiteral("Abrir planilha")) {
+                if (w->isVisible() && (w->windowTitle() == QStringLiteral("Abrir planilha") ||
+                                       w->windowTitle() == QStringLiteral("Abrir modelo"))) {
                     janelaVista = true;
                     if (cancelar && cancelado < 0 && cancelarAgora())
                         if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
@@ -329,6 +331,11 @@ TEST_F(WorksheetOpening, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
 TEST_F(WorksheetOpening, EveryRefusedThreadStartStillOpensTheWorkbook)
 {
     const QString livro = livroPequeno();
+    // The catalogue's file is read once, at the first opening: every opening counted starts as many.
+    if (auto* doc = planilhas->OpenDocumentFile(livro, false, true)) {
+        doc->OnCloseDocument();
+        flush();
+    }
     const int starts = forEachRefusal([&](const std::string& what) {
         boxes.clear();
         auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
@@ -642,5 +649,48 @@ TEST_F(WorksheetOpening, TheProgressWindowOfALongNameFitsTheScreen)
     flush();
 }
 #endif
+
+// A workbook chosen on a share that does not answer: the window answers and "Cancelar" ends the
+// wait within a second, whichever way the file is opened — by the worksheet window's template, or
+// by the application as the recent-files list and "Abrir" do (here the model window's template
+// takes it: its reading of the file is given up too). The share is let go after 6 s so that the
+// test ends either way.
+TEST_F(WorksheetOpening, AWorkbookOnAShareThatDoesNotAnswerCanBeCancelled)
+{
+    for (const bool pelaAplicacao : {false, true}) {
+        SCOPED_TRACE(pelaAplicacao ? "opened by the application" : "opened by the worksheet template");
+        boxes.clear();
+        ShareSemResposta share(dir.filePath(QStringLiteral("share%1").arg(int(pelaAplicacao))));
+        if (!share.montado())
+            GTEST_SKIP() << "no FUSE mount here: " << std::strerror(errno);
+        const QString livro = dir.filePath(QStringLiteral("share%1/pasta.xlsx").arg(int(pelaAplicacao)));
+        std::atomic<bool> fim{false};
+        std::thread vigiaShare([&] {
+            for (int i = 0; i < 600 && !fim; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            share.soltar();
+        });
+        Vigia vigia(true);
+        QElapsedTimer t;
+        t.start();
+        fw::Document* doc = pelaAplicacao ? app->OpenDocumentFile(livro) : planilhas->OpenDocumentFile(livro, false, true);
+        const qint64 total = t.elapsed();
+        const qint64 silencio = vigia.silencio();
+        fim = true;
+        vigiaShare.join();
+        std::printf("%s: %lld ms in all, interface silent for %lld ms, Cancelar at %lld ms, %zu message(s)%s%s\n",
+                    pelaAplicacao ? "application" : "template", (long long)total, (long long)silencio,
+                    (long long)vigia.cancelado, boxes.calls().size(), boxes.calls().empty() ? "" : ": ",
+                    boxes.calls().empty() ? "" : boxes.calls().front().text.toStdString().c_str());
+        EXPECT_EQ(doc, nullptr);
+        EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
+        EXPECT_TRUE(vigia.janelaVista) << "no progress window while the share was waited for";
+        EXPECT_LT(total, 3000) << "the opening waited for the share";
+        if (doc)
+            doc->OnCloseDocument();
+        flush();
+        EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+    }
+}
 
 } // namespace

@@ -450,3 +450,104 @@ TEST(StopScope, TheEngineLibraryFollowsTheProgramsJob)
         EXPECT_NE(std::string(e.what()).find("cancelada"), std::string::npos) << e.what();
     }
 }
+
+// A call into the file system that waits without end (a share that does not answer) is made aside:
+// the job's stop or the time limit gives the wait up, a call that has said it is past its point of
+// no return is waited for whole, and a refused thread runs the call here (or not at all).
+TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
+{
+    struct Blocked {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false, ended = false;
+        int kept = -1; // what keep() answered after the release
+        void release()
+        {
+            const std::lock_guard lock(m);
+            released = true;
+            cv.notify_all();
+        }
+        bool waitEnd()
+        {
+            std::unique_lock lock(m);
+            return cv.wait_for(lock, std::chrono::seconds(5), [this] { return ended; });
+        }
+    };
+    // A call held until it is released; it asks keep() first when `keepFirst`.
+    const auto heldCall = [](const std::shared_ptr<Blocked>& b, bool keepFirst) {
+        return [b, keepFirst](const std::function<bool()>& keep) {
+            const bool early = keepFirst && keep();
+            std::unique_lock lock(b->m);
+            b->cv.wait(lock, [&] { return b->released; });
+            lock.unlock();
+            const int kept = early ? 1 : keep() ? 1 : 0;
+            lock.lock();
+            b->kept = kept;
+            b->ended = true;
+            b->cv.notify_all();
+        };
+    };
+
+    {
+        SCOPED_TRACE("a call that ends");
+        auto result = std::make_shared<int>(0);
+        EXPECT_TRUE(thr::waitAside([result](const std::function<bool()>& keep) { *result = keep() ? 7 : -1; }));
+        EXPECT_EQ(*result, 7);
+    }
+    {
+        SCOPED_TRACE("the job is stopped");
+        auto b = std::make_shared<Blocked>();
+        std::atomic<bool> stop{false};
+        const thr::StopScope job([&] { return stop.load(); });
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(thr::waitAside(heldCall(b, false)));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        stopper.join();
+        b->release();
+        ASSERT_TRUE(b->waitEnd());
+        EXPECT_EQ(b->kept, 0) << "a call given up was told it is still wanted";
+    }
+    {
+        SCOPED_TRACE("the limit passes, and `stopped` is asked");
+        auto b = std::make_shared<Blocked>();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(thr::waitAside(heldCall(b, false), std::chrono::milliseconds(100)));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+        auto c = std::make_shared<Blocked>();
+        EXPECT_FALSE(thr::waitAside(heldCall(c, false), std::chrono::milliseconds::max(), [] { return true; }));
+        b->release();
+        c->release();
+        ASSERT_TRUE(b->waitEnd() && c->waitEnd());
+        EXPECT_EQ(b->kept, 0);
+        EXPECT_EQ(c->kept, 0);
+    }
+    {
+        SCOPED_TRACE("a call past its point of no return");
+        auto b = std::make_shared<Blocked>();
+        std::thread releaser([b] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            b->release();
+        });
+        const thr::StopScope stopped([] { return true; });
+        EXPECT_TRUE(thr::waitAside(heldCall(b, true), std::chrono::milliseconds(50)));
+        EXPECT_TRUE(b->ended);
+        EXPECT_EQ(b->kept, 1);
+        releaser.join();
+    }
+    {
+        SCOPED_TRACE("the thread is refused");
+        RefusedThreads refused(0);
+        const std::thread::id here = std::this_thread::get_id();
+        auto where = std::make_shared<std::thread::id>();
+        EXPECT_TRUE(thr::waitAside([where](const std::function<bool()>&) { *where = std::this_thread::get_id(); }));
+        EXPECT_EQ(*where, here);
+        bool ran = false;
+        EXPECT_FALSE(thr::waitAside([&ran](const std::function<bool()>&) { ran = true; }, std::chrono::milliseconds(250),
+                                    {}, false));
+        EXPECT_FALSE(ran);
+    }
+}
