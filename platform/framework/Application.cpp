@@ -10,10 +10,13 @@
 #include "View.h"
 #include "Worker.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -23,6 +26,8 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstdio>
 
 namespace fw {
@@ -58,10 +63,17 @@ Application::Application(const QString& appName, QObject* parent)
         const QString path = m_recent->at(index);
         if (path.isEmpty())
             return;
-        if (!OpenDocumentFile(path)) {
-            // A file that no longer opens leaves the list.
-            m_recent->Remove(m_recent->items().indexOf(path));
-            m_recent->WriteList();
+        if (!OpenDocumentFile(path) && m_recent) {
+            // A file that is gone leaves the list. One that did not open this time stays: a damaged
+            // file, an opening cancelled, a share that does not answer (looked up for a quarter of
+            // a second at most).
+            const auto gone = std::make_shared<std::atomic<bool>>(false);
+            if (thr::waitAside([path, gone](const std::function<bool()>&) { *gone = !QFileInfo::exists(path); },
+                               std::chrono::milliseconds(250), {}, false) &&
+                *gone) {
+                m_recent->Remove(m_recent->items().indexOf(path));
+                m_recent->WriteList();
+            }
         }
     });
     // Entries of the recent list show as "&1 path"; ids beyond the list are disabled.

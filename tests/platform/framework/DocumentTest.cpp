@@ -135,6 +135,16 @@ TEST_F(DocumentTest, RecentFileListInSettings)
     EXPECT_FALSE(app->recentFiles()->items().contains(paths[3]));
     stored.ReadList();
     EXPECT_FALSE(stored.items().contains(paths[3]));
+
+    // A file that is there but does not open this time (here a folder by its name) stays.
+    app->CloseAllDocuments();
+    flush();
+    ASSERT_TRUE(QFile::remove(paths[1]) && QDir().mkdir(paths[1]));
+    const int kept = static_cast<int>(app->recentFiles()->items().indexOf(paths[1]));
+    ASSERT_GE(kept, 0);
+    app->commandRoot()->SendCommand(fw::ID_FILE_MRU_FILE1 + kept);
+    EXPECT_FALSE(boxes.calls().empty()) << "the folder opened as a document";
+    EXPECT_TRUE(app->recentFiles()->items().contains(paths[1]));
 }
 
 // Every view but the sender hears the hint.
