@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
 {
@@ -37,6 +39,29 @@ bool PhotoStaging::Place(const img::PhotoRead& photo, const QString& target, con
     return place(photo.source(), target, stop,
                  [photo, target](const std::function<bool()>& givenUp) { return photo.writeTo(target, givenUp); });
 }
+
+// A step given up while it waited: it still ends, and undoes itself, on its own thread.
+struct PhotoStaging::Unsettled {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    void finish()
+    {
+        const std::lock_guard lock(m);
+        done = true;
+        cv.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [this] { return done; });
+    }
+    // Finishes the step however its call returns.
+    struct Finish {
+        std::shared_ptr<Unsettled> step;
+        ~Finish() { step->finish(); }
+    };
+};
 
 namespace {
 
@@ -62,8 +87,10 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
         Placed placed;
     };
     const auto placing = std::make_shared<Placing>();
+    const auto step = std::make_shared<Unsettled>();
     const bool ended = thr::waitAside(
-        [source, target, write = std::move(write), placing](const std::function<bool()>& keep) {
+        [source, target, write = std::move(write), placing, step](const std::function<bool()>& keep) {
+            const Unsettled::Finish finish{step};
             const QFileInfo from(source);
             // The stored photo chosen again: nothing to write, nothing to undo.
             if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
@@ -99,6 +126,7 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
         std::chrono::milliseconds::max(), stop);
     if (!ended) {
         placing->givenUp = true;
+        m_unsettled.push_back(step);
         return false;
     }
     if (placing->same)
@@ -117,8 +145,25 @@ void PhotoStaging::RollbackTo(int mark)
     m_placed.resize(std::size_t(mark));
     // In a stopped job a share that stops answering is not waited for past half a second: the files
     // are put back when it answers again.
-    thr::waitAside([back = std::move(back)](const std::function<bool()>&) { undo(back); },
-                   std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
+    const auto step = std::make_shared<Unsettled>();
+    if (!thr::waitAside(
+            [back = std::move(back), step](const std::function<bool()>&) {
+                const Unsettled::Finish finish{step};
+                undo(back);
+            },
+            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
+        m_unsettled.push_back(step);
+}
+
+void PhotoStaging::WhenSettled(std::function<void()> then)
+{
+    thr::waitAside(
+        [pending = m_unsettled, then = std::move(then)](const std::function<bool()>&) {
+            for (const auto& step : pending)
+                step->wait();
+            then();
+        },
+        std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
 }
 
 void PhotoStaging::Commit()

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace img {
@@ -46,6 +47,10 @@ public:
     void Rollback() { RollbackTo(0); }
     // The rows are in: the files kept aside go.
     void Commit();
+    // Runs `then` once every step given up while it waited (a share that stopped answering) has
+    // ended and been undone: a folder made for the photos goes only once it is empty again. In a
+    // stopped job this waits half a second at most; `then` runs later, on its own.
+    void WhenSettled(std::function<void()> then);
 
     struct Placed {
         QString target;
@@ -57,8 +62,10 @@ private:
     using Write = std::function<bool(const std::function<bool()>& givenUp)>;
     bool place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write);
 
+    struct Unsettled;
     HeldElsewhere m_heldElsewhere;
     std::vector<Placed> m_placed;
+    std::vector<std::shared_ptr<Unsettled>> m_unsettled;
 };
 
 // Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of

@@ -369,8 +369,8 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
         m_erro = QString::fromUtf8(e.what());
     }
     fotos.Rollback();
+    // The folder goes once the photo steps left behind have undone themselves (only when empty).
     if (pastaCriada)
-        thr::waitAside([p = pasta.path()](const std::function<bool()>&) { QDir().rmdir(p); }, // only when empty
-                       std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
+        fotos.WhenSettled([p = pasta.path()] { QDir().rmdir(p); });
     return false;
 }

@@ -3,6 +3,7 @@
 #include "TextoUtf8.h"
 
 #include "platform/files/Links.h"
+#include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
 #include <sys/stat.h>
@@ -81,8 +82,10 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
     return false;
 }
 
-bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
-                        std::wstring& erro)
+namespace {
+
+bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
+                 const std::function<bool()>& manter, std::wstring& erro)
 {
     // A link stays a link: the file it names is the one replaced.
     std::filesystem::path path;
@@ -132,11 +135,33 @@ bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<
         erro = ErroSistema("close", e);
         return false;
     }
-    if (::rename(modelo.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = ErroSistema("rename", e);
+    if (const int e = files::replaceKeepingOld(modelo, path.string(), manter); e != 0) {
+        erro = e == ECANCELED ? std::wstring(L"a gravação do arquivo foi cancelada") : ErroSistema("rename", e);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
+                        std::wstring& erro)
+{
+    // Written on a thread of its own: a file on a share that stops answering holds that thread, and
+    // a job stopped meanwhile gives the writing up; the old file is then put back once it ends.
+    struct Gravado {
+        bool ok = false;
+        std::wstring erro;
+    };
+    const auto gravado = std::make_shared<Gravado>();
+    const auto dados = std::make_shared<const std::vector<unsigned char>>(bytes);
+    if (!thr::waitAside([caminho, dados, gravado](const std::function<bool()>& manter) {
+            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro);
+        })) {
+        erro = L"a gravação do arquivo foi cancelada";
+        return false;
+    }
+    if (!gravado->ok)
+        erro = std::move(gravado->erro);
+    return gravado->ok;
 }

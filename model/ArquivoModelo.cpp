@@ -9,6 +9,8 @@
 #include "TextoUtf8.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
+#include "platform/threads/Stop.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -422,13 +424,22 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
         Erro.Texto = Engine ? L"Nenhum modelo" : L"Motor de planilhas indisponível";
         return 0;
     }
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0) {
-            Erro = {6304, DeUtf8(kMsg6304)};
-            return 0;
-        }
-    } else if (errno != ENOENT) {
+    // Looked at aside: a share that does not answer holds that thread, and a stopped job goes on.
+    enum { Gravavel, Recusado };
+    const auto alvo = std::make_shared<int>(Gravavel);
+    if (!thr::waitAside([path, alvo](const std::function<bool()>&) {
+            struct stat st{};
+            if (::stat(path.c_str(), &st) == 0) {
+                if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)
+                    *alvo = Recusado;
+            } else if (errno != ENOENT) {
+                *alvo = Recusado;
+            }
+        })) {
+        Erro.Texto = L"a gravação do arquivo foi cancelada";
+        return 0;
+    }
+    if (*alvo == Recusado) {
         Erro = {6304, DeUtf8(kMsg6304)};
         return 0;
     }

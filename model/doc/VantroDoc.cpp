@@ -117,7 +117,6 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
     }
     if (!ArquivoLivre(path, this))
         return false;
-    const bool faltando = !QFileInfo::exists(path);
     // Only the first open editor of the three writes its edits back.
     modeldoc::IEditorModelo* editor = nullptr;
     if (m_pFrameDados)
@@ -132,7 +131,21 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         return false;
     }
     m_Dados.Modelo = &m_Modelo;
-    if (!m_Dados.SalvarModelo(path.toStdString(), faltando)) {
+    // Written off this thread: a file on a share that does not answer must not hold the window,
+    // and "Cancelar" ends the wait, the old file left as it was.
+    bool gravado = false;
+    {
+        fw::ProgressDialog progresso(QStringLiteral("Salvar modelo"), fw::modalParent());
+        progresso.label()->setText(QStringLiteral("Gravando o modelo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()));
+        progresso.reporter().setRange(0, 0);
+        progresso.setShowDelay(300);
+        progresso.run([&](fw::ProgressReporter&) {
+            gravado = m_Dados.SalvarModelo(path.toStdString(), true) != 0;
+        });
+        if (progresso.stopRequested())
+            return false;
+    }
+    if (!gravado) {
         const CErroArquivoModelo& erro = m_Dados.Erro;
         if (erro.Mensagem == 6304)
             fw::AfxMessageBox(6304, fw::MB_ICONEXCLAMATION);

@@ -9,11 +9,15 @@
 #include "StringTable.h"
 #include "View.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace fw {
 
@@ -159,10 +163,18 @@ bool Document::CanCloseFrame(ChildFrame* frame)
 
 bool Document::DoFileSave()
 {
-    QFileInfo fi(m_strPathName);
-    if (m_strPathName.isEmpty() || (fi.exists() && !fi.isWritable()))
+    if (m_strPathName.isEmpty())
         return DoSave(QString());
-    return DoSave(m_strPathName);
+    // A file that cannot be written asks for another name. Looked up for a quarter of a second at
+    // most: a share that does not answer is written to as it is, under the save's own window.
+    const auto readOnly = std::make_shared<std::atomic<bool>>(false);
+    thr::waitAside(
+        [path = m_strPathName, readOnly](const std::function<bool()>&) {
+            const QFileInfo fi(path);
+            *readOnly = fi.exists() && !fi.isWritable();
+        },
+        std::chrono::milliseconds(250), {}, false);
+    return DoSave(*readOnly ? QString() : m_strPathName);
 }
 
 bool Document::DoSave(const QString& path, bool replace)

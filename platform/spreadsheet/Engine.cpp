@@ -3,6 +3,7 @@
 #include "Spreadsheet.h"
 #include "WorkbookModel.h"
 #include "platform/files/Links.h"
+#include "platform/files/Replace.h"
 #include "platform/threads/LoadedTls.h"
 #include "platform/threads/Stop.h"
 
@@ -125,7 +126,8 @@ std::string temporaryBeside(const std::string& target) {
 
 // Writes `book` where `path` points (its links followed): into a private file beside it, on disk,
 // then put in place of the old file, so that a crash leaves one or the other whole. `keep` is asked
-// just before the old file is replaced; when it answers false the new one is removed.
+// once the new file is in place (before, where the old one cannot be kept under a second name):
+// when it answers false the old file is put back, or the new one removed.
 S writeFileInPlace(const Book& book, const std::string& path, const std::function<bool()>& keep, std::string& error) {
     try {
         fs::path resolved;
@@ -147,14 +149,8 @@ S writeFileInPlace(const Book& book, const std::string& path, const std::functio
             ::fsync(fd);
             ::close(fd);
         }
-        if (!keep()) {
-            std::remove(tmp.c_str());
-            error = "cancelled";
-            return S::FileError;
-        }
-        if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-            std::remove(tmp.c_str());
-            error = "cannot replace " + path;
+        if (const int e = files::replaceKeepingOld(tmp, target, keep); e != 0) {
+            error = e == ECANCELED ? "cancelled" : "cannot replace " + path;
             return S::FileError;
         }
         return S::Ok;
@@ -934,6 +930,8 @@ private:
 }  // namespace xls
 
 extern "C" __attribute__((visibility("default"))) ISpreadsheetEngine* Start() {
+    // This library's own threads for its calls on a target's share, when new ones are refused.
+    thr::reserveAsideThreads(2);
     try {
         return new xls::EngineImpl();
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,74 @@ void followStops(int (*probe)())
 
 namespace thr {
 
+namespace {
+
+// Threads kept for the calls made aside once the system refuses new ones (a process at its limit):
+// each waits for a call, and is back once that call has ended.
+struct Reserve {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::function<void()>> calls;
+    int idle = 0, threads = 0;
+};
+
+Reserve& reserve()
+{
+    static Reserve* const r = new Reserve; // its threads outlive every destructor
+    return *r;
+}
+
+void serve()
+{
+    Reserve& r = reserve();
+    std::unique_lock lock(r.m);
+    for (;;) {
+        r.cv.wait(lock, [&] { return !r.calls.empty(); });
+        std::function<void()> call = std::move(r.calls.front());
+        r.calls.pop_front();
+        lock.unlock();
+        call();
+        call = nullptr;
+        lock.lock();
+        ++r.idle;
+    }
+}
+
+bool runOnReserve(std::function<void()> call)
+{
+    Reserve& r = reserve();
+    const std::lock_guard lock(r.m);
+    if (r.idle == 0)
+        return false;
+    --r.idle;
+    r.calls.push_back(std::move(call));
+    r.cv.notify_one();
+    return true;
+}
+
+} // namespace
+
+int reserveAsideThreads(int count)
+{
+    Reserve& r = reserve();
+    for (;;) {
+        {
+            const std::lock_guard lock(r.m);
+            if (r.threads >= count)
+                return r.threads;
+        }
+        std::thread t;
+        if (!tryStart(t, serve))
+            break;
+        t.detach();
+        const std::lock_guard lock(r.m);
+        ++r.threads;
+        ++r.idle;
+    }
+    const std::lock_guard lock(r.m);
+    return r.threads;
+}
+
 bool waitAside(AsideCall call, std::chrono::milliseconds limit, const std::function<bool()>& stopped,
                bool hereWhenRefused, std::chrono::milliseconds grace)
 {
@@ -85,7 +154,7 @@ bool waitAside(AsideCall call, std::chrono::milliseconds limit, const std::funct
         state->cv.notify_all();
     };
     std::thread t;
-    if (!tryStart(t, run)) {
+    if (!tryStart(t, run) && !runOnReserve(run)) {
         if (!hereWhenRefused)
             return false;
         run();
@@ -108,12 +177,14 @@ bool waitAside(AsideCall call, std::chrono::milliseconds limit, const std::funct
         if (giveUp && !state->kept && !state->ended) {
             state->givenUp = true;
             lock.unlock();
-            t.detach();
+            if (t.joinable())
+                t.detach();
             return false;
         }
     }
     lock.unlock();
-    t.join();
+    if (t.joinable())
+        t.join();
     return true;
 }
 

@@ -66,7 +66,8 @@ int openFile(const char* path, int flags, const std::function<bool()>& stopped =
 // and is given `keep`: keep() answers whether its work is still wanted, and once it has answered
 // true the wait is no longer given up (a call that must not be half done, such as a file put in
 // place of another, asks it just before that step and undoes what it did when it answers false).
-// True when `call` ended within the wait. When the system refuses the thread, `call` runs here,
+// True when `call` ended within the wait. When the system refuses the thread, `call` runs on a
+// thread of the reserve (reserveAsideThreads) that is free, or else here,
 // waited for whole, or, with `hereWhenRefused` false, does not run at all (false). A stop gives
 // the wait up only once `grace` has passed (work that puts back what a stopped job changed).
 // `call` must not throw.
@@ -74,6 +75,11 @@ using AsideCall = std::function<void(const std::function<bool()>& keep)>;
 bool waitAside(AsideCall call, std::chrono::milliseconds limit = std::chrono::milliseconds::max(),
                const std::function<bool()>& stopped = {}, bool hereWhenRefused = true,
                std::chrono::milliseconds grace = std::chrono::milliseconds(0));
+
+// Starts threads (up to `count` in all) that take the calls made aside when the system refuses a
+// new thread, so that a process at its thread limit can still give up a wait: the program does it
+// at start-up, the workbook engine's library as it starts. Returns how many there are.
+int reserveAsideThreads(int count);
 
 // For a library with a copy of this code of its own: its threads see the scopes that `probe` (the
 // program's stopState) sees. Null stops following.

@@ -1,0 +1,96 @@
+// A model saved to a share that does not answer: "Salvar como" to a path on it, and "Salvar" of a
+// model opened from a share that answered then and has stopped answering since. The window keeps
+// answering, "Salvar modelo" shows, and its "Cancelar" ends the save within a second, the old file
+// as it was; the share is let go 3 s after the command so that the test ends either way.
+
+#include "ModelDocFixture.h"
+
+#include "framework/Ids.h"
+#include "support/ProgressProperty.h"
+#include "support/ShareCalada.h"
+#include "support/ShareSemResposta.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace modeltest;
+
+namespace {
+
+class ShareSave : public ModelDocTest {
+protected:
+    // Runs the command on the interface thread, as the ribbon does; `soltar` lets the share go
+    // 3 s later from another thread. Returns how long the command held the window and how many
+    // times a 50 ms timer of the window fired meanwhile.
+    std::pair<qint64, int> comandoComVigia(CVantroDoc* doc, int id, const std::function<void()>& soltar)
+    {
+        std::atomic<bool> fim{false};
+        std::thread vigia([&] {
+            for (int i = 0; i < 60 && !fim; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            soltar();
+        });
+        int tiques = 0;
+        QElapsedTimer t;
+        qint64 cancelado = -1, ultimo = 0, silencio = 0;
+        QTimer relogio;
+        relogio.setInterval(50);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            ++tiques;
+            silencio = std::max(silencio, t.elapsed() - ultimo);
+            ultimo = t.elapsed();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (cancelado < 0 && w->isVisible() && w->windowTitle() == QStringLiteral("Salvar modelo"))
+                    if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
+                        b->click();
+                        cancelado = t.elapsed();
+                    }
+        });
+        relogio.start();
+        t.start();
+        comando(doc, id);
+        const qint64 ms = cancelado < 0 ? t.elapsed() : t.elapsed() - cancelado;
+        fim = true;
+        vigia.join();
+        EXPECT_GE(cancelado, 0) << "no \"Salvar modelo\" window while the share was waited for";
+        EXPECT_LT(std::max(silencio, t.elapsed() - ultimo), 1000) << "the window gave no answer for that long (ms)";
+        return {ms, tiques};
+    }
+};
+
+TEST_F(ShareSave, SalvarComoToASilentShare)
+{
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    ShareSemResposta share(dir.filePath(QStringLiteral("share")));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    files.answer(dir.filePath(QStringLiteral("share/copia.vtq")));
+    const auto [ms, tiques] = comandoComVigia(doc, fw::ID_FILE_SAVE_AS, [&] { share.soltar(); });
+    EXPECT_LT(ms, 1000) << "\"Salvar como\" ended " << ms << " ms after Cancelar (" << tiques
+                        << " ticks of a 50 ms timer); the share was let go at 3000 ms";
+}
+
+TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnswering)
+{
+    ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    const QString local = escrever(QStringLiteral("vendas.vtq"));
+    ASSERT_TRUE(QFile::copy(local, dir.filePath(QStringLiteral("fundo/vendas.vtq"))));
+    CVantroDoc* doc = abrir(dir.filePath(QStringLiteral("share/vendas.vtq")));
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    share.calarTudo();
+    const auto [ms, tiques] = comandoComVigia(doc, fw::ID_FILE_SAVE, [&] { share.soltar(); });
+    EXPECT_LT(ms, 1000) << "\"Salvar\" ended " << ms << " ms after Cancelar (" << tiques
+                        << " ticks of a 50 ms timer); the share was let go at 3000 ms";
+}
+
+} // namespace
