@@ -4,6 +4,7 @@
 
 #include "platform/database/Types.h"
 #include "platform/imaging/PhotoShrink.h"
+#include "platform/threads/Stop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -312,7 +314,11 @@ bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int t
         photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), copy);
     }
     fileName = photoName;
-    if (photoFolder.isEmpty() || !QFileInfo(photoFolder).isDir())
+    // Looked at aside: a folder on a share that does not answer holds that thread, not a job's stop.
+    const auto isFolder = std::make_shared<bool>(false);
+    if (photoFolder.isEmpty() ||
+        !thr::waitAside([photoFolder, isFolder](const std::function<bool()>&) { *isFolder = QFileInfo(photoFolder).isDir(); }) ||
+        !*isFolder)
         return refuse();
     const QString target = QDir(photoFolder).filePath(photoName);
     if (staging ? !staging->Place(photo, target) : !photo.writeTo(target))

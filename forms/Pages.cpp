@@ -6,14 +6,17 @@
 #include "db/TextHelpers.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgressDialog.h"
 #include "grids/DataComboBox.h"
 #include "platform/database/Types.h"
+#include "platform/threads/Stop.h"
 #include "reports/photos/FotoEscolherDlg.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/PhotoButton.h"
 #include "widgets/TaskDialog.h"
 #include "widgets/Thumbnail.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -328,9 +332,34 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
         b->SetPhotoPath(changed ? QString() : NoImagePath());
         return;
     }
-    // A photo missing from disk, or a file that is no picture, shows the placeholder too.
-    const QString path = changed ? text : PhotoPathInFolder(m_strFotosPath, text);
-    b->SetPhotoPath(IsReadableImage(path) ? path : NoImagePath());
+    // A photo missing from disk, or a file that is no picture, shows the placeholder too. Looked at
+    // aside: a photo folder on a share that does not answer leaves the position blank (for a
+    // quarter of a second at most) and fills it once the share answers, if it still shows that photo.
+    const int vez = ++m_vezMiniatura[std::size_t(position - 1)];
+    struct Olhada {
+        QString mostrar;
+    };
+    const auto olhada = std::make_shared<Olhada>();
+    const QPointer<CFrmVistoria_AbasFrm_PageLast> self(this);
+    const auto olhar = [self, position, vez, olhada, changed, text, pasta = m_strFotosPath,
+                        semFoto = NoImagePath()](const std::function<bool()>& manter) {
+        const QString path = changed ? text : PhotoPathInFolder(pasta, text);
+        olhada->mostrar = IsReadableImage(path) ? path : semFoto;
+        if (manter())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, position, vez, mostrar = olhada->mostrar] {
+                if (self && self->m_vezMiniatura[std::size_t(position - 1)] == vez)
+                    if (kit::PhotoButton* botao = self->photoButton(position))
+                        botao->SetPhotoPath(mostrar);
+            },
+            Qt::QueuedConnection);
+    };
+    if (thr::waitAside(olhar, std::chrono::milliseconds(250)))
+        b->SetPhotoPath(olhada->mostrar);
+    else
+        b->SetPhotoPath(QString());
 }
 
 bool CFrmVistoria_AbasFrm_PageLast::CarregarDados()
@@ -355,6 +384,28 @@ bool CFrmVistoria_AbasFrm_PageLast::SalvarDados()
         return true;
     CTablePage::SalvarDados();
     const int recordId = m_pIdRegistro ? *m_pIdRegistro : g_IdRegistroAtual;
+    if (std::none_of(std::begin(m_bChanged), std::end(m_bChanged), [](bool c) { return c; }))
+        return true;
+    // The copies wait for the photo folder with the window answering: a folder on a share that
+    // does not answer shows "Salvar fotos" after a moment, and its "Cancelar" gives the copy up.
+    fw::ProgressDialog progresso(QStringLiteral("Salvar fotos"), fw::modalParent());
+    progresso.label()->setText(QStringLiteral("Copiando as fotos para a pasta de fotos ... Aguarde!"));
+    progresso.reporter().setRange(0, 0);
+    progresso.setShowDelay(300);
+    std::vector<int> falhas;
+    progresso.runHere([&](fw::ProgressReporter&) { falhas = copiarFotos(recordId); });
+    // The columns keep the names they had; the user hears why.
+    for (int p : falhas)
+        fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos:\n%2")
+                              .arg(p)
+                              .arg(m_strFoto[std::size_t(p - 1)]),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    return true;
+}
+
+std::vector<int> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
+{
+    std::vector<int> falhas;
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p - 1);
         if (!m_bChanged[i])
@@ -372,14 +423,10 @@ bool CFrmVistoria_AbasFrm_PageLast::SalvarDados()
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
         } else {
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
-            // The column keeps the name it had; the user hears why.
-            fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos:\n%2")
-                                  .arg(p)
-                                  .arg(m_strFoto[i]),
-                              fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            falhas.push_back(p);
         }
     }
-    return true;
+    return falhas;
 }
 
 bool CFrmVistoria_AbasFrm_PageLast::IsRecordChanged() const

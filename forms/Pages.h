@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class PhotoStaging;
 class QPushButton;
@@ -109,8 +110,12 @@ protected:
     void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
 
 private:
+    // Copies the chosen photos of the changed positions into the photo folder; the positions that
+    // could not be copied.
+    std::vector<int> copiarFotos(int recordId);
     void mostrarMiniatura(int position);
     std::array<bool, 4> m_bChanged{};
+    std::array<int, 4> m_vezMiniatura{}; // each showing of a position's photo, so that a late look-up fills only its own
     std::array<QString, 4> m_strFoto;
     std::array<kit::PhotoButton*, 4> m_foto{};
     std::array<QString, 4> m_strGravada; // what the save put into each changed position's column

@@ -173,6 +173,16 @@ void ProgressDialog::fitText()
 
 void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
 {
+    runJob(work, false);
+}
+
+void ProgressDialog::runHere(const std::function<void(ProgressReporter&)>& work)
+{
+    runJob(work, true);
+}
+
+void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, bool here)
+{
     Q_ASSERT(!m_running);
     m_running = true;
     m_reporter.m_stop = false;
@@ -200,9 +210,9 @@ void ProgressDialog::run(const std::function<void(ProgressReporter&)>& work)
         work(m_reporter);
     };
     try {
-        if (!runOnWorker(job)) {
-            // No thread to be had: the work runs here, the window living between its steps. It
-            // is drawn before the work takes the thread.
+        if (here || !runOnWorker(job)) {
+            // No thread to be had (or work that stays here): the work runs here, the window
+            // living between its steps. It is drawn before the work takes the thread.
             m_reporter.m_workHere = true;
             if (isVisible())
                 QCoreApplication::processEvents();

@@ -70,6 +70,9 @@ public:
     // refuses the thread, the work runs here. The work's thread runs in a stop scope
     // (thr::StopScope) of this dialog: a wait deep in it (a workbook's reader) ends at "Cancelar".
     void run(const std::function<void(ProgressReporter&)>& work);
+    // The same for work that must stay on this thread (it uses what belongs to it, a form's
+    // database rows): its waits (thr::StopScope) keep the window alive and end at "Cancelar".
+    void runHere(const std::function<void(ProgressReporter&)>& work);
 
     // The window shows only once the work has run this long (0, the default: at once), so that
     // work that is usually short does not flash a window.
@@ -95,6 +98,7 @@ protected:
 
 private:
     void refresh();
+    void runJob(const std::function<void(ProgressReporter&)>& work, bool here);
     // A line wider than the screen allows (a long file name) is shortened in its middle, so
     // that the window and its "Cancelar" stay on the screen.
     void fitText();

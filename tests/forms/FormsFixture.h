@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -138,6 +139,23 @@ struct UnsavedCase {
 
 class FormsTest : public quoraltest::AppTest {
 protected:
+    // A photo of one colour in a folder outside the photo folder.
+    QString photo(const QString& name, Qt::GlobalColor color)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("origem")));
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(color);
+        const QString path = dir.filePath(QStringLiteral("origem/") + name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path;
+    }
+    // Chooses the file as the photo of a position of the inspection page, as its dialog does.
+    void choose(int position, const QString& path)
+    {
+        files->answer(path);
+        form->paginaVistoria().OnEscolherFoto(position);
+    }
+
     void SetUp() override
     {
         quoraltest::AppTest::SetUp();

@@ -23,21 +23,6 @@ protected:
         hook.reset();
         FormsTest::TearDown();
     }
-    // A photo of one colour in a folder outside the photo folder.
-    QString photo(const QString& name, Qt::GlobalColor color)
-    {
-        QDir().mkpath(dir.filePath(QStringLiteral("origem")));
-        QImage img(40, 30, QImage::Format_RGB32);
-        img.fill(color);
-        const QString path = dir.filePath(QStringLiteral("origem/") + name);
-        EXPECT_TRUE(img.save(path, "PNG"));
-        return path;
-    }
-    void choose(int position, const QString& path)
-    {
-        files->answer(path);
-        form->paginaVistoria().OnEscolherFoto(position);
-    }
     QString stored(qint32 id, int position)
     {
         return value(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM "
