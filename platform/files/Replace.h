@@ -2,9 +2,12 @@
 // engine library and the model core both use it, and neither may depend on the other.
 #pragma once
 
+#include "platform/threads/Stop.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -53,8 +56,10 @@ inline int replaceKeepingOld(const std::string& written, const std::string& targ
             std::rename(old.c_str(), target.c_str());
         return ECANCELED;
     }
+    // The second name goes on a thread of its own: the new file is in place, and whoever waits for
+    // it does not wait for a share that stops answering now.
     if (!old.empty())
-        std::remove(old.c_str());
+        thr::waitAside([old](const std::function<bool()>&) { std::remove(old.c_str()); }, std::chrono::milliseconds(0));
     return 0;
 }
 

@@ -45,7 +45,7 @@ Application::Application(const QString& appName, QObject* parent)
     m_poolHasThread = reserveQtPoolThreads();
     // A few threads kept for the file-system calls that a stop must be able to give up (a share that
     // stops answering) when the system later refuses new ones.
-    thr::reserveAsideThreads(2);
+    thr::reserveAsideThreads(4);
     // Qt's own dialogs and views (print, page set-up, file lists) speak Portuguese like the rest.
     auto* translator = new QTranslator(this);
     if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -931,7 +931,7 @@ private:
 
 extern "C" __attribute__((visibility("default"))) ISpreadsheetEngine* Start() {
     // This library's own threads for its calls on a target's share, when new ones are refused.
-    thr::reserveAsideThreads(2);
+    thr::reserveAsideThreads(4);
     try {
         return new xls::EngineImpl();
     } catch (...) {

@@ -11,8 +11,10 @@
 #include "support/ShareSemResposta.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -91,6 +93,38 @@ TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnswering)
     const auto [ms, tiques] = comandoComVigia(doc, fw::ID_FILE_SAVE, [&] { share.soltar(); });
     EXPECT_LT(ms, 1000) << "\"Salvar\" ended " << ms << " ms after Cancelar (" << tiques
                         << " ticks of a 50 ms timer); the share was let go at 3000 ms";
+}
+
+// The share answers everything but the removal of the old file's second name, the save's last step:
+// the save does not wait for it (the new model is in place), and the second name goes once the
+// share answers again.
+TEST_F(ShareSave, TheOldFilesSecondNameIsNotWaitedFor)
+{
+    ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    const QString local = escrever(QStringLiteral("vendas.vtq"));
+    ASSERT_TRUE(QFile::copy(local, dir.filePath(QStringLiteral("fundo/vendas.vtq"))));
+    CVantroDoc* doc = abrir(dir.filePath(QStringLiteral("share/vendas.vtq")));
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    share.calar([](const ShareCalada::Pedido& p) {
+        return p.opcode == FUSE_UNLINK && p.caminho.size() > 4 && p.caminho.compare(p.caminho.size() - 4, 4, ".old") == 0;
+    });
+    QElapsedTimer t;
+    t.start();
+    comando(doc, fw::ID_FILE_SAVE);
+    const qint64 ms = t.elapsed();
+    EXPECT_TRUE(share.visto(FUSE_UNLINK, ".old")) << "the old file was not kept under a second name";
+    EXPECT_LT(ms, 1000) << "the save waited " << ms << " ms for the old file's second name to go";
+    EXPECT_FALSE(doc->IsModified());
+    share.voltar();
+    const QDir fundo(dir.filePath(QStringLiteral("fundo")));
+    QElapsedTimer espera;
+    espera.start();
+    while (espera.elapsed() < 3000 && fundo.entryList(QDir::Files | QDir::Hidden).size() > 1)
+        QThread::msleep(50);
+    EXPECT_EQ(fundo.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vendas.vtq")});
 }
 
 } // namespace
