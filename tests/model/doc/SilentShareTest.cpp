@@ -27,6 +27,17 @@ namespace {
 
 class ShareSave : public ModelDocTest {
 protected:
+    // A model written into the share's folder, opened from the share, with an edit to save.
+    CVantroDoc* modeloNoShare()
+    {
+        const QString local = escrever(QStringLiteral("vendas.vtq"));
+        if (!QFile::copy(local, dir.filePath(QStringLiteral("fundo/vendas.vtq"))))
+            return nullptr;
+        CVantroDoc* doc = abrir(dir.filePath(QStringLiteral("share/vendas.vtq")));
+        if (doc)
+            doc->SetModifiedFlag(true);
+        return doc;
+    }
     // Runs the command on the interface thread, as the ribbon does; `soltar` lets the share go
     // 3 s later from another thread. Returns how long the command held the window and how many
     // times a 50 ms timer of the window fired meanwhile.
@@ -84,11 +95,8 @@ TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnswering)
     ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
     if (!share.montado())
         GTEST_SKIP() << "no FUSE mount here";
-    const QString local = escrever(QStringLiteral("vendas.vtq"));
-    ASSERT_TRUE(QFile::copy(local, dir.filePath(QStringLiteral("fundo/vendas.vtq"))));
-    CVantroDoc* doc = abrir(dir.filePath(QStringLiteral("share/vendas.vtq")));
+    CVantroDoc* doc = modeloNoShare();
     ASSERT_NE(doc, nullptr);
-    doc->SetModifiedFlag(true);
     share.calarTudo();
     const auto [ms, tiques] = comandoComVigia(doc, fw::ID_FILE_SAVE, [&] { share.soltar(); });
     EXPECT_LT(ms, 1000) << "\"Salvar\" ended " << ms << " ms after Cancelar (" << tiques
@@ -103,11 +111,8 @@ TEST_F(ShareSave, TheOldFilesSecondNameIsNotWaitedFor)
     ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
     if (!share.montado())
         GTEST_SKIP() << "no FUSE mount here";
-    const QString local = escrever(QStringLiteral("vendas.vtq"));
-    ASSERT_TRUE(QFile::copy(local, dir.filePath(QStringLiteral("fundo/vendas.vtq"))));
-    CVantroDoc* doc = abrir(dir.filePath(QStringLiteral("share/vendas.vtq")));
+    CVantroDoc* doc = modeloNoShare();
     ASSERT_NE(doc, nullptr);
-    doc->SetModifiedFlag(true);
     share.calar([](const ShareCalada::Pedido& p) {
         return p.opcode == FUSE_UNLINK && p.caminho.size() > 4 && p.caminho.compare(p.caminho.size() - 4, 4, ".old") == 0;
     });
