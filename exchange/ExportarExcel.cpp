@@ -173,8 +173,16 @@ struct CExportarExcel::Impl {
             const QString name = v.toString();
             if (name.isEmpty())
                 return;
-            const QString source = PhotoPathInFolder(pastaFotos, name);
-            if (source.isEmpty() || !QFileInfo(source).isFile()) {
+            // Looked at aside: a photo folder on a share that stops answering holds that thread, and
+            // the export's stop gives the look up (the export then ends at its next step).
+            const auto achada = std::make_shared<QString>();
+            const bool olhada = thr::waitAside([pasta = pastaFotos, name, achada](const std::function<bool()>&) {
+                const QString path = PhotoPathInFolder(pasta, name);
+                if (!path.isEmpty() && QFileInfo(path).isFile())
+                    *achada = path;
+            });
+            const QString source = olhada ? *achada : QString();
+            if (source.isEmpty()) {
                 sheet->PutText(row, col, utf8(name));
                 break;
             }

@@ -253,10 +253,11 @@ TEST_F(ExchangeExport, PhotosGoBesideTheWorkbookAndOnlyWithIt)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("pasta_fotos")));
 }
 
-// The export's target on a share that does not answer, for the workbook alone and with its photos'
-// folder: the job's stop gives the export up within a second, whichever step waits. The share is
-// let go after 6 s so that the test ends either way.
-TEST_F(ExchangeExport, ATargetOnAShareThatDoesNotAnswerIsGivenUpAtTheStop)
+// A share that does not answer where the export writes (the workbook alone, and with its photos'
+// folder) or where its photos come from: the job's stop gives the export up within a second,
+// whichever step waits, and nothing is written where the share is not. The share is let go after
+// 6 s so that the test ends either way.
+TEST_F(ExchangeExport, AShareThatDoesNotAnswerIsGivenUpAtTheStop)
 {
     const QString fotos = pastaDeFotos();
     ASSERT_FALSE(fotos.isEmpty());
@@ -264,18 +265,21 @@ TEST_F(ExchangeExport, ATargetOnAShareThatDoesNotAnswerIsGivenUpAtTheStop)
     const int semFoto = int(apartamento(l));
     conn.execute("UPDATE TabAux_Vistoria SET Foto1_Loc = '7_Apto_F1.png' WHERE Id = ?", {l.vistoria});
     const int comFoto = int(apartamento(l));
-    for (const bool comFotos : {false, true}) {
-        SCOPED_TRACE(comFotos ? "with photos" : "the workbook alone");
-        ShareSemResposta share(m_dir.filePath(QStringLiteral("share%1").arg(int(comFotos))));
+    enum Onde { Alvo, AlvoComFotos, Fotos };
+    for (const Onde onde : {Alvo, AlvoComFotos, Fotos}) {
+        SCOPED_TRACE(onde == Alvo ? "the workbook alone" : onde == AlvoComFotos ? "with photos" : "the photo folder");
+        const QString ponto = m_dir.filePath(QStringLiteral("share%1").arg(int(onde)));
+        ShareSemResposta share(ponto);
         if (!share.montado())
             GTEST_SKIP() << "no FUSE mount here";
-        const QString alvo = m_dir.filePath(QStringLiteral("share%1/saida.xlsx").arg(int(comFotos)));
+        const QString alvo = onde == Fotos ? m_dir.filePath(QStringLiteral("saida.xlsx")) : ponto + QStringLiteral("/saida.xlsx");
+        const QString pastaFotos = onde == Fotos ? ponto : fotos;
         fw::ProgressDialog dlg(QStringLiteral("Exportar banco de dados"));
         std::atomic<bool> fim{false}, ok{true};
         std::thread exportacao([&] {
             const thr::StopScope job([&] { return dlg.stopRequested(); });
-            CExportarExcel exp(engine(), empresaBloco(), true, fotos);
-            ok = exp.Exportar(alvo, 1, {comFotos ? comFoto : semFoto}, connectionString(), &dlg.reporter());
+            CExportarExcel exp(engine(), empresaBloco(), true, pastaFotos);
+            ok = exp.Exportar(alvo, 1, {onde == Alvo ? semFoto : comFoto}, connectionString(), &dlg.reporter());
             fim = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -290,6 +294,8 @@ TEST_F(ExchangeExport, ATargetOnAShareThatDoesNotAnswerIsGivenUpAtTheStop)
                                                    << std::chrono::duration_cast<std::chrono::milliseconds>(espera).count()
                                                    << " ms";
         EXPECT_FALSE(ok);
+        if (onde == Fotos)
+            EXPECT_FALSE(QFileInfo::exists(alvo));
     }
 }
 
