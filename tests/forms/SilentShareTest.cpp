@@ -6,6 +6,7 @@
 #include "FormsFixture.h"
 
 #include "support/ProgressProperty.h"
+#include "support/Screenshot.h"
 #include "support/ShareCalada.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ protected:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (cancelado < 0 && w->isVisible() && w->windowTitle() == QStringLiteral("Salvar fotos"))
                     if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
+                        quoraltest::screenshot(w, QStringLiteral("forms_salvar_fotos"));
                         b->click();
                         cancelado = t.elapsed();
                     }

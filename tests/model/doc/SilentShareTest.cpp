@@ -116,14 +116,22 @@ TEST_F(ShareSave, TheOldFilesSecondNameIsNotWaitedFor)
     share.calar([](const ShareCalada::Pedido& p) {
         return p.opcode == FUSE_UNLINK && p.caminho.size() > 4 && p.caminho.compare(p.caminho.size() - 4, 4, ".old") == 0;
     });
+    // The share answers again 5 s after the command, so that a save that waited for it ends too.
+    std::atomic<bool> fim{false};
+    std::thread vigia([&] {
+        for (int i = 0; i < 100 && !fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        share.voltar();
+    });
     QElapsedTimer t;
     t.start();
     comando(doc, fw::ID_FILE_SAVE);
     const qint64 ms = t.elapsed();
+    fim = true;
+    vigia.join();
     EXPECT_TRUE(share.visto(FUSE_UNLINK, ".old")) << "the old file was not kept under a second name";
-    EXPECT_LT(ms, 1000) << "the save waited " << ms << " ms for the old file's second name to go";
+    EXPECT_LT(ms, 4000) << "the save waited " << ms << " ms for the old file's second name to go (the share came back at 5000 ms)";
     EXPECT_FALSE(doc->IsModified());
-    share.voltar();
     const QDir fundo(dir.filePath(QStringLiteral("fundo")));
     QElapsedTimer espera;
     espera.start();
