@@ -26,8 +26,6 @@
 #include <QTranslator>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 #include <cstdio>
 
 namespace fw {
@@ -70,10 +68,7 @@ Application::Application(const QString& appName, QObject* parent)
             // A file that is gone leaves the list. One that did not open this time stays: a damaged
             // file, an opening cancelled, a share that does not answer (looked up for a quarter of
             // a second at most).
-            const auto gone = std::make_shared<std::atomic<bool>>(false);
-            if (thr::waitAside([path, gone](const std::function<bool()>&) { *gone = !QFileInfo::exists(path); },
-                               std::chrono::milliseconds(250), {}, false) &&
-                *gone) {
+            if (askFileSystem([path] { return !QFileInfo::exists(path); }).value_or(false)) {
                 m_recent->Remove(m_recent->items().indexOf(path));
                 m_recent->WriteList();
             }

@@ -66,6 +66,15 @@ QString normalizedPath(const QString& path)
     return !ended || lookUp->canonical.isEmpty() ? written : lookUp->canonical;
 }
 
+std::optional<bool> askFileSystem(std::function<bool()> question)
+{
+    const auto answer = std::make_shared<std::atomic<bool>>(false);
+    if (!thr::waitAside([question = std::move(question), answer](const std::function<bool()>&) { *answer = question(); },
+                        std::chrono::milliseconds(250), {}, false))
+        return std::nullopt;
+    return answer->load();
+}
+
 DocTemplate::DocTemplate(int resourceId, const QString& docString, DocFactory newDoc, FrameFactory newFrame,
                          ViewFactory newView)
     : m_nIDResource(resourceId), m_docStrings(docString.split(u'\n')), m_newDoc(std::move(newDoc)),

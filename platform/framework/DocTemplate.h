@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace fw {
@@ -81,5 +82,8 @@ QString absolutePath(const QString& path);
 // The same file for the open-document check: links resolved when the file exists and its look-up
 // answers within a quarter of a second (a share that does not answer), else as absolutePath.
 QString normalizedPath(const QString& path);
+// A yes-or-no question to the file system (`question` owns what it uses), answered within a quarter
+// of a second or not at all: a share that does not answer, or no thread to ask it on, gives nullopt.
+std::optional<bool> askFileSystem(std::function<bool()> question);
 
 } // namespace fw

@@ -9,15 +9,11 @@
 #include "StringTable.h"
 #include "View.h"
 
-#include "platform/threads/Stop.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 
 namespace fw {
 
@@ -167,14 +163,11 @@ bool Document::DoFileSave()
         return DoSave(QString());
     // A file that cannot be written asks for another name. Looked up for a quarter of a second at
     // most: a share that does not answer is written to as it is, under the save's own window.
-    const auto readOnly = std::make_shared<std::atomic<bool>>(false);
-    thr::waitAside(
-        [path = m_strPathName, readOnly](const std::function<bool()>&) {
-            const QFileInfo fi(path);
-            *readOnly = fi.exists() && !fi.isWritable();
-        },
-        std::chrono::milliseconds(250), {}, false);
-    return DoSave(*readOnly ? QString() : m_strPathName);
+    const bool readOnly = askFileSystem([path = m_strPathName] {
+                              const QFileInfo fi(path);
+                              return fi.exists() && !fi.isWritable();
+                          }).value_or(false);
+    return DoSave(readOnly ? QString() : m_strPathName);
 }
 
 bool Document::DoSave(const QString& path, bool replace)
