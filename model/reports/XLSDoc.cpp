@@ -154,6 +154,7 @@ struct CXLSDoc::Leitura {
         std::mutex m;
         std::condition_variable cv;
         int emCurso = 0;  // readings on threads of their own that have not ended
+        bool pastaComecada = false;  // the workbook's reading thread is running
         bool pastaFeita = false, catalogoFeito = false;
         SpreadsheetWorkbookPtr pasta;
         std::exception_ptr falha;
@@ -180,13 +181,30 @@ struct CXLSDoc::Leitura {
     void comecar()
     {
         e->emCurso = 2;
-        if (!thr::tryStart(tPasta, [e = e] { e->lerPasta({}); e->terminou(e->pastaFeita); })) {
+        const bool aparte = thr::tryStart(tPasta, [e = e] {
+            {
+                const std::lock_guard lock(e->m);
+                e->pastaComecada = true;
+            }
+            e->cv.notify_all();
+            e->lerPasta({});
+            e->terminou(e->pastaFeita);
+        });
+        if (!aparte) {
             pastaAqui = true;
             e->terminou(e->pastaFeita);
         }
         if (!thr::tryStart(tCatalogo, [e = e] { e->lerCatalogo({}); e->terminou(e->catalogoFeito); })) {
             catalogoAqui = true;
             e->terminou(e->catalogoFeito);
+        }
+        // The workbook's reading is what the opening waits for: it must begin now, not after the
+        // frame. A thread just started often waits for the processor of the thread that started it
+        // (the scheduler puts it there), and this one goes on making the frame for milliseconds;
+        // waiting here until the reading has begun costs a tenth of a millisecond.
+        if (aparte) {
+            std::unique_lock lock(e->m);
+            e->cv.wait_for(lock, std::chrono::milliseconds(5), [this] { return e->pastaComecada; });
         }
     }
     // On the thread that waits: what no thread could take is read here, then the threads are
