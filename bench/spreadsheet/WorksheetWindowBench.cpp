@@ -6,11 +6,12 @@
 //   sparse   two cells, A1 and XFD2 (16 384 columns at once), and A1 and XFD1048576 (the whole
 //            sheet spanned by two cells).
 // For each: the engine opening the workbook (the reader program and the hand-over of its result),
-// and the window opening it, from the command to its first painting (the readings of the workbook
-// and of the catalogue of standard variables, the frame, the tabs and the grids), as the user waits
-// for it. The window's own work is that time less the workbook's reading, timed in the same
-// opening: the catalogue's reading counts as the window's, save what of it runs alongside the
-// workbook's. The ratio is that against the reader's time, run by run.
+// and the window opening it, from the command to the end of its first painting (the readings of
+// the workbook and of the catalogue of standard variables, the frame, the tabs and the grids, and
+// the update that first paints them), as the user waits for it. The window's own work is that time
+// less the workbook's reading, timed in the same opening: the catalogue's reading counts as the
+// window's, save what of it runs alongside the workbook's. The ratio is that against the reader's
+// time, run by run.
 // Goal: for every shape the window adds at most 20 % to the reading. A sparse sheet's reading is
 // too short for a ratio (the window's fixed cost is most of it): its goal is the window shown
 // within 0.1 s, the time a user takes for no wait at all.
@@ -137,11 +138,15 @@ std::function<void(ISpreadsheetWorksheet&)> duasCelulas(int linha, int coluna)
     };
 }
 
-// Sees the first painting of a window: the time the user waits for it ends there.
+// Sees the first painting of a window: the time the user waits for it ends when the update that
+// painted it has been handled (the backing store flushed), not when later events (a layout
+// settling, timers) have run too.
 class Pintura : public QObject {
 public:
     QPointer<QWidget> janela;
-    bool pintada = false;
+    bool pintada = false;     // a paint of the window or of a widget in it was seen
+    qint64 fimNs = -1;        // when the update that painted it ended, on `relogio`
+    const QElapsedTimer* relogio = nullptr;
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && janela && o->isWidgetType() &&
@@ -151,25 +156,49 @@ public:
     }
 };
 
-// The window opening the workbook and painted once, as the user first sees it.
-[[gnu::always_inline]] inline CXLSDoc* abrir(fw::DocTemplate* planilhas, const std::string& path)
+Pintura* g_pintura = nullptr;  // the opening being timed
+
+// The application, which sees where the handling of an update ends.
+class Aplicacao : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* o, QEvent* e) override
+    {
+        const bool atualizacao = e->type() == QEvent::UpdateRequest;
+        const bool r = QApplication::notify(o, e);
+        if (atualizacao && g_pintura && g_pintura->pintada && g_pintura->fimNs < 0 && g_pintura->relogio)
+            g_pintura->fimNs = g_pintura->relogio->nsecsElapsed();
+        return r;
+    }
+};
+
+// The window opening the workbook and painted once, as the user first sees it; `fimNs` gets the
+// moment, on `relogio`, at which that first painting ended.
+[[gnu::always_inline]] inline CXLSDoc* abrir(fw::DocTemplate* planilhas, const std::string& path,
+                                             const QElapsedTimer* relogio = nullptr, qint64* fimNs = nullptr)
 {
     auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(QString::fromStdString(path), false, true));
     if (!doc)
         return nullptr;
     Pintura pintura;
     pintura.janela = doc->m_pFrame.data();
+    pintura.relogio = relogio;
+    g_pintura = &pintura;
     qApp->installEventFilter(&pintura);
     while (pintura.janela && !pintura.pintada)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     qApp->removeEventFilter(&pintura);
+    g_pintura = nullptr;
+    if (fimNs)
+        *fimNs = pintura.fimNs >= 0 ? pintura.fimNs : relogio ? relogio->nsecsElapsed() : 0;
     return doc;
 }
 
 // Measured openings; out of line, so that a profiler can count them alone.
-[[gnu::noipa]] CXLSDoc* abrirJanela(fw::DocTemplate* planilhas, const std::string& path)
+[[gnu::noipa]] CXLSDoc* abrirJanela(fw::DocTemplate* planilhas, const std::string& path, const QElapsedTimer& relogio,
+                                     qint64& fimNs)
 {
-    return abrir(planilhas, path);
+    return abrir(planilhas, path, &relogio, &fimNs);
 }
 
 // The opening that warms the program up, not measured.
@@ -185,7 +214,7 @@ constexpr double kSparseGoal = 0.1;  // seconds
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    Aplicacao qapp(argc, argv);
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     const char* filtro = argc > 2 ? argv[2] : "";
     SpreadsheetLibrary lib;
@@ -248,12 +277,13 @@ int main(int argc, char** argv)
 
             motor->segundos = 0;
             t.restart();
-            CXLSDoc* doc = abrirJanela(planilhas, path);
+            qint64 fimNs = 0;
+            CXLSDoc* doc = abrirJanela(planilhas, path, t, fimNs);
             if (!doc) {
                 std::fprintf(stderr, "%s: the window did not open\n", c.nome);
                 return 1;
             }
-            const double janela = t.nsecsElapsed() / 1e9;
+            const double janela = fimNs / 1e9;
             const double espera = motor->segundos;  // the workbook's reading
             doc->OnCloseDocument();
             flush();
