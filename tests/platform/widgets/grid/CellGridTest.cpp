@@ -4,6 +4,7 @@
 #include "support/Screenshot.h"
 
 #include "widgets/CellGrid.h"
+#include "widgets/CellGridDelegate.h"
 #include "widgets/CellGridModel.h"
 #include "widgets/GridFilter.h"
 #include "widgets/GridStorage.h"
@@ -13,12 +14,15 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -980,4 +984,86 @@ TEST(KitGridLooks, ANewFontResizesAMillionRowsAtOnce)
         settle();
         EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(1048575, 2)).center()));
     }
+}
+
+// A cell's long text is given to the style cut to what can show: drawn, it must look exactly as
+// the whole text does, whatever the text's characters, alignment and the cell's size. Where lines
+// past the cell's height are left out, the style places the last line's ellipsis by how much text
+// follows (it moves between 100 and 300 lines of the same text): the lines above it must be the
+// same.
+TEST(KitGridLongTexts, ACutTextDrawsAsTheWholeText)
+{
+    const auto repeated = [](const QString& piece, int times) {
+        QString s;
+        for (int i = 0; i < times; ++i)
+            s += piece;
+        return s;
+    };
+    QString lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += QStringLiteral("linha %1\n").arg(i);
+    const QString nfd = QStringLiteral("São João ").normalized(QString::NormalizationForm_D);
+    struct Case {
+        const char* what;
+        QString text;
+        QSize room;
+        Qt::Alignment align = Qt::AlignLeft;
+        bool linesLeftOut = false;
+    };
+    const std::vector<Case> cases = {
+        {"one long line", repeated(QStringLiteral("Rua das Flores 123, "), 1600), {80, 20}},
+        {"right-aligned", repeated(QStringLiteral("Rua das Flores 123, "), 1600), {80, 20}, Qt::AlignRight},
+        {"centred", repeated(QStringLiteral("abc "), 400), {70, 20}, Qt::AlignHCenter},
+        {"combining accents", repeated(nfd, 3000), {120, 20}},
+        {"many short lines, three seen", lines, {100, 60}},
+        {"line separators", QString(lines).replace(u'\n', QChar::LineSeparator), {100, 40}, Qt::AlignLeft, true},
+        {"line separators, right-aligned", QString(lines).replace(u'\n', QChar::LineSeparator), {100, 60}, Qt::AlignRight, true},
+        {"a long first line, then others", repeated(QStringLiteral("x"), 5000) + QStringLiteral("\nfim\n") + lines, {200, 50}},
+        {"surrogate pairs", repeated(QStringLiteral("\U0001F600a"), 5000), {90, 20}},
+        {"narrow characters", repeated(QStringLiteral("il.,|"), 4000), {150, 20}},
+        {"wide characters", repeated(QStringLiteral("WMW"), 4000), {150, 20}},
+        {"just over the guess", repeated(QStringLiteral("m"), 60), {30, 20}},
+        {"a wide room", repeated(QStringLiteral("Avenida Brasil, "), 2000), {900, 22}},
+        {"a tall room", lines, {120, 400}},
+        {"a tall room, line separators", QString(lines).replace(u'\n', QChar::LineSeparator), {120, 400}, Qt::AlignLeft, true},
+        {"a sliver", repeated(QStringLiteral("abc"), 2000), {4, 20}},
+        {"ends with a break", repeated(QStringLiteral("y"), 3000) + QStringLiteral("\n"), {60, 20}},
+    };
+    QStyle* style = QApplication::style();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStyleOptionViewItem opt;
+        opt.rect = QRect(QPoint(0, 0), c.room);
+        opt.font = QApplication::font();
+        opt.fontMetrics = QFontMetrics(opt.font);
+        opt.palette = QApplication::palette();
+        opt.state = QStyle::State_Enabled;
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        opt.displayAlignment = c.align | Qt::AlignVCenter;
+        opt.textElideMode = Qt::ElideRight;
+        const auto draw = [&](const QString& text) {
+            QImage image(c.room, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem o = opt;
+            o.text = text;
+            style->drawControl(QStyle::CE_ItemViewItem, &o, &painter, nullptr);
+            return image;
+        };
+        const QString cut = kit::cellTextShown(c.text, opt.fontMetrics, c.room);
+        if (c.text.size() > 1000) {
+            EXPECT_LT(cut.size(), c.text.size() / 4) << "the text was not cut";
+        }
+        const QImage shown = draw(cut), whole = draw(c.text);
+        if (c.linesLeftOut) {
+            const QRect above(0, 0, c.room.width(), c.room.height() / 2);
+            EXPECT_TRUE(shown.copy(above) == whole.copy(above)) << "the first lines differ once cut";
+            EXPECT_TRUE(cut.startsWith(c.text.left(16)));
+            continue;
+        }
+        EXPECT_TRUE(shown == whole) << "drawn differently once cut, to " << cut.size() << " characters";
+    }
+    // A text that fits is given whole.
+    const QString fits = QStringLiteral("Centro");
+    EXPECT_EQ(kit::cellTextShown(fits, QFontMetrics(QApplication::font()), {80, 20}), fits);
 }
