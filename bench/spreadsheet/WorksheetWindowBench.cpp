@@ -18,8 +18,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=5] [part of a shape's name]
 //
-// Medians of the runs are printed. Before the first shape a small workbook is opened once, as the
-// program has painted its main window before any workbook opens. Under valgrind,
+// Medians of the runs are printed. Before the first shape a small workbook is opened and kept open,
+// maximized, as the program's first window is: every workbook opens maximized over it, as in the
+// program, in a main window of 1366 x 768. Under valgrind,
 // `--toggle-collect='*abrirJanela*'` counts the measured openings of the window alone.
 #include "model/reports/RegisterModelReports.h"
 #include "model/reports/XLSDoc.h"
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -252,12 +254,19 @@ int main(int argc, char** argv)
         {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384), true},
     };
 
+    // The windows open as the program shows them: maximized, over its first window (the property
+    // database), which always is. The small workbook of the warming up stays open in its place.
+    CXLSDoc* primeira = nullptr;
     {
         const std::string pequena = escrever(dir, "pequena.xlsx", cheia(20, 5));
-        if (CXLSDoc* doc = aquecer(planilhas, pequena)) {
-            doc->OnCloseDocument();
-            flush();
+        primeira = aquecer(planilhas, pequena);
+        if (!primeira || !primeira->m_pFrame || !primeira->m_pFrame->subWindow()) {
+            std::fprintf(stderr, "the first window did not open\n");
+            return 1;
         }
+        primeira->m_pFrame->setAlwaysMaximized(true);
+        primeira->m_pFrame->subWindow()->showMaximized();
+        flush();
     }
     std::printf("%d runs, medians\n", runs);
     std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%; sparse: window <= %.1f s)\n", "sheet",
@@ -305,6 +314,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         QFile::remove(QString::fromStdString(path));
     }
+    primeira->OnCloseDocument();
+    flush();
     delete main;
     app.reset();
     g_pXlsEngine.reset();
