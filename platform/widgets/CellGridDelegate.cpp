@@ -57,10 +57,12 @@ QString cellTextShown(const QString& text, const QFontMetrics& metrics, const QS
         const QStringView whole = QStringView(text).mid(start, end - start);
         // The shortest doubling of the guess that is wider than the room; what lies past it is
         // never seen, and the line is still wider than the room, so that it is elided where it
-        // was.
+        // was. A line that is still no wider after a few doublings is mostly characters of no
+        // width (stacked accents, zero-width spaces): it is given whole, as the style would have
+        // had it, rather than measured again and again.
         qsizetype keep = std::min(guess, whole.size());
         while (keep < whole.size() && metrics.horizontalAdvance(whole.left(keep).toString()) <= room.width())
-            keep = std::min(2 * keep, whole.size());
+            keep = keep >= 8 * guess ? whole.size() : std::min(2 * keep, whole.size());
         if (keep < whole.size() && whole[keep - 1].isHighSurrogate())
             ++keep;
         shown += whole.left(keep);

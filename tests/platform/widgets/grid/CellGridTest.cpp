@@ -1028,6 +1028,7 @@ TEST(KitGridLongTexts, ACutTextDrawsAsTheWholeText)
         {"a tall room, line separators", QString(lines).replace(u'\n', QChar::LineSeparator), {120, 400}, Qt::AlignLeft, true},
         {"a sliver", repeated(QStringLiteral("abc"), 2000), {4, 20}},
         {"ends with a break", repeated(QStringLiteral("y"), 3000) + QStringLiteral("\n"), {60, 20}},
+        {"zero-width spaces, then a word", repeated(QStringLiteral("\u200B"), 3000) + QStringLiteral("Rua"), {60, 20}},
     };
     QStyle* style = QApplication::style();
     for (const Case& c : cases) {
@@ -1051,7 +1052,7 @@ TEST(KitGridLongTexts, ACutTextDrawsAsTheWholeText)
             return image;
         };
         const QString cut = kit::cellTextShown(c.text, opt.fontMetrics, c.room);
-        if (c.text.size() > 1000) {
+        if (c.text.size() > 1000 && !c.text.startsWith(QChar(0x200B))) {
             EXPECT_LT(cut.size(), c.text.size() / 4) << "the text was not cut";
         }
         const QImage shown = draw(cut), whole = draw(c.text);
