@@ -242,10 +242,12 @@ CXLSTabView::CXLSTabView(fw::Document* doc, QWidget* parent) : fw::View(doc, par
 
 int CXLSTabView::CriarPlanilhas(int n)
 {
+    std::vector<std::pair<QString, QWidget*>> abas;
     for (int b = m_pTabCtrl->GetItemCount(); b < n; ++b) {
         QWidget* pagina = b == 0 ? static_cast<QWidget*>(new CXLSGridView(GetDocument(), m_pTabCtrl)) : new QWidget(m_pTabCtrl);
-        m_pTabCtrl->InsertItem(b, QStringLiteral("Plan%1").arg(b + 1), pagina);
+        abas.emplace_back(QStringLiteral("Plan%1").arg(b + 1), pagina);
     }
+    m_pTabCtrl->InsertItems(-1, abas);
     if (int(m_planilhas.size()) < m_pTabCtrl->GetItemCount())
         m_planilhas.resize(size_t(m_pTabCtrl->GetItemCount()));
     return 1;

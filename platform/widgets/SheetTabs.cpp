@@ -93,6 +93,26 @@ int SheetTabs::InsertItem(int index, const QString& text, QWidget* window)
     return at;
 }
 
+int SheetTabs::InsertItems(int index, const std::vector<std::pair<QString, QWidget*>>& items)
+{
+    // The bar lays every shown tab out again at each insertion (it looks for the tab under the
+    // mouse), so n tabs put in one by one cost n² measurements. The new tabs stay hidden while
+    // the others go in, each insertion laying out the tabs already shown alone, and are shown
+    // together at the end. The first tab of an empty bar is shown at once: it is the current one.
+    const int first = index < 0 || index > GetItemCount() ? GetItemCount() : index;
+    int at = first;
+    for (const auto& [text, window] : items) {
+        if (InsertItem(at, text, window) < 0)
+            continue;
+        if (m_bar->currentIndex() != at)
+            m_bar->setTabVisible(at, false);
+        ++at;
+    }
+    for (int i = first; i < at; ++i)
+        m_bar->setTabVisible(i, true);
+    return first;
+}
+
 QWidget* SheetTabs::RemoveItem(int index)
 {
     if (index < 0 || index >= GetItemCount())

@@ -15,6 +15,9 @@
 class QStackedWidget;
 class QTabBar;
 
+#include <utility>
+#include <vector>
+
 namespace kit {
 
 class SheetTabs : public QWidget {
@@ -26,6 +29,10 @@ public:
     // the control takes as its child; returns the tab's index.
     int InsertItem(int index, const QString& text, QWidget* window);
     int AddItem(const QString& text, QWidget* window) { return InsertItem(-1, text, window); }
+    // Inserts many tabs at once, in this order from the index (a workbook's thousand sheets): as
+    // InsertItem one by one, without the bar laying all its tabs out again at each; returns the
+    // first one's index.
+    int InsertItems(int index, const std::vector<std::pair<QString, QWidget*>>& items);
     // Removes the tab; its window stays alive, hidden, and is handed back to the caller (no parent).
     QWidget* RemoveItem(int index);
     // Puts the window in the tab in place of its own, which is handed back hidden and without a

@@ -70,6 +70,40 @@ TEST_F(KitControlsSheetTabs, TabsInsertedInPlaceShowTheirWindows)
     EXPECT_EQ(tabs.GetCurSel(), 3) << "an index out of range is ignored";
 }
 
+// Many tabs at once, into an empty bar and before a selected tab: the same tabs, order, windows,
+// selection and signals as one by one, every tab shown and laid out on the bar.
+TEST_F(KitControlsSheetTabs, ManyTabsInsertedAtOnceAreAsOneByOne)
+{
+    kit::SheetTabs tabs;
+    tabs.resize(600, 300);
+    QSignalSpy changed(&tabs, &kit::SheetTabs::currentChanged);
+    std::vector<std::pair<QString, QWidget*>> many;
+    for (int i = 1; i <= 1000; ++i)
+        many.emplace_back(QStringLiteral("Plan%1").arg(i), new QLabel(QString::number(i)));
+    EXPECT_EQ(tabs.InsertItems(-1, many), 0);
+    ASSERT_EQ(tabs.GetItemCount(), 1000);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_EQ(changed.count(), 1) << "the first tab selected itself";
+    tabs.SetCurSel(500);
+    auto* a = new QLabel(QStringLiteral("A"));
+    auto* b = new QLabel(QStringLiteral("B"));
+    EXPECT_EQ(tabs.InsertItems(10, {{QStringLiteral("A"), a}, {QStringLiteral("B"), b}, {QStringLiteral("nada"), nullptr}}), 10);
+    ASSERT_EQ(tabs.GetItemCount(), 1002);
+    EXPECT_EQ(tabs.GetItemText(9), QStringLiteral("Plan10"));
+    EXPECT_EQ(tabs.GetItemText(10), QStringLiteral("A"));
+    EXPECT_EQ(tabs.GetItemWindow(11), b);
+    EXPECT_EQ(tabs.GetItemText(12), QStringLiteral("Plan11"));
+    EXPECT_EQ(tabs.GetItemText(1001), QStringLiteral("Plan1000"));
+    EXPECT_EQ(tabs.GetCurSel(), 502) << "the selected tab moved with its place";
+    EXPECT_EQ(tabs.GetItemWindow(502), many[500].second);
+    showAndFocus(&tabs);
+    for (int i = 0; i < tabs.GetItemCount(); ++i) {
+        ASSERT_TRUE(tabs.tabBar()->isTabVisible(i)) << i;
+        ASSERT_GT(tabs.tabBar()->tabRect(i).width(), 0) << i;
+    }
+    EXPECT_TRUE(many[500].second->isVisible());
+}
+
 TEST_F(KitControlsSheetTabs, KeysMoveBetweenTabsAndRemovedWindowsLive)
 {
     kit::SheetTabs tabs;
