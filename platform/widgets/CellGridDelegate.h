@@ -3,7 +3,6 @@
 // the column's alignment, choices in a drop-down, texts and numbers in a line edit that knows
 // the grid's keyboard rules (which keys end an edit and where the caret must stand for that).
 
-#include <QFontMetrics>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -12,11 +11,6 @@
 namespace kit {
 
 class CellGrid;
-
-// What of a cell's text can show in `room` when the text is elided at its right and not wrapped:
-// the text itself when short; otherwise each line cut where it is already wider than the room, and
-// the lines past the room's height left out, so that it is drawn as the whole text would be.
-QString cellTextShown(const QString& text, const QFontMetrics& metrics, const QSize& room);
 
 class CellGridDelegate : public QStyledItemDelegate {
     Q_OBJECT

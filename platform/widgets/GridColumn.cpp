@@ -3,10 +3,13 @@
 #include "framework/Numbers.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPalette>
+#include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -118,6 +121,47 @@ QColor gridTextColor(const QPalette& palette, const QColor& background)
     const QColor base = palette.color(QPalette::Base);
     const double bg = luminance(background);
     return std::abs(luminance(text) - bg) >= std::abs(luminance(base) - bg) ? text : base;
+}
+
+QString cellTextShown(const QString& text, const QFontMetrics& metrics, const QSize& room)
+{
+    // Characters that surely reach past the room's width, on a line of average ones; and the lines
+    // that fit in its height, with one more below, so that the last line seen is still elided as
+    // one with more after it.
+    const qsizetype guess = 2 * qsizetype(std::max(room.width(), 1) / std::max(metrics.averageCharWidth(), 1)) + 16;
+    const int lines = std::max(room.height(), 1) / std::max(metrics.lineSpacing(), 1) + 2;
+    if (text.size() <= guess)
+        return text;
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == QChar::LineSeparator; };
+    QString shown;
+    qsizetype start = 0;
+    for (int line = 0; line < lines && start <= text.size(); ++line) {
+        qsizetype end = start;
+        while (end < text.size() && !isBreak(text[end]))
+            ++end;
+        const QStringView whole = QStringView(text).mid(start, end - start);
+        // The shortest doubling of the guess that is wider than the room; what lies past it is
+        // never seen, and the line is still wider than the room, so that it is elided where it
+        // was. A line that is still no wider after a few doublings is mostly characters of no
+        // width (stacked accents, zero-width spaces): it is given whole, as the style would have
+        // had it, rather than measured again and again.
+        qsizetype keep = std::min(guess, whole.size());
+        while (keep < whole.size() && metrics.horizontalAdvance(whole.left(keep).toString()) <= room.width())
+            keep = keep >= 8 * guess ? whole.size() : std::min(2 * keep, whole.size());
+        if (keep < whole.size() && whole[keep - 1].isHighSurrogate())
+            ++keep;
+        shown += whole.left(keep);
+        if (end < text.size())
+            shown += text[end];
+        start = end + 1;
+    }
+    return shown;
+}
+
+void keepTextThatShows(QStyleOptionViewItem* option)
+{
+    if (option->textElideMode == Qt::ElideRight && !(option->features & QStyleOptionViewItem::WrapText))
+        option->text = cellTextShown(option->text, option->fontMetrics, option->rect.size());
 }
 
 } // namespace kit

@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QPalette;
+class QStyleOptionViewItem;
 
 namespace kit {
 
@@ -92,5 +94,14 @@ std::optional<bool> readGridCheck(const QString& text);
 // The text colour of a cell whose background an owner chose: the palette's text colour when it
 // reads on that background, else the palette's base colour (dark looks on a light cell).
 QColor gridTextColor(const QPalette& palette, const QColor& background);
+
+// What of a cell's text can show in `room` when the text is elided at its right and not wrapped:
+// the text itself when short; otherwise each line cut where it is already wider than the room, and
+// the lines past the room's height left out, so that it is drawn as the whole text would be.
+QString cellTextShown(const QString& text, const QFontMetrics& metrics, const QSize& room);
+// Before a cell is painted: the style lays the whole text out at every painting, and a cell of
+// thousands of characters took milliseconds, a screen of them seconds. Where the text is elided at
+// its right and not wrapped, only what can show is left in the option.
+void keepTextThatShows(QStyleOptionViewItem* option);
 
 } // namespace kit

@@ -12,11 +12,11 @@
 
 #include <QWidget>
 
-class QStackedWidget;
-class QTabBar;
-
 #include <utility>
 #include <vector>
+
+class QStackedWidget;
+class QTabBar;
 
 namespace kit {
 

@@ -4,7 +4,6 @@
 #include "support/Screenshot.h"
 
 #include "widgets/CellGrid.h"
-#include "widgets/CellGridDelegate.h"
 #include "widgets/CellGridModel.h"
 #include "widgets/GridFilter.h"
 #include "widgets/GridStorage.h"
