@@ -53,15 +53,55 @@ QSize measureSection(const Header& header, int logicalIndex, const QString& text
 
 } // namespace
 
+HeaderHint::~HeaderHint()
+{
+    for (const QMetaObject::Connection& c : m_watches)
+        QObject::disconnect(c);
+}
+
+void HeaderHint::forget()
+{
+    m_sizes.clear();
+    m_hintKnown = false;
+}
+
+void HeaderHint::watch(const QHeaderView& header) const
+{
+    for (const QMetaObject::Connection& c : m_watches)
+        QObject::disconnect(c);
+    m_watches.clear();
+    m_model = header.model();
+    m_hintKnown = false;
+    const QAbstractItemModel* model = m_model.data();
+    if (!model)
+        return;
+    // Any change of the captions, of their number or of their order.
+    const auto forget = [this] { m_hintKnown = false; };
+    m_watches = {
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::modelReset, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, &header, forget),
+        QObject::connect(model, &QAbstractItemModel::columnsMoved, &header, forget),
+    };
+}
+
 QSize HeaderHint::of(const QHeaderView& header, const Measure& measure) const
 {
     const QAbstractItemModel* model = header.model();
     QSize hint(0, 0);
+    if (model != m_model.data())
+        watch(header);
     if (!model)
         return hint;
     header.ensurePolished();
     // What every measurement depends on besides the caption.
     if (header.font() != m_font || header.style() != m_style || header.isSortIndicatorShown() != m_sortShown) {
+        m_hintKnown = false;
         m_sizes.clear();
         m_font = header.font();
         m_style = header.style();
@@ -96,21 +136,29 @@ QSize HeaderHint::of(const QHeaderView& header, const Measure& measure) const
         hint = hint.expandedTo(*it);
     };
     // The sections the toolkit looks at: the first hundred shown, then the last hundred.
+    std::vector<int> sampled;
     const int count = header.count();
     int i = 0;
     for (int checked = 0; checked < 100 && i < count; ++i) {
         if (header.isSectionHidden(i))
             continue;
         ++checked;
-        add(i);
+        sampled.push_back(i);
     }
     i = std::max(i, count - 100);
     for (int j = count - 1, checked = 0; j >= i && checked < 100; --j) {
         if (header.isSectionHidden(j))
             continue;
         ++checked;
-        add(j);
+        sampled.push_back(j);
     }
+    if (m_hintKnown && sampled == m_sampled)
+        return m_hint;
+    for (const int section : sampled)
+        add(section);
+    m_sampled = std::move(sampled);
+    m_hint = hint;
+    m_hintKnown = true;
     return hint;
 }
 
@@ -126,6 +174,13 @@ QSize GridRowHeader::sizeHint() const
     return m_hint.of(*this, [this](int section, const QString& text) {
         return measureSection(*this, section, text, &GridRowHeader::initStyleOption);
     });
+}
+
+void GridRowHeader::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_hint.forget();
+    QHeaderView::changeEvent(event);
 }
 
 bool gridTextFilterHides(const QString& cellText, const QString& filter)
@@ -192,6 +247,8 @@ void GridFilterHeader::measureBar()
 
 void GridFilterHeader::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_hint.forget();
     QHeaderView::changeEvent(event);
     if (m_barVisible && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
         measureBar();

@@ -7,6 +7,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -24,16 +26,32 @@ namespace kit {
 // Sections with a font or a picture of their own are measured each.
 class HeaderHint {
 public:
+    HeaderHint() = default;
+    HeaderHint(const HeaderHint&) = delete;
+    HeaderHint& operator=(const HeaderHint&) = delete;
+    ~HeaderHint();
     // Measures a caption text as the header measures its section.
     using Measure = std::function<QSize(int logicalIndex, const QString& text)>;
     QSize of(const QHeaderView& header, const Measure& measure) const;
+    // Measures everything again: the header's style or font changed (a new style sheet keeps
+    // the style object and changes its metrics).
+    void forget();
 
 private:
+    void watch(const QHeaderView& header) const;
+
     mutable QHash<QString, QSize> m_sizes; // by caption class
     mutable QFont m_font;
     mutable const QStyle* m_style = nullptr;
     mutable bool m_sortShown = false;
     mutable QChar m_widestDigit;
+    // The last hint and the sections it was taken from: a header asks for its hint at every
+    // change of its geometry, dozens of times as a window shows, and the captions seldom change.
+    mutable QPointer<const QAbstractItemModel> m_model; // whose changes clear `m_hint`
+    mutable std::vector<QMetaObject::Connection> m_watches;
+    mutable std::vector<int> m_sampled;
+    mutable QSize m_hint;
+    mutable bool m_hintKnown = false;
 };
 
 // The row numbers of a cell grid, sized by HeaderHint.
@@ -42,6 +60,9 @@ class GridRowHeader : public QHeaderView {
 public:
     explicit GridRowHeader(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     HeaderHint m_hint;

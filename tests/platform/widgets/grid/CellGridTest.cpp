@@ -955,6 +955,97 @@ TEST(KitGridLooks, HeadingsTakeTheSizeTheToolkitMeasuresForTheirCaptions)
     }
 }
 
+// The headings' size is kept between changes of the grid's geometry: after any run of changes of
+// what it is measured from, it is the size a grid built afresh in the same state gets, and never
+// narrower than the toolkit's own measure.
+TEST(KitGridLooks, HeadingsFollowEveryChangeOfTheirCaptions)
+{
+    const QString tall = QStringLiteral("duas\nlinhas");
+    const auto made = [](CellGrid& g) {
+        std::vector<GridColumn> columns(300);
+        for (GridColumn& c : columns)
+            c.heading = QStringLiteral("ab");
+        g.InsertColumns(-1, columns);
+        g.EnableLineNumbers(true);
+        g.SetVirtualMode(9, [](int, int) { return QVariant(); });
+        g.resize(500, 300);
+    };
+    const struct {
+        const char* what;
+        std::function<void(CellGrid&)> change;
+    } changes[] = {
+        {"a caption of two lines", [&](CellGrid& g) { g.SetColumnHeading(5, tall); }},
+        {"the caption back to one line", [&](CellGrid& g) { g.SetColumnHeading(5, QStringLiteral("ab")); }},
+        {"a caption among the last hundred", [&](CellGrid& g) { g.SetColumnHeading(299, tall); }},
+        {"that column hidden", [&](CellGrid& g) { g.SetColumnVisible(299, false); }},
+        {"one hidden for another", [&](CellGrid& g) {
+             g.SetColumnVisible(299, true);
+             g.SetColumnVisible(298, false);
+         }},
+        {"a column of two lines inserted", [&](CellGrid& g) {
+             GridColumn c;
+             c.heading = tall;
+             g.InsertColumns(0, std::vector<GridColumn>{c});
+         }},
+        {"that column deleted", [&](CellGrid& g) { g.DeleteColumn(0); }},
+        {"headings by a format",
+         [&](CellGrid& g) { g.SetHeadingFormat([tall](int c) { return c == 7 ? tall : QStringLiteral("x"); }); }},
+        {"rows up to a million", [&](CellGrid& g) { g.SetVirtualMode(1048576, [](int, int) { return QVariant(); }); }},
+        {"rows back to nine", [&](CellGrid& g) { g.SetVirtualMode(9, [](int, int) { return QVariant(); }); }},
+        {"row numbers hidden", [&](CellGrid& g) { g.EnableLineNumbers(false); }},
+        {"row numbers shown", [&](CellGrid& g) { g.EnableLineNumbers(true); }},
+        {"a picture", [&](CellGrid& g) { g.SetColumnIcon(3, g.style()->standardIcon(QStyle::SP_ArrowUp)); }},
+        {"a larger font", [&](CellGrid& g) {
+             QFont big = g.font();
+             big.setPointSize(big.pointSize() + 9);
+             g.setFont(big);
+         }},
+    };
+    CellGrid grid;
+    made(grid);
+    grid.show();
+    settle();
+    const QSize first = grid.horizontalHeader()->sizeHint();
+    for (size_t n = 0; n < std::size(changes); ++n) {
+        SCOPED_TRACE(changes[n].what);
+        changes[n].change(grid);
+        settle();
+        CellGrid fresh;
+        made(fresh);
+        for (size_t k = 0; k <= n; ++k)
+            changes[k].change(fresh);
+        fresh.show();
+        settle();
+        for (const auto& [kept, anew] : {std::pair{grid.horizontalHeader(), fresh.horizontalHeader()},
+                                         std::pair{grid.verticalHeader(), fresh.verticalHeader()}}) {
+            EXPECT_EQ(kept->sizeHint(), anew->sizeHint());
+            EXPECT_EQ(kept->sizeHint().height(), kept->QHeaderView::sizeHint().height());
+            EXPECT_GE(kept->sizeHint().width(), kept->QHeaderView::sizeHint().width());
+        }
+        EXPECT_EQ(grid.horizontalHeader()->height(), fresh.horizontalHeader()->height());
+        EXPECT_EQ(grid.verticalHeader()->width(), fresh.verticalHeader()->width());
+    }
+    EXPECT_GT(grid.horizontalHeader()->sizeHint().height(), first.height()); // the changes did reach it
+
+    // A new look (the program's style sheet) keeps the style object and changes its measures.
+    const QString look = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 1px; }"));
+    CellGrid styled;
+    made(styled);
+    styled.show();
+    settle();
+    const QSize plain[] = {styled.horizontalHeader()->sizeHint(), styled.verticalHeader()->sizeHint()};
+    qApp->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 9px; }"));
+    settle();
+    EXPECT_GT(styled.horizontalHeader()->sizeHint().height(), plain[0].height());
+    EXPECT_GT(styled.verticalHeader()->sizeHint().width(), plain[1].width());
+    qApp->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 1px; }"));
+    settle();
+    EXPECT_EQ(styled.horizontalHeader()->sizeHint(), plain[0]);
+    EXPECT_EQ(styled.verticalHeader()->sizeHint(), plain[1]);
+    qApp->setStyleSheet(look);
+}
+
 } // namespace
 
 // A new font reaches every row of a sheet-sized grid at once: the rows take its height, the view
