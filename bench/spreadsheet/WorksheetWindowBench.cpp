@@ -1,7 +1,7 @@
 // The worksheet window against the reader's own work on the same workbook, measured in one run,
 // for every shape of sheet:
 //   tall     100 000 rows by 10 columns, and 1 048 576 rows (the row limit) by 1 column;
-//   wide     10 rows by 16 384 columns (the column limit);
+//   wide     64 rows by 16 384 columns (the column limit), and 10 rows by 16 384 columns;
 //   square   1 000 rows by 1 000 columns;
 //   sparse   two cells, A1 and XFD2 (16 384 columns at once), and A1 and XFD1048576 (the whole
 //            sheet spanned by two cells).
@@ -12,15 +12,19 @@
 // less the workbook's reading, timed in the same opening: the catalogue's reading counts as the
 // window's, save what of it runs alongside the workbook's. The ratio is that against the reader's
 // time, run by run.
+// The tall, the first wide and the square sheets hold about a million numbers each, so that they
+// differ by their shape alone.
 // Goal: for every shape the window adds at most 20 % to the reading. A sparse sheet's reading is
 // too short for a ratio (the window's fixed cost is most of it): its goal is the window shown
-// within 0.1 s, the time a user takes for no wait at all.
+// within 0.1 s, the time a user takes for no wait at all. So is that of any sheet whose bare
+// reading takes less than 0.1 s (10 x 16 384): a window shown within 0.1 s meets it whatever its
+// ratio, which is printed all the same.
 //
 //   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=5] [part of a shape's name]
 //
 // Medians of the runs are printed. Before the first shape a small workbook is opened and kept open,
 // maximized, as the program's first window is: every workbook opens maximized over it, as in the
-// program, in a main window of 1366 x 768. Under valgrind,
+// program, in a main window of 1366 x 768, in the look the program starts with. Under valgrind,
 // `--toggle-collect='*abrirJanela*'` counts the measured openings of the window alone.
 #include "model/reports/RegisterModelReports.h"
 #include "model/reports/XLSDoc.h"
@@ -37,6 +41,7 @@
 #include "model/MotorPlanilha.h"
 #include "model/data/DataIds.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "widgets/Look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -231,6 +236,8 @@ int main(int argc, char** argv)
     g_pXlsEngine = SpreadsheetEnginePtr::adopt(motor);
     fw::MessageBoxResponder boxes;
     auto app = std::make_unique<fw::Application>(QStringLiteral("Quoral"));
+    // The program's windows are painted in the look it starts with.
+    kit::applyLook(kit::ID_LOOK_FIRST);
     auto* main = new fw::MainFrame;
     main->resize(1366, 768);
     main->show();
@@ -248,7 +255,8 @@ int main(int argc, char** argv)
     const std::vector<Caso> todos = {
         {"tall, 100 000 x 10", "alta.xlsx", cheia(100000, 10)},
         {"tall, 1 048 576 x 1", "limite.xlsx", cheia(1048576, 1)},
-        {"wide, 10 x 16 384", "larga.xlsx", cheia(10, 16384)},
+        {"wide, 64 x 16 384", "larga.xlsx", cheia(64, 16384)},
+        {"wide, 10 x 16 384", "baixa.xlsx", cheia(10, 16384)},
         {"square, 1 000 x 1 000", "quadrada.xlsx", cheia(1000, 1000)},
         {"sparse, A1 and XFD2", "esparsa.xlsx", duasCelulas(2, 16384), true},
         {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384), true},
@@ -269,7 +277,7 @@ int main(int argc, char** argv)
         flush();
     }
     std::printf("%d runs, medians\n", runs);
-    std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%; sparse: window <= %.1f s)\n", "sheet",
+    std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%; readings under 0.1 s and sparse sheets: or window <= %.1f s)\n", "sheet",
                 "reader s", "window s", "reading s", "own s", "ratio", 100 * kGoal, kSparseGoal);
     bool met = true;
     for (const Caso& c : todos) {
@@ -306,11 +314,13 @@ int main(int argc, char** argv)
             totais.push_back((janela - leitura) / leitura);
         }
         const double leitura = median(leituras), janela = median(janelas), razao = median(razoes);
-        const bool ok = c.esparsa ? janela <= kSparseGoal : razao <= kGoal;
+        // A reading too short for a ratio is judged as a sparse sheet's.
+        const bool curta = c.esparsa || leitura < kSparseGoal;
+        const bool ok = razao <= kGoal || (curta && janela <= kSparseGoal);
         met = met && ok;
+        const char* como = !ok ? "MISSED" : razao <= kGoal ? "met" : "met (shown within 0.1 s)";
         std::printf("%-28s %9.3f %9.3f %11.3f %9.3f %7.1f%% %s  (window against the bare reading: %+.1f%%)\n", c.nome,
-                    leitura, janela, median(esperas), median(proprias), 100.0 * razao, ok ? "met" : "MISSED",
-                    100.0 * median(totais));
+                    leitura, janela, median(esperas), median(proprias), 100.0 * razao, como, 100.0 * median(totais));
         std::fflush(stdout);
         QFile::remove(QString::fromStdString(path));
     }
