@@ -14,11 +14,11 @@
 // time, run by run.
 // The tall, the first wide and the square sheets hold about a million numbers each, so that they
 // differ by their shape alone.
-// Goal: for every shape the window adds at most 20 % to the reading. A sparse sheet's reading is
-// too short for a ratio (the window's fixed cost is most of it): its goal is the window shown
-// within 0.1 s, the time a user takes for no wait at all. So is that of any sheet whose bare
-// reading takes less than 0.1 s (10 x 16 384): a window shown within 0.1 s meets it whatever its
-// ratio, which is printed all the same.
+// Goal: for every shape the window adds at most 20 % to the reading. Under 0.1 s of reading (the
+// sparse sheets, 10 x 16 384) a ratio measures the window's fixed cost rather than the reading:
+// there the window may add the 0.02 s that 20 % of a reading of 0.1 s gives, so that the goal
+// goes on without a step from the longer readings to the shorter. The ratio is printed all the
+// same.
 //
 //   QT_QPA_PLATFORM=offscreen worksheet_window_bench [runs=5] [part of a shape's name]
 //
@@ -217,7 +217,7 @@ public:
 }  // namespace
 
 constexpr double kGoal = 0.2;
-constexpr double kSparseGoal = 0.1;  // seconds
+constexpr double kFloor = 0.02;  // seconds: 20 % of a reading of 0.1 s
 
 int main(int argc, char** argv)
 {
@@ -250,7 +250,6 @@ int main(int argc, char** argv)
         const char* nome;
         const char* arquivo;
         std::function<void(ISpreadsheetWorksheet&)> encher;
-        bool esparsa = false;
     };
     const std::vector<Caso> todos = {
         {"tall, 100 000 x 10", "alta.xlsx", cheia(100000, 10)},
@@ -258,8 +257,8 @@ int main(int argc, char** argv)
         {"wide, 64 x 16 384", "larga.xlsx", cheia(64, 16384)},
         {"wide, 10 x 16 384", "baixa.xlsx", cheia(10, 16384)},
         {"square, 1 000 x 1 000", "quadrada.xlsx", cheia(1000, 1000)},
-        {"sparse, A1 and XFD2", "esparsa.xlsx", duasCelulas(2, 16384), true},
-        {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384), true},
+        {"sparse, A1 and XFD2", "esparsa.xlsx", duasCelulas(2, 16384)},
+        {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384)},
     };
 
     // The windows open as the program shows them: maximized, over its first window (the property
@@ -277,8 +276,8 @@ int main(int argc, char** argv)
         flush();
     }
     std::printf("%d runs, medians\n", runs);
-    std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%; readings under 0.1 s and sparse sheets: or window <= %.1f s)\n", "sheet",
-                "reader s", "window s", "reading s", "own s", "ratio", 100 * kGoal, kSparseGoal);
+    std::printf("%-28s %9s %9s %11s %9s %8s (goal: ratio <= %.0f %%, or own <= %.2f s)\n", "sheet", "reader s",
+                "window s", "reading s", "own s", "ratio", 100 * kGoal, kFloor);
     bool met = true;
     for (const Caso& c : todos) {
         if (!std::strstr(c.nome, filtro))
@@ -314,13 +313,12 @@ int main(int argc, char** argv)
             totais.push_back((janela - leitura) / leitura);
         }
         const double leitura = median(leituras), janela = median(janelas), razao = median(razoes);
-        // A reading too short for a ratio is judged as a sparse sheet's.
-        const bool curta = c.esparsa || leitura < kSparseGoal;
-        const bool ok = razao <= kGoal || (curta && janela <= kSparseGoal);
+        const double propria = median(proprias);
+        const bool ok = razao <= kGoal || propria <= kFloor;
         met = met && ok;
-        const char* como = !ok ? "MISSED" : razao <= kGoal ? "met" : "met (shown within 0.1 s)";
+        const char* como = !ok ? "MISSED" : razao <= kGoal ? "met" : "met (own within 0.02 s)";
         std::printf("%-28s %9.3f %9.3f %11.3f %9.3f %7.1f%% %s  (window against the bare reading: %+.1f%%)\n", c.nome,
-                    leitura, janela, median(esperas), median(proprias), 100.0 * razao, como, 100.0 * median(totais));
+                    leitura, janela, median(esperas), propria, 100.0 * razao, como, 100.0 * median(totais));
         std::fflush(stdout);
         QFile::remove(QString::fromStdString(path));
     }
