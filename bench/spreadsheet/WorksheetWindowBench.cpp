@@ -4,7 +4,8 @@
 //   wide     64 rows by 16 384 columns (the column limit), and 10 rows by 16 384 columns;
 //   square   1 000 rows by 1 000 columns;
 //   sparse   two cells, A1 and XFD2 (16 384 columns at once), and A1 and XFD1048576 (the whole
-//            sheet spanned by two cells).
+//            sheet spanned by two cells);
+//   many     a workbook of 400 sheets of 100 rows by 10 columns.
 // For each: the engine opening the workbook (the reader program and the hand-over of its result),
 // and the window opening it, from the command to the end of its first painting (the readings of
 // the workbook and of the catalogue of standard variables, the frame, the tabs and the grids, and
@@ -115,13 +116,16 @@ private:
     int m_refs = 1;
 };
 
-// A workbook of one sheet written by the engine.
-std::string escrever(const QTemporaryDir& dir, const char* nome, const std::function<void(ISpreadsheetWorksheet&)>& encher)
+// A workbook written by the engine: one sheet, or `folhas` sheets filled alike.
+std::string escrever(const QTemporaryDir& dir, const char* nome, const std::function<void(ISpreadsheetWorksheet&)>& encher,
+                     int folhas = 1)
 {
     const std::string path = dir.filePath(QString::fromUtf8(nome)).toStdString();
     auto wb = g_pXlsEngine->Create(path);
-    auto folha = wb->AddWorksheet("Dados");
-    encher(*folha);
+    for (int f = 1; f <= folhas; ++f) {
+        auto folha = wb->AddWorksheet(folhas == 1 ? std::string("Dados").c_str() : ("Folha" + std::to_string(f)).c_str());
+        encher(*folha);
+    }
     wb->Close();
     return path;
 }
@@ -250,6 +254,7 @@ int main(int argc, char** argv)
         const char* nome;
         const char* arquivo;
         std::function<void(ISpreadsheetWorksheet&)> encher;
+        int folhas = 1;
     };
     const std::vector<Caso> todos = {
         {"tall, 100 000 x 10", "alta.xlsx", cheia(100000, 10)},
@@ -257,6 +262,7 @@ int main(int argc, char** argv)
         {"wide, 64 x 16 384", "larga.xlsx", cheia(64, 16384)},
         {"wide, 10 x 16 384", "baixa.xlsx", cheia(10, 16384)},
         {"square, 1 000 x 1 000", "quadrada.xlsx", cheia(1000, 1000)},
+        {"many, 400 sheets of 100 x 10", "muitas.xlsx", cheia(100, 10), 400},
         {"sparse, A1 and XFD2", "esparsa.xlsx", duasCelulas(2, 16384)},
         {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384)},
     };
@@ -282,7 +288,7 @@ int main(int argc, char** argv)
     for (const Caso& c : todos) {
         if (!std::strstr(c.nome, filtro))
             continue;
-        const std::string path = escrever(dir, c.arquivo, c.encher);
+        const std::string path = escrever(dir, c.arquivo, c.encher, c.folhas);
         std::vector<double> leituras, janelas, esperas, proprias, razoes, totais;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
