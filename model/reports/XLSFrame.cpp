@@ -242,12 +242,16 @@ CXLSTabView::CXLSTabView(fw::Document* doc, QWidget* parent) : fw::View(doc, par
 
 int CXLSTabView::CriarPlanilhas(int n)
 {
-    std::vector<std::pair<QString, QWidget*>> abas;
-    for (int b = m_pTabCtrl->GetItemCount(); b < n; ++b) {
-        QWidget* pagina = b == 0 ? static_cast<QWidget*>(new CXLSGridView(GetDocument(), m_pTabCtrl)) : new QWidget(m_pTabCtrl);
-        abas.emplace_back(QStringLiteral("Plan%1").arg(b + 1), pagina);
+    int b = m_pTabCtrl->GetItemCount();
+    if (b == 0 && n > 0) {
+        m_pTabCtrl->AddItem(QStringLiteral("Plan1"), new CXLSGridView(GetDocument(), m_pTabCtrl));
+        ++b;
     }
-    m_pTabCtrl->InsertItems(-1, abas);
+    // The other sheets' grids are made when their tabs are first shown.
+    QStringList abas;
+    for (; b < n; ++b)
+        abas << QStringLiteral("Plan%1").arg(b + 1);
+    m_pTabCtrl->InsertPendingItems(-1, abas);
     if (int(m_planilhas.size()) < m_pTabCtrl->GetItemCount())
         m_planilhas.resize(size_t(m_pTabCtrl->GetItemCount()));
     return 1;
@@ -273,10 +277,9 @@ int CXLSTabView::AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i)
 
 CXLSGridView* CXLSTabView::GetGridView(int tab) const
 {
-    QWidget* pagina = m_pTabCtrl->GetItemWindow(tab);
-    if (!pagina)
+    if (tab < 0 || tab >= m_pTabCtrl->GetItemCount())
         return nullptr;
-    if (auto* view = qobject_cast<CXLSGridView*>(pagina))
+    if (auto* view = qobject_cast<CXLSGridView*>(m_pTabCtrl->GetItemWindow(tab)))
         return view;
     // First shown: the grid is made now, with its sheet.
     auto* self = const_cast<CXLSTabView*>(this);

@@ -80,10 +80,14 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
 
 int SheetTabs::InsertItem(int index, const QString& text, QWidget* window)
 {
-    if (!window)
-        return -1;
+    return window ? insert(index, text, window) : -1;
+}
+
+int SheetTabs::insert(int index, const QString& text, QWidget* window)
+{
     const int at = index < 0 || index > GetItemCount() ? GetItemCount() : index;
-    m_stack->addWidget(window);
+    if (window)
+        m_stack->addWidget(window);
     m_windows.insert(m_windows.begin() + at, window);
     // The first tab selects itself (and says so); a tab put before the selected one moves it.
     m_bar->insertTab(at, text);
@@ -95,6 +99,24 @@ int SheetTabs::InsertItem(int index, const QString& text, QWidget* window)
 
 int SheetTabs::InsertItems(int index, const std::vector<std::pair<QString, QWidget*>>& items)
 {
+    std::vector<std::pair<QString, QWidget*>> taken;
+    for (const auto& item : items)
+        if (item.second)
+            taken.push_back(item);
+    return insertAll(index, taken);
+}
+
+int SheetTabs::InsertPendingItems(int index, const QStringList& texts)
+{
+    std::vector<std::pair<QString, QWidget*>> pending;
+    pending.reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        pending.emplace_back(text, nullptr);
+    return insertAll(index, pending);
+}
+
+int SheetTabs::insertAll(int index, const std::vector<std::pair<QString, QWidget*>>& items)
+{
     // The bar lays every shown tab out again at each insertion (it looks for the tab under the
     // mouse), so n tabs put in one by one cost n² measurements. The new tabs stay hidden while
     // the others go in, each insertion laying out the tabs already shown alone, and are shown
@@ -102,8 +124,7 @@ int SheetTabs::InsertItems(int index, const std::vector<std::pair<QString, QWidg
     const int first = index < 0 || index > GetItemCount() ? GetItemCount() : index;
     int at = first;
     for (const auto& [text, window] : items) {
-        if (InsertItem(at, text, window) < 0)
-            continue;
+        insert(at, text, window);
         if (m_bar->currentIndex() != at)
             m_bar->setTabVisible(at, false);
         ++at;
@@ -119,10 +140,13 @@ QWidget* SheetTabs::RemoveItem(int index)
         return nullptr;
     QWidget* w = m_windows[size_t(index)];
     m_windows.erase(m_windows.begin() + index);
-    m_stack->removeWidget(w);
+    if (w)
+        m_stack->removeWidget(w);
     m_bar->removeTab(index); // selects a neighbour and says so
-    w->hide();
-    w->setParent(nullptr);
+    if (w) {
+        w->hide();
+        w->setParent(nullptr);
+    }
     return w;
 }
 
@@ -133,11 +157,13 @@ QWidget* SheetTabs::SetItemWindow(int index, QWidget* window)
     QWidget* old = m_windows[size_t(index)];
     if (old == window)
         return nullptr;
-    const bool shown = m_stack->currentWidget() == old;
+    const bool shown = index == GetCurSel() || (old && m_stack->currentWidget() == old);
     m_stack->addWidget(window);
     m_windows[size_t(index)] = window;
     if (shown)
         m_stack->setCurrentWidget(window);
+    if (!old)
+        return nullptr;
     m_stack->removeWidget(old);
     old->hide();
     old->setParent(nullptr);
@@ -148,6 +174,8 @@ void SheetTabs::DeleteAllItems()
 {
     const QSignalBlocker block(m_bar);
     for (QWidget* w : m_windows) {
+        if (!w)
+            continue;
         m_stack->removeWidget(w);
         w->hide();
         w->setParent(this);

@@ -10,6 +10,7 @@
 //
 // Ctrl+PageUp and Ctrl+PageDown move between the tabs from anywhere inside the control.
 
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -33,10 +34,15 @@ public:
     // InsertItem one by one, without the bar laying all its tabs out again at each; returns the
     // first one's index.
     int InsertItems(int index, const std::vector<std::pair<QString, QWidget*>>& items);
+    // Inserts tabs whose windows are not made yet (a workbook's sheets, each made when first
+    // shown): GetItemWindow answers null for them, and the owner gives each its window with
+    // SetItemWindow when it is selected (currentChanged). Until then the area shows what it showed.
+    int InsertPendingItems(int index, const QStringList& texts);
     // Removes the tab; its window stays alive, hidden, and is handed back to the caller (no parent).
     QWidget* RemoveItem(int index);
     // Puts the window in the tab in place of its own, which is handed back hidden and without a
-    // parent (null for a tab out of range, when the window is not taken).
+    // parent (null for a tab out of range, when the window is not taken, or for a tab that had
+    // none yet); the selected tab's window is shown.
     QWidget* SetItemWindow(int index, QWidget* window);
     // Removes every tab; the windows stay alive and keep this control as their parent.
     void DeleteAllItems();
@@ -57,6 +63,9 @@ signals:
     void currentChanged(int index);
 
 private:
+    int insert(int index, const QString& text, QWidget* window);
+    int insertAll(int index, const std::vector<std::pair<QString, QWidget*>>& items);
+
     QStackedWidget* m_stack;
     QTabBar* m_bar;
     std::vector<QWidget*> m_windows; // per tab

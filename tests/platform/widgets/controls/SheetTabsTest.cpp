@@ -104,6 +104,41 @@ TEST_F(KitControlsSheetTabs, ManyTabsInsertedAtOnceAreAsOneByOne)
     EXPECT_TRUE(many[500].second->isVisible());
 }
 
+// Tabs whose windows come when first shown: no window until the owner gives one as the tab is
+// selected, which then shows; the tabs are removed and cleared as the others.
+TEST_F(KitControlsSheetTabs, PendingTabsGetTheirWindowsWhenFirstShown)
+{
+    kit::SheetTabs tabs;
+    tabs.resize(400, 300);
+    auto* first = new QLabel(QStringLiteral("1"));
+    tabs.AddItem(QStringLiteral("Plan1"), first);
+    EXPECT_EQ(tabs.InsertPendingItems(-1, {QStringLiteral("Plan2"), QStringLiteral("Plan3"), QStringLiteral("Plan4")}), 1);
+    ASSERT_EQ(tabs.GetItemCount(), 4);
+    EXPECT_EQ(tabs.GetItemText(3), QStringLiteral("Plan4"));
+    EXPECT_EQ(tabs.GetItemWindow(2), nullptr);
+    std::vector<QLabel*> made;
+    QObject::connect(&tabs, &kit::SheetTabs::currentChanged, &tabs, [&](int index) {
+        if (index >= 0 && !tabs.GetItemWindow(index)) {
+            made.push_back(new QLabel(tabs.GetItemText(index)));
+            EXPECT_EQ(tabs.SetItemWindow(index, made.back()), nullptr) << "a pending tab had no window to give back";
+        }
+    });
+    showAndFocus(&tabs);
+    EXPECT_TRUE(first->isVisible());
+    tabs.SetCurSel(2);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(tabs.GetItemWindow(2), made[0]);
+    EXPECT_TRUE(made[0]->isVisible()) << "the selected tab's new window shows";
+    EXPECT_FALSE(first->isVisible());
+    tabs.SetCurSel(0);
+    tabs.SetCurSel(2);
+    EXPECT_EQ(made.size(), 1u) << "a window is made once";
+    EXPECT_EQ(tabs.RemoveItem(3), nullptr) << "a pending tab hands back no window";
+    EXPECT_EQ(tabs.GetItemCount(), 3);
+    tabs.DeleteAllItems();
+    EXPECT_EQ(tabs.GetItemCount(), 0);
+}
+
 TEST_F(KitControlsSheetTabs, KeysMoveBetweenTabsAndRemovedWindowsLive)
 {
     kit::SheetTabs tabs;
