@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QHash>
 #include <QStackedWidget>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QToolButton>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -33,8 +36,133 @@ protected:
             m_sizes.clear();
         QTabBar::changeEvent(event);
     }
+    // As the toolkit's bar paints, describing to the style only the tabs in view: the toolkit's
+    // describes every tab at each painting, a workbook's thousand sheets too.
+    void paintEvent(QPaintEvent* event) override
+    {
+        const int n = count();
+        const QTabBar::Shape form = shape();
+        const bool horizontal = form == RoundedNorth || form == RoundedSouth || form == TriangularNorth ||
+                                form == TriangularSouth;
+        if (n == 0 || !horizontal || isMovable()) {
+            QTabBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionTabBarBase base;
+        base.initFrom(this);
+        base.shape = form;
+        base.documentMode = documentMode();
+        QStyleOptionTab overlapOption;
+        overlapOption.shape = form;
+        const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, &overlapOption, this);
+        if (parentWidget() && overlap > 0) {
+            if (form == RoundedNorth || form == TriangularNorth)
+                base.rect.setRect(0, height() - overlap, width(), overlap);
+            else
+                base.rect.setRect(0, 0, width(), overlap);
+        }
+        QStylePainter p(this);
+        const int selected = currentIndex();
+        // The tabs lie side by side: together they span from the first one to the last.
+        base.tabBarRect = tabRect(0) | tabRect(n - 1);
+        base.selectedTabRect = tabRect(selected);
+        if (drawBase())
+            p.drawPrimitive(QStyle::PE_FrameTabBarBase, base);
+
+        // Left to right, scrolled, as the bar compares its tabs with the room between its arrows.
+        const auto logical = [this](const QRect& r) { return QStyle::visualRect(layoutDirection(), rect(), r); };
+        const QToolButton* leftButton = findChild<QToolButton*>(QStringLiteral("ScrollLeftButton"), Qt::FindDirectChildrenOnly);
+        const bool scrolling = leftButton && leftButton->isVisible();
+        const QRect room = scrolling ? roomBetweenArrows() : rect();
+        if (scrolling) {
+            // The arrows may not fill their place: the tabs must not show through them.
+            QStyleOption option;
+            option.initFrom(this);
+            QRegion arrows(style()->subElementRect(QStyle::SE_TabBarScrollLeftButton, &option, this));
+            arrows |= style()->subElementRect(QStyle::SE_TabBarScrollRightButton, &option, this);
+            p.setClipRegion(QRegion(rect()) - arrows);
+        }
+        int cutLeft = -1, cutRight = -1;
+        for (int i = 0; i < n; ++i) {
+            if (!isTabVisible(i))
+                continue;
+            const QRect shown = tabRect(i);
+            const QRect r = logical(shown);
+            if (r.left() < room.left())
+                cutLeft = i;
+            else if (r.right() > room.right())
+                cutRight = i;
+            if (i == selected || shown.right() < 0 || shown.left() > width())
+                continue;
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            if (!(option.state & QStyle::State_Enabled))
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            p.drawControl(QStyle::CE_TabBarTab, option);
+        }
+        // The selected tab last, over its neighbours.
+        if (selected >= 0) {
+            QStyleOptionTab option;
+            initStyleOption(&option, selected);
+            if (!(option.state & QStyle::State_Enabled))
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            p.drawControl(QStyle::CE_TabBarTab, option);
+        }
+        const auto tear = [&](int index, QStyle::SubElement where, QStyle::PrimitiveElement what) {
+            QStyleOptionTab option;
+            initStyleOption(&option, index);
+            if (!(option.state & QStyle::State_Enabled))
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            option.rect = rect();
+            option.rect = style()->subElementRect(where, &option, this);
+            p.drawPrimitive(what, option);
+        };
+        if (scrolling && cutLeft >= 0)
+            tear(cutLeft, QStyle::SE_TabBarTearIndicatorLeft, QStyle::PE_IndicatorTabTearLeft);
+        if (scrolling && cutRight >= 0)
+            tear(cutRight, QStyle::SE_TabBarTearIndicatorRight, QStyle::PE_IndicatorTabTearRight);
+    }
 
 private:
+    // The room the bar leaves its tabs between its scroll arrows and tear marks, left to right,
+    // as it works it out when it paints.
+    QRect roomBetweenArrows() const
+    {
+        QStyleOptionTab option;
+        initStyleOption(&option, currentIndex());
+        option.rect = rect();
+        QRect left = style()->subElementRect(QStyle::SE_TabBarScrollLeftButton, &option, this);
+        QRect right = style()->subElementRect(QStyle::SE_TabBarScrollRightButton, &option, this);
+        QRect tearLeft = style()->subElementRect(QStyle::SE_TabBarTearIndicatorLeft, &option, this);
+        QRect tearRight = style()->subElementRect(QStyle::SE_TabBarTearIndicatorRight, &option, this);
+        if (layoutDirection() == Qt::RightToLeft) {
+            left = QStyle::visualRect(Qt::RightToLeft, rect(), left);
+            right = QStyle::visualRect(Qt::RightToLeft, rect(), right);
+            tearLeft = QStyle::visualRect(Qt::RightToLeft, rect(), tearLeft);
+            tearRight = QStyle::visualRect(Qt::RightToLeft, rect(), tearRight);
+        }
+        int leftEdge, rightEdge;
+        const bool leftOnLeft = left.x() < width() / 2, rightOnLeft = right.x() < width() / 2;
+        if (leftOnLeft && rightOnLeft) {
+            leftEdge = right.right() + 1;
+            rightEdge = width();
+        } else if (!leftOnLeft && !rightOnLeft) {
+            leftEdge = 0;
+            rightEdge = left.left();
+        } else {
+            leftEdge = left.right() + 1;
+            rightEdge = right.left();
+        }
+        // Room is left for a tear mark on a side where the tabs go on past the edge.
+        const QRect first = QStyle::visualRect(layoutDirection(), rect(), tabRect(0));
+        const QRect last = QStyle::visualRect(layoutDirection(), rect(), tabRect(count() - 1));
+        if (leftEdge != first.left() && !tearLeft.isNull())
+            leftEdge = tearLeft.right() + 1;
+        if (rightEdge != last.right() + 1 && !tearRight.isNull())
+            rightEdge = tearRight.left();
+        return QRect(leftEdge, 0, rightEdge - leftEdge, height());
+    }
+
     mutable QHash<QString, QSize> m_sizes;
 };
 

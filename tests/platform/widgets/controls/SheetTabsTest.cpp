@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QToolButton>
 
 using controlstest::ControlsTest;
 
@@ -171,6 +173,79 @@ TEST_F(KitControlsSheetTabs, KeysMoveBetweenTabsAndRemovedWindowsLive)
     EXPECT_EQ(tabs.GetCurSel(), -1);
     EXPECT_TRUE(second) << "windows outlive their tabs";
     EXPECT_EQ(changed.last().at(0).toInt(), -1);
+}
+
+// The bar paints as the toolkit's own bar does, though it describes to the style only the tabs in
+// view: the same pixels with tabs that fit and tabs past its end, scrolled to a selected tab at the
+// end, right to left, and under a style sheet with rules for the tabs.
+TEST_F(KitControlsSheetTabs, TheBarPaintsAsTheToolkitsBar)
+{
+    QStringList few{QStringLiteral("Plan1"), QStringLiteral("Área útil"), QStringLiteral("Resíduos RNA")};
+    QStringList many;
+    for (int i = 1; i <= 300; ++i)
+        many << QStringLiteral("Folha %1").arg(i);
+    const QString rules = QStringLiteral("QTabBar::tab { background: #dde; color: #123; border: 1px solid #889; "
+                                         "padding: 4px 11px; } QTabBar::tab:selected { background: white; }");
+    const struct {
+        const char* what;
+        QStringList texts;
+        int selected;
+        QString sheet;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {"a few tabs", few, 0, QString(), Qt::LeftToRight},
+        {"a few tabs, the middle one selected", few, 1, QString(), Qt::LeftToRight},
+        {"tabs past the bar's end", many, 0, QString(), Qt::LeftToRight},
+        {"scrolled to a tab near the end", many, 296, QString(), Qt::LeftToRight},
+        {"scrolled to a tab in the middle", many, 150, QString(), Qt::LeftToRight},
+        {"right to left, scrolled", many, 150, QString(), Qt::RightToLeft},
+        {"a few tabs under a style sheet", few, 2, rules, Qt::LeftToRight},
+        {"tabs past the end under a style sheet", many, 150, rules, Qt::LeftToRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kit::SheetTabs tabs;
+        std::vector<std::pair<QString, QWidget*>> items;
+        for (const QString& text : c.texts)
+            items.emplace_back(text, new QLabel(text));
+        tabs.InsertItems(-1, items);
+        tabs.SetCurSel(c.selected);
+        QTabBar* ours = tabs.tabBar();
+        QWidget host;
+        auto* theirs = new QTabBar(&host);
+        theirs->setShape(ours->shape());
+        theirs->setDrawBase(ours->drawBase());
+        theirs->setExpanding(ours->expanding());
+        theirs->setUsesScrollButtons(ours->usesScrollButtons());
+        theirs->setElideMode(ours->elideMode());
+        theirs->setDocumentMode(ours->documentMode());
+        for (const QString& text : c.texts)
+            theirs->addTab(text);
+        theirs->setCurrentIndex(c.selected);
+        for (QWidget* w : {static_cast<QWidget*>(&tabs), &host}) {
+            w->setStyleSheet(c.sheet);
+            w->setLayoutDirection(c.direction);
+            w->resize(420, 200);
+            w->show();
+        }
+        theirs->setGeometry(0, 0, 420, ours->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ours->size(), theirs->size());
+        EXPECT_EQ(ours->tabRect(c.selected), theirs->tabRect(c.selected));
+        QImage mine = ours->grab().toImage(), toolkit = theirs->grab().toImage();
+        if (c.direction == Qt::RightToLeft) {
+            // Right to left, the toolkit's arrow buttons themselves differ by a few pixels as
+            // placed in this test's two windows (with the toolkit's own painting too): they are
+            // left out.
+            for (QImage* image : {&mine, &toolkit}) {
+                QPainter blank(image);
+                for (const QToolButton* button : theirs->findChildren<QToolButton*>())
+                    if (button->isVisible())
+                        blank.fillRect(button->geometry(), Qt::black);
+            }
+        }
+        EXPECT_EQ(mine, toolkit);
+    }
 }
 
 TEST_F(KitControlsSheetTabs, Screenshot)
