@@ -238,6 +238,8 @@ TEST_F(ModelFitRedes, BaggingStoppedFromItsProgressKeepsNothing)
     dlg.Create();
     dlg.Redes()->setValue(100);
     static_cast<QLineEdit*>(dlg.GetDlgItem(6372))->setText(QStringLiteral("5000"));
+    // A tolerance no network reaches: the run lasts until it is stopped, however fast the machine.
+    static_cast<QLineEdit*>(dlg.GetDlgItem(6371))->setText(QStringLiteral("0,000000001"));
     // The stop button of the run's progress window, pressed as soon as it shows.
     QTimer vigia;
     vigia.setInterval(1);
