@@ -15,8 +15,10 @@ namespace kit {
 namespace {
 
 // The tab bar lays every tab out again at each insertion, measuring each: a workbook of thousands
-// of sheets would cost seconds. A tab's size depends on its text alone here (no icons, no close
-// buttons), so each text is measured once for the font and style in use.
+// of sheets would cost seconds. A tab's size depends on its text and, through a look's rules, on
+// its place among the others, on whether it or a neighbour is selected, whether it is enabled and
+// whether it has a picture: each text is measured once for each of these, for the font and style
+// in use.
 class SheetTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
@@ -24,10 +26,18 @@ public:
 protected:
     QSize tabSizeHint(int index) const override
     {
-        const QString text = tabText(index);
-        auto it = m_sizes.constFind(text);
+        const int n = count(), current = currentIndex();
+        const char16_t place = n == 1 ? u'o' : index == 0 ? u'f' : index == n - 1 ? u'l' : u'm';
+        const char16_t selection = index == current ? u's' : index + 1 == current ? u'n' : index - 1 == current ? u'p' : u'-';
+        QString key = tabText(index);
+        key += QChar(0x1f);
+        key += QChar(place);
+        key += QChar(selection);
+        key += QChar(isTabEnabled(index) ? u'e' : u'd');
+        key += QChar(tabIcon(index).isNull() ? u'-' : u'i');
+        auto it = m_sizes.constFind(key);
         if (it == m_sizes.constEnd())
-            it = m_sizes.insert(text, QTabBar::tabSizeHint(index));
+            it = m_sizes.insert(key, QTabBar::tabSizeHint(index));
         return *it;
     }
     void changeEvent(QEvent* event) override

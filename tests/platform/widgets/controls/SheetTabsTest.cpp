@@ -186,6 +186,10 @@ TEST_F(KitControlsSheetTabs, TheBarPaintsAsTheToolkitsBar)
         many << QStringLiteral("Folha %1").arg(i);
     const QString rules = QStringLiteral("QTabBar::tab { background: #dde; color: #123; border: 1px solid #889; "
                                          "padding: 4px 11px; } QTabBar::tab:selected { background: white; }");
+    // Rules that size a tab by its state or place.
+    const QString bold = QStringLiteral("QTabBar::tab { padding: 4px 8px; } QTabBar::tab:selected { font-weight: bold; }");
+    const QString wide = QStringLiteral("QTabBar::tab { padding: 4px 8px; } QTabBar::tab:selected { padding: 4px 30px; } "
+                                        "QTabBar::tab:first { margin-left: 25px; }");
     const struct {
         const char* what;
         QStringList texts;
@@ -201,6 +205,8 @@ TEST_F(KitControlsSheetTabs, TheBarPaintsAsTheToolkitsBar)
         {"right to left, scrolled", many, 150, QString(), Qt::RightToLeft},
         {"a few tabs under a style sheet", few, 2, rules, Qt::LeftToRight},
         {"tabs past the end under a style sheet", many, 150, rules, Qt::LeftToRight},
+        {"the selected tab bold", few, 2, bold, Qt::LeftToRight},
+        {"the selected and the first tabs wider", many, 3, wide, Qt::LeftToRight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,6 +251,16 @@ TEST_F(KitControlsSheetTabs, TheBarPaintsAsTheToolkitsBar)
             }
         }
         EXPECT_EQ(mine, toolkit);
+        if (c.direction == Qt::RightToLeft)
+            continue;
+        // Another tab selected: laid out and painted again as the toolkit's (a look may size the
+        // selected tab apart).
+        for (QTabBar* bar : {ours, theirs})
+            bar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        for (int i : {0, 1, 2})
+            EXPECT_EQ(ours->tabRect(i), theirs->tabRect(i)) << i;
+        EXPECT_EQ(ours->grab().toImage(), theirs->grab().toImage()) << "another tab selected";
     }
 }
 
