@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QToolButton>
@@ -191,6 +192,11 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
     m_bar->setUsesScrollButtons(true);
     m_bar->setElideMode(Qt::ElideNone);
     m_bar->setDocumentMode(true);
+    m_filler = new QTimer(this);
+    connect(m_filler, &QTimer::timeout, this, [this] {
+        fill(kTabsAtOnce * 2);
+        m_filler->setInterval(0);
+    });
     connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
         QWidget* w = GetItemWindow(index);
         if (w)
@@ -218,7 +224,10 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
 
 int SheetTabs::InsertItem(int index, const QString& text, QWidget* window)
 {
-    return window ? insert(index, text, window) : -1;
+    if (!window)
+        return -1;
+    fill();
+    return insert(index, text, window);
 }
 
 int SheetTabs::insert(int index, const QString& text, QWidget* window)
@@ -227,12 +236,17 @@ int SheetTabs::insert(int index, const QString& text, QWidget* window)
     if (window)
         m_stack->addWidget(window);
     m_windows.insert(m_windows.begin() + at, window);
+    putOnBar(at, text);
+    return at;
+}
+
+void SheetTabs::putOnBar(int at, const QString& text)
+{
     // The first tab selects itself (and says so); a tab put before the selected one moves it.
     m_bar->insertTab(at, text);
     // A hidden tab bar does not tell the layout that its height changed: a control laid out
     // before its first tab would keep a bar 0 px high when shown.
     m_bar->updateGeometry();
-    return at;
 }
 
 int SheetTabs::InsertItems(int index, const std::vector<std::pair<QString, QWidget*>>& items)
@@ -255,27 +269,68 @@ int SheetTabs::InsertPendingItems(int index, const QStringList& texts)
 
 int SheetTabs::insertAll(int index, const std::vector<std::pair<QString, QWidget*>>& items)
 {
+    fill();
+    const int first = index < 0 || index > GetItemCount() ? GetItemCount() : index;
+    // Still the bar lays all its tabs out at each one put in: a workbook's thousand sheets put at
+    // the end go on the bar in parts once the first ones show, the window never waiting for them.
+    const size_t now = first == GetItemCount() ? std::min(items.size(), kTabsAtOnce) : items.size();
+    std::vector<std::pair<QString, QWidget*>> atOnce(items.begin(), items.begin() + std::ptrdiff_t(now));
+    for (auto it = items.begin() + std::ptrdiff_t(now); it != items.end(); ++it) {
+        if (it->second)
+            m_stack->addWidget(it->second);
+        m_windows.push_back(it->second);
+        m_later << it->first;
+    }
+    int at = first;
+    for (const auto& [text, window] : atOnce) {
+        if (window)
+            m_stack->addWidget(window);
+        m_windows.insert(m_windows.begin() + at, window);
+        ++at;
+    }
+    putAllOnBar(first, atOnce);
+    if (!m_later.isEmpty() && !m_filler->isActive())
+        m_filler->start(kFirstFill);
+    return first;
+}
+
+void SheetTabs::putAllOnBar(int first, const std::vector<std::pair<QString, QWidget*>>& items)
+{
     // The bar lays every shown tab out again at each insertion (it looks for the tab under the
     // mouse), so n tabs put in one by one cost n² measurements. The new tabs stay hidden while
     // the others go in, each insertion laying out the tabs already shown alone, and are shown
     // together at the end. The first tab of an empty bar is shown at once: it is the current one.
-    const int first = index < 0 || index > GetItemCount() ? GetItemCount() : index;
     int at = first;
-    for (const auto& [text, window] : items) {
-        insert(at, text, window);
+    for (const auto& item : items) {
+        putOnBar(at, item.first);
         if (m_bar->currentIndex() != at)
             m_bar->setTabVisible(at, false);
         ++at;
     }
     for (int i = first; i < at; ++i)
         m_bar->setTabVisible(i, true);
-    return first;
+}
+
+void SheetTabs::fill(qsizetype most)
+{
+    const qsizetype n = std::min(most, m_later.size());
+    if (n <= 0)
+        return;
+    std::vector<std::pair<QString, QWidget*>> part;
+    part.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        part.emplace_back(m_later[i], nullptr);
+    m_later.remove(0, n);
+    putAllOnBar(m_bar->count(), part);
+    if (m_later.isEmpty())
+        m_filler->stop();
 }
 
 QWidget* SheetTabs::RemoveItem(int index)
 {
     if (index < 0 || index >= GetItemCount())
         return nullptr;
+    fill();
     QWidget* w = m_windows[size_t(index)];
     m_windows.erase(m_windows.begin() + index);
     if (w)
@@ -310,6 +365,8 @@ QWidget* SheetTabs::SetItemWindow(int index, QWidget* window)
 
 void SheetTabs::DeleteAllItems()
 {
+    m_later.clear();
+    m_filler->stop();
     const QSignalBlocker block(m_bar);
     for (QWidget* w : m_windows) {
         if (!w)
@@ -326,7 +383,7 @@ void SheetTabs::DeleteAllItems()
 
 int SheetTabs::GetItemCount() const
 {
-    return m_bar->count();
+    return int(m_windows.size());
 }
 
 int SheetTabs::GetCurSel() const
@@ -336,8 +393,11 @@ int SheetTabs::GetCurSel() const
 
 void SheetTabs::SetCurSel(int index)
 {
-    if (index >= -1 && index < GetItemCount())
-        m_bar->setCurrentIndex(index);
+    if (index < -1 || index >= GetItemCount())
+        return;
+    if (index >= m_bar->count())
+        fill();
+    m_bar->setCurrentIndex(index);
 }
 
 QWidget* SheetTabs::GetItemWindow(int index) const
@@ -347,12 +407,17 @@ QWidget* SheetTabs::GetItemWindow(int index) const
 
 QString SheetTabs::GetItemText(int index) const
 {
-    return m_bar->tabText(index);
+    const qsizetype later = qsizetype(index) - m_bar->count();
+    return later >= 0 && later < m_later.size() ? m_later[later] : m_bar->tabText(index);
 }
 
 void SheetTabs::SetItemText(int index, const QString& text)
 {
-    m_bar->setTabText(index, text);
+    const qsizetype later = qsizetype(index) - m_bar->count();
+    if (later >= 0 && later < m_later.size())
+        m_later[later] = text;
+    else
+        m_bar->setTabText(index, text);
 }
 
 int SheetTabs::FindItem(QWidget* window) const

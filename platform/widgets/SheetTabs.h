@@ -13,10 +13,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
 class QStackedWidget;
+class QTimer;
 class QTabBar;
 
 namespace kit {
@@ -63,12 +65,21 @@ signals:
     void currentChanged(int index);
 
 private:
+    static constexpr size_t kTabsAtOnce = 32;   // tabs put on the bar at once, the rest later
+    static constexpr int kFirstFill = 15;       // ms before the rest start, the window shown
+
     int insert(int index, const QString& text, QWidget* window);
     int insertAll(int index, const std::vector<std::pair<QString, QWidget*>>& items);
+    void putOnBar(int at, const QString& text);
+    void putAllOnBar(int first, const std::vector<std::pair<QString, QWidget*>>& items);
+    // Puts on the bar the tabs still waiting for it, `most` of them.
+    void fill(qsizetype most = std::numeric_limits<qsizetype>::max());
 
     QStackedWidget* m_stack;
     QTabBar* m_bar;
     std::vector<QWidget*> m_windows; // per tab
+    QStringList m_later;             // the last tabs' texts, not on the bar yet
+    QTimer* m_filler;
 };
 
 } // namespace kit

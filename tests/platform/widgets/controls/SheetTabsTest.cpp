@@ -141,6 +141,54 @@ TEST_F(KitControlsSheetTabs, PendingTabsGetTheirWindowsWhenFirstShown)
     EXPECT_EQ(tabs.GetItemCount(), 0);
 }
 
+// A workbook's thousand tabs put at the end: the control answers for all of them at once, their
+// texts included, while the bar takes them in parts once the first ones show; choosing, renaming,
+// removing or clearing in the meantime goes as if they all were on it.
+TEST_F(KitControlsSheetTabs, ManyTabsAtTheEndGoOnTheBarInParts)
+{
+    QStringList texts;
+    for (int i = 1; i <= 1000; ++i)
+        texts << QStringLiteral("Folha %1").arg(i);
+    kit::SheetTabs tabs;
+    tabs.resize(500, 300);
+    QSignalSpy changed(&tabs, &kit::SheetTabs::currentChanged);
+    tabs.AddItem(QStringLiteral("Plan1"), new QLabel(QStringLiteral("1")));
+    EXPECT_EQ(tabs.InsertPendingItems(-1, texts), 1);
+    ASSERT_EQ(tabs.GetItemCount(), 1001);
+    EXPECT_LT(tabs.tabBar()->count(), 1001) << "the rest go on the bar later";
+    EXPECT_EQ(tabs.GetItemText(1000), QStringLiteral("Folha 1000"));
+    tabs.SetItemText(900, QStringLiteral("Renomeada"));
+    EXPECT_EQ(tabs.GetItemText(900), QStringLiteral("Renomeada"));
+    showAndFocus(&tabs);
+    for (int wait = 0; wait < 500 && tabs.tabBar()->count() < 1001; ++wait)
+        QTest::qWait(10);
+    ASSERT_EQ(tabs.tabBar()->count(), 1001);
+    for (int i = 1; i <= 1000; ++i)
+        ASSERT_EQ(tabs.tabBar()->tabText(i), i == 900 ? QStringLiteral("Renomeada") : texts[i - 1]) << i;
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_EQ(changed.count(), 1);
+
+    // Chosen before it is on the bar, a tab is put on it at once with all those before it.
+    kit::SheetTabs other;
+    other.InsertPendingItems(-1, texts);
+    other.SetCurSel(700);
+    EXPECT_EQ(other.GetCurSel(), 700);
+    EXPECT_EQ(other.tabBar()->tabText(700), QStringLiteral("Folha 701"));
+    // A tab removed or put in place, the tabs cleared: as if they all were on the bar.
+    kit::SheetTabs third;
+    third.InsertPendingItems(-1, texts);
+    EXPECT_EQ(third.RemoveItem(998), nullptr);
+    EXPECT_EQ(third.GetItemCount(), 999);
+    EXPECT_EQ(third.GetItemText(998), QStringLiteral("Folha 1000"));
+    EXPECT_EQ(third.InsertItem(5, QStringLiteral("Nova"), new QLabel), 5);
+    EXPECT_EQ(third.GetItemText(6), QStringLiteral("Folha 6"));
+    third.InsertPendingItems(-1, texts);
+    third.DeleteAllItems();
+    EXPECT_EQ(third.GetItemCount(), 0);
+    QTest::qWait(40);
+    EXPECT_EQ(third.tabBar()->count(), 0) << "nothing comes after the tabs were cleared";
+}
+
 TEST_F(KitControlsSheetTabs, KeysMoveBetweenTabsAndRemovedWindowsLive)
 {
     kit::SheetTabs tabs;
