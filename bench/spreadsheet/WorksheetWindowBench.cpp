@@ -5,7 +5,7 @@
 //   square   1 000 rows by 1 000 columns;
 //   sparse   two cells, A1 and XFD2 (16 384 columns at once), and A1 and XFD1048576 (the whole
 //            sheet spanned by two cells);
-//   many     a workbook of 400 sheets of 100 rows by 10 columns.
+//   many     workbooks of 400 sheets of 100 rows by 10 columns and of 1 000 sheets of 10 by 5.
 // For each: the engine opening the workbook (the reader program and the hand-over of its result),
 // and the window opening it, from the command to the end of its first painting (the readings of
 // the workbook and of the catalogue of standard variables, the frame, the tabs and the grids, and
@@ -263,6 +263,7 @@ int main(int argc, char** argv)
         {"wide, 10 x 16 384", "baixa.xlsx", cheia(10, 16384)},
         {"square, 1 000 x 1 000", "quadrada.xlsx", cheia(1000, 1000)},
         {"many, 400 sheets of 100 x 10", "muitas.xlsx", cheia(100, 10), 400},
+        {"many, 1000 sheets of 10 x 5", "mil.xlsx", cheia(10, 5), 1000},
         {"sparse, A1 and XFD2", "esparsa.xlsx", duasCelulas(2, 16384)},
         {"sparse, A1 and XFD1048576", "canto.xlsx", duasCelulas(1048576, 16384)},
     };
