@@ -1,5 +1,6 @@
 #include "widgets/SheetTabs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QHash>
@@ -192,6 +193,14 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
     m_bar->setUsesScrollButtons(true);
     m_bar->setElideMode(Qt::ElideNone);
     m_bar->setDocumentMode(true);
+    // The user reaching the bar (keys, wheel, mouse, its scroll arrows) finds every tab on it.
+    m_bar->installEventFilter(this);
+    for (QObject* child : m_bar->children()) {
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+        if (auto* arrow = qobject_cast<QAbstractButton*>(child))
+            connect(arrow, &QAbstractButton::pressed, this, [this] { fill(); });
+    }
     m_filler = new QTimer(this);
     connect(m_filler, &QTimer::timeout, this, [this] {
         fill(kTabsAtOnce * 2);
@@ -220,6 +229,22 @@ SheetTabs::SheetTabs(QWidget* parent) : QWidget(parent), m_stack(new QStackedWid
     });
     addAction(previous);
     addAction(next);
+}
+
+bool SheetTabs::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        fill();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int SheetTabs::InsertItem(int index, const QString& text, QWidget* window)
@@ -271,24 +296,34 @@ int SheetTabs::insertAll(int index, const std::vector<std::pair<QString, QWidget
 {
     fill();
     const int first = index < 0 || index > GetItemCount() ? GetItemCount() : index;
+    auto next = items.begin();
+    // The first tab of an empty control selects itself and says so: who hears it finds that tab
+    // alone, as when the tabs go in one by one.
+    if (GetItemCount() == 0 && next != items.end()) {
+        insert(0, next->first, next->second);
+        ++next;
+    }
+    const int from = std::min(first + int(next - items.begin()), GetItemCount());
     // Still the bar lays all its tabs out at each one put in: a workbook's thousand sheets put at
     // the end go on the bar in parts once the first ones show, the window never waiting for them.
-    const size_t now = first == GetItemCount() ? std::min(items.size(), kTabsAtOnce) : items.size();
-    std::vector<std::pair<QString, QWidget*>> atOnce(items.begin(), items.begin() + std::ptrdiff_t(now));
-    for (auto it = items.begin() + std::ptrdiff_t(now); it != items.end(); ++it) {
-        if (it->second)
-            m_stack->addWidget(it->second);
-        m_windows.push_back(it->second);
-        m_later << it->first;
-    }
-    int at = first;
+    const auto rest = size_t(items.end() - next);
+    const size_t now = from == GetItemCount() ? std::min(rest, kTabsAtOnce) : rest;
+    std::vector<std::pair<QString, QWidget*>> atOnce(next, next + std::ptrdiff_t(now));
+    int at = from;
     for (const auto& [text, window] : atOnce) {
         if (window)
             m_stack->addWidget(window);
         m_windows.insert(m_windows.begin() + at, window);
         ++at;
     }
-    putAllOnBar(first, atOnce);
+    putAllOnBar(from, atOnce);
+    // The tabs on the bar come first, those still waiting for it after them.
+    for (auto it = next + std::ptrdiff_t(now); it != items.end(); ++it) {
+        if (it->second)
+            m_stack->addWidget(it->second);
+        m_windows.push_back(it->second);
+        m_later << it->first;
+    }
     if (!m_later.isEmpty() && !m_filler->isActive())
         m_filler->start(kFirstFill);
     return first;

@@ -64,6 +64,9 @@ signals:
     // The selected tab changed (-1 when none is left).
     void currentChanged(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static constexpr size_t kTabsAtOnce = 32;   // tabs put on the bar at once, the rest later
     static constexpr int kFirstFill = 15;       // ms before the rest start, the window shown
