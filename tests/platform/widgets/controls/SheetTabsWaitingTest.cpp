@@ -34,15 +34,21 @@ void allOnBar(kit::SheetTabs& tabs)
         QTest::qWait(5);
 }
 
+// 200 tabs put in at once on a shown control `width` wide; with `full`, once all are on the bar.
+void showMany(kit::SheetTabs& tabs, int width, bool full)
+{
+    tabs.resize(width, 200);
+    tabs.InsertPendingItems(-1, folhas(200));
+    tabs.show();
+    if (full)
+        allOnBar(tabs);
+}
+
 // Left/Right on the focused bar from the last tab on it go on to the next tab, as on a full bar.
 TEST_F(KitControlsSheetTabsWaiting, RightKeyOnTheBarPassesTheLastTabOnIt)
 {
     const auto right = [](kit::SheetTabs& tabs, bool wait) {
-        tabs.resize(500, 200);
-        tabs.InsertPendingItems(-1, folhas(200));
-        tabs.show();
-        if (wait)
-            allOnBar(tabs);
+        showMany(tabs, 500, wait);
         tabs.SetCurSel(31);
         const bool waiting = tabs.tabBar()->count() < 200;
         QSignalSpy changed(&tabs, &kit::SheetTabs::currentChanged);
@@ -72,17 +78,12 @@ TEST_F(KitControlsSheetTabsWaiting, WheelOnTheBarPassesTheLastTabOnIt)
         return tabs.GetCurSel();
     };
     kit::SheetTabs full;
-    full.resize(500, 200);
-    full.InsertPendingItems(-1, folhas(200));
-    full.show();
-    allOnBar(full);
+    showMany(full, 500, true);
     ASSERT_EQ(full.tabBar()->count(), 200);
     const int expected = roll(full);
 
     kit::SheetTabs tabs;
-    tabs.resize(500, 200);
-    tabs.InsertPendingItems(-1, folhas(200));
-    tabs.show();
+    showMany(tabs, 500, false);
     ASSERT_LT(tabs.tabBar()->count(), 200) << "tabs still wait";
     EXPECT_EQ(roll(tabs), expected);
 }
@@ -99,16 +100,11 @@ TEST_F(KitControlsSheetTabsWaiting, RightArrowScrollsPastTheTabsOnTheBar)
         return right->isEnabled();
     };
     kit::SheetTabs full;
-    full.resize(300, 200);
-    full.InsertPendingItems(-1, folhas(200));
-    full.show();
-    allOnBar(full);
+    showMany(full, 300, true);
     const bool expected = scroll(full);
 
     kit::SheetTabs tabs;
-    tabs.resize(300, 200);
-    tabs.InsertPendingItems(-1, folhas(200));
-    tabs.show();
+    showMany(tabs, 300, false);
     ASSERT_LT(tabs.tabBar()->count(), 200) << "tabs still wait";
     EXPECT_EQ(scroll(tabs), expected) << "the right arrow stops at the last tab on the bar";
 }
