@@ -81,6 +81,14 @@ protected:
         if (drawBase())
             p.drawPrimitive(QStyle::PE_FrameTabBarBase, base);
 
+        // A tab as the bar describes it to the style, greyed when disabled.
+        const auto describe = [this](int index) {
+            QStyleOptionTab option;
+            initStyleOption(&option, index);
+            if (!(option.state & QStyle::State_Enabled))
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            return option;
+        };
         // Left to right, scrolled, as the bar compares its tabs with the room between its arrows.
         const auto logical = [this](const QRect& r) { return QStyle::visualRect(layoutDirection(), rect(), r); };
         const QToolButton* leftButton = findChild<QToolButton*>(QStringLiteral("ScrollLeftButton"), Qt::FindDirectChildrenOnly);
@@ -104,27 +112,14 @@ protected:
                 cutLeft = i;
             else if (r.right() > room.right())
                 cutRight = i;
-            if (i == selected || shown.right() < 0 || shown.left() > width())
-                continue;
-            QStyleOptionTab option;
-            initStyleOption(&option, i);
-            if (!(option.state & QStyle::State_Enabled))
-                option.palette.setCurrentColorGroup(QPalette::Disabled);
-            p.drawControl(QStyle::CE_TabBarTab, option);
+            if (i != selected && shown.right() >= 0 && shown.left() <= width())
+                p.drawControl(QStyle::CE_TabBarTab, describe(i));
         }
         // The selected tab last, over its neighbours.
-        if (selected >= 0) {
-            QStyleOptionTab option;
-            initStyleOption(&option, selected);
-            if (!(option.state & QStyle::State_Enabled))
-                option.palette.setCurrentColorGroup(QPalette::Disabled);
-            p.drawControl(QStyle::CE_TabBarTab, option);
-        }
+        if (selected >= 0)
+            p.drawControl(QStyle::CE_TabBarTab, describe(selected));
         const auto tear = [&](int index, QStyle::SubElement where, QStyle::PrimitiveElement what) {
-            QStyleOptionTab option;
-            initStyleOption(&option, index);
-            if (!(option.state & QStyle::State_Enabled))
-                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            QStyleOptionTab option = describe(index);
             option.rect = rect();
             option.rect = style()->subElementRect(where, &option, this);
             p.drawPrimitive(what, option);

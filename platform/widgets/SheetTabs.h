@@ -33,8 +33,8 @@ public:
     int InsertItem(int index, const QString& text, QWidget* window);
     int AddItem(const QString& text, QWidget* window) { return InsertItem(-1, text, window); }
     // Inserts many tabs at once, in this order from the index (a workbook's thousand sheets): as
-    // InsertItem one by one, without the bar laying all its tabs out again at each; returns the
-    // first one's index.
+    // InsertItem one by one; returns the first one's index. Put at the end, all but the first few
+    // go on the bar in parts once the control has shown, the control answering for all meanwhile.
     int InsertItems(int index, const std::vector<std::pair<QString, QWidget*>>& items);
     // Inserts tabs whose windows are not made yet (a workbook's sheets, each made when first
     // shown): GetItemWindow answers null for them, and the owner gives each its window with

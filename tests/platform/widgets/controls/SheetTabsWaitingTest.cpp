@@ -34,6 +34,15 @@ void allOnBar(kit::SheetTabs& tabs)
         QTest::qWait(5);
 }
 
+// Tabs of these texts, each with a label of its own as its window.
+std::vector<std::pair<QString, QWidget*>> labelled(const QStringList& texts)
+{
+    std::vector<std::pair<QString, QWidget*>> items;
+    for (const QString& t : texts)
+        items.emplace_back(t, new QLabel(t));
+    return items;
+}
+
 // 200 tabs put in at once on a shown control `width` wide; with `full`, once all are on the bar.
 void showMany(kit::SheetTabs& tabs, int width, bool full)
 {
@@ -114,10 +123,8 @@ TEST_F(KitControlsSheetTabsWaiting, RightArrowScrollsPastTheTabsOnTheBar)
 // rename, and every tab ends with its own text and window.
 TEST_F(KitControlsSheetTabsWaiting, HandlerOfTheFirstSelectionSeesTheTabsAsOneByOne)
 {
-    std::vector<std::pair<QString, QWidget*>> items;
     const QStringList texts = folhas(100);
-    for (const QString& t : texts)
-        items.emplace_back(t, new QLabel(t));
+    const auto items = labelled(texts);
     kit::SheetTabs tabs;
     QString read = QStringLiteral("nada");
     int count = -1;
@@ -165,10 +172,8 @@ TEST_F(KitControlsSheetTabsWaiting, HandlerOfTheFirstSelectionChoosesAnotherTab)
 
 TEST_F(KitControlsSheetTabsWaiting, HandlerOfTheFirstSelectionRemovesATab)
 {
-    std::vector<std::pair<QString, QWidget*>> items;
     const QStringList texts = folhas(100);
-    for (const QString& t : texts)
-        items.emplace_back(t, new QLabel(t));
+    const auto items = labelled(texts);
     kit::SheetTabs tabs;
     QWidget* removed = nullptr;
     QObject::connect(&tabs, &kit::SheetTabs::currentChanged, &tabs, [&](int index) {
@@ -197,10 +202,7 @@ TEST_F(KitControlsSheetTabsWaiting, EveryUseWhileTabsWaitIsAsOneByOne)
     tabs.AddItem(QStringLiteral("Plan1"), new QLabel);
     for (const QString& t : texts)
         ref.AddItem(t, new QLabel(t));
-    std::vector<std::pair<QString, QWidget*>> items;
-    for (const QString& t : texts)
-        items.emplace_back(t, new QLabel(t));
-    tabs.InsertItems(-1, items);
+    tabs.InsertItems(-1, labelled(texts));
     ASSERT_LT(tabs.tabBar()->count(), 301);
     const auto same = [&](const char* step) {
         ASSERT_EQ(tabs.GetItemCount(), ref.GetItemCount()) << step;
@@ -247,10 +249,7 @@ TEST_F(KitControlsSheetTabsWaiting, CtrlPageDownFromTheLastTabOnTheBar)
 {
     const auto next = [](kit::SheetTabs& tabs, bool wait) {
         tabs.resize(500, 200);
-        std::vector<std::pair<QString, QWidget*>> items;
-        for (const QString& t : folhas(200))
-            items.emplace_back(t, new QLabel(t));
-        tabs.InsertItems(-1, items);
+        tabs.InsertItems(-1, labelled(folhas(200)));
         tabs.show();
         QApplication::setActiveWindow(&tabs);
         if (wait)
