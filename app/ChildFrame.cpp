@@ -122,7 +122,7 @@ bool CChildFrame::criarCliente(fw::CreateContext& ctx)
     if (!m_pReportView)
         return false;
     m_wndSplitterLista->SetPane(0, 0, m_pReportView, QSize(0, 400));
-    // The photo view comes from a later part; until then its row stays empty.
+    // The photo view comes from a module; until then its row stays empty.
     QWidget* fotos = nullptr;
     if (auto criar = shell::windows().Find(shell::PhotoView))
         fotos = criar(doc, nullptr);

@@ -48,7 +48,7 @@ public:
     bool OnSaveDocument(const QString& path) override;
     void OnCloseDocument() override;
 
-    // The photo view of the document's frame (a later part provides it), or null.
+    // The photo view of the document's frame (a module provides it), or null.
     fw::View* LocalizarVisaoImagem() const;
     // The active view of the main window's active frame (it may belong to another document).
     static fw::View* GetActiveView();
@@ -90,7 +90,7 @@ public:
     bool PreencherUFs();
     bool PreencherMunicipios(int idUF);
 
-    // Shows the photos in the photo view (a later part provides it); the folder ends with "/".
+    // Shows the photos in the photo view (a module provides it); the folder ends with "/".
     void CarregarFotos(const QStringList& names, const QString& folder, const QString& unused);
 
     // The selection of a property type (commands 241 to 250).
@@ -109,7 +109,7 @@ public:
     // Requeries the lookup lists that read the table (after an editor changed its rows).
     void RequeryListas(const QString& table);
 
-    // Editors and dialogs of later parts, the map page, the list of tables.
+    // Editors and dialogs of the modules, the map page, the list of tables.
     void OnEmpresas();
     void OnProfissionais();
     void OnTabelasAuxiliares();

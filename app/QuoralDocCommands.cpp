@@ -69,7 +69,7 @@ void CQuoralDoc::registerCommands()
     onUpdate(fw::ID_FILE_SAVE, [](fw::CmdUI& ui) { ui.Enable(false); });
     onUpdate(fw::ID_FILE_SAVE_AS, [](fw::CmdUI& ui) { ui.Enable(false); });
 
-    // Windows of later parts: disabled while their entry is not registered.
+    // Windows of the modules: disabled while their entry is not registered.
     auto registrada = [this](fw::CommandId, const shell::AnyKey& entry) {
         return [this, entry](fw::CmdUI& ui) {
             ui.Enable(shell::windows().Has(entry) && m_pConnection && m_pConnection->isOpen());

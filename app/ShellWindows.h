@@ -1,5 +1,5 @@
 #pragma once
-// What the property-database document opens from later parts of the program: one table of
+// What the property-database document opens from the program's modules: one table of
 // entries, filled at start-up by each part from its own target (main.cpp calls their
 // registrations; tests register stand-ins). A command whose entry is empty shows disabled, so
 // the shell links none of the windows it opens. Each entry's key, with its signature, is
@@ -71,7 +71,7 @@ inline const Key<std::unique_ptr<fw::DocTemplate>()> TemplateTexto{10, "Template
 inline const Key<std::unique_ptr<fw::DocTemplate>()> TemplateModelo{11, "TemplateModelo"};
 inline const Key<std::unique_ptr<fw::DocTemplate>()> TemplatePlanilha{12, "TemplatePlanilha"};
 
-// Adds command handlers of later parts to each new property-database document.
+// Adds command handlers of the modules to each new property-database document.
 inline const Key<void(fw::Document*)> DocumentHandlers{13, "DocumentHandlers"};
 
 // The valuation-report form on a record form's report row, run modally (the event page's

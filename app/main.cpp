@@ -1,6 +1,6 @@
 // Quoral: start-up and the event loop.
 
-#include "LaterParts.h"
+#include "ModuleWindows.h"
 #include "QuoralApp.h"
 
 #include "framework/Worker.h"
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         std::_Exit(1);
     }
 
-    RegisterLaterParts();
+    RegisterModuleWindows();
     int code;
     {
         CQuoralApp app;

@@ -228,7 +228,7 @@ void CFrmEvento_AbasFrm_Page2::AfterBuild(QGridLayout* pageLayout)
     m_editarLaudo = new QPushButton(QStringLiteral("Editar Laudo de Avaliação"), this);
     setControlId(m_editarLaudo, 3204);
     m_editarLaudo->setAutoDefault(false);
-    // The valuation-report form comes from a later part; until it is registered the button is off.
+    // The valuation-report form comes from a module; until it is registered the button is off.
     m_editarLaudo->setEnabled(shell::windows().Has(shell::EditarLaudo));
     connect(m_editarLaudo, &QPushButton::clicked, this, &CFrmEvento_AbasFrm_Page2::OnEditarLaudo);
     pageLayout->addWidget(m_editarLaudo, 2, 1, Qt::AlignRight | Qt::AlignVCenter);

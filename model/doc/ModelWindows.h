@@ -1,5 +1,5 @@
 #pragma once
-// What the model document opens from later parts of the program: one table of entries, filled
+// What the model document opens from the program's modules: one table of entries, filled
 // at start-up by each part from its own target (tests register stand-ins). A command whose
 // entry is empty shows disabled, so the model document links none of the windows, dialogs and
 // exporters it opens. Each entry's key, with its signature and contract, is declared below and

@@ -1,4 +1,4 @@
-// The frame's and the document's commands: the record form, the windows of later parts, the
+// The frame's and the document's commands: the record form, the windows of the modules, the
 // map page, the database's tables and the model import.
 #include "DatabaseFixture.h"
 
@@ -88,9 +88,9 @@ TEST_F(ShellCommands, EditRefusesFormsUntilTheCompanyIsRegistered)
               QStringLiteral("Antes de utilizar o banco de dados, você deverá cadastrar o responsável técnico de sua empresa!"));
 }
 
-// A command whose window comes from a later part shows disabled until a stand-in is registered,
+// A command whose window comes from a module shows disabled until a stand-in is registered,
 // through the frame (no active view) and through the document (the list active).
-TEST_F(ShellCommands, WindowsOfLaterPartsAreEnabledOnlyWhenRegistered)
+TEST_F(ShellCommands, ModuleWindowsAreEnabledOnlyWhenRegistered)
 {
     CQuoralDoc* doc = abrir();
     selecionar(doc, 1);
@@ -146,7 +146,7 @@ TEST_F(ShellCommands, WindowsOfLaterPartsAreEnabledOnlyWhenRegistered)
     EXPECT_EQ(abertos, (std::vector<int>{dbid::ID_EMPRESAS, dbid::ID_PROFISSIONAIS, dbid::ID_TABELAS_AUXILIARES,
                                          dbid::ID_TABELAS_ENDERECOS, dbid::ID_TABELAS_ENDERECOS,
                                          dbid::ID_TABELAS_AUXILIARES, dbid::ID_GEOCODIFICAR, dbid::ID_CONECTAR_WEB}));
-    // Commands of later parts that the list's chain does not run stay disabled.
+    // Commands of the modules that the list's chain does not run stay disabled.
     frame->SetActiveView(nullptr);
     for (int id : {fw::ID_EDIT_FIND, dbid::ID_CRIAR_MODELO, dbid::ID_EXPORTAR_PLANILHAS, dbid::ID_IMPORTAR_PLANILHA,
                    dbid::ID_VISUALIZAR_LAUDO})

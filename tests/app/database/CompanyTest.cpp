@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        // The companies and professionals editor, as a later part registers it.
+        // The companies and professionals editor, as its module registers it.
         registrar(shell::EmpresasProfissionais, [this](const sql::Connection&, int tabela, shell::Requery) {
             editores.push_back(tabela);
             return fw::IDOK;

@@ -6,7 +6,7 @@
 
 #include "../frame/ShellFixture.h"
 
-#include "LaterParts.h"
+#include "ModuleWindows.h"
 #include "../../model/doc/ModelDocFixture.h"
 // The calculated model of the report tests; its script helpers are not used here.
 #define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        RegisterLaterParts();
+        RegisterModuleWindows();
         const QString bin = makeProgramFolder(true, true);
         // The catalogue, the statistical tables and the calculation libraries, as installed.
         for (const char* file : {"ListaVar.dat", "stdt.dat", "durbwat.dat", "libcorvalt.so", "libfronteq.so", "libvtqRNA.so"})

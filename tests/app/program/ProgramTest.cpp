@@ -1,4 +1,4 @@
-// The whole program on the offscreen platform: every later part registered as the program does,
+// The whole program on the offscreen platform: every module registered as the program does,
 // the real main frame and ribbon, a model written by the core and the real model windows.
 // What is checked here crosses the parts: which control issues each command, the routes to the
 // model windows, and which window takes over when one closes.

@@ -3,7 +3,7 @@
 
 #include "../frame/ShellFixture.h"
 
-#include "LaterParts.h"
+#include "ModuleWindows.h"
 #include "ShellWindows.h"
 
 #include "model/doc/ModelWindows.h"
@@ -45,7 +45,7 @@ class WindowKeys : public shelltest::ShellTest {};
 
 TEST_F(WindowKeys, EveryDeclaredKeyIsRegisteredAfterStartUp)
 {
-    RegisterLaterParts();
+    RegisterModuleWindows();
     makeProgramFolder(true, true);
     ASSERT_TRUE(start());
 

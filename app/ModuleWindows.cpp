@@ -1,4 +1,4 @@
-#include "LaterParts.h"
+#include "ModuleWindows.h"
 
 #include "exchange/Comandos.h"
 #include "forms/Openers.h"
@@ -13,7 +13,7 @@
 #include "reports/form/FrmUP.h"
 #include "reports/photos/RegistrarFotos.h"
 
-void RegisterLaterParts()
+void RegisterModuleWindows()
 {
     static bool done = false;
     if (done)

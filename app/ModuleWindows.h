@@ -1,6 +1,6 @@
 #pragma once
-// The later parts of the program (record forms, grids, reports, data exchange, the model
+// The program's modules (record forms, grids, reports, data exchange, the model
 // documents) register their windows, document templates and document commands in the shell's
 // tables, each from its own library, before the application starts.
 
-void RegisterLaterParts();
+void RegisterModuleWindows();
