@@ -624,8 +624,19 @@ void CellGrid::updateFrozen()
         });
         connect(header, &GridFilterHeader::filterTextChanged, this, &CellGrid::onFilterText);
         connect(header, &GridFilterHeader::filterLeft, this, [this] { setFocus(Qt::OtherFocusReason); });
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
-        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        // The grid's rows decide where both parts stand. The frozen part is laid out on its own
+        // and may still have fewer rows than the grid (rows just added): a value it took then is
+        // its range's clamp, not a scroll, so it follows the grid again once its range grows.
+        QScrollBar* rows = verticalScrollBar();
+        QScrollBar* frozenRows = m_frozen->verticalScrollBar();
+        connect(rows, &QScrollBar::valueChanged, frozenRows, &QScrollBar::setValue);
+        connect(frozenRows, &QScrollBar::rangeChanged, this, [rows, frozenRows] { frozenRows->setValue(rows->value()); });
+        connect(frozenRows, &QScrollBar::valueChanged, this, [rows, frozenRows](int value) {
+            if (frozenRows->maximum() == rows->maximum())
+                rows->setValue(value);
+            else
+                frozenRows->setValue(rows->value());
+        });
     }
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setSelectionMode(selectionMode());

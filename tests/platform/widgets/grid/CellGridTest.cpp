@@ -642,6 +642,55 @@ TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
     EXPECT_TRUE(grid.hasFocus());
 }
 
+// Rows appended while the grid does not paint, the view then taken to the last: the frozen part
+// shows the same rows as the cells beside it, so a row number always names its row.
+TEST(KitGridFrozen, TheFrozenPartFollowsRowsAddedWhileTheGridDoesNotPaint)
+{
+    CellGrid grid;
+    Sample::build(grid, 1);
+    grid.FreezeColumns(3);
+    grid.resize(520, 300);
+    grid.show();
+    grid.setFocus();
+    settle();
+    auto* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    grid.setUpdatesEnabled(false);
+    for (int i = 0; i < 504; ++i) {
+        const int row = grid.AppendRow();
+        grid.SetItemInt(row, 0, row + 1);
+        grid.EnsureVisible(row, 3);
+    }
+    grid.setUpdatesEnabled(true);
+    grid.EnsureVisible(grid.GetRowCount() - 1, 3);
+    settle();
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    const auto sameRows = [&] {
+        return frozen->verticalScrollBar()->value() == grid.verticalScrollBar()->value() &&
+               frozen->rowAt(0) == grid.rowAt(0) && frozen->rowAt(frozen->viewport()->height() - 1) ==
+                                                        grid.rowAt(grid.viewport()->height() - 1);
+    };
+    EXPECT_TRUE(sameRows()) << frozen->rowAt(0) << " beside " << grid.rowAt(0);
+    // Back up by the keyboard, and down by the wheel over the frozen part.
+    grid.SetCurSel(grid.GetRowCount() - 1, 3);
+    for (int i = 0; i < 3; ++i)
+        key(&grid, Qt::Key_PageUp);
+    EXPECT_TRUE(sameRows());
+    QWheelEvent wheel(QPointF(10, 40), frozen->viewport()->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frozen->viewport(), &wheel);
+    settle();
+    EXPECT_TRUE(sameRows());
+    // Rows taken away pull both parts up together.
+    std::vector<int> rows;
+    for (int row = 10; row < grid.GetRowCount(); ++row)
+        rows.push_back(row);
+    grid.RemoveRows(rows);
+    settle();
+    EXPECT_TRUE(sameRows());
+    EXPECT_EQ(frozen->rowAt(0), 0);
+}
+
 TEST(KitGridMerge, AMergedBlockActsAsItsFirstCellAndMovesWithItsRows)
 {
     CellGrid grid;
