@@ -364,17 +364,38 @@ private:
     }
 };
 
+// The parts the manifest lists as encrypted. A document saved under a password encrypts its
+// content and styles; one whose macro library alone has a password encrypts only that library.
+std::set<std::string> encryptedParts(std::string_view manifest) {
+    std::set<std::string> parts;
+    XmlScanner scan(manifest);
+    XmlNode n;
+    std::string entry;
+    while (scan.next(n)) {
+        if (n.type == XmlNode::Text) continue;
+        if (n.name == "manifest:file-entry") {
+            entry = n.type == XmlNode::Start ? xmlText(xmlAttribute(n.attrs, "manifest:full-path").value_or("")) : "";
+            if (entry.starts_with("./")) entry.erase(0, 2);
+        } else if (n.name == "manifest:encryption-data" && n.type != XmlNode::End && !entry.empty()) {
+            parts.insert(entry);
+        }
+    }
+    return parts;
+}
+
 }  // namespace
 
 PreparedPackage prepareOds(std::string_view bytes, OdsContent& out) {
     ZipPackage zip(bytes);
-    // A document saved under a password lists how each part is encrypted in its manifest.
+    const ZipPackage::Part* content = zip.find("content.xml");
+    // Protected is a document whose sheets cannot be read without the password: its content or
+    // styles encrypted, or the whole package sealed in one encrypted part (no content.xml at all).
     if (const ZipPackage::Part* manifest = zip.find("META-INF/manifest.xml")) {
         zip.checkUnpackedSize({manifest});
-        if (zip.unpack(*manifest).find("encryption-data") != std::string::npos)
+        const std::set<std::string> encrypted = encryptedParts(zip.unpack(*manifest));
+        if (encrypted.count("content.xml") || encrypted.count("styles.xml") || (!content && !encrypted.empty()))
             throw PasswordError("ela está protegida por senha");
     }
-    const ZipPackage::Part* content = zip.find("content.xml");
     if (!content) throw std::runtime_error("o pacote não contém o conteúdo das planilhas (content.xml)");
     const ZipPackage::Part* styles = zip.find("styles.xml");
     zip.checkUnpackedSize({content, styles});

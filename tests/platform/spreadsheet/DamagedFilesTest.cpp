@@ -1009,4 +1009,58 @@ TEST(SpreadsheetDamagedFilesTest, AnOdsPackageIsKnownWhereverItsMediaTypeStands)
     }
 }
 
+// An .ods is protected only when its sheets cannot be read without the password. A workbook whose
+// macro library alone has one (the suite opens it without asking) reads whole; the same manifest
+// naming the content or the styles as encrypted, or a package sealed whole, is refused as protected.
+TEST(SpreadsheetDamagedFilesTest, AnOdsIsProtectedOnlyWhenItsSheetsAreEncrypted) {
+    std::ifstream in(std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/macro_senha.ods", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string file = ss.str();
+    try {
+        const std::vector<std::string> cells = shown(*parseWorkbook(file));
+        const std::vector<std::string> want = {"sheet 1 \"Dados\"",
+                                               "sheet 1 1,1 kind 3 0 \"Área\"",
+                                               "sheet 1 1,2 kind 3 0 \"Preço\"",
+                                               "sheet 1 2,1 kind 1 120.5",
+                                               "sheet 1 2,2 kind 1 310000",
+                                               "sheet 1 3,1 kind 1 85",
+                                               "sheet 1 3,2 kind 1 205000",
+                                               "sheet 1 4,1 kind 1 210.25",
+                                               "sheet 1 4,2 kind 1 545000"};
+        EXPECT_EQ(cells, want);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "refused: " << e.what();
+    }
+
+    const std::string module = "manifest:full-path=\"Basic/Standard/Module1.xml\"";
+    auto encrypting = [&](const std::string& part) {
+        return withParts(file, {{"META-INF/manifest.xml", [&](std::string& x) {
+                                     insertAfter(x, module, "manifest:full-path=\"" + part + "\"", true);
+                                 }}});
+    };
+    std::vector<ZipEntry> sealed = {
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", std::nullopt},
+        {"META-INF/manifest.xml", "", std::nullopt},
+        {"encrypted-package", std::string(512, '\x5a'), std::nullopt},
+    };
+    for (const ZipEntry& p : unpacked(file))
+        if (p.name == "META-INF/manifest.xml") sealed[1].data = p.data;
+    insertAfter(sealed[1].data, module, "manifest:full-path=\"encrypted-package\"", true);
+    const Damage files[] = {
+        {"content encrypted", encrypting("content.xml")},
+        {"styles encrypted", encrypting("styles.xml")},
+        {"sealed whole", storePackage(sealed).bytes},
+    };
+    for (const Damage& f : files) {
+        SCOPED_TRACE(f.what);
+        try {
+            parseWorkbook(f.bytes);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("protegida por senha"), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
