@@ -13,6 +13,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <limits>
 
 using namespace sql;
 
@@ -209,6 +210,14 @@ TEST_F(WriteCheck, OnlyARealChangeByAnotherIsAConflictOnBothPaths)
          {"Data"}, "Data = '2024-05-02 10:00:00'", "Data = '2024-03-02'"},
         {"a NULL the other filled", "'Bia', NULL, 1, 0, NULL", "Obs = 'dele'", {{"Obs", "meu"}}, {"Obs"},
          "Obs = 'meu'", "Obs = 'dele'"},
+        {"a real rewritten through its text form", "'Bia', 'x', 0.1 + 0.2, 0, NULL",
+         "Valor = CAST(CAST(Valor AS TEXT) AS REAL)", {{"Valor", 4.5}}, {}, "Valor = 4.5", ""},
+        {"a real really changed", "'Bia', 'x', 0.3, 0, NULL", "Valor = 0.31", {{"Valor", 4.5}}, {"Valor"},
+         "Valor = 4.5", "Valor = 0.31"},
+        {"a real changed past the digits a form shows", "'Bia', 'x', 0.3, 0, NULL", "Valor = 0.3001", {{"Valor", 4.5}},
+         {"Valor"}, "Valor = 4.5", "Valor = 0.3001"},
+        {"a real the other wrote as a text", "'Bia', 'x', 0.3, 0, NULL", "Valor = '0,3'", {{"Valor", 4.5}}, {"Valor"},
+         "Valor = 4.5", "Valor = '0,3'"},
     };
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         for (const auto& c : cases) {
@@ -293,10 +302,12 @@ TEST_F(WriteCheck, ADeletionOfARowChangedSinceItWasReadIsRefused)
 {
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         SCOPED_TRACE(nameOf(path));
-        other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, NULL, 'x')"));
+        other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs, Valor) VALUES (1, NULL, 'x', 0.1 + 0.2)"));
         User user(path, *this);
         user.read();
-        other.exec(QStringLiteral("UPDATE Ficha SET Nome = '', Obs = 'y'")); // '' is no change, 'y' is
+        // '' is no change, nor a real rewritten through its text form (0.30000000000000004 as 0.3); 'y' is.
+        other.exec(QStringLiteral("UPDATE Ficha SET Nome = '', Obs = 'y', Valor = CAST(CAST(Valor AS TEXT) AS REAL)"));
+        ASSERT_TRUE(holds(QStringLiteral("Valor = 0.3")));
         const Outcome o = user.remove();
         EXPECT_EQ(o.code, DB_E_CONCURRENCYVIOLATION);
         EXPECT_EQ(o.columns, QStringList{QStringLiteral("Obs")});
@@ -381,6 +392,15 @@ TEST(SameForUser, Table)
         {i(5), r(5.0), ColumnKind::Real, true},
         {i(5), r(5.5), ColumnKind::Real, false},
         {i(9007199254740993), r(9007199254740992.0), ColumnKind::Real, false},
+        {r(0.1 + 0.2), r(0.3), ColumnKind::Real, true},
+        {r(1.0 / 3.0), r(0.333333333333333), ColumnKind::Real, true},
+        {r(1234567.891234567), r(1234567.89123457), ColumnKind::Currency, true},
+        {r(3.0000000000000004), i(3), ColumnKind::Real, true},
+        {r(0.3), r(0.31), ColumnKind::Real, false},
+        {r(0.3), r(0.30000000000001), ColumnKind::Real, false},
+        {r(-0.0), r(0.0), ColumnKind::Real, true},
+        {r(1e300), r(std::numeric_limits<double>::infinity()), ColumnKind::Real, false},
+        {r(0.3), t("0.3"), ColumnKind::Real, false},
         {t("5"), i(5), ColumnKind::Text, false},
         {t("J\xE9"), t("J\xE9"), ColumnKind::Text, true},
         {t("J\xE9"), t("J\xE8"), ColumnKind::Text, false},
