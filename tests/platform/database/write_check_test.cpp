@@ -244,12 +244,13 @@ TEST_F(WriteCheck, OnlyARealChangeByAnotherIsAConflictOnBothPaths)
 }
 
 // A row whose Id another program changed is not said to be deleted: the row that now holds the
-// same data is named. A row really gone names none.
+// same data is named. A row really gone names none, even when a copy of it holds the same data.
 TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
 {
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         SCOPED_TRACE(nameOf(path));
-        other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, 'Bia', 'x'), (2, 'Cris', 'y')"));
+        other.exec(QStringLiteral("DELETE FROM Ficha; DELETE FROM sqlite_sequence; "
+                                  "INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, 'Bia', 'x'), (2, 'Cris', 'y')"));
         User user(path, *this);
         user.read();
         other.exec(QStringLiteral("UPDATE Ficha SET Id = 40 WHERE Id = 1"));
@@ -270,6 +271,18 @@ TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
         EXPECT_FALSE(o.sameDataKey.isValid());
         EXPECT_EQ(user.remove().code, DB_E_DELETEDROW);
         EXPECT_EQ(other.value(QStringLiteral("SELECT Nome FROM Ficha WHERE Id = 40")), StoredValue::text(QStringLiteral("Bia")));
+
+        // A row deleted while a copy made before holds the same data: the copy is no row it became.
+        other.exec(QStringLiteral("INSERT INTO Ficha (Nome, Obs) VALUES ('Duda', 'z'), ('Duda', 'z')"));
+        const int copia = int(other.value(QStringLiteral("SELECT MAX(Id) FROM Ficha")).integer);
+        user.read(copia - 1);
+        other.exec(QStringLiteral("DELETE FROM Ficha WHERE Id = %1").arg(copia - 1));
+        o = user.save({{"Nome", "Ana"}});
+        EXPECT_EQ(o.code, DB_E_DELETEDROW);
+        EXPECT_FALSE(o.sameDataKey.isValid()) << o.sameDataKey.toInt();
+        EXPECT_EQ(user.remove().code, DB_E_DELETEDROW);
+        EXPECT_TRUE(other.value(QStringLiteral("SELECT Nome FROM Ficha WHERE Id = %1").arg(copia)) ==
+                    StoredValue::text(QStringLiteral("Duda")));
     }
 }
 
