@@ -19,7 +19,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -240,22 +239,6 @@ std::vector<DadosPlanilhaImportacao> VerificarPlanilhas(ISpreadsheetEngine& engi
     return out;
 }
 
-QDateTime ParseDataTexto(const QString& input)
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(?:(\d{1,2})[/.](\d{1,2})[/.](\d{4})|(\d{4})-(\d{1,2})-(\d{1,2}))(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(input);
-    if (!m.hasMatch())
-        return {};
-    const bool iso = !m.captured(4).isEmpty();
-    const QDate date(m.captured(iso ? 4 : 3).toInt(), m.captured(iso ? 5 : 2).toInt(), m.captured(iso ? 6 : 1).toInt());
-    const QTime time(m.captured(7).isEmpty() ? 0 : m.captured(7).toInt(), m.captured(8).isEmpty() ? 0 : m.captured(8).toInt(),
-                     m.captured(9).isEmpty() ? 0 : m.captured(9).toInt());
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
-}
-
 QStringList ListarPlanilhasPasta(const QString& folder)
 {
     QStringList out;
@@ -447,7 +430,7 @@ struct CImportadorPlanilhas::Impl {
             if (trim)
                 t = t.trimmed();
         }
-        QDateTime dt = ParseDataTexto(t);
+        QDateTime dt = sql::dateFromText(t);
         if (!dt.isValid()) {
             dt = QDateTime::currentDateTime();
             dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
@@ -824,17 +807,14 @@ struct CImportadorPlanilhas::Impl {
         }
         case Read::YesNo: {
             // An empty cell is no answer, never a yes; a number is a yes when it is not 0 (0.5
-            // too), a text when it says so.
+            // too), a text when it says so or holds such a number ("1", "0,5"), as a form reads
+            // a yes/no another program stored as text.
             const int k = kind(ws, r, c);
             bool sim = false;
             if (k == CellInteger || k == CellReal)
                 sim = ws.GetReal(r, c) != 0.0;
-            else if (k == CellText) {
-                static const QStringList chavesSim = {ChaveNome(QStringLiteral("Sim")), ChaveNome(QStringLiteral("S")),
-                                                      ChaveNome(QStringLiteral("Verdadeiro")),
-                                                      ChaveNome(QStringLiteral("True"))};
-                sim = chavesSim.contains(ChaveNome(q(ws.GetText(r, c))));
-            }
+            else if (k == CellText)
+                sim = sql::truthFromText(q(ws.GetText(r, c)));
             v[o] = yes(sim);
             break;
         }

@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <string>
 
 namespace sql {
@@ -132,6 +134,21 @@ bool integerFitsReal(qint64 v)
     return v >= -limit && v <= limit;
 }
 
+// A text in a column of numbers or yes/no reads as its writer meant it ("12,5", "Sim"), as the row
+// accessors read it; one that is no number keeps `sqlite`, SQLite's own reading of it.
+qint64 intOfText(const QString& text, ColumnKind kind, qint64 sqlite)
+{
+    if (kind == ColumnKind::Bool)
+        return truthFromText(text) ? 1 : 0;
+    const std::optional<double> n = numberFromText(text);
+    return n && std::fabs(*n) < 9.2e18 ? qint64(*n) : sqlite;
+}
+
+double realOfText(const QString& text, double sqlite)
+{
+    return numberFromText(text).value_or(sqlite);
+}
+
 void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repeated)
 {
     // The cell as stored is kept where the column's form would lose it, before any reading of
@@ -142,9 +159,14 @@ void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repe
         c.exact[c.nulls.size()] = st.stored(col);
     const bool isNull = cls == StoredValue::Null;
     c.nulls.push_back(isNull);
+    const bool text = cls == StoredValue::Text;
     switch (c.store) {
-    case ColumnData::Ints: c.ints.push_back(isNull ? 0 : st.columnInt(col)); break;
-    case ColumnData::Reals: c.reals.push_back(isNull ? 0.0 : st.columnDouble(col)); break;
+    case ColumnData::Ints:
+        c.ints.push_back(isNull ? 0 : text ? intOfText(st.columnText(col), c.kind, st.columnInt(col)) : st.columnInt(col));
+        break;
+    case ColumnData::Reals:
+        c.reals.push_back(isNull ? 0.0 : text ? realOfText(st.columnText(col), st.columnDouble(col)) : st.columnDouble(col));
+        break;
     case ColumnData::Texts: c.texts.push_back(isNull ? QString() : repeated.read(st, col)); break;
     case ColumnData::Vars: c.vars.push_back(st.value(col)); break;
     }
@@ -270,9 +292,10 @@ void ColumnData::append(const QVariant& stored)
 {
     const bool isNull = stored.isNull() || !stored.isValid();
     nulls.push_back(isNull);
+    const bool text = stored.typeId() == QMetaType::QString;
     switch (store) {
-    case Ints: ints.push_back(isNull ? 0 : stored.toLongLong()); break;
-    case Reals: reals.push_back(isNull ? 0.0 : stored.toDouble()); break;
+    case Ints: ints.push_back(isNull ? 0 : text ? intOfText(stored.toString(), kind, 0) : stored.toLongLong()); break;
+    case Reals: reals.push_back(isNull ? 0.0 : text ? realOfText(stored.toString(), 0.0) : stored.toDouble()); break;
     case Texts: texts.push_back(isNull ? QString() : stored.toString()); break;
     case Vars: vars.push_back(stored); break;
     }
@@ -295,9 +318,10 @@ void ColumnData::set(std::size_t row, const StoredValue& v)
     const bool isNull = v.isNull();
     nulls[row] = isNull;
     const QVariant value = v.toVariant();
+    const bool text = v.cls == StoredValue::Text;
     switch (store) {
-    case Ints: ints[row] = isNull ? 0 : value.toLongLong(); break;
-    case Reals: reals[row] = isNull ? 0.0 : value.toDouble(); break;
+    case Ints: ints[row] = isNull ? 0 : text ? intOfText(value.toString(), kind, value.toLongLong()) : value.toLongLong(); break;
+    case Reals: reals[row] = isNull ? 0.0 : text ? realOfText(value.toString(), value.toDouble()) : value.toDouble(); break;
     case Texts: texts[row] = isNull ? QString() : value.toString(); break;
     case Vars: vars[row] = value; break;
     }
@@ -349,7 +373,7 @@ QVariant ColumnData::get(std::size_t row) const
     case Reals: return QVariant(reals[row]);
     case Texts:
         if (kind == ColumnKind::DateTime) {
-            const QDateTime dt = fromDbDateTime(texts[row]);
+            const QDateTime dt = dateFromText(texts[row]);
             return dt.isValid() ? QVariant(dt) : QVariant(texts[row]);
         }
         return QVariant(texts[row]);

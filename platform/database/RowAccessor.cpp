@@ -472,8 +472,8 @@ qint64 RowAccessor::CurrentRowId() const
 
 namespace {
 
-// SQLite's own conversions of a stored value, so that a value read through a buffer is the same
-// whether it comes from a statement or from what the accessor remembers of the row.
+// The conversions of a stored value, so that a value read through a buffer is the same whether it
+// comes from a statement or from what the accessor remembers of the row.
 double realOf(const QVariant& raw)
 {
     switch (raw.typeId()) {
@@ -481,8 +481,11 @@ double realOf(const QVariant& raw)
     case QMetaType::LongLong: return double(raw.toLongLong());
     case QMetaType::Double: return raw.toDouble();
     default: {
-        // A text gives its leading number (0 when it has none), as SQLite reads it.
+        // A text that is a number as its writer wrote it ("12,5") is that number; any other gives
+        // its leading number (0 when it has none), as SQLite reads it.
         const QString text = raw.typeId() == QMetaType::QByteArray ? QString::fromUtf8(raw.toByteArray()) : raw.toString();
+        if (const std::optional<double> n = numberFromText(text))
+            return *n;
         const QStringView t = QStringView(text).trimmed();
         qsizetype i = 0;
         auto digits = [&t, &i] {
@@ -594,9 +597,12 @@ void readValue(const RowAccessor::Binding& b, const QVariant& raw)
             *static_cast<std::uint8_t*>(b.value) = std::uint8_t(i);
         break;
     }
-    case DBTYPE_BOOL:
-        *static_cast<std::int16_t*>(b.value) = realOf(raw) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
+    case DBTYPE_BOOL: {
+        const bool text = raw.typeId() == QMetaType::QString;
+        *static_cast<std::int16_t*>(b.value) =
+            (text ? truthFromText(raw.toString()) : realOf(raw) != 0.0) ? VARIANT_TRUE : VARIANT_FALSE;
         break;
+    }
     case DBTYPE_R4: *static_cast<float*>(b.value) = float(realOf(raw)); break;
     case DBTYPE_R8: *static_cast<double*>(b.value) = realOf(raw); break;
     case DBTYPE_WSTR: {
@@ -610,7 +616,7 @@ void readValue(const RowAccessor::Binding& b, const QVariant& raw)
         break;
     }
     case DBTYPE_DBTIMESTAMP: {
-        const QDateTime dt = fromDbDateTime(textOf(raw));
+        const QDateTime dt = raw.typeId() == QMetaType::QString ? dateFromText(raw.toString()) : fromDbDateTime(textOf(raw));
         if (!dt.isValid()) {
             setStatus(DBSTATUS_E_CANTCONVERTVALUE);
             setLength(0);

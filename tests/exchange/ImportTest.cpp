@@ -88,13 +88,8 @@ protected:
     QString m_fotos;
 };
 
-TEST(ExchangeImportText, DateTextsAndFileKinds)
+TEST(ExchangeImportText, FileKinds)
 {
-    EXPECT_EQ(ParseDataTexto("05/03/2014"), QDateTime(QDate(2014, 3, 5), QTime(0, 0)));
-    EXPECT_EQ(ParseDataTexto("05.03.2014 10:30"), QDateTime(QDate(2014, 3, 5), QTime(10, 30)));
-    EXPECT_EQ(ParseDataTexto("2014-03-05 10:30:15"), QDateTime(QDate(2014, 3, 5), QTime(10, 30, 15)));
-    EXPECT_FALSE(ParseDataTexto("31/02/2014").isValid());
-    EXPECT_FALSE(ParseDataTexto("amanhã").isValid());
     EXPECT_EQ(TipoArquivo("/a/B.XLSX"), 1);
     EXPECT_EQ(TipoArquivo("/a/b.xls"), 0);
     EXPECT_EQ(TipoArquivo("/a/b.ods"), 2);
@@ -851,8 +846,8 @@ TEST_F(ExchangeImport, APhotoThatIsNoPictureIsToldApartFromOneNotCopied)
                            "fotos.xlsx, Apartamento, linha 8: foto \"foto1.png\" não pôde ser copiada."}));
 }
 
-// The houses' parking cell is a yes for a number other than 0 (a fraction too) and for a text that
-// says yes; 0, an empty cell and any other text are a no.
+// The houses' parking cell is a yes for a number other than 0 (a fraction too), written as a
+// number or as a text, and for a text that says yes; 0, an empty cell and any other text are a no.
 TEST_F(ExchangeImport, TheParkingCellIsYesOnlyWhenItSaysSo)
 {
     const QString folder = fixtures();
@@ -868,6 +863,10 @@ TEST_F(ExchangeImport, TheParkingCellIsYesOnlyWhenItSaysSo)
         {"1", [](ISpreadsheetWorksheet& ws) { ws.PutInteger(6, 70, 1); }, -1},
         {"0", [](ISpreadsheetWorksheet& ws) { ws.PutInteger(6, 70, 0); }, 0},
         {"an empty text", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, ""); }, 0},
+        {"the text 1", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "1"); }, -1},
+        {"the text 0,5", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "0,5"); }, -1},
+        {"the text 0", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "0"); }, 0},
+        {"another word", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "talvez"); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

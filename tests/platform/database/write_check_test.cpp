@@ -243,6 +243,44 @@ TEST_F(WriteCheck, OnlyARealChangeByAnotherIsAConflictOnBothPaths)
     }
 }
 
+// Numbers, yes/no and dates another program stored as texts read on both paths as the list shows
+// them ("12,5" is 12.5, never 12; "Sim" is a yes; "01/03/2024" is that day), and a save that does
+// not touch them leaves them as stored.
+TEST_F(WriteCheck, TextsAnotherProgramStoredReadAsTheListShowsThem)
+{
+    const struct {
+        const char* values; // Valor, Ativo, Data as the other program wrote them
+        double valor;
+        bool ativo;
+        QDateTime data;
+    } cases[] = {
+        {"'12,5', 'Sim', '01/03/2024'", 12.5, true, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+        {"'1.234,56', ' não ', '15/12/2023 14:30'", 1234.56, false, QDateTime(QDate(2023, 12, 15), QTime(14, 30))},
+        {"'0,5', 'S', '2024-03-01'", 0.5, true, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+    };
+    for (const Path path : {Path::Accessor, Path::Recordset}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(path)) + ": " + c.values);
+            other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Valor, Ativo, Data) VALUES (1, 'Bia', %1)")
+                           .arg(QString::fromUtf8(c.values)));
+            User user(path, *this);
+            user.read();
+            if (path == Path::Accessor) {
+                EXPECT_EQ(user.acc.m_Valor, c.valor);
+                EXPECT_EQ(user.acc.m_Ativo != 0, c.ativo);
+                EXPECT_EQ(user.acc.m_status[5], DBSTATUS_S_OK);
+                EXPECT_EQ(fromTimestamp(user.acc.m_Data), c.data);
+            } else {
+                EXPECT_EQ(user.rs.value(QStringLiteral("Valor")).toDouble(), c.valor);
+                EXPECT_EQ(user.rs.value(QStringLiteral("Ativo")).toBool(), c.ativo);
+                EXPECT_EQ(user.rs.value(QStringLiteral("Data")).toDateTime(), c.data);
+            }
+            EXPECT_EQ(user.save({{"Nome", "Ana"}}).code, S_OK);
+            EXPECT_TRUE(holds(QStringLiteral("Nome = 'Ana' AND (Valor, Ativo, Data) = (%1)").arg(QString::fromUtf8(c.values))));
+        }
+    }
+}
+
 // A row whose Id another program changed is not said to be deleted: the row that now holds the
 // same data is named. A row really gone names none, even when a copy of it holds the same data.
 TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
