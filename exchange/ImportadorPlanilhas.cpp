@@ -9,6 +9,7 @@
 #include "db/LookupHelpers.h"
 #include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
+#include "forms/PageTables.h"
 #include "framework/Numbers.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
@@ -65,8 +66,32 @@ QString parteDaLinha(const QString& table)
         {QStringLiteral("TabAux_Condominio"), QStringLiteral("o condomínio")},
         {QStringLiteral("TabAux_Vistoria"), QStringLiteral("a vistoria")},
         {QStringLiteral("TabAux_Laudo_Avaliacao"), QStringLiteral("o laudo de avaliação")},
+        {QStringLiteral("TabAux_Profissionais"), QStringLiteral("o profissional")},
     };
     return partes.value(table, QStringLiteral("o imóvel"));
+}
+
+// A column as the user knows it: the label the record forms show for it (the professionals'
+// register shows the CREA as such), else its words ("Nome_Condominio" as "Nome Condominio"); empty
+// for a reserved column, which holds nothing a user sees.
+QString rotuloDoCampo(const QString& table, const exchange::DbColumn& col)
+{
+    const QString name = QString::fromLatin1(col.name);
+    if (name.startsWith(QLatin1String("Reservado")))
+        return QString();
+    if (table == u"TabAux_Profissionais" && name == u"CREA")
+        return name;
+    const QString label = forms::FormFieldName(table, col.ordinal);
+    return label.isEmpty() ? QString(name).replace(u'_', u' ') : label;
+}
+
+// The same, by the column's name.
+QString rotuloDoCampo(const QString& table, const QString& column)
+{
+    for (const exchange::DbColumn& c : exchange::Columns(table))
+        if (column == QLatin1String(c.name))
+            return rotuloDoCampo(table, c);
+    return QString();
 }
 
 // The part a professional plays in a row, by the column that names them, for the importer's
@@ -299,10 +324,15 @@ QString MensagemImportacao(const ResultadoImportacao& res)
         QHash<QString, QStringList> campos;
         for (const QString& campo : res.camposNaoTrazidos) {
             const QString tabela = campo.section(u'.', 0, 0);
+            const bool nomeDoCondominio = campo == u"TabAux_Condominio.Nome_Condominio";
+            QString nome = nomeDoCondominio ? QStringLiteral("Nome do condomínio") : rotuloDoCampo(tabela, campo.section(u'.', 1));
+            // A reserved column is nothing the user misses.
+            if (nome.isEmpty())
+                continue;
             if (!campos.contains(tabela))
                 tabelas << tabela;
-            QString nome = campo.section(u'.', 1);
-            if (campo == u"TabAux_Condominio.Nome_Condominio")
+            nome = u'"' + nome + u'"';
+            if (nomeDoCondominio)
                 nome += QStringLiteral(" (tomado do nome do condomínio do endereço)");
             campos[tabela] << nome;
         }
@@ -411,10 +441,14 @@ struct CImportadorPlanilhas::Impl {
         const int max = limite(col);
         if (t.size() <= max)
             return t;
-        const QString line = QStringLiteral("%1, %2, linha %3: %4.%5 tem %6 caracteres; gravados os %7 primeiros.")
+        // The field by its label and the part of the row it belongs to ("Nº" do endereço).
+        QString parte = parteDaLinha(table);
+        parte = (parte.startsWith(QStringLiteral("a ")) ? QStringLiteral("da ") : QStringLiteral("do ")) + parte.mid(2);
+        const QString rotulo = rotuloDoCampo(table, col);
+        const QString line = QStringLiteral("%1, %2, linha %3: \"%4\" %5 tem %6 caracteres; gravados os %7 primeiros.")
                                  .arg(workbookName, sheetName)
                                  .arg(r)
-                                 .arg(table, QLatin1String(col.name))
+                                 .arg(rotulo, parte)
                                  .arg(t.size())
                                  .arg(max);
         res.textosCortados << line;
