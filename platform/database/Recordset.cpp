@@ -409,6 +409,7 @@ struct Recordset::Impl {
     QString baseTable;
     int idField = -1;
     std::vector<int> keyFields; // the fields that name a row of baseTable in writes
+    QVariant newest;            // the table's largest Id when the rows were read (see RowKey)
     int editMode = adEditNone;
     std::map<int, QVariant> edits;
 
@@ -453,6 +454,7 @@ struct Recordset::Impl {
         QString baseTable;
         int idField = -1;
         std::vector<int> keyFields;
+        QVariant newest; // the table's largest Id once the rows were read (see RowKey)
     };
 
     static Result read(const Connection& conn, const QString& sqlText, const QVariantList& params)
@@ -498,6 +500,13 @@ struct Recordset::Impl {
         // A table keyed on more than Id (lookup lists numbered per type) is written through its
         // whole key when the result holds it.
         if (r.idField >= 0) {
+            // After the rows: a row another program adds meanwhile counts as one that was there.
+            Statement newest = conn.prepare(QStringLiteral("SELECT max(%1) FROM %2")
+                                                .arg(quoteIdentifier(r.fields[std::size_t(r.idField)].origin),
+                                                     quoteIdentifier(r.baseTable)),
+                                            false);
+            if (newest.step())
+                r.newest = newest.value(0);
             Statement pk = conn.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), false);
             pk.bindText(1, r.baseTable);
             while (pk.step()) {
@@ -529,6 +538,7 @@ struct Recordset::Impl {
         baseTable = std::move(r.baseTable);
         idField = r.idField;
         keyFields = std::move(r.keyFields);
+        newest = std::move(r.newest);
         filterNode = std::move(newFilter);
         sortKeys = std::move(newSort);
         edits.clear();
@@ -551,6 +561,7 @@ struct Recordset::Impl {
         if (idField >= 0) {
             key.shown = cell(row, idField);
             key.idColumn = fields[std::size_t(idField)].origin;
+            key.newestAtRead = newest;
         }
         return key;
     }
@@ -1147,6 +1158,12 @@ void Recordset::Update()
             }
         }
         d->deleted.push_back(false);
+        // A row added here was there when the user saw it: a later copy of it is no other code of it.
+        if (d->idField >= 0) {
+            const QVariant id = d->cell(d->rows, d->idField);
+            if (id.isValid() && !id.isNull() && (d->newest.isNull() || id.toLongLong() > d->newest.toLongLong()))
+                d->newest = id;
+        }
         d->order.push_back(d->rows);
         ++d->rows;
         d->pos = long(d->order.size()) - 1;

@@ -57,6 +57,7 @@ struct StoredRow {
     qint64 rowid = -1; // -1: nothing known
     std::vector<StoredValue> values;
     std::vector<bool> known;
+    QVariant newest; // the table's largest key when the row was read (see RowKey)
 
     bool has(DBORDINAL ordinal) const { return rowid >= 0 && ordinal >= 1 && ordinal <= known.size() && known[ordinal - 1]; }
     const StoredValue& at(DBORDINAL ordinal) const { return values[ordinal - 1]; }
@@ -76,6 +77,7 @@ struct StoredRow {
         rowid = -1;
         values.clear();
         known.clear();
+        newest = QVariant();
     }
 };
 
@@ -144,7 +146,7 @@ struct RowAccessor::Impl {
     bool rowsetOpen = false;
     std::vector<ColumnMeta> columns;
     // SQL texts, built once per open.
-    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlByRowid, sqlCount, sqlExists;
+    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlByRowid, sqlCount, sqlExists, sqlNewest;
     // Position: the next fetch position lies after the row with Id == gap (kStart: before the
     // first row, kEnd: after the last).
     qint64 gap = kStart;
@@ -262,6 +264,7 @@ HRESULT RowAccessor::OpenRowset()
         d->sqlByRowid = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(t);
         d->sqlCount = QStringLiteral("SELECT count(*) FROM %1").arg(t);
         d->sqlExists = QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(t);
+        d->sqlNewest = QStringLiteral("SELECT max(%2) FROM %1").arg(t, key);
         // Prepare once now so that a broken table fails here and not at the first move.
         m_conn.prepare(d->sqlNext, false);
     } catch (const Error& e) {
@@ -792,6 +795,13 @@ void RowAccessor::rememberRow(const Statement& st, const std::vector<DBORDINAL>*
     if (row.rowid != d->currentId || !only) {
         row.clear();
         row.rowid = d->currentId;
+        // After the row: a row another program adds meanwhile counts as one that was there.
+        try {
+            Statement newest = m_conn.prepare(d->sqlNewest, false);
+            if (newest.step())
+                row.newest = newest.value(0);
+        } catch (const Error&) {
+        }
     }
     const int columns = st.columnCount() - 1; // column 0 is the rowid
     if (!only) {
@@ -1166,7 +1176,8 @@ struct Sent {
     std::map<DBORDINAL, StoredValue> now;
 };
 
-detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const StoredValue* shownId)
+detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const StoredValue* shownId,
+                     const QVariant& newest)
 {
     detail::RowKey key;
     key.condition = QStringLiteral("rowid = ?");
@@ -1176,6 +1187,7 @@ detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const
     key.values.push_back(v);
     key.shown = shownId ? shownId->toVariant() : QVariant(rowid);
     key.idColumn = columns.empty() ? QString() : columns.front().name;
+    key.newestAtRead = newest;
     return key;
 }
 
@@ -1204,6 +1216,7 @@ Sent sendPending(const Connection& conn, const QString& table, const std::vector
     // The Id the user knows the row by, and every other column as read: they name the row in a
     // refusal and find it again should its key have changed.
     const StoredValue* shownId = stored.rowid == p.id && stored.has(1) ? &stored.at(1) : nullptr;
+    const QVariant newest = stored.rowid == p.id ? stored.newest : QVariant();
     std::map<DBORDINAL, StoredValue> known;
     if (stored.rowid == p.id)
         for (DBORDINAL ordinal = 2; ordinal <= columns.size(); ++ordinal)
@@ -1251,14 +1264,14 @@ Sent sendPending(const Connection& conn, const QString& table, const std::vector
             ordinals.push_back(ordinal);
         }
         const std::vector<StoredValue> now =
-            detail::writeChecked(conn, table, keyOf(p.id, columns, shownId), write, asRead(known, columns));
+            detail::writeChecked(conn, table, keyOf(p.id, columns, shownId, newest), write, asRead(known, columns));
         for (std::size_t i = 0; i < ordinals.size(); ++i)
             sent.now[ordinals[i]] = now[i];
         return sent;
     }
     case Pending::Delete:
         sent.id = p.id;
-        detail::deleteChecked(conn, table, keyOf(p.id, columns, shownId), asRead(p.expected, columns));
+        detail::deleteChecked(conn, table, keyOf(p.id, columns, shownId, newest), asRead(p.expected, columns));
         return sent;
     }
     return sent;

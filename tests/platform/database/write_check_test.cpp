@@ -287,11 +287,11 @@ TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
 {
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         SCOPED_TRACE(nameOf(path));
-        other.exec(QStringLiteral("DELETE FROM Ficha; DELETE FROM sqlite_sequence; "
-                                  "INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, 'Bia', 'x'), (2, 'Cris', 'y')"));
+        other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, 'Bia', 'x'), (2, 'Cris', 'y')"));
         User user(path, *this);
         user.read();
-        other.exec(QStringLiteral("UPDATE Ficha SET Id = 40 WHERE Id = 1"));
+        // Its code changed, then another row added: still it.
+        other.exec(QStringLiteral("UPDATE Ficha SET Id = 40 WHERE Id = 1; INSERT INTO Ficha (Nome) VALUES ('Duda')"));
         Outcome o = user.save({{"Nome", "Ana"}});
         EXPECT_EQ(o.code, DB_E_DELETEDROW);
         EXPECT_EQ(o.sameDataKey.toInt(), 40);
