@@ -9,6 +9,7 @@
 #include "db/LookupHelpers.h"
 #include "db/PhotoStaging.h"
 #include "db/TextHelpers.h"
+#include "forms/PageTables.h"
 #include "framework/Numbers.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
@@ -19,7 +20,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +66,32 @@ QString parteDaLinha(const QString& table)
         {QStringLiteral("TabAux_Condominio"), QStringLiteral("o condomínio")},
         {QStringLiteral("TabAux_Vistoria"), QStringLiteral("a vistoria")},
         {QStringLiteral("TabAux_Laudo_Avaliacao"), QStringLiteral("o laudo de avaliação")},
+        {QStringLiteral("TabAux_Profissionais"), QStringLiteral("o profissional")},
     };
     return partes.value(table, QStringLiteral("o imóvel"));
+}
+
+// A column as the user knows it: the label the record forms show for it (the professionals'
+// register shows the CREA as such), else its words ("Nome_Condominio" as "Nome Condominio"); empty
+// for a reserved column, which holds nothing a user sees.
+QString rotuloDoCampo(const QString& table, const exchange::DbColumn& col)
+{
+    const QString name = QString::fromLatin1(col.name);
+    if (name.startsWith(QLatin1String("Reservado")))
+        return QString();
+    if (table == u"TabAux_Profissionais" && name == u"CREA")
+        return name;
+    const QString label = forms::FormFieldName(table, col.ordinal);
+    return label.isEmpty() ? QString(name).replace(u'_', u' ') : label;
+}
+
+// The same, by the column's name.
+QString rotuloDoCampo(const QString& table, const QString& column)
+{
+    for (const exchange::DbColumn& c : exchange::Columns(table))
+        if (column == QLatin1String(c.name))
+            return rotuloDoCampo(table, c);
+    return QString();
 }
 
 // The part a professional plays in a row, by the column that names them, for the importer's
@@ -240,22 +264,6 @@ std::vector<DadosPlanilhaImportacao> VerificarPlanilhas(ISpreadsheetEngine& engi
     return out;
 }
 
-QDateTime ParseDataTexto(const QString& input)
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(?:(\d{1,2})[/.](\d{1,2})[/.](\d{4})|(\d{4})-(\d{1,2})-(\d{1,2}))(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(input);
-    if (!m.hasMatch())
-        return {};
-    const bool iso = !m.captured(4).isEmpty();
-    const QDate date(m.captured(iso ? 4 : 3).toInt(), m.captured(iso ? 5 : 2).toInt(), m.captured(iso ? 6 : 1).toInt());
-    const QTime time(m.captured(7).isEmpty() ? 0 : m.captured(7).toInt(), m.captured(8).isEmpty() ? 0 : m.captured(8).toInt(),
-                     m.captured(9).isEmpty() ? 0 : m.captured(9).toInt());
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
-}
-
 QStringList ListarPlanilhasPasta(const QString& folder)
 {
     QStringList out;
@@ -316,10 +324,15 @@ QString MensagemImportacao(const ResultadoImportacao& res)
         QHash<QString, QStringList> campos;
         for (const QString& campo : res.camposNaoTrazidos) {
             const QString tabela = campo.section(u'.', 0, 0);
+            const bool nomeDoCondominio = campo == u"TabAux_Condominio.Nome_Condominio";
+            QString nome = nomeDoCondominio ? QStringLiteral("Nome do condomínio") : rotuloDoCampo(tabela, campo.section(u'.', 1));
+            // A reserved column is nothing the user misses.
+            if (nome.isEmpty())
+                continue;
             if (!campos.contains(tabela))
                 tabelas << tabela;
-            QString nome = campo.section(u'.', 1);
-            if (campo == u"TabAux_Condominio.Nome_Condominio")
+            nome = u'"' + nome + u'"';
+            if (nomeDoCondominio)
                 nome += QStringLiteral(" (tomado do nome do condomínio do endereço)");
             campos[tabela] << nome;
         }
@@ -428,10 +441,14 @@ struct CImportadorPlanilhas::Impl {
         const int max = limite(col);
         if (t.size() <= max)
             return t;
-        const QString line = QStringLiteral("%1, %2, linha %3: %4.%5 tem %6 caracteres; gravados os %7 primeiros.")
+        // The field by its label and the part of the row it belongs to ("Nº" do endereço).
+        QString parte = parteDaLinha(table);
+        parte = (parte.startsWith(QStringLiteral("a ")) ? QStringLiteral("da ") : QStringLiteral("do ")) + parte.mid(2);
+        const QString rotulo = rotuloDoCampo(table, col);
+        const QString line = QStringLiteral("%1, %2, linha %3: \"%4\" %5 tem %6 caracteres; gravados os %7 primeiros.")
                                  .arg(workbookName, sheetName)
                                  .arg(r)
-                                 .arg(table, QLatin1String(col.name))
+                                 .arg(rotulo, parte)
                                  .arg(t.size())
                                  .arg(max);
         res.textosCortados << line;
@@ -447,7 +464,7 @@ struct CImportadorPlanilhas::Impl {
             if (trim)
                 t = t.trimmed();
         }
-        QDateTime dt = ParseDataTexto(t);
+        QDateTime dt = sql::dateFromText(t);
         if (!dt.isValid()) {
             dt = QDateTime::currentDateTime();
             dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
@@ -824,17 +841,14 @@ struct CImportadorPlanilhas::Impl {
         }
         case Read::YesNo: {
             // An empty cell is no answer, never a yes; a number is a yes when it is not 0 (0.5
-            // too), a text when it says so.
+            // too), a text when it says so or holds such a number ("1", "0,5"), as a form reads
+            // a yes/no another program stored as text.
             const int k = kind(ws, r, c);
             bool sim = false;
             if (k == CellInteger || k == CellReal)
                 sim = ws.GetReal(r, c) != 0.0;
-            else if (k == CellText) {
-                static const QStringList chavesSim = {ChaveNome(QStringLiteral("Sim")), ChaveNome(QStringLiteral("S")),
-                                                      ChaveNome(QStringLiteral("Verdadeiro")),
-                                                      ChaveNome(QStringLiteral("True"))};
-                sim = chavesSim.contains(ChaveNome(q(ws.GetText(r, c))));
-            }
+            else if (k == CellText)
+                sim = sql::truthFromText(q(ws.GetText(r, c)));
             v[o] = yes(sim);
             break;
         }

@@ -54,10 +54,6 @@ void VerificarPlanilhaImportacao(ISpreadsheetEngine& engine, DadosPlanilhaImport
 // Header records of the paths, in order, with m_bImportar set.
 std::vector<DadosPlanilhaImportacao> VerificarPlanilhas(ISpreadsheetEngine& engine, const QStringList& paths);
 
-// A date text "dd/mm/yyyy", "dd.mm.yyyy" or "yyyy-mm-dd", optionally followed by "hh:mm" or
-// "hh:mm:ss"; invalid when the text is none of these.
-QDateTime ParseDataTexto(const QString& text);
-
 // The workbooks of a folder and its subfolders (".xls", ".xlsx", ".ods", by the lower-cased
 // extension), sorted by name, following no directory links.
 QStringList ListarPlanilhasPasta(const QString& folder);

@@ -1,5 +1,16 @@
 #include "PageTables.h"
 
+#include "FrmGlebas_AbasFrm_Page4.h"
+#include "FrmImoveis_Rurais_AbasFrm_Page4.h"
+#include "FrmLojas_AbasFrm_Page4.h"
+#include "FrmLotes_AbasFrm_Page4.h"
+#include "FrmMoradias_AbasFrm_Page4.h"
+#include "FrmMoradias_AbasFrm_Page5.h"
+#include "FrmSitios_Historicos_AbasFrm_Page4.h"
+#include "FrmSitios_Historicos_AbasFrm_Page5.h"
+
+#include <map>
+
 namespace forms {
 
 namespace {
@@ -293,5 +304,35 @@ const PageDef kPaginaGaragens4 = {
         {1113, "Nível do piso (em relação à rua)", 4250, Kind::Number, 15, 6, 2},
         {4403, "Idade estimada (anos)", 4250, Kind::Number, 16, 6, 2},
     }};
+
+QString FormFieldName(const QString& table, int ordinal)
+{
+    static const std::map<QString, std::vector<const PageDef*>> pages = {
+        {QStringLiteral("tabaux_endereco"), {&kPaginaEndereco}},
+        {QStringLiteral("tabaux_evento"), {&kPaginaEvento}},
+        {QStringLiteral("tabaux_condominio"), {&kPaginaCondominio}},
+        {QStringLiteral("tabaux_vistoria"), {&kPaginaVistoria}},
+        {QStringLiteral("tab_apartamentos"), {&kPaginaApartamentos4, &kPaginaApartamentos5}},
+        {QStringLiteral("tab_casas"), {&kPaginaMoradias4, &kPaginaMoradias5}},
+        {QStringLiteral("tab_terrenos"), {&kPaginaLotes4}},
+        {QStringLiteral("tab_lojas"), {&kPaginaLojas4}},
+        {QStringLiteral("tab_escritorios"), {&kPaginaEscritorios4}},
+        {QStringLiteral("tab_glebas"), {&kPaginaGlebas4}},
+        {QStringLiteral("tab_imoveis_rurais"), {&kPaginaImoveisRurais4}},
+        {QStringLiteral("tab_garagens"), {&kPaginaGaragens4}},
+        {QStringLiteral("tab_armazens"), {&kPaginaArmazens4}},
+        {QStringLiteral("tab_sitios_historicos"), {&kPaginaSitiosHistoricos4, &kPaginaSitiosHistoricos5}},
+    };
+    const auto it = pages.find(table.toLower());
+    if (it != pages.end())
+        for (const PageDef* page : it->second)
+            for (const FieldDef& f : page->fields)
+                if (f.ordinal == ordinal) {
+                    const QString name = FieldName(*page, f);
+                    if (!name.isEmpty())
+                        return name;
+                }
+    return RegisteredFieldName(table, ordinal);
+}
 
 } // namespace forms

@@ -15,6 +15,11 @@ extern const PageDef kPaginaArmazens4;
 extern const PageDef kPaginaEscritorios4;
 extern const PageDef kPaginaGaragens4;
 
+// The label the record forms show for a column of a property table or of one of its linked rows
+// (the type's pages, the shared pages, then the pages registered for the table); empty when no
+// form shows the column.
+QString FormFieldName(const QString& table, int ordinal);
+
 // Queries of the address page that the page runs itself; names in Portuguese order. A state's
 // list starts with the rows of no state ("Não informado"), so that a state chosen before its
 // municipality shows that entry and stores its Id.

@@ -1,5 +1,7 @@
 #include "RecordForm.h"
 
+#include "PageTables.h"
+
 #include "db/PhotoStaging.h"
 
 #include "framework/MessageBox.h"
@@ -474,19 +476,7 @@ QString CRecordForm::rotulo(const sql::RowAccessor& acc, const QString& coluna) 
     for (std::size_t i = 1; i < info.size() && ord < 0; ++i)
         if (info[i].name.compare(coluna, Qt::CaseInsensitive) == 0)
             ord = int(i);
-    if (ord < 0)
-        return QString();
-    for (CTablePage* p : allPages()) {
-        if (p->m_pRecord != &acc)
-            continue;
-        for (const FieldDef& f : p->definition().fields)
-            if (f.ordinal == ord) {
-                const QString nome = FieldName(p->definition(), f);
-                if (!nome.isEmpty())
-                    return nome;
-            }
-    }
-    return RegisteredFieldName(acc.TableName(), ord);
+    return ord < 0 ? QString() : FormFieldName(acc.TableName(), ord);
 }
 
 void CRecordForm::tratarRecusa(const WriteFailure& f, sql::WriteAction acao)

@@ -196,6 +196,7 @@ void CDataGridEmpProf_Dlg::EditarEmpresa()
     dlg.m_pRecordset = m_Grid.m_pRecordset;
     dlg.m_strCodigo = VariantToString(m_Grid.m_pRecordset->value(QStringLiteral("Id")));
     dlg.m_nMode = 0;
+    dlg.m_onRecarregado = [this] { m_Grid.Refresh(); };
     const int result = dlg.DoModal();
     if (dlg.m_bReler) {
         requery(kEmpresas);
@@ -221,6 +222,7 @@ void CDataGridEmpProf_Dlg::EditarProfissional()
     dlg.m_cbCategoria.SetStringBox(&m_boxCategorias, dlg.m_strOldCategoria);
     dlg.m_cbEmpresa.SetStringBox(&m_boxEmpresas, dlg.m_strOldEmpresa);
     dlg.m_nMode = 0;
+    dlg.m_onRecarregado = [this] { m_Grid.Refresh(); };
     const int result = dlg.DoModal();
     if (dlg.m_bReler) {
         requery(kProfissionais);

@@ -227,6 +227,7 @@ void CDataGrid_Dlg::OnEditarRegistro()
     dlg.m_strOldUF = n == 1 ? VariantToString(rs.value(QStringLiteral("COD_UF"))) : QString();
     dlg.m_cbUF.SetStringBox(&m_boxUF, dlg.m_strOldUF);
     dlg.m_nMode = 0;
+    dlg.m_onRecarregado = [this] { m_Grid.Refresh(); };
     const int result = dlg.DoModal();
     if (dlg.m_bReler) {
         m_Grid.RefreshQuery();

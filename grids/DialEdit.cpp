@@ -294,7 +294,11 @@ void CDialEdit::OnSalvar()
         return true;
     };
     if (recordedit::Concluir(this, recordedit::WriteRow(this, *m_pRecordset, m_nMode != 0, write, label),
-                             [this] { Recarregar(); }, m_bReler))
+                             [this] {
+                                 Recarregar();
+                                 if (m_onRecarregado)
+                                     m_onRecarregado();
+                             }, m_bReler))
         OnOK();
 }
 

@@ -88,6 +88,9 @@ public:
 
     bool m_bModified = false; // the user changed the name
     bool m_bReler = false;    // the row is no longer there: the opener reads its table again
+    // The row was read again (the user chose to see what another user stored): the opener shows it
+    // at once where it lists the row too, not only once the dialog closes.
+    std::function<void()> m_onRecarregado;
     std::shared_ptr<sql::Recordset> m_pRecordset;
     CDDXFields m_Fields{1};
     int m_nMode = 0;  // 0 edit the current row, 2 add a row

@@ -109,7 +109,11 @@ void CDialEditEmpresa::OnSalvar()
     const auto label = [this](const QString& field) { return recordedit::LabelOf(this, m_Fields, field); };
     const auto write = [this](QString&) { return m_Fields.SaveToRecordset(*m_pRecordset) == 0; };
     if (recordedit::Concluir(this, recordedit::WriteRow(this, *m_pRecordset, m_nMode != 0, write, label),
-                             [this] { Recarregar(); }, m_bReler))
+                             [this] {
+                                 Recarregar();
+                                 if (m_onRecarregado)
+                                     m_onRecarregado();
+                             }, m_bReler))
         OnOK();
 }
 

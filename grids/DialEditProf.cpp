@@ -150,7 +150,11 @@ void CDialEditProf::OnSalvar()
         return true;
     };
     if (!recordedit::Concluir(this, recordedit::WriteRow(this, *m_pRecordset, m_nMode != 0, write, label),
-                              [this] { Recarregar(); }, m_bReler))
+                              [this] {
+                                 Recarregar();
+                                 if (m_onRecarregado)
+                                     m_onRecarregado();
+                             }, m_bReler))
         return;
     m_bEmpresaChanged = writeEmpresa;
     m_bCategoriaChanged = writeCategoria;

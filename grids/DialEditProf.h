@@ -8,6 +8,7 @@
 
 #include "framework/Dialog.h"
 
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -31,6 +32,9 @@ public:
     // Shows the row as the recordset holds it now (after it was read again).
     void Recarregar();
     bool m_bReler = false; // the row is no longer there: the opener reads its table again
+    // The row was read again (the user chose to see what another user stored): the opener shows it
+    // at once where it lists the row too, not only once the dialog closes.
+    std::function<void()> m_onRecarregado;
 
     bool m_bCategoriaChanged = false; // Save wrote Categoria
     bool m_bEmpresaChanged = false;   // Save wrote Id_CNPJ

@@ -1,7 +1,8 @@
 // Writes 1 000 000 numeric cells and 100 000 text cells through the engine, reads them back, and
 // compares the times with openpyxl doing the same in the same run. Then times the refusal of two
 // packages the reader must not unpack: a 6 KB workbook whose sheet declares 1 GB (one flipped byte)
-// and a 1 MB workbook whose sheet unpacks to 1 GB.
+// and a 1 MB workbook whose sheet unpacks to 1 GB. With "--tall", times instead the reading of one
+// column of 1 048 576 numbers as .ods against the same numbers as .xlsx.
 //
 // Wall times depend on what else the machine runs; processor times (this process and the reader
 // processes it waits for, against the peer's own) much less so, and both are printed.
@@ -48,14 +49,23 @@ static SpreadsheetEnginePtr loadEngine(SpreadsheetLibrary& library, const std::s
 }
 
 // "--open <file>": opens one workbook and prints the engine's answer (run as a child of its own,
-// so that its peak memory, the reader's included, is its own).
-static int openOne(const char* file) {
+// so that its peak memory, the reader's included, is its own); with "--open-sum", also the sum of
+// the first sheet's column A, to tell that two files read alike.
+static int openOne(const char* file, bool sum) {
     SpreadsheetLibrary library;
     SpreadsheetEnginePtr engine = loadEngine(library);
     if (!engine) return 1;
     try {
         auto wb = engine->Open(file);
-        std::printf("opened, %d sheets\n", wb->WorksheetCount());
+        std::printf("opened, %d sheets", wb->WorksheetCount());
+        if (sum) {
+            auto sheet = wb->Worksheet(1);
+            const int last = sheet->Dimensions()->LastRow();
+            double total = 0;
+            for (int r = 1; r <= last; ++r) total += sheet->GetReal(r, 1);
+            std::printf(", %d rows, column A sums %.17g", last, total);
+        }
+        std::printf("\n");
     } catch (const SpreadsheetError& e) {
         std::printf("refused (status %d): %s\n", int(e.status()), e.what());
     }
@@ -63,7 +73,7 @@ static int openOne(const char* file) {
 }
 
 // Opens `file` in a child; prints its wall time, processor time and peak memory.
-static void timeRefusal(const char* self, const fs::path& file) {
+static void timeOpening(const char* self, const fs::path& file, bool sum = false) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -71,7 +81,8 @@ static void timeRefusal(const char* self, const fs::path& file) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string path = file.string();
-    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--open"), const_cast<char*>(path.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>(sum ? "--open-sum" : "--open"),
+                    const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = -1;
     auto t0 = Clock::now();
     const int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
@@ -138,7 +149,8 @@ static EngineRun engineRun(ISpreadsheetEngine& engine, const std::string& file, 
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return openOne(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return openOne(argv[2], false);
+    if (argc == 3 && std::strcmp(argv[1], "--open-sum") == 0) return openOne(argv[2], true);
 
     const int rows = 10000, cols = 100, trows = 10000, tcols = 10;
     // "--engine n folder": the engine library (with its reader) from another folder, to compare builds.
@@ -172,12 +184,37 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // "--tall": a sheet whose column A holds a number in every row up to the last (1 048 576), as
+    // .xlsx written by the engine and as .ods written as the office suite writes it; each opened
+    // by a child of its own, so that the two readings' times and peak memory compare.
+    if (argc == 2 && std::strcmp(argv[1], "--tall") == 0) {
+        const int tall = 1048576;
+        const fs::path xlsx = dir / "alto.xlsx", ods = dir / "alto.ods";
+        {
+            auto wb = engine->Create(xlsx.string());
+            auto numbers = wb->AddWorksheet("Numeros");
+            for (int r = 1; r <= tall; ++r) numbers->PutReal(r, 1, r * 1.5 + 1 / 7.0);
+            wb->Close();
+        }
+        const std::string writer = std::string(QUORAL_BENCH_DIR) + "/write_tall_ods.py";
+        if (std::system(("/usr/bin/python3 '" + writer + "' '" + ods.string() + "' " + std::to_string(tall)).c_str()) != 0) {
+            std::cerr << "the .ods was not written\n";
+            fs::remove_all(dir);
+            return 1;
+        }
+        std::printf("one column of %d numbers (each opened by a child of its own):\n", tall);
+        timeOpening(argv[0], xlsx, true);
+        timeOpening(argv[0], ods, true);
+        fs::remove_all(dir);
+        return 0;
+    }
+
     // First, while this process is small: a child started from it counts its size at the start.
     // The packages are written by the tests' fixture script.
     const std::string script = std::string(QUORAL_SOURCE_DIR) + "/tests/fixtures/spreadsheet/write_xlsx.py";
     if (std::system(("/usr/bin/python3 '" + script + "' packages '" + dir.string() + "'").c_str()) == 0) {
         std::printf("refused packages (each opened by a child of its own):\n");
-        for (const char* name : {"declares-more.xlsx", "bomb.xlsx"}) timeRefusal(argv[0], dir / name);
+        for (const char* name : {"declares-more.xlsx", "bomb.xlsx"}) timeOpening(argv[0], dir / name);
         std::printf("\n");
     } else {
         std::cerr << "the packages were not written\n";

@@ -23,7 +23,9 @@ void bindKey(Statement& st, int& index, const RowKey& key)
 }
 
 // The row is no longer found by its key: gone, or its key changed. The one row that holds
-// everything else as it was read is named, so that the user can tell.
+// everything else as it was read is named, so that the user can tell, but only under a code the
+// table did not hold when the row was read: then another program changed the code of this very
+// row. A row that merely holds the same data (a copy made before) proves nothing.
 [[noreturn]] void gone(const Connection& conn, const QString& table, const RowKey& key,
                        const std::vector<CheckedColumn>& others)
 {
@@ -32,10 +34,11 @@ void bindKey(Statement& st, int& index, const RowKey& key)
     for (const CheckedColumn& c : others)
         if (c.known && c.name.compare(key.idColumn, Qt::CaseInsensitive) != 0)
             known.push_back(&c);
-    if (!known.empty() && !key.idColumn.isEmpty()) {
+    if (!known.empty() && !key.idColumn.isEmpty() && key.newestAtRead.isValid() && !key.newestAtRead.isNull()) {
         QStringList conditions;
         for (const CheckedColumn* c : known)
             conditions << quoteIdentifier(c->name) + QStringLiteral(" IS ?");
+        conditions << quoteIdentifier(key.idColumn) + QStringLiteral(" > ?");
         Statement st = conn.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 2")
                                         .arg(quoteIdentifier(key.idColumn), quoteIdentifier(table),
                                              conditions.join(QStringLiteral(" AND "))),
@@ -43,6 +46,7 @@ void bindKey(Statement& st, int& index, const RowKey& key)
         int i = 1;
         for (const CheckedColumn* c : known)
             st.bind(i++, c->read);
+        st.bind(i, StoredValue::of(key.newestAtRead));
         if (st.step()) {
             same = st.value(0);
             if (st.step())

@@ -35,6 +35,10 @@ struct RowKey {
     std::vector<StoredValue> values;
     QVariant shown; // the key as the user knows it (its Id), for messages
     QString idColumn; // the column the user knows the row by, to name a row holding the same data
+    // The largest code of the table when the row was read: a row under a larger code came since,
+    // so a row that holds the same data there is this one under a code another program changed.
+    // Invalid: no row is named.
+    QVariant newestAtRead;
 };
 
 // Writes the columns (see above) and returns each one's stored value after the write, in the

@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <string>
 
 namespace sql {
@@ -132,6 +134,21 @@ bool integerFitsReal(qint64 v)
     return v >= -limit && v <= limit;
 }
 
+// A text in a column of numbers or yes/no reads as its writer meant it ("12,5", "Sim"), as the row
+// accessors read it; one that is no number keeps `sqlite`, SQLite's own reading of it.
+qint64 intOfText(const QString& text, ColumnKind kind, qint64 sqlite)
+{
+    if (kind == ColumnKind::Bool)
+        return truthFromText(text) ? 1 : 0;
+    const std::optional<double> n = numberFromText(text);
+    return n && std::fabs(*n) < 9.2e18 ? qint64(*n) : sqlite;
+}
+
+double realOfText(const QString& text, double sqlite)
+{
+    return numberFromText(text).value_or(sqlite);
+}
+
 void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repeated)
 {
     // The cell as stored is kept where the column's form would lose it, before any reading of
@@ -142,9 +159,14 @@ void appendCell(ColumnData& c, const Statement& st, int col, RepeatedTexts& repe
         c.exact[c.nulls.size()] = st.stored(col);
     const bool isNull = cls == StoredValue::Null;
     c.nulls.push_back(isNull);
+    const bool text = cls == StoredValue::Text;
     switch (c.store) {
-    case ColumnData::Ints: c.ints.push_back(isNull ? 0 : st.columnInt(col)); break;
-    case ColumnData::Reals: c.reals.push_back(isNull ? 0.0 : st.columnDouble(col)); break;
+    case ColumnData::Ints:
+        c.ints.push_back(isNull ? 0 : text ? intOfText(st.columnText(col), c.kind, st.columnInt(col)) : st.columnInt(col));
+        break;
+    case ColumnData::Reals:
+        c.reals.push_back(isNull ? 0.0 : text ? realOfText(st.columnText(col), st.columnDouble(col)) : st.columnDouble(col));
+        break;
     case ColumnData::Texts: c.texts.push_back(isNull ? QString() : repeated.read(st, col)); break;
     case ColumnData::Vars: c.vars.push_back(st.value(col)); break;
     }
@@ -270,9 +292,10 @@ void ColumnData::append(const QVariant& stored)
 {
     const bool isNull = stored.isNull() || !stored.isValid();
     nulls.push_back(isNull);
+    const bool text = stored.typeId() == QMetaType::QString;
     switch (store) {
-    case Ints: ints.push_back(isNull ? 0 : stored.toLongLong()); break;
-    case Reals: reals.push_back(isNull ? 0.0 : stored.toDouble()); break;
+    case Ints: ints.push_back(isNull ? 0 : text ? intOfText(stored.toString(), kind, 0) : stored.toLongLong()); break;
+    case Reals: reals.push_back(isNull ? 0.0 : text ? realOfText(stored.toString(), 0.0) : stored.toDouble()); break;
     case Texts: texts.push_back(isNull ? QString() : stored.toString()); break;
     case Vars: vars.push_back(stored); break;
     }
@@ -295,9 +318,10 @@ void ColumnData::set(std::size_t row, const StoredValue& v)
     const bool isNull = v.isNull();
     nulls[row] = isNull;
     const QVariant value = v.toVariant();
+    const bool text = v.cls == StoredValue::Text;
     switch (store) {
-    case Ints: ints[row] = isNull ? 0 : value.toLongLong(); break;
-    case Reals: reals[row] = isNull ? 0.0 : value.toDouble(); break;
+    case Ints: ints[row] = isNull ? 0 : text ? intOfText(value.toString(), kind, value.toLongLong()) : value.toLongLong(); break;
+    case Reals: reals[row] = isNull ? 0.0 : text ? realOfText(value.toString(), value.toDouble()) : value.toDouble(); break;
     case Texts: texts[row] = isNull ? QString() : value.toString(); break;
     case Vars: vars[row] = value; break;
     }
@@ -349,7 +373,7 @@ QVariant ColumnData::get(std::size_t row) const
     case Reals: return QVariant(reals[row]);
     case Texts:
         if (kind == ColumnKind::DateTime) {
-            const QDateTime dt = fromDbDateTime(texts[row]);
+            const QDateTime dt = dateFromText(texts[row]);
             return dt.isValid() ? QVariant(dt) : QVariant(texts[row]);
         }
         return QVariant(texts[row]);
@@ -385,6 +409,7 @@ struct Recordset::Impl {
     QString baseTable;
     int idField = -1;
     std::vector<int> keyFields; // the fields that name a row of baseTable in writes
+    QVariant newest;            // the table's largest Id when the rows were read (see RowKey)
     int editMode = adEditNone;
     std::map<int, QVariant> edits;
 
@@ -429,6 +454,7 @@ struct Recordset::Impl {
         QString baseTable;
         int idField = -1;
         std::vector<int> keyFields;
+        QVariant newest; // the table's largest Id once the rows were read (see RowKey)
     };
 
     static Result read(const Connection& conn, const QString& sqlText, const QVariantList& params)
@@ -474,6 +500,13 @@ struct Recordset::Impl {
         // A table keyed on more than Id (lookup lists numbered per type) is written through its
         // whole key when the result holds it.
         if (r.idField >= 0) {
+            // After the rows: a row another program adds meanwhile counts as one that was there.
+            Statement newest = conn.prepare(QStringLiteral("SELECT max(%1) FROM %2")
+                                                .arg(quoteIdentifier(r.fields[std::size_t(r.idField)].origin),
+                                                     quoteIdentifier(r.baseTable)),
+                                            false);
+            if (newest.step())
+                r.newest = newest.value(0);
             Statement pk = conn.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), false);
             pk.bindText(1, r.baseTable);
             while (pk.step()) {
@@ -505,6 +538,7 @@ struct Recordset::Impl {
         baseTable = std::move(r.baseTable);
         idField = r.idField;
         keyFields = std::move(r.keyFields);
+        newest = std::move(r.newest);
         filterNode = std::move(newFilter);
         sortKeys = std::move(newSort);
         edits.clear();
@@ -527,6 +561,7 @@ struct Recordset::Impl {
         if (idField >= 0) {
             key.shown = cell(row, idField);
             key.idColumn = fields[std::size_t(idField)].origin;
+            key.newestAtRead = newest;
         }
         return key;
     }
@@ -1123,6 +1158,12 @@ void Recordset::Update()
             }
         }
         d->deleted.push_back(false);
+        // A row added here was there when the user saw it: a later copy of it is no other code of it.
+        if (d->idField >= 0) {
+            const QVariant id = d->cell(d->rows, d->idField);
+            if (id.isValid() && !id.isNull() && (d->newest.isNull() || id.toLongLong() > d->newest.toLongLong()))
+                d->newest = id;
+        }
         d->order.push_back(d->rows);
         ++d->rows;
         d->pos = long(d->order.size()) - 1;

@@ -57,6 +57,7 @@ struct StoredRow {
     qint64 rowid = -1; // -1: nothing known
     std::vector<StoredValue> values;
     std::vector<bool> known;
+    QVariant newest; // the table's largest key when the row was read (see RowKey)
 
     bool has(DBORDINAL ordinal) const { return rowid >= 0 && ordinal >= 1 && ordinal <= known.size() && known[ordinal - 1]; }
     const StoredValue& at(DBORDINAL ordinal) const { return values[ordinal - 1]; }
@@ -76,6 +77,7 @@ struct StoredRow {
         rowid = -1;
         values.clear();
         known.clear();
+        newest = QVariant();
     }
 };
 
@@ -144,7 +146,7 @@ struct RowAccessor::Impl {
     bool rowsetOpen = false;
     std::vector<ColumnMeta> columns;
     // SQL texts, built once per open.
-    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlByRowid, sqlCount, sqlExists;
+    QString sqlNext, sqlPrevFrom, sqlLast, sqlById, sqlByRowid, sqlCount, sqlExists, sqlNewest;
     // Position: the next fetch position lies after the row with Id == gap (kStart: before the
     // first row, kEnd: after the last).
     qint64 gap = kStart;
@@ -262,6 +264,7 @@ HRESULT RowAccessor::OpenRowset()
         d->sqlByRowid = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(t);
         d->sqlCount = QStringLiteral("SELECT count(*) FROM %1").arg(t);
         d->sqlExists = QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(t);
+        d->sqlNewest = QStringLiteral("SELECT max(%2) FROM %1").arg(t, key);
         // Prepare once now so that a broken table fails here and not at the first move.
         m_conn.prepare(d->sqlNext, false);
     } catch (const Error& e) {
@@ -472,8 +475,8 @@ qint64 RowAccessor::CurrentRowId() const
 
 namespace {
 
-// SQLite's own conversions of a stored value, so that a value read through a buffer is the same
-// whether it comes from a statement or from what the accessor remembers of the row.
+// The conversions of a stored value, so that a value read through a buffer is the same whether it
+// comes from a statement or from what the accessor remembers of the row.
 double realOf(const QVariant& raw)
 {
     switch (raw.typeId()) {
@@ -481,8 +484,11 @@ double realOf(const QVariant& raw)
     case QMetaType::LongLong: return double(raw.toLongLong());
     case QMetaType::Double: return raw.toDouble();
     default: {
-        // A text gives its leading number (0 when it has none), as SQLite reads it.
+        // A text that is a number as its writer wrote it ("12,5") is that number; any other gives
+        // its leading number (0 when it has none), as SQLite reads it.
         const QString text = raw.typeId() == QMetaType::QByteArray ? QString::fromUtf8(raw.toByteArray()) : raw.toString();
+        if (const std::optional<double> n = numberFromText(text))
+            return *n;
         const QStringView t = QStringView(text).trimmed();
         qsizetype i = 0;
         auto digits = [&t, &i] {
@@ -594,9 +600,12 @@ void readValue(const RowAccessor::Binding& b, const QVariant& raw)
             *static_cast<std::uint8_t*>(b.value) = std::uint8_t(i);
         break;
     }
-    case DBTYPE_BOOL:
-        *static_cast<std::int16_t*>(b.value) = realOf(raw) != 0.0 ? VARIANT_TRUE : VARIANT_FALSE;
+    case DBTYPE_BOOL: {
+        const bool text = raw.typeId() == QMetaType::QString;
+        *static_cast<std::int16_t*>(b.value) =
+            (text ? truthFromText(raw.toString()) : realOf(raw) != 0.0) ? VARIANT_TRUE : VARIANT_FALSE;
         break;
+    }
     case DBTYPE_R4: *static_cast<float*>(b.value) = float(realOf(raw)); break;
     case DBTYPE_R8: *static_cast<double*>(b.value) = realOf(raw); break;
     case DBTYPE_WSTR: {
@@ -610,7 +619,7 @@ void readValue(const RowAccessor::Binding& b, const QVariant& raw)
         break;
     }
     case DBTYPE_DBTIMESTAMP: {
-        const QDateTime dt = fromDbDateTime(textOf(raw));
+        const QDateTime dt = raw.typeId() == QMetaType::QString ? dateFromText(raw.toString()) : fromDbDateTime(textOf(raw));
         if (!dt.isValid()) {
             setStatus(DBSTATUS_E_CANTCONVERTVALUE);
             setLength(0);
@@ -786,6 +795,13 @@ void RowAccessor::rememberRow(const Statement& st, const std::vector<DBORDINAL>*
     if (row.rowid != d->currentId || !only) {
         row.clear();
         row.rowid = d->currentId;
+        // After the row: a row another program adds meanwhile counts as one that was there.
+        try {
+            Statement newest = m_conn.prepare(d->sqlNewest, false);
+            if (newest.step())
+                row.newest = newest.value(0);
+        } catch (const Error&) {
+        }
     }
     const int columns = st.columnCount() - 1; // column 0 is the rowid
     if (!only) {
@@ -1160,7 +1176,8 @@ struct Sent {
     std::map<DBORDINAL, StoredValue> now;
 };
 
-detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const StoredValue* shownId)
+detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const StoredValue* shownId,
+                     const QVariant& newest)
 {
     detail::RowKey key;
     key.condition = QStringLiteral("rowid = ?");
@@ -1170,6 +1187,7 @@ detail::RowKey keyOf(qint64 rowid, const std::vector<ColumnMeta>& columns, const
     key.values.push_back(v);
     key.shown = shownId ? shownId->toVariant() : QVariant(rowid);
     key.idColumn = columns.empty() ? QString() : columns.front().name;
+    key.newestAtRead = newest;
     return key;
 }
 
@@ -1198,6 +1216,7 @@ Sent sendPending(const Connection& conn, const QString& table, const std::vector
     // The Id the user knows the row by, and every other column as read: they name the row in a
     // refusal and find it again should its key have changed.
     const StoredValue* shownId = stored.rowid == p.id && stored.has(1) ? &stored.at(1) : nullptr;
+    const QVariant newest = stored.rowid == p.id ? stored.newest : QVariant();
     std::map<DBORDINAL, StoredValue> known;
     if (stored.rowid == p.id)
         for (DBORDINAL ordinal = 2; ordinal <= columns.size(); ++ordinal)
@@ -1245,14 +1264,14 @@ Sent sendPending(const Connection& conn, const QString& table, const std::vector
             ordinals.push_back(ordinal);
         }
         const std::vector<StoredValue> now =
-            detail::writeChecked(conn, table, keyOf(p.id, columns, shownId), write, asRead(known, columns));
+            detail::writeChecked(conn, table, keyOf(p.id, columns, shownId, newest), write, asRead(known, columns));
         for (std::size_t i = 0; i < ordinals.size(); ++i)
             sent.now[ordinals[i]] = now[i];
         return sent;
     }
     case Pending::Delete:
         sent.id = p.id;
-        detail::deleteChecked(conn, table, keyOf(p.id, columns, shownId), asRead(p.expected, columns));
+        detail::deleteChecked(conn, table, keyOf(p.id, columns, shownId, newest), asRead(p.expected, columns));
         return sent;
     }
     return sent;

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace sql {
 
@@ -97,16 +99,39 @@ bool numeric(const StoredValue& v)
     return v.cls == StoredValue::Integer || v.cls == StoredValue::Real;
 }
 
+// A real as SQLite writes it as text: 15 significant digits.
+std::string textForm(double v)
+{
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+    return std::string(buf, end);
+}
+
+// Two reals are one stored value when they agree to the 15 significant digits that SQLite's text
+// form keeps: another program that rewrites a row through that form (0.1 + 0.2 becomes 0.3)
+// changes no number. Any change made by a value, however small in the digits shown, still counts.
+bool sameReal(double a, double b)
+{
+    if (a == b || (std::isnan(a) && std::isnan(b)))
+        return true;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return false;
+    return textForm(a) == textForm(b);
+}
+
 bool sameNumber(const StoredValue& a, const StoredValue& b)
 {
     if (a.cls == StoredValue::Integer && b.cls == StoredValue::Integer)
         return a.integer == b.integer;
     if (a.cls == StoredValue::Real && b.cls == StoredValue::Real)
-        return a.real == b.real;
+        return sameReal(a.real, b.real);
     const qint64 i = a.cls == StoredValue::Integer ? a.integer : b.integer;
     const double r = a.cls == StoredValue::Real ? a.real : b.real;
-    // Equal as numbers, not only once both are rounded to a double.
-    return r == double(i) && std::fabs(r) < 9.2e18 && qint64(r) == i;
+    // Equal as numbers, not only once both are rounded to a double; a real that reads back as the
+    // whole number through the text form too (3.0000000000000004 becomes 3).
+    if (r == double(i) && std::fabs(r) < 9.2e18 && qint64(r) == i)
+        return true;
+    return std::fabs(double(i)) < 1e15 && sameReal(r, double(i));
 }
 
 bool truth(const StoredValue& v)

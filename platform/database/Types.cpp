@@ -1,5 +1,7 @@
 #include "Types.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -224,11 +226,63 @@ QDateTime parseAccessDate(QStringView body)
     return QDateTime(date, time);
 }
 
+std::optional<double> numberFromText(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double v = t.toDouble(&ok);
+    if (!ok) {
+        static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        v = brazil.toDouble(t, &ok);
+    }
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool truthFromText(QStringView text)
+{
+    static const QStringList yes = {QStringLiteral("sim"), QStringLiteral("s"), QStringLiteral("verdadeiro"),
+                                    QStringLiteral("true")};
+    if (yes.contains(foldKey(text.trimmed())))
+        return true;
+    const std::optional<double> n = numberFromText(text);
+    return n && *n != 0.0;
+}
+
+QDateTime dateFromText(QStringView text)
+{
+    const QDateTime stored = fromDbDateTime(text);
+    if (stored.isValid())
+        return stored;
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(?:(\d{1,2})[/.](\d{1,2})[/.](\d{4})|(\d{4})-(\d{1,2})-(\d{1,2}))(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(text.toString());
+    if (!m.hasMatch())
+        return QDateTime();
+    const bool iso = m.capturedLength(4) > 0;
+    auto part = [&m](int i) { return m.capturedLength(i) > 0 ? m.capturedView(i).toInt() : 0; };
+    const QDate date(part(iso ? 4 : 3), part(iso ? 5 : 2), part(iso ? 6 : 1));
+    const QTime time(part(7), part(8), part(9));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
 QVariant toKind(const QVariant& stored, ColumnKind kind)
 {
     const QMetaType type = metaTypeOfKind(kind);
     if (stored.isNull())
         return type.isValid() ? QVariant(type) : QVariant();
+    if (stored.typeId() == QMetaType::QString
+        && (kind == ColumnKind::Integer || kind == ColumnKind::SmallInt || kind == ColumnKind::Real
+            || kind == ColumnKind::Currency)) {
+        // A number another program wrote as text reads as its writer meant it ("12,5").
+        const std::optional<double> n = numberFromText(stored.toString());
+        return n ? toKind(QVariant(*n), kind) : stored;
+    }
     switch (kind) {
     case ColumnKind::Integer: {
         bool ok = false;
@@ -255,18 +309,13 @@ QVariant toKind(const QVariant& stored, ColumnKind kind)
         return ok ? QVariant(v) : stored;
     }
     case ColumnKind::Bool:
-        if (stored.typeId() == QMetaType::QString) {
-            const QString s = stored.toString().trimmed();
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return QVariant(true);
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return QVariant(false);
-        }
+        if (stored.typeId() == QMetaType::QString)
+            return QVariant(truthFromText(stored.toString()));
         return QVariant(stored.toDouble() != 0.0);
     case ColumnKind::DateTime: {
         if (stored.typeId() == QMetaType::QDateTime)
             return stored;
-        const QDateTime dt = fromDbDateTime(stored.toString());
+        const QDateTime dt = dateFromText(stored.toString());
         return dt.isValid() ? QVariant(dt) : stored;
     }
     case ColumnKind::Text:

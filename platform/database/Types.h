@@ -18,6 +18,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <optional>
+
 namespace sql {
 
 enum class ColumnKind { Integer, SmallInt, Real, Currency, Bool, DateTime, Text, Blob, Other };
@@ -36,6 +38,19 @@ QDateTime fromDbDateTime(QStringView text); // accepts "yyyy-MM-dd", "yyyy-MM-dd
 // The inside of an Access date literal #m/d/yyyy[ h:mm[:ss] [AM|PM]]# (month first, two-digit
 // years 00-29 as 20xx) or #yyyy-mm-dd[ ...]#; invalid when it is no date.
 QDateTime parseAccessDate(QStringView body);
+
+// Values another program stored as text in a column of numbers, yes/no or dates, read as the
+// people who typed them read them, so that a form and a grid show what the list shows:
+// - a number in the C form ("12.5", "1e3") or the Brazilian one ("12,5", "1.234,56"); nothing for
+//   any other text (the readers then keep SQLite's reading of its leading number);
+// - a yes for "Sim", "S", "Verdadeiro" or "True" (case, accents and blanks aside) or a number other
+//   than 0; a no for anything else;
+// - a date in a stored form (fromDbDateTime), day/month/year with '/' or '.' ("01/03/2024"), or
+//   year-month-day with parts of one digit, each with an optional time h:mm[:ss]; invalid for
+//   any other text.
+std::optional<double> numberFromText(QStringView text);
+bool truthFromText(QStringView text);
+QDateTime dateFromText(QStringView text);
 
 // Converts a value read from SQLite to the QVariant of a column kind (yes/no -> bool, text date
 // -> QDateTime, ...). A null input gives a null QVariant of the kind's type.

@@ -45,8 +45,8 @@ QString fieldList(const QStringList& columns, const FieldLabel& label);
 QString changedText(const QString& fields, WriteAction action = WriteAction::Save);
 // Follows changedText where the user typed: "Sim" reloads, "Não" keeps what the user typed.
 QString reloadOrKeepQuestion();
-// The row is no longer found by its code: deleted, or its code changed; the row that now holds
-// the same data is named when there is exactly one.
+// The row is no longer found by its code: deleted, or its code changed; the row it became is
+// named when another program is known to have changed its code (see CheckedWrite.h).
 QString goneText(const Error& e, WriteAction action = WriteAction::Save);
 // Another user is writing: nothing was written and trying again in a moment may work.
 QString busyText(WriteAction action = WriteAction::Save);

@@ -7,6 +7,7 @@
 #include "XmlScan.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -110,7 +111,7 @@ public:
                 leaveOutElement(n);
                 continue;
             }
-            if (m_tableDepth == 0 && open) hiddenStyle(n);
+            if (m_tableDepth == 0 && open) automaticStyle(n);
             if (n.name == "table:table" && n.type != XmlNode::Text) {
                 if (open && m_tableDepth == 0) {
                     // A table the reading library is not to see is left out, whole.
@@ -130,14 +131,12 @@ public:
             }
             if (m_tableDepth != 1) continue;
             if (n.name == "table:table-row") {
-                if (open) {
-                    m_rowRepeat = repeatCount(n.attrs, "table:number-rows-repeated", room(kMaxRows, m_row));
-                    m_col = 0;
-                    copyTag(n, m_col);
-                }
-                if (n.type != XmlNode::Start) m_row = std::min<long long>(m_row + m_rowRepeat, kMaxRows);
+                if (open) beginRow(n);
+                if (n.type != XmlNode::Start) endRow(n);
                 continue;
             }
+            // Anything but cells in a row goes to the reading library with the row.
+            if (m_inRow && open && n.name != "table:table-cell" && n.name != "table:covered-table-cell") m_rowPlain = false;
             if (open && n.name == "table:table-column") {
                 const long long at = m_columns;
                 m_columns = std::min<long long>(m_columns + repeatCount(n.attrs, "table:number-columns-repeated",
@@ -159,8 +158,20 @@ private:
     std::vector<OdsValue>& m_values = m_content.values;
     std::string m_out;
     std::set<std::string> m_hiddenStyles;  // table styles that hide their tables
-    std::string m_style;  // the automatic style being read
+    std::string m_style;  // the automatic style of tables being read
+    std::string m_rowStyle;  // the automatic style of rows being read
+    std::map<std::string, std::optional<std::string>, std::less<>> m_rowHeights;  // automatic row styles: their heights
+    std::map<std::string, std::uint32_t, std::less<>> m_lengths;  // the heights given so far, by their index
     std::string m_family;  // the family of the style being read
+    // The row being read: where it begins in the copy, its style, whether it holds nothing but its
+    // style so far, and the columns of cells with no look of their own not yet passed on.
+    bool m_inRow = false, m_rowPlain = false;
+    std::size_t m_rowOut = 0;
+    std::string m_rowStyleName;
+    long long m_bare = 0;
+    // The rows not passed on that end the copy so far, as one repeated empty row.
+    std::size_t m_plainRowsAt = std::string::npos, m_plainRowsEnd = std::string::npos;
+    long long m_plainRows = 0;
     std::size_t m_copied = 0;
     int m_tableDepth = 0, m_sheet = -1, m_rowRepeat = 1;
     long long m_row = 0, m_col = 0;
@@ -178,15 +189,86 @@ private:
 
     static long long room(long long size, long long at) { return std::max(1LL, size - at); }
 
-    // The automatic styles of tables, before the tables: those that hide their tables.
-    void hiddenStyle(const XmlNode& n) {
+    // The automatic styles of tables and rows, before the tables: those that hide their tables,
+    // and the heights of rows.
+    void automaticStyle(const XmlNode& n) {
         if (n.name == "style:style") {
-            const bool table = xmlAttribute(n.attrs, "style:family").value_or("") == "table";
-            m_style = table ? xmlText(xmlAttribute(n.attrs, "style:name").value_or("")) : std::string();
+            const std::string_view family = xmlAttribute(n.attrs, "style:family").value_or("");
+            const std::string name = xmlText(xmlAttribute(n.attrs, "style:name").value_or(""));
+            m_style = family == "table" ? name : std::string();
+            m_rowStyle = family == "table-row" ? name : std::string();
+            if (!m_rowStyle.empty()) m_rowHeights.emplace(m_rowStyle, std::nullopt);
         } else if (n.name == "style:table-properties" && !m_style.empty() &&
                    xmlAttribute(n.attrs, "table:display").value_or("") == "false") {
             m_hiddenStyles.insert(m_style);
+        } else if (n.name == "style:table-row-properties" && !m_rowStyle.empty()) {
+            if (const auto height = xmlAttribute(n.attrs, "style:row-height")) m_rowHeights[m_rowStyle] = xmlText(*height);
         }
+    }
+
+    // Copies the document up to `at`; text of blanks alone (between rows) is left out.
+    void copyUpTo(std::size_t at) {
+        const std::string_view text = m_doc.substr(m_copied, at - m_copied);
+        if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) m_out.append(text);
+        m_copied = at;
+    }
+
+    void beginRow(const XmlNode& n) {
+        m_rowRepeat = repeatCount(n.attrs, "table:number-rows-repeated", room(kMaxRows, m_row));
+        m_col = 0;
+        m_bare = 0;
+        m_inRow = n.type == XmlNode::Start;
+        copyUpTo(n.begin);
+        m_rowOut = m_out.size();
+        // A row whose style is an automatic one of its document and that says nothing else may be
+        // kept from the reading library, its height given here.
+        m_rowPlain = true;
+        m_rowStyleName.clear();
+        forEachXmlAttribute(n.attrs, [&](std::string_view name, std::string_view value, std::string_view) {
+            if (name == "table:style-name") m_rowStyleName = xmlText(value);
+            else if (name != "table:number-rows-repeated") m_rowPlain = false;
+        });
+        if (!m_rowStyleName.empty() && !m_rowHeights.count(m_rowStyleName)) m_rowPlain = false;
+        copyTag(n, m_col);
+    }
+
+    void endRow(const XmlNode& n) {
+        const long long first = m_row;
+        m_row = std::min<long long>(m_row + m_rowRepeat, kMaxRows);
+        m_inRow = false;
+        // Cells with no look of their own at the end of a row are not passed on.
+        m_bare = 0;
+        if (!m_rowPlain) return;
+        // Nothing of the row but its height: given here, as the library sets it (on the first
+        // row of a repeat), and the row goes to the library as an empty one, joined to the empty
+        // rows just before it.
+        const auto height = m_rowHeights.find(m_rowStyleName);
+        if (height != m_rowHeights.end() && height->second && m_sheet >= 0 && first < kMaxRows) {
+            const auto length = m_lengths.emplace(*height->second, std::uint32_t(m_lengths.size())).first;
+            if (length->second == m_content.lengths.size()) m_content.lengths.push_back(*height->second);
+            m_content.heights.push_back({m_sheet, int(first), length->second});
+        }
+        m_out.resize(m_rowOut);
+        m_copied = n.end;
+        if (m_out.size() == m_plainRowsEnd) {
+            m_out.resize(m_plainRowsAt);
+            m_plainRows = std::min<long long>(m_plainRows + m_rowRepeat, kMaxRows);
+        } else {
+            m_plainRowsAt = m_out.size();
+            m_plainRows = m_rowRepeat;
+        }
+        m_out.append("<table:table-row table:number-rows-repeated=\"").append(std::to_string(m_plainRows)).append("\"/>");
+        m_plainRowsEnd = m_out.size();
+    }
+
+    // Whether a cell has no look of its own once its value is taken out: nothing but values and a
+    // repeat count.
+    static bool bareCell(std::string_view attrs) {
+        bool bare = true;
+        forEachXmlAttribute(attrs, [&](std::string_view name, std::string_view, std::string_view) {
+            if (!isValueAttribute(name) && name != "table:number-columns-repeated") bare = false;
+        });
+        return bare;
     }
 
     // A style the reading library cannot take: one that names no family, or properties of tables,
@@ -356,25 +438,59 @@ private:
             m_values.push_back(std::move(v));
         }
 
-        // Every cell, covered ones included, takes its column; the reader keeps its style.
-        m_out += "<table:table-cell";
-        appendAttributes(n.attrs, m_col, false);
-        m_out += "/>";
+        // Every cell, covered ones included, takes its column; the reader keeps its style. Cells with
+        // no look of their own go on as one repeated cell before the next that has one, or not at
+        // all at the end of their row.
+        if (bareCell(n.attrs)) {
+            m_bare += cols;
+        } else {
+            m_rowPlain = false;
+            if (m_bare > 0) {
+                m_out.append("<table:table-cell table:number-columns-repeated=\"")
+                    .append(std::to_string(std::min<long long>(m_bare, kMaxCols)))
+                    .append("\"/>");
+                m_bare = 0;
+            }
+            m_out += "<table:table-cell";
+            appendAttributes(n.attrs, m_col, false);
+            m_out += "/>";
+        }
         m_col = std::min<long long>(m_col + cols, kMaxCols);
     }
 };
+
+// The parts the manifest lists as encrypted. A document saved under a password encrypts its
+// content and styles; one whose macro library alone has a password encrypts only that library.
+std::set<std::string> encryptedParts(std::string_view manifest) {
+    std::set<std::string> parts;
+    XmlScanner scan(manifest);
+    XmlNode n;
+    std::string entry;
+    while (scan.next(n)) {
+        if (n.type == XmlNode::Text) continue;
+        if (n.name == "manifest:file-entry") {
+            entry = n.type == XmlNode::Start ? xmlText(xmlAttribute(n.attrs, "manifest:full-path").value_or("")) : "";
+            if (entry.starts_with("./")) entry.erase(0, 2);
+        } else if (n.name == "manifest:encryption-data" && n.type != XmlNode::End && !entry.empty()) {
+            parts.insert(entry);
+        }
+    }
+    return parts;
+}
 
 }  // namespace
 
 PreparedPackage prepareOds(std::string_view bytes, OdsContent& out) {
     ZipPackage zip(bytes);
-    // A document saved under a password lists how each part is encrypted in its manifest.
+    const ZipPackage::Part* content = zip.find("content.xml");
+    // Protected is a document whose sheets cannot be read without the password: its content or
+    // styles encrypted, or the whole package sealed in one encrypted part (no content.xml at all).
     if (const ZipPackage::Part* manifest = zip.find("META-INF/manifest.xml")) {
         zip.checkUnpackedSize({manifest});
-        if (zip.unpack(*manifest).find("encryption-data") != std::string::npos)
+        const std::set<std::string> encrypted = encryptedParts(zip.unpack(*manifest));
+        if (encrypted.count("content.xml") || encrypted.count("styles.xml") || (!content && !encrypted.empty()))
             throw PasswordError("ela está protegida por senha");
     }
-    const ZipPackage::Part* content = zip.find("content.xml");
     if (!content) throw std::runtime_error("o pacote não contém o conteúdo das planilhas (content.xml)");
     const ZipPackage::Part* styles = zip.find("styles.xml");
     zip.checkUnpackedSize({content, styles});

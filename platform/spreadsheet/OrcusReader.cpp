@@ -6,6 +6,7 @@
 #include "XlsxCells.h"
 #include "XmlScan.h"
 
+#include <orcus/measurement.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -353,6 +354,10 @@ private:
     }
 };
 
+void setRowHeight(Sheet& sheet, ss::row_t row, double height, orcus::length_unit_t unit) {
+    if (row >= 0 && row < kMaxRows) sheet.rowHeights[int(row) + 1] = toPoints(height, unit);
+}
+
 class SheetProperties final : public ss::iface::import_sheet_properties {
 public:
     explicit SheetProperties(Sheet& s) : m_sheet(s) {}
@@ -366,7 +371,7 @@ public:
     }
     void set_column_hidden(ss::col_t, bool) override {}
     void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override {
-        if (row >= 0 && row < kMaxRows) m_sheet.rowHeights[int(row) + 1] = toPoints(height, unit);
+        setRowHeight(m_sheet, row, height, unit);
     }
     void set_row_hidden(ss::row_t, bool) override {}
     void set_merge_cell_range(const ss::range_t& r) override {
@@ -881,6 +886,12 @@ std::unique_ptr<Book> readOrcus(std::string_view bytes, bool ods) {
             orcus::orcus_ods filter(&factory);
             readWithLibrary(filter, pkg.bytes);
             applyOdsValues(content.values, *book);
+            // The heights of the rows the library was not given, read as it reads them.
+            for (const OdsRowHeight& h : content.heights) {
+                if (std::size_t(h.sheet) >= book->sheets.size()) continue;
+                const orcus::length_t length = orcus::to_length(content.lengths[h.length]);
+                setRowHeight(*book->sheets[std::size_t(h.sheet)], h.row, length.value, length.unit);
+            }
             for (const auto& [sheet, merge] : content.merges)
                 if (std::size_t(sheet) < book->sheets.size()) book->sheets[std::size_t(sheet)]->merges.push_back(merge);
             for (std::size_t i = 0; i < content.hidden.size() && i < book->sheets.size(); ++i)

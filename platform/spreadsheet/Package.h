@@ -95,17 +95,29 @@ struct OdsValue {
     std::string text;
 };
 
+// The height of a row that the reading library is not given (see prepareOds), as the file writes
+// it: `length` indexes OdsContent::lengths ("0.178in").
+struct OdsRowHeight {
+    int sheet = 0, row = 0;  // 0-based
+    std::uint32_t length = 0;
+};
+
 // What an .ods package holds that the reading library does not give.
 struct OdsContent {
     std::vector<OdsValue> values;
     std::vector<std::pair<int, Merge>> merges;  // sheet (0-based), cells merged (1-based)
     std::vector<bool> hidden;                   // of each sheet: the document hides it
+    std::vector<OdsRowHeight> heights;
+    std::vector<std::string> lengths;
 };
 
 // The .ods package as the reader takes it: content.xml and styles.xml, with every cell's value
 // taken out (the reading library misplaces cells after merged ones and misses several kinds of
 // value), so that it reads the look of the cells and `content` gives what they hold, which cells
-// are merged and which sheets are hidden. The hidden sheets in which the suite keeps the values of
+// are merged and which sheets are hidden. Cells left with no look of their own are not passed on
+// (runs of them become one repeated cell), nor rows left with nothing but their style: `content`
+// gives those rows' heights as the library would have set them (on the first row of a repeat),
+// so that a sheet of plain values costs the library nothing. The hidden sheets in which the suite keeps the values of
 // another document that formulas refer to are no sheets of the workbook: they are left out.
 // Throws std::runtime_error on a damaged or oversized package, and on one encrypted under a password.
 PreparedPackage prepareOds(std::string_view bytes, OdsContent& content);

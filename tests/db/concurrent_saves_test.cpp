@@ -180,6 +180,7 @@ struct User {
     std::unique_ptr<sql::RowAccessor> acc;
     std::unique_ptr<sql::Recordset> rs;
     std::map<qint64, Row> view;
+    qint64 newest = 0; // the table's largest Id when this user last read
 
     explicit User(const char* n) : name(n) {}
     void close()
@@ -479,6 +480,7 @@ private:
                 return;
             }
             user.view = {{id, m_model[id]}};
+            user.newest = m_model.rbegin()->first;
             note(QStringLiteral("%1 lê %2").arg(QLatin1String(user.name)).arg(id));
             return;
         }
@@ -503,6 +505,7 @@ private:
             return;
         }
         user.view = m_model;
+        user.newest = m_model.rbegin()->first;
         note(QStringLiteral("%1 lê a tabela").arg(QLatin1String(user.name)));
     }
 
@@ -537,7 +540,7 @@ private:
         const auto now = m_model.find(id);
         if (now == m_model.end()) {
             e.kind = Expected::Gone;
-            e.sameDataKey = sameData(read);
+            e.sameDataKey = sameData(read, user.newest);
             return e;
         }
         for (std::size_t c : pending)
@@ -560,7 +563,7 @@ private:
         const auto now = m_model.find(id);
         if (now == m_model.end()) {
             e.kind = Expected::Gone;
-            e.sameDataKey = sameData(read);
+            e.sameDataKey = sameData(read, user.newest);
             return e;
         }
         for (std::size_t c = 1; c < m_columns.size(); ++c)
@@ -571,12 +574,15 @@ private:
         return e;
     }
 
-    // The one row that holds every column but the Id as it was read, if exactly one does.
-    QVariant sameData(const Row& read) const
+    // The one row that holds every column but the Id as it was read, if exactly one does, under an
+    // Id the table did not hold when the row was read (a copy made before is no other code of it).
+    QVariant sameData(const Row& read, qint64 newest) const
     {
         QVariant found;
         int count = 0;
         for (const auto& [id, row] : m_model) {
+            if (id <= newest)
+                continue;
             bool same = true;
             for (std::size_t c = 1; c < m_columns.size() && same; ++c)
                 same = sameIs(read[c], row[c]);
@@ -666,6 +672,8 @@ private:
         for (std::size_t c = 0; c < m_columns.size(); ++c)
             if (!keep || columns.contains(m_columns[c].name))
                 view[c] = m_model[id][c];
+        if (m_table.make && !keep)
+            user.newest = m_model.rbegin()->first; // the row read again
     }
 
     void forget(User& user, qint64 id)

@@ -5,6 +5,7 @@
 
 #include "exchange/ExportarExcel.h"
 #include "exchange/ImportadorPlanilhas.h"
+#include "reports/form/FrmUP.h"
 #include "exchange/Tabelas.h"
 
 #include "platform/threads/Stop.h"
@@ -88,13 +89,8 @@ protected:
     QString m_fotos;
 };
 
-TEST(ExchangeImportText, DateTextsAndFileKinds)
+TEST(ExchangeImportText, FileKinds)
 {
-    EXPECT_EQ(ParseDataTexto("05/03/2014"), QDateTime(QDate(2014, 3, 5), QTime(0, 0)));
-    EXPECT_EQ(ParseDataTexto("05.03.2014 10:30"), QDateTime(QDate(2014, 3, 5), QTime(10, 30)));
-    EXPECT_EQ(ParseDataTexto("2014-03-05 10:30:15"), QDateTime(QDate(2014, 3, 5), QTime(10, 30, 15)));
-    EXPECT_FALSE(ParseDataTexto("31/02/2014").isValid());
-    EXPECT_FALSE(ParseDataTexto("amanhã").isValid());
     EXPECT_EQ(TipoArquivo("/a/B.XLSX"), 1);
     EXPECT_EQ(TipoArquivo("/a/b.xls"), 0);
     EXPECT_EQ(TipoArquivo("/a/b.ods"), 2);
@@ -364,9 +360,12 @@ TEST_F(ExchangeImport, WorkbooksThatYieldNoTableFailWithTheirReason)
 }
 
 // A text longer than its column is cut to the column (255 characters for the inspection's notes)
-// and listed with its field; the fields the workbook has no cell for are listed by table.
+// and listed with its field; the fields the workbook has no cell for are listed by table. Each
+// field is named by the label the record forms show for it, never by its column; a reserved
+// column, which no window shows, is not listed.
 TEST_F(ExchangeImport, LongTextsAreCutAndListedWithMissingFields)
 {
+    RegisterLaudoForm(); // as the program does at start-up: the report's fields go by its labels
     const QString folder = fixtures();
     const QString longo = m_dir.filePath("longo.xlsx");
     {
@@ -380,18 +379,23 @@ TEST_F(ExchangeImport, LongTextsAreCutAndListedWithMissingFields)
     const ResultadoImportacao r = importar({longo}, &log);
     ASSERT_EQ(r.linhasImportadas, 5) << log.join('\n').toStdString();
     ASSERT_EQ(r.textosCortados.size(), 2) << r.textosCortados.join('\n').toStdString();
-    EXPECT_EQ(r.textosCortados[0], "longo.xlsx, Apartamento, linha 6: TabAux_Endereco.Numero tem 60 caracteres; gravados os 49 primeiros.");
+    EXPECT_EQ(r.textosCortados[0], "longo.xlsx, Apartamento, linha 6: \"Nº\" do endereço tem 60 caracteres; gravados os 49 primeiros.");
     EXPECT_EQ(r.textosCortados[1],
-              "longo.xlsx, Apartamento, linha 6: TabAux_Vistoria.Observacoes tem 303 caracteres; gravados os 255 primeiros.");
+              "longo.xlsx, Apartamento, linha 6: \"Observações\" da vistoria tem 303 caracteres; gravados os 255 primeiros.");
     EXPECT_EQ(campo("SELECT MAX(LENGTH(Observacoes)) FROM TabAux_Vistoria").toInt(), 255);
     const QString msg = MensagemImportacao(r);
-    EXPECT_TRUE(msg.contains("\n\nCampos que a planilha não traz (ficaram vazios ou zerados):\nApartamentos: Eq_Aquecimento_Solar_Un, "
-                             "Padrao_Acabamento_Un, Estado_Conservacao_Un, Reservado_Final\nEndereço: Reservado_1\n"
-                             "Evento: Luvas, Prazo_Contrato, Periodo_Reajuste, Data_Contrato, Valor_Historico\n"
-                             "Condomínio: Nome_Condominio (tomado do nome do condomínio do endereço)\n"))
+    EXPECT_TRUE(msg.contains(
+        "\n\nCampos que a planilha não traz (ficaram vazios ou zerados):\n"
+        "Apartamentos: \"Aquecimento solar\", \"Padrão de acabamento\", \"Estado de conservação\"\n"
+        "Evento: \"Luvas (R$)\", \"Prazo do Contrato (anos)\", \"Período Reajuste (anos)\", \"Data do Contrato\", "
+        "\"Valor histórico\"\n"
+        "Condomínio: \"Nome do condomínio\" (tomado do nome do condomínio do endereço)\n"
+        "Laudo de avaliação: \"Num. do processo\", \"Agua\", \"Esgoto sanitário\", \"Lado direito (m)\", "
+        "\"Lado esquerdo (m)\", \"Fundos (m)\", \"Fechamento das paredes\", \"Identificação dos pavimentos\"\n"))
         << msg.toStdString();
-    EXPECT_TRUE(msg.contains("\nCasas: Reservado_Final")) << msg.toStdString();
-    EXPECT_TRUE(msg.contains("\n\nTextos maiores que o campo, cortados:\nlongo.xlsx, Apartamento, linha 6: TabAux_Endereco.Numero"))
+    for (const char* coluna : {"Reservado", "Casas:", "_"})
+        EXPECT_FALSE(msg.contains(QString::fromUtf8(coluna))) << coluna << "\n" << msg.toStdString();
+    EXPECT_TRUE(msg.contains("\n\nTextos maiores que o campo, cortados:\nlongo.xlsx, Apartamento, linha 6: \"Nº\" do endereço"))
         << msg.toStdString();
 }
 
@@ -492,7 +496,7 @@ TEST_F(ExchangeImport, ACreaLongerThanItsColumnIsCutAndListed)
     ASSERT_EQ(r.linhasImportadas, 3) << log.join('\n').toStdString();
     ASSERT_EQ(r.textosCortados.size(), 1) << r.textosCortados.join('\n').toStdString();
     EXPECT_EQ(r.textosCortados[0],
-              "crea.xlsx, Apartamento, linha 6: TabAux_Profissionais.CREA tem 303 caracteres; gravados os 254 primeiros.");
+              "crea.xlsx, Apartamento, linha 6: \"CREA\" do profissional tem 303 caracteres; gravados os 254 primeiros.");
     EXPECT_EQ(campo("SELECT CREA FROM TabAux_Profissionais WHERE Nome = 'Técnico 1'").toString(),
               "CREA " + QString(249, '9'));
     EXPECT_TRUE(MensagemImportacao(r).contains("\n\nTextos maiores que o campo, cortados:\ncrea.xlsx")) << MensagemImportacao(r).toStdString();
@@ -851,8 +855,8 @@ TEST_F(ExchangeImport, APhotoThatIsNoPictureIsToldApartFromOneNotCopied)
                            "fotos.xlsx, Apartamento, linha 8: foto \"foto1.png\" não pôde ser copiada."}));
 }
 
-// The houses' parking cell is a yes for a number other than 0 (a fraction too) and for a text that
-// says yes; 0, an empty cell and any other text are a no.
+// The houses' parking cell is a yes for a number other than 0 (a fraction too), written as a
+// number or as a text, and for a text that says yes; 0, an empty cell and any other text are a no.
 TEST_F(ExchangeImport, TheParkingCellIsYesOnlyWhenItSaysSo)
 {
     const QString folder = fixtures();
@@ -868,6 +872,10 @@ TEST_F(ExchangeImport, TheParkingCellIsYesOnlyWhenItSaysSo)
         {"1", [](ISpreadsheetWorksheet& ws) { ws.PutInteger(6, 70, 1); }, -1},
         {"0", [](ISpreadsheetWorksheet& ws) { ws.PutInteger(6, 70, 0); }, 0},
         {"an empty text", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, ""); }, 0},
+        {"the text 1", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "1"); }, -1},
+        {"the text 0,5", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "0,5"); }, -1},
+        {"the text 0", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "0"); }, 0},
+        {"another word", [](ISpreadsheetWorksheet& ws) { ws.PutText(6, 70, "talvez"); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

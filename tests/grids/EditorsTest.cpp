@@ -14,8 +14,10 @@
 #include "ShellWindows.h"
 
 #include "widgets/MaskEdit.h"
+#include "support/OtherProgram.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolBar>
 
 namespace gridtest {
@@ -430,6 +432,81 @@ TEST_F(CDataGrid_Dlg, TheWindowsOpenFromTheDocumentsTable)
     for (const shell::AnyKey& editor : std::initializer_list<shell::AnyKey>{
              shell::EmpresasProfissionais, shell::TabelasAuxiliares, shell::TabelaEnderecos})
         shell::windows().Unregister(editor);
+}
+
+// "Sim" after another user changed the row shows it as stored now in the row dialog and, at once,
+// in the editor's grid behind it, for each row dialog the editors open; the dialog stays open.
+TEST_F(EditorTest, ARowReadAgainShowsAtOnceInTheGridBehind)
+{
+    OtherProgram other(m_path);
+    const struct {
+        const char* what;
+        int tabela; // the editor's table: 1 municipalities; 0 companies, 1 professionals
+        bool enderecos;
+        int row, column, field;
+        const char* update;
+        const char* before;
+        const char* now;
+    } cases[] = {
+        {"a municipality", 1, true, 1, 1, 1005, "UPDATE TabAux_Municipios SET Municipio = 'Outro Nome' WHERE Id = %1",
+         nullptr, "Outro Nome"},
+        {"a company", 0, false, 1, 3, 1040, "UPDATE TabAux_Empresas SET Razao_Social = 'Outra Razão' WHERE Id = %1",
+         "Avalia Imóveis Ltda.", "Outra Razão"},
+        {"a professional", 1, false, 2, 3, 1026, "UPDATE TabAux_Profissionais SET Nome = 'Bruno Outro' WHERE Id = %1",
+         "Bruno Lima", "Bruno Outro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        boxes->answer(fw::IDYES);
+        std::unique_ptr<fw::Dialog> editor;
+        ::CDataGrid* grid = nullptr;
+        if (c.enderecos) {
+            auto e = std::make_unique<::CDataGrid_Dlg>(conn, recorder());
+            grid = &e->m_Grid;
+            editor = std::move(e);
+        } else {
+            auto e = std::make_unique<::CDataGridEmpProf_Dlg>(conn, recorder());
+            e->m_nTabela = c.tabela;
+            grid = &e->m_Grid;
+            editor = std::move(e);
+        }
+        QString before;
+        bool reread = false;
+        std::unique_ptr<QSignalSpy> told;
+        run(
+            *editor,
+            [&] {
+                if (c.enderecos)
+                    static_cast<::CDataGrid_Dlg&>(*editor).m_cbTabela.setCurrentIndex(c.tabela);
+                grid->SelectRow(c.row);
+                other.exec(QString::fromUtf8(c.update).arg(cell(*grid, c.row, 0).toInt())); // column 0: the code
+                before = cell(*grid, c.row, c.column); // what the grid shows, as it last painted it
+                if (c.before)
+                    EXPECT_EQ(before, QString::fromUtf8(c.before));
+                told = std::make_unique<QSignalSpy>(grid->model(), &QAbstractItemModel::dataChanged);
+                editor->SendCommand(ID_EDITAR);
+            },
+            [&](QDialog* d) {
+                type(d, c.field, QStringLiteral("Meu Nome"));
+                clickSave(d);
+                ASSERT_TRUE(d->isVisible()) << "the dialog stays open after Sim";
+                EXPECT_EQ(control<QLineEdit>(d, c.field)->text(), QString::fromUtf8(c.now));
+                // The grid is told to paint the row anew, and shows it as stored now.
+                bool rowTold = false;
+                for (const QList<QVariant>& signal : *told) {
+                    const QModelIndex from = signal[0].toModelIndex(), to = signal[1].toModelIndex();
+                    rowTold = rowTold || (from.row() <= c.row - 1 && to.row() >= c.row - 1 && from.column() <= c.column
+                                          && to.column() >= c.column);
+                }
+                EXPECT_TRUE(rowTold);
+                EXPECT_EQ(cell(*grid, c.row, c.column), QString::fromUtf8(c.now)) << "the grid behind still shows " << before.toStdString();
+                reread = true;
+            });
+        EXPECT_TRUE(reread);
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("Deseja recarregar o registro?")));
+    }
 }
 
 } // namespace gridtest

@@ -327,3 +327,43 @@ TEST(Types, DatesReadFromTheirStoredTexts)
         }
     }
 }
+
+// What another program or a workbook wrote as text in a column of numbers, yes/no or dates, read
+// as the people who typed it read it.
+TEST(Types, TextsOfOtherProgramsReadAsTheirWritersMeantThem)
+{
+    const struct {
+        const char* text;
+        std::optional<double> number;
+        bool truth;
+    } numbers[] = {
+        {"12,5", 12.5, true},      {" 1.234,56 ", 1234.56, true}, {"12.5", 12.5, true}, {"-3", -3.0, true},
+        {"1e3", 1000.0, true},     {"0", 0.0, false},             {"0,0", 0.0, false},  {"12abc", std::nullopt, false},
+        {"", std::nullopt, false}, {"inf", std::nullopt, false},  {"Sim", std::nullopt, true},
+        {" sim ", std::nullopt, true}, {"S", std::nullopt, true}, {"VERDADEIRO", std::nullopt, true},
+        {"true", std::nullopt, true}, {"Não", std::nullopt, false}, {"false", std::nullopt, false},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(numberFromText(QString::fromUtf8(c.text)), c.number);
+        EXPECT_EQ(truthFromText(QString::fromUtf8(c.text)), c.truth);
+    }
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } dates[] = {
+        {"01/03/2024", QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+        {"1/3/2024 14:30", QDateTime(QDate(2024, 3, 1), QTime(14, 30))},
+        {"05.03.2014 10:30", QDateTime(QDate(2014, 3, 5), QTime(10, 30))},
+        {"2014-03-05 10:30:15", QDateTime(QDate(2014, 3, 5), QTime(10, 30, 15))},
+        {"2014-3-5", QDateTime(QDate(2014, 3, 5), QTime(0, 0))},
+        {"2021-05-04T07:30:15Z", QDateTime(QDate(2021, 5, 4), QTime(7, 30, 15))},
+        {"31/02/2014", QDateTime()},
+        {"01/03/2024 25:00", QDateTime()},
+        {"03/2024", QDateTime()},
+        {"amanhã", QDateTime()},
+    };
+    for (const auto& c : dates)
+        EXPECT_EQ(dateFromText(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+

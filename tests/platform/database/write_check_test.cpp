@@ -13,6 +13,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <limits>
 
 using namespace sql;
 
@@ -209,6 +210,14 @@ TEST_F(WriteCheck, OnlyARealChangeByAnotherIsAConflictOnBothPaths)
          {"Data"}, "Data = '2024-05-02 10:00:00'", "Data = '2024-03-02'"},
         {"a NULL the other filled", "'Bia', NULL, 1, 0, NULL", "Obs = 'dele'", {{"Obs", "meu"}}, {"Obs"},
          "Obs = 'meu'", "Obs = 'dele'"},
+        {"a real rewritten through its text form", "'Bia', 'x', 0.1 + 0.2, 0, NULL",
+         "Valor = CAST(CAST(Valor AS TEXT) AS REAL)", {{"Valor", 4.5}}, {}, "Valor = 4.5", ""},
+        {"a real really changed", "'Bia', 'x', 0.3, 0, NULL", "Valor = 0.31", {{"Valor", 4.5}}, {"Valor"},
+         "Valor = 4.5", "Valor = 0.31"},
+        {"a real changed past the digits a form shows", "'Bia', 'x', 0.3, 0, NULL", "Valor = 0.3001", {{"Valor", 4.5}},
+         {"Valor"}, "Valor = 4.5", "Valor = 0.3001"},
+        {"a real the other wrote as a text", "'Bia', 'x', 0.3, 0, NULL", "Valor = '0,3'", {{"Valor", 4.5}}, {"Valor"},
+         "Valor = 4.5", "Valor = '0,3'"},
     };
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         for (const auto& c : cases) {
@@ -234,8 +243,46 @@ TEST_F(WriteCheck, OnlyARealChangeByAnotherIsAConflictOnBothPaths)
     }
 }
 
+// Numbers, yes/no and dates another program stored as texts read on both paths as the list shows
+// them ("12,5" is 12.5, never 12; "Sim" is a yes; "01/03/2024" is that day), and a save that does
+// not touch them leaves them as stored.
+TEST_F(WriteCheck, TextsAnotherProgramStoredReadAsTheListShowsThem)
+{
+    const struct {
+        const char* values; // Valor, Ativo, Data as the other program wrote them
+        double valor;
+        bool ativo;
+        QDateTime data;
+    } cases[] = {
+        {"'12,5', 'Sim', '01/03/2024'", 12.5, true, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+        {"'1.234,56', ' não ', '15/12/2023 14:30'", 1234.56, false, QDateTime(QDate(2023, 12, 15), QTime(14, 30))},
+        {"'0,5', 'S', '2024-03-01'", 0.5, true, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+    };
+    for (const Path path : {Path::Accessor, Path::Recordset}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(nameOf(path)) + ": " + c.values);
+            other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Valor, Ativo, Data) VALUES (1, 'Bia', %1)")
+                           .arg(QString::fromUtf8(c.values)));
+            User user(path, *this);
+            user.read();
+            if (path == Path::Accessor) {
+                EXPECT_EQ(user.acc.m_Valor, c.valor);
+                EXPECT_EQ(user.acc.m_Ativo != 0, c.ativo);
+                EXPECT_EQ(user.acc.m_status[5], DBSTATUS_S_OK);
+                EXPECT_EQ(fromTimestamp(user.acc.m_Data), c.data);
+            } else {
+                EXPECT_EQ(user.rs.value(QStringLiteral("Valor")).toDouble(), c.valor);
+                EXPECT_EQ(user.rs.value(QStringLiteral("Ativo")).toBool(), c.ativo);
+                EXPECT_EQ(user.rs.value(QStringLiteral("Data")).toDateTime(), c.data);
+            }
+            EXPECT_EQ(user.save({{"Nome", "Ana"}}).code, S_OK);
+            EXPECT_TRUE(holds(QStringLiteral("Nome = 'Ana' AND (Valor, Ativo, Data) = (%1)").arg(QString::fromUtf8(c.values))));
+        }
+    }
+}
+
 // A row whose Id another program changed is not said to be deleted: the row that now holds the
-// same data is named. A row really gone names none.
+// same data is named. A row really gone names none, even when a copy of it holds the same data.
 TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
 {
     for (const Path path : {Path::Accessor, Path::Recordset}) {
@@ -243,7 +290,8 @@ TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
         other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, 'Bia', 'x'), (2, 'Cris', 'y')"));
         User user(path, *this);
         user.read();
-        other.exec(QStringLiteral("UPDATE Ficha SET Id = 40 WHERE Id = 1"));
+        // Its code changed, then another row added: still it.
+        other.exec(QStringLiteral("UPDATE Ficha SET Id = 40 WHERE Id = 1; INSERT INTO Ficha (Nome) VALUES ('Duda')"));
         Outcome o = user.save({{"Nome", "Ana"}});
         EXPECT_EQ(o.code, DB_E_DELETEDROW);
         EXPECT_EQ(o.sameDataKey.toInt(), 40);
@@ -261,6 +309,18 @@ TEST_F(WriteCheck, ARowWhoseIdChangedIsToldApartFromARowDeleted)
         EXPECT_FALSE(o.sameDataKey.isValid());
         EXPECT_EQ(user.remove().code, DB_E_DELETEDROW);
         EXPECT_EQ(other.value(QStringLiteral("SELECT Nome FROM Ficha WHERE Id = 40")), StoredValue::text(QStringLiteral("Bia")));
+
+        // A row deleted while a copy made before holds the same data: the copy is no row it became.
+        other.exec(QStringLiteral("INSERT INTO Ficha (Nome, Obs) VALUES ('Duda', 'z'), ('Duda', 'z')"));
+        const int copia = int(other.value(QStringLiteral("SELECT MAX(Id) FROM Ficha")).integer);
+        user.read(copia - 1);
+        other.exec(QStringLiteral("DELETE FROM Ficha WHERE Id = %1").arg(copia - 1));
+        o = user.save({{"Nome", "Ana"}});
+        EXPECT_EQ(o.code, DB_E_DELETEDROW);
+        EXPECT_FALSE(o.sameDataKey.isValid()) << o.sameDataKey.toInt();
+        EXPECT_EQ(user.remove().code, DB_E_DELETEDROW);
+        EXPECT_TRUE(other.value(QStringLiteral("SELECT Nome FROM Ficha WHERE Id = %1").arg(copia)) ==
+                    StoredValue::text(QStringLiteral("Duda")));
     }
 }
 
@@ -293,10 +353,12 @@ TEST_F(WriteCheck, ADeletionOfARowChangedSinceItWasReadIsRefused)
 {
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         SCOPED_TRACE(nameOf(path));
-        other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs) VALUES (1, NULL, 'x')"));
+        other.exec(QStringLiteral("DELETE FROM Ficha; INSERT INTO Ficha (Id, Nome, Obs, Valor) VALUES (1, NULL, 'x', 0.1 + 0.2)"));
         User user(path, *this);
         user.read();
-        other.exec(QStringLiteral("UPDATE Ficha SET Nome = '', Obs = 'y'")); // '' is no change, 'y' is
+        // '' is no change, nor a real rewritten through its text form (0.30000000000000004 as 0.3); 'y' is.
+        other.exec(QStringLiteral("UPDATE Ficha SET Nome = '', Obs = 'y', Valor = CAST(CAST(Valor AS TEXT) AS REAL)"));
+        ASSERT_TRUE(holds(QStringLiteral("Valor = 0.3")));
         const Outcome o = user.remove();
         EXPECT_EQ(o.code, DB_E_CONCURRENCYVIOLATION);
         EXPECT_EQ(o.columns, QStringList{QStringLiteral("Obs")});
@@ -381,6 +443,15 @@ TEST(SameForUser, Table)
         {i(5), r(5.0), ColumnKind::Real, true},
         {i(5), r(5.5), ColumnKind::Real, false},
         {i(9007199254740993), r(9007199254740992.0), ColumnKind::Real, false},
+        {r(0.1 + 0.2), r(0.3), ColumnKind::Real, true},
+        {r(1.0 / 3.0), r(0.333333333333333), ColumnKind::Real, true},
+        {r(1234567.891234567), r(1234567.89123457), ColumnKind::Currency, true},
+        {r(3.0000000000000004), i(3), ColumnKind::Real, true},
+        {r(0.3), r(0.31), ColumnKind::Real, false},
+        {r(0.3), r(0.30000000000001), ColumnKind::Real, false},
+        {r(-0.0), r(0.0), ColumnKind::Real, true},
+        {r(1e300), r(std::numeric_limits<double>::infinity()), ColumnKind::Real, false},
+        {r(0.3), t("0.3"), ColumnKind::Real, false},
         {t("5"), i(5), ColumnKind::Text, false},
         {t("J\xE9"), t("J\xE9"), ColumnKind::Text, true},
         {t("J\xE9"), t("J\xE8"), ColumnKind::Text, false},

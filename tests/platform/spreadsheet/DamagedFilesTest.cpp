@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -1006,6 +1007,137 @@ TEST(SpreadsheetDamagedFilesTest, AnOdsPackageIsKnownWhereverItsMediaTypeStands)
     for (const Damage& f : files) {
         SCOPED_TRACE(f.what);
         EXPECT_EQ(shown(*parseWorkbook(f.bytes)), want);
+    }
+}
+
+// An .ods is protected only when its sheets cannot be read without the password. A workbook whose
+// macro library alone has one (the suite opens it without asking) reads whole; the same manifest
+// naming the content or the styles as encrypted, or a package sealed whole, is refused as protected.
+TEST(SpreadsheetDamagedFilesTest, AnOdsIsProtectedOnlyWhenItsSheetsAreEncrypted) {
+    std::ifstream in(std::string(QUORAL_FIXTURES_DIR) + "/spreadsheet/macro_senha.ods", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string file = ss.str();
+    try {
+        const std::vector<std::string> cells = shown(*parseWorkbook(file));
+        const std::vector<std::string> want = {"sheet 1 \"Dados\"",
+                                               "sheet 1 1,1 kind 3 0 \"Área\"",
+                                               "sheet 1 1,2 kind 3 0 \"Preço\"",
+                                               "sheet 1 2,1 kind 1 120.5",
+                                               "sheet 1 2,2 kind 1 310000",
+                                               "sheet 1 3,1 kind 1 85",
+                                               "sheet 1 3,2 kind 1 205000",
+                                               "sheet 1 4,1 kind 1 210.25",
+                                               "sheet 1 4,2 kind 1 545000"};
+        EXPECT_EQ(cells, want);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "refused: " << e.what();
+    }
+
+    const std::string module = "manifest:full-path=\"Basic/Standard/Module1.xml\"";
+    auto encrypting = [&](const std::string& part) {
+        return withParts(file, {{"META-INF/manifest.xml", [&](std::string& x) {
+                                     insertAfter(x, module, "manifest:full-path=\"" + part + "\"", true);
+                                 }}});
+    };
+    std::vector<ZipEntry> sealed = {
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", std::nullopt},
+        {"META-INF/manifest.xml", "", std::nullopt},
+        {"encrypted-package", std::string(512, '\x5a'), std::nullopt},
+    };
+    for (const ZipEntry& p : unpacked(file))
+        if (p.name == "META-INF/manifest.xml") sealed[1].data = p.data;
+    insertAfter(sealed[1].data, module, "manifest:full-path=\"encrypted-package\"", true);
+    const Damage files[] = {
+        {"content encrypted", encrypting("content.xml")},
+        {"styles encrypted", encrypting("styles.xml")},
+        {"sealed whole", storePackage(sealed).bytes},
+    };
+    for (const Damage& f : files) {
+        SCOPED_TRACE(f.what);
+        try {
+            parseWorkbook(f.bytes);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("protegida por senha"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Rows that hold nothing but their style and cells with no look of their own are kept from the
+// reading library: the sheet reads as it does when every row goes to the library (each row made
+// to say one thing more, which changes nothing shown): the same values in the same cells, the same
+// looks, the same row heights, a coloured cell after a run of plain ones in its own column.
+TEST(SpreadsheetDamagedFilesTest, OdsRowsKeptFromTheLibraryReadAsTheLibraryReadsThem) {
+    const std::string styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" office:version=\"1.3\"><office:styles>"
+        "<style:style style:name=\"Default\" style:family=\"table-cell\"/></office:styles></office:document-styles>";
+    auto content = [](const std::string& rowExtra) {
+        auto row = [&](const std::string& attrs, const std::string& cells) {
+            return "<table:table-row" + attrs + rowExtra + ">" + cells + "</table:table-row>";
+        };
+        const std::string number = "<table:table-cell office:value-type=\"float\" office:value=\"2.5\"><text:p>2,5</text:p></table:table-cell>";
+        const std::string text = "<table:table-cell office:value-type=\"string\"><text:p>texto</text:p></table:table-cell>";
+        const std::string yellow = "<table:table-cell table:style-name=\"ce1\" office:value-type=\"float\" office:value=\"7\"><text:p>7</text:p></table:table-cell>";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\">"
+               "<office:automatic-styles>"
+               "<style:style style:name=\"ro1\" style:family=\"table-row\"><style:table-row-properties "
+               "style:row-height=\"0.178in\" style:use-optimal-row-height=\"true\"/></style:style>"
+               "<style:style style:name=\"ro2\" style:family=\"table-row\"><style:table-row-properties "
+               "style:row-height=\"1.25cm\" style:use-optimal-row-height=\"false\"/></style:style>"
+               "<style:style style:name=\"ro3\" style:family=\"table-row\"><style:table-row-properties/></style:style>"
+               "<style:style style:name=\"ce1\" style:family=\"table-cell\" style:parent-style-name=\"Default\">"
+               "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style></office:automatic-styles><office:body><office:spreadsheet>"
+               "<table:table table:name=\"Dados\"><table:table-column table:number-columns-repeated=\"6\"/>" +
+               row(" table:style-name=\"ro2\"", number + text) +
+               row(" table:style-name=\"ro2\" table:number-rows-repeated=\"3\"", "<table:table-cell/>" + number) +
+               "\n  " + row(" table:style-name=\"ro1\"", number + "<table:table-cell table:number-columns-repeated=\"2\"/>" + text + yellow) +
+               row(" table:style-name=\"ro3\"", text) + row("", "<table:covered-table-cell/>" + number) +
+               row(" table:style-name=\"ro1\"", "<table:table-cell/><table:table-cell/>") +
+               row(" table:style-name=\"ro2\" table:number-rows-repeated=\"1048567\"", "<table:table-cell/>") +
+               row(" table:style-name=\"ro1\"", text) +
+               "</table:table></office:spreadsheet></office:body></office:document-content>";
+    };
+    auto package = [&](const std::string& rowExtra) {
+        std::vector<ZipEntry> parts = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", std::nullopt},
+                                       {"content.xml", content(rowExtra), std::nullopt},
+                                       {"styles.xml", styles, std::nullopt}};
+        return storePackage(parts).bytes;
+    };
+    struct Read {
+        std::vector<std::string> cells;
+        std::map<int, double> heights;
+    };
+    auto read = [](const std::string& bytes) {
+        Read r;
+        const std::unique_ptr<Book> book = parseWorkbook(bytes);
+        r.cells = shown(*book);
+        const Sheet& sheet = *book->sheets.at(0);
+        for (const auto& [row, cells] : sheet.rows)
+            for (const Cell& c : cells)
+                r.cells.push_back(std::to_string(row) + "," + std::to_string(c.col) + " fill " +
+                                  std::to_string(book->styles.at(c.style).fillColor));
+        r.heights.insert(sheet.rowHeights.begin(), sheet.rowHeights.end());
+        return r;
+    };
+    try {
+        const Read plain = read(package("")), whole = read(package(" table:visibility=\"visible\""));
+        EXPECT_EQ(plain.cells, whole.cells);
+        EXPECT_EQ(plain.heights, whole.heights);
+        // The library's own reading, as the comparison stands on it: the yellow 7 in E5.
+        EXPECT_NE(std::find(whole.cells.begin(), whole.cells.end(), "5,5 fill " + std::to_string(0xFFFF00)), whole.cells.end())
+            << ::testing::PrintToString(whole.cells);
+        EXPECT_NE(std::find(whole.cells.begin(), whole.cells.end(), "sheet 1 1048576,1 kind 3 0 \"texto\""), whole.cells.end());
+        EXPECT_GE(whole.heights.size(), 4u);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
     }
 }
 
