@@ -13,6 +13,7 @@
 #include "model/data/OperarVarDlg.h"
 #include "model/data/PropModelSheet.h"
 #include "model/data/PropNomeVariaveis.h"
+#include "model/doc/VantroView.h"
 #include "model/reports/TerDoc.h"
 #include "support/PaintedCaptions.h"
 #include "support/Screenshot.h"
@@ -29,6 +30,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTimer>
 
 #include <iostream>
 
@@ -354,4 +359,65 @@ TEST_F(ModelWindowsTest, OperarVariaveisDrawsNothingOfTheWindowItClosed)
         doc->OnCloseDocument();
         settle();
     }
+}
+
+// Ticking a variable of a calculated model closes its projection window, whose two panes each ask
+// for the close: the model's save question is asked once, answered "Não" in the real box, and the
+// program lives on with the model's window. The boxes are real: each is answered from its own
+// loop, after the calls posted before it have run there, as a user's click comes.
+TEST_F(ModelWindowsTest, TickingAVariableAsksOnceToSaveAndClosesTheProjection)
+{
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    click(34211);
+    QPointer<fw::ChildFrame> projection = doc->m_pFrameProjecao;
+    ASSERT_NE(projection, nullptr);
+    auto* list = doc->findView<CVantroView>();
+    ASSERT_NE(list, nullptr);
+    list->GetParentFrame()->ActivateFrame();
+    settle();
+
+    // Real boxes, left up until the user answers the one in front, at the next pass of the loop
+    // that waits on it: what the program posted meanwhile (a second close, a window's deletion)
+    // runs first, as it does before a user's click.
+    boxes.showBoxes();
+    const fw::ModalDialogHook leftUp([](QDialog*) {});
+    QStringList asked;
+    int standing = 0;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* front = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!front)
+            return;
+        asked << front->text();
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        standing = std::max(standing, shown);
+        for (QAbstractButton* b : front->buttons())
+            if (b->text() == QStringLiteral("Não"))
+                b->click();
+    });
+    user.start();
+
+    // The user clicks the box of the second variable.
+    kit::ReportControl& control = list->GetReportCtrl();
+    const QModelIndex cell = control.model()->index(1, CVantroView::ColHabilitar);
+    QStyleOptionViewItem option;
+    option.initFrom(control.viewport());
+    option.rect = control.visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint tick = control.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &control).center();
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, tick);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+
+    EXPECT_EQ(doc->m_Modelo.Variaveis.Habilitada[1], 0);
+    EXPECT_EQ(asked.join(u'|').toStdString(), "Salvar alterações em vendas.vtq?");
+    EXPECT_EQ(standing, 1);
+    EXPECT_FALSE(projection);
+    ASSERT_EQ(frame()->MDIGetActive(), list->GetParentFrame());
+    EXPECT_TRUE(doc->IsModified());
 }
