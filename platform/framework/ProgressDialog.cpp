@@ -33,7 +33,8 @@ namespace {
 std::atomic<ProgressHook*> g_progressHook{nullptr};
 }
 
-ProgressHook::ProgressHook(Handler handler) : m_handler(std::move(handler)), m_previous(g_progressHook.load())
+ProgressHook::ProgressHook(Handler handler, StartHandler started)
+    : m_handler(std::move(handler)), m_started(std::move(started)), m_previous(g_progressHook.load())
 {
     g_progressHook = this;
 }
@@ -45,8 +46,14 @@ ProgressHook::~ProgressHook()
 
 void ProgressHook::report(int step)
 {
-    if (ProgressHook* hook = g_progressHook.load())
+    if (ProgressHook* hook = g_progressHook.load(); hook && hook->m_handler)
         hook->m_handler(step);
+}
+
+void ProgressHook::started()
+{
+    if (ProgressHook* hook = g_progressHook.load(); hook && hook->m_started)
+        hook->m_started();
 }
 
 void ProgressReporter::setValue(int value)
@@ -184,6 +191,7 @@ void ProgressDialog::runHere(const std::function<void(ProgressReporter&)>& work)
 void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, bool here)
 {
     Q_ASSERT(!m_running);
+    ProgressHook::started();
     m_running = true;
     m_reporter.m_stop = false;
     m_stopButton->setEnabled(true);
