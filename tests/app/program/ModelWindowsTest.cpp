@@ -7,6 +7,7 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "framework/ProgressDialog.h"
 #include "model/analysis/CalcularDEA.h"
 #include "model/analysis/FitRLDlg.h"
 #include "model/analysis/Resultados.h"
@@ -30,6 +31,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <condition_variable>
+#include <mutex>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
@@ -420,4 +427,76 @@ TEST_F(ModelWindowsTest, TickingAVariableAsksOnceToSaveAndClosesTheProjection)
     EXPECT_FALSE(projection);
     ASSERT_EQ(frame()->MDIGetActive(), list->GetParentFrame());
     EXPECT_TRUE(doc->IsModified());
+}
+
+// A double-click on "Calcular" of "Regressão Linear": its first click closes the dialog and starts
+// the search, its second lands where the dialog was, on the main window or on the progress window
+// shown there. The progress window stays above the main window (a window manager raises the window
+// clicked), a second half on its "Cancelar" stops nothing, and the search runs to its end.
+TEST_F(ModelWindowsTest, ADoubleClickOnCalcularRunsOneSearchUnderItsWindow)
+{
+    for (const bool onTheProgressWindow : {false, true}) {
+        SCOPED_TRACE(onTheProgressWindow ? "second click on the progress window" : "second click on the main window");
+        CVantroDoc* doc = openSearchable();
+        ASSERT_NE(doc, nullptr);
+        QPoint where; // the global point of both clicks
+        onDialog = [&](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                auto* calcular = fit->findChild<QPushButton*>(QString::number(fw::IDOK));
+                ASSERT_NE(calcular, nullptr);
+                where = calcular->mapToGlobal(calcular->rect().center());
+                QWindow* w = fit->windowHandle();
+                QTest::mousePress(w, Qt::LeftButton, {}, w->mapFromGlobal(where));
+                QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(where));
+            }
+        };
+        // The search's first step waits until the second click has come, as a user's does.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool secondClick = false;
+        const fw::ProgressHook hook([&](int) {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return secondClick; });
+        });
+        bool seen = false;
+        QWindow* transientParent = nullptr;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<fw::ProgressDialog*>(w) && w->isVisible())
+                    shown = w;
+            if (!shown || seen)
+                return;
+            seen = true;
+            transientParent = shown->windowHandle()->transientParent();
+            QWindow* target = frame()->windowHandle();
+            if (onTheProgressWindow) {
+                // Placed with its "Cancelar" under the pointer.
+                auto* cancelar = static_cast<fw::ProgressDialog*>(shown)->stopButton();
+                shown->move(shown->pos() + where - cancelar->mapToGlobal(cancelar->rect().center()));
+                target = shown->windowHandle();
+            }
+            // Right after the first, at the same point: Qt makes it the second half of a double-click.
+            QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(where));
+            QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(where));
+            std::lock_guard<std::mutex> lock(mutex);
+            secondClick = true;
+            done.notify_all();
+        });
+        user.start();
+        boxes.clear();
+        click(34209);
+        user.stop();
+        onDialog = nullptr;
+        ASSERT_TRUE(seen) << "no progress window";
+        EXPECT_EQ(transientParent, frame()->windowHandle());
+        EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1) << "the search ran to its end";
+        for (const fw::MessageBoxCall& c : boxes.calls())
+            ADD_FAILURE() << c.text.toStdString();
+        doc->SetModifiedFlag(false);
+        doc->OnCloseDocument();
+        settle();
+    }
 }
