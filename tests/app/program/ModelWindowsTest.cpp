@@ -429,16 +429,40 @@ TEST_F(ModelWindowsTest, TickingAVariableAsksOnceToSaveAndClosesTheProjection)
     EXPECT_TRUE(doc->IsModified());
 }
 
+// Counts the mouse events Qt makes the second half of a double-click, and the paints of the
+// progress window, as the application delivers them.
+class DoubleClickWatch : public QObject {
+public:
+    DoubleClickWatch() { qApp->installEventFilter(this); }
+    ~DoubleClickWatch() override { qApp->removeEventFilter(this); }
+    int doubleClicks = 0;
+    int progressPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType())
+            ++doubleClicks;
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<fw::ProgressDialog*>(static_cast<QWidget*>(watched)->window()))
+            ++progressPaints;
+        return false;
+    }
+};
+
 // A double-click on "Calcular" of "Regressão Linear": its first click closes the dialog and starts
 // the search, its second lands where the dialog was, on the main window or on the progress window
 // shown there. The progress window stays above the main window (a window manager raises the window
-// clicked), a second half on its "Cancelar" stops nothing, and the search runs to its end.
+// clicked), is painted, a second half on its "Cancelar" stops nothing, and
+// the search runs to its end.
 TEST_F(ModelWindowsTest, ADoubleClickOnCalcularRunsOneSearchUnderItsWindow)
 {
+    int models = -1; // found by the first search, which nothing can stop
     for (const bool onTheProgressWindow : {false, true}) {
         SCOPED_TRACE(onTheProgressWindow ? "second click on the progress window" : "second click on the main window");
         CVantroDoc* doc = openSearchable();
         ASSERT_NE(doc, nullptr);
+        DoubleClickWatch watch;
         QPoint where; // the global point of both clicks
         onDialog = [&](QDialog* d) {
             if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
@@ -450,24 +474,33 @@ TEST_F(ModelWindowsTest, ADoubleClickOnCalcularRunsOneSearchUnderItsWindow)
                 QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(where));
             }
         };
-        // The search's first step waits until the second click has come, as a user's does.
+        // The search's first step waits until the second click has come and the progress window
+        // has been painted, as a user's does.
         std::mutex mutex;
         std::condition_variable done;
-        bool secondClick = false;
+        bool go = false;
         const fw::ProgressHook hook([&](int) {
             std::unique_lock<std::mutex> lock(mutex);
-            done.wait(lock, [&] { return secondClick; });
+            done.wait(lock, [&] { return go; });
         });
         bool seen = false;
         QWindow* transientParent = nullptr;
         QTimer user;
         user.setInterval(0);
         QObject::connect(&user, &QTimer::timeout, [&] {
+            if (seen) {
+                if (watch.progressPaints > 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    go = true;
+                    done.notify_all();
+                }
+                return;
+            }
             QWidget* shown = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<fw::ProgressDialog*>(w) && w->isVisible())
                     shown = w;
-            if (!shown || seen)
+            if (!shown)
                 return;
             seen = true;
             transientParent = shown->windowHandle()->transientParent();
@@ -478,12 +511,11 @@ TEST_F(ModelWindowsTest, ADoubleClickOnCalcularRunsOneSearchUnderItsWindow)
                 shown->move(shown->pos() + where - cancelar->mapToGlobal(cancelar->rect().center()));
                 target = shown->windowHandle();
             }
-            // Right after the first, at the same point: Qt makes it the second half of a double-click.
+            // Right after the first, at the same point: Qt makes it the second half of a
+            // double-click (the test's clock otherwise steps past the double-click's interval).
+            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
             QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(where));
             QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(where));
-            std::lock_guard<std::mutex> lock(mutex);
-            secondClick = true;
-            done.notify_all();
         });
         user.start();
         boxes.clear();
@@ -491,8 +523,12 @@ TEST_F(ModelWindowsTest, ADoubleClickOnCalcularRunsOneSearchUnderItsWindow)
         user.stop();
         onDialog = nullptr;
         ASSERT_TRUE(seen) << "no progress window";
+        EXPECT_EQ(watch.doubleClicks, 1) << "the second click was no double-click's";
         EXPECT_EQ(transientParent, frame()->windowHandle());
-        EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1) << "the search ran to its end";
+        EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+        if (models < 0)
+            models = doc->m_Modelo.Resultados.Ne;
+        EXPECT_EQ(doc->m_Modelo.Resultados.Ne, models) << "the search ran to its end";
         for (const fw::MessageBoxCall& c : boxes.calls())
             ADD_FAILURE() << c.text.toStdString();
         doc->SetModifiedFlag(false);
