@@ -212,9 +212,14 @@ bool ChildFrame::Close()
     // A frame already on its way out has had its document's question.
     if (m_bClosing)
         return true;
+    const QPointer<ChildFrame> self(this);
     Document* doc = GetActiveDocument();
     if (doc && !doc->CanCloseFrame(this))
         return false;
+    // The question waits in a loop of its own, where posted calls run: the frame may have gone
+    // meanwhile, with its document.
+    if (!self || m_bClosing)
+        return true;
     const auto frames = doc ? doc->frames() : std::vector<ChildFrame*>{};
     if (doc && doc->m_bAutoDelete && frames.size() == 1 && frames.front() == this) {
         doc->OnCloseDocument(); // the last frame: the document goes, and takes the frame with it

@@ -137,9 +137,19 @@ bool Document::SaveModified()
 {
     if (!IsModified())
         return true;
+    // One question about a document at a time: one asked while it stands (a close posted
+    // before it, run by its wait) keeps things as they are and leaves the answer to it.
+    if (m_bAsking)
+        return false;
     QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
     const QString prompt = FormatString(AFX_IDP_ASK_TO_SAVE, {name});
-    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    const QPointer<Document> self(this);
+    m_bAsking = true;
+    const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (!self)
+        return false;
+    m_bAsking = false;
+    switch (answer) {
     case IDCANCEL:
         return false;
     case IDYES:

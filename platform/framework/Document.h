@@ -38,7 +38,8 @@ public:
     virtual void DeleteContents() {}
 
     // Asks whether to save a modified document: Yes saves (false when that fails), No keeps
-    // the modified flag and answers true, Cancel answers false.
+    // the modified flag and answers true, Cancel answers false. Asked again while its question
+    // stands, it answers false without a second question.
     virtual bool SaveModified();
     // Whether the frame may close; the last frame of the document asks SaveModified.
     virtual bool CanCloseFrame(ChildFrame* frame);
@@ -98,6 +99,7 @@ private:
     QString m_strTitle;
     bool m_bModified = false;
     bool m_bClosing = false;
+    bool m_bAsking = false; // its save question stands
 };
 
 } // namespace fw

@@ -196,6 +196,11 @@ MessageBoxResponder& MessageBoxResponder::answers(std::initializer_list<int> ids
 
 int MessageBoxResponder::respond(const QString& text, const QString& caption, unsigned flags)
 {
+    if (m_show) {
+        const int answer = showBox(text, caption, flags);
+        m_calls.push_back({text, caption, flags, answer, false});
+        return answer;
+    }
     if (m_whileShown)
         m_whileShown();
     MessageBoxCall call{text, caption, flags, 0, false};

@@ -51,6 +51,13 @@ public:
         m_whileShown = std::move(fn);
         return *this;
     }
+    // Shows each box for real, with its own modal loop, and records it with the answer the user
+    // gave: for a test that answers the boxes themselves (a modal dialog hook presses a button).
+    MessageBoxResponder& showBoxes()
+    {
+        m_show = true;
+        return *this;
+    }
     const std::vector<MessageBoxCall>& calls() const { return m_calls; }
     size_t pending() const { return m_queue.size(); }
     void clear() { m_calls.clear(); }
@@ -61,6 +68,7 @@ private:
     std::deque<int> m_queue;
     std::vector<MessageBoxCall> m_calls;
     std::function<void()> m_whileShown;
+    bool m_show = false;
     MessageBoxResponder* m_previous;
 };
 

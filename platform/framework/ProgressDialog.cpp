@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -33,7 +34,8 @@ namespace {
 std::atomic<ProgressHook*> g_progressHook{nullptr};
 }
 
-ProgressHook::ProgressHook(Handler handler) : m_handler(std::move(handler)), m_previous(g_progressHook.load())
+ProgressHook::ProgressHook(Handler handler, StartHandler started)
+    : m_handler(std::move(handler)), m_started(std::move(started)), m_previous(g_progressHook.load())
 {
     g_progressHook = this;
 }
@@ -45,8 +47,14 @@ ProgressHook::~ProgressHook()
 
 void ProgressHook::report(int step)
 {
-    if (ProgressHook* hook = g_progressHook.load())
+    if (ProgressHook* hook = g_progressHook.load(); hook && hook->m_handler)
         hook->m_handler(step);
+}
+
+void ProgressHook::started()
+{
+    if (ProgressHook* hook = g_progressHook.load(); hook && hook->m_started)
+        hook->m_started();
 }
 
 void ProgressReporter::setValue(int value)
@@ -94,6 +102,9 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     layout->addWidget(m_stopButton, 0, Qt::AlignRight);
     m_bar->setRange(0, 100);
     connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
+    // The second click of a double-click that started the job lands where the window may have
+    // just appeared: it never stops the job (the first click of a double-click on the button does).
+    m_stopButton->installEventFilter(this);
     m_refreshTimer->setInterval(50);
     connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
     m_showTimer->setSingleShot(true);
@@ -184,6 +195,7 @@ void ProgressDialog::runHere(const std::function<void(ProgressReporter&)>& work)
 void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, bool here)
 {
     Q_ASSERT(!m_running);
+    ProgressHook::started();
     m_running = true;
     m_reporter.m_stop = false;
     m_stopButton->setEnabled(true);
@@ -194,6 +206,15 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
     QPointer<Dialog> owner = parentWidget() ? qobject_cast<Dialog*>(parentWidget()->window()) : nullptr;
     if (owner)
         owner->beginJob();
+
+    // A window of its own stays above the window the user works in: the second click of the
+    // double-click that started the job, landing there, would raise it over this one for good.
+    if (!parentWidget()) {
+        QWidget* over = modalParent();
+        create();
+        if (over && over->window() != this && windowHandle())
+            windowHandle()->setTransientParent(over->window()->windowHandle());
+    }
 
     std::exception_ptr error;
     if (m_showDelay > 0) {
@@ -234,6 +255,12 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
         app->endBusy();
     if (error)
         std::rethrow_exception(error);
+}
+
+bool ProgressDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    return watched == m_stopButton && event->type() == QEvent::MouseButtonDblClick ? true
+                                                                                   : QDialog::eventFilter(watched, event);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event)

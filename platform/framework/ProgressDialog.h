@@ -43,19 +43,24 @@ private:
 
 // For tests: while one lives, every step that long work reports (ProgressReporter::setValue, the
 // import's window) calls it on the reporting thread once the step is stored, so that a test can
-// look at the window at that step and hold the work there until it has acted.
+// look at the window at that step and hold the work there until it has acted. `started`, when
+// given, is told on the interface thread of each job as it starts.
 class ProgressHook {
 public:
     using Handler = std::function<void(int step)>;
-    explicit ProgressHook(Handler handler);
+    using StartHandler = std::function<void()>;
+    explicit ProgressHook(Handler handler, StartHandler started = {});
     ~ProgressHook();
     ProgressHook(const ProgressHook&) = delete;
     ProgressHook& operator=(const ProgressHook&) = delete;
     // Called by every reporter of a step.
     static void report(int step);
+    // Called by every job's window as its job starts, before anything of it shows.
+    static void started();
 
 private:
     Handler m_handler;
+    StartHandler m_started;
     ProgressHook* m_previous;
 };
 
@@ -91,6 +96,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     // On the interface thread, whenever the window takes the reporter's state (every 50 ms while
     // the work runs, and once as it ends): a window with fields of its own fills them here.

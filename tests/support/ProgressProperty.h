@@ -10,7 +10,17 @@
 // "Cancelar" has been pressed. On a worker it waits there; on the interface thread (no thread
 // could start) the events are handled there, as the window would handle them between steps. After
 // "Cancelar" it runs free and must end by itself, within a step of each of its threads.
+//
+// Both promises are timed: from the job's start to its window's first paint, and from "Cancelar"
+// to the command's return, each within a second. A busy machine stretches any wait, so the times
+// are the program's own: what the clock gives less the time its threads stood ready for a processor
+// that the machine gave to others (the run-queue waits of /proc's schedstat): the interface
+// thread's for the paint; for the stop, the interface thread's and the largest of another thread's
+// (the worker's that ends last). What remains of the load (shared caches, a shared disk) is the
+// second of margin beyond the promise. The sanitizers' slower code is not timed.
 #pragma once
+
+#include "Sanitizers.h"
 
 #include "framework/ProgressDialog.h"
 
@@ -18,6 +28,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -26,6 +37,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +48,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <mutex>
 #include <string>
@@ -43,6 +56,22 @@
 #include <vector>
 
 namespace quoraltest {
+
+// The promise for each of the two times, and what a busy machine may add beyond it.
+inline constexpr double kPromessaSegundos = 1.0;
+inline constexpr double kMargemSegundos = 1.0;
+
+// Whether a time (seconds, negative when not measured) keeps the promise with its margin. The
+// sanitizers' code is slower than the promise is made for: there only the measure is required.
+inline bool noPrazo(double segundos)
+{
+    return segundos >= 0 && (kSanitized || segundos <= kPromessaSegundos + kMargemSegundos);
+}
+
+inline std::string segundos(double s)
+{
+    return s < 0 ? std::string("não medido") : std::to_string(s) + " s";
+}
 
 struct Cancelamento {
     bool pintada = false;   // the window was painted while the work ran
@@ -53,14 +82,17 @@ struct Cancelamento {
     int depois = 0;         // steps reported after the stop button
     int primeiro = -1;      // the first step reported
     int ultimo = -1;        // the largest step reported
+    double ateAPintura = -1; // seconds from the job's start to its window's first paint
+    double ateOFim = -1;     // seconds from "Cancelar" to the command's return
     QString janela;         // the progress window's title
 
-    bool ok() const { return pintada && andou && cancelada && !esgotado; }
+    bool ok() const { return pintada && andou && cancelada && !esgotado && noPrazo(ateAPintura) && noPrazo(ateOFim); }
     std::string porque() const
     {
         return "janela \"" + janela.toStdString() + "\": pintada " + std::to_string(pintada) + ", andou " +
                std::to_string(andou) + ", cancelada " + std::to_string(cancelada) + ", esgotado " +
-               std::to_string(esgotado) + ", passos " + std::to_string(passos);
+               std::to_string(esgotado) + ", passos " + std::to_string(passos) + ", até a pintura " +
+               segundos(ateAPintura) + ", do \"Cancelar\" ao fim " + segundos(ateOFim);
     }
 };
 
@@ -88,7 +120,83 @@ inline QPushButton* botaoDeParar(const QString& texto, QWidget** janela = nullpt
     return nullptr;
 }
 
-// Paint events of progress windows, on the interface thread: which ones were painted.
+// Nanoseconds that the thread of /proc's `tarefa` folder has stood ready to run while the machine
+// gave its processors to others (the second figure of its schedstat); -1 when not known.
+inline long long esperaNaFila(const std::string& tarefa)
+{
+    std::ifstream f(tarefa + "/schedstat");
+    long long naCpu = 0, espera = -1;
+    f >> naCpu >> espera;
+    return f ? espera : -1;
+}
+
+inline long long nanossegundos(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+}
+
+// An interval of the program's own time, from its construction to fim(): the clock's time less the
+// run-queue waits of the interface thread (the thread that makes it) and of the other thread that
+// waited most. The other threads are read at every amostrar(), from any thread (no thread of its
+// own: a test may refuse every start), so that one that ends within the interval counts up to its
+// last reading.
+class TempoProprio {
+public:
+    TempoProprio() : m_inicio(std::chrono::steady_clock::now()), m_interface(esperaNaFila("/proc/thread-self"))
+    {
+        amostrar();
+    }
+
+    void amostrar()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fim)
+            return;
+        DIR* tarefas = ::opendir("/proc/self/task");
+        if (!tarefas)
+            return;
+        while (dirent* e = ::readdir(tarefas)) {
+            const long tid = std::strtol(e->d_name, nullptr, 10);
+            if (tid <= 0 || tid == m_tidInterface)
+                continue;
+            const long long espera = esperaNaFila(std::string("/proc/self/task/") + e->d_name);
+            if (espera < 0)
+                continue;
+            auto [it, novo] = m_esperas.try_emplace(tid, espera, espera);
+            if (!novo)
+                it->second.second = espera;
+        }
+        ::closedir(tarefas);
+    }
+
+    // Ends the interval, on the thread that began it; its seconds, never below zero.
+    double fim()
+    {
+        const long long relogio = nanossegundos(std::chrono::steady_clock::now() - m_inicio);
+        const long long interface = esperaNaFila("/proc/thread-self");
+        amostrar();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fim = true;
+        long long outra = 0;
+        for (const auto& [tid, espera] : m_esperas)
+            outra = std::max(outra, espera.second - espera.first);
+        const long long fila = (m_interface < 0 || interface < 0 ? 0 : interface - m_interface) + outra;
+        return double(std::max(0LL, relogio - fila)) / 1e9;
+    }
+
+private:
+    const std::chrono::steady_clock::time_point m_inicio;
+    const long long m_interface;
+    const long m_tidInterface = ::syscall(SYS_gettid);
+    std::mutex m_mutex;
+    bool m_fim = false;
+    std::map<long, std::pair<long long, long long>> m_esperas; // first and last wait read
+};
+
+// Paint events of progress windows, on the interface thread: which ones were painted, and how long
+// after the latest job started (or, with no job told, after the window first showed) each was first
+// painted, in the program's own time: the clock less the interface thread's run-queue waits. The
+// window of a job may be one that showed before it (a dialog that runs its work in itself).
 class Pintura : public QObject {
 public:
     Pintura(const QString& texto, std::atomic<bool>& alguma) : m_texto(texto), m_alguma(alguma)
@@ -97,22 +205,51 @@ public:
     }
     ~Pintura() override { qApp->removeEventFilter(this); }
     bool pintada(QWidget* janela) const { return m_pintadas.contains(janela); }
+    // Seconds from the start of the window's job to its first paint; -1 when not painted.
+    double ateAPintura(QWidget* janela) const { return m_tempos.value(janela, -1.0); }
+    // A job starts (on the interface thread): every window's next paint is timed from now.
+    void comecou()
+    {
+        m_job = agora();
+        m_tempos.clear();
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            if (auto* w = qobject_cast<QWidget*>(o); w && botaoDaJanela(w->window(), m_texto)) {
-                m_pintadas.insert(w->window());
-                m_alguma = true;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            return false;
+        if (e->type() == QEvent::Show && w->isWindow() && !m_mostradas.contains(w))
+            m_mostradas[w] = agora();
+        if (e->type() == QEvent::Hide && w->isWindow())
+            m_mostradas.remove(w);
+        if (e->type() == QEvent::Paint && botaoDaJanela(w->window(), m_texto)) {
+            QWidget* janela = w->window();
+            m_pintadas.insert(janela);
+            m_alguma = true;
+            const std::optional<Instante> inicio = m_job ? m_job : std::optional<Instante>(m_mostradas.value(janela));
+            if (!m_tempos.contains(janela) && inicio && inicio->espera >= -1) {
+                const Instante fim = agora();
+                const long long fila = inicio->espera < 0 || fim.espera < 0 ? 0 : fim.espera - inicio->espera;
+                m_tempos[janela] = double(std::max(0LL, nanossegundos(fim.quando - inicio->quando) - fila)) / 1e9;
             }
+        }
         return false;
     }
 
 private:
+    struct Instante {
+        std::chrono::steady_clock::time_point quando;
+        long long espera = -2; // -2: no instant
+    };
+    static Instante agora() { return {std::chrono::steady_clock::now(), esperaNaFila("/proc/thread-self")}; }
     QString m_texto;
     std::atomic<bool>& m_alguma;
     QSet<QWidget*> m_pintadas;
+    std::optional<Instante> m_job;
+    QHash<QWidget*, Instante> m_mostradas;
+    QHash<QWidget*, double> m_tempos;
 };
 
 // The readers of workbooks that this process started and that still run.
@@ -204,13 +341,20 @@ struct LeituraCancelada {
     bool encerrado = false; // that reader is gone after the command: ended and reaped
     bool esgotado = false;  // the command did not end: its readers were killed to let it
     int sobras = 0;         // files of readings left open by the command
+    double ateAPintura = -1; // seconds from the job's start to its window's first paint
+    double ateOFim = -1;     // seconds from "Cancelar" to the command's return
 
-    bool ok() const { return leitor && pintada && cancelada && encerrado && !esgotado && sobras == 0; }
+    bool ok() const
+    {
+        return leitor && pintada && cancelada && encerrado && !esgotado && sobras == 0 && noPrazo(ateAPintura) &&
+               noPrazo(ateOFim);
+    }
     std::string porque() const
     {
         return "leitor " + std::to_string(leitor) + ", pintada " + std::to_string(pintada) + ", cancelada " +
                std::to_string(cancelada) + ", encerrado " + std::to_string(encerrado) + ", esgotado " +
-               std::to_string(esgotado) + ", sobras " + std::to_string(sobras);
+               std::to_string(esgotado) + ", sobras " + std::to_string(sobras) + ", até a pintura " +
+               segundos(ateAPintura) + ", do \"Cancelar\" ao fim " + segundos(ateOFim);
     }
 };
 
@@ -223,6 +367,8 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
     const int abertasAntes = progresso::leiturasAbertas();
     std::atomic<bool> alguma{false};
     progresso::Pintura pintura(botao, alguma);
+    const fw::ProgressHook inicios({}, [&] { pintura.comecou(); });
+    std::optional<progresso::TempoProprio> parada;
     std::atomic<bool> esgotado{false};
 
     // Only a command that never ends runs this out: then its readers are ended, so that the test
@@ -244,6 +390,8 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
     QTimer olho;
     olho.setInterval(5);
     QObject::connect(&olho, &QTimer::timeout, [&] {
+        if (parada)
+            parada->amostrar();
         if (c.cancelada)
             return;
         QWidget* janela = nullptr;
@@ -268,11 +416,15 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
             return;
         retido = lendo.front();
         c.leitor = c.pintada = true;
+        c.ateAPintura = pintura.ateAPintura(janela);
+        parada.emplace();
         b->click();
         c.cancelada = true;
     });
     olho.start();
     comando();
+    if (parada)
+        c.ateOFim = parada->fim();
     olho.stop();
     retidos.reset();
     {
@@ -319,12 +471,17 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             esgotado = true;
     };
 
+    progresso::Pintura pintura(botao, pintada);
+    // Made as "Cancelar" is pressed, under the lock the reporting threads take.
+    std::optional<progresso::TempoProprio> parada;
     fw::ProgressHook gancho([&](int passo) {
         std::unique_lock<std::mutex> lock(mutex);
         ++c.passos;
         c.ultimo = std::max(c.ultimo, passo);
         if (cancelada.load()) {
             ++c.depois;
+            if (parada)
+                parada->amostrar();
             return;
         }
         if (!primeiroVisto) {
@@ -339,12 +496,15 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             mudou.notify_all();
             aguardar(lock, [&] { return cancelada.load(); });
         }
-    });
-    progresso::Pintura pintura(botao, pintada);
+    }, [&] { pintura.comecou(); });
     bool pintadaAntes = false;
+    // Seldom enough that its own wake-ups add little to the interface thread's waits, which the
+    // times leave out.
     QTimer vigia;
-    vigia.setInterval(5);
+    vigia.setInterval(20);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (parada)
+            parada->amostrar();
         if (cancelada.load() || !andou.load())
             return;
         QWidget* janela = nullptr;
@@ -354,8 +514,13 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             return;
         pintadaAntes = true;
         c.janela = janela->windowTitle();
+        c.ateAPintura = pintura.ateAPintura(janela);
         if (enquanto)
             enquanto();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            parada.emplace();
+        }
         b->click();
         std::lock_guard<std::mutex> lock(mutex);
         cancelada = true;
@@ -363,6 +528,8 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
     });
     vigia.start();
     comando();
+    if (parada)
+        c.ateOFim = parada->fim();
     vigia.stop();
     c.pintada = pintadaAntes;
     c.andou = andou.load();

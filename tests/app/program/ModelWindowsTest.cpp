@@ -7,12 +7,14 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "framework/ProgressDialog.h"
 #include "model/analysis/CalcularDEA.h"
 #include "model/analysis/FitRLDlg.h"
 #include "model/analysis/Resultados.h"
 #include "model/data/OperarVarDlg.h"
 #include "model/data/PropModelSheet.h"
 #include "model/data/PropNomeVariaveis.h"
+#include "model/doc/VantroView.h"
 #include "model/reports/TerDoc.h"
 #include "support/PaintedCaptions.h"
 #include "support/Screenshot.h"
@@ -29,6 +31,16 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <condition_variable>
+#include <mutex>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTimer>
 
 #include <iostream>
 
@@ -351,6 +363,175 @@ TEST_F(ModelWindowsTest, OperarVariaveisDrawsNothingOfTheWindowItClosed)
         click(34042);
         EXPECT_TRUE(strays.isEmpty()) << strays.join(QLatin1Char('\n')).toStdString();
         onDialog = nullptr;
+        doc->OnCloseDocument();
+        settle();
+    }
+}
+
+// Ticking a variable of a calculated model closes its projection window, whose two panes each ask
+// for the close: the model's save question is asked once, answered "Não" in the real box, and the
+// program lives on with the model's window. The boxes are real: each is answered from its own
+// loop, after the calls posted before it have run there, as a user's click comes.
+TEST_F(ModelWindowsTest, TickingAVariableAsksOnceToSaveAndClosesTheProjection)
+{
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    click(34211);
+    QPointer<fw::ChildFrame> projection = doc->m_pFrameProjecao;
+    ASSERT_NE(projection, nullptr);
+    auto* list = doc->findView<CVantroView>();
+    ASSERT_NE(list, nullptr);
+    list->GetParentFrame()->ActivateFrame();
+    settle();
+
+    // Real boxes, left up until the user answers the one in front, at the next pass of the loop
+    // that waits on it: what the program posted meanwhile (a second close, a window's deletion)
+    // runs first, as it does before a user's click.
+    boxes.showBoxes();
+    const fw::ModalDialogHook leftUp([](QDialog*) {});
+    QStringList asked;
+    int standing = 0;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* front = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!front)
+            return;
+        asked << front->text();
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        standing = std::max(standing, shown);
+        for (QAbstractButton* b : front->buttons())
+            if (b->text() == QStringLiteral("Não"))
+                b->click();
+    });
+    user.start();
+
+    // The user clicks the box of the second variable.
+    kit::ReportControl& control = list->GetReportCtrl();
+    const QModelIndex cell = control.model()->index(1, CVantroView::ColHabilitar);
+    QStyleOptionViewItem option;
+    option.initFrom(control.viewport());
+    option.rect = control.visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint tick = control.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &control).center();
+    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, tick);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+
+    EXPECT_EQ(doc->m_Modelo.Variaveis.Habilitada[1], 0);
+    EXPECT_EQ(asked.join(u'|').toStdString(), "Salvar alterações em vendas.vtq?");
+    EXPECT_EQ(standing, 1);
+    EXPECT_FALSE(projection);
+    ASSERT_EQ(frame()->MDIGetActive(), list->GetParentFrame());
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Counts the mouse events Qt makes the second half of a double-click, and the paints of the
+// progress window, as the application delivers them.
+class DoubleClickWatch : public QObject {
+public:
+    DoubleClickWatch() { qApp->installEventFilter(this); }
+    ~DoubleClickWatch() override { qApp->removeEventFilter(this); }
+    int doubleClicks = 0;
+    int progressPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType())
+            ++doubleClicks;
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<fw::ProgressDialog*>(static_cast<QWidget*>(watched)->window()))
+            ++progressPaints;
+        return false;
+    }
+};
+
+// A double-click on "Calcular" of "Regressão Linear": its first click closes the dialog and starts
+// the search, its second lands where the dialog was, on the main window or on the progress window
+// shown there. The progress window stays above the main window (a window manager raises the window
+// clicked), is painted, a second half on its "Cancelar" stops nothing, and
+// the search runs to its end.
+TEST_F(ModelWindowsTest, ADoubleClickOnCalcularRunsOneSearchUnderItsWindow)
+{
+    int models = -1; // found by the first search, which nothing can stop
+    for (const bool onTheProgressWindow : {false, true}) {
+        SCOPED_TRACE(onTheProgressWindow ? "second click on the progress window" : "second click on the main window");
+        CVantroDoc* doc = openSearchable();
+        ASSERT_NE(doc, nullptr);
+        DoubleClickWatch watch;
+        QPoint where; // the global point of both clicks
+        onDialog = [&](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                auto* calcular = fit->findChild<QPushButton*>(QString::number(fw::IDOK));
+                ASSERT_NE(calcular, nullptr);
+                where = calcular->mapToGlobal(calcular->rect().center());
+                QWindow* w = fit->windowHandle();
+                QTest::mousePress(w, Qt::LeftButton, {}, w->mapFromGlobal(where));
+                QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(where));
+            }
+        };
+        // The search's first step waits until the second click has come and the progress window
+        // has been painted, as a user's does.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool go = false;
+        const fw::ProgressHook hook([&](int) {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return go; });
+        });
+        bool seen = false;
+        QWindow* transientParent = nullptr;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (seen) {
+                if (watch.progressPaints > 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    go = true;
+                    done.notify_all();
+                }
+                return;
+            }
+            QWidget* shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<fw::ProgressDialog*>(w) && w->isVisible())
+                    shown = w;
+            if (!shown)
+                return;
+            seen = true;
+            transientParent = shown->windowHandle()->transientParent();
+            QWindow* target = frame()->windowHandle();
+            if (onTheProgressWindow) {
+                // Placed with its "Cancelar" under the pointer.
+                auto* cancelar = static_cast<fw::ProgressDialog*>(shown)->stopButton();
+                shown->move(shown->pos() + where - cancelar->mapToGlobal(cancelar->rect().center()));
+                target = shown->windowHandle();
+            }
+            // Right after the first, at the same point: Qt makes it the second half of a
+            // double-click (the test's clock otherwise steps past the double-click's interval).
+            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+            QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(where));
+            QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(where));
+        });
+        user.start();
+        boxes.clear();
+        click(34209);
+        user.stop();
+        onDialog = nullptr;
+        ASSERT_TRUE(seen) << "no progress window";
+        EXPECT_EQ(watch.doubleClicks, 1) << "the second click was no double-click's";
+        EXPECT_EQ(transientParent, frame()->windowHandle());
+        EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+        if (models < 0)
+            models = doc->m_Modelo.Resultados.Ne;
+        EXPECT_EQ(doc->m_Modelo.Resultados.Ne, models) << "the search ran to its end";
+        for (const fw::MessageBoxCall& c : boxes.calls())
+            ADD_FAILURE() << c.text.toStdString();
+        doc->SetModifiedFlag(false);
         doc->OnCloseDocument();
         settle();
     }

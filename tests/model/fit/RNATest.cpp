@@ -83,9 +83,12 @@ TEST_F(ModelFitRNA, TrainingStoresTheNetworkAndAFailureKeepsTheOldOne)
     CModeloRNA& rna = mr.m.RNA;
     NEWMAT::Matrix W1, W2;
     NEWMAT::ColumnVector crit;
+    // One report per epoch; the calls within a long epoch, as many as the machine's speed makes,
+    // carry nothing to count.
     int chamadas = 0;
-    auto cb = [](void* c, int, int, double, double, double, int*) {
-        ++*static_cast<int*>(c);
+    auto cb = [](void* c, int mostrar, int, double, double, double, int*) {
+        if (mostrar)
+            ++*static_cast<int*>(c);
         return 1;
     };
     ASSERT_EQ(TreinarRNA(&chamadas, cb, mr.m, mr.d, W1, W2, crit), EResultadoRNA::Ok);

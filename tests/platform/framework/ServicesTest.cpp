@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "support/ProgressProperty.h"
 #include "support/Screenshot.h"
 
 #include "framework/Dialog.h"
@@ -358,6 +359,39 @@ TEST_F(ServicesTest, ProgressDialogRunsWorkOnAWorkerWithStop)
     EXPECT_FALSE(progress.isVisible());
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(app->isBusy());
+}
+
+// What every long command's test checks times its two promises: a window that shows only well after
+// its job started, or work that runs on well after "Cancelar", is told by the time it took. A sleep
+// is no wait for a processor: a busy machine takes from it no more than the interface thread's few
+// wake-ups meanwhile waited, far less than the half second it lasts beyond the limit.
+TEST_F(ServicesTest, TheProgressPropertyTimesThePaintAndTheStop)
+{
+    const double limite = quoraltest::kPromessaSegundos + quoraltest::kMargemSegundos;
+    const int tarde = int(limite * 1000) + 500;
+    struct Caso {
+        const char* nome;
+        int mostrarApos; // ms of work before the window shows
+        int pararApos;   // ms the work runs on once it sees the stop
+    };
+    for (const Caso& c : {Caso{"prompt", 0, 0}, Caso{"window shown late", tarde, 0}, Caso{"stop late", 0, tarde}}) {
+        SCOPED_TRACE(c.nome);
+        fw::ProgressDialog progress(QStringLiteral("Calculando"));
+        progress.setShowDelay(c.mostrarApos);
+        const quoraltest::Cancelamento medida = quoraltest::cancelarNoMeio([&] {
+            progress.run([&](fw::ProgressReporter& r) {
+                for (int passo = 1; !r.stopRequested(); ++passo) {
+                    r.setValue(passo);
+                    QThread::msleep(2);
+                }
+                QThread::msleep(c.pararApos);
+            });
+        });
+        EXPECT_TRUE(medida.pintada && medida.andou && medida.cancelada && !medida.esgotado) << medida.porque();
+        EXPECT_EQ(medida.ateAPintura > limite, c.mostrarApos > 0) << medida.porque();
+        EXPECT_EQ(medida.ateOFim > limite, c.pararApos > 0) << medida.porque();
+        EXPECT_EQ(medida.ok(), quoraltest::kSanitized || (c.mostrarApos == 0 && c.pararApos == 0)) << medida.porque();
+    }
 }
 
 TEST_F(ServicesTest, ProgressDialogPassesTheWorkersErrorOn)

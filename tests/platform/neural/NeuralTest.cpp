@@ -292,6 +292,9 @@ struct Passos
 int Registrar(void* c, int first, int step, int valid, MatrizLinhas* tr, MatrizLinhas* va, MatrizLinhas* fp,
               MatrizLinhas* w)
 {
+    // Within a long step: no records to read.
+    if (first == 2)
+        return 1;
     auto* p = static_cast<Passos*>(c);
     ++p->chamadas;
     EXPECT_EQ(getcols(tr), step);
@@ -368,6 +371,8 @@ TEST_F(NeuralLibrary, ObsPruneStepsFpeAndTheUnprunedColumn)
     // A callback result of 0 stops after that step.
     auto pararNoTerceiro = [](void* c, int first, int step, int, MatrizLinhas*, MatrizLinhas*, MatrizLinhas*,
                               MatrizLinhas*) {
+        if (first == 2)
+            return 1;
         if (first)
             *static_cast<int*>(c) = step;
         return step >= 3 ? 0 : 1;
