@@ -416,8 +416,8 @@ TEST_F(Rs, AnUpdateWritesWhatChangedAndRefusesWhatAnotherConnectionChangedSince)
 }
 
 // A value another program wrote as text reads as its writer meant it; when a program later stores
-// the same value in its own form ("12,5" as 12.5, "Sim" as -1), the user sees nothing change, so
-// a write or a deletion of the row is no conflict. Both directions.
+// the same value in its own form ("12,5" as 12.5, "Sim" as -1, a real through SQLite's text form),
+// the user sees nothing change, so a write or a deletion of the row is no conflict.
 TEST(RecordsetTexts, AValueRewrittenInAnotherFormIsNoChange)
 {
     struct Case {
@@ -435,6 +435,11 @@ TEST(RecordsetTexts, AValueRewrittenInAnotherFormIsNoChange)
         {"Capital", "'S'", "'Verdadeiro'"},
         {"Fundacao", "'01/03/2024'", "'2024-03-01 00:00:00'"},
         {"Fundacao", "'2024-03-01'", "'1.3.2024'"},
+        // Reals rewritten through SQLite's text form, which rounds some to 15 digits otherwise than
+        // a correctly rounded conversion does (the last one is exactly halfway).
+        {"Area", "-82227.89813682565", "CAST(CAST(Area AS TEXT) AS REAL)"},
+        {"Area", "0.8450518012457785", "CAST(CAST(Area AS TEXT) AS REAL)"},
+        {"Area", "566896957.9296875", "CAST(CAST(Area AS TEXT) AS REAL)"},
     };
     for (const Case& c : cases) {
         for (const bool remove : {false, true}) {
