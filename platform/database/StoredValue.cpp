@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -100,12 +102,21 @@ bool numeric(const StoredValue& v)
     return v.cls == StoredValue::Integer || v.cls == StoredValue::Real;
 }
 
-// A real as SQLite writes it as text: 15 significant digits.
+// A real to 15 significant digits, correctly rounded.
 std::string textForm(double v)
 {
     char buf[32];
     const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
     return std::string(buf, end);
+}
+
+// A real as SQLite writes it as text, by its own formatter: it rounds some values to 15 digits
+// otherwise than textForm does (-82227.89813682565 as -82227.8981368257).
+std::string sqliteTextForm(double v)
+{
+    char buf[48];
+    sqlite3_snprintf(int(sizeof buf), buf, "%!.15g", v);
+    return std::string(buf);
 }
 
 // Two reals are one stored value when they agree to the 15 significant digits that SQLite's text
@@ -117,7 +128,7 @@ bool sameReal(double a, double b)
         return true;
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
-    return textForm(a) == textForm(b);
+    return textForm(a) == textForm(b) || sqliteTextForm(a) == sqliteTextForm(b);
 }
 
 bool sameNumber(const StoredValue& a, const StoredValue& b)
