@@ -19,7 +19,8 @@ Shown shown(ISpreadsheetWorksheet& s, int r, int c) { return {s.GetCellKind(r, c
 }  // namespace
 
 // Default cell styles of columns and rows, repeated rows and cells, merged and covered cells,
-// styled empty cells, a hidden row, and a sheet ending in a million styled empty rows.
+// styled empty cells, a hidden row, a sheet ending in a million styled empty rows, and rows
+// inside header rows and nested row groups.
 TEST_F(SpreadsheetEngineTest, OddOdsReadsAsItsPlainTwin) {
     std::string out;
     const fs::path file = path("odd.ods");
