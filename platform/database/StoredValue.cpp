@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace sql {
@@ -99,12 +102,21 @@ bool numeric(const StoredValue& v)
     return v.cls == StoredValue::Integer || v.cls == StoredValue::Real;
 }
 
-// A real as SQLite writes it as text: 15 significant digits.
+// A real to 15 significant digits, correctly rounded.
 std::string textForm(double v)
 {
     char buf[32];
     const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
     return std::string(buf, end);
+}
+
+// A real as SQLite writes it as text, by its own formatter: it rounds some values to 15 digits
+// otherwise than textForm does (-82227.89813682565 as -82227.8981368257).
+std::string sqliteTextForm(double v)
+{
+    char buf[48];
+    sqlite3_snprintf(int(sizeof buf), buf, "%!.15g", v);
+    return std::string(buf);
 }
 
 // Two reals are one stored value when they agree to the 15 significant digits that SQLite's text
@@ -116,7 +128,7 @@ bool sameReal(double a, double b)
         return true;
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
-    return textForm(a) == textForm(b);
+    return textForm(a) == textForm(b) || sqliteTextForm(a) == sqliteTextForm(b);
 }
 
 bool sameNumber(const StoredValue& a, const StoredValue& b)
@@ -136,19 +148,42 @@ bool sameNumber(const StoredValue& a, const StoredValue& b)
 
 bool truth(const StoredValue& v)
 {
+    if (v.cls == StoredValue::Text)
+        return truthFromText(QString::fromUtf8(v.bytes));
     return v.cls == StoredValue::Integer ? v.integer != 0 : v.real != 0.0;
+}
+
+// A number another program wrote as text in a column of numbers is that number, as the forms
+// read it ("12,5" shows as 12.5 does).
+StoredValue asNumber(const StoredValue& v, ColumnKind kind)
+{
+    if (v.cls != StoredValue::Text
+        || (kind != ColumnKind::Integer && kind != ColumnKind::SmallInt && kind != ColumnKind::Real
+            && kind != ColumnKind::Currency))
+        return v;
+    const std::optional<double> n = numberFromText(QString::fromUtf8(v.bytes));
+    if (!n)
+        return v;
+    StoredValue r;
+    r.cls = StoredValue::Real;
+    r.real = *n;
+    return r;
 }
 
 } // namespace
 
-bool sameForUser(const StoredValue& a, const StoredValue& b, ColumnKind kind)
+bool sameForUser(const StoredValue& x, const StoredValue& y, ColumnKind kind)
 {
     if (kind == ColumnKind::Bool) {
-        // A yes/no shows only whether it is true; NULL and '' show as no.
-        const bool na = nothing(a), nb = nothing(b);
-        if ((na || numeric(a)) && (nb || numeric(b)))
-            return (!na && truth(a)) == (!nb && truth(b));
+        // A yes/no shows only whether it is true, a text too ("Sim"); NULL and '' show as no.
+        const bool nx = nothing(x), ny = nothing(y);
+        const auto readable = [](const StoredValue& v) {
+            return v.cls != StoredValue::Blob && (v.cls != StoredValue::Text || v.bytes.isValidUtf8());
+        };
+        if (readable(x) && readable(y))
+            return (!nx && truth(x)) == (!ny && truth(y));
     }
+    const StoredValue a = asNumber(x, kind), b = asNumber(y, kind);
     if (nothing(a) || nothing(b))
         return nothing(a) && nothing(b);
     if (numeric(a) && numeric(b))
@@ -158,10 +193,10 @@ bool sameForUser(const StoredValue& a, const StoredValue& b, ColumnKind kind)
     if (a.bytes == b.bytes)
         return true;
     if (kind == ColumnKind::DateTime && a.cls == StoredValue::Text) {
-        // The same instant written in another form of the date.
-        const QDateTime x = fromDbDateTime(QString::fromUtf8(a.bytes));
-        const QDateTime y = fromDbDateTime(QString::fromUtf8(b.bytes));
-        return x.isValid() && y.isValid() && x == y && a.bytes.isValidUtf8() && b.bytes.isValidUtf8();
+        // The same instant written in another form of the date, as the forms read it ("01/03/2024").
+        const QDateTime da = dateFromText(QString::fromUtf8(a.bytes));
+        const QDateTime db = dateFromText(QString::fromUtf8(b.bytes));
+        return da.isValid() && db.isValid() && da == db && a.bytes.isValidUtf8() && b.bytes.isValidUtf8();
     }
     return false;
 }

@@ -46,8 +46,10 @@ struct StoredValue {
 // Whether a user could tell two stored values of a column of this kind apart. They are one value
 // when both are NULL or the empty text (a NULL text and '' show alike), when both are numbers of
 // equal value (5 and 5.0; reals that agree to the 15 significant digits of SQLite's text form, so
-// 0.30000000000000004 and 0.3; in a yes/no column any two non-zero numbers), or, in a date column, when
-// both texts name the same instant ("2024-03-01", "2024-03-01 00:00:00", "2024-03-01T00:00").
+// 0.30000000000000004 and 0.3; in a yes/no column any two yeses, "Sim" and -1), or, in a date column,
+// when both texts name the same instant ("2024-03-01", "2024-03-01 00:00:00", "01/03/2024"). A text
+// another program stored in a column of numbers is the number the forms read in it ("12,5" and 12.5;
+// see numberFromText).
 // Texts and blobs are otherwise compared by their bytes, so a text that is not UTF-8 equals only
 // itself.
 bool sameForUser(const StoredValue& a, const StoredValue& b, ColumnKind kind);

@@ -415,6 +415,63 @@ TEST_F(Rs, AnUpdateWritesWhatChangedAndRefusesWhatAnotherConnectionChangedSince)
     EXPECT_EQ(first(), QStringLiteral("São Paulo (SP)/99/2.0"));
 }
 
+// A value another program wrote as text reads as its writer meant it; when a program later stores
+// the same value in its own form ("12,5" as 12.5, "Sim" as -1, a real through SQLite's text form),
+// the user sees nothing change, so a write or a deletion of the row is no conflict.
+TEST(RecordsetTexts, AValueRewrittenInAnotherFormIsNoChange)
+{
+    struct Case {
+        const char* column;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Area", "'12,5'", "12.5"},
+        {"Area", "12.5", "'12,5'"},
+        {"Area", "'1.234,5'", "1234.5"},
+        {"Cod_UF", "' 35 '", "35"},
+        {"Capital", "'Sim'", "-1"},
+        {"Capital", "-1", "'SIM'"},
+        {"Capital", "'S'", "'Verdadeiro'"},
+        {"Fundacao", "'01/03/2024'", "'2024-03-01 00:00:00'"},
+        {"Fundacao", "'2024-03-01'", "'1.3.2024'"},
+        // Reals rewritten through SQLite's text form, which rounds some to 15 digits otherwise than
+        // a correctly rounded conversion does (the last one is exactly halfway).
+        {"Area", "-82227.89813682565", "CAST(CAST(Area AS TEXT) AS REAL)"},
+        {"Area", "0.8450518012457785", "CAST(CAST(Area AS TEXT) AS REAL)"},
+        {"Area", "566896957.9296875", "CAST(CAST(Area AS TEXT) AS REAL)"},
+    };
+    for (const Case& c : cases) {
+        for (const bool remove : {false, true}) {
+            SCOPED_TRACE(std::string(c.column) + ": " + c.before + " then " + c.after + (remove ? ", deleted" : ", edited"));
+            TestDb db{QString::fromUtf8(kSchema)};
+            Connection conn = db.open();
+            db.executeElsewhere(QStringLiteral("UPDATE TabAux_Municipios SET %1 = %2 WHERE Id = 1").arg(c.column, c.before));
+            Recordset rs;
+            rs.Open(QStringLiteral("Select * From [TabAux_Municipios] Where Id = 1"), conn, adOpenKeyset, adLockOptimistic,
+                    adCmdText);
+            const QVariant shown = rs.value(QString::fromLatin1(c.column));
+            db.executeElsewhere(QStringLiteral("UPDATE TabAux_Municipios SET %1 = %2 WHERE Id = 1").arg(c.column, c.after));
+            try {
+                if (remove) {
+                    rs.Delete();
+                } else {
+                    // The user's own edit of the same field, to a value that differs from both.
+                    rs.setValue(QString::fromLatin1(c.column), shown.typeId() == QMetaType::Bool ? QVariant(false)
+                                                                : shown.typeId() == QMetaType::QDateTime
+                                                                    ? QVariant(QDateTime(QDate(2025, 5, 6), QTime(0, 0)))
+                                                                    : QVariant(77));
+                    rs.Update();
+                }
+            } catch (const Error& e) {
+                ADD_FAILURE() << "refused: " << e.message().toStdString() << " (read as "
+                              << shown.toString().toStdString() << ")";
+            }
+            EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM TabAux_Municipios WHERE Id = 1")).toInt(), remove ? 0 : 1);
+        }
+    }
+}
+
 TEST_F(Rs, ReadOnlyJoinsAndClosedRecordsetsRefuseWrites)
 {
     openMunicipios(adLockReadOnly);

@@ -216,8 +216,10 @@ TEST_F(WriteCheck, OnlyARealChangeByAnotherIsAConflictOnBothPaths)
          "Valor = 4.5", "Valor = 0.31"},
         {"a real changed past the digits a form shows", "'Bia', 'x', 0.3, 0, NULL", "Valor = 0.3001", {{"Valor", 4.5}},
          {"Valor"}, "Valor = 4.5", "Valor = 0.3001"},
-        {"a real the other wrote as a text", "'Bia', 'x', 0.3, 0, NULL", "Valor = '0,3'", {{"Valor", 4.5}}, {"Valor"},
-         "Valor = 4.5", "Valor = '0,3'"},
+        {"a real the other wrote as a text that reads as it", "'Bia', 'x', 0.3, 0, NULL", "Valor = '0,3'",
+         {{"Valor", 4.5}}, {}, "Valor = 4.5", ""},
+        {"a real the other wrote as another number's text", "'Bia', 'x', 0.3, 0, NULL", "Valor = '0,31'",
+         {{"Valor", 4.5}}, {"Valor"}, "Valor = 4.5", "Valor = '0,31'"},
     };
     for (const Path path : {Path::Accessor, Path::Recordset}) {
         for (const auto& c : cases) {
@@ -451,7 +453,14 @@ TEST(SameForUser, Table)
         {r(0.3), r(0.30000000000001), ColumnKind::Real, false},
         {r(-0.0), r(0.0), ColumnKind::Real, true},
         {r(1e300), r(std::numeric_limits<double>::infinity()), ColumnKind::Real, false},
-        {r(0.3), t("0.3"), ColumnKind::Real, false},
+        {r(0.3), t("0.3"), ColumnKind::Real, true},
+        {r(0.3), t("0,30"), ColumnKind::Currency, true},
+        {r(0.3), t("0,31"), ColumnKind::Real, false},
+        {r(0.3), t("0,3 m"), ColumnKind::Real, false},
+        {t("Sim"), i(-1), ColumnKind::Bool, true},
+        {t("Não"), i(-1), ColumnKind::Bool, false},
+        {t("01/03/2024"), t("2024-03-01"), ColumnKind::DateTime, true},
+        {t("01/03/2024"), t("03/01/2024"), ColumnKind::DateTime, false},
         {t("5"), i(5), ColumnKind::Text, false},
         {t("J\xE9"), t("J\xE9"), ColumnKind::Text, true},
         {t("J\xE9"), t("J\xE8"), ColumnKind::Text, false},
