@@ -9,11 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
-
-#include <iostream>
 
 namespace {
 
@@ -37,23 +34,17 @@ protected:
         return g;
     }
 
-    // The cell of grid row `row` in column `column` clicked with the mouse, wherever it is drawn.
+    // The cell of grid row `row` in column `column` clicked with the mouse where it is drawn:
+    // the row number and the ticks on the frozen part over the grid.
     void clickCell(kit::CellGrid* g, int row, int column)
     {
         g->EnsureVisible(row, column);
         settle();
-        const QModelIndex index = g->model()->index(row, column);
-        QRect r = g->visualRect(index);
-        QWidget* target = g->viewport();
-        for (QTableView* w : g->findChildren<QTableView*>())
-            if (w->isVisible() && !w->isColumnHidden(column) && w->columnWidth(column) > 0) {
-                const QRect fr = w->visualRect(w->model()->index(row, column));
-                if (fr.isValid() && column < 3) {
-                    r = fr;
-                    target = w->viewport();
-                }
-            }
-        QTest::mouseClick(target, Qt::LeftButton, {}, r.center());
+        QTableView* on = g;
+        for (QTableView* frozen : g->findChildren<QTableView*>())
+            if (frozen->isVisible() && !frozen->isColumnHidden(column))
+                on = frozen;
+        QTest::mouseClick(on->viewport(), Qt::LeftButton, {}, on->visualRect(on->model()->index(row, column)).center());
         settle();
     }
 
@@ -65,25 +56,11 @@ protected:
         settle();
     }
 
-    // The saved model's value of variable `v` in data row `row`.
-    double saved(int row, int v)
-    {
-        return doc->m_Dados.Linhas[size_t(row)]->Valores(v);
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList t;
-        for (const auto& c : boxes.calls())
-            t << c.text;
-        return t;
-    }
-
     CVantroDoc* doc = nullptr;
     CDadosEditView* view = nullptr;
 };
 
-// Read back from the file: the values of data row `row` and its first text.
+// A model file read back as the program reads it.
 struct Lido {
     CModelo m;
     CDadosModelo d{g_pXlsEngine.get()};
