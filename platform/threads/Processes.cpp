@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -100,6 +102,41 @@ void sendError(int fd, int error)
     }
 }
 
+// A process that outlives us keeps none of our standard channels: a pipe the reader of our
+// output closes would end it (SIGPIPE) half-way through a document, and it would keep that
+// reader waiting for its end.
+void nullStandardChannels()
+{
+    if (const int null = ::open("/dev/null", O_RDWR); null >= 0) {
+        for (int fd = 0; fd <= 2; ++fd)
+            ::dup2(null, fd);
+        if (null > 2)
+            ::close(null);
+    }
+}
+
+// Closes every descriptor above the standard channels but `keep` and `keepToo`.
+void closeAllBut(int keep, int keepToo)
+{
+    const int low = std::min(keep, keepToo);
+    const int high = std::max(keep, keepToo);
+    const auto closeFrom = [](int first, int last) {
+        if (first > last)
+            return;
+#ifdef CLOSE_RANGE_CLOEXEC
+        close_range(unsigned(first), unsigned(last), 0);
+#else
+        struct rlimit limit{};
+        const int end = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? int(limit.rlim_cur) : 65536;
+        for (int fd = first; fd <= std::min(last, end); ++fd)
+            ::close(fd);
+#endif
+    };
+    closeFrom(3, low - 1);
+    closeFrom(low + 1, high - 1);
+    closeFrom(high + 1, INT_MAX);
+}
+
 [[noreturn]] void runProgram(const char* path, char* const argv[], const char* dir, int report)
 {
     sigset_t none;
@@ -108,15 +145,7 @@ void sendError(int fd, int error)
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dfl, nullptr);
-    // A program that outlives us keeps none of our standard channels: a pipe the reader of our
-    // output closes would end it (SIGPIPE) half-way through a document, and it would keep that
-    // reader waiting for our end.
-    if (const int null = ::open("/dev/null", O_RDWR); null >= 0) {
-        for (int fd = 0; fd <= 2; ++fd)
-            ::dup2(null, fd);
-        if (null > 2)
-            ::close(null);
-    }
+    nullStandardChannels();
 #ifdef CLOSE_RANGE_CLOEXEC
     // Descriptors of the program that lack the close-on-exec mark stay out of the child.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
@@ -194,6 +223,9 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
             sendError(report[1], errno);
         if (watcher != 0)
             ::_exit(0);
+        // It lasts as long as the program: it holds nothing of ours but its two pipes.
+        nullStandardChannels();
+        closeAllBut(report[1], end[1]);
         struct sigaction ignore{};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, nullptr);

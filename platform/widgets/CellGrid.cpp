@@ -1744,13 +1744,13 @@ bool CellGrid::PasteFromClipboard()
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return false;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return false;
     int anchorRow = gridRow(current);
     int anchorColumn = current.column();
     const QItemSelection selection = selectionModel()->selection();
     if (!selection.isEmpty()) {
-        if (fw::MessageBox(QStringLiteral("Deseja substituir o conteúdo das células?"), QString(),
-                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
-            return false;
         int top = INT_MAX;
         int leftVisual = INT_MAX;
         for (const QItemSelectionRange& range : selection) {
@@ -1764,8 +1764,20 @@ bool CellGrid::PasteFromClipboard()
             anchorColumn = m_header->logicalIndex(leftVisual);
         }
     }
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty())
+    // A paste starts at a cell that takes values; one that starts at a row number, say, would
+    // otherwise write nothing and say nothing.
+    const QModelIndex anchor = indexOf(anchorRow, anchorColumn);
+    if (anchor.isValid() && !(anchor.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) {
+        const QString heading = GetColumnHeading(anchorColumn);
+        fw::MessageBox((heading.isEmpty() ? QStringLiteral("A célula escolhida não recebe valores")
+                                          : QStringLiteral("A coluna \"%1\" não recebe valores").arg(heading)) +
+                           QStringLiteral(": nada foi colado. Clique na célula onde o texto colado deve começar "
+                                          "e cole de novo."),
+                       QString(), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!selection.isEmpty() && fw::MessageBox(QStringLiteral("Deseja substituir o conteúdo das células?"), QString(),
+                                               fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return false;
     return PasteText(anchorRow, anchorColumn, text);
 }

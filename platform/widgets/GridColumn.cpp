@@ -58,21 +58,76 @@ QString joinTabSeparated(const std::vector<QStringList>& rows)
     return out;
 }
 
+namespace {
+
+// A spreadsheet quotes a cell that holds a tab, a line break or a quote ("..." with "" for a
+// quote). A field that opens with a quote is such a cell when a lone quote closes it before a
+// tab, a line break or the end; its text is put in `field` and the position after the closing
+// quote returned. Otherwise -1: the quote is the field's own text.
+qsizetype quotedField(const QString& text, qsizetype start, QString& field)
+{
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = start + 1; i < n; ++i) {
+        if (text[i] != u'"') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < n && text[i + 1] == u'"') {
+            out += u'"';
+            ++i;
+            continue;
+        }
+        const qsizetype next = i + 1;
+        const bool closes = next == n || text[next] == u'\t' || text[next] == u'\n' ||
+                            (text[next] == u'\r' && (next + 1 == n || text[next + 1] == u'\n'));
+        if (!closes)
+            return -1;
+        field = std::move(out);
+        return next;
+    }
+    return -1;
+}
+
+} // namespace
+
 std::vector<QStringList> splitTabSeparated(const QString& text)
 {
     std::vector<QStringList> rows;
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    rows.reserve(size_t(lines.size()));
-    for (QString line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        QStringList fields = line.split(u'\t');
+    QStringList fields;
+    const auto endRow = [&rows, &fields] {
         if (fields.size() > 1 && fields.back().isEmpty())
             fields.removeLast();
         rows.push_back(std::move(fields));
+        fields = QStringList();
+    };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        QString field;
+        qsizetype end = text[i] == u'"' ? quotedField(text, i, field) : -1;
+        if (end < 0) {
+            end = i;
+            while (end < n && text[end] != u'\t' && text[end] != u'\n')
+                ++end;
+            field = text.mid(i, end - i);
+            if (field.endsWith(u'\r') && (end == n || text[end] == u'\n'))
+                field.chop(1);
+        } else if (end < n && text[end] == u'\r') {
+            ++end;
+        }
+        fields << field;
+        if (end < n && text[end] == u'\t') {
+            i = end + 1;
+            if (i == n)
+                fields << QString();
+            continue;
+        }
+        endRow();
+        i = end + 1;
     }
+    if (!fields.isEmpty())
+        endRow();
     return rows;
 }
 

@@ -79,7 +79,8 @@ QString joinTabSeparated(const std::vector<QStringList>& rows);
 // Puts a grid's selection text on the clipboard (nothing when empty).
 void copyToClipboard(const QString& text);
 // Splits clipboard text into rows of fields. A line ending after the last row adds no row,
-// a tab at the end of a line adds no field, and "\r" of Windows line ends is dropped.
+// a tab at the end of a line adds no field, and "\r" of Windows line ends is dropped. A cell a
+// spreadsheet quoted ("a\nb", with "" for a quote) is one field, tabs and line breaks and all.
 std::vector<QStringList> splitTabSeparated(const QString& text);
 
 // A number as copied to the clipboard: every digit it needs to read back the same value, with

@@ -327,3 +327,49 @@ TEST(StopScope, TheWorkbookReaderFollowsTheJob)
     const thr::StopScope stopped([] { return true; });
     EXPECT_EQ(readerFailure(bytes), "a leitura da pasta de trabalho foi cancelada");
 }
+
+// A program started with a watcher of its end: neither it nor the watcher (which outlives us as
+// long as the program runs) keeps our standard channels or a descriptor of ours, so a reader of
+// our output is not kept waiting for the program's end. Its end is still reported.
+TEST(DetachedStart, AWatchedProgramAndItsWatcherKeepNoneOfOurChannels)
+{
+    Folder dir;
+    // A descriptor of ours without the close-on-exec mark, as our own output is.
+    int ours[2];
+    ASSERT_EQ(pipe(ours), 0);
+    const auto target = [](const std::string& link) {
+        std::error_code error;
+        const fs::path p = fs::read_symlink(link, error);
+        return error ? std::string() : p.string();
+    };
+    const std::string mine = target("/proc/self/fd/" + std::to_string(ours[1]));
+    int ended = -1;
+    ASSERT_EQ(thr::startDetached("/bin/sh", {"-c", "echo $$ > pid.tmp && mv pid.tmp pid && exec sleep 600"},
+                                 dir.path.string(), &ended),
+              0);
+    ASSERT_GE(ended, 0);
+    ASSERT_TRUE(appears(dir.path / "pid"));
+    pid_t program = 0;
+    std::ifstream(dir.path / "pid") >> program;
+    ASSERT_GT(program, 0);
+    std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+    std::string skip;
+    pid_t watcher = 0;
+    stat >> skip >> skip >> skip >> watcher;
+    ASSERT_GT(watcher, 1);
+    for (const pid_t p : {watcher, program}) {
+        SCOPED_TRACE(p == watcher ? "watcher" : "program");
+        const std::string fds = "/proc/" + std::to_string(p) + "/fd/";
+        for (int fd = 0; fd <= 2; ++fd)
+            EXPECT_EQ(target(fds + std::to_string(fd)), "/dev/null") << fd;
+        for (const auto& entry : fs::directory_iterator(fds))
+            EXPECT_NE(target(entry.path().string()), mine) << entry.path();
+    }
+    kill(program, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(read(ended, &status, sizeof status), ssize_t(sizeof status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    close(ended);
+    close(ours[0]);
+    close(ours[1]);
+}
