@@ -3,6 +3,7 @@
 #include "TextoUtf8.h"
 
 #include "platform/files/Links.h"
+#include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
@@ -85,60 +86,46 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
 namespace {
 
 bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
-                 const std::function<bool()>& manter, std::wstring& erro)
+                 const std::function<bool()>& manter, std::wstring& erro, int& codigo)
 {
-    // A link stays a link: the file it names is the one replaced.
-    std::filesystem::path path;
-    if (!ResolverLinks(caminho, path, erro))
-        return false;
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(modelo.data());
-    if (fd < 0) {
-        erro = ErroSistema("mkstemp", errno);
-        return false;
-    }
-    auto falha = [&](const char* op) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(modelo.c_str());
-        erro = ErroSistema(op, e);
+    auto falha = [&](int e) {
+        codigo = e;
+        erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(e)) + L".";
         return false;
     };
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return falha("fchmod");
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0)
-            return falha("fchmod");
-    }
+    // A link stays a link: the file it names is the one replaced.
+    std::filesystem::path path;
+    std::error_code ec;
+    if (!files::resolveLinks(caminho, path, ec))
+        return falha(ec.value());
+    const files::Writing escrita(path.string());
+    std::string temporario;
+    const int fd = escrita.createTemporary(temporario);
+    if (fd < 0)
+        return falha(errno);
+    auto desfaz = [&](int e) {
+        ::close(fd);
+        ::unlink(temporario.c_str());
+        return falha(e);
+    };
     size_t feito = 0;
     while (feito < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return falha("write");
-        }
+        if (n <= 0)
+            return desfaz(n == 0 ? EIO : errno);
         feito += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0)
-        return falha("fsync");
+        return desfaz(errno);
     if (::close(fd) != 0) {
         const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = ErroSistema("close", e);
-        return false;
+        ::unlink(temporario.c_str());
+        return falha(e);
     }
-    if (const int e = files::replaceKeepingOld(modelo, path.string(), manter); e != 0) {
-        erro = e == ECANCELED ? std::wstring(L"a gravação do arquivo foi cancelada") : ErroSistema("rename", e);
-        return false;
-    }
+    if (const int e = files::replaceKeepingOld(temporario, path.string(), manter); e != 0)
+        return falha(e);
     return true;
 }
 
@@ -152,16 +139,20 @@ bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<
     struct Gravado {
         bool ok = false;
         std::wstring erro;
+        int codigo = 0;
     };
     const auto gravado = std::make_shared<Gravado>();
     const auto dados = std::make_shared<const std::vector<unsigned char>>(bytes);
     if (!thr::waitAside([caminho, dados, gravado](const std::function<bool()>& manter) {
-            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro);
+            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro, gravado->codigo);
         })) {
         erro = L"a gravação do arquivo foi cancelada";
+        errno = ECANCELED;
         return false;
     }
-    if (!gravado->ok)
+    if (!gravado->ok) {
         erro = std::move(gravado->erro);
+        errno = gravado->codigo;
+    }
     return gravado->ok;
 }
