@@ -6,8 +6,6 @@
 #include "ModelDocFixture.h"
 
 #include "framework/Ids.h"
-#include "model/ArquivoBytes.h"
-#include "platform/threads/Stop.h"
 #include "support/ProgressProperty.h"
 #include "support/ShareCalada.h"
 #include "support/ShareSemResposta.h"
@@ -16,12 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
-#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -142,49 +138,6 @@ TEST_F(ShareSave, TheOldFilesSecondNameIsNotWaitedFor)
     while (espera.elapsed() < 3000 && fundo.entryList(QDir::Files | QDir::Hidden).size() > 1)
         QThread::msleep(50);
     EXPECT_EQ(fundo.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vendas.vtq")});
-}
-
-// A save given up while the share held its renaming, then a save of the same file that goes through:
-// once the share answers, the file holds the later save, never the old copy the given-up one kept.
-TEST(ShareGivenUpSave, NeverPutsBackItsOldCopyOverALaterSave)
-{
-    QTemporaryDir tmp;
-    const QDir d(tmp.path());
-    ShareCalada share(d.filePath(QStringLiteral("share")), d.filePath(QStringLiteral("fundo")));
-    if (!share.montado())
-        GTEST_SKIP() << "no FUSE mount here";
-    const std::string path = d.filePath(QStringLiteral("share/modelo.vtq")).toStdString();
-    const auto bytes = [](const char* text) { return std::vector<unsigned char>(text, text + std::strlen(text)); };
-    std::wstring erro;
-    ASSERT_TRUE(GravarArquivoBytes(path, bytes("original"), erro));
-
-    // Only the first save's renaming is held.
-    share.calar([primeira = std::make_shared<std::string>()](const ShareCalada::Pedido& p) {
-        if (p.opcode != FUSE_RENAME)
-            return false;
-        if (primeira->empty())
-            *primeira = p.caminho;
-        return p.caminho == *primeira;
-    });
-    {
-        thr::StopScope cancelar([&] { return share.retidos() > 0; }); // the user's "Cancelar"
-        EXPECT_FALSE(GravarArquivoBytes(path, bytes("desistida"), erro));
-    }
-    std::atomic<bool> feita{false}, gravada{false};
-    std::wstring erroSegunda;
-    std::thread segunda([&] {
-        gravada = GravarArquivoBytes(path, bytes("confirmada"), erroSegunda);
-        feita = true;
-    });
-    // The later save is given every chance to end first, as it would without the share's hold.
-    for (int i = 0; i < 20 && !feita; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    share.voltar();
-    segunda.join();
-    EXPECT_TRUE(gravada) << QString::fromStdWString(erroSegunda).toStdString();
-    QFile f(d.filePath(QStringLiteral("fundo/modelo.vtq")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("confirmada"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The private files a save leaves beside a file when it is killed mid-way: only the program's own,
-// of that file, go the next time the program writes it; another program's files stay.
+// of that file, go the next time the program writes it; another program's files stay. A save given
+// up while it waited still ends, and takes its step back, before a later save of the file begins.
 #include "platform/files/Replace.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <iterator>
 #include <set>
 #include <string>
@@ -38,16 +42,20 @@ protected:
         return out;
     }
     // Writes the file as every route of the program does.
-    void save(const std::string& name, const std::string& bytes) const
+    void save(const std::string& name, const std::string& bytes, bool keep = true) const
     {
         const std::string target = (dir / name).string();
         const files::Writing writing(target);
+        saveWithin(writing, name, bytes, keep);
+    }
+    void saveWithin(const files::Writing& writing, const std::string& name, const std::string& bytes, bool keep) const
+    {
         std::string tmp;
         const int fd = writing.createTemporary(tmp);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
         ::close(fd);
-        ASSERT_EQ(files::replaceKeepingOld(tmp, target, [] { return true; }), 0);
+        ASSERT_EQ(files::replaceKeepingOld(tmp, (dir / name).string(), [keep] { return keep; }), keep ? 0 : ECANCELED);
     }
     fs::path dir;
 };
@@ -79,6 +87,28 @@ TEST_F(FilesLeftovers, OnlyTheProgramsOwnFilesOfThatFileGo)
     expected.erase(".outro.vtq.quoral-Ab12Cd");
     expected.insert("outro.vtq");
     EXPECT_EQ(names(), expected);
+}
+
+// The user gave the first save up ("Cancelar") while a share kept it waiting between its steps, and
+// saved again: the later save waits for the first to take its step back, and its file stays.
+TEST_F(FilesLeftovers, AGivenUpSaveEndsBeforeALaterSaveOfTheFileBegins)
+{
+    put("modelo.vtq", "original");
+    auto first = std::make_unique<files::Writing>((dir / "modelo.vtq").string());
+    std::atomic<bool> ended{false};
+    std::thread later([&] {
+        save("modelo.vtq", "confirmada");
+        ended = true;
+    });
+    // The later save has every chance to go through now, as it would if it did not wait.
+    for (int i = 0; i < 20 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read("modelo.vtq"), "original");
+    saveWithin(*first, "modelo.vtq", "desistida", false);
+    EXPECT_EQ(read("modelo.vtq"), "original");
+    first.reset();
+    later.join();
+    EXPECT_EQ(read("modelo.vtq"), "confirmada");
 }
 
 } // namespace
