@@ -88,45 +88,13 @@ namespace {
 bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
                  const std::function<bool()>& manter, std::wstring& erro, int& codigo)
 {
-    auto falha = [&](int e) {
-        codigo = e;
-        erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(e)) + L".";
-        return false;
-    };
-    // A link stays a link: the file it names is the one replaced.
-    std::filesystem::path path;
-    std::error_code ec;
-    if (!files::resolveLinks(caminho, path, ec))
-        return falha(ec.value());
-    const files::Writing escrita(path.string());
-    std::string temporario;
-    const int fd = escrita.createTemporary(temporario);
-    if (fd < 0)
-        return falha(errno);
-    auto desfaz = [&](int e) {
-        ::close(fd);
-        ::unlink(temporario.c_str());
-        return falha(e);
-    };
-    size_t feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return desfaz(n == 0 ? EIO : errno);
-        feito += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return desfaz(errno);
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temporario.c_str());
-        return falha(e);
-    }
-    if (const int e = files::replaceKeepingOld(temporario, path.string(), manter); e != 0)
-        return falha(e);
-    return true;
+    codigo = files::writeFile(
+        caminho.string(), [&bytes](int fd, const std::string&) { return files::writeAll(fd, bytes.data(), bytes.size()); },
+        manter);
+    if (codigo == 0)
+        return true;
+    erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(codigo)) + L".";
+    return false;
 }
 
 }  // namespace

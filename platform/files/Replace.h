@@ -1,6 +1,11 @@
 // Putting a new file in place of an old one so that the step can be taken back. Header only: the
 // engine library and the model core both use it, and neither may depend on the other.
 //
+//   const int e = files::writeFile(target, [&](int fd, const std::string&) {
+//       return files::writeAll(fd, bytes.data(), bytes.size());
+//   });                                           // 0, or the errno of the step that failed
+//
+// or, step by step:
 //   files::Writing writing(target);               // waits for this program's other writes of it
 //   std::string tmp;
 //   const int fd = writing.createTemporary(tmp);  // ".<name>.quoral-XXXXXX" beside the target
@@ -14,6 +19,7 @@
 #pragma once
 
 #include "platform/files/Identity.h"
+#include "platform/files/Links.h"
 #include "platform/threads/Stop.h"
 
 #include <dirent.h>
@@ -330,6 +336,58 @@ inline int replaceKeepingOld(const std::string& written, const std::string& targ
         thr::waitAside([old = placed.kept](const std::function<bool()>&) { ::unlink(old.c_str()); },
                        std::chrono::milliseconds(0));
     return 0;
+}
+
+// Writes all of `size` bytes to `fd`: 0, or the errno of the write that failed (EIO for one that
+// wrote nothing).
+inline int writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 ? EIO : errno;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
+// Writes the file `target` names (its links followed, so that a link stays a link) as every route
+// of the program does: `write` fills a new private file beside it, open as `fd` and named `path`
+// (for a writer that opens it itself), and answers 0 or the errno of what failed; the file is then
+// flushed to the disk and put in place of the old one (replaceKeepingOld, with `keep`). Returns 0,
+// ECANCELED, or the errno of the step that failed, the old file then as it was.
+inline int writeFile(const std::string& target, const std::function<int(int fd, const std::string& path)>& write,
+                     const std::function<bool()>& keep = [] { return true; })
+{
+    std::filesystem::path resolved;
+    std::error_code ec;
+    if (!resolveLinks(target, resolved, ec))
+        return ec.value();
+    const Writing writing(resolved.string());
+    std::string tmp;
+    const int fd = writing.createTemporary(tmp);
+    if (fd < 0)
+        return errno;
+    int e = write(fd, tmp);
+    if (::close(fd) != 0 && e == 0)
+        e = errno;
+    if (e == 0) {
+        // Flushed as named now: a writer that opened it itself may have put another file there.
+        const int named = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (named < 0 || ::fsync(named) != 0)
+            e = errno;
+        if (named >= 0)
+            ::close(named);
+    }
+    if (e != 0) {
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    return replaceKeepingOld(tmp, resolved.string(), keep);
 }
 
 } // namespace files

@@ -1,6 +1,5 @@
 #include "platform/imaging/PhotoShrink.h"
 
-#include "platform/files/Links.h"
 #include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
@@ -54,50 +53,19 @@ namespace {
 // Writes all of `bytes` to `fd`; false with errno when the system takes less.
 bool writeAll(int fd, const char* bytes, qint64 size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, std::size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes += n;
-        size -= n;
-    }
-    return true;
+    const int e = files::writeAll(fd, bytes, std::size_t(size));
+    errno = e;
+    return e == 0;
 }
 
 // Writes a photo file through a private file beside the target put in its place, so that a write
 // that fails halfway leaves an old photo as it was.
 bool writeReplacing(const QString& target, const std::function<bool(int fd)>& write)
 {
-    // A link stays a link: the file it names is the one replaced.
-    std::filesystem::path path;
-    std::error_code ec;
-    if (!files::resolveLinks(QFile::encodeName(target).toStdString(), path, ec)) {
-        errno = ec.value();
-        return false;
-    }
-    const files::Writing writing(path.string());
-    std::string tmp;
-    const int fd = writing.createTemporary(tmp);
-    if (fd < 0)
-        return false;
-    int e = write(fd) && ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && e == 0)
-        e = errno;
-    if (e != 0) {
-        ::unlink(tmp.c_str());
-        errno = e;
-        return false;
-    }
-    if (const int r = files::replaceKeepingOld(tmp, path.string(), [] { return true; }); r != 0) {
-        errno = r;
-        return false;
-    }
-    return true;
+    const int e = files::writeFile(QFile::encodeName(target).toStdString(),
+                                   [&](int fd, const std::string&) { return write(fd) ? 0 : (errno ? errno : EIO); });
+    errno = e;
+    return e == 0;
 }
 
 } // namespace

@@ -111,58 +111,40 @@ std::string scratchFile(const std::string& path) {
 // once the new file is in place (before, where the old one cannot be kept under a second name):
 // when it answers false the old file is put back, or the new one removed.
 S writeFileInPlace(const Book& book, const std::string& path, const std::function<bool()>& keep, std::string& error) {
-    try {
-        fs::path resolved;
-        std::error_code linkError;
-        if (!files::resolveLinks(path, resolved, linkError)) {
-            error = "não foi possível gravar " + path + ": " + files::reasonOf(linkError.value());
-            return S::FileError;
-        }
-        const std::string target = resolved.string();
-        const files::Writing writing(target);
-        std::string tmp;
-        const int fd = writing.createTemporary(tmp);
-        if (fd < 0) {
-            error = "não foi possível gravar " + path + ": " + files::reasonOf(errno);
-            return S::FileError;
-        }
-        ::close(fd);
-        try {
-            writeXlsx(book, tmp);
-        } catch (const std::exception& e) {
-            ::unlink(tmp.c_str());
-            error = e.what();
-            return S::FileError;
-        }
-        // On disk before it takes the old file's place: a failed flush would replace a whole file
-        // by one that may not be.
-        int synced = -1;
-        if (const int out = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC); out >= 0) {
-            synced = ::fsync(out) == 0 ? 0 : errno;
-            ::close(out);
-        } else {
-            synced = errno;
-        }
-        if (synced != 0) {
-            ::unlink(tmp.c_str());
-            error = "não foi possível gravar " + path + ": " + files::reasonOf(synced);
-            return S::FileError;
-        }
-        if (const int e = files::replaceKeepingOld(tmp, target, keep); e != 0) {
-            error = e == ECANCELED ? "cancelled" : "não foi possível gravar " + path + ": " + files::reasonOf(e);
-            return S::FileError;
-        }
-        return S::Ok;
-    } catch (const FileError& e) {
-        error = e.what();
-        return S::FileError;
-    } catch (const std::bad_alloc&) {
+    std::string written;
+    bool outOfMemory = false;
+    const int e = files::writeFile(
+        path,
+        [&](int, const std::string& tmp) {
+            try {
+                writeXlsx(book, tmp);
+                return 0;
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                return ENOMEM;
+            } catch (const std::exception& x) {
+                // The writer's own words name the private file; the disk's reason names the target.
+                const int cause = errno;
+                if (cause == ENOSPC || cause == EDQUOT || cause == EIO || cause == EFBIG || cause == EROFS ||
+                    cause == EACCES || cause == EPERM)
+                    return cause;
+                written = x.what();
+                return EIO;
+            }
+        },
+        keep);
+    if (e == 0) return S::Ok;
+    if (outOfMemory) {
         error = "out of memory";
         return S::InternalError;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return S::InternalError;
     }
+    if (e == ECANCELED)
+        error = "cancelled";
+    else if (!written.empty())
+        error = written;
+    else
+        error = "não foi possível gravar " + path + ": " + files::reasonOf(e);
+    return S::FileError;
 }
 
 bool validSheetName(std::string_view name) {
