@@ -30,6 +30,7 @@ struct PhotoStaging::Staged {
     QString target; // as named
     std::string path; // the target, links followed
     std::string written;
+    bool replaces = false; // a file held the name when the photo was written
 };
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
@@ -147,7 +148,9 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
                 e = errno;
             if (e == 0 && withTheRows) {
                 if (keep()) {
-                    placing->staged = std::make_shared<const Staged>(Staged{target, path.string(), written});
+                    struct stat st;
+                    const bool replaces = ::lstat(path.c_str(), &st) == 0;
+                    placing->staged = std::make_shared<const Staged>(Staged{target, path.string(), written, replaces});
                     placing->error = 0;
                     return;
                 }
@@ -156,7 +159,7 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
             if (e == 0) {
                 auto placed = std::make_shared<Placed>();
                 placed->target = path.string();
-                e = files::putInPlace(written, placed->target, keep, placed->placed);
+                e = files::putInPlace(written, placed->target, keep, placed->placed, {}, true);
                 if (e == 0) {
                     placing->placed = std::move(placed);
                     placing->error = 0;
@@ -188,6 +191,9 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
 
 bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& stop)
 {
+    // New names first: a step that fails after them takes them back by removing them alone, where
+    // putting an old photo back needs its name again.
+    std::stable_partition(m_staged.begin(), m_staged.end(), [](const auto& s) { return !s->replaces; });
     while (!m_staged.empty()) {
         const std::shared_ptr<const Staged> staged = m_staged.front();
         // Asked here, inside the caller's transaction: the database's connection stays on its thread.
@@ -223,7 +229,8 @@ bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& sto
                 };
                 auto placed = std::make_shared<Placed>();
                 placed->target = staged->path;
-                putting->error = files::putInPlace(staged->written, staged->path, keep, placed->placed, allow);
+                // An old photo that cannot be kept aside is not replaced: the write may still roll back.
+                putting->error = files::putInPlace(staged->written, staged->path, keep, placed->placed, allow, true);
                 if (putting->error == 0)
                     putting->placed = std::move(placed);
                 else

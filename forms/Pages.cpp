@@ -410,11 +410,10 @@ bool CFrmVistoria_AbasFrm_PageLast::SalvarDados()
     if (m_pFotos)
         for (auto it = m_vistas.cbegin(); it != m_vistas.cend(); ++it)
             m_pFotos->Seen(it.key(), it.value());
-    std::vector<int> falhas;
+    std::vector<std::pair<int, int>> falhas;
     comEspera([&] { falhas = copiarFotos(recordId); });
     // The columns keep the names they had; the user hears why.
-    for (int p : falhas) {
-        const int erro = m_pFotos ? m_pFotos->LastError() : 0;
+    for (const auto& [p, erro] : falhas) {
         fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos%2:\n%3")
                               .arg(p)
                               .arg(erro ? QStringLiteral(" (%1)").arg(motivo(erro)) : QString(), m_strFoto[std::size_t(p - 1)]),
@@ -472,9 +471,9 @@ bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refus
     return false;
 }
 
-std::vector<int> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
+std::vector<std::pair<int, int>> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
 {
-    std::vector<int> falhas;
+    std::vector<std::pair<int, int>> falhas;
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p - 1);
         if (!m_bChanged[i])
@@ -492,7 +491,7 @@ std::vector<int> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
         } else {
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
-            falhas.push_back(p);
+            falhas.emplace_back(p, m_pFotos ? m_pFotos->LastError() : 0);
         }
     }
     return falhas;

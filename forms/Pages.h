@@ -123,8 +123,8 @@ protected:
 
 private:
     // Copies the chosen photos of the changed positions into the photo folder; the positions that
-    // could not be copied.
-    std::vector<int> copiarFotos(int recordId);
+    // could not be copied, each with the system's reason (0 when none is known).
+    std::vector<std::pair<int, int>> copiarFotos(int recordId);
     // Runs a step on the photo folder under the "Salvar fotos" window.
     void comEspera(const std::function<void()>& passo);
     void mostrarMiniatura(int position);

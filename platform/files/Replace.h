@@ -267,9 +267,12 @@ inline bool takeBack(const std::string& target, const Placed& placed)
 // answers whether the new file is still wanted: asked once it is in place (before, where the old
 // one cannot be kept under a second name), and when it answers false the step is taken back.
 // Returns 0, ECANCELED when `keep` answered false, or the errno of the refusal or of the failed
-// step; on any error the target is as it was and `written` is still there.
+// step; on any error the target is as it was and `written` is still there. With `mustKeepOld` an
+// old file that can be kept under no second name is not replaced (the errno of that step): the
+// caller takes the step back later, when it no longer asks `keep`.
 inline int putInPlace(const std::string& written, const std::string& target, const std::function<bool()>& keep,
-                      Placed& placed, const std::function<int(const struct stat*)>& allow = {})
+                      Placed& placed, const std::function<int(const struct stat*)>& allow = {},
+                      bool mustKeepOld = false)
 {
     placed = {};
     if (!identityOf(written, placed.identity))
@@ -292,10 +295,15 @@ inline int putInPlace(const std::string& written, const std::string& target, con
         } else {
             std::string old = written + ".old";
             std::error_code copyError;
-            if (::link(target.c_str(), old.c_str()) != 0 &&
-                !std::filesystem::copy_file(target, old, std::filesystem::copy_options::overwrite_existing, copyError)) {
-                ::unlink(old.c_str());
-                old.clear();
+            int keptError = 0;
+            if (::link(target.c_str(), old.c_str()) != 0) {
+                keptError = errno;
+                if (!std::filesystem::copy_file(target, old, std::filesystem::copy_options::overwrite_existing, copyError)) {
+                    ::unlink(old.c_str());
+                    old.clear();
+                    if (mustKeepOld)
+                        return keptError;
+                }
             }
             if (old.empty() && !keep())
                 return ECANCELED;
