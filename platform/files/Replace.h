@@ -398,4 +398,10 @@ inline int writeFile(const std::string& target, const std::function<int(int fd, 
     return replaceKeepingOld(tmp, resolved.string(), keep);
 }
 
+// Writes `size` bytes as the file `target` names (see writeFile): 0 or the errno of what failed.
+inline int writeBytes(const std::string& target, const void* data, std::size_t size)
+{
+    return writeFile(target, [&](int fd, const std::string&) { return writeAll(fd, data, size); });
+}
+
 } // namespace files
