@@ -5,15 +5,11 @@
 #include "ExchangeSupport.h"
 
 #include "exchange/ExportarExcel.h"
-#include "support/DiskFaults.h"
+#include "support/DiskFaultSpread.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -50,37 +46,6 @@ protected:
     }
     DadosEmpresa empresaBloco() const { return {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}; }
 };
-
-// The workbook goes to the disk in some hundreds of small pieces of one zip stream, each met the
-// same way: the fault goes at each of the first and the last writes of the route, where the photos,
-// the flush and the steps that put the file in place are, and at a spread of the pieces between.
-void forSpreadDiskFaults(const std::string& folder, const std::function<void()>& prepare,
-                         const std::function<void()>& route, const std::function<void(const DiskFaultRun&)>& check)
-{
-    int calls = 0;
-    prepare();
-    {
-        const DiskFaults counting(folder);
-        route();
-        calls = counting.calls();
-    }
-    check({{}, 0, "no fault"});
-    ASSERT_GT(calls, 0);
-    std::vector<int> at;
-    for (int n = 1; n <= calls; ++n)
-        if (n <= 20 || n > calls - 20 || n % 50 == 0)
-            at.push_back(n);
-    for (const DiskFaultKind& kind : everyDiskFault())
-        for (const int n : at) {
-            prepare();
-            {
-                const DiskFaults fault(folder, kind.fault, n, kind.span);
-                route();
-            }
-            check({kind, n, (kind.fault == DiskFaults::Fault::NoSpace ? "disk full" : kind.fault == DiskFaults::Fault::IoError ? "I/O error" : "short write")
-                                + std::string(" at write ") + std::to_string(n) + " of " + std::to_string(calls)});
-        }
-}
 
 TEST_F(ExportDisk, AnExportTheDiskRefusesSaysWhyAndLeavesTheOldWorkbook)
 {
