@@ -47,6 +47,14 @@ protected:
         EXPECT_TRUE(t[0].startsWith(start)) << t[0].toStdString();
         EXPECT_TRUE(t[0].contains(m_path)) << t[0].toStdString();
     }
+    // The form opened anew on the record, as the user's window, with no box shown yet.
+    void reopen(qint32 id)
+    {
+        form.reset();
+        open(id);
+        QApplication::setActiveWindow(form.get());
+        boxes->clear();
+    }
     // Changes a field of four of the record's rows: address, event, the apartment, inspection.
     void edit(int n)
     {
@@ -68,12 +76,9 @@ TEST_F(FormsDisk, ASaveMeetingTheDiskWritesTheRecordWholeOrNotAtAll)
     forEachDiskFault(
         dir.path().toStdString(),
         [&] {
-            form.reset();
-            open(m_ids[0]);
-            QApplication::setActiveWindow(form.get());
+            reopen(m_ids[0]);
             antes = snapshot(m_ids[0]);
             edit(++n);
-            boxes->clear();
         },
         [&](const DiskFaultRun&) { salvo = form->OnSalvarRegistro(); },
         [&](const DiskFaultRun& run) {
@@ -110,11 +115,8 @@ TEST_F(FormsDisk, ANewOrDuplicatedRecordMeetingTheDiskIsWholeOrAbsent)
         forEachDiskFault(
             dir.path().toStdString(),
             [&] {
-                form.reset();
-                open(m_ids[0]);
-                QApplication::setActiveWindow(form.get());
+                reopen(m_ids[0]);
                 antes = counts();
-                boxes->clear();
                 if (copia)
                     boxes->answer(fw::IDYES);
             },
@@ -158,9 +160,7 @@ TEST_F(FormsDisk, ADeletionFromTheFormMeetingTheDiskIsWholeOrAbsent)
             id = addApartment(++n);
             for (int t = 0; t < 6; ++t)
                 linhas[t] = linkOf(t, id);
-            open(id);
-            QApplication::setActiveWindow(form.get());
-            boxes->clear();
+            reopen(id);
             boxes->answer(fw::IDYES);
         },
         [&](const DiskFaultRun&) { form->OnExcluirRegistro(); },
@@ -289,8 +289,7 @@ TEST_F(FormsDisk, ASaveWithAPhotoMeetingTheDiskLeavesNoPhotoWithoutItsRow)
             f.close();
             conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = ? WHERE Id = ?"),
                          {nome, linkOf(3, m_ids[0])});
-            open(m_ids[0]);
-            QApplication::setActiveWindow(form.get());
+            reopen(m_ids[0]);
             tab(5);
             choose(1, fonte);
             // With a field of the inspection row, so the save writes the database too.

@@ -15,28 +15,6 @@
 
 namespace gridtest {
 
-template <class W>
-W* control(QWidget* dialog, int id)
-{
-    return dialog->findChild<W*>(QString::number(id));
-}
-
-inline void type(QWidget* dialog, int id, const QString& text)
-{
-    auto* edit = control<QLineEdit>(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    edit->home(false);
-    typeText(edit, text);
-}
-
-inline void clickSave(QDialog* dialog)
-{
-    QTest::mouseClick(control<QPushButton>(dialog, 1010), Qt::LeftButton);
-}
-
 inline const char* const kTables[] = {"TabAux_UF", "TabAux_Municipios", "TabAux_Bairros", "TabAux_Logradouro"};
 
 class RowDialogTest : public GridsTest {

@@ -25,18 +25,9 @@ class ReadOnlyProgram : public programtest::ProgramFixture, public ::testing::Wi
 protected:
     void beforeStart() override
     {
-        m_db = documents(QStringLiteral("Quoral/Dados/QuoralBR.db"));
-        QDir().mkpath(QFileInfo(m_db).path());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), m_db));
-        QFile::setPermissions(m_db, QFile::ReadOwner | QFile::WriteOwner);
+        m_db = placeUserDatabase();
         sql::Connection conn;
-        conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + m_db + QStringLiteral(";Uid=;Pwd=;"));
-        conn.execute(QStringLiteral("INSERT INTO TabAux_Empresas (CNPJ, Razao_Social, CREA) "
-                                    "VALUES ('11222333000181', 'Avalia Engenharia Ltda', 'CREA-1')"));
-        const qint64 empresa = conn.lastInsertId();
-        for (int categoria : {1, 2})
-            conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, Nome, Categoria) VALUES (?, ?, ?)"),
-                         {empresa, QStringLiteral("Profissional %1").arg(categoria), categoria});
+        conn.Open(QStringLiteral("Dbq=") + m_db);
         qint64 links[5];
         for (int t = 0; t < 5; ++t) {
             const char* tables[] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
@@ -48,7 +39,6 @@ protected:
         conn.execute(QStringLiteral("INSERT INTO TAB_Casas (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
                                     "VALUES (?, ?, ?, ?, ?)"),
                      {links[0], links[1], links[2], links[3], links[4]});
-        m_casa = conn.lastInsertId();
         conn.Close();
         m_ro.emplace((GetParam() ? QFileInfo(m_db).path() : m_db).toStdString());
     }
@@ -73,7 +63,6 @@ protected:
     }
 
     QString m_db;
-    qint64 m_casa = 0;
     std::optional<ReadOnlyPath> m_ro;
 };
 
