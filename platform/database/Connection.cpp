@@ -311,7 +311,8 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
 {
     const QFileInfo info(rawPath);
     if (rawPath.trimmed().isEmpty() || !info.isFile())
-        throw Error(E_FAIL, QStringLiteral("Could not find file '%1'.").arg(rawPath), QStringLiteral("Quoral.Database"));
+        throw Error::fromSqlite(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(rawPath), QString(),
+                                rawPath);
     const QString path = info.canonicalFilePath();
     const auto key = std::make_pair(path, std::this_thread::get_id());
     {
@@ -409,6 +410,11 @@ void Database::begin()
 {
     if (ended())
         throw *m_endedBy;
+    // A transaction is there to write: a file this user may only read refuses it at once, before
+    // the work inside it begins.
+    if (m_depth == 0 && sqlite3_db_readonly(m_db, "main") == 1)
+        throw Error::fromSqlite(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"),
+                                QStringLiteral("BEGIN IMMEDIATE"), m_path);
     if (m_depth == 0)
         exec("BEGIN IMMEDIATE");
     else

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -44,10 +45,16 @@ F next(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// The last file found under the folder on this thread, for the log of calls.
+thread_local char t_file[PATH_MAX];
+
 bool under(const char* path)
 {
-    return std::strncmp(path, g_folder, g_folderSize) == 0
-           && (path[g_folderSize] == '/' || path[g_folderSize] == '\0');
+    const bool is = std::strncmp(path, g_folder, g_folderSize) == 0
+                    && (path[g_folderSize] == '/' || path[g_folderSize] == '\0');
+    if (is)
+        std::snprintf(t_file, sizeof t_file, "%s", path);
+    return is;
 }
 
 bool fdUnder(int fd)
@@ -110,12 +117,21 @@ struct Verdict {
     int error = 0;
 };
 
-// Counts a write-like call on a file under the folder and says how to answer it.
-Verdict verdict(bool isUnder)
+// Counts a write-like call on a file under the folder and says how to answer it. With
+// QUORAL_DISK_FAULTS_LOG set, each counted call is written to the standard error: its number,
+// the call and the file, to find which write of a route a fault hit.
+Verdict verdict(bool isUnder, const char* call)
 {
     if (!isUnder)
         return {};
     const int n = g_calls.fetch_add(1) + 1;
+    static const bool logged = std::getenv("QUORAL_DISK_FAULTS_LOG") != nullptr;
+    if (logged) {
+        char line[PATH_MAX + 64];
+        const int size = std::snprintf(line, sizeof line, "disk call %d: %s %s\n", n, call, t_file);
+        static const auto realWrite = next<ssize_t (*)(int, const void*, size_t)>("write");
+        [[maybe_unused]] const ssize_t done = realWrite(2, line, size_t(std::min<int>(size, sizeof line - 1)));
+    }
     if (g_at <= 0 || n < g_at || (n > g_at && g_span == DiskFaults::Span::Only))
         return {};
     g_faults.fetch_add(1);
@@ -126,19 +142,19 @@ Verdict verdict(bool isUnder)
     return {Answer::Fail, ENOSPC};
 }
 
-Verdict fdVerdict(int fd)
+Verdict fdVerdict(int fd, const char* call)
 {
-    return g_armed.load() ? verdict(fdUnder(fd)) : Verdict{};
+    return g_armed.load() ? verdict(fdUnder(fd), call) : Verdict{};
 }
 
-Verdict streamVerdict(FILE* stream)
+Verdict streamVerdict(FILE* stream, const char* call)
 {
-    return g_armed.load() ? verdict(streamUnder(stream)) : Verdict{};
+    return g_armed.load() ? verdict(streamUnder(stream), call) : Verdict{};
 }
 
-Verdict nameVerdict(int dirfd, const char* name, int dirfd2 = AT_FDCWD, const char* name2 = nullptr)
+Verdict nameVerdict(const char* call, int dirfd, const char* name, int dirfd2 = AT_FDCWD, const char* name2 = nullptr)
 {
-    return g_armed.load() ? verdict(nameUnder(dirfd, name) || nameUnder(dirfd2, name2)) : Verdict{};
+    return g_armed.load() ? verdict(nameUnder(dirfd, name) || nameUnder(dirfd2, name2), call) : Verdict{};
 }
 
 // A call other than a data write cannot be cut short: it fails.
@@ -177,7 +193,7 @@ __attribute__((constructor)) void bindPermissions()
 QUORAL_EXPORT ssize_t write(int fd, const void* buf, size_t count)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     if (v.answer == Answer::Short && count / 2 > 0)
         return real(fd, buf, count / 2);
     return v.answer == Answer::Go ? real(fd, buf, count) : failed(v);
@@ -186,7 +202,7 @@ QUORAL_EXPORT ssize_t write(int fd, const void* buf, size_t count)
 QUORAL_EXPORT ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     if (v.answer == Answer::Short && count / 2 > 0)
         return real(fd, buf, count / 2, offset);
     return v.answer == Answer::Go ? real(fd, buf, count, offset) : failed(v);
@@ -195,7 +211,7 @@ QUORAL_EXPORT ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset
 QUORAL_EXPORT ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t offset)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     if (v.answer == Answer::Short && count / 2 > 0)
         return real(fd, buf, count / 2, offset);
     return v.answer == Answer::Go ? real(fd, buf, count, offset) : failed(v);
@@ -204,7 +220,7 @@ QUORAL_EXPORT ssize_t pwrite64(int fd, const void* buf, size_t count, off64_t of
 QUORAL_EXPORT ssize_t writev(int fd, const struct iovec* iov, int iovcnt)
 {
     static const auto real = next<ssize_t (*)(int, const struct iovec*, int)>("writev");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     if (v.answer == Answer::Short) {
         size_t total = 0;
         for (int i = 0; i < iovcnt; ++i)
@@ -225,7 +241,7 @@ QUORAL_EXPORT ssize_t writev(int fd, const struct iovec* iov, int iovcnt)
 QUORAL_EXPORT ssize_t sendfile(int outFd, int inFd, off_t* offset, size_t count) noexcept
 {
     static const auto real = next<ssize_t (*)(int, int, off_t*, size_t)>("sendfile");
-    const Verdict v = fdVerdict(outFd);
+    const Verdict v = fdVerdict(outFd, __func__);
     if (v.answer == Answer::Short && count / 2 > 0)
         return real(outFd, inFd, offset, count / 2);
     return v.answer == Answer::Go ? real(outFd, inFd, offset, count) : failed(v);
@@ -235,7 +251,7 @@ QUORAL_EXPORT ssize_t copy_file_range(int inFd, off64_t* inOffset, int outFd, of
                                       unsigned int flags)
 {
     static const auto real = next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
-    const Verdict v = fdVerdict(outFd);
+    const Verdict v = fdVerdict(outFd, __func__);
     if (v.answer == Answer::Short && length / 2 > 0)
         return real(inFd, inOffset, outFd, outOffset, length / 2, flags);
     return v.answer == Answer::Go ? real(inFd, inOffset, outFd, outOffset, length, flags) : failed(v);
@@ -246,7 +262,7 @@ QUORAL_EXPORT ssize_t copy_file_range(int inFd, off64_t* inOffset, int outFd, of
 QUORAL_EXPORT size_t fwrite(const void* ptr, size_t size, size_t n, FILE* stream)
 {
     static const auto real = next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(ptr, size, n, stream);
     size_t written = 0;
@@ -259,7 +275,7 @@ QUORAL_EXPORT size_t fwrite(const void* ptr, size_t size, size_t n, FILE* stream
 QUORAL_EXPORT int fputc(int c, FILE* stream)
 {
     static const auto real = next<int (*)(int, FILE*)>("fputc");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(c, stream);
     streamFailed(stream, v);
@@ -269,7 +285,7 @@ QUORAL_EXPORT int fputc(int c, FILE* stream)
 QUORAL_EXPORT int putc(int c, FILE* stream)
 {
     static const auto real = next<int (*)(int, FILE*)>("putc");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(c, stream);
     streamFailed(stream, v);
@@ -279,7 +295,7 @@ QUORAL_EXPORT int putc(int c, FILE* stream)
 QUORAL_EXPORT int fputs(const char* s, FILE* stream)
 {
     static const auto real = next<int (*)(const char*, FILE*)>("fputs");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(s, stream);
     streamFailed(stream, v);
@@ -289,7 +305,7 @@ QUORAL_EXPORT int fputs(const char* s, FILE* stream)
 QUORAL_EXPORT int vfprintf(FILE* stream, const char* format, va_list args)
 {
     static const auto real = next<int (*)(FILE*, const char*, va_list)>("vfprintf");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(stream, format, args);
     streamFailed(stream, v);
@@ -308,7 +324,7 @@ QUORAL_EXPORT int fprintf(FILE* stream, const char* format, ...)
 QUORAL_EXPORT int __vfprintf_chk(FILE* stream, int flag, const char* format, va_list args)
 {
     static const auto real = next<int (*)(FILE*, int, const char*, va_list)>("__vfprintf_chk");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(stream, flag, format, args);
     streamFailed(stream, v);
@@ -327,7 +343,7 @@ QUORAL_EXPORT int __fprintf_chk(FILE* stream, int flag, const char* format, ...)
 QUORAL_EXPORT int fflush(FILE* stream)
 {
     static const auto real = next<int (*)(FILE*)>("fflush");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(stream);
     // What the stream held is lost, as a write that failed loses it.
@@ -339,7 +355,7 @@ QUORAL_EXPORT int fflush(FILE* stream)
 QUORAL_EXPORT int fclose(FILE* stream)
 {
     static const auto real = next<int (*)(FILE*)>("fclose");
-    const Verdict v = streamVerdict(stream);
+    const Verdict v = streamVerdict(stream, __func__);
     if (v.answer == Answer::Go)
         return real(stream);
     __fpurge(stream);
@@ -353,14 +369,14 @@ QUORAL_EXPORT int fclose(FILE* stream)
 QUORAL_EXPORT int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     return v.answer == Answer::Go ? real(fd) : failed(v);
 }
 
 QUORAL_EXPORT int fdatasync(int fd)
 {
     static const auto real = next<int (*)(int)>("fdatasync");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     return v.answer == Answer::Go ? real(fd) : failed(v);
 }
 
@@ -371,7 +387,7 @@ QUORAL_EXPORT int close(int fd)
     if (g_armed.load()) {
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY)
-            v = verdict(fdUnder(fd));
+            v = verdict(fdUnder(fd), __func__);
     }
     const int rc = real(fd);
     // Linux frees the descriptor also when close reports an error.
@@ -383,35 +399,35 @@ QUORAL_EXPORT int close(int fd)
 QUORAL_EXPORT int ftruncate(int fd, off_t length) noexcept
 {
     static const auto real = next<int (*)(int, off_t)>("ftruncate");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     return v.answer == Answer::Go ? real(fd, length) : failed(v);
 }
 
 QUORAL_EXPORT int ftruncate64(int fd, off64_t length) noexcept
 {
     static const auto real = next<int (*)(int, off64_t)>("ftruncate64");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     return v.answer == Answer::Go ? real(fd, length) : failed(v);
 }
 
 QUORAL_EXPORT int truncate(const char* path, off_t length) noexcept
 {
     static const auto real = next<int (*)(const char*, off_t)>("truncate");
-    const Verdict v = nameVerdict(AT_FDCWD, path);
+    const Verdict v = nameVerdict(__func__, AT_FDCWD, path);
     return v.answer == Answer::Go ? real(path, length) : failed(v);
 }
 
 QUORAL_EXPORT int fallocate(int fd, int mode, off_t offset, off_t length)
 {
     static const auto real = next<int (*)(int, int, off_t, off_t)>("fallocate");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     return v.answer == Answer::Go ? real(fd, mode, offset, length) : failed(v);
 }
 
 QUORAL_EXPORT int posix_fallocate(int fd, off_t offset, off_t length)
 {
     static const auto real = next<int (*)(int, off_t, off_t)>("posix_fallocate");
-    const Verdict v = fdVerdict(fd);
+    const Verdict v = fdVerdict(fd, __func__);
     // It answers its error instead of setting errno.
     return v.answer == Answer::Go ? real(fd, offset, length) : v.error;
 }
@@ -421,35 +437,35 @@ QUORAL_EXPORT int posix_fallocate(int fd, off_t offset, off_t length)
 QUORAL_EXPORT int rename(const char* from, const char* to) noexcept
 {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
-    const Verdict v = nameVerdict(AT_FDCWD, from, AT_FDCWD, to);
+    const Verdict v = nameVerdict(__func__, AT_FDCWD, from, AT_FDCWD, to);
     return v.answer == Answer::Go ? real(from, to) : failed(v);
 }
 
 QUORAL_EXPORT int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
 {
     static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
-    const Verdict v = nameVerdict(fromDir, from, toDir, to);
+    const Verdict v = nameVerdict(__func__, fromDir, from, toDir, to);
     return v.answer == Answer::Go ? real(fromDir, from, toDir, to) : failed(v);
 }
 
 QUORAL_EXPORT int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
 {
     static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
-    const Verdict v = nameVerdict(fromDir, from, toDir, to);
+    const Verdict v = nameVerdict(__func__, fromDir, from, toDir, to);
     return v.answer == Answer::Go ? real(fromDir, from, toDir, to, flags) : failed(v);
 }
 
 QUORAL_EXPORT int link(const char* from, const char* to) noexcept
 {
     static const auto real = next<int (*)(const char*, const char*)>("link");
-    const Verdict v = nameVerdict(AT_FDCWD, to);
+    const Verdict v = nameVerdict(__func__, AT_FDCWD, to);
     return v.answer == Answer::Go ? real(from, to) : failed(v);
 }
 
 QUORAL_EXPORT int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept
 {
     static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    const Verdict v = nameVerdict(toDir, to);
+    const Verdict v = nameVerdict(__func__, toDir, to);
     return v.answer == Answer::Go ? real(fromDir, from, toDir, to, flags) : failed(v);
 }
 

@@ -15,6 +15,8 @@
 //   sizing    ftruncate, ftruncate64, truncate, fallocate, posix_fallocate
 //   naming    rename, renameat, renameat2, link, linkat (either name under the folder)
 // SQLite answers a faulted write with SQLITE_FULL (ENOSPC, a short write) or SQLITE_IOERR (EIO).
+// With QUORAL_DISK_FAULTS_LOG set in the environment, each counted call is written to the
+// standard error ("disk call 23: write /tmp/x/fotos/1_Apto_F1.png"), to see which write a fault hit.
 //
 // Permissions bind this process as they bind a user without rights, also when the tests run as
 // the superuser: the test executable drops the capabilities that override them when it starts.
