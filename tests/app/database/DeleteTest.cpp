@@ -135,13 +135,15 @@ TEST_F(ShellDelete, StoppingRollsBack)
 {
     std::vector<CQuoralDoc::IdsRegistro> ids;
     std::vector<Ids> criados;
-    conn.BeginTrans();
-    for (int i = 0; i < 700; ++i) {
-        const Ids r = inserir(2);
-        criados.push_back(r);
-        ids.push_back({r.id, r.endereco, r.evento, r.condominio, r.vistoria, r.laudo});
+    {
+        sql::Transaction t(conn);
+        for (int i = 0; i < 700; ++i) {
+            const Ids r = inserir(2);
+            criados.push_back(r);
+            ids.push_back({r.id, r.endereco, r.evento, r.condominio, r.vistoria, r.laudo});
+        }
+        t.commit();
     }
-    conn.CommitTrans();
     std::vector<int> avisos;
     const auto resultado = CQuoralDoc::ExcluirRegistros(connectionString(), 2, ids, [&](int feitos) {
         avisos.push_back(feitos);
