@@ -4,6 +4,8 @@
 
 #include "DatabaseIds.h"
 
+#include "framework/FileDialog.h"
+
 #include "support/DiskFaults.h"
 
 #include <optional>
@@ -100,6 +102,64 @@ TEST_F(ShellDisk, AReadOnlyDatabaseListsItsRecordsAndRefusesADeletionOnce)
         EXPECT_TRUE(existe(casa, QStringLiteral("TAB_Casas")));
         conn.Close();
     }
+}
+
+// A model imported onto a full or failing disk, or into a folder the user may only read, leaves
+// no part of it there and says why, naming the file; one the disk took is whole.
+TEST_F(ShellDisk, AnImportedModelTheDiskRefusesLeavesNoPartOfItAndSaysWhy)
+{
+    CQuoralDoc* doc = abrir();
+    ASSERT_NE(doc, nullptr);
+    const QString origem = dir.filePath(QStringLiteral("Avaliacao.vtq"));
+    const QByteArray bytes(70000, 'm');
+    {
+        QFile f(origem);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    const QString modelos = dir.filePath(QStringLiteral("Modelos"));
+    const QString destino = QDir(modelos).filePath(QStringLiteral("Avaliacao.vtq"));
+    const QString recusa = QStringLiteral("Não foi possível importar o modelo para \"%1\": ").arg(destino);
+    fw::FileDialogResponder files;
+    const auto importar = [&] {
+        files.answer(origem);
+        doc->GetChildFrame()->OnImportarModelo();
+    };
+    const auto conteudo = [&] {
+        QFile f(destino);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    forEachDiskFault(
+        modelos.toStdString(),
+        [&] {
+            QFile::remove(destino);
+            boxes.clear();
+        },
+        [&](const DiskFaultRun&) { importar(); },
+        [&](const DiskFaultRun& run) {
+            SCOPED_TRACE(run.what);
+            const QStringList t = textos();
+            if (QFile::exists(destino)) {
+                EXPECT_EQ(conteudo(), bytes);
+                EXPECT_FALSE(t.join(u'\n').contains(recusa)) << t.join(u'\n');
+            } else {
+                EXPECT_NE(run.at, 0);
+                ASSERT_EQ(t.size(), 1) << t.join(u'\n');
+                EXPECT_TRUE(t[0].startsWith(recusa + QStringLiteral("o disco está cheio")) ||
+                            t[0].startsWith(recusa + QStringLiteral("houve um erro de leitura ou gravação")))
+                    << t[0];
+            }
+            EXPECT_EQ(QDir(modelos).entryList(QDir::Files | QDir::Hidden),
+                      QFile::exists(destino) ? QStringList{QStringLiteral("Avaliacao.vtq")} : QStringList{});
+        });
+
+    QFile::remove(destino);
+    boxes.clear();
+    {
+        ReadOnlyPath somenteLeitura(modelos.toStdString());
+        importar();
+    }
+    EXPECT_EQ(textos(), QStringList{recusa + QStringLiteral("não há permissão para gravar na pasta ou no arquivo.")});
+    EXPECT_EQ(QDir(modelos).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 } // namespace
