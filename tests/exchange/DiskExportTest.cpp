@@ -100,4 +100,23 @@ TEST_F(ExportDisk, AnExportTheDiskRefusesSaysWhyAndLeavesTheOldWorkbook)
     EXPECT_EQ(conteudo(alvo), "old contents");
 }
 
+// A database the user may only read (the file, or the folder it lies in) exports as any other.
+TEST_F(ExportDisk, ADatabaseTheUserMayOnlyReadExports)
+{
+    const int a = apartamentoComFoto();
+    conn.Close();
+    for (const bool pasta : {false, true}) {
+        SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
+        const QString alvo = m_dir.filePath(pasta ? "saida/pasta.xlsx" : "saida/arquivo.xlsx");
+        QDir().mkpath(QFileInfo(alvo).path());
+        CExportarExcel exp(engine(), empresaBloco(), true, m_dir.filePath("fotos"));
+        {
+            ReadOnlyPath somenteLeitura((pasta ? m_dir.path() : m_path).toStdString());
+            ASSERT_TRUE(exp.Exportar(alvo, 1, {a}, connectionString())) << exp.Motivo().toStdString();
+        }
+        EXPECT_EQ(engine()->Open(alvo.toStdString())->Worksheet(4)->GetText(6, 104),
+                  (QFileInfo(alvo).completeBaseName() + "_fotos/7_Apto_F1.png").toStdString());
+    }
+}
+
 } // namespace

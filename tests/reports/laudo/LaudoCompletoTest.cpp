@@ -567,3 +567,25 @@ TEST_F(LaudoCompleto, AReportTheDiskRefusesLeavesTheOldFile)
                 << texto.toStdString();
         });
 }
+
+// A database the user may only read (the file, or the folder it lies in) gives its report as any
+// other, without a word.
+TEST_F(LaudoCompleto, ADatabaseTheUserMayOnlyReadGivesItsReport)
+{
+    inserir(1);
+    conn.Close();
+    for (const bool pasta : {false, true}) {
+        SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
+        const QString destino = QDir(saida).filePath(pasta ? QStringLiteral("pasta.rtf") : QStringLiteral("arquivo.rtf"));
+        ReadOnlyPath somenteLeitura((pasta ? QFileInfo(dbPath).path() : dbPath).toStdString());
+        CQuoralDoc* doc = abrirSelecionando(0);
+        boxes.clear();
+        files.answer(destino);
+        main->SendCommand(414);
+        settle();
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        EXPECT_TRUE(Ler(destino).startsWith("{\\rtf"));
+        doc->OnCloseDocument();
+        settle();
+    }
+}
