@@ -25,6 +25,7 @@ inline void forSpreadDiskFaults(const std::string& folder, const std::function<v
         route();
         calls = counting.calls();
     }
+    awaitOldCopiesGone(folder);
     check({{}, 0, "no fault"});
     ASSERT_GT(calls, 0) << "the route wrote nothing under " << folder;
     std::vector<int> at;
@@ -38,6 +39,7 @@ inline void forSpreadDiskFaults(const std::string& folder, const std::function<v
                 const DiskFaults fault(folder, kind.fault, n, kind.span);
                 route();
             }
+            awaitOldCopiesGone(folder);
             const char* what = kind.fault == DiskFaults::Fault::NoSpace  ? "disk full (ENOSPC)"
                                : kind.fault == DiskFaults::Fault::IoError ? "I/O error (EIO)"
                                                                           : "short write";

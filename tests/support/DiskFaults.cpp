@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cerrno>
 #include <algorithm>
 #include <climits>
@@ -529,6 +532,22 @@ std::string describe(const DiskFaultKind& kind, int at, int calls)
 
 } // namespace
 
+void awaitOldCopiesGone(const std::string& folder)
+{
+    const auto anyLeft = [&] {
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 4 && name[0] == '.' && name.find(".quoral-") != std::string::npos &&
+                name.compare(name.size() - 4, 4, ".old") == 0)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 6000 && anyLeft(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 int forEachDiskFault(const std::string& folder, const std::function<void()>& prepare,
                      const std::function<void(const DiskFaultRun&)>& route,
                      const std::function<void(const DiskFaultRun&)>& check, const std::vector<DiskFaultKind>& kinds)
@@ -543,6 +562,7 @@ int forEachDiskFault(const std::string& folder, const std::function<void()>& pre
             route(clean);
             calls = counting.calls();
         }
+        awaitOldCopiesGone(folder);
         if (check)
             check(clean);
     }
@@ -570,6 +590,7 @@ int forEachDiskFault(const std::string& folder, const std::function<void()>& pre
             if (!hit)
                 break; // the route ended before this write: every write has had its fault
             ++runs;
+            awaitOldCopiesGone(folder);
             if (check)
                 check(run);
             if (::testing::Test::HasFatalFailure())
