@@ -18,6 +18,8 @@
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "platform/database/Types.h"
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
 #include "widgets/Caption.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/PropertyGrid.h"
@@ -178,6 +180,37 @@ void CChildFrame::OnConectarBancoDados()
     app->m_pDocTemplate->OpenDocumentFile(app->m_strDBPath, true, true);
 }
 
+namespace {
+
+// Writes an imported model as `destino`, a name no file holds: into a private file beside it,
+// flushed, then given the name only while no file took it, so that a disk that refuses it leaves
+// no part of it and a model another user put there meanwhile stays. 0, or the errno of the step
+// that failed (EEXIST: a file holds the name).
+int copiarModelo(const QByteArray& bytes, const QString& destino)
+{
+    const std::string alvo = QFile::encodeName(destino).toStdString();
+    const files::Writing writing(alvo);
+    std::string tmp;
+    const int fd = writing.createTemporary(tmp);
+    if (fd < 0)
+        return errno;
+    int e = files::writeAll(fd, bytes.constData(), std::size_t(bytes.size()));
+    if (e == 0 && ::fsync(fd) != 0)
+        e = errno;
+    if (::close(fd) != 0 && e == 0)
+        e = errno;
+    if (e == 0) {
+        files::Placed placed;
+        e = files::putInPlace(tmp, alvo, [] { return true; }, placed,
+                              [](const struct stat* existente) { return existente ? EEXIST : 0; });
+    }
+    if (e != 0)
+        ::unlink(tmp.c_str());
+    return e;
+}
+
+} // namespace
+
 void CChildFrame::OnImportarModelo()
 {
     const QString origem =
@@ -185,11 +218,17 @@ void CChildFrame::OnImportarModelo()
     if (origem.isEmpty())
         return;
     const QString destino = QDir(AppModelosPath()).filePath(QFileInfo(origem).fileName());
+    QFile entrada(origem);
     // An existing model of that name is never replaced.
-    if (!AppModelosPath().isEmpty() && !QFileInfo::exists(destino) && QFile::copy(origem, destino)) {
-        QFile::setPermissions(destino, QFile::permissions(destino) | QFile::WriteOwner);
-        if (g_pVantroDocTemplate && g_pVantroDocTemplate->OpenDocumentFile(destino, true, true))
+    if (!AppModelosPath().isEmpty() && !QFileInfo::exists(destino) && entrada.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = entrada.readAll();
+        if (const int e = copiarModelo(bytes, destino); e != 0 && e != EEXIST) {
+            fw::MessageBox(QStringLiteral("Não foi possível importar o modelo para \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(destino), QString::fromStdString(files::reasonOf(e))));
             return;
+        } else if (e == 0 && g_pVantroDocTemplate && g_pVantroDocTemplate->OpenDocumentFile(destino, true, true)) {
+            return;
+        }
     }
     fw::MessageBox(QStringLiteral("Não foi possível importar o modelo.\n Verifique se o arquivo de destino já existe ou "
                                   "não está danificado."));

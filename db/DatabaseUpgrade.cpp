@@ -4,6 +4,7 @@
 #include "platform/database/Catalog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <exception>
 
@@ -77,6 +78,16 @@ QString messageOf(const std::exception& e)
     return kCannotAccess;
 }
 
+// Why the database could not be opened or a step written, in Portuguese, naming the file when
+// the disk or the file refused it.
+QString failure(const QString& what, const std::exception& e)
+{
+    const auto* err = dynamic_cast<const sql::Error*>(&e);
+    if (!err || err->sqliteCode() == 0)
+        return messageOf(e);
+    return QStringLiteral("%1: %2.").arg(what, sql::failureReason(*err));
+}
+
 } // namespace
 
 void UpgradeStep41(sql::Connection& conn)
@@ -124,7 +135,7 @@ int AtualizarBancoDados(sql::Connection& conn, const QString& connectionString, 
     try {
         conn.Open(connectionString);
     } catch (const std::exception& e) {
-        return fail(messageOf(e));
+        return fail(failure(QStringLiteral("Não foi possível abrir o banco de dados"), e));
     }
     try {
         sql::Catalog cat(conn);
@@ -140,7 +151,10 @@ int AtualizarBancoDados(sql::Connection& conn, const QString& connectionString, 
                 return UpgradeDone; // current, or a version this program does not upgrade
         }
     } catch (const std::exception& e) {
-        return fail(messageOf(e));
+        return fail(failure(QStringLiteral("Não foi possível atualizar o banco de dados para a versão %1.%2")
+                                .arg(kCurrentVersion)
+                                .arg(kCurrentSubversion),
+                            e));
     }
 }
 

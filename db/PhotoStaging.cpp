@@ -4,19 +4,34 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
+#include "platform/files/Links.h"
+#include "platform/files/Replace.h"
 #include "platform/imaging/PhotoShrink.h"
 #include "platform/threads/Stop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+
+struct PhotoStaging::Placed {
+    std::string target; // links followed
+    files::Placed placed;
+};
+
+struct PhotoStaging::Staged {
+    QString target; // as named
+    std::string path; // the target, links followed
+    std::string written;
+    bool replaces = false; // a file held the name when the photo was written
+};
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
 {
@@ -29,15 +44,28 @@ PhotoStaging::~PhotoStaging()
 
 bool PhotoStaging::Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop)
 {
-    return place(source, target, stop, [source, target, shrink](const std::function<bool()>& givenUp) {
-        return shrink ? img::ShrinkPhotoFile(source, target, 640, 480) : img::CopyPhotoFile(source, target, givenUp);
+    return place(source, target, stop, [source, target, shrink](int fd, const std::function<bool()>& givenUp) {
+        return shrink ? img::PhotoRead(source, QSize(640, 480)).writeInto(fd, target, givenUp)
+                      : img::CopyPhotoInto(source, fd, givenUp);
     });
 }
 
 bool PhotoStaging::Place(const img::PhotoRead& photo, const QString& target, const std::function<bool()>& stop)
 {
-    return place(photo.source(), target, stop,
-                 [photo, target](const std::function<bool()>& givenUp) { return photo.writeTo(target, givenUp); });
+    return place(photo.source(), target, stop, [photo, target](int fd, const std::function<bool()>& givenUp) {
+        return photo.writeInto(fd, target, givenUp);
+    });
+}
+
+void PhotoStaging::PlaceWithTheRows(HeldElsewhere namedByRow)
+{
+    m_withTheRows = true;
+    m_namedByRow = std::move(namedByRow);
+}
+
+void PhotoStaging::Seen(const QString& name, const std::optional<files::Identity>& identity)
+{
+    m_seen.insert(name, identity);
 }
 
 // A step given up while it waited: it still ends, and undoes itself, on its own thread.
@@ -65,13 +93,13 @@ struct PhotoStaging::Unsettled {
 
 namespace {
 
-// Puts the files of `placed` back as they were, the last placed first.
-void undo(const std::vector<PhotoStaging::Placed>& placed)
+// Takes back the files of `placed`, the last placed first; a file that a later save put under a
+// name since stays.
+void undo(const std::vector<std::shared_ptr<const PhotoStaging::Placed>>& placed)
 {
     for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
-        QFile::remove(p->target);
-        if (!p->kept.isEmpty())
-            QFile::rename(p->kept, p->target);
+        const files::Writing writing((*p)->target);
+        files::takeBack((*p)->target, (*p)->placed);
     }
 }
 
@@ -83,57 +111,144 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
     // thread, and a stop of the job (or `stop`) gives the placing up; it is undone once it ends.
     struct Placing {
         std::atomic<bool> givenUp{false};
-        bool same = false, written = false;
-        Placed placed;
+        bool same = false;
+        int error = ECANCELED;
+        std::shared_ptr<const Placed> placed;
+        std::shared_ptr<const Staged> staged;
     };
     const auto placing = std::make_shared<Placing>();
     const auto step = std::make_shared<Unsettled>();
+    const bool withTheRows = m_withTheRows;
     const bool ended = thr::waitAside(
-        [source, target, write = std::move(write), placing, step](const std::function<bool()>& keep) {
+        [source, target, withTheRows, write = std::move(write), placing, step](const std::function<bool()>& keep) {
             const Unsettled::Finish finish{step};
             const QFileInfo from(source);
             // The stored photo chosen again: nothing to write, nothing to undo.
             if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
                 placing->same = true;
+                placing->error = 0;
                 return;
             }
-            Placed placed{target, QString()};
-            if (QFileInfo::exists(target)) {
-                // Kept aside under a hidden name of its own in the same folder, to be put back.
-                {
-                    const QFileInfo to(target);
-                    QTemporaryFile aside(to.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(to.fileName())));
-                    if (!aside.open())
-                        return;
-                    placed.kept = aside.fileName();
-                } // the reserved name is free again for the copy
-                if (!QFile::copy(target, placed.kept))
+            // A link in the photo folder stays a link: the file it names is the one written.
+            std::filesystem::path path;
+            std::error_code ec;
+            if (!files::resolveLinks(QFile::encodeName(target).toStdString(), path, ec)) {
+                placing->error = ec.value();
+                return;
+            }
+            const files::Writing writing(path.string());
+            std::string written;
+            const int fd = writing.createTemporary(written);
+            if (fd < 0) {
+                placing->error = errno;
+                return;
+            }
+            int e = write(fd, [placing] { return placing->givenUp.load(); }) && ::fsync(fd) == 0 ? 0 : errno;
+            if (::close(fd) != 0 && e == 0)
+                e = errno;
+            if (e == 0 && withTheRows) {
+                if (keep()) {
+                    struct stat st;
+                    const bool replaces = ::lstat(path.c_str(), &st) == 0;
+                    placing->staged = std::make_shared<const Staged>(Staged{target, path.string(), written, replaces});
+                    placing->error = 0;
                     return;
+                }
+                e = ECANCELED;
             }
-            if (!write([placing] { return placing->givenUp.load(); })) {
-                // The photo-file writes leave the target as it was when they fail.
-                if (!placed.kept.isEmpty())
-                    QFile::remove(placed.kept);
-                return;
+            if (e == 0) {
+                auto placed = std::make_shared<Placed>();
+                placed->target = path.string();
+                e = files::putInPlace(written, placed->target, keep, placed->placed, {}, true);
+                if (e == 0) {
+                    placing->placed = std::move(placed);
+                    placing->error = 0;
+                    return;
+                }
             }
-            if (!keep()) {
-                undo({placed});
-                return;
-            }
-            placing->placed = placed;
-            placing->written = true;
+            ::unlink(written.c_str());
+            placing->error = e ? e : EIO;
         },
         std::chrono::milliseconds::max(), stop);
     if (!ended) {
         placing->givenUp = true;
         m_unsettled.push_back(step);
+        m_lastError = ECANCELED;
         return false;
     }
+    m_lastError = placing->error;
     if (placing->same)
         return true;
-    if (!placing->written)
+    if (placing->staged) {
+        m_staged.push_back(placing->staged);
+        return true;
+    }
+    if (!placing->placed)
         return false;
     m_placed.push_back(placing->placed);
+    return true;
+}
+
+bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& stop)
+{
+    // New names first: a step that fails after them takes them back by removing them alone, where
+    // putting an old photo back needs its name again.
+    std::stable_partition(m_staged.begin(), m_staged.end(), [](const auto& s) { return !s->replaces; });
+    while (!m_staged.empty()) {
+        const std::shared_ptr<const Staged> staged = m_staged.front();
+        // Asked here, inside the caller's transaction: the database's connection stays on its thread.
+        const QString name = QFileInfo(staged->target).fileName();
+        const bool named = m_namedByRow && m_namedByRow(name);
+        // Not seen (no entry), seen as a file not known yet (nullopt), or seen as this file.
+        std::optional<std::optional<files::Identity>> seen;
+        if (m_seen.contains(name))
+            seen = m_seen.value(name);
+        struct Putting {
+            int error = ECANCELED;
+            std::optional<files::Identity> found;
+            std::shared_ptr<const Placed> placed;
+        };
+        const auto putting = std::make_shared<Putting>();
+        const auto step = std::make_shared<Unsettled>();
+        const bool ended = thr::waitAside(
+            [staged, named, seen, putting, step](const std::function<bool()>& keep) {
+                const Unsettled::Finish finish{step};
+                const files::Writing writing(staged->path);
+                // A name that holds a file is taken for the file the user saw there, or for one no
+                // row names (left behind when a record's photo took another extension).
+                const auto allow = [&](const struct stat* now) {
+                    if (!now)
+                        return 0;
+                    const files::Identity there = files::identityOf(*now);
+                    if (seen && (!*seen || **seen == there))
+                        return 0;
+                    if (!named)
+                        return 0;
+                    putting->found = there;
+                    return EEXIST;
+                };
+                auto placed = std::make_shared<Placed>();
+                placed->target = staged->path;
+                // An old photo that cannot be kept aside is not replaced: the write may still roll back.
+                putting->error = files::putInPlace(staged->written, staged->path, keep, placed->placed, allow, true);
+                if (putting->error == 0)
+                    putting->placed = std::move(placed);
+                else
+                    ::unlink(staged->written.c_str());
+            },
+            std::chrono::milliseconds::max(), stop);
+        m_staged.erase(m_staged.begin());
+        if (!ended) {
+            m_unsettled.push_back(step);
+            refusal = {staged->target, ECANCELED, std::nullopt};
+            return false;
+        }
+        if (!putting->placed) {
+            refusal = {staged->target, putting->error, putting->found};
+            return false;
+        }
+        m_placed.push_back(putting->placed);
+    }
     return true;
 }
 
@@ -141,7 +256,7 @@ void PhotoStaging::RollbackTo(int mark)
 {
     if (int(m_placed.size()) <= mark)
         return;
-    std::vector<Placed> back(m_placed.begin() + mark, m_placed.end());
+    std::vector<std::shared_ptr<const Placed>> back(m_placed.begin() + mark, m_placed.end());
     m_placed.resize(std::size_t(mark));
     // In a stopped job a share that stops answering is not waited for past half a second: the files
     // are put back when it answers again.
@@ -150,6 +265,24 @@ void PhotoStaging::RollbackTo(int mark)
             [back = std::move(back), step](const std::function<bool()>&) {
                 const Unsettled::Finish finish{step};
                 undo(back);
+            },
+            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
+        m_unsettled.push_back(step);
+}
+
+void PhotoStaging::Rollback()
+{
+    RollbackTo(0);
+    if (m_staged.empty())
+        return;
+    std::vector<std::shared_ptr<const Staged>> staged;
+    staged.swap(m_staged);
+    const auto step = std::make_shared<Unsettled>();
+    if (!thr::waitAside(
+            [staged = std::move(staged), step](const std::function<bool()>&) {
+                const Unsettled::Finish finish{step};
+                for (const auto& s : staged)
+                    ::unlink(s->written.c_str());
             },
             std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
         m_unsettled.push_back(step);
@@ -168,15 +301,15 @@ void PhotoStaging::WhenSettled(std::function<void()> then)
 
 void PhotoStaging::Commit()
 {
-    std::vector<Placed> done;
+    std::vector<std::shared_ptr<const Placed>> done;
     done.swap(m_placed);
-    if (std::none_of(done.begin(), done.end(), [](const Placed& p) { return !p.kept.isEmpty(); }))
+    if (std::none_of(done.begin(), done.end(), [](const auto& p) { return !p->placed.kept.empty(); }))
         return;
     thr::waitAside(
         [done = std::move(done)](const std::function<bool()>&) {
-            for (const Placed& p : done)
-                if (!p.kept.isEmpty())
-                    QFile::remove(p.kept);
+            for (const auto& p : done)
+                if (!p->placed.kept.empty())
+                    ::unlink(p->placed.kept.c_str());
         },
         std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
 }

@@ -7,16 +7,25 @@
 //   PhotoStaging fotos([&](const QString& n) { return PhotoHeldByOtherRow(conn, n, idVistoria); });
 //   ImportPhotoFile(src, id, 2, 1, name, false, photoFolder, &fotos);
 //   ... write the rows ...; tx.commit(); fotos.Commit();   // or nothing: the destructor rolls back
+//
+// A photo's name is fixed by its record and position, so two users who save a photo in the same
+// position write the same name. A save that copies its photos before its transaction begins (a
+// record form) therefore places them with its rows (PlaceWithTheRows): the copies wait beside
+// their names, and PutInPlace, inside the transaction that holds the database's write lock, puts
+// them in place only where no other save put a file since the user saw the record.
 #pragma once
 
 #include "platform/database/Connection.h"
+#include "platform/files/Identity.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace img {
@@ -36,15 +45,35 @@ public:
     bool IsHeldElsewhere(const QString& name) const { return m_heldElsewhere && m_heldElsewhere(name); }
 
     // Writes `source` as `target`, copied or shrunk by the "640x480^>" rule. A file already there
-    // is kept aside until Commit. False when nothing was written.
+    // is kept aside until Commit. False when nothing was written, with the system's reason in
+    // LastError.
     bool Place(const QString& source, const QString& target, bool shrink, const std::function<bool()>& stop = {});
     // The same for a photo already read (and judged whole) once: written as it was read.
     bool Place(const img::PhotoRead& photo, const QString& target, const std::function<bool()>& stop = {});
+    // The errno of the last Place that wrote nothing (ECANCELED when it was given up).
+    int LastError() const { return m_lastError; }
+
+    // From now on Place only writes each photo beside its target; PutInPlace puts them in place.
+    // `namedByRow` answers whether any inspection row (the record's own too) names a file.
+    void PlaceWithTheRows(HeldElsewhere namedByRow);
+    // The file the user saw under a photo name when the record was read (none known: nullopt).
+    // A name that holds a file is taken only while it holds that file, or a file no row names.
+    void Seen(const QString& name, const std::optional<files::Identity>& identity);
+    struct Refusal {
+        QString target;
+        int error = 0; // EEXIST: another save put a file under the name since the user saw it
+        std::optional<files::Identity> found; // with EEXIST: the file that holds the name now
+    };
+    // Puts the photos written so far in place, inside the write's transaction. False at the first
+    // that cannot go, told in `refusal`; the rest wait, and Rollback takes everything back.
+    bool PutInPlace(Refusal& refusal, const std::function<bool()>& stop = {});
+    // Whether photos wait for PutInPlace.
+    bool HasWaiting() const { return !m_staged.empty(); }
 
     // Nested writes (a row inside a workbook): the files placed since a mark go back alone.
     int Mark() const { return int(m_placed.size()); }
     void RollbackTo(int mark);
-    void Rollback() { RollbackTo(0); }
+    void Rollback();
     // The rows are in: the files kept aside go.
     void Commit();
     // Runs `then` once every step given up while it waited (a share that stopped answering) has
@@ -52,19 +81,23 @@ public:
     // stopped job this waits half a second at most; `then` runs later, on its own.
     void WhenSettled(std::function<void()> then);
 
-    struct Placed {
-        QString target;
-        QString kept; // the replaced file, renamed aside; empty when there was none
-    };
+    struct Placed; // a file put in place, and how to take it back
+    struct Staged; // a photo written beside its target, waiting for PutInPlace
 
 private:
-    // Writes the target; given whether the placing was given up, to end a long copy.
-    using Write = std::function<bool(const std::function<bool()>& givenUp)>;
+    // Writes the photo into the open file; given whether the placing was given up, to end a long
+    // copy. False, with errno, when nothing whole was written.
+    using Write = std::function<bool(int fd, const std::function<bool()>& givenUp)>;
     bool place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write);
 
     struct Unsettled;
     HeldElsewhere m_heldElsewhere;
-    std::vector<Placed> m_placed;
+    HeldElsewhere m_namedByRow;
+    bool m_withTheRows = false;
+    QHash<QString, std::optional<files::Identity>> m_seen;
+    int m_lastError = 0;
+    std::vector<std::shared_ptr<const Placed>> m_placed;
+    std::vector<std::shared_ptr<const Staged>> m_staged;
     std::vector<std::shared_ptr<Unsettled>> m_unsettled;
 };
 

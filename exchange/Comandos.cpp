@@ -63,25 +63,30 @@ QString pedirArquivo(const QString& nome)
 // Runs an export on a worker thread under the progress dialog; true when the workbook was written.
 // The work gives, on failure, why its template could not be read: then the target is not to blame.
 // "Cancelar" writes nothing and needs no word.
-bool exportar(const std::function<bool(fw::ProgressReporter&, QString& erroModelo)>& work)
+// A file of the export that could not be written is named, with why.
+bool exportar(const std::function<bool(fw::ProgressReporter&, QString& erroModelo, QString& motivo)>& work)
 {
     fw::ProgressDialog dlg(QStringLiteral("Exportando dados para o formato XLS"), fw::modalParent());
     dlg.label()->setText(QStringLiteral("Exportando dados ... Aguarde!"));
     bool ok = false;
-    QString erroModelo;
+    QString erroModelo, motivo;
     try {
-        dlg.run([&](fw::ProgressReporter& p) { ok = work(p, erroModelo); });
+        dlg.run([&](fw::ProgressReporter& p) { ok = work(p, erroModelo, motivo); });
     } catch (const std::exception&) {
         ok = false;
     }
     if (dlg.stopRequested())
         return false;
-    if (!ok)
-        fw::MessageBox(erroModelo.isEmpty()
-                           ? kFalhaExportacao
-                           : QStringLiteral("Não foi possível exportar os dados: a planilha-modelo não pôde ser lida.\n\n"
-                                            "Motivo: %1")
-                                 .arg(erroModelo));
+    if (!ok) {
+        if (!erroModelo.isEmpty())
+            fw::MessageBox(QStringLiteral("Não foi possível exportar os dados: a planilha-modelo não pôde ser lida.\n\n"
+                                          "Motivo: %1")
+                               .arg(erroModelo));
+        else if (!motivo.isEmpty())
+            fw::MessageBox(kFalhaExportacao + QStringLiteral("\n\nMotivo: %1.").arg(motivo));
+        else
+            fw::MessageBox(kFalhaExportacao);
+    }
     return ok;
 }
 
@@ -194,19 +199,21 @@ void OnExportarBancoDados(CQuoralDoc& doc)
     SpreadsheetEnginePtr engine = doc.m_pXlsEngine;
     bool ok;
     if (escolha == 10002) {
-        ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo) {
+        ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo, QString& motivo) {
             CExportarExcelModelo exp(engine);
             const bool feito = exp.Exportar(path, tp, ids, conn, &p);
             erroModelo = exp.ErroModelo();
+            motivo = exp.Motivo();
             return feito;
         });
     } else {
         const bool proprio = escolha == 10000;
         const QString fotos = doc.m_strPastaFotos;
-        ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo) {
+        ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo, QString& motivo) {
             CExportarExcel exp(engine, empresa, proprio, fotos);
             const bool feito = exp.Exportar(path, tp, ids, conn, &p);
             erroModelo = exp.ErroModelo();
+            motivo = exp.Motivo();
             return feito;
         });
     }
@@ -226,10 +233,11 @@ void OnExportarVantro(CQuoralDoc& doc)
     const int tp = doc.m_nTpImovel;
     const QString conn = doc.m_strConnection;
     SpreadsheetEnginePtr engine = doc.m_pXlsEngine;
-    const bool ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo) {
+    const bool ok = exportar([&](fw::ProgressReporter& p, QString& erroModelo, QString& motivo) {
         CExportarExcelModelo exp(engine);
         const bool feito = exp.Exportar(path, tp, ids, conn, &p);
         erroModelo = exp.ErroModelo();
+        motivo = exp.Motivo();
         return feito;
     });
     // The worksheet document opens only what was written.

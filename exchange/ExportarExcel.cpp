@@ -1,4 +1,5 @@
 #include "ExportarExcel.h"
+#include "ExportarExcelModelo.h"
 
 #include "LayoutExportacao.h"
 #include "Tabelas.h"
@@ -9,6 +10,7 @@
 #include "framework/ProgressDialog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Types.h"
+#include "platform/files/Reason.h"
 #include "platform/threads/Stop.h"
 
 #include <QDateTime>
@@ -296,6 +298,7 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
 {
     m_erro.clear();
     m_erroModelo.clear();
+    m_motivo.clear();
     Impl impl(m_empresa);
     impl.pastaFotos = m_strPastaFotos;
     impl.subpasta = PastaFotos(target);
@@ -337,12 +340,16 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
             // that thread, not the export; a folder made after a stop is taken away again.
             enum { Existia, Criada, Falhou };
             const auto pastaFeita = std::make_shared<int>(Existia);
+            const auto erroPasta = std::make_shared<int>(0);
             if (!thr::waitAside(
-                    [dir = QFileInfo(target).absolutePath(), sub = impl.subpasta, pastaFeita](const std::function<bool()>& keep) {
+                    [dir = QFileInfo(target).absolutePath(), sub = impl.subpasta, pastaFeita,
+                     erroPasta](const std::function<bool()>& keep) {
                         const QDir d(dir);
                         if (d.exists(sub))
                             return;
+                        errno = 0;
                         if (!d.mkdir(sub)) {
+                            *erroPasta = errno;
                             *pastaFeita = Falhou;
                             return;
                         }
@@ -353,8 +360,12 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
                     },
                     std::chrono::milliseconds::max(), stopped))
                 throw Stopped();
-            if (*pastaFeita == Falhou)
+            if (*pastaFeita == Falhou) {
+                m_motivo = QStringLiteral("a pasta \"%1\" não pôde ser criada: %2")
+                               .arg(QDir::toNativeSeparators(pasta.path()),
+                                    QString::fromStdString(files::reasonOf(*erroPasta ? *erroPasta : EIO)));
                 throw std::runtime_error("cannot create " + utf8(pasta.path()));
+            }
             pastaCriada = *pastaFeita == Criada;
         }
         for (const auto& [name, source] : impl.fotos) {
@@ -363,12 +374,15 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
             if (!fotos.Place(source, pasta.filePath(name), false, stopped)) {
                 if (stopped())
                     throw Stopped();
+                m_motivo = QStringLiteral("a foto \"%1\" não pôde ser copiada para \"%2\": %3")
+                               .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(pasta.path()),
+                                    QString::fromStdString(files::reasonOf(fotos.LastError())));
                 throw std::runtime_error("cannot copy the photo " + utf8(source));
             }
         }
         if (stopped())
             throw Stopped();
-        impl.wb->Close();
+        FecharGravando(*impl.wb, m_motivo);
         fotos.Commit();
         return true;
     } catch (const Stopped&) {

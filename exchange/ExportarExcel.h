@@ -42,6 +42,9 @@ public:
     // Why the template could not be read (the engine's words, in Portuguese); empty when it was
     // read, a failure then lying with the records or the target.
     const QString& ErroModelo() const { return m_erroModelo; }
+    // Why a file of the export could not be written, in Portuguese, naming it ("não foi possível
+    // gravar <file>: o disco está cheio"); empty when the failure lay elsewhere.
+    const QString& Motivo() const { return m_motivo; }
 
     // The template of a layout, in the program folder.
     static QString Template(bool formatoProprio);
@@ -56,4 +59,5 @@ private:
     QString m_strPastaFotos;
     QString m_erro;
     QString m_erroModelo;
+    QString m_motivo;
 };

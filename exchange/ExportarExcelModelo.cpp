@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -210,6 +211,7 @@ bool CExportarExcelModelo::Exportar(const QString& target, int tp, const std::ve
 {
     m_erro.clear();
     m_erroModelo.clear();
+    m_motivo.clear();
     try {
         if (!m_engine)
             throw std::runtime_error("no spreadsheet engine");
@@ -311,7 +313,7 @@ bool CExportarExcelModelo::Exportar(const QString& target, int tp, const std::ve
                     progress->setValue(++done);
             }
         }
-        wb->Close();
+        FecharGravando(*wb, m_motivo);
         return true;
     } catch (const Stopped&) {
         m_erro = QStringLiteral("interrompida");
@@ -319,4 +321,15 @@ bool CExportarExcelModelo::Exportar(const QString& target, int tp, const std::ve
         m_erro = QString::fromUtf8(e.what());
     }
     return false;
+}
+
+void FecharGravando(ISpreadsheetWorkbook& wb, QString& motivo)
+{
+    try {
+        wb.Close();
+    } catch (const SpreadsheetError& e) {
+        if (e.status() == SpreadsheetStatus::FileError && std::string_view(e.what()) != "cancelled")
+            motivo = QString::fromUtf8(e.what());
+        throw;
+    }
 }

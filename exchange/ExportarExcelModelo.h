@@ -24,6 +24,9 @@ public:
     const QString& Erro() const { return m_erro; }
     // Why the template could not be read; empty when it was (see CExportarExcel::ErroModelo).
     const QString& ErroModelo() const { return m_erroModelo; }
+    // Why a file of the export could not be written, in Portuguese, naming it ("não foi possível
+    // gravar <file>: o disco está cheio"); empty when the failure lay elsewhere.
+    const QString& Motivo() const { return m_motivo; }
 
     // The template of a type ("form/Apartamentos Consulta.xlsx" ...) in the program folder; empty
     // for a type outside 1 to 10.
@@ -39,4 +42,9 @@ private:
     SpreadsheetEnginePtr m_engine;
     QString m_erro;
     QString m_erroModelo;
+    QString m_motivo;
 };
+
+// Closes an export's workbook, which writes its file; when the file could not be written, the
+// engine's reason (naming the file) goes to `motivo` before the error goes on.
+void FecharGravando(ISpreadsheetWorkbook& wb, QString& motivo);

@@ -1055,8 +1055,8 @@ struct CImportadorPlanilhas::Impl {
             }
             const int fotosAntes = fotos ? fotos->Mark() : 0;
             const Marca listasAntes = marca();
-            conn.BeginTrans();
             try {
+                sql::Transaction linha(conn);
                 Linha l{layout, r, folder};
                 auto v = record(table);
                 for (const exchange::ExportCell& cell : layout.own)
@@ -1071,11 +1071,12 @@ struct CImportadorPlanilhas::Impl {
                 const qint64 vist = importarBloco(exchange::BlocoVistoria(), layout.colVistoria, *ws, l);
                 conn.execute(QStringLiteral("UPDATE \"%1\" SET \"Id_Vistoria\" = ? WHERE \"Id\" = ?").arg(table),
                              {vist, id});
-                conn.CommitTrans();
+                linha.commit();
                 ++res.linhasImportadas;
                 ++importadas;
             } catch (const std::exception& e) {
-                conn.RollbackTrans();
+                // The row's writes are rolled back; what it left in memory and in the photo
+                // folder goes with them.
                 if (fotos)
                     fotos->RollbackTo(fotosAntes);
                 lookupCache.clear();
@@ -1086,6 +1087,10 @@ struct CImportadorPlanilhas::Impl {
                 voltar(listasAntes);
                 // Stopped within the row: nothing of it stays, and the import ends.
                 if (dynamic_cast<const Cancelled*>(&e))
+                    throw;
+                // The database rolled the whole workbook back by itself (a full disk, an I/O
+                // error): no later row can be written, and the workbook fails.
+                if (conn.transactionEnded())
                     throw;
                 ++res.linhasIgnoradas;
                 log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
@@ -1182,10 +1187,14 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         d->rsEmp = std::make_unique<sql::Recordset>();
         d->rsEmp->Open(QStringLiteral("SELECT * FROM TabAux_Empresas"), d->conn, sql::adOpenKeyset, sql::adLockOptimistic);
     } catch (const std::exception& e) {
+        // The closing message says why, for each workbook.
+        const QString motivo = QStringLiteral("o banco de dados não pôde ser aberto: %1").arg(motivoDaFalha(e));
         d->log(QStringLiteral("Banco de dados indisponível: %1").arg(motivoDaFalha(e)));
         for (const auto& rec : planilhas)
-            if (rec.m_bImportar)
+            if (rec.m_bImportar) {
                 ++d->res.planilhasComFalha;
+                d->res.falhas << QStringLiteral("%1: %2").arg(rec.m_strNomeArquivo, motivo);
+            }
         return d->res;
     }
     int index = 0;
@@ -1227,25 +1236,19 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         PhotoStaging fotos([conn = d->conn](const QString& name) { return PhotoHeldByOtherRow(conn, name, 0); });
         d->fotos = &fotos;
         // Another user's write may hold the file: that workbook then fails with its reason.
-        bool iniciada = false;
         try {
             d->sheetName = QStringLiteral("Empresa");
-            d->conn.BeginTrans();
-            iniciada = true;
+            sql::Transaction planilha(d->conn);
             d->importarPlanilha(rec);
-            d->conn.CommitTrans();
+            planilha.commit();
             fotos.Commit();
         } catch (const Cancelled&) {
-            if (iniciada)
-                d->conn.RollbackTrans();
             d->voltarPara(before);
             d->res.cancelada = true;
             d->log(QStringLiteral("%1: importação cancelada; nada desta planilha foi gravado.").arg(rec.m_strNomeArquivo));
             d->fotos = nullptr; // its photos go with it
             break;
         } catch (const std::exception& e) {
-            if (iniciada)
-                d->conn.RollbackTrans();
             d->voltarPara(before);
             ++d->res.planilhasComFalha;
             d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e));

@@ -9,6 +9,8 @@
 #include "framework/ProgressDialog.h"
 #include "grids/DataComboBox.h"
 #include "platform/database/Types.h"
+#include "platform/database/WriteRefusal.h"
+#include "platform/files/Reason.h"
 #include "platform/threads/Stop.h"
 #include "reports/photos/FotoEscolherDlg.h"
 #include "widgets/NumberEdit.h"
@@ -245,6 +247,12 @@ std::vector<std::pair<QVariant, sql::DBSTATUS>> valoresDaLinha(const sql::RowAcc
     return out;
 }
 
+// Why a file step on the photo folder failed, as a clause.
+QString motivo(int erro)
+{
+    return QString::fromStdString(files::reasonOf(erro));
+}
+
 } // namespace
 
 void CFrmEvento_AbasFrm_Page2::OnEditarLaudo()
@@ -336,28 +344,40 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
     // aside: a photo folder on a share that does not answer leaves the position blank (for a
     // quarter of a second at most) and fills it once the share answers, if it still shows that photo.
     const int vez = ++m_vezMiniatura[std::size_t(position - 1)];
+    // Which file the user sees under a stored name is known once the look-up answers.
+    if (!changed)
+        m_vistas.insert(text, std::nullopt);
     struct Olhada {
         QString mostrar;
+        std::optional<files::Identity> vista; // the stored file, as the user sees it now
     };
     const auto olhada = std::make_shared<Olhada>();
     const QPointer<CFrmVistoria_AbasFrm_PageLast> self(this);
-    const auto olhar = [self, position, vez, olhada, changed, text, pasta = m_strFotosPath,
-                        semFoto = NoImagePath()](const std::function<bool()>& manter) {
+    const auto mostrar = [self, position, vez, changed, text, olhada] {
+        if (!self || self->m_vezMiniatura[std::size_t(position - 1)] != vez)
+            return;
+        if (kit::PhotoButton* botao = self->photoButton(position))
+            botao->SetPhotoPath(olhada->mostrar);
+        if (!changed && olhada->vista)
+            self->m_vistas.insert(text, olhada->vista);
+    };
+    const auto olhar = [olhada, changed, text, pasta = m_strFotosPath, semFoto = NoImagePath(),
+                        mostrar](const std::function<bool()>& manter) {
         const QString path = changed ? text : PhotoPathInFolder(pasta, text);
         olhada->mostrar = IsReadableImage(path) ? path : semFoto;
+        if (!changed && !path.isEmpty()) {
+            files::Identity vista;
+            if (files::identityOf(QFile::encodeName(path).toStdString(), vista, true))
+                olhada->vista = vista;
+            else if (errno == ENOENT)
+                olhada->vista = files::Identity{}; // no file there
+        }
         if (manter())
             return;
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, position, vez, mostrar = olhada->mostrar] {
-                if (self && self->m_vezMiniatura[std::size_t(position - 1)] == vez)
-                    if (kit::PhotoButton* botao = self->photoButton(position))
-                        botao->SetPhotoPath(mostrar);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, mostrar, Qt::QueuedConnection);
     };
     if (thr::waitAside(olhar, std::chrono::milliseconds(250)))
-        b->SetPhotoPath(olhada->mostrar);
+        mostrar();
     else
         b->SetPhotoPath(QString());
 }
@@ -367,6 +387,7 @@ bool CFrmVistoria_AbasFrm_PageLast::CarregarDados()
     if (!m_pRecord || !isCreated())
         return true;
     CTablePage::CarregarDados();
+    m_vistas.clear();
     for (int p = 1; p <= 4; ++p) {
         const QString name = m_pRecord->GetColumnValue(std::size_t(1 + p)).toString();
         // A name of one character or none names no photo.
@@ -386,26 +407,73 @@ bool CFrmVistoria_AbasFrm_PageLast::SalvarDados()
     const int recordId = m_pIdRegistro ? *m_pIdRegistro : g_IdRegistroAtual;
     if (std::none_of(std::begin(m_bChanged), std::end(m_bChanged), [](bool c) { return c; }))
         return true;
-    // The copies wait for the photo folder with the window answering: a folder on a share that
-    // does not answer shows "Salvar fotos" after a moment, and its "Cancelar" gives the copy up.
+    if (m_pFotos)
+        for (auto it = m_vistas.cbegin(); it != m_vistas.cend(); ++it)
+            m_pFotos->Seen(it.key(), it.value());
+    std::vector<std::pair<int, int>> falhas;
+    comEspera([&] { falhas = copiarFotos(recordId); });
+    // The columns keep the names they had; the user hears why.
+    for (const auto& [p, erro] : falhas) {
+        fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos%2:\n%3")
+                              .arg(p)
+                              .arg(erro ? QStringLiteral(" (%1)").arg(motivo(erro)) : QString(), m_strFoto[std::size_t(p - 1)]),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    }
+    return true;
+}
+
+void CFrmVistoria_AbasFrm_PageLast::comEspera(const std::function<void()>& passo)
+{
+    // The steps wait for the photo folder with the window answering: a folder on a share that
+    // does not answer shows "Salvar fotos" after a moment, and its "Cancelar" gives the step up.
     fw::ProgressDialog progresso(QStringLiteral("Salvar fotos"), fw::modalParent());
     progresso.label()->setText(QStringLiteral("Copiando as fotos para a pasta de fotos ... Aguarde!"));
     progresso.reporter().setRange(0, 0);
     progresso.setShowDelay(300);
-    std::vector<int> falhas;
-    progresso.runHere([&](fw::ProgressReporter&) { falhas = copiarFotos(recordId); });
-    // The columns keep the names they had; the user hears why.
-    for (int p : falhas)
-        fw::AfxMessageBox(QStringLiteral("A foto da posição %1 não pôde ser copiada para a pasta de fotos:\n%2")
-                              .arg(p)
-                              .arg(m_strFoto[std::size_t(p - 1)]),
-                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
-    return true;
+    progresso.runHere([&](fw::ProgressReporter&) { passo(); });
 }
 
-std::vector<int> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
+std::optional<PhotoStaging::Refusal> CFrmVistoria_AbasFrm_PageLast::ColocarFotos(PhotoStaging& fotos)
 {
-    std::vector<int> falhas;
+    std::optional<PhotoStaging::Refusal> recusa;
+    if (!fotos.HasWaiting())
+        return recusa;
+    comEspera([&] {
+        PhotoStaging::Refusal r;
+        if (!fotos.PutInPlace(r))
+            recusa = r;
+    });
+    return recusa;
+}
+
+bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refusal& recusa)
+{
+    const QString nome = QFileInfo(recusa.target).fileName();
+    int posicao = 0;
+    for (int p = 1; p <= 4 && !posicao; ++p)
+        if (m_bChanged[std::size_t(p - 1)] && m_strGravada[std::size_t(p - 1)] == nome)
+            posicao = p;
+    const QString onde = posicao ? QStringLiteral("A foto da posição %1").arg(posicao) : QStringLiteral("A foto \"%1\"").arg(nome);
+    if (recusa.error != EEXIST) {
+        fw::AfxMessageBox(QStringLiteral("%1 não pôde ser gravada na pasta de fotos (\"%2\"): %3. Nada foi gravado.")
+                              .arg(onde, QDir::toNativeSeparators(recusa.target), motivo(recusa.error)),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    const QString texto = QStringLiteral("Outro usuário ou programa gravou uma foto %1 deste registro depois que ele foi "
+                                         "lido. Nada foi gravado.\n\n%2")
+                              .arg(posicao ? QStringLiteral("na posição %1").arg(posicao) : QStringLiteral("como \"%1\"").arg(nome),
+                                   sql::reloadOrKeepQuestion());
+    if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES)
+        return true;
+    // The user has been told of that photo: the next save puts the chosen one in its place.
+    m_vistas.insert(nome, recusa.found);
+    return false;
+}
+
+std::vector<std::pair<int, int>> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
+{
+    std::vector<std::pair<int, int>> falhas;
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p - 1);
         if (!m_bChanged[i])
@@ -423,7 +491,7 @@ std::vector<int> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int recordId)
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
         } else {
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
-            falhas.push_back(p);
+            falhas.emplace_back(p, m_pFotos ? m_pFotos->LastError() : 0);
         }
     }
     return falhas;

@@ -4,15 +4,20 @@
 
 #include "PageTables.h"
 
-#include "platform/database/Recordset.h"
+#include "db/PhotoStaging.h"
 
+#include "platform/database/Recordset.h"
+#include "platform/files/Identity.h"
+
+#include <QHash>
 #include <QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class PhotoStaging;
 class QPushButton;
 namespace kit {
 class PhotoButton;
@@ -93,6 +98,13 @@ public:
     void ClearChanged() override;
     // After the form's write went through: the files the user asked to delete go.
     void AfterRowsWritten();
+    // Inside the form's write, before its rows: puts the photos SalvarDados copied in place (see
+    // PhotoStaging::PutInPlace). The refusal, when one cannot go.
+    std::optional<PhotoStaging::Refusal> ColocarFotos(PhotoStaging& fotos);
+    // Tells the user, once the write rolled back, why the photo could not go, naming its position.
+    // For a photo another save put under its name since the record was read, asks whether to read
+    // the record again: true for "Sim"; with "Não" the next save puts the user's photo there.
+    bool TratarRecusaDeFoto(const PhotoStaging::Refusal& recusa);
 
     void OnEscolherFoto(int position); // 1..4
     void OnIncluirFoto();
@@ -111,8 +123,10 @@ protected:
 
 private:
     // Copies the chosen photos of the changed positions into the photo folder; the positions that
-    // could not be copied.
-    std::vector<int> copiarFotos(int recordId);
+    // could not be copied, each with the system's reason (0 when none is known).
+    std::vector<std::pair<int, int>> copiarFotos(int recordId);
+    // Runs a step on the photo folder under the "Salvar fotos" window.
+    void comEspera(const std::function<void()>& passo);
     void mostrarMiniatura(int position);
     std::array<bool, 4> m_bChanged{};
     std::array<int, 4> m_vezMiniatura{}; // each showing of a position's photo, so that a late look-up fills only its own
@@ -120,6 +134,8 @@ private:
     std::array<kit::PhotoButton*, 4> m_foto{};
     std::array<QString, 4> m_strGravada; // what the save put into each changed position's column
     std::array<QString, 4> m_strApagar;  // stored file to delete once the row is written
+    // The stored photos as the user saw them, by name: a save replaces only those files.
+    QHash<QString, std::optional<files::Identity>> m_vistas;
 };
 
 class CFrmApartamentos_AbasFrm_Page4 : public forms::CTablePage {

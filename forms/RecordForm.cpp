@@ -357,6 +357,11 @@ bool CRecordForm::OnSalvarRegistro()
     PhotoStaging fotos([conn = m_tabImovel->connection(), vistoria = m_nIdVistoria](const QString& name) {
         return PhotoHeldByOtherRow(conn, name, vistoria);
     });
+    // A photo's name is the record's and its position's: it goes in place with the rows, where
+    // another user's save of the same position cannot come in between.
+    fotos.PlaceWithTheRows([conn = m_tabImovel->connection()](const QString& name) {
+        return PhotoHeldByOtherRow(conn, name, 0);
+    });
     m_pageLast.m_pFotos = &fotos;
     SalvarPaginas();
     m_pageLast.m_pFotos = nullptr;
@@ -396,9 +401,12 @@ bool CRecordForm::OnSalvarRegistro()
         m_tabImovel->GetColumnValue(std::size_t(linkOrd[4]))};
     bool ok = false;
     std::optional<WriteFailure> falha;
+    std::optional<PhotoStaging::Refusal> fotoRecusada;
     try {
         fw::WaitCursor wait;
         sql::Transaction tx(m_tabImovel->connection());
+        if ((fotoRecusada = m_pageLast.ColocarFotos(fotos)))
+            throw *fotoRecusada;
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);
             if (m_missing[t]) {
@@ -430,6 +438,8 @@ bool CRecordForm::OnSalvarRegistro()
         tx.commit();
         fotos.Commit();
         ok = true;
+    } catch (const PhotoStaging::Refusal&) {
+        restore();
     } catch (const WriteFailure& f) {
         restore();
         falha = f;
@@ -449,8 +459,12 @@ bool CRecordForm::OnSalvarRegistro()
             }
         }
         m_tabImovel->Undo();
-        if (falha)
+        if (fotoRecusada && m_pageLast.TratarRecusaDeFoto(*fotoRecusada)) {
+            reposicionar(g_IdRegistroAtual);
+            CarregarPaginas();
+        } else if (falha) {
             tratarRecusa(*falha, sql::WriteAction::Save);
+        }
         return false;
     }
     for (int t = 0; t < 5; ++t)

@@ -3,6 +3,7 @@
 #include "TextoUtf8.h"
 
 #include "platform/files/Links.h"
+#include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
@@ -85,61 +86,15 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
 namespace {
 
 bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
-                 const std::function<bool()>& manter, std::wstring& erro)
+                 const std::function<bool()>& manter, std::wstring& erro, int& codigo)
 {
-    // A link stays a link: the file it names is the one replaced.
-    std::filesystem::path path;
-    if (!ResolverLinks(caminho, path, erro))
-        return false;
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string modelo = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(modelo.data());
-    if (fd < 0) {
-        erro = ErroSistema("mkstemp", errno);
-        return false;
-    }
-    auto falha = [&](const char* op) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(modelo.c_str());
-        erro = ErroSistema(op, e);
-        return false;
-    };
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return falha("fchmod");
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd, 0666 & ~mask) != 0)
-            return falha("fchmod");
-    }
-    size_t feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return falha("write");
-        }
-        feito += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return falha("fsync");
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(modelo.c_str());
-        erro = ErroSistema("close", e);
-        return false;
-    }
-    if (const int e = files::replaceKeepingOld(modelo, path.string(), manter); e != 0) {
-        erro = e == ECANCELED ? std::wstring(L"a gravação do arquivo foi cancelada") : ErroSistema("rename", e);
-        return false;
-    }
-    return true;
+    codigo = files::writeFile(
+        caminho.string(), [&bytes](int fd, const std::string&) { return files::writeAll(fd, bytes.data(), bytes.size()); },
+        manter);
+    if (codigo == 0)
+        return true;
+    erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(codigo)) + L".";
+    return false;
 }
 
 }  // namespace
@@ -152,16 +107,20 @@ bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<
     struct Gravado {
         bool ok = false;
         std::wstring erro;
+        int codigo = 0;
     };
     const auto gravado = std::make_shared<Gravado>();
     const auto dados = std::make_shared<const std::vector<unsigned char>>(bytes);
     if (!thr::waitAside([caminho, dados, gravado](const std::function<bool()>& manter) {
-            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro);
+            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro, gravado->codigo);
         })) {
         erro = L"a gravação do arquivo foi cancelada";
+        errno = ECANCELED;
         return false;
     }
-    if (!gravado->ok)
+    if (!gravado->ok) {
         erro = std::move(gravado->erro);
+        errno = gravado->codigo;
+    }
     return gravado->ok;
 }

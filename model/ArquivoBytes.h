@@ -18,7 +18,8 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
 
 // Writes the bytes to a temporary file beside the file `path` names (through its links) and
 // renames it over that file (keeping an existing file's mode), so a failed write leaves the
-// old file and a link stays a link; false, with the reason in `erro`, on failure.
+// old file and a link stays a link; false on failure, with the message that names the file and
+// says why in `erro` and the system's error number in errno.
 bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro);
 
 // Why the spreadsheet engine could not open the bytes it was given (its last error, without its

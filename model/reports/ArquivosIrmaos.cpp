@@ -1,9 +1,11 @@
 #include "ArquivosIrmaos.h"
 
 #include "framework/Windows1252.h"
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -189,22 +191,20 @@ bool GravarArquivo(const Layout& l, const QString& path, const QByteArray& cabec
     if ((!dados.empty() && (nd < 0 || size_t(nd) > dados.size())) ||
         (!projecao.empty() && (np < 0 || size_t(np) > projecao.size())))
         return falha(incompleto);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return falha(f.errorString());
-    bool ok = f.write(cabecalho) == cabecalho.size();
+    QByteArray bytes = cabecalho;
+    bool ok = true;
     if (!dados.empty())
         for (int i = 0; ok && i < nd; ++i)
-            ok = dados[size_t(i)].size() == l.registro && f.write(dados[size_t(i)]) == l.registro;
+            ok = dados[size_t(i)].size() == l.registro && (bytes += dados[size_t(i)], true);
     if (!projecao.empty())
         for (int i = 0; ok && i < np; ++i)
-            ok = projecao[size_t(i)].size() == l.registroProj && f.write(projecao[size_t(i)]) == l.registroProj;
-    if (!ok) {
-        const QString texto = f.error() != QFileDevice::NoError ? f.errorString() : incompleto;
-        f.cancelWriting();
-        return falha(texto);
-    }
-    return f.commit() || falha(f.errorString());
+            ok = projecao[size_t(i)].size() == l.registroProj && (bytes += projecao[size_t(i)], true);
+    if (!ok)
+        return falha(incompleto);
+    if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size())))
+        return falha(QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2.")
+                         .arg(QDir::toNativeSeparators(path), QString::fromStdString(files::reasonOf(e))));
+    return true;
 }
 
 bool GravarArquivoMelkon(const QString& path, const QByteArray& cabecalho, const Registros& dados,

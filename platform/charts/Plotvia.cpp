@@ -4,6 +4,8 @@
 
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -15,7 +17,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
+#include <QFile>
 #include <QStyle>
 #include <QSvgGenerator>
 #include <QToolButton>
@@ -560,22 +562,26 @@ bool CPlotvia::Export_CopyToClipboardMetafile(bool withBitmap)
     return true;
 }
 
-bool CPlotvia::SaveToBitmapFile(const QString& path)
+bool CPlotvia::SaveToBitmapFile(const QString& path, int* error)
 {
-    if (path.isEmpty())
+    const auto fail = [error](int e) {
+        if (error)
+            *error = e;
         return false;
+    };
+    if (path.isEmpty())
+        return fail(ENOENT);
     const QImage image = toImage(pictureSize());
     if (image.isNull())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return fail(ENOMEM);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image))
+        return fail(ENOMEM);
+    if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), png.constData(), std::size_t(png.size())))
+        return fail(e);
+    return true;
 }
 
 void CPlotvia::saveAs()
@@ -584,7 +590,9 @@ void CPlotvia::saveAs()
                                              QStringLiteral("png"));
     if (path.isEmpty())
         return;
-    if (!SaveToBitmapFile(path))
-        fw::MessageBox(QStringLiteral("Não foi possível salvar a imagem em \"%1\".").arg(QDir::toNativeSeparators(path)), QString(),
-                       fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    int erro = 0;
+    if (!SaveToBitmapFile(path, &erro))
+        fw::MessageBox(QStringLiteral("Não foi possível salvar a imagem em \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(path), QString::fromStdString(files::reasonOf(erro))),
+                       QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }

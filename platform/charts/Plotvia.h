@@ -122,9 +122,10 @@ public:
     // The chart at its size as SVG, and with withBitmap also as a PNG picture, on the clipboard.
     bool Export_CopyToClipboardMetafile(bool withBitmap = true);
     bool Export_CopyToClipboardBitmap();
-    // Writes the chart at its size as a PNG file, through a temporary file in the same folder
-    // renamed over the target, so a failed write leaves the old file. False on failure.
-    bool SaveToBitmapFile(const QString& path);
+    // Writes the chart at its size as a PNG file, through a private file in the same folder put
+    // in place of the target, so a failed write leaves the old file. False on failure, with the
+    // system's error number in `error`.
+    bool SaveToBitmapFile(const QString& path, int* error = nullptr);
 
     // ---- Reading back ----
     int SeriesCount() const { return int(m_state.series.size()); }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -245,11 +246,73 @@ Database::~Database()
         g_registry.erase(it);
 }
 
+namespace {
+
+sqlite3* openHandle(const QByteArray& name, int flags, const QString& path)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open");
+        sqlite3_close_v2(handle);
+        throw Error::fromSqlite(rc, msg, path, path);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, g_busyTimeout.load());
+    return handle;
+}
+
+// Runs the first statements on a new handle: SQLite's code, 0 when they ran.
+int firstStatements(sqlite3* handle, const char* sqlText, QString& message)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(handle, sqlText, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK)
+        message = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_free(err);
+    return rc == SQLITE_OK ? 0 : sqlite3_extended_errcode(handle);
+}
+
+// Opens the database file for writing, or for reading when this user may only read it.
+sqlite3* openFile(const QString& path)
+{
+    sqlite3* handle = openHandle(QFile::encodeName(path), SQLITE_OPEN_READWRITE, path);
+    // WAL lets the document, forms and importers read while one of them writes. A file this user
+    // may only read (SQLite then opened it for reading) keeps the journal it has. Either way the
+    // first statement proves that the file is a database.
+    const bool readOnly = sqlite3_db_readonly(handle, "main") == 1;
+    QString message;
+    int rc = firstStatements(handle,
+                             readOnly ? "SELECT count(*) FROM sqlite_master"
+                                      : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                             message);
+    if (rc == 0)
+        return handle;
+    sqlite3_close_v2(handle);
+    // A WAL database in a folder this user may not write cannot have the -shm and -wal files it
+    // reads through. With no -wal file beside it, everything committed is in the file itself,
+    // which is then read as it stands.
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const bool folderRefused = (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN;
+    if (folderRefused && (!wal.exists() || wal.size() == 0)) {
+        QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+        handle = openHandle(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+        rc = firstStatements(handle, "SELECT count(*) FROM sqlite_master", message);
+        if (rc == 0)
+            return handle;
+        sqlite3_close_v2(handle);
+    }
+    throw Error::fromSqlite(rc, message, path, path);
+}
+
+} // namespace
+
 std::shared_ptr<Database> Database::open(const QString& rawPath)
 {
     const QFileInfo info(rawPath);
     if (rawPath.trimmed().isEmpty() || !info.isFile())
-        throw Error(E_FAIL, QStringLiteral("Could not find file '%1'.").arg(rawPath), QStringLiteral("Quoral.Database"));
+        throw Error::fromSqlite(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(rawPath), QString(),
+                                rawPath);
     const QString path = info.canonicalFilePath();
     const auto key = std::make_pair(path, std::this_thread::get_id());
     {
@@ -259,25 +322,7 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
             if (auto db = it->second.lock())
                 return db;
     }
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open");
-        sqlite3_close_v2(handle);
-        throw Error::fromSqlite(rc, msg, path);
-    }
-    sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, g_busyTimeout.load());
-    // WAL lets the document, forms and importers read while one of them writes; it also proves
-    // that the file is a database.
-    char* err = nullptr;
-    rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_free(err);
-        sqlite3_close_v2(handle);
-        throw Error::fromSqlite(rc, msg, path);
-    }
+    sqlite3* handle = openFile(path);
     registerFunctions(handle);
     std::shared_ptr<Database> db(new Database(path, handle));
     std::lock_guard lock(g_registryMutex);
@@ -285,9 +330,30 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
     return db;
 }
 
-void Database::raise(int rc, const QString& context) const
+void Database::raise(int rc, const QString& context)
 {
-    throw Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context);
+    Error e = Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context, m_path);
+    // After some errors SQLite rolls the whole transaction back by itself.
+    if (m_depth > 0 && !m_endedBy && sqlite3_get_autocommit(m_db))
+        m_endedBy = e;
+    throw e;
+}
+
+bool Database::ended()
+{
+    if (m_depth == 0)
+        return false;
+    if (!m_endedBy && sqlite3_get_autocommit(m_db))
+        m_endedBy = Error::fromSqlite(SQLITE_ABORT_ROLLBACK, QStringLiteral("the transaction was rolled back"),
+                                      QString(), m_path);
+    return m_endedBy.has_value();
+}
+
+void Database::requireLiveTransaction(sqlite3_stmt* stmt)
+{
+    // A write there would be written at once, outside the transaction that was meant to hold it.
+    if (ended() && !sqlite3_stmt_readonly(stmt))
+        throw *m_endedBy;
 }
 
 void Database::exec(const char* sqlText)
@@ -342,6 +408,13 @@ void Database::release(sqlite3_stmt* stmt, bool cached)
 
 void Database::begin()
 {
+    if (ended())
+        throw *m_endedBy;
+    // A transaction is there to write: a file this user may only read refuses it at once, before
+    // the work inside it begins.
+    if (m_depth == 0 && sqlite3_db_readonly(m_db, "main") == 1)
+        throw Error::fromSqlite(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"),
+                                QStringLiteral("BEGIN IMMEDIATE"), m_path);
     if (m_depth == 0)
         exec("BEGIN IMMEDIATE");
     else
@@ -354,6 +427,9 @@ void Database::commit()
 {
     if (m_depth == 0)
         throw Error(E_UNEXPECTED, QStringLiteral("No transaction is active."));
+    // Nothing of it is left to commit: the level stays open for its rollback.
+    if (ended())
+        throw *m_endedBy;
     if (m_depth == 1)
         exec("COMMIT");
     else
@@ -384,7 +460,11 @@ void Database::rollback()
                 (*it)();
         }
     } run{undos};
-    if (m_depth == 0) {
+    if (m_endedBy || sqlite3_get_autocommit(m_db)) {
+        // SQLite rolled it all back already.
+        if (m_depth == 0)
+            m_endedBy.reset();
+    } else if (m_depth == 0) {
         exec("ROLLBACK");
     } else {
         const QString sp = QStringLiteral("sp%1").arg(m_depth);
@@ -479,6 +559,7 @@ void Statement::bind(int index, const StoredValue& value)
 
 bool Statement::step()
 {
+    m_db->requireLiveTransaction(m_stmt);
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -790,6 +871,11 @@ void Connection::onRollback(std::function<void()> undo) const
 int Connection::transactionDepth() const
 {
     return m_db ? m_db->depth() : 0;
+}
+
+bool Connection::transactionEnded() const
+{
+    return m_db && m_db->ended();
 }
 
 sqlite3* Connection::handle() const

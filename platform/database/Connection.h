@@ -156,6 +156,10 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int transactionDepth() const;
+    // Whether SQLite ended the open transaction by itself after an error (a full disk, an I/O
+    // error, no memory): every level of it can only roll back, and writing, committing or opening
+    // a level in it fails with that error.
+    bool transactionEnded() const;
     // Runs undo if the transaction open now rolls back, so that what a caller remembers of a
     // write it made inside it goes back with the write; nothing outside a transaction.
     void onRollback(std::function<void()> undo) const;
@@ -174,7 +178,9 @@ private:
 void setBusyTimeout(int milliseconds);
 int busyTimeout();
 
-// Rolls the transaction back unless commit() was called; commit() throws on failure.
+// Rolls the transaction back unless commit() was called; commit() throws on failure, and the
+// end of an uncommitted one never throws (the rollback of a transaction the database already
+// ended is a quiet step).
 class Transaction {
 public:
     explicit Transaction(const Connection& conn);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -36,13 +37,18 @@ public:
 
     Statement prepare(const QString& sqlText, bool rewrite);
     void release(sqlite3_stmt* stmt, bool cached);
-    [[noreturn]] void raise(int rc, const QString& context) const;
+    [[noreturn]] void raise(int rc, const QString& context);
     void exec(const char* sqlText);
+    // Throws, before a statement that writes runs, when SQLite has ended the open transaction.
+    void requireLiveTransaction(sqlite3_stmt* stmt);
 
     void begin();
     void commit();
     void rollback();
     int depth() const { return m_depth; }
+    // Whether SQLite ended the open transaction by itself after an error (a full disk, an I/O
+    // error, no memory): its levels can only roll back, and nothing more is written in it.
+    bool ended();
     // Runs undo when the transaction level open now rolls back (or an outer one does, after it
     // was released into it); forgets it once the outermost level commits. Outside a
     // transaction nothing is kept: the write is already durable.
@@ -53,6 +59,9 @@ private:
     QString m_path;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
+    // The error after which SQLite ended the open transaction; every later write, level or
+    // commit in it fails with it until its outermost level rolls back.
+    std::optional<Error> m_endedBy;
     std::vector<std::vector<std::function<void()>>> m_undo; // one list per open level
     struct Cached {
         QString key;

@@ -55,7 +55,7 @@ Error::Error(HRESULT code, QString description, QString source)
     m_what = (m_description.isEmpty() ? m_message : m_description).toStdString();
 }
 
-Error Error::fromSqlite(int sqliteCode, const QString& sqliteMessage, const QString& context)
+Error Error::fromSqlite(int sqliteCode, const QString& sqliteMessage, const QString& context, const QString& file)
 {
     HRESULT code = E_FAIL;
     switch (sqliteCode & 0xff) {
@@ -72,6 +72,7 @@ Error Error::fromSqlite(int sqliteCode, const QString& sqliteMessage, const QStr
     Error e(code, description, QStringLiteral("SQLite"));
     e.m_message = sqliteMessage;
     e.m_sqliteCode = sqliteCode;
+    e.m_file = file;
     e.m_what = description.toStdString();
     return e;
 }

@@ -84,11 +84,14 @@ public:
     }
     // Whether another connection's write kept the file locked (SQLite's busy or locked).
     bool isBusy() const { return m_code == DB_E_RESOURCELOCKED; }
+    // The database file the failed call was made on; empty when not known.
+    const QString& file() const { return m_file; }
 
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // An error for a failed SQLite call: code E_FAIL-family by kind, message the SQLite text.
-    static Error fromSqlite(int sqliteCode, const QString& sqliteMessage, const QString& context);
+    static Error fromSqlite(int sqliteCode, const QString& sqliteMessage, const QString& context,
+                            const QString& file = {});
 
 private:
     HRESULT m_code;
@@ -100,6 +103,7 @@ private:
     QStringList m_columns;
     QVariant m_rowKey;
     QVariant m_sameDataKey;
+    QString m_file;
 };
 
 // The message text for a code, as the error object gives it ("Unknown error 0x%0lX"

@@ -91,15 +91,19 @@ QString failureReason(const Error& e)
     default: break;
     }
     if (e.sqliteCode() != 0) {
+        // What the disk or the file answered names the file.
+        const QString file = e.file().isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(e.file());
         switch (e.sqliteCode() & 0xff) {
-        case SQLITE_FULL: return QStringLiteral("o disco está cheio");
-        case SQLITE_READONLY: return QStringLiteral("o arquivo do banco de dados só pode ser lido, não alterado");
+        case SQLITE_FULL: return QStringLiteral("o disco onde está o banco de dados%1 está cheio").arg(file);
+        case SQLITE_READONLY:
+            return QStringLiteral("o arquivo do banco de dados%1 só pode ser lido, não alterado").arg(file);
         case SQLITE_PERM:
-        case SQLITE_AUTH: return QStringLiteral("não há permissão para alterar o arquivo do banco de dados");
-        case SQLITE_IOERR: return QStringLiteral("houve um erro de leitura ou gravação no disco");
+        case SQLITE_AUTH: return QStringLiteral("não há permissão para alterar o arquivo do banco de dados%1").arg(file);
+        case SQLITE_IOERR:
+            return QStringLiteral("houve um erro de leitura ou gravação no disco, no arquivo do banco de dados%1").arg(file);
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return QStringLiteral("o arquivo do banco de dados está danificado");
-        case SQLITE_CANTOPEN: return QStringLiteral("o arquivo do banco de dados não pôde ser aberto");
+        case SQLITE_NOTADB: return QStringLiteral("o arquivo do banco de dados%1 está danificado").arg(file);
+        case SQLITE_CANTOPEN: return QStringLiteral("o arquivo do banco de dados%1 não pôde ser aberto").arg(file);
         case SQLITE_CONSTRAINT:
             return QStringLiteral("um valor não obedece às regras da tabela (um código repetido ou um campo "
                                   "obrigatório em branco)");

@@ -50,7 +50,8 @@ QString reloadOrKeepQuestion();
 QString goneText(const Error& e, WriteAction action = WriteAction::Save);
 // Another user is writing: nothing was written and trying again in a moment may work.
 QString busyText(WriteAction action = WriteAction::Save);
-// Why a write failed, as a clause ("o disco está cheio"), for any error of the layer.
+// Why a write failed, as a clause ("o disco onde está o banco de dados "…/QuoralBR.db" está
+// cheio"), for any error of the layer; what the disk or the file answered names the file.
 QString failureReason(const Error& e);
 // The whole message of a refused write that asks nothing, by its kind.
 QString refusalText(const Error& e, WriteAction action = WriteAction::Save, const FieldLabel& label = {});

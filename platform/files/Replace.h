@@ -1,66 +1,407 @@
 // Putting a new file in place of an old one so that the step can be taken back. Header only: the
 // engine library and the model core both use it, and neither may depend on the other.
+//
+//   const int e = files::writeFile(target, [&](int fd, const std::string&) {
+//       return files::writeAll(fd, bytes.data(), bytes.size());
+//   });                                           // 0, or the errno of the step that failed
+//
+// or, step by step:
+//   files::Writing writing(target);               // waits for this program's other writes of it
+//   std::string tmp;
+//   const int fd = writing.createTemporary(tmp);  // ".<name>.quoral-XXXXXX" beside the target
+//   ... write, fsync, close ...
+//   if (const int e = files::replaceKeepingOld(tmp, target, keep)) ...
+//
+// The private files of a writing are named ".<name>.quoral-XXXXXX" (the new file) and that name with
+// ".old" (the file it replaces, while the step can still be taken back); no other program gives such
+// names, so those left by a save that was killed are removed the next time the program writes that
+// file.
 #pragma once
 
+#include "platform/files/Identity.h"
+#include "platform/files/Links.h"
 #include "platform/threads/Stop.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
-
-#include <unistd.h>
+#include <vector>
 
 namespace files {
 
-// Renames `written` (a whole file, on disk, beside `target`) over `target`. The old file keeps a
-// second name (or, where the file system has none, a copy) until `keep` answers whether the new
-// one is still wanted: a writing given up while it waited (a share that stopped answering) puts
-// the old file back, or removes the new one where there was none. Where neither a second name nor
-// a copy can be made, `keep` is asked before the renaming instead. Returns 0, ECANCELED when `keep`
-// answered false (nothing changed, `written` removed), or the renaming's errno (`written` removed).
-inline int replaceKeepingOld(const std::string& written, const std::string& target, const std::function<bool()>& keep)
+// The start of the names of the private files beside the file named `fileName`.
+inline std::string temporaryPrefix(const std::string& fileName)
 {
-    struct stat st;
-    const bool hadOld = ::lstat(target.c_str(), &st) == 0;
-    std::string old;
-    if (hadOld) {
-        old = written + ".old";
-        std::error_code copyError;
-        if (::link(target.c_str(), old.c_str()) != 0 && !std::filesystem::copy_file(target, old, copyError)) {
-            std::remove(old.c_str());
-            old.clear();
+    return "." + fileName + ".quoral-";
+}
+
+// Whether `name` is one of the private files that `prefix` starts: six letters or digits, as
+// mkstemp makes them, and ".old" for the kept file.
+inline bool isTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return false;
+    std::string_view rest = name.substr(prefix.size());
+    if (rest.size() == 10 && rest.substr(6) == ".old")
+        rest = rest.substr(0, 6);
+    return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+namespace detail {
+
+// This process's writings under way, by target, and the private files left in each folder when
+// the program came to it first in this run.
+struct Writings {
+    std::mutex m;
+    std::condition_variable cv;
+    std::set<std::string> busy;
+    std::map<std::string, bool> folders; // listed (true) or being listed
+    std::map<std::string, std::vector<std::string>> leftovers; // by target
+};
+
+inline Writings& writings()
+{
+    // Never destroyed: a writing given up may still end after the program's statics went.
+    static Writings* w = new Writings;
+    return *w;
+}
+
+inline mode_t currentUmask()
+{
+    // umask() cannot be read without being set, which would race with other threads' files.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
+} // namespace detail
+
+// One writing of a file by this program. While it lives, another writing of the same file in this
+// process waits: a save given up while a share kept it waiting still ends (and takes its step back)
+// before a later save of that file begins, so it never touches what the later one wrote. The first
+// writing into a folder in a run lists the private files a killed save left there; each writing
+// removes those of its own file.
+class Writing {
+public:
+    explicit Writing(const std::string& target)
+    {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+        m_target = (ec ? std::filesystem::path(target) : absolute).lexically_normal();
+        m_key = m_target.string();
+        detail::Writings& w = detail::writings();
+        std::vector<std::string> leftovers;
+        bool list = false;
+        {
+            std::unique_lock lock(w.m);
+            w.cv.wait(lock, [&] { return !w.busy.count(m_key); });
+            w.busy.insert(m_key);
+            // A file this process makes in the folder comes after the listing, never in it.
+            list = w.folders.try_emplace(folder().string(), false).second;
+            if (!list)
+                w.cv.wait(lock, [&] { return w.folders[folder().string()]; });
+        }
+        if (list) {
+            listLeftovers();
+            {
+                const std::lock_guard lock(w.m);
+                w.folders[folder().string()] = true;
+            }
+            w.cv.notify_all();
+        }
+        {
+            const std::lock_guard lock(w.m);
+            if (auto it = w.leftovers.find(m_key); it != w.leftovers.end()) {
+                leftovers = std::move(it->second);
+                w.leftovers.erase(it);
+            }
+        }
+        for (const std::string& path : leftovers)
+            ::unlink(path.c_str());
+    }
+    ~Writing()
+    {
+        detail::Writings& w = detail::writings();
+        {
+            const std::lock_guard lock(w.m);
+            w.busy.erase(m_key);
+        }
+        w.cv.notify_all();
+    }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+    // A new empty file beside the target, for this writing alone, with the target's permissions
+    // (or a new file's); its descriptor, or -1 with errno.
+    int createTemporary(std::string& path) const
+    {
+        path = (folder() / (temporaryPrefix(m_target.filename().string()) + "XXXXXX")).string();
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int e = errno;
+            path.clear();
+            errno = e;
+            return -1;
+        }
+        struct stat st;
+        // Best kept: a file system without permissions refuses the change and the data is sound.
+        const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~detail::currentUmask());
+        (void)::fchmod(fd, mode);
+        return fd;
+    }
+
+private:
+    std::filesystem::path folder() const
+    {
+        return m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
+    }
+
+    // Every private file of the folder, filed under the file it was for.
+    void listLeftovers() const
+    {
+        const std::filesystem::path dir = folder();
+        DIR* d = ::opendir(dir.c_str());
+        if (!d)
+            return;
+        std::map<std::string, std::vector<std::string>> found;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view name(e->d_name);
+            const std::size_t mark = name.rfind(".quoral-");
+            if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
+                continue;
+            const std::string fileName(name.substr(1, mark - 1));
+            if (isTemporaryName(name, temporaryPrefix(fileName)))
+                found[(dir / fileName).lexically_normal().string()].push_back((dir / name).string());
+        }
+        ::closedir(d);
+        if (found.empty())
+            return;
+        detail::Writings& w = detail::writings();
+        const std::lock_guard lock(w.m);
+        for (auto& [target, paths] : found) {
+            auto& list = w.leftovers[target];
+            list.insert(list.end(), paths.begin(), paths.end());
         }
     }
-    const bool undoable = !hadOld || !old.empty();
-    if (!undoable && !keep()) {
-        std::remove(written.c_str());
-        return ECANCELED;
+
+    std::filesystem::path m_target;
+    std::string m_key;
+};
+
+// A file put in place of a target, as putInPlace leaves it: what it was, and the old file's
+// second name (empty when there was none).
+struct Placed {
+    Identity identity;
+    std::string kept;
+};
+
+namespace detail {
+
+// `written` takes the name `target`, which no file holds: EEXIST, with nothing changed, when one
+// took it meanwhile.
+inline int placeNew(const std::string& written, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without that kind of renaming: a second name is made only where there is none.
+    if (::link(written.c_str(), target.c_str()) == 0) {
+        ::unlink(written.c_str());
+        return 0;
     }
-    if (std::rename(written.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        std::remove(written.c_str());
-        if (!old.empty())
-            std::remove(old.c_str());
+    if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP))
+        return errno;
+    // Nor second names: as near as the file system allows.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0)
+        return EEXIST;
+    return std::rename(written.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace detail
+
+// Takes back what putInPlace did, unless the target is no longer the file it put there (a later
+// writing replaced it): then that file stays and only the old file's second name goes. True when
+// the target is as it was before.
+inline bool takeBack(const std::string& target, const Placed& placed)
+{
+    Identity now;
+    if (!identityOf(target, now) || !(now == placed.identity)) {
+        if (!placed.kept.empty())
+            ::unlink(placed.kept.c_str());
+        return false;
+    }
+    if (placed.kept.empty())
+        return ::unlink(target.c_str()) == 0;
+    return std::rename(placed.kept.c_str(), target.c_str()) == 0;
+}
+
+// Puts `written` (a whole file, on disk, beside `target`, made through the caller's Writing of
+// `target`) in place of `target`. `allow`, when given, is shown the target as it is at that moment
+// (null when there is none) and answers 0 to go on or the errno to refuse with. A new name is
+// taken only where no file took it meanwhile. The old file keeps a second name (or, where the file
+// system has none, a copy), `placed.kept`, for the caller to remove or put back (takeBack). `keep`
+// answers whether the new file is still wanted: asked once it is in place (before, where the old
+// one cannot be kept under a second name), and when it answers false the step is taken back.
+// Returns 0, ECANCELED when `keep` answered false, or the errno of the refusal or of the failed
+// step; on any error the target is as it was and `written` is still there. With `mustKeepOld` an
+// old file that can be kept under no second name is not replaced (the errno of that step): the
+// caller takes the step back later, when it no longer asks `keep`.
+inline int putInPlace(const std::string& written, const std::string& target, const std::function<bool()>& keep,
+                      Placed& placed, const std::function<int(const struct stat*)>& allow = {},
+                      bool mustKeepOld = false)
+{
+    placed = {};
+    if (!identityOf(written, placed.identity))
+        return errno;
+    // A file that takes the name meanwhile is judged again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat st;
+        const bool hadOld = ::lstat(target.c_str(), &st) == 0;
+        if (!hadOld && errno != ENOENT)
+            return errno;
+        if (allow)
+            if (const int refused = allow(hadOld ? &st : nullptr))
+                return refused;
+        if (!hadOld) {
+            const int e = detail::placeNew(written, target);
+            if (e == EEXIST)
+                continue;
+            if (e != 0)
+                return e;
+        } else {
+            std::string old = written + ".old";
+            std::error_code copyError;
+            int keptError = 0;
+            if (::link(target.c_str(), old.c_str()) != 0) {
+                keptError = errno;
+                if (!std::filesystem::copy_file(target, old, std::filesystem::copy_options::overwrite_existing, copyError)) {
+                    ::unlink(old.c_str());
+                    old.clear();
+                    if (mustKeepOld)
+                        return keptError;
+                }
+            }
+            if (old.empty() && !keep())
+                return ECANCELED;
+            if (std::rename(written.c_str(), target.c_str()) != 0) {
+                const int e = errno;
+                if (!old.empty())
+                    ::unlink(old.c_str());
+                return e;
+            }
+            placed.kept = old;
+            if (old.empty())
+                return 0; // `keep` was asked
+        }
+        if (!keep()) {
+            takeBack(target, placed);
+            placed = {};
+            return ECANCELED;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
+// Renames `written` (a whole file, on disk, beside `target`, made through the caller's Writing of
+// `target`) over `target`, as putInPlace does, and lets the old file go once `keep` answered.
+// Returns 0, ECANCELED when `keep` answered false (nothing changed, `written` removed), or the
+// renaming's errno (`written` removed).
+inline int replaceKeepingOld(const std::string& written, const std::string& target, const std::function<bool()>& keep)
+{
+    Placed placed;
+    if (const int e = putInPlace(written, target, keep, placed); e != 0) {
+        ::unlink(written.c_str());
         return e;
-    }
-    if (undoable && !keep()) {
-        if (old.empty())
-            std::remove(target.c_str());
-        else
-            std::rename(old.c_str(), target.c_str());
-        return ECANCELED;
     }
     // The second name goes on a thread of its own: the new file is in place, and whoever waits for
     // it does not wait for a share that stops answering now.
-    if (!old.empty())
-        thr::waitAside([old](const std::function<bool()>&) { std::remove(old.c_str()); }, std::chrono::milliseconds(0));
+    if (!placed.kept.empty())
+        thr::waitAside([old = placed.kept](const std::function<bool()>&) { ::unlink(old.c_str()); },
+                       std::chrono::milliseconds(0));
     return 0;
+}
+
+// Writes all of `size` bytes to `fd`: 0, or the errno of the write that failed (EIO for one that
+// wrote nothing).
+inline int writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 ? EIO : errno;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
+// Writes the file `target` names (its links followed, so that a link stays a link) as every route
+// of the program does: `write` fills a new private file beside it, open as `fd` and named `path`
+// (for a writer that opens it itself), and answers 0 or the errno of what failed; the file is then
+// flushed to the disk and put in place of the old one (replaceKeepingOld, with `keep`). Returns 0,
+// ECANCELED, or the errno of the step that failed, the old file then as it was.
+inline int writeFile(const std::string& target, const std::function<int(int fd, const std::string& path)>& write,
+                     const std::function<bool()>& keep = [] { return true; })
+{
+    std::filesystem::path resolved;
+    std::error_code ec;
+    if (!resolveLinks(target, resolved, ec))
+        return ec.value();
+    const Writing writing(resolved.string());
+    std::string tmp;
+    const int fd = writing.createTemporary(tmp);
+    if (fd < 0)
+        return errno;
+    int e = write(fd, tmp);
+    if (::close(fd) != 0 && e == 0)
+        e = errno;
+    if (e == 0) {
+        // Flushed as named now: a writer that opened it itself may have put another file there.
+        const int named = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (named < 0 || ::fsync(named) != 0)
+            e = errno;
+        if (named >= 0)
+            ::close(named);
+    }
+    if (e != 0) {
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    return replaceKeepingOld(tmp, resolved.string(), keep);
+}
+
+// Writes `size` bytes as the file `target` names (see writeFile): 0 or the errno of what failed.
+inline int writeBytes(const std::string& target, const void* data, std::size_t size)
+{
+    return writeFile(target, [&](int fd, const std::string&) { return writeAll(fd, data, size); });
 }
 
 } // namespace files

@@ -9,9 +9,13 @@
 #include "StringTable.h"
 #include "View.h"
 
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -74,13 +78,14 @@ bool Document::OnSaveDocument(const QString& path)
 {
     // A write-protected file stays as it is, although its folder would allow replacing it.
     const QFileInfo target(path);
-    QSaveFile file(path);
-    bool ok = !(target.exists() && !target.isWritable()) && file.open(QIODevice::WriteOnly);
+    QByteArray bytes;
+    bool ok = !(target.exists() && !target.isWritable());
     if (ok) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
         try {
-            Archive ar(&file, Archive::store);
+            Archive ar(&buffer, Archive::store);
             Serialize(ar);
-            ok = file.commit();
         } catch (const ArchiveError&) {
             ok = false;
         } catch (const NoSerialization&) {
@@ -90,8 +95,15 @@ bool Document::OnSaveDocument(const QString& path)
         }
     }
     if (!ok) {
-        file.cancelWriting();
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC), MB_ICONEXCLAMATION);
+        return false;
+    }
+    // Put in place only whole: a failed write leaves the old file, and the user hears why.
+    if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()))) {
+        AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC) +
+                          QStringLiteral("\n\nO arquivo \"%1\" não pôde ser gravado: %2.")
+                              .arg(QDir::toNativeSeparators(path), QString::fromStdString(files::reasonOf(e))),
+                      MB_ICONEXCLAMATION);
         return false;
     }
     SetModifiedFlag(false);

@@ -1,6 +1,8 @@
 #pragma once
 // The program's settings, by section and value name, in an INI file where QSettings keeps
-// user settings (~/.config/<maker>/Quoral.conf).
+// user settings (~/.config/<maker>/Quoral.conf). A change that cannot be written to the file (a
+// read-only folder, a full disk) returns false and is told to the user, once until a change goes
+// through again.
 
 #include <QByteArray>
 #include <QString>

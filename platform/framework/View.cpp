@@ -4,15 +4,37 @@
 #include "ChildFrame.h"
 #include "Dialog.h"
 #include "Document.h"
+#include "MessageBox.h"
 #include "PrintInfo.h"
 
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
+
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <cerrno>
+
 namespace fw {
+
+namespace {
+
+// Whether a PDF file ends with the "%%EOF" mark its writer puts last.
+bool pdfEndsWhole(const std::string& path)
+{
+    QFile f(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 5)
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 32));
+    return f.readAll().trimmed().endsWith("%%EOF");
+}
+
+} // namespace
 
 View::View(Document* doc, QWidget* parent) : QWidget(parent)
 {
@@ -109,11 +131,38 @@ void View::runPrint(PrintInfo& info)
     info.m_pPrinter = app->printer();
     if (!OnPreparePrinting(info))
         return;
-    QPainter painter;
-    if (!painter.begin(info.m_pPrinter))
+    QPrinter* printer = info.m_pPrinter;
+    const QString file = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+    if (file.isEmpty()) {
+        QPainter painter;
+        if (!painter.begin(printer))
+            return;
+        printPages(painter, info);
+        painter.end();
         return;
-    printPages(painter, info);
-    painter.end();
+    }
+    // Printed to a file: into a private file beside it, put in its place only whole, so that a
+    // disk that fails midway leaves the old file; the user hears why.
+    const int e = files::writeFile(QFile::encodeName(file).toStdString(), [&](int, const std::string& tmp) {
+        printer->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(tmp)));
+        errno = 0;
+        QPainter painter;
+        if (!painter.begin(printer))
+            return errno ? errno : EACCES;
+        printPages(painter, info);
+        const bool ended = painter.end();
+        const int cause = errno;
+        // The writer does not tell a write the disk refused: a file cut short lacks the end
+        // mark every PDF file closes with.
+        if (ended && pdfEndsWhole(tmp))
+            return 0;
+        return cause == ENOSPC || cause == EDQUOT || cause == EFBIG ? cause : EIO;
+    });
+    printer->setOutputFileName(file);
+    if (e != 0)
+        AfxMessageBox(QStringLiteral("Não foi possível imprimir no arquivo \"%1\": %2.")
+                          .arg(QDir::toNativeSeparators(file), QString::fromStdString(files::reasonOf(e))),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void View::printPages(QPainter& painter, PrintInfo& info)

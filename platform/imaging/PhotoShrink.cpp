@@ -1,5 +1,6 @@
 #include "platform/imaging/PhotoShrink.h"
 
+#include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +48,52 @@ bool openPhoto(const QString& source, QFile& file, const std::function<bool()>& 
 
 } // namespace
 
+namespace {
+
+// Writes all of `bytes` to `fd`; false with errno when the system takes less.
+bool writeAll(int fd, const char* bytes, qint64 size)
+{
+    const int e = files::writeAll(fd, bytes, std::size_t(size));
+    errno = e;
+    return e == 0;
+}
+
+// Writes a photo file through a private file beside the target put in its place, so that a write
+// that fails halfway leaves an old photo as it was.
+bool writeReplacing(const QString& target, const std::function<bool(int fd)>& write)
+{
+    const int e = files::writeFile(QFile::encodeName(target).toStdString(),
+                                   [&](int fd, const std::string&) { return write(fd) ? 0 : (errno ? errno : EIO); });
+    errno = e;
+    return e == 0;
+}
+
+} // namespace
+
+bool CopyPhotoInto(const QString& source, int fd, const std::function<bool()>& stop)
+{
+    QFile in;
+    if (!openPhoto(source, in, stop))
+        return false;
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        // A large photo takes a while: a job stopped meanwhile gives the copy up.
+        if (stop && stop()) {
+            errno = ECANCELED;
+            return false;
+        }
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            errno = EIO;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!writeAll(fd, buffer.constData(), n))
+            return false;
+    }
+}
+
 bool CopyPhotoFile(const QString& source, const QString& target, const std::function<bool()>& stop)
 {
     // A photo that already is the target stays where it is.
@@ -56,34 +102,7 @@ bool CopyPhotoFile(const QString& source, const QString& target, const std::func
         return true;
     if (!from.isFile())
         return false;
-    QFile in;
-    if (!openPhoto(source, in, stop))
-        return false;
-    // Written beside the target under a temporary name and renamed over it only when whole, so
-    // a copy that fails halfway leaves the old photo as it was.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
-    for (;;) {
-        // A large photo takes a while: a job stopped meanwhile leaves the target as it was.
-        if (stop && stop()) {
-            out.cancelWriting();
-            return false;
-        }
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    return writeReplacing(target, [&](int fd) { return CopyPhotoInto(source, fd, stop); });
 }
 
 namespace {
@@ -230,19 +249,30 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
     }
 }
 
+bool PhotoRead::writeInto(int fd, const QString& targetName, const std::function<bool()>& stop) const
+{
+    if (!m_whole) {
+        errno = EINVAL;
+        return false;
+    }
+    if (m_shrunk.isNull())
+        return CopyPhotoInto(m_source, fd, stop); // nothing to shrink: keep the file as it is
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(targetName).suffix().toLower().toLatin1();
+    if (!m_shrunk.save(&buffer, format.isEmpty() ? nullptr : format.constData(), 90)) {
+        errno = EINVAL;
+        return false;
+    }
+    return writeAll(fd, bytes.constData(), bytes.size());
+}
+
 bool PhotoRead::writeTo(const QString& target, const std::function<bool()>& stop) const
 {
     if (!m_whole)
         return false;
-    if (m_shrunk.isNull())
-        return CopyPhotoFile(m_source, target, stop); // nothing to shrink: keep the file as it is
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
-    if (!m_shrunk.save(&out, format.isEmpty() ? nullptr : format.constData(), 90))
-        return false;
-    return out.commit();
+    return writeReplacing(target, [&](int fd) { return writeInto(fd, target, stop); });
 }
 
 bool ShrinkPhotoFile(const QString& source, const QString& target, int width, int height)

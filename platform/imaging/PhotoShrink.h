@@ -22,6 +22,9 @@ QSize CoverShrinkSize(QSize size, int width, int height);
 // Copies `source` over `target` through a temporary file in the target's folder renamed over it,
 // so a failed copy leaves an existing target untouched; true at once when both name the same file.
 bool CopyPhotoFile(const QString& source, const QString& target, const std::function<bool()>& stop = {});
+// Copies `source` into the file open as `fd`; false, with errno, when it cannot be read or
+// written (ECANCELED when `stop` answered true between its pieces).
+bool CopyPhotoInto(const QString& source, int fd, const std::function<bool()>& stop = {});
 
 // A photo file read once, judged by its content: whether it is a whole picture (a file that is no
 // picture, or a picture cut short whose header still reads, is none), and what is written from it.
@@ -39,6 +42,9 @@ public:
     // extension, or the source's bytes. False when it is no whole picture or was not written;
     // `stop` ends a long copy between its pieces.
     bool writeTo(const QString& target, const std::function<bool()>& stop = {}) const;
+    // The same into the file open as `fd`, in the format of `targetName`'s extension; false, with
+    // errno, when nothing whole was written.
+    bool writeInto(int fd, const QString& targetName, const std::function<bool()>& stop = {}) const;
 
 private:
     QString m_source;

@@ -3,6 +3,7 @@
 #include "Spreadsheet.h"
 #include "WorkbookModel.h"
 #include "platform/files/Links.h"
+#include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
 #include "platform/threads/LoadedTls.h"
 #include "platform/threads/Stop.h"
@@ -95,31 +96,12 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
-// The process's file mode mask, read without changing it (umask() would race with other threads).
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
-// Creates an empty private file beside `target`; returns its path.
-std::string temporaryBeside(const std::string& target) {
-    fs::path t(target);
-    fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw FileError("cannot create a file in " + dir.string());
-    // The new file takes the old file's permissions, or the usual ones for a new file.
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode = 0666 & ~currentUmask();
-    }
-    fchmod(fd, mode);
+// Creates an empty private file in the folder of `path` (a scratch file, never put in place of
+// another); returns its path.
+std::string scratchFile(const std::string& path) {
+    std::string tmpl = path + ".XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) throw FileError("cannot create a file in " + fs::path(path).parent_path().string());
     ::close(fd);
     return tmpl;
 }
@@ -129,41 +111,40 @@ std::string temporaryBeside(const std::string& target) {
 // once the new file is in place (before, where the old one cannot be kept under a second name):
 // when it answers false the old file is put back, or the new one removed.
 S writeFileInPlace(const Book& book, const std::string& path, const std::function<bool()>& keep, std::string& error) {
-    try {
-        fs::path resolved;
-        std::error_code linkError;
-        if (!files::resolveLinks(path, resolved, linkError)) {
-            error = "cannot follow the links of " + path + ": " + linkError.message();
-            return S::FileError;
-        }
-        const std::string target = resolved.string();
-        const std::string tmp = temporaryBeside(target);
-        try {
-            writeXlsx(book, tmp);
-        } catch (const std::exception& e) {
-            std::remove(tmp.c_str());
-            error = e.what();
-            return S::FileError;
-        }
-        if (int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        if (const int e = files::replaceKeepingOld(tmp, target, keep); e != 0) {
-            error = e == ECANCELED ? "cancelled" : "cannot replace " + path;
-            return S::FileError;
-        }
-        return S::Ok;
-    } catch (const FileError& e) {
-        error = e.what();
-        return S::FileError;
-    } catch (const std::bad_alloc&) {
+    std::string written;
+    bool outOfMemory = false;
+    const int e = files::writeFile(
+        path,
+        [&](int, const std::string& tmp) {
+            try {
+                writeXlsx(book, tmp);
+                return 0;
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                return ENOMEM;
+            } catch (const std::exception& x) {
+                // The writer's own words name the private file; the disk's reason names the target.
+                const int cause = errno;
+                if (cause == ENOSPC || cause == EDQUOT || cause == EIO || cause == EFBIG || cause == EROFS ||
+                    cause == EACCES || cause == EPERM)
+                    return cause;
+                written = x.what();
+                return EIO;
+            }
+        },
+        keep);
+    if (e == 0) return S::Ok;
+    if (outOfMemory) {
         error = "out of memory";
         return S::InternalError;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return S::InternalError;
     }
+    if (e == ECANCELED)
+        error = "cancelled";
+    else if (!written.empty())
+        error = written;
+    else
+        error = "não foi possível gravar " + path + ": " + files::reasonOf(e);
+    return S::FileError;
 }
 
 bool validSheetName(std::string_view name) {
@@ -311,7 +292,7 @@ public:
                 if (written->status != S::Ok) return fail(written->status, written->error);
             } else if (m_target == Target::Memory) {
                 const char* dir = std::getenv("TMPDIR");
-                std::string tmp = temporaryBeside((fs::path(dir && *dir ? dir : "/tmp") / "quoral-workbook").string());
+                std::string tmp = scratchFile((fs::path(dir && *dir ? dir : "/tmp") / ".quoral-workbook").string());
                 try {
                     writeXlsx(*book, tmp);
                     std::string data = readFileBytes(tmp);

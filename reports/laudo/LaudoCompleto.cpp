@@ -20,6 +20,8 @@
 #include "model/reports/TerView.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
 #include "richtext/Placeholders.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
@@ -29,7 +31,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <cmath>
@@ -109,17 +110,10 @@ QByteArray LerModelo(const QString& modelo)
     return bytes.size() == origem.size() ? bytes : QByteArray();
 }
 
-// The report over the target through a temporary file in its folder.
-bool Gravar(const QString& destino, const QByteArray& bytes)
+// The report over the target through a private file in its folder: 0 or the errno of what failed.
+int Gravar(const QString& destino, const QByteArray& bytes)
 {
-    QSaveFile arquivo(destino);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        return false;
-    if (arquivo.write(bytes) != bytes.size()) {
-        arquivo.cancelWriting();
-        return false;
-    }
-    return arquivo.commit();
+    return files::writeBytes(QFile::encodeName(destino).toStdString(), bytes.constData(), std::size_t(bytes.size()));
 }
 
 QString Texto(const std::optional<QVariant>& v)
@@ -456,8 +450,9 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
     if (fw::Document* aberto = JanelaDoArquivo(destino); aberto && aberto->IsModified()
         && !SalvarAlteracoesAntes(*aberto, destino))
         return;
-    if (!Gravar(destino, relatorio)) {
-        fw::MessageBox(QStringLiteral("Não foi possível gravar o laudo em \"%1\".").arg(QDir::toNativeSeparators(destino)),
+    if (const int erro = Gravar(destino, relatorio)) {
+        fw::MessageBox(QStringLiteral("Não foi possível gravar o laudo em \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(destino), QString::fromStdString(files::reasonOf(erro))),
                        QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return;
     }

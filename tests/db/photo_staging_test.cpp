@@ -84,3 +84,29 @@ TEST(PhotoStaging, UndoneWithTheWriteKeptWithItAndNeverOverAnotherRowsName)
     EXPECT_EQ(read(QDir(fotos).filePath(QStringLiteral("7_Apto_F3.jpg"))), A);
     EXPECT_EQ(files(), (QStringList{QStringLiteral("7_Apto_F1.jpg"), QStringLiteral("7_Apto_F3.jpg")}));
 }
+
+// A write that rolls back after a later save put its own photo under the same name (another user,
+// or a save of this program given up while it waited) leaves that photo: only its own step goes.
+TEST(PhotoStaging, TakingBackLeavesTheFileALaterSavePutUnderTheName)
+{
+    QTemporaryDir tmp;
+    const QDir root(tmp.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("fotos")));
+    const QString fotos = root.filePath(QStringLiteral("fotos"));
+    const QByteArray A = picture(qRgb(255, 0, 0)), B = picture(qRgb(0, 0, 255));
+    const QString a = write(root.filePath(QStringLiteral("a.png")), A);
+    const QString b = write(root.filePath(QStringLiteral("b.png")), B);
+    const QString stored = write(QDir(fotos).filePath(QStringLiteral("7_Apto_F1.png")), "old");
+
+    PhotoStaging first;
+    QString name;
+    ASSERT_TRUE(ImportPhotoFile(a, 7, 1, 1, name, false, fotos, &first));
+    {
+        PhotoStaging later;
+        ASSERT_TRUE(ImportPhotoFile(b, 7, 1, 1, name, false, fotos, &later));
+        later.Commit();
+    }
+    first.Rollback();
+    EXPECT_EQ(read(stored), B);
+    EXPECT_EQ(QDir(fotos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("7_Apto_F1.png")});
+}

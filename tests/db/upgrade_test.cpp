@@ -5,6 +5,7 @@
 #include "platform/database/Catalog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
+#include "support/DiskFaults.h"
 
 #include <QStringList>
 
@@ -167,4 +168,70 @@ TEST_F(Upgrade, ConnectClosesTheListsAndReopens)
     EXPECT_FALSE(db::ConectarBancoDados(doc, missing, {}, report));
     EXPECT_EQ(doc.State(), sql::adStateClosed);
     EXPECT_EQ(messages.size(), 1);
+}
+
+// An opening and upgrade meeting a full or failing disk at any of its writes: each step is whole
+// or absent, the failure is told once naming the file, and the next opening finishes the upgrade.
+TEST_F(Upgrade, AStepMeetingTheDiskIsWholeOrAbsentAndToldOnce)
+{
+    makeVersion41();
+    conn.Close();
+    const QString v41 = m_dir.filePath(QStringLiteral("v41.db"));
+    ASSERT_TRUE(QFile::copy(m_path, v41));
+    int result = 0;
+    forEachDiskFault(
+        m_dir.path().toStdString(),
+        [&] {
+            conn.Close();
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(m_path + QLatin1String(suffix));
+            ASSERT_TRUE(QFile::copy(v41, m_path));
+            messages.clear();
+        },
+        [&](const DiskFaultRun&) { result = run(); },
+        [&](const DiskFaultRun& run) {
+            SCOPED_TRACE(run.what);
+            conn.Open(connectionString());
+            EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const sql::SchemaVersion v = version();
+            if (result == db::UpgradeDone) {
+                EXPECT_TRUE(messages.isEmpty());
+                EXPECT_EQ(v, (sql::SchemaVersion{4, 3}));
+            } else {
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Não foi possível abrir o banco de dados: "))
+                            || messages[0].startsWith(QStringLiteral("Não foi possível atualizar o banco de dados para "
+                                                                     "a versão 4.3: ")))
+                    << messages[0].toStdString();
+                EXPECT_TRUE(messages[0].contains(m_path)) << messages[0].toStdString();
+                // The 4.2 rows come with the 4.2 version, or neither does.
+                EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
+                                                     "'TabAux_Topografia'"))
+                              .toInt(),
+                          v == (sql::SchemaVersion{4, 1}) ? 0 : 1);
+                EXPECT_NE(v, (sql::SchemaVersion{4, 3}));
+                messages.clear();
+                EXPECT_EQ(this->run(), db::UpgradeDone);
+                EXPECT_TRUE(messages.isEmpty());
+            }
+            EXPECT_EQ(version(), (sql::SchemaVersion{4, 3}));
+            EXPECT_EQ(counts(), std::vector<int>(std::begin(kExpected), std::end(kExpected)));
+        });
+}
+
+// A 4.1 database the user may only read: the upgrade says once that the file can only be read,
+// and the file stays as it was, to be read.
+TEST_F(Upgrade, AReadOnlyOlderDatabaseIsToldOnceAndLeftAsItWas)
+{
+    makeVersion41();
+    conn.Close();
+    {
+        ReadOnlyPath ro(m_path.toStdString());
+        EXPECT_EQ(run(), db::UpgradeFailed);
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Não foi possível atualizar o banco de dados para a versão 4.3: o "
+                                                   "arquivo do banco de dados \"%1\" só pode ser lido, não alterado.")
+                                        .arg(m_path)});
+    conn.Open(connectionString());
+    EXPECT_EQ(version(), (sql::SchemaVersion{4, 1}));
 }

@@ -83,7 +83,9 @@ TEST_F(ExchangeCommands, ExportWritesTheChosenLayoutAndOpensItOnlyAfterSuccess)
     d->SendCommand(32521);
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text,
-              "Não foi possível exportar os dados! Verifique se o arquivo pode ser criado no local indicado.");
+              QStringLiteral("Não foi possível exportar os dados! Verifique se o arquivo pode ser criado no local "
+                             "indicado.\n\nMotivo: não foi possível gravar %1: a pasta não existe.")
+                  .arg(dir.filePath("nao/existe/saida.xlsx")));
     EXPECT_TRUE(launches.calls().empty());
 }
 

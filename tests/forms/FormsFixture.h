@@ -42,6 +42,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace formstest {
 
+// The tables of an apartment record: its five linked rows, then its own.
+inline const char* const kTables[6] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
+                                       "TabAux_Laudo_Avaliacao", "TAB_Apartamentos"};
+
 inline void typeText(QWidget* widget, const QString& text)
 {
     for (QChar c : text)
@@ -294,6 +298,46 @@ protected:
         });
         editar->click();
         ASSERT_EQ(hook.count(), 1);
+    }
+    // The Id of the record's row in kTables[table].
+    qint64 linkOf(int table, qint32 id)
+    {
+        static const char* const cols[5] = {"Id_Endereco", "Id_Evento", "Id_Condominio", "Id_Vistoria", "Id_Laudo"};
+        if (table == 5)
+            return id;
+        return value(QStringLiteral("SELECT %1 FROM TAB_Apartamentos WHERE Id = ?").arg(QLatin1String(cols[table])), {id})
+            .toLongLong();
+    }
+    // The record's six rows as stored, every column.
+    std::vector<QVariantList> snapshot(qint32 id)
+    {
+        std::vector<QVariantList> rows;
+        for (int t = 0; t < 6; ++t)
+            rows.push_back(rowOf(conn, QLatin1String(kTables[t]), linkOf(t, id)));
+        return rows;
+    }
+    // A control of a page (shown, so built), and the user choosing or typing in it.
+    template <class T>
+    T* ctl(int page, int id)
+    {
+        return qobject_cast<T*>(tab(page)->control(id));
+    }
+    void pick(int page, int id, int index)
+    {
+        auto* box = ctl<QComboBox>(page, id);
+        ASSERT_TRUE(box) << id;
+        ASSERT_LT(index, box->count()) << id;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void type(int page, int id, const QString& text)
+    {
+        auto* e = ctl<QLineEdit>(page, id);
+        ASSERT_TRUE(e) << id;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        typeText(e, text);
     }
     QVariant value(const QString& sqlText, const QVariantList& params = {}) { return conn.scalar(sqlText, params); }
     QStringList boxTexts() const

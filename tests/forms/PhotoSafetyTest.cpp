@@ -2,7 +2,12 @@
 // written over for the other record, and a save that rolls back leaves the photo folder as it was.
 #include "FormsFixture.h"
 
+#include "widgets/PhotoButton.h"
+
 #include <QImage>
+#include <QTest>
+
+#include <cstdio>
 
 using namespace formstest;
 
@@ -38,6 +43,27 @@ protected:
         QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
         names.sort();
         return names;
+    }
+    // Another copy of the program saves a photo of one colour in a position of the record: its
+    // file put in place under the position's name, then its row.
+    void outroUsuarioGrava(qint32 id, int position, const QString& name, Qt::GlobalColor color)
+    {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(color);
+        const QString tmp = m_fotos + QStringLiteral(".outro.png");
+        ASSERT_TRUE(img.save(tmp, "PNG"));
+        ASSERT_EQ(std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(m_fotos + name).constData()), 0);
+        conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto%1_Loc = ? WHERE Id = (SELECT Id_Vistoria FROM "
+                                    "TAB_Apartamentos WHERE Id = ?)")
+                         .arg(position),
+                     {name, id});
+    }
+    // The page has looked at the stored photo of the position (its thumbnail shows it).
+    void viu(int position, const QString& name)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return form->paginaVistoria().photoButton(position)->GetPhotoPath() == m_fotos + name;
+        })) << "the thumbnail of position " << position << " never showed " << name.toStdString();
     }
     std::unique_ptr<fw::ModalDialogHook> hook;
 };
@@ -153,6 +179,73 @@ TEST_F(FormsPhotoSafety, DeletingARecordRemovesTheFilesNoRowNamesAnyMore)
     boxes->answer(fw::IDYES);
     form->OnExcluirRegistro();
     EXPECT_EQ(folder(), QStringList{});
+}
+
+// A photo's name is its record's and its position's: two users who each save a photo in the same
+// position write the same name. The second is told, by position, and nothing of it is written;
+// the first user's photo stays. That holds for a position empty when the second user read the
+// record and for one whose photo both replace.
+TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwritesNothing)
+{
+    const QString nome = QStringLiteral("%1_Apto_F2.png").arg(m_ids[0]);
+    // The position was empty when this user read the record.
+    outroUsuarioGrava(m_ids[0], 2, nome, Qt::blue);
+    choose(2, photo(QStringLiteral("vermelha.png"), Qt::red));
+    boxes->clear();
+    boxes->answer(fw::IDNO); // keep the edits
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("foto na posição 2"))) << boxes->calls()[0].text.toStdString();
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("Nada foi gravado")));
+    EXPECT_EQ(colour(nome), QColor(Qt::blue));
+    EXPECT_EQ(stored(m_ids[0], 2), nome);
+    EXPECT_EQ(folder(), QStringList{nome});
+    EXPECT_TRUE(form->paginaVistoria().positionChanged(2));
+    // Told, the user keeps the photo: the next save puts it there.
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_EQ(colour(nome), QColor(Qt::red));
+    viu(2, nome);
+
+    // Both replace the photo: the other user first.
+    outroUsuarioGrava(m_ids[0], 2, nome, Qt::green);
+    choose(2, photo(QStringLiteral("amarela.png"), Qt::yellow));
+    boxes->answer(fw::IDYES); // read the record again
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("foto na posição 2")));
+    EXPECT_EQ(colour(nome), QColor(Qt::green));
+    EXPECT_EQ(folder(), QStringList{nome});
+    // Read again: the page shows the stored photo and saves nothing of its own.
+    EXPECT_FALSE(form->paginaVistoria().positionChanged(2));
+    EXPECT_EQ(form->paginaVistoria().positionText(2), nome);
+    viu(2, nome);
+    auto& pagina = form->paginaVistoria();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (int p = 1; p <= 4; ++p)
+            if (pagina.photoButton(p)->IsLoading())
+                return false;
+        return true;
+    }));
+    quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_foto_de_outro_usuario"));
+}
+
+// A file under the position's name that no row names (left when the record's photo took another
+// extension) is no other user's photo: it is replaced without a word.
+TEST_F(FormsPhotoSafety, AFileNoRowNamesIsReplaced)
+{
+    const QString nome = QStringLiteral("%1_Apto_F3.png").arg(m_ids[0]);
+    QImage sobra(10, 10, QImage::Format_RGB32);
+    sobra.fill(Qt::black);
+    ASSERT_TRUE(sobra.save(m_fotos + nome, "PNG"));
+    choose(3, photo(QStringLiteral("sala.png"), Qt::red));
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_EQ(stored(m_ids[0], 3), nome);
+    EXPECT_EQ(colour(nome), QColor(Qt::red));
+    EXPECT_EQ(folder(), QStringList{nome});
 }
 
 } // namespace

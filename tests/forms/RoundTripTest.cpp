@@ -12,53 +12,13 @@ using namespace formstest;
 
 namespace {
 
-const char* const kTables[6] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
-                                "TabAux_Laudo_Avaliacao", "TAB_Apartamentos"};
-
 class FormsRoundTrip : public FormsTest {
 protected:
-    qint64 linkOf(int table, qint32 id)
-    {
-        static const char* const cols[5] = {"Id_Endereco", "Id_Evento", "Id_Condominio", "Id_Vistoria", "Id_Laudo"};
-        if (table == 5)
-            return id;
-        return value(QStringLiteral("SELECT %1 FROM TAB_Apartamentos WHERE Id = ?").arg(QLatin1String(cols[table])), {id})
-            .toLongLong();
-    }
-    std::vector<QVariantList> snapshot(qint32 id)
-    {
-        std::vector<QVariantList> rows;
-        for (int t = 0; t < 6; ++t)
-            rows.push_back(rowOf(conn, QLatin1String(kTables[t]), linkOf(t, id)));
-        return rows;
-    }
     QVariant column(int table, qint32 id, int ordinal) { return rowOf(conn, QLatin1String(kTables[table]), linkOf(table, id))[ordinal - 1]; }
     void visitAll()
     {
         for (int i = form->sheet()->GetPageCount() - 1; i >= 0; --i)
             tab(i);
-    }
-    template <class T>
-    T* ctl(int page, int id)
-    {
-        return qobject_cast<T*>(tab(page)->control(id));
-    }
-    void pick(int page, int id, int index)
-    {
-        auto* box = ctl<QComboBox>(page, id);
-        ASSERT_TRUE(box) << id;
-        ASSERT_LT(index, box->count()) << id;
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-    void type(int page, int id, const QString& text)
-    {
-        auto* e = ctl<QLineEdit>(page, id);
-        ASSERT_TRUE(e) << id;
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        typeText(e, text);
     }
 };
 

@@ -27,29 +27,6 @@ namespace {
 enum { ID_PRIMEIRO = 32573, ID_ANTERIOR = 32572, ID_PROXIMO = 32574, ID_ULTIMO = 32575, ID_INCLUIR = 32616,
        ID_EDITAR = 32618, ID_EXCLUIR = 32617 };
 
-template <class W>
-W* control(QWidget* dialog, int id)
-{
-    return dialog->findChild<W*>(QString::number(id));
-}
-
-// Types into an edit as the user does (the masked edits take only their digits).
-void type(QWidget* dialog, int id, const QString& text)
-{
-    auto* edit = control<QLineEdit>(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    edit->home(false);
-    typeText(edit, text);
-}
-
-void clickSave(QDialog* dialog)
-{
-    QTest::mouseClick(control<QPushButton>(dialog, 1010), Qt::LeftButton);
-}
-
 } // namespace
 
 // The editor with a hook that hands every dialog it opens to the test.

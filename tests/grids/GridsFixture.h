@@ -11,7 +11,9 @@
 #include "widgets/VirtualGrid.h"
 
 #include <QAbstractItemModel>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -29,6 +31,30 @@ inline void typeText(QWidget* widget, const QString& text)
 inline bool isFocus(const QWidget* widget)
 {
     return widget && widget->window()->focusWidget() == widget;
+}
+
+// A dialog's control by its id, typing into an edit as the user does (the masked edits take
+// only their digits), and its "Salvar".
+template <class W>
+W* control(QWidget* dialog, int id)
+{
+    return dialog->findChild<W*>(QString::number(id));
+}
+
+inline void type(QWidget* dialog, int id, const QString& text)
+{
+    auto* edit = control<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->home(false);
+    typeText(edit, text);
+}
+
+inline void clickSave(QDialog* dialog)
+{
+    QTest::mouseClick(control<QPushButton>(dialog, 1010), Qt::LeftButton);
 }
 
 class GridsTest : public quoraltest::AppTest {

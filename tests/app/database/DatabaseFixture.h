@@ -199,6 +199,41 @@ protected:
         return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(tabela), {id}).toInt();
     }
 
+    // Whether the record and every one of its linked rows are (all) still there.
+    bool existe(const Ids& ids, const QString& tabela = QStringLiteral("TAB_Apartamentos"))
+    {
+        const bool linked = contar(QStringLiteral("TabAux_Endereco"), ids.endereco) && contar(QStringLiteral("TabAux_Evento"), ids.evento)
+                            && contar(QStringLiteral("TabAux_Condominio"), ids.condominio)
+                            && contar(QStringLiteral("TabAux_Vistoria"), ids.vistoria)
+                            && (!ids.laudo || contar(QStringLiteral("TabAux_Laudo_Avaliacao"), ids.laudo));
+        return linked && contar(tabela, ids.id);
+    }
+    bool apagado(const Ids& ids, const QString& tabela = QStringLiteral("TAB_Apartamentos"))
+    {
+        return !contar(QStringLiteral("TabAux_Endereco"), ids.endereco) && !contar(QStringLiteral("TabAux_Evento"), ids.evento)
+               && !contar(QStringLiteral("TabAux_Condominio"), ids.condominio)
+               && !contar(QStringLiteral("TabAux_Vistoria"), ids.vistoria)
+               && (!ids.laudo || !contar(QStringLiteral("TabAux_Laudo_Avaliacao"), ids.laudo)) && !contar(tabela, ids.id);
+    }
+    // Selects the rows of the records with these Ids and makes the list the active view.
+    void selecionarRegistros(CQuoralDoc* doc, std::initializer_list<int> ids)
+    {
+        CRecordsReportControl& l = lista(doc);
+        for (int r = 0; r < l.GetRows()->GetCount(); ++r) {
+            kit::ReportRow* row = l.GetRows()->GetAt(r);
+            const int id = l.IdCampo(row->GetRecord()->GetIndex(), QStringLiteral("Id"));
+            row->SetSelected(std::find(ids.begin(), ids.end(), id) != ids.end());
+        }
+        doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    }
+    QStringList textos() const
+    {
+        QStringList t;
+        for (const auto& c : boxes.calls())
+            t << c.text;
+        return t;
+    }
+
     // Lets posted commands and deferred work run.
     static void settle()
     {

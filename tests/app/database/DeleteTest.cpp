@@ -10,43 +10,7 @@
 
 using namespace dbtest;
 
-class ShellDelete : public DatabaseTest {
-protected:
-    // Whether the record and every one of its linked rows are (all) still there.
-    bool existe(const Ids& ids, const QString& tabela = QStringLiteral("TAB_Apartamentos"))
-    {
-        const bool linked = contar(QStringLiteral("TabAux_Endereco"), ids.endereco) && contar(QStringLiteral("TabAux_Evento"), ids.evento)
-                            && contar(QStringLiteral("TabAux_Condominio"), ids.condominio)
-                            && contar(QStringLiteral("TabAux_Vistoria"), ids.vistoria)
-                            && (!ids.laudo || contar(QStringLiteral("TabAux_Laudo_Avaliacao"), ids.laudo));
-        return linked && contar(tabela, ids.id);
-    }
-    bool apagado(const Ids& ids, const QString& tabela = QStringLiteral("TAB_Apartamentos"))
-    {
-        return !contar(QStringLiteral("TabAux_Endereco"), ids.endereco) && !contar(QStringLiteral("TabAux_Evento"), ids.evento)
-               && !contar(QStringLiteral("TabAux_Condominio"), ids.condominio)
-               && !contar(QStringLiteral("TabAux_Vistoria"), ids.vistoria)
-               && (!ids.laudo || !contar(QStringLiteral("TabAux_Laudo_Avaliacao"), ids.laudo)) && !contar(tabela, ids.id);
-    }
-    // Selects the rows of the records with these Ids and makes the list the active view.
-    void selecionarRegistros(CQuoralDoc* doc, std::initializer_list<int> ids)
-    {
-        CRecordsReportControl& l = lista(doc);
-        for (int r = 0; r < l.GetRows()->GetCount(); ++r) {
-            kit::ReportRow* row = l.GetRows()->GetAt(r);
-            const int id = l.IdCampo(row->GetRecord()->GetIndex(), QStringLiteral("Id"));
-            row->SetSelected(std::find(ids.begin(), ids.end(), id) != ids.end());
-        }
-        doc->GetChildFrame()->SetActiveView(doc->GetReportView());
-    }
-    QStringList textos() const
-    {
-        QStringList t;
-        for (const auto& c : boxes.calls())
-            t << c.text;
-        return t;
-    }
-};
+class ShellDelete : public DatabaseTest {};
 
 // The selected records go with their five linked rows, in one go, then success is said once
 // and the list shows what is left.
@@ -171,13 +135,15 @@ TEST_F(ShellDelete, StoppingRollsBack)
 {
     std::vector<CQuoralDoc::IdsRegistro> ids;
     std::vector<Ids> criados;
-    conn.BeginTrans();
-    for (int i = 0; i < 700; ++i) {
-        const Ids r = inserir(2);
-        criados.push_back(r);
-        ids.push_back({r.id, r.endereco, r.evento, r.condominio, r.vistoria, r.laudo});
+    {
+        sql::Transaction t(conn);
+        for (int i = 0; i < 700; ++i) {
+            const Ids r = inserir(2);
+            criados.push_back(r);
+            ids.push_back({r.id, r.endereco, r.evento, r.condominio, r.vistoria, r.laudo});
+        }
+        t.commit();
     }
-    conn.CommitTrans();
     std::vector<int> avisos;
     const auto resultado = CQuoralDoc::ExcluirRegistros(connectionString(), 2, ids, [&](int feitos) {
         avisos.push_back(feitos);

@@ -15,9 +15,12 @@
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
 #include "model/doc/VantroDoc.h"
+#include "platform/database/Connection.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace programtest {
 
@@ -49,6 +52,25 @@ protected:
 
     // What a test puts in place before the program starts (a database of its own, say).
     virtual void beforeStart() {}
+
+    // The user's database in place before the start: the shipped one with the company registered
+    // and its two professionals. Returns its path.
+    QString placeUserDatabase()
+    {
+        const QString db = documents(QStringLiteral("Quoral/Dados/QuoralBR.db"));
+        QDir().mkpath(QFileInfo(db).path());
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        sql::Connection conn;
+        conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + db + QStringLiteral(";Uid=;Pwd=;"));
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Empresas (CNPJ, Razao_Social, CREA) "
+                                    "VALUES ('11222333000181', 'Avalia Engenharia Ltda', 'CREA-1')"));
+        const qint64 empresa = conn.lastInsertId();
+        for (int categoria : {1, 2})
+            conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, Nome, Categoria) VALUES (?, ?, ?)"),
+                         {empresa, QStringLiteral("Profissional %1").arg(categoria), categoria});
+        return db;
+    }
 
     // The model in `d` written as the core writes it and opened as the user opens a file.
     CVantroDoc* openSaved(CDadosModelo& d)

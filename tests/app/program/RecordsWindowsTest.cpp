@@ -37,20 +37,9 @@ class DatabaseWindow : public programtest::ProgramFixture {
 protected:
     void beforeStart() override
     {
-        const QString db = documents(QStringLiteral("Quoral/Dados/QuoralBR.db"));
-        QDir().mkpath(QFileInfo(db).path());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), db));
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         sql::Connection conn;
-        conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + db + QStringLiteral(";Uid=;Pwd=;"));
-        conn.execute(QStringLiteral("INSERT INTO TabAux_Empresas (CNPJ, Razao_Social, CREA) "
-                                    "VALUES ('11222333000181', 'Avalia Engenharia Ltda', 'CREA-1')"));
-        const qint64 empresa = conn.lastInsertId();
-        for (int categoria : {1, 2})
-            conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, Nome, Categoria) VALUES (?, ?, ?)"),
-                         {empresa, QStringLiteral("Profissional %1").arg(categoria), categoria});
+        conn.Open(QStringLiteral("Dbq=") + placeUserDatabase());
         conn.execute(QStringLiteral("INSERT INTO TabAux_Endereco (UF, Municipio, Numero) VALUES (25, 1, '100')"));
-        conn.Close();
     }
 
     CQuoralDoc* database() const

@@ -16,6 +16,7 @@
 #include "richtext/Editor.h"
 #include "richtext/RtfReader.h"
 #include "grids/Mascaras.h"
+#include "support/DiskFaults.h"
 #include "support/Screenshot.h"
 
 #include <QTest>
@@ -522,5 +523,69 @@ TEST_F(LaudoCompleto, Failures)
         EXPECT_EQ(Ler(destino), antigo);
         EXPECT_TRUE(QFileInfo::exists(QDir(bloqueado).filePath(QStringLiteral("dentro"))));
         g_pTerDocTemplate = rich;
+    }
+}
+
+// The report written on a full or failing disk, at each of its writes in turn: the file named
+// keeps what it held, the user hears which file and why, and nothing private stays beside it.
+TEST_F(LaudoCompleto, AReportTheDiskRefusesLeavesTheOldFile)
+{
+    inserir(1);
+    CQuoralDoc* doc = abrirSelecionando(0);
+    const QString destino = QDir(saida).filePath(QStringLiteral("laudo.rtf"));
+    QByteArray inteiro; // the report as the run without a fault wrote it
+    forEachDiskFault(
+        saida.toStdString(),
+        [&] {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("antigo") == 6);
+            boxes.clear();
+            doc->GetChildFrame()->ActivateFrame();
+            doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+        },
+        [&](const DiskFaultRun&) {
+            files.answer(destino);
+            main->SendCommand(414);
+            settle();
+        },
+        [&](const DiskFaultRun& run) {
+            SCOPED_TRACE(run.what);
+            EXPECT_EQ(QDir(saida).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("laudo.rtf")});
+            if (run.at == 0)
+                inteiro = Ler(destino);
+            if (boxes.calls().empty()) {
+                EXPECT_TRUE(inteiro.startsWith("{\\rtf"));
+                EXPECT_EQ(Ler(destino), inteiro);
+                return;
+            }
+            EXPECT_EQ(Ler(destino), "antigo");
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            const QString texto = boxes.calls()[0].text;
+            EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(destino))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("o disco está cheio")) ||
+                        texto.contains(QStringLiteral("erro de leitura ou gravação")))
+                << texto.toStdString();
+        });
+}
+
+// A database the user may only read (the file, or the folder it lies in) gives its report as any
+// other, without a word.
+TEST_F(LaudoCompleto, ADatabaseTheUserMayOnlyReadGivesItsReport)
+{
+    inserir(1);
+    conn.Close();
+    for (const bool pasta : {false, true}) {
+        SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
+        const QString destino = QDir(saida).filePath(pasta ? QStringLiteral("pasta.rtf") : QStringLiteral("arquivo.rtf"));
+        ReadOnlyPath somenteLeitura((pasta ? QFileInfo(dbPath).path() : dbPath).toStdString());
+        CQuoralDoc* doc = abrirSelecionando(0);
+        boxes.clear();
+        files.answer(destino);
+        main->SendCommand(414);
+        settle();
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        EXPECT_TRUE(Ler(destino).startsWith("{\\rtf"));
+        doc->OnCloseDocument();
+        settle();
     }
 }
