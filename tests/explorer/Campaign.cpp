@@ -198,7 +198,15 @@ QStringList shrink(const CampaignOptions& options, const Outcome& failing)
         const Outcome o = runOnce(options, 0, &candidate);
         return o.failed && o.kind == failing.kind;
     };
-    // The end the run chose is kept last; the rest is cut in halves, quarters, ... (ddmin).
+    // Most faults lie in the last steps: the shortest tail that still fails first, then the rest
+    // cut in halves, quarters, ... (ddmin).
+    for (qsizetype k = 1; k < steps.size() && runs > 0; k *= 2) {
+        const QStringList tail = steps.mid(steps.size() - k);
+        if (stillFails(tail)) {
+            steps = tail;
+            break;
+        }
+    }
     int n = 2;
     while (steps.size() >= 2 && runs > 0) {
         const int chunk = int((steps.size() + n - 1) / n);

@@ -779,7 +779,7 @@ bool Explorer::choose(Step& s)
     // Keys to whatever has the focus.
     for (const char* keys : {"Return", "Return Return", "Escape", "Tab", "Delete", "Down", "PgDown", "F2", "Ctrl+V",
                              "Ctrl+S", "Ctrl+Z", "Space"})
-        add(0.4, {QStringLiteral("keys"), {}, {}, 0, 0, QString::fromLatin1(keys)});
+        add(0.15, {QStringLiteral("keys"), {}, {}, 0, 0, QString::fromLatin1(keys)});
     // The window in front closed from its title bar.
     if (!popup) {
         QWidget* front = modal ? modal : QApplication::activeWindow();
@@ -795,8 +795,10 @@ bool Explorer::choose(Step& s)
                 commands << a;
         if (!commands.isEmpty()) {
             QAction* a = commands[pick(int(commands.size()))];
-            add(3, {QStringLiteral("cmd"), {}, strip(a->text()), a->data().toInt(), 0, {}});
+            add(4, {QStringLiteral("cmd"), {}, strip(a->text()), a->data().toInt(), 0, {}});
         }
+        // The samples: a model, a workbook.
+        add(app->documents().size() < 3 ? 3 : 0.5, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
     }
     // The session's end, now and then, and more often while work runs.
     const bool working = fw::Application::instance() && fw::Application::instance()->isBusy();

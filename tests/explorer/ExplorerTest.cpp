@@ -124,6 +124,8 @@ TEST(Explorer, KeptStepListsPass)
 {
     const QDir cases(QStringLiteral(QUORAL_EXPLORER_CASES));
     const QStringList files = cases.entryList({QStringLiteral("*.steps")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no step list kept yet";
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QStringList steps = explorer::readSteps(cases.filePath(file));
@@ -135,12 +137,24 @@ TEST(Explorer, KeptStepListsPass)
 }
 
 // The long run: scripts/explore sets the seeds ("1-500") and the margins of a quiet machine.
+// QUORAL_EXPLORE_REPLAY names a list of steps to replay, and shorten when it fails, instead.
 TEST(ExplorerLong, Seeds)
 {
     const QString spec = qEnvironmentVariable("QUORAL_EXPLORE_SEEDS");
-    if (spec.isEmpty())
+    const QString replay = qEnvironmentVariable("QUORAL_EXPLORE_REPLAY");
+    if (spec.isEmpty() && replay.isEmpty())
         GTEST_SKIP() << "scripts/explore runs it";
-    const QStringList reports = explore(options(false), seedsFrom(spec));
+    QStringList reports;
+    if (!replay.isEmpty()) {
+        const explorer::CampaignOptions o = options(false);
+        const QStringList steps = explorer::readSteps(replay);
+        const explorer::Outcome outcome = explorer::runOnce(o, 0, &steps);
+        if (outcome.failed)
+            reports << explorer::report(0, outcome, explorer::shrink(o, outcome));
+        std::printf("%s\n", reports.join(u'\n').toUtf8().constData());
+    } else {
+        reports = explore(options(false), seedsFrom(spec));
+    }
     if (const QString out = qEnvironmentVariable("QUORAL_EXPLORE_REPORT"); !out.isEmpty()) {
         QFile f(out);
         if (f.open(QIODevice::WriteOnly | QIODevice::Append))
