@@ -168,4 +168,6 @@ private:
     QStringList nomesBairros() const;
 
     bool m_bLarguraInicial = false;
+    // The commands posted to the list and not yet run there.
+    std::vector<fw::CommandId> m_encaminhados;
 };

@@ -28,7 +28,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,8 +121,19 @@ void CChildFrame::registrarComandos()
 void CChildFrame::encaminhar(fw::CommandId id, fw::CommandId toList)
 {
     onCommand(id, [this, toList] {
-        if (m_pReportView)
-            fw::postCommand(m_pReportView, toList);
+        // A double click gives the command twice before the list has run it once: the second
+        // would run inside the first one's question or dialog. One waits at a time.
+        if (!m_pReportView || std::find(m_encaminhados.begin(), m_encaminhados.end(), toList) != m_encaminhados.end())
+            return;
+        m_encaminhados.push_back(toList);
+        QPointer<CChildFrame> self(this);
+        QPointer<CReportView> lista(m_pReportView);
+        fw::postCall([self, lista, toList] {
+            if (self)
+                std::erase(self->m_encaminhados, toList);
+            if (lista)
+                lista->SendCommand(toList);
+        });
     });
     // Enabled exactly when the list's chain would run it.
     onUpdate(id, [this, toList](fw::CmdUI& ui) {
