@@ -50,7 +50,17 @@ QStringList leftovers(const QString& root)
     return found;
 }
 
+bool isSetup(const QString& line)
+{
+    return line.startsWith(QLatin1String("setup\t"));
+}
+
 } // namespace
+
+QString withoutCompany()
+{
+    return Step{QStringLiteral("setup"), {}, {}, 0, 0, QStringLiteral("sem-empresa")}.toLine();
+}
 
 Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList* replay)
 {
@@ -63,6 +73,17 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     const QString runtime = dir.filePath(QStringLiteral("home/run"));
     copyFolder(options.samples, samples);
     QDir().mkpath(work);
+    // The property database where the program looks for it, with its company; or none, and the
+    // program starts on the shipped one, which asks for the company first.
+    const bool bare = replay ? replay->contains(withoutCompany()) : seed % 10 == 0;
+    if (bare)
+        out.steps << withoutCompany();
+    else if (!options.database.isEmpty()) {
+        const QString data = dir.filePath(QStringLiteral("home/Documents/Quoral/Dados"));
+        QDir().mkpath(data);
+        QFile::copy(options.database, QDir(data).filePath(QStringLiteral("QuoralBR.db")));
+        QFile::setPermissions(QDir(data).filePath(QStringLiteral("QuoralBR.db")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     QDir().mkpath(stubs);
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -98,8 +119,10 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     if (replay) {
         const QString list = dir.filePath(QStringLiteral("steps.txt"));
         QFile f(list);
+        QStringList steps = *replay;
+        steps.removeIf(isSetup);
         if (f.open(QIODevice::WriteOnly))
-            f.write((replay->join(u'\n') + u'\n').toUtf8());
+            f.write((steps.join(u'\n') + u'\n').toUtf8());
         f.close();
         args << QStringLiteral("--replay") << list;
     }
@@ -114,7 +137,12 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
         while (proc.canReadLine()) {
             const QString line = QString::fromUtf8(proc.readLine()).chopped(1);
             if (line.startsWith(QLatin1String("step "))) {
-                out.steps << line.mid(5);
+                if (out.kind.isEmpty()) // what came after the failure is not its cause
+                    out.steps << line.mid(5);
+            } else if (line.startsWith(QLatin1String("areas "))) {
+                const QStringList n = line.mid(6).split(u' ');
+                for (int i = 0; i < 3 && i < n.size(); ++i)
+                    out.areas[i] = n[i].toInt();
             } else if (line == QLatin1String("end")) {
                 ended = true;
                 ending.setRemainingTime(options.endMs);
@@ -138,7 +166,8 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     while (!proc.waitForFinished(50)) {
         if (proc.state() == QProcess::NotRunning)
             break;
-        if ((ended && ending.hasExpired()) || whole.hasExpired()) {
+        // A held loop is looked at while it is held.
+        if ((ended && ending.hasExpired()) || whole.hasExpired() || out.kind == QLatin1String("hang")) {
             // What keeps it: a stack of every thread for the report.
             QProcess gdb;
             gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"),
@@ -189,15 +218,28 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     return out;
 }
 
-QStringList shrink(const CampaignOptions& options, const Outcome& failing)
+QStringList shrink(const CampaignOptions& options, const Outcome& failing, bool* replayed)
 {
+    // The run's setup stays; the steps are cut.
+    QStringList setup = failing.steps;
+    setup.removeIf([](const QString& line) { return !isSetup(line); });
     QStringList steps = failing.steps;
+    steps.removeIf(isSetup);
     int runs = options.shrinkRuns;
     auto stillFails = [&](const QStringList& candidate) {
         --runs;
-        const Outcome o = runOnce(options, 0, &candidate);
+        const QStringList whole = setup + candidate;
+        const Outcome o = runOnce(options, 0, &whole);
         return o.failed && o.kind == failing.kind;
     };
+    if (runs <= 0)
+        return failing.steps;
+    // A fault that needs the timing of its run is left as it was found.
+    const bool again = stillFails(steps) || stillFails(steps);
+    if (replayed)
+        *replayed = again;
+    if (!again)
+        return failing.steps;
     // Most faults lie in the last steps: the shortest tail that still fails first, then the rest
     // cut in halves, quarters, ... (ddmin).
     for (qsizetype k = 1; k < steps.size() && runs > 0; k *= 2) {
@@ -228,15 +270,18 @@ QStringList shrink(const CampaignOptions& options, const Outcome& failing)
             n = std::min(int(steps.size()), 2 * n);
         }
     }
-    return steps;
+    return setup + steps;
 }
 
-QString report(quint64 seed, const Outcome& outcome, const QStringList& shortened)
+QString report(quint64 seed, const Outcome& outcome, const QStringList& shortened, bool replayed)
 {
     QString text;
     QTextStream s(&text);
     s << "seed " << seed << ": " << outcome.kind << ": " << outcome.detail << "\n";
-    s << "  " << shortened.size() << " of " << outcome.steps.size() << " steps still fail:\n";
+    if (replayed)
+        s << "  " << shortened.size() << " of " << outcome.steps.size() << " steps still fail:\n";
+    else
+        s << "  the " << outcome.steps.size() << " steps did not fail again when replayed (the fault needs the run's timing):\n";
     for (const QString& step : shortened)
         s << "    " << step << "\n";
     return text;

@@ -13,6 +13,8 @@ namespace explorer {
 struct CampaignOptions {
     QString program;    // quoral_explore
     QString samples;    // the samples, copied into each run's home
+    QString database;   // the property database, with a company registered
+
     int steps = 60;
     int answerMs = 1000;
     int paintMs = 1000;
@@ -27,12 +29,18 @@ struct Outcome {
     QString detail;
     QStringList steps;
     QString output; // the run's standard error, for the report
+    int areas[3] = {0, 0, 0}; // steps chosen in a model's windows, the database's, the rest
 };
 
+// The first line of a step list whose run starts on the shipped database, where no company is
+// registered yet (one seed in ten starts so).
+QString withoutCompany();
+
 Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList* replay = nullptr);
-// The fewest steps that still fail as `failing` did.
-QStringList shrink(const CampaignOptions& options, const Outcome& failing);
+// The fewest steps that still fail as `failing` did. A run that does not fail again when its
+// steps are replayed (twice) is not shortened: `replayed` says so.
+QStringList shrink(const CampaignOptions& options, const Outcome& failing, bool* replayed = nullptr);
 // "seed 7: crash: ..." and the steps, one a line.
-QString report(quint64 seed, const Outcome& outcome, const QStringList& shortened);
+QString report(quint64 seed, const Outcome& outcome, const QStringList& shortened, bool replayed = true);
 
 } // namespace explorer

@@ -1,8 +1,14 @@
 #include "Explorer.h"
 
 #include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/Ids.h"
+#include "framework/View.h"
 #include "framework/MainFrame.h"
 #include "framework/ProgressDialog.h"
+#include "model/data/DadosEditView.h"
+#include "model/data/DadosFrame.h"
+#include "model/doc/VantroDoc.h"
 #include "widgets/CellGrid.h"
 
 #include <QAbstractButton>
@@ -26,6 +32,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -180,6 +188,23 @@ bool shown(QWidget* w)
 }
 
 int g_timestamp = 0;
+// Input posted and not yet delivered: the next step waits for it, so that a step is chosen from
+// what the last one left, whatever the machine's load.
+int g_inFlight = 0;
+
+// Runs `fn` from the event loop, as the window system delivers input. Counted as delivered once
+// it starts: what it opens (a dialog's loop) is where the next steps go.
+void later(std::function<void()> fn)
+{
+    ++g_inFlight;
+    QMetaObject::invokeMethod(
+        qApp,
+        [fn = std::move(fn)] {
+            --g_inFlight;
+            fn();
+        },
+        Qt::QueuedConnection);
+}
 
 // Input through the window system's path: modal windows block it, popups take it, shortcuts see it.
 void postMouse(QWidget* w, QPoint at, bool twice)
@@ -194,15 +219,12 @@ void postMouse(QWidget* w, QPoint at, bool twice)
     for (int n = 0; n < (twice ? 2 : 1); ++n)
         for (const bool press : {true, false}) {
             const int ts = (g_timestamp += 30);
-            QMetaObject::invokeMethod(
-                qApp,
-                [window, local, global, press, ts] {
-                    if (window)
-                        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
-                                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
-                                            Qt::NoModifier, ts);
-                },
-                Qt::QueuedConnection);
+            later([window, local, global, press, ts] {
+                if (window)
+                    qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                                        press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                        Qt::NoModifier, ts);
+            });
         }
 }
 
@@ -221,13 +243,10 @@ QWindow* keyWindow()
 void postKey(int key, Qt::KeyboardModifiers mods, const QString& text)
 {
     for (const bool press : {true, false})
-        QMetaObject::invokeMethod(
-            qApp,
-            [key, mods, text, press] {
-                if (QWindow* w = keyWindow())
-                    qt_handleKeyEvent(w, press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, false, 1);
-            },
-            Qt::QueuedConnection);
+        later([key, mods, text, press] {
+            if (QWindow* w = keyWindow())
+                qt_handleKeyEvent(w, press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, false, 1);
+        });
 }
 
 void postText(const QString& text)
@@ -355,6 +374,116 @@ QString shortText(const QString& t)
     return s.size() > 120 ? s.left(117) + QStringLiteral("...") : s;
 }
 
+// Where a step acts: a model's windows and commands (where most of the work, and most of the
+// faults, are), the property database's, or the rest.
+enum class Area { Model = 0, Database = 1, Other = 2 };
+
+struct Candidate {
+    double weight;
+    QString group;
+    Area area;
+    Step step;
+};
+
+Area areaOf(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        fw::Document* doc = nullptr;
+        if (auto* v = qobject_cast<fw::View*>(p))
+            doc = v->GetDocument();
+        else if (auto* f = qobject_cast<fw::ChildFrame*>(p))
+            doc = f->GetActiveDocument();
+        else
+            continue;
+        if (qobject_cast<CVantroDoc*>(doc))
+            return Area::Model;
+        if (doc && doc->inherits("CQuoralDoc"))
+            return Area::Database;
+        if (doc)
+            return Area::Other;
+    }
+    return Area::Other;
+}
+
+bool insideRibbon(const QWidget* w)
+{
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->inherits("kit::RibbonBar"))
+            return true;
+    return false;
+}
+
+QList<CVantroDoc*> models()
+{
+    QList<CVantroDoc*> docs;
+    if (fw::Application* app = fw::Application::instance())
+        for (fw::Document* d : app->documents())
+            if (auto* m = qobject_cast<CVantroDoc*>(d))
+                docs << m;
+    return docs;
+}
+
+bool anyDataWindow()
+{
+    for (CVantroDoc* d : models())
+        if (d->m_pFrameDados)
+            return true;
+    return false;
+}
+
+// The model's commands. Among the 34000s the database's workbook import is not one.
+bool isModelCommand(int id)
+{
+    return (id >= 34000 && id < 34300 && id != 34109) || id == fw::ID_FILE_OPEN || id == fw::ID_FILE_SAVE
+        || id == fw::ID_FILE_SAVE_AS;
+}
+
+// How often a user at work on a model gives the command: the sample edited and grown, the
+// fits and the training started, the model saved.
+double modelCommandWeight(int id, bool dataOpen)
+{
+    switch (id) {
+    case 34092: // Editar dados
+        return dataOpen ? 0.5 : 5;
+    case 34098: // Adicionar dados
+        return dataOpen ? 4 : 0.3;
+    case 34097: // Incluir dados
+        return dataOpen ? 2 : 0.3;
+    case 34209: // Calcular, regression
+        return 4;
+    case 34200: // Treinamento RNA
+        return 2.5;
+    case fw::ID_FILE_SAVE:
+        return 3;
+    case 34046: // Exibir variáveis
+    case 34206:
+    case 34205:
+    case 34208:
+    case 34207:
+    case 34042:
+    case 34093:
+    case 34095:
+        return 1;
+    default:
+        return 0.4;
+    }
+}
+
+double actionWeight(const QAction* a)
+{
+    const int id = a->data().isValid() ? a->data().toInt() : 0;
+    if (id == fw::ID_APP_EXIT)
+        return 0.02; // the end comes at the end
+    return id > 0 && isModelCommand(id) ? 3 * modelCommandWeight(id, anyDataWindow()) : 1;
+}
+
+// The buttons that start a job or grow the sample: double clicks on them matter most.
+bool hotButton(const QString& label)
+{
+    return label == QLatin1String("Calcular") || label == QLatin1String("Iniciar")
+        || label == QLatin1String("Adicionar");
+}
+
 } // namespace
 
 Explorer::Explorer(Options options) : m_rng(options.seed), m_options(std::move(options))
@@ -412,27 +541,83 @@ QString Explorer::someBlock(int rowsHint)
 {
     static const int sizes[] = {1, 2, 3, 5};
     int rows = sizes[pick(4)];
-    if (chance(0.35))
+    const double kind = std::uniform_real_distribution<double>(0.0, 1.0)(m_rng);
+    if (kind < 0.2)
+        rows = std::max(1, rowsHint); // down to the last row
+    else if (kind < 0.45)
         rows = std::max(1, rowsHint + 1 + pick(3)); // more than the grid holds from there
-    const int columns = 1 + pick(3);
+    else if (kind < 0.55)
+        rows = 50 + pick(550); // a whole sample copied from a workbook
+    const int columns = chance(0.15) ? 4 + pick(4) : 1 + pick(3);
     QStringList lines;
     for (int r = 0; r < rows; ++r) {
         QStringList fields;
         for (int c = 0; c < columns; ++c) {
-            if (chance(0.05))
+            if (chance(0.03))
                 fields << QStringLiteral("casa");
-            else if (chance(0.5))
+            else if (chance(0.4))
                 fields << QString::number(1 + pick(900));
             else
-                fields << QStringLiteral("%1,%2").arg(1 + pick(9000)).arg(pick(10));
+                fields << QStringLiteral("%1,%2").arg(1 + pick(9000)).arg(pick(100), 2, 10, QLatin1Char('0'));
         }
         lines << fields.join(u'\t');
     }
     return lines.join(u'\n') + u'\n';
 }
 
+QString Explorer::someCount()
+{
+    static const QStringList counts = {QStringLiteral("1"),    QStringLiteral("3"),     QStringLiteral("12"),
+                                       QStringLiteral("40"),   QStringLiteral("504"),   QStringLiteral("1.000"),
+                                       QStringLiteral("0"),    QStringLiteral("-2"),    QStringLiteral("2,5"),
+                                       QStringLiteral("abc"),  QStringLiteral("99999")};
+    return counts[pick(int(counts.size()))];
+}
+
+QString Explorer::fileName(QFileDialog* files)
+{
+    const QDir samples(m_options.samples);
+    const QDir work(m_options.work);
+    const QStringList all = samples.entryList(QDir::Files, QDir::Name);
+    if (files->acceptMode() == QFileDialog::AcceptSave || files->fileMode() == QFileDialog::Directory)
+        return chance(0.2) && !all.isEmpty() ? samples.filePath(all[pick(int(all.size()))])
+                                             : work.filePath(QStringLiteral("novo-%1").arg(pick(20)));
+    // Opened: mostly a model, now and then a workbook or what the run wrote.
+    const QStringList models = samples.entryList({QStringLiteral("*.vtq")}, QDir::Files, QDir::Name);
+    const QStringList written = work.entryList(QDir::Files, QDir::Name);
+    if (!written.isEmpty() && chance(0.2))
+        return work.filePath(written[pick(int(written.size()))]);
+    if (!models.isEmpty() && chance(0.7))
+        return samples.filePath(models[pick(int(models.size()))]);
+    return all.isEmpty() ? QString() : samples.filePath(all[pick(int(all.size()))]);
+}
+
+void Explorer::plan()
+{
+    // The samples a user starts from: a model, often a calculated one, and a workbook.
+    const QDir samples(m_options.samples);
+    const QStringList models = samples.entryList({QStringLiteral("*.vtq")}, QDir::Files, QDir::Name);
+    const QStringList books =
+        samples.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"), QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
+    const auto open = [&](const QString& file) {
+        m_planned << Step{QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}}.toLine()
+                  << Step{QStringLiteral("file"), {}, {}, 0, 0, samples.filePath(file)}.toLine();
+    };
+    if (!models.isEmpty() && chance(0.75)) {
+        const QStringList calculated = models.filter(QStringLiteral("calculado"));
+        open(!calculated.isEmpty() && chance(0.5) ? calculated[pick(int(calculated.size()))]
+                                                  : models[pick(int(models.size()))]);
+    }
+    if (!books.isEmpty() && chance(0.35))
+        open(books[pick(int(books.size()))]);
+    if (chance(0.15))
+        m_planned << Step{QStringLiteral("cmd"), {}, {}, 34222, 0, {}}.toLine(); // a new model
+}
+
 void Explorer::start()
 {
+    if (m_options.replay.isEmpty())
+        plan();
     // Every step comes from a timer of its own loop level: a step that opens a dialog leaves the
     // next ones to run inside the dialog's loop, as the user's next clicks would.
     auto* timer = new QTimer(this);
@@ -454,6 +639,8 @@ void Explorer::start()
             const qint64 late = m_clock.elapsed() - m_lastBeat.load();
             if (m_lastBeat.load() >= 0 && late > limit) {
                 say(QStringLiteral("fail hang: the event loop has not answered for %1 ms").arg(late));
+                // The loop held as it is, for the caller to take the threads' stacks; then the end.
+                std::this_thread::sleep_for(std::chrono::seconds(20));
                 ::_exit(kFailed);
             }
         }
@@ -505,12 +692,18 @@ void Explorer::checkInvariants()
 {
     QList<QWidget*> windows = visibleWindows();
     // Two questions about one thing never stand at once.
-    QStringList questions;
+    // Nor two of one dialog: the second would be the same command run again inside the first.
+    QStringList questions, dialogs;
     for (QWidget* w : windows)
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             if (questions.contains(box->text()))
                 fail(QStringLiteral("two-questions"), shortText(box->text()));
             questions << box->text();
+        } else if (qobject_cast<QDialog*>(w)) {
+            const QString key = windowKey(w);
+            if (dialogs.contains(key))
+                fail(QStringLiteral("two-dialogs"), key);
+            dialogs << key;
         }
     for (QWidget* top : windows) {
         QList<QWidget*> all = top->findChildren<QWidget*>();
@@ -543,19 +736,43 @@ void Explorer::checkInvariants()
     }
 }
 
+void Explorer::armPaste()
+{
+    QTableView* g = m_paste.grid;
+    const QModelIndex current = g ? g->currentIndex() : QModelIndex();
+    if (!g || !g->isVisible() || current.row() != m_paste.row || current.column() != m_paste.column) {
+        m_pastePending = false; // the click picked no cell there: nothing is pasted
+        return;
+    }
+    m_paste.before = snapshot(g);
+    m_paste.boxesBefore = int(m_boxTexts.size());
+    m_paste.armed = true;
+    m_paste.ticks = 0;
+    if (!m_paste.typed) {
+        QGuiApplication::clipboard()->setText(m_paste.text);
+        postKey(Qt::Key_V, Qt::ControlModifier, QString());
+    } else {
+        postText(m_paste.text);
+        postKeyName(QStringLiteral("Return"));
+    }
+}
+
 void Explorer::checkPaste()
 {
-    if (QApplication::activeModalWidget())
-        return; // a question about it still stands
+    QTableView* g = m_paste.grid;
+    // A question about it still stands (the grid's own dialog is no question).
+    QWidget* modal = QApplication::activeModalWidget();
+    if (g && modal && modal != g->window() && ++m_paste.ticks < 2000)
+        return;
     if (++m_paste.ticks < 4)
         return;
     m_pastePending = false;
-    QTableView* g = m_paste.grid;
     if (!g || !g->isVisible())
         return;
     const QVector<QStringList> after = snapshot(g);
     const QVector<QStringList>& before = m_paste.before;
-    if (before.isEmpty() || after.size() != before.size() || after.front().size() != before.front().size())
+    // Rows the paste added are judged as rows that were empty.
+    if (before.isEmpty() || after.size() < before.size() || after.front().size() != before.front().size())
         return;
     const QAbstractItemModel* m = g->model();
     // Where the user expects each field: the rows in view from the cell down, the columns in view
@@ -589,11 +806,12 @@ void Explorer::checkPaste()
         }
         ++r;
     }
-    bool changed = false;
+    bool changed = after.size() > before.size();
     int missing = 0;
+    QString firstMissing;
     for (int row = 0; row < after.size(); ++row)
         for (int c = 0; c < after[row].size(); ++c) {
-            const bool differs = after[row][c] != before[row][c];
+            const bool differs = row < before.size() && after[row][c] != before[row][c];
             const auto it = expected.constFind({row, c});
             if (differs) {
                 changed = true;
@@ -611,21 +829,34 @@ void Explorer::checkPaste()
                                                             .arg(c + 1)
                                                             .arg(after[row][c], *it));
             } else if (it != expected.cend() && !it->isEmpty() && !sameValue(after[row][c], *it)) {
-                ++missing;
+                if (missing++ == 0)
+                    firstMissing = QStringLiteral("row %1, column %2 holds \"%3\" where \"%4\" was pasted")
+                                       .arg(row + 1)
+                                       .arg(c + 1)
+                                       .arg(after[row][c], *it);
             }
         }
     if (!changed || (outside == 0 && missing == 0))
         return;
     // What was left out is told: a box beside the question whether to replace the cells.
     int told = 0;
-    for (int i = m_paste.boxesBefore; i < m_boxTexts.size(); ++i)
+    QStringList asked;
+    for (int i = m_paste.boxesBefore; i < m_boxTexts.size(); ++i) {
+        asked << shortText(m_boxTexts[i]);
         if (!m_boxTexts[i].startsWith(QStringLiteral("Deseja substituir")))
             ++told;
+    }
     if (told == 0)
         fail(QStringLiteral("paste-silent"),
-             QStringLiteral("%1 field(s) fell outside the grid and %2 were not written, without a word")
+             QStringLiteral("pasting %1 row(s) at row %2, column %3: %4 field(s) fell outside the grid and %5 were not "
+                            "written (%6), without a word%7")
+                 .arg(lines.size())
+                 .arg(m_paste.row + 1)
+                 .arg(m_paste.column + 1)
                  .arg(outside)
-                 .arg(missing));
+                 .arg(missing)
+                 .arg(firstMissing.isEmpty() ? QStringLiteral("none") : firstMissing,
+                      asked.isEmpty() ? QString() : QStringLiteral("; asked only: ") + asked.join(QStringLiteral(" | "))));
 }
 
 bool Explorer::chooseEnding(Step& s)
@@ -682,27 +913,47 @@ bool Explorer::chooseEnding(Step& s)
 
 bool Explorer::choose(Step& s)
 {
-    struct Candidate {
-        double weight;
-        Step step;
-    };
+    // Each candidate belongs to a group; a group's weights are scaled to the group's share, so
+    // that a window full of controls (the ribbon, the database's panes) does not take the run
+    // from the few controls where the work is (a model's variables, its grids, its dialogs).
     std::vector<Candidate> c;
-    auto add = [&c](double weight, Step step) { c.push_back({weight, std::move(step)}); };
+    QHash<QString, double> budget;
+    // One candidate drawn: each group's weights scaled to its share (1 where none is given).
+    const auto draw = [this, &c, &budget, &s] {
+        QHash<QString, double> sums;
+        for (const Candidate& k : c)
+            sums[k.group] += k.weight;
+        double total = 0;
+        std::vector<double> weights;
+        for (const Candidate& k : c) {
+            weights.push_back(k.weight / sums[k.group] * budget.value(k.group, 1.0));
+            total += weights.back();
+        }
+        if (c.empty() || total <= 0)
+            return false;
+        double x = std::uniform_real_distribution<double>(0.0, total)(m_rng);
+        size_t i = 0;
+        while (i + 1 < c.size() && (x -= weights[i]) > 0)
+            ++i;
+        s = c[i].step;
+        ++m_areaSteps[int(c[i].area)];
+        return true;
+    };
+    auto add = [&c](const QString& group, Area area, double weight, Step step) {
+        if (weight > 0)
+            c.push_back({weight, group, area, std::move(step)});
+    };
 
+    fw::Application* app = fw::Application::instance();
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* modal = QApplication::activeModalWidget();
+    const bool working = app && app->isBusy();
+    const bool modelOpen = !models().isEmpty();
     if (auto* files = qobject_cast<QFileDialog*>(modal); files && !popup) {
         // Only names typed here: the dialog's own buttons could reach files outside the run.
-        const QStringList samples = QDir(m_options.samples).entryList(QDir::Files, QDir::Name);
-        QString name;
-        if (files->acceptMode() == QFileDialog::AcceptSave || files->fileMode() == QFileDialog::Directory)
-            name = chance(0.3) && !samples.isEmpty() ? QDir(m_options.samples).filePath(samples[pick(int(samples.size()))])
-                                                      : QDir(m_options.work).filePath(QStringLiteral("novo-%1").arg(pick(100)));
-        else if (!samples.isEmpty() && chance(0.85))
-            name = QDir(m_options.samples).filePath(samples[pick(int(samples.size()))]);
-        add(8, {QStringLiteral("file"), {}, {}, 0, 0, name});
-        add(1, {QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")});
-        return !(s = c[pick(int(c.size()))].step).kind.isEmpty();
+        add(QStringLiteral("file"), Area::Other, 8, {QStringLiteral("file"), {}, {}, 0, 0, fileName(files)});
+        add(QStringLiteral("file"), Area::Other, 1, {QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")});
+        return draw();
     }
 
     QList<QWidget*> tops;
@@ -713,40 +964,65 @@ bool Explorer::choose(Step& s)
             if (!blocked(w))
                 tops << w;
 
+    const bool dataOpen = anyDataWindow();
+    // A dialog belongs to the document the user works on.
+    const fw::ChildFrame* active = app && app->mainFrame() ? app->mainFrame()->MDIGetActive() : nullptr;
+    const Area dialogArea = active ? areaOf(const_cast<fw::ChildFrame*>(active)) : Area::Other;
     for (QWidget* top : tops) {
         QList<QWidget*> all = top->findChildren<QWidget*>();
         all.prepend(top);
+        const bool dialog = top != (app ? static_cast<QWidget*>(app->mainFrame()) : nullptr);
         for (QWidget* w : all) {
             if (!shown(w))
                 continue;
+            const Area area = dialog ? dialogArea : areaOf(w);
+            const QString group = popup ? QStringLiteral("popup")
+                                  : dialog ? QStringLiteral("dialog")
+                                  : insideRibbon(w) ? QStringLiteral("ribbon")
+                                  : area == Area::Model ? QStringLiteral("model")
+                                  : area == Area::Database ? QStringLiteral("database")
+                                                           : QStringLiteral("frame");
             if (auto* menu = qobject_cast<QMenu*>(w)) {
                 for (QAction* a : menu->actions())
                     if (a->isEnabled() && a->isVisible() && !a->isSeparator() && !a->text().isEmpty())
-                        add(3, {QStringLiteral("menu"), pathOf(menu), strip(a->text()), 0, 0, {}});
+                        add(group, area, actionWeight(a), {QStringLiteral("menu"), pathOf(menu), strip(a->text()), 0, 0, {}});
                 continue;
             }
             if (qobject_cast<QAbstractButton*>(w)) {
                 const QString path = pathOf(w), label = labelOf(w);
-                add(4, {QStringLiteral("click"), path, label, 500, 500, {}});
-                add(0.7, {QStringLiteral("dclick"), path, label, 500, 500, {}});
+                double weight = 1;
+                Area buttonArea = area;
+                if (label.startsWith(QLatin1String("cmd:"))) {
+                    const int id = label.mid(4).toInt();
+                    weight = isModelCommand(id) ? 3 * modelCommandWeight(id, dataOpen) : 0.3;
+                    buttonArea = isModelCommand(id) ? Area::Model : area;
+                } else if (hotButton(label)) {
+                    weight = 6;
+                    buttonArea = Area::Model;
+                }
+                // The job's buttons answer a double click too: a second click lands in the
+                // first click's loop.
+                add(group, buttonArea, weight, {QStringLiteral("click"), path, label, 500, 500, {}});
+                add(group, buttonArea, hotButton(label) ? weight : 0.25 * weight,
+                    {QStringLiteral("dclick"), path, label, 500, 500, {}});
             } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
                 for (int i = 0; i < bar->count(); ++i)
                     if (bar->isTabEnabled(i) && bar->isTabVisible(i))
-                        add(1.5 / bar->count(), {QStringLiteral("tab"), pathOf(bar), {}, i, 0, {}});
+                        add(group, area, 1.5 / bar->count(), {QStringLiteral("tab"), pathOf(bar), {}, i, 0, {}});
             } else if (qobject_cast<QComboBox*>(w)) {
-                add(1.5, {QStringLiteral("click"), pathOf(w), {}, 500, 500, {}});
+                add(group, area, 1, {QStringLiteral("click"), pathOf(w), {}, 500, 500, {}});
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 if (!edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())
                     && !qobject_cast<QComboBox*>(w->parentWidget()))
-                    add(2, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+                    add(group, area, 1.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
             } else if (qobject_cast<QAbstractSpinBox*>(w)) {
-                add(1, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+                add(group, area, 2, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someCount()});
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
                 if (!plain->isReadOnly())
-                    add(0.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+                    add(group, area, 0.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
             } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
                 if (!rich->isReadOnly())
-                    add(0.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+                    add(group, area, 0.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
             } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !qobject_cast<QHeaderView*>(w)) {
                 // A grid's frozen part is driven through the grid it belongs to.
                 if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
@@ -754,76 +1030,94 @@ bool Explorer::choose(Step& s)
                 QAbstractItemModel* m = view->model();
                 if (!m || m->rowCount() == 0 || m->columnCount() == 0)
                     continue;
-                const QRect area = view->viewport()->rect();
-                const QModelIndex first = view->indexAt(area.topLeft() + QPoint(2, 2));
-                const QModelIndex last = view->indexAt(area.bottomRight() - QPoint(2, 2));
+                const QRect inView = view->viewport()->rect();
+                const QModelIndex first = view->indexAt(inView.topLeft() + QPoint(2, 2));
+                const QModelIndex last = view->indexAt(inView.bottomRight() - QPoint(2, 2));
                 const int r0 = first.isValid() ? first.row() : 0;
                 const int r1 = last.isValid() ? last.row() : std::min(m->rowCount() - 1, r0 + 10);
                 const int c0 = first.isValid() ? first.column() : 0;
                 const int c1 = last.isValid() ? last.column() : std::min(m->columnCount() - 1, c0 + 5);
                 const int row = r0 + pick(std::max(1, r1 - r0 + 1));
-                const int col = c0 + pick(std::max(1, c1 - c0 + 1));
+                int col = c0 + pick(std::max(1, c1 - c0 + 1));
                 const QString path = pathOf(w);
-                add(2, {QStringLiteral("cell"), path, {}, row, col, {}});
-                add(0.8, {QStringLiteral("dcell"), path, {}, row, col, {}});
-                add(0.5, {QStringLiteral("scroll"), path, {}, chance(0.5) ? -3 : 3, 0, {}});
-                if (qobject_cast<kit::CellGrid*>(w)) {
-                    add(2, {QStringLiteral("paste"), path, {}, row, col, someBlock(m->rowCount() - row)});
-                    add(1.5, {QStringLiteral("edit"), path, {}, row, col, someText()});
+                add(group, area, 1.5, {QStringLiteral("cell"), path, {}, row, col, {}});
+                add(group, area, 0.6, {QStringLiteral("dcell"), path, {}, row, col, {}});
+                add(group, area, 0.6, {QStringLiteral("scroll"), path, {}, chance(0.5) ? -3 : 3, 0, {}});
+                // A tick box of the rows in view: a model's variables are enabled there.
+                for (int col2 = c0; col2 <= c1; ++col2)
+                    if (m->index(row, col2).data(Qt::CheckStateRole).isValid()
+                        && (m->flags(m->index(row, col2)) & Qt::ItemIsUserCheckable)) {
+                        add(group, area, area == Area::Model ? 5 : 1, {QStringLiteral("check"), path, {}, row, col2, {}});
+                        break;
+                    }
+                // Pastes and typing go to the cells of values, right of the tick boxes.
+                while (col < c1 && (m->flags(m->index(row, col)) & Qt::ItemIsUserCheckable))
+                    ++col;
+                if (qobject_cast<kit::CellGrid*>(w) && !(m->flags(m->index(row, col)) & Qt::ItemIsUserCheckable)) {
+                    add(group, area, 5, {QStringLiteral("paste"), path, {}, row, col, someBlock(m->rowCount() - row)});
+                    add(group, area, 2.5, {QStringLiteral("edit"), path, {}, row, col, someText()});
                 }
             } else if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-                add(0.3, {QStringLiteral("close"), pathOf(sub), {}, 0, 0, {}});
+                add(QStringLiteral("close"), area, area == Area::Model ? 1 : 0.3, {QStringLiteral("close"), pathOf(sub), {}, 0, 0, {}});
             }
         }
     }
-    // Keys to whatever has the focus.
+    // Keys to whatever has the focus: Enter twice, Escape, the space that ticks, a save.
     for (const char* keys : {"Return", "Return Return", "Escape", "Tab", "Delete", "Down", "PgDown", "F2", "Ctrl+V",
                              "Ctrl+S", "Ctrl+Z", "Space"})
-        add(0.15, {QStringLiteral("keys"), {}, {}, 0, 0, QString::fromLatin1(keys)});
-    // The window in front closed from its title bar.
+        add(QStringLiteral("keys"), Area::Other, 1, {QStringLiteral("keys"), {}, {}, 0, 0, QString::fromLatin1(keys)});
+    // The window in front closed from its title bar; the main window only now and then.
     if (!popup) {
         QWidget* front = modal ? modal : QApplication::activeWindow();
         if (front)
-            add(0.8, {QStringLiteral("close"), windowKey(front), {}, 0, 0, {}});
+            add(QStringLiteral("close"), Area::Other, front == (app ? static_cast<QWidget*>(app->mainFrame()) : nullptr) ? 0.05 : 1,
+                {QStringLiteral("close"), windowKey(front), {}, 0, 0, {}});
     }
     // The program's commands as a menu or an accelerator gives them.
-    if (fw::Application* app = fw::Application::instance(); app && !popup && !modal) {
+    if (app && !popup && !modal) {
         app->updateCommandUI();
-        QList<QAction*> commands;
-        for (QAction* a : app->findChildren<QAction*>())
-            if (a->isEnabled() && a->data().isValid() && a->data().toInt() > 0)
-                commands << a;
-        if (!commands.isEmpty()) {
-            QAction* a = commands[pick(int(commands.size()))];
-            add(4, {QStringLiteral("cmd"), {}, strip(a->text()), a->data().toInt(), 0, {}});
+        for (QAction* a : app->findChildren<QAction*>()) {
+            if (!a->isEnabled() || !a->data().isValid() || a->data().toInt() <= 0)
+                continue;
+            const int id = a->data().toInt();
+            const bool model = isModelCommand(id);
+            add(model ? QStringLiteral("cmd-model") : QStringLiteral("cmd"), model ? Area::Model : Area::Other,
+                model ? modelCommandWeight(id, dataOpen) : id == fw::ID_APP_EXIT ? 0.02 : 1,
+                {QStringLiteral("cmd"), {}, strip(a->text()), id, 0, {}});
         }
-        // The samples: a model, a workbook.
-        add(app->documents().size() < 3 ? 3 : 0.5, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
     }
-    // The session's end, now and then, and more often while work runs.
-    const bool working = fw::Application::instance() && fw::Application::instance()->isBusy();
-    add(working ? 1.5 : 0.05, {QStringLiteral("end"), {}, {}, 0, 0, QStringLiteral("sigterm")});
+    // While a job runs the user mostly waits for it.
+    if (working)
+        add(QStringLiteral("wait"), Area::Other, 1, {QStringLiteral("wait"), {}, {}, 0, 0, {}});
+    // The session's end, seldom in the middle of the run, a little more often during a job.
+    add(QStringLiteral("end"), Area::Other, 1, {QStringLiteral("end"), {}, {}, 0, 0, QStringLiteral("sigterm")});
 
-    double total = 0;
-    for (const Candidate& k : c)
-        total += k.weight;
-    double x = std::uniform_real_distribution<double>(0.0, total)(m_rng);
-    for (const Candidate& k : c) {
-        if ((x -= k.weight) <= 0) {
-            s = k.step;
-            return true;
-        }
+    // The groups' shares: where the faults of a model's work are, most of the steps go.
+    budget = {{QStringLiteral("file"), 1},       {QStringLiteral("popup"), 10},
+              {QStringLiteral("dialog"), 12},    {QStringLiteral("ribbon"), modelOpen ? 3 : 4},
+              {QStringLiteral("model"), 14},     {QStringLiteral("database"), modelOpen ? 0.6 : 3},
+              {QStringLiteral("frame"), 1},      {QStringLiteral("keys"), modal ? 2 : 1.5},
+              {QStringLiteral("close"), modal ? 1.5 : 1},
+              {QStringLiteral("cmd-model"), modelOpen ? 10 : 0}, {QStringLiteral("cmd"), modelOpen ? 1 : 3},
+              {QStringLiteral("wait"), working ? 12 : 0},     {QStringLiteral("end"), working ? 0.1 : 0.01}};
+    // No model yet: one is opened (or made) first.
+    if (app && !popup && !modal && !modelOpen) {
+        add(QStringLiteral("open"), Area::Model, 1, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
+        budget.insert(QStringLiteral("open"), 8);
     }
-    if (c.empty())
-        return false;
-    s = c.back().step;
-    return true;
+    return draw();
 }
 
 void Explorer::perform(const Step& s)
 {
     say(QStringLiteral("step ") + s.toLine());
+    if (s.kind == QLatin1String("wait")) {
+        m_waitingForJob = true;
+        m_waitingSince.start();
+        return;
+    }
     if (s.kind == QLatin1String("end")) {
+        say(QStringLiteral("areas %1 %2 %3").arg(m_areaSteps[0]).arg(m_areaSteps[1]).arg(m_areaSteps[2]));
         say(QStringLiteral("end"));
         if (s.text == QLatin1String("sigterm")) {
             m_ended = 2;
@@ -848,17 +1142,14 @@ void Explorer::perform(const Step& s)
         }
         QPointer<QFileDialog> guard(files);
         const QString name = s.text;
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard, name] {
-                if (!guard)
-                    return;
-                if (auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                    edit->setFocus(Qt::OtherFocusReason);
-                    edit->setText(name);
-                }
-            },
-            Qt::QueuedConnection);
+        later([guard, name] {
+            if (!guard)
+                return;
+            if (auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->setText(name);
+            }
+        });
         postKeyName(QStringLiteral("Return"));
         return;
     }
@@ -867,13 +1158,10 @@ void Explorer::perform(const Step& s)
         if (!app)
             return;
         QPointer<QAction> a = app->action(s.a);
-        QMetaObject::invokeMethod(
-            qApp,
-            [a] {
-                if (a && a->isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
-                    a->trigger();
-            },
-            Qt::QueuedConnection);
+        later([a] {
+            if (a && a->isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+                a->trigger();
+        });
         return;
     }
     if (s.kind == QLatin1String("close")) {
@@ -888,13 +1176,10 @@ void Explorer::perform(const Step& s)
         if (!w || (w->isWindow() && blocked(w)))
             return;
         QPointer<QWidget> guard(w);
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard] {
-                if (guard && !(guard->isWindow() && blocked(guard)))
-                    guard->close();
-            },
-            Qt::QueuedConnection);
+        later([guard] {
+            if (guard && !(guard->isWindow() && blocked(guard)))
+                guard->close();
+        });
         return;
     }
     QWidget* w = resolve(s.target, s.label);
@@ -923,19 +1208,16 @@ void Explorer::perform(const Step& s)
             return;
         QPointer<QWidget> vp = view->viewport();
         const int notches = s.a;
-        QMetaObject::invokeMethod(
-            qApp,
-            [vp, notches] {
-                if (!vp)
-                    return;
-                const QPointF at = vp->rect().center();
-                QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(vp, &e);
-            },
-            Qt::QueuedConnection);
+        later([vp, notches] {
+            if (!vp)
+                return;
+            const QPointF at = vp->rect().center();
+            QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &e);
+        });
     } else if (s.kind == QLatin1String("cell") || s.kind == QLatin1String("dcell") || s.kind == QLatin1String("paste")
-               || s.kind == QLatin1String("edit")) {
+               || s.kind == QLatin1String("edit") || s.kind == QLatin1String("check")) {
         auto* view = qobject_cast<QAbstractItemView*>(w);
         if (!view || !view->model())
             return;
@@ -946,8 +1228,19 @@ void Explorer::perform(const Step& s)
         const QRect rect = view->visualRect(index);
         if (rect.isEmpty())
             return;
-        // The cell under the pointer, as the user sees it: a frozen part may cover it.
-        const QPoint at = rect.center();
+        // The cell under the pointer, as the user sees it: a frozen part may cover it. A tick
+        // box is clicked where the style draws it.
+        QPoint at = rect.center();
+        if (s.kind == QLatin1String("check")) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(view);
+            opt.rect = rect;
+            opt.features = QStyleOptionViewItem::HasCheckIndicator;
+            opt.checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+            const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+            if (box.isValid() && rect.contains(box.center()))
+                at = box.center();
+        }
         QWidget* viewport = view->viewport();
         const QPoint inView = viewport->mapTo(view, at);
         QWidget* hit = view->childAt(inView);
@@ -959,19 +1252,14 @@ void Explorer::perform(const Step& s)
             }
         if (s.kind == QLatin1String("paste") || s.kind == QLatin1String("edit")) {
             auto* grid = qobject_cast<QTableView*>(view);
-            if (!grid || !target.isValid())
+            // The click that picks a tick box's cell ticks it: no place to paste.
+            if (!grid || !target.isValid() || (target.flags() & Qt::ItemIsUserCheckable))
                 return;
-            m_paste = PasteCheck{grid, snapshot(grid), target.row(), target.column(), s.text, int(m_boxTexts.size()),
-                                 0, s.kind == QLatin1String("edit")};
+            // The cell is clicked first; what the click ends elsewhere (a field left, its text
+            // written) is done before the paste is judged from.
+            m_paste = PasteCheck{grid, {}, target.row(), target.column(), s.text, 0, 0, s.kind == QLatin1String("edit"), false};
             m_pastePending = true;
             postMouse(viewport, at, false);
-            if (s.kind == QLatin1String("paste")) {
-                QGuiApplication::clipboard()->setText(s.text);
-                postKey(Qt::Key_V, Qt::ControlModifier, QString());
-            } else {
-                postText(s.text);
-                postKeyName(QStringLiteral("Return"));
-            }
         } else {
             postMouse(viewport, at, s.kind == QLatin1String("dcell"));
         }
@@ -982,13 +1270,35 @@ void Explorer::tick()
 {
     beat();
     checkInvariants();
+    checkSaves();
+    // The last step's input first; a wait for a job lasts until the job ends, or five seconds.
+    if (g_inFlight > 0)
+        return;
+    if (m_waitingForJob) {
+        fw::Application* app = fw::Application::instance();
+        if (app && app->isBusy() && m_waitingSince.elapsed() < 5000)
+            return;
+        m_waitingForJob = false;
+    }
+    const bool replaying = !m_options.replay.isEmpty();
+    Step s;
+    if (m_pastePending && !m_paste.armed && ++m_paste.ticks > 300)
+        m_pastePending = false; // the cell was never picked
     if (m_pastePending) {
-        checkPaste();
-        // Until the paste is judged, only its question is answered.
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool question = modal && (!m_paste.grid || modal != m_paste.grid->window());
+        if (!m_paste.armed && !question)
+            armPaste();
+        else if (m_paste.armed)
+            checkPaste();
+        // Until the paste is judged, only its question is answered (in a replay, as recorded).
         if (m_pastePending) {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 const QList<QAbstractButton*> buttons = box->buttons();
-                if (!buttons.isEmpty()) {
+                if (replaying && m_done < m_options.replay.size()) {
+                    if (Step::fromLine(m_options.replay[m_done++], s))
+                        perform(s);
+                } else if (!buttons.isEmpty() && !replaying) {
                     QAbstractButton* b = buttons[pick(int(buttons.size()))];
                     perform({QStringLiteral("click"), pathOf(b), labelOf(b), 500, 500, {}});
                 }
@@ -996,14 +1306,37 @@ void Explorer::tick()
             return;
         }
     }
-    Step s;
     if (m_ended) {
         if (chooseEnding(s))
             perform(s);
         return;
     }
-    if (!m_options.replay.isEmpty()) {
+    // A step for the file dialog waits a while for it: the command that shows it may still be
+    // on its way. Given up, it does nothing.
+    const auto ready = [this](const QString& line) {
+        Step next;
+        bool present = true;
+        if (!Step::fromLine(line, next)) {
+        } else if (next.kind == QLatin1String("file")) {
+            present = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        } else if (next.kind == QLatin1String("close") && !next.target.contains(kSep)) {
+            present = false;
+            for (QWidget* top : visibleWindows())
+                present = present || windowKey(top) == next.target;
+        } else if (!next.target.isEmpty()) {
+            QWidget* w = resolve(next.target, next.label);
+            present = w && w->isVisible();
+        }
+        if (present || ++m_waited * m_options.paceMs > (next.kind == QLatin1String("file") ? 5000 : 1500)) {
+            m_waited = 0;
+            return true;
+        }
+        return false;
+    };
+    if (replaying) {
         if (m_done < m_options.replay.size()) {
+            if (!ready(m_options.replay[m_done]))
+                return;
             if (Step::fromLine(m_options.replay[m_done++], s))
                 perform(s);
             return;
@@ -1015,9 +1348,155 @@ void Explorer::tick()
         perform({QStringLiteral("end"), {}, {}, 0, 0, chance(0.5) ? QStringLiteral("sigterm") : QStringLiteral("close")});
         return;
     }
+    if (!m_planned.isEmpty()) {
+        if (!ready(m_planned.front()))
+            return;
+        ++m_done;
+        Step::fromLine(m_planned.front(), s);
+        if (s.kind != QLatin1String("file") && (QApplication::activeModalWidget() || QApplication::activePopupWidget())) {
+            // What start-up left open (the tip of the day, a question) is closed first.
+            perform({QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")});
+            return;
+        }
+        m_planned.removeFirst();
+        perform(s);
+        return;
+    }
     ++m_done;
     if (choose(s))
         perform(s);
+}
+
+void Explorer::checkSaves()
+{
+    // A model's file is judged once its save has ended: the command has returned (nothing
+    // busy, no job window) and the document holds no later change.
+    fw::Application* app = fw::Application::instance();
+    if (!app || app->isBusy())
+        return;
+    for (QWidget* w : visibleWindows())
+        if (qobject_cast<fw::ProgressDialog*>(w))
+            return;
+    const QList<CVantroDoc*> docs = models();
+    for (auto it = m_files.begin(); it != m_files.end();)
+        it = docs.contains(static_cast<CVantroDoc*>(const_cast<QObject*>(it.key()))) ? std::next(it) : m_files.erase(it);
+    for (CVantroDoc* doc : docs) {
+        const QString path = doc->GetPathName();
+        const QFileInfo info(path);
+        SavedFile now{path, path.isEmpty() ? QDateTime() : info.lastModified(), path.isEmpty() ? -1 : info.size()};
+        auto it = m_files.find(doc);
+        if (it == m_files.end()) {
+            m_files.insert(doc, now); // as it was opened
+            continue;
+        }
+        if (path.isEmpty() || !info.exists() || doc->IsModified()
+            || (it->path == now.path && it->modified == now.modified && it->size == now.size))
+            continue;
+        *it = now;
+        checkSaved(doc);
+    }
+}
+
+void Explorer::checkSaved(CVantroDoc* doc)
+{
+    const QString path = doc->GetPathName();
+    const QString name = QFileInfo(path).fileName();
+    const CModelo& model = doc->m_Modelo;
+    const CDadosModelo& data = doc->m_Dados;
+    // The file holds what the document holds, row by row.
+    CModelo readModel;
+    CDadosModelo read(data.Engine);
+    read.Modelo = &readModel;
+    if (read.LerModelo(path.toStdString()) == 0)
+        fail(QStringLiteral("saved-file"), QStringLiteral("the saved model \"%1\" cannot be read back: %2")
+                                               .arg(name, QString::fromStdWString(read.Erro.Texto)));
+    const auto close = [](double a, double b) { return a == b || std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b)); };
+    if (read.Linhas.size() != data.Linhas.size() || read.LinhasProjecao.size() != data.LinhasProjecao.size())
+        fail(QStringLiteral("saved-file"), QStringLiteral("\"%1\" holds %2 rows and %3 items to value; the model %4 and %5")
+                                               .arg(name)
+                                               .arg(read.Linhas.size())
+                                               .arg(read.LinhasProjecao.size())
+                                               .arg(data.Linhas.size())
+                                               .arg(data.LinhasProjecao.size()));
+    for (size_t r = 0; r < data.Linhas.size(); ++r) {
+        const CLinhaDados& a = *data.Linhas[r];
+        const CLinhaDados& b = *read.Linhas[r];
+        bool same = a.Valores.size() == b.Valores.size() && a.Textos == b.Textos && a.Excluida == b.Excluida
+            && a.Tipo == b.Tipo;
+        for (Eigen::Index k = 0; same && k < a.Valores.size(); ++k)
+            same = close(a.Valores(k), b.Valores(k));
+        if (!same)
+            fail(QStringLiteral("saved-file"), QStringLiteral("row %1 of \"%2\" is not the model's row %1").arg(r + 1).arg(name));
+    }
+    // The document holds what its data window shows: each variable's column, as a whole (the
+    // window may show the rows in another order).
+    auto* tab = qobject_cast<CDadosViewTab*>(doc->m_pViewDados.data());
+    CDadosEditView* sample = tab ? tab->GetAmostra() : nullptr;
+    // Edits typed after the save are the model's at the next one.
+    if (!sample || !sample->GetGrid() || sample->m_bEditado)
+        return;
+    const kit::CellGrid& grid = *sample->GetGrid();
+    const CModeloVariaveis& shown = tab->GetVariaveis();
+    const int first = grid.GetFixedRowCount();
+    const int rows = grid.GetRowCount() - first;
+    if (rows != int(data.Linhas.size()) && !(rows == 1 && data.Linhas.empty()))
+        fail(QStringLiteral("sample-saved"), QStringLiteral("the data window of \"%1\" shows %2 rows; saved, the model holds %3")
+                                                 .arg(name)
+                                                 .arg(rows)
+                                                 .arg(data.Linhas.size()));
+    for (int i = 0; i < int(shown.Nome.size()); ++i) {
+        const int column = sample->Layout().primeiraVariavel + i;
+        int v = -1;
+        for (int k = 0; k < int(model.Variaveis.Nome.size()) && v < 0; ++k)
+            if (model.Variaveis.Nome[size_t(k)] == shown.Nome[size_t(i)])
+                v = k;
+        if (v < 0 || column >= grid.GetColumnCount())
+            continue;
+        const QString variable = QString::fromStdWString(shown.Nome[size_t(i)]);
+        if (!model.IsNumeric(v)) {
+            const int t = model.VarToTextIndex(v);
+            QStringList inGrid, inModel;
+            for (int r = 0; r < rows; ++r)
+                inGrid << grid.GetItemText(first + r, column);
+            for (const CLinhaDados* l : data.Linhas)
+                inModel << (t >= 0 && t < int(l->Textos.size()) ? QString::fromStdWString(l->Textos[size_t(t)]) : QString());
+            inGrid.sort();
+            inModel.sort();
+            if (inGrid != inModel)
+                fail(QStringLiteral("sample-saved"), QStringLiteral("saved, \"%1\" holds other texts of \"%2\" than its data window shows")
+                                                         .arg(name, variable));
+            continue;
+        }
+        const int k = model.VarToNumericIndex(v);
+        std::vector<std::pair<double, double>> inGrid; // value, half its last shown digit
+        std::vector<double> inModel;
+        bool readable = true;
+        for (int r = 0; r < rows && readable; ++r) {
+            const QString text = grid.GetItemText(first + r, column).trimmed();
+            const auto value = text.isEmpty() ? std::optional<double>(0.0) : number(text);
+            readable = value.has_value();
+            const qsizetype comma = text.lastIndexOf(u',');
+            const int decimals = comma < 0 ? 0 : int(text.size() - comma - 1);
+            if (value)
+                inGrid.push_back({*value, 0.5 * std::pow(10.0, -decimals)});
+        }
+        for (const CLinhaDados* l : data.Linhas)
+            if (k >= 0 && k < l->Valores.size())
+                inModel.push_back(l->Valores(k));
+        if (!readable || inModel.size() != inGrid.size())
+            continue;
+        std::sort(inGrid.begin(), inGrid.end());
+        std::sort(inModel.begin(), inModel.end());
+        for (size_t r = 0; r < inGrid.size(); ++r)
+            if (std::abs(inGrid[r].first - inModel[r]) > inGrid[r].second + 1e-9 * std::abs(inModel[r]))
+                fail(QStringLiteral("sample-saved"),
+                     QStringLiteral("saved, \"%1\" holds %2 in \"%3\" where its data window shows %4 (the %5th smallest)")
+                         .arg(name)
+                         .arg(inModel[r], 0, 'g', 10)
+                         .arg(variable)
+                         .arg(inGrid[r].first, 0, 'g', 10)
+                         .arg(r + 1));
+    }
 }
 
 } // namespace explorer

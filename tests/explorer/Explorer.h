@@ -2,11 +2,13 @@
 // The explorer's driver inside the running program: from a seed (or a list of steps to replay)
 // it acts on the windows as a user would, through the window system's own input path, and after
 // every step checks what must always hold. It reports on its standard output, a line at a time:
-// "step <line>" before each step, "end" when it has asked the program to end, and "fail <kind>:
-// <what>" when a check fails, after which the process ends with code kFailed.
+// "step <line>" before each step, "areas <model> <database> <other>" (the steps it chose in each)
+// and "end" when it has asked the program to end, and "fail <kind>: <what>" when a check fails,
+// after which the process ends with code kFailed.
 
 #include "Steps.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -18,7 +20,9 @@
 #include <random>
 #include <thread>
 
+class CVantroDoc;
 class QAbstractItemView;
+class QFileDialog;
 class QTableView;
 class QWidget;
 
@@ -59,13 +63,24 @@ private:
         int boxesBefore = 0;
         int ticks = 0;
         bool typed = false;
+        bool armed = false; // the cell is picked: the before is taken and the keys are sent
+    };
+
+    struct SavedFile {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
     };
 
     void tick();
     void beat();
     [[noreturn]] void fail(const QString& kind, const QString& what);
     void checkInvariants();
+    void armPaste();
     void checkPaste();
+    void checkSaves();
+    void checkSaved(CVantroDoc* doc);
+    void plan();
     bool choose(Step& step);
     bool chooseEnding(Step& step);
     void perform(const Step& step);
@@ -76,6 +91,8 @@ private:
     bool chance(double p);
     QString someText();
     QString someBlock(int rowsHint);
+    QString someCount();
+    QString fileName(QFileDialog* files);
 
     Options m_options;
     int m_done = 0;
@@ -95,6 +112,17 @@ private:
     std::atomic<bool> m_watching{false};
     std::thread m_watchdog;
     QString m_lastStep;
+    // Steps decided ahead (the samples opened at the start), taken before any other.
+    QStringList m_planned;
+    // Ticks a replayed step has waited for its widget (a file dialog, a window) to show.
+    int m_waited = 0;
+    // A "wait" step: the user waits for the job in progress.
+    bool m_waitingForJob = false;
+    QElapsedTimer m_waitingSince;
+    // What each model document's file was when last judged.
+    QHash<const QObject*, SavedFile> m_files;
+    // Steps taken in each area: the model's windows and commands, the database's, the rest.
+    int m_areaSteps[3] = {0, 0, 0};
 };
 
 } // namespace explorer

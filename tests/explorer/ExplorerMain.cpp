@@ -14,10 +14,14 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +36,38 @@ void confine()
         std::fprintf(stderr, "quoral_explore: no read-only view of the file system (%s); going on without\n",
                      std::strerror(errno));
 }
+
+#ifndef QUORAL_SANITIZE
+// A crash is reported with the stacks of every thread, where the system lets a debugger in (the
+// sanitizers report their own).
+void onCrash(int sig)
+{
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "fail crash: signal %d\n", sig);
+    [[maybe_unused]] ssize_t w = ::write(STDOUT_FILENO, text, size_t(n));
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%d", int(::getpid()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        ::execlp("gdb", "gdb", "-batch", "-p", pid, "-ex", "thread apply all bt 30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void reportCrashes()
+{
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    for (const int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        ::signal(sig, onCrash);
+}
+#else
+void reportCrashes() {}
+#endif
 
 } // namespace
 
@@ -59,6 +95,7 @@ int main(int argc, char** argv)
             options.paceMs = value.toInt();
     }
     confine();
+    reportCrashes();
 
     CQuoralApp::CatchTerminationSignals();
     QApplication qapp(argc, argv);

@@ -9,6 +9,7 @@
 #include "Steps.h"
 
 #include "model/DadosModelo.h"
+#include "platform/database/Connection.h"
 #include "model/Modelo.h"
 #include "../model/reports/ModeloTeste.h"
 
@@ -18,34 +19,98 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace {
 
-// The samples a run may open: a calculated model and one that is not, written by the program's
-// core; a protected, calculated model kept as the model tests' reference; workbooks saved by the
-// office suite.
-QString samples()
+// A model of 150 sales of five variables and an address, not calculated: a sample that
+// scrolls in its grid and that "Calcular" searches for a while.
+void montarGrande(CModelo& m, CDadosModelo& d)
+{
+    const int nd = 150;
+    m.Inicializar(6, 5, nd, 1, 1);
+    CModeloVariaveis& v = m.Variaveis;
+    v.Nome = {L"Área", L"Quartos", L"Vagas", L"Endereço", L"Idade", L"Preço"};
+    v.Descricao = {L"Área privativa", L"", L"", L"", L"Idade aparente", L"Preço total"};
+    v.Tipo << 1, 1, 1, 2, 1, 1;
+    v.Classificacao << 1, 2, 2, 8, 1, 7;
+    v.Habilitada << 1, 1, 1, 1, 1, 1;
+    v.Crescimento << 1, 1, 1, 0, -1, 0;
+    v.Decimais << 2, 0, 0, 0, 0, 2;
+    v.Continua << 1, 0, 0, 0, 1, 1;
+    m.Resultados.VarDep = 5;
+    m.Resultados.NvConsid = 5;
+    m.Identificacao.Nome = L"Vendas da cidade";
+    m.Identificacao.Autor = L"Avaliador";
+    d.Modelo = &m;
+    d.Inicializar(&m, true, true);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int r = 0; r < nd; ++r) {
+        const double area = std::round(4000 + 20000 * u(rng)) / 100;
+        const double quartos = 1 + std::floor(4 * u(rng));
+        const double vagas = std::floor(3 * u(rng));
+        const double idade = std::floor(40 * u(rng));
+        const double preco = std::round(100 * 2.1 * std::pow(area, 0.9) * (1 + 0.05 * quartos) * (1 + 0.08 * vagas)
+                                        * (1 - 0.006 * idade) * (0.85 + 0.3 * u(rng)))
+            / 100;
+        d.Linhas[size_t(r)]->Valores << area, quartos, vagas, idade, preco;
+        d.Linhas[size_t(r)]->Textos[0] = L"Rua " + std::to_wstring(1 + r % 37) + L", " + std::to_wstring(10 * r + 1);
+    }
+    d.LinhasProjecao[0]->Valores.head(5) << 95, 3, 1, 10, 0;
+    d.LinhasProjecao[0]->Textos[0] = L"Rua Nova, 1";
+}
+
+// What a run starts from: the property database with a company registered, and the samples it
+// may open: a calculated model and two that are not, written by the program's core; a
+// protected, calculated model kept as the model tests' reference; workbooks saved by the office
+// suite.
+struct Samples {
+    QString folder;
+    QString database;
+};
+
+const Samples& samples()
 {
     static QTemporaryDir dir;
-    static bool made = false;
-    if (made)
-        return dir.path();
-    made = true;
+    static Samples made;
+    if (!made.folder.isEmpty())
+        return made;
+    made.folder = dir.filePath(QStringLiteral("amostras"));
+    made.database = dir.filePath(QStringLiteral("QuoralBR.db"));
+    QDir().mkpath(made.folder);
+    const QDir folder(made.folder);
     SpreadsheetEnginePtr engine = reportstest::motor();
-    for (const bool calculated : {true, false}) {
+    for (const int kind : {0, 1, 2}) {
         CModelo m;
         CDadosModelo d(engine.get());
-        reportstest::montar(m, d, calculated);
-        const QString name = calculated ? QStringLiteral("vendas-calculado.vtq") : QStringLiteral("vendas.vtq");
-        EXPECT_EQ(d.SalvarModelo(dir.filePath(name).toStdString(), true), 1);
+        if (kind == 2)
+            montarGrande(m, d);
+        else
+            reportstest::montar(m, d, kind == 0);
+        static const char* const names[] = {"vendas-calculado.vtq", "vendas.vtq", "vendas-cidade.vtq"};
+        EXPECT_EQ(d.SalvarModelo(folder.filePath(QString::fromLatin1(names[kind])).toStdString(), true), 1);
     }
     const QString source = QStringLiteral(QUORAL_SOURCE_DIR "/tests/");
     for (const char* file : {"model/golden/completo.vtq", "fixtures/spreadsheet/office/celulas.xlsx",
                              "fixtures/spreadsheet/office/relatorio.xlsx", "fixtures/spreadsheet/office/grafico.ods"})
         EXPECT_TRUE(QFile::copy(source + QLatin1String(file),
-                                dir.filePath(QFileInfo(QString::fromLatin1(file)).fileName())));
-    return dir.path();
+                                folder.filePath(QFileInfo(QString::fromLatin1(file)).fileName())));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), made.database));
+    QFile::setPermissions(made.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sql::Connection conn;
+    conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + made.database + QStringLiteral(";Uid=;Pwd=;"));
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Empresas (CNPJ, Nome_Fantasia, Razao_Social, CREA) "
+                                "VALUES ('11222333000181', 'Avalia', 'Avalia Engenharia Ltda', 'CREA-1')"));
+    const qint64 company = conn.lastInsertId();
+    for (const int category : {1, 2})
+        conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, CPF, Nome, CREA, Categoria) "
+                                    "VALUES (?, '12345678909', ?, 'CREA-2', ?)"),
+                     {company, QStringLiteral("Profissional %1").arg(category), category});
+    conn.Close();
+    return made;
 }
 
 int envInt(const char* name, int fallback)
@@ -59,7 +124,8 @@ explorer::CampaignOptions options(bool patient)
 {
     explorer::CampaignOptions o;
     o.program = QStringLiteral(QUORAL_EXPLORE_PROGRAM);
-    o.samples = samples();
+    o.samples = samples().folder;
+    o.database = samples().database;
 #ifdef QUORAL_SANITIZE
     constexpr int slow = 4;
 #else
@@ -81,13 +147,16 @@ QStringList explore(const explorer::CampaignOptions& o, const QList<quint64>& se
     for (const quint64 seed : seeds) {
         const explorer::Outcome outcome = explorer::runOnce(o, seed);
         if (!outcome.failed) {
-            std::printf("seed %llu: %lld steps, passed\n", static_cast<unsigned long long>(seed),
-                        static_cast<long long>(outcome.steps.size()));
+            const int chosen = outcome.areas[0] + outcome.areas[1] + outcome.areas[2];
+            std::printf("seed %llu: %lld steps, passed; of the steps chosen %d%% on a model, %d%% on the database\n",
+                        static_cast<unsigned long long>(seed), static_cast<long long>(outcome.steps.size()),
+                        chosen ? 100 * outcome.areas[0] / chosen : 0, chosen ? 100 * outcome.areas[1] / chosen : 0);
             std::fflush(stdout);
             continue;
         }
-        const QStringList shortened = explorer::shrink(o, outcome);
-        const QString text = explorer::report(seed, outcome, shortened) + outcome.output.right(3000);
+        bool replayed = false;
+        const QStringList shortened = explorer::shrink(o, outcome, &replayed);
+        const QString text = explorer::report(seed, outcome, shortened, replayed) + outcome.output.right(4000);
         std::printf("%s\n", text.toUtf8().constData());
         std::fflush(stdout);
         reports << text;
@@ -149,8 +218,11 @@ TEST(ExplorerLong, Seeds)
         const explorer::CampaignOptions o = options(false);
         const QStringList steps = explorer::readSteps(replay);
         const explorer::Outcome outcome = explorer::runOnce(o, 0, &steps);
-        if (outcome.failed)
-            reports << explorer::report(0, outcome, explorer::shrink(o, outcome));
+        if (outcome.failed) {
+            bool replayed = false;
+            const QStringList shortened = explorer::shrink(o, outcome, &replayed);
+            reports << explorer::report(0, outcome, shortened, replayed) + outcome.output.right(4000);
+        }
         std::printf("%s\n", reports.join(u'\n').toUtf8().constData());
     } else {
         reports = explore(options(false), seedsFrom(spec));
