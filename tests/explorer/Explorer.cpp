@@ -1458,7 +1458,7 @@ void Explorer::checkSaved(CVantroDoc* doc)
             QStringList inGrid, inModel;
             for (int r = 0; r < rows; ++r)
                 inGrid << grid.GetItemText(first + r, column);
-            for (const CLinhaDados* l : data.Linhas)
+            for (const auto& l : data.Linhas)
                 inModel << (t >= 0 && t < int(l->Textos.size()) ? QString::fromStdWString(l->Textos[size_t(t)]) : QString());
             inGrid.sort();
             inModel.sort();
@@ -1480,7 +1480,7 @@ void Explorer::checkSaved(CVantroDoc* doc)
             if (value)
                 inGrid.push_back({*value, 0.5 * std::pow(10.0, -decimals)});
         }
-        for (const CLinhaDados* l : data.Linhas)
+        for (const auto& l : data.Linhas)
             if (k >= 0 && k < l->Valores.size())
                 inModel.push_back(l->Valores(k));
         if (!readable || inModel.size() != inGrid.size())
