@@ -823,7 +823,9 @@ void Explorer::checkPaste()
                              .arg(row + 1)
                              .arg(c + 1)
                              .arg(before[row][c], after[row][c]));
-                if (!after[row][c].endsWith(u']') && !sameValue(after[row][c], *it))
+                // Outside a model's sample, a typed cell may be a choice: the keys pick an item.
+                const bool choice = m_paste.typed && !(g && g->parentWidget() && qobject_cast<CDadosEditView*>(g->parentWidget()));
+                if (!after[row][c].endsWith(u']') && !sameValue(after[row][c], *it) && !choice)
                     fail(QStringLiteral("paste-value"), QStringLiteral("row %1, column %2 holds \"%3\" where \"%4\" was pasted")
                                                             .arg(row + 1)
                                                             .arg(c + 1)
