@@ -161,6 +161,8 @@ private:
     QPlainTextEdit* criarPainelSQL();
     void registrarComandos();
     void encaminhar(fw::CommandId id, fw::CommandId toList);
+    // Posts the command to the view unless it waits there already.
+    void postarUmaVez(fw::View* alvo, fw::CommandId id);
     void onFiltroValorAlterado(kit::PropertyGridItem* item);
     void onTaskPanelRightClick(kit::TaskPanelItem* item, const QPoint& globalPos);
     void onPushPin();
@@ -168,4 +170,6 @@ private:
     QStringList nomesBairros() const;
 
     bool m_bLarguraInicial = false;
+    // The commands posted to a view and not yet run there.
+    std::vector<fw::CommandId> m_encaminhados;
 };

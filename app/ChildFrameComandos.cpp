@@ -30,7 +30,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,12 +120,26 @@ void CChildFrame::registrarComandos()
     onUpdate(fw::ID_FILE_SAVE_AS, [](fw::CmdUI& ui) { ui.Enable(false); });
 }
 
+void CChildFrame::postarUmaVez(fw::View* alvo, fw::CommandId id)
+{
+    // A double click gives the command twice before the view has run it once: the second would
+    // run inside the first one's question or dialog. One waits at a time.
+    if (!alvo || std::find(m_encaminhados.begin(), m_encaminhados.end(), id) != m_encaminhados.end())
+        return;
+    m_encaminhados.push_back(id);
+    QPointer<CChildFrame> self(this);
+    QPointer<fw::View> view(alvo);
+    fw::postCall([self, view, id] {
+        if (self)
+            std::erase(self->m_encaminhados, id);
+        if (view)
+            view->SendCommand(id);
+    });
+}
+
 void CChildFrame::encaminhar(fw::CommandId id, fw::CommandId toList)
 {
-    onCommand(id, [this, toList] {
-        if (m_pReportView)
-            fw::postCommand(m_pReportView, toList);
-    });
+    onCommand(id, [this, toList] { postarUmaVez(m_pReportView, toList); });
     // Enabled exactly when the list's chain would run it.
     onUpdate(id, [this, toList](fw::CmdUI& ui) {
         if (!m_pReportView) {
@@ -240,7 +257,7 @@ void CChildFrame::OnVisualizarLaudo()
     if (!fotos)
         return;
     m_wndSplitterLista->SetActivePane(1, 0);
-    fw::postCommand(fotos, fw::ID_FILE_PRINT_PREVIEW);
+    postarUmaVez(fotos, fw::ID_FILE_PRINT_PREVIEW);
     fotos->setFocus();
     fotos->raise();
 }

@@ -13,6 +13,7 @@
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
+#include "framework/ProgressDialog.h"
 #include "framework/Document.h"
 #include "framework/FileDialog.h"
 #include "framework/Locale.h"
@@ -34,7 +35,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString g_szProgramFolder;
 QString g_szProgramFolder2;
@@ -91,6 +98,15 @@ bool sameFile(const QString& a, const QString& b)
     return !a.isEmpty() && !b.isEmpty() && fw::normalizedPath(a) == fw::normalizedPath(b);
 }
 
+// SIGTERM and SIGINT write a byte here; the application object reads it in its event loop.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
 void cannotOpen(const QString& path)
 {
     fw::AfxMessageBox(QStringLiteral("Este arquivo não pode ser aberto: esta instalação do Quoral não abre "
@@ -119,6 +135,27 @@ CQuoralApp::CQuoralApp() : fw::Application(appTitle())
     onCommand(fw::ID_APP_ABOUT, [this] { OnAppAbout(); });
     onCommand(ID_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
     onCommand(fw::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    if (g_signalPipe[0] >= 0) {
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] {
+            char buf[16];
+            while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+            }
+            RequestExit();
+        });
+    }
+}
+
+void CQuoralApp::CatchTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
 }
 
 CQuoralApp::~CQuoralApp()
@@ -170,7 +207,7 @@ bool CQuoralApp::InitInstance()
 
     m_bStarted = true;
     if (m_bExitRequested) {
-        RequestExit();
+        QTimer::singleShot(0, this, &CQuoralApp::ExitWhenFree);
         return true;
     }
     ExibirDicaInicial();
@@ -186,12 +223,44 @@ void CQuoralApp::RequestExit()
             QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
+    if (m_bExitRequested)
+        return; // on its way
+    m_bExitRequested = true;
     // From the event loop, which start-up has not entered yet when it asked.
-    QPointer<CQuoralApp> self(this);
-    fw::postCall([self] {
-        if (self)
-            self->SendCommand(fw::ID_APP_EXIT);
-    });
+    QTimer::singleShot(0, this, &CQuoralApp::ExitWhenFree);
+}
+
+void CQuoralApp::ExitWhenFree()
+{
+    if (!m_bExitRequested || m_bExiting)
+        return;
+    // The close must not come from inside what waits (a dialog's loop, a transfer, a job): the
+    // windows and documents it ends are still in use there. So work is stopped, and what the user
+    // left open is cancelled, topmost first, until nothing is left.
+    bool waits = isBusy();
+    if (waits)
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* progress = qobject_cast<fw::ProgressDialog*>(w))
+                progress->requestStop();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        waits = true;
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        waits = true;
+    }
+    if (waits) {
+        QTimer::singleShot(50, this, &CQuoralApp::ExitWhenFree);
+        return;
+    }
+    m_bExiting = true;
+    SendCommand(fw::ID_APP_EXIT);
+    m_bExiting = false;
+    // A save question answered "Cancelar" keeps the program running, as when the user closes it.
+    m_bExitRequested = false;
 }
 
 int CQuoralApp::ExitInstance()

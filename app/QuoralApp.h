@@ -49,9 +49,14 @@ public:
     fw::Document* OpenDocumentFile(const QString& path, bool addToRecent = true) override;
 
     // The session asks the program to end (SIGTERM): the main window closes as the user would
-    // close it. During start-up the request waits until start-up has finished, so no window or
+    // close it, its documents asking to be saved. What stands before it goes first: running work
+    // is stopped, the dialogs, boxes and menus left open are cancelled, and the close comes once
+    // none waits. During start-up the request waits until start-up has finished, so no window or
     // document is pulled away from a box that start-up shows.
     void RequestExit();
+    // SIGTERM and SIGINT become RequestExit of the application object that runs. Called once,
+    // before the QApplication is made.
+    static void CatchTerminationSignals();
     bool IsStarted() const { return m_bStarted; }
 
     // Commands.
@@ -114,10 +119,14 @@ private:
     bool LoadSpreadsheetEngine();
     void RegisterTemplates();
     fw::Document* OpenByType(const QString& path, bool addToRecent);
+    // The close that RequestExit asked for, once nothing stands before it.
+    void ExitWhenFree();
 
     // The spreadsheet engine's library, loaded from the program folder for the whole run.
     std::unique_ptr<SpreadsheetLibrary> m_xlsgen;
     CMainFrame* m_pMainFrame = nullptr;
     bool m_bStarted = false;
     bool m_bExitRequested = false;
+    // The main window's close of an exit request runs: its boxes are the user's to answer.
+    bool m_bExiting = false;
 };

@@ -286,7 +286,13 @@ bool CQuoralDoc::VerificarCadastroEmpresa()
         for (const Falta& t : testes) {
             if (!t.falta)
                 continue;
+            // A command given again while the question stands (a double click, a second command
+            // queued behind the first) runs inside the box's loop: it is refused without asking twice.
+            if (m_bPerguntandoEmpresa)
+                return false;
+            m_bPerguntandoEmpresa = true;
             fw::MessageBox(QString::fromUtf8(t.texto));
+            m_bPerguntandoEmpresa = false;
             if (CReportView* view = GetReportView())
                 fw::postCommand(view, t.editor);
             return false;

@@ -164,6 +164,8 @@ public:
     QString m_strCNPJ;
     QString m_strCREA;
     int m_nIdEmpresa = -1;
+    // The company check's question stands.
+    bool m_bPerguntandoEmpresa = false;
     // Working list of the workbook import.
     QStringList m_lstImportacao;
     // The connection string last used; other windows open their table accessors with it.

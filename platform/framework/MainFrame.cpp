@@ -5,6 +5,7 @@
 #include "DocTemplate.h"
 #include "Document.h"
 #include "Help.h"
+#include "MessageBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -156,7 +157,16 @@ bool MainFrame::OnCmdMsg(CommandId id, CmdPhase phase, CmdUI* ui)
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     Application* app = Application::instance();
-    if (app && (app->isBusy() || !app->SaveAllModified())) {
+    if (app && app->isBusy()) {
+        // The work may be using any document: the window stays until it ends, and the user is
+        // told so rather than left to wonder why nothing happened.
+        event->ignore();
+        AfxMessageBox(QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em "
+                                     "\"Cancelar\" na janela de progresso antes de fechar o programa."),
+                      MB_ICONINFORMATION);
+        return;
+    }
+    if (app && !app->SaveAllModified()) {
         event->ignore();
         return;
     }

@@ -113,6 +113,51 @@ TEST_F(DatabaseWindow, DocumentCommandsWorkWithoutAClickIntoTheList)
     EXPECT_EQ(dialogs.count(QStringLiteral("Geocodificação de endereços")), 2);
 }
 
+// Commands that need the company, given before its question shows (a double click on the
+// import, the export behind it) run inside the question's loop: one question stands.
+TEST_F(RecordsWindows, TheCompanyQuestionStandsOnceWhateverCommandsWait)
+{
+    const QString question = QStringLiteral("Antes de utilizar o banco de dados, você deverá cadastrar a sua empresa!");
+    int standing = 0;
+    int most = 0;
+    boxes.whileShown([&] {
+        most = std::max(most, ++standing);
+        settle();
+        --standing;
+    });
+    // The apartments listed, so that their export is offered.
+    CQuoralDoc* doc = nullptr;
+    for (fw::Document* d : app->documents())
+        if (auto* q = qobject_cast<CQuoralDoc*>(d))
+            doc = q;
+    ASSERT_NE(doc, nullptr);
+    kit::TaskPanel* panel = doc->GetChildFrame()->m_wndTaskPanel;
+    kit::TaskPanelGroupItem* apartamentos = panel->FindItem(139);
+    ASSERT_NE(apartamentos, nullptr);
+    panel->ensureVisible(apartamentos);
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->itemRect(apartamentos).center());
+    settle();
+    boxes.clear();
+    app->updateCommandUI();
+    int given = 0;
+    for (const int id : {dbid::ID_IMPORTAR_PLANILHA, dbid::ID_IMPORTAR_PLANILHA, dbid::ID_EXPORTAR_PLANILHAS}) {
+        QAction* a = app->action(id);
+        ASSERT_NE(a, nullptr);
+        if (a->isEnabled()) {
+            a->trigger();
+            ++given;
+        }
+    }
+    ASSERT_GE(given, 3);
+    settle();
+    settle();
+    EXPECT_EQ(most, 1);
+    int asked = 0;
+    for (const fw::MessageBoxCall& c : boxes.calls())
+        asked += c.text == question;
+    EXPECT_EQ(asked, 1);
+}
+
 // Closing the program with a changed report asks once; answered "Não", the report window goes
 // without showing itself outside the main window and without asking again when the event loop
 // closes the remaining windows.

@@ -1,0 +1,1504 @@
+#include "Explorer.h"
+
+#include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/Ids.h"
+#include "framework/View.h"
+#include "framework/MainFrame.h"
+#include "framework/ProgressDialog.h"
+#include "model/data/DadosEditView.h"
+#include "model/data/DadosFrame.h"
+#include "model/doc/VantroDoc.h"
+#include "widgets/CellGrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <chrono>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <unistd.h>
+
+namespace explorer {
+
+namespace {
+
+const QString kSep = QStringLiteral(" » ");
+
+QString className(const QObject* o)
+{
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+QString windowKey(const QWidget* top)
+{
+    return className(top) + u'{' + top->windowTitle() + u'}';
+}
+
+bool sameKind(const QWidget* a, const QWidget* b)
+{
+    return a->metaObject() == b->metaObject() && a->objectName() == b->objectName();
+}
+
+// The path from the widget's window down to it.
+QString pathOf(QWidget* w)
+{
+    QStringList parts;
+    QWidget* cur = w;
+    while (cur && !cur->isWindow()) {
+        QWidget* parent = cur->parentWidget();
+        int index = 0;
+        for (QObject* o : parent->children()) {
+            if (o == cur)
+                break;
+            if (auto* s = qobject_cast<QWidget*>(o); s && sameKind(s, cur))
+                ++index;
+        }
+        parts.prepend(QStringLiteral("%1#%2[%3]").arg(className(cur), cur->objectName()).arg(index));
+        cur = parent;
+    }
+    if (cur)
+        parts.prepend(windowKey(cur));
+    return parts.join(kSep);
+}
+
+QString strip(QString text)
+{
+    text.remove(u'&');
+    return text.trimmed();
+}
+
+// What the user reads on the widget, or the command it gives.
+QString labelOf(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (auto* t = qobject_cast<QToolButton*>(w); t && t->defaultAction() && t->defaultAction()->data().isValid())
+            return QStringLiteral("cmd:") + t->defaultAction()->data().toString();
+        return strip(b->text()).isEmpty() ? b->toolTip() : strip(b->text());
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return strip(g->title());
+    return QString();
+}
+
+QList<QWidget*> visibleWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen)
+            windows << w;
+    return windows;
+}
+
+bool isAncestorWindow(const QWidget* ancestor, const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+// The window as the window system sees it: a modal window above it keeps its input away.
+bool blocked(const QWidget* top)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && !isAncestorWindow(modal, top);
+}
+
+QWidget* resolve(const QString& path, const QString& label)
+{
+    const QStringList parts = path.split(kSep);
+    if (parts.isEmpty())
+        return nullptr;
+    QList<QWidget*> windows = visibleWindows();
+    // The topmost of the windows that carry the key: the modal one first.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        windows.prepend(modal);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        windows.prepend(popup);
+    for (QWidget* top : windows) {
+        if (windowKey(top) != parts.front())
+            continue;
+        QWidget* cur = top;
+        for (int i = 1; cur && i < parts.size(); ++i) {
+            static const QRegularExpression re(QStringLiteral("^(.*)#(.*)\\[(\\d+)\\]$"));
+            const auto m = re.match(parts[i]);
+            if (!m.hasMatch())
+                return nullptr;
+            const QString cls = m.captured(1), name = m.captured(2);
+            int index = m.captured(3).toInt();
+            QWidget* next = nullptr;
+            for (QObject* o : cur->children()) {
+                auto* c = qobject_cast<QWidget*>(o);
+                if (c && className(c) == cls && c->objectName() == name && index-- == 0) {
+                    next = c;
+                    break;
+                }
+            }
+            cur = next;
+        }
+        if (cur && (label.isEmpty() || labelOf(cur) == label))
+            return cur;
+        // The same control elsewhere in the window (a list grew, a pane moved).
+        if (!label.isEmpty())
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (labelOf(w) == label && w->isVisible())
+                    return w;
+        return cur;
+    }
+    return nullptr;
+}
+
+bool shown(QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty();
+}
+
+int g_timestamp = 0;
+// Input posted and not yet delivered: the next step waits for it, so that a step is chosen from
+// what the last one left, whatever the machine's load.
+int g_inFlight = 0;
+
+// Runs `fn` from the event loop, as the window system delivers input. Counted as delivered once
+// it starts: what it opens (a dialog's loop) is where the next steps go.
+void later(std::function<void()> fn)
+{
+    ++g_inFlight;
+    QMetaObject::invokeMethod(
+        qApp,
+        [fn = std::move(fn)] {
+            --g_inFlight;
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
+// Input through the window system's path: modal windows block it, popups take it, shortcuts see it.
+void postMouse(QWidget* w, QPoint at, bool twice)
+{
+    QWidget* top = w->window();
+    QPointer<QWindow> window = top->windowHandle();
+    if (!window)
+        return;
+    const QPointF local = w->mapTo(top, at);
+    const QPointF global = w->mapToGlobal(at);
+    g_timestamp += 2000;
+    for (int n = 0; n < (twice ? 2 : 1); ++n)
+        for (const bool press : {true, false}) {
+            const int ts = (g_timestamp += 30);
+            later([window, local, global, press, ts] {
+                if (window)
+                    qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                                        press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                        Qt::NoModifier, ts);
+            });
+        }
+}
+
+QWindow* keyWindow()
+{
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w)
+        w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (w && w->windowHandle())
+        return w->windowHandle();
+    return QGuiApplication::focusWindow();
+}
+
+void postKey(int key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    for (const bool press : {true, false})
+        later([key, mods, text, press] {
+            if (QWindow* w = keyWindow())
+                qt_handleKeyEvent(w, press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, false, 1);
+        });
+}
+
+void postText(const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        postKey(key, Qt::NoModifier, QString(c));
+    }
+}
+
+// "Return", "Ctrl+S", "Escape": one key with its modifiers.
+void postKeyName(const QString& name)
+{
+    const QKeySequence seq(name);
+    if (seq.isEmpty())
+        return;
+    const QKeyCombination combo = seq[0];
+    QString text;
+    if (combo.key() == Qt::Key_Return || combo.key() == Qt::Key_Enter)
+        text = QStringLiteral("\r");
+    else if (combo.key() == Qt::Key_Tab)
+        text = QStringLiteral("\t");
+    else if (combo.key() == Qt::Key_Escape)
+        text = QString(QChar(27));
+    postKey(combo.key(), combo.keyboardModifiers(), text);
+}
+
+// A number in the user's notation, read in either notation.
+std::optional<double> number(const QString& text)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    bool ok = false;
+    const QString t = text.trimmed();
+    double v = br.toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// Whether the cell's shown text is what was pasted into it, to the decimals it shows.
+bool sameValue(const QString& shown, const QString& pasted)
+{
+    if (shown.trimmed() == pasted.trimmed())
+        return true;
+    const auto a = number(shown), b = number(pasted);
+    if (!a || !b)
+        return false;
+    const qsizetype comma = shown.lastIndexOf(u',');
+    const int decimals = comma < 0 ? 0 : int(shown.size() - comma - 1);
+    return std::abs(*a - *b) <= 0.5 * std::pow(10.0, -decimals) + 1e-9 * std::abs(*b);
+}
+
+QVector<QStringList> snapshot(QAbstractItemView* view)
+{
+    QVector<QStringList> cells;
+    const QAbstractItemModel* m = view->model();
+    if (!m || qint64(m->rowCount()) * m->columnCount() > 200000)
+        return cells;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            QString t = i.data(Qt::DisplayRole).toString();
+            if (const QVariant check = i.data(Qt::CheckStateRole); check.isValid())
+                t += QStringLiteral("[%1]").arg(check.toInt());
+            row << t;
+        }
+        cells << row;
+    }
+    return cells;
+}
+
+// Words of a user interface that a Portuguese program never shows as a whole text: most are
+// the toolkit's own buttons and dialogs left untranslated.
+bool english(const QString& text)
+{
+    static const std::set<QString> whole = {
+        QStringLiteral("Cancel"), QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Save"),
+        QStringLiteral("Open"), QStringLiteral("Apply"), QStringLiteral("Close"), QStringLiteral("Discard"),
+        QStringLiteral("Reset"), QStringLiteral("Help"), QStringLiteral("Abort"), QStringLiteral("Retry"),
+        QStringLiteral("Ignore"), QStringLiteral("Yes to All"), QStringLiteral("No to All"),
+        QStringLiteral("Save All"), QStringLiteral("Restore Defaults"), QStringLiteral("Don't Save"),
+        QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Files of type:"),
+        QStringLiteral("Print"), QStringLiteral("Print Preview"), QStringLiteral("Page Setup"),
+        QStringLiteral("Options"), QStringLiteral("Finish"), QStringLiteral("Next"), QStringLiteral("Back"),
+        QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut"), QStringLiteral("Undo"),
+        QStringLiteral("Redo"), QStringLiteral("Select All"), QStringLiteral("Delete"), QStringLiteral("Error"),
+        QStringLiteral("Warning"), QStringLiteral("Information"), QStringLiteral("Show Details..."),
+        QStringLiteral("Hide Details..."), QStringLiteral("Choose"), QStringLiteral("New Folder"),
+        QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"), QStringLiteral("Date Modified"),
+        QStringLiteral("Loading..."), QStringLiteral("Properties"), QStringLiteral("Zoom in"),
+        QStringLiteral("Zoom out"), QStringLiteral("Settings")};
+    static const QRegularExpression words(QStringLiteral("\\b(the|and|failed|cannot|could not|unable|please|"
+                                                         "error|warning|file|folder|directory)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString t = strip(text);
+    return whole.count(t) > 0 || words.match(t).hasMatch();
+}
+
+// The texts the widget shows as its own (not the user's data).
+QStringList ownTexts(QWidget* w)
+{
+    QStringList texts;
+    if (w->isWindow())
+        texts << w->windowTitle();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        texts << b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        const bool rich = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        texts << (rich ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w))
+        texts << g->title();
+    else if (auto* t = qobject_cast<QTabBar*>(w))
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    else if (auto* m = qobject_cast<QMenu*>(w))
+        for (QAction* a : m->actions())
+            texts << a->text();
+    return texts;
+}
+
+QString shortText(const QString& t)
+{
+    QString s = t.simplified();
+    return s.size() > 120 ? s.left(117) + QStringLiteral("...") : s;
+}
+
+// Where a step acts: a model's windows and commands (where most of the work, and most of the
+// faults, are), the property database's, or the rest.
+enum class Area { Model = 0, Database = 1, Other = 2 };
+
+struct Candidate {
+    double weight;
+    QString group;
+    Area area;
+    Step step;
+};
+
+Area areaOf(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        fw::Document* doc = nullptr;
+        if (auto* v = qobject_cast<fw::View*>(p))
+            doc = v->GetDocument();
+        else if (auto* f = qobject_cast<fw::ChildFrame*>(p))
+            doc = f->GetActiveDocument();
+        else
+            continue;
+        if (qobject_cast<CVantroDoc*>(doc))
+            return Area::Model;
+        if (doc && doc->inherits("CQuoralDoc"))
+            return Area::Database;
+        if (doc)
+            return Area::Other;
+    }
+    return Area::Other;
+}
+
+bool insideRibbon(const QWidget* w)
+{
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->inherits("kit::RibbonBar"))
+            return true;
+    return false;
+}
+
+QList<CVantroDoc*> models()
+{
+    QList<CVantroDoc*> docs;
+    if (fw::Application* app = fw::Application::instance())
+        for (fw::Document* d : app->documents())
+            if (auto* m = qobject_cast<CVantroDoc*>(d))
+                docs << m;
+    return docs;
+}
+
+bool anyDataWindow()
+{
+    for (CVantroDoc* d : models())
+        if (d->m_pFrameDados)
+            return true;
+    return false;
+}
+
+// The model's commands. Among the 34000s the database's workbook import is not one.
+bool isModelCommand(int id)
+{
+    return (id >= 34000 && id < 34300 && id != 34109) || id == fw::ID_FILE_OPEN || id == fw::ID_FILE_SAVE
+        || id == fw::ID_FILE_SAVE_AS;
+}
+
+// How often a user at work on a model gives the command: the sample edited and grown, the
+// fits and the training started, the model saved.
+double modelCommandWeight(int id, bool dataOpen)
+{
+    switch (id) {
+    case 34092: // Editar dados
+        return dataOpen ? 0.5 : 5;
+    case 34098: // Adicionar dados
+        return dataOpen ? 4 : 0.3;
+    case 34097: // Incluir dados
+        return dataOpen ? 2 : 0.3;
+    case 34209: // Calcular, regression
+        return 4;
+    case 34200: // Treinamento RNA
+        return 2.5;
+    case fw::ID_FILE_SAVE:
+        return 3;
+    case 34046: // Exibir variáveis
+    case 34206:
+    case 34205:
+    case 34208:
+    case 34207:
+    case 34042:
+    case 34093:
+    case 34095:
+        return 1;
+    default:
+        return 0.4;
+    }
+}
+
+double actionWeight(const QAction* a)
+{
+    const int id = a->data().isValid() ? a->data().toInt() : 0;
+    if (id == fw::ID_APP_EXIT)
+        return 0.02; // the end comes at the end
+    return id > 0 && isModelCommand(id) ? 3 * modelCommandWeight(id, anyDataWindow()) : 1;
+}
+
+// The buttons that start a job or grow the sample: double clicks on them matter most.
+bool hotButton(const QString& label)
+{
+    return label == QLatin1String("Calcular") || label == QLatin1String("Iniciar")
+        || label == QLatin1String("Adicionar");
+}
+
+} // namespace
+
+Explorer::Explorer(Options options) : m_rng(options.seed), m_options(std::move(options))
+{
+    qApp->installEventFilter(this);
+    m_clock.start();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_watching = false; });
+}
+
+Explorer::~Explorer()
+{
+    m_watching = false;
+    if (m_watchdog.joinable()) {
+        m_lastBeat = -1;
+        m_watchdog.join();
+    }
+    qApp->removeEventFilter(this);
+}
+
+void Explorer::say(const QString& line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void Explorer::fail(const QString& kind, const QString& what)
+{
+    say(QStringLiteral("fail %1: %2").arg(kind, what));
+    std::fflush(nullptr);
+    ::_exit(kFailed);
+}
+
+int Explorer::pick(int n)
+{
+    return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_rng));
+}
+
+bool Explorer::chance(double p)
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng) < p;
+}
+
+QString Explorer::someText()
+{
+    static const QStringList texts = {
+        QStringLiteral("12"),        QStringLiteral("1.234,56"),       QStringLiteral("0"),
+        QStringLiteral("-5"),        QStringLiteral("abc"),            QStringLiteral("Segredo-1"),
+        QStringLiteral("Rua das Flores"), QStringLiteral("3,5"),       QStringLiteral("99999999999"),
+        QStringLiteral("01/02/2020"), QStringLiteral("x"),             QStringLiteral("Área"),
+        QStringLiteral("7"),         QStringLiteral("150000"),         QStringLiteral("Centro")};
+    return texts[pick(int(texts.size()))];
+}
+
+QString Explorer::someBlock(int rowsHint)
+{
+    static const int sizes[] = {1, 2, 3, 5};
+    int rows = sizes[pick(4)];
+    const double kind = std::uniform_real_distribution<double>(0.0, 1.0)(m_rng);
+    if (kind < 0.2)
+        rows = std::max(1, rowsHint); // down to the last row
+    else if (kind < 0.45)
+        rows = std::max(1, rowsHint + 1 + pick(3)); // more than the grid holds from there
+    else if (kind < 0.55)
+        rows = 50 + pick(550); // a whole sample copied from a workbook
+    const int columns = chance(0.15) ? 4 + pick(4) : 1 + pick(3);
+    QStringList lines;
+    for (int r = 0; r < rows; ++r) {
+        QStringList fields;
+        for (int c = 0; c < columns; ++c) {
+            if (chance(0.03))
+                fields << QStringLiteral("casa");
+            else if (chance(0.4))
+                fields << QString::number(1 + pick(900));
+            else
+                fields << QStringLiteral("%1,%2").arg(1 + pick(9000)).arg(pick(100), 2, 10, QLatin1Char('0'));
+        }
+        lines << fields.join(u'\t');
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+QString Explorer::someCount()
+{
+    static const QStringList counts = {QStringLiteral("1"),    QStringLiteral("3"),     QStringLiteral("12"),
+                                       QStringLiteral("40"),   QStringLiteral("504"),   QStringLiteral("1.000"),
+                                       QStringLiteral("0"),    QStringLiteral("-2"),    QStringLiteral("2,5"),
+                                       QStringLiteral("abc"),  QStringLiteral("99999")};
+    return counts[pick(int(counts.size()))];
+}
+
+QString Explorer::fileName(QFileDialog* files)
+{
+    const QDir samples(m_options.samples);
+    const QDir work(m_options.work);
+    const QStringList all = samples.entryList(QDir::Files, QDir::Name);
+    if (files->acceptMode() == QFileDialog::AcceptSave || files->fileMode() == QFileDialog::Directory)
+        return chance(0.2) && !all.isEmpty() ? samples.filePath(all[pick(int(all.size()))])
+                                             : work.filePath(QStringLiteral("novo-%1").arg(pick(20)));
+    // Opened: mostly a model, now and then a workbook or what the run wrote.
+    const QStringList models = samples.entryList({QStringLiteral("*.vtq")}, QDir::Files, QDir::Name);
+    const QStringList written = work.entryList(QDir::Files, QDir::Name);
+    if (!written.isEmpty() && chance(0.2))
+        return work.filePath(written[pick(int(written.size()))]);
+    if (!models.isEmpty() && chance(0.7))
+        return samples.filePath(models[pick(int(models.size()))]);
+    return all.isEmpty() ? QString() : samples.filePath(all[pick(int(all.size()))]);
+}
+
+void Explorer::plan()
+{
+    // The samples a user starts from: a model, often a calculated one, and a workbook.
+    const QDir samples(m_options.samples);
+    const QStringList models = samples.entryList({QStringLiteral("*.vtq")}, QDir::Files, QDir::Name);
+    const QStringList books =
+        samples.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"), QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
+    const auto open = [&](const QString& file) {
+        m_planned << Step{QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}}.toLine()
+                  << Step{QStringLiteral("file"), {}, {}, 0, 0, samples.filePath(file)}.toLine();
+    };
+    if (!models.isEmpty() && chance(0.75)) {
+        const QStringList calculated = models.filter(QStringLiteral("calculado"));
+        open(!calculated.isEmpty() && chance(0.5) ? calculated[pick(int(calculated.size()))]
+                                                  : models[pick(int(models.size()))]);
+    }
+    if (!books.isEmpty() && chance(0.35))
+        open(books[pick(int(books.size()))]);
+    if (chance(0.15))
+        m_planned << Step{QStringLiteral("cmd"), {}, {}, 34222, 0, {}}.toLine(); // a new model
+}
+
+void Explorer::start()
+{
+    if (m_options.replay.isEmpty())
+        plan();
+    // Every step comes from a timer of its own loop level: a step that opens a dialog leaves the
+    // next ones to run inside the dialog's loop, as the user's next clicks would.
+    auto* timer = new QTimer(this);
+    timer->setInterval(m_options.paceMs);
+    connect(timer, &QTimer::timeout, this, &Explorer::tick);
+    timer->start();
+    auto* beats = new QTimer(this);
+    beats->setInterval(50);
+    connect(beats, &QTimer::timeout, this, &Explorer::beat);
+    beats->start();
+    m_lastBeat = m_clock.elapsed();
+    m_watching = true;
+    const int limit = m_options.answerMs;
+    m_watchdog = std::thread([this, limit] {
+        while (m_lastBeat.load() >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (!m_watching.load())
+                continue;
+            const qint64 late = m_clock.elapsed() - m_lastBeat.load();
+            if (m_lastBeat.load() >= 0 && late > limit) {
+                say(QStringLiteral("fail hang: the event loop has not answered for %1 ms").arg(late));
+                // The loop held as it is, for the caller to take the threads' stacks; then the end.
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+                ::_exit(kFailed);
+            }
+        }
+    });
+}
+
+void Explorer::beat()
+{
+    m_lastBeat = m_clock.elapsed();
+    for (auto it = m_progress.begin(); it != m_progress.end(); ++it) {
+        auto* dialog = qobject_cast<QWidget*>(it.key());
+        if (dialog && dialog->isVisible() && !it->painted && it->shown.elapsed() > m_options.paintMs)
+            fail(QStringLiteral("unpainted"),
+                 QStringLiteral("the progress window \"%1\" shown %2 ms ago is not painted")
+                     .arg(dialog->windowTitle())
+                     .arg(it->shown.elapsed()));
+    }
+}
+
+bool Explorer::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (qobject_cast<fw::ProgressDialog*>(watched)) {
+            Progress p;
+            p.shown.start();
+            m_progress.insert(watched, p);
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            ++m_boxesShown;
+            m_boxTexts << box->text();
+        }
+        break;
+    case QEvent::Hide:
+    case QEvent::Destroy:
+        m_progress.remove(watched);
+        break;
+    case QEvent::Paint:
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            if (auto it = m_progress.find(w->window()); it != m_progress.end())
+                it->painted = true;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Explorer::checkInvariants()
+{
+    QList<QWidget*> windows = visibleWindows();
+    // Two questions about one thing never stand at once.
+    // Nor two of one dialog: the second would be the same command run again inside the first.
+    QStringList questions, dialogs;
+    for (QWidget* w : windows)
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            if (questions.contains(box->text()))
+                fail(QStringLiteral("two-questions"), shortText(box->text()));
+            questions << box->text();
+        } else if (qobject_cast<QDialog*>(w)) {
+            const QString key = windowKey(w);
+            if (dialogs.contains(key))
+                fail(QStringLiteral("two-dialogs"), key);
+            dialogs << key;
+        }
+    for (QWidget* top : windows) {
+        QList<QWidget*> all = top->findChildren<QWidget*>();
+        all.prepend(top);
+        for (QWidget* w : all) {
+            if (!w->isVisible())
+                continue;
+            for (const QString& t : ownTexts(w))
+                if (english(t))
+                    fail(QStringLiteral("english"),
+                         QStringLiteral("\"%1\" in %2").arg(shortText(t), pathOf(w)));
+            // A frozen part of a grid shows the rows of the part beside it.
+            auto* view = qobject_cast<QTableView*>(w);
+            auto* outer = view ? qobject_cast<QTableView*>(view->parentWidget()) : nullptr;
+            if (outer && outer->model() == view->model() && outer->isVisible() && view->model()->rowCount() > 0) {
+                const QWidget* vp = outer->viewport();
+                for (const int y : {4, vp->height() / 2, vp->height() - 4}) {
+                    const QPoint global = vp->mapToGlobal(QPoint(2, y));
+                    const int mine = view->rowAt(view->viewport()->mapFromGlobal(global).y());
+                    const int theirs = outer->rowAt(y);
+                    if (mine >= 0 && theirs >= 0 && mine != theirs)
+                        fail(QStringLiteral("frozen-rows"),
+                             QStringLiteral("beside row %1 the frozen columns show row %2 (%3)")
+                                 .arg(theirs + 1)
+                                 .arg(mine + 1)
+                                 .arg(pathOf(outer)));
+                }
+            }
+        }
+    }
+}
+
+void Explorer::armPaste()
+{
+    QTableView* g = m_paste.grid;
+    const QModelIndex current = g ? g->currentIndex() : QModelIndex();
+    if (!g || !g->isVisible() || current.row() != m_paste.row || current.column() != m_paste.column) {
+        m_pastePending = false; // the click picked no cell there: nothing is pasted
+        return;
+    }
+    m_paste.before = snapshot(g);
+    m_paste.boxesBefore = int(m_boxTexts.size());
+    m_paste.armed = true;
+    m_paste.ticks = 0;
+    if (!m_paste.typed) {
+        QGuiApplication::clipboard()->setText(m_paste.text);
+        postKey(Qt::Key_V, Qt::ControlModifier, QString());
+    } else {
+        postText(m_paste.text);
+        postKeyName(QStringLiteral("Return"));
+    }
+}
+
+void Explorer::checkPaste()
+{
+    QTableView* g = m_paste.grid;
+    // A question about it still stands (the grid's own dialog is no question).
+    QWidget* modal = QApplication::activeModalWidget();
+    if (g && modal && modal != g->window() && ++m_paste.ticks < 2000)
+        return;
+    if (++m_paste.ticks < 4)
+        return;
+    m_pastePending = false;
+    if (!g || !g->isVisible())
+        return;
+    const QVector<QStringList> after = snapshot(g);
+    const QVector<QStringList>& before = m_paste.before;
+    // Rows the paste added are judged as rows that were empty.
+    if (before.isEmpty() || after.size() < before.size() || after.front().size() != before.front().size())
+        return;
+    const QAbstractItemModel* m = g->model();
+    // Where the user expects each field: the rows in view from the cell down, the columns in view
+    // from the cell rightwards.
+    QStringList lines = m_paste.text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    QList<int> columns;
+    const QHeaderView* h = g->horizontalHeader();
+    for (int v = h->visualIndex(m_paste.column); v >= 0 && v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!g->isColumnHidden(c) && g->columnWidth(c) > 0)
+            columns << c;
+    }
+    QHash<QPair<int, int>, QString> expected;
+    int outside = 0;
+    int r = m_paste.row;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(u'\t');
+        while (r < m->rowCount() && g->isRowHidden(r))
+            ++r;
+        if (r >= m->rowCount()) {
+            outside += int(fields.size());
+            continue;
+        }
+        for (int j = 0; j < fields.size(); ++j) {
+            if (j < columns.size())
+                expected.insert({r, columns[j]}, fields[j].trimmed());
+            else
+                ++outside;
+        }
+        ++r;
+    }
+    bool changed = after.size() > before.size();
+    int missing = 0;
+    QString firstMissing;
+    for (int row = 0; row < after.size(); ++row)
+        for (int c = 0; c < after[row].size(); ++c) {
+            const bool differs = row < before.size() && after[row][c] != before[row][c];
+            const auto it = expected.constFind({row, c});
+            if (differs) {
+                changed = true;
+                if (it == expected.cend())
+                    fail(QStringLiteral("paste-outside"),
+                         QStringLiteral("pasting at row %1, column %2 changed row %3, column %4 (\"%5\" to \"%6\")")
+                             .arg(m_paste.row + 1)
+                             .arg(m_paste.column + 1)
+                             .arg(row + 1)
+                             .arg(c + 1)
+                             .arg(before[row][c], after[row][c]));
+                // Outside a model's sample, a typed cell may be a choice: the keys pick an item.
+                const bool choice = m_paste.typed && !(g && g->parentWidget() && qobject_cast<CDadosEditView*>(g->parentWidget()));
+                if (!after[row][c].endsWith(u']') && !sameValue(after[row][c], *it) && !choice)
+                    fail(QStringLiteral("paste-value"), QStringLiteral("row %1, column %2 holds \"%3\" where \"%4\" was pasted")
+                                                            .arg(row + 1)
+                                                            .arg(c + 1)
+                                                            .arg(after[row][c], *it));
+            } else if (it != expected.cend() && !it->isEmpty() && !sameValue(after[row][c], *it)) {
+                if (missing++ == 0)
+                    firstMissing = QStringLiteral("row %1, column %2 holds \"%3\" where \"%4\" was pasted")
+                                       .arg(row + 1)
+                                       .arg(c + 1)
+                                       .arg(after[row][c], *it);
+            }
+        }
+    if (!changed || (outside == 0 && missing == 0))
+        return;
+    // What was left out is told: a box beside the question whether to replace the cells.
+    int told = 0;
+    QStringList asked;
+    for (int i = m_paste.boxesBefore; i < m_boxTexts.size(); ++i) {
+        asked << shortText(m_boxTexts[i]);
+        if (!m_boxTexts[i].startsWith(QStringLiteral("Deseja substituir")))
+            ++told;
+    }
+    if (told == 0)
+        fail(QStringLiteral("paste-silent"),
+             QStringLiteral("pasting %1 row(s) at row %2, column %3: %4 field(s) fell outside the grid and %5 were not "
+                            "written (%6), without a word%7")
+                 .arg(lines.size())
+                 .arg(m_paste.row + 1)
+                 .arg(m_paste.column + 1)
+                 .arg(outside)
+                 .arg(missing)
+                 .arg(firstMissing.isEmpty() ? QStringLiteral("none") : firstMissing,
+                      asked.isEmpty() ? QString() : QStringLiteral("; asked only: ") + asked.join(QStringLiteral(" | "))));
+}
+
+bool Explorer::chooseEnding(Step& s)
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        Q_UNUSED(popup);
+        s = {QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")};
+        return true;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QList<QAbstractButton*> answers;
+        for (QAbstractButton* b : box->buttons())
+            if (strip(b->text()) != QStringLiteral("Cancelar"))
+                answers << b;
+        if (answers.isEmpty())
+            answers = box->buttons();
+        if (answers.isEmpty())
+            return false;
+        QAbstractButton* b = answers[pick(int(answers.size()))];
+        s = {QStringLiteral("click"), pathOf(b), labelOf(b), 500, 500, {}};
+        return true;
+    }
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (files->acceptMode() == QFileDialog::AcceptSave) {
+            s = {QStringLiteral("file"), {}, {}, 0, 0,
+                 QDir(m_options.work).filePath(QStringLiteral("fim-%1").arg(pick(1000)))};
+        } else {
+            s = {QStringLiteral("file"), {}, {}, 0, 0, {}};
+        }
+        return true;
+    }
+    if (m_ended == 2)
+        return false; // the program closes the rest itself
+    if (modal) {
+        s = {QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")};
+        return true;
+    }
+    // Told that work runs, the user stops it.
+    for (QWidget* w : visibleWindows())
+        if (auto* progress = qobject_cast<fw::ProgressDialog*>(w); progress && progress->stopButton()->isEnabled()) {
+            s = {QStringLiteral("click"), pathOf(progress->stopButton()), labelOf(progress->stopButton()), 500, 500, {}};
+            return true;
+        }
+    if (m_closeTries++ % 20 != 0)
+        return false;
+    fw::Application* app = fw::Application::instance();
+    QWidget* main = app ? static_cast<QWidget*>(app->mainFrame()) : nullptr;
+    if (!main)
+        return false;
+    s = {QStringLiteral("close"), windowKey(main), {}, 0, 0, {}};
+    return true;
+}
+
+bool Explorer::choose(Step& s)
+{
+    // Each candidate belongs to a group; a group's weights are scaled to the group's share, so
+    // that a window full of controls (the ribbon, the database's panes) does not take the run
+    // from the few controls where the work is (a model's variables, its grids, its dialogs).
+    std::vector<Candidate> c;
+    QHash<QString, double> budget;
+    // One candidate drawn: each group's weights scaled to its share (1 where none is given).
+    const auto draw = [this, &c, &budget, &s] {
+        QHash<QString, double> sums;
+        for (const Candidate& k : c)
+            sums[k.group] += k.weight;
+        double total = 0;
+        std::vector<double> weights;
+        for (const Candidate& k : c) {
+            weights.push_back(k.weight / sums[k.group] * budget.value(k.group, 1.0));
+            total += weights.back();
+        }
+        if (c.empty() || total <= 0)
+            return false;
+        double x = std::uniform_real_distribution<double>(0.0, total)(m_rng);
+        size_t i = 0;
+        while (i + 1 < c.size() && (x -= weights[i]) > 0)
+            ++i;
+        s = c[i].step;
+        ++m_areaSteps[int(c[i].area)];
+        return true;
+    };
+    auto add = [&c](const QString& group, Area area, double weight, Step step) {
+        if (weight > 0)
+            c.push_back({weight, group, area, std::move(step)});
+    };
+
+    fw::Application* app = fw::Application::instance();
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool working = app && app->isBusy();
+    const bool modelOpen = !models().isEmpty();
+    if (auto* files = qobject_cast<QFileDialog*>(modal); files && !popup) {
+        // Only names typed here: the dialog's own buttons could reach files outside the run.
+        add(QStringLiteral("file"), Area::Other, 8, {QStringLiteral("file"), {}, {}, 0, 0, fileName(files)});
+        add(QStringLiteral("file"), Area::Other, 1, {QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")});
+        return draw();
+    }
+
+    QList<QWidget*> tops;
+    if (popup)
+        tops << popup;
+    else
+        for (QWidget* w : visibleWindows())
+            if (!blocked(w))
+                tops << w;
+
+    const bool dataOpen = anyDataWindow();
+    // A dialog belongs to the document the user works on.
+    const fw::ChildFrame* active = app && app->mainFrame() ? app->mainFrame()->MDIGetActive() : nullptr;
+    const Area dialogArea = active ? areaOf(const_cast<fw::ChildFrame*>(active)) : Area::Other;
+    for (QWidget* top : tops) {
+        QList<QWidget*> all = top->findChildren<QWidget*>();
+        all.prepend(top);
+        const bool dialog = top != (app ? static_cast<QWidget*>(app->mainFrame()) : nullptr);
+        for (QWidget* w : all) {
+            if (!shown(w))
+                continue;
+            const Area area = dialog ? dialogArea : areaOf(w);
+            const QString group = popup ? QStringLiteral("popup")
+                                  : dialog ? QStringLiteral("dialog")
+                                  : insideRibbon(w) ? QStringLiteral("ribbon")
+                                  : area == Area::Model ? QStringLiteral("model")
+                                  : area == Area::Database ? QStringLiteral("database")
+                                                           : QStringLiteral("frame");
+            if (auto* menu = qobject_cast<QMenu*>(w)) {
+                for (QAction* a : menu->actions())
+                    if (a->isEnabled() && a->isVisible() && !a->isSeparator() && !a->text().isEmpty())
+                        add(group, area, actionWeight(a), {QStringLiteral("menu"), pathOf(menu), strip(a->text()), 0, 0, {}});
+                continue;
+            }
+            if (qobject_cast<QAbstractButton*>(w)) {
+                const QString path = pathOf(w), label = labelOf(w);
+                double weight = 1;
+                Area buttonArea = area;
+                if (label.startsWith(QLatin1String("cmd:"))) {
+                    const int id = label.mid(4).toInt();
+                    weight = isModelCommand(id) ? 3 * modelCommandWeight(id, dataOpen) : 0.3;
+                    buttonArea = isModelCommand(id) ? Area::Model : area;
+                } else if (hotButton(label)) {
+                    weight = 6;
+                    buttonArea = Area::Model;
+                }
+                // The job's buttons answer a double click too: a second click lands in the
+                // first click's loop.
+                add(group, buttonArea, weight, {QStringLiteral("click"), path, label, 500, 500, {}});
+                add(group, buttonArea, hotButton(label) ? weight : 0.25 * weight,
+                    {QStringLiteral("dclick"), path, label, 500, 500, {}});
+            } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+                for (int i = 0; i < bar->count(); ++i)
+                    if (bar->isTabEnabled(i) && bar->isTabVisible(i))
+                        add(group, area, 1.5 / bar->count(), {QStringLiteral("tab"), pathOf(bar), {}, i, 0, {}});
+            } else if (qobject_cast<QComboBox*>(w)) {
+                add(group, area, 1, {QStringLiteral("click"), pathOf(w), {}, 500, 500, {}});
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                if (!edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+                    && !qobject_cast<QComboBox*>(w->parentWidget()))
+                    add(group, area, 1.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+            } else if (qobject_cast<QAbstractSpinBox*>(w)) {
+                add(group, area, 2, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someCount()});
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+                if (!plain->isReadOnly())
+                    add(group, area, 0.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+            } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+                if (!rich->isReadOnly())
+                    add(group, area, 0.5, {QStringLiteral("type"), pathOf(w), {}, 0, 0, someText()});
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !qobject_cast<QHeaderView*>(w)) {
+                // A grid's frozen part is driven through the grid it belongs to.
+                if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
+                    continue;
+                QAbstractItemModel* m = view->model();
+                if (!m || m->rowCount() == 0 || m->columnCount() == 0)
+                    continue;
+                const QRect inView = view->viewport()->rect();
+                const QModelIndex first = view->indexAt(inView.topLeft() + QPoint(2, 2));
+                const QModelIndex last = view->indexAt(inView.bottomRight() - QPoint(2, 2));
+                const int r0 = first.isValid() ? first.row() : 0;
+                const int r1 = last.isValid() ? last.row() : std::min(m->rowCount() - 1, r0 + 10);
+                const int c0 = first.isValid() ? first.column() : 0;
+                const int c1 = last.isValid() ? last.column() : std::min(m->columnCount() - 1, c0 + 5);
+                const int row = r0 + pick(std::max(1, r1 - r0 + 1));
+                int col = c0 + pick(std::max(1, c1 - c0 + 1));
+                const QString path = pathOf(w);
+                add(group, area, 1.5, {QStringLiteral("cell"), path, {}, row, col, {}});
+                add(group, area, 0.6, {QStringLiteral("dcell"), path, {}, row, col, {}});
+                add(group, area, 0.6, {QStringLiteral("scroll"), path, {}, chance(0.5) ? -3 : 3, 0, {}});
+                // A tick box of the rows in view: a model's variables are enabled there.
+                for (int col2 = c0; col2 <= c1; ++col2)
+                    if (m->index(row, col2).data(Qt::CheckStateRole).isValid()
+                        && (m->flags(m->index(row, col2)) & Qt::ItemIsUserCheckable)) {
+                        add(group, area, area == Area::Model ? 5 : 1, {QStringLiteral("check"), path, {}, row, col2, {}});
+                        break;
+                    }
+                // Pastes and typing go to the cells of values, right of the tick boxes.
+                while (col < c1 && (m->flags(m->index(row, col)) & Qt::ItemIsUserCheckable))
+                    ++col;
+                if (qobject_cast<kit::CellGrid*>(w) && !(m->flags(m->index(row, col)) & Qt::ItemIsUserCheckable)) {
+                    add(group, area, 5, {QStringLiteral("paste"), path, {}, row, col, someBlock(m->rowCount() - row)});
+                    add(group, area, 2.5, {QStringLiteral("edit"), path, {}, row, col, someText()});
+                }
+            } else if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                add(QStringLiteral("close"), area, area == Area::Model ? 1 : 0.3, {QStringLiteral("close"), pathOf(sub), {}, 0, 0, {}});
+            }
+        }
+    }
+    // Keys to whatever has the focus: Enter twice, Escape, the space that ticks, a save.
+    for (const char* keys : {"Return", "Return Return", "Escape", "Tab", "Delete", "Down", "PgDown", "F2", "Ctrl+V",
+                             "Ctrl+S", "Ctrl+Z", "Space"})
+        add(QStringLiteral("keys"), Area::Other, 1, {QStringLiteral("keys"), {}, {}, 0, 0, QString::fromLatin1(keys)});
+    // The window in front closed from its title bar; the main window only now and then.
+    if (!popup) {
+        QWidget* front = modal ? modal : QApplication::activeWindow();
+        if (front)
+            add(QStringLiteral("close"), Area::Other, front == (app ? static_cast<QWidget*>(app->mainFrame()) : nullptr) ? 0.05 : 1,
+                {QStringLiteral("close"), windowKey(front), {}, 0, 0, {}});
+    }
+    // The program's commands as a menu or an accelerator gives them.
+    if (app && !popup && !modal) {
+        app->updateCommandUI();
+        for (QAction* a : app->findChildren<QAction*>()) {
+            if (!a->isEnabled() || !a->data().isValid() || a->data().toInt() <= 0)
+                continue;
+            const int id = a->data().toInt();
+            const bool model = isModelCommand(id);
+            add(model ? QStringLiteral("cmd-model") : QStringLiteral("cmd"), model ? Area::Model : Area::Other,
+                model ? modelCommandWeight(id, dataOpen) : id == fw::ID_APP_EXIT ? 0.02 : 1,
+                {QStringLiteral("cmd"), {}, strip(a->text()), id, 0, {}});
+        }
+    }
+    // While a job runs the user mostly waits for it.
+    if (working)
+        add(QStringLiteral("wait"), Area::Other, 1, {QStringLiteral("wait"), {}, {}, 0, 0, {}});
+    // The session's end, seldom in the middle of the run, a little more often during a job.
+    add(QStringLiteral("end"), Area::Other, 1, {QStringLiteral("end"), {}, {}, 0, 0, QStringLiteral("sigterm")});
+
+    // The groups' shares: where the faults of a model's work are, most of the steps go.
+    budget = {{QStringLiteral("file"), 1},       {QStringLiteral("popup"), 10},
+              {QStringLiteral("dialog"), 12},    {QStringLiteral("ribbon"), modelOpen ? 3 : 4},
+              {QStringLiteral("model"), 14},     {QStringLiteral("database"), modelOpen ? 0.6 : 3},
+              {QStringLiteral("frame"), 1},      {QStringLiteral("keys"), modal ? 2 : 1.5},
+              {QStringLiteral("close"), modal ? 1.5 : 1},
+              {QStringLiteral("cmd-model"), modelOpen ? 10 : 0}, {QStringLiteral("cmd"), modelOpen ? 1 : 3},
+              {QStringLiteral("wait"), working ? 12 : 0},     {QStringLiteral("end"), working ? 0.1 : 0.01}};
+    // No model yet: one is opened (or made) first.
+    if (app && !popup && !modal && !modelOpen) {
+        add(QStringLiteral("open"), Area::Model, 1, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
+        budget.insert(QStringLiteral("open"), 8);
+    }
+    return draw();
+}
+
+void Explorer::perform(const Step& s)
+{
+    say(QStringLiteral("step ") + s.toLine());
+    if (s.kind == QLatin1String("wait")) {
+        m_waitingForJob = true;
+        m_waitingSince.start();
+        return;
+    }
+    if (s.kind == QLatin1String("end")) {
+        say(QStringLiteral("areas %1 %2 %3").arg(m_areaSteps[0]).arg(m_areaSteps[1]).arg(m_areaSteps[2]));
+        say(QStringLiteral("end"));
+        if (s.text == QLatin1String("sigterm")) {
+            m_ended = 2;
+            ::raise(SIGTERM);
+        } else {
+            m_ended = 1;
+        }
+        return;
+    }
+    if (s.kind == QLatin1String("keys")) {
+        for (const QString& k : s.text.split(u' ', Qt::SkipEmptyParts))
+            postKeyName(k);
+        return;
+    }
+    if (s.kind == QLatin1String("file")) {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files)
+            return;
+        if (s.text.isEmpty()) {
+            postKeyName(QStringLiteral("Escape"));
+            return;
+        }
+        QPointer<QFileDialog> guard(files);
+        const QString name = s.text;
+        later([guard, name] {
+            if (!guard)
+                return;
+            if (auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->setText(name);
+            }
+        });
+        postKeyName(QStringLiteral("Return"));
+        return;
+    }
+    if (s.kind == QLatin1String("cmd")) {
+        fw::Application* app = fw::Application::instance();
+        if (!app)
+            return;
+        QPointer<QAction> a = app->action(s.a);
+        later([a] {
+            if (a && a->isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+                a->trigger();
+        });
+        return;
+    }
+    if (s.kind == QLatin1String("close")) {
+        QWidget* w = nullptr;
+        if (s.target.contains(kSep)) {
+            w = resolve(s.target, QString());
+        } else {
+            for (QWidget* top : visibleWindows())
+                if (windowKey(top) == s.target)
+                    w = top;
+        }
+        if (!w || (w->isWindow() && blocked(w)))
+            return;
+        QPointer<QWidget> guard(w);
+        later([guard] {
+            if (guard && !(guard->isWindow() && blocked(guard)))
+                guard->close();
+        });
+        return;
+    }
+    QWidget* w = resolve(s.target, s.label);
+    if (!w || !w->isVisible())
+        return;
+    if (s.kind == QLatin1String("click") || s.kind == QLatin1String("dclick")) {
+        const QPoint at(w->width() * s.a / 1000, w->height() * s.b / 1000);
+        postMouse(w, at, s.kind == QLatin1String("dclick"));
+    } else if (s.kind == QLatin1String("menu")) {
+        if (auto* menu = qobject_cast<QMenu*>(w))
+            for (QAction* a : menu->actions())
+                if (strip(a->text()) == s.label) {
+                    postMouse(menu, menu->actionGeometry(a).center(), false);
+                    break;
+                }
+    } else if (s.kind == QLatin1String("tab")) {
+        if (auto* bar = qobject_cast<QTabBar*>(w); bar && s.a < bar->count())
+            postMouse(bar, bar->tabRect(s.a).center(), false);
+    } else if (s.kind == QLatin1String("type")) {
+        postMouse(w, w->rect().center(), false);
+        postKey(Qt::Key_A, Qt::ControlModifier, QString());
+        postText(s.text);
+    } else if (s.kind == QLatin1String("scroll")) {
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view)
+            return;
+        QPointer<QWidget> vp = view->viewport();
+        const int notches = s.a;
+        later([vp, notches] {
+            if (!vp)
+                return;
+            const QPointF at = vp->rect().center();
+            QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &e);
+        });
+    } else if (s.kind == QLatin1String("cell") || s.kind == QLatin1String("dcell") || s.kind == QLatin1String("paste")
+               || s.kind == QLatin1String("edit") || s.kind == QLatin1String("check")) {
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view || !view->model())
+            return;
+        const QModelIndex index = view->model()->index(s.a, s.b);
+        if (!index.isValid())
+            return;
+        view->scrollTo(index); // as the user scrolls to it
+        const QRect rect = view->visualRect(index);
+        if (rect.isEmpty())
+            return;
+        // The cell under the pointer, as the user sees it: a frozen part may cover it. A tick
+        // box is clicked where the style draws it.
+        QPoint at = rect.center();
+        if (s.kind == QLatin1String("check")) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(view);
+            opt.rect = rect;
+            opt.features = QStyleOptionViewItem::HasCheckIndicator;
+            opt.checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+            const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+            if (box.isValid() && rect.contains(box.center()))
+                at = box.center();
+        }
+        QWidget* viewport = view->viewport();
+        const QPoint inView = viewport->mapTo(view, at);
+        QWidget* hit = view->childAt(inView);
+        QModelIndex target = index;
+        for (auto* frozen = hit; frozen && frozen != view; frozen = frozen->parentWidget())
+            if (auto* part = qobject_cast<QAbstractItemView*>(frozen)) {
+                target = part->indexAt(part->viewport()->mapFrom(view, inView));
+                break;
+            }
+        if (s.kind == QLatin1String("paste") || s.kind == QLatin1String("edit")) {
+            auto* grid = qobject_cast<QTableView*>(view);
+            // The click that picks a tick box's cell ticks it: no place to paste.
+            if (!grid || !target.isValid() || (target.flags() & Qt::ItemIsUserCheckable))
+                return;
+            // The cell is clicked first; what the click ends elsewhere (a field left, its text
+            // written) is done before the paste is judged from.
+            m_paste = PasteCheck{grid, {}, target.row(), target.column(), s.text, 0, 0, s.kind == QLatin1String("edit"), false};
+            m_pastePending = true;
+            postMouse(viewport, at, false);
+        } else {
+            postMouse(viewport, at, s.kind == QLatin1String("dcell"));
+        }
+    }
+}
+
+void Explorer::tick()
+{
+    beat();
+    checkInvariants();
+    checkSaves();
+    // The last step's input first; a wait for a job lasts until the job ends, or five seconds.
+    if (g_inFlight > 0)
+        return;
+    if (m_waitingForJob) {
+        fw::Application* app = fw::Application::instance();
+        if (app && app->isBusy() && m_waitingSince.elapsed() < 5000)
+            return;
+        m_waitingForJob = false;
+    }
+    const bool replaying = !m_options.replay.isEmpty();
+    Step s;
+    if (m_pastePending && !m_paste.armed && ++m_paste.ticks > 300)
+        m_pastePending = false; // the cell was never picked
+    if (m_pastePending) {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool question = modal && (!m_paste.grid || modal != m_paste.grid->window());
+        if (!m_paste.armed && !question)
+            armPaste();
+        else if (m_paste.armed)
+            checkPaste();
+        // Until the paste is judged, only its question is answered (in a replay, as recorded).
+        if (m_pastePending) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                const QList<QAbstractButton*> buttons = box->buttons();
+                if (replaying && m_done < m_options.replay.size()) {
+                    if (Step::fromLine(m_options.replay[m_done++], s))
+                        perform(s);
+                } else if (!buttons.isEmpty() && !replaying) {
+                    QAbstractButton* b = buttons[pick(int(buttons.size()))];
+                    perform({QStringLiteral("click"), pathOf(b), labelOf(b), 500, 500, {}});
+                }
+            }
+            return;
+        }
+    }
+    if (m_ended) {
+        if (chooseEnding(s))
+            perform(s);
+        return;
+    }
+    // A step for the file dialog waits a while for it: the command that shows it may still be
+    // on its way. Given up, it does nothing.
+    const auto ready = [this](const QString& line) {
+        Step next;
+        bool present = true;
+        if (!Step::fromLine(line, next)) {
+        } else if (next.kind == QLatin1String("file")) {
+            present = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        } else if (next.kind == QLatin1String("close") && !next.target.contains(kSep)) {
+            present = false;
+            for (QWidget* top : visibleWindows())
+                present = present || windowKey(top) == next.target;
+        } else if (!next.target.isEmpty()) {
+            QWidget* w = resolve(next.target, next.label);
+            present = w && w->isVisible();
+        }
+        if (present || ++m_waited * m_options.paceMs > (next.kind == QLatin1String("file") ? 5000 : 1500)) {
+            m_waited = 0;
+            return true;
+        }
+        return false;
+    };
+    if (replaying) {
+        if (m_done < m_options.replay.size()) {
+            if (!ready(m_options.replay[m_done]))
+                return;
+            if (Step::fromLine(m_options.replay[m_done++], s))
+                perform(s);
+            return;
+        }
+        perform({QStringLiteral("end"), {}, {}, 0, 0, QStringLiteral("close")});
+        return;
+    }
+    if (m_done >= m_options.steps) {
+        perform({QStringLiteral("end"), {}, {}, 0, 0, chance(0.5) ? QStringLiteral("sigterm") : QStringLiteral("close")});
+        return;
+    }
+    if (!m_planned.isEmpty()) {
+        if (!ready(m_planned.front()))
+            return;
+        ++m_done;
+        Step::fromLine(m_planned.front(), s);
+        if (s.kind != QLatin1String("file") && (QApplication::activeModalWidget() || QApplication::activePopupWidget())) {
+            // What start-up left open (the tip of the day, a question) is closed first.
+            perform({QStringLiteral("keys"), {}, {}, 0, 0, QStringLiteral("Escape")});
+            return;
+        }
+        m_planned.removeFirst();
+        perform(s);
+        return;
+    }
+    ++m_done;
+    if (choose(s))
+        perform(s);
+}
+
+void Explorer::checkSaves()
+{
+    // A model's file is judged once its save has ended: the command has returned (nothing
+    // busy, no job window) and the document holds no later change.
+    fw::Application* app = fw::Application::instance();
+    if (!app || app->isBusy())
+        return;
+    for (QWidget* w : visibleWindows())
+        if (qobject_cast<fw::ProgressDialog*>(w))
+            return;
+    const QList<CVantroDoc*> docs = models();
+    for (auto it = m_files.begin(); it != m_files.end();)
+        it = docs.contains(static_cast<CVantroDoc*>(const_cast<QObject*>(it.key()))) ? std::next(it) : m_files.erase(it);
+    for (CVantroDoc* doc : docs) {
+        const QString path = doc->GetPathName();
+        const QFileInfo info(path);
+        SavedFile now{path, path.isEmpty() ? QDateTime() : info.lastModified(), path.isEmpty() ? -1 : info.size()};
+        auto it = m_files.find(doc);
+        if (it == m_files.end()) {
+            m_files.insert(doc, now); // as it was opened
+            continue;
+        }
+        if (path.isEmpty() || !info.exists() || doc->IsModified()
+            || (it->path == now.path && it->modified == now.modified && it->size == now.size))
+            continue;
+        *it = now;
+        checkSaved(doc);
+    }
+}
+
+void Explorer::checkSaved(CVantroDoc* doc)
+{
+    const QString path = doc->GetPathName();
+    const QString name = QFileInfo(path).fileName();
+    const CModelo& model = doc->m_Modelo;
+    const CDadosModelo& data = doc->m_Dados;
+    // The file holds what the document holds, row by row.
+    CModelo readModel;
+    CDadosModelo read(data.Engine);
+    read.Modelo = &readModel;
+    if (read.LerModelo(path.toStdString()) == 0)
+        fail(QStringLiteral("saved-file"), QStringLiteral("the saved model \"%1\" cannot be read back: %2")
+                                               .arg(name, QString::fromStdWString(read.Erro.Texto)));
+    const auto close = [](double a, double b) { return a == b || std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b)); };
+    if (read.Linhas.size() != data.Linhas.size() || read.LinhasProjecao.size() != data.LinhasProjecao.size())
+        fail(QStringLiteral("saved-file"), QStringLiteral("\"%1\" holds %2 rows and %3 items to value; the model %4 and %5")
+                                               .arg(name)
+                                               .arg(read.Linhas.size())
+                                               .arg(read.LinhasProjecao.size())
+                                               .arg(data.Linhas.size())
+                                               .arg(data.LinhasProjecao.size()));
+    for (size_t r = 0; r < data.Linhas.size(); ++r) {
+        const CLinhaDados& a = *data.Linhas[r];
+        const CLinhaDados& b = *read.Linhas[r];
+        bool same = a.Valores.size() == b.Valores.size() && a.Textos == b.Textos && a.Excluida == b.Excluida
+            && a.Tipo == b.Tipo;
+        for (Eigen::Index k = 0; same && k < a.Valores.size(); ++k)
+            same = close(a.Valores(k), b.Valores(k));
+        if (!same)
+            fail(QStringLiteral("saved-file"), QStringLiteral("row %1 of \"%2\" is not the model's row %1").arg(r + 1).arg(name));
+    }
+    // The document holds what its data window shows: each variable's column, as a whole (the
+    // window may show the rows in another order).
+    auto* tab = qobject_cast<CDadosViewTab*>(doc->m_pViewDados.data());
+    CDadosEditView* sample = tab ? tab->GetAmostra() : nullptr;
+    // Edits typed after the save are the model's at the next one.
+    if (!sample || !sample->GetGrid() || sample->m_bEditado)
+        return;
+    const kit::CellGrid& grid = *sample->GetGrid();
+    const CModeloVariaveis& shown = tab->GetVariaveis();
+    const int first = grid.GetFixedRowCount();
+    const int rows = grid.GetRowCount() - first;
+    if (rows != int(data.Linhas.size()) && !(rows == 1 && data.Linhas.empty()))
+        fail(QStringLiteral("sample-saved"), QStringLiteral("the data window of \"%1\" shows %2 rows; saved, the model holds %3")
+                                                 .arg(name)
+                                                 .arg(rows)
+                                                 .arg(data.Linhas.size()));
+    for (int i = 0; i < int(shown.Nome.size()); ++i) {
+        const int column = sample->Layout().primeiraVariavel + i;
+        int v = -1;
+        for (int k = 0; k < int(model.Variaveis.Nome.size()) && v < 0; ++k)
+            if (model.Variaveis.Nome[size_t(k)] == shown.Nome[size_t(i)])
+                v = k;
+        if (v < 0 || column >= grid.GetColumnCount())
+            continue;
+        const QString variable = QString::fromStdWString(shown.Nome[size_t(i)]);
+        if (!model.IsNumeric(v)) {
+            const int t = model.VarToTextIndex(v);
+            QStringList inGrid, inModel;
+            for (int r = 0; r < rows; ++r)
+                inGrid << grid.GetItemText(first + r, column);
+            for (const auto& l : data.Linhas)
+                inModel << (t >= 0 && t < int(l->Textos.size()) ? QString::fromStdWString(l->Textos[size_t(t)]) : QString());
+            inGrid.sort();
+            inModel.sort();
+            if (inGrid != inModel)
+                fail(QStringLiteral("sample-saved"), QStringLiteral("saved, \"%1\" holds other texts of \"%2\" than its data window shows")
+                                                         .arg(name, variable));
+            continue;
+        }
+        const int k = model.VarToNumericIndex(v);
+        std::vector<std::pair<double, double>> inGrid; // value, half its last shown digit
+        std::vector<double> inModel;
+        bool readable = true;
+        for (int r = 0; r < rows && readable; ++r) {
+            const QString text = grid.GetItemText(first + r, column).trimmed();
+            const auto value = text.isEmpty() ? std::optional<double>(0.0) : number(text);
+            readable = value.has_value();
+            const qsizetype comma = text.lastIndexOf(u',');
+            const int decimals = comma < 0 ? 0 : int(text.size() - comma - 1);
+            if (value)
+                inGrid.push_back({*value, 0.5 * std::pow(10.0, -decimals)});
+        }
+        for (const auto& l : data.Linhas)
+            if (k >= 0 && k < l->Valores.size())
+                inModel.push_back(l->Valores(k));
+        if (!readable || inModel.size() != inGrid.size())
+            continue;
+        std::sort(inGrid.begin(), inGrid.end());
+        std::sort(inModel.begin(), inModel.end());
+        for (size_t r = 0; r < inGrid.size(); ++r)
+            if (std::abs(inGrid[r].first - inModel[r]) > inGrid[r].second + 1e-9 * std::abs(inModel[r]))
+                fail(QStringLiteral("sample-saved"),
+                     QStringLiteral("saved, \"%1\" holds %2 in \"%3\" where its data window shows %4 (the %5th smallest)")
+                         .arg(name)
+                         .arg(inModel[r], 0, 'g', 10)
+                         .arg(variable)
+                         .arg(inGrid[r].first, 0, 'g', 10)
+                         .arg(r + 1));
+    }
+}
+
+} // namespace explorer

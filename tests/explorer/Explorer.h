@@ -1,0 +1,128 @@
+#pragma once
+// The explorer's driver inside the running program: from a seed (or a list of steps to replay)
+// it acts on the windows as a user would, through the window system's own input path, and after
+// every step checks what must always hold. It reports on its standard output, a line at a time:
+// "step <line>" before each step, "areas <model> <database> <other>" (the steps it chose in each)
+// and "end" when it has asked the program to end, and "fail <kind>: <what>" when a check fails,
+// after which the process ends with code kFailed.
+
+#include "Steps.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+class CVantroDoc;
+class QAbstractItemView;
+class QFileDialog;
+class QTableView;
+class QWidget;
+
+namespace explorer {
+
+constexpr int kFailed = 70;
+
+struct Options {
+    quint64 seed = 1;
+    int steps = 100;
+    QStringList replay;    // steps to replay instead of choosing them
+    QString samples;       // the files a file dialog may be given
+    QString work;          // where new files go
+    int answerMs = 1000;   // the event loop answers within this
+    int paintMs = 1000;    // a progress window is painted within this of its showing
+    int paceMs = 30;       // between two steps
+};
+
+class Explorer : public QObject {
+    Q_OBJECT
+public:
+    explicit Explorer(Options options);
+    ~Explorer() override;
+
+    // Begins once the event loop runs.
+    void start();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PasteCheck {
+        QPointer<QTableView> grid;
+        QVector<QStringList> before;
+        int row = 0;
+        int column = 0;
+        QString text;
+        int boxesBefore = 0;
+        int ticks = 0;
+        bool typed = false;
+        bool armed = false; // the cell is picked: the before is taken and the keys are sent
+    };
+
+    struct SavedFile {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+    };
+
+    void tick();
+    void beat();
+    [[noreturn]] void fail(const QString& kind, const QString& what);
+    void checkInvariants();
+    void armPaste();
+    void checkPaste();
+    void checkSaves();
+    void checkSaved(CVantroDoc* doc);
+    void plan();
+    bool choose(Step& step);
+    bool chooseEnding(Step& step);
+    void perform(const Step& step);
+    void say(const QString& line);
+
+    std::mt19937_64 m_rng;
+    int pick(int n);
+    bool chance(double p);
+    QString someText();
+    QString someBlock(int rowsHint);
+    QString someCount();
+    QString fileName(QFileDialog* files);
+
+    Options m_options;
+    int m_done = 0;
+    int m_ended = 0; // 0 running, 1 ending by close, 2 ending by SIGTERM
+    int m_closeTries = 0;
+    PasteCheck m_paste;
+    bool m_pastePending = false;
+    int m_boxesShown = 0;
+    QStringList m_boxTexts;
+    struct Progress {
+        QElapsedTimer shown;
+        bool painted = false;
+    };
+    QHash<QObject*, Progress> m_progress;
+    QElapsedTimer m_clock;
+    std::atomic<qint64> m_lastBeat{0};
+    std::atomic<bool> m_watching{false};
+    std::thread m_watchdog;
+    QString m_lastStep;
+    // Steps decided ahead (the samples opened at the start), taken before any other.
+    QStringList m_planned;
+    // Ticks a replayed step has waited for its widget (a file dialog, a window) to show.
+    int m_waited = 0;
+    // A "wait" step: the user waits for the job in progress.
+    bool m_waitingForJob = false;
+    QElapsedTimer m_waitingSince;
+    // What each model document's file was when last judged.
+    QHash<const QObject*, SavedFile> m_files;
+    // Steps taken in each area: the model's windows and commands, the database's, the rest.
+    int m_areaSteps[3] = {0, 0, 0};
+};
+
+} // namespace explorer

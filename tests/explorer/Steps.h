@@ -1,0 +1,37 @@
+#pragma once
+// What the explorer does, one step a line: a step names its widget by the path from its window
+// down (class, object name and place among like siblings at each level) and by what the user
+// reads on it, so that a list of steps can be replayed, and shortened, in another run.
+
+#include <QString>
+#include <QStringList>
+
+namespace explorer {
+
+struct Step {
+    // click, dclick: a point of the widget (a, b in thousandths of its width and height);
+    // cell, dcell: the cell at row a, column b of a view; paste: `text` pasted at that cell;
+    // edit: `text` typed into that cell and Enter; type: `text` typed into a field;
+    // tab: tab a of a tab bar; menu: the entry `label` of the open menu; scroll: a wheel turn of
+    // a notches; keys: the keys in `text` (space-separated), each an event of its own;
+    // file: `text` typed as the file dialog's name and Enter (empty: cancelled);
+    // cmd: command a given as a menu or an accelerator gives it; close: the window closed from
+    // its title bar (Alt+F4); check: the tick box of the cell at row a, column b clicked;
+    // wait: the user waits for the job in progress (up to five seconds); end: the program ended
+    // by `text` ("sigterm": the session's end; "close": its window closed), its questions
+    // answered. setup: how the run starts, before the program does ("sem-empresa": on the
+    // shipped database, no company registered); the caller reads it, the program never sees it.
+    QString kind;
+    QString target;
+    QString label;
+    int a = 0;
+    int b = 0;
+    QString text;
+
+    QString toLine() const;
+    static bool fromLine(const QString& line, Step& step);
+};
+
+QStringList readSteps(const QString& path);
+
+} // namespace explorer
