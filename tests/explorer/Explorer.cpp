@@ -1175,11 +1175,12 @@ void Explorer::perform(const Step& s)
                 if (windowKey(top) == s.target)
                     w = top;
         }
-        if (!w || (w->isWindow() && blocked(w)))
+        // A modal dialog keeps the user's hands off every other window and the frames inside them.
+        if (!w || blocked(w))
             return;
         QPointer<QWidget> guard(w);
         later([guard] {
-            if (guard && !(guard->isWindow() && blocked(guard)))
+            if (guard && !blocked(guard))
                 guard->close();
         });
         return;
