@@ -292,8 +292,10 @@ void CResultados::MostrarModelo(int a)
 
     // The verdict of the d shown: the browsed model's, at the ordering variable's row.
     QString dw;
-    if (r.SeleMod && r.Metodo != -1) {
-        const double d = em(r.DW, r.Metodo, a);
+    const double d = r.SeleMod && r.Metodo != -1 ? em(r.DW, r.Metodo, a) : -1.0;
+    // All residuals 0 (an exact fit): d is 0/0, and blank with the reason.
+    const bool dwSemValor = std::isnan(d);
+    if (r.SeleMod && r.Metodo != -1 && !dwSemValor) {
         const wchar_t* veredito = nullptr;
         const wchar_t* nivel = nullptr;
         VereditoDurbinWatson(d, r.NdConsid, r.NvConsid - 1, &veredito, &nivel);
@@ -306,6 +308,8 @@ void CResultados::MostrarModelo(int a)
     // The figures over the residual variance are blank, with the reason, when it is 0 or has none.
     const QString motivo = QString::fromUtf8(
         TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, em(r.DesvioPadraoReg, a, 0))));
+    if (auto* e = item<QPlainTextEdit>(6211))
+        e->setToolTip(dwSemValor ? motivo : QString());
     auto figura = [&](int id, const QString& t) {
         texto(id, motivo.isEmpty() ? t : QString());
         if (auto* e = item<QPlainTextEdit>(id))

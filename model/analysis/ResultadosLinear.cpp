@@ -242,7 +242,18 @@ void CResultadosLinear::ExibirModelo(int c)
     m_determEst->SetValue(Formatar("%8.7G", cest * cest).trimmed());
 
     const double dDep = em(r.DW, dep, c);
-    if (std::isfinite(dDep) && dDep != -1) {
+    // The residual variance decides which figures have a value.
+    const QString motivo = QString::fromUtf8(
+        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, dep, em(r.DesvioPadraoReg, c, 0))));
+    m_dCalculado->SetTooltip(QString());
+    m_durbin->SetTooltip(QString());
+    if (!std::isfinite(dDep)) {
+        // All residuals 0 (an exact fit): d is 0/0.
+        m_dCalculado->SetValue(QString());
+        m_durbin->SetValue(QString());
+        m_dCalculado->SetTooltip(motivo);
+        m_durbin->SetTooltip(motivo);
+    } else if (dDep != -1) {
         m_dCalculado->SetValue(Formatar("%-9.2f", dDep).trimmed());
         // The verdict is that of the model shown.
         CModelo& m = m_Modelo;
@@ -256,8 +267,6 @@ void CResultadosLinear::ExibirModelo(int c)
                                                        QString::fromWCharArray(nivel ? nivel : L"").trimmed()));
     }
     // The figures over the residual variance are blank, with the reason, when it is 0 or has none.
-    const QString motivo = QString::fromUtf8(
-        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, dep, em(r.DesvioPadraoReg, c, 0))));
     auto figura = [&](kit::PropertyGridItem* item, const QString& texto) {
         item->SetValue(motivo.isEmpty() ? texto : QString());
         item->SetTooltip(motivo);

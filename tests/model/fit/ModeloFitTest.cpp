@@ -45,6 +45,7 @@ struct ModeloVendas
         res.b.col(0) = e.Coef;
         res.CorrelacaoReg(0, 0) = e.CorrelReg;
         res.CorrelacaoEst(0, 0) = e.CorrelEst;
+        res.DesvioPadraoReg(0, 0) = e.DPReg;
         res.DW.setConstant(-1);
     }
 };

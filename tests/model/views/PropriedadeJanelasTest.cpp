@@ -233,6 +233,12 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 QTreeWidgetItem* linha = dlg.Variaveis()->topLevelItem(j);
                 Texto("t " + std::to_string(j), linha->text(3), linha->toolTip(3), ref.t[j], tol, motivo);
             }
+            // Durbin-Watson's d divides by the residuals' squares: 0/0 when they are all 0.
+            const bool exato = ref.motivo == Indefinicao::AjusteExato;
+            kit::PropertyGridItem* d = item(QStringLiteral("d Calculado"));
+            EXPECT_EQ(d->GetValue().isEmpty(), exato) << d->GetValue().toStdString();
+            EXPECT_EQ(d->GetTooltip(), exato ? motivo : QString());
+            EXPECT_EQ(item(QStringLiteral("Durbin Watson"))->GetValue().isEmpty(), exato);
             if (des.nome == "exato") {
                 dlg.show();
                 flush();
@@ -248,6 +254,8 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 QTreeWidgetItem* linha = res.Coeficientes()->topLevelItem(j);
                 Texto("t " + std::to_string(j), linha->text(3), linha->toolTip(3), ref.t[j], tol, motivo);
             }
+            EXPECT_EQ(res.Texto(6211).isEmpty(), exato) << res.Texto(6211).toStdString();
+            EXPECT_EQ(res.item<QPlainTextEdit>(6211)->toolTip(), exato ? motivo : QString());
         }
 
         // The goodness-of-fit view: its standardised residuals, and their distribution only when
