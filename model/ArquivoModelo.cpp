@@ -356,7 +356,7 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         namespace D = vtq::dados;
         Sheet& s = folha(f, vtq::Data);
         for (int r = 0; r < res.Nd; ++r) {
-            const CLinhaDados* l = r < static_cast<int>(d.Linhas.size()) ? d.Linhas[r] : nullptr;
+            const CLinhaDados* l = r < static_cast<int>(d.Linhas.size()) ? d.Linhas[r].get() : nullptr;
             const int linha = D::kPrimeiraLinha + r;
             putI(s, linha, D::Considerada, l && !l->Excluida ? 1 : 0);
             putI(s, linha, D::Tipo, l && l->Tipo != 0 ? 1 : 0);
@@ -367,7 +367,7 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         namespace D = vtq::dados;
         Sheet& s = folha(f, vtq::Proj);
         for (int r = 0; r < res.NdProj; ++r) {
-            const CLinhaProjecao* p = r < static_cast<int>(d.LinhasProjecao.size()) ? d.LinhasProjecao[r] : nullptr;
+            const CLinhaProjecao* p = r < static_cast<int>(d.LinhasProjecao.size()) ? d.LinhasProjecao[r].get() : nullptr;
             escreverLinha(s, D::kPrimeiraLinha + r, D::kPrimeiraVariavelProjecao, p ? p->Valores : semValores,
                           p ? p->Textos : semTextos);
         }
@@ -787,7 +787,7 @@ void lerValores(std::vector<Sheet>& f, CModelo& m, CDadosModelo& d)
     };
     namespace D = vtq::dados;
     for (int r = 0; r < static_cast<int>(d.Linhas.size()); ++r) {
-        CLinhaDados* l = d.Linhas[r];
+        CLinhaDados* l = d.Linhas[r].get();
         Sheet& s = folha(f, vtq::Data);
         const int linha = D::kPrimeiraLinha + r;
         l->Excluida = getI(s, linha, D::Considerada) == 0;
@@ -837,14 +837,7 @@ int CDadosModelo::LerModelo(const std::filesystem::path& path)
         lerValores(folhas, m, d);
         Erro.Aviso = DeUtf8(wb->ReadingNotice());
         substituirModelo(*Modelo, m);
-        LimparLinhas(true, true);
-        Linhas = std::move(d.Linhas);
-        LinhasProjecao = std::move(d.LinhasProjecao);
-        d.Linhas.clear();
-        d.LinhasProjecao.clear();
-        DEA1 = d.DEA1;
-        DEA2 = d.DEA2;
-        PesosBagging = d.PesosBagging;
+        CopiarDados(d);
     } catch (const std::exception& e) {
         Erro.Texto = L"Arquivo de modelo inválido: " + DeUtf8(e.what());
         return 0;

@@ -63,11 +63,11 @@ CCopiaModelo::CCopiaModelo(const CModelo& modelo, const CDadosModelo& dados) : M
     Dados.Modelo = &Modelo;
     copiarMatrizes(dados, Dados);
     Dados.Linhas.reserve(dados.Linhas.size());
-    for (const CLinhaDados* l : dados.Linhas)
-        Dados.Linhas.push_back(l ? new CLinhaDados(*l) : nullptr);
+    for (const auto& l : dados.Linhas)
+        Dados.Linhas.push_back(l ? std::make_unique<CLinhaDados>(*l) : nullptr);
     Dados.LinhasProjecao.reserve(dados.LinhasProjecao.size());
-    for (const CLinhaProjecao* p : dados.LinhasProjecao)
-        Dados.LinhasProjecao.push_back(p ? new CLinhaProjecao(*p) : nullptr);
+    for (const auto& p : dados.LinhasProjecao)
+        Dados.LinhasProjecao.push_back(p ? std::make_unique<CLinhaProjecao>(*p) : nullptr);
 }
 
 void CCopiaModelo::DevolverDados(CDadosModelo& dados) const

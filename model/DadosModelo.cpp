@@ -85,7 +85,7 @@ void montarDados(const CDadosModelo& d, const CModelo& m, Eigen::MatrixXd& out)
     const std::vector<Coluna> cols = colunasHabilitadas(m);
     out.setZero(ndc, nvc);
     int r = 0;
-    for (const CLinhaDados* l : d.Linhas) {
+    for (const auto& l : d.Linhas) {
         if (r >= ndc)
             break;
         if (!l || l->Excluida)
@@ -119,10 +119,11 @@ int CDadosModelo::Inicializar(CModelo* model, bool rows, bool projections)
     Modelo = model;
     const CModeloResultados& r = model->Resultados;
     const int nTextos = std::max(0, r.Nv - r.NvNum);
+    // Rows made afresh replace whatever the slots held.
     if (rows) {
         Linhas.resize(std::max(0, r.Nd));
-        for (CLinhaDados*& l : Linhas) {
-            l = new CLinhaDados;
+        for (auto& l : Linhas) {
+            l = std::make_unique<CLinhaDados>();
             l->Valores.setZero(std::max(0, r.NvNum));
             l->ValoresPorModelo.setZero(std::max(0, r.Ne));
             l->Textos.resize(nTextos);
@@ -130,8 +131,8 @@ int CDadosModelo::Inicializar(CModelo* model, bool rows, bool projections)
     }
     if (projections) {
         LinhasProjecao.resize(std::max(0, r.NdProj));
-        for (CLinhaProjecao*& p : LinhasProjecao) {
-            p = new CLinhaProjecao;
+        for (auto& p : LinhasProjecao) {
+            p = std::make_unique<CLinhaProjecao>();
             p->Valores.setZero(std::max(0, r.NvNum) + 2);
             p->Textos.resize(nTextos);
         }
@@ -141,30 +142,26 @@ int CDadosModelo::Inicializar(CModelo* model, bool rows, bool projections)
 
 void CDadosModelo::LimparLinhas(bool rows, bool projections)
 {
-    if (rows) {
-        for (CLinhaDados* l : Linhas)
-            delete l;
+    if (rows)
         Linhas.clear();
-    }
-    if (projections) {
-        for (CLinhaProjecao* p : LinhasProjecao)
-            delete p;
+    if (projections)
         LinhasProjecao.clear();
-    }
 }
 
-void CDadosModelo::CopiarDados(const CDadosModelo& src)
+void CDadosModelo::CopiarDados(CDadosModelo& src)
 {
     DEA1 = src.DEA1;
     DEA2 = src.DEA2;
     PesosBagging = src.PesosBagging;
-    Linhas = src.Linhas;
-    LinhasProjecao = src.LinhasProjecao;
+    Linhas = std::move(src.Linhas);
+    LinhasProjecao = std::move(src.LinhasProjecao);
+    src.Linhas.clear();
+    src.LinhasProjecao.clear();
 }
 
 void CDadosModelo::ExcluirLinha(int index)
 {
-    CLinhaDados* l = Linhas.at(index);
+    CLinhaDados* l = Linhas.at(index).get();
     if (!l->Excluida && Modelo)
         --Modelo->Resultados.NdConsid;
     l->Excluida = true;
@@ -172,7 +169,7 @@ void CDadosModelo::ExcluirLinha(int index)
 
 void CDadosModelo::IncluirLinha(int index)
 {
-    CLinhaDados* l = Linhas.at(index);
+    CLinhaDados* l = Linhas.at(index).get();
     if (l->Excluida && Modelo)
         ++Modelo->Resultados.NdConsid;
     l->Excluida = false;
@@ -180,7 +177,7 @@ void CDadosModelo::IncluirLinha(int index)
 
 void CDadosModelo::SetRowKind(int index, int kind)
 {
-    CLinhaDados* l = Linhas.at(index);
+    CLinhaDados* l = Linhas.at(index).get();
     // Any considered row that kind 1 excludes leaves the count, also a validation
     // row that was taken back into the calculations.
     if (kind == 1 && !l->Excluida && Modelo)
@@ -262,11 +259,11 @@ bool CDadosModelo::MoverVarDepParaFim()
             v.Tipo[nv - 1] = 1;
         if (nv - 1 < v.Classificacao.size())
             v.Classificacao[nv - 1] = 7;
-        for (CLinhaDados* l : Linhas)
+        for (const auto& l : Linhas)
             if (l && lastNum < l->Valores.size())
                 moverElemento(l->Valores, num, lastNum);
         // An item's two numbers after its values start again from zero.
-        for (CLinhaProjecao* p : LinhasProjecao)
+        for (const auto& p : LinhasProjecao)
             if (p && lastNum < p->Valores.size()) {
                 moverElemento(p->Valores, num, lastNum);
                 p->Valores.tail(p->Valores.size() - lastNum - 1).setZero();
@@ -274,10 +271,10 @@ bool CDadosModelo::MoverVarDepParaFim()
     }
     // A text variable moved last takes the last text position of every row.
     if (txt >= 0) {
-        for (CLinhaDados* l : Linhas)
+        for (const auto& l : Linhas)
             if (l && lastTxt < static_cast<int>(l->Textos.size()))
                 moverElemento(l->Textos, txt, lastTxt);
-        for (CLinhaProjecao* p : LinhasProjecao)
+        for (const auto& p : LinhasProjecao)
             if (p && lastTxt < static_cast<int>(p->Textos.size()))
                 moverElemento(p->Textos, txt, lastTxt);
     }
@@ -387,7 +384,7 @@ int CDadosModelo::CalcularEstatisticasModelo(int i)
     const int np = static_cast<int>(LinhasProjecao.size());
     DadosProj.setZero(np, nvc);
     for (int r = 0; r < np; ++r)
-        if (const CLinhaProjecao* p = LinhasProjecao[r])
+        if (const CLinhaProjecao* p = LinhasProjecao[r].get())
             for (size_t j = 0; j < cols.size(); ++j)
                 DadosProj(r, j) = valorEm(p->Valores, cols[j].num);
 
@@ -419,7 +416,7 @@ int CDadosModelo::MontarTabelaDados()
     const int nvn = std::max(0, m.Resultados.NvNum);
     DadosNum.setZero(ndc, nvn);
     int r = 0;
-    for (const CLinhaDados* l : Linhas) {
+    for (const auto& l : Linhas) {
         if (r >= ndc)
             break;
         if (!l || l->Excluida)
@@ -570,7 +567,7 @@ void MontarMatrizX(NEWMAT::Matrix& X, const CModelo* model, const CDadosModelo* 
         return;
     const int dep = variavelDependente(*model);
     int r = 0;
-    for (const CLinhaDados* l : data->Linhas) {
+    for (const auto& l : data->Linhas) {
         if (!l || l->Excluida)
             continue;
         ++r;
@@ -585,7 +582,7 @@ double ValorTransformado(const CModelo* model, const CDadosModelo* data, int var
 {
     if (!model || !data)
         return 0.0;
-    const CLinhaDados* l = data->Linhas.at(row);
+    const CLinhaDados* l = data->Linhas.at(row).get();
     const double raw = valorEm(l->Valores, model->VarToNumericIndex(variable));
     const CModeloResultados& r = model->Resultados;
     const int e = model->VarToEnabledIndex(variable);
@@ -606,7 +603,7 @@ void MontarMatrizXTransformada(NEWMAT::Matrix& X, const CModelo* model, const CD
     const int dep = variavelDependente(*model);
     int r = 0;
     for (size_t i = 0; i < data->Linhas.size(); ++i) {
-        const CLinhaDados* l = data->Linhas[i];
+        const CLinhaDados* l = data->Linhas[i].get();
         if (!l || l->Excluida)
             continue;
         ++r;
@@ -626,7 +623,7 @@ void MontarVetorY(NEWMAT::ColumnVector& y, const CModelo* model, const CDadosMod
     const int num = model->VarToNumericIndex(dep);
     int r = 0;
     for (size_t i = 0; i < data->Linhas.size(); ++i) {
-        const CLinhaDados* l = data->Linhas[i];
+        const CLinhaDados* l = data->Linhas[i].get();
         if (!l || l->Excluida)
             continue;
         ++r;

@@ -7,6 +7,7 @@
 #include <newmat/newmat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ public:
     NEWMAT::Matrix DEA1;
     NEWMAT::Matrix DEA2;
     NEWMAT::Matrix PesosBagging;  // one column per bagged network
-    std::vector<CLinhaDados*> Linhas;
-    std::vector<CLinhaProjecao*> LinhasProjecao;
+    // Each row owned by its slot; laid out as a vector of row pointers, as the regression-search
+    // library reads them.
+    std::vector<std::unique_ptr<CLinhaDados>> Linhas;
+    std::vector<std::unique_ptr<CLinhaProjecao>> LinhasProjecao;
     Eigen::MatrixXd DadosNum;
     Eigen::MatrixXd ReservaA;
     Eigen::MatrixXd ReservaB;
@@ -105,9 +108,9 @@ public:
 
     int Inicializar(CModelo* model, bool rows, bool projections);
     void LimparLinhas(bool rows, bool projections);
-    // Shares the source's rows (not duplicated): the caller clears one side's
-    // entries so that each row keeps one owner.
-    void CopiarDados(const CDadosModelo& src);
+    // Takes the source's result matrices by copy and its rows by hand-over: the rows this object
+    // held are freed and the source is left without rows.
+    void CopiarDados(CDadosModelo& src);
 
     void ExcluirLinha(int index);
     void IncluirLinha(int index);

@@ -91,8 +91,8 @@ int main(int argc, char** argv)
     });
     const double copiaMs = medianMs([&] {
         for (int r = 0; r < kLinhas; ++r) {
-            CLinhaDados* de = dados.Linhas[size_t(r)];
-            CLinhaDados* para = copia.Linhas[size_t(r)];
+            CLinhaDados* de = dados.Linhas[size_t(r)].get();
+            CLinhaDados* para = copia.Linhas[size_t(r)].get();
             para->Valores = de->Valores;
             para->Textos = de->Textos;
             para->Excluida = de->Excluida;

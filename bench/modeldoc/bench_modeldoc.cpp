@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         t.start();
         std::vector<Eigen::VectorXd> copia;
         copia.reserve(doc->m_Dados.Linhas.size());
-        for (const CLinhaDados* l : doc->m_Dados.Linhas)
+        for (const auto& l : doc->m_Dados.Linhas)
             copia.push_back(l->Valores);
         const double copiar = ms(t);
         QElapsedTimer u;

@@ -52,7 +52,7 @@ void montar(CModelo& m, CDadosModelo& d, int nv, int nd, int ne)
     d.Inicializar(&m, true, true);
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> u(1.0, 100.0);
-    for (CLinhaDados* l : d.Linhas) {
+    for (const auto& l : d.Linhas) {
         double y = 50;
         for (int j = 0; j + 1 < nv; ++j) {
             l->Valores[j] = u(gen);
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         auto dados = wb->AddWorksheet("Dados");
         auto res = wb->AddWorksheet("Residuos");
         for (int i = 0; i < linhasRelatorio; ++i) {
-            const CLinhaDados* l = d.Linhas[size_t(i)];
+            const CLinhaDados* l = d.Linhas[size_t(i)].get();
             for (int j = 0; j < 40; ++j)
                 dados->PutReal(i + 5, j + 2, l->Valores[j]);
             res->PutInteger(i + 4, 2, i + 1);

@@ -128,7 +128,7 @@ bool CCalculoRL::Executar()
     CModeloResultados& r = m_pModelo->Resultados;
     GravarModelosPesquisados(r, res.lista);
     // Each row keeps one residual per model column; the search writes none.
-    for (CLinhaDados* l : m_pDados->Linhas)
+    for (const auto& l : m_pDados->Linhas)
         if (l) l->ValoresPorModelo.setZero(r.Ne);
     r.Calculado = 1;
     r.NeSelec = 0;

@@ -140,7 +140,7 @@ int CGraficoVariaveis::decimaisNumerica(int numerica) const
 double CGraficoVariaveis::valor(int linha, int numerica) const
 {
     const CLinhaDados* l = m_pDados && linha >= 0 && size_t(linha) < m_pDados->Linhas.size()
-                               ? m_pDados->Linhas[size_t(linha)]
+                               ? m_pDados->Linhas[size_t(linha)].get()
                                : nullptr;
     return l && numerica >= 0 && numerica < l->Valores.size() ? l->Valores[numerica] : std::nan("");
 }

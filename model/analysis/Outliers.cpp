@@ -94,7 +94,7 @@ bool COutliers::OnInitDialog()
         const Eigen::MatrixXd& Y = m_Dados.YTransf;
         int obs = 0;
         for (size_t linha = 0; linha < m_Dados.Linhas.size() && obs < X.rows() && obs < Y.rows(); ++linha) {
-            const CLinhaDados* l = m_Dados.Linhas[linha];
+            const CLinhaDados* l = m_Dados.Linhas[linha].get();
             if (!l || l->Excluida)
                 continue;
             const double y = Y(obs, 0);

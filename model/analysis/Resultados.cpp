@@ -381,6 +381,12 @@ void CResultados::MostrarModelo(int a)
     const bool decrescente = codDep == 2 || codDep == 6 || codDep == 7;
     for (int i = 0; i < r.NdProj && i < m_itens->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_itens->topLevelItem(i);
+        // An item nobody filled in (the empty row a new model starts with) has no value to show.
+        if (!ItemPreenchido(i)) {
+            for (int c = 1; c < 7; ++c)
+                item->setText(c, QString());
+            continue;
+        }
         double valor = std::nan(""), superior = std::nan(""), inferior = std::nan("");
         if (preparada && i < m_Dados.XProjTransf.rows()) {
             const Eigen::VectorXd x = m_Dados.XProjTransf.row(i).transpose();
@@ -411,6 +417,17 @@ void CResultados::MostrarModelo(int a)
         for (int c = 0; c < 6; ++c)
             item->setText(c + 1, textos[c]);
     }
+}
+
+bool CResultados::ItemPreenchido(int i) const
+{
+    if (i < 0 || size_t(i) >= m_Dados.LinhasProjecao.size() || !m_Dados.LinhasProjecao[size_t(i)])
+        return false;
+    const CLinhaProjecao& p = *m_Dados.LinhasProjecao[size_t(i)];
+    const Eigen::Index numericas = std::min<Eigen::Index>(std::max(0, m_Modelo.Resultados.NvNum), p.Valores.size());
+    if ((p.Valores.head(numericas).array() != 0.0).any())
+        return true;
+    return std::any_of(p.Textos.begin(), p.Textos.end(), [](const auto& t) { return !t.empty(); });
 }
 
 void CResultados::OnLinearizar()

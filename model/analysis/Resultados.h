@@ -64,6 +64,8 @@ public:
 private:
     void ordenarPor(int modo);
     void preencherCombo();
+    // False for an item to value whose every value is zero and every text empty.
+    bool ItemPreenchido(int item) const;
 
     CModelo& m_Modelo;
     CDadosModelo& m_Dados;

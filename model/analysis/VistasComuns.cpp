@@ -26,13 +26,13 @@ std::vector<int> VariaveisConsideradas(const CModelo& modelo)
 Eigen::MatrixXd DadosTransformados(const CModelo& modelo, const CDadosModelo& dados, const std::vector<int>& variaveis)
 {
     int n = 0;
-    for (const CLinhaDados* l : dados.Linhas)
+    for (const auto& l : dados.Linhas)
         if (l && !l->Excluida)
             ++n;
     Eigen::MatrixXd x(n, Eigen::Index(variaveis.size()));
     int r = 0;
     for (size_t i = 0; i < dados.Linhas.size(); ++i) {
-        const CLinhaDados* l = dados.Linhas[i];
+        const CLinhaDados* l = dados.Linhas[i].get();
         if (!l || l->Excluida)
             continue;
         for (size_t c = 0; c < variaveis.size(); ++c)

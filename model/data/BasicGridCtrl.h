@@ -1,7 +1,8 @@
 #pragma once
 // The grid of the model's sample and items to value: the kit's cell grid with the row height of
 // the font, Enter that asks the owner for a new row on the last cell, and a paste that tells the
-// user, in one box, which fields were no numbers and kept their cells' values.
+// user, in one box, what it left out: lines and columns past the grid's edges, and the fields that
+// were no numbers and kept their cells' values.
 
 #include "widgets/CellGrid.h"
 

@@ -62,7 +62,7 @@ void InserirColunasVariaveis(kit::CellGrid& grade, const CModeloVariaveis& varia
 namespace {
 
 template <class Linha>
-void preencherVariaveis(kit::CellGrid& grade, int primeira, const std::vector<Linha*>& linhas, int n,
+void preencherVariaveis(kit::CellGrid& grade, int primeira, const std::vector<std::unique_ptr<Linha>>& linhas, int n,
                         const CModeloVariaveis& variaveis)
 {
     std::vector<int> ordinal;
@@ -137,8 +137,8 @@ namespace {
 
 template <class Linha>
 void gravarVariaveis(const kit::CellGrid& grade, int primeira, const std::vector<int>& ordem,
-                     std::vector<Linha*>& linhas, const CModeloVariaveis& variaveis, const CModeloVariaveis& doModelo,
-                     const std::vector<int>& mapa)
+                     std::vector<std::unique_ptr<Linha>>& linhas, const CModeloVariaveis& variaveis,
+                     const CModeloVariaveis& doModelo, const std::vector<int>& mapa)
 {
     // The ordinals are the model's: where its rows keep each variable's value.
     std::vector<int> ordinal;
@@ -175,8 +175,8 @@ void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const 
     const int n = int(ordem.size());
     const int nTextos = std::max(0, res.Nv - res.NvNum);
     dados.Linhas.resize(static_cast<size_t>(n));
-    for (CLinhaDados*& l : dados.Linhas) {
-        l = new CLinhaDados;
+    for (auto& l : dados.Linhas) {
+        l = std::make_unique<CLinhaDados>();
         l->Valores.setZero(std::max(0, res.NvNum));
         l->ValoresPorModelo.setZero(std::max(0, res.Ne));
         l->Textos.resize(size_t(nTextos));
@@ -190,7 +190,7 @@ void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const 
         const size_t s = size_t(ordem[size_t(j)] - f);
         const bool tipo = s < tipos.size() && tipos[s] != 0;
         const bool considerado = (s >= cons.size() || cons[s] != 0) && !tipo;
-        CLinhaDados* l = dados.Linhas[size_t(j)];
+        CLinhaDados* l = dados.Linhas[size_t(j)].get();
         l->Tipo = tipo ? 1 : 0;
         l->Excluida = !considerado;
         considerados += considerado ? 1 : 0;
@@ -208,8 +208,8 @@ void GravarProjecoes(const kit::CellGrid& grade, int primeiraVariavel, CModelo& 
     const std::vector<int> ordem = OrdemDaGrade(grade);
     const int nTextos = std::max(0, res.Nv - res.NvNum);
     dados.LinhasProjecao.resize(ordem.size());
-    for (CLinhaProjecao*& p : dados.LinhasProjecao) {
-        p = new CLinhaProjecao;
+    for (auto& p : dados.LinhasProjecao) {
+        p = std::make_unique<CLinhaProjecao>();
         p->Valores.setZero(std::max(0, res.NvNum) + 2);
         p->Textos.resize(size_t(nTextos));
     }

@@ -54,6 +54,8 @@ enum TextId : int {
     IDS_FILTRO_INVALIDO,          // a comparison without a number
     IDS_NOME_VAZIO,               // a variable without a name
     IDS_NOME_REPETIDO,            // a name another variable has
+    IDS_COLAR_LINHAS_FORA,        // lines of a paste below the grid's last row
+    IDS_COLAR_COLUNAS_FORA,       // fields of a paste right of the grid's last column
 };
 
 // Adds the texts to the string table (again does no harm).

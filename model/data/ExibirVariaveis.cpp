@@ -197,7 +197,7 @@ double CExibirVariaveis::ValorBruto(int i, int k) const
 {
     if (!m_pDados || i < 0 || i >= int(m_linhas.size()))
         return 0.0;
-    const CLinhaDados* l = m_pDados->Linhas[size_t(m_linhas[size_t(i)])];
+    const CLinhaDados* l = m_pDados->Linhas[size_t(m_linhas[size_t(i)])].get();
     return l && k >= 0 && k < l->Valores.size() ? l->Valores[k] : 0.0;
 }
 

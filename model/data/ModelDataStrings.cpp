@@ -25,6 +25,11 @@ void RegistrarTextosDados()
         {IDS_AMOSTRA, "Amostra"},
         {IDS_PROJECOES, "Projeções"},
         {IDS_COLAR_RECUSADOS, "Os valores abaixo não são números e não foram colados:\n%1"},
+        {IDS_COLAR_LINHAS_FORA, "O texto colado tem mais linhas do que a grade a partir da célula escolhida: "
+                                "%1 linha(s), da linha %2 do texto em diante, não foram coladas. A colagem não "
+                                "acrescenta linhas; use \"Adicionar dados\" para incluí-las e cole de novo."},
+        {IDS_COLAR_COLUNAS_FORA, "O texto colado tem mais colunas do que a grade a partir da célula escolhida: "
+                                 "%1 valor(es) em %2 linha(s) passaram da última coluna e não foram colados."},
         {IDS_FILTRO_INVALIDO, "Digite um sinal (<, >, =, <=, >=, <>) e um número, por exemplo < 500."},
         {IDS_NOME_VAZIO, "Digite o nome da variável."},
         {IDS_NOME_REPETIDO, "Já existe uma variável com o nome \"%1\"."},

@@ -166,10 +166,8 @@ void AnexarVariavel(CModelo& modelo, CDadosModelo& dados, const std::wstring& no
     modelo.RNA.RNACalculada = 0;
     modelo.RNL.RNLCalculada = 0;
     // The DEA settings go by enabled variable, and the new one is not enabled: they stand.
-    dados.CopiarDados(novos);
     // The document's data object owns the rows from here on.
-    novos.Linhas.clear();
-    novos.LinhasProjecao.clear();
+    dados.CopiarDados(novos);
     dados.Modelo = &modelo;
 }
 

@@ -448,7 +448,7 @@ void CVantroDoc::mapearComandos()
     onUpdate(34095, [this](fw::CmdUI& ui) {
         // Only sample rows come back; validation rows stay out.
         bool excluida = false;
-        for (const CLinhaDados* l : m_Dados.Linhas)
+        for (const auto& l : m_Dados.Linhas)
             if (l && l->Excluida && l->Tipo == 0) {
                 excluida = true;
                 break;

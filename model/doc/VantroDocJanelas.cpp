@@ -559,8 +559,6 @@ bool CVantroDoc::aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados
         if (m_Modelo.DEA.Reserva.size() != n)
             m_Modelo.DEA.Reserva.setZero(n);
         m_Dados.CopiarDados(novosDados);
-        novosDados.Linhas.clear();
-        novosDados.LinhasProjecao.clear();
         m_Dados.Modelo = &m_Modelo;
     }
     // A new password is kept hashed from here on, as the file keeps it.

@@ -232,7 +232,7 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     }
 
     int obs = 0;
-    for (CLinhaDados* l : dados.Linhas) {
+    for (const auto& l : dados.Linhas) {
         if (!l || l->Excluida || obs >= n) continue;
         if (l->ValoresPorModelo.size() <= c) l->ValoresPorModelo.conservativeResize(r.Ne);
         l->ValoresPorModelo(c) = est.ResiduosBrutos(obs++);

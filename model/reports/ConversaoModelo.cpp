@@ -159,7 +159,7 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
     int excluidas = 0;
     for (int i = 0; i < nd; ++i) {
         QByteArray rec = dados[size_t(i)];
-        CLinhaDados* l = d.Linhas[size_t(i)];
+        CLinhaDados* l = d.Linhas[size_t(i)].get();
         for (int k = 0; k < L.textos; ++k) {
             if (bravel)
                 PorByte(rec, L.rZeroForcado[k], 0);
@@ -178,7 +178,7 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
     r.NdConsid = nd - excluidas;
     for (size_t p = 0; p < projecao.size() && p < d.LinhasProjecao.size(); ++p) {
         const QByteArray& rec = projecao[p];
-        CLinhaProjecao* l = d.LinhasProjecao[p];
+        CLinhaProjecao* l = d.LinhasProjecao[p].get();
         for (int k = 0; k < kTextosProjecao; ++k)
             l->Textos[size_t(k)] = w(LerTexto(rec, L.pTexto[k]));
         // As many slots as the model's item holds values: the variables' and two more.

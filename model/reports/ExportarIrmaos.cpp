@@ -153,7 +153,7 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
 
     // Residuals of every listed model over the considered rows.
     int considerados = 0;
-    for (const CLinhaDados* l : d.Linhas)
+    for (const auto& l : d.Linhas)
         if (!l->Excluida)
             ++considerados;
     Eigen::MatrixXd R = Eigen::MatrixXd::Zero(considerados, calc ? M : 0);
@@ -222,7 +222,7 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     Registros dados;
     dados.reserve(d.Linhas.size());
     int c = 0;
-    for (const CLinhaDados* l : d.Linhas) {
+    for (const auto& l : d.Linhas) {
         QByteArray rec(L.registro, '\0');
         for (int k = 0; k < L.textos; ++k)
             PorTexto(rec, L.rTexto[k], texto(l->Textos, entrada(k)));
@@ -246,7 +246,7 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
 
     Registros projecao;
     projecao.reserve(d.LinhasProjecao.size());
-    for (const CLinhaProjecao* p : d.LinhasProjecao) {
+    for (const auto& p : d.LinhasProjecao) {
         QByteArray rec(L.registroProj, '\0');
         for (int k = 0; k < kTextosProjecao; ++k)
             PorTexto(rec, L.pTexto[k], texto(p->Textos, entrada(k)));

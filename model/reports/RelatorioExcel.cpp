@@ -543,7 +543,7 @@ void Relatorio::folhaDados()
         throw std::out_of_range("o modelo tem menos dados do que indica.");
     for (int linha = 0; linha < Nd; ++linha) {
         linhaTabela->Apply();
-        const CLinhaDados* l = d.Linhas[size_t(linha)];
+        const CLinhaDados* l = d.Linhas[size_t(linha)].get();
         linhaDados(ws, linha + 5, l->Valores, l->Textos);
         avancar();
     }
@@ -639,7 +639,7 @@ void Relatorio::folhaAderencia()
     int kc = 0;
     for (int j = 0; j < Nd && j < int(d.Linhas.size()) && kc < estimativas.size(); ++j) {
         avancar();
-        const CLinhaDados* l = d.Linhas[size_t(j)];
+        const CLinhaDados* l = d.Linhas[size_t(j)].get();
         if (l->Excluida)
             continue;
         const int rr = kc + 4;
@@ -695,7 +695,7 @@ void Relatorio::folhaEstimativas()
     for (int p = 0; p < np; ++p) {
         avancar();
         linhaTabela->Apply();
-        const CLinhaProjecao* l = d.LinhasProjecao[size_t(p)];
+        const CLinhaProjecao* l = d.LinhasProjecao[size_t(p)].get();
         linhaDados(ws, 5 + p, l->Valores, l->Textos);
         if (comValores) {
             real(ws, 5 + p, Nv + 2, valor(p));

@@ -92,7 +92,7 @@ Eigen::MatrixXd CProjecaoRL::ItensDaProjecao(const CModelo& modelo, const CDados
     const Eigen::Index n = Eigen::Index(dados.LinhasProjecao.size());
     Eigen::MatrixXd itens = Eigen::MatrixXd::Constant(n, Eigen::Index(numericos.size()), kNaN);
     for (Eigen::Index i = 0; i < n; ++i) {
-        const CLinhaProjecao* linha = dados.LinhasProjecao[size_t(i)];
+        const CLinhaProjecao* linha = dados.LinhasProjecao[size_t(i)].get();
         for (size_t j = 0; j < numericos.size(); ++j)
             if (linha && numericos[j] >= 0 && numericos[j] < linha->Valores.size())
                 itens(i, Eigen::Index(j)) = linha->Valores[numericos[j]];

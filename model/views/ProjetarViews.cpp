@@ -243,7 +243,7 @@ bool CProjetarDadosView::GravarItens(QString& erro)
     // The dependent's column shows estimates: they are no data of the item.
     const int num = m.VarToNumericIndex(m.Resultados.VarDep);
     if (num >= 0)
-        for (CLinhaProjecao* p : d.LinhasProjecao)
+        for (const auto& p : d.LinhasProjecao)
             if (p && num < p->Valores.size())
                 p->Valores[num] = 0.0;
     return true;

@@ -96,7 +96,7 @@ bool EstimativasRNA(CModelo& m, CDadosModelo& d, Eigen::VectorXd& y, Eigen::Vect
     // The network reads each considered row's numeric values.
     Eigen::MatrixXd valores(n, std::max(0, m.Resultados.NvNum));
     Eigen::Index i = 0;
-    for (const CLinhaDados* l : d.Linhas) {
+    for (const auto& l : d.Linhas) {
         if (i >= n)
             break;
         if (!l || l->Excluida)

@@ -4,8 +4,13 @@
 
 #include "platform/threads/Processes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -16,7 +21,7 @@ LaunchResponder* g_responder = nullptr;
 // The desktop's own program for files and pages.
 const QString kAbridor = QStringLiteral("xdg-open");
 
-int start(const QString& program, const QStringList& arguments, const QString& workingDir)
+int start(const QString& program, const QStringList& arguments, const QString& workingDir, int* endReport = nullptr)
 {
     if (program.isEmpty())
         return ENOENT;
@@ -25,7 +30,54 @@ int start(const QString& program, const QStringList& arguments, const QString& w
     for (const QString& a : arguments)
         args.push_back(QFile::encodeName(a).toStdString());
     return thr::startDetached(QFile::encodeName(program).toStdString(), args,
-                              QFile::encodeName(workingDir).toStdString());
+                              QFile::encodeName(workingDir).toStdString(), endReport);
+}
+
+// Why the desktop's opener ended without opening, from its wait status; empty when it did.
+QString openerFailure(int status)
+{
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+        case 0:
+            return QString();
+        case 2:
+            return QStringLiteral("o arquivo não foi encontrado");
+        case 3:
+            return QStringLiteral("não há no sistema um programa que abra este tipo de arquivo");
+        default:
+            return QStringLiteral("o programa do sistema terminou com erro (código %1) sem abri-lo")
+                .arg(WEXITSTATUS(status));
+        }
+    }
+    return QStringLiteral("o programa do sistema foi interrompido (sinal %1) antes de abri-lo").arg(WTERMSIG(status));
+}
+
+// The opener can fail after it started (nothing installed for the kind of file, a program that
+// refuses it): its end is watched, and a failure told like a refused start.
+void watchOpener(int fd, const QString& what)
+{
+    if (!QCoreApplication::instance()) {
+        ::close(fd);
+        return;
+    }
+    auto* notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, what] {
+        notifier->setEnabled(false);
+        int status = 0;
+        ssize_t n;
+        do {
+            n = ::read(fd, &status, sizeof status);
+        } while (n < 0 && errno == EINTR);
+        ::close(fd);
+        notifier->deleteLater();
+        // A pipe closed without a word: the watcher could not wait, so nothing is known.
+        if (n != ssize_t(sizeof status))
+            return;
+        const QString why = openerFailure(status);
+        if (!why.isEmpty())
+            MessageBox(QStringLiteral("Não foi possível abrir \"%1\": %2.").arg(what, why), QString(),
+                       MB_OK | MB_ICONEXCLAMATION);
+    });
 }
 
 } // namespace
@@ -56,8 +108,12 @@ bool OpenUrl(const QUrl& url)
         error = EINVAL;
         why = QStringLiteral("o endereço não é válido");
     } else {
-        error = start(kAbridor, {url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded())}, QString());
+        int ended = -1;
+        error = start(kAbridor, {url.isLocalFile() ? url.toLocalFile() : QString::fromLatin1(url.toEncoded())}, QString(),
+                      &ended);
         why = StartFailure(error, kAbridor);
+        if (error == 0 && ended >= 0)
+            watchOpener(ended, what);
     }
     if (error == 0)
         return true;

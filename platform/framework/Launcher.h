@@ -16,7 +16,9 @@ namespace fw {
 bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDir = QString(),
                    QString* why = nullptr);
 // Opens a local file or a web page with the desktop's program for it ("xdg-open"). When that
-// cannot be started the user is told what was to be opened and why, and the result is false.
+// cannot be started the user is told what was to be opened and why, and the result is false;
+// when it starts but ends without opening (no program for the kind of file), the user is told
+// once it has ended.
 bool OpenUrl(const QUrl& url);
 
 // Why a start failed with the system's error `error`, in Portuguese, naming the program.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #if __has_include(<linux/close_range.h>)
 #include <linux/close_range.h>
@@ -107,6 +108,15 @@ void sendError(int fd, int error)
     struct sigaction dfl{};
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dfl, nullptr);
+    // A program that outlives us keeps none of our standard channels: a pipe the reader of our
+    // output closes would end it (SIGPIPE) half-way through a document, and it would keep that
+    // reader waiting for our end.
+    if (const int null = ::open("/dev/null", O_RDWR); null >= 0) {
+        for (int fd = 0; fd <= 2; ++fd)
+            ::dup2(null, fd);
+        if (null > 2)
+            ::close(null);
+    }
 #ifdef CLOSE_RANGE_CLOEXEC
     // Descriptors of the program that lack the close-on-exec mark stay out of the child.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
@@ -122,7 +132,8 @@ void sendError(int fd, int error)
 
 } // namespace
 
-int startDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingDir)
+int startDetached(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingDir,
+                  int* endReport)
 {
     const std::string path = findProgram(program);
     if (path.empty())
@@ -143,25 +154,66 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return errno;
+    // Where a watcher tells how the program ended, when the caller asks.
+    int end[2] = {-1, -1};
+    if (endReport && ::pipe2(end, O_CLOEXEC) != 0) {
+        const int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return err;
+    }
+    const auto closeEnd = [&end] {
+        for (int& fd : end)
+            if (fd >= 0)
+                ::close(std::exchange(fd, -1));
+    };
     const pid_t middle = ::fork();
     if (middle < 0) {
         const int err = errno;
         ::close(report[0]);
         ::close(report[1]);
+        closeEnd();
         return err;
     }
     if (middle == 0) {
         // A middle process that ends at once: the program becomes no child of ours.
         ::close(report[0]);
         ::setsid();
+        if (end[1] < 0) {
+            const pid_t child = ::fork();
+            if (child == 0)
+                runProgram(path.c_str(), argv.data(), dir, report[1]);
+            if (child < 0)
+                sendError(report[1], errno);
+            ::_exit(0);
+        }
+        // A watcher, no child of ours either, waits for the program and writes its wait status.
+        ::close(end[0]);
+        const pid_t watcher = ::fork();
+        if (watcher < 0)
+            sendError(report[1], errno);
+        if (watcher != 0)
+            ::_exit(0);
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, nullptr);
         const pid_t child = ::fork();
         if (child == 0)
             runProgram(path.c_str(), argv.data(), dir, report[1]);
         if (child < 0)
             sendError(report[1], errno);
+        ::close(report[1]);
+        int status = 0;
+        if (child > 0)
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        if (child > 0)
+            sendError(end[1], status);
         ::_exit(0);
     }
     ::close(report[1]);
+    if (end[1] >= 0)
+        ::close(std::exchange(end[1], -1));
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
@@ -177,8 +229,12 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
         got += std::size_t(n);
     }
     ::close(report[0]);
-    if (got == 0)
+    if (got == 0) {
+        if (endReport)
+            *endReport = std::exchange(end[0], -1);
         return 0;
+    }
+    closeEnd();
     return got == sizeof error && error ? error : ECHILD;
 }
 

@@ -30,8 +30,11 @@ std::string findProgram(const std::string& program);
 // process (a session of its own, never waited for: nothing is left to reap). Returns 0 once the
 // program runs, or the error of the step that failed: a start the system refused, a program missing
 // (ENOENT) or not executable. Never a shell: the arguments reach the program as they are.
+// With `endReport`, a program that runs leaves there the read end of a pipe (close-on-exec, the
+// caller closes it) on which a watcher writes the program's wait status (an int, as waitpid gives
+// it) when the program ends; the pipe then closes.
 int startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& workingDir = std::string());
+                  const std::string& workingDir = std::string(), int* endReport = nullptr);
 
 // Waits for the child `pid` of this process to end and reaps it, its status and use of the machine in
 // `status` and `usage` (may be null); true then. On a thread that works for a job that the user can

@@ -624,8 +624,19 @@ void CellGrid::updateFrozen()
         });
         connect(header, &GridFilterHeader::filterTextChanged, this, &CellGrid::onFilterText);
         connect(header, &GridFilterHeader::filterLeft, this, [this] { setFocus(Qt::OtherFocusReason); });
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
-        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        // The grid's rows decide where both parts stand. The frozen part is laid out on its own
+        // and may still have fewer rows than the grid (rows just added): a value it took then is
+        // its range's clamp, not a scroll, so it follows the grid again once its range grows.
+        QScrollBar* rows = verticalScrollBar();
+        QScrollBar* frozenRows = m_frozen->verticalScrollBar();
+        connect(rows, &QScrollBar::valueChanged, frozenRows, &QScrollBar::setValue);
+        connect(frozenRows, &QScrollBar::rangeChanged, this, [rows, frozenRows] { frozenRows->setValue(rows->value()); });
+        connect(frozenRows, &QScrollBar::valueChanged, this, [rows, frozenRows](int value) {
+            if (frozenRows->maximum() == rows->maximum())
+                rows->setValue(value);
+            else
+                frozenRows->setValue(rows->value());
+        });
     }
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setSelectionMode(selectionMode());
@@ -1767,24 +1778,41 @@ bool CellGrid::PasteText(int row, int column, const QString& text)
     if (!anchor.isValid() || !(anchor.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     m_pasteRefused.clear();
+    m_pasteOutside = PasteOutside();
     const std::vector<QStringList> lines = splitTabSeparated(text);
     if (lines.empty())
         return false;
+    const auto blank = [](const QString& field) { return field.trimmed().isEmpty(); };
     const int firstVisual = m_header->visualIndex(column);
     int lastRow = anchor.row();
     std::set<int> written;
     for (size_t k = 0; k < lines.size(); ++k) {
         const int modelRow = anchor.row() + int(k);
-        if (modelRow >= m_model->rowCount())
-            break; // the paste never adds rows
+        if (modelRow >= m_model->rowCount()) {
+            // The paste never adds rows: the lines left over are counted for the owner to tell.
+            for (size_t rest = k; rest < lines.size(); ++rest) {
+                if (std::all_of(lines[rest].begin(), lines[rest].end(), blank))
+                    continue;
+                if (m_pasteOutside.lines++ == 0)
+                    m_pasteOutside.firstLine = int(rest) + 1;
+            }
+            break;
+        }
         int visual = firstVisual;
-        for (const QString& field : lines[k]) {
+        for (qsizetype f = 0; f < lines[k].size(); ++f) {
+            const QString& field = lines[k][f];
             // Columns hidden or of no width are stepped over.
             while (visual < m_header->count() &&
                    (isColumnHidden(m_header->logicalIndex(visual)) || columnWidth(m_header->logicalIndex(visual)) == 0))
                 ++visual;
-            if (visual >= m_header->count())
+            if (visual >= m_header->count()) {
+                const auto over = std::count_if(lines[k].begin() + f, lines[k].end(), [&](const QString& x) { return !blank(x); });
+                if (over > 0) {
+                    ++m_pasteOutside.linesCut;
+                    m_pasteOutside.fields += int(over);
+                }
                 break;
+            }
             const int c = m_header->logicalIndex(visual++);
             const QModelIndex index = m_model->index(modelRow, c);
             const QString value = field.trimmed();
@@ -1804,7 +1832,7 @@ bool CellGrid::PasteText(int row, int column, const QString& text)
             lastRow = std::max(lastRow, modelRow);
         }
     }
-    if (!m_pasteRefused.isEmpty())
+    if (!m_pasteRefused.isEmpty() || m_pasteOutside.lines > 0 || m_pasteOutside.fields > 0)
         emit pasteRefused(m_pasteRefused);
     if (written.empty())
         return true;

@@ -282,6 +282,14 @@ public:
     // The fields the last paste could not write (a word into a number cell, say), each as
     // "<heading>, linha <n>: <text>"; the cells kept their values. Empty fields are not listed.
     const QStringList& LastPasteRefused() const { return m_pasteRefused; }
+    // What of the last paste fell outside the grid, blank fields aside.
+    struct PasteOutside {
+        int lines = 0;     // lines of the text below the last row
+        int firstLine = 0; // the first of them, counted from 1 in the text
+        int fields = 0;    // fields right of the last column...
+        int linesCut = 0;  // ...over this many lines
+    };
+    const PasteOutside& LastPasteOutside() const { return m_pasteOutside; }
 
     // ---- Columns chooser: a small window where the user shows and hides columns.
     void ShowColumnsChooser(bool show);
@@ -317,7 +325,8 @@ signals:
     // The rows were sorted by a heading click.
     void sorted(int column, bool ascending);
     void columnsChooserVisibleChanged(bool visible);
-    // A paste left fields out (LastPasteRefused lists them); sent once, after the paste.
+    // A paste left something out: fields no cell took (LastPasteRefused lists them) or text
+    // outside the grid (LastPasteOutside); sent once, after the paste.
     void pasteRefused(const QStringList& fields);
     // What the user typed is no value of the cell's kind (letters in a number cell): the cell
     // keeps its value, and the grid tells the user so once the edit has closed.
@@ -385,6 +394,7 @@ private:
     std::vector<CellRange> m_merges; // stored rows
     std::vector<QString> m_filters;
     QStringList m_pasteRefused;
+    PasteOutside m_pasteOutside;
     Compare m_compare;
     int m_options[OptionCount] = {1, 1, 1, 1, 1, 1, 1, 0};
     int m_firstDataColumn = 0;

@@ -151,11 +151,10 @@ EditListBox::EditListBox(QWidget* parent)
     m_list->setItemDelegate(new Delegate(this));
     m_list->installEventFilter(this);
     setFocusProxy(m_list);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] {
-        updateButtons();
-        OnSelectionChanged();
-        emit selectionChanged();
-    });
+    // A click makes the entry current before it selects it, the keyboard both at once: the
+    // buttons and the owner follow whichever comes last.
+    connect(m_list, &QListWidget::currentRowChanged, this, &EditListBox::selectionMoved);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &EditListBox::selectionMoved);
     updateButtons();
 }
 
@@ -395,6 +394,19 @@ void EditListBox::OnBrowse(int, QLineEdit* editor)
     if (!chosen.isEmpty())
         editor->setText(QDir::toNativeSeparators(chosen));
     editor->setFocus();
+}
+
+void EditListBox::selectionMoved()
+{
+    updateButtons();
+    const int row = GetSelItem();
+    const QListWidgetItem* item = m_list->item(row);
+    if (row == m_selectedRow && item == m_selectedItem)
+        return;
+    m_selectedRow = row;
+    m_selectedItem = item;
+    OnSelectionChanged();
+    emit selectionChanged();
 }
 
 void EditListBox::updateButtons()

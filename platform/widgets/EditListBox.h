@@ -25,6 +25,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QToolButton;
 
 namespace kit {
@@ -106,6 +107,7 @@ private:
     void deleteSelected();
     void moveSelected(int step);
     void editorClosed(int row, bool committed, const QString& before);
+    void selectionMoved();
     void updateButtons();
     void refreshStandardIcons();
 
@@ -115,6 +117,9 @@ private:
     std::vector<Button> m_buttons;
     bool m_browse = false;
     int m_newRow = -1; // the entry New added, while it is edited for the first time
+    // The selected entry the owner was last told of.
+    int m_selectedRow = -1;
+    const QListWidgetItem* m_selectedItem = nullptr;
 };
 
 } // namespace kit

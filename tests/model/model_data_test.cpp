@@ -82,7 +82,7 @@ TEST(ModelData, RowOperationsKeepNdConsid)
     EXPECT_THROW(a.dados.IsRowConsidered(-1), std::out_of_range);
 }
 
-TEST(ModelData, CopiarDadosSharesRowsOnce)
+TEST(ModelData, CopiarDadosHandsTheRowsOver)
 {
     Amostra a(2, 3);
     {
@@ -91,13 +91,24 @@ TEST(ModelData, CopiarDadosSharesRowsOnce)
         m2.Inicializar(2, 2, 5, 1, 1);
         temp.Inicializar(&m2, true, true);
         temp.Linhas[4]->Valores[1] = 99;
-        a.dados.LimparLinhas(true, true);
         a.dados.CopiarDados(temp);
-        std::fill(temp.Linhas.begin(), temp.Linhas.end(), nullptr);
-        std::fill(temp.LinhasProjecao.begin(), temp.LinhasProjecao.end(), nullptr);
+        EXPECT_TRUE(temp.Linhas.empty());
+        EXPECT_TRUE(temp.LinhasProjecao.empty());
     }
     ASSERT_EQ(a.dados.Linhas.size(), 5u);
     EXPECT_EQ(a.dados.Linhas[4]->Valores[1], 99);  // still alive after the temporary went
+    EXPECT_EQ(a.dados.LinhasProjecao.size(), 1u);
+}
+
+// Making the rows again frees those the slots held (the sanitizer's leak check sees the rest).
+TEST(ModelData, InicializarAgainReplacesTheRows)
+{
+    Amostra a(2, 3);
+    a.dados.Linhas[0]->Valores[0] = 7;
+    a.modelo.Resultados.Nd = 2;
+    ASSERT_EQ(a.dados.Inicializar(&a.modelo, true, true), 1);
+    ASSERT_EQ(a.dados.Linhas.size(), 2u);
+    EXPECT_EQ(a.dados.Linhas[0]->Valores[0], 0);
 }
 
 TEST(ModelData, DataModelCachesCounts)

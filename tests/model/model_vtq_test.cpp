@@ -400,7 +400,6 @@ TEST_F(ModelFile, RowsTheDataObjectLacksAreSavedBlank)
 
     // A data object that holds fewer rows than the model counts.
     Modelo mo(e.get(), 3);
-    delete mo.d.Linhas[2];
     mo.d.Linhas.pop_back();
     mo.m.Resultados.NdConsid = 1;
     ASSERT_EQ(mo.d.SalvarModelo(p, false), 1);

@@ -178,7 +178,7 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
 
     // Rooms and area made identical and fixed at x: no model can be fitted.
     ModeloVendas sing(5);
-    for (auto* l : sing.d.Linhas) l->Valores[1] = l->Valores[0];
+    for (const auto& l : sing.d.Linhas) l->Valores[1] = l->Valores[0];
     sing.m.Variaveis.TransformacaoRL << 1, 1, 0, 0;
     EXPECT_FALSE(lib.calcula(&sing.m, &sing.d, nullptr, nullptr));
     EXPECT_EQ(sing.m.Resultados.Calculado, 0);
@@ -186,7 +186,7 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
     // Cancelled before any model was found (the start combination is singular):
     // nothing was calculated.
     ModeloVendas vazio(5, 2);
-    for (auto* l : vazio.d.Linhas) l->Valores[1] = l->Valores[0];
+    for (const auto& l : vazio.d.Linhas) l->Valores[1] = l->Valores[0];
     int u = 0;
     auto cancelar = [](void*, double, double, double, double, int* c) {
         *c = 1;
@@ -210,7 +210,7 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
     };
     for (const Amostra& a : amostras) {
         ModeloVendas mv(5);
-        for (auto* l : mv.d.Linhas)
+        for (const auto& l : mv.d.Linhas)
             l->Valores[a.coluna] = a.fator == 0 ? 250000.0 : l->Valores[a.coluna] * a.fator;
         EXPECT_FALSE(lib.calcula(&mv.m, &mv.d, nullptr, nullptr)) << a.mensagem;
         EXPECT_EQ(mv.m.Resultados.Calculado, 0);

@@ -57,7 +57,7 @@ TEST_F(ModelFitAlvo, EveryFitRefusesATargetItWouldNotMean)
          naoHabilitada},
         {"alvo zero",
          [](CModelo&, CDadosModelo& d) {
-             for (CLinhaDados* l : d.Linhas)
+             for (const auto& l : d.Linhas)
                  l->Valores[2] = 0.0;
          },
          QStringLiteral("A variável Preço é constante!")},

@@ -215,6 +215,27 @@ TEST_F(ModelFitResultados, NonFiniteFiguresShowErroAndUndefinedOnesTheirReason)
     }
 }
 
+// An item nobody filled in shows blank; an item whose value the model cannot give (ln(y) of a
+// huge area overflows) shows "Erro"; a filled item beside them keeps its value.
+TEST_F(ModelFitResultados, AnEmptyItemIsBlankAndAValueThatIsNoNumberIsErro)
+{
+    m.Resultados.NdProj = 3;
+    d.Inicializar(&m, false, true);
+    d.LinhasProjecao[0]->Valores.head(3) << 1000, 3, 0;
+    d.LinhasProjecao[2]->Valores.head(3) << 1e7, 3, 0;
+    auto dlg = abrir();
+    dlg->MostrarModelo(1);
+    const auto textos = [&](int i) {
+        QStringList t;
+        for (int c = 0; c < 7; ++c)
+            t << dlg->Itens()->topLevelItem(i)->text(c);
+        return t;
+    };
+    EXPECT_NEAR(numero(textos(0)[1]), std::exp(5.793681 - 0.11133630030190009 * 0.11133630030190009), 0.01);
+    EXPECT_EQ(textos(1), (QStringList{"2", "", "", "", "", "", ""}));
+    EXPECT_EQ(textos(2), (QStringList{"3", "Erro", "Erro", "Erro", "Erro", "Erro", "Erro"}));
+}
+
 // One format per column: the significance of every coefficient with the column's two decimals,
 // a small one too ("0,09" beside "0,01" and "9,25", never "0,08831").
 TEST_F(ModelFitResultados, EachCoefficientColumnKeepsItsOneFormat)

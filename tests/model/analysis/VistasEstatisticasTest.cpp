@@ -329,7 +329,7 @@ TEST_F(ModelFitVistas, FrequencyClassesCountEveryRowOnce)
     EXPECT_TRUE(v->GetSpinClasses()->isHidden());
 
     // A constant variable: one class of every row.
-    for (CLinhaDados* d : doc->m_Dados.Linhas)
+    for (const auto& d : doc->m_Dados.Linhas)
         d->Valores[2] = 250;
     v->MoverVariavel(-1);
     ASSERT_EQ(l->topLevelItemCount(), 1);
@@ -649,7 +649,7 @@ TEST_F(ModelFitVistas, CorrelationsOfTwoVariablesAndOfASingularSet)
     // the partial correlations are said to be undetermined, not shown as numbers, and the
     // chart of them stays empty.
     v = abrirVista<CCorrelacoesView>(34214, &CVantroDoc::m_pFrameCorrelacoes, {}, {}, [](CModelo&, CDadosModelo& d) {
-        for (CLinhaDados* l : d.Linhas)
+        for (const auto& l : d.Linhas)
             l->Valores[2] = 2.0 * l->Valores[0] + 1.0;
     });
     ASSERT_NE(v, nullptr);

@@ -164,7 +164,7 @@ TEST_F(DadosJanelaTest, WritesBackInModelOrderWithNewRowsLast)
 TEST_F(DadosJanelaTest, PasteWritesVisibleCellsAndNamesTheRefusedFields)
 {
     // Three lines from the second-to-last row: two are written, the third is dropped; a word in
-    // a numeric cell keeps the cell's value and is named in one box.
+    // a numeric cell keeps the cell's value; one box tells both.
     amostra->SetColumnWidth(4, 0);
     amostra->SetCurSel(10, 3);
     amostra->clearSelection();
@@ -177,6 +177,7 @@ TEST_F(DadosJanelaTest, PasteWritesVisibleCellsAndNamesTheRefusedFields)
     EXPECT_EQ(amostra->GetRowCount(), 12);
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Área, linha 12: abc")));
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("1 linha(s), da linha 3 do texto em diante")));
     EXPECT_TRUE(tab->GetAmostra()->m_bDadosAlterados);
 
     // With cells selected the paste asks first; No writes nothing.

@@ -144,7 +144,7 @@ TEST_F(ModelViewsCook, DependentColumnsAreReported)
     CVantroDoc* doc = calculado();
     ASSERT_NE(doc, nullptr);
     // The rooms made a copy of the (log) area after the fit: the design no longer has full rank.
-    for (CLinhaDados* l : doc->m_Dados.Linhas)
+    for (const auto& l : doc->m_Dados.Linhas)
         l->Valores[1] = std::log(l->Valores[0]);
     auto* v = vista<CDCookView>(doc);
     ASSERT_EQ(boxes.calls().size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(ModelViewsCook, VariablesLeftOutOfTheRegressionDoNotCount)
     ASSERT_NE(doc, nullptr);
     for (const auto& [nome, fator] : {std::pair{L"Área dobrada", 2.0}, {L"Área triplicada", 3.0}}) {
         std::vector<double> valores;
-        for (const CLinhaDados* l : doc->m_Dados.Linhas)
+        for (const auto& l : doc->m_Dados.Linhas)
             valores.push_back(fator * l->Valores[0]);
         modeldata::AnexarVariavel(doc->m_Modelo, doc->m_Dados, nome, std::wstring(), valores);
     }

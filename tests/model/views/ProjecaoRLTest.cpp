@@ -87,7 +87,7 @@ TEST_F(ModelViewsTest, ValuationIsTheSameInAnyUnitOfAnIndependent)
 {
     auto projetar = [&](double c) {
         CVantroDoc* doc = calculado(3, Forma(), [c](CModelo&, CDadosModelo& d) {
-            for (CLinhaDados* l : d.Linhas)
+            for (const auto& l : d.Linhas)
                 l->Valores[0] *= c;
         });
         CProjecaoRL p;

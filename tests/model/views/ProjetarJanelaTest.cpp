@@ -147,7 +147,7 @@ TEST_F(ModelViewsProjecao, TheReportWorkbookValuesEveryItemAsTheWindowShowsIt)
         CVantroDoc* doc = calculado(c.preco, Forma(), [&](CModelo& m, CDadosModelo& d) {
             m.Variaveis.TransformacaoRL[0] = c.area;
             m.Variaveis.TransformacaoRL[1] = c.quartos;
-            for (CLinhaDados* l : d.Linhas)
+            for (const auto& l : d.Linhas)
                 l->Valores[0] *= c.escala;
         });
         ASSERT_TRUE(abrirProjecao(doc));

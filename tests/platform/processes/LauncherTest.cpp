@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <cstring>
 
@@ -54,23 +57,28 @@ TEST(Launcher, AStartThatFailsSaysWhy)
     EXPECT_EQ(why, QStringLiteral("antes"));
 }
 
+// A stand-in for the desktop's opener, "xdg-open" with the given script, first on the PATH (alone
+// there, or before the system's folders) while it lives.
+struct Opener {
+    QTemporaryDir bin;
+    QByteArray path = qgetenv("PATH");
+    Opener(const QByteArray& script, bool withSystem)
+    {
+        QFile f(bin.filePath(QStringLiteral("xdg-open")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(script);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()) + (withSystem ? QByteArray(":/usr/bin:/bin") : QByteArray()));
+    }
+    ~Opener() { qputenv("PATH", path); }
+};
+
 // Opening a file or a page never fails in silence: the box names what and why, in Portuguese.
 TEST(Launcher, OpeningThatCannotStartTellsTheUser)
 {
     // The desktop's opener of this test: a stand-in found on the PATH, then none at all.
-    QTemporaryDir bin;
-    {
-        QFile f(bin.filePath(QStringLiteral("xdg-open")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    const QByteArray path = qgetenv("PATH");
-    struct RestorePath {
-        QByteArray path;
-        ~RestorePath() { qputenv("PATH", path); }
-    } restore{path};
-    qputenv("PATH", QFile::encodeName(bin.path()));
+    const Opener opener("#!/bin/sh\n", false);
+    const QTemporaryDir& bin = opener.bin;
     const QString file = QDir::temp().filePath(QStringLiteral("relatório.xlsx"));
     struct Case {
         QUrl url;
@@ -109,4 +117,45 @@ TEST(Launcher, OpeningThatCannotStartTellsTheUser)
     ASSERT_EQ(boxes.calls().size(), 2u);
     EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral(": o programa \"xdg-open\" não foi encontrado.")));
     EXPECT_TRUE(boxes.calls()[1].text.endsWith(QStringLiteral(": não há permissão para executar o programa \"xdg-open\".")));
+}
+
+// The opener can start and still not open the file (nothing installed for its kind): the user is
+// told once it has ended, why in Portuguese; an opener that opened says nothing. Neither is left
+// with our standard channels.
+TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
+{
+    // Exits with the number in the file's name; says whether its output is ours.
+    QTemporaryDir marksDir;
+    const QString marks = marksDir.filePath(QStringLiteral("marcas"));
+    const Opener opener(QStringLiteral("#!/bin/sh\n"
+                                       "[ \"$(readlink /proc/$$/fd/1)\" = /dev/null ] && echo nulo >> '%1'\n"
+                                       "case \"$1\" in *codigo3*) exit 3;; *codigo9*) exit 9;; esac\nexit 0\n")
+                            .arg(marks)
+                            .toUtf8(),
+                        true);
+
+    fw::MessageBoxResponder boxes;
+    const QString aberto = QDir::temp().filePath(QStringLiteral("relatório.xlsx"));
+    const QString semPrograma = QDir::temp().filePath(QStringLiteral("codigo3.xlsx"));
+    const QString comErro = QDir::temp().filePath(QStringLiteral("codigo9.xlsx"));
+    for (const QString& file : {aberto, semPrograma, comErro})
+        EXPECT_TRUE(fw::OpenUrl(QUrl::fromLocalFile(file)));
+    const auto marked = [&] {
+        QFile f(marks);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while ((boxes.calls().size() < 2 || marked().count('\n') < 3) && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    QStringList texts{boxes.calls()[0].text, boxes.calls()[1].text};
+    texts.sort();
+    EXPECT_EQ(texts[0], QStringLiteral("Não foi possível abrir \"%1\": não há no sistema um programa que abra este tipo "
+                                       "de arquivo.")
+                            .arg(semPrograma));
+    EXPECT_EQ(texts[1], QStringLiteral("Não foi possível abrir \"%1\": o programa do sistema terminou com erro (código 9) "
+                                       "sem abri-lo.")
+                            .arg(comErro));
+    EXPECT_EQ(marked(), QByteArray("nulo\nnulo\nnulo\n"));
 }

@@ -196,6 +196,40 @@ TEST_F(KitControlsEditListBox, NewAndRenameEditInPlace)
     EXPECT_EQ(list.renamed, (std::vector<int>{1}));
 }
 
+// An entry picked with the mouse is served as one picked with the keys: the buttons light up and
+// act on it, Delete deletes it, and the owner hears of it once.
+TEST_F(KitControlsEditListBox, AnEntryPickedWithTheMouseIsServedAsOnePickedWithTheKeys)
+{
+    QSignalSpy selection(&list, &kit::EditListBox::selectionChanged);
+    const auto tool = [this](int id) { return list.findChildren<QToolButton*>().at(list.GetButtonIndex(id)); };
+    const auto clickEntry = [this](int row) {
+        QListWidget* view = list.listWidget();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualItemRect(view->item(row)).center());
+        QCoreApplication::processEvents();
+    };
+    clickEntry(1);
+    EXPECT_EQ(list.GetSelItem(), 1);
+    EXPECT_EQ(selection.count(), 1);
+    for (int id : {kit::EditListBox::kDeleteId, kit::EditListBox::kUpId, kit::EditListBox::kDownId})
+        EXPECT_TRUE(tool(id)->isEnabled()) << id;
+
+    QTest::mouseClick(tool(kit::EditListBox::kDownId), Qt::LeftButton);
+    EXPECT_EQ(texts(list), (QStringList{QStringLiteral("var0"), QStringLiteral("var2"), QStringLiteral("var1")}));
+    EXPECT_EQ(list.origins, (std::vector<int>{10, 12, 11}));
+    clickEntry(1);
+    QTest::mouseClick(tool(kit::EditListBox::kUpId), Qt::LeftButton);
+    EXPECT_EQ(texts(list), (QStringList{QStringLiteral("var2"), QStringLiteral("var0"), QStringLiteral("var1")}));
+
+    clickEntry(2);
+    EXPECT_FALSE(tool(kit::EditListBox::kDownId)->isEnabled());
+    QTest::keyClick(list.listWidget(), Qt::Key_Delete);
+    EXPECT_EQ(texts(list), (QStringList{QStringLiteral("var2"), QStringLiteral("var0")}));
+    clickEntry(0);
+    QTest::mouseClick(tool(kit::EditListBox::kDeleteId), Qt::LeftButton);
+    EXPECT_EQ(texts(list), QStringList{QStringLiteral("var0")});
+    EXPECT_EQ(list.origins, std::vector<int>{10});
+}
+
 TEST_F(KitControlsEditListBox, Screenshot)
 {
     list.SetCaption(QStringLiteral(" Selecione os Bairros:"));

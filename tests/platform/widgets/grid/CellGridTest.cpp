@@ -422,9 +422,15 @@ protected:
 TEST_F(KitGridClipboard, PasteWritesInsideTheGridOnlyAndReadsNumbersInEitherNotation)
 {
     QSignalSpy changed(&grid, &CellGrid::itemChanged);
-    // Three lines anchored on the second-to-last row: the third is dropped, no row is added.
-    ASSERT_TRUE(grid.PasteText(4, 4, QStringLiteral("12,5\t1.234,5\r\n13.5\t-2\r\n99\t99\r\n")));
+    QSignalSpy leftOut(&grid, &CellGrid::pasteRefused);
+    // Three lines anchored on the second-to-last row: the third is dropped, no row is added; the
+    // dropped line is counted for the owner to tell (a blank line after it is no loss).
+    ASSERT_TRUE(grid.PasteText(4, 4, QStringLiteral("12,5\t1.234,5\r\n13.5\t-2\r\n99\t99\r\n\t \r\n")));
     EXPECT_EQ(grid.GetRowCount(), 6);
+    EXPECT_EQ(leftOut.count(), 1);
+    EXPECT_EQ(grid.LastPasteOutside().lines, 1);
+    EXPECT_EQ(grid.LastPasteOutside().firstLine, 3);
+    EXPECT_EQ(grid.LastPasteOutside().fields, 0);
     EXPECT_DOUBLE_EQ(grid.GetItemDouble(4, 4), 12.5);
     EXPECT_DOUBLE_EQ(grid.GetItemDouble(4, 5), 1234.5);
     EXPECT_DOUBLE_EQ(grid.GetItemDouble(5, 4), 13.5);
@@ -447,11 +453,16 @@ TEST_F(KitGridClipboard, PasteWritesInsideTheGridOnlyAndReadsNumbersInEitherNota
     EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Jardim América"));
     EXPECT_EQ(changed.count(), 1);
 
-    // Hidden columns are stepped over; read-only cells refuse the paste.
+    // Hidden columns are stepped over; fields past the last column are counted, blank ones not;
+    // read-only cells refuse the paste.
     grid.SetColumnVisible(4, false);
-    grid.PasteText(2, 3, QStringLiteral("Rebouças\t77"));
+    grid.PasteText(2, 3, QStringLiteral("Rebouças\t77\t1\t2\nBatel\t78\t\t"));
     EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 5), 77);
     EXPECT_DOUBLE_EQ(grid.GetItemDouble(2, 4), 120);
+    EXPECT_DOUBLE_EQ(grid.GetItemDouble(3, 5), 78);
+    EXPECT_EQ(grid.LastPasteOutside().lines, 0);
+    EXPECT_EQ(grid.LastPasteOutside().fields, 2);
+    EXPECT_EQ(grid.LastPasteOutside().linesCut, 1);
     EXPECT_FALSE(grid.PasteText(2, 0, QStringLiteral("5")));
     grid.SetReadOnly(true);
     EXPECT_FALSE(grid.PasteText(2, 3, QStringLiteral("x")));
@@ -640,6 +651,55 @@ TEST(KitGridFrozen, LeadingColumnsStayInPlaceAndStillWork)
     EXPECT_EQ(grid.GetItemText(20, 3), QStringLiteral("Mercês"));
     EXPECT_EQ(grid.GetCurSel(), CellId(21, 3));
     EXPECT_TRUE(grid.hasFocus());
+}
+
+// Rows appended while the grid does not paint, the view then taken to the last: the frozen part
+// shows the same rows as the cells beside it, so a row number always names its row.
+TEST(KitGridFrozen, TheFrozenPartFollowsRowsAddedWhileTheGridDoesNotPaint)
+{
+    CellGrid grid;
+    Sample::build(grid, 1);
+    grid.FreezeColumns(3);
+    grid.resize(520, 300);
+    grid.show();
+    grid.setFocus();
+    settle();
+    auto* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    grid.setUpdatesEnabled(false);
+    for (int i = 0; i < 504; ++i) {
+        const int row = grid.AppendRow();
+        grid.SetItemInt(row, 0, row + 1);
+        grid.EnsureVisible(row, 3);
+    }
+    grid.setUpdatesEnabled(true);
+    grid.EnsureVisible(grid.GetRowCount() - 1, 3);
+    settle();
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    const auto sameRows = [&] {
+        return frozen->verticalScrollBar()->value() == grid.verticalScrollBar()->value() &&
+               frozen->rowAt(0) == grid.rowAt(0) && frozen->rowAt(frozen->viewport()->height() - 1) ==
+                                                        grid.rowAt(grid.viewport()->height() - 1);
+    };
+    EXPECT_TRUE(sameRows()) << frozen->rowAt(0) << " beside " << grid.rowAt(0);
+    // Back up by the keyboard, and down by the wheel over the frozen part.
+    grid.SetCurSel(grid.GetRowCount() - 1, 3);
+    for (int i = 0; i < 3; ++i)
+        key(&grid, Qt::Key_PageUp);
+    EXPECT_TRUE(sameRows());
+    QWheelEvent wheel(QPointF(10, 40), frozen->viewport()->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frozen->viewport(), &wheel);
+    settle();
+    EXPECT_TRUE(sameRows());
+    // Rows taken away pull both parts up together.
+    std::vector<int> rows;
+    for (int row = 10; row < grid.GetRowCount(); ++row)
+        rows.push_back(row);
+    grid.RemoveRows(rows);
+    settle();
+    EXPECT_TRUE(sameRows());
+    EXPECT_EQ(frozen->rowAt(0), 0);
 }
 
 TEST(KitGridMerge, AMergedBlockActsAsItsFirstCellAndMovesWithItsRows)
