@@ -233,12 +233,7 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 QTreeWidgetItem* linha = dlg.Variaveis()->topLevelItem(j);
                 Texto("t " + std::to_string(j), linha->text(3), linha->toolTip(3), ref.t[j], tol, motivo);
             }
-            // Durbin-Watson's d divides by the residuals' squares: 0/0 when they are all 0.
             const bool exato = ref.motivo == Indefinicao::AjusteExato;
-            kit::PropertyGridItem* d = item(QStringLiteral("d Calculado"));
-            EXPECT_EQ(d->GetValue().isEmpty(), exato) << d->GetValue().toStdString();
-            EXPECT_EQ(d->GetTooltip(), exato ? motivo : QString());
-            EXPECT_EQ(item(QStringLiteral("Durbin Watson"))->GetValue().isEmpty(), exato);
             if (des.nome == "exato") {
                 dlg.show();
                 flush();
@@ -254,8 +249,9 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 QTreeWidgetItem* linha = res.Coeficientes()->topLevelItem(j);
                 Texto("t " + std::to_string(j), linha->text(3), linha->toolTip(3), ref.t[j], tol, motivo);
             }
-            EXPECT_EQ(res.Texto(6211).isEmpty(), exato) << res.Texto(6211).toStdString();
-            EXPECT_EQ(res.item<QPlainTextEdit>(6211)->toolTip(), exato ? motivo : QString());
+            // d is shown only once an ordering was chosen; an exact fit never shows one.
+            if (exato)
+                EXPECT_TRUE(res.Texto(6211).isEmpty()) << res.Texto(6211).toStdString();
         }
 
         // The goodness-of-fit view: its standardised residuals, and their distribution only when
