@@ -5,7 +5,7 @@
 //      to a 1600 x 1000 image  vs  drawing the same points and lines with plain QPainter calls.
 //
 //   QT_QPA_PLATFORM=offscreen views_bench [n=100000] [rows=65535]
-#include "model/views/DistanciaCook.h"
+#include "model/fit/Alavancagem.h"
 #include "model/views/ResiduosView.h"
 
 #include "ModeloGrande.h"

@@ -1,6 +1,7 @@
 #include "libs/regression/CalculoRL.h"
 
 #include "model/DadosModelo.h"
+#include "model/TextoUtf8.h"
 #include "platform/threads/LoadedTls.h"
 
 #include <exception>
@@ -66,9 +67,12 @@ bool CCalculoRL::Preparar(CDadosPesquisa& d, CConfigPesquisa& cfg)
     d.minimo = dm.Minimo;
     d.maximo = dm.Maximo;
     d.fixos.setZero(h);
+    d.nomes.resize(static_cast<std::size_t>(h));
     for (int j = 0; j < h; ++j) {
         const int v = modelo.EnabledToVarIndex(j);
         d.fixos(j) = (v >= 0 && v < m_Variaveis.TransformacaoRL.size()) ? m_Variaveis.TransformacaoRL(v) : 0;
+        if (v >= 0 && static_cast<std::size_t>(v) < m_Variaveis.Nome.size())
+            d.nomes[static_cast<std::size_t>(j)] = ParaUtf8(m_Variaveis.Nome[static_cast<std::size_t>(v)]);
     }
     // What the fit does not compute is carried from model column 0 as it stood.
     const Eigen::MatrixXd* carregados[9] = {&m_Resultados.ReservaM1, &m_Resultados.ReservaM2,

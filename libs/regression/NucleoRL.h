@@ -23,11 +23,12 @@ struct CNucleoRL
     // code cd at y)^2. trabalho: room for n doubles.
     void (*residuos)(int cd, const double* y, const double* t, const double* yBruto, int n, double* sse,
                      double* sseBruto, double* trabalho);
-    // B = A^-1 C for the kd columns of C (p x kd), A p x p symmetric, all column-major,
-    // with the arithmetic of CSistemaNormal (Cholesky factor, its test of a singular
-    // system, forward and back substitution); false when A is singular. trabalho: room
-    // for p * (p + 9) + 8 doubles. Null on the plain level, which uses CSistemaNormal
-    // itself.
+    // B = A^-1 C for the kd columns of C (p x kd), A p x p symmetric, all column-major, by
+    // the Cholesky factor L of A, left in trabalho (p x p, column-major, the lower part),
+    // and forward and back substitution (ResolverRL.inc, the same arithmetic on every
+    // level). False when the factor breaks down: the search then hands the system to
+    // CFatorQR, which decides whether it is dependent. trabalho: room for p * (p + 9) + 8
+    // doubles.
     bool (*resolver)(const double* a, int p, const double* C, int kd, double* B, double* trabalho);
 };
 

@@ -3,7 +3,8 @@
 // level's translation unit, with NUCLEO_RL_ALVO naming that level's namespace. No
 // header is included here: an inline function of the library compiled with this
 // level's flags could be merged with the plain build's copy and then run on a
-// processor without those instructions.
+// processor without those instructions. ResolverRL.inc is no header: it is
+// included inside the unnamed namespace, where nothing is merged.
 #include "libs/regression/NucleoRL.h"
 
 #ifndef NUCLEO_RL_ALVO
@@ -313,61 +314,11 @@ void ResiduosRL(int cd, const double* y, const double* t, const double* yb, int 
     }
 }
 
-// The Cholesky factor L of A into l (p x p, column-major, the lower part), as
-// CSistemaNormal::Fatorar takes it; false when A is singular.
-bool Fatorar(const double* a, int p, double* l)
-{
-    const double limite = 64.0 * 2.220446049250313080847e-16;
-    for (int j = 0; j < p; ++j) {
-        const double ajj = a[j + j * p];
-        double d = ajj;
-        for (int k = 0; k < j; ++k) d -= l[j + k * p] * l[j + k * p];
-        if (!(d > limite * ajj) || !(ajj > 0) || !__builtin_isfinite(d)) return false;
-        const double ljj = __builtin_sqrt(d);
-        l[j + j * p] = ljj;
-        for (int i = j + 1; i < p; ++i) {
-            double s = a[i + j * p];
-            for (int k = 0; k < j; ++k) s -= l[i + k * p] * l[j + k * p];
-            l[i + j * p] = s / ljj;
-        }
-    }
-    return true;
-}
-
-// L z = c, then L' b = z, as CSistemaNormal::Resolver takes them, for up to eight
-// right-hand sides at once, one to a lane; z: p lanes of room.
-template <typename V>
-void Substituir(const double* l, int p, const double* C, int k, double* B, V* z)
-{
-    constexpr int N = sizeof(V) / sizeof(double);
-    for (int i = 0; i < p; ++i) {
-        V s = Todos<V>(0.0);
-        for (int d = 0; d < k; ++d) s[d] = C[i + d * p];
-        for (int m = 0; m < i; ++m) s -= l[i + m * p] * z[m];
-        z[i] = s / l[i + i * p];
-    }
-    for (int i = p - 1; i >= 0; --i) {
-        V s = z[i];
-        for (int m = i + 1; m < p; ++m) s -= l[m + i * p] * z[m];
-        z[i] = s / l[i + i * p];
-        for (int d = 0; d < k && d < N; ++d) B[i + d * p] = z[i][d];
-    }
-}
+#include "libs/regression/ResolverRL.inc"
 
 bool ResolverRL(const double* a, int p, const double* C, int kd, double* B, double* trabalho)
 {
-    double* l = trabalho;
-    if (!Fatorar(a, p, l)) return false;
-    // The lanes after the factor, aligned for the vectors.
-    char* resto = reinterpret_cast<char*>(l + static_cast<long>(p) * p);
-    const unsigned long desvio = reinterpret_cast<unsigned long>(resto) % 64;
-    typedef CLanes<NUCLEO_RL_LARGURA>::D V;
-    V* z = reinterpret_cast<V*>(resto + (desvio ? 64 - desvio : 0));
-    for (int d0 = 0; d0 < kd; d0 += NUCLEO_RL_LARGURA) {
-        const int k = kd - d0 < NUCLEO_RL_LARGURA ? kd - d0 : NUCLEO_RL_LARGURA;
-        Substituir(l, p, C + static_cast<long>(d0) * p, k, B + static_cast<long>(d0) * p, z);
-    }
-    return true;
+    return ResolverCholesky<CLanes<NUCLEO_RL_LARGURA>::D>(a, p, C, kd, B, trabalho);
 }
 
 }  // namespace

@@ -42,9 +42,19 @@ void ResiduosRL(int cd, const double* yp, const double* tp, const double* ybp, i
     *sseBruto = (VetorC(ybp, n) - Vetor(trabalho, n)).squaredNorm();
 }
 
+// Two right-hand sides at a time, on the two lanes every x86-64 processor has.
+typedef double V2 __attribute__((vector_size(16)));
+
+#include "libs/regression/ResolverRL.inc"
+
+bool ResolverRL(const double* a, int p, const double* C, int kd, double* B, double* trabalho)
+{
+    return ResolverCholesky<V2>(a, p, C, kd, B, trabalho);
+}
+
 }  // namespace
 
 extern const CNucleoRL nucleo;
-const CNucleoRL nucleo = {"base", Previsoes, ResiduosRL, nullptr};
+const CNucleoRL nucleo = {"base", Previsoes, ResiduosRL, ResolverRL};
 
 }  // namespace nucleo_rl_base

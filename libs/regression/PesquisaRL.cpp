@@ -4,6 +4,8 @@
 
 #include "model/Estatistica.h"
 #include "model/Transformacoes.h"
+#include "model/fit/Alavancagem.h"
+#include "model/fit/Linearizacao.h"
 #include "model/fit/ModeloLinear.h"
 #include "platform/threads/Threads.h"
 
@@ -47,6 +49,32 @@ double Chave(double r)
     int e = 0;
     const double m = std::frexp(r, &e);
     return std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+}
+
+// The largest condition number of the scaled cross-products at which the walk ranks by the
+// normal equations. Their solution changes the residual sum of squares, and so the key, by about
+// the square of the condition number times the rounding of the cross-products: here that stays
+// far below the 40 bits the list orders by. Blocks beyond it are solved by the QR factor.
+constexpr double kCondicaoNormais = 0x1p20;
+
+// Whether the system A = L L' (unit diagonal, L from the resolver) is within kCondicaoNormais:
+// p times the trace of A^-1 bounds its condition number from above (its largest eigenvalue is at
+// most p, its smallest at least 1 / trace(A^-1)). The trace is the squared norm of L^-1, taken a
+// column at a time into w (p doubles).
+bool NormaisConfiaveis(const double* l, int p, double* w)
+{
+    double traco = 0.0;
+    for (int j = 0; j < p; ++j) {
+        w[j] = 1.0 / l[j + j * p];
+        traco += w[j] * w[j];
+        for (int i = j + 1; i < p; ++i) {
+            double s = 0.0;
+            for (int k = j; k < i; ++k) s -= l[i + k * p] * w[k];
+            w[i] = s / l[i + i * p];
+            traco += w[i] * w[i];
+        }
+    }
+    return p * traco <= kCondicaoNormais;
 }
 
 // Every column under every code it can take, centred, with the cross-products of the
@@ -123,14 +151,16 @@ struct CContexto
 
 // One fit at a time over the table; keeps the factor of the last independent block
 // so that the dependent's codes reuse it. The walk ranks by the Cholesky factor of the scaled
-// cross-products; the models it keeps get their coefficients and t values from the QR factor
-// of their centred, scaled design (Completar).
+// cross-products while they hold the digits the ranking needs (NormaisConfiaveis); any other
+// block is solved, and judged dependent or not, by the QR factor of its centred, scaled design.
+// The models it keeps are fitted again by that factor alone (Completar), so that every figure
+// the list shows is the fit of its model.
 class CAjustador
 {
 public:
     explicit CAjustador(const CContexto& ctx)
         : m_ctx(ctx), m_nucleo(NucleoRL()), m_p(ctx.tabela.p), m_bloco(m_p, -1), m_a(m_p, m_p), m_xMedia(m_p),
-          m_b(m_p), m_escala(m_p), m_x(m_p),
+          m_escala(m_p), m_x(m_p),
           m_trabalho(std::max<Eigen::Index>(static_cast<Eigen::Index>(ctx.tabela.n) * m_p,
                                             static_cast<Eigen::Index>(m_p) * (m_p + 9) + 8))
     {
@@ -161,8 +191,6 @@ public:
         const int cd = cod[p];
         m_cd = cd;
         m_di = tb.posDep[cd];
-        m_b = m_B.col(m_di);
-        m_b0 = m_B0(m_di);
         // With the criterion on the estimate, its residuals come from the same pass.
         const bool bruto = m_ctx.cfg.estimativa;
         m_nucleo.residuos(cd, m_Yhat.col(m_di).data(), tb.T[p * 8 + cd].data(), tb.yBruto.data(), tb.n, &m_sse,
@@ -217,11 +245,13 @@ public:
         rec.m_nOrdem = ordem;
     }
 
-    // The coefficients of the kept models, their t values and significances and the relative
-    // changes, from the QR factor of each one's centred, scaled design. When the list is long,
-    // every column of the table is factored once and each model's factor comes from its columns'
-    // rows of that R: O(n K^2) once instead of O(n p^2) per model.
-    void Completar(ListaModelos& lista)
+    // Every figure of the kept models from the QR factor of each one's centred, scaled design, by
+    // the one fit of a model (EstatisticasFator): the list shows what the fit of each model shows.
+    // A model that factor finds dependent leaves the list. When the list is long, every column of
+    // the table is factored once and each model's factor comes from its columns' rows of that R:
+    // O(n K^2) once instead of O(n p^2) per model. The list is then ordered by those figures.
+    // Returns the models that left it.
+    std::uint64_t Completar(ListaModelos& lista)
     {
         const CTabela& tb = m_ctx.tabela;
         const int p = m_p, n = tb.n;
@@ -239,9 +269,12 @@ public:
         const bool comum = static_cast<double>(lista.size()) * q * q > colunas * colunas;
         if (comum) todos.Fatorar(n, static_cast<int>(x.size()), x.data(), static_cast<int>(y.size()), y.data());
         std::vector<int> sel(static_cast<std::size_t>(p) + 1);
+        std::uint64_t recusados = 0;
         for (auto& r : lista) {
             CModeloPesquisado& rec = *r;
             const int* cod = rec.m_vCodigos.data();
+            for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
+            const double* yd = tb.T[p * 8 + cod[p]].data();
             CFatorQR fator;
             bool feito = false;
             if (comum && todos.Finito()) {
@@ -256,23 +289,36 @@ public:
                     feito = fator.Finito();
                 }
             }
-            if (!feito) {
-                for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
-                const double* yd = tb.T[p * 8 + cod[p]].data();
-                fator.Fatorar(n, p, m_x.data(), 1, &yd);
+            if (!feito) fator.Fatorar(n, p, m_x.data(), 1, &yd);
+            const int cd = cod[p];
+            const CEstatisticasRL est =
+                EstatisticasFator(fator, 0, m_x.data(), yd, tb.yBruto, [cd](double v) { return InverterElemento(v, cd, 1.0); });
+            if (est.Singular) {
+                r.reset();
+                ++recusados;
+                continue;
             }
-            CEstatisticasRL est;
-            est.n = n;
-            est.SQResid = rec.m_dSQResid;
-            CoeficientesRL(fator, 0, est);
             rec.m_vCoeficientes = est.Coef;
             rec.m_vT = est.t;
-            for (int j = 0; j <= p; ++j)
-                rec.m_vSignificancia(j) = 100.0 * ProbabilidadeStudent(n - p - 1, est.t(j));
-            m_b = est.Coef.head(p);
-            m_b0 = est.Coef(p);
-            Variacoes(cod, rec);
+            for (int j = 0; j <= p; ++j) rec.m_vSignificancia(j) = SignificanciaT(n - p - 1, est.t(j));
+            for (int k = 0; k < 3; ++k) rec.m_vFaixas(k, 0) = est.Faixas[k];
+            rec.m_nOutliers = est.NOutliers;
+            rec.m_dSQResid = est.SQResid;
+            rec.m_dSQTotal = est.SQTotal;
+            rec.m_dFCalc = est.FCalc;
+            rec.m_dCorrelReg = est.CorrelReg;
+            rec.m_dCorrelEst = est.CorrelEst;
+            rec.m_dDPReg = est.DPReg;
+            rec.m_dDPEst = est.DPEst;
+            rec.m_dSignifModelo = est.SignifModelo;
+            rec.m_dChave = Chave(m_ctx.cfg.estimativa ? est.CorrelEst : est.CorrelReg);
+            CEquacaoCentrada equacao;
+            equacao.Preparar(fator, 0, est.Coef.head(p));
+            Variacoes(equacao, est.Coef.head(p), cod, rec);
         }
+        lista.erase(std::remove(lista.begin(), lista.end(), nullptr), lista.end());
+        std::stable_sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
+        return recusados;
     }
 
 private:
@@ -291,24 +337,38 @@ private:
         const int kd = static_cast<int>(tb.codigosDep.size());
         for (int di = 0; di < kd; ++di)
             for (int i = 0; i < p; ++i) m_C(i, di) = tb.Cy(tb.indice[i * 8 + cod[i]], tb.codigosDep[di]);
-        // The plain level solves with the system itself; the wider ones solve every
-        // code of the dependent at once.
-        if (m_nucleo.resolver) {
-            m_singular = !m_nucleo.resolver(m_a.data(), p, m_C.data(), kd, m_B.data(), m_trabalho.data());
+        // Every code of the dependent at once, by the normal equations when they hold the digits;
+        // by the QR factor of the block's columns otherwise, which also decides dependence.
+        if (m_nucleo.resolver(m_a.data(), p, m_C.data(), kd, m_B.data(), m_trabalho.data()) &&
+            NormaisConfiaveis(m_trabalho.data(), p, m_trabalho.data() + static_cast<Eigen::Index>(p) * p)) {
+            m_singular = false;
+            // The slopes of the scaled columns back to the columns' own units.
+            for (int di = 0; di < kd; ++di) m_B.col(di).array() /= m_escala.array();
+            for (int di = 0; di < kd; ++di)
+                m_B0(di) = tb.media[p * 8 + tb.codigosDep[di]] - m_xMedia.dot(m_B.col(di));
         } else {
-            m_singular = !m_sistema.Fatorar(m_a.data(), p);
-            if (!m_singular)
-                for (int di = 0; di < kd; ++di) m_sistema.Resolver(m_C.col(di).data(), m_B.col(di).data());
+            m_singular = !PeloFator(cod);
         }
         if (m_singular) return;
-        // The slopes of the scaled columns back to the columns' own units.
-        for (int di = 0; di < kd; ++di) m_B.col(di).array() /= m_escala.array();
         for (int j = 0; j < p; ++j) m_x[j] = tb.Tc[j * 8 + cod[j]].data();
-        for (int di = 0; di < kd; ++di)
-            m_B0(di) = tb.media[p * 8 + tb.codigosDep[di]] - m_xMedia.dot(m_B.col(di));
         // The fitted values of every code of the dependent, on its own scale.
         m_nucleo.previsoes(m_x.data(), m_B.data(), m_mediaDep.data(), tb.n, p, static_cast<int>(m_B.cols()),
                            m_Yhat.data(), m_trabalho.data());
+    }
+
+    // The block solved by the QR factor of its columns and the dependent's codes; false when
+    // that factor finds it dependent.
+    bool PeloFator(const int* cod)
+    {
+        const CTabela& tb = m_ctx.tabela;
+        const int p = m_p, kd = static_cast<int>(tb.codigosDep.size());
+        std::vector<const double*> y(static_cast<std::size_t>(kd));
+        for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
+        for (int di = 0; di < kd; ++di) y[static_cast<std::size_t>(di)] = tb.T[p * 8 + tb.codigosDep[di]].data();
+        CFatorQR fator;
+        if (!fator.Fatorar(tb.n, p, m_x.data(), kd, y.data())) return false;
+        for (int di = 0; di < kd; ++di) fator.Coeficientes(di, m_B.col(di).data(), &m_B0(di));
+        return true;
     }
 
     // The estimate on the untransformed scale: the inverse of the dependent's code
@@ -326,30 +386,15 @@ private:
 
     // Relative change of the estimate when each independent moves a tenth of its
     // range from the mean point (a two-valued one from its minimum to its maximum).
-    void Variacoes(const int* cod, CModeloPesquisado& rec) const
+    void Variacoes(const CEquacaoCentrada& equacao, const Eigen::VectorXd& b, const int* cod,
+                   CModeloPesquisado& rec) const
     {
         const CDadosPesquisa& d = m_ctx.d;
         const int p = m_p;
-        const int cd = cod[p];
-        const double ed = d.expoentes.size() > p ? d.expoentes(p) : 1.0;
-        Eigen::VectorXd medio(p), deslocado(p);
-        for (int j = 0; j < p; ++j) {
-            const double e = d.expoentes.size() > j ? d.expoentes(j) : 1.0;
-            if (m_ctx.dois[j]) {
-                medio(j) = d.minimo(j);
-                deslocado(j) = d.maximo(j);
-            } else {
-                medio(j) = TransformarValor(d.media(j), cod[j], e);
-                deslocado(j) = TransformarValor(d.media(j) + 0.1 * (d.maximo(j) - d.minimo(j)), cod[j], e);
-            }
-        }
-        const double y0 = DestransformarValor(m_b0 + medio.dot(m_b), cd, ed);
-        for (int j = 0; j < p; ++j) {
-            double lin = m_b0;
-            for (int i = 0; i < p; ++i) lin += (i == j ? deslocado(i) : medio(i)) * m_b(i);
-            const double yj = DestransformarValor(lin, cd, ed);
-            rec.m_vVariacao(j, 0) = (yj - y0) / y0;
-        }
+        auto expoente = [&](int j) { return d.expoentes.size() > j ? d.expoentes(j) : 1.0; };
+        rec.m_vVariacao.col(0) = VariacaoRelativa(
+            equacao, b, d.media.head(p), d.minimo.head(p), d.maximo.head(p), m_ctx.dois, [cod](int j) { return cod[j]; },
+            expoente, cod[p], expoente(p));
     }
 
     const CContexto& m_ctx;
@@ -357,14 +402,12 @@ private:
     int m_p;
     std::vector<int> m_bloco;
     bool m_valido = false;
-    CSistemaNormal m_sistema;
     bool m_singular = true;
     Eigen::MatrixXd m_a;
-    Eigen::VectorXd m_xMedia, m_b, m_escala, m_B0, m_mediaDep;
+    Eigen::VectorXd m_xMedia, m_escala, m_B0, m_mediaDep;
     std::vector<const double*> m_x;  // the centred columns of the block
     Eigen::VectorXd m_trabalho;      // the kernels' scratch, n x p
     Eigen::MatrixXd m_B, m_C, m_Yhat;
-    double m_b0 = 0;
     int m_cd = 1, m_di = 0;
     double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;
     bool m_temBruto = false;
@@ -775,13 +818,21 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
     }
     {
         CAjustador aj(ctx);
-        aj.Completar(todos);
+        res.singulares += aj.Completar(todos);
     }
     res.lista = std::move(todos);
     if (!cancelado)
         relator.Relatar(static_cast<double>(res.passos),
                         res.lista.empty() ? nullptr : res.lista.front().get(), true);
     res.status = cancelado ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida;
+}
+
+// Column j as a message names it: its variable, or its place when it has no name.
+std::string NomeColuna(const CDadosPesquisa& d, int j)
+{
+    if (j >= 0 && static_cast<std::size_t>(j) < d.nomes.size() && !d.nomes[static_cast<std::size_t>(j)].empty())
+        return "variável \"" + d.nomes[static_cast<std::size_t>(j)] + "\"";
+    return "coluna " + std::to_string(j + 1);
 }
 
 CResultadoPesquisa Recusar(StatusPesquisa s, std::string msg)
@@ -807,14 +858,17 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
             return Recusar(StatusPesquisa::EntradaInvalida, "Número de modelos inválido.");
         if (d.fixos.size() != h || d.media.size() != h || d.minimo.size() != h || d.maximo.size() != h)
             return Recusar(StatusPesquisa::EntradaInvalida, "Dados incompletos.");
-        if (!d.dados.allFinite())
-            return Recusar(StatusPesquisa::EntradaInvalida, "A amostra contém valores inválidos.");
-        // Sums of squares that overflow, or a dependent with no variation, leave every statistic
-        // of every model undefined: nothing the walk could list would mean anything.
-        for (int j = 0; j < h; ++j)
+        // Values that are not numbers, sums of squares that overflow, or a dependent with no
+        // variation leave every statistic of every model undefined: nothing the walk could list
+        // would mean anything. The message names the variable.
+        for (int j = 0; j < h; ++j) {
+            if (!d.dados.col(j).allFinite())
+                return Recusar(StatusPesquisa::EntradaInvalida,
+                               "A amostra contém valores inválidos na " + NomeColuna(d, j) + ".");
             if (!std::isfinite(d.dados.col(j).squaredNorm()))
                 return Recusar(StatusPesquisa::EntradaInvalida,
-                               "A amostra contém valores grandes demais para o cálculo.");
+                               "A amostra contém valores grandes demais para o cálculo na " + NomeColuna(d, j) + ".");
+        }
         if ((d.dados.col(h - 1).array() == d.dados(0, h - 1)).all())
             return Recusar(StatusPesquisa::EntradaInvalida, "A variável dependente é constante.");
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class StatusPesquisa
 {
@@ -36,6 +37,7 @@ struct CDadosPesquisa
     Eigen::MatrixXd dados;                 // n x h, untransformed, the dependent last
     Eigen::VectorXi fixos;                 // h fixed codes, 0 searched
     Eigen::VectorXd media, minimo, maximo; // h
+    std::vector<std::string> nomes;        // h names (UTF-8) for the messages; "coluna j" when missing
     // Carried unchanged into every record.
     double carregados[9] = {};
     Eigen::VectorXd dw, expoentes;  // h

@@ -6,6 +6,7 @@
 #include "framework/MessageBox.h"
 #include "model/Modelo.h"
 #include "model/fit/AnaliseVariancia.h"
+#include "model/fit/ModeloLinear.h"
 #include "widgets/ListHeader.h"
 
 #include <QCheckBox>
@@ -111,6 +112,11 @@ CAnaliseVarianciaDlg::CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* paren
     layout->addWidget(corTexto, 2, 4);
     layout->addWidget(corFundo, 2, 5);
     layout->addWidget(fechar, 5, 5);
+    // Why a figure left blank has no value.
+    m_nota = new QLabel(this);
+    m_nota->setWordWrap(true);
+    m_nota->hide();
+    layout->addWidget(m_nota, 6, 0, 1, 6);
     layout->setRowStretch(0, 1);
     layout->setColumnStretch(2, 1);
 
@@ -182,9 +188,15 @@ bool CAnaliseVarianciaDlg::OnInitDialog()
         QString texto;
         double valor;
     };
+    // F over a residual variance that is 0 or has none: blank, with the reason as its tooltip.
+    const QString motivo = QString::fromUtf8(
+        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, em(r.SQResiduos))));
+    const Celula f = motivo.isEmpty() ? Celula{texto(T::FormatarF(t.FCalc), t.FCalc), t.FCalc} : Celula{QString(), std::nan("")};
+    m_nota->setText(motivo.isEmpty() ? QString() : QStringLiteral("Em branco: %1").arg(motivo));
+    m_nota->setVisible(!motivo.isEmpty());
     const std::vector<std::vector<Celula>> linhas = {
         {{QStringLiteral("Explicada"), 0}, {sq(t.SQExplicada), t.SQExplicada}, {gl(t.GLExplicada), double(t.GLExplicada)},
-         {qm(t.QMExplicada, t.GLExplicada), t.QMExplicada}, {texto(T::FormatarF(t.FCalc), t.FCalc), t.FCalc}},
+         {qm(t.QMExplicada, t.GLExplicada), t.QMExplicada}, f},
         {{QStringLiteral("Não Explicada"), 1}, {sq(t.SQResidual), t.SQResidual}, {gl(t.GLResidual), double(t.GLResidual)},
          {qm(t.QMResidual, t.GLResidual), t.QMResidual}, {QString(), std::nan("")}},
         {{QStringLiteral("Total"), 2}, {sq(t.SQTotal), t.SQTotal}, {gl(t.GLTotal), double(t.GLTotal)},
@@ -192,6 +204,8 @@ bool CAnaliseVarianciaDlg::OnInitDialog()
     };
     for (const auto& l : linhas) {
         auto* item = new Linha(m_lista);
+        if (&l == &linhas.front())
+            item->setToolTip(4, motivo);
         for (int c = 0; c < 5; ++c) {
             item->setText(c, l[size_t(c)].texto);
             item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

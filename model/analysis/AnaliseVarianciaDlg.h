@@ -11,6 +11,7 @@ class CModelo;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QTreeWidget;
 
 class CAnaliseVarianciaDlg : public fw::Dialog {
@@ -38,6 +39,7 @@ private:
 
     const CModelo& m_Modelo;
     QTreeWidget* m_lista = nullptr;
+    QLabel* m_nota = nullptr;
     QCheckBox* m_negrito = nullptr;
     QCheckBox* m_seta = nullptr;
     QCheckBox* m_largura = nullptr;

@@ -109,6 +109,11 @@ CResultados::CResultados(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
     }
     esquerda->removeWidget(m_combo);
     esquerda->addWidget(m_combo, 1, 1, 1, 3);
+    // Why the figures left blank have no value.
+    m_nota = new QLabel(this);
+    m_nota->setWordWrap(true);
+    m_nota->hide();
+    esquerda->addWidget(m_nota, 5, 0, 1, 4);
     topo->addLayout(esquerda, 1);
 
     auto* grupo = new QGroupBox(QStringLiteral("Classificar"), this);
@@ -287,8 +292,10 @@ void CResultados::MostrarModelo(int a)
 
     // The verdict of the d shown: the browsed model's, at the ordering variable's row.
     QString dw;
-    if (r.SeleMod && r.Metodo != -1) {
-        const double d = em(r.DW, r.Metodo, a);
+    const double d = r.SeleMod && r.Metodo != -1 ? em(r.DW, r.Metodo, a) : -1.0;
+    // All residuals 0 (an exact fit): d is 0/0, and blank with the reason.
+    const bool dwSemValor = std::isnan(d);
+    if (r.SeleMod && r.Metodo != -1 && !dwSemValor) {
         const wchar_t* veredito = nullptr;
         const wchar_t* nivel = nullptr;
         VereditoDurbinWatson(d, r.NdConsid, r.NvConsid - 1, &veredito, &nivel);
@@ -298,21 +305,33 @@ void CResultados::MostrarModelo(int a)
     }
     texto(6211, dw);
 
+    // The figures over the residual variance are blank, with the reason, when it is 0 or has none.
+    const QString motivo = QString::fromUtf8(
+        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, em(r.DesvioPadraoReg, a, 0))));
+    if (auto* e = item<QPlainTextEdit>(6211))
+        e->setToolTip(dwSemValor ? motivo : QString());
+    auto figura = [&](int id, const QString& t) {
+        texto(id, motivo.isEmpty() ? t : QString());
+        if (auto* e = item<QPlainTextEdit>(id))
+            e->setToolTip(motivo);
+    };
     const double f = em(r.FCalculado, a, 0);
     const double dfn = r.NvConsid - 1;
     const double dfd = r.NdConsid - r.NvConsid;
-    const double sig = (dfn > 0 && dfd > 0) ? 1.0 - SignificanciaF(f, dfn, dfd) : std::nan("");
-    texto(6225, QStringLiteral("%1\n%2").arg(Formatar("%-9.2f", f), Formatar("%3.2f", sig)));
+    const double sig = (dfn > 0 && dfd > 0 && !std::isnan(f)) ? 1.0 - SignificanciaF(f, dfn, dfd) : std::nan("");
+    figura(6225, QStringLiteral("%1\n%2").arg(Formatar("%-9.2f", f), Formatar("%3.2f", sig)));
     texto(6210, QStringLiteral("%1\n%2").arg(Formatar("%-9.5G", em(r.DesvioPadraoReg, a, 0)),
                                              Formatar("%-9.5G", em(r.DesvioPadraoEst, a, 0))));
     const int outliers = a < r.Outliers.size() ? r.Outliers[a] : 0;
     const double parcela = r.NdConsid > 0 ? 100.0 * outliers / r.NdConsid : std::nan("");
-    texto(6244, QString::asprintf("%-4.1d", outliers) + QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
+    figura(6244, QString::asprintf("%-4.1d", outliers) + QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
     auto banda = [&](int k) {
         const double v = em(r.Normalidade, k, a);
         return std::isfinite(v) ? QString::asprintf("%3.3d", int(v)) : QStringLiteral("Erro");
     };
-    texto(6258, QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
+    figura(6258, QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
+    m_nota->setText(motivo.isEmpty() ? QString() : QStringLiteral("Em branco: %1").arg(motivo));
+    m_nota->setVisible(!motivo.isEmpty());
 
     // Coefficients: the dependent's row carries the intercept.
     static const char* const dep[] = {" ", "y", "1/y", "ln(y)", "y²", "y½", "1/y²", "1/y½"};
@@ -330,8 +349,10 @@ void CResultados::MostrarModelo(int a)
             transf = QString::fromUtf8(dependente ? dep[codigo] : ind[codigo]);
         item->setText(1, transf);
         item->setText(2, dependente ? QString() : Formatar("%5.2f", 100.0 * em(r.crescEst, k, a)));
-        item->setText(3, Formatar("%8.2f", em(r.t, k, a)).trimmed());
-        item->setText(4, Formatar("%5.2f", 100.0 - em(r.stdt, k, a)).trimmed());
+        item->setText(3, motivo.isEmpty() ? Formatar("%8.2f", em(r.t, k, a)).trimmed() : QString());
+        item->setText(4, motivo.isEmpty() ? Formatar("%5.2f", 100.0 - em(r.stdt, k, a)).trimmed() : QString());
+        for (int c : {3, 4})
+            item->setToolTip(c, motivo);
     }
 
     // Valuation of the items to value, with the interval at the table's t.
@@ -344,6 +365,14 @@ void CResultados::MostrarModelo(int a)
     m_Dados.Modelo = anterior;
     CAlavancagem alavancagem;
     const bool preparada = ok && alavancagem.Preparar(m_Dados.XTransf);
+    // The estimate of the equation in its centred form: its terms may be far larger than their sum.
+    CEquacaoCentrada equacao;
+    if (preparada && m_Dados.YTransf.cols() > 0) {
+        Eigen::VectorXd b(ultima);
+        for (int j = 0; j < ultima; ++j)
+            b[j] = em(r.b, j, a);
+        equacao.Preparar(m_Dados.XTransf, m_Dados.YTransf.col(0), b, em(r.b, ultima, a));
+    }
     const double s = em(r.DesvioPadraoReg, a, 0);
     const int codDep = ultima >= 0 && ultima < r.Transformacoes.rows() && a < r.Transformacoes.cols()
                            ? r.Transformacoes(ultima, a)
@@ -361,9 +390,7 @@ void CResultados::MostrarModelo(int a)
         double valor = std::nan(""), superior = std::nan(""), inferior = std::nan("");
         if (preparada && i < m_Dados.XProjTransf.rows()) {
             const Eigen::VectorXd x = m_Dados.XProjTransf.row(i).transpose();
-            double f = em(r.b, ultima, a);
-            for (int j = 0; j < ultima && j < x.size(); ++j)
-                f += x[j] * em(r.b, j, a);
+            double f = equacao(x);
             if (codDep == 3)
                 f -= s * s;
             const double q = alavancagem(x);

@@ -74,6 +74,7 @@ private:
     std::vector<LinhaResultado> m_linhas;
 
     kit::Caption* m_caption = nullptr;
+    QLabel* m_nota = nullptr;
     kit::MarkupComboBox* m_combo = nullptr;
     QTreeWidget* m_coeficientes = nullptr;
     QTreeWidget* m_itens = nullptr;

@@ -13,6 +13,7 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "model/fit/Linearizacao.h"
+#include "model/fit/ModeloLinear.h"
 #include "widgets/Icons.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
@@ -55,7 +56,15 @@ CResultadosLinear::CResultadosLinear(CModelo& modelo, CDadosModelo& dados, QWidg
     m_grade->ShowHelp(false);
     m_grade->setMinimumWidth(340);
     m_grade->SetViewDivider(0.42);
-    layout->addWidget(m_grade, 0);
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addWidget(m_grade, 1);
+    // Why the figures left blank have no value.
+    m_nota = new QLabel(this);
+    m_nota->setWordWrap(true);
+    m_nota->setMaximumWidth(340);
+    m_nota->hide();
+    esquerda->addWidget(m_nota);
+    layout->addLayout(esquerda, 0);
 
     auto* direita = new QVBoxLayout;
     // The first column leaves room for the check box of each row.
@@ -233,7 +242,18 @@ void CResultadosLinear::ExibirModelo(int c)
     m_determEst->SetValue(Formatar("%8.7G", cest * cest).trimmed());
 
     const double dDep = em(r.DW, dep, c);
-    if (std::isfinite(dDep) && dDep != -1) {
+    // The residual variance decides which figures have a value.
+    const QString motivo = QString::fromUtf8(
+        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, dep, em(r.DesvioPadraoReg, c, 0))));
+    m_dCalculado->SetTooltip(QString());
+    m_durbin->SetTooltip(QString());
+    if (!std::isfinite(dDep)) {
+        // All residuals 0 (an exact fit): d is 0/0.
+        m_dCalculado->SetValue(QString());
+        m_durbin->SetValue(QString());
+        m_dCalculado->SetTooltip(motivo);
+        m_durbin->SetTooltip(motivo);
+    } else if (dDep != -1) {
         m_dCalculado->SetValue(Formatar("%-9.2f", dDep).trimmed());
         // The verdict is that of the model shown.
         CModelo& m = m_Modelo;
@@ -246,19 +266,25 @@ void CResultadosLinear::ExibirModelo(int c)
         m_durbin->SetValue(QStringLiteral("%1 %2").arg(QString::fromWCharArray(veredito ? veredito : L"").trimmed(),
                                                        QString::fromWCharArray(nivel ? nivel : L"").trimmed()));
     }
-    m_fisher->SetValue(Formatar("%-9.2f", em(r.FCalculado, c, 0)).trimmed());
-    m_sigModelo->SetValue(Formatar("%3.2f", 1.0 - em(r.SignificanciaModelo, c, 0)).trimmed());
+    // The figures over the residual variance are blank, with the reason, when it is 0 or has none.
+    auto figura = [&](kit::PropertyGridItem* item, const QString& texto) {
+        item->SetValue(motivo.isEmpty() ? texto : QString());
+        item->SetTooltip(motivo);
+    };
+    figura(m_fisher, Formatar("%-9.2f", em(r.FCalculado, c, 0)).trimmed());
+    figura(m_sigModelo, Formatar("%3.2f", 1.0 - em(r.SignificanciaModelo, c, 0)).trimmed());
     m_dpReg->SetValue(Formatar("%-9.5G", em(r.DesvioPadraoReg, c, 0)).trimmed());
     m_dpEst->SetValue(Formatar("%-9.5G", em(r.DesvioPadraoEst, c, 0)).trimmed());
     const int outliers = c >= 0 && c < r.Outliers.size() ? r.Outliers[c] : 0;
     const double parcela = r.NdConsid > 0 ? 100.0 * outliers / r.NdConsid : std::nan("");
-    m_outliers->SetValue(QString::asprintf("%-4.1d", outliers) +
-                         QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
+    figura(m_outliers, QString::asprintf("%-4.1d", outliers) + QStringLiteral("(%1%)").arg(Formatar("%3.2f", parcela)));
     auto banda = [&](int b) {
         const double v = em(r.Normalidade, b, c);
         return std::isfinite(v) ? QString::asprintf("%3.3d", int(v)) : QStringLiteral("Erro");
     };
-    m_distResid->SetValue(QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
+    figura(m_distResid, QStringLiteral("%1 - %2 - %3").arg(banda(0), banda(1), banda(2)));
+    m_nota->setText(motivo.isEmpty() ? QString() : QStringLiteral("Em branco: %1").arg(motivo));
+    m_nota->setVisible(!motivo.isEmpty());
 
     static const char* const nomes[] = {" ", "x", "1/x", "ln(x)", "x²", "x½", "1/x²", "1/x½"};
     const QSignalBlocker bloqueio(m_lista);
@@ -272,8 +298,11 @@ void CResultadosLinear::ExibirModelo(int c)
                                             : QString());
         const bool dependente = k == dep;
         i->setText(2, dependente ? QString() : Formatar("%5.2f", 100.0 * em(r.crescEst, k, c)).trimmed());
-        i->setText(3, dependente ? QString() : Formatar("%8.2f", em(r.t, k, c)).trimmed());
-        i->setText(4, dependente ? QString() : Formatar("%5.2f", 100.0 - em(r.stdt, k, c)).trimmed());
+        const bool branco = dependente || !motivo.isEmpty();
+        i->setText(3, branco ? QString() : Formatar("%8.2f", em(r.t, k, c)).trimmed());
+        i->setText(4, branco ? QString() : Formatar("%5.2f", 100.0 - em(r.stdt, k, c)).trimmed());
+        for (int coluna : {3, 4})
+            i->setToolTip(coluna, dependente ? QString() : motivo);
     }
 }
 

@@ -7,6 +7,7 @@
 
 class CModelo;
 class CDadosModelo;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTreeWidget;
@@ -48,6 +49,7 @@ private:
     kit::PropertyGrid* m_grade = nullptr;
     QProgressBar* m_progresso = nullptr;
     QLineEdit* m_interacoes = nullptr;
+    QLabel* m_nota = nullptr;
     int m_nVariavelMarcada = -1;
     bool m_bAtualizando = false;
 

@@ -27,12 +27,20 @@ QString CXTPReportRecordItemDouble::GetCaption(const kit::ReportColumn* column) 
 {
     if (!GetCaptionText().isEmpty())
         return kit::ReportRecordItem::GetCaption(column);
+    if (!m_strMotivo.isEmpty())
+        return QString();
     // A figure keeps its significant digits (a small coefficient never reads as zero); a share
     // in percent keeps its fixed decimals.
     QString text;
     FormatDoublePercent(text, GetDoubleValue(), GetDecimals(), GetPercent(),
                         GetPercent() == 1 ? fw::Digits::Decimals : fw::Digits::Significant);
     return text;
+}
+
+void CXTPReportRecordItemDouble::SetMotivo(const QString& motivo)
+{
+    m_strMotivo = motivo;
+    SetTooltip(motivo);
 }
 
 int CXTPReportRecordItemDouble::Compare(const kit::ReportColumn*, const kit::ReportRecordItem* other) const

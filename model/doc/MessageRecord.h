@@ -14,8 +14,12 @@ public:
     explicit CXTPReportRecordItemDouble(double value = 0.0, int compararModulo = 0);
 
     // The caption when one is set, else the value with its decimals (and "%" with percent 1);
-    // "Erro" for a value that is not finite.
+    // "Erro" for a value that is not finite; blank for a figure without value for a known reason.
     QString GetCaption(const kit::ReportColumn* column = nullptr) const override;
+    // A figure without value: its cell is blank and its tooltip gives the reason. An empty
+    // reason shows the value again.
+    void SetMotivo(const QString& motivo);
+    const QString& GetMotivo() const { return m_strMotivo; }
     // By value, or by magnitude with the flag (equal magnitudes: the negative first). NaN sorts
     // first and equals NaN; an item of another kind compares equal, so rows keep their order.
     int Compare(const kit::ReportColumn* column, const kit::ReportRecordItem* other) const override;
@@ -25,6 +29,7 @@ public:
 
 private:
     int m_nCompararModulo;
+    QString m_strMotivo;
 };
 
 class CXTPReportRecordItemInt : public kit::ReportRecordItemInt {

@@ -1,5 +1,7 @@
 #include "VantroView.h"
 
+#include "model/fit/ModeloLinear.h"
+
 #include "MessageRecord.h"
 #include "Notificacoes.h"
 #include "VantroDoc.h"
@@ -181,6 +183,14 @@ CVantroView::Linha CVantroView::MontarLinha(const CModelo& m, CDadosModelo& d, i
         linha.significancia = 100.0 - r.stdt(k, sel);
         FormatDoublePercent(sig, linha.significancia, 2, 1);
     }
+    const double dp = sel >= 0 && sel < r.DesvioPadraoReg.rows() && r.DesvioPadraoReg.cols() > 0
+                          ? r.DesvioPadraoReg(sel, 0)
+                          : std::nan("");
+    linha.motivo = QString::fromUtf8(TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, dp)));
+    if (!linha.motivo.isEmpty()) {
+        t.clear();
+        sig.clear();
+    }
     if (dentro(r.b, k, sel))
         FormatDouble(coef, r.b(k, sel), 6, fw::Digits::Significant);
     if (!dependente && dentro(r.crescEst, k, sel))
@@ -211,8 +221,11 @@ void CVantroView::AtualizarLista(qint64 hint)
                 continue;
             const Linha l = MontarLinha(m, doc->m_Dados, v);
             const QString* t = l.textos;
-            lista.AddRecord(new CMessageRecord(l.habilitada, l.icone, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7],
-                                               t[8], l.significancia));
+            auto* registro = new CMessageRecord(l.habilitada, l.icone, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7],
+                                                t[8], l.significancia);
+            for (int c : {ColT, ColSig})
+                registro->GetItem(c)->SetTooltip(l.motivo);
+            lista.AddRecord(registro);
         }
         lista.Populate();
     } else {
@@ -233,6 +246,9 @@ void CVantroView::AtualizarLista(qint64 hint)
                 if (auto* item = dynamic_cast<kit::ReportRecordItemText*>(registro->GetItem(c)))
                     item->SetValue(l.textos[c - ColVariaveis]);
             CMessageRecord::AplicarSignificancia(registro->GetItem(ColSig), l.significancia);
+            for (int c : {ColT, ColSig})
+                if (kit::ReportRecordItem* item = registro->GetItem(c))
+                    item->SetTooltip(l.motivo);
         }
     }
     lista.RedrawControl();

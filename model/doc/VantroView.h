@@ -45,6 +45,8 @@ public:
     struct Linha {
         bool habilitada = false;
         int icone = 0;
+        // Why t and its significance are blank: the model's residual variance is 0 or has none.
+        QString motivo;
         QString textos[9];
         double significancia = 0.0;
     };

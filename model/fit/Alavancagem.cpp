@@ -32,3 +32,106 @@ Eigen::VectorXd CAlavancagem::Alavancagens(const Eigen::MatrixXd& X) const
         return Eigen::VectorXd::Constant(X.rows(), 1.0 / m_n);
     return m_fator.Alavancagens(X);
 }
+
+bool CAlavancagem::AlavancagemUm(double h) const
+{
+    if (m_p == 0)
+        return m_n == 1;
+    return m_n > 0 && m_fator.AlavancagemUm(h);
+}
+
+void CEquacaoCentrada::Preparar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const Eigen::VectorXd& b,
+                                double b0)
+{
+    const Eigen::Index n = X.rows(), p = X.cols();
+    m_b = b;
+    m_media.setConstant(p, std::nan(""));
+    m_resto.setZero(p);
+    m_centro = std::nan("");
+    if (b.size() != p || y.size() != n || n < 1)
+        return;
+    // The equation at the sample's means, from its intercept, and the sum of the sizes of its terms,
+    // which bounds the rounding of that sum.
+    double noCentro = b0, tamanho = std::fabs(b0);
+    for (Eigen::Index j = 0; j < p; ++j) {
+        MediaEmPartes(X.col(j).data(), n, m_media(j), m_resto(j));
+        const double media = m_media(j) + m_resto(j);
+        noCentro += b(j) * media;
+        tamanho += std::fabs(b(j) * media);
+    }
+    const double yMedio = MediaCorrigida(y);
+    const bool ajuste = std::fabs(noCentro - yMedio) <= 1e-9 * (tamanho + std::fabs(yMedio));
+    m_centro = ajuste ? yMedio : noCentro;
+}
+
+void CEquacaoCentrada::Preparar(const CFatorQR& fator, int d, const Eigen::VectorXd& b)
+{
+    const int p = fator.Ordem();
+    m_b = b;
+    m_media.resize(p);
+    m_resto.resize(p);
+    for (int j = 0; j < p; ++j) {
+        m_media(j) = fator.Media(j);
+        m_resto(j) = fator.Resto(j);
+    }
+    m_centro = b.size() == p ? fator.MediaCorrigida(p + d) : std::nan("");
+}
+
+double CEquacaoCentrada::operator()(const double* x) const
+{
+    double e = m_centro;
+    for (Eigen::Index j = 0; j < m_b.size(); ++j) e += m_b(j) * ((x[j] - m_media(j)) - m_resto(j));
+    return e;
+}
+
+Eigen::VectorXd CEquacaoCentrada::Estimativas(const Eigen::MatrixXd& X) const
+{
+    Eigen::VectorXd e(X.rows());
+    if (X.cols() != m_b.size()) {
+        e.setConstant(std::nan(""));
+        return e;
+    }
+    e.setConstant(m_centro);
+    for (Eigen::Index j = 0; j < m_b.size(); ++j)
+        e.array() += m_b(j) * ((X.col(j).array() - m_media(j)) - m_resto(j));
+    return e;
+}
+
+void ResiduosEquacao(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const Eigen::VectorXd& b, double b0,
+                     double dpReg, Eigen::VectorXd& ajustados, Eigen::VectorXd& residuos)
+{
+    CEquacaoCentrada equacao;
+    equacao.Preparar(X, y, b, b0);
+    ajustados = equacao.Estimativas(X);
+    if (dpReg == 0.0 && ajustados.allFinite())
+        ajustados = y;
+    residuos = y - ajustados;
+}
+
+CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::VectorXd& e, double s)
+{
+    CDistanciaCook out;
+    const Eigen::Index n = X.rows();
+    const Eigen::Index p = X.cols() + 1;
+    CAlavancagem alavancagem;
+    out.alavanca.setConstant(n, std::nan(""));
+    out.distancia.setConstant(n, std::nan(""));
+    out.motivo.assign(std::size_t(n), Indefinicao::Singular);
+    if (n < p || e.size() != n || !alavancagem.Preparar(X)) {
+        out.posto = false;
+        return out;
+    }
+    out.alavanca = alavancagem.Alavancagens(X);
+    const Indefinicao variancia = IndefinicaoVariancia(int(n), int(p) - 1, s);
+    const double escala = double(p) * s * s;
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const double h = out.alavanca[i];
+        Indefinicao& motivo = out.motivo[std::size_t(i)];
+        motivo = alavancagem.AlavancagemUm(h) ? Indefinicao::AlavancagemUm : variancia;
+        if (motivo != Indefinicao::Nenhuma)
+            continue;
+        const double um = 1.0 - h;
+        out.distancia[i] = e[i] * e[i] / escala * h / (um * um);
+    }
+    return out;
+}

@@ -17,8 +17,7 @@ Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados)
     return c.transpose() * c;
 }
 
-bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& coefDep,
-                         Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais)
+bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais)
 {
     const int p = static_cast<int>(dados.cols());
     simples.setZero(p, p);
@@ -31,11 +30,9 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& co
     bool ok = simples.allFinite();
     if (p < 2) return ok;
 
-    // The regression of each variable on all the others, in the units of the standardised
-    // variables: with P the inverse of the correlation matrix, the coefficient of i in the
-    // regression of j is -P(i, j) / P(j, j). The dependent's own regression is the model's, its
-    // slopes standardised by the columns' deviations. The product of the two coefficients of a
-    // pair is the square of their partial correlation in any units.
+    // With P the inverse of the correlation matrix, the partial correlation of i and j given all
+    // the others is -P(i, j) / sqrt(P(i, i) P(j, j)): the geometric mean of the coefficient of i in
+    // the regression of j and of j in that of i, with their common sign.
     CFatorQR fator;
     if (!fator.Fatorar(dados)) {
         for (int i = 0; i < p; ++i)
@@ -44,14 +41,9 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& co
         return false;
     }
     const Eigen::MatrixXd inv = fator.InversaCorrelacoes();
-    const int dep = p - 1;
-    auto coeficiente = [&](int i, int j) {
-        if (j == dep) return coefDep(i) * std::sqrt(c(i, i) / c(dep, dep));
-        return -inv(i, j) / inv(j, j);
-    };
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j)
-            if (i != j) parciais(i, j) = std::sqrt(std::fabs(coeficiente(i, j) * coeficiente(j, i)));
+            if (i != j) parciais(i, j) = -inv(i, j) / std::sqrt(inv(i, i) * inv(j, j));
     return ok && parciais.allFinite();
 }
 
@@ -77,7 +69,5 @@ CCalculoCorrelacoes::CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, E
     }
     for (int j = 0; j < p; ++j)
         for (Eigen::Index i = 0; i < t.rows(); ++i) t(i, j) = TransformarValor(t(i, j), r.Transformacoes(j, m), r.grau(j, m));
-    Eigen::VectorXd coef(std::max(p - 1, 0));
-    for (int i = 0; i + 1 < p; ++i) coef(i) = r.b(i, m);
-    m_bValido = CalcularCorrelacoes(t, coef, simples, parciais);
+    m_bValido = CalcularCorrelacoes(t, simples, parciais);
 }

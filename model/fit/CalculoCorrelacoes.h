@@ -3,15 +3,13 @@
 
 #include <Eigen/Core>
 
-// dados: n x p transformed values, the dependent in the last column. coefDep: the
-// p - 1 stored slopes of the model (the regression of the dependent on the others).
-// simples: r of every pair; parciais: |partial r| of every pair given all the other
-// variables; both p x p with a zero diagonal, the same whatever unit a variable is in.
-// Returns false when the variables are linearly dependent (a constant, or one that the
-// others explain, by the rank test of CFatorQR) or a result is not finite; the partial
-// correlations are then not numbers.
-bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, const Eigen::VectorXd& coefDep,
-                         Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais);
+// dados: n x p transformed values, the dependent in the last column. simples: r of every
+// pair; parciais: the partial r of every pair given all the other variables, with its sign;
+// both p x p with a zero diagonal, the same whatever unit a variable is in. Returns false
+// when the variables are linearly dependent (a constant, or one that the others explain, by
+// the rule of CFatorQR) or a result is not finite; the partial correlations are then not
+// numbers.
+bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais);
 
 // Centred cross-products C(i, j) = sum over the rows of (x_i - mean_i)(x_j - mean_j).
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);

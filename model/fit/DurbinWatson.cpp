@@ -2,8 +2,10 @@
 
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
+#include "model/fit/Alavancagem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -44,8 +46,10 @@ void CalcularDurbinWatson(CModelo* modelo, CDadosModelo* dados, int o)
         const Eigen::VectorXd y = dados->YTransf.col(0);
         Eigen::VectorXd beta(k);
         for (int i = 0; i < k; ++i) beta(i) = r.b(i, j);
-        const Eigen::VectorXd yhat = (x * beta).array() + r.b(k, j);
-        const Eigen::VectorXd e = y - yhat;
+        // The residuals as the result windows show them: an exact fit's are 0, and its d has no value.
+        const double dp = r.DesvioPadraoReg.rows() > j && r.DesvioPadraoReg.cols() > 0 ? r.DesvioPadraoReg(j, 0) : std::nan("");
+        Eigen::VectorXd yhat, e;
+        ResiduosEquacao(x, y, beta, r.b(k, j), dp, yhat, e);
         const Eigen::VectorXd chaves = o == k ? yhat : Eigen::VectorXd(x.col(o));
         r.DW(o, j) = EstatisticaDurbinWatson(e.data(), chaves.data(), static_cast<std::size_t>(e.size()));
     }

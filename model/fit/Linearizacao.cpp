@@ -94,35 +94,30 @@ CEstatisticasRL CEnsaioLinearizacao::Ajustar(double p)
     return AjustarMQO(X, y, yBruto, [&](double v) { return inversa(v, p); });
 }
 
-Eigen::VectorXd VariacaoRelativa(const Eigen::VectorXd& coef, const Eigen::MatrixXd& xBruto,
-                                 const std::function<int(int)>& codigo, const std::function<double(int)>& expoente,
-                                 int codigoDep, double expoenteDep)
+Eigen::VectorXd VariacaoRelativa(const CEquacaoCentrada& equacao, const Eigen::VectorXd& b, const Eigen::VectorXd& media,
+                                 const Eigen::VectorXd& minimo, const Eigen::VectorXd& maximo,
+                                 const std::vector<char>& dois, const std::function<int(int)>& codigo,
+                                 const std::function<double(int)>& expoente, int codigoDep, double expoenteDep)
 {
-    const int k = static_cast<int>(xBruto.cols());
-    Eigen::VectorXd media(k), ponto(k), deslocado(k);
-    for (int j = 0; j < k; ++j) {
-        const auto col = xBruto.col(j);
-        const double mn = col.minCoeff(), mx = col.maxCoeff();
-        bool dois = true;
-        for (Eigen::Index i = 0; i < col.size() && dois; ++i) dois = col(i) == mn || col(i) == mx;
-        media(j) = col.mean();
-        if (dois) {
+    const Eigen::Index k = b.size();
+    Eigen::VectorXd ponto(k), deslocado(k);
+    for (Eigen::Index j = 0; j < k; ++j) {
+        if (std::size_t(j) < dois.size() && dois[std::size_t(j)]) {
             // A two-valued variable moves from one value to the other.
-            ponto(j) = mn;
-            deslocado(j) = mx;
+            ponto(j) = minimo(j);
+            deslocado(j) = maximo(j);
         } else {
-            ponto(j) = TransformarValor(media(j), codigo(j), expoente(j));
-            deslocado(j) = TransformarValor(media(j) + 0.1 * (mx - mn), codigo(j), expoente(j));
+            const int c = codigo(int(j));
+            const double e = expoente(int(j));
+            ponto(j) = TransformarValor(media(j), c, e);
+            deslocado(j) = TransformarValor(media(j) + 0.1 * (maximo(j) - minimo(j)), c, e);
         }
     }
-    const double b0 = coef(k);
-    const Eigen::VectorXd b = coef.head(k);
-    const double y0 = DestransformarValor(b0 + ponto.dot(b), codigoDep, expoenteDep);
+    const double linear = equacao(ponto);
+    const double y0 = DestransformarValor(linear, codigoDep, expoenteDep);
     Eigen::VectorXd out(k);
-    for (int j = 0; j < k; ++j) {
-        Eigen::VectorXd linha = ponto;
-        linha(j) = deslocado(j);
-        const double yj = DestransformarValor(b0 + linha.dot(b), codigoDep, expoenteDep);
+    for (Eigen::Index j = 0; j < k; ++j) {
+        const double yj = DestransformarValor(linear + b(j) * (deslocado(j) - ponto(j)), codigoDep, expoenteDep);
         out(j) = (yj - y0) / y0;
     }
     return out;
@@ -205,7 +200,7 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     for (int j = 0; j <= k; ++j) {
         r.b(j, c) = est.Coef(j);
         r.t(j, c) = est.t(j);
-        r.stdt(j, c) = 100.0 * ProbabilidadeStudent(gl, est.t(j));
+        r.stdt(j, c) = SignificanciaT(gl, est.t(j));
     }
     r.CorrelacaoReg(c, 0) = est.CorrelReg;
     r.CorrelacaoEst(c, 0) = est.CorrelEst;
@@ -220,9 +215,19 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     if (c < r.SQResiduos.rows()) r.SQResiduos(c, 0) = est.SQResid;
     if (c < r.SQTotal.rows()) r.SQTotal(c, 0) = est.SQTotal;
     if (c < r.crescEst.cols()) {
+        std::vector<char> dois(std::size_t(k), 0);
+        for (int j = 0; j < k; ++j) {
+            const auto col = dados.Dados.col(j);
+            const double mn = col.minCoeff(), mx = col.maxCoeff();
+            dois[std::size_t(j)] = ((col.array() == mn) || (col.array() == mx)).all();
+        }
+        CEquacaoCentrada equacao;
+        equacao.Preparar(e.X, e.y, est.Coef.head(k), est.Coef(k));
         const Eigen::VectorXd variacao = VariacaoRelativa(
-            est.Coef, dados.Dados.leftCols(k), [&](int j) { return codigo(j); }, [&](int j) { return expoente(j); },
-            codigo(k), expoente(k));
+            equacao, est.Coef.head(k), dados.Dados.leftCols(k).colwise().mean().transpose(),
+            dados.Dados.leftCols(k).colwise().minCoeff().transpose(),
+            dados.Dados.leftCols(k).colwise().maxCoeff().transpose(), dois, [&](int j) { return codigo(j); },
+            [&](int j) { return expoente(j); }, codigo(k), expoente(k));
         for (int j = 0; j < k && j < r.crescEst.rows(); ++j) r.crescEst(j, c) = variacao(j);
     }
 

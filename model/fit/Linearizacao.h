@@ -1,9 +1,11 @@
 // Search of the power x^p of one variable that raises a model's determination.
 #pragma once
 
+#include "model/fit/Alavancagem.h"
 #include "model/fit/ModeloLinear.h"
 
 #include <functional>
+#include <vector>
 
 // Starting exponent and first direction of the search for a transformation code.
 struct CInicioLinearizacao
@@ -64,10 +66,14 @@ struct CResultadoLinearizacao
 
 // Relative change of the estimate when each independent moves from its mean by a tenth of its
 // range (a two-valued one from its lower to its upper value), all others at their means: one
-// fraction per column of xBruto (untransformed), from the coefficients (slopes then intercept).
-Eigen::VectorXd VariacaoRelativa(const Eigen::VectorXd& coef, const Eigen::MatrixXd& xBruto,
-                                 const std::function<int(int)>& codigo, const std::function<double(int)>& expoente,
-                                 int codigoDep, double expoenteDep);
+// fraction per independent. media, minimo, maximo: untransformed, one per independent; dois:
+// whether each is two-valued; equacao: the model's equation over its sample (slopes b). The
+// estimate at the mean point and each change of it are taken apart, the change as the slope times
+// the move, so that no term of the equation larger than the change enters it.
+Eigen::VectorXd VariacaoRelativa(const CEquacaoCentrada& equacao, const Eigen::VectorXd& b, const Eigen::VectorXd& media,
+                                 const Eigen::VectorXd& minimo, const Eigen::VectorXd& maximo,
+                                 const std::vector<char>& dois, const std::function<int(int)>& codigo,
+                                 const std::function<double(int)>& expoente, int codigoDep, double expoenteDep);
 
 // Searches the power of the variable at `posicao` (an enabled position; the last is
 // the dependent) in the selected model and, when the exponent changes, refits that

@@ -3,119 +3,61 @@
 #include "model/Estatistica.h"
 
 #include <Eigen/LU>
+#include <Eigen/SVD>
 
 #include <algorithm>
 
 #include <cmath>
 #include <limits>
 
-bool CSistemaNormal::Fatorar(const double* a, int p)
-{
-    m_p = p;
-    m_l.assign(static_cast<std::size_t>(p) * p, 0.0);
-    m_tmp.resize(p);
-    m_bSingular = false;
-    // A pivot that keeps less than this share of its column's own square sum means
-    // the column is a linear combination of the ones before it.
-    const double limite = 64.0 * std::numeric_limits<double>::epsilon();
-    for (int j = 0; j < p; ++j) {
-        const double ajj = a[j + j * p];
-        double d = ajj;
-        for (int k = 0; k < j; ++k) d -= m_l[j + k * p] * m_l[j + k * p];
-        if (!(d > limite * ajj) || !(ajj > 0) || !std::isfinite(d)) {
-            m_bSingular = true;
-            return false;
-        }
-        const double ljj = std::sqrt(d);
-        m_l[j + j * p] = ljj;
-        for (int i = j + 1; i < p; ++i) {
-            double s = a[i + j * p];
-            for (int k = 0; k < j; ++k) s -= m_l[i + k * p] * m_l[j + k * p];
-            m_l[i + j * p] = s / ljj;
-        }
-    }
-    return true;
-}
-
-void CSistemaNormal::Resolver(const double* c, double* b) const
-{
-    const int p = m_p;
-    // L z = c, then L' b = z.
-    for (int i = 0; i < p; ++i) {
-        double s = c[i];
-        for (int k = 0; k < i; ++k) s -= m_l[i + k * p] * m_tmp[k];
-        m_tmp[i] = s / m_l[i + i * p];
-    }
-    for (int i = p - 1; i >= 0; --i) {
-        double s = m_tmp[i];
-        for (int k = i + 1; k < p; ++k) s -= m_l[k + i * p] * b[k];
-        b[i] = s / m_l[i + i * p];
-    }
-}
-
-void CSistemaNormal::DiagonalInversa(double* d) const
-{
-    const int p = m_p;
-    if (m_bSingular) {
-        for (int j = 0; j < p; ++j) d[j] = std::nan("");
-        return;
-    }
-    // (A^-1)_jj is the squared norm of column j of L^-1.
-    std::vector<double> linv(static_cast<std::size_t>(p) * p, 0.0);
-    for (int j = 0; j < p; ++j) {
-        for (int i = j; i < p; ++i) {
-            double s = (i == j) ? 1.0 : 0.0;
-            for (int k = j; k < i; ++k) s -= m_l[i + k * p] * linv[k + j * p];
-            linv[i + j * p] = s / m_l[i + i * p];
-        }
-    }
-    for (int j = 0; j < p; ++j) {
-        double s = 0.0;
-        for (int i = j; i < p; ++i) s += linv[i + j * p] * linv[i + j * p];
-        d[j] = s;
-    }
-}
-
-double CSistemaNormal::FormaQuadratica(const double* v) const
-{
-    if (m_bSingular) return std::nan("");
-    const int p = m_p;
-    double s2 = 0.0;
-    for (int i = 0; i < p; ++i) {
-        double s = v[i];
-        for (int k = 0; k < i; ++k) s -= m_l[i + k * p] * m_tmp[k];
-        m_tmp[i] = s / m_l[i + i * p];
-        s2 += m_tmp[i] * m_tmp[i];
-    }
-    return s2;
-}
-
 void SomasRL(int p, CEstatisticasRL& out)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const int n = out.n;
     out.p = p;
-    const double gl = n - p - 1;
-    const double s2 = out.SQResid / gl;
+    out.NOutliers = 0;
+    const Indefinicao motivo = IndefinicaoVariancia(n, p, out.SQResid);
+    if (motivo == Indefinicao::GrausLiberdade) {
+        out.DPReg = out.DPEst = nan;
+    } else {
+        const double gl = n - p - 1;
+        out.DPReg = std::sqrt(out.SQResid / gl);
+        out.DPEst = std::sqrt(out.SQResidBruto / gl);
+    }
+    if (motivo != Indefinicao::Nenhuma) {
+        if (out.Indefinida == Indefinicao::Nenhuma) out.Indefinida = motivo;
+        out.FCalc = out.SignifModelo = nan;
+        for (double& f : out.Faixas) f = nan;
+        return;
+    }
+    const double s2 = out.SQResid / (n - p - 1);
     out.FCalc = ((out.SQTotal - out.SQResid) / p) / s2;
     out.SignifModelo = SignificanciaF(out.FCalc, p, n - p - 1);
-    out.DPReg = std::sqrt(s2);
-    out.DPEst = std::sqrt(out.SQResidBruto / gl);
     BandasResiduos(out.Residuos, out.DPReg, out);
 }
 
-void CoeficientesRL(const CFatorQR& fator, int d, CEstatisticasRL& out)
+double SignificanciaT(int gl, double t)
 {
-    const int n = fator.Linhas(), p = fator.Ordem();
-    out.Coef.resize(p + 1);
-    out.t.resize(p + 1);
-    double b0 = 0.0;
-    fator.Coeficientes(d, out.Coef.data(), &b0);
-    out.Coef(p) = b0;
-    const double s2 = out.SQResid / (n - p - 1);
-    std::vector<double> dinv(p);
-    fator.DiagonalInversa(dinv.data());
-    for (int j = 0; j < p; ++j) out.t(j) = out.Coef(j) / std::sqrt(s2 * dinv[j]);
-    out.t(p) = b0 / std::sqrt(s2 * (fator.FormaQuadratica(fator.Media().data()) + 1.0 / n));
+    return std::isnan(t) ? t : 100.0 * ProbabilidadeStudent(gl, t);
+}
+
+const char* TextoIndefinicao(Indefinicao motivo)
+{
+    switch (motivo) {
+    case Indefinicao::Singular: return "Variáveis linearmente dependentes: o modelo não tem solução única.";
+    case Indefinicao::GrausLiberdade: return "Dados insuficientes: o número de dados deve ser maior que o de variáveis.";
+    case Indefinicao::AjusteExato: return "Ajuste exato: a variância residual é nula.";
+    case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
+    case Indefinicao::Nenhuma: break;
+    }
+    return "";
+}
+
+Indefinicao IndefinicaoVariancia(int n, int p, double sqResid)
+{
+    if (n - p - 1 < 1) return Indefinicao::GrausLiberdade;
+    if (sqResid == 0.0) return Indefinicao::AjusteExato;
+    return Indefinicao::Nenhuma;
 }
 
 void BandasResiduos(const Eigen::VectorXd& e, double s, CEstatisticasRL& out)
@@ -219,7 +161,7 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     auto coluna = [&](int c) { return c < p ? x[c] : y[c - p]; };
 
     // Each column centred and scaled to unit norm: a design column that is a constant keeps
-    // scale 0, and so a zero pivot.
+    // scale 0, and so a zero singular value.
     bool finito = true, constante = false;
     Eigen::VectorXd escala(q);
     for (int c = 0; c < q; ++c) {
@@ -289,17 +231,19 @@ bool CFatorQR::Fatorar(const CFatorQR& todos, const int* colunas, int p, int m)
 
 bool CFatorQR::Iniciar(int n, int p, int m)
 {
+    // Until the rule is applied the factor is refused, with figures that are not numbers.
+    const bool contagens = p >= 0 && m >= 0;
     m_n = n;
-    m_p = p;
-    m_m = m;
+    m_p = contagens ? p : 0;
+    m_m = contagens ? m : 0;
     m_bSingular = true;
-    m_rInv.resize(0, 0);
-    if (p < 0 || m < 0) return false;
-    m_media.setZero(p + m);
-    m_resto.setZero(p + m);
-    m_norma.setZero(p + m);
-    m_r.setZero(p + m, p + m);
-    return n >= 1;
+    m_condicao = std::nan("");
+    m_media.setZero(m_p + m_m);
+    m_resto.setZero(m_p + m_m);
+    m_norma.setZero(m_p + m_m);
+    m_r.setZero(m_p + m_m, m_p + m_m);
+    m_rInv.setConstant(m_p, m_p, std::nan(""));
+    return contagens && n >= 1;
 }
 
 void CFatorQR::Reduzir(Eigen::MatrixXd& bloco, int b)
@@ -333,11 +277,18 @@ void CFatorQR::Reduzir(Eigen::MatrixXd& bloco, int b)
 bool CFatorQR::Concluir(bool constante)
 {
     const int p = m_p;
-    bool singular = constante || m_n < p + 1;
-    for (int j = 0; j < p; ++j)
-        if (!(std::fabs(m_r(j, j)) > kToleranciaPosto)) singular = true;
-    m_bSingular = singular;
-    m_rInv = m_r.topLeftCorner(p, p).triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(p, p));
+    const Eigen::MatrixXd r11 = m_r.topLeftCorner(p, p).triangularView<Eigen::Upper>();
+    // The singular values of R are those of the centred, scaled design.
+    double maior = 1.0, menor = 1.0;
+    if (p > 0) {
+        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(r11);
+        maior = svd.singularValues()(0);
+        menor = svd.singularValues()(p - 1);
+    }
+    m_condicao = constante || !(menor > 0.0) ? std::numeric_limits<double>::infinity() : maior / menor;
+    m_bSingular = constante || m_n < p + 1 || !(menor > kToleranciaPosto * maior);
+    if (!m_bSingular)
+        m_rInv = r11.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(p, p));
     return !m_bSingular;
 }
 
@@ -357,10 +308,17 @@ bool CFatorQR::Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
     return Fatorar(static_cast<int>(X.rows()), static_cast<int>(X.cols()), x.data(), 1, &yy);
 }
 
+Eigen::VectorXd CFatorQR::Medias() const
+{
+    Eigen::VectorXd m(m_p);
+    for (int j = 0; j < m_p; ++j) m(j) = MediaCorrigida(j);
+    return m;
+}
+
 void CFatorQR::Coeficientes(int d, double* b, double* b0) const
 {
     const int p = m_p;
-    if (d < 0 || d >= m_m) {
+    if (m_bSingular || d < 0 || d >= m_m) {
         for (int j = 0; j < p; ++j) b[j] = std::nan("");
         *b0 = std::nan("");
         return;
@@ -379,12 +337,13 @@ void CFatorQR::Coeficientes(int d, double* b, double* b0) const
 
 void CFatorQR::DiagonalInversa(double* d) const
 {
-    // (Xc'Xc)^-1 = S^-1 R11^-1 R11^-T S^-1 with S the column norms.
+    // (Xc'Xc)^-1 = S^-1 R11^-1 R11^-T S^-1 with S the column norms; not numbers when dependent.
     for (int j = 0; j < m_p; ++j) d[j] = m_rInv.row(j).squaredNorm() / (m_norma(j) * m_norma(j));
 }
 
 double CFatorQR::FormaQuadratica(const double* v) const
 {
+    if (m_bSingular) return std::nan("");
     Eigen::VectorXd z(m_p);
     for (int j = 0; j < m_p; ++j) z(j) = v[j] / m_norma(j);
     m_r.topLeftCorner(m_p, m_p).triangularView<Eigen::Upper>().transpose().solveInPlace(z);
@@ -394,7 +353,7 @@ double CFatorQR::FormaQuadratica(const double* v) const
 double CFatorQR::Alavancagem(const double* x) const
 {
     Eigen::VectorXd d(m_p);
-    for (int j = 0; j < m_p; ++j) d(j) = (x[j] - m_media(j)) - m_resto(j);
+    for (int j = 0; j < m_p; ++j) d(j) = Centrar(j, x[j]);
     return 1.0 / m_n + FormaQuadratica(d.data());
 }
 
@@ -402,7 +361,7 @@ Eigen::VectorXd CFatorQR::Alavancagens(const Eigen::MatrixXd& X) const
 {
     const Eigen::Index n = X.rows();
     Eigen::VectorXd h(n);
-    if (X.cols() != m_p) {
+    if (X.cols() != m_p || m_bSingular) {
         h.setConstant(std::nan(""));
         return h;
     }
@@ -419,6 +378,14 @@ Eigen::VectorXd CFatorQR::Alavancagens(const Eigen::MatrixXd& X) const
         h.segment(i0, b) = bz.colwise().squaredNorm().transpose().array() + 1.0 / m_n;
     }
     return h;
+}
+
+bool CFatorQR::AlavancagemUm(double h) const
+{
+    if (!std::isfinite(h)) return false;
+    // A leverage is known to about the design's condition number times the rounding unit.
+    const double folga = 64.0 * std::numeric_limits<double>::epsilon() * m_condicao * (m_p + 1);
+    return !(1.0 - h > std::max(kToleranciaPosto, folga));
 }
 
 Eigen::MatrixXd CFatorQR::InversaCorrelacoes() const

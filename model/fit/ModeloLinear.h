@@ -1,4 +1,5 @@
-// Ordinary least squares on centred data and the statistics of one linear model.
+// Ordinary least squares on centred data and the statistics of one linear model: the one
+// factorisation every fit of the program goes through, and its one rule of dependence.
 #pragma once
 
 #include <Eigen/Core>
@@ -6,12 +7,15 @@
 #include <cmath>
 #include <vector>
 
-// Share of a column, as a fraction of its own norm, that the constant and the columns before it
-// must leave unexplained for the column to count as independent; below it the design is singular
-// (its columns are linearly dependent). A column's scale does not enter: the test is on the centred
-// design with every column scaled to unit norm. It is the square root of the Cholesky pivot test of
-// CSistemaNormal (64 eps of the column's squared norm), so that both call the same designs singular.
-inline constexpr double kToleranciaPosto = 1.1920928955078125e-7;  // 2^-23
+// The rule of dependence of every least-squares fit. A design with a constant is dependent when its
+// condition number, with every column scaled to unit norm, is above 1 / kToleranciaPosto. It is
+// decided in two steps that together make that test: a column whose centred values are below
+// kToleranciaPosto of its own size is a constant (the column of ones explains it, ColunaConstante);
+// the centred columns, each scaled to unit norm, are dependent when their smallest singular value
+// is below kToleranciaPosto times their largest (read from the singular values of the QR factor R,
+// which are theirs). A solve through R loses about the condition number's share of the 2^-52 that
+// doubles carry, so a design that passes keeps six significant digits or more in every figure.
+inline constexpr double kToleranciaPosto = 0x1p-32;
 
 // Mean of n values with a second pass that corrects the first one's rounding: a column far from
 // zero and nearly collinear with another (a coordinate in metres and its square) is centred on its
@@ -24,49 +28,28 @@ inline double MediaCorrigida(const Eigen::VectorXd& x) { return MediaCorrigida(x
 // The corrected mean of every column.
 Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x);
 
-// A column of n values with mean `media` and centred norm `normaCentrada` is a constant when what
-// varies is below the tolerance of its own size: its centred values are then rounding, not data.
+// The first step of the rule of dependence: a column of n values with mean `media` and centred
+// norm `normaCentrada` is a constant when what varies is below kToleranciaPosto of its own size.
 bool ColunaConstante(double normaCentrada, double media, int n);
-
-// Cholesky factor of symmetric normal equations A (the search's centred and scaled cross-products).
-// A pivot below 64 eps of its column's own square sum means that column is a linear combination of
-// the ones before it: that is reported instead of solved into non-finite numbers.
-class CSistemaNormal
-{
-public:
-    // a: p x p symmetric, column-major. False when singular.
-    bool Fatorar(const double* a, int p);
-    bool Singular() const { return m_bSingular; }
-    int Ordem() const { return m_p; }
-    // b = A^-1 c.
-    void Resolver(const double* c, double* b) const;
-    // Diagonal of A^-1 and the quadratic form v' A^-1 v.
-    void DiagonalInversa(double* d) const;
-    double FormaQuadratica(const double* v) const;
-
-private:
-    int m_p = 0;
-    bool m_bSingular = true;
-    std::vector<double> m_l;  // lower factor, column-major
-    mutable std::vector<double> m_tmp;
-};
 
 // Least squares with a constant, by the QR factor of the design centred on its column means and
 // scaled to unit column norms, so that no figure depends on the unit a column is in. The rows are
 // reduced a block at a time (no copy of the design is kept), with m right-hand sides carried through
 // the same rotations: their projections and residual norms come out of the same factor.
+// Whatever Fatorar answers, the factor is safe to read: a refused one gives not-a-number figures.
 class CFatorQR
 {
 public:
     // x: p columns of n values, the design without its column of ones; y: m columns of n values.
-    // False when the design is singular: fewer than p + 1 rows, a value that is not finite, a
-    // constant column, or a column that the others explain to within kToleranciaPosto.
+    // False when the design is dependent by the rule of kToleranciaPosto, when it has fewer than
+    // p + 1 rows or a value that is not finite.
     bool Fatorar(int n, int p, const double* const* x, int m = 0, const double* const* y = nullptr);
     bool Fatorar(const Eigen::MatrixXd& X);
     bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
     // The factor of some columns of another factor: p design columns, then m right-hand sides, by
     // their places among todos' columns (design columns first, then its right-hand sides). The
     // same as factoring those columns of the data, at the cost of todos' rows of R, not the data's.
+    // todos may itself be dependent: only its columns taken here are judged.
     bool Fatorar(const CFatorQR& todos, const int* colunas, int p, int m);
 
     bool Singular() const { return m_bSingular; }
@@ -74,10 +57,21 @@ public:
     bool Finito() const { return m_r.allFinite(); }
     int Linhas() const { return m_n; }
     int Ordem() const { return m_p; }
-    // Column means of the design (p).
-    const Eigen::VectorXd& Media() const { return m_media; }
+    // Condition number of the centred design with unit-norm columns (infinite when a column is a
+    // constant; not a number when the data were not).
+    double Condicao() const { return m_condicao; }
+    // Corrected mean of column c (design columns first, then the right-hand sides), and a value of
+    // that column centred on it.
+    double MediaCorrigida(int c) const { return m_media(c) + m_resto(c); }
+    double Centrar(int c, double v) const { return (v - m_media(c)) - m_resto(c); }
+    // The two parts of that mean, as Centrar takes them.
+    double Media(int c) const { return m_media(c); }
+    double Resto(int c) const { return m_resto(c); }
+    // The design's corrected column means (p).
+    Eigen::VectorXd Medias() const;
 
-    // Slopes b (p values) and intercept of right-hand side d.
+    // Slopes b (p values) and intercept of right-hand side d; not numbers when the design is
+    // dependent or d is not a right-hand side.
     void Coeficientes(int d, double* b, double* b0) const;
     // Diagonal of (Xc'Xc)^-1, Xc the centred design, and the quadratic form v' (Xc'Xc)^-1 v.
     void DiagonalInversa(double* d) const;
@@ -87,6 +81,9 @@ public:
     double Alavancagem(const double* x) const;
     // The leverage of every row of X (n x p), a block of rows at a time.
     Eigen::VectorXd Alavancagens(const Eigen::MatrixXd& X) const;
+    // A leverage that the factor cannot tell from 1: within kToleranciaPosto, or within the
+    // rounding a solve through this design's R leaves. Such a row fits itself alone.
+    bool AlavancagemUm(double h) const;
     // Inverse of the correlation matrix of the design's columns (p x p).
     Eigen::MatrixXd InversaCorrelacoes() const;
 
@@ -95,22 +92,41 @@ private:
     bool Iniciar(int n, int p, int m);
     // Rotates b rows of centred, scaled columns (the first b rows of bloco, p + m columns) into R.
     void Reduzir(Eigen::MatrixXd& bloco, int b);
-    // The rank test and the inverse of R's design block, once every row is in.
+    // The rule of dependence and the inverse of R's design block, once every row is in.
     bool Concluir(bool constante);
 
     int m_n = 0, m_p = 0, m_m = 0;
     bool m_bSingular = true;
+    double m_condicao = std::nan("");
     Eigen::VectorXd m_media;   // p + m column means
     Eigen::VectorXd m_resto;   // what each mean's rounding left out: a value is centred as (x - media) - resto
     Eigen::VectorXd m_norma;   // p + m centred column norms (0 for a constant column of the design)
     Eigen::MatrixXd m_r;       // (p + m) x (p + m) upper triangular factor of the scaled columns
-    Eigen::MatrixXd m_rInv;    // inverse of its leading p x p block
+    Eigen::MatrixXd m_rInv;    // inverse of its leading p x p block (not numbers when dependent)
 };
 
-// Everything the fit of one model writes, on the transformed scale unless told.
+// Why a statistic of a fit has no value. Each has its one-line text (TextoIndefinicao).
+enum class Indefinicao
+{
+    Nenhuma,
+    Singular,        // the design is dependent: no unique coefficients
+    GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
+    AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
+    AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
+};
+// The reason in Portuguese (UTF-8), empty for Nenhuma.
+const char* TextoIndefinicao(Indefinicao motivo);
+// Why the figures that divide by the residual variance (t values and their significances, F and
+// its significance, the residual bands and outliers, standardised residuals, Cook's distances) are
+// undefined for a model of n rows, p independents and residual sum of squares sqResid, as stored.
+Indefinicao IndefinicaoVariancia(int n, int p, double sqResid);
+
+// Everything the fit of one model writes, on the transformed scale unless told. A figure without
+// a value is not a number, and `Indefinida` says why.
 struct CEstatisticasRL
 {
     bool Singular = false;
+    Indefinicao Indefinida = Indefinicao::Nenhuma;
     int n = 0, p = 0;
     Eigen::VectorXd Coef;     // p slopes then the intercept
     Eigen::VectorXd t;        // t of each slope then of the intercept
@@ -135,21 +151,24 @@ inline double CorrelacaoEstimativa(double sqTotal, double sqResid)
     return (q >= 0 || std::isnan(q)) ? std::sqrt(q) : -std::sqrt(std::fabs(q));
 }
 
-// First stage of the statistics, all that a criterion needs: residuals and sums of
-// squares on both scales and the two correlations, from the fitted values yhat, the
-// observed y (transformed), yBruto (untransformed) and the inverse of the
-// dependent's transformation.
-template <class Inversa>
-void DeterminacoesRL(const Eigen::VectorXd& yhat, const Eigen::VectorXd& y,
-                     const Eigen::VectorXd& yBruto, Inversa inversa, CEstatisticasRL& out);
+// Significance of a t value with gl degrees of freedom, in percent (100 times the two-sided Student
+// probability); not a number for a t that has none.
+double SignificanciaT(int gl, double t);
 
-// Second stage, from the sums of squares and residuals of the first with p slopes: F and its
-// significance, both standard deviations and the residual bands.
+// From the residual sum of squares and the residuals of a fit with p slopes: F and its
+// significance, both standard deviations and the residual bands; not numbers where the residual
+// variance is undefined or 0 (out.Indefinida set accordingly).
 void SomasRL(int p, CEstatisticasRL& out);
 
-// Last stage: the coefficients (p slopes, then the intercept) of the factor's right-hand side d and
-// their t values, with the regression's variance from the sums already in out.
-void CoeficientesRL(const CFatorQR& fator, int d, CEstatisticasRL& out);
+// The one fit of one model: right-hand side d of a factor of the design columns x (p of them, as
+// factored) and the dependent y (its column d), with the untransformed yBruto and the inverse of the
+// dependent's transformation for the estimate's statistics. Fitted values are taken in the centred
+// form, mean of y plus the slopes times the centred columns, so that no column's size enters them.
+// The fit is exact (residual variance 0) when the residuals are below kToleranciaPosto of the
+// dependent's own size: they are then rounding, and are set to 0.
+template <class Inversa>
+CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* const* x, const double* y,
+                                  const Eigen::VectorXd& yBruto, Inversa inversa);
 
 // Full fit of X (n x p, transformed) on y, with the untransformed yBruto and the
 // inverse of the dependent's transformation for the estimate's statistics.

@@ -1,45 +1,79 @@
 // Template bodies of ModeloLinear.h.
 #include <cmath>
+#include <limits>
 
 template <class Inversa>
-void DeterminacoesRL(const Eigen::VectorXd& yhat, const Eigen::VectorXd& y,
-                     const Eigen::VectorXd& yBruto, Inversa inversa, CEstatisticasRL& out)
+CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* const* x, const double* y,
+                                  const Eigen::VectorXd& yBruto, Inversa inversa)
 {
-    const Eigen::Index n = y.size();
-    out.n = static_cast<int>(n);
-    out.Ajustados = yhat;
-    out.Residuos = y - yhat;
+    const int n = fator.Linhas(), p = fator.Ordem();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CEstatisticasRL out;
+    out.n = n;
+    out.p = p;
+    out.Coef.setConstant(p + 1, nan);
+    out.t.setConstant(p + 1, nan);
+    out.Residuos.setConstant(n, nan);
+    out.ResiduosBrutos.setConstant(n, nan);
+    out.Ajustados.setConstant(n, nan);
+    out.SQResid = out.SQTotal = out.FCalc = out.SignifModelo = nan;
+    out.CorrelReg = out.CorrelEst = out.DPReg = out.DPEst = nan;
+    out.SQResidBruto = out.SQTotalBruto = nan;
+    for (double& f : out.Faixas) f = nan;
+    if (fator.Singular() || d < 0 || yBruto.size() != n) {
+        out.Singular = true;
+        out.Indefinida = Indefinicao::Singular;
+        return out;
+    }
+    fator.Coeficientes(d, out.Coef.data(), &out.Coef(p));
+
+    // The residuals from the centred columns: y - mean(y) - sum of b_j (x_j - mean(x_j)).
+    const int cy = p + d;
+    Eigen::VectorXd ajuste = Eigen::VectorXd::Zero(n);
+    for (int j = 0; j < p; ++j) {
+        const double b = out.Coef(j);
+        for (int i = 0; i < n; ++i) ajuste(i) += b * fator.Centrar(j, x[j][i]);
+    }
+    Eigen::VectorXd yc(n);
+    for (int i = 0; i < n; ++i) yc(i) = fator.Centrar(cy, y[i]);
+    out.Residuos = yc - ajuste;
+    if (out.Residuos.norm() <= kToleranciaPosto * Eigen::Map<const Eigen::VectorXd>(y, n).norm()) {
+        out.Residuos.setZero();
+        ajuste = yc;
+    }
+    out.Ajustados = ajuste.array() + fator.MediaCorrigida(cy);
     out.SQResid = out.Residuos.squaredNorm();
-    out.SQTotal = (y.array() - y.mean()).square().sum();
+    out.SQTotal = yc.squaredNorm();
     out.CorrelReg = std::sqrt((out.SQTotal - out.SQResid) / out.SQTotal);
 
-    out.ResiduosBrutos.resize(n);
-    for (Eigen::Index r = 0; r < n; ++r) out.ResiduosBrutos(r) = yBruto(r) - inversa(yhat(r));
+    const double mediaBruta = MediaCorrigida(yBruto);
+    out.SQTotalBruto = (yBruto.array() - mediaBruta).square().sum();
+    for (int i = 0; i < n; ++i) out.ResiduosBrutos(i) = yBruto(i) - inversa(out.Ajustados(i));
     out.SQResidBruto = out.ResiduosBrutos.squaredNorm();
-    out.SQTotalBruto = (yBruto.array() - yBruto.mean()).square().sum();
     out.CorrelEst = CorrelacaoEstimativa(out.SQTotalBruto, out.SQResidBruto);
+
+    SomasRL(p, out);
+    // t of each coefficient, when the residual variance has a value other than 0.
+    if (out.Indefinida != Indefinicao::Nenhuma) return out;
+    const double s2 = out.SQResid / (n - p - 1);
+    std::vector<double> dinv(static_cast<std::size_t>(p));
+    fator.DiagonalInversa(dinv.data());
+    for (int j = 0; j < p; ++j) out.t(j) = out.Coef(j) / std::sqrt(s2 * dinv[static_cast<std::size_t>(j)]);
+    const Eigen::VectorXd medias = fator.Medias();
+    out.t(p) = out.Coef(p) / std::sqrt(s2 * (fator.FormaQuadratica(medias.data()) + 1.0 / n));
+    return out;
 }
 
 template <class Inversa>
 CEstatisticasRL AjustarMQO(const Eigen::MatrixXd& X, const Eigen::VectorXd& y,
                            const Eigen::VectorXd& yBruto, Inversa inversa)
 {
-    const int p = static_cast<int>(X.cols());
     CFatorQR fator;
-    CEstatisticasRL out;
-    Eigen::VectorXd b = Eigen::VectorXd::Constant(p, std::nan(""));
-    double b0 = std::nan("");
-    if (fator.Fatorar(X, y)) fator.Coeficientes(0, b.data(), &b0);
-    // Fitted values from the centred columns, as the slopes were found.
-    const Eigen::VectorXd yhat = ((X.rowwise() - fator.Media().transpose()) * b).array() + y.mean();
-    out.Singular = fator.Singular();
-    DeterminacoesRL(yhat, y, yBruto, inversa, out);
-    SomasRL(p, out);
-    if (out.Singular) {
-        out.Coef = Eigen::VectorXd::Constant(p + 1, std::nan(""));
-        out.t = out.Coef;
-    } else {
-        CoeficientesRL(fator, 0, out);
-    }
-    return out;
+    const int n = static_cast<int>(X.rows()), p = static_cast<int>(X.cols());
+    std::vector<const double*> x(static_cast<std::size_t>(p));
+    for (int j = 0; j < p; ++j) x[static_cast<std::size_t>(j)] = X.col(j).data();
+    const double* yy = y.data();
+    if (y.size() == n) fator.Fatorar(n, p, x.data(), 1, &yy);
+    else fator.Fatorar(0, p, nullptr);
+    return EstatisticasFator(fator, 0, x.data(), yy, yBruto, inversa);
 }

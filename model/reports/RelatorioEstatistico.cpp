@@ -15,6 +15,7 @@
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
 #include "model/doc/VantroDoc.h"
+#include "model/fit/Alavancagem.h"
 #include "model/fit/CalculoCorrelacoes.h"
 #include "richtext/Composer.h"
 
@@ -340,6 +341,15 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     const int sel = r.NeSelec;
     Escritor e(doc);
     rtf::Composer& c = e.c;
+    // The figures over the residual variance are blank, and the reason follows their table, when
+    // that variance is 0 or has none.
+    const QString motivo = QString::fromUtf8(
+        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, estatistica(m, r.DesvioPadraoReg))));
+    auto figura = [&motivo](const QString& texto) { return motivo.isEmpty() ? texto : QString(); };
+    auto nota = [&e, &motivo] {
+        if (!motivo.isEmpty())
+            e.valor(QStringLiteral("Em branco: %1").arg(motivo));
+    };
 
     c.write(QStringLiteral("\n\n"));
     c.setAlignment(Qt::AlignHCenter);
@@ -372,8 +382,9 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         e.tabela({linhaTabela({QStringLiteral("Estatísticas do modelo"), QStringLiteral("Valor")}, w, Linha::Cabecalho),
                   linhaTabela({QStringLiteral("Coeficiente de correlação:"), correlacao}, w, Linha::Primeira, Qt::AlignRight),
                   linhaTabela({QStringLiteral("Coeficiente de determinação:"), Numero("%8.7f", rReg * rReg)}, w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Fisher - Snedecor:"), Numero("%-9.2f", estatistica(m, r.FCalculado))}, w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Significância do modelo (%):"), Numero("%3.2f", significancia)}, w, Linha::Corpo, Qt::AlignRight)});
+                  linhaTabela({QStringLiteral("Fisher - Snedecor:"), figura(Numero("%-9.2f", estatistica(m, r.FCalculado)))}, w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Significância do modelo (%):"), figura(Numero("%3.2f", significancia))}, w, Linha::Corpo, Qt::AlignRight)});
+        nota();
     }
 
     e.secao(QStringLiteral("Normalidade dos resíduos:"));
@@ -386,7 +397,7 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         for (int k = 0; k < 3; ++k) {
             const double parcela = posicao(m, r.Normalidade, k);
             rtf::TableRow linha = linhaTabela({QString(), QString::fromLatin1(normal[k]),
-                                               std::isfinite(parcela) ? Inteiro("%3.2d%%", int(parcela)) : QStringLiteral("Erro")},
+                                               figura(std::isfinite(parcela) ? Inteiro("%3.2d%%", int(parcela)) : QStringLiteral("Erro"))},
                                               w, k == 0 ? Linha::Primeira : Linha::Corpo, Qt::AlignHCenter);
             const QTextCharFormat simples;
             const QString faixa = QString::fromLatin1(faixas[k]);
@@ -395,20 +406,25 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
             linhas.append(linha);
         }
         e.tabela(linhas);
+        nota();
     }
 
     e.secao(QStringLiteral("Outliers do modelo de regressão:"));
     {
         const int outliers = sel >= 0 && sel < r.Outliers.size() ? r.Outliers(sel) : 0;
         QList<rtf::TableRow> linhas = {
-            linhaTabela({QStringLiteral("Quantidade de outliers:"), Inteiro("%-4.1d", outliers)}, {4320, 1440}, Linha::Corpo, Qt::AlignRight),
+            linhaTabela({QStringLiteral("Quantidade de outliers:"), figura(Inteiro("%-4.1d", outliers))}, {4320, 1440}, Linha::Corpo, Qt::AlignRight),
             linhaTabela({QStringLiteral("% de outliers:"),
-                         r.NdConsid == 0 ? QStringLiteral("0%") : Numero("%4.2f%%", 100.0 * outliers / r.NdConsid)},
+                         figura(r.NdConsid == 0 ? QStringLiteral("0%") : Numero("%4.2f%%", 100.0 * outliers / r.NdConsid))},
                         {4320, 1440}, Linha::Corpo, Qt::AlignRight)};
         for (rtf::TableRow& l : linhas)
             for (rtf::TableCell& cel : l)
                 cel.left = cel.right = cel.top = cel.bottom = 20;
         e.tabela(linhas, 0, false);
+        if (!motivo.isEmpty()) {
+            c.write(QStringLiteral("\n"));
+            nota();
+        }
     }
 
     e.secao(QStringLiteral("Análise da variância:"));
@@ -422,13 +438,14 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
                                QStringLiteral("Graus de Liberdade"), QStringLiteral("Quadrado Médio"), QStringLiteral("F")},
                               w, Linha::Cabecalho),
                   linhaTabela({QStringLiteral("Explicada"), Numero("%4.3f", sqt - sqr), Inteiro("%4d", glExp),
-                               Numero("%4.3f", (sqt - sqr) / double(glExp)), Numero("%4.3f", estatistica(m, r.FCalculado))},
+                               Numero("%4.3f", (sqt - sqr) / double(glExp)), figura(Numero("%4.3f", estatistica(m, r.FCalculado)))},
                               w, Linha::Corpo, Qt::AlignRight),
                   linhaTabela({QStringLiteral("Não Explicada"), Numero("%4.3f", sqr), Inteiro("%4d", glRes),
                                Numero("%4.3f", sqr / double(glRes))},
                               w, Linha::Corpo, Qt::AlignRight),
                   linhaTabela({QStringLiteral("Total"), Numero("%4.3f", sqt), Inteiro("%4d", r.NdConsid - 1)}, w, Linha::Corpo,
                               Qt::AlignRight)});
+        nota();
     }
 
     const bool logaritmo = codigo(m, r.VarDep) == 3;
@@ -465,11 +482,12 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
             if (!m.IsEnabled(v))
                 continue;
             const int k = posicaoCoeficiente(m, v);
-            linhas.append(linhaTabela({nomeVariavel(m, v), nomeTransformacao(m, v), Numero("%8.2f", posicao(m, r.t, k)),
-                                       Numero("%5.2f", 100.0 - posicao(m, r.stdt, k))},
+            linhas.append(linhaTabela({nomeVariavel(m, v), nomeTransformacao(m, v), figura(Numero("%8.2f", posicao(m, r.t, k))),
+                                       figura(Numero("%5.2f", 100.0 - posicao(m, r.stdt, k)))},
                                       w, Linha::Corpo, Qt::AlignHCenter));
         }
         e.tabela(linhas);
+        nota();
     }
 
     e.secao(QStringLiteral("Correlações Parciais:"));
@@ -520,13 +538,14 @@ DadosGraficos CalcularDadosGraficos(CModelo& m, CDadosModelo& dados)
         n = 0;
     n = std::min({n, dados.XTransf.rows(), dados.YTransf.rows()});
     g.observado = observado.head(n);
-    g.estimadoT = (dados.XTransf.topRows(n) * coeficientes).array() + b0;
-    g.residuoT = dados.YTransf.col(0).head(n) - g.estimadoT;
+    g.desvio = estatistica(m, r.DesvioPadraoReg);
+    ResiduosEquacao(dados.XTransf.topRows(n), dados.YTransf.col(0).head(n), coeficientes, b0, g.desvio, g.estimadoT,
+                    g.residuoT);
+    g.motivo = QString::fromUtf8(TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, g.desvio)));
     const int dep = r.VarDep;
     const int cod = codigo(m, dep);
     const double p = expoente(m, dep);
     g.estimado = g.estimadoT.unaryExpr([cod, p](double x) { return DesfazerTransformacao(x, cod, p); });
-    g.desvio = estatistica(m, r.DesvioPadraoReg);
     for (int linha = 0; linha < int(dados.Linhas.size()) && Eigen::Index(g.linhas.size()) < n; ++linha)
         if (dados.IsRowConsidered(linha))
             g.linhas.push_back(linha + 1);
@@ -591,13 +610,14 @@ void DesenharResiduos(CPlotvia& grafico, const DadosGraficos& d)
         const charts::Range x = charts::outwardRange(d.estimadoT.minCoeff(), d.estimadoT.maxCoeff(), 0.02);
         inicio = x.min;
         fim = x.max;
-        double maior = std::max(std::abs(padronizado.minCoeff()), std::abs(padronizado.maxCoeff()));
+        double maior = d.motivo.isEmpty() ? std::max(std::abs(padronizado.minCoeff()), std::abs(padronizado.maxCoeff())) : 2.0;
         if (!(maior >= 2.0) || !std::isfinite(maior))
             maior = 2.0;
         grafico.Axis_Bottom_SetMinMax(inicio, fim);
         grafico.Axis_Left_SetMinMax(-(maior + 0.5), maior + 0.5);
     }
-    for (Eigen::Index i = 0; i < n; ++i) {
+    // Standardised residuals without value are not drawn: the title says why.
+    for (Eigen::Index i = 0; i < n && d.motivo.isEmpty(); ++i) {
         const double z = padronizado(i);
         grafico.Series_AddXY(3, d.estimadoT(i), z, QString::number(d.linhas[size_t(i)]),
                              std::abs(z) < 2.0 ? 0x00FFFF : 0x0000FF);
@@ -609,7 +629,9 @@ void DesenharResiduos(CPlotvia& grafico, const DadosGraficos& d)
     }
     grafico.Axis_Left(QStringLiteral("Resíduos / DP"), true);
     grafico.Axis_Bottom(QStringLiteral("Valores estimados"), true);
-    grafico.Title_Header(QStringLiteral("Resíduos Regressão"), true, 8, true);
+    grafico.Title_Header(d.motivo.isEmpty() ? QStringLiteral("Resíduos Regressão")
+                                            : QStringLiteral("Resíduos Regressão (%1)").arg(d.motivo),
+                         true, 8, true);
     grafico.SetAutoRepaint(true);
 }
 

@@ -49,6 +49,7 @@ struct DadosGraficos {
     Eigen::VectorXd residuoT;    // in the model's scale
     Eigen::VectorXd estimado;    // back in the dependent's scale
     double desvio = 0;           // the regression's standard deviation
+    QString motivo;              // why the standardised residuals have no value, empty when they have
 };
 DadosGraficos CalcularDadosGraficos(CModelo& modelo, CDadosModelo& dados);
 // The adherence chart (observed against estimated) and the residual chart (standardised

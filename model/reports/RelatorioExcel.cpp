@@ -15,6 +15,7 @@
 #include "model/ListaVariaveis.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
+#include "model/fit/Alavancagem.h"
 #include "model/views/ProjecaoRL.h"
 #include "framework/StringTable.h"
 #include "platform/spreadsheet/Spreadsheet.h"
@@ -152,6 +153,9 @@ private:
     int Nv = 0, NvConsid = 0, Nd = 0, NdConsid = 0, NdProj = 0, NeSelec = 0, VarDep = -1, DepEn = -1;
     bool calc = false;
     Eigen::VectorXd estimativas;
+    // Why the figures over the residual variance have no value (it is 0 or has none): their cells
+    // stay empty and this text says why. Empty when they have.
+    std::string motivo;
 
     SpreadsheetStylePtr base, descricao, titulo, rotuloDescricao, valorTexto, linhaTabela, nomeVariavel, cabecalho,
         cabecalhoCentrado, cabecalhoCinza, destaque, valorCentrado, valorCinza, tabelaAnova, tituloTabela, rotulo,
@@ -252,6 +256,10 @@ void Relatorio::Escrever()
         NeSelec = r.NeSelec;
         VarDep = r.VarDep;
         DepEn = m.VarToEnabledIndex(VarDep);
+        const double desvio = NeSelec >= 0 && NeSelec < r.DesvioPadraoReg.rows() && r.DesvioPadraoReg.cols() > 0
+                                  ? r.DesvioPadraoReg(NeSelec, 0)
+                                  : std::nan("");
+        motivo = TextoIndefinicao(IndefinicaoVariancia(NdConsid, NvConsid - 1, desvio));
     }
 
     // The sheets, a step each, and every row of the four tables of rows.
@@ -376,7 +384,7 @@ void Relatorio::folhaModelo()
         const double v = relatorio::Ler(r.Normalidade, f, NeSelec, "Normalidade");
         faixas += (f ? ", " : "") + (std::isfinite(v) ? std::to_string(int(v)) : std::string("Erro"));
     }
-    ws.PutText(25, 2, "[ " + faixas + "]");
+    ws.PutText(25, 2, motivo.empty() ? "[ " + faixas + "]" : "Em branco: " + motivo);
 }
 
 void Relatorio::folhaResultados()
@@ -471,6 +479,10 @@ void Relatorio::folhaResultados()
     ws.PutInteger(k + 9, 4, n - 1);
     ws.PutText(k + 9, 5, "");
     ws.PutText(k + 9, 6, "");
+    if (!motivo.empty()) {
+        base->Apply();
+        ws.PutText(k + 10, 2, "Em branco: " + motivo);
+    }
 }
 
 void Relatorio::folhaVariaveis()
@@ -550,15 +562,18 @@ void Relatorio::folhaResiduos()
     if (!calc)
         return;
 
-    const int k = NvConsid - 1;
     const Eigen::VectorXd b = m.ObterCoeficientes(NeSelec);
     const double b0 = m.GetModelResult(NeSelec);
-    if (d.XTransf.cols() == b.size())
-        estimativas = d.XTransf * b + Eigen::VectorXd::Constant(d.XTransf.rows(), b0);
+    const double desvio = relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg");
+    // The equation's estimates in its centred form.
+    Eigen::VectorXd residuos;
+    if (d.XTransf.cols() == b.size() && d.YTransf.cols() > 0 && d.YTransf.rows() == d.XTransf.rows())
+        ResiduosEquacao(d.XTransf, d.YTransf.col(0), b, b0, desvio, estimativas, residuos);
     else
         estimativas = Eigen::VectorXd::Constant(d.XTransf.rows(), b0);
-    (void)k;
-    const std::string dp = comVirgula("%f", relatorio::Ler(r.DesvioPadraoReg, NeSelec, 0, "DesvioPadraoReg"));
+    const std::string dp = comVirgula("%f", desvio);
+    if (!motivo.empty())
+        ws.PutText(2, 8, "Em branco: " + motivo);
     int kc = 0;
     for (int linha = 0; linha < Nd && linha < int(d.Linhas.size()); ++linha) {
         avancar();
@@ -576,7 +591,10 @@ void Relatorio::folhaResiduos()
         percentual->Apply();
         ws.PutFormula(rr, 6, formatar("=(R%iC3 - R%iC4)/R%iC3", rr, rr, rr));
         numero->Apply();
-        ws.PutFormula(rr, 7, formatar("=(R%iC3 - R%iC4)/(", rr, rr) + dp + ")");
+        if (motivo.empty())
+            ws.PutFormula(rr, 7, formatar("=(R%iC3 - R%iC4)/(", rr, rr) + dp + ")");
+        else
+            ws.PutText(rr, 7, "");
         ++kc;
     }
 }

@@ -253,6 +253,7 @@ void CAderenciaView::Calcular()
         return;
     CResiduosLinear r;
     if (!r.Calcular(*m_pModelo, *m_pDados)) {
+        m_motivo = Indefinicao::Nenhuma;
         m_y = m_yT = m_e = m_eT = m_yHat = m_yHatT = Eigen::VectorXd();
         return;
     }
@@ -260,6 +261,7 @@ void CAderenciaView::Calcular()
     m_ones = Eigen::VectorXd::Ones(m_y.size());
     m_dpRegressao = r.dpRegressao;
     m_dpEstimativa = r.dpEstimativa;
+    m_motivo = r.motivo;
 }
 
 Eigen::VectorXd CAderenciaView::Padronizados() const
@@ -290,8 +292,10 @@ void CAderenciaView::PreencherLinha(int linha, int& posicao, qint64 hint)
     AddDoubleItem(r, m_yHat[i], 2, 0, 0);
     AddDoubleItem(r, m_e[i], 2, 0, 1);
     AddDoubleItem(r, 100.0 * m_e[i] / m_y[i], 2, 1, 1);
-    AddDoubleItem(r, m_e[i] / m_dpEstimativa, 2, 0, 1);
-    AddDoubleItem(r, m_eT[i] / m_dpRegressao, 2, 0, 1);
+    // Standardised residuals over a residual variance without value or of 0: blank, with the reason.
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(m_motivo));
+    for (const double z : {m_e[i] / m_dpEstimativa, m_eT[i] / m_dpRegressao})
+        AddDoubleItem(r, motivo.isEmpty() ? z : std::nan(""), 2, 0, 1)->SetMotivo(motivo);
 }
 
 void CAderenciaView::PreencherRelatorio(qint64)
@@ -345,11 +349,16 @@ void CAderenciaView::DesenharGrafico()
         const double x = -3.0 + 0.1 * p;
         m_chartFrequencia.Series_AddXY(1, x, std::exp(-x * x / 2.0) / std::sqrt(6.283184), QString(), kAzul);
     }
-    const CClassesFrequencia classes = CalcularClasses(Padronizados(), m_nClasses);
-    for (Eigen::Index j = 0; j < classes.centro.size(); ++j)
-        m_chartFrequencia.Series_AddXY(0, classes.centro[j], classes.densidade[j], QString(), kVerde);
+    const QString motivo = QString::fromUtf8(TextoIndefinicao(m_motivo));
+    if (motivo.isEmpty()) {
+        const CClassesFrequencia classes = CalcularClasses(Padronizados(), m_nClasses);
+        for (Eigen::Index j = 0; j < classes.centro.size(); ++j)
+            m_chartFrequencia.Series_AddXY(0, classes.centro[j], classes.densidade[j], QString(), kVerde);
+    }
     m_chartFrequencia.SetAutoRepaint(true);
-    m_chartFrequencia.Title_Header(QStringLiteral("Distribuição Freqüências"), false, 8, true);
+    m_chartFrequencia.Title_Header(motivo.isEmpty() ? QStringLiteral("Distribuição Freqüências")
+                                                    : QStringLiteral("Distribuição Freqüências (%1)").arg(motivo),
+                                   false, 8, true);
 }
 
 void CAderenciaView::GetChartPage(int page, CPlotvia*& chart, QString& title, QString& subTitle)

@@ -7,6 +7,7 @@
 #include "model/analysis/XTPReportViewChart.h"
 
 #include "model/DataModel.h"
+#include "model/fit/ModeloLinear.h"
 
 #include "charts/Plotvia.h"
 
@@ -79,6 +80,8 @@ protected:
     bool m_bCriada = false;
     Eigen::VectorXd m_y, m_yT, m_eT, m_e, m_yHatT, m_yHat, m_ones;
     double m_dpRegressao = 1.0;
+    // Why the standardised residuals have no value (the linear view only).
+    Indefinicao m_motivo = Indefinicao::Nenhuma;
     double m_dpEstimativa = 1.0;
 };
 

@@ -1,6 +1,6 @@
 #include "DCookView.h"
 
-#include "DistanciaCook.h"
+#include "model/fit/Alavancagem.h"
 #include "ResultViewStrings.h"
 
 #include "model/DadosModelo.h"
@@ -11,6 +11,7 @@
 #include "widgets/ReportRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -66,10 +67,11 @@ void CDCookView::Calcular()
     CResiduosView::Calcular();
     const Eigen::Index n = m_eT.size();
     const CDistanciaCook cook = CalcularDistanciaCook(m_XT, m_eT, m_dpRegressao);
+    m_cook = cook.distancia;
+    m_alavanca = cook.alavanca;
+    m_motivos = cook.motivo;
     if (!cook.posto) {
         // A design whose columns depend on one another has no inverse to give leverages.
-        m_cook = Eigen::VectorXd::Constant(n, std::numeric_limits<double>::quiet_NaN());
-        m_alavanca = m_cook;
         if (n > 0 && !m_bAvisado) {
             m_bAvisado = true;
             fw::AfxMessageBox(resultviews::IDS_COOK_DEPENDENTES, fw::MB_OK | fw::MB_ICONEXCLAMATION);
@@ -77,8 +79,6 @@ void CDCookView::Calcular()
         return;
     }
     m_bAvisado = false;
-    m_cook = cook.distancia;
-    m_alavanca = cook.alavanca;
 }
 
 void CDCookView::PreencherLinha(int linha, int& posicao, qint64 hint)
@@ -101,8 +101,33 @@ void CDCookView::PreencherLinha(int linha, int& posicao, qint64 hint)
     Valor(r, 2, novo, m_yHatT[i], 2, 0, 0);
     Valor(r, 3, novo, m_eT[i], 2, 0, 1);
     Valor(r, 4, novo, 100.0 * m_eT[i] / m_yT[i], 2, 1, 1);
-    Valor(r, 5, novo, m_eT[i] / m_dpRegressao, 2, 0, 1);
-    Valor(r, 6, novo, m_cook[i], 4, 0, 0);
+    Valor(r, 5, novo, m_eT[i] / m_dpRegressao, 2, 0, 1, m_motivo);
+    const Indefinicao motivo = size_t(i) < m_motivos.size() && m_motivos[size_t(i)] != Indefinicao::Singular
+                                   ? m_motivos[size_t(i)]
+                                   : Indefinicao::Nenhuma;
+    Valor(r, 6, novo, m_cook[i], 4, 0, 0, motivo);
+}
+
+QString CDCookView::Titulo() const
+{
+    // One reason for all the rows (the residual variance), or the rows of leverage 1 by number.
+    QString titulo = QStringLiteral("Distância de Cook");
+    if (m_motivo != Indefinicao::Nenhuma)
+        return ComMotivo(titulo, QString::fromUtf8(TextoIndefinicao(m_motivo)));
+    QStringList linhas;
+    Eigen::Index i = 0;
+    for (int linha = 0; m_pDados && linha < int(m_pDados->Linhas.size()) && size_t(i) < m_motivos.size(); ++linha) {
+        if (!m_pDados->IsRowConsidered(linha))
+            continue;
+        if (m_motivos[size_t(i++)] == Indefinicao::AlavancagemUm)
+            linhas << QString::number(linha + 1);
+    }
+    if (linhas.isEmpty())
+        return titulo;
+    // The whole reason is each blank cell's tooltip; the title names the rows.
+    return QStringLiteral("%1: sem valor %2 %3 (alavancagem 1)")
+        .arg(titulo, linhas.size() == 1 ? QStringLiteral("no dado") : QStringLiteral("nos dados"),
+             linhas.join(QStringLiteral(", ")));
 }
 
 void CDCookView::DesenharGrafico()
@@ -127,12 +152,15 @@ void CDCookView::DesenharGrafico()
         if (!m_pDados->IsRowConsidered(linha))
             continue;
         const double d = m_cook[i++];
+        // A distance without value is no point, and no outlier.
+        if (std::isnan(d))
+            continue;
         m_chart.Series_AddXY(1, linha + 1, d, QString::number(linha + 1), d < 1.0 ? kAmarelo : kVermelho);
     }
     m_chart.SetAutoRepaint(true);
     m_chart.FL_AddRealTime(0, 0, 1, QString(), kAmarelo);
     m_chart.FL_AddRealTime(0, Nd + 1, 1, QString(), kAmarelo);
-    m_chart.Title_Header(QStringLiteral("Distância de Cook"), false, 8, true);
+    m_chart.Title_Header(Titulo(), false, 8, true);
 }
 
 void CDCookView::GetChartPage(int, CPlotvia*& chart, QString& title, QString& subTitle)

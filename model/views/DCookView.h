@@ -5,6 +5,8 @@
 
 #include "ResiduosView.h"
 
+#include <vector>
+
 class CDCookView : public CResiduosView {
     Q_OBJECT
 public:
@@ -20,9 +22,15 @@ public:
 
     const Eigen::VectorXd& GetCook() const { return m_cook; }
     const Eigen::VectorXd& GetAlavancas() const { return m_alavanca; }
+    // Why each row's distance has no value (Nenhuma where it has one).
+    const std::vector<Indefinicao>& GetMotivos() const { return m_motivos; }
 
 private:
+    // The chart's title: the reason of the rows whose distance has no value, with their numbers.
+    QString Titulo() const;
+
     Eigen::VectorXd m_cook;
     Eigen::VectorXd m_alavanca;
+    std::vector<Indefinicao> m_motivos;
     bool m_bAvisado = false;
 };

@@ -320,6 +320,17 @@ void CEquacaoView::ItemValor(kit::ReportRecord* r, int coluna, bool novo, double
     }
 }
 
+void CEquacaoView::ItemMotivo(kit::ReportRecord* r, int coluna, const CModeloResultados& res)
+{
+    // A t over a residual variance that is 0 or has none: blank, with the reason.
+    const int s = res.NeSelec;
+    const double dp = s >= 0 && s < res.DesvioPadraoReg.rows() && res.DesvioPadraoReg.cols() > 0
+                          ? res.DesvioPadraoReg(s, 0)
+                          : std::nan("");
+    if (auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(coluna)))
+        item->SetMotivo(QString::fromUtf8(TextoIndefinicao(IndefinicaoVariancia(res.NdConsid, res.NvConsid - 1, dp))));
+}
+
 void CEquacaoView::PreencherLinha(int v, int j, qint64 hint)
 {
     const CModelo& m = *m_pModelo;
@@ -338,6 +349,7 @@ void CEquacaoView::PreencherLinha(int v, int j, qint64 hint)
     ItemNome(r, novo, NomeVariavel(v), !dep && ((relac < 0 && !menos) || (relac > 0 && menos)));
     ItemValor(r, 2, novo, dep ? m_estimativa : (j < m_vMedias.size() ? m_vMedias[j] : 0.0), 4, 0);
     ItemValor(r, 3, novo, em(res.t, j, s), 2, 0);
+    ItemMotivo(r, 3, res);
     ItemValor(r, 4, novo, dep ? m_b0 : em(res.b, j, s), 6, 0);
     ItemTexto(r, 5, novo, TextoTransformacao(Codigo(j), Expoente(j), dep));
     ItemValor(r, 6, novo, 100.0 * relac, 2, 1);
@@ -583,6 +595,7 @@ void CEquacaoViewT::PreencherLinha(int v, int j, qint64 hint)
     ItemNome(r, novo, NomeVariavel(v), false);
     ItemValor(r, 2, novo, dep ? m_estimativaT : (j < m_vMediasT.size() ? m_vMediasT[j] : 0.0), 4, 0);
     ItemValor(r, 3, novo, em(res.t, j, s), 2, 0);
+    ItemMotivo(r, 3, res);
     ItemValor(r, 4, novo, dep ? m_b0 : em(res.b, j, s), 6, 0);
     ItemTexto(r, 5, novo, TextoTransformacao(Codigo(j), Expoente(j), dep));
     ItemValor(r, 6, novo, 100.0 * em(res.crescReg, j, s), 2, 1);

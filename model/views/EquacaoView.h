@@ -8,12 +8,15 @@
 #include "model/analysis/XTPReportViewChart.h"
 
 #include "model/DataModel.h"
+#include "model/fit/Alavancagem.h"
 
 #include "charts/Plotvia.h"
 
 #include <Eigen/Core>
 
 class QTextEdit;
+class CModeloResultados;
+
 namespace kit {
 class ReportRecord;
 class StepButtons;
@@ -73,7 +76,12 @@ protected:
     int Codigo(int j) const;
     double Expoente(int j) const;
     // b0 + Σ b·t of the regression.
+    // The equation at transformed values t on the regression scale, in its centred form.
     double Regressao(const Eigen::VectorXd& t) const;
+    // The equation over the selected model's transformed sample, from the data object.
+    void PrepararEquacao();
+    // The t item at `coluna` blank, with the reason, when the model's residual variance is 0 or has none.
+    static void ItemMotivo(kit::ReportRecord* r, int coluna, const CModeloResultados& res);
     // Writes the name item of a record: red and bold when the elasticity goes against the
     // variable's expected growth.
     void ItemNome(kit::ReportRecord* r, bool novo, const QString& nome, bool contraria);
@@ -96,6 +104,7 @@ protected:
     int m_nVariavelSalva = -1;
     Eigen::VectorXd m_vMedias, m_vMinimos, m_vMaximos, m_vMediasT, m_vCoef;
     double m_b0 = 0;
+    CEquacaoCentrada m_equacao;
     double m_estimativa = 0;
     double m_estimativaT = 0;
     bool m_bCriada = false;

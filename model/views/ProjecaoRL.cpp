@@ -72,7 +72,13 @@ bool CProjecaoRL::Preparar(CModelo& modelo, CDadosModelo& dados)
     m_b[0] = modelo.GetModelResult(m_sel);
     m_b.tail(slopes.size()) = slopes;
 
-    m_bAlavancagem = m_alav.Preparar(dados.XTransf.topRows(std::min<Eigen::Index>(m_nd, dados.XTransf.rows())));
+    const Eigen::Index nd = std::min<Eigen::Index>(m_nd, dados.XTransf.rows());
+    m_bAlavancagem = m_alav.Preparar(dados.XTransf.topRows(nd));
+    // The equation's estimates in its centred form, over the sample it was fitted to.
+    if (dados.YTransf.cols() > 0 && dados.YTransf.rows() >= nd)
+        m_equacao.Preparar(dados.XTransf.topRows(nd), dados.YTransf.col(0).head(nd), m_b.tail(slopes.size()), m_b[0]);
+    else
+        m_equacao = CEquacaoCentrada();
     m_pModelo = &modelo;
     return true;
 }
@@ -204,9 +210,7 @@ CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int n
         motivo = Impedimento(itens.row(i).transpose());
         if (!motivo.isEmpty())
             continue;
-        double e = m_b[0];
-        for (Eigen::Index j = 0; j < p && j < xt.cols(); ++j)
-            e += xt(i, j) * m_b[j + 1];
+        const double e = m_equacao(Eigen::VectorXd(xt.row(i).transpose()));
         const double y = DestransformarValor(e + shift, m_codDep, m_expDep);
         if (!std::isfinite(y) || !std::isfinite(e)) {
             motivo = QStringLiteral("A estimativa deste item não pode ser representada na escala da variável dependente.");
@@ -262,10 +266,7 @@ Eigen::MatrixXd CProjecaoRL::Curva(const Eigen::VectorXd& item, int j, int nivel
         Eigen::VectorXd x = xt;
         // The last point is the maximum itself, not a sum of steps.
         x[j] = k == 20 ? hi : lo + k * (hi - lo) / 20.0;
-        double e = m_b[0];
-        for (Eigen::Index i = 0; i < p; ++i)
-            e += x[i] * m_b[i + 1];
-        e += shift;
+        const double e = m_equacao(x) + shift;
         c(k, 0) = e;
         c(k, 5) = x[j];
         if (f == FalhaIntervalos::Nenhuma) {

@@ -105,4 +105,5 @@ private:
     Eigen::VectorXi m_cod;
     Eigen::VectorXd m_exp;
     CAlavancagem m_alav;
+    CEquacaoCentrada m_equacao;
 };

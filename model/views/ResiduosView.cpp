@@ -6,6 +6,7 @@
 #include "model/Estimativa.h"
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
+#include "model/fit/Alavancagem.h"
 #include "model/doc/MessageRecord.h"
 #include "model/doc/ModelWindows.h"
 #include "model/doc/Notificacoes.h"
@@ -42,7 +43,7 @@ double semZero(double dp) { return dp == 0.0 || !std::isfinite(dp) ? 1.0 : dp; }
 
 double estatistica(const Eigen::MatrixXd& m, int s)
 {
-    return s >= 0 && s < m.rows() && m.cols() > 0 ? m(s, 0) : 0.0;
+    return s >= 0 && s < m.rows() && m.cols() > 0 ? m(s, 0) : std::nan("");
 }
 
 Eigen::VectorXd coluna0(const Eigen::MatrixXd& m)
@@ -70,18 +71,17 @@ bool CResiduosLinear::Calcular(CModelo& modelo, CDadosModelo& dados)
     const Eigen::Index n = y.size();
     if (yT.size() != n || XT.rows() != n || XT.cols() != k)
         return false;
-    const Eigen::VectorXd b = r.b.col(s).head(k);
-    const double b0 = r.b(k, s);
-    yHatT = (XT * b).array() + b0;
-    eT = yT - yHatT;
+    const double dpReg = estatistica(r.DesvioPadraoReg, s);
+    ResiduosEquacao(XT, yT, r.b.col(s).head(k), r.b(k, s), dpReg, yHatT, eT);
     const int code = k < r.Transformacoes.rows() ? r.Transformacoes(k, s) : 1;
     const double p = k < r.grau.rows() ? r.grau(k, s) : 1.0;
     yHat.resize(n);
     for (Eigen::Index i = 0; i < n; ++i)
         yHat[i] = DestransformarValor(yHatT[i], code, p);
     e = y - yHat;
-    dpRegressao = semZero(estatistica(r.DesvioPadraoReg, s));
-    dpEstimativa = semZero(estatistica(r.DesvioPadraoEst, s));
+    dpRegressao = dpReg;
+    dpEstimativa = estatistica(r.DesvioPadraoEst, s);
+    motivo = IndefinicaoVariancia(int(n), k, dpReg);
     return true;
 }
 
@@ -306,6 +306,7 @@ void CResiduosView::Calcular()
         return;
     CResiduosLinear r;
     if (!r.Calcular(*m_pModelo, *m_pDados)) {
+        m_motivo = Indefinicao::Nenhuma;
         m_y = m_yT = m_e = m_eT = m_yHat = m_yHatT = Eigen::VectorXd();
         m_XT.resize(0, 0);
         SomasEstimativa();
@@ -315,6 +316,7 @@ void CResiduosView::Calcular()
     m_XT = std::move(r.XT);
     m_dpRegressao = r.dpRegressao;
     m_dpEstimativa = r.dpEstimativa;
+    m_motivo = r.motivo;
     SomasEstimativa();
     const Eigen::Index n = m_yT.size();
     m_mediaT = n > 0 ? m_yT.sum() / double(n) : 0.0;
@@ -352,17 +354,21 @@ kit::ReportRecord* CResiduosView::IniciarLinha(int linha, int& posicao, qint64 h
 }
 
 void CResiduosView::Valor(kit::ReportRecord* r, int coluna, bool novo, double valor, int decimais, int percent,
-                          int modulo)
+                          int modulo, Indefinicao motivo)
 {
-    if (novo) {
-        AddDoubleItem(r, valor, decimais, percent, modulo);
+    auto* item = novo ? AddDoubleItem(r, valor, decimais, percent, modulo)
+                      : dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(coluna));
+    if (!item)
         return;
-    }
-    if (auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(coluna))) {
-        item->SetDecimals(decimais);
-        item->SetPercent(percent);
-        item->SetValue(valor);
-    }
+    item->SetDecimals(decimais);
+    item->SetPercent(percent);
+    item->SetValue(motivo == Indefinicao::Nenhuma ? valor : std::nan(""));
+    item->SetMotivo(QString::fromUtf8(TextoIndefinicao(motivo)));
+}
+
+QString CResiduosView::ComMotivo(const QString& titulo, const QString& motivo)
+{
+    return motivo.isEmpty() ? titulo : QStringLiteral("%1 (%2)").arg(titulo, motivo);
 }
 
 void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
@@ -386,10 +392,11 @@ void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
     Valor(r, 2, novo, yHat, d, 0, 0);
     Valor(r, 3, novo, e, d, 0, 1);
     Valor(r, 4, novo, 100.0 * e / y, 2, 1, 1);
-    Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1);
-    Valor(r, 6, novo, m_eT[i] / m_dpRegressao, 2, 0, 1);
+    Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1, m_motivo);
+    Valor(r, 6, novo, m_eT[i] / m_dpRegressao, 2, 0, 1, m_motivo);
     Valor(r, 7, novo, 100.0 * dif2 / tot, 2, 1, 0);
-    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0);
+    // No residual variation to share out: an exact fit.
+    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0, res == 0.0 ? Indefinicao::AjusteExato : Indefinicao::Nenhuma);
     Valor(r, 9, novo, 100.0 * (dif2 - e * e) / exp, 2, 1, 0);
 }
 
@@ -422,7 +429,8 @@ void CResiduosView::DesenharPontos(const Eigen::VectorXd& estimado, const Eigen:
     for (int s = 0; s < 4; ++s)
         m_chart.Series_Clear(s);
     const Eigen::Index n = std::min(estimado.size(), residuo.size());
-    if (n == 0 || !m_pDados)
+    // Standardised residuals without value are not drawn: the title says why.
+    if (n == 0 || !m_pDados || m_motivo != Indefinicao::Nenhuma)
         return;
     // 2% beyond the extreme estimates, outward whatever their sign, so that no point is cut off.
     const charts::Range x = charts::outwardRange(estimado.head(n).minCoeff(), estimado.head(n).maxCoeff(), 0.02);
@@ -455,7 +463,9 @@ void CResiduosView::DesenharGrafico()
         DesenharPontos(m_yHatT, m_eT, m_dpRegressao);
     else
         DesenharPontos(m_yHat, m_e, m_dpEstimativa);
-    ConfigurarTitulo(m_bRegressao ? QStringLiteral("Resíduos Regressão") : QStringLiteral("Residuos Estimativa"), true);
+    ConfigurarTitulo(ComMotivo(m_bRegressao ? QStringLiteral("Resíduos Regressão") : QStringLiteral("Residuos Estimativa"),
+                               QString::fromUtf8(TextoIndefinicao(m_motivo))),
+                     true);
 }
 
 void CResiduosView::GetChartPage(int, CPlotvia*& chart, QString& title, QString& subTitle)

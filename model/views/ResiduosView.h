@@ -9,6 +9,7 @@
 #include "model/analysis/XTPReportViewChart.h"
 
 #include "model/DataModel.h"
+#include "model/fit/ModeloLinear.h"
 
 #include "charts/Plotvia.h"
 
@@ -23,12 +24,15 @@ class PropertyGridItem;
 class PropertyGridItemNumber;
 }
 
-// The linear model's vectors over the considered rows, in both scales.
+// The linear model's vectors over the considered rows, in both scales: its stored equation over
+// the sample (ResiduosEquacao), and its standard deviations as stored, with the reason the figures
+// over them have no value (a residual variance of 0, or too few rows).
 struct CResiduosLinear {
     Eigen::VectorXd y, yT, yHat, yHatT, e, eT;
     Eigen::MatrixXd XT; // transformed independents, n x k
     double dpRegressao = 1.0;
     double dpEstimativa = 1.0;
+    Indefinicao motivo = Indefinicao::Nenhuma;
     // False when the model has no usable selected results.
     bool Calcular(CModelo& modelo, CDadosModelo& dados);
 };
@@ -83,8 +87,12 @@ protected:
     // The record of a considered row (counted in posicao, its index into the vectors in i) with
     // its row number written; null for a row left out or past the figures.
     kit::ReportRecord* IniciarLinha(int linha, int& posicao, qint64 hint, Eigen::Index& i);
-    // A number item at column `coluna` of a record: appended to a new record or rewritten.
-    static void Valor(kit::ReportRecord* r, int coluna, bool novo, double valor, int decimais, int percent, int modulo);
+    // A number item at column `coluna` of a record: appended to a new record or rewritten. A
+    // figure without value gives its reason: the cell is then blank, with the reason as its tooltip.
+    static void Valor(kit::ReportRecord* r, int coluna, bool novo, double valor, int decimais, int percent, int modulo,
+                      Indefinicao motivo = Indefinicao::Nenhuma);
+    // The chart's title, with the reason when the standardised figures have no value.
+    static QString ComMotivo(const QString& titulo, const QString& motivo);
     void AdicionarColuna(int indice, const QString& titulo, int largura, bool centro = false);
     void SomasEstimativa();
     // The chart in one scale: estimates, residuals and their standard deviation.
@@ -96,6 +104,8 @@ protected:
     Eigen::MatrixXd m_XT;
     double m_dpRegressao = 1.0;
     double m_dpEstimativa = 1.0;
+    // Why the figures over the standard deviations have no value (the linear view only).
+    Indefinicao m_motivo = Indefinicao::Nenhuma;
     double m_ssRes = 0, m_ssResT = 0, m_media = 0, m_mediaT = 0, m_ssTot = 0, m_ssTotT = 0, m_ssExp = 0, m_ssExpT = 0;
     bool m_bNumerar = false;
     bool m_bIgnorarUpdate = false;

@@ -105,6 +105,8 @@ QVariant ReportModel::cellData(const Cell& c, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole: {
+        if (role == Qt::ToolTipRole && item && !item->GetTooltip().isEmpty())
+            return item->GetTooltip();
         const QString caption = m_records->captionAt(record, *col);
         if (role == Qt::ToolTipRole && caption.isEmpty())
             return QVariant();

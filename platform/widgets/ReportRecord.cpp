@@ -143,6 +143,12 @@ void ReportRecordItem::SetCaption(const QString& caption)
     changed();
 }
 
+void ReportRecordItem::SetTooltip(const QString& tooltip)
+{
+    m_strTooltip = tooltip;
+    changed();
+}
+
 void ReportRecordItem::SetFormatString(const QString& format)
 {
     m_strFormatString = format;

@@ -54,6 +54,10 @@ public:
     void SetCaption(const QString& caption);
     const QString& GetCaptionText() const { return m_strCaption; }
 
+    // The cell's tooltip; empty shows the caption as its tooltip.
+    void SetTooltip(const QString& tooltip);
+    const QString& GetTooltip() const { return m_strTooltip; }
+
     // A printf-style pattern for the value of a number item; empty uses the item's own format.
     void SetFormatString(const QString& format);
     const QString& GetFormatString() const { return m_strFormatString; }
@@ -102,6 +106,7 @@ private:
     ReportRecord* m_pRecord = nullptr;
     int m_nIndex = -1;
     QString m_strCaption;
+    QString m_strTooltip;
     QString m_strFormatString;
     QColor m_clrText;
     QColor m_clrBackground;

@@ -49,6 +49,7 @@ struct ModeloVendas
         const Eigen::MatrixXd a = AmostraVendas();
         m.Inicializar(4, 3, 12, 0, nModelos);
         m.Variaveis.Tipo << 1, 1, 2, 1;
+        m.Variaveis.Nome = {L"Área", L"Quartos", L"Endereço", L"Preço"};
         m.Resultados.VarDep = 3;
         m.OpcoesRL.Metodo = modo;
         m.OpcoesRL.SeleMod = true;
@@ -195,7 +196,8 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
     EXPECT_EQ(vazio.m.Resultados.Calculado, 0);
     EXPECT_STRNE(lib.mensagem(), "");
 
-    // Samples no double-precision fit can serve are refused before the walk, with their reason.
+    // Samples no double-precision fit can serve are refused before the walk, with their reason and
+    // the variable it lies in.
     struct Amostra {
         int coluna;   // column changed (2 = the dependent, price)
         double fator; // 0: made constant
@@ -203,8 +205,8 @@ TEST(Calcula, FailuresLeaveTheModelUntouched)
     };
     const Amostra amostras[] = {
         {2, 0, "A variável dependente é constante."},
-        {2, 1e152, "A amostra contém valores grandes demais para o cálculo."},
-        {0, 1e156, "A amostra contém valores grandes demais para o cálculo."},
+        {2, 1e152, "A amostra contém valores grandes demais para o cálculo na variável \"Preço\"."},
+        {0, 1e156, "A amostra contém valores grandes demais para o cálculo na variável \"Área\"."},
     };
     for (const Amostra& a : amostras) {
         ModeloVendas mv(5);

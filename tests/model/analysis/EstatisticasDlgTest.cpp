@@ -8,9 +8,12 @@
 #include "widgets/Look.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QListWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -108,13 +111,33 @@ TEST_F(ModelFitEstatisticas, AnovaShowsEveryColumnAndButtonWhole)
     kit::applyLook(kit::ID_LOOK_SYSTEM);
 }
 
-TEST_F(ModelFitEstatisticas, AnovaWithoutDegreesOfFreedomShowsErro)
+// No degrees of freedom left: "Erro" where a figure divides by them, and F blank with the reason,
+// as it is over an exact fit (no residual sum of squares).
+TEST_F(ModelFitEstatisticas, AnovaWithoutDegreesOfFreedomShowsErroAndFItsReason)
 {
-    m.Resultados.NdConsid = 3;  // n - p = 0
-    CAnaliseVarianciaDlg dlg(m);
-    dlg.Create();
-    EXPECT_EQ(dlg.Lista()->topLevelItem(1)->text(2), QStringLiteral("Erro"));
-    EXPECT_EQ(dlg.Lista()->topLevelItem(1)->text(3), QStringLiteral("Erro"));
+    const struct {
+        int nd;
+        double sqResid;
+        const char* motivo;
+    } casos[] = {{3, 50.5, "Dados insuficientes: o número de dados deve ser maior que o de variáveis."},
+                 {20, 0.0, "Ajuste exato: a variância residual é nula."}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.motivo);
+        m.Resultados.NdConsid = caso.nd;
+        m.Resultados.SQResiduos(0, 0) = caso.sqResid;
+        CAnaliseVarianciaDlg dlg(m);
+        dlg.Create();
+        if (caso.nd == 3) {
+            EXPECT_EQ(dlg.Lista()->topLevelItem(1)->text(2), QStringLiteral("Erro"));
+            EXPECT_EQ(dlg.Lista()->topLevelItem(1)->text(3), QStringLiteral("Erro"));
+        }
+        EXPECT_TRUE(dlg.Lista()->topLevelItem(0)->text(4).isEmpty());
+        EXPECT_EQ(dlg.Lista()->topLevelItem(0)->toolTip(4), QString::fromUtf8(caso.motivo));
+        const QList<QLabel*> notas = dlg.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(notas.begin(), notas.end(), [&](QLabel* l) {
+            return !l->isHidden() && l->text() == QStringLiteral("Em branco: ") + QString::fromUtf8(caso.motivo);
+        }));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/analysis/Resultados.h"
 #include "model/analysis/ResultadosLinear.h"
 #include "model/analysis/TextosAjuste.h"
+#include "model/Transformacoes.h"
 #include "model/fit/Linearizacao.h"
 #include "widgets/PropertyGrid.h"
 
@@ -57,12 +58,23 @@ protected:
                 return i;
         return -1;
     }
+    // The relative changes of model c as the linearisation computes them: its equation over the
+    // sample transformed by its codes.
     Eigen::VectorXd variacao(int c) const
     {
         const CModeloResultados& r = m.Resultados;
-        return VariacaoRelativa(
-            r.b.col(c).head(3), d.Dados.leftCols(2), [&](int j) { return r.Transformacoes(j, c); },
-            [&](int j) { return r.grau(j, c); }, r.Transformacoes(2, c), r.grau(2, c));
+        Eigen::MatrixXd t = d.Dados;
+        for (int j = 0; j < 3; ++j)
+            for (Eigen::Index i = 0; i < t.rows(); ++i)
+                t(i, j) = TransformarValor(t(i, j), r.Transformacoes(j, c), r.grau(j, c));
+        CEquacaoCentrada equacao;
+        equacao.Preparar(t.leftCols(2), t.col(2), r.b.col(c).head(2), r.b(2, c));
+        std::vector<char> dois(2);
+        for (int j = 0; j < 2; ++j)
+            dois[size_t(j)] = ((d.Dados.col(j).array() == d.Minimo(j)) || (d.Dados.col(j).array() == d.Maximo(j))).all();
+        return VariacaoRelativa(equacao, r.b.col(c).head(2), d.Media.head(2), d.Minimo.head(2), d.Maximo.head(2), dois,
+                                [&](int j) { return r.Transformacoes(j, c); }, [&](int j) { return r.grau(j, c); },
+                                r.Transformacoes(2, c), r.grau(2, c));
     }
 
     CModelo m;

@@ -9,6 +9,8 @@
 #include "model/analysis/Resultados.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -175,12 +177,42 @@ TEST_F(ModelFitResultados, DurbinWatsonVerdictIsTheShownModels)
         << dlg->Texto(6211).toStdString();
 }
 
-TEST_F(ModelFitResultados, NonFiniteFiguresShowErro)
+// A figure that is not a number shows "Erro"; the figures over a residual variance without
+// value (no degrees of freedom left) or of 0 (an exact fit) are blank, and the dialog says why.
+TEST_F(ModelFitResultados, NonFiniteFiguresShowErroAndUndefinedOnesTheirReason)
 {
     m.Resultados.FCalculado(0, 0) = std::nan("");
-    m.Resultados.NdConsid = 3;  // df of the residuals 0
     auto dlg = abrir();
     EXPECT_EQ(dlg->Texto(6225), QStringLiteral("Erro\nErro")) << dlg->Texto(6225).toStdString();
+    QLabel* nota = nullptr;
+    for (QLabel* l : dlg->findChildren<QLabel*>())
+        if (l->wordWrap())
+            nota = l;
+    ASSERT_NE(nota, nullptr);
+    EXPECT_TRUE(nota->isHidden());
+
+    const struct {
+        int nd;
+        double dp;
+        const char* motivo;
+    } casos[] = {{3, 0.5, "Dados insuficientes: o número de dados deve ser maior que o de variáveis."},
+                 {12, 0.0, "Ajuste exato: a variância residual é nula."}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.motivo);
+        m.Resultados.NdConsid = caso.nd;
+        m.Resultados.DesvioPadraoReg(0, 0) = caso.dp;
+        dlg->MostrarModelo(0);
+        for (const int id : {6225, 6244, 6258}) {
+            EXPECT_TRUE(dlg->Texto(id).isEmpty()) << id << " " << dlg->Texto(id).toStdString();
+            EXPECT_EQ(dlg->findChild<QPlainTextEdit*>(QString::number(id))->toolTip(), QString::fromUtf8(caso.motivo));
+        }
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(dlg->Coeficientes()->topLevelItem(k)->text(3).isEmpty());
+            EXPECT_EQ(dlg->Coeficientes()->topLevelItem(k)->toolTip(4), QString::fromUtf8(caso.motivo));
+        }
+        EXPECT_FALSE(nota->isHidden());
+        EXPECT_EQ(nota->text(), QStringLiteral("Em branco: ") + QString::fromUtf8(caso.motivo));
+    }
 }
 
 // An item nobody filled in shows blank; an item whose value the model cannot give (ln(y) of a

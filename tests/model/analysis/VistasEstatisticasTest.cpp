@@ -556,13 +556,13 @@ TEST_F(ModelFitVistas, CorrelationsTableShowsSimpleThenPartialCorrelationsInTheS
     EXPECT_EQ(celula(v, 2, 4)->GetTextColor(), QColor(255, 0, 0));
     kit::ReportRecord* primeira = lista.GetRecords()->GetAt(0);
 
-    // "Influência": the sizes of the partial correlations, in the same rows.
+    // "Influência": the partial correlations with their signs, in the same rows.
     v->GetAbas()->setCurrentIndex(1);
     EXPECT_FALSE(v->m_bIsoladas);
     EXPECT_EQ(lista.GetRecords()->GetAt(0), primeira);
     auto valor = [v](int l, int c) { return dynamic_cast<kit::ReportRecordItemDouble*>(celula(v, l, c))->GetDoubleValue(); };
-    EXPECT_NEAR(valor(0, 5), std::abs(r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)), 1e-9);
-    EXPECT_NEAR(valor(0, 6), std::abs(r02 - r01 * r12) / std::sqrt((1 - r01 * r01) * (1 - r12 * r12)), 1e-9);
+    EXPECT_NEAR(valor(0, 5), (r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)), 1e-9);
+    EXPECT_NEAR(valor(0, 6), (r02 - r01 * r12) / std::sqrt((1 - r01 * r01) * (1 - r12 * r12)), 1e-9);
     EXPECT_EQ(celula(v, 1, 5)->GetCaption(), QStringLiteral("1"));
     // Command 6220 switches back.
     v->SendCommand(CCorrelacoesView::ID_ALTERNAR);
@@ -622,8 +622,7 @@ TEST_F(ModelFitVistas, CorrelationChartsFollowTheSpinAndPrintOnePagePerVariable)
 
 TEST_F(ModelFitVistas, CorrelationsOfTwoVariablesAndOfASingularSet)
 {
-    // Rooms disabled: area and price are x1 and y; with the stored least-squares slope the one
-    // partial correlation is the size of the simple one.
+    // Rooms disabled: area and price are x1 and y; the one partial correlation is the simple one.
     auto* v = abrirVista<CCorrelacoesView>(34214, &CVantroDoc::m_pFrameCorrelacoes, {}, {},
                                            [](CModelo& m, CDadosModelo& d) {
                                                m.Variaveis.Habilitada[1] = 0;
@@ -642,7 +641,7 @@ TEST_F(ModelFitVistas, CorrelationsOfTwoVariablesAndOfASingularSet)
     EXPECT_EQ(celula(v, 1, 3)->GetCaption(), QStringLiteral("y"));
     EXPECT_EQ(celula(v, 1, 1)->GetCaption(), QStringLiteral("Preço"));
     EXPECT_TRUE(v->m_bInfluenciaValida);
-    EXPECT_NEAR(v->m_rInfluencia(0, 1), std::abs(v->m_rIsoladas(0, 1)), 1e-12);
+    EXPECT_NEAR(v->m_rInfluencia(0, 1), v->m_rIsoladas(0, 1), 1e-12);
     doc->OnCloseDocument();
     flush();
 

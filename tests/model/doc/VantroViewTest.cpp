@@ -44,6 +44,7 @@ void calcular(CModelo& m, const std::vector<double>& significancia = {95.0, 69.9
     for (int k = 0; k < 3; ++k)
         r.stdt(k, 0) = significancia[size_t(k)];
     r.crescEst.col(0) << 0.0125, 0.5, 0.0;
+    r.DesvioPadraoReg(0, 0) = 0.05;  // a residual variance: t and its significance have values
 }
 
 // A model close to the sales: ln(price) = -1.35 + ln(area) + 0.02 rooms.

@@ -63,7 +63,7 @@ Figuras Calcular(const Eigen::MatrixXd& amostra, const Eigen::MatrixXd& itens, i
     f.dwColuna = EstatisticaDurbinWatson(f.est.Residuos.data(), X.col(j).data(), n);
     f.dwEstimado = EstatisticaDurbinWatson(f.est.Residuos.data(), f.est.Ajustados.data(), n);
     f.anova = CalcularAnaliseVariancia(f.est.SQTotal, f.est.SQResid, f.est.FCalc, kP + 1, int(n));
-    f.correlacoes = CalcularCorrelacoes(t, f.est.Coef.head(kP), f.simples, f.parciais);
+    f.correlacoes = CalcularCorrelacoes(t, f.simples, f.parciais);
     CalcularPCA(t, f.r, f.autovetores, f.autovalores, 'r');
     // The routine's order is its own: compare the eigenpairs by size.
     std::vector<int> ordem(f.autovalores.size());
@@ -106,7 +106,7 @@ void CompararComReferencia(const Figuras& f, const Eigen::MatrixXd& amostra, con
     for (int a = 0; a <= kP; ++a)
         for (int b = 0; b <= kP; ++b)
             if (a != b) {
-                PERTO(f.parciais(a, b), std::fabs(inv(a, b)) / std::sqrt(inv(a, a) * inv(b, b)), 1.0);
+                PERTO(f.parciais(a, b), -inv(a, b) / std::sqrt(inv(a, a) * inv(b, b)), 1.0);
             }
 }
 

@@ -73,11 +73,8 @@ Eigen::MatrixXd TresVariaveis()
 TEST(CalculoCorrelacoes, SimpleAndPartialMatchIndependentReference)
 {
     const Eigen::MatrixXd d = TresVariaveis();
-    // Slopes of the dependent (column 2) on the others, statsmodels OLS.
-    Eigen::VectorXd coef(2);
-    coef << 0.327707507491158, -0.2101793725892116;
     Eigen::MatrixXd simples, parciais;
-    ASSERT_TRUE(CalcularCorrelacoes(d, coef, simples, parciais));
+    ASSERT_TRUE(CalcularCorrelacoes(d, simples, parciais));
     // numpy.corrcoef; partials as correlations of residuals after regressing on the third.
     EXPECT_NEAR(simples(0, 1), 0.39725415862004115, 1e-12);
     EXPECT_NEAR(simples(0, 2), 0.23742484933705546, 1e-12);
@@ -85,15 +82,15 @@ TEST(CalculoCorrelacoes, SimpleAndPartialMatchIndependentReference)
     EXPECT_NEAR(parciais(0, 1), 0.4415255803927834, 1e-10);
     EXPECT_NEAR(parciais(1, 0), 0.4415255803927834, 1e-10);
     EXPECT_NEAR(parciais(0, 2), 0.31301318980874443, 1e-10);
-    EXPECT_NEAR(parciais(2, 1), 0.24062797569760708, 1e-10);  // size of a negative partial
+    EXPECT_NEAR(parciais(2, 1), -0.24062797569760708, 1e-10);  // a negative partial keeps its sign
+    EXPECT_NEAR(parciais(1, 2), -0.24062797569760708, 1e-10);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(simples(i, i), 0.0);
         EXPECT_EQ(parciais(i, i), 0.0);
     }
     // The closed form for three variables agrees.
     const double r01 = simples(0, 1), r02 = simples(0, 2), r12 = simples(1, 2);
-    EXPECT_NEAR(parciais(0, 1), std::fabs(r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)),
-                1e-12);
+    EXPECT_NEAR(parciais(0, 1), (r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)), 1e-12);
 }
 
 TEST(CalculoCorrelacoes, LinearImagesGiveUnitCorrelationAndReportSingular)
@@ -102,7 +99,7 @@ TEST(CalculoCorrelacoes, LinearImagesGiveUnitCorrelationAndReportSingular)
     Eigen::MatrixXd d(6, 4);
     d << 1, 3, 2, 5, 2, 5, 1, 7, 3, 7, 4, 6, 4, 9, 3, 9, 5, 11, 6, 8, 6, 13, 2, 12;
     Eigen::MatrixXd simples, parciais;
-    EXPECT_FALSE(CalcularCorrelacoes(d, Eigen::Vector3d(0.5, 0.5, 0.5), simples, parciais));
+    EXPECT_FALSE(CalcularCorrelacoes(d, simples, parciais));
     EXPECT_NEAR(simples(0, 1), 1.0, 1e-12);
 }
 

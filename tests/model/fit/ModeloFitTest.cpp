@@ -45,6 +45,7 @@ struct ModeloVendas
         res.b.col(0) = e.Coef;
         res.CorrelacaoReg(0, 0) = e.CorrelReg;
         res.CorrelacaoEst(0, 0) = e.CorrelEst;
+        res.DesvioPadraoReg(0, 0) = e.DPReg;
         res.DW.setConstant(-1);
     }
 };
@@ -72,11 +73,12 @@ TEST(CCalculoCorrelacoes, WorksOnTheVariablesAsTheModelTransformsThem)
     Eigen::MatrixXd simples, parciais;
     CCalculoCorrelacoes calc(&mv.m, &mv.d, simples, parciais);
     ASSERT_TRUE(calc.Valido());
-    // numpy.corrcoef of ln area, rooms, ln price; partials by the three-variable formula.
+    // numpy.corrcoef of ln area, rooms, ln price; partials by the three-variable formula, with their
+    // sign (area and rooms are negatively related once the price is given).
     EXPECT_NEAR(simples(0, 1), 0.9406742058313845, 1e-12);
     EXPECT_NEAR(simples(2, 0), 0.9956478559989527, 1e-12);
     EXPECT_NEAR(simples(1, 2), 0.9591056904906945, 1e-12);
-    EXPECT_NEAR(parciais(0, 1), 0.5404853141909934, 1e-9);
+    EXPECT_NEAR(parciais(0, 1), -0.5404853141909934, 1e-9);
     EXPECT_NEAR(parciais(2, 0), 0.9729332862248289, 1e-9);
 }
 

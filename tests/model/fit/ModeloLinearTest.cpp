@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 namespace {
@@ -49,9 +50,10 @@ TEST(AjustarMQO, LinearModelMatchesReference)
     EXPECT_NEAR(e.CorrelReg, 0.9993693821230054, 1e-13);
     EXPECT_NEAR(e.DPReg, 5.669265567070851, 1e-11);
     EXPECT_NEAR(e.SignifModelo, 0.9999999999999103, 1e-13);
-    // Untransformed dependent: both scales coincide.
-    EXPECT_DOUBLE_EQ(e.CorrelEst, e.CorrelReg);
-    EXPECT_DOUBLE_EQ(e.DPEst, e.DPReg);
+    // Untransformed dependent: both scales coincide (the transformed one's residuals are taken
+    // from the centred values, the other's from the fitted values: the same to rounding).
+    EXPECT_NEAR(e.CorrelEst, e.CorrelReg, 1e-15);
+    EXPECT_NEAR(e.DPEst, e.DPReg, 1e-13 * e.DPReg);
     // Residuals are orthogonal to the regressors.
     EXPECT_NEAR((a.X.transpose() * e.Residuos).norm(), 0.0, 1e-6);
     EXPECT_NEAR(e.Residuos.sum(), 0.0, 1e-9);
@@ -77,23 +79,24 @@ TEST(AjustarMQO, TransformedModelReportsTheEstimateOnTheRawScale)
     EXPECT_NEAR(e.DPEst, 12.213809855706524, 1e-9);
 }
 
-TEST(AjustarMQO, PerfectFitHasNoBandsAndNoOutliers)
+// An exact fit has a residual variance of 0: its residuals are rounding and become 0, and every
+// figure that divides by that variance (t, F, bands) has no value, with the reason.
+TEST(AjustarMQO, PerfectFitLeavesTheFiguresOverItsZeroVarianceWithoutValue)
 {
     Amostra a;
     const Eigen::VectorXd y = 3.0 * a.X.col(0) - 2.0 * a.X.col(1) + Eigen::VectorXd::Constant(12, 7.0);
     const CEstatisticasRL e = AjustarMQO(a.X, y, y, identidade);
     EXPECT_FALSE(e.Singular);
-    EXPECT_NEAR(e.CorrelReg, 1.0, 1e-12);
-    EXPECT_NEAR(e.DPReg, 0.0, 1e-9);
+    EXPECT_EQ(e.Indefinida, Indefinicao::AjusteExato);
+    EXPECT_EQ(e.CorrelReg, 1.0);
+    EXPECT_EQ(e.SQResid, 0.0);
+    EXPECT_EQ(e.DPReg, 0.0);
+    EXPECT_EQ(e.Residuos, Eigen::VectorXd::Zero(12));
     EXPECT_NEAR(e.Coef(0), 3.0, 1e-12);
     EXPECT_EQ(e.NOutliers, 0);
-    // Residuals of exactly 0 over s = 0 are not numbers and count in no band; tiny
-    // rounding residuals over a tiny s could land anywhere, so only ask for no outlier
-    // when the fit is exact.
-    if (e.SQResid == 0.0) {
-        EXPECT_EQ(e.Faixas[0], 0.0);
-        EXPECT_FALSE(std::isfinite(e.FCalc));
-    }
+    for (double v : {e.FCalc, e.SignifModelo, e.t(0), e.t(1), e.t(2), e.Faixas[0], e.Faixas[1], e.Faixas[2]})
+        EXPECT_TRUE(std::isnan(v));
+    EXPECT_STREQ(TextoIndefinicao(e.Indefinida), "Ajuste exato: a variância residual é nula.");
 }
 
 TEST(AjustarMQO, ResidualBandsTruncateAndCountOutliers)
@@ -115,9 +118,62 @@ TEST(AjustarMQO, CollinearColumnsAreReportedSingular)
     X << a.X, a.X.col(0) * 2.0 + a.X.col(1);
     const CEstatisticasRL e = AjustarMQO(X, a.y, a.y, identidade);
     EXPECT_TRUE(e.Singular);
-    CSistemaNormal s;
-    const double constante[] = {0.0};
-    EXPECT_FALSE(s.Fatorar(constante, 1));  // a constant column
+    EXPECT_EQ(e.Indefinida, Indefinicao::Singular);
+    EXPECT_TRUE(std::isnan(e.Coef(0)) && std::isnan(e.t(2)) && std::isnan(e.FCalc));
+}
+
+// Whatever Fatorar answers, the factor is safe to read: a refused one (a value that is not finite,
+// too few rows, a constant or a dependent column, impossible counts, a column that is not among
+// those factored) gives coefficients, inverse, leverages and correlations that are not numbers,
+// with their full size (read under the sanitizers, a refusal before the inverse was made would
+// read past it).
+TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
+{
+    Amostra a;
+    Eigen::MatrixXd naoFinito = a.X;
+    naoFinito(3, 1) = std::nan("");
+    Eigen::MatrixXd constante = a.X;
+    constante.col(1).setConstant(4.0);
+    Eigen::MatrixXd dependente = a.X;
+    dependente.col(1) = 3.0 * a.X.col(0);
+    CFatorQR todos;
+    ASSERT_TRUE(todos.Fatorar(a.X, a.y));
+    const int foraDosLimites[] = {0, 7, 2};
+    const struct {
+        const char* caso;
+        std::function<bool(CFatorQR&)> fatorar;
+    } casos[] = {
+        {"not finite", [&](CFatorQR& f) { return f.Fatorar(naoFinito, a.y); }},
+        {"too few rows", [&](CFatorQR& f) { return f.Fatorar(a.X.topRows(2), a.y.head(2)); }},
+        {"constant", [&](CFatorQR& f) { return f.Fatorar(constante, a.y); }},
+        {"dependent", [&](CFatorQR& f) { return f.Fatorar(dependente, a.y); }},
+        {"right-hand side of another size", [&](CFatorQR& f) { return f.Fatorar(a.X, a.y.head(5)); }},
+        {"column not factored", [&](CFatorQR& f) { return f.Fatorar(todos, foraDosLimites, 2, 1); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        CFatorQR f;
+        EXPECT_FALSE(c.fatorar(f));
+        EXPECT_TRUE(f.Singular());
+        const int p = f.Ordem();
+        ASSERT_EQ(p, 2);
+        std::vector<double> b(2), d(2);
+        double b0 = 0;
+        f.Coeficientes(0, b.data(), &b0);
+        f.DiagonalInversa(d.data());
+        for (const double v : {b[0], b[1], b0, d[0], d[1], f.FormaQuadratica(a.X.row(0).data()), f.Alavancagem(a.X.row(0).data())})
+            EXPECT_TRUE(std::isnan(v));
+        const Eigen::VectorXd h = f.Alavancagens(a.X);
+        ASSERT_EQ(h.size(), 12);
+        EXPECT_TRUE(h.array().isNaN().all());
+        const Eigen::MatrixXd inv = f.InversaCorrelacoes();
+        ASSERT_EQ(inv.rows(), 2);
+        EXPECT_TRUE(inv.array().isNaN().all());
+        EXPECT_FALSE(f.AlavancagemUm(std::nan("")));
+    }
+    CFatorQR f;
+    EXPECT_FALSE(f.Fatorar(5, -1, nullptr));
+    EXPECT_EQ(f.Ordem(), 0);
 }
 
 // The inverse as a property over random regular matrices of several sizes: A·inv(A) = I, the
@@ -176,21 +232,6 @@ TEST(InvertMatrix, InvertsRegularMatricesWhateverTheirRowOrderAndRefusesSingular
         EXPECT_EQ(inv.cols(), m.cols());
         EXPECT_FALSE(inv.allFinite());
     }
-}
-
-TEST(CSistemaNormal, InverseDiagonalAndQuadraticFormMatchADirectInverse)
-{
-    Eigen::MatrixXd m = Eigen::MatrixXd::Random(6, 4);
-    const Eigen::MatrixXd a = m.transpose() * m + Eigen::MatrixXd::Identity(4, 4);
-    CSistemaNormal s;
-    ASSERT_TRUE(s.Fatorar(a.data(), 4));
-    const Eigen::MatrixXd inv = a.inverse();
-    Eigen::VectorXd d(4), v = Eigen::VectorXd::LinSpaced(4, 1, 4), b(4);
-    s.DiagonalInversa(d.data());
-    EXPECT_NEAR((d - inv.diagonal()).norm(), 0.0, 1e-12);
-    EXPECT_NEAR(s.FormaQuadratica(v.data()), v.dot(inv * v), 1e-11);
-    s.Resolver(v.data(), b.data());
-    EXPECT_NEAR((b - inv * v).norm(), 0.0, 1e-12);
 }
 
 }  // namespace

@@ -308,10 +308,14 @@ TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
     EXPECT_TRUE(linha(QStringLiteral("Não Explicada|")).endsWith(QStringLiteral("|   0|Erro|"))) << linha(QStringLiteral("Não Explicada|")).toStdString();
     EXPECT_TRUE(linha(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^0,50|")));
     EXPECT_TRUE(relatorio::Equacao(m).contains(QStringLiteral(" * Área^0,50 ")));
-    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|33,33%"));
+    // No residual variance without degrees of freedom: the figures over it are blank and the
+    // report says why, after each of their tables.
+    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|"));
+    EXPECT_EQ(linha(QStringLiteral("Fisher - Snedecor:|")), QStringLiteral("Fisher - Snedecor:|"));
+    EXPECT_EQ(l.count(QStringLiteral("Em branco: Dados insuficientes: o número de dados deve ser maior que o de variáveis.")), 5);
     m.Resultados.NdConsid = 0;
     l = relatorio();
-    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|0%"));
+    EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|"));
 
     // A creation date not in dd/mm/yyyy shows as stored.
     for (const char* data : {"2020-02-01", "31/02/2020", "1/2/2020"})

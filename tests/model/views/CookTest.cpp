@@ -7,7 +7,7 @@
 #include "model/data/OperarVarDlg.h"
 #include "model/views/CopyVectorValues.h"
 #include "model/views/DCookView.h"
-#include "model/views/DistanciaCook.h"
+#include "model/fit/Alavancagem.h"
 
 #include "framework/MessageBox.h"
 
