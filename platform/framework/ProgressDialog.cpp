@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -102,8 +103,8 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     layout->addWidget(m_stopButton, 0, Qt::AlignRight);
     m_bar->setRange(0, 100);
     connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
-    // The second click of a double-click that started the job lands where the window may have
-    // just appeared: it never stops the job (the first click of a double-click on the button does).
+    // The click or key that started the job may go on into the window that has just appeared
+    // (see eventFilter); the first click of a double-click on the button itself still stops.
     m_stopButton->installEventFilter(this);
     m_refreshTimer->setInterval(50);
     connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
@@ -259,8 +260,13 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
 
 bool ProgressDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    return watched == m_stopButton && event->type() == QEvent::MouseButtonDblClick ? true
-                                                                                   : QDialog::eventFilter(watched, event);
+    // Neither the second half of a double-click nor a key held on the button that started the
+    // job, repeating into this window as it takes the focus, is a press of "Cancelar".
+    if (watched == m_stopButton &&
+        (event->type() == QEvent::MouseButtonDblClick ||
+         (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event)
