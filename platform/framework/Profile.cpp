@@ -64,6 +64,9 @@ QMap<QString, QString> valuesOf(const QSettings& s)
 int writeSettings(const QString& file, const std::function<void(QSettings&)>& apply, bool& format)
 {
     format = false;
+    // A user's first change: the folder that keeps the file may not be there yet. A folder that
+    // cannot be made is told by the steps below.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     // Other copies of the program write the file too: one at a time, as Qt's own writing does.
     QLockFile lock(file + QStringLiteral(".lock"));
     if (!lock.tryLock(10000))
