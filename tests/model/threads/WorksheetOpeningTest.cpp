@@ -512,7 +512,7 @@ TEST_F(WorksheetOpening, AnUnreadableFileIsToldOnceAndLeavesNothingBehind)
 
 #ifdef QUORAL_HELD_READER_PRELOAD
 // The workbook read, the catalogue still held: the user tries to close the main window and the
-// frame, then presses "Cancelar". Nothing opens, nothing is said, the main window stays, no
+// frame, then presses "Cancelar". Nothing opens, the main window stays and only says why, no
 // reader is left.
 TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
 {
@@ -585,8 +585,16 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         EXPECT_LT(total, 10000);
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(janelas(), antes);
-        for (const auto& b : boxes.calls())
-            ADD_FAILURE() << "message: " << b.text.toStdString();
+        const QString emAndamento = QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em "
+                                                   "\"Cancelar\" na janela de progresso antes de fechar o programa.");
+        int avisos = 0;
+        for (const auto& b : boxes.calls()) {
+            if (b.text == emAndamento)
+                ++avisos;
+            else
+                ADD_FAILURE() << "message: " << b.text.toStdString();
+        }
+        EXPECT_EQ(avisos, 1) << "the main window's close during the work is told once";
         EXPECT_FALSE(app->isBusy());
         EXPECT_TRUE(quoraltest::progresso::leitores().empty());
         EXPECT_EQ(zumbis(), 0);

@@ -418,9 +418,11 @@ TEST_F(DocumentTest, MainWindowDeletedWithDocumentsOpen)
 }
 
 // While long work runs on a document, neither the window's close button nor a posted close
-// takes the document from under it; the posted close runs once the work has ended.
+// takes the document from under it; the posted close runs once the work has ended. The main
+// window's close tells the user why it stays.
 TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
 {
+    fw::MessageBoxResponder boxes;
     fw::Document* doc = app->OnFileNew();
     QPointer<fw::Document> alive(doc);
     fw::ChildFrame* frame = doc->frames().front();
@@ -440,6 +442,8 @@ TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
             QThread::msleep(2);
     });
     EXPECT_TRUE(stillThere);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Uma operação está em andamento.")));
     flush();
     flush();
     EXPECT_FALSE(alive);
