@@ -241,19 +241,22 @@ void CResultadosLinear::ExibirModelo(int c)
     m_correlEst->SetValue(Formatar("%8.7G", cest).trimmed());
     m_determEst->SetValue(Formatar("%8.7G", cest * cest).trimmed());
 
-    const double dDep = em(r.DW, dep, c);
+    // A search carries d from the model before it: d is this model's only once computed since.
+    const double dDep = r.SeleMod && r.Metodo != -1 ? em(r.DW, dep, c) : -1.0;
     // The residual variance decides which figures have a value.
     const QString motivo = QString::fromUtf8(
         TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, dep, em(r.DesvioPadraoReg, c, 0))));
     m_dCalculado->SetTooltip(QString());
     m_durbin->SetTooltip(QString());
-    if (!std::isfinite(dDep)) {
-        // All residuals 0 (an exact fit): d is 0/0.
+    if (!std::isfinite(dDep) || dDep == -1) {
+        // Not computed, or all residuals 0 (an exact fit): d is 0/0.
         m_dCalculado->SetValue(QString());
         m_durbin->SetValue(QString());
-        m_dCalculado->SetTooltip(motivo);
-        m_durbin->SetTooltip(motivo);
-    } else if (dDep != -1) {
+        if (dDep != -1) {
+            m_dCalculado->SetTooltip(motivo);
+            m_durbin->SetTooltip(motivo);
+        }
+    } else {
         m_dCalculado->SetValue(Formatar("%-9.2f", dDep).trimmed());
         // The verdict is that of the model shown.
         CModelo& m = m_Modelo;

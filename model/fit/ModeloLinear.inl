@@ -37,7 +37,8 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     Eigen::VectorXd yc(n);
     for (int i = 0; i < n; ++i) yc(i) = fator.Centrar(cy, y[i]);
     out.Residuos = yc - ajuste;
-    if (out.Residuos.norm() <= kToleranciaPosto * Eigen::Map<const Eigen::VectorXd>(y, n).norm()) {
+    // Exact by what y varies, not by its size: a mean far from zero is no rounding of the residuals.
+    if (out.Residuos.norm() <= kToleranciaPosto * yc.norm()) {
         out.Residuos.setZero();
         ajuste = yc;
     }
