@@ -164,10 +164,10 @@ QStringList explore(const explorer::CampaignOptions& o, const QList<quint64>& se
     return reports;
 }
 
-QList<quint64> seedsFrom(const QString& spec)
+QList<quint64> seedsFrom(const QString& seedList)
 {
     QList<quint64> seeds;
-    for (const QString& part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& part : seedList.split(u',', Qt::SkipEmptyParts)) {
         const QStringList range = part.split(u'-');
         const quint64 first = range.value(0).toULongLong();
         const quint64 last = range.size() > 1 ? range[1].toULongLong() : first;
@@ -209,9 +209,9 @@ TEST(Explorer, KeptStepListsPass)
 // QUORAL_EXPLORE_REPLAY names a list of steps to replay, and shorten when it fails, instead.
 TEST(ExplorerLong, Seeds)
 {
-    const QString spec = qEnvironmentVariable("QUORAL_EXPLORE_SEEDS");
+    const QString seedList = qEnvironmentVariable("QUORAL_EXPLORE_SEEDS");
     const QString replay = qEnvironmentVariable("QUORAL_EXPLORE_REPLAY");
-    if (spec.isEmpty() && replay.isEmpty())
+    if (seedList.isEmpty() && replay.isEmpty())
         GTEST_SKIP() << "scripts/explore runs it";
     QStringList reports;
     if (!replay.isEmpty()) {
@@ -225,7 +225,7 @@ TEST(ExplorerLong, Seeds)
         }
         std::printf("%s\n", reports.join(u'\n').toUtf8().constData());
     } else {
-        reports = explore(options(false), seedsFrom(spec));
+        reports = explore(options(false), seedsFrom(seedList));
     }
     if (const QString out = qEnvironmentVariable("QUORAL_EXPLORE_REPORT"); !out.isEmpty()) {
         QFile f(out);
