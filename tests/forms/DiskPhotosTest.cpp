@@ -14,21 +14,6 @@ namespace {
 
 class FormsDiskPhotos : public FormsTest {
 protected:
-    QString stored(int position)
-    {
-        return value(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM "
-                                    "TAB_Apartamentos WHERE Id = ?)")
-                         .arg(position),
-                     {m_ids[0]})
-            .toString();
-    }
-    QColor colour(const QString& name) { return QImage(m_fotos + name).pixelColor(0, 0); }
-    QStringList folder() const
-    {
-        QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
-        names.sort();
-        return names;
-    }
     // The record with a red photo in position 1, open on its photos, a blue one chosen in its
     // place and a green one in position 3.
     void prepare()
@@ -53,14 +38,14 @@ protected:
     {
         QStringList named;
         for (int p : {1, 3})
-            if (!stored(p).isEmpty())
-                named << stored(p);
+            if (!storedPhoto(m_ids[0], p).isEmpty())
+                named << storedPhoto(m_ids[0], p);
         named.sort();
-        EXPECT_EQ(folder(), named);
-        EXPECT_EQ(stored(1), primeira);
-        EXPECT_TRUE(colour(primeira) == QColor(Qt::red) || colour(primeira) == QColor(Qt::blue));
-        if (!stored(3).isEmpty())
-            EXPECT_EQ(colour(stored(3)), QColor(Qt::green));
+        EXPECT_EQ(photoFolder(), named);
+        EXPECT_EQ(storedPhoto(m_ids[0], 1), primeira);
+        EXPECT_TRUE(photoColour(primeira) == QColor(Qt::red) || photoColour(primeira) == QColor(Qt::blue));
+        if (!storedPhoto(m_ids[0], 3).isEmpty())
+            EXPECT_EQ(photoColour(storedPhoto(m_ids[0], 3)), QColor(Qt::green));
     }
     void SetUp() override
     {
@@ -89,7 +74,7 @@ TEST_F(FormsDiskPhotos, APhotoTheDiskRefusesIsToldByPositionAndLeavesNoFileWitho
         [&](const DiskFaultRun& run) {
             SCOPED_TRACE(run.what);
             folderMatchesTheRow();
-            const bool todas = colour(primeira) == QColor(Qt::blue) && !stored(3).isEmpty();
+            const bool todas = photoColour(primeira) == QColor(Qt::blue) && !storedPhoto(m_ids[0], 3).isEmpty();
             if (todas) {
                 EXPECT_TRUE(salvo);
                 EXPECT_TRUE(boxes->calls().empty());
@@ -113,8 +98,8 @@ TEST_F(FormsDiskPhotos, APhotoTheDiskRefusesIsToldByPositionAndLeavesNoFileWitho
         form->OnSalvarRegistro();
     }
     folderMatchesTheRow();
-    EXPECT_EQ(colour(primeira), QColor(Qt::red));
-    EXPECT_TRUE(stored(3).isEmpty());
+    EXPECT_EQ(photoColour(primeira), QColor(Qt::red));
+    EXPECT_TRUE(storedPhoto(m_ids[0], 3).isEmpty());
     ASSERT_EQ(boxes->calls().size(), 2u);
     EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("não há permissão para gravar"))) << boxes->calls()[0].text.toStdString();
 }

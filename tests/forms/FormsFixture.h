@@ -348,6 +348,23 @@ protected:
         return out;
     }
     QString shown() const { return static_cast<QLineEdit*>(form->GetDlgItem(4528))->text(); }
+    // The photo file a position of record `id` names.
+    QString storedPhoto(qint32 id, int position)
+    {
+        return value(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM "
+                                    "TAB_Apartamentos WHERE Id = ?)")
+                         .arg(position),
+                     {id})
+            .toString();
+    }
+    QColor photoColour(const QString& name) const { return QImage(m_fotos + name).pixelColor(0, 0); }
+    // Every file of the photo folder, hidden ones too.
+    QStringList photoFolder() const
+    {
+        QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
     // Runs the record command named first, last, new, duplicate, close or closebox.
     void command(const QString& name)
     {
@@ -371,6 +388,26 @@ protected:
     std::unique_ptr<fw::MessageBoxResponder> boxes;
     std::unique_ptr<fw::FileDialogResponder> files;
     std::unique_ptr<forms::CRecordForm> form;
+};
+
+
+// The first record open on its photos, the photo view closed at once whenever it opens.
+class FormsOnPhotos : public FormsTest {
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        addThree();
+        open(m_ids[0]);
+        tab(5);
+        hook = std::make_unique<fw::ModalDialogHook>([](QDialog* d) { d->done(fw::IDOK); }); // the photo view
+    }
+    void TearDown() override
+    {
+        hook.reset();
+        FormsTest::TearDown();
+    }
+    std::unique_ptr<fw::ModalDialogHook> hook;
 };
 
 } // namespace formstest

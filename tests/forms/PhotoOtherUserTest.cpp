@@ -12,21 +12,8 @@ using namespace formstest;
 
 namespace {
 
-class FormsPhotoOtherUser : public FormsTest {
+class FormsPhotoOtherUser : public FormsOnPhotos {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        addThree();
-        open(m_ids[0]);
-        tab(5);
-        hook = std::make_unique<fw::ModalDialogHook>([](QDialog* d) { d->done(fw::IDOK); }); // the photo view
-    }
-    void TearDown() override
-    {
-        hook.reset();
-        FormsTest::TearDown();
-    }
     // Runs statements as the other copy does: a connection of its own, on a thread of its own.
     void elsewhere(const QStringList& statements)
     {
@@ -41,13 +28,6 @@ protected:
         });
         other.join();
     }
-    QStringList folder() const
-    {
-        QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
-        names.sort();
-        return names;
-    }
-    std::unique_ptr<fw::ModalDialogHook> hook;
 };
 
 TEST_F(FormsPhotoOtherUser, ARecordDeletedElsewhereKeepsNoPhotoOfTheRefusedSave)
@@ -58,7 +38,7 @@ TEST_F(FormsPhotoOtherUser, ARecordDeletedElsewhereKeepsNoPhotoOfTheRefusedSave)
                QStringLiteral("DELETE FROM TabAux_Vistoria WHERE Id = %1").arg(vistoria)});
     boxes->answers({fw::IDNO, fw::IDNO, fw::IDNO});
     form->OnSalvarRegistro();
-    EXPECT_EQ(folder(), QStringList()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(photoFolder(), QStringList()) << boxTexts().join(u'\n').toStdString();
     EXPECT_FALSE(boxTexts().isEmpty());
 }
 
@@ -75,7 +55,7 @@ TEST_F(FormsPhotoOtherUser, APositionFilledElsewhereUnderAnotherKindIsNotTakenOv
     boxes->answers({fw::IDNO, fw::IDNO, fw::IDNO});
     form->OnSalvarRegistro();
     EXPECT_EQ(value(QStringLiteral("SELECT Foto2_Loc FROM TabAux_Vistoria WHERE Id = ?"), {vistoria}).toString(), theirs);
-    EXPECT_EQ(folder(), QStringList{theirs}) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(photoFolder(), QStringList{theirs}) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(QImage(m_fotos + theirs).pixelColor(0, 0).green() > 200, true);
     EXPECT_FALSE(boxTexts().isEmpty());
 }

@@ -13,37 +13,8 @@ using namespace formstest;
 
 namespace {
 
-class FormsPhotoSafety : public FormsTest {
+class FormsPhotoSafety : public FormsOnPhotos {
 protected:
-    void SetUp() override
-    {
-        FormsTest::SetUp();
-        addThree();
-        open(m_ids[0]);
-        tab(5);
-        hook = std::make_unique<fw::ModalDialogHook>([](QDialog* d) { d->done(fw::IDOK); }); // the photo view
-    }
-    void TearDown() override
-    {
-        hook.reset();
-        FormsTest::TearDown();
-    }
-    QString stored(qint32 id, int position)
-    {
-        return value(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM "
-                                    "TAB_Apartamentos WHERE Id = ?)")
-                         .arg(position),
-                     {id})
-            .toString();
-    }
-    QColor colour(const QString& name) { return QImage(m_fotos + name).pixelColor(0, 0); }
-    // Every file of the photo folder, hidden ones too.
-    QStringList folder() const
-    {
-        QStringList names = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden);
-        names.sort();
-        return names;
-    }
     // Another copy of the program saves a photo of one colour in a position of the record: its
     // file put in place under the position's name, then its row.
     void outroUsuarioGrava(qint32 id, int position, const QString& name, Qt::GlobalColor color)
@@ -65,48 +36,47 @@ protected:
             return form->paginaVistoria().photoButton(position)->GetPhotoPath() == m_fotos + name;
         })) << "the thumbnail of position " << position << " never showed " << name.toStdString();
     }
-    std::unique_ptr<fw::ModalDialogHook> hook;
 };
 
 TEST_F(FormsPhotoSafety, ReplacingAPhotoNeverChangesAnotherRecordsPhoto)
 {
     choose(2, photo(QStringLiteral("fachada.png"), Qt::red));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    const QString shared = stored(m_ids[0], 2);
+    const QString shared = storedPhoto(m_ids[0], 2);
     ASSERT_EQ(shared, QStringLiteral("%1_Apto_F2.png").arg(m_ids[0]));
     boxes->answer(fw::IDYES);
     form->OnDuplicarRegistro();
     const qint32 copia = g_IdRegistroAtual;
     ASSERT_NE(copia, m_ids[0]);
-    EXPECT_EQ(stored(copia, 2), shared); // the copy names the original's file
+    EXPECT_EQ(storedPhoto(copia, 2), shared); // the copy names the original's file
 
     // Back on the original, a new photo of the same kind in the same position.
     form->OnPrimeiroRegistro();
     ASSERT_EQ(shown(), QString::number(m_ids[0]));
     choose(2, photo(QStringLiteral("nova.png"), Qt::blue));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    const QString proprio = stored(m_ids[0], 2);
+    const QString proprio = storedPhoto(m_ids[0], 2);
     EXPECT_NE(proprio, shared);
-    EXPECT_EQ(colour(proprio), QColor(Qt::blue));
-    EXPECT_EQ(stored(copia, 2), shared);
-    EXPECT_EQ(colour(shared), QColor(Qt::red));
+    EXPECT_EQ(photoColour(proprio), QColor(Qt::blue));
+    EXPECT_EQ(storedPhoto(copia, 2), shared);
+    EXPECT_EQ(photoColour(shared), QColor(Qt::red));
     EXPECT_EQ(form->paginaVistoria().positionText(2), proprio);
 
     // Once no other row names it, the record's own file is written over again.
     choose(2, photo(QStringLiteral("verde.png"), Qt::green));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_EQ(stored(m_ids[0], 2), proprio);
-    EXPECT_EQ(colour(proprio), QColor(Qt::green));
-    EXPECT_EQ(colour(shared), QColor(Qt::red));
-    EXPECT_EQ(folder(), (QStringList{shared, proprio}));
+    EXPECT_EQ(storedPhoto(m_ids[0], 2), proprio);
+    EXPECT_EQ(photoColour(proprio), QColor(Qt::green));
+    EXPECT_EQ(photoColour(shared), QColor(Qt::red));
+    EXPECT_EQ(photoFolder(), (QStringList{shared, proprio}));
 }
 
 TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
 {
     choose(1, photo(QStringLiteral("antiga.png"), Qt::red));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    const QString antiga = stored(m_ids[0], 1);
-    const QStringList antes = folder();
+    const QString antiga = storedPhoto(m_ids[0], 1);
+    const QStringList antes = photoFolder();
 
     // A replaced photo and a new one, then a write the database refuses.
     const QString substituta = photo(QStringLiteral("substituta.png"), Qt::blue);
@@ -118,10 +88,10 @@ TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
     boxes->clear();
     EXPECT_FALSE(form->OnSalvarRegistro());
     ASSERT_EQ(boxes->calls().size(), 1u);
-    EXPECT_EQ(folder(), antes);
-    EXPECT_EQ(colour(antiga), QColor(Qt::red));
-    EXPECT_EQ(stored(m_ids[0], 1), antiga);
-    EXPECT_EQ(stored(m_ids[0], 3), QString());
+    EXPECT_EQ(photoFolder(), antes);
+    EXPECT_EQ(photoColour(antiga), QColor(Qt::red));
+    EXPECT_EQ(storedPhoto(m_ids[0], 1), antiga);
+    EXPECT_EQ(storedPhoto(m_ids[0], 3), QString());
     // The page still holds the files the user chose, and saves them once the write goes through.
     auto& pagina = form->paginaVistoria();
     EXPECT_EQ(pagina.positionText(1), substituta);
@@ -131,12 +101,12 @@ TEST_F(FormsPhotoSafety, ASaveThatRollsBackLeavesThePhotosAsTheyWere)
 
     conn.execute(QStringLiteral("DROP TRIGGER recusa"));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    EXPECT_EQ(stored(m_ids[0], 1), antiga);
-    EXPECT_EQ(colour(antiga), QColor(Qt::blue));
-    const QString terceira = stored(m_ids[0], 3);
+    EXPECT_EQ(storedPhoto(m_ids[0], 1), antiga);
+    EXPECT_EQ(photoColour(antiga), QColor(Qt::blue));
+    const QString terceira = storedPhoto(m_ids[0], 3);
     EXPECT_EQ(terceira, QStringLiteral("%1_Apto_F3.png").arg(m_ids[0]));
-    EXPECT_EQ(colour(terceira), QColor(Qt::green));
-    EXPECT_EQ(folder(), (QStringList{antiga, terceira}));
+    EXPECT_EQ(photoColour(terceira), QColor(Qt::green));
+    EXPECT_EQ(photoFolder(), (QStringList{antiga, terceira}));
 }
 
 // Deleting a record takes its own photo files with it; a file another record still names (the
@@ -146,39 +116,39 @@ TEST_F(FormsPhotoSafety, DeletingARecordRemovesTheFilesNoRowNamesAnyMore)
 {
     choose(2, photo(QStringLiteral("fachada.png"), Qt::red));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    const QString shared = stored(m_ids[0], 2);
+    const QString shared = storedPhoto(m_ids[0], 2);
     boxes->answer(fw::IDYES);
     form->OnDuplicarRegistro();
     const qint32 copia = g_IdRegistroAtual;
-    ASSERT_EQ(stored(copia, 2), shared);
+    ASSERT_EQ(storedPhoto(copia, 2), shared);
     // The copy gets a photo of its own, named for it.
     choose(3, photo(QStringLiteral("sala.png"), Qt::blue));
     ASSERT_TRUE(form->OnSalvarRegistro());
-    const QString propria = stored(copia, 3);
+    const QString propria = storedPhoto(copia, 3);
     ASSERT_EQ(propria, QStringLiteral("%1_Apto_F3.png").arg(copia));
-    ASSERT_EQ(folder(), (QStringList{shared, propria}));
+    ASSERT_EQ(photoFolder(), (QStringList{shared, propria}));
 
     // Refused: the rows and the files stay.
     conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON TAB_Apartamentos BEGIN SELECT RAISE(ABORT, "
                                 "'recusado'); END"));
     boxes->answer(fw::IDYES);
     form->OnExcluirRegistro();
-    EXPECT_EQ(stored(copia, 3), propria);
-    EXPECT_EQ(folder(), (QStringList{shared, propria}));
+    EXPECT_EQ(storedPhoto(copia, 3), propria);
+    EXPECT_EQ(photoFolder(), (QStringList{shared, propria}));
     conn.execute(QStringLiteral("DROP TRIGGER recusa"));
 
     boxes->answer(fw::IDYES);
     form->OnExcluirRegistro();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TAB_Apartamentos WHERE Id = ?"), {copia}).toInt(), 0);
-    EXPECT_EQ(folder(), QStringList{shared});
-    EXPECT_EQ(colour(shared), QColor(Qt::red));
+    EXPECT_EQ(photoFolder(), QStringList{shared});
+    EXPECT_EQ(photoColour(shared), QColor(Qt::red));
 
     // The original was the last to name the shared file.
     form->OnPrimeiroRegistro();
     ASSERT_EQ(shown(), QString::number(m_ids[0]));
     boxes->answer(fw::IDYES);
     form->OnExcluirRegistro();
-    EXPECT_EQ(folder(), QStringList{});
+    EXPECT_EQ(photoFolder(), QStringList{});
 }
 
 // A photo's name is its record's and its position's: two users who each save a photo in the same
@@ -197,15 +167,15 @@ TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwrites
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("foto na posição 2"))) << boxes->calls()[0].text.toStdString();
     EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("Nada foi gravado")));
-    EXPECT_EQ(colour(nome), QColor(Qt::blue));
-    EXPECT_EQ(stored(m_ids[0], 2), nome);
-    EXPECT_EQ(folder(), QStringList{nome});
+    EXPECT_EQ(photoColour(nome), QColor(Qt::blue));
+    EXPECT_EQ(storedPhoto(m_ids[0], 2), nome);
+    EXPECT_EQ(photoFolder(), QStringList{nome});
     EXPECT_TRUE(form->paginaVistoria().positionChanged(2));
     // Told, the user keeps the photo: the next save puts it there.
     boxes->clear();
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_TRUE(boxes->calls().empty());
-    EXPECT_EQ(colour(nome), QColor(Qt::red));
+    EXPECT_EQ(photoColour(nome), QColor(Qt::red));
     viu(2, nome);
 
     // Both replace the photo: the other user first.
@@ -215,8 +185,8 @@ TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwrites
     EXPECT_FALSE(form->OnSalvarRegistro());
     ASSERT_EQ(boxes->calls().size(), 1u);
     EXPECT_TRUE(boxes->calls()[0].text.contains(QStringLiteral("foto na posição 2")));
-    EXPECT_EQ(colour(nome), QColor(Qt::green));
-    EXPECT_EQ(folder(), QStringList{nome});
+    EXPECT_EQ(photoColour(nome), QColor(Qt::green));
+    EXPECT_EQ(photoFolder(), QStringList{nome});
     // Read again: the page shows the stored photo and saves nothing of its own.
     EXPECT_FALSE(form->paginaVistoria().positionChanged(2));
     EXPECT_EQ(form->paginaVistoria().positionText(2), nome);
@@ -243,9 +213,9 @@ TEST_F(FormsPhotoSafety, AFileNoRowNamesIsReplaced)
     boxes->clear();
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_TRUE(boxes->calls().empty());
-    EXPECT_EQ(stored(m_ids[0], 3), nome);
-    EXPECT_EQ(colour(nome), QColor(Qt::red));
-    EXPECT_EQ(folder(), QStringList{nome});
+    EXPECT_EQ(storedPhoto(m_ids[0], 3), nome);
+    EXPECT_EQ(photoColour(nome), QColor(Qt::red));
+    EXPECT_EQ(photoFolder(), QStringList{nome});
 }
 
 } // namespace
