@@ -70,4 +70,16 @@ TEST_F(AjusteExatoDlg, DurbinWatsonBlankUntilComputedAndWithoutValue)
     }
 }
 
+TEST_F(AjusteExatoDlg, DurbinWatsonByAnIndependentLeavesTheDependentsBlank)
+{
+    // Ordered by area only: no d by the fitted values exists for any model the search found.
+    CModeloResultados& r = m.Resultados;
+    r.NeSelec = exato;
+    CalcularDurbinWatson(&m, &d, 0);
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("d Calculado")), QString());
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Durbin Watson")), QString());
+}
+
 }  // namespace
