@@ -70,9 +70,9 @@ TEST_F(AjusteExatoDlg, DurbinWatsonBlankUntilComputedAndWithoutValue)
     }
 }
 
-TEST_F(AjusteExatoDlg, DurbinWatsonByAnIndependentLeavesTheDependentsBlank)
+TEST_F(AjusteExatoDlg, DurbinWatsonByAnIndependentHasNoValueEither)
 {
-    // Ordered by area only: no d by the fitted values exists for any model the search found.
+    // Ordered by area: the exact fit's d by area is 0/0 too, and no d carried from before shows.
     CModeloResultados& r = m.Resultados;
     r.NeSelec = exato;
     CalcularDurbinWatson(&m, &d, 0);
