@@ -1,0 +1,295 @@
+// Durbin-Watson orderings and the linearisation of a found model, through the program's windows
+// as a user goes through them: "Durbin Watson" on a variable, the found-models window it opens,
+// "Linearizar" there with "Ajustar" once or twice, and "Aplicar" or "Cancelar" on either window.
+// Whatever the order of the steps, the two windows show the same d and verdict for a model, and
+// the d shown is the one a new ordering by the same variable computes.
+
+#include "ProgramFixture.h"
+
+#include "framework/Dialog.h"
+#include "model/analysis/DurbinWatsonDlg.h"
+#include "model/analysis/FitRLDlg.h"
+#include "model/analysis/Resultados.h"
+#include "model/analysis/ResultadosLinear.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// What a window shows of Durbin-Watson: d and its verdict, both empty when it shows none.
+struct DW {
+    QString d;
+    QString veredito;
+    bool operator==(const DW&) const = default;
+};
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+std::ostream& operator<<(std::ostream& os, const DW& dw)
+{
+    return os << '"' << dw.d.toStdString() << "\" \"" << dw.veredito.toStdString() << '"';
+}
+
+DW mostrado(const CResultados* r)
+{
+    const QStringList linhas = r->Texto(6211).split(QLatin1Char('\n'));
+    return {linhas.value(0), linhas.value(1)};
+}
+
+DW mostrado(const CResultadosLinear* l)
+{
+    return {l->Valor(QStringLiteral("Resultados"), QStringLiteral("d Calculado")),
+            l->Valor(QStringLiteral("Resultados"), QStringLiteral("Durbin Watson"))};
+}
+
+class OrdenacaoLinearizacao : public programtest::ProgramFixture {
+protected:
+    // The twelve sales with each price a tenth up or down, so that "Calcular" takes them.
+    CVantroDoc* openSearchable()
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        modeltest::montarModelo(m, d);
+        for (size_t r = 0; r < d.Linhas.size(); ++r)
+            d.Linhas[r]->Valores.tail(1) *= r % 2 ? 0.9 : 1.1;
+        return openSaved(d);
+    }
+
+    // The command `id`; the found-models window it may open gets `emResultados`, then closes with
+    // "Aplicar" when `aplicar`, else with "Cancelar".
+    void comando(int id, const std::function<void(CResultados*)>& emResultados, bool aplicar = true,
+                 int ordem = -1)
+    {
+        onDialog = [&](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                fit->OnOK();
+            } else if (auto* dw = qobject_cast<CDurbinWatsonDlg*>(d)) {
+                dw->Lista()->setCurrentRow(ordem);
+                dw->OnOK();
+            } else if (auto* r = qobject_cast<CResultados*>(d)) {
+                ++resultados;
+                if (emResultados)
+                    emResultados(r);
+                if (aplicar)
+                    r->OnOK();
+            } else if (auto* l = qobject_cast<CResultadosLinear*>(d)) {
+                if (emLinearizacao)
+                    emLinearizacao(l);
+            }
+        };
+        resultados = 0;
+        click(id);
+        onDialog = nullptr;
+    }
+
+    void calcular(const std::function<void(CResultados*)>& emResultados = {}) { comando(34209, emResultados); }
+    void ordenar(int variavel, const std::function<void(CResultados*)>& emResultados = {}, bool aplicar = true)
+    {
+        comando(34220, emResultados, aplicar, variavel);
+        EXPECT_EQ(resultados, 1) << "the ordering opens the found-models window";
+    }
+
+    // "Linearizar" on the model shown; the dialog gets `passos` and closes with "Aplicar" when
+    // `aplicar`, else with "Cancelar".
+    void linearizar(CResultados* r, const std::function<void(CResultadosLinear*)>& passos, bool aplicar = true)
+    {
+        emLinearizacao = [&](CResultadosLinear* l) {
+            passos(l);
+            if (aplicar)
+                l->item<QPushButton>(fw::IDOK)->click();
+            else
+                l->item<QPushButton>(fw::IDCANCEL)->click();
+        };
+        r->item<QPushButton>(34114)->click();
+        emLinearizacao = nullptr;
+    }
+
+    // Ticks the variable at `linha` and presses "Ajustar" with an increment of 1 in steps of 0.1.
+    static void ajustar(CResultadosLinear* l, int linha)
+    {
+        l->Variaveis()->topLevelItem(linha)->setCheckState(0, Qt::Checked);
+        l->item<QLineEdit>(6358)->setText(QStringLiteral("1,00"));
+        l->item<QLineEdit>(6359)->setText(QStringLiteral("0,10"));
+        l->item<QPushButton>(6175)->click();
+    }
+
+    int resultados = 0;
+    std::function<void(CResultadosLinear*)> emLinearizacao;
+};
+
+} // namespace
+
+// Ordered by the fitted values, then by an independent, then by the fitted values again: after
+// "Ajustar", once and twice, the linearisation dialog and the found-models window show the same
+// d and verdict, and a new ordering by the same variable finds that d.
+TEST_F(OrdenacaoLinearizacao, BothWindowsShowTheDOfTheLastOrderingAfterEveryAdjustment)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    const int dep = doc->m_Modelo.Resultados.NvConsid - 1;
+    ASSERT_EQ(dep, 2);
+
+    for (const int ordem : {dep, 0, 1, dep}) {
+        SCOPED_TRACE(ordem);
+        DW antes, umaVez, duasVezes, lista;
+        int modelo = -1;
+        ordenar(ordem, [&](CResultados* r) {
+            modelo = r->ModeloMostrado();
+            antes = mostrado(r);
+            linearizar(r, [&](CResultadosLinear* l) {
+                EXPECT_EQ(mostrado(l), antes) << "on opening";
+                ajustar(l, 0);
+                umaVez = mostrado(l);
+                ajustar(l, 0);
+                duasVezes = mostrado(l);
+            });
+            lista = mostrado(r);
+        });
+        EXPECT_FALSE(antes.d.isEmpty());
+        EXPECT_FALSE(umaVez.d.isEmpty());
+        EXPECT_EQ(lista, duasVezes) << "the found-models window after \"Aplicar\"";
+        // A new ordering by the same variable recomputes d from the stored model.
+        DW novo;
+        ordenar(ordem, [&](CResultados* r) {
+            EXPECT_EQ(r->ModeloMostrado(), modelo);
+            novo = mostrado(r);
+        });
+        EXPECT_EQ(novo, duasVezes);
+    }
+    doc->OnCloseDocument();
+    settle();
+}
+
+// "Cancelar" on the linearisation keeps what "Ajustar" wrote in the model: the found-models window
+// shows that model's figures, not those from before.
+TEST_F(OrdenacaoLinearizacao, AfterCancelTheFoundModelsWindowShowsWhatTheModelHolds)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    const int dep = doc->m_Modelo.Resultados.NvConsid - 1;
+    DW dialogo, lista;
+    QString determinacao, determinacaoModelo;
+    ordenar(dep, [&](CResultados* r) {
+        const int a = r->ModeloMostrado();
+        linearizar(
+            r,
+            [&](CResultadosLinear* l) {
+                ajustar(l, 0);
+                dialogo = mostrado(l);
+            },
+            false);
+        lista = mostrado(r);
+        determinacao = r->Texto(6208);
+        // What the model holds now, shown afresh.
+        r->MostrarModelo(a);
+        determinacaoModelo = r->Texto(6208);
+    });
+    EXPECT_EQ(lista, dialogo);
+    EXPECT_EQ(determinacao, determinacaoModelo);
+    doc->OnCloseDocument();
+    settle();
+}
+
+// A new search after an ordering shows no d in either window, before and after "Ajustar": the
+// d the search carried over belongs to the models before it.
+TEST_F(OrdenacaoLinearizacao, ANewSearchAfterAnOrderingShowsNoD)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ordenar(0);
+    DW lista, aberto, ajustado;
+    calcular([&](CResultados* r) {
+        lista = mostrado(r);
+        linearizar(r, [&](CResultadosLinear* l) {
+            aberto = mostrado(l);
+            ajustar(l, 0);
+            ajustado = mostrado(l);
+        });
+    });
+    EXPECT_EQ(lista, DW());
+    EXPECT_EQ(aberto, DW());
+    EXPECT_EQ(ajustado, DW());
+    doc->OnCloseDocument();
+    settle();
+}
+
+// Ordered, saved, closed and opened again: the found-models window and the linearisation show
+// the d of that ordering, and the refit recomputes it.
+TEST_F(OrdenacaoLinearizacao, AnOrderingSurvivesTheFileAndTheRefitStillRecomputesIt)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    DW antes;
+    ordenar(1, [&](CResultados* r) { antes = mostrado(r); });
+    ASSERT_FALSE(antes.d.isEmpty());
+    const QString arquivo = doc->GetPathName();
+    doc->OnCloseDocument();
+    settle();
+    doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(arquivo));
+    settle();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_Modelo.Resultados.Metodo, 1);
+    DW reaberto, dialogo, ajustado, lista;
+    comando(34216, [&](CResultados* r) {
+        reaberto = mostrado(r);
+        linearizar(r, [&](CResultadosLinear* l) {
+            dialogo = mostrado(l);
+            ajustar(l, 0);
+            ajustado = mostrado(l);
+        });
+        lista = mostrado(r);
+    });
+    EXPECT_EQ(reaberto, antes);
+    EXPECT_EQ(dialogo, antes);
+    EXPECT_EQ(lista, ajustado);
+    DW novo;
+    ordenar(1, [&](CResultados* r) { novo = mostrado(r); });
+    EXPECT_EQ(novo, ajustado);
+    doc->OnCloseDocument();
+    settle();
+}
+
+// "Linearizar" on another model than the selected one, "Aplicar" there, then "Cancelar" on the
+// found-models window: the selected equation stays the one the user had, and what the
+// linearisation wrote into the model is not dropped without a word when the document closes.
+TEST_F(OrdenacaoLinearizacao, CancelOnTheFoundModelsWindowKeepsTheSelectedModelAndTheLinearisation)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_GT(doc->m_Modelo.Resultados.Ne, 2);
+    const int selecionado = doc->m_Modelo.Resultados.NeSelec;
+    ASSERT_FALSE(doc->IsModified());
+    int linearizado = -1;
+    comando(
+        34216,
+        [&](CResultados* r) {
+            // The keyboard moves to the next model in the list.
+            QWidget* combo = r->GetDlgItem(6204);
+            combo->setFocus();
+            QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(combo, &baixo);
+            settle();
+            linearizado = r->ModeloMostrado();
+            linearizar(r, [&](CResultadosLinear* l) { ajustar(l, 0); });
+        },
+        false);
+    ASSERT_NE(linearizado, selecionado);
+    EXPECT_EQ(doc->m_Modelo.Resultados.NeSelec, selecionado);
+    // The model holds the linearisation: the document says it changed, or it was saved.
+    const bool linearizadoNoModelo = doc->m_Modelo.Resultados.Transformacoes(0, linearizado) == 0;
+    ASSERT_TRUE(linearizadoNoModelo);
+    EXPECT_TRUE(doc->IsModified());
+    doc->OnCloseDocument();
+    settle();
+}
