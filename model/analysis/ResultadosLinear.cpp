@@ -337,6 +337,7 @@ void CResultadosLinear::OnAjustar()
         });
     }
     m_Dados.Modelo = anterior;
+    m_bAlterou = m_bAlterou || res.alterado;
     if (res.semPasso) {
         fw::AfxMessageBox(analysis::IDS_SEM_PASSO, fw::MB_ICONEXCLAMATION);
         return;
