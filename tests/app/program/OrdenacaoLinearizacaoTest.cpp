@@ -11,11 +11,14 @@
 #include "model/analysis/FitRLDlg.h"
 #include "model/analysis/Resultados.h"
 #include "model/analysis/ResultadosLinear.h"
+#include "model/doc/VantroView.h"
+#include "widgets/ReportControl.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace {
@@ -115,6 +118,25 @@ protected:
         l->item<QLineEdit>(6358)->setText(QStringLiteral("1,00"));
         l->item<QLineEdit>(6359)->setText(QStringLiteral("0,10"));
         l->item<QPushButton>(6175)->click();
+    }
+
+    // The user clicks the box "Habilitar" of the numeric variable at `linha` in the model's list.
+    void marcar(CVantroDoc* doc, int linha)
+    {
+        auto* lista = doc->findView<CVantroView>();
+        ASSERT_NE(lista, nullptr);
+        lista->GetParentFrame()->ActivateFrame();
+        settle();
+        kit::ReportControl& controle = lista->GetReportCtrl();
+        const QModelIndex celula = controle.model()->index(linha, CVantroView::ColHabilitar);
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(controle.viewport());
+        opcao.rect = controle.visualRect(celula);
+        opcao.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint caixa =
+            controle.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, &controle).center();
+        QTest::mouseClick(controle.viewport(), Qt::LeftButton, {}, caixa);
+        settle();
     }
 
     int resultados = 0;
@@ -290,6 +312,66 @@ TEST_F(OrdenacaoLinearizacao, CancelOnTheFoundModelsWindowKeepsTheSelectedModelA
     const bool linearizadoNoModelo = doc->m_Modelo.Resultados.Transformacoes(0, linearizado) == 0;
     ASSERT_TRUE(linearizadoNoModelo);
     EXPECT_TRUE(doc->IsModified());
+    doc->OnCloseDocument();
+    settle();
+}
+
+// A variable unticked in the model's list, a search and an ordering on what is left, the variable
+// ticked again and a new search: no window shows a d from before, and the next ordering is
+// shown alike in both windows, with the figures of the model it belongs to.
+TEST_F(OrdenacaoLinearizacao, AVariableTickedOffAndOnAgainLeavesNoDFromBefore)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    click(34210);
+    ordenar(1);
+    const CModelo& m = doc->m_Modelo;
+    ASSERT_TRUE(m.IsEnabled(1));
+    marcar(doc, 1);
+    ASSERT_FALSE(m.IsEnabled(1));
+    EXPECT_EQ(m.Resultados.Calculado, 0);
+    calcular();
+    ASSERT_EQ(m.Resultados.Calculado, 1);
+    ASSERT_EQ(m.Resultados.NvConsid, 2);
+    // Position 1 is the price now: the ordering by the fitted values.
+    DW lista, dialogo;
+    ordenar(1, [&](CResultados* r) {
+        linearizar(r, [&](CResultadosLinear* l) {
+            ajustar(l, 0);
+            dialogo = mostrado(l);
+        });
+        lista = mostrado(r);
+    });
+    EXPECT_FALSE(dialogo.d.isEmpty());
+    EXPECT_EQ(lista, dialogo);
+
+    marcar(doc, 1);
+    ASSERT_TRUE(m.IsEnabled(1));
+    EXPECT_EQ(m.Resultados.Calculado, 0);
+    DW depois, aberto;
+    calcular([&](CResultados* r) {
+        depois = mostrado(r);
+        linearizar(r, [&](CResultadosLinear* l) { aberto = mostrado(l); });
+    });
+    ASSERT_EQ(m.Resultados.NvConsid, 3);
+    EXPECT_EQ(depois, DW());
+    EXPECT_EQ(aberto, DW());
+    DW novo, novoDialogo, novaLista;
+    ordenar(2, [&](CResultados* r) {
+        novo = mostrado(r);
+        linearizar(r, [&](CResultadosLinear* l) {
+            EXPECT_EQ(mostrado(l), novo);
+            ajustar(l, 1);
+            novoDialogo = mostrado(l);
+        });
+        novaLista = mostrado(r);
+    });
+    EXPECT_FALSE(novo.d.isEmpty());
+    EXPECT_EQ(novaLista, novoDialogo);
+    DW recalculado;
+    ordenar(2, [&](CResultados* r) { recalculado = mostrado(r); });
+    EXPECT_EQ(recalculado, novoDialogo);
     doc->OnCloseDocument();
     settle();
 }
