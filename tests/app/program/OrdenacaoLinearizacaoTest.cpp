@@ -52,13 +52,18 @@ DW mostrado(const CResultadosLinear* l)
 class OrdenacaoLinearizacao : public programtest::ProgramFixture {
 protected:
     // The twelve sales with each price a tenth up or down, so that "Calcular" takes them.
-    CVantroDoc* openSearchable()
+    // With `exato`, prices that the area and rooms give exactly.
+    CVantroDoc* openSearchable(bool exato = false)
     {
         CModelo m;
         CDadosModelo d(g_pXlsEngine.get());
         modeltest::montarModelo(m, d);
-        for (size_t r = 0; r < d.Linhas.size(); ++r)
-            d.Linhas[r]->Valores.tail(1) *= r % 2 ? 0.9 : 1.1;
+        for (size_t r = 0; r < d.Linhas.size(); ++r) {
+            Eigen::VectorXd& x = d.Linhas[r]->Valores;
+            x.tail(1) *= r % 2 ? 0.9 : 1.1;
+            if (exato)
+                x(x.size() - 1) = 5000 + x(0) - 300 * x(1);
+        }
         return openSaved(d);
     }
 
@@ -372,6 +377,43 @@ TEST_F(OrdenacaoLinearizacao, AVariableTickedOffAndOnAgainLeavesNoDFromBefore)
     DW recalculado;
     ordenar(2, [&](CResultados* r) { recalculado = mostrado(r); });
     EXPECT_EQ(recalculado, novoDialogo);
+    doc->OnCloseDocument();
+    settle();
+}
+
+// An exact fit ordered by its fitted values has no d: blank in the found-models window, also once
+// the model was saved and opened again, and in the linearisation.
+TEST_F(OrdenacaoLinearizacao, AnExactFitsDStaysBlankThroughTheFile)
+{
+    CVantroDoc* doc = openSearchable(true);
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    const int dep = doc->m_Modelo.Resultados.NvConsid - 1;
+    DW antes;
+    QString motivo;
+    ordenar(dep, [&](CResultados* r) {
+        antes = mostrado(r);
+        motivo = r->GetDlgItem(6211)->toolTip();
+    });
+    ASSERT_FALSE(motivo.isEmpty()) << "the selected model fits exactly";
+    EXPECT_EQ(antes, DW());
+    const QString arquivo = doc->GetPathName();
+    doc->OnCloseDocument();
+    settle();
+    doc = qobject_cast<CVantroDoc*>(app->OpenDocumentFile(arquivo));
+    settle();
+    ASSERT_NE(doc, nullptr);
+    DW reaberto, dialogo;
+    QString motivoReaberto;
+    comando(34216, [&](CResultados* r) {
+        reaberto = mostrado(r);
+        motivoReaberto = r->GetDlgItem(6211)->toolTip();
+        linearizar(r, [&](CResultadosLinear* l) { dialogo = mostrado(l); });
+    });
+    EXPECT_EQ(reaberto, DW());
+    EXPECT_EQ(motivoReaberto, motivo);
+    EXPECT_EQ(dialogo, DW());
     doc->OnCloseDocument();
     settle();
 }
