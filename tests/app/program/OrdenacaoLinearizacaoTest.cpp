@@ -11,14 +11,11 @@
 #include "model/analysis/FitRLDlg.h"
 #include "model/analysis/Resultados.h"
 #include "model/analysis/ResultadosLinear.h"
-#include "model/doc/VantroView.h"
-#include "widgets/ReportControl.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace {
@@ -52,20 +49,6 @@ DW mostrado(const CResultadosLinear* l)
 class OrdenacaoLinearizacao : public programtest::ProgramFixture {
 protected:
     // The twelve sales with each price a tenth up or down, so that "Calcular" takes them.
-    // With `exato`, prices that the area and rooms give exactly.
-    CVantroDoc* openSearchable(bool exato = false)
-    {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        modeltest::montarModelo(m, d);
-        for (size_t r = 0; r < d.Linhas.size(); ++r) {
-            Eigen::VectorXd& x = d.Linhas[r]->Valores;
-            x.tail(1) *= r % 2 ? 0.9 : 1.1;
-            if (exato)
-                x(x.size() - 1) = 5000 + x(0) - 300 * x(1);
-        }
-        return openSaved(d);
-    }
 
     // The command `id`; the found-models window it may open gets `emResultados`, then closes with
     // "Aplicar" when `aplicar`, else with "Cancelar".
@@ -132,16 +115,7 @@ protected:
         ASSERT_NE(lista, nullptr);
         lista->GetParentFrame()->ActivateFrame();
         settle();
-        kit::ReportControl& controle = lista->GetReportCtrl();
-        const QModelIndex celula = controle.model()->index(linha, CVantroView::ColHabilitar);
-        QStyleOptionViewItem opcao;
-        opcao.initFrom(controle.viewport());
-        opcao.rect = controle.visualRect(celula);
-        opcao.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QPoint caixa =
-            controle.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, &controle).center();
-        QTest::mouseClick(controle.viewport(), Qt::LeftButton, {}, caixa);
-        settle();
+        clickEnabledBox(lista, linha);
     }
 
     int resultados = 0;
@@ -385,7 +359,11 @@ TEST_F(OrdenacaoLinearizacao, AVariableTickedOffAndOnAgainLeavesNoDFromBefore)
 // the model was saved and opened again, and in the linearisation.
 TEST_F(OrdenacaoLinearizacao, AnExactFitsDStaysBlankThroughTheFile)
 {
-    CVantroDoc* doc = openSearchable(true);
+    // Prices that the area and rooms give exactly.
+    CVantroDoc* doc = openSearchable([](CModelo&, CDadosModelo& d) {
+        for (auto& l : d.Linhas)
+            l->Valores(2) = 5000 + l->Valores(0) - 300 * l->Valores(1);
+    });
     ASSERT_NE(doc, nullptr);
     calcular();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
