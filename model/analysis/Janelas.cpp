@@ -159,7 +159,14 @@ void RegistrarJanelas(modeldoc::Windows& t)
             return int(fw::IDCANCEL);
         doc->m_Modelo.Resultados.NeSelec = selecao;
         CResultados dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
-        return dlg.DoModal();
+        const int resposta = dlg.DoModal();
+        // A linearisation stays in the model whichever button closed the list: the document
+        // has changed, and its windows show the change.
+        if (resposta != fw::IDOK && dlg.Linearizou()) {
+            doc->SetModifiedFlag(true);
+            doc->UpdateAllViews(nullptr, 2);
+        }
+        return resposta;
     });
     RegistrarVistasEstatisticas(t);
 }

@@ -187,6 +187,8 @@ bool CResultados::OnInitDialog()
 {
     fw::Dialog::OnInitDialog();
     const CModeloResultados& r = m_Modelo.Resultados;
+    m_nSelecionadoAntes = r.NeSelec;
+    m_bLinearizou = false;
     m_dT = LerTabelaStudent(4, r.NdConsid, r.NvConsid);
 
     m_coeficientes->clear();
@@ -437,13 +439,21 @@ void CResultados::OnLinearizar()
         return;
     m_Modelo.Resultados.NeSelec = a;
     CResultadosLinear dlg(m_Modelo, m_Dados, this);
-    if (dlg.DoModal() == fw::IDOK) {
-        // The search may have changed the model's figures: the list starts again in model order,
-        // with the model just linearised selected.
-        PreencherListaModelos(a);
-        MostrarModelo(ModeloNaPosicao(m_combo->GetCurSel()));
-    }
+    dlg.DoModal();
+    m_bLinearizou = m_bLinearizou || dlg.Alterou();
+    // The search may have changed the model's figures, and keeps them whichever button closed
+    // the dialog: the list starts again in model order, with the model just linearised selected.
+    PreencherListaModelos(a);
+    MostrarModelo(ModeloNaPosicao(m_combo->GetCurSel()));
     m_combo->setFocus(Qt::OtherFocusReason);
+}
+
+void CResultados::OnCancel()
+{
+    // "Linearizar" selected the model it opened: a cancelled choice leaves the one there was.
+    if (m_nSelecionadoAntes >= 0 && m_nSelecionadoAntes < m_Modelo.Resultados.Ne)
+        m_Modelo.Resultados.NeSelec = m_nSelecionadoAntes;
+    fw::Dialog::OnCancel();
 }
 
 void CResultados::OnOK()

@@ -43,6 +43,8 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    // The model selected when the window opened is selected again.
+    void OnCancel() override;
     // "Linearizar": the browsed model becomes the selected one and opens in the linearisation.
     void OnLinearizar();
 
@@ -60,6 +62,8 @@ public:
     QTreeWidget* Coeficientes() const { return m_coeficientes; }
     QTreeWidget* Itens() const { return m_itens; }
     QString Texto(int id) const;
+    // True once a linearisation opened here changed the model.
+    bool Linearizou() const { return m_bLinearizou; }
 
 private:
     void ordenarPor(int modo);
@@ -71,6 +75,8 @@ private:
     CDadosModelo& m_Dados;
     double m_dT = 0.0;
     int m_nModeloMostrado = -1;
+    int m_nSelecionadoAntes = -1;
+    bool m_bLinearizou = false;
     std::vector<LinhaResultado> m_linhas;
 
     kit::Caption* m_caption = nullptr;

@@ -241,31 +241,28 @@ void CResultadosLinear::ExibirModelo(int c)
     m_correlEst->SetValue(Formatar("%8.7G", cest).trimmed());
     m_determEst->SetValue(Formatar("%8.7G", cest * cest).trimmed());
 
-    // A search carries d from the model before it: d is this model's only once computed since.
-    const double dDep = r.SeleMod && r.Metodo != -1 ? em(r.DW, dep, c) : -1.0;
+    // The d of the last ordering, as the found-models list shows it: a search carries d from the
+    // model before it, so only the ordering computed since, at its own row, is this model's.
+    const double dw = r.SeleMod && r.Metodo != -1 ? em(r.DW, r.Metodo, c) : -1.0;
     // The residual variance decides which figures have a value.
     const QString motivo = QString::fromUtf8(
         TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, dep, em(r.DesvioPadraoReg, c, 0))));
     m_dCalculado->SetTooltip(QString());
     m_durbin->SetTooltip(QString());
-    if (!std::isfinite(dDep) || dDep == -1) {
+    if (!std::isfinite(dw) || dw == -1) {
         // Not computed, or all residuals 0 (an exact fit): d is 0/0.
         m_dCalculado->SetValue(QString());
         m_durbin->SetValue(QString());
-        if (dDep != -1) {
+        if (dw != -1) {
             m_dCalculado->SetTooltip(motivo);
             m_durbin->SetTooltip(motivo);
         }
     } else {
-        m_dCalculado->SetValue(Formatar("%-9.2f", dDep).trimmed());
-        // The verdict is that of the model shown.
-        CModelo& m = m_Modelo;
-        const int selecionado = m.Resultados.NeSelec;
-        m.Resultados.NeSelec = c;
+        m_dCalculado->SetValue(Formatar("%-9.2f", dw).trimmed());
+        // The verdict is that of the d shown.
         const wchar_t* veredito = nullptr;
         const wchar_t* nivel = nullptr;
-        AvaliarDurbinWatson(m, &veredito, &nivel);
-        m.Resultados.NeSelec = selecionado;
+        VereditoDurbinWatson(dw, r.NdConsid, dep, &veredito, &nivel);
         m_durbin->SetValue(QStringLiteral("%1 %2").arg(QString::fromWCharArray(veredito ? veredito : L"").trimmed(),
                                                        QString::fromWCharArray(nivel ? nivel : L"").trimmed()));
     }
@@ -340,6 +337,7 @@ void CResultadosLinear::OnAjustar()
         });
     }
     m_Dados.Modelo = anterior;
+    m_bAlterou = m_bAlterou || res.alterado;
     if (res.semPasso) {
         fw::AfxMessageBox(analysis::IDS_SEM_PASSO, fw::MB_ICONEXCLAMATION);
         return;

@@ -36,6 +36,8 @@ public:
     // The value text of an item by its category and caption ("d Calculado" under "Durbin Watson").
     QString Valor(const QString& categoria, const QString& item) const;
     int VariavelMarcada() const { return m_nVariavelMarcada; }
+    // True once "Ajustar" has written a new exponent into the model.
+    bool Alterou() const { return m_bAlterou; }
 
     QString m_strIncremento;
     QString m_strPasso;
@@ -52,6 +54,7 @@ private:
     QLabel* m_nota = nullptr;
     int m_nVariavelMarcada = -1;
     bool m_bAtualizando = false;
+    bool m_bAlterou = false;
 
     kit::PropertyGridItem* m_correlReg = nullptr;
     kit::PropertyGridItem* m_determReg = nullptr;

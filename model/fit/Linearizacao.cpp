@@ -238,9 +238,10 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
         l->ValoresPorModelo(c) = est.ResiduosBrutos(obs++);
     }
 
-    // The Durbin-Watson statistic of the last ordering, when this model has one.
+    // The Durbin-Watson statistic of the last ordering, when this model has one. The row of that
+    // ordering tells: another row may still hold a value carried from before the search.
     const int o = r.Metodo;
-    if (k < r.DW.rows() && c < r.DW.cols() && r.DW(k, c) != -1 && o >= 0 && o <= k) {
+    if (r.SeleMod && o >= 0 && o <= k && o < r.DW.rows() && c < r.DW.cols() && r.DW(o, c) != -1) {
         Eigen::VectorXd chaves = o == k ? est.Ajustados : Eigen::VectorXd(e.X.col(o));
         r.DW(o, c) = EstatisticaDurbinWatson(est.Residuos.data(), chaves.data(), n);
     }

@@ -49,21 +49,6 @@ namespace {
 class ModelWindowsTest : public programtest::ProgramFixture {
 protected:
 
-    // The twelve sales with each price a tenth up or down, so that "Calcular" takes them: the
-    // plain prices follow the area too closely for its collinearity check.
-    CVantroDoc* openSearchable(const std::function<void(CModelo&)>& adjust = {})
-    {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        modeltest::montarModelo(m, d);
-        // The price is the last of the numeric values.
-        for (size_t r = 0; r < d.Linhas.size(); ++r)
-            d.Linhas[r]->Valores.tail(1) *= r % 2 ? 0.9 : 1.1;
-        if (adjust)
-            adjust(m);
-        return openSaved(d);
-    }
-
     // "Calcular" with the options `choose` sets in the dialog (none: as they are), accepted.
     void search(const std::function<void(CFitRLDlg*)>& choose = {})
     {
@@ -248,7 +233,7 @@ TEST_F(ModelWindowsTest, SearchOptionsSurviveEveryCommandThatRebuildsTheVariable
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         // The model as the program makes it: "1/x, Ln(x)" and 500 models.
-        CVantroDoc* doc = openSearchable([](CModelo& m) { m.OpcoesRL = COpcoesCalculoRL(), m.OpcoesRL.neModelos = 500; });
+        CVantroDoc* doc = openSearchable([](CModelo& m, CDadosModelo&) { m.OpcoesRL = COpcoesCalculoRL(), m.OpcoesRL.neModelos = 500; });
         ASSERT_NE(doc, nullptr);
         // All seven transformations and 100 models, chosen in "Calcular".
         QString transformations, models;
@@ -409,15 +394,7 @@ TEST_F(ModelWindowsTest, TickingAVariableAsksOnceToSaveAndClosesTheProjection)
     user.start();
 
     // The user clicks the box of the second variable.
-    kit::ReportControl& control = list->GetReportCtrl();
-    const QModelIndex cell = control.model()->index(1, CVantroView::ColHabilitar);
-    QStyleOptionViewItem option;
-    option.initFrom(control.viewport());
-    option.rect = control.visualRect(cell);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QPoint tick = control.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &control).center();
-    QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, tick);
-    settle();
+    clickEnabledBox(list, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle();
 

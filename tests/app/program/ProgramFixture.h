@@ -15,12 +15,16 @@
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
 #include "model/doc/VantroDoc.h"
+#include "model/doc/VantroView.h"
+#include "widgets/ReportControl.h"
 #include "platform/database/Connection.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 namespace programtest {
 
@@ -101,6 +105,36 @@ protected:
         if (adjust)
             adjust(m);
         return openSaved(d);
+    }
+
+    // The twelve sales with each price a tenth up or down, so that "Calcular" takes them: the
+    // plain prices follow the area too closely for its collinearity check. `adjust` changes the
+    // model and its rows before it is written.
+    CVantroDoc* openSearchable(const std::function<void(CModelo&, CDadosModelo&)>& adjust = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        modeltest::montarModelo(m, d);
+        // The price is the last of the numeric values.
+        for (size_t r = 0; r < d.Linhas.size(); ++r)
+            d.Linhas[r]->Valores.tail(1) *= r % 2 ? 0.9 : 1.1;
+        if (adjust)
+            adjust(m, d);
+        return openSaved(d);
+    }
+
+    // The user clicks the box "Habilitar" of the numeric variable at `row` in the model's list.
+    void clickEnabledBox(CVantroView* list, int row)
+    {
+        kit::ReportControl& control = list->GetReportCtrl();
+        const QModelIndex cell = control.model()->index(row, CVantroView::ColHabilitar);
+        QStyleOptionViewItem option;
+        option.initFrom(control.viewport());
+        option.rect = control.visualRect(cell);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QPoint tick = control.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &control).center();
+        QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, tick);
+        settle();
     }
 
     // Clicks the command's control: its action, as a button or menu entry triggers it.

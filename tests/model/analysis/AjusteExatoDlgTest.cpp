@@ -70,4 +70,16 @@ TEST_F(AjusteExatoDlg, DurbinWatsonBlankUntilComputedAndWithoutValue)
     }
 }
 
+TEST_F(AjusteExatoDlg, DurbinWatsonByAnIndependentHasNoValueEither)
+{
+    // Ordered by area: the exact fit's d by area is 0/0 too, and no d carried from before shows.
+    CModeloResultados& r = m.Resultados;
+    r.NeSelec = exato;
+    CalcularDurbinWatson(&m, &d, 0);
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("d Calculado")), QString());
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Durbin Watson")), QString());
+}
+
 }  // namespace

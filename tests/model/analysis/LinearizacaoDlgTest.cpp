@@ -7,6 +7,7 @@
 #include "model/analysis/ResultadosLinear.h"
 #include "model/analysis/TextosAjuste.h"
 #include "model/Transformacoes.h"
+#include "model/fit/DurbinWatson.h"
 #include "model/fit/Linearizacao.h"
 #include "widgets/PropertyGrid.h"
 
@@ -137,6 +138,41 @@ TEST_F(ModelFitLinearizacao, AjustarStoresAConsistentRefit)
     EXPECT_EQ(lista->topLevelItem(0)->text(2), QString::asprintf("%5.2f", 100 * r.crescEst(0, c)).trimmed().replace(u'.', u','));
     EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Fisher")),
               QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.FCalculado(c, 0), 'f', 2));
+}
+
+TEST_F(ModelFitLinearizacao, DurbinWatsonOfTheOrderingComputedAsTheListShowsIt)
+{
+    CModeloResultados& r = m.Resultados;
+    const int c = coluna(1, 1, 1);
+    ASSERT_GE(c, 0);
+    r.NeSelec = c;
+    // A d by the fitted values carried from before the search, then the residuals ordered by area.
+    r.DW.setConstant(r.NvConsid, r.Ne, -1.0);
+    r.DW.row(r.NvConsid - 1).setConstant(0.5);
+    CalcularDurbinWatson(&m, &d, 0);
+    const double antes = r.DW(0, c);
+    ASSERT_TRUE(std::isfinite(antes));
+    const QString dAntes = QString::asprintf("%-9.2f", antes).trimmed().replace(u'.', u',');
+
+    CResultados resultados(m, d);
+    resultados.Create();
+    resultados.MostrarModelo(c);
+    CResultadosLinear dlg(m, d);
+    dlg.Create();
+    const QString veredito = dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("Durbin Watson"));
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("d Calculado")), dAntes);
+    EXPECT_FALSE(veredito.isEmpty());
+    // The same d and verdict as the found-models list.
+    EXPECT_EQ(resultados.Texto(6211), dAntes + QLatin1Char('\n') + veredito);
+
+    // A refit recomputes the d of that ordering, and the dialog shows the new one.
+    dlg.Variaveis()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    dlg.OnAjustar();
+    ASSERT_EQ(r.Transformacoes(0, c), 0);
+    EXPECT_NE(r.DW(0, c), antes);
+    EXPECT_EQ(dlg.Valor(QStringLiteral("Resultados"), QStringLiteral("d Calculado")),
+              QString::asprintf("%-9.2f", r.DW(0, c)).trimmed().replace(u'.', u','));
+    EXPECT_EQ(r.DW(r.NvConsid - 1, c), 0.5);
 }
 
 TEST_F(ModelFitLinearizacao, OneTickAtATimeAndRefusals)

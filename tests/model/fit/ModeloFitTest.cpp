@@ -85,8 +85,7 @@ TEST(CCalculoCorrelacoes, WorksOnTheVariablesAsTheModelTransformsThem)
 TEST(LinearizarVariavel, FindsTheExponentAndRefitsTheModel)
 {
     ModeloVendas mv(Eigen::Vector3i(1, 1, 1));
-    CalcularDurbinWatson(&mv.m, &mv.d, 0);  // the refit recomputes this ordering
-    mv.m.Resultados.DW(2, 0) = 2.0;
+    CalcularDurbinWatson(&mv.m, &mv.d, 0);  // the refit recomputes this ordering, and only it
     std::vector<int> posicoes;
     const CResultadoLinearizacao r =
         LinearizarVariavel(mv.m, mv.d, 0, 1.0, 0.1, [&](int pos, int n) {
@@ -117,6 +116,7 @@ TEST(LinearizarVariavel, FindsTheExponentAndRefitsTheModel)
     EXPECT_EQ(res.Normalidade(2, 0), 100);
     EXPECT_NEAR(mv.d.Linhas[0]->ValoresPorModelo(0), -0.789391271155182, 1e-9);
     EXPECT_NEAR(res.DW(0, 0), 2.2539224159538422, 1e-10);
+    EXPECT_EQ(res.DW(2, 0), -1);
 
     // Again from the stored exponent: 0.8 lowers it, 1.0 too, so nothing changes.
     const double b0 = res.b(2, 0);

@@ -1,0 +1,188 @@
+// Cook's distances in the program's residual window, after a search run through "Calcular": a
+// row that alone decides a column (leverage 1) and an exact fit have no distance to show, in the
+// list or in the chart; every other row's distance equals one computed from an SVD of the
+// centred design.
+
+#include "ProgramFixture.h"
+
+#include "framework/ChildFrame.h"
+#include "model/analysis/FitRLDlg.h"
+#include "model/views/DCookView.h"
+#include "platform/charts/PlotData.h"
+#include "support/Screenshot.h"
+#include "widgets/MarkupLabel.h"
+#include "widgets/ReportControl.h"
+#include "widgets/ReportRecord.h"
+#include "widgets/SheetTabs.h"
+
+#include <Eigen/SVD>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class DistanciaCookPrograma : public programtest::ProgramFixture {
+protected:
+    // Area, rooms, a third variable and the price of twelve sales, written by the core and
+    // opened as the user opens a file.
+    CVantroDoc* abrir(const std::function<double(int)>& terceira, const std::function<double(int)>& preco)
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        m.Inicializar(4, 4, 12, 1, 50);
+        CModeloVariaveis& v = m.Variaveis;
+        v.Nome = {L"Área", L"Quartos", L"Terceira", L"Preço"};
+        v.Tipo << 1, 1, 1, 1;
+        v.Classificacao << 1, 2, 1, 7;
+        v.Decimais << 2, 0, 2, 2;
+        m.Resultados.VarDep = 3;
+        m.Identificacao.Nome = L"Vendas";
+        m.OpcoesRL.Metodo = 1;
+        m.OpcoesRL.SeleMod = true;
+        for (bool& t : m.OpcoesRL.Transformacoes)
+            t = true;
+        d.Modelo = &m;
+        d.Inicializar(&m, true, true);
+        for (int r = 0; r < 12; ++r)
+            d.Linhas[size_t(r)]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], terceira(r), preco(r);
+        d.LinhasProjecao[0]->Valores.head(3) << 100, 3, 0;
+        return openSaved(d);
+    }
+
+    // "Calcular" with the options as they are; the found-models window it opens is accepted.
+    void calcular()
+    {
+        onDialog = [](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                fit->OnOK();
+                EXPECT_FALSE(fit->isVisible()) << fit->Aviso()->GetMarkupText().toStdString();
+            }
+        };
+        click(34209);
+        onDialog = nullptr;
+    }
+
+    // The Cook tab of the residual window ("Resíduos", 34210).
+    CDCookView* cook(CVantroDoc* doc)
+    {
+        click(34210);
+        fw::ChildFrame* f = doc->m_pFrameResiduos;
+        if (!f)
+            return nullptr;
+        auto* tabs = f->findChild<kit::SheetTabs*>();
+        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
+            if (tabs->GetItemText(i) == QStringLiteral("Distância de Cook"))
+                tabs->SetCurSel(i);
+        settle();
+        return f->findChild<CDCookView*>();
+    }
+
+    // Cook's distances of the least-squares fit of y on X with a constant, from an SVD of the
+    // centred design in long double: NaN where a row's leverage is 1 or the residual variance 0.
+    static Eigen::VectorXd referencia(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
+    {
+        using MatL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+        using VecL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+        const Eigen::Index n = X.rows(), p = X.cols() + 1;
+        MatL c = X.cast<long double>();
+        c.rowwise() -= c.colwise().mean();
+        VecL yc = y.cast<long double>();
+        yc.array() -= yc.mean();
+        Eigen::JacobiSVD<MatL> svd(c, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        const VecL e = yc - svd.matrixU() * (svd.matrixU().transpose() * yc);
+        const long double s2 = e.squaredNorm() / (n - p);
+        // An exact fit: residuals of rounding only.
+        const bool exato = e.squaredNorm() <= 1e-24L * yc.squaredNorm();
+        Eigen::VectorXd out(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const long double h = 1.0L / n + svd.matrixU().row(i).squaredNorm();
+            const long double um = 1.0L - h;
+            out(i) = std::fabs(um) < 1e-9L || exato ? std::nan("") : double(e(i) * e(i) * h / (p * s2 * um * um));
+        }
+        return out;
+    }
+
+    // The selected model's design and answer, as transformed.
+    static void desenho(CVantroDoc* doc, Eigen::MatrixXd& X, Eigen::VectorXd& y)
+    {
+        ASSERT_TRUE(doc->m_Dados.MontarMatrizModelo(doc->m_Modelo.Resultados.NeSelec));
+        X = doc->m_Dados.XTransf;
+        y = doc->m_Dados.YTransf.col(0);
+    }
+
+    // The list's and chart's faults against the reference, row by row.
+    static void conferir(CDCookView* v, const Eigen::VectorXd& esperado)
+    {
+        kit::ReportControl& lista = v->GetReportCtrl();
+        const Eigen::Index n = esperado.size();
+        ASSERT_EQ(lista.GetRecords()->GetCount(), n);
+        const charts::Series* pontos = v->GetChart().series(1);
+        ASSERT_NE(pontos, nullptr);
+        int semValor = 0;
+        for (Eigen::Index i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            kit::ReportRecordItem* celula = lista.GetRecords()->GetAt(int(i))->GetItem(6);
+            const bool ponto = std::any_of(pontos->points.begin(), pontos->points.end(),
+                                           [&](const QPointF& p) { return int(p.x()) == i + 1; });
+            if (std::isnan(esperado(i))) {
+                ++semValor;
+                EXPECT_TRUE(celula->GetCaption().trimmed().isEmpty()) << celula->GetCaption().toStdString();
+                EXPECT_FALSE(celula->GetTooltip().isEmpty());
+                EXPECT_FALSE(ponto);
+            } else {
+                EXPECT_NEAR(v->GetCook()(i), esperado(i), 1e-7 * (1 + esperado(i)));
+                EXPECT_TRUE(ponto);
+            }
+        }
+        EXPECT_EQ(pontos->count(), n - semValor);
+    }
+};
+
+} // namespace
+
+// A column zero but in one sale: that sale's distance is blank, with its reason, and no point;
+// the chart's title names the sale; the other sales' distances are right.
+TEST_F(DistanciaCookPrograma, ARowOfLeverageOneIsBlankInTheListAndAbsentFromTheChart)
+{
+    const int unica = 4;
+    CVantroDoc* doc = abrir([&](int r) { return r == unica ? 1.0 : 0.0; },
+                            [](int r) { return modeltest::kPreco[r] * (r % 2 ? 0.9 : 1.1); });
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    CDCookView* v = cook(doc);
+    ASSERT_NE(v, nullptr);
+    Eigen::MatrixXd X;
+    Eigen::VectorXd y;
+    desenho(doc, X, y);
+    const Eigen::VectorXd esperado = referencia(X, y);
+    ASSERT_TRUE(std::isnan(esperado(unica)));
+    conferir(v, esperado);
+    EXPECT_TRUE(v->GetChart().state().title.contains(QString::number(unica + 1)))
+        << v->GetChart().state().title.toStdString();
+    quoraltest::screenshot(frame(), QStringLiteral("program_cook_alavanca_um"), QSize(1366, 768));
+    doc->OnCloseDocument();
+    settle();
+}
+
+// Prices that the area and the third variable give exactly: no sale has a distance, and the chart draws none.
+TEST_F(DistanciaCookPrograma, AnExactFitHasNoDistanceInTheListOrTheChart)
+{
+    const auto terceira = [](int r) { return 5.0 + (r * 7) % 11; };
+    CVantroDoc* doc = abrir(terceira, [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); });
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    CDCookView* v = cook(doc);
+    ASSERT_NE(v, nullptr);
+    Eigen::MatrixXd X;
+    Eigen::VectorXd y;
+    desenho(doc, X, y);
+    const Eigen::VectorXd esperado = referencia(X, y);
+    ASSERT_TRUE(esperado.array().isNaN().all()) << "the selected model fits exactly";
+    conferir(v, esperado);
+    quoraltest::screenshot(frame(), QStringLiteral("program_cook_ajuste_exato"), QSize(1366, 768));
+    doc->OnCloseDocument();
+    settle();
+}
