@@ -16,6 +16,7 @@
 #include "framework/StringTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -139,10 +140,24 @@ void setRibbonGroupOf(QWidget* control, int group)
         control->setProperty(kRibbonGroup, group);
 }
 
+void closePopupsOf(QWidget* control)
+{
+    // A dialog the command opens would otherwise stand under a popup that still takes the mouse,
+    // and the second click of a double click would give the command again inside it.
+    if (!control || (control->window()->windowFlags() & Qt::Popup) != Qt::Popup)
+        return;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+}
+
 void fireCommand(QWidget* control, QAction* action)
 {
     if (!action)
         return;
+    closePopupsOf(control);
     QPointer<QWidget> outerControl = g_firing;
     QPointer<QAction> outerAction = g_firingAction;
     g_firing = control;

@@ -79,6 +79,8 @@ T* firingControl()
 }
 // Runs the action's command as fired by the control.
 void fireCommand(QWidget* control, QAction* action);
+// A control used in a popup closes the popups, as a menu entry does, before what it starts.
+void closePopupsOf(QWidget* control);
 // The ribbon group whose control fires the command that runs now (a command that sits in
 // several groups may answer each differently); 0 outside a ribbon group's control.
 int firingRibbonGroup();

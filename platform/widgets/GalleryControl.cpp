@@ -283,14 +283,13 @@ void ControlGallery::execute(int index)
     // Items that follow the hot item when drawn (a table label) are current before the command.
     viewport()->repaint();
     QPointer<ControlGallery> self(this);
+    // A chosen item closes the popups it was chosen in before what it starts.
+    closePopupsOf(this);
+    if (!self)
+        return;
     emit itemExecuted(index);
     if (self && m_runsCommand && m_action && m_action->isEnabled())
         fireCommand(this, m_action);
-    // A chosen item closes the popups it was chosen in, as a menu entry does.
-    if (self && (window()->windowFlags() & Qt::Popup) == Qt::Popup) {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    }
 }
 
 QColor ControlGallery::drawItemPanel(QPainter* painter, const QRect& rect, const GalleryItemState& state) const

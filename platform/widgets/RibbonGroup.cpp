@@ -199,13 +199,6 @@ QWidget* RibbonGroup::addControl(const ControlDef& def)
         return nullptr;
     m_entries.push_back({w, def});
     setRibbonGroupOf(w, m_id);
-    // Using a control of a folded group's popup closes the popup, as a menu entry does.
-    if (auto* b = qobject_cast<CommandBarButton*>(w); b && b->commandAction()) {
-        connect(b->commandAction(), &QAction::triggered, this, [this] {
-            if (m_popup && m_popup->isVisible())
-                m_popup->close();
-        });
-    }
     invalidateMeasure();
     return w;
 }

@@ -220,7 +220,9 @@ void postMouse(QWidget* w, QPoint at, bool twice)
         for (const bool press : {true, false}) {
             const int ts = (g_timestamp += 30);
             later([window, local, global, press, ts] {
-                if (window)
+                // The window system gives no input to a window that is no longer shown (a popup
+                // that its first click closed).
+                if (window && window->isVisible())
                     qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
                                         press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
                                         Qt::NoModifier, ts);

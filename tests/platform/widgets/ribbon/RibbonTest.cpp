@@ -256,6 +256,44 @@ TEST_F(KitRibbon, FoldingFollowsTheWidth)
     EXPECT_TRUE(deaGroup->control(34205)->isVisible());
 }
 
+// A command from a folded group's popup runs once the popup is closed, as a menu entry's does:
+// the dialog it opens does not stand under a popup that still takes the mouse.
+TEST_F(KitRibbon, AFoldedGroupsCommandRunsWithItsPopupClosed)
+{
+    kit::RibbonBar* ribbon = buildRibbon();
+    ribbon->setCurrentTab(408);
+    showAt(1366);
+    kit::RibbonTab* tools = ribbon->tab(408);
+    kit::RibbonGroup* deaGroup = tools->group(438);
+    tools->resize(tools->sizeHint().width() - 1, tools->height());
+    ASSERT_TRUE(deaGroup->isCollapsed());
+    int runs = 0;
+    QPointer<QWidget> popupWhileRunning;
+    bool popupShownWhileRunning = true;
+    main->onCommand(34205, [&] {
+        ++runs;
+        popupWhileRunning = QApplication::activePopupWidget();
+        popupShownWhileRunning = deaGroup->popup()->isVisible();
+    });
+    app->updateCommandUI();
+    for (const bool keyboard : {false, true}) {
+        runs = 0;
+        deaGroup->collapsedButton()->activate();
+        ASSERT_TRUE(deaGroup->popup() && deaGroup->popup()->isVisible());
+        QWidget* button = deaGroup->control(34205);
+        if (keyboard) {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        EXPECT_EQ(runs, 1) << keyboard;
+        EXPECT_EQ(popupWhileRunning, nullptr) << keyboard;
+        EXPECT_FALSE(popupShownWhileRunning) << keyboard;
+        EXPECT_FALSE(deaGroup->popup()->isVisible()) << keyboard;
+    }
+}
+
 TEST_F(KitRibbon, FontHeightMeasuresAgain)
 {
     kit::RibbonBar* ribbon = buildRibbon();
