@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
@@ -1383,8 +1384,12 @@ void Explorer::checkSaves()
         if (qobject_cast<fw::ProgressDialog*>(w))
             return;
     const QList<CVantroDoc*> docs = models();
+    // A closed model's key points at freed memory: it is compared, never cast.
+    QSet<const QObject*> open;
+    for (CVantroDoc* doc : docs)
+        open.insert(doc);
     for (auto it = m_files.begin(); it != m_files.end();)
-        it = docs.contains(static_cast<CVantroDoc*>(const_cast<QObject*>(it.key()))) ? std::next(it) : m_files.erase(it);
+        it = open.contains(it.key()) ? std::next(it) : m_files.erase(it);
     for (CVantroDoc* doc : docs) {
         const QString path = doc->GetPathName();
         const QFileInfo info(path);
