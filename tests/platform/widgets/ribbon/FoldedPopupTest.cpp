@@ -117,10 +117,20 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
              combo->lineEdit()->setText(QStringLiteral("13"));
              QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
          }},
-        {"check box by Space, the popup opened by keyboard", 3522, 3552, 59393,
+        {"check box by Space, the popup opened by keyboard", 3522, 3552, 32605,
          [&](QWidget* popup) {
              // The popup gives the focus to its first control; Space uses it.
-             QTest::keyClick(popup, Qt::Key_Space);
+             QWidget* at = popup->focusWidget();
+             ASSERT_TRUE(at);
+             EXPECT_EQ(at->objectName(), QStringLiteral("32605"));
+             QTest::keyClick(at, Qt::Key_Space);
+         }},
+        {"first button by Return, the popup opened by keyboard", 3511, 439, 57600,
+         [&](QWidget* popup) {
+             QWidget* at = popup->focusWidget();
+             ASSERT_TRUE(at);
+             EXPECT_EQ(at->objectName(), QStringLiteral("57600"));
+             QTest::keyClick(at, Qt::Key_Return);
          }},
         {"button by mouse", 407, 3554, 57635,
          [&](QWidget* popup) {
@@ -140,9 +150,6 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
         kit::RibbonGroup* group = ribbon->tab(c.tab)->group(c.group);
         ASSERT_TRUE(group);
         ASSERT_TRUE(group->isCollapsed());
-        group->showPopup();
-        ASSERT_TRUE(group->popup() && group->popup()->isVisible());
-
         bool ran = false;
         QWidget* standing = nullptr;
         main->onCommand(c.command, [&] {
@@ -150,6 +157,8 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
             standing = QApplication::activePopupWidget();
         });
         app->updateCommandUI();
+        group->showPopup();
+        ASSERT_TRUE(group->popup() && group->popup()->isVisible());
         c.choose(group->popup());
         QApplication::processEvents();
         main->removeCommand(c.command);
