@@ -118,7 +118,7 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
         }
     }
     const bool chooses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space
-                         || key == Qt::Key_Select || !event->text().trimmed().isEmpty();
+                         || key == Qt::Key_Select || (!event->text().isEmpty() && event->text().at(0).isLetterOrNumber());
     const QScopedValueRollback choosing(m_choosing, chooses);
     QMenu::keyPressEvent(event);
 }
