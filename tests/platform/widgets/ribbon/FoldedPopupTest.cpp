@@ -59,6 +59,7 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
         int group;
         int command;                           // whose run is watched
         std::function<void(QWidget* popup)> choose; // chooses it in the open popup
+        int item = -2; // the gallery item the command reads as chosen (-2: no gallery fires it)
     };
     auto controlIn = [](QWidget* popup, int id) -> QWidget* { return popup->findChild<QWidget*>(QString::number(id)); };
     const std::vector<Case> cases = {
@@ -99,7 +100,8 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
                  clickAt(g->viewport(), g->itemRect(1).center());
              });
              colour->openPopup();
-         }},
+         },
+         1},
         {"combo's drop-down gallery", 407, 3555, 6369,
          [&](QWidget* popup) {
              auto* combo = qobject_cast<kit::ControlComboBox*>(controlIn(popup, 6369));
@@ -152,9 +154,12 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
         ASSERT_TRUE(group->isCollapsed());
         bool ran = false;
         QWidget* standing = nullptr;
+        int item = -2;
         main->onCommand(c.command, [&] {
             ran = true;
             standing = QApplication::activePopupWidget();
+            if (auto* g = kit::firingControl<kit::ControlGallery>())
+                item = g->selectedItem();
         });
         app->updateCommandUI();
         group->showPopup();
@@ -165,6 +170,7 @@ TEST_F(KitRibbon, AChoiceInAFoldedGroupsPopupRunsWithNoPopupStanding)
         EXPECT_TRUE(ran);
         EXPECT_EQ(standing, nullptr) << (standing ? standing->metaObject()->className() : "");
         EXPECT_FALSE(group->popup()->isVisible());
+        EXPECT_EQ(item, c.item);
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     }
