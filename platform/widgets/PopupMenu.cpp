@@ -138,13 +138,9 @@ void PopupMenu::hideEvent(QHideEvent* event)
     if (!m_choosing || !entry || !entry->isEnabled() || entry->isSeparator() || entry->menu()
         || qobject_cast<const QWidgetAction*>(entry))
         return;
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        if (popup == this || qobject_cast<QMenu*>(popup))
-            break;
-        popup->close();
-        if (QApplication::activePopupWidget() == popup)
-            break;
-    }
+    // Menus it came from are the menu's own to hide.
+    if (QWidget* below = QApplication::activePopupWidget(); below && below != this && !qobject_cast<QMenu*>(below))
+        closePopupsOf(this);
 }
 
 void PopupMenu::setLargeIcons(bool on)
