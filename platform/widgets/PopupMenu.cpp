@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QWidgetAction>
 
 namespace kit {
@@ -116,7 +117,30 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    const bool chooses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space
+                         || key == Qt::Key_Select || (!event->text().isEmpty() && event->text().at(0).isLetterOrNumber());
+    const QScopedValueRollback choosing(m_choosing, chooses);
     QMenu::keyPressEvent(event);
+}
+
+void PopupMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QScopedValueRollback choosing(m_choosing, true);
+    QMenu::mouseReleaseEvent(event);
+}
+
+void PopupMenu::hideEvent(QHideEvent* event)
+{
+    const QAction* entry = activeAction(); // the menu forgets it as it hides
+    QMenu::hideEvent(event);
+    // The menu hides itself and the menus it came from before the entry's command runs; a popup
+    // it stands over (the folded group it was opened from) would stay and take the mouse.
+    if (!m_choosing || !entry || !entry->isEnabled() || entry->isSeparator() || entry->menu()
+        || qobject_cast<const QWidgetAction*>(entry))
+        return;
+    // Menus it came from are the menu's own to hide.
+    if (QWidget* below = QApplication::activePopupWidget(); below && below != this && !qobject_cast<QMenu*>(below))
+        closePopupsOf(this);
 }
 
 void PopupMenu::setLargeIcons(bool on)

@@ -47,6 +47,10 @@ protected:
     // The arrows move into and out of the galleries the menu holds; keys go to a gallery that
     // has the focus.
     void keyPressEvent(QKeyEvent* event) override;
+    // An entry chosen in a menu that stands over another popup (a folded group's) closes that
+    // popup too before its command runs, as a control chosen in the popup does.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     ControlGallery* focusedGallery() const;
@@ -61,6 +65,7 @@ private:
     fw::CommandTarget* m_owner;
     bool m_largeIcons = false;
     bool m_forwarding = false;
+    bool m_choosing = false; // a click or a key that may choose the active entry is at work
 };
 
 } // namespace kit

@@ -446,7 +446,7 @@ void RibbonGroup::setCollapsed(bool collapsed)
             m_panel->move(0, 0);
         }
         for (const Entry& e : m_entries)
-            if (auto* b = qobject_cast<CommandBarButton*>(e.widget))
+            if (auto* b = qobject_cast<QAbstractButton*>(e.widget))
                 b->setFocusPolicy(Qt::NoFocus);
         m_foldButton->hide();
         m_panel->show();
@@ -472,9 +472,9 @@ void RibbonGroup::showPopup()
         m_panel->move(1, 1);
     }
     applyPlan();
-    // In the popup the controls take the focus by keyboard.
+    // In the popup the controls take the focus by keyboard (buttons and check boxes alike).
     for (const Entry& e : m_entries)
-        if (auto* b = qobject_cast<CommandBarButton*>(e.widget))
+        if (auto* b = qobject_cast<QAbstractButton*>(e.widget))
             b->setFocusPolicy(Qt::TabFocus);
     m_panel->show();
     m_popup->resize(m_panel->width() + 2, m_panel->height() + 2);

@@ -17,14 +17,21 @@
 #include "support/Screenshot.h"
 #include "widgets/PropertySheet.h"
 #include "widgets/PropertySheetDialog.h"
+#include "widgets/CommandBarButton.h"
+#include "widgets/RibbonBar.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonTab.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -153,3 +160,42 @@ TEST_F(SampleGridTest, APasteAtTheCellBesideARowNumberWritesFromThatRowAndTellsW
 }
 
 } // namespace
+
+// At a narrow width the view tab's window group is folded: a window chosen in the list of its
+// drop-down, in the group's popup, by keyboard, comes up with no popup left standing over it.
+TEST_F(SampleGridTest, AWindowChosenInAFoldedGroupsDropDownLeavesNoPopupStanding)
+{
+    CVantroDoc* doc = newModel();
+    ASSERT_NE(doc, nullptr);
+    frame()->resize(560, 700);
+    settle();
+    kit::RibbonBar* bar = frame()->GetRibbonBar();
+    bar->setCurrentTab(3522);
+    settle();
+    kit::RibbonGroup* group = bar->tab(3522)->group(3536);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->isCollapsed()) << bar->tab(3522)->width();
+    app->updateCommandUI();
+    group->collapsedButton()->activate();
+    ASSERT_TRUE(group->popup() && group->popup()->isVisible());
+    auto* list = group->popup()->findChild<kit::CommandBarButton*>(QStringLiteral("392"));
+    ASSERT_NE(list, nullptr);
+
+    QString chosen;
+    QTimer::singleShot(0, [&chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled() && !a->text().isEmpty() && !a->menu())
+                menu->setActiveAction(a);
+        ASSERT_NE(menu->activeAction(), nullptr);
+        chosen = menu->activeAction()->text();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    list->openPopup();
+    settle();
+    EXPECT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr)
+        << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "");
+    EXPECT_FALSE(group->popup()->isVisible());
+}
