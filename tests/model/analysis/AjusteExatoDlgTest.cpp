@@ -6,14 +6,7 @@
 #include "model/analysis/TextosAjuste.h"
 #include "model/fit/DurbinWatson.h"
 
-#include <dlfcn.h>
-
 namespace {
-
-extern "C" {
-typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
-typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
-}
 
 class AjusteExatoDlg : public ::testing::Test {
 protected:
@@ -24,12 +17,8 @@ protected:
         // Price an exact linear function of area and rooms.
         for (auto& l : d.Linhas)
             if (l) l->Valores(2) = 1200.0 * l->Valores(0) + 15000.0 * l->Valores(1) + 30000.0;
-        const std::string caminho = std::string(QUORAL_BIN_DIR) + "/libcorvalt.so";
-        h = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(h, nullptr) << dlerror();
-        const auto calcula = reinterpret_cast<CalculaFn>(dlsym(h, "Calcula"));
-        ASSERT_NE(calcula, nullptr);
-        ASSERT_TRUE(calcula(&m, &d, nullptr, nullptr));
+        ASSERT_NE(busca.calcula, nullptr) << dlerror();
+        ASSERT_TRUE(busca.calcula(&m, &d, nullptr, nullptr));
         d.Modelo = &m;
         ASSERT_TRUE(d.CalcularEstatisticasVariaveis());
         const Eigen::MatrixXi& t = m.Resultados.Transformacoes;
@@ -37,14 +26,9 @@ protected:
             if (t(0, i) == 1 && t(1, i) == 1 && t(2, i) == 1) exato = i;
         ASSERT_GE(exato, 0);
     }
-    void TearDown() override
-    {
-        if (h) dlclose(h);
-    }
-
+    analysistest::BibliotecaBusca busca;
     CModelo m;
     CDadosModelo d;
-    void* h = nullptr;
     int exato = -1;
     fw::MessageBoxResponder caixas;
 };

@@ -11,10 +11,33 @@
 
 #include "support/Screenshot.h"
 
+#include <dlfcn.h>
+
+#include <string>
+
 namespace analysistest {
 
 using modeltest::Forma;
 using modeltest::montarModelo;
+
+extern "C" {
+typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
+typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
+}
+
+// The real search library, loaded by path as the program loads it, and unloaded when it goes.
+struct BibliotecaBusca {
+    BibliotecaBusca() = default;
+    BibliotecaBusca(const BibliotecaBusca&) = delete;
+    BibliotecaBusca& operator=(const BibliotecaBusca&) = delete;
+    ~BibliotecaBusca()
+    {
+        if (h)
+            dlclose(h);
+    }
+    void* h = dlopen((std::string(QUORAL_BIN_DIR) + "/libcorvalt.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    CalculaFn calcula = h ? reinterpret_cast<CalculaFn>(dlsym(h, "Calcula")) : nullptr;
+};
 
 inline void flush()
 {

@@ -17,18 +17,11 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include <dlfcn.h>
-
 #include <cmath>
 
 namespace {
 
 using namespace modeltest;
-
-extern "C" {
-typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
-typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
-}
 
 class ModelFitLinearizacao : public ::testing::Test {
 protected:
@@ -36,19 +29,10 @@ protected:
     {
         analysis::RegistrarTextosAjuste();
         montarModelo(m, d);
-        const std::string caminho = std::string(QUORAL_BIN_DIR) + "/libcorvalt.so";
-        h = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(h, nullptr) << dlerror();
-        const auto calcula = reinterpret_cast<CalculaFn>(dlsym(h, "Calcula"));
-        ASSERT_NE(calcula, nullptr);
-        ASSERT_TRUE(calcula(&m, &d, nullptr, nullptr));
+        ASSERT_NE(busca.calcula, nullptr) << dlerror();
+        ASSERT_TRUE(busca.calcula(&m, &d, nullptr, nullptr));
         d.Modelo = &m;
         ASSERT_TRUE(d.CalcularEstatisticasVariaveis());
-    }
-    void TearDown() override
-    {
-        if (h)
-            dlclose(h);
     }
     // The column of the model with these transformation codes (area, rooms, price).
     int coluna(int a, int q, int p) const
@@ -78,9 +62,9 @@ protected:
                                 r.Transformacoes(2, c), r.grau(2, c));
     }
 
+    analysistest::BibliotecaBusca busca;
     CModelo m;
     CDadosModelo d;
-    void* h = nullptr;
     fw::MessageBoxResponder caixas;
 };
 

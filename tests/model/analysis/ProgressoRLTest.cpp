@@ -14,6 +14,8 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -21,11 +23,6 @@
 namespace {
 
 using namespace modeltest;
-
-extern "C" {
-typedef int (*ProgressoFn)(void*, double, double, double, double, int*);
-typedef bool (*CalculaFn)(CModelo*, CDadosModelo*, void*, ProgressoFn);
-}
 
 TEST(ModelFitProgresso, MaximumCarriesOverToTheNextSearchAndKeepsTheLargestAcrossThreads)
 {
@@ -114,11 +111,9 @@ int ProgressoComEncontro(void* u, double total, double mil, double rReg, double 
 
 TEST(ModelFitProgresso, CancelStopsTheRealSearchOnItsWorkerAndKeepsTheModelsFound)
 {
-    const std::string caminho = std::string(QUORAL_BIN_DIR) + "/libcorvalt.so";
-    void* h = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(h, nullptr) << dlerror();
-    const auto calcula = reinterpret_cast<CalculaFn>(dlsym(h, "Calcula"));
-    ASSERT_NE(calcula, nullptr);
+    std::optional<analysistest::BibliotecaBusca> busca(std::in_place);
+    const analysistest::CalculaFn calcula = busca->calcula;
+    ASSERT_NE(calcula, nullptr) << dlerror();
 
     CModelo m;
     CDadosModelo d;
@@ -142,7 +137,7 @@ TEST(ModelFitProgresso, CancelStopsTheRealSearchOnItsWorkerAndKeepsTheModelsFoun
         progresso.run([&](fw::ProgressReporter&) { resultado = calcula(&m, &d, &e, &ProgressoComEncontro); });
         EXPECT_LT(progresso.bar()->value(), 1000);
     }
-    dlclose(h);
+    busca.reset();
 
     EXPECT_TRUE(e.cancelado);
     EXPECT_EQ(e.ultimoCancelar.load(), 1);
