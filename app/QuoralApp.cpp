@@ -304,17 +304,17 @@ void CQuoralApp::RegisterTemplates()
         IDR_MAINFRAME, docString, [] { return new CQuoralDoc; }, [] { return new CChildFrame; },
         [](fw::Document* doc) -> fw::View* { return new CReportView(doc); }));
 
-    // Templates 2 to 4 come from the parts that provide them, in this order; one not
-    // registered leaves its global null.
+    // Templates 2 to 4 come from the rich-text, model and worksheet modules, in this order; one
+    // not registered leaves its global null.
     const struct {
         const shell::Key<std::unique_ptr<fw::DocTemplate>()>& entry;
         fw::DocTemplate** global;
-    } later[] = {
+    } provided[] = {
         {shell::TemplateTexto, &g_pTerDocTemplate},
         {shell::TemplateModelo, &g_pVantroDocTemplate},
         {shell::TemplatePlanilha, &g_pXLSDocTemplate},
     };
-    for (const auto& t : later) {
+    for (const auto& t : provided) {
         *t.global = nullptr;
         if (auto make = shell::windows().Find(t.entry))
             if (std::unique_ptr<fw::DocTemplate> tmpl = make())

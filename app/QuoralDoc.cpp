@@ -97,7 +97,8 @@ CQuoralDoc::CQuoralDoc()
         m_pXlsEngine = *engine;
     m_strPastaFotos = AppFotosPath();
     registerCommands();
-    // Later parts add their commands of the document (exports, import, reports, photos).
+    // The exchange, report and photo modules add their commands of the document (exports,
+    // import, reports, photos).
     if (auto hook = shell::windows().Find(shell::DocumentHandlers))
         hook(this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the property-database document opens from the program's modules: one table of
-// entries, filled at start-up by each part from its own target (main.cpp calls their
+// entries, filled at start-up by each module from its own target (main.cpp calls their
 // registrations; tests register stand-ins). A command whose entry is empty shows disabled, so
 // the shell links none of the windows it opens. Each entry's key, with its signature, is
 // declared here and nowhere else.

@@ -1,6 +1,6 @@
 #pragma once
-// The numeric entries of the model document's table that this part fills, and the registration
-// of its windows.
+// The numeric entries of the model document's table that the analysis module fills, and the
+// registration of its windows.
 
 #include <Eigen/Core>
 
@@ -28,7 +28,7 @@ bool AvaliarRNA(const CModelo& modelo, CDadosModelo& dados, const Eigen::MatrixX
 // Trains the document's network on a worker under its progress window; true when it trained.
 bool TreinarRNAModelo(CVantroDoc* doc);
 
-// The dialogs and views of this part.
+// The dialogs and views of the analysis module.
 void RegistrarJanelas(fw::FactoryTable<modeldoc::WindowsTag>& t);
 // The principal-components, frequency, correlation and variable-chart views (called by RegistrarJanelas).
 void RegistrarVistasEstatisticas(fw::FactoryTable<modeldoc::WindowsTag>& t);

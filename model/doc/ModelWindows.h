@@ -1,6 +1,6 @@
 #pragma once
 // What the model document opens from the program's modules: one table of entries, filled
-// at start-up by each part from its own target (tests register stand-ins). A command whose
+// at start-up by each module from its own target (tests register stand-ins). A command whose
 // entry is empty shows disabled, so the model document links none of the windows, dialogs and
 // exporters it opens. Each entry's key, with its signature and contract, is declared below and
 // nowhere else.
@@ -128,10 +128,11 @@ struct CResumoProjecao {
     Itens Regressao;
 };
 
-// A window of a later part whose pending edits the document writes into the model before it
-// saves (the data editor, the data operations and the projection). It writes by variable, as
-// the variables were when it was filled; when the model's layout or rows have changed since in
-// a way it cannot follow, it writes nothing and answers false with the message to show.
+// A window of the data or projection modules whose pending edits the document writes into the
+// model before it saves (the data editor, the data operations and the projection). It writes by
+// variable, as the variables were when it was filled; when the model's layout or rows have
+// changed since in a way it cannot follow, it writes nothing and answers false with the message
+// to show.
 class IEditorModelo {
 public:
     virtual ~IEditorModelo() = default;

@@ -1,7 +1,8 @@
 #pragma once
-// Windows and actions that a later part of the program provides to an earlier one: one table
-// per document kind, filled at start-up by each part from its own target, read by the command
-// handlers and update handlers of the earlier part. A command whose entry is empty shows
+// Windows and actions that a module provides to a module it links against (the shell opens the
+// model's windows, the model document opens the analysis windows): one table per document kind,
+// filled at start-up by each providing module from its own target, read by the command handlers
+// and update handlers of the module that opens them. A command whose entry is empty shows
 // disabled, so no target has to link the windows it opens.
 //
 // Each entry has one key, declared at namespace scope in the header of the table's owner:

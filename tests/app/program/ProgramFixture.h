@@ -1,6 +1,6 @@
 #pragma once
-// The whole program on the offscreen platform, started as main() starts it: every later part
-// registered, the program folder with the catalogue of standard variables the new-model wizard
+// The whole program on the offscreen platform, started as main() starts it: every module's
+// windows registered, the program folder with the catalogue of standard variables the new-model wizard
 // offers, the statistical tables and calculation libraries, and the real main frame at a
 // laptop's screen size.
 

@@ -2,8 +2,8 @@
 // A world for the model document's tests: settings in a temporary folder, the application with
 // its main frame, the real spreadsheet engine, the model template registered as the program
 // does, and models written by the core's writer into the test's folder. Message boxes, file
-// dialogs and outside programs answer from queues; later parts' windows are stand-ins
-// registered per test.
+// dialogs and outside programs answer from queues; the windows that other modules provide
+// are stand-ins registered per test.
 
 #include "model/doc/ModelWindows.h"
 #include "model/doc/RegisterModelDocument.h"
@@ -173,7 +173,7 @@ protected:
         }
     }
 
-    // Registers a stand-in for a later part's entry for this test.
+    // Registers a stand-in for another module's entry for this test.
     template <class Signature>
     void registrar(const modeldoc::Key<Signature>& key, std::type_identity_t<std::function<Signature>> entry)
     {
@@ -229,7 +229,7 @@ protected:
     fw::LaunchResponder launches;
 };
 
-// A plain view that stands in for a later part's window.
+// A plain view that stands in for a window another module provides.
 class ViewSubstituta : public fw::View {
 public:
     explicit ViewSubstituta(fw::Document* doc) : fw::View(doc) {}

@@ -1,4 +1,5 @@
-// The table through which a later part gives an earlier one its windows: entries by typed key.
+// The table through which a module gives the module it links against its windows: entries by
+// typed key.
 
 #include "framework/FactoryTable.h"
 
@@ -51,7 +52,7 @@ std::vector<int> ids(const std::vector<Tabela::AnyKey>& keys)
 
 } // namespace
 
-// A later part registers what an earlier one opens; the earlier one finds it by its key and
+// A providing module registers what the module it links opens; that one finds it by its key and
 // shows the command disabled while nothing is registered.
 TEST(FactoryTable, EntriesByKey)
 {
