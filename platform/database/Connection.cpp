@@ -3,13 +3,15 @@
 #include "Database.h"
 #include "SqlRewrite.h"
 #include "Types.h"
+#include "WriteRefusal.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -273,36 +275,86 @@ int firstStatements(sqlite3* handle, const char* sqlText, QString& message)
     return rc == SQLITE_OK ? 0 : sqlite3_extended_errcode(handle);
 }
 
+// Whether this process, with its effective ids, may write the file or make files in the folder.
+bool mayWrite(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// The file's first bytes, read through SQLite's own descriptor of it: closing a descriptor of our
+// own would drop every lock SQLite holds on the file in this process.
+bool readHeader(sqlite3* handle, unsigned char* header, int size)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return false;
+    return file->pMethods->xRead(file, header, size, 0) == SQLITE_OK;
+}
+
+// Whether reading the file through this read-only handle would make files beside it: SQLite reads
+// a WAL database (or a leftover -wal with rows) through a -wal and a -shm, and makes whichever is
+// missing; they would stay behind, owned by this user, and keep the file's owner from writing.
+bool readingMakesFiles(sqlite3* handle, const QString& path)
+{
+    unsigned char header[20] = {};
+    const bool walFormat = readHeader(handle, header, sizeof header) && (header[18] == 2 || header[19] == 2);
+    const QFileInfo wal(path + QStringLiteral("-wal")), shm(path + QStringLiteral("-shm"));
+    if (!walFormat && !(wal.exists() && wal.size() > 0))
+        return false;
+    return !wal.exists() || !shm.exists();
+}
+
+// Turns a database that an older version left in WAL back to the rollback journal. That needs the
+// file to itself: while another copy has it open the change fails at once (no wait) and the
+// database stays in WAL, on one computer, until a later open.
+void leaveWal(sqlite3* handle)
+{
+    sqlite3_busy_timeout(handle, 0);
+    sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, g_busyTimeout.load());
+}
+
 // Opens the database file for writing, or for reading when this user may only read it.
+//
+// The journal: offices keep the database in a folder that several users reach, often from several
+// computers over a network file system. WAL needs memory shared by every process on one computer
+// (the -shm file) and does not work over a network, and a user who may only read a WAL database
+// still makes its -wal and -shm and leaves them behind, owned by him, locking the owner out. So
+// the database keeps SQLite's rollback journal (DELETE): a writer makes "-journal" for the length
+// of its transaction and removes it; a reader makes nothing and sees every commit at its next
+// read. In exchange a commit waits for readers to finish their statements: no statement or read
+// transaction stays open between a user's actions, and the busy time-out covers the wait.
 sqlite3* openFile(const QString& path)
 {
-    sqlite3* handle = openHandle(QFile::encodeName(path), SQLITE_OPEN_READWRITE, path);
-    // WAL lets the document, forms and importers read while one of them writes. A file this user
-    // may only read (SQLite then opened it for reading) keeps the journal it has. Either way the
-    // first statement proves that the file is a database.
+    // A journal cannot be made in a folder this user may not write: the file can only be read.
+    const int flags = mayWrite(QFileInfo(path).absolutePath()) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    sqlite3* handle = openHandle(QFile::encodeName(path), flags, path);
+    // SQLite opens a file this user may not write for reading.
     const bool readOnly = sqlite3_db_readonly(handle, "main") == 1;
+    if (readOnly && readingMakesFiles(handle, path)) {
+        sqlite3_close_v2(handle);
+        throw Error::fromSqlite(
+            SQLITE_CANTOPEN,
+            QStringLiteral("O banco de dados \"%1\" ainda está no formato das versões anteriores do Quoral, que este "
+                           "usuário, que só pode lê-lo, não consegue abrir sem deixar arquivos na pasta. Peça a quem "
+                           "pode alterá-lo que o abra uma vez no Quoral; depois disso ele poderá ser lido daqui.")
+                .arg(path),
+            path, path);
+    }
+    if (!readOnly)
+        leaveWal(handle);
+    // The first read proves that the file is a database.
     QString message;
-    int rc = firstStatements(handle,
-                             readOnly ? "SELECT count(*) FROM sqlite_master"
-                                      : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
-                             message);
+    const int rc = firstStatements(handle, "SELECT count(*) FROM sqlite_master", message);
     if (rc == 0)
         return handle;
     sqlite3_close_v2(handle);
-    // A WAL database in a folder this user may not write cannot have the -shm and -wal files it
-    // reads through. With no -wal file beside it, everything committed is in the file itself,
-    // which is then read as it stands.
-    const QFileInfo wal(path + QStringLiteral("-wal"));
-    const bool folderRefused = (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN;
-    if (folderRefused && (!wal.exists() || wal.size() == 0)) {
-        QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-        handle = openHandle(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
-        rc = firstStatements(handle, "SELECT count(*) FROM sqlite_master", message);
-        if (rc == 0)
-            return handle;
-        sqlite3_close_v2(handle);
-    }
-    throw Error::fromSqlite(rc, message, path, path);
+    Error e = Error::fromSqlite(rc, message, path, path);
+    if (rc == SQLITE_READONLY_ROLLBACK)
+        e = Error::fromSqlite(rc, QStringLiteral("Não foi possível ler o banco de dados: %1.").arg(failureReason(e)),
+                              path, path);
+    throw e;
 }
 
 } // namespace
@@ -333,6 +385,16 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
 void Database::raise(int rc, const QString& context)
 {
     Error e = Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context, m_path);
+    // A file this user may write refused as read-only: another user's file beside it is the cause.
+    if ((rc & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(m_db, "main") == 0)
+        for (const char* suffix : {"-shm", "-wal", "-journal"}) {
+            const QFileInfo companion(m_path + QLatin1String(suffix));
+            if (companion.exists() && !mayWrite(companion.filePath())) {
+                const QString owner = companion.owner();
+                e.setBlockingFile(companion.filePath(), owner.isEmpty() ? QString::number(companion.ownerId()) : owner);
+                break;
+            }
+        }
     // After some errors SQLite rolls the whole transaction back by itself.
     if (m_depth > 0 && !m_endedBy && sqlite3_get_autocommit(m_db))
         m_endedBy = e;
@@ -767,7 +829,7 @@ void createDatabaseFile(const QString& path)
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(handle, "PRAGMA journal_mode=WAL; PRAGMA user_version=0;", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(handle, "PRAGMA user_version=0;", nullptr, nullptr, nullptr);
     const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot create");
     sqlite3_close_v2(handle);
     if (rc != SQLITE_OK)

@@ -2,9 +2,11 @@
 //
 // A connection string of the form "Driver={...};Dbq=<path>;Uid=...;Pwd=;" names the file; only
 // Dbq is read. Opening never creates a file: a missing file fails with sql::Error.
-// All Connection objects that open one file on one thread share one SQLite connection (WAL mode,
-// busy timeout, the PTFOLD collation and the Access functions registered), so the many ADO
-// connections and OLE DB sessions of the program cost one real connection.
+// All Connection objects that open one file on one thread share one SQLite connection (rollback
+// journal, busy timeout, the PTFOLD collation and the Access functions registered), so the many
+// ADO connections and OLE DB sessions of the program cost one real connection. A user who may
+// only read the file (or its folder) gets a connection that reads, makes no file beside the
+// database, and sees every commit of the others.
 //
 //   sql::Connection conn;
 //   conn.Open("Driver={Microsoft Access Driver (*.mdb)};Dbq=" + path + ";Uid=;Pwd=;");
@@ -173,8 +175,9 @@ private:
     QString m_connectionString;
 };
 
-// How long a write waits for another connection's write to end before it gives up with
-// DB_E_RESOURCELOCKED (SQLite's busy timeout), for every connection of the process, open or not.
+// How long a call waits for another connection's lock before it gives up with DB_E_RESOURCELOCKED
+// (SQLite's busy timeout): a write waits for another write to end, and a commit for the readers
+// of the moment to finish their statements. For every connection of the process, open or not.
 void setBusyTimeout(int milliseconds);
 int busyTimeout();
 

@@ -40,7 +40,8 @@ inline constexpr HRESULT DB_E_DELETEDROW = static_cast<HRESULT>(0x80040E23u);
 inline constexpr HRESULT DB_E_CANTCONVERTVALUE = static_cast<HRESULT>(0x80040E07u);
 // A write refused because a column it changes no longer holds what was read (optimistic locking).
 inline constexpr HRESULT DB_E_CONCURRENCYVIOLATION = static_cast<HRESULT>(0x80040E38u);
-// A write that found the file locked by another connection's write for longer than the wait.
+// A call that found the file locked by another connection for longer than the wait: another write,
+// or readers that a commit waits for to finish.
 inline constexpr HRESULT DB_E_RESOURCELOCKED = static_cast<HRESULT>(0x80040E92u);
 // ADO codes raised by recordsets used the wrong way.
 inline constexpr HRESULT ADO_E_BOFEOF = static_cast<HRESULT>(0x800A0BCDu);       // no current record
@@ -82,10 +83,19 @@ public:
         m_rowKey = std::move(rowKey);
         m_sameDataKey = std::move(sameDataKey);
     }
-    // Whether another connection's write kept the file locked (SQLite's busy or locked).
+    // Whether another connection kept the file locked (SQLite's busy or locked).
     bool isBusy() const { return m_code == DB_E_RESOURCELOCKED; }
     // The database file the failed call was made on; empty when not known.
     const QString& file() const { return m_file; }
+    // A file beside the database that this user may not change, left there by another user
+    // (its owner), which kept a write from the database: the cause a refused write names.
+    const QString& blockingFile() const { return m_blockingFile; }
+    const QString& blockingFileOwner() const { return m_blockingFileOwner; }
+    void setBlockingFile(QString path, QString owner)
+    {
+        m_blockingFile = std::move(path);
+        m_blockingFileOwner = std::move(owner);
+    }
 
     const char* what() const noexcept override { return m_what.c_str(); }
 
@@ -104,6 +114,8 @@ private:
     QVariant m_rowKey;
     QVariant m_sameDataKey;
     QString m_file;
+    QString m_blockingFile;
+    QString m_blockingFileOwner;
 };
 
 // The message text for a code, as the error object gives it ("Unknown error 0x%0lX"

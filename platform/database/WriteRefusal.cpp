@@ -75,7 +75,7 @@ QString goneText(const Error& e, WriteAction action)
 
 QString busyText(WriteAction action)
 {
-    return QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento. %1 Tente de novo "
+    return QStringLiteral("Outro usuário ou programa está usando o banco de dados neste momento. %1 Tente de novo "
                           "em alguns instantes.")
         .arg(nothingDone(action));
 }
@@ -86,13 +86,24 @@ QString failureReason(const Error& e)
     case WriteRefusal::Changed: return QStringLiteral("outro usuário ou programa alterou o registro depois que ele foi lido");
     case WriteRefusal::Gone: return QStringLiteral("o registro não está mais no banco de dados");
     case WriteRefusal::Busy:
-        return QStringLiteral("outro usuário ou programa está gravando no banco de dados; tente de novo em alguns "
+        return QStringLiteral("outro usuário ou programa está usando o banco de dados; tente de novo em alguns "
                               "instantes");
     default: break;
     }
+    // Another user's file beside the database, not the database, kept the write out.
+    if (!e.blockingFile().isEmpty())
+        return QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\", não pode ser "
+                              "alterado por este usuário; com o Quoral fechado em todos os computadores, quem tem "
+                              "direito a isso pode apagá-lo")
+            .arg(e.blockingFile(), e.blockingFileOwner());
     if (e.sqliteCode() != 0) {
         // What the disk or the file answered names the file.
         const QString file = e.file().isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(e.file());
+        // A writer stopped half-way left its journal; a user who may only read cannot undo it.
+        if (e.sqliteCode() == SQLITE_READONLY_ROLLBACK)
+            return QStringLiteral("uma gravação de outro usuário ou programa no banco de dados%1 foi interrompida no "
+                                  "meio, e só quem pode alterar o arquivo pode desfazê-la, abrindo-o no Quoral")
+                .arg(file);
         switch (e.sqliteCode() & 0xff) {
         case SQLITE_FULL: return QStringLiteral("o disco onde está o banco de dados%1 está cheio").arg(file);
         case SQLITE_READONLY:

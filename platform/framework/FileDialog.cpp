@@ -45,10 +45,17 @@ QStringList run(const FileDialogCall& call, QString* selectedFilter)
 {
     if (g_responder)
         return g_responder->respond(call);
+    // Declared before the dialog: its model's gatherer uses it until the dialog is gone.
+    FileTypesByName types;
     SaveFileDialog dlg(modalParent(), call.caption, call);
+    // Always Qt's own dialog: a desktop's dialog runs inside this process and reads the first
+    // bytes of the files it lists to tell their types, which drops the locks SQLite holds on an
+    // open database listed there. Ours tells types by name and reads no file.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(&types);
     // Qt's own dialog writes its file list's dates, sizes and types in the system's language;
-    // the user reads them as the program writes them (a desktop's own dialog is left as it is),
-    // each column as wide as its texts once a folder is read.
+    // the user reads them as the program writes them, each column as wide as its texts once a
+    // folder is read.
     auto* textos = new FileListTexts(&dlg);
     dlg.setProxyModel(textos);
     if (auto* lista = dlg.findChild<QTreeView*>(QStringLiteral("treeView")))
@@ -107,8 +114,8 @@ QString GetSaveFileName(const QString& caption, const QString& path, const QStri
     for (;;) {
         const QString chosen = run(call, nullptr).value(0);
         const QString fixed = withDefaultSuffix(chosen, filter, defaultSuffix);
-        // A dialog that does not settle the extension itself (a desktop's own dialog) asked about
-        // the name as typed: the file the suffix names is asked about here.
+        // An answer that did not settle the extension (a test's responder) was never asked about
+        // the file the suffix names: it is asked about here.
         if (chosen.isEmpty() || fixed == chosen || !QFileInfo::exists(fixed))
             return fixed;
         const QString question = QStringLiteral("O arquivo \"%1\" já existe.\nDeseja substituí-lo?")

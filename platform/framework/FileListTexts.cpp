@@ -4,8 +4,22 @@
 
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QMimeDatabase>
 
 namespace fw {
+
+namespace {
+
+// A folder's type "Pasta", a file's "Arquivo XLSX" by its extension.
+QString typeText(bool folder, const QFileInfo& info)
+{
+    if (folder)
+        return QStringLiteral("Pasta");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
+}
+
+} // namespace
 
 QVariant fileListText(const QFileSystemModel& model, const QModelIndex& index)
 {
@@ -14,12 +28,8 @@ QVariant fileListText(const QFileSystemModel& model, const QModelIndex& index)
     switch (index.column()) {
     case 1:
         return model.isDir(index) ? QVariant() : QVariant(displayLocale().formattedDataSize(model.size(index)));
-    case 2: {
-        if (model.isDir(index))
-            return QStringLiteral("Pasta");
-        const QString suffix = model.fileInfo(index).suffix();
-        return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
-    }
+    case 2:
+        return typeText(model.isDir(index), model.fileInfo(index));
     case 3:
         return displayLocale().toString(model.lastModified(index), QLocale::ShortFormat);
     default:
@@ -31,6 +41,21 @@ QVariant fileListHeader(int section)
 {
     static const char* const titulos[] = {"Nome", "Tamanho", "Tipo", "Modificado em"};
     return section >= 0 && section < 4 ? QVariant(QString::fromUtf8(titulos[section])) : QVariant();
+}
+
+QIcon FileTypesByName::icon(const QFileInfo& info) const
+{
+    if (info.isRoot())
+        return icon(Drive);
+    if (info.isDir())
+        return icon(Folder);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
+}
+
+QString FileTypesByName::type(const QFileInfo& info) const
+{
+    return typeText(info.isDir(), info);
 }
 
 QVariant FileListTexts::data(const QModelIndex& index, int role) const

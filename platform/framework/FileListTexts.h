@@ -5,6 +5,7 @@
 //
 //   dialog.setProxyModel(new fw::FileListTexts(&dialog));   // Qt's file dialog in Portuguese
 
+#include <QFileIconProvider>
 #include <QIdentityProxyModel>
 #include <QVariant>
 
@@ -25,6 +26,17 @@ public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+};
+
+// Tells a file's icon and type by its name alone, for every file system model the program shows.
+// Qt's own provider reads the first bytes of each file whose name leaves its type open (a
+// database, its "-wal" and "-shm"); closing that read drops every lock the process holds on the
+// file, so a database open in this process would lose SQLite's locks to a file list.
+class FileTypesByName : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override;
+    QString type(const QFileInfo& info) const override;
 };
 
 } // namespace fw

@@ -72,15 +72,23 @@ private:
     QString m_root = QDir::rootPath();
 };
 
-ShellBrowser::ShellBrowser(QObject* parent) : QObject(parent), m_model(new FileSystemModel(this))
+ShellBrowser::ShellBrowser(QObject* parent)
+    : QObject(parent), m_types(std::make_unique<fw::FileTypesByName>()), m_model(new FileSystemModel(this))
 {
+    // Lists the database's folder too: no file is read to tell its type (see FileTypesByName).
+    m_model->setIconProvider(m_types.get());
     m_model->setReadOnly(true);
     m_model->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setRootPath(QDir::rootPath());
     m_folders = new FolderProxy(m_model, this);
 }
 
-ShellBrowser::~ShellBrowser() = default;
+ShellBrowser::~ShellBrowser()
+{
+    // The model's gatherer asks the provider for types until the model is gone.
+    delete m_folders;
+    delete m_model;
+}
 
 QSortFilterProxyModel* ShellBrowser::folderModel() const
 {

@@ -14,6 +14,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QAbstractFileIconProvider;
 class QAbstractItemModel;
 class QFileSystemModel;
 class QModelIndex;
@@ -46,6 +49,8 @@ signals:
     void currentFolderChanged(const QString& path);
 
 private:
+    // Tells the model's files apart by name; lives until the model is gone.
+    std::unique_ptr<QAbstractFileIconProvider> m_types;
     QFileSystemModel* m_model;
     class FolderProxy;
     FolderProxy* m_folders;

@@ -50,14 +50,14 @@ TEST(Connection, MissingFileFailsAndIsNeverCreated)
     EXPECT_FALSE(c.isOpen());
 }
 
-TEST(Connection, OneWalConnectionPerFileAndThread)
+TEST(Connection, OneConnectionPerFileAndThread)
 {
     TestDb db(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, N INTEGER);"));
     Connection a = db.open();
     Connection b;
     b.Open(db.connectionString(QStringLiteral("Admin")));
     EXPECT_EQ(a.handle(), b.handle());
-    EXPECT_EQ(a.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(a.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
 
     // Another thread gets its own connection to the same file and sees committed rows.
     a.execute(QStringLiteral("INSERT INTO T (N) VALUES (7)"));

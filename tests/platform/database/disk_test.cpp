@@ -103,9 +103,8 @@ TEST(DatabaseDisk, ATransactionMeetingTheDiskHoldsWhatItSaysAndEndsQuietly)
 }
 
 // A database file this user may only read opens for reading: a read-only file in a folder it may
-// write, and any file in a folder it may not (where SQLite cannot make the files it reads a WAL
-// database through). Every write is refused as the file can only be read, naming it, and nothing
-// is made in the folder.
+// write, and any file in a folder it may not (where no journal can be made for a write). Every
+// write is refused as the file can only be read, naming it, and nothing is made in the folder.
 TEST(DatabaseDisk, AReadOnlyFileOrFolderOpensForReading)
 {
     struct Case {
@@ -149,9 +148,7 @@ TEST(DatabaseDisk, AReadOnlyFileOrFolderOpensForReading)
         }
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
         conn.Close();
-        if (c.folder) {
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
-        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     }
 }
 

@@ -1,6 +1,8 @@
 // A database file this user may only read, in a folder the user may write, whose last rows are
 // still in the -wal file of another program: one still running, or one killed before it could fold
-// them into the file. The rows are read, and a write is refused as the file's.
+// them into the file. While the other program runs, the rows are read through its -wal and -shm,
+// and a write is refused as the file's. After it was killed, reading would make a -shm that stays
+// behind, this user's: the open is refused with what to do, and makes nothing.
 #include "TestDb.h"
 
 #include "../../support/DiskFaults.h"
@@ -27,7 +29,7 @@ sqlite3* otherProgramWrites(const QString& path, int rows)
     return other;
 }
 
-TEST(DatabaseWalLeft, ReadOnlyFileReadsTheRowsOfTheWal)
+TEST(DatabaseWalLeft, AReadOnlyFileIsReadThroughALiveWalAndNeverMakesOne)
 {
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "the other program was killed" : "the other program still runs");
@@ -46,6 +48,18 @@ TEST(DatabaseWalLeft, ReadOnlyFileReadsTheRowsOfTheWal)
         {
             const ReadOnlyPath readOnly(QFile::encodeName(path).toStdString());
             sql::Connection conn;
+            if (killed) {
+                try {
+                    conn.Open(path);
+                    ADD_FAILURE() << "opened a WAL database without its -shm for reading";
+                } catch (const sql::Error& e) {
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("Peça a quem pode alterá-lo que o abra uma vez no "
+                                                                    "Quoral")))
+                        << e.message().toStdString();
+                }
+                EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+                continue;
+            }
             try {
                 conn.Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + path + QStringLiteral(";Uid=;Pwd=;"));
                 EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 3);
