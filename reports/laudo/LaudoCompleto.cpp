@@ -458,6 +458,7 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
     }
     // A window that already shows that file shows the new report (its open says why it fails).
     if (fw::Document* aberto = JanelaDoArquivo(destino)) {
+        aberto->RememberFile(destino);
         if (!aberto->OnOpenDocument(destino))
             return;
         aberto->SetModifiedFlag(false);
