@@ -31,6 +31,7 @@ struct PhotoStaging::Staged {
     std::string path; // the target, links followed
     std::string written;
     bool replaces = false; // a file held the name when the photo was written
+    std::shared_ptr<const files::FolderHold> hold; // `written` is in use
 };
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
@@ -93,6 +94,24 @@ struct PhotoStaging::Unsettled {
 
 namespace {
 
+// Whether a save may take a photo name from the file it holds now (`now`, null when none): a file
+// the user saw under the name (`seen`: not seen at all; seen, with no answer of what file; seen as
+// a file), or a file no row names (`named`). EEXIST, with the file in `found`, when another save
+// put it there since the user saw the record.
+int judgeName(const struct stat* now, const std::optional<std::optional<files::Identity>>& seen, bool named,
+              std::optional<files::Identity>& found)
+{
+    if (!now)
+        return 0;
+    const files::Identity there = files::identityOf(*now);
+    if (seen && (!*seen || **seen == there))
+        return 0;
+    if (!named)
+        return 0;
+    found = there;
+    return EEXIST;
+}
+
 // Takes back the files of `placed`, the last placed first; a file that a later save put under a
 // name since stays.
 void undo(const std::vector<std::shared_ptr<const PhotoStaging::Placed>>& placed)
@@ -150,7 +169,8 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
                 if (keep()) {
                     struct stat st;
                     const bool replaces = ::lstat(path.c_str(), &st) == 0;
-                    placing->staged = std::make_shared<const Staged>(Staged{target, path.string(), written, replaces});
+                    placing->staged =
+                        std::make_shared<const Staged>(Staged{target, path.string(), written, replaces, writing.hold()});
                     placing->error = 0;
                     return;
                 }
@@ -189,8 +209,74 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
     return true;
 }
 
+void PhotoStaging::Leave(const QString& target, bool remove)
+{
+    m_left.push_back({target, remove});
+}
+
+std::optional<std::optional<files::Identity>> PhotoStaging::seenAs(const QString& name) const
+{
+    // Not seen (no entry), seen as a file not known yet (nullopt), or seen as this file.
+    std::optional<std::optional<files::Identity>> seen;
+    if (m_seen.contains(name))
+        seen = m_seen.value(name);
+    return seen;
+}
+
 bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& stop)
 {
+    // The files left first: nothing is written in place when one of them changed.
+    while (!m_left.empty()) {
+        const Left left = m_left.front();
+        m_left.erase(m_left.begin());
+        // Asked here, inside the caller's transaction: the database's connection stays on its thread.
+        const QString name = QFileInfo(left.target).fileName();
+        const bool named = m_namedByRow && m_namedByRow(name);
+        const bool remove = left.remove && !IsHeldElsewhere(name);
+        const auto seen = seenAs(name);
+        struct Leaving {
+            int error = ECANCELED;
+            std::optional<files::Identity> found;
+            std::shared_ptr<const Placed> placed;
+        };
+        const auto leaving = std::make_shared<Leaving>();
+        const auto step = std::make_shared<Unsettled>();
+        const bool ended = thr::waitAside(
+            [target = left.target, remove, named, seen, leaving, step](const std::function<bool()>&) {
+                const Unsettled::Finish finish{step};
+                std::filesystem::path path;
+                std::error_code ec;
+                if (!files::resolveLinks(QFile::encodeName(target).toStdString(), path, ec)) {
+                    leaving->error = ec.value();
+                    return;
+                }
+                const auto allow = [&](const struct stat* now) { return judgeName(now, seen, named, leaving->found); };
+                if (!remove) {
+                    struct stat st;
+                    const bool there = ::lstat(path.c_str(), &st) == 0;
+                    leaving->error = there || errno == ENOENT ? allow(there ? &st : nullptr) : errno;
+                    return;
+                }
+                const files::Writing writing(path.string());
+                auto placed = std::make_shared<Placed>();
+                placed->target = path.string();
+                leaving->error = files::moveAside(writing, placed->target, placed->placed, allow);
+                if (leaving->error == 0 && !placed->placed.kept.empty())
+                    leaving->placed = std::move(placed);
+            },
+            std::chrono::milliseconds::max(), stop);
+        if (!ended) {
+            m_unsettled.push_back(step);
+            refusal = {left.target, ECANCELED, std::nullopt};
+            return false;
+        }
+        if (leaving->error != 0) {
+            refusal = {left.target, leaving->error, leaving->found};
+            return false;
+        }
+        if (leaving->placed)
+            m_placed.push_back(leaving->placed);
+    }
     // New names first: a step that fails after them takes them back by removing them alone, where
     // putting an old photo back needs its name again.
     std::stable_partition(m_staged.begin(), m_staged.end(), [](const auto& s) { return !s->replaces; });
@@ -199,10 +285,7 @@ bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& sto
         // Asked here, inside the caller's transaction: the database's connection stays on its thread.
         const QString name = QFileInfo(staged->target).fileName();
         const bool named = m_namedByRow && m_namedByRow(name);
-        // Not seen (no entry), seen as a file not known yet (nullopt), or seen as this file.
-        std::optional<std::optional<files::Identity>> seen;
-        if (m_seen.contains(name))
-            seen = m_seen.value(name);
+        const auto seen = seenAs(name);
         struct Putting {
             int error = ECANCELED;
             std::optional<files::Identity> found;
@@ -216,17 +299,7 @@ bool PhotoStaging::PutInPlace(Refusal& refusal, const std::function<bool()>& sto
                 const files::Writing writing(staged->path);
                 // A name that holds a file is taken for the file the user saw there, or for one no
                 // row names (left behind when a record's photo took another extension).
-                const auto allow = [&](const struct stat* now) {
-                    if (!now)
-                        return 0;
-                    const files::Identity there = files::identityOf(*now);
-                    if (seen && (!*seen || **seen == there))
-                        return 0;
-                    if (!named)
-                        return 0;
-                    putting->found = there;
-                    return EEXIST;
-                };
+                const auto allow = [&](const struct stat* now) { return judgeName(now, seen, named, putting->found); };
                 auto placed = std::make_shared<Placed>();
                 placed->target = staged->path;
                 // An old photo that cannot be kept aside is not replaced: the write may still roll back.
@@ -273,6 +346,7 @@ void PhotoStaging::RollbackTo(int mark)
 void PhotoStaging::Rollback()
 {
     RollbackTo(0);
+    m_left.clear();
     if (m_staged.empty())
         return;
     std::vector<std::shared_ptr<const Staged>> staged;
@@ -312,6 +386,19 @@ void PhotoStaging::Commit()
                     ::unlink(p->placed.kept.c_str());
         },
         std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
+}
+
+bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
+                        const QString& stored, const QString& chosen, bool remove, QString& name)
+{
+    name.clear();
+    if (!chosen.isEmpty() && !ImportPhotoFile(chosen, recordId, position, tpImovel, name, false, photoFolder, staging))
+        return false;
+    // A name of one character or none names no photo.
+    if (staging && stored.size() > 1 && stored != name)
+        if (const QString path = PhotoPathInFolder(photoFolder, stored); !path.isEmpty())
+            staging->Leave(path, remove);
+    return true;
 }
 
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId)

@@ -12,7 +12,9 @@
 // position write the same name. A save that copies its photos before its transaction begins (a
 // record form) therefore places them with its rows (PlaceWithTheRows): the copies wait beside
 // their names, and PutInPlace, inside the transaction that holds the database's write lock, puts
-// them in place only where no other save put a file since the user saw the record.
+// them in place only where no other save put a file since the user saw the record. A position
+// the save empties, or gives a photo of another name, lets its old file go (Leave) under the same
+// check, and a file the user asked to remove goes with the rows.
 #pragma once
 
 #include "platform/database/Connection.h"
@@ -64,11 +66,17 @@ public:
         int error = 0; // EEXIST: another save put a file under the name since the user saw it
         std::optional<files::Identity> found; // with EEXIST: the file that holds the name now
     };
-    // Puts the photos written so far in place, inside the write's transaction. False at the first
-    // that cannot go, told in `refusal`; the rest wait, and Rollback takes everything back.
+    // With PlaceWithTheRows: the save lets the photo file `target` go from its position (emptied,
+    // or given a photo of another name). PutInPlace takes that only while the file is the one the
+    // user saw there (Seen), or one no row names; with `remove` the file then goes with the rows,
+    // unless another record's row names it.
+    void Leave(const QString& target, bool remove);
+    // Puts the photos written so far in place, and lets the files left go, inside the write's
+    // transaction. False at the first that cannot, told in `refusal`; the rest wait, and Rollback
+    // takes everything back.
     bool PutInPlace(Refusal& refusal, const std::function<bool()>& stop = {});
-    // Whether photos wait for PutInPlace.
-    bool HasWaiting() const { return !m_staged.empty(); }
+    // Whether photos or files left wait for PutInPlace.
+    bool HasWaiting() const { return !m_staged.empty() || !m_left.empty(); }
 
     // Nested writes (a row inside a workbook): the files placed since a mark go back alone.
     int Mark() const { return int(m_placed.size()); }
@@ -81,14 +89,20 @@ public:
     // stopped job this waits half a second at most; `then` runs later, on its own.
     void WhenSettled(std::function<void()> then);
 
-    struct Placed; // a file put in place, and how to take it back
+    struct Placed; // a file put in place (or taken out), and how to take it back
     struct Staged; // a photo written beside its target, waiting for PutInPlace
+    struct Left { // a file a position lets go, waiting for PutInPlace
+        QString target;
+        bool remove = false;
+    };
 
 private:
     // Writes the photo into the open file; given whether the placing was given up, to end a long
     // copy. False, with errno, when nothing whole was written.
     using Write = std::function<bool(int fd, const std::function<bool()>& givenUp)>;
     bool place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write);
+    // What the user saw under a photo name (see Seen): nothing, a file not known yet, or this file.
+    std::optional<std::optional<files::Identity>> seenAs(const QString& name) const;
 
     struct Unsettled;
     HeldElsewhere m_heldElsewhere;
@@ -98,8 +112,17 @@ private:
     int m_lastError = 0;
     std::vector<std::shared_ptr<const Placed>> m_placed;
     std::vector<std::shared_ptr<const Staged>> m_staged;
+    std::vector<Left> m_left;
     std::vector<std::shared_ptr<Unsettled>> m_unsettled;
 };
+
+// Stages the save of one photo position of record `recordId`: `stored` is the name its column held
+// as read, `chosen` the file the user chose for it (empty: the position emptied), `remove` whether
+// the user asked that the stored file go from the photo folder. A stored file the position no
+// longer names is let go (Leave). The name the column takes goes to `name` (empty for an emptied
+// position); false when the chosen photo was not written (see ImportPhotoFile).
+bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
+                        const QString& stored, const QString& chosen, bool remove, QString& name);
 
 // Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of
 // its four positions. A failed query counts as held, so that nothing is overwritten or deleted.

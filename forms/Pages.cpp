@@ -390,10 +390,11 @@ bool CFrmVistoria_AbasFrm_PageLast::CarregarDados()
     m_vistas.clear();
     for (int p = 1; p <= 4; ++p) {
         const QString name = m_pRecord->GetColumnValue(std::size_t(1 + p)).toString();
+        m_strLida[std::size_t(p - 1)] = name;
         // A name of one character or none names no photo.
         m_strFoto[std::size_t(p - 1)] = name.size() <= 1 ? QString() : name;
         m_bChanged[std::size_t(p - 1)] = false;
-        m_strApagar[std::size_t(p - 1)].clear();
+        m_bApagar[std::size_t(p - 1)] = false;
         mostrarMiniatura(p);
     }
     return true;
@@ -450,13 +451,19 @@ bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refus
 {
     const QString nome = QFileInfo(recusa.target).fileName();
     int posicao = 0;
-    for (int p = 1; p <= 4 && !posicao; ++p)
-        if (m_bChanged[std::size_t(p - 1)] && m_strGravada[std::size_t(p - 1)] == nome)
+    bool deixada = false; // the photo the position let go, not the one put there
+    for (int p = 1; p <= 4 && !posicao; ++p) {
+        const auto i = std::size_t(p - 1);
+        if (m_bChanged[i] && (m_strGravada[i] == nome || m_strDeixada[i] == nome)) {
             posicao = p;
+            deixada = m_strGravada[i] != nome;
+        }
+    }
     const QString onde = posicao ? QStringLiteral("A foto da posição %1").arg(posicao) : QStringLiteral("A foto \"%1\"").arg(nome);
     if (recusa.error != EEXIST) {
-        fw::AfxMessageBox(QStringLiteral("%1 não pôde ser gravada na pasta de fotos (\"%2\"): %3. Nada foi gravado.")
-                              .arg(onde, QDir::toNativeSeparators(recusa.target), motivo(recusa.error)),
+        fw::AfxMessageBox(QStringLiteral("%1 não pôde ser %2 pasta de fotos (\"%3\"): %4. Nada foi gravado.")
+                              .arg(onde, deixada ? QStringLiteral("excluída da") : QStringLiteral("gravada na"),
+                                   QDir::toNativeSeparators(recusa.target), motivo(recusa.error)),
                           fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return false;
     }
@@ -476,21 +483,26 @@ std::vector<std::pair<int, int>> CFrmVistoria_AbasFrm_PageLast::copiarFotos(int 
     std::vector<std::pair<int, int>> falhas;
     for (int p = 1; p <= 4; ++p) {
         const auto i = std::size_t(p - 1);
+        m_strDeixada[i].clear();
         if (!m_bChanged[i])
             continue;
         const auto ord = std::size_t(1 + p);
-        if (m_strFoto[i].isEmpty()) {
-            m_pRecord->SetColumnValue(ord, QString());
-            m_strGravada[i].clear();
-            continue;
-        }
+        // The file the position lets go (a write refused earlier may have left the column changed).
+        const QString& guardada = m_strLida[i];
+        // A file another position keeps naming stays in the folder.
+        bool apagar = m_bApagar[i];
+        for (std::size_t j = 0; j < 4 && apagar; ++j)
+            apagar = j == i || m_bChanged[j] || m_strFoto[j] != guardada;
         // The chosen file stays the position's text until the write went through.
         QString name;
-        if (ImportPhotoFile(m_strFoto[i], recordId, p, m_nTipoImovel, name, false, m_strFotosPath, m_pFotos)) {
+        if (StagePhotoPosition(m_pFotos, m_strFotosPath, recordId, p, m_nTipoImovel, guardada, m_strFoto[i], apagar, name)) {
             m_pRecord->SetColumnValue(ord, name.left(ColumnChars(*m_pRecord, int(ord))));
             m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
+            if (guardada.size() > 1 && guardada != name)
+                m_strDeixada[i] = guardada;
         } else {
-            m_strGravada[i] = m_pRecord->GetColumnValue(ord).toString();
+            m_pRecord->SetColumnValue(ord, guardada);
+            m_strGravada[i] = guardada;
             falhas.emplace_back(p, m_pFotos ? m_pFotos->LastError() : 0);
         }
     }
@@ -512,23 +524,15 @@ void CFrmVistoria_AbasFrm_PageLast::ClearChanged()
         const auto i = std::size_t(p - 1);
         if (m_bChanged[i]) {
             // The rows are written: the position shows what its column now names.
+            m_strLida[i] = m_strGravada[i];
             m_strFoto[i] = m_strGravada[i].size() <= 1 ? QString() : m_strGravada[i];
             m_strGravada[i].clear();
+            m_strDeixada[i].clear();
             m_bChanged[i] = false;
+            m_bApagar[i] = false;
             mostrarMiniatura(p);
         }
     }
-}
-
-void CFrmVistoria_AbasFrm_PageLast::AfterRowsWritten()
-{
-    QStringList names;
-    for (QString& name : m_strApagar) {
-        names << name;
-        name.clear();
-    }
-    // Duplicated records share their photo files: a name any row still holds stays.
-    RemoveUnnamedPhotos(m_conn, m_strFotosPath, names);
 }
 
 void CFrmVistoria_AbasFrm_PageLast::OnEscolherFoto(int position)
@@ -550,7 +554,7 @@ void CFrmVistoria_AbasFrm_PageLast::OnEscolherFoto(int position)
     const auto i = std::size_t(position - 1);
     m_strFoto[i] = QFileInfo(path).absoluteFilePath();
     m_bChanged[i] = true;
-    m_strApagar[i].clear();
+    m_bApagar[i] = false;
     mostrarMiniatura(position);
     MostrarFoto(position, false);
 }
@@ -592,9 +596,9 @@ void CFrmVistoria_AbasFrm_PageLast::OnExcluirFoto()
         return;
     const int position = radio - 10000 + 1;
     const auto i = std::size_t(position - 1);
-    // The file goes only after the save wrote the row, and only a stored name (never the
-    // placeholder or a file chosen from elsewhere).
-    m_strApagar[i] = dlg.IsVerificationChecked() && !m_bChanged[i] ? m_strFoto[i] : QString();
+    // The file goes only with the save's rows, and only a stored name (never the placeholder or a
+    // file chosen from elsewhere).
+    m_bApagar[i] = dlg.IsVerificationChecked() && !m_bChanged[i] && !m_strFoto[i].isEmpty();
     m_strFoto[i].clear();
     m_bChanged[i] = true;
     mostrarMiniatura(position);

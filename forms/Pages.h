@@ -96,10 +96,9 @@ public:
     bool SalvarDados() override;
     bool IsRecordChanged() const override;
     void ClearChanged() override;
-    // After the form's write went through: the files the user asked to delete go.
-    void AfterRowsWritten();
-    // Inside the form's write, before its rows: puts the photos SalvarDados copied in place (see
-    // PhotoStaging::PutInPlace). The refusal, when one cannot go.
+    // Inside the form's write, before its rows: puts the photos SalvarDados copied in place, and
+    // takes the files the positions let go (see PhotoStaging::PutInPlace). The refusal, when one
+    // cannot go.
     std::optional<PhotoStaging::Refusal> ColocarFotos(PhotoStaging& fotos);
     // Tells the user, once the write rolled back, why the photo could not go, naming its position.
     // For a photo another save put under its name since the record was read, asks whether to read
@@ -133,7 +132,9 @@ private:
     std::array<QString, 4> m_strFoto;
     std::array<kit::PhotoButton*, 4> m_foto{};
     std::array<QString, 4> m_strGravada; // what the save put into each changed position's column
-    std::array<QString, 4> m_strApagar;  // stored file to delete once the row is written
+    std::array<QString, 4> m_strLida;    // the name each column holds, as read or last written
+    std::array<QString, 4> m_strDeixada; // the stored name the save let go from each position
+    std::array<bool, 4> m_bApagar{};     // the stored file goes from the folder with the rows
     // The stored photos as the user saw them, by name: a save replaces only those files.
     QHash<QString, std::optional<files::Identity>> m_vistas;
 };

@@ -478,7 +478,6 @@ bool CRecordForm::OnSalvarRegistro()
     for (CTablePage* p : allPages())
         if (p->isCreated())
             p->ClearChanged();
-    m_pageLast.AfterRowsWritten();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "LayoutVtq.h"
 #include "SenhaModelo.h"
 #include "TextoUtf8.h"
+#include "platform/files/ReadOnly.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
 #include "platform/threads/Stop.h"
@@ -430,7 +431,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
     if (!thr::waitAside([path, alvo](const std::function<bool()>&) {
             struct stat st{};
             if (::stat(path.c_str(), &st) == 0) {
-                if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)
+                if (!S_ISREG(st.st_mode) || files::markedReadOnly(path.string(), st))
                     *alvo = Recusado;
             } else if (errno != ENOENT) {
                 *alvo = Recusado;
@@ -459,7 +460,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
             return 0;
         }
         if (!GravarArquivoBytes(path, bytes, Erro.Texto)) {
-            if (errno == EACCES || errno == EPERM || errno == EROFS)
+            if (errno == EACCES || errno == EPERM || errno == EROFS || errno == files::kReadOnlyFile)
                 Erro.Mensagem = 6304;
             return 0;
         }

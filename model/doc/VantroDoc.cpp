@@ -115,7 +115,7 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         fw::AfxMessageBox(6353, fw::MB_OK);
         return false;
     }
-    if (!ArquivoLivre(path, this))
+    if (!ArquivoLivre(path, this) || !MayWriteOver(path))
         return false;
     // Only the first open editor of the three writes its edits back.
     modeldoc::IEditorModelo* editor = nullptr;
@@ -153,6 +153,7 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
             fw::AfxMessageBox(QString::fromStdWString(erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }
+    RememberFile(path);
     SetModifiedFlag(false);
     m_bAlteradoForaDosEditores = false;
     UpdateAllViews(nullptr, 1);

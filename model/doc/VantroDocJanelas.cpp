@@ -19,9 +19,11 @@
 #include "framework/StringTable.h"
 #include "model/ListaVariaveis.h"
 #include "model/SenhaModelo.h"
+#include "platform/files/ReadOnly.h"
 #include "widgets/CommandBars.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -298,7 +300,7 @@ QString escolherDestino(const CVantroDoc& doc, const QString& filtro, const QStr
             continue;
         }
         const QFileInfo alvo(path);
-        if (alvo.exists() && (!alvo.isFile() || !alvo.isWritable())) {
+        if (alvo.exists() && (!alvo.isFile() || files::markedReadOnly(QFile::encodeName(path).toStdString()))) {
             fw::AfxMessageBox(6342);
             return QString();
         }

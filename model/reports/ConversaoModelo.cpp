@@ -9,6 +9,7 @@
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/doc/VantroDoc.h"
+#include "platform/files/ReadOnly.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -253,7 +254,7 @@ bool ConverterModeloExterno(CModelo* modelo, CDadosModelo* dados, const QString&
     if (!modelo || !dados || !convertido)
         return false;
     const QFileInfo info(path);
-    if (!info.isReadable() || !info.isWritable()) {
+    if (!info.isReadable() || files::markedReadOnly(QFile::encodeName(path).toStdString())) {
         fw::AfxMessageBox(6304);
         return false;
     }

@@ -2,6 +2,8 @@
 // Replace.h.
 #pragma once
 
+#include "platform/files/ReadOnly.h"
+
 #include <cerrno>
 #include <string>
 
@@ -26,6 +28,7 @@ inline std::string reasonOf(int err)
     case ECANCELED: return "a gravação foi cancelada";
     case ENOMEM: return "faltou memória";
     case ELOOP: return "os atalhos do nome formam um ciclo";
+    case kReadOnlyFile: return "o arquivo só pode ser lido, não alterado";
     default: return "o sistema recusou a gravação (erro " + std::to_string(err) + ")";
     }
 }

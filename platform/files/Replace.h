@@ -15,15 +15,17 @@
 // The private files of a writing are named ".<name>.quoral-XXXXXX" (the new file) and that name with
 // ".old" (the file it replaces, while the step can still be taken back); no other program gives such
 // names, so those left by a save that was killed are removed the next time the program writes that
-// file.
+// file, once no copy of the program holds the folder (FolderHold).
 #pragma once
 
 #include "platform/files/Identity.h"
 #include "platform/files/Links.h"
+#include "platform/files/ReadOnly.h"
 #include "platform/threads/Stop.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -64,6 +67,46 @@ inline bool isTemporaryName(std::string_view name, std::string_view prefix)
     return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
            });
+}
+
+// A hold on a folder while private files of this process in it are in use: the new file of a
+// writing under way, a photo waiting for its rows, an old file kept to be put back. Every copy of
+// the program holds the folder (a shared lock of it) while it has such files there, and takes a
+// private file for the leftover of a killed save only while no copy holds the folder (the
+// exclusive lock, see whileNoneHolds): so no copy removes a file that another still uses. Where
+// the folder cannot be opened or locked (a share without locks) nothing is taken for a leftover.
+class FolderHold {
+public:
+    explicit FolderHold(const std::string& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderHold()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Runs `clean` while no copy of the program (this one included) holds `folder`; false, without
+// running it, when one does or the folder cannot be locked.
+inline bool whileNoneHolds(const std::string& folder, const std::function<void()>& clean)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (alone)
+        clean();
+    ::close(fd);
+    return alone;
 }
 
 namespace detail {
@@ -101,8 +144,9 @@ inline mode_t currentUmask()
 // One writing of a file by this program. While it lives, another writing of the same file in this
 // process waits: a save given up while a share kept it waiting still ends (and takes its step back)
 // before a later save of that file begins, so it never touches what the later one wrote. The first
-// writing into a folder in a run lists the private files a killed save left there; each writing
-// removes those of its own file.
+// writing into a folder in a run lists the private files found there; each writing removes those
+// of its own file while no copy of the program holds the folder (until then they may be another
+// copy's files in use), and holds the folder itself while it lives.
 class Writing {
 public:
     explicit Writing(const std::string& target)
@@ -138,8 +182,16 @@ public:
                 w.leftovers.erase(it);
             }
         }
-        for (const std::string& path : leftovers)
-            ::unlink(path.c_str());
+        if (!leftovers.empty() && !whileNoneHolds(folder().string(), [&] {
+                for (const std::string& path : leftovers)
+                    ::unlink(path.c_str());
+            })) {
+            // Tried again at the next writing of the file.
+            const std::lock_guard lock(w.m);
+            auto& list = w.leftovers[m_key];
+            list.insert(list.end(), leftovers.begin(), leftovers.end());
+        }
+        m_hold = std::make_shared<const FolderHold>(folder().string());
     }
     ~Writing()
     {
@@ -165,12 +217,23 @@ public:
             errno = e;
             return -1;
         }
+        // Best kept: a file system without permissions or owners refuses the change and the data
+        // is sound. The group first (and, for the superuser, the owner), so that the other members
+        // of a shared folder's group keep their rights; a change of owner clears set-id bits, which
+        // the mode then puts back.
         struct stat st;
-        // Best kept: a file system without permissions refuses the change and the data is sound.
-        const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~detail::currentUmask());
-        (void)::fchmod(fd, mode);
+        if (::stat(m_target.c_str(), &st) == 0) {
+            (void)::fchown(fd, ::geteuid() == 0 ? st.st_uid : uid_t(-1), st.st_gid);
+            (void)::fchmod(fd, st.st_mode & 07777);
+        } else {
+            (void)::fchmod(fd, 0666 & ~detail::currentUmask());
+        }
         return fd;
     }
+
+    // The hold on the folder this writing keeps: whoever keeps a private file of it past the
+    // writing keeps the hold too.
+    const std::shared_ptr<const FolderHold>& hold() const { return m_hold; }
 
 private:
     std::filesystem::path folder() const
@@ -208,13 +271,17 @@ private:
 
     std::filesystem::path m_target;
     std::string m_key;
+    std::shared_ptr<const FolderHold> m_hold;
 };
 
 // A file put in place of a target, as putInPlace leaves it: what it was, and the old file's
-// second name (empty when there was none).
+// second name (empty when there was none). For a file taken out of its name (moveAside), nothing
+// was put in its place (`removed`) and `kept` is its second name.
 struct Placed {
     Identity identity;
     std::string kept;
+    bool removed = false;
+    std::shared_ptr<const FolderHold> hold; // while the old file is kept
 };
 
 namespace detail {
@@ -248,6 +315,13 @@ inline int placeNew(const std::string& written, const std::string& target)
 // the target is as it was before.
 inline bool takeBack(const std::string& target, const Placed& placed)
 {
+    if (placed.removed) {
+        // The old file comes back unless another file took its name meanwhile.
+        const int e = detail::placeNew(placed.kept, target);
+        if (e == EEXIST)
+            ::unlink(placed.kept.c_str());
+        return e == 0;
+    }
     Identity now;
     if (!identityOf(target, now) || !(now == placed.identity)) {
         if (!placed.kept.empty())
@@ -261,7 +335,8 @@ inline bool takeBack(const std::string& target, const Placed& placed)
 
 // Puts `written` (a whole file, on disk, beside `target`, made through the caller's Writing of
 // `target`) in place of `target`. `allow`, when given, is shown the target as it is at that moment
-// (null when there is none) and answers 0 to go on or the errno to refuse with. A new name is
+// (null when there is none) and answers 0 to go on or the errno to refuse with; a file the user
+// marked read-only is refused after it (kReadOnlyFile). A new name is
 // taken only where no file took it meanwhile. The old file keeps a second name (or, where the file
 // system has none, a copy), `placed.kept`, for the caller to remove or put back (takeBack). `keep`
 // answers whether the new file is still wanted: asked once it is in place (before, where the old
@@ -286,6 +361,8 @@ inline int putInPlace(const std::string& written, const std::string& target, con
         if (allow)
             if (const int refused = allow(hadOld ? &st : nullptr))
                 return refused;
+        if (hadOld && markedReadOnly(target, st))
+            return kReadOnlyFile;
         if (!hadOld) {
             const int e = detail::placeNew(written, target);
             if (e == EEXIST)
@@ -316,6 +393,8 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             placed.kept = old;
             if (old.empty())
                 return 0; // `keep` was asked
+            const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+            placed.hold = std::make_shared<const FolderHold>(folder.empty() ? std::string(".") : folder.string());
         }
         if (!keep()) {
             takeBack(target, placed);
@@ -323,6 +402,47 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             return ECANCELED;
         }
         return 0;
+    }
+    return EEXIST;
+}
+
+// Takes the file `target` names out of its name, through the caller's Writing of `target`: it is
+// kept under a private name beside it, `placed.kept`, for the caller to remove once the step is sure
+// or to put back (takeBack). `allow` is shown the file first, as putInPlace shows it. Returns 0
+// (with `placed.kept` empty when no file had the name), or the errno of the refusal or of the
+// failed step, the file then where it was.
+inline int moveAside(const Writing& writing, const std::string& target, Placed& placed,
+                     const std::function<int(const struct stat*)>& allow = {})
+{
+    placed = {};
+    // A file that takes the name meanwhile is judged again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (allow)
+            if (const int refused = allow(&st))
+                return refused;
+        std::string kept;
+        const int fd = writing.createTemporary(kept);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        if (std::rename(target.c_str(), kept.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(kept.c_str());
+            return e == ENOENT ? 0 : e;
+        }
+        Identity moved;
+        if (identityOf(kept, moved) && moved == identityOf(st)) {
+            placed.kept = kept;
+            placed.removed = true;
+            placed.hold = writing.hold();
+            return 0;
+        }
+        // Not the file judged: it goes back unless yet another took the name.
+        if (detail::placeNew(kept, target) != 0)
+            return EEXIST;
     }
     return EEXIST;
 }
@@ -375,6 +495,9 @@ inline int writeFile(const std::string& target, const std::function<int(int fd, 
     std::error_code ec;
     if (!resolveLinks(target, resolved, ec))
         return ec.value();
+    // Refused before anything is written; putInPlace decides it again as it puts the file in place.
+    if (struct stat st; ::lstat(resolved.c_str(), &st) == 0 && markedReadOnly(resolved.string(), st))
+        return kReadOnlyFile;
     const Writing writing(resolved.string());
     std::string tmp;
     const int fd = writing.createTemporary(tmp);

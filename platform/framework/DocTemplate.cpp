@@ -203,6 +203,8 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool addToRecent, b
         bool opened;
         {
             WaitCursor wait;
+            // As the file is before it is read: a change while it is read counts as one since.
+            doc->RememberFile(path);
             opened = doc->OnOpenDocument(path);
         }
         if (!opened) {

@@ -9,6 +9,7 @@
 #include "StringTable.h"
 #include "View.h"
 
+#include "platform/files/Identity.h"
 #include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
 
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace fw {
 
@@ -76,11 +79,9 @@ bool Document::OnOpenDocument(const QString& path)
 
 bool Document::OnSaveDocument(const QString& path)
 {
-    // A write-protected file stays as it is, although its folder would allow replacing it.
-    const QFileInfo target(path);
     QByteArray bytes;
-    bool ok = !(target.exists() && !target.isWritable());
-    if (ok) {
+    bool ok = true;
+    {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         try {
@@ -98,6 +99,8 @@ bool Document::OnSaveDocument(const QString& path)
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC), MB_ICONEXCLAMATION);
         return false;
     }
+    if (!MayWriteOver(path))
+        return false;
     // Put in place only whole: a failed write leaves the old file, and the user hears why.
     if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()))) {
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC) +
@@ -106,8 +109,49 @@ bool Document::OnSaveDocument(const QString& path)
                       MB_ICONEXCLAMATION);
         return false;
     }
+    RememberFile(path);
     SetModifiedFlag(false);
     return true;
+}
+
+namespace {
+
+// The file `path` names now, its links followed: none when there is no such file, nullopt when the
+// file system gave no answer in time.
+std::optional<std::optional<files::Identity>> fileNow(const QString& path)
+{
+    const auto identity = std::make_shared<files::Identity>();
+    const std::optional<bool> found = askFileSystem(
+        [name = QFile::encodeName(path).toStdString(), identity] { return files::identityOf(name, *identity, true); });
+    if (!found)
+        return std::nullopt;
+    return *found ? std::optional<files::Identity>(*identity) : std::nullopt;
+}
+
+} // namespace
+
+void Document::RememberFile(const QString& path)
+{
+    m_knownFile = normalizedPath(path);
+    const auto now = fileNow(path);
+    m_knownIdentity = now && *now ? std::make_unique<files::Identity>(**now) : nullptr;
+}
+
+bool Document::MayWriteOver(const QString& path)
+{
+    if (!m_knownIdentity || m_knownFile != normalizedPath(path))
+        return true;
+    const auto now = fileNow(path);
+    // No file there now, or no answer: nothing another user saved is lost by this save.
+    if (!now || !*now || **now == *m_knownIdentity)
+        return true;
+    const QString text =
+        QStringLiteral("Outro usuário ou programa alterou o arquivo \"%1\" depois que ele foi lido ou salvo aqui.\n\n"
+                       "Deseja salvar por cima dele?\n"
+                       "Sim: grava o que está aberto aqui, e as alterações feitas fora dele se perdem.\n"
+                       "Não: não salva; o arquivo fica como está.")
+            .arg(QDir::toNativeSeparators(path));
+    return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 void Document::Serialize(Archive&)
@@ -185,10 +229,9 @@ bool Document::DoFileSave()
         return DoSave(QString());
     // A file that cannot be written asks for another name. Looked up for a quarter of a second at
     // most: a share that does not answer is written to as it is, under the save's own window.
-    const bool readOnly = askFileSystem([path = m_strPathName] {
-                              const QFileInfo fi(path);
-                              return fi.exists() && !fi.isWritable();
-                          }).value_or(false);
+    const bool readOnly =
+        askFileSystem([path = m_strPathName] { return files::markedReadOnly(QFile::encodeName(path).toStdString()); })
+            .value_or(false);
     return DoSave(readOnly ? QString() : m_strPathName);
 }
 

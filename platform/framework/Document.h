@@ -7,7 +7,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+namespace files {
+struct Identity;
+}
 
 namespace fw {
 
@@ -46,6 +51,13 @@ public:
     // Saves to the path (asks for a name when empty); replace makes it the document's path.
     bool DoSave(const QString& path, bool replace = true);
     bool DoFileSave();
+
+    // The file at `path` as the document has just read or written it (the template calls it as it
+    // opens the file; a save that wrote it, after the writing).
+    void RememberFile(const QString& path);
+    // Whether a save may write over `path`: when it is the file the document read or last wrote and
+    // another user or program changed it since, the user is asked first; "Não" keeps the file.
+    bool MayWriteOver(const QString& path);
 
     void SetModifiedFlag(bool modified = true);
     bool IsModified() const { return m_bModified; }
@@ -100,6 +112,8 @@ private:
     bool m_bModified = false;
     bool m_bClosing = false;
     bool m_bAsking = false; // its save question stands
+    QString m_knownFile; // the file as the document read or last wrote it (none known: null)
+    std::unique_ptr<files::Identity> m_knownIdentity;
 };
 
 } // namespace fw

@@ -51,14 +51,14 @@ bool MesmoArquivo(const QString& a, const QString& b)
     return fa.absoluteFilePath() == fb.absoluteFilePath() || (!ca.isEmpty() && ca == fb.canonicalFilePath());
 }
 
-// An existing file that may not be replaced: a folder, a protected file, or a folder that lets
-// nothing be renamed into it.
+// An existing file that may not be replaced: a folder, or a folder that lets nothing be renamed
+// into it. (A file marked read-only is refused by the writing, with its reason.)
 bool NaoSubstituivel(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return false;
-    return info.isDir() || !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+    return info.isDir() || !QFileInfo(info.absolutePath()).isWritable();
 }
 
 // The rich-text window that shows the file, if one does.
@@ -458,6 +458,7 @@ void GerarLaudoCompleto(CQuoralDoc* doc)
     }
     // A window that already shows that file shows the new report (its open says why it fails).
     if (fw::Document* aberto = JanelaDoArquivo(destino)) {
+        aberto->RememberFile(destino);
         if (!aberto->OnOpenDocument(destino))
             return;
         aberto->SetModifiedFlag(false);

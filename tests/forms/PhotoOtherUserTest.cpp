@@ -1,10 +1,15 @@
 // A photo saved while another copy of the program changes the same record: the record deleted
-// there, or its photo position filled there, before this copy's save. Nothing this copy wrote
-// may stay in the photo folder without a row that names it, and nothing the other copy saved
-// may be written over.
+// there, or its photo position filled or replaced there, before this copy's save. Nothing this
+// copy wrote may stay in the photo folder without a row that names it, and nothing the other copy
+// saved may be written over, emptied or removed unseen.
 #include "FormsFixture.h"
 
+#include "support/OtherCopy.h"
+#include "widgets/PhotoButton.h"
+
+#include <QCheckBox>
 #include <QImage>
+#include <QRadioButton>
 
 #include <thread>
 
@@ -58,6 +63,83 @@ TEST_F(FormsPhotoOtherUser, APositionFilledElsewhereUnderAnotherKindIsNotTakenOv
     EXPECT_EQ(photoFolder(), QStringList{theirs}) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(QImage(m_fotos + theirs).pixelColor(0, 0).green() > 200, true);
     EXPECT_FALSE(boxTexts().isEmpty());
+}
+
+// Another copy, a process of its own, replaced the photo of position 1 (under the same name: its
+// record's and position's) after this copy read the record, which still shows the old one.
+// Emptying the position, with or without removing its file, or giving it a photo of another kind,
+// is refused naming the position, with the offer to read the record again; the other copy's photo
+// stays, and its row still names it. Told, the user may save again, and then the save goes through.
+class FormsPhotoOtherCopy : public FormsPhotoOtherUser {
+protected:
+    enum class Acao { Esvaziar, EsvaziarExcluindo, OutroTipo };
+    // The record shows its red photo in position 1; the other copy then puts a green one there.
+    void trocadaPelaOutraCopia()
+    {
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(m_fotos + nome(), "PNG"));
+        conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = ? WHERE Id = ?"), {nome(), linkOf(3, m_ids[0])});
+        open(m_ids[0]);
+        tab(5);
+        // The file the user sees is known once its thumbnail shows.
+        QTRY_COMPARE(form->paginaVistoria().photoButton(1)->GetPhotoPath(), m_fotos + nome());
+        const OtherCopy::Result other = OtherCopy::run({"photo", m_path.toStdString(), m_fotos.toStdString(), "1",
+                                                        std::to_string(m_ids[0]), "1",
+                                                        photo(QStringLiteral("verde.png"), Qt::green).toStdString()});
+        ASSERT_EQ(other.output, "ok\n");
+        ASSERT_GT(photoColour(nome()).green(), 200);
+    }
+    void fazer(Acao acao)
+    {
+        if (acao == Acao::OutroTipo) {
+            choose(1, photo(QStringLiteral("azul.jpg"), Qt::blue));
+            return;
+        }
+        fw::ModalDialogHook excluir([&](QDialog* d) {
+            d->findChild<QRadioButton*>(QStringLiteral("10000"))->click();
+            d->findChild<QCheckBox*>()->setChecked(acao == Acao::EsvaziarExcluindo);
+            d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+        form->paginaVistoria().OnExcluirFoto();
+        ASSERT_EQ(excluir.count(), 1);
+    }
+    QString nome() const { return QStringLiteral("%1_Apto_F1.png").arg(m_ids[0]); }
+};
+
+TEST_F(FormsPhotoOtherCopy, APositionAnotherCopyChangedIsNeitherEmptiedNorReplacedUnseen)
+{
+    for (const Acao acao : {Acao::EsvaziarExcluindo, Acao::Esvaziar, Acao::OutroTipo}) {
+        SCOPED_TRACE(int(acao));
+        trocadaPelaOutraCopia();
+        fazer(acao);
+        boxes->clear();
+        boxes->answer(fw::IDYES);
+        EXPECT_FALSE(form->OnSalvarRegistro());
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        const QString text = boxes->calls()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Outro usuário ou programa gravou uma foto na posição 1 deste registro"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Deseja recarregar o registro?"))) << text.toStdString();
+        EXPECT_EQ(storedPhoto(m_ids[0], 1), nome());
+        EXPECT_EQ(photoFolder(), QStringList{nome()});
+        EXPECT_GT(photoColour(nome()).green(), 200);
+        // Read again: the position shows the other copy's photo.
+        EXPECT_EQ(form->paginaVistoria().positionText(1), nome());
+        EXPECT_FALSE(form->paginaVistoria().positionChanged(1));
+    }
+}
+
+TEST_F(FormsPhotoOtherCopy, ToldOfTheOtherCopysPhotoTheUserMayStillRemoveIt)
+{
+    trocadaPelaOutraCopia();
+    fazer(Acao::EsvaziarExcluindo);
+    boxes->answer(fw::IDNO);
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    EXPECT_EQ(photoFolder(), QStringList{nome()});
+    EXPECT_TRUE(form->paginaVistoria().positionChanged(1));
+    EXPECT_TRUE(form->OnSalvarRegistro()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(storedPhoto(m_ids[0], 1), QString());
+    EXPECT_EQ(photoFolder(), QStringList());
 }
 
 } // namespace

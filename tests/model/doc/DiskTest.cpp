@@ -39,6 +39,8 @@ TEST_F(ModelDisk, ASaveTheDiskRefusesLeavesTheModelsFileWhole)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(antes);
             f.close();
+            // The model's file as the program last wrote it.
+            doc->RememberFile(path);
             doc->SetModifiedFlag(true);
             boxes.clear();
         },

@@ -315,7 +315,8 @@ TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
     EXPECT_TRUE(escritos.empty());
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6342));
-    if (::geteuid() != 0) {
+    {
+        // Marked read-only: refused by its mode, also for the superuser.
         const QString protegido = dir.filePath(QStringLiteral("protegido.tdx"));
         QFile f(protegido);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

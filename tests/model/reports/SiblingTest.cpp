@@ -318,15 +318,13 @@ TEST_F(SiblingConversionTest, BadFilesAreRefusedAndNothingIsSaved)
             EXPECT_EQ(boxes.calls()[i].text, fw::LoadString(c.mensagens[i]));
         EXPECT_FALSE(QFileInfo::exists(destino));
     }
-    // A read-only file is refused before it is read (as root the test cannot make one).
+    // A file marked read-only is refused before it is read (by its mode: the superuser too).
     const QString ro = dir.filePath(QStringLiteral("casa.mlk"));
     QFile::setPermissions(ro, QFileDevice::ReadOwner);
-    if (!QFileInfo(ro).isWritable()) {
-        boxes.clear();
-        EXPECT_TRUE(converter(QStringLiteral("casa.mlk"), dir.filePath(QStringLiteral("ro.vtq"))).isEmpty());
-        ASSERT_EQ(boxes.calls().size(), 1u);
-        EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6304));
-    }
+    boxes.clear();
+    EXPECT_TRUE(converter(QStringLiteral("casa.mlk"), dir.filePath(QStringLiteral("ro.vtq"))).isEmpty());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6304));
 }
 
 TEST_F(SiblingConversionTest, AProtectedFileBecomesAModelWithItsPasswordHashed)

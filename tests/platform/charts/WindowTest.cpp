@@ -5,6 +5,7 @@
 
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
+#include "platform/files/Reason.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -212,6 +213,19 @@ TEST(ChartsExport, SavesThePictureAtTheChartsSize)
 
     EXPECT_FALSE(chart.SaveToBitmapFile(QString())) << "no temporary folder gave no name";
     EXPECT_FALSE(chart.SaveToBitmapFile(dir.filePath(QStringLiteral("nao/existe.png"))));
+
+    // A picture marked read-only stays as it is, with the reason.
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    int erro = 0;
+    EXPECT_FALSE(chart.SaveToBitmapFile(path, &erro));
+    EXPECT_EQ(files::reasonOf(erro), "o arquivo só pode ser lido, não alterado");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST(ChartsExport, AWriteThatFailsHalfwayLeavesTheOldPicture)

@@ -482,7 +482,8 @@ TEST_F(DocumentTest, AClosedWindowIsNotShownOnItsOwn)
 }
 
 // Saving goes through a temporary file: a save that fails half-way, or a write-protected
-// file, leaves the old file as it was and the document modified.
+// file, leaves the old file as it was and the document modified. A file another program changed
+// since is written over only when the user says so.
 TEST_F(DocumentTest, SerializeSavesSafelyAndLoadsBack)
 {
     fw::DocTemplate* texts = app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
@@ -521,12 +522,45 @@ TEST_F(DocumentTest, SerializeSavesSafelyAndLoadsBack)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(fileText(), QByteArray("versão nova, bem mais longa"));
 
+    // Marked read-only (by its mode: the superuser too): refused with the reason, whatever the
+    // folder allows.
+    boxes.clear();
+    doc->text = "versão protegida";
     QFile::setPermissions(path, QFile::ReadOwner);
-    if (!QFileInfo(path).isWritable()) { // root writes anyway
-        EXPECT_FALSE(doc->OnSaveDocument(path));
-        EXPECT_EQ(fileText(), QByteArray("versão nova, bem mais longa"));
-    }
+    EXPECT_FALSE(doc->OnSaveDocument(path));
+    EXPECT_EQ(fileText(), QByteArray("versão nova, bem mais longa"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral(": o arquivo só pode ser lido, não alterado.")))
+        << boxes.calls()[0].text.toStdString();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+
+    // Another program wrote the file after this document last wrote it: the save asks first. "Não"
+    // keeps the other program's file; "Sim" writes over it, and the next save asks nothing.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("versão de outro programa");
+    }
+    doc->SetModifiedFlag();
+    boxes.clear();
+    boxes.answer(fw::IDNO);
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(fileText(), QByteArray("versão de outro programa"));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("Outro usuário ou programa alterou o arquivo \"%1\" depois que ele foi lido ou salvo aqui.\n\n"
+                             "Deseja salvar por cima dele?\n"
+                             "Sim: grava o que está aberto aqui, e as alterações feitas fora dele se perdem.\n"
+                             "Não: não salva; o arquivo fica como está.")
+                  .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(boxes.calls()[0].buttons(), fw::MB_YESNO);
+    boxes.answer(fw::IDYES);
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(fileText(), QByteArray("versão protegida"));
+    doc->SetModifiedFlag();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(boxes.calls().size(), 2u);
 }
 
 // A document without a file format of its own (the property database keeps its data in its

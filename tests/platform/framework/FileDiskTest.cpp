@@ -92,6 +92,8 @@ TEST_F(FileDisk, ADocumentTheDiskRefusesKeepsItsFile)
         pasta.toStdString(),
         [&] {
             put(path, "antigo");
+            // The file as the document last wrote it.
+            doc->RememberFile(path);
             doc->text = QByteArray(200000, 'n');
             doc->SetModifiedFlag(true);
             boxes.clear();
@@ -110,6 +112,7 @@ TEST_F(FileDisk, ADocumentTheDiskRefusesKeepsItsFile)
         });
 
     put(path, "antigo");
+    doc->RememberFile(path);
     boxes.clear();
     {
         ReadOnlyPath somenteLeitura(pasta.toStdString());

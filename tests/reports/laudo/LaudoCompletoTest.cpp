@@ -490,6 +490,10 @@ TEST_F(LaudoCompleto, Failures)
         {"cancelled", id, [] {}, {QString()}, {}, 1},
         {"the template's own path, then cancelled", id, [] {}, {modelo, QString()}, {"Nome de arquivo inválido!"}, 2},
         {"a target that cannot be replaced", id, [] {}, {bloqueado}, {"Não foi possível excluir o arquivo!"}, 1},
+        {"a target marked read-only", id, [&] { QFile::setPermissions(destino, QFileDevice::ReadOwner); }, {destino},
+         {QStringLiteral("Não foi possível gravar o laudo em \"%1\": o arquivo só pode ser lido, não alterado.")
+              .arg(QDir::toNativeSeparators(destino))},
+         1},
         {"no rich-text window", id, [] { g_pTerDocTemplate = nullptr; }, {destino},
          {"Não foi possível criar o relatório !"}, 1},
         {"no template", id, [&] { QFile::remove(modelo); }, {destino}, {"Não foi possível criar o relatório !"}, 1},

@@ -1,0 +1,100 @@
+// Two copies of the program on one model file. Another copy, a process of its own, saved the model
+// after this copy opened it: this copy's save asks before it writes over it. A model file marked
+// read-only is refused, and a saved model keeps its group and mode.
+#include "ModelDocFixture.h"
+
+#include "framework/Ids.h"
+#include "framework/StringTable.h"
+#include "support/AnotherGroup.h"
+#include "support/OtherCopy.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace modeltest;
+
+namespace {
+
+class ModelOtherCopy : public ModelDocTest {
+protected:
+    std::wstring descricao(const QString& path)
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        d.Modelo = &m;
+        EXPECT_TRUE(d.LerModelo(path.toStdString()));
+        return m.Identificacao.Descricao;
+    }
+};
+
+TEST_F(ModelOtherCopy, ASaveOverAModelAnotherCopySavedAsksFirst)
+{
+    const QString path = escrever(QStringLiteral("vendas.vtq"));
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(OtherCopy::run({"model", path.toStdString(), "salvo pela outra cópia"}).output, "ok\n");
+
+    doc->ModeloAlterado();
+    boxes.answer(fw::IDNO);
+    comando(doc, fw::ID_FILE_SAVE);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(descricao(path), L"salvo pela outra cópia");
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(
+        QStringLiteral("Outro usuário ou programa alterou o arquivo \"%1\" depois que ele foi lido ou salvo aqui.")
+            .arg(QDir::toNativeSeparators(path))))
+        << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(boxes.calls()[0].buttons(), fw::MB_YESNO);
+
+    // The saves a command makes on its own (after a calculation) ask too.
+    boxes.clear();
+    boxes.answer(fw::IDNO);
+    EXPECT_FALSE(doc->SalvarDocumento());
+    EXPECT_EQ(boxes.calls().size(), 1u);
+
+    boxes.clear();
+    boxes.answer(fw::IDYES);
+    comando(doc, fw::ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(descricao(path), L"Doze vendas");
+
+    // What this copy wrote itself is no change of another's.
+    boxes.clear();
+    doc->ModeloAlterado();
+    EXPECT_TRUE(doc->SalvarDocumento());
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+}
+
+TEST_F(ModelOtherCopy, AModelMarkedReadOnlyIsRefusedAndASavedOneKeepsItsGroupAndMode)
+{
+    const QString path = escrever(QStringLiteral("vendas.vtq"));
+    const std::string file = QFile::encodeName(path).toStdString();
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+
+    // By its mode, also for the superuser, whom the system would let write it.
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    doc->ModeloAlterado();
+    EXPECT_FALSE(doc->SalvarDocumento());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6304));
+    EXPECT_EQ(descricao(path), L"Doze vendas");
+
+    struct stat before;
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    gid_t group = 0;
+    if (!giveAnotherGroup(file, group))
+        GTEST_SKIP() << "no second group to give the file";
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    doc->m_Modelo.Identificacao.Descricao = L"do grupo";
+    EXPECT_TRUE(doc->SalvarDocumento());
+    struct stat after;
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(descricao(path), L"do grupo");
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+}
+
+} // namespace

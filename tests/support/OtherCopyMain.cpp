@@ -1,0 +1,168 @@
+// Another copy of the program for the tests (OtherCopy.h): one user's step on shared files, through
+// the program's own classes, without a window. It writes "ok" when the step went through, or
+// "refused: <why>" (exit status 1), and exits with 2 on a wrong command line.
+//
+//   write <path> <text> [hold]
+//       Saves <text> as the file, the way every route of the program saves a file. With "hold" it
+//       writes "holding" once its private file is written, and goes on at the next line of its
+//       input (or at its end).
+//   photo <database> <photo folder> <type 1..10> <record Id> <position 1..4> <file|-> [remove]
+//       Puts the file as the record's photo in that position and saves the inspection row, as the
+//       record form does; "-" empties the position, and "remove" then removes the stored file too.
+//       The stored photo is as this copy sees it when it starts.
+//   model <model file> <description>
+//       Opens the model, gives it that description and saves it.
+#include "db/LaudoRows.h"
+#include "db/PhotoStaging.h"
+#include "db/TableAccessors.h"
+#include "db/TextHelpers.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/TextoUtf8.h"
+#include "platform/database/Connection.h"
+#include "platform/database/Error.h"
+#include "platform/database/WriteRefusal.h"
+#include "platform/files/Reason.h"
+#include "platform/files/Replace.h"
+#include "platform/spreadsheet/SpreadsheetLoader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int done(const std::string& refusal = {})
+{
+    std::cout << (refusal.empty() ? std::string("ok") : "refused: " + refusal) << std::endl;
+    return refusal.empty() ? 0 : 1;
+}
+
+// Waits until the old file a save replaced is gone from beside `path`: the program removes it on a
+// thread aside, which the end of this process would cut short.
+void settle(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string prefix = files::temporaryPrefix(target.filename().string());
+    for (int i = 0; i < 6000; ++i) {
+        bool old = false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+            const std::string name = e.path().filename().string();
+            old = old || (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old");
+        }
+        if (!old)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int write(const std::vector<std::string>& a)
+{
+    const bool hold = a.size() > 3 && a[3] == "hold";
+    const std::string& text = a[2];
+    const int e = files::writeFile(a[1], [&](int fd, const std::string&) {
+        if (const int w = files::writeAll(fd, text.data(), text.size()))
+            return w;
+        if (hold) {
+            std::cout << "holding" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        }
+        return 0;
+    });
+    settle(a[1]);
+    return done(e ? files::reasonOf(e) : std::string());
+}
+
+int photo(const std::vector<std::string>& a)
+{
+    const QString database = QString::fromStdString(a[1]);
+    const QString folder = QString::fromStdString(a[2]);
+    const int tipo = std::stoi(a[3]);
+    const int record = std::stoi(a[4]);
+    const int position = std::stoi(a[5]);
+    const QString chosen = a[6] == "-" ? QString() : QString::fromStdString(a[6]);
+    const bool remove = a.size() > 7 && a[7] == "remove";
+    const QString cs = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + database + QStringLiteral(";Uid=;Pwd=;");
+    try {
+        sql::Connection conn;
+        conn.Open(cs);
+        const qint64 vistoria =
+            conn.scalar(QStringLiteral("SELECT Id_Vistoria FROM %1 WHERE Id = ?").arg(PropertyTableName(tipo)), {record})
+                .toLongLong();
+        CTabAux_VistoriaAccessor row;
+        if (row.OpenAll(cs) != sql::S_OK || row.FindById(vistoria) != sql::S_OK)
+            return done("no inspection row");
+        const auto ord = std::size_t(1 + position);
+        const QString stored = row.GetColumnValue(ord).toString();
+        PhotoStaging fotos([conn, vistoria](const QString& name) { return PhotoHeldByOtherRow(conn, name, vistoria); });
+        fotos.PlaceWithTheRows([conn](const QString& name) { return PhotoHeldByOtherRow(conn, name, 0); });
+        if (stored.size() > 1) {
+            files::Identity seen;
+            if (files::identityOf(QFile::encodeName(PhotoPathInFolder(folder, stored)).toStdString(), seen, true))
+                fotos.Seen(stored, seen);
+            else
+                fotos.Seen(stored, files::Identity{});
+        }
+        QString name;
+        if (!StagePhotoPosition(&fotos, folder, record, position, tipo, stored, chosen, remove, name))
+            return done("the photo was not written: " + files::reasonOf(fotos.LastError()));
+        sql::Transaction tx(row.connection());
+        PhotoStaging::Refusal refusal;
+        if (!fotos.PutInPlace(refusal))
+            return done(QStringLiteral("position %1: %2").arg(position).arg(QString::fromStdString(
+                                                                                refusal.error == EEXIST ? "changed by another copy"
+                                                                                                        : files::reasonOf(refusal.error)))
+                            .toStdString());
+        row.SetColumnValue(ord, name);
+        if (row.SetData(1) != sql::S_OK || row.Update() != sql::S_OK)
+            return done("the row was refused");
+        tx.commit();
+        fotos.Commit();
+        return done();
+    } catch (const sql::Error& e) {
+        return done(sql::failureReason(e).toStdString());
+    }
+}
+
+int model(const std::vector<std::string>& a)
+{
+    SpreadsheetLibrary library;
+    if (!library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName))
+        return done("no spreadsheet engine: " + library.Error());
+    const SpreadsheetEnginePtr engine = library.CreateEngine();
+    CModelo m;
+    CDadosModelo d(engine.get());
+    d.Modelo = &m;
+    if (!d.LerModelo(a[1]))
+        return done("not read");
+    m.Identificacao.Descricao = DeUtf8(a[2]);
+    if (!d.SalvarModelo(a[1], true))
+        return done("not saved");
+    return done();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.size() >= 3 && a[0] == "write")
+        return write(a);
+    if (a.size() >= 7 && a[0] == "photo")
+        return photo(a);
+    if (a.size() == 3 && a[0] == "model")
+        return model(a);
+    std::cerr << "usage: see OtherCopyMain.cpp" << std::endl;
+    return 2;
+}
