@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -103,9 +102,10 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     layout->addWidget(m_stopButton, 0, Qt::AlignRight);
     m_bar->setRange(0, 100);
     connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
-    // The click or key that started the job may go on into the window that has just appeared
-    // (see eventFilter); the first click of a double-click on the button itself still stops.
-    m_stopButton->installEventFilter(this);
+    // The click or key that started the job may go on into the window that has just appeared:
+    // neither the second half of a double-click nor a held key's repeats is a press of
+    // "Cancelar". The first click of a double-click on the button itself still stops.
+    takeSinglePresses(m_stopButton);
     m_refreshTimer->setInterval(50);
     connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
     m_showTimer->setSingleShot(true);
@@ -256,17 +256,6 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
         app->endBusy();
     if (error)
         std::rethrow_exception(error);
-}
-
-bool ProgressDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    // Neither the second half of a double-click nor a key held on the button that started the
-    // job, repeating into this window as it takes the focus, is a press of "Cancelar".
-    if (watched == m_stopButton &&
-        (event->type() == QEvent::MouseButtonDblClick ||
-         (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event)

@@ -96,7 +96,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     // On the interface thread, whenever the window takes the reporter's state (every 50 ms while
     // the work runs, and once as it ends): a window with fields of its own fills them here.

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace modeltest;
@@ -54,6 +55,28 @@ TEST_F(PropSheetTest, WizardCancelLeavesNoDocument)
     EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
     flush();
     EXPECT_TRUE(app->documents().empty());
+}
+
+// A double click on the wizard's buttons, as the window system delivers it, moves one step as a
+// click does: its second half, landing on the page the first one brought, would pass that page
+// unseen ("Avançar" from step 1 went to step 3).
+TEST_F(PropSheetTest, ADoubleClickOnTheWizardsButtonsMovesOneStep)
+{
+    QStringList etapas;
+    comFolha([&](CPropModelSheet& s) {
+        ASSERT_TRUE(s.IsWizard());
+        const auto duploClique = [&](int id) {
+            QPushButton* b = s.button(id);
+            ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << id;
+            QTest::mouseDClick(s.windowHandle(), Qt::LeftButton, {}, b->mapTo(&s, b->rect().center()));
+            etapas << s.GetEtapa()->text();
+        };
+        duploClique(kit::ID_WIZNEXT);
+        ASSERT_TRUE(s.GetSheet()->WizardNext());
+        duploClique(kit::ID_WIZBACK);
+    });
+    EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
+    EXPECT_EQ(etapas, (QStringList{QStringLiteral("Etapa 2/4"), QStringLiteral("Etapa 2/4")}));
 }
 
 TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
