@@ -6,6 +6,7 @@
 
 #include "platform/threads/Stop.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -256,6 +257,22 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
         app->endBusy();
     if (error)
         std::rethrow_exception(error);
+}
+
+QString jobRunningMessage(const QString& closing)
+{
+    // The job's window in front of the others, if it shows yet.
+    ProgressDialog* job = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ProgressDialog*>(w); p && p->isRunning() && p->isVisible())
+            job = p;
+    QPushButton* stop = job ? job->stopButton() : nullptr;
+    if (!stop || !stop->isVisible() || !stop->isEnabled())
+        return QStringLiteral("Uma operação está em andamento. Aguarde o seu término antes de fechar %1.").arg(closing);
+    const QString window = job->windowTitle().isEmpty() ? QStringLiteral("na janela de progresso")
+                                                        : QStringLiteral("na janela \"%1\"").arg(job->windowTitle());
+    return QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em \"%1\" %2 antes de fechar %3.")
+        .arg(stop->text().remove(u'&'), window, closing);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event)
