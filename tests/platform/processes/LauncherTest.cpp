@@ -19,16 +19,24 @@
 #include <optional>
 #include <vector>
 
+namespace {
+
+// An executable script of this text at `path`.
+void writeScript(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
 TEST(Launcher, AStartThatFailsSaysWhy)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("editor"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    writeScript(script, "#!/bin/sh\n");
     struct Case {
         const char* name;
         QString program;
@@ -67,10 +75,7 @@ struct Opener {
     QByteArray path = qgetenv("PATH");
     Opener(const QByteArray& script, bool withSystem)
     {
-        QFile f(bin.filePath(QStringLiteral("xdg-open")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(script);
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeScript(bin.filePath(QStringLiteral("xdg-open")), script);
         qputenv("PATH", QFile::encodeName(bin.path()) + (withSystem ? QByteArray(":/usr/bin:/bin") : QByteArray()));
     }
     ~Opener() { qputenv("PATH", path); }
@@ -175,12 +180,7 @@ TEST(Launcher, TheSystemsOpenerTellsAFailingProgramFromNone)
     // program it tries for any file is the one BROWSER names.
     QTemporaryDir home;
     const QString crashing = home.filePath(QStringLiteral("quebra"));
-    {
-        QFile f(crashing);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"quebra: falha ao abrir $1\" >&2\nkill -SEGV $$\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    writeScript(crashing, "#!/bin/sh\necho \"quebra: falha ao abrir $1\" >&2\nkill -SEGV $$\n");
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
     const auto set = [&saved](const char* name, const std::optional<QByteArray>& value) {
         saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
