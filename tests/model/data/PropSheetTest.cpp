@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +80,32 @@ TEST_F(PropSheetTest, ADoubleClickOnTheWizardsButtonsMovesOneStep)
     });
     EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
     EXPECT_EQ(etapas, (QStringList{QStringLiteral("Etapa 2/4"), QStringLiteral("Etapa 2/4")}));
+}
+
+// A paste into the wizard's description from a clipboard that holds nothing at all (nothing copied
+// yet in the session, or the program that copied has ended) ended the program; it now inserts
+// nothing, and a paste of a text still inserts it.
+TEST_F(PropSheetTest, APasteFromAnEmptyClipboardInsertsNothing)
+{
+    bool colado = false;
+    comFolha([&](CPropModelSheet& s) {
+        QPlainTextEdit* descricao = s.GetPaginaModelo()->GetDescricao();
+        ASSERT_NE(descricao, nullptr);
+        s.activateWindow();
+        descricao->setFocus();
+        QTest::keyClicks(descricao, QStringLiteral("Casas"));
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_V),
+                                           QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)})
+            QTest::keyClick(descricao, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(descricao->toPlainText(), QStringLiteral("Casas"));
+        QGuiApplication::clipboard()->setText(QStringLiteral(" da praia"));
+        QTest::keyClick(descricao, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(descricao->toPlainText(), QStringLiteral("Casas da praia"));
+        colado = true;
+    });
+    EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
+    EXPECT_TRUE(colado);
 }
 
 TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
