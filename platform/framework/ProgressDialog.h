@@ -84,6 +84,7 @@ public:
     void setShowDelay(int milliseconds) { m_showDelay = milliseconds; }
 
     bool stopRequested() const { return m_reporter.stopRequested(); }
+    bool isRunning() const { return m_running; }
     void requestStop();
     ProgressReporter& reporter() { return m_reporter; }
 
@@ -96,7 +97,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     // On the interface thread, whenever the window takes the reporter's state (every 50 ms while
     // the work runs, and once as it ends): a window with fields of its own fills them here.
@@ -117,5 +117,10 @@ private:
     int m_showDelay = 0;
     bool m_running = false;
 };
+
+// What a user who closes a window while a job runs is told: to wait for the job, or to stop it
+// with the button its window really has ("Cancelar", the training's "Finalizar"). `closing` ends
+// the sentence: "o programa", "esta janela".
+QString jobRunningMessage(const QString& closing);
 
 } // namespace fw

@@ -6,7 +6,11 @@
 
 #include "../frame/ShellFixture.h"
 
+#include "ChildFrame.h"
+#include "DatabaseIds.h"
 #include "ModuleWindows.h"
+#include "QuoralDoc.h"
+#include "ReportView.h"
 #include "../../model/doc/ModelDocFixture.h"
 // The calculated model of the report tests; its script helpers are not used here.
 #define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
@@ -17,6 +21,7 @@
 #include "model/doc/VantroDoc.h"
 #include "model/doc/VantroView.h"
 #include "widgets/ReportControl.h"
+#include "widgets/TaskPanel.h"
 #include "platform/database/Connection.h"
 
 #include <QAction>
@@ -74,6 +79,56 @@ protected:
             conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, Nome, Categoria) VALUES (?, ?, ?)"),
                          {empresa, QStringLiteral("Profissional %1").arg(categoria), categoria});
         return db;
+    }
+
+    // One house in the database, with its address, event (its informant "Informante"),
+    // condominium, survey and valuation report.
+    static void addHouse(const QString& db)
+    {
+        sql::Connection conn;
+        conn.Open(QStringLiteral("Dbq=") + db);
+        qint64 links[5];
+        for (int t = 0; t < 5; ++t) {
+            const char* tables[] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
+                                    "TabAux_Laudo_Avaliacao"};
+            conn.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(tables[t])));
+            links[t] = conn.lastInsertId();
+        }
+        conn.execute(QStringLiteral("UPDATE TabAux_Evento SET Nome_Informante = 'Informante' WHERE Id = ?"), {links[1]});
+        conn.execute(QStringLiteral("INSERT INTO TAB_Casas (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {links[0], links[1], links[2], links[3], links[4]});
+        conn.Close();
+    }
+
+    CQuoralDoc* database() const
+    {
+        for (fw::Document* d : app->documents())
+            if (auto* doc = qobject_cast<CQuoralDoc*>(d))
+                return doc;
+        return nullptr;
+    }
+
+    // "Casas" chosen in the task panel, the first house selected in the list and "Editar" given:
+    // its form runs (onDialog sees it).
+    void editFirstHouse()
+    {
+        CQuoralDoc* doc = database();
+        ASSERT_NE(doc, nullptr);
+        CChildFrame* frame = doc->GetChildFrame();
+        ASSERT_NE(frame, nullptr);
+        kit::TaskPanel* panel = frame->m_wndTaskPanel;
+        kit::TaskPanelGroupItem* casas = panel->FindItem(140);
+        ASSERT_NE(casas, nullptr);
+        panel->ensureVisible(casas);
+        QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->itemRect(casas).center());
+        settle();
+        ASSERT_EQ(frame->m_nTpImovel, 2);
+        CRecordsReportControl& lista = doc->GetReportView()->GetRecordsCtrl();
+        ASSERT_GE(lista.GetRows()->GetCount(), 1);
+        lista.GetRows()->GetAt(0)->SetSelected(true);
+        frame->SetActiveView(doc->GetReportView());
+        click(dbid::ID_EDITAR);
     }
 
     // The model in `d` written as the core writes it and opened as the user opens a file.
