@@ -24,6 +24,7 @@
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/MotorPlanilha.h"
+#include "platform/files/Replace.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 #include "widgets/TipOfTheDay.h"
 
@@ -496,12 +497,29 @@ void CQuoralApp::OnAppAbout()
     dlg.DoModal();
 }
 
+namespace {
+
+// A missing tips file is written again with the lines that say so; a folder that cannot be
+// written keeps it missing, and the dialog then says the same from memory.
+void CriarArquivoDicas(const QString& path)
+{
+    const QByteArray text = QStringLiteral("O arquivo de dica está faltando!\n"
+                                           "Reinstale o Quoral para corrigir este problema.\n"
+                                           "\n"
+                                           "<TextBlock>You can use <Bold>Markup</Bold> feature in <Run "
+                                           "Foreground='Red'>TipOfTheDay</Run> dialog</TextBlock>\n")
+                                .toUtf8();
+    files::writeBytes(QFile::encodeName(path).toStdString(), text.constData(), std::size_t(text.size()));
+}
+
+} // namespace
+
 void CQuoralApp::OnTipOfTheDay()
 {
     kit::TipOfTheDay tip(mainFrame());
     tip.EnableMarkup(true);
-    // A missing tips file is said in the dialog itself; nothing is written into the program
-    // folder.
+    if (!QFileInfo(kit::TipOfTheDay::TipsFilePath()).isFile())
+        CriarArquivoDicas(kit::TipOfTheDay::TipsFilePath());
     if (!QFileInfo(kit::TipOfTheDay::TipsFilePath()).isFile() || !tip.LoadTips())
         tip.SetTips({QStringLiteral("O arquivo de dica está faltando!"),
                      QStringLiteral("Reinstale o Quoral para corrigir este problema."),

@@ -12,6 +12,7 @@
 #include "widgets/ControlCombo.h"
 #include "widgets/Customize.h"
 #include "widgets/ImageStrip.h"
+#include "widgets/Look.h"
 #include "widgets/MiniToolBar.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/StatusBar.h"
@@ -546,4 +547,35 @@ TEST_F(KitRibbon, AButtonIsNotLeftHighlightedByTheWindowItOpened)
                 << "the hover is back once the pointer moves";
         }
     }
+}
+
+// An entry with an icon that carries a state shows it as a check mark, in every look: checked and
+// unchecked it looks different.
+TEST_F(KitRibbon, AnEntryWithAnIconShowsItsCheckMark)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    const int before = kit::currentLook();
+    for (const int look : {6382, 6386}) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(kit::applyLook(look));
+        kit::PopupMenu menu(nullptr);
+        auto* plain = menu.addAction(QIcon(picture), QStringLiteral("Animação"));
+        auto* state = menu.addAction(QIcon(picture), QStringLiteral("Borda do Tema"));
+        state->setCheckable(true);
+        EXPECT_TRUE(plain->isIconVisibleInMenu());
+        const auto shot = [&] {
+            menu.popup(QPoint(100, 100));
+            QApplication::processEvents();
+            const QImage image = menu.grab(menu.actionGeometry(state)).toImage();
+            menu.close();
+            return image;
+        };
+        const QImage off = shot();
+        state->setChecked(true);
+        const QImage on = shot();
+        EXPECT_NE(on, off);
+    }
+    if (before)
+        kit::applyLook(before);
 }
