@@ -123,6 +123,22 @@ void CModelTabView::OnInitialUpdate()
     fw::View::OnInitialUpdate();
 }
 
+void CModelTabView::OnUpdate(fw::View*, qint64, QObject*)
+{
+    if (m_bDesmontado || !m_pTabs || !m_pDoc)
+        return;
+    const CModelo& modelo = m_pDoc->m_Modelo;
+    for (size_t i = 0; i < m_abas.size(); ++i) {
+        const CAbaModelo& aba = m_abas[i];
+        // Only a page made on a condition can come later; one that could not be made stays out.
+        if (m_views[i] || !aba.criada || !aba.criada(modelo) || !criarView(i))
+            continue;
+        m_views[i]->OnInitialUpdate();
+        if (!aba.visivel || aba.visivel(modelo))
+            inserirAba(i);
+    }
+}
+
 void CModelTabView::OnActivateView(bool activate, fw::View* activated, fw::View* deactivated)
 {
     fw::View::OnActivateView(activate, activated, deactivated);

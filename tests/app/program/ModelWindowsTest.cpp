@@ -294,6 +294,17 @@ TEST_F(ModelWindowsTest, ResiduosOfAMethodsGroupShowsThatMethodsResiduals)
     clickInGroup(408, 438, 34205);
     onDialog = nullptr;
     ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    // The closing message points to the tab: the open window has it at once, and keeps showing
+    // the page it showed.
+    {
+        kit::SheetTabs* tabs = doc->m_pFrameResiduos->findChild<kit::SheetTabs*>();
+        ASSERT_NE(tabs, nullptr);
+        QStringList texts;
+        for (int i = 0; i < tabs->GetItemCount(); ++i)
+            texts << tabs->GetItemText(i);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Resíduos DEA"))) << texts.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(shownTab(), QStringLiteral("Resíduos Regressão"));
+    }
     clickInGroup(408, 438, 34210);
     EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
     EXPECT_EQ(frame()->MDIGetActive(), doc->m_pFrameResiduos);
