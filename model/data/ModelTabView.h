@@ -122,5 +122,6 @@ private:
     kit::SheetTabs* m_pTabs = nullptr;
     std::vector<CAbaModelo> m_abas;
     std::vector<QPointer<fw::View>> m_views;  // per table row
+    size_t m_nLinhasMontadas = 0;              // the rows before the one that ended the build
     bool m_bDesmontado = false;
 };
