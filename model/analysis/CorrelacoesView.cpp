@@ -201,7 +201,7 @@ void CCorrelacoesView::DesenharGrafico()
     m_chartIsoladas->Title_Header(QStringLiteral("Correlações isoladas p/%1").arg(nome), true, 8, true);
     m_chartInfluencia->Title_Header(
         m_bInfluenciaValida ? QStringLiteral("Correlações com influência p/%1").arg(nome)
-                            : QStringLiteral("Correlações com influência indeterminadas: variáveis linearmente dependentes"),
+                            : QString::fromUtf8(kParciaisIndeterminadas),
         true, 8, true);
     m_chartIsoladas->SetAutoRepaint(true);
     m_chartInfluencia->SetAutoRepaint(true);
@@ -235,7 +235,7 @@ void CCorrelacoesView::preencherLinha(kit::ReportRecord* r, int linha, bool adic
         const double valor = linha == j ? 1.0 : m(linha, j);
         item->SetDecimals(linha == j ? 0 : 2);
         item->SetValue(valor);
-        item->SetCaption(indeterminada && linha != j ? QStringLiteral("Indeterminada") : QString());
+        item->SetCaption(indeterminada && linha != j ? QString::fromUtf8(kParcialIndeterminada) : QString());
         item->SetTextColor(!indeterminada && std::abs(valor) > 0.8 ? kVermelho : QColor());
     }
 }

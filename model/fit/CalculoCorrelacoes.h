@@ -14,6 +14,12 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples,
 // Centred cross-products C(i, j) = sum over the rows of (x_i - mean_i)(x_j - mean_j).
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);
 
+// What the windows and the reports show for each partial correlation of a singular set (an exact
+// fit is one), and the reason they give (UTF-8).
+inline constexpr const char* kParcialIndeterminada = "Indeterminada";
+inline constexpr const char* kParciaisIndeterminadas =
+    "Correlações com influência indeterminadas: variáveis linearmente dependentes";
+
 class CModelo;
 class CDadosModelo;
 

@@ -1,14 +1,19 @@
 // Cook's distances in the program's residual window, after a search run through "Calcular": a
 // row that alone decides a column (leverage 1) and an exact fit have no distance to show, in the
 // list or in the chart; every other row's distance equals one computed from an SVD of the
-// centred design.
+// centred design. An exact fit's report says of its partial correlations what the correlation
+// window says.
 
 #include "ProgramFixture.h"
 
 #include "framework/ChildFrame.h"
+#include "model/analysis/CorrelacoesView.h"
 #include "model/analysis/FitRLDlg.h"
+#include "model/reports/TerDoc.h"
+#include "model/reports/TerView.h"
 #include "model/views/DCookView.h"
 #include "platform/charts/PlotData.h"
+#include "platform/richtext/Editor.h"
 #include "support/Screenshot.h"
 #include "widgets/MarkupLabel.h"
 #include "widgets/ReportControl.h"
@@ -16,6 +21,7 @@
 #include "widgets/SheetTabs.h"
 
 #include <Eigen/SVD>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +54,13 @@ protected:
             d.Linhas[size_t(r)]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], terceira(r), preco(r);
         d.LinhasProjecao[0]->Valores.head(3) << 100, 3, 0;
         return openSaved(d);
+    }
+
+    // Prices that the area and the third variable give exactly.
+    CVantroDoc* abrirExato()
+    {
+        const auto terceira = [](int r) { return 5.0 + (r * 7) % 11; };
+        return abrir(terceira, [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); });
     }
 
     // "Calcular" with the options as they are; the found-models window it opens is accepted.
@@ -169,8 +182,7 @@ TEST_F(DistanciaCookPrograma, ARowOfLeverageOneIsBlankInTheListAndAbsentFromTheC
 // Prices that the area and the third variable give exactly: no sale has a distance, and the chart draws none.
 TEST_F(DistanciaCookPrograma, AnExactFitHasNoDistanceInTheListOrTheChart)
 {
-    const auto terceira = [](int r) { return 5.0 + (r * 7) % 11; };
-    CVantroDoc* doc = abrir(terceira, [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); });
+    CVantroDoc* doc = abrirExato();
     ASSERT_NE(doc, nullptr);
     calcular();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
@@ -185,4 +197,42 @@ TEST_F(DistanciaCookPrograma, AnExactFitHasNoDistanceInTheListOrTheChart)
     quoraltest::screenshot(frame(), QStringLiteral("program_cook_ajuste_exato"), QSize(1366, 768));
     doc->OnCloseDocument();
     settle();
+}
+
+// The rich-text report of an exact fit: every "Influência" cell of its partial correlations says
+// "Indeterminada" and the reason follows, as the correlation window shows them; no "Erro".
+TEST_F(DistanciaCookPrograma, AnExactFitsReportSaysWhatTheCorrelationWindowSays)
+{
+    CVantroDoc* doc = abrirExato();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+
+    click(34214);
+    fw::ChildFrame* f = doc->m_pFrameCorrelacoes;
+    ASSERT_NE(f, nullptr);
+    auto* janela = f->findChild<CCorrelacoesView*>();
+    ASSERT_NE(janela, nullptr);
+    janela->Alternar();
+    const QString naJanela = janela->GetReportCtrl().GetRecords()->GetAt(0)->GetItem(5)->GetCaption();
+    const QString motivo = janela->GetGraficoInfluencia()->Get_Title_Header();
+    ASSERT_EQ(naJanela, QStringLiteral("Indeterminada"));
+
+    click(34215);
+    auto* relatorio = qobject_cast<CTerDoc*>(frame()->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(relatorio, nullptr);
+    const QString texto = relatorio->GetTerView()->editor()->document()->toPlainText();
+    const QString secao = texto.mid(texto.indexOf(QStringLiteral("Correlações Parciais:")));
+    ASSERT_FALSE(secao.isEmpty());
+    EXPECT_FALSE(secao.contains(QStringLiteral("Erro"))) << secao.toStdString();
+    // Four variables: six pairs, each with its "Influência".
+    EXPECT_EQ(secao.count(naJanela), 6) << secao.toStdString();
+    EXPECT_TRUE(secao.contains(motivo + QLatin1Char('.'))) << secao.toStdString();
+    // The picture shows the section, its first table at the top of the page.
+    rtf::Editor* editor = relatorio->GetTerView()->editor();
+    ASSERT_TRUE(editor->find(QStringLiteral("Correlações Parciais:")));
+    editor->ensureCursorVisible();
+    editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->value() + editor->viewport()->height() / 2);
+    settle();
+    quoraltest::screenshot(frame(), QStringLiteral("program_relatorio_ajuste_exato"), QSize(1366, 768));
 }

@@ -87,7 +87,8 @@ TEST_F(SiblingTest, ExportsReadBackAtTheirOffsetsAndLeaveTheModelAsItWas)
         }
         EXPECT_EQ(f["nome"].toString(), QStringLiteral("Vendas"));
         EXPECT_EQ(f["data"].toString(), QStringLiteral("01/02/2020") + QChar(0));
-        EXPECT_EQ(f["tipologia"].toInt(), 2);  // the model's 3, counted from 0
+        // Melkon counts from 0 (its files convert back with 1 added); Tordivex takes the model's 3.
+        EXPECT_EQ(f["tipologia"].toInt(), melkon ? 2 : 3);
         EXPECT_EQ(f["nvNum"].toInt(), 4);
         EXPECT_EQ(f["nd"].toInt(), 12);
         EXPECT_EQ(f["ndConsid"].toInt(), 10);
