@@ -52,10 +52,10 @@ void ProgressHook::report(int step)
         hook->m_handler(step);
 }
 
-void ProgressHook::started()
+void ProgressHook::started(int showDelayMs)
 {
     if (ProgressHook* hook = g_progressHook.load(); hook && hook->m_started)
-        hook->m_started();
+        hook->m_started(showDelayMs);
 }
 
 void ProgressReporter::setValue(int value)
@@ -197,7 +197,7 @@ void ProgressDialog::runHere(const std::function<void(ProgressReporter&)>& work)
 void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, bool here)
 {
     Q_ASSERT(!m_running);
-    ProgressHook::started();
+    ProgressHook::started(m_showDelay);
     m_running = true;
     m_reporter.m_stop = false;
     m_stopButton->setEnabled(true);

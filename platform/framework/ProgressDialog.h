@@ -44,11 +44,12 @@ private:
 // For tests: while one lives, every step that long work reports (ProgressReporter::setValue, the
 // import's window) calls it on the reporting thread once the step is stored, so that a test can
 // look at the window at that step and hold the work there until it has acted. `started`, when
-// given, is told on the interface thread of each job as it starts.
+// given, is told on the interface thread of each job as it starts, with how long its window waits
+// before it shows: the job's own clock, which a test reads instead of the machine's.
 class ProgressHook {
 public:
     using Handler = std::function<void(int step)>;
-    using StartHandler = std::function<void()>;
+    using StartHandler = std::function<void(int showDelayMs)>;
     explicit ProgressHook(Handler handler, StartHandler started = {});
     ~ProgressHook();
     ProgressHook(const ProgressHook&) = delete;
@@ -56,7 +57,7 @@ public:
     // Called by every reporter of a step.
     static void report(int step);
     // Called by every job's window as its job starts, before anything of it shows.
-    static void started();
+    static void started(int showDelayMs);
 
 private:
     Handler m_handler;

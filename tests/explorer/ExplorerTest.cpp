@@ -2,8 +2,9 @@
 // a fault the explorer found, replayed through the real windows. The long run over many seeds is
 // ExplorerLong, which runs only when scripts/explore asks for it (QUORAL_EXPLORE_SEEDS).
 //
-// The checks that measure time here allow seconds where the long run allows one: the suite runs
-// on a loaded machine, and a hang or an undrawn window stays one at any margin.
+// The checks that measure time here are bounds of a hang under the suite's one margin rule
+// (support/Prazo.h), where the long run allows one second: the suite runs on a loaded machine, and
+// a hang or an undrawn window stays one at any margin.
 
 #include "Campaign.h"
 #include "Steps.h"
@@ -12,6 +13,7 @@
 #include "platform/database/Connection.h"
 #include "model/Modelo.h"
 #include "../model/reports/ModeloTeste.h"
+#include "support/Prazo.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,10 +167,10 @@ explorer::CampaignOptions options(bool patient)
     constexpr int slow = 1;
 #endif
     o.steps = envInt("QUORAL_EXPLORE_STEPS", patient ? 40 : 150);
-    o.answerMs = envInt("QUORAL_EXPLORE_ANSWER_MS", patient ? 15000 * slow : 1000 * slow);
-    o.paintMs = envInt("QUORAL_EXPLORE_PAINT_MS", patient ? 15000 * slow : 1000 * slow);
-    o.endMs = envInt("QUORAL_EXPLORE_END_MS", patient ? 30000 * slow : 5000 * slow);
-    o.runMs = 240000 * slow;
+    o.answerMs = envInt("QUORAL_EXPLORE_ANSWER_MS", patient ? quoraltest::limiteMs(3750) : 1000 * slow);
+    o.paintMs = envInt("QUORAL_EXPLORE_PAINT_MS", patient ? quoraltest::limiteMs(3750) : 1000 * slow);
+    o.endMs = envInt("QUORAL_EXPLORE_END_MS", patient ? quoraltest::limiteMs(7500) : 5000 * slow);
+    o.runMs = patient ? quoraltest::limiteMs(60000) : 240000 * slow;
     o.shrinkRuns = envInt("QUORAL_EXPLORE_SHRINK_RUNS", patient ? 12 : 40);
     return o;
 }

@@ -12,6 +12,7 @@
 #include "framework/ProgramFolder.h"
 #include "widgets/BrowseEdit.h"
 #include "widgets/HyperLink.h"
+#include "support/Prazo.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -154,8 +155,8 @@ TEST_F(ShellDialogs, SplashShowsOnceWhenEnabledAndClosesByItself)
     EXPECT_TRUE(splash->isVisible());
     QTest::mouseClick(splash, Qt::LeftButton);
     EXPECT_EQ(CSplashWnd::current(), splash);
-    // The loop ends as soon as the splash goes; the margin is for a loaded machine.
-    QDeadlineTimer deadline(CSplashWnd::kDisplayMilliseconds + 30000);
+    // The loop ends as soon as the splash goes; the bound only ends a hang.
+    QDeadlineTimer deadline(quoraltest::limiteMs(CSplashWnd::kDisplayMilliseconds + 5000));
     while (CSplashWnd::current() && !deadline.hasExpired())
         QTest::qWait(50);
     EXPECT_EQ(CSplashWnd::current(), nullptr);

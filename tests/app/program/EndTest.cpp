@@ -12,6 +12,7 @@
 #include "forms/RecordForm.h"
 #include "widgets/PropertySheet.h"
 #include "../../exchange/HttpServer.h"
+#include "support/Prazo.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -31,10 +32,10 @@ protected:
     // SIGTERM reaches the application as it reaches the program.
     void beforeStart() override { CQuoralApp::CatchTerminationSignals(); }
 
-    // Handles events until the main window has closed, or a minute has passed.
+    // Handles events until the main window has closed, or the bound of a hang has passed.
     void waitForTheEnd()
     {
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(quoraltest::limiteMs(15000));
         while (frame() && frame()->isVisible() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         settle();
@@ -80,7 +81,7 @@ TEST_F(EndTest, TheSessionsEndClosesADialogThatWaitsOnTheWeb)
         }
         geocoding = true;
         // Only so that a failing run ends: the program must close the dialog long before.
-        QTimer::singleShot(60000, geo, [geo, &leftStanding] {
+        QTimer::singleShot(quoraltest::limiteMs(15000), geo, [geo, &leftStanding] {
             leftStanding = true;
             geo->done(QDialog::Rejected);
         });
@@ -109,7 +110,7 @@ TEST_F(EndTest, TheSessionsEndStopsAJob)
         if (asked.exchange(true))
             return;
         ::raise(SIGTERM);
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(quoraltest::limiteMs(15000));
         while (!stopped && !deadline.hasExpired()) {
             QThread::msleep(10);
             QMetaObject::invokeMethod(

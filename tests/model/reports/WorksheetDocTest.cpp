@@ -26,6 +26,7 @@
 #include "widgets/PropertyGridItem.h"
 #include "widgets/DockingPane.h"
 #include "widgets/SheetTabs.h"
+#include "support/Prazo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -52,7 +53,7 @@ int python(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(quoraltest::limiteMs(15000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.exitCode();
 }

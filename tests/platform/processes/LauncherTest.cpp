@@ -3,12 +3,12 @@
 
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,10 +152,7 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
         QFile f(marks);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    QElapsedTimer waited;
-    waited.start();
-    while ((boxes.calls().size() < 2 || marked().count('\n') < 3) && waited.elapsed() < 30000)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return boxes.calls().size() >= 2 && marked().count('\n') >= 3; }, quoraltest::limiteMs(10000));
     ASSERT_EQ(boxes.calls().size(), 2u);
     QStringList texts{boxes.calls()[0].text, boxes.calls()[1].text};
     texts.sort();
@@ -220,10 +217,7 @@ TEST(Launcher, TheSystemsOpenerTellsAFailingProgramFromNone)
         set("BROWSER", c.browser);
         fw::MessageBoxResponder boxes;
         EXPECT_TRUE(fw::OpenUrl(QUrl::fromLocalFile(file)));
-        QElapsedTimer waited;
-        waited.start();
-        while (boxes.calls().empty() && waited.elapsed() < 60000)
-            QTest::qWait(20);
+        QTest::qWaitFor([&] { return !boxes.calls().empty(); }, quoraltest::limiteMs(15000));
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_TRUE(boxes.calls()[0].text.startsWith(c.starts)) << boxes.calls()[0].text.toStdString();
     }

@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/threads/Processes.h"
 #include "platform/threads/Stop.h"
+#include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,10 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
-// Waits (up to a minute, however loaded the machine) for a file a started program makes.
+// Waits (up to the bound of a hang) for a file a started program makes.
 bool appears(const fs::path& file)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(15));
     while (!fs::exists(file) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(file);
