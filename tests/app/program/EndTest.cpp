@@ -243,7 +243,7 @@ TEST_F(EndWithAHouseTest, AFormsQuestionOnTheSessionsEndIsAskedOnce)
         // The session's end, in the form's own loop, which goes on until the form has gone.
         QPointer<QDialog> alive(form);
         ::raise(SIGTERM);
-        EXPECT_TRUE(QTest::qWaitFor([&alive] { return !alive || !alive->isVisible(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&alive] { return !alive || !alive->isVisible(); }, quoraltest::limiteMs(15000)));
     };
     editFirstHouse();
     waitForTheEnd();
