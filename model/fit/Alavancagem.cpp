@@ -117,10 +117,20 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
     out.alavanca.setConstant(n, std::nan(""));
     out.distancia.setConstant(n, std::nan(""));
     out.motivo.assign(std::size_t(n), Indefinicao::Singular);
+    // A value that is not a number is no dependence of the columns, and says so.
+    const auto naoFinito = [&] {
+        out.finito = false;
+        out.motivo.assign(std::size_t(n), Indefinicao::NaoFinito);
+        return out;
+    };
+    if (!X.allFinite())
+        return naoFinito();
     if (n < p || e.size() != n || !alavancagem.Preparar(X)) {
         out.posto = false;
         return out;
     }
+    if (!e.allFinite())
+        return naoFinito();
     out.alavanca = alavancagem.Alavancagens(X);
     const Indefinicao variancia = IndefinicaoVariancia(int(n), int(p) - 1, s);
     const double escala = double(p) * s * s;

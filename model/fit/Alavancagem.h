@@ -64,14 +64,16 @@ void ResiduosEquacao(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const E
 
 // Leverages and Cook's distances of a least-squares fit with a constant, from the QR factor of the
 // centred design with unit-norm columns, never the n x n hat matrix. A distance without a value is
-// not a number and its row's `motivo` says why: a dependent design, a residual variance that is 0
-// or undefined, or a row of leverage 1 (its residual and its influence are then 0/0).
+// not a number and its row's `motivo` says why: a value that is not a number, a dependent design, a
+// residual variance that is 0 or undefined, or a row of leverage 1 (its residual and its influence
+// are then 0/0).
 struct CDistanciaCook
 {
     Eigen::VectorXd alavanca;  // diagonal of the hat matrix of [1 X]
     Eigen::VectorXd distancia; // Cook's distance of each row
     std::vector<Indefinicao> motivo;
     bool posto = true;         // false: the design's columns are dependent (nothing computed)
+    bool finito = true;        // false: a value of the design or a residual is not a number (nothing computed)
 };
 
 // X holds the n rows of the k independents (transformed), e the residuals and s the regression's

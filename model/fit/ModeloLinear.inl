@@ -20,9 +20,9 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     out.CorrelReg = out.CorrelEst = out.DPReg = out.DPEst = nan;
     out.SQResidBruto = out.SQTotalBruto = nan;
     for (double& f : out.Faixas) f = nan;
-    if (fator.Singular() || d < 0 || yBruto.size() != n) {
+    if (fator.Singular() || d < 0 || yBruto.size() != n || !yBruto.allFinite()) {
         out.Singular = true;
-        out.Indefinida = Indefinicao::Singular;
+        out.Indefinida = !fator.Finito() || !yBruto.allFinite() ? Indefinicao::NaoFinito : Indefinicao::Singular;
         return out;
     }
     fator.Coeficientes(d, out.Coef.data(), &out.Coef(p));

@@ -305,7 +305,6 @@ TEST(ModelFitEscala, AFactorOfSomeColumnsOfAFactorIsTheFactorOfThoseColumns)
 // exact, and the hat values must match a computation in extended precision to 1e-9.
 TEST(ModelFitEscala, HatValuesOfSquaredCoordinatesKeepTheirDigits)
 {
-    using MatrizL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
     std::mt19937_64 g(7);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     for (const double meia : {5000.0, 1000.0, 300.0}) {
@@ -321,18 +320,10 @@ TEST(ModelFitEscala, HatValuesOfSquaredCoordinatesKeepTheirDigits)
         ASSERT_TRUE(fator.Fatorar(x));
         const Eigen::VectorXd h = fator.Alavancagens(x);
 
-        // The reference: the centred design in long double, its R, and each row through R^-T.
-        MatrizL c = x.cast<long double>();
-        for (Eigen::Index j = 0; j < c.cols(); ++j) {
-            const long double media = c.col(j).sum() / n;
-            c.col(j).array() -= media;
-            c.col(j) /= c.col(j).norm();
-        }
-        const MatrizL r = Eigen::HouseholderQR<MatrizL>(c).matrixQR().topRows(c.cols()).triangularView<Eigen::Upper>();
-        MatrizL z = c.transpose();
-        r.triangularView<Eigen::Upper>().transpose().solveInPlace(z);
+        // The reference: the hat values of the centred design in long double.
+        const svdref::Centradas c(x.cast<long double>());
         for (int i = 0; i < n; ++i) {
-            const long double referencia = z.col(i).squaredNorm() + 1.0L / n;
+            const long double referencia = c.u.row(i).squaredNorm() + 1.0L / n;
             ASSERT_NEAR(h(i) / static_cast<double>(referencia), 1.0, 1e-9) << "row " << i;
         }
     }
