@@ -180,43 +180,6 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     return Concluir(constante);
 }
 
-bool CFatorQR::Fatorar(const CFatorQR& todos, const int* colunas, int p, int m)
-{
-    const int q = p + m, qTodos = todos.m_p + todos.m_m;
-    if (!Iniciar(todos.m_n, p, m) || todos.m_r.rows() != qTodos) return false;
-    bool finito = true, constante = false;
-    for (int c = 0; c < q; ++c) {
-        const int o = colunas[c];
-        if (o < 0 || o >= qTodos) return false;
-        m_media(c) = todos.m_media(o);
-        m_resto(c) = todos.m_resto(o);
-        m_norma(c) = todos.m_norma(o);
-        finito = finito && std::isfinite(m_media(c)) && std::isfinite(m_norma(c)) && todos.m_r.col(o).allFinite();
-        if (c < p && (!(m_norma(c) > 0.0) || ColunaConstante(m_norma(c), m_media(c), m_n))) {
-            m_norma(c) = 0.0;
-            constante = true;
-        }
-    }
-    if (!finito) {
-        m_r.setConstant(q, q, std::nan(""));
-        return false;
-    }
-    // The columns of R are the data's centred, scaled columns already rotated: Q' X = R, so that
-    // the factor of those columns of R is the factor of those columns of the data.
-    Eigen::MatrixXd bloco(kBlocoLinhas, q);
-    for (int i0 = 0; i0 < qTodos; i0 += kBlocoLinhas) {
-        const int b = std::min(kBlocoLinhas, qTodos - i0);
-        for (int c = 0; c < q; ++c) {
-            if (c < p && m_norma(c) == 0.0)
-                bloco.col(c).head(b).setZero();
-            else
-                bloco.col(c).head(b) = todos.m_r.col(colunas[c]).segment(i0, b);
-        }
-        Reduzir(bloco, b);
-    }
-    return Concluir(constante);
-}
-
 bool CFatorQR::Iniciar(int n, int p, int m)
 {
     // Until the rule is applied the factor is refused, with figures that are not numbers.

@@ -57,11 +57,6 @@ public:
     bool Fatorar(int n, int p, const double* const* x, int m = 0, const double* const* y = nullptr);
     bool Fatorar(const Eigen::MatrixXd& X);
     bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
-    // The factor of some columns of another factor: p design columns, then m right-hand sides, by
-    // their places among todos' columns (design columns first, then its right-hand sides). The
-    // same as factoring those columns of the data, at the cost of todos' rows of R, not the data's.
-    // todos may itself be dependent: only its columns taken here are judged.
-    bool Fatorar(const CFatorQR& todos, const int* colunas, int p, int m);
 
     bool Singular() const { return m_bSingular; }
     // False when a value of the data was not finite (the factor is then not numbers).
