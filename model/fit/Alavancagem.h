@@ -48,8 +48,9 @@ public:
     // The estimate at x (p transformed values), on the regression scale; NaN when not prepared.
     double operator()(const double* x) const;
     double operator()(const Eigen::VectorXd& x) const { return x.size() == m_b.size() ? (*this)(x.data()) : std::nan(""); }
-    // The estimate of every row of X.
-    Eigen::VectorXd Estimativas(const Eigen::MatrixXd& X) const;
+    // The estimate of every row of X; with tamanhos, the sum of the sizes of each estimate's terms,
+    // which bounds its rounding.
+    Eigen::VectorXd Estimativas(const Eigen::MatrixXd& X, Eigen::VectorXd* tamanhos = nullptr) const;
 
 private:
     Eigen::VectorXd m_media, m_resto, m_b;
@@ -58,7 +59,8 @@ private:
 
 // The fitted values and residuals of a model's equation over its sample (X, y on the regression
 // scale), as the result windows show them: by CEquacaoCentrada, and all residuals 0 for a model
-// whose residual standard deviation dpReg is 0 (an exact fit: the residuals are then rounding).
+// whose residual standard deviation dpReg is 0 (an exact fit: the residuals are then rounding). A
+// residual within its own rounding is 0 too (Ruido.h), with the observed value as its estimate.
 void ResiduosEquacao(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const Eigen::VectorXd& b, double b0,
                      double dpReg, Eigen::VectorXd& ajustados, Eigen::VectorXd& residuos);
 

@@ -2,6 +2,8 @@
 // factorisation every fit of the program goes through, and its one rule of dependence.
 #pragma once
 
+#include "model/fit/Ruido.h"
+
 #include <Eigen/Core>
 
 #include <cmath>
@@ -172,8 +174,9 @@ void SomasRL(int p, CEstatisticasRL& out);
 // factored) and the dependent y (its column d), with the untransformed yBruto and the inverse of the
 // dependent's transformation for the estimate's statistics. Fitted values are taken in the centred
 // form, mean of y plus the slopes times the centred columns, so that no column's size enters them.
-// The fit is exact (residual variance 0) when the residuals are below kToleranciaPosto of the
-// dependent's own size: they are then rounding, and are set to 0.
+// The fit is exact (residual variance 0) when the residuals are below kToleranciaPosto of what the
+// dependent varies by: they are then rounding, and are set to 0. Otherwise each residual within its
+// own rounding (Ruido.h) is 0, on either scale; a fitted value whose residual is 0 is the observed one.
 template <class Inversa>
 CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* const* x, const double* y,
                                   const Eigen::VectorXd& yBruto, Inversa inversa);
