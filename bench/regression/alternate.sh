@@ -15,14 +15,17 @@ rate() {
     taskset -c "$core" "$1" 1 2>&1 |
         sed -n 's/^corvalt 1 thread : *[0-9]* models in *[0-9.]* s = *\([0-9]*\) models\/s (processor time [0-9.]* s = \([0-9]*\) models\/s)/\1 \2/p'
 }
+runs_file=$(mktemp)
+trap 'rm -f "$runs_file"' EXIT
 printf '%-4s %-6s %12s %12s\n' run side wall cpu
 for i in $(seq 1 "$runs"); do
     for side in other this; do
         bin=$other
         [ "$side" = this ] && bin=$this
-        printf '%-4s %-6s %12s %12s\n' "$i" "$side" $(rate "$bin")
+        printf '%-4s %-6s %12s %12s\n' "$i" "$side" $(rate "$bin") | tee -a "$runs_file"
     done
-done | tee /dev/stderr | awk '{ w[$2] += $3; c[$2] += $4; n[$2]++ }
+done
+awk '{ w[$2] += $3; c[$2] += $4; n[$2]++ }
     END { printf "mean: other %.0f wall, %.0f cpu; this %.0f wall, %.0f cpu; this/other %.3f wall, %.3f cpu\n",
           w["other"] / n["other"], c["other"] / n["other"], w["this"] / n["this"], c["this"] / n["this"],
-          (w["this"] / n["this"]) / (w["other"] / n["other"]), (c["this"] / n["this"]) / (c["other"] / n["other"]) }'
+          (w["this"] / n["this"]) / (w["other"] / n["other"]), (c["this"] / n["this"]) / (c["other"] / n["other"]) }' "$runs_file"
