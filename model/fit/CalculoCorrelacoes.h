@@ -32,7 +32,10 @@ public:
                         Eigen::MatrixXd& parciais);
     // False when the sample could not be read or a set of variables is singular.
     bool Valido() const { return m_bValido; }
+    // False when a transformed value is not a finite number (no dependence of the variables).
+    bool Finito() const { return m_bFinito; }
 
 private:
     bool m_bValido = false;
+    bool m_bFinito = true;
 };

@@ -14,13 +14,13 @@
 #include "model/views/DCookView.h"
 #include "platform/charts/PlotData.h"
 #include "platform/richtext/Editor.h"
+#include "support/ReferenciaSvd.h"
 #include "support/Screenshot.h"
 #include "widgets/MarkupLabel.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 #include "widgets/SheetTabs.h"
 
-#include <Eigen/SVD>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -30,30 +30,9 @@ namespace {
 
 class DistanciaCookPrograma : public programtest::ProgramFixture {
 protected:
-    // Area, rooms, a third variable and the price of twelve sales, written by the core and
-    // opened as the user opens a file.
     CVantroDoc* abrir(const std::function<double(int)>& terceira, const std::function<double(int)>& preco)
     {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        m.Inicializar(4, 4, 12, 1, 50);
-        CModeloVariaveis& v = m.Variaveis;
-        v.Nome = {L"Área", L"Quartos", L"Terceira", L"Preço"};
-        v.Tipo << 1, 1, 1, 1;
-        v.Classificacao << 1, 2, 1, 7;
-        v.Decimais << 2, 0, 2, 2;
-        m.Resultados.VarDep = 3;
-        m.Identificacao.Nome = L"Vendas";
-        m.OpcoesRL.Metodo = 1;
-        m.OpcoesRL.SeleMod = true;
-        for (bool& t : m.OpcoesRL.Transformacoes)
-            t = true;
-        d.Modelo = &m;
-        d.Inicializar(&m, true, true);
-        for (int r = 0; r < 12; ++r)
-            d.Linhas[size_t(r)]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], terceira(r), preco(r);
-        d.LinhasProjecao[0]->Valores.head(3) << 100, 3, 0;
-        return openSaved(d);
+        return openThreeVariables(terceira, preco);
     }
 
     // Prices that the area and the third variable give exactly.
@@ -76,43 +55,18 @@ protected:
         onDialog = nullptr;
     }
 
-    // The Cook tab of the residual window ("Resíduos", 34210).
-    CDCookView* cook(CVantroDoc* doc)
-    {
-        click(34210);
-        fw::ChildFrame* f = doc->m_pFrameResiduos;
-        if (!f)
-            return nullptr;
-        auto* tabs = f->findChild<kit::SheetTabs*>();
-        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
-            if (tabs->GetItemText(i) == QStringLiteral("Distância de Cook"))
-                tabs->SetCurSel(i);
-        settle();
-        return f->findChild<CDCookView*>();
-    }
+    CDCookView* cook(CVantroDoc* doc) { return residualPage<CDCookView>(doc, QStringLiteral("Distância de Cook")); }
 
-    // Cook's distances of the least-squares fit of y on X with a constant, from an SVD of the
-    // centred design in long double: NaN where a row's leverage is 1 or the residual variance 0.
+    // Cook's distances of the least-squares fit of y on X with a constant, by the tests' SVD
+    // reference: NaN where a row's leverage is 1 or the residual variance 0.
     static Eigen::VectorXd referencia(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
     {
-        using MatL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
-        using VecL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
-        const Eigen::Index n = X.rows(), p = X.cols() + 1;
-        MatL c = X.cast<long double>();
-        c.rowwise() -= c.colwise().mean();
-        VecL yc = y.cast<long double>();
-        yc.array() -= yc.mean();
-        Eigen::JacobiSVD<MatL> svd(c, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        const VecL e = yc - svd.matrixU() * (svd.matrixU().transpose() * yc);
-        const long double s2 = e.squaredNorm() / (n - p);
+        const svdref::Ajuste a(X, y);
         // An exact fit: residuals of rounding only.
-        const bool exato = e.squaredNorm() <= 1e-24L * yc.squaredNorm();
-        Eigen::VectorXd out(n);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            const long double h = 1.0L / n + svd.matrixU().row(i).squaredNorm();
-            const long double um = 1.0L - h;
-            out(i) = std::fabs(um) < 1e-9L || exato ? std::nan("") : double(e(i) * e(i) * h / (p * s2 * um * um));
-        }
+        const bool exato = a.sse <= 1e-24L * a.sst;
+        Eigen::VectorXd out(X.rows());
+        for (int i = 0; i < int(X.rows()); ++i)
+            out(i) = std::fabs(1.0L - a.h(i)) < 1e-9L || exato ? std::nan("") : double(a.Cook(i));
         return out;
     }
 

@@ -20,6 +20,8 @@
 #include "model/Estatistica.h"
 #include "model/doc/VantroDoc.h"
 #include "model/doc/VantroView.h"
+#include "framework/ChildFrame.h"
+#include "widgets/SheetTabs.h"
 #include "widgets/ReportControl.h"
 #include "widgets/TaskPanel.h"
 #include "platform/database/Connection.h"
@@ -176,6 +178,53 @@ protected:
         if (adjust)
             adjust(m, d);
         return openSaved(d);
+    }
+
+    // Area, rooms, a third variable and the price of twelve sales, written by the core and opened
+    // as the user opens a file. The search may take every transformation, or only those `codigos`
+    // name besides x.
+    CVantroDoc* openThreeVariables(const std::function<double(int)>& terceira, const std::function<double(int)>& preco,
+                                   std::initializer_list<int> codigos = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        m.Inicializar(4, 4, 12, 1, 50);
+        CModeloVariaveis& v = m.Variaveis;
+        v.Nome = {L"Área", L"Quartos", L"Terceira", L"Preço"};
+        v.Tipo << 1, 1, 1, 1;
+        v.Classificacao << 1, 2, 1, 7;
+        v.Decimais << 2, 0, 2, 2;
+        m.Resultados.VarDep = 3;
+        m.Identificacao.Nome = L"Vendas";
+        m.OpcoesRL.Metodo = 1;
+        m.OpcoesRL.SeleMod = true;
+        for (bool& t : m.OpcoesRL.Transformacoes)
+            t = codigos.size() == 0;
+        m.OpcoesRL.Transformacoes[0] = m.OpcoesRL.Transformacoes[1] = true;
+        for (const int c : codigos)
+            m.OpcoesRL.Transformacoes[size_t(c)] = true;
+        d.Modelo = &m;
+        d.Inicializar(&m, true, true);
+        for (int r = 0; r < 12; ++r)
+            d.Linhas[size_t(r)]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], terceira(r), preco(r);
+        d.LinhasProjecao[0]->Valores.head(3) << 100, 3, 0;
+        return openSaved(d);
+    }
+
+    // The page of that name of the residual window ("Resíduos", 34210), opened as the user opens it.
+    template <class View>
+    View* residualPage(CVantroDoc* doc, const QString& name)
+    {
+        click(34210);
+        fw::ChildFrame* f = doc->m_pFrameResiduos;
+        if (!f)
+            return nullptr;
+        auto* tabs = f->findChild<kit::SheetTabs*>();
+        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
+            if (tabs->GetItemText(i) == name)
+                tabs->SetCurSel(i);
+        settle();
+        return qobject_cast<View*>(f->GetActiveView());
     }
 
     // The user clicks the box "Habilitar" of the numeric variable at `row` in the model's list.
