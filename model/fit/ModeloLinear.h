@@ -11,22 +11,24 @@
 
 // The rule of dependence of every least-squares fit. The fit works on the design centred on its
 // column means, each column scaled to unit norm; the column of ones never enters the factor. Two
-// tests decide, in this order, and every figure a design that passes both gives from its values as
-// stored keeps six significant digits or more:
+// tests decide, in this order:
 //  1. A column whose centred values have a root mean square at or below kToleranciaPosto times the
-//     size of its mean is a constant (ColunaConstante): what it varies by is within about 2^20
-//     units in the last place of its values, so they hold fewer than six digits of it, and the
-//     column of ones explains the rest. A column of one value is the limiting case.
+//     size of its mean is a constant (ColunaConstante): on the average row, what it varies by is
+//     within about 2^20 units in the last place of its values, and the column of ones explains
+//     the rest. The test reads the root mean square, so a column that varies in a few rows of a
+//     large sample only is a constant too. A column of one value is the limiting case.
 //  2. The centred, scaled columns are dependent when their smallest singular value is not above
 //     kToleranciaPosto times their largest, that is when their condition number is 2^32 or more
 //     (read from the singular values of the factor R, which are theirs). A solve through R loses
-//     about the condition number's share of the 2^-52 that doubles carry.
+//     about the condition number's share of the 2^-52 that doubles carry: a design accepted at a
+//     condition near 2^32 keeps about six significant digits in its coefficients.
 // A design with fewer than p + 1 rows is dependent by the count alone. A value that is not finite
 // is no dependence: the factor is refused with its own reason (Finito, Indefinicao::NaoFinito).
 // The condition number of the design beside its column of ones is no part of the rule: it grows
-// with how far the columns sit from zero, which the centring takes away. A northing in metres
-// beside its square and cube (2e11 with the column of ones, far less centred) is fitted to full
-// accuracy and accepted.
+// with how far the columns sit from zero, which the centring takes away. A northing in metres over
+// 10 km beside its square and cube (2e11 with the column of ones, 1e8 centred) is accepted and
+// fitted to about nine digits; over 200 m the same design's centred condition passes 2^32 and it is
+// refused.
 inline constexpr double kToleranciaPosto = 0x1p-32;
 
 // Mean of n values with a second pass that corrects the first one's rounding: a column far from

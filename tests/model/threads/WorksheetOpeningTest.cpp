@@ -591,13 +591,15 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         EXPECT_FALSE(matar.peloPrazo()) << "the reading ended only when its reader was killed from outside";
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(janelas(), antes);
+        // The close of the main window is told once, naming the job's window and its button; a
+        // document window closed meanwhile is told the same for itself.
         const QString emAndamento = QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em "
-                                                   "\"Cancelar\" na janela de progresso antes de fechar o programa.");
+                                                   "\"Cancelar\" na janela \"Abrir planilha\" antes de fechar %1.");
         int avisos = 0;
         for (const auto& b : boxes.calls()) {
-            if (b.text == emAndamento)
+            if (b.text == emAndamento.arg(QStringLiteral("o programa")))
                 ++avisos;
-            else
+            else if (b.text != emAndamento.arg(QStringLiteral("esta janela")))
                 ADD_FAILURE() << "message: " << b.text.toStdString();
         }
         EXPECT_EQ(avisos, 1) << "the main window's close during the work is told once";
@@ -691,7 +693,10 @@ TEST_F(WorksheetOpening, AWorkbookOnAShareThatDoesNotAnswerCanBeCancelled)
         if (doc)
             doc->OnCloseDocument();
         flush();
-        EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+        // A reader held in the share ends once the share is let go: given up, it is gone without
+        // anyone waiting for it, but not at the very instant the share answers.
+        EXPECT_TRUE(QTest::qWaitFor([] { return quoraltest::progresso::leitores().empty(); },
+                                    quoraltest::limiteMs(5000)));
     }
 }
 
