@@ -6,6 +6,7 @@
 #include "framework/View.h"
 #include "framework/MainFrame.h"
 #include "framework/ProgressDialog.h"
+#include "framework/StringTable.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/analysis/CalcularDEA.h"
@@ -355,7 +356,19 @@ bool english(const QString& text)
     static const QRegularExpression words(QStringLiteral("\\b(the|and|failed|cannot|could not|unable|please|"
                                                          "error|warning|file|folder|directory)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
+    // The program's own string table holds a few texts in English (the save commands' prompts):
+    // they are its texts, not the toolkit's leftovers.
+    static const QSet<QString> own = [] {
+        QSet<QString> texts;
+        for (int id = 1; id <= 0xFFFF; ++id)
+            if (fw::HasString(id))
+                for (const QString& part : fw::LoadString(id).split(u'\n'))
+                    texts.insert(strip(part));
+        return texts;
+    }();
     const QString t = strip(text);
+    if (own.contains(t))
+        return false;
     return whole.count(t) > 0 || words.match(t).hasMatch();
 }
 

@@ -4,9 +4,11 @@
 #include "model/doc/GridCtrlEx.h"
 
 #include "framework/Document.h"
+#include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
 #include "support/AppFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -195,7 +197,11 @@ TEST_F(GridEx, TextCellLimitStaysWithinOneToFifty)
         auto* editor = grid.findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->maxLength(), c.efetivo);
+        // Typing past the limit is told once, and stops there.
+        fw::MessageBoxResponder boxes;
         QTest::keyClicks(editor, QString(60, QChar(u'x')));
         EXPECT_EQ(editor->text().size(), c.efetivo);
+        QCoreApplication::sendPostedEvents(); // the notice is shown after the key that reached the limit
+        EXPECT_EQ(boxes.calls().size(), 1u);
     }
 }

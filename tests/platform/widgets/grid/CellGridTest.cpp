@@ -292,9 +292,14 @@ TEST_F(KitGridCells, ChoicesAndTextLimitsApplyToWhatTheUserTypes)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->maxLength(), 5);
     line->selectAll();
+    // The user is told once that the text reached what the column holds.
+    fw::MessageBoxResponder boxes;
     type(line, QStringLiteral("Boqueirão"));
     key(line, Qt::Key_Return);
     EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Boque"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("guarda no máximo 5 caracteres")))
+        << boxes.calls()[0].text.toStdString();
 }
 
 // What a number cell cannot take is refused with a word, and the cell keeps its value.
