@@ -15,6 +15,7 @@
 #include "framework/StringTable.h"
 #include "framework/View.h"
 #include "model/MotorPlanilha.h"
+#include "platform/files/Replace.h"
 #include "widgets/Icons.h"
 
 #include <QFileInfo>
@@ -115,7 +116,11 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         fw::AfxMessageBox(6353, fw::MB_OK);
         return false;
     }
-    if (!ArquivoLivre(path, this) || !MayWriteOver(path))
+    if (!ArquivoLivre(path, this))
+        return false;
+    // Until the model is written, no other copy saves over it after this check.
+    const files::SaveTurn turn(QFile::encodeName(path).toStdString());
+    if (!MayWriteOver(path))
         return false;
     // Only the first open editor of the three writes its edits back.
     modeldoc::IEditorModelo* editor = nullptr;

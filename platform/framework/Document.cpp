@@ -99,6 +99,8 @@ bool Document::OnSaveDocument(const QString& path)
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC), MB_ICONEXCLAMATION);
         return false;
     }
+    // Until the file is written, no other copy saves over it after this check.
+    const files::SaveTurn turn(QFile::encodeName(path).toStdString());
     if (!MayWriteOver(path))
         return false;
     // Put in place only whole: a failed write leaves the old file, and the user hears why.
