@@ -222,8 +222,9 @@ private:
         const std::string chosen = choice == 3 ? "-" : m_place.pictures + "/" + pictures[choice];
         std::vector<std::string> args{"photo", m_place.database, m_place.photos, std::to_string(kTipo),
                                       std::to_string(r.id), std::to_string(position), chosen};
-        if (random() % 2)
-            args.push_back("remove");
+        // The user asks that a photo the position lets go leave the folder too: a file kept by the
+        // user's choice would be a photo without a row by right.
+        args.push_back("remove");
         args.push_back("hold");
         start({"photo", std::to_string(r.id), std::to_string(position), chosen == "-" ? "-" : pictures[choice]}, args);
     }
