@@ -379,13 +379,16 @@ void PhotoStaging::Commit()
     done.swap(m_placed);
     if (std::none_of(done.begin(), done.end(), [](const auto& p) { return !p->placed.kept.empty(); }))
         return;
-    thr::waitAside(
-        [done = std::move(done)](const std::function<bool()>&) {
-            for (const auto& p : done)
-                if (!p->placed.kept.empty())
-                    ::unlink(p->placed.kept.c_str());
-        },
-        std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
+    const auto step = std::make_shared<Unsettled>();
+    if (!thr::waitAside(
+            [done = std::move(done), step](const std::function<bool()>&) {
+                const Unsettled::Finish finish{step};
+                for (const auto& p : done)
+                    if (!p->placed.kept.empty())
+                        ::unlink(p->placed.kept.c_str());
+            },
+            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
+        m_unsettled.push_back(step);
 }
 
 bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
@@ -463,7 +466,8 @@ QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vi
     return names;
 }
 
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names)
+void LetUnnamedPhotosGo(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names,
+                        PhotoStaging& staging)
 {
     if (names.isEmpty())
         return;
@@ -484,13 +488,11 @@ void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const
     for (const QString& name : names) {
         if (name.size() <= 1 || held.contains(name))
             continue;
-        const QString path = PhotoPathInFolder(photoFolder, name);
-        if (!path.isEmpty())
-            QFile::remove(path);
+        if (const QString path = PhotoPathInFolder(photoFolder, name); !path.isEmpty())
+            staging.Leave(path, true);
     }
-}
-
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names)
-{
-    RemoveUnnamedPhotos(conn, photoFolder, QSet<QString>(names.begin(), names.end()));
+    // A file that cannot be taken out stays, as a removal that failed; the others still go.
+    PhotoStaging::Refusal refusal;
+    while (!staging.PutInPlace(refusal)) {
+    }
 }

@@ -85,7 +85,7 @@ public:
     // The rows are in: the files kept aside go.
     void Commit();
     // Runs `then` once every step given up while it waited (a share that stopped answering) has
-    // ended and been undone: a folder made for the photos goes only once it is empty again. In a
+    // ended and been undone, and every removal of a commit has ended: a folder made for the photos goes only once it is empty again. In a
     // stopped job this waits half a second at most; `then` runs later, on its own.
     void WhenSettled(std::function<void()> then);
 
@@ -133,9 +133,11 @@ bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 visto
 QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds);
 void PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, QSet<QString>& names);
 
-// Once the rows that named them are gone for good (written, committed): removes each file of
-// `names` in the photo folder that no TabAux_Vistoria row names any more, so no file stays that
-// no record names. A name another row still holds (a duplicated record shares its files), a
-// failed query or a name outside the folder keeps its file.
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names);
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names);
+// Inside the transaction that deletes the rows that named them, before its commit: takes each file
+// of `names` in the photo folder that no TabAux_Vistoria row names any more out of its name,
+// through `staging`, so no file stays that no record names. A name another row still holds (a
+// duplicated record shares its files), a failed query or a name outside the folder keeps its file.
+// The caller commits `staging` after the rows, or rolls it back before the transaction ends: another
+// copy's save of a deleted row, which waits for the write lock, then finds no file it could put back.
+void LetUnnamedPhotosGo(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names,
+                        PhotoStaging& staging);

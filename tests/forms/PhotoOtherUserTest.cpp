@@ -47,6 +47,29 @@ TEST_F(FormsPhotoOtherUser, ARecordDeletedElsewhereKeepsNoPhotoOfTheRefusedSave)
     EXPECT_FALSE(boxTexts().isEmpty());
 }
 
+// The same where the position held a photo of the kind chosen: the new photo takes the old one's
+// name, so the inspection row has nothing to change, and yet the save is refused and leaves no file.
+TEST_F(FormsPhotoOtherUser, ARecordDeletedElsewhereKeepsNoPhotoOfASaveUnderTheSameName)
+{
+    const qint64 vistoria = linkOf(3, m_ids[0]);
+    const QString name = QStringLiteral("%1_Apto_F2.png").arg(m_ids[0]);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(m_fotos + name, "PNG"));
+    elsewhere({QStringLiteral("UPDATE TabAux_Vistoria SET Foto2_Loc = '%1' WHERE Id = %2").arg(name).arg(vistoria)});
+    open(m_ids[0]);
+    tab(5);
+    choose(2, photo(QStringLiteral("fachada.png"), Qt::red));
+    // The other copy deletes the record, its photo with it.
+    elsewhere({QStringLiteral("DELETE FROM TAB_Apartamentos WHERE Id = %1").arg(m_ids[0]),
+               QStringLiteral("DELETE FROM TabAux_Vistoria WHERE Id = %1").arg(vistoria)});
+    ASSERT_TRUE(QFile::remove(m_fotos + name));
+    boxes->answers({fw::IDNO, fw::IDNO, fw::IDNO});
+    form->OnSalvarRegistro();
+    EXPECT_EQ(photoFolder(), QStringList()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(boxTexts().isEmpty());
+}
+
 TEST_F(FormsPhotoOtherUser, APositionFilledElsewhereUnderAnotherKindIsNotTakenOver)
 {
     // The other copy saved a JPEG in position 2; this copy, which read the position empty, a PNG.
