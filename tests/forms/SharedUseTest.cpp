@@ -45,6 +45,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -602,6 +603,17 @@ protected:
     sql::Connection m_conn;
 };
 
+// The files a copy of the program keeps aside in a folder while it writes (a photo written beside
+// its name, an old photo kept until the rows commit).
+QStringList filesAside(const QString& folder)
+{
+    QStringList aside;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(u'.') && name.contains(QLatin1String(".quoral-")))
+            aside << name;
+    return aside;
+}
+
 std::uint64_t seedFromEnvironment()
 {
     const QByteArray given = qgetenv("QUORAL_SHARED_USE_SEED");
@@ -650,6 +662,10 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
                                            << copies[c]->finish();
                 reports.push_back(line);
             }
+        // A copy removes the files a commit let go on a thread aside: they are waited for, and
+        // one still there much later is told by the check.
+        for (int i = 0; i < 6000 && !filesAside(m_fotos).isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string seen = reads ? reader.ask("value\t" + kDigest.toStdString()) : std::string();
         const std::string wrong = check(before, modelBefore, reports, seen);
         std::string all;

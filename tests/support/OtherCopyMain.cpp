@@ -36,12 +36,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +136,17 @@ int photo(const std::vector<std::string>& a)
         if (hold)
             holdHere("holding");
         sql::Transaction tx(row.connection());
+        // A save that does not go through takes its photo back inside its transaction, as the
+        // record form does; this process ends only once its files are as they will stay.
+        const auto settled = qScopeGuard([&fotos] {
+            fotos.Rollback();
+            const auto ended = std::make_shared<std::promise<void>>();
+            fotos.WhenSettled([ended] { ended->set_value(); });
+            ended->get_future().wait();
+        });
+        // As the record form: the photo goes in only while the inspection row is there.
+        if (const sql::HRESULT there = row.ResyncColumns({}); there != sql::S_OK)
+            return done("the row was refused: " + sql::refusalText(sql::Error(there, sql::messageForCode(there))).toStdString());
         PhotoStaging::Refusal refusal;
         if (!fotos.PutInPlace(refusal))
             return done(QStringLiteral("position %1: %2").arg(position).arg(QString::fromStdString(
@@ -144,11 +158,6 @@ int photo(const std::vector<std::string>& a)
             return done("the row was refused: " + sql::refusalText(row.LastError()).toStdString());
         tx.commit();
         fotos.Commit();
-        // The files it replaced or removed go on a thread aside, which the end of this process
-        // would cut short.
-        for (const QString& file : {name, stored})
-            if (file.size() > 1)
-                settle(QFile::encodeName(PhotoPathInFolder(folder, file)).toStdString());
         return done();
     } catch (const sql::Error& e) {
         return done(sql::failureReason(e).toStdString());
