@@ -15,7 +15,6 @@
 #include "framework/StringTable.h"
 #include "framework/View.h"
 #include "model/MotorPlanilha.h"
-#include "platform/files/Replace.h"
 #include "widgets/Icons.h"
 
 #include <QFileInfo>
@@ -119,8 +118,8 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
     if (!ArquivoLivre(path, this))
         return false;
     // Until the model is written, no other copy saves over it after this check.
-    const files::SaveTurn turn(QFile::encodeName(path).toStdString());
-    if (!MayWriteOver(path))
+    std::shared_ptr<files::SaveTurn> turn;
+    if (!MayWriteOver(path, &turn))
         return false;
     // Only the first open editor of the three writes its edits back.
     modeldoc::IEditorModelo* editor = nullptr;
