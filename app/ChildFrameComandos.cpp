@@ -287,18 +287,18 @@ void CChildFrame::onTaskPanelRightClick(kit::TaskPanelItem* item, const QPoint& 
     estado.onUpdate(dbid::ID_TASK_LIST_VIEW,
                     [g](fw::CmdUI& ui) { ui.SetCheck(g->GetItemLayout() != kit::TaskItemLayout::ImagesWithText); });
     std::vector<kit::MenuDef> menu = {
-        kit::MenuDef(fw::ID_EDIT_CUT, QStringLiteral("Recor&tar")),
-        kit::MenuDef(fw::ID_EDIT_COPY, QStringLiteral("&Copiar")),
-        kit::MenuDef(fw::ID_EDIT_PASTE, QStringLiteral("C&olar")),
+        kit::MenuDef(fw::ID_EDIT_CUT, QStringLiteral("Cu&t")),
+        kit::MenuDef(fw::ID_EDIT_COPY, QStringLiteral("Cop&y")),
+        kit::MenuDef(fw::ID_EDIT_PASTE, QStringLiteral("&Paste")),
         kit::menuSeparator(),
-        kit::MenuDef(dbid::ID_TASK_DELETE, grupo ? QStringLiteral("E&xcluir Grupo") : QStringLiteral("E&xcluir")),
-        kit::MenuDef(dbid::ID_TASK_RENAME, grupo ? QStringLiteral("&Renomear Grupo") : QStringLiteral("&Renomear Item")),
+        kit::MenuDef(dbid::ID_TASK_DELETE, grupo ? QStringLiteral("Delete Tab") : QStringLiteral("&Delete")),
+        kit::MenuDef(dbid::ID_TASK_RENAME, grupo ? QStringLiteral("Rename Tab") : QStringLiteral("&Rename Item")),
         kit::menuSeparator(),
-        kit::MenuDef(dbid::ID_TASK_ADD_TAB, QStringLiteral("&Adicionar Grupo")),
-        kit::MenuDef(dbid::ID_TASK_LIST_VIEW, QStringLiteral("Exibir como &Lista")),
+        kit::MenuDef(dbid::ID_TASK_ADD_TAB, QStringLiteral("&Add Tab")),
+        kit::MenuDef(dbid::ID_TASK_LIST_VIEW, QStringLiteral("&List View")),
         kit::menuSeparator(),
-        kit::MenuDef(dbid::ID_TASK_MOVE_UP, QStringLiteral("Mover para C&ima")),
-        kit::MenuDef(dbid::ID_TASK_MOVE_DOWN, QStringLiteral("Mover para &Baixo")),
+        kit::MenuDef(dbid::ID_TASK_MOVE_UP, QStringLiteral("Move &Up")),
+        kit::MenuDef(dbid::ID_TASK_MOVE_DOWN, QStringLiteral("Move Do&wn")),
     };
     const int escolha = kit::PopupMenu::TrackPopupMenu(menu, globalPos, &estado, this);
     if (escolha && m_wndTaskPanel->contains(item))
@@ -385,13 +385,13 @@ kit::PropertyGrid* CChildFrame::CriarGradeFiltro()
     m_pItemMunicipio->SetFlags(Item::HasComboButton);
     m_pItemUF->AddConstraint(QStringLiteral(" "), -1);
 
-    // The dates start empty: a filter takes only the dates the user sets.
+    // Both dates start at the moment the grid is made: a filter always holds a range of dates.
     m_pCatDatas = m_wndFiltro->AddCategory(QStringLiteral("Datas do Evento"));
-    m_pItemDataDe = new kit::PropertyGridItemDate(QStringLiteral("Data de:"));
-    m_pItemDataAte = new kit::PropertyGridItemDate(QStringLiteral("Data até:"));
+    const QDateTime agora = QDateTime::currentDateTime();
+    m_pItemDataDe = new kit::PropertyGridItemDate(QStringLiteral("Data de:"), agora);
+    m_pItemDataAte = new kit::PropertyGridItemDate(QStringLiteral("Data até:"), agora);
     for (kit::PropertyGridItemDate* data : {m_pItemDataDe, m_pItemDataAte}) {
         data->SetDateFormat(QStringLiteral("%d/%m/%Y"));
-        data->SetAllowNoDate(true);
         m_pCatDatas->AddChildItem(data);
     }
     m_pCatDatas->Expand();
@@ -513,22 +513,14 @@ void CChildFrame::MontarFiltro()
         params << *origem;
         ++n;
     }
-    // Whole days: from the start of the first to the end of the last.
-    const bool de = m_pItemDataDe && !m_pItemDataDe->IsNull();
-    const bool ate = m_pItemDataAte && !m_pItemDataAte->IsNull();
-    if (de || ate) {
+    // The range of event dates is always part of the filter, in whole days: from the start of
+    // the first to the end of the last.
+    if (m_pItemDataDe && m_pItemDataAte) {
         if (!w.isEmpty())
             w += QStringLiteral(" AND ");
-        QStringList partes;
-        if (de) {
-            partes << QStringLiteral("TabAux_Evento.Data_Evento >= ?");
-            params << QDateTime(m_pItemDataDe->GetDate(), QTime(0, 0));
-        }
-        if (ate) {
-            partes << QStringLiteral("TabAux_Evento.Data_Evento < ?");
-            params << QDateTime(m_pItemDataAte->GetDate().addDays(1), QTime(0, 0));
-        }
-        w += u'(' + partes.join(QStringLiteral(" AND ")) + u')';
+        w += QStringLiteral("(TabAux_Evento.Data_Evento >= ? AND TabAux_Evento.Data_Evento < ?)");
+        params << QDateTime(m_pItemDataDe->GetDate(), QTime(0, 0))
+               << QDateTime(m_pItemDataAte->GetDate().addDays(1), QTime(0, 0));
     }
     if (w.isEmpty())
         w = QStringLiteral("TRUE");

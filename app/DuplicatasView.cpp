@@ -66,7 +66,9 @@ QString CDuplicatasView::ConsultaDuplicados()
         nomes << u'[' + nome + u']';
         grupo << u'[' + nome + u']' + dobra;
         iguais << q + u'.' + nome + QStringLiteral(" = Tmp.") + nome + dobra;
-        ordem << q + u'.' + nome + dobra;
+        // Within a group, the rows whose texts are the same to the letter come together: the
+        // deletion keeps one of each such run.
+        ordem << q + u'.' + nome + dobra << q + u'.' + nome;
     }
     for (const char* c : {"Id_Evento", "Id_Endereco", "Id_Condominio", "Id_Vistoria", "Id_Laudo", "Id"})
         colunas << q + u'.' + QString::fromLatin1(c);

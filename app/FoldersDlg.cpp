@@ -103,12 +103,15 @@ void CFoldersDlg::OnOK()
     }
     const QString dadosFolder = withSeparator(QDir::cleanPath(dados));
     const QString fotosFolder = withSeparator(QDir::cleanPath(fotos));
-    if (!QDir().mkpath(dadosFolder)) {
+    // One level is made: a folder whose parent is missing is refused, so a mistyped parent is not
+    // made as a chain of new folders.
+    const auto makeFolder = [](const QString& folder) { return QFileInfo(folder).isDir() || QDir().mkdir(folder); };
+    if (!makeFolder(dadosFolder)) {
         fw::AfxMessageBox(QStringLiteral("Não foi possível criar a pasta de dados especificada!"),
                           fw::MB_ICONEXCLAMATION);
         return;
     }
-    if (!QDir().mkpath(fotosFolder)) {
+    if (!makeFolder(fotosFolder)) {
         fw::AfxMessageBox(QStringLiteral("Não foi possível criar a pasta de fotos especificada!"),
                           fw::MB_ICONEXCLAMATION);
         return;

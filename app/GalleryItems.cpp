@@ -437,9 +437,7 @@ void CControlGalleryUndo::onSelectedItemChanged()
         if (!label || label->commandId() != commandId())
             continue;
         const int count = selectedItem() + 1;
-        label->setText(count <= 0   ? QStringLiteral("Cancelar")
-                       : count == 1 ? QStringLiteral("Desfazer 1 ação")
-                                    : QStringLiteral("Desfazer %1 ações").arg(count));
+        label->setText(count <= 0 ? QStringLiteral("Cancel") : QStringLiteral("Undo %1 Actions").arg(count));
         bar->update();
         return;
     }

@@ -24,6 +24,7 @@
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/MotorPlanilha.h"
+#include "platform/files/Replace.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 #include "widgets/TipOfTheDay.h"
 
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -100,9 +102,23 @@ bool sameFile(const QString& a, const QString& b)
 
 // SIGTERM and SIGINT write a byte here; the application object reads it in its event loop.
 int g_signalPipe[2] = {-1, -1};
+// Set by the first signal, cleared when the end it asked for is given up (a save the user
+// cancelled): a signal that comes while that end is on its way ends the program at once, as
+// the signal does by default. The user may be away from a question that stands.
+volatile sig_atomic_t g_endAsked = 0;
 
-void onTerminationSignal(int)
+void onTerminationSignal(int sig)
 {
+    if (g_endAsked) {
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        ::sigaction(sig, &dfl, nullptr);
+        // Delivered as this handler returns.
+        ::raise(sig);
+        return;
+    }
+    g_endAsked = 1;
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
@@ -136,6 +152,8 @@ CQuoralApp::CQuoralApp() : fw::Application(appTitle())
     onCommand(ID_TIP_OF_THE_DAY, [this] { OnTipOfTheDay(); });
     onCommand(fw::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     if (g_signalPipe[0] >= 0) {
+        // An application object starts with no end asked (a test may run several in turn).
+        g_endAsked = 0;
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] {
             char buf[16];
@@ -216,6 +234,7 @@ bool CQuoralApp::InitInstance()
 
 void CQuoralApp::RequestExit()
 {
+    setEnding(true);
     if (!m_bStarted) {
         // The boxes start-up shows now and until it ends are cancelled, so that it can end.
         m_bExitRequested = true;
@@ -226,6 +245,11 @@ void CQuoralApp::RequestExit()
     if (m_bExitRequested)
         return; // on its way
     m_bExitRequested = true;
+    // What stands now is cancelled on the way; a question that comes up later is the user's.
+    m_standing.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            m_standing << w;
     // From the event loop, which start-up has not entered yet when it asked.
     QTimer::singleShot(0, this, &CQuoralApp::ExitWhenFree);
 }
@@ -246,9 +270,13 @@ void CQuoralApp::ExitWhenFree()
         popup->close();
         waits = true;
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
+        // A question asked since the request (a form closing asks about its unsaved record)
+        // waits for the user's answer: cancelled, it would only be asked again.
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        const bool question = box && box->buttons().size() > 1 && !m_standing.contains(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !question)
             dialog->reject();
-        else
+        else if (!question)
             modal->close();
         waits = true;
     }
@@ -259,8 +287,12 @@ void CQuoralApp::ExitWhenFree()
     m_bExiting = true;
     SendCommand(fw::ID_APP_EXIT);
     m_bExiting = false;
-    // A save question answered "Cancelar" keeps the program running, as when the user closes it.
+    // Still here: a save the user cancelled (its file dialog) keeps the program running, as when
+    // the user closes it; a later signal asks anew.
     m_bExitRequested = false;
+    m_standing.clear();
+    setEnding(false);
+    g_endAsked = 0;
 }
 
 int CQuoralApp::ExitInstance()
@@ -465,12 +497,29 @@ void CQuoralApp::OnAppAbout()
     dlg.DoModal();
 }
 
+namespace {
+
+// A missing tips file is written again with the lines that say so; a folder that cannot be
+// written keeps it missing, and the dialog then says the same from memory.
+void CriarArquivoDicas(const QString& path)
+{
+    const QByteArray text = QStringLiteral("O arquivo de dica está faltando!\n"
+                                           "Reinstale o Quoral para corrigir este problema.\n"
+                                           "\n"
+                                           "<TextBlock>You can use <Bold>Markup</Bold> feature in <Run "
+                                           "Foreground='Red'>TipOfTheDay</Run> dialog</TextBlock>\n")
+                                .toUtf8();
+    files::writeBytes(QFile::encodeName(path).toStdString(), text.constData(), std::size_t(text.size()));
+}
+
+} // namespace
+
 void CQuoralApp::OnTipOfTheDay()
 {
     kit::TipOfTheDay tip(mainFrame());
     tip.EnableMarkup(true);
-    // A missing tips file is said in the dialog itself; nothing is written into the program
-    // folder.
+    if (!QFileInfo(kit::TipOfTheDay::TipsFilePath()).isFile())
+        CriarArquivoDicas(kit::TipOfTheDay::TipsFilePath());
     if (!QFileInfo(kit::TipOfTheDay::TipsFilePath()).isFile() || !tip.LoadTips())
         tip.SetTips({QStringLiteral("O arquivo de dica está faltando!"),
                      QStringLiteral("Reinstale o Quoral para corrigir este problema."),

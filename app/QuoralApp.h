@@ -6,6 +6,8 @@
 
 #include "framework/Application.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -51,11 +53,14 @@ public:
     // The session asks the program to end (SIGTERM): the main window closes as the user would
     // close it, its documents asking to be saved. What stands before it goes first: running work
     // is stopped, the dialogs, boxes and menus left open are cancelled, and the close comes once
-    // none waits. During start-up the request waits until start-up has finished, so no window or
-    // document is pulled away from a box that start-up shows.
+    // none waits. A question that comes up on the way (a form asking about its unsaved record)
+    // is the user's to answer, and no question offers "Cancelar" meanwhile. During start-up the
+    // request waits until start-up has finished, so no window or document is pulled away from a
+    // box that start-up shows.
     void RequestExit();
-    // SIGTERM and SIGINT become RequestExit of the application object that runs. Called once,
-    // before the QApplication is made.
+    // SIGTERM and SIGINT become RequestExit of the application object that runs; a second one
+    // while that end is on its way ends the program at once. Called once, before the
+    // QApplication is made.
     static void CatchTerminationSignals();
     bool IsStarted() const { return m_bStarted; }
 
@@ -129,4 +134,6 @@ private:
     bool m_bExitRequested = false;
     // The main window's close of an exit request runs: its boxes are the user's to answer.
     bool m_bExiting = false;
+    // The windows that stood when the exit was requested: cancelled on its way.
+    QList<QPointer<QWidget>> m_standing;
 };

@@ -47,9 +47,10 @@ CQuoralDoc::IdsRegistro idsDoRegistro(const CRecordsReportControl& lista, int re
     return ids;
 }
 
-// Two values of a criterion are the same when they have the same type and value: texts as the
-// duplicates list groups them (case and accents aside), numbers and dates by value, two empty
-// values alike.
+// Two values of a criterion are the same when they have the same type and value: texts exactly,
+// character by character (a street name that differs only in case is another record, even where
+// the duplicates list shows it in the same group), numbers and dates by value, two empty values
+// alike.
 bool mesmoValor(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -58,7 +59,7 @@ bool mesmoValor(const QVariant& a, const QVariant& b)
         return false;
     switch (a.typeId()) {
     case QMetaType::QString:
-        return sql::foldCompare(a.toString(), b.toString()) == 0;
+        return a.toString() == b.toString();
     case QMetaType::QDateTime:
         return a.toDateTime() == b.toDateTime();
     case QMetaType::Double:

@@ -14,6 +14,7 @@
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CRecordsReportControl::CRecordsReportControl(QWidget* parent) : kit::ReportControl(parent) {}
@@ -260,13 +261,13 @@ void CReportView::ExibirDadosRegistro(int rowIndex)
 void CReportView::onItemClicked(kit::ReportRow* row, kit::ReportColumn* column)
 {
     if (column)
-        mostrarLinha(row);
+        mostrarLinha(row, !m_bMostradaNoMovimento);
 }
 
 void CReportView::onKeyDown(int key)
 {
     if (key == Qt::Key_Up || key == Qt::Key_Down)
-        mostrarLinha(m_wndRecords->GetFocusedRow());
+        mostrarLinha(m_wndRecords->GetFocusedRow(), !m_bMostradaNoMovimento);
 }
 
 void CReportView::onFocusedRowChanged(kit::ReportRow* row)
@@ -274,18 +275,21 @@ void CReportView::onFocusedRowChanged(kit::ReportRow* row)
     // The details and the photo strip follow the row the user makes current, however it became
     // current (Page Down, a click that only activated the window), not only by the click and the
     // arrows; a row the list makes current while it fills is no choice of the user's.
-    if (!m_bPreenchendo)
-        mostrarLinha(row);
+    if (m_bPreenchendo)
+        return;
+    mostrarLinha(row, false);
+    // The click or key that moved here is the same choice: it does not fill the details twice.
+    m_bMostradaNoMovimento = true;
+    QTimer::singleShot(0, this, [this] { m_bMostradaNoMovimento = false; });
 }
 
-void CReportView::mostrarLinha(kit::ReportRow* row)
+void CReportView::mostrarLinha(kit::ReportRow* row, bool again)
 {
     CQuoralDoc* doc = GetDocument();
     if (!doc || !m_wndRecords || !row || row->IsHeaderRow() || row->IsFooterRow() || !row->GetRecord())
         return;
-    // The record shown already: the move that made it current has shown it.
     const int id = m_wndRecords->GetRecords()->valueAt(row->GetRecord()->GetIndex(), 0).toInt();
-    if (id != doc->m_nIdRegistro || m_nTpImovel != doc->m_nTpRegistro)
+    if (again || id != doc->m_nIdRegistro || m_nTpImovel != doc->m_nTpRegistro)
         ExibirDadosRegistro(row->GetIndex());
 }
 

@@ -81,8 +81,9 @@ private:
     void onItemClicked(kit::ReportRow* row, kit::ReportColumn* column);
     void onKeyDown(int key);
     void onFocusedRowChanged(kit::ReportRow* row);
-    // Shows the row's record unless it is the one shown.
-    void mostrarLinha(kit::ReportRow* row);
+    // Shows the row's record; `again` shows it even when it is the one shown (a click or an
+    // arrow key on it chooses it again and fills the details again).
+    void mostrarLinha(kit::ReportRow* row, bool again);
 
     CRecordsReportControl* m_wndRecords = nullptr;
     QString m_strSQL;
@@ -90,4 +91,6 @@ private:
     int m_nTpImovel = 0;
     // While the list fills or empties itself, the row it makes current is no choice of the user's.
     bool m_bPreenchendo = false;
+    // The click or key that made a row current has had it shown by the move itself.
+    bool m_bMostradaNoMovimento = false;
 };

@@ -112,7 +112,7 @@ std::vector<RibbonTabDef> Tabs()
            {combo(6368, 130, faces).withFlags(ComboAutoComplete), combo(6369, 45, sizes), button(2042).group(),
             button(2044), button(6377).group(), button(34000).group(), button(34001), split(34005, {}),
             button(34002).group(), button(2048).group(), button(34003), button(34004),
-            popupColor(6381, {{500, QStringLiteral("Cor de Fundo")}, {32844, QStringLiteral("Sem Cor")}}).group(),
+            popupColor(6381, {{500, QStringLiteral("Back Color")}, {32844, QStringLiteral("No Colors")}}).group(),
             popupColor(6370, {{9948}, menuGallery(fontColorGallery()), {9949}})},
            GroupGrouped, 6366},
           {3553,

@@ -13,8 +13,10 @@ bool CSplashWnd::c_bShowSplashWnd = false;
 CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;
 
 CSplashWnd::CSplashWnd(const QPixmap& picture, QWidget* parent)
+    // Above the main window for its three seconds: the main window is shown maximised after it, and
+    // a window manager stacks a newly shown window on top of one it already placed.
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                          Qt::WindowDoesNotAcceptFocus),
+                          Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint),
       m_bitmap(picture)
 {
     setObjectName(QStringLiteral("279"));

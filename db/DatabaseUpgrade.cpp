@@ -85,7 +85,22 @@ QString failure(const QString& what, const std::exception& e)
     const auto* err = dynamic_cast<const sql::Error*>(&e);
     if (!err || err->sqliteCode() == 0)
         return messageOf(e);
+    if (err->isWorded())
+        return err->message();
     return QStringLiteral("%1: %2.").arg(what, sql::failureReason(*err));
+}
+
+// A failed connection: the fixed first line, then why, in Portuguese, when the layer knows it.
+QString cannotConnect(const sql::Error& e)
+{
+    QString why;
+    if (e.isWorded())
+        why = e.message();
+    else if (e.sqliteCode() != 0) {
+        why = sql::failureReason(e);
+        why = why.left(1).toUpper() + why.mid(1) + QLatin1Char('.');
+    }
+    return why.isEmpty() ? kCannotConnect : kCannotConnect + QStringLiteral("\n\n") + why;
 }
 
 } // namespace
@@ -171,7 +186,7 @@ bool ConectarBancoDados(sql::Connection& conn, const QString& connectionString,
         return true;
     } catch (const sql::Error& e) {
         if (report)
-            report(e.message().isEmpty() ? kCannotConnect : e.message());
+            report(cannotConnect(e));
     } catch (const std::exception&) {
         if (report)
             report(kCannotConnect);

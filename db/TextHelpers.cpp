@@ -146,9 +146,12 @@ QString AmountInWords(double amount)
         }
         r += c > 1 ? QStringLiteral(" centavos") : QStringLiteral(" centavo");
     }
-    // The joining texts bring their own blanks and can meet ("mil " + " e "): a printed amount
-    // has its words one blank apart.
-    return r.simplified();
+    // Only the blanks before the first word go: the joining texts bring their own blanks, and where
+    // they meet ("mil " + " e ") the words stay two blanks apart, as the reports have always printed.
+    qsizetype start = 0;
+    while (start < r.size() && r.at(start) == u' ')
+        ++start;
+    return r.mid(start);
 }
 
 QString RemoveAccents(const QString& text)

@@ -9,6 +9,7 @@
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
+#include "widgets/TextLimit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -316,9 +317,11 @@ CConectWeb::CConectWeb(QWidget* parent) : CDialogoWeb(405, parent)
     m_usuario = new QLineEdit(this);
     fw::Dialog::setControlId(m_usuario, 6358);
     m_usuario->setMaxLength(30);
+    kit::TellTextLimit(m_usuario);
     m_senha = new QLineEdit(this);
     fw::Dialog::setControlId(m_senha, 6359);
     m_senha->setMaxLength(30);
+    kit::TellTextLimit(m_senha);
     m_senha->setEchoMode(QLineEdit::Password);
     m_formulario = new QComboBox(this);
     fw::Dialog::setControlId(m_formulario, 6356);

@@ -7,6 +7,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
+#include "widgets/TextLimit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QCheckBox>
@@ -300,6 +301,8 @@ void CFieldEditor::edited()
     if (m_told || m_controlChars <= 0 || m_storedChars <= m_controlChars)
         return;
     m_told = true;
+    // The message names the limit: the box does not tell it again in this typing.
+    kit::TextLimitTold(widget());
     fw::AfxMessageBox(TextCutMessage(m_label, m_storedChars, m_controlChars), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
@@ -513,12 +516,16 @@ bool CTablePage::OnInitDialog()
                 }
             }
         } else if (m_pRecord && (f.kind == Kind::Text || f.kind == Kind::Memo)) {
-            // A text stops at what its column holds, so nothing typed is cut at the save.
+            // A text stops at what its column holds, so nothing typed is cut at the save; the
+            // user is told when it stops.
             const int chars = ColumnChars(*m_pRecord, f.ordinal);
-            if (auto* t = qobject_cast<QLineEdit*>(w); t && chars > 0)
+            if (auto* t = qobject_cast<QLineEdit*>(w); t && chars > 0) {
                 t->setMaxLength(chars);
-            else if (auto* m = qobject_cast<kit::MemoEdit*>(w))
+                kit::TellTextLimit(t, FieldName(m_def, f));
+            } else if (auto* m = qobject_cast<kit::MemoEdit*>(w)) {
                 m->SetLimitText(chars);
+                m->SetFieldName(FieldName(m_def, f));
+            }
         }
     }
     CarregarListas();

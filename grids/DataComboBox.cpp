@@ -5,6 +5,7 @@
 #include "db/TextHelpers.h"
 #include "framework/MessageBox.h"
 #include "platform/database/Types.h"
+#include "widgets/TextLimit.h"
 
 #include <QLineEdit>
 
@@ -55,6 +56,7 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
         if (QLineEdit* edit = lineEdit()) {
             const int size = sql::declaredTextSize(m_pRecordset->field(text).declaredType);
             edit->setMaxLength(size > 0 ? size : kNoLimit);
+            kit::TellTextLimit(edit);
         }
         const long rows = m_pRecordset->RecordCount();
         for (long r = 1; r <= rows; ++r) {

@@ -1,7 +1,9 @@
 // Writes 1 000 000 numeric cells and 100 000 text cells through the engine, reads them back, and
 // compares the times with openpyxl doing the same in the same run. Then times the refusal of two
 // packages the reader must not unpack: a 6 KB workbook whose sheet declares 1 GB (one flipped byte)
-// and a 1 MB workbook whose sheet unpacks to 1 GB. With "--tall", times instead the reading of one
+// and a 1 MB workbook whose sheet unpacks to 1 GB; and the reading of a .ods of a kilobyte whose
+// repeat counts fill whole sheets, which costs what the file holds, not what it spans (the tests
+// check its values and memory; its time is here). With "--tall", times instead the reading of one
 // column of 1 048 576 numbers as .ods against the same numbers as .xlsx.
 //
 // Wall times depend on what else the machine runs; processor times (this process and the reader
@@ -218,6 +220,14 @@ int main(int argc, char** argv) {
         std::printf("\n");
     } else {
         std::cerr << "the packages were not written\n";
+    }
+    const std::string odsScript = std::string(QUORAL_SOURCE_DIR) + "/tests/fixtures/spreadsheet/write_ods.py";
+    if (std::system(("/usr/bin/python3 '" + odsScript + "' repeats '" + (dir / "repeats.ods").string() + "'").c_str()) == 0) {
+        std::printf("repeat counts that fill whole sheets (opened by a child of its own):\n");
+        timeOpening(argv[0], dir / "repeats.ods");
+        std::printf("\n");
+    } else {
+        std::cerr << "the repeats file was not written\n";
     }
     const EngineRun run = engineRun(*engine, ours, rows, cols, trows, tcols);
     const double write = run.write, read = run.read, cpuWrite = run.cpuWrite, cpuRead = run.cpuRead;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Envelopment.h"
+#include "model/fit/Ruido.h"
 
 FRONTEQ_API int nFronteq = 0;
 
@@ -42,14 +43,17 @@ bool fnFronteq(const NEWMAT::ColumnVector& y, const NEWMAT::Matrix& X, NEWMAT::M
       return false;
     }
 
-    // Everything that can fail has run; only now are the caller's objects written.
+    // Everything that can fail has run; only now are the caller's objects written. A unit whose
+    // score is within its rounding of 1 is on the frontier: its score is 1, so that its residual
+    // is 0 and not the last digit's noise.
+    const auto fronteira = [](double score) { return 1.0 + SemRuido(score - 1.0, std::fabs(score) + 1.0); };
     NEWMAT::Matrix r1(2, n), r2(2, n);
     int flagged = 0;
     for (int k = 0; k < n; ++k) {
       r1(1, k + 1) = k + 1;
-      r1(2, k + 1) = scores.score1[k];
+      r1(2, k + 1) = fronteira(scores.score1[k]);
       r2(1, k + 1) = k + 1;
-      r2(2, k + 1) = scores.score2[k];
+      r2(2, k + 1) = fronteira(scores.score2[k]);
       if (!fronteq::Converged(scores.status1[k]) || !fronteq::Converged(scores.status2[k])) ++flagged;
     }
     std::vector<fronteq::LpStatus> s1 = std::move(scores.status1), s2 = std::move(scores.status2);

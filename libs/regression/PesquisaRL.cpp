@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -22,20 +23,6 @@ namespace {
 
 constexpr double kPior = -1.7e308;
 using Relogio = std::chrono::steady_clock;
-
-// The walk's own transformation of a column.
-double Transformar(double x, int codigo)
-{
-    switch (codigo) {
-    case 2: return std::pow(x, -1.0);
-    case 3: return std::log(x);
-    case 4: return std::pow(x, 2.0);
-    case 5: return std::sqrt(x);
-    case 6: return std::pow(std::pow(x, 2.0), -1.0);
-    case 7: return std::pow(std::sqrt(x), -1.0);
-    default: return x;
-    }
-}
 
 double Mapear(double j) { return std::isfinite(j) ? j : kPior; }
 
@@ -46,9 +33,21 @@ double Mapear(double j) { return std::isfinite(j) ? j : kPior; }
 double Chave(double r)
 {
     if (!std::isfinite(r) || r == 0.0) return r;
-    int e = 0;
-    const double m = std::frexp(r, &e);
-    return std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+    std::uint64_t u;
+    std::memcpy(&u, &r, sizeof u);
+    if ((u & 0x7ff0000000000000ULL) == 0) {
+        // Below the normal range: rounded the long way, to the same 40 bits.
+        int e = 0;
+        const double m = std::frexp(r, &e);
+        return std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+    }
+    // The 53 bits of a normal value less its 13 lowest, to the nearest, ties to even; a carry
+    // runs into the exponent as it should.
+    const std::uint64_t baixos = u & 0x1fffULL;
+    u &= ~0x1fffULL;
+    if (baixos > 0x1000ULL || (baixos == 0x1000ULL && (u & 0x2000ULL))) u += 0x2000ULL;
+    std::memcpy(&r, &u, sizeof r);
+    return r;
 }
 
 // The largest condition number of the scaled cross-products at which the walk ranks by the
@@ -57,20 +56,34 @@ double Chave(double r)
 // far below the 40 bits the list orders by. Blocks beyond it are solved by the QR factor.
 constexpr double kCondicaoNormais = 0x1p20;
 
-// Whether the system A = L L' (unit diagonal, L from the resolver) is within kCondicaoNormais:
-// p times the trace of A^-1 bounds its condition number from above (its largest eigenvalue is at
-// most p, its smallest at least 1 / trace(A^-1)). The trace is the squared norm of L^-1, taken a
-// column at a time into w (p doubles).
-bool NormaisConfiaveis(const double* l, int p, double* w)
+// Whether the system A = L L' (unit diagonal, L from the resolver) is within kCondicaoNormais, by
+// an upper bound of its condition number. First the one that costs no division: the largest
+// eigenvalue is at most N, A's largest row sum of magnitudes, and the smallest at least
+// det(A) / N^(p-1), with det(A) the product of L's squared diagonal, so the condition number is at
+// most N^p / det(A). Where that bound is too coarse: p times the trace of A^-1 (the largest
+// eigenvalue is at most p, the smallest at least 1 / trace(A^-1)), the trace being the squared
+// norm of L^-1, taken a column at a time into w (2p doubles).
+bool NormaisConfiaveis(const double* a, const double* l, int p, double* w)
 {
+    double n = 0.0, det = 1.0, np = 1.0;
+    for (int i = 0; i < p; ++i) {
+        double soma = 0.0;
+        for (int j = 0; j < p; ++j) soma += std::fabs(a[i + j * p]);
+        n = std::max(n, soma);
+        det *= l[i + i * p] * l[i + i * p];
+    }
+    for (int i = 0; i < p; ++i) np *= n;
+    if (np <= kCondicaoNormais * det) return true;
+    double* inv = w + p;
+    for (int j = 0; j < p; ++j) inv[j] = 1.0 / l[j + j * p];
     double traco = 0.0;
     for (int j = 0; j < p; ++j) {
-        w[j] = 1.0 / l[j + j * p];
+        w[j] = inv[j];
         traco += w[j] * w[j];
         for (int i = j + 1; i < p; ++i) {
             double s = 0.0;
             for (int k = j; k < i; ++k) s -= l[i + k * p] * w[k];
-            w[i] = s / l[i + i * p];
+            w[i] = s * inv[i];
             traco += w[i] * w[i];
         }
     }
@@ -111,7 +124,8 @@ struct CTabela
             for (int c : usados[j]) {
                 const int s = j * 8 + c;
                 T[s].resize(n);
-                for (int r = 0; r < n; ++r) T[s](r) = Transformar(dados(r, j), c);
+                // The program's one transformation: a kept model is then the fit its windows make.
+                for (int r = 0; r < n; ++r) T[s](r) = TransformarValor(dados(r, j), c, 1.0);
                 media[s] = MediaCorrigida(T[s]);
                 Tc[s] = T[s].array() - media[s];
                 norma[s] = Tc[s].stableNorm();
@@ -202,123 +216,71 @@ public:
         return Chave(m_rEst);
     }
 
-    // The whole record of the combination just fitted.
+    // The record of the combination just fitted, as the list orders it: its codes, its key and
+    // place in the walk, and the two correlations the progress shows. Every other figure of the
+    // models the list keeps comes from their one fit at the end (Completar); until then it is not
+    // a number.
     void Preencher(CModeloPesquisado& rec, const int* cod, std::uint64_t ordem)
     {
         const CDadosPesquisa& d = m_ctx.d;
-        const int p = m_p, h = p + 1, n = m_ctx.tabela.n;
+        const int p = m_p, h = p + 1;
+        const double nan = std::nan("");
         if (!m_temBruto) Bruto();
-        const CTabela& tb = m_ctx.tabela;
-        m_est.n = n;
-        m_est.Residuos = tb.T[p * 8 + m_cd] - m_Yhat.col(m_di);
-        m_est.SQResid = m_sse;
-        m_est.SQTotal = tb.sst[m_cd];
-        m_est.CorrelReg = m_rReg;
-        m_est.SQResidBruto = m_sseB;
-        m_est.SQTotalBruto = tb.sstBruto;
-        m_est.CorrelEst = m_rEst;
-        SomasRL(p, m_est);
         rec.m_vCodigos = Eigen::Map<const Eigen::VectorXi>(cod, h);
-        rec.m_vFaixas.resize(3, 1);
-        for (int k = 0; k < 3; ++k) rec.m_vFaixas(k, 0) = m_est.Faixas[k];
-        rec.m_nOutliers = m_est.NOutliers;
-        // Coefficients, t values, their significances and the relative changes: Completar.
-        rec.m_vT.setConstant(h, std::nan(""));
-        rec.m_vCoeficientes.setConstant(h, std::nan(""));
-        rec.m_vSignificancia.setConstant(h, std::nan(""));
-        rec.m_vVariacao.setConstant(p, 1, std::nan(""));
+        rec.m_vFaixas.setConstant(3, 1, nan);
+        rec.m_nOutliers = 0;
+        rec.m_vT.setConstant(h, nan);
+        rec.m_vCoeficientes.setConstant(h, nan);
+        rec.m_vSignificancia.setConstant(h, nan);
+        rec.m_vVariacao.setConstant(p, 1, nan);
         rec.m_vDW = d.dw;
         rec.m_vExpoentes = d.expoentes;
         rec.m_vSegundoBloco.setZero(p);
-        rec.m_dSQResid = m_est.SQResid;
-        rec.m_dSQTotal = m_est.SQTotal;
-        rec.m_dFCalc = m_est.FCalc;
-        rec.m_dCorrelReg = m_est.CorrelReg;
-        rec.m_dCorrelEst = m_est.CorrelEst;
-        rec.m_dDPReg = m_est.DPReg;
-        rec.m_dDPEst = m_est.DPEst;
-        rec.m_dSignifModelo = m_est.SignifModelo;
+        rec.m_dSQResid = rec.m_dSQTotal = rec.m_dFCalc = rec.m_dDPReg = rec.m_dDPEst = rec.m_dSignifModelo = nan;
+        rec.m_dCorrelReg = m_rReg;
+        rec.m_dCorrelEst = m_rEst;
         double* s[9] = {&rec.m_dS1, &rec.m_dS2, &rec.m_dS3, &rec.m_dS4, &rec.m_dS5,
                         &rec.m_dS6, &rec.m_dS7, &rec.m_dS8, &rec.m_dS9};
         for (int k = 0; k < 9; ++k) *s[k] = d.carregados[k];
-        rec.m_dChave = Chave(m_ctx.cfg.estimativa ? m_est.CorrelEst : m_est.CorrelReg);
+        rec.m_dChave = Chave(m_ctx.cfg.estimativa ? m_rEst : m_rReg);
         rec.m_nOrdem = ordem;
     }
 
-    // Every figure of the kept models from the QR factor of each one's centred, scaled design, by
-    // the one fit of a model (EstatisticasFator): the list shows what the fit of each model shows.
-    // A model that factor finds dependent leaves the list. When the list is long, every column of
-    // the table is factored once and each model's factor comes from its columns' rows of that R:
-    // O(n K^2) once instead of O(n p^2) per model. The list is then ordered by those figures.
-    // Returns the models that left it.
-    std::uint64_t Completar(ListaModelos& lista)
+    // Every figure of a kept model by the one fit of a model (AjustarMQO's factor and
+    // EstatisticasFator, on the same columns): the list shows what the fit of each model shows,
+    // whatever the list's capacity. False, with nothing written, when that fit finds the model
+    // dependent.
+    bool Completar(CModeloPesquisado& rec)
     {
         const CTabela& tb = m_ctx.tabela;
         const int p = m_p, n = tb.n;
-        std::vector<int> lugar(static_cast<std::size_t>(tb.h) * 8, -1);
-        std::vector<const double*> x, y;
-        for (int j = 0; j <= p; ++j)
-            for (int c = 0; c < 8; ++c) {
-                const Eigen::VectorXd& t = tb.T[j * 8 + c];
-                if (t.size() != n || !t.allFinite()) continue;
-                (j < p ? x : y).push_back(t.data());
-                lugar[j * 8 + c] = static_cast<int>(j < p ? x.size() : y.size()) - 1;
-            }
-        const double q = p + 1, colunas = static_cast<double>(x.size() + y.size());
-        CFatorQR todos;
-        const bool comum = static_cast<double>(lista.size()) * q * q > colunas * colunas;
-        if (comum) todos.Fatorar(n, static_cast<int>(x.size()), x.data(), static_cast<int>(y.size()), y.data());
-        std::vector<int> sel(static_cast<std::size_t>(p) + 1);
-        std::uint64_t recusados = 0;
-        for (auto& r : lista) {
-            CModeloPesquisado& rec = *r;
-            const int* cod = rec.m_vCodigos.data();
-            for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
-            const double* yd = tb.T[p * 8 + cod[p]].data();
-            CFatorQR fator;
-            bool feito = false;
-            if (comum && todos.Finito()) {
-                feito = true;
-                for (int j = 0; j <= p; ++j) {
-                    const int l = lugar[j * 8 + cod[j]];
-                    feito = feito && l >= 0;
-                    sel[static_cast<std::size_t>(j)] = j < p ? l : static_cast<int>(x.size()) + l;
-                }
-                if (feito) {
-                    fator.Fatorar(todos, sel.data(), p, 1);
-                    feito = fator.Finito();
-                }
-            }
-            if (!feito) fator.Fatorar(n, p, m_x.data(), 1, &yd);
-            const int cd = cod[p];
-            const CEstatisticasRL est =
-                EstatisticasFator(fator, 0, m_x.data(), yd, tb.yBruto, [cd](double v) { return InverterElemento(v, cd, 1.0); });
-            if (est.Singular) {
-                r.reset();
-                ++recusados;
-                continue;
-            }
-            rec.m_vCoeficientes = est.Coef;
-            rec.m_vT = est.t;
-            for (int j = 0; j <= p; ++j) rec.m_vSignificancia(j) = SignificanciaT(n - p - 1, est.t(j));
-            for (int k = 0; k < 3; ++k) rec.m_vFaixas(k, 0) = est.Faixas[k];
-            rec.m_nOutliers = est.NOutliers;
-            rec.m_dSQResid = est.SQResid;
-            rec.m_dSQTotal = est.SQTotal;
-            rec.m_dFCalc = est.FCalc;
-            rec.m_dCorrelReg = est.CorrelReg;
-            rec.m_dCorrelEst = est.CorrelEst;
-            rec.m_dDPReg = est.DPReg;
-            rec.m_dDPEst = est.DPEst;
-            rec.m_dSignifModelo = est.SignifModelo;
-            rec.m_dChave = Chave(m_ctx.cfg.estimativa ? est.CorrelEst : est.CorrelReg);
-            CEquacaoCentrada equacao;
-            equacao.Preparar(fator, 0, est.Coef.head(p));
-            Variacoes(equacao, est.Coef.head(p), cod, rec);
-        }
-        lista.erase(std::remove(lista.begin(), lista.end(), nullptr), lista.end());
-        std::stable_sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
-        return recusados;
+        const int* cod = rec.m_vCodigos.data();
+        for (int j = 0; j < p; ++j) m_x[j] = tb.T[j * 8 + cod[j]].data();
+        const double* yd = tb.T[p * 8 + cod[p]].data();
+        CFatorQR fator;
+        fator.Fatorar(n, p, m_x.data(), 1, &yd);
+        const int cd = cod[p];
+        const CEstatisticasRL est =
+            EstatisticasFator(fator, 0, m_x.data(), yd, tb.yBruto, [cd](double v) { return InverterElemento(v, cd, 1.0); });
+        if (est.Singular) return false;
+        rec.m_vCoeficientes = est.Coef;
+        rec.m_vT = est.t;
+        for (int j = 0; j <= p; ++j) rec.m_vSignificancia(j) = SignificanciaT(n - p - 1, est.t(j));
+        for (int k = 0; k < 3; ++k) rec.m_vFaixas(k, 0) = est.Faixas[k];
+        rec.m_nOutliers = est.NOutliers;
+        rec.m_dSQResid = est.SQResid;
+        rec.m_dSQTotal = est.SQTotal;
+        rec.m_dFCalc = est.FCalc;
+        rec.m_dCorrelReg = est.CorrelReg;
+        rec.m_dCorrelEst = est.CorrelEst;
+        rec.m_dDPReg = est.DPReg;
+        rec.m_dDPEst = est.DPEst;
+        rec.m_dSignifModelo = est.SignifModelo;
+        rec.m_dChave = Chave(m_ctx.cfg.estimativa ? est.CorrelEst : est.CorrelReg);
+        CEquacaoCentrada equacao;
+        equacao.Preparar(fator, 0, est.Coef.head(p));
+        Variacoes(equacao, est.Coef.head(p), cod, rec);
+        return true;
     }
 
 private:
@@ -340,7 +302,7 @@ private:
         // Every code of the dependent at once, by the normal equations when they hold the digits;
         // by the QR factor of the block's columns otherwise, which also decides dependence.
         if (m_nucleo.resolver(m_a.data(), p, m_C.data(), kd, m_B.data(), m_trabalho.data()) &&
-            NormaisConfiaveis(m_trabalho.data(), p, m_trabalho.data() + static_cast<Eigen::Index>(p) * p)) {
+            NormaisConfiaveis(m_a.data(), m_trabalho.data(), p, m_trabalho.data() + static_cast<Eigen::Index>(p) * p)) {
             m_singular = false;
             // The slopes of the scaled columns back to the columns' own units.
             for (int di = 0; di < kd; ++di) m_B.col(di).array() /= m_escala.array();
@@ -411,7 +373,6 @@ private:
     int m_cd = 1, m_di = 0;
     double m_sse = 0, m_sseB = 0, m_rReg = 0, m_rEst = 0;
     bool m_temBruto = false;
-    CEstatisticasRL m_est;
 };
 
 // The N best records under the list's total order.
@@ -585,6 +546,39 @@ void MelhorCombinacao(const CModeloPesquisado* cabeca, const CContexto& ctx, con
     const double jInicial = ctx.cfg.estimativa ? kPior : 0.0;
     if (cabeca && Mapear(cabeca->m_dChave) > jInicial)
         for (int j = 0; j < prep.h; ++j) melhor[j] = cabeca->m_vCodigos(j);
+}
+
+// Every kept model fitted again by its one fit (CAjustador::Completar), on up to nThreads threads:
+// each model's fit is its own, so the figures are the same on any number of threads, and a long
+// list over a large sample costs its share on each. The models found dependent leave the list,
+// which is then ordered by those figures. Returns how many left.
+std::uint64_t CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned nThreads)
+{
+    std::atomic<std::size_t> proximo{0};
+    std::atomic<std::uint64_t> recusados{0};
+    std::mutex mx;
+    std::exception_ptr erro;
+    auto trabalhar = [&] {
+        try {
+            CAjustador aj(ctx);
+            for (std::size_t i; (i = proximo.fetch_add(1)) < lista.size();)
+                if (!aj.Completar(*lista[i])) {
+                    lista[i].reset();
+                    recusados.fetch_add(1, std::memory_order_relaxed);
+                }
+        } catch (...) {
+            // What is left is taken by the other threads; the error leaves once all have ended.
+            std::lock_guard<std::mutex> g(mx);
+            if (!erro) erro = std::current_exception();
+        }
+    };
+    const std::size_t porThread = 64;  // models, so that a short list costs no thread
+    const std::size_t extra = std::min<std::size_t>(nThreads > 0 ? nThreads - 1 : 0, lista.size() / porThread);
+    thr::workTogether(static_cast<int>(extra), trabalhar, {});
+    if (erro) std::rethrow_exception(erro);
+    lista.erase(std::remove(lista.begin(), lista.end(), nullptr), lista.end());
+    std::stable_sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
+    return recusados.load();
 }
 
 // The walk. Inside every setting of the independent columns (a block) the dependent
@@ -816,10 +810,9 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             ++res.passos;
         }
     }
-    {
-        CAjustador aj(ctx);
-        res.singulares += aj.Completar(todos);
-    }
+    res.singulares += CompletarLista(ctx, todos,
+                                     cfg.nThreads > 0 ? static_cast<unsigned>(cfg.nThreads)
+                                                      : std::max(1u, std::thread::hardware_concurrency()));
     res.lista = std::move(todos);
     if (!cancelado)
         relator.Relatar(static_cast<double>(res.passos),

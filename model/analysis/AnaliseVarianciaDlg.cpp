@@ -2,6 +2,7 @@
 
 #include "Formatos.h"
 
+#include "framework/DataExchange.h"
 #include "framework/Numbers.h"
 #include "framework/MessageBox.h"
 #include "model/Modelo.h"
@@ -15,7 +16,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,7 +80,6 @@ CAnaliseVarianciaDlg::CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* paren
     m_largura = new QCheckBox(QStringLiteral("Largura mínima da coluna"), this);
     setControlId(m_largura, 6195);
     m_editLargura = new QLineEdit(QStringLiteral("0"), this);
-    m_editLargura->setValidator(new QIntValidator(0, 100, m_editLargura));
     m_editLargura->setEnabled(false);
     m_editLargura->setMaximumWidth(50);
     setControlId(m_editLargura, 6216);
@@ -240,9 +239,22 @@ void CAnaliseVarianciaDlg::aplicarNegrito()
     m_lista->header()->setFont(f);
 }
 
+void CAnaliseVarianciaDlg::DoDataExchange(fw::DataExchange& dx)
+{
+    fw::Dialog::DoDataExchange(dx);
+    // The width counts only while its box is ticked.
+    if (dx.m_bSaveAndValidate && !m_largura->isChecked())
+        return;
+    fw::DDX_Text(dx, 6216, m_nLarguraMinima);
+    fw::DDV_MinMaxInt(dx, m_nLarguraMinima, 0, 100);
+}
+
 void CAnaliseVarianciaDlg::aplicarLarguraMinima()
 {
-    const int largura = m_largura->isChecked() ? std::clamp(m_editLargura->text().toInt(), 0, 100) : 0;
+    // A width the check refuses is not applied: the one before stays.
+    if (!UpdateData(true))
+        return;
+    const int largura = m_largura->isChecked() ? m_nLarguraMinima : 0;
     m_lista->header()->setMinimumSectionSize(std::max(largura, 10));
 }
 

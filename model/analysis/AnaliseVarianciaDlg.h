@@ -22,6 +22,8 @@ public:
     CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
+    // The minimum column width, 0 to 100: a width outside is refused with the framework's message.
+    void DoDataExchange(fw::DataExchange& dx) override;
 
     QTreeWidget* Lista() const { return m_lista; }
     // A click on a column's header: the same column again while ascending sorts descending; the
@@ -30,6 +32,7 @@ public:
     void AjustarColunas();
     void DefinirCores(const QColor& texto, const QColor& fundo);
 
+    int m_nLarguraMinima = 0;
     int m_nColunaOrdenada = -1;
     bool m_bAscendente = true;
 

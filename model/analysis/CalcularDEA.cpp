@@ -6,18 +6,19 @@
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/doc/GridCtrlEx.h"
+#include "VistasComuns.h"
 #include "model/doc/Property.h"
 #include "model/fit/ComponentesPrincipais.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <newmat/newmat.h>
 
 namespace {
 
@@ -46,6 +47,10 @@ CCalcularDEA::CCalcularDEA(CModelo& modelo, CDadosModelo& dados, QWidget* parent
     split->addWidget(m_grade);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
+    m_nota = new QLabel(this);
+    m_nota->setWordWrap(true);
+    m_nota->hide();
+    layout->addWidget(m_nota);
     auto* botoes = new QDialogButtonBox(this);
     QPushButton* ok = botoes->addButton(QStringLiteral("Calcular"), QDialogButtonBox::AcceptRole);
     QPushButton* cancelar = botoes->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
@@ -68,12 +73,13 @@ bool CCalcularDEA::OnInitDialog()
     kit::PropertyGridItem* entradas = m_propriedades->AddCategory(QStringLiteral("Entradas"));
     entradas->SetDescription(QStringLiteral("Variáveis de entrada"));
     std::vector<int> variaveis;
+    QStringList nomes;
     for (int v = 0; v < int(m_Modelo.Variaveis.Nome.size()) && int(variaveis.size()) < m_nNvConsid; ++v) {
         if (!m_Modelo.IsEnabled(v))
             continue;
         variaveis.push_back(v);
-        auto* item = entradas->AddChildItem(
-            new CProperty_ComboBox(QString::fromStdWString(m_Modelo.Variaveis.Nome[size_t(v)]), QString(), 0, nullptr));
+        nomes << QString::fromStdWString(m_Modelo.Variaveis.Nome[size_t(v)]);
+        auto* item = entradas->AddChildItem(new CProperty_ComboBox(nomes.back(), QString(), 0, nullptr));
         for (const char* c : kCodigos)
             item->AddConstraint(QString::fromUtf8(c));
         // Every opening starts from "x"; the model's codes change only on "Calcular".
@@ -97,37 +103,42 @@ bool CCalcularDEA::OnInitDialog()
     for (int g = 1; g <= n; ++g)
         m_grade->SetItemText(g, 0, QString::asprintf("%i", g));
 
-    // Considered data with the raw dependent in the last column.
-    Eigen::MatrixXd dados;
-    const int nd = m_Modelo.Resultados.NdConsid;
-    if (n > 0 && nd > 0) {
-        m_Dados.Modelo = &m_Modelo;
-        NEWMAT::Matrix X(nd, n);
-        X = 0.0;
-        MontarMatrizX(X, &m_Modelo, &m_Dados);
-        NEWMAT::ColumnVector y(nd);
-        y = 0.0;
-        MontarVetorY(y, &m_Modelo, &m_Dados, true);
-        dados.resize(nd, n);
-        for (int i = 0; i < nd; ++i) {
-            for (int j = 0; j < n - 1; ++j)
-                dados(i, j) = X(i + 1, j + 1);
-            dados(i, n - 1) = y(i + 1);
-        }
-    }
+    // Every label and every figure of the grid is read from one list, the considered variables in
+    // model order, wherever the dependent stands among them.
     Eigen::MatrixXd r, autovetores;
     Eigen::VectorXd autovalores;
-    if (dados.rows() > 1)
+    const Eigen::MatrixXd dados = analysis::DadosBrutos(m_Modelo, m_Dados, variaveis);
+    if (n > 0 && dados.rows() > 1)
         CalcularPCA(dados, r, autovetores, autovalores, 'R');
+    // A constant has no correlation: its row and column stay blank, and the note says why.
+    std::vector<bool> constante(size_t(n), false);
+    QStringList constantes;
+    for (int g = 0; g < n && r.rows() == n; ++g)
+        if (ColunaConstanteDe(dados, g)) {
+            constante[size_t(g)] = true;
+            constantes << nomes[g];
+        }
     for (int g = 1; g <= n; ++g) {
-        const QString nome = QString::fromStdWString(m_Modelo.Variaveis.Nome[size_t(variaveis[size_t(g - 1)])]);
-        m_grade->SetItemText(0, g + 1, nome);
-        m_grade->SetItemText(g, 1, nome);
-        for (int c = 1; c <= n; ++c)
-            m_grade->SetItemText(g, c + 1,
-                                 g - 1 < r.rows() && c - 1 < r.cols() ? analysis::Formatar("%2.4f", r(g - 1, c - 1))
-                                                                      : QStringLiteral("Erro"));
+        m_grade->SetItemText(0, g + 1, nomes[g - 1]);
+        m_grade->SetItemText(g, 1, nomes[g - 1]);
+        for (int c = 1; c <= n; ++c) {
+            QString texto = QStringLiteral("Erro");
+            if (r.rows() == n)
+                texto = constante[size_t(g - 1)] || constante[size_t(c - 1)] ? QString()
+                                                                              : analysis::Formatar("%2.4f", r(g - 1, c - 1));
+            m_grade->SetItemText(g, c + 1, texto);
+        }
     }
+    if (!constantes.isEmpty()) {
+        const QString lista = constantes.size() == 1
+                                  ? constantes.front()
+                                  : constantes.mid(0, constantes.size() - 1).join(QStringLiteral(", ")) +
+                                        QStringLiteral(" e ") + constantes.back();
+        m_nota->setText(constantes.size() == 1
+                            ? QStringLiteral("Em branco: a variável %1 é constante e não tem correlação definida.").arg(lista)
+                            : QStringLiteral("Em branco: as variáveis %1 são constantes e não têm correlação definida.").arg(lista));
+    }
+    m_nota->setVisible(!constantes.isEmpty());
     m_propriedades->setFocus(Qt::OtherFocusReason);
     return false;
 }

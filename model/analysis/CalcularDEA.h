@@ -10,6 +10,7 @@
 class CModelo;
 class CDadosModelo;
 class CGridCtrlEx;
+class QLabel;
 
 namespace kit {
 class PropertyGrid;
@@ -28,6 +29,8 @@ public:
 
     CGridCtrlEx* Grade() const { return m_grade; }
     kit::PropertyGrid* Propriedades() const { return m_propriedades; }
+    // Why cells of the grid are blank (hidden when none is).
+    QLabel* Nota() const { return m_nota; }
     // The item of the g-th considered variable (from 0).
     kit::PropertyGridItem* Item(int g) const { return g >= 0 && g < int(m_itens.size()) ? m_itens[size_t(g)] : nullptr; }
 
@@ -37,5 +40,6 @@ private:
     int m_nNvConsid = 0;
     CGridCtrlEx* m_grade = nullptr;
     kit::PropertyGrid* m_propriedades = nullptr;
+    QLabel* m_nota = nullptr;
     std::vector<kit::PropertyGridItem*> m_itens;
 };

@@ -153,9 +153,11 @@ void CCorrelacoesView::Calcular()
                             r.NeSelec < r.Transformacoes.cols() && r.NeSelec < r.grau.cols() && r.NeSelec < r.b.cols();
     m_rIsoladas.resize(0, 0);
     m_bInfluenciaValida = false;
+    m_bFinito = true;
     if (resultados && p > 0) {
         CCalculoCorrelacoes calculo(m_pModelo, m_pDados, m_rIsoladas, m_rInfluencia);
         m_bInfluenciaValida = calculo.Valido();
+        m_bFinito = calculo.Finito();
     }
     if (m_rIsoladas.rows() != p) {
         // The sample could not be read: nothing is correlated.
@@ -201,7 +203,8 @@ void CCorrelacoesView::DesenharGrafico()
     m_chartIsoladas->Title_Header(QStringLiteral("Correlações isoladas p/%1").arg(nome), true, 8, true);
     m_chartInfluencia->Title_Header(
         m_bInfluenciaValida ? QStringLiteral("Correlações com influência p/%1").arg(nome)
-                            : QStringLiteral("Correlações com influência indeterminadas: variáveis linearmente dependentes"),
+                            : m_bFinito ? QString::fromUtf8(kParciaisIndeterminadas)
+                                        : QStringLiteral("Correlações com influência indeterminadas: valores não numéricos ou infinitos"),
         true, 8, true);
     m_chartIsoladas->SetAutoRepaint(true);
     m_chartInfluencia->SetAutoRepaint(true);
@@ -235,7 +238,7 @@ void CCorrelacoesView::preencherLinha(kit::ReportRecord* r, int linha, bool adic
         const double valor = linha == j ? 1.0 : m(linha, j);
         item->SetDecimals(linha == j ? 0 : 2);
         item->SetValue(valor);
-        item->SetCaption(indeterminada && linha != j ? QStringLiteral("Indeterminada") : QString());
+        item->SetCaption(indeterminada && linha != j ? QString::fromUtf8(kParcialIndeterminada) : QString());
         item->SetTextColor(!indeterminada && std::abs(valor) > 0.8 ? kVermelho : QColor());
     }
 }

@@ -68,6 +68,7 @@ public:
     Eigen::MatrixXd m_rInfluencia;
     // False when the partial correlations could not be had (a set of variables is singular).
     bool m_bInfluenciaValida = true;
+    bool m_bFinito = true;  // every transformed value a number: an undefined influence is then a dependence
     bool m_bIsoladas = true;
     int m_nVarGrafico = 0;
     std::vector<Apelido> m_apelidos;

@@ -23,7 +23,11 @@ std::vector<int> VariaveisConsideradas(const CModelo& modelo)
     return vars;
 }
 
-Eigen::MatrixXd DadosTransformados(const CModelo& modelo, const CDadosModelo& dados, const std::vector<int>& variaveis)
+namespace {
+
+// Considered rows x the variables, column c holding valor(row index, variaveis[c]).
+template <class Valor>
+Eigen::MatrixXd considerados(const CDadosModelo& dados, const std::vector<int>& variaveis, Valor valor)
 {
     int n = 0;
     for (const auto& l : dados.Linhas)
@@ -36,10 +40,27 @@ Eigen::MatrixXd DadosTransformados(const CModelo& modelo, const CDadosModelo& da
         if (!l || l->Excluida)
             continue;
         for (size_t c = 0; c < variaveis.size(); ++c)
-            x(r, Eigen::Index(c)) = ValorTransformado(&modelo, &dados, variaveis[c], int(i));
+            x(r, Eigen::Index(c)) = valor(*l, int(i), variaveis[c]);
         ++r;
     }
     return x;
+}
+
+}  // namespace
+
+Eigen::MatrixXd DadosTransformados(const CModelo& modelo, const CDadosModelo& dados, const std::vector<int>& variaveis)
+{
+    return considerados(dados, variaveis, [&](const CLinhaDados&, int linha, int v) {
+        return ValorTransformado(&modelo, &dados, v, linha);
+    });
+}
+
+Eigen::MatrixXd DadosBrutos(const CModelo& modelo, const CDadosModelo& dados, const std::vector<int>& variaveis)
+{
+    return considerados(dados, variaveis, [&](const CLinhaDados& l, int, int v) {
+        const int k = modelo.VarToNumericIndex(v);
+        return k >= 0 && k < l.Valores.size() ? l.Valores[k] : 0.0;
+    });
 }
 
 QString FormaVariavel(const CModelo& modelo, int variavel, bool dependente)

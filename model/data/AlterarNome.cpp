@@ -4,6 +4,7 @@
 #include "NomesVariaveis.h"
 
 #include "model/doc/VantroDoc.h"
+#include "widgets/TextLimit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ CAlterarNome::CAlterarNome(CVantroDoc* doc, QWidget* parent) : fw::Dialog(IDD, p
     auto* rotuloNome = new QLabel(QStringLiteral("Novo Nome"), this);
     m_pNome = new QLineEdit(this);
     m_pNome->setMaxLength(25);
+    kit::TellTextLimit(m_pNome);
     setControlId(m_pNome, IDC_VALOR);
     rotuloNome->setBuddy(m_pNome);
     layout->addWidget(rotuloNome);

@@ -50,9 +50,12 @@ void CModelTabView::construir()
 
     m_views.assign(m_abas.size(), nullptr);
     // A view that cannot be made ends the build: it and the views after it get no tab.
+    m_nLinhasMontadas = m_abas.size();
     for (size_t i = 0; i < m_abas.size(); ++i)
-        if (!criarView(i) && (!m_abas[i].criada || (m_pDoc && m_abas[i].criada(m_pDoc->m_Modelo))))
+        if (!criarView(i) && (!m_abas[i].criada || (m_pDoc && m_abas[i].criada(m_pDoc->m_Modelo)))) {
+            m_nLinhasMontadas = i;
             break;
+        }
     const CModelo* modelo = m_pDoc ? &m_pDoc->m_Modelo : nullptr;
     for (size_t i = 0; i < m_abas.size(); ++i)
         if (m_views[i] && (!m_abas[i].visivel || (modelo && m_abas[i].visivel(*modelo))))
@@ -121,6 +124,23 @@ void CModelTabView::OnInitialUpdate()
 {
     m_pFrame = GetParentFrame();
     fw::View::OnInitialUpdate();
+}
+
+void CModelTabView::OnUpdate(fw::View*, qint64, QObject*)
+{
+    if (m_bDesmontado || !m_pTabs || !m_pDoc)
+        return;
+    const CModelo& modelo = m_pDoc->m_Modelo;
+    for (size_t i = 0; i < m_nLinhasMontadas; ++i) {
+        const CAbaModelo& aba = m_abas[i];
+        // Only a page made on a condition can come later; one that could not be made, and those
+        // after it, stay out.
+        if (m_views[i] || !aba.criada || !aba.criada(modelo) || !criarView(i))
+            continue;
+        m_views[i]->OnInitialUpdate();
+        if (!aba.visivel || aba.visivel(modelo))
+            inserirAba(i);
+    }
 }
 
 void CModelTabView::OnActivateView(bool activate, fw::View* activated, fw::View* deactivated)

@@ -14,8 +14,8 @@
 //       explicit CMinhaTab(CVantroDoc* doc) : CModelTabView(doc, kAbas, &CVantroDoc::m_pFrameResiduos) {}
 //   };
 //
-// The set of tabs is fixed while the window is open, except that a command of a method's group
-// asking for that method's page makes it when the method's results came after the window.
+// A page whose method's results come after the window opened is made, with its tab, as the
+// document tells its views of the results, or when a command of that method's group asks for it.
 
 #include "framework/View.h"
 #include "model/doc/ModelWindows.h"
@@ -82,6 +82,9 @@ public:
     ~CModelTabView() override;
 
     void OnInitialUpdate() override;
+    // Makes the pages whose condition holds now and that the window does not have yet; the
+    // selected tab stays.
+    void OnUpdate(fw::View* sender, qint64 hint, QObject* hintObject) override;
     // Hands the activation on to the selected tab's view, whatever the arguments.
     void OnActivateView(bool activate, fw::View* activated, fw::View* deactivated) override;
     void OnDraw(QPainter& painter) override;
@@ -119,5 +122,6 @@ private:
     kit::SheetTabs* m_pTabs = nullptr;
     std::vector<CAbaModelo> m_abas;
     std::vector<QPointer<fw::View>> m_views;  // per table row
+    size_t m_nLinhasMontadas = 0;              // the rows before the one that ended the build
     bool m_bDesmontado = false;
 };

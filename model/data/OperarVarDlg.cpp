@@ -12,6 +12,7 @@
 #include "widgets/Icons.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
+#include "widgets/TextLimit.h"
 
 #include <muParser.h>
 
@@ -208,6 +209,7 @@ COperarVarDlg::COperarVarDlg(CVantroDoc* doc, QWidget* parent)
     auto* rotulo = new QLabel(QStringLiteral("&Informe abaixo a operação que deseja efetuar:"), this);
     auto* expressao = new QLineEdit(this);
     setControlId(expressao, IDC_EXPRESSAO);
+    kit::TellTextLimit(expressao); // its length is the data exchange's
     rotulo->setBuddy(expressao);
     layout->addWidget(rotulo);
     layout->addWidget(expressao);

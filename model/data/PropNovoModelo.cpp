@@ -4,6 +4,7 @@
 #include "widgets/DateEdit.h"
 #include "widgets/Icons.h"
 #include "widgets/PropertySheet.h"
+#include "widgets/TextLimit.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -70,10 +71,12 @@ CPropNovoModelo::CPropNovoModelo(QWidget* parent) : kit::PropertyPage(IDD, 0, pa
     };
     m_autor = new QLineEdit(this);
     m_autor->setMaxLength(30);
+    kit::TellTextLimit(m_autor);
     setControlId(m_autor, IDC_AUTOR);
     campo(QStringLiteral("Autor do modelo"), m_autor);
     m_nome = new QLineEdit(this);
     m_nome->setMaxLength(50);
+    kit::TellTextLimit(m_nome);
     setControlId(m_nome, IDC_NOME);
     campo(QStringLiteral("Nome de referência do modelo"), m_nome);
     m_data = new kit::DateEdit(this);

@@ -282,11 +282,22 @@ bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int
 {
     if (!dados || !dados->Modelo)
         return false;
+    const int inicio = primeiraLinhaNomes ? primeiraLinha + 1 : primeiraLinha;
+    std::vector<int> linhas(size_t(std::max(0, dados->Modelo->Resultados.Nd)));
+    for (size_t i = 0; i < linhas.size(); ++i)
+        linhas[i] = inicio + int(i);
+    return CopiarDados(dados, linhas, colunas, erro);
+}
+
+bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, const std::vector<int>& linhas, const std::vector<int>& colunas,
+                               QString* erro)
+{
+    if (!dados || !dados->Modelo)
+        return false;
     const CModelo& modelo = *dados->Modelo;
     const int n = modelo.Resultados.Nv;
     const int m = modelo.Resultados.Nd;
-    const int inicio = primeiraLinhaNomes ? primeiraLinha + 1 : primeiraLinha;
-    if (int(dados->Linhas.size()) < m || int(colunas.size()) < n)
+    if (int(dados->Linhas.size()) < m || int(linhas.size()) < m || int(colunas.size()) < n)
         return false;
 
     // Every cell is checked before the first is written, so a refusal leaves the rows as they were.
@@ -296,7 +307,7 @@ bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int
         for (int j = 0; j < n; ++j) {
             if (modelo.Variaveis.Tipo(j) == 2)
                 continue;
-            const int linha = inicio + i;
+            const int linha = linhas[size_t(i)];
             const int coluna = colunas[size_t(j)];
             double valor = 0.0;
             if (coluna > 0 && lerNumero(*this, linha, coluna, valor) == Leitura::Invalida) {
@@ -316,7 +327,7 @@ bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int
         for (int j = 0; j < n; ++j) {
             const int coluna = colunas[size_t(j)];
             if (modelo.Variaveis.Tipo(j) == 2) {
-                const QString texto = coluna > 0 ? TextoCelula(inicio + i, coluna) : QString();
+                const QString texto = coluna > 0 ? TextoCelula(linhas[size_t(i)], coluna) : QString();
                 if (txt < linha.Textos.size())
                     linha.Textos[txt] = texto.toStdWString();
                 ++txt;
@@ -329,6 +340,23 @@ bool CXLSGridCtrl::CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int
         }
     }
     return true;
+}
+
+std::vector<int> CXLSGridCtrl::LinhasVazias(bool primeiraLinhaNomes, int primeiraLinha, int ultimaLinha,
+                                            int primeiraColuna, int ultimaColuna) const
+{
+    std::vector<int> vazias;
+    const int inicio = primeiraLinhaNomes ? primeiraLinha + 1 : primeiraLinha;
+    for (int linha = inicio; linha <= ultimaLinha; ++linha) {
+        bool vazia = true;
+        for (int coluna = primeiraColuna; coluna <= ultimaColuna && vazia; ++coluna) {
+            double valor = 0.0;
+            vazia = lerNumero(*this, linha, coluna, valor) == Leitura::Vazia;
+        }
+        if (vazia)
+            vazias.push_back(linha);
+    }
+    return vazias;
 }
 
 // ---- The view

@@ -44,6 +44,13 @@ public:
     // since, which gets 0 or an empty text.
     bool CopiarDados(CDadosModelo* dados, bool primeiraLinhaNomes, int primeiraLinha, const std::vector<int>& colunas,
                      QString* erro = nullptr);
+    // The same from the worksheet rows listed (from 1), one per sample row.
+    bool CopiarDados(CDadosModelo* dados, const std::vector<int>& linhas, const std::vector<int>& colunas,
+                     QString* erro = nullptr);
+    // The rows of the block (after the names row when it holds them) whose every cell from
+    // primeiraColuna to ultimaColuna is empty: no observation, so no row of a model.
+    std::vector<int> LinhasVazias(bool primeiraLinhaNomes, int primeiraLinha, int ultimaLinha, int primeiraColuna,
+                                  int ultimaColuna) const;
     // The message about the first cell of the block that a numeric column cannot take (the
     // columns' kinds as the table says); nothing when every cell fits.
     std::optional<QString> ConferirNumeros(bool primeiraLinhaNomes, int primeiraLinha, int ultimaLinha,

@@ -5,6 +5,7 @@
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
 #include "widgets/PropertySheet.h"
+#include "widgets/TextLimit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,6 +30,7 @@ CPropSenhaModelo::CPropSenhaModelo(QWidget* parent) : kit::PropertyPage(IDD, 0, 
         auto* edit = new QLineEdit(group);
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(kTamanhoMaximo);
+        kit::TellTextLimit(edit);
         edit->setMinimumWidth(140);
         setControlId(edit, id);
         auto* caption = new QLabel(label, group);

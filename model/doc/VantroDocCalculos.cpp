@@ -279,6 +279,8 @@ void CVantroDoc::OnCalcularDEA()
     m_Modelo.DEA.DEACalculado = 1;
     SetModifiedFlag(true);
     SalvarDocumento();
+    // An open residual window shows the new scores, on a tab of their own if it had none.
+    UpdateAllViews(nullptr, 2);
     if (resultado.flagged > 0)
         fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QString::number(resultado.flagged)}),
                           fw::MB_ICONEXCLAMATION);

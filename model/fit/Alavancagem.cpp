@@ -84,16 +84,22 @@ double CEquacaoCentrada::operator()(const double* x) const
     return e;
 }
 
-Eigen::VectorXd CEquacaoCentrada::Estimativas(const Eigen::MatrixXd& X) const
+Eigen::VectorXd CEquacaoCentrada::Estimativas(const Eigen::MatrixXd& X, Eigen::VectorXd* tamanhos) const
 {
     Eigen::VectorXd e(X.rows());
+    if (tamanhos)
+        tamanhos->setConstant(X.rows(), std::fabs(m_centro));
     if (X.cols() != m_b.size()) {
         e.setConstant(std::nan(""));
         return e;
     }
     e.setConstant(m_centro);
-    for (Eigen::Index j = 0; j < m_b.size(); ++j)
-        e.array() += m_b(j) * ((X.col(j).array() - m_media(j)) - m_resto(j));
+    for (Eigen::Index j = 0; j < m_b.size(); ++j) {
+        const Eigen::ArrayXd termo = m_b(j) * ((X.col(j).array() - m_media(j)) - m_resto(j));
+        e.array() += termo;
+        if (tamanhos)
+            tamanhos->array() += termo.abs();
+    }
     return e;
 }
 
@@ -102,10 +108,17 @@ void ResiduosEquacao(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const E
 {
     CEquacaoCentrada equacao;
     equacao.Preparar(X, y, b, b0);
-    ajustados = equacao.Estimativas(X);
+    Eigen::VectorXd tamanhos;
+    ajustados = equacao.Estimativas(X, &tamanhos);
     if (dpReg == 0.0 && ajustados.allFinite())
         ajustados = y;
     residuos = y - ajustados;
+    // A residual within its rounding is 0, and its estimate the observed value (Ruido.h).
+    for (Eigen::Index i = 0; i < residuos.size() && i < y.size(); ++i)
+        if (SemRuido(residuos(i), std::fabs(y(i)) + tamanhos(i)) == 0.0) {
+            residuos(i) = 0.0;
+            ajustados(i) = y(i);
+        }
 }
 
 CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::VectorXd& e, double s)
@@ -117,10 +130,20 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
     out.alavanca.setConstant(n, std::nan(""));
     out.distancia.setConstant(n, std::nan(""));
     out.motivo.assign(std::size_t(n), Indefinicao::Singular);
+    // A value that is not a number is no dependence of the columns, and says so.
+    const auto naoFinito = [&] {
+        out.finito = false;
+        out.motivo.assign(std::size_t(n), Indefinicao::NaoFinito);
+        return out;
+    };
+    if (!X.allFinite())
+        return naoFinito();
     if (n < p || e.size() != n || !alavancagem.Preparar(X)) {
         out.posto = false;
         return out;
     }
+    if (!e.allFinite())
+        return naoFinito();
     out.alavanca = alavancagem.Alavancagens(X);
     const Indefinicao variancia = IndefinicaoVariancia(int(n), int(p) - 1, s);
     const double escala = double(p) * s * s;

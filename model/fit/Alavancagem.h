@@ -48,8 +48,9 @@ public:
     // The estimate at x (p transformed values), on the regression scale; NaN when not prepared.
     double operator()(const double* x) const;
     double operator()(const Eigen::VectorXd& x) const { return x.size() == m_b.size() ? (*this)(x.data()) : std::nan(""); }
-    // The estimate of every row of X.
-    Eigen::VectorXd Estimativas(const Eigen::MatrixXd& X) const;
+    // The estimate of every row of X; with tamanhos, the sum of the sizes of each estimate's terms,
+    // which bounds its rounding.
+    Eigen::VectorXd Estimativas(const Eigen::MatrixXd& X, Eigen::VectorXd* tamanhos = nullptr) const;
 
 private:
     Eigen::VectorXd m_media, m_resto, m_b;
@@ -58,20 +59,23 @@ private:
 
 // The fitted values and residuals of a model's equation over its sample (X, y on the regression
 // scale), as the result windows show them: by CEquacaoCentrada, and all residuals 0 for a model
-// whose residual standard deviation dpReg is 0 (an exact fit: the residuals are then rounding).
+// whose residual standard deviation dpReg is 0 (an exact fit: the residuals are then rounding). A
+// residual within its own rounding is 0 too (Ruido.h), with the observed value as its estimate.
 void ResiduosEquacao(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const Eigen::VectorXd& b, double b0,
                      double dpReg, Eigen::VectorXd& ajustados, Eigen::VectorXd& residuos);
 
 // Leverages and Cook's distances of a least-squares fit with a constant, from the QR factor of the
 // centred design with unit-norm columns, never the n x n hat matrix. A distance without a value is
-// not a number and its row's `motivo` says why: a dependent design, a residual variance that is 0
-// or undefined, or a row of leverage 1 (its residual and its influence are then 0/0).
+// not a number and its row's `motivo` says why: a value that is not a number, a dependent design, a
+// residual variance that is 0 or undefined, or a row of leverage 1 (its residual and its influence
+// are then 0/0).
 struct CDistanciaCook
 {
     Eigen::VectorXd alavanca;  // diagonal of the hat matrix of [1 X]
     Eigen::VectorXd distancia; // Cook's distance of each row
     std::vector<Indefinicao> motivo;
     bool posto = true;         // false: the design's columns are dependent (nothing computed)
+    bool finito = true;        // false: a value of the design or a residual is not a number (nothing computed)
 };
 
 // X holds the n rows of the k independents (transformed), e the residuals and s the regression's

@@ -69,5 +69,6 @@ CCalculoCorrelacoes::CCalculoCorrelacoes(CModelo* modelo, CDadosModelo* dados, E
     }
     for (int j = 0; j < p; ++j)
         for (Eigen::Index i = 0; i < t.rows(); ++i) t(i, j) = TransformarValor(t(i, j), r.Transformacoes(j, m), r.grau(j, m));
+    m_bFinito = t.allFinite();
     m_bValido = CalcularCorrelacoes(t, simples, parciais);
 }

@@ -14,6 +14,12 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples,
 // Centred cross-products C(i, j) = sum over the rows of (x_i - mean_i)(x_j - mean_j).
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);
 
+// What the windows and the reports show for each partial correlation of a singular set (an exact
+// fit is one), and the reason they give (UTF-8).
+inline constexpr const char* kParcialIndeterminada = "Indeterminada";
+inline constexpr const char* kParciaisIndeterminadas =
+    "Correlações com influência indeterminadas: variáveis linearmente dependentes";
+
 class CModelo;
 class CDadosModelo;
 
@@ -26,7 +32,10 @@ public:
                         Eigen::MatrixXd& parciais);
     // False when the sample could not be read or a set of variables is singular.
     bool Valido() const { return m_bValido; }
+    // False when a transformed value is not a finite number (no dependence of the variables).
+    bool Finito() const { return m_bFinito; }
 
 private:
     bool m_bValido = false;
+    bool m_bFinito = true;
 };

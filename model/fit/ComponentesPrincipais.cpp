@@ -128,6 +128,15 @@ bool QLImplicito(Eigen::VectorXd& d, Eigen::VectorXd& e, Eigen::MatrixXd& z)
 
 }  // namespace
 
+bool ColunaConstanteDe(const Eigen::MatrixXd& dados, Eigen::Index j)
+{
+    // A deviation that is only rounding of the column's own size is a constant's. A small
+    // deviation in small units is not: the test is relative, so no unit turns a variable into a
+    // constant.
+    const double media = MediaCorrigida(dados.col(j).data(), dados.rows());
+    return ColunaConstante((dados.col(j).array() - media).matrix().stableNorm(), media, static_cast<int>(dados.rows()));
+}
+
 bool CalcularPCA(const Eigen::MatrixXd& dados, Eigen::MatrixXd& r, Eigen::MatrixXd& autovetores,
                  Eigen::VectorXd& autovalores, char modo)
 {
@@ -142,15 +151,14 @@ bool CalcularPCA(const Eigen::MatrixXd& dados, Eigen::MatrixXd& r, Eigen::Matrix
     } else {
         const double raizN = std::sqrt(static_cast<double>(n));
         for (Eigen::Index j = 0; j < m; ++j) {
+            // A constant's centred values are 0 (the deviation taken as 1).
+            if (ColunaConstanteDe(dados, j)) {
+                x.col(j).setZero();
+                continue;
+            }
             const double media = MediaCorrigida(x.col(j).data(), x.rows());
             const double dp = (x.col(j).array() - media).matrix().stableNorm() / raizN;
-            // A deviation that is only rounding of the column's own size is a constant's: its
-            // centred values are 0 (the deviation taken as 1). A small deviation in small units
-            // is not: the test is relative, so no unit turns a variable into a constant.
-            if (ColunaConstante(raizN * dp, media, static_cast<int>(n)))
-                x.col(j).setZero();
-            else
-                x.col(j) = (x.col(j).array() - media) / (raizN * dp);
+            x.col(j) = (x.col(j).array() - media) / (raizN * dp);
         }
         s = x.transpose() * x;
         s.diagonal().setOnes();

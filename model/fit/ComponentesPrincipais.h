@@ -12,3 +12,6 @@
 // did not converge within 30 steps.
 bool CalcularPCA(const Eigen::MatrixXd& dados, Eigen::MatrixXd& r, Eigen::MatrixXd& autovetores,
                  Eigen::VectorXd& autovalores, char modo);
+
+// Whether column j of dados is a constant by that same rule: its correlations are not defined.
+bool ColunaConstanteDe(const Eigen::MatrixXd& dados, Eigen::Index j);

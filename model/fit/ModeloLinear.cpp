@@ -2,7 +2,6 @@
 
 #include "model/Estatistica.h"
 
-#include <Eigen/LU>
 #include <Eigen/SVD>
 
 #include <algorithm>
@@ -45,6 +44,7 @@ const char* TextoIndefinicao(Indefinicao motivo)
 {
     switch (motivo) {
     case Indefinicao::Singular: return "Variáveis linearmente dependentes: o modelo não tem solução única.";
+    case Indefinicao::NaoFinito: return "Valores inválidos: as variáveis do modelo contêm um valor não numérico ou infinito.";
     case Indefinicao::GrausLiberdade: return "Dados insuficientes: o número de dados deve ser maior que o de variáveis.";
     case Indefinicao::AjusteExato: return "Ajuste exato: a variância residual é nula.";
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
@@ -74,19 +74,6 @@ void BandasResiduos(const Eigen::VectorXd& e, double s, CEstatisticasRL& out)
     }
     out.NOutliers = outliers;
     for (int k = 0; k < 3; ++k) out.Faixas[k] = n > 0 ? static_cast<double>((100 * faixa[k]) / n) : 0.0;
-}
-
-bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out)
-{
-    if (a.rows() == a.cols() && a.allFinite()) {
-        Eigen::FullPivLU<Eigen::MatrixXd> lu(a);
-        out = lu.rank() == a.cols() ? Eigen::MatrixXd(lu.inverse()) : Eigen::MatrixXd(a.partialPivLu().inverse());
-        if (out.allFinite())
-            return true;
-    }
-    // No inverse: entries that cannot be mistaken for one.
-    out.setConstant(a.rows(), a.cols(), std::nan(""));
-    return false;
 }
 
 void MediaEmPartes(const double* x, Eigen::Index n, double& media, double& resto)
@@ -175,6 +162,7 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     }
     if (!finito) {
         m_r.setConstant(q, q, std::nan(""));
+        m_bFinito = false;
         return false;
     }
 
@@ -192,43 +180,6 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     return Concluir(constante);
 }
 
-bool CFatorQR::Fatorar(const CFatorQR& todos, const int* colunas, int p, int m)
-{
-    const int q = p + m, qTodos = todos.m_p + todos.m_m;
-    if (!Iniciar(todos.m_n, p, m) || todos.m_r.rows() != qTodos) return false;
-    bool finito = true, constante = false;
-    for (int c = 0; c < q; ++c) {
-        const int o = colunas[c];
-        if (o < 0 || o >= qTodos) return false;
-        m_media(c) = todos.m_media(o);
-        m_resto(c) = todos.m_resto(o);
-        m_norma(c) = todos.m_norma(o);
-        finito = finito && std::isfinite(m_media(c)) && std::isfinite(m_norma(c)) && todos.m_r.col(o).allFinite();
-        if (c < p && (!(m_norma(c) > 0.0) || ColunaConstante(m_norma(c), m_media(c), m_n))) {
-            m_norma(c) = 0.0;
-            constante = true;
-        }
-    }
-    if (!finito) {
-        m_r.setConstant(q, q, std::nan(""));
-        return false;
-    }
-    // The columns of R are the data's centred, scaled columns already rotated: Q' X = R, so that
-    // the factor of those columns of R is the factor of those columns of the data.
-    Eigen::MatrixXd bloco(kBlocoLinhas, q);
-    for (int i0 = 0; i0 < qTodos; i0 += kBlocoLinhas) {
-        const int b = std::min(kBlocoLinhas, qTodos - i0);
-        for (int c = 0; c < q; ++c) {
-            if (c < p && m_norma(c) == 0.0)
-                bloco.col(c).head(b).setZero();
-            else
-                bloco.col(c).head(b) = todos.m_r.col(colunas[c]).segment(i0, b);
-        }
-        Reduzir(bloco, b);
-    }
-    return Concluir(constante);
-}
-
 bool CFatorQR::Iniciar(int n, int p, int m)
 {
     // Until the rule is applied the factor is refused, with figures that are not numbers.
@@ -237,6 +188,7 @@ bool CFatorQR::Iniciar(int n, int p, int m)
     m_p = contagens ? p : 0;
     m_m = contagens ? m : 0;
     m_bSingular = true;
+    m_bFinito = true;
     m_condicao = std::nan("");
     m_media.setZero(m_p + m_m);
     m_resto.setZero(m_p + m_m);

@@ -2,19 +2,33 @@
 // factorisation every fit of the program goes through, and its one rule of dependence.
 #pragma once
 
+#include "model/fit/Ruido.h"
+
 #include <Eigen/Core>
 
 #include <cmath>
 #include <vector>
 
-// The rule of dependence of every least-squares fit. A design with a constant is dependent when its
-// condition number, with every column scaled to unit norm, is above 1 / kToleranciaPosto. It is
-// decided in two steps that together make that test: a column whose centred values are below
-// kToleranciaPosto of its own size is a constant (the column of ones explains it, ColunaConstante);
-// the centred columns, each scaled to unit norm, are dependent when their smallest singular value
-// is below kToleranciaPosto times their largest (read from the singular values of the QR factor R,
-// which are theirs). A solve through R loses about the condition number's share of the 2^-52 that
-// doubles carry, so a design that passes keeps six significant digits or more in every figure.
+// The rule of dependence of every least-squares fit. The fit works on the design centred on its
+// column means, each column scaled to unit norm; the column of ones never enters the factor. Two
+// tests decide, in this order:
+//  1. A column whose centred values have a root mean square at or below kToleranciaPosto times the
+//     size of its mean is a constant (ColunaConstante): on the average row, what it varies by is
+//     within about 2^20 units in the last place of its values, and the column of ones explains
+//     the rest. The test reads the root mean square, so a column that varies in a few rows of a
+//     large sample only is a constant too. A column of one value is the limiting case.
+//  2. The centred, scaled columns are dependent when their smallest singular value is not above
+//     kToleranciaPosto times their largest, that is when their condition number is 2^32 or more
+//     (read from the singular values of the factor R, which are theirs). A solve through R loses
+//     about the condition number's share of the 2^-52 that doubles carry: a design accepted at a
+//     condition near 2^32 keeps about six significant digits in its coefficients.
+// A design with fewer than p + 1 rows is dependent by the count alone. A value that is not finite
+// is no dependence: the factor is refused with its own reason (Finito, Indefinicao::NaoFinito).
+// The condition number of the design beside its column of ones is no part of the rule: it grows
+// with how far the columns sit from zero, which the centring takes away. A northing in metres over
+// 10 km beside its square and cube (2e11 with the column of ones, 1e8 centred) is accepted and
+// fitted to about nine digits; over 200 m the same design's centred condition passes 2^32 and it is
+// refused.
 inline constexpr double kToleranciaPosto = 0x1p-32;
 
 // Mean of n values with a second pass that corrects the first one's rounding: a column far from
@@ -28,8 +42,9 @@ inline double MediaCorrigida(const Eigen::VectorXd& x) { return MediaCorrigida(x
 // The corrected mean of every column.
 Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x);
 
-// The first step of the rule of dependence: a column of n values with mean `media` and centred
-// norm `normaCentrada` is a constant when what varies is below kToleranciaPosto of its own size.
+// The first test of the rule of dependence: a column of n values with mean `media` and centred
+// norm `normaCentrada` is a constant when the root mean square of what varies is at or below
+// kToleranciaPosto of its mean's size. False for figures that are not finite.
 bool ColunaConstante(double normaCentrada, double media, int n);
 
 // Least squares with a constant, by the QR factor of the design centred on its column means and
@@ -41,20 +56,15 @@ class CFatorQR
 {
 public:
     // x: p columns of n values, the design without its column of ones; y: m columns of n values.
-    // False when the design is dependent by the rule of kToleranciaPosto, when it has fewer than
-    // p + 1 rows or a value that is not finite.
+    // False when the design is dependent by the rule of kToleranciaPosto (fewer than p + 1 rows
+    // included) or a value, of the design or of a right-hand side, is not finite.
     bool Fatorar(int n, int p, const double* const* x, int m = 0, const double* const* y = nullptr);
     bool Fatorar(const Eigen::MatrixXd& X);
     bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
-    // The factor of some columns of another factor: p design columns, then m right-hand sides, by
-    // their places among todos' columns (design columns first, then its right-hand sides). The
-    // same as factoring those columns of the data, at the cost of todos' rows of R, not the data's.
-    // todos may itself be dependent: only its columns taken here are judged.
-    bool Fatorar(const CFatorQR& todos, const int* colunas, int p, int m);
 
     bool Singular() const { return m_bSingular; }
     // False when a value of the data was not finite (the factor is then not numbers).
-    bool Finito() const { return m_r.allFinite(); }
+    bool Finito() const { return m_bFinito; }
     int Linhas() const { return m_n; }
     int Ordem() const { return m_p; }
     // Condition number of the centred design with unit-norm columns (infinite when a column is a
@@ -97,6 +107,7 @@ private:
 
     int m_n = 0, m_p = 0, m_m = 0;
     bool m_bSingular = true;
+    bool m_bFinito = false;
     double m_condicao = std::nan("");
     Eigen::VectorXd m_media;   // p + m column means
     Eigen::VectorXd m_resto;   // what each mean's rounding left out: a value is centred as (x - media) - resto
@@ -110,6 +121,7 @@ enum class Indefinicao
 {
     Nenhuma,
     Singular,        // the design is dependent: no unique coefficients
+    NaoFinito,       // a value of the design or of the dependent is not a finite number
     GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
     AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
@@ -164,8 +176,9 @@ void SomasRL(int p, CEstatisticasRL& out);
 // factored) and the dependent y (its column d), with the untransformed yBruto and the inverse of the
 // dependent's transformation for the estimate's statistics. Fitted values are taken in the centred
 // form, mean of y plus the slopes times the centred columns, so that no column's size enters them.
-// The fit is exact (residual variance 0) when the residuals are below kToleranciaPosto of the
-// dependent's own size: they are then rounding, and are set to 0.
+// The fit is exact (residual variance 0) when the residuals are below kToleranciaPosto of what the
+// dependent varies by: they are then rounding, and are set to 0. Otherwise each residual within its
+// own rounding (Ruido.h) is 0, on either scale; a fitted value whose residual is 0 is the observed one.
 template <class Inversa>
 CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* const* x, const double* y,
                                   const Eigen::VectorXd& yBruto, Inversa inversa);
@@ -175,13 +188,6 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
 template <class Inversa>
 CEstatisticasRL AjustarMQO(const Eigen::MatrixXd& X, const Eigen::VectorXd& y,
                            const Eigen::VectorXd& yBruto, Inversa inversa);
-
-// Inverse of a square matrix: by LU with full pivoting when that finds it of full rank,
-// otherwise by LU with partial pivoting, whose rank test is none (a badly scaled but regular
-// matrix, such as the cross products of 1/x² next to a column of ones, is still inverted).
-// False, with out holding A's shape and not-a-number entries, when A is not square or the
-// inverse has an entry that is not finite (a singular matrix).
-bool InvertMatrix(const Eigen::MatrixXd& a, Eigen::MatrixXd& out);
 
 // Residual statistics shared by every fit: SSE and the bands of |e / s|.
 void BandasResiduos(const Eigen::VectorXd& e, double s, CEstatisticasRL& out);

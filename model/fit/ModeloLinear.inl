@@ -20,36 +20,48 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     out.CorrelReg = out.CorrelEst = out.DPReg = out.DPEst = nan;
     out.SQResidBruto = out.SQTotalBruto = nan;
     for (double& f : out.Faixas) f = nan;
-    if (fator.Singular() || d < 0 || yBruto.size() != n) {
+    if (fator.Singular() || d < 0 || yBruto.size() != n || !yBruto.allFinite()) {
         out.Singular = true;
-        out.Indefinida = Indefinicao::Singular;
+        out.Indefinida = !fator.Finito() || !yBruto.allFinite() ? Indefinicao::NaoFinito : Indefinicao::Singular;
         return out;
     }
     fator.Coeficientes(d, out.Coef.data(), &out.Coef(p));
 
-    // The residuals from the centred columns: y - mean(y) - sum of b_j (x_j - mean(x_j)).
+    // The residuals from the centred columns: y - mean(y) - sum of b_j (x_j - mean(x_j)), each with the
+    // size of its terms, which bounds its rounding (Ruido.h).
     const int cy = p + d;
-    Eigen::VectorXd ajuste = Eigen::VectorXd::Zero(n);
+    Eigen::VectorXd ajuste = Eigen::VectorXd::Zero(n), tamanho = Eigen::VectorXd::Zero(n);
     for (int j = 0; j < p; ++j) {
         const double b = out.Coef(j);
-        for (int i = 0; i < n; ++i) ajuste(i) += b * fator.Centrar(j, x[j][i]);
+        for (int i = 0; i < n; ++i) {
+            const double termo = b * fator.Centrar(j, x[j][i]);
+            ajuste(i) += termo;
+            tamanho(i) += std::fabs(termo);
+        }
     }
     Eigen::VectorXd yc(n);
-    for (int i = 0; i < n; ++i) yc(i) = fator.Centrar(cy, y[i]);
-    out.Residuos = yc - ajuste;
-    // Exact by what y varies, not by its size: a mean far from zero is no rounding of the residuals.
-    if (out.Residuos.norm() <= kToleranciaPosto * yc.norm()) {
-        out.Residuos.setZero();
-        ajuste = yc;
+    for (int i = 0; i < n; ++i) {
+        yc(i) = fator.Centrar(cy, y[i]);
+        tamanho(i) += std::fabs(yc(i));
     }
+    out.Residuos = yc - ajuste;
     out.Ajustados = ajuste.array() + fator.MediaCorrigida(cy);
+    // Exact by what y varies, not by its size: a mean far from zero is no rounding of the residuals.
+    const bool exato = out.Residuos.norm() <= kToleranciaPosto * yc.norm();
+    for (int i = 0; i < n; ++i) {
+        // A residual within its rounding is 0, and its fitted value the observed one.
+        if (exato || SemRuido(out.Residuos(i), tamanho(i)) == 0.0) {
+            out.Residuos(i) = 0.0;
+            out.Ajustados(i) = y[i];
+        }
+    }
     out.SQResid = out.Residuos.squaredNorm();
     out.SQTotal = yc.squaredNorm();
     out.CorrelReg = std::sqrt((out.SQTotal - out.SQResid) / out.SQTotal);
 
     const double mediaBruta = MediaCorrigida(yBruto);
     out.SQTotalBruto = (yBruto.array() - mediaBruta).square().sum();
-    for (int i = 0; i < n; ++i) out.ResiduosBrutos(i) = yBruto(i) - inversa(out.Ajustados(i));
+    for (int i = 0; i < n; ++i) out.ResiduosBrutos(i) = ResiduoBruto(yBruto(i), out.Ajustados(i), inversa);
     out.SQResidBruto = out.ResiduosBrutos.squaredNorm();
     out.CorrelEst = CorrelacaoEstimativa(out.SQTotalBruto, out.SQResidBruto);
 

@@ -11,6 +11,7 @@
 #include "model/doc/VantroDoc.h"
 #include "platform/files/ReadOnly.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -253,57 +254,51 @@ bool ConverterModeloExterno(CModelo* modelo, CDadosModelo* dados, const QString&
 {
     if (!modelo || !dados || !convertido)
         return false;
-    const QFileInfo info(path);
-    if (!info.isReadable() || files::markedReadOnly(QFile::encodeName(path).toStdString())) {
-        fw::AfxMessageBox(6304);
+    // Each refusal names the file: it may have come by a drop, unseen in any dialog.
+    const auto recusar = [&path](int mensagem, unsigned flags = fw::MB_OK) {
+        fw::AfxMessageBox(fw::LoadString(mensagem) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path), flags);
         return false;
-    }
+    };
+    const QFileInfo info(path);
+    if (!info.isReadable() || files::markedReadOnly(QFile::encodeName(path).toStdString()))
+        return recusar(6304);
     using namespace assinatura;
     QByteArray b;
     {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        b = f.read(kBytes);
+        if (f.open(QIODevice::ReadOnly))
+            b = f.read(kBytes);
     }
+    // Too short to be a model of either kind (an empty file, any small file dropped).
     if (b.size() < kBytes)
-        return false;
+        return recusar(6308);
     auto comeca = [&b](std::string_view s) { return b.startsWith(QByteArrayView(s.data(), qsizetype(s.size()))); };
     auto codigo = [&b](std::string_view s) {
         return b.mid(kCodigo.offset, kCodigo.limite) == QByteArrayView(s.data(), qsizetype(s.size()));
     };
-    if (comeca(kBravelDanificado) && b[qsizetype(kBravelDanificado.size())] == '\0') {
-        fw::AfxMessageBox(6314);
-        return false;
-    }
+    if (comeca(kBravelDanificado) && b[qsizetype(kBravelDanificado.size())] == '\0')
+        return recusar(6314);
     QString saida;
     int cancelado = 0;
     int resultado = 0;
     if (comeca(kPrefixoMelkon)) {
-        if (b[kVersao] != '1' || (b[kPontoVersao] == '.' && b[kSubversao] > '9') || !codigo(kCodigoMelkon)) {
-            fw::AfxMessageBox(6308);
-            return false;
-        }
+        if (b[kVersao] != '1' || (b[kPontoVersao] == '.' && b[kSubversao] > '9') || !codigo(kCodigoMelkon))
+            return recusar(6308);
         if (fw::AfxMessageBox(6307, fw::MB_YESNO) != fw::IDYES)
             return false;
         resultado = ConverterModeloMelkon(*modelo, *dados, path, saida, cancelado);
     } else if (comeca(kPrefixoBravel)) {
-        if ((b[kVersao] != '4' && b[kVersao] != '5') || (b[kVersao] == '5' && !codigo(kCodigoBravel))) {
-            fw::AfxMessageBox(6308);
-            return false;
-        }
+        if ((b[kVersao] != '4' && b[kVersao] != '5') || (b[kVersao] == '5' && !codigo(kCodigoBravel)))
+            return recusar(6308);
         if (fw::AfxMessageBox(6306, fw::MB_YESNO) != fw::IDYES)
             return false;
-        if (b[kVersao] == '4') {
-            fw::AfxMessageBox(6308, fw::MB_ICONASTERISK);
-            return false;
-        }
+        if (b[kVersao] == '4')
+            return recusar(6308, fw::MB_ICONASTERISK);
         // From version 5.5 on, Bravel writes the Melkon layout.
         resultado = b[kSubversao] < '5' ? ConverterModeloBravel(*modelo, *dados, path, saida, cancelado)
                                : ConverterModeloMelkon(*modelo, *dados, path, saida, cancelado);
     } else {
-        fw::AfxMessageBox(6308);
-        return false;
+        return recusar(6308);
     }
     if (cancelado)
         return false;
@@ -311,6 +306,5 @@ bool ConverterModeloExterno(CModelo* modelo, CDadosModelo* dados, const QString&
         *convertido = saida;
         return true;
     }
-    fw::AfxMessageBox(6308, fw::MB_ICONASTERISK);
-    return false;
+    return recusar(6308, fw::MB_ICONASTERISK);
 }

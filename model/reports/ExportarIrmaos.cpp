@@ -97,8 +97,10 @@ bool exportar(const Layout& L, CModelo& m, CDadosModelo& d, const QString& path,
     PorTexto(h, L.autor, q(id.Autor));
     PorTexto(h, L.descricao, q(id.Descricao));
     PorTexto(h, L.data, q(id.DataCriacao));
-    // The siblings count typologies from 0; the conversion adds the 1 back.
-    PorI32(h, L.tipologia, id.Tipologia - 1);
+    // Melkon counts typologies from 0: its files convert back with 1 added, so the export takes
+    // it off, or a model would come back from its own file one typology on. Nothing here reads a
+    // Tordivex file, and it takes the value as it is.
+    PorI32(h, L.tipologia, melkon ? id.Tipologia - 1 : id.Tipologia);
     if (m.Protegido) {
         std::memcpy(h.data() + L.senha.offset, senha.constData(), size_t(senha.size()));
         PorByte(h, L.protegido, 1);

@@ -493,10 +493,17 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     e.secao(QStringLiteral("Correlações Parciais:"));
     {
         Eigen::MatrixXd simples, parciais;
-        { CCalculoCorrelacoes calculo(&m, &dados, simples, parciais); }
+        bool valido = false;
+        {
+            CCalculoCorrelacoes calculo(&m, &dados, simples, parciais);
+            valido = calculo.Valido();
+        }
         const int n = r.NvConsid;
+        // The report says what the correlation window says of a singular set (an exact fit).
+        const bool indeterminadas = !valido && simples.rows() == n && n > 1;
         auto valor = [](const Eigen::MatrixXd& a, int i, int j) { return Ler(a, i, j, "correlações"); };
-        const QList<int> w = {4320, 1440, 1440};
+        // The word takes more room than a figure: the names give it some, the table keeps its width.
+        const QList<int> w = indeterminadas ? QList<int>{3600, 1440, 2160} : QList<int>{4320, 1440, 1440};
         for (int i = 0; i + 1 < n; ++i) {
             rtf::TableRow cab = linhaTabela({QStringLiteral("Correlações parciais para %1").arg(nomeVariavel(m, m.EnabledToVarIndex(i))),
                                              QStringLiteral("Isoladas"), QStringLiteral("Influência")},
@@ -509,7 +516,8 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
             QList<rtf::TableRow> linhas = {cab};
             for (int j = i + 1; j < n; ++j) {
                 rtf::TableRow l = linhaTabela({nomeVariavel(m, m.EnabledToVarIndex(j)), Numero("%4.2f", valor(simples, i, j)),
-                                               Numero("%4.2f", valor(parciais, i, j))},
+                                               indeterminadas ? QString::fromUtf8(kParcialIndeterminada)
+                                                              : Numero("%4.2f", valor(parciais, i, j))},
                                               w, Linha::Corpo, Qt::AlignRight);
                 l[1].left = 20;
                 l[1].right = 40;
@@ -518,6 +526,8 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
             }
             e.tabela(linhas);
         }
+        if (indeterminadas)
+            e.valor(QString::fromUtf8(kParciaisIndeterminadas) + QLatin1Char('.'));
     }
 
     comporGrade(e, m);

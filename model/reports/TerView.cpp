@@ -203,14 +203,39 @@ bool CTerView::OnPreparePrinting(fw::PrintInfo& info)
     info.SetMinPage(1);
     info.SetMaxPage(m_pEditor->pageCount());
     info.m_nCurPage = m_pEditor->currentPage() + 1;
-    return DoPreparePrinting(info);
+    if (!DoPreparePrinting(info))
+        return false;
+    // The first page's orientation is set before the run begins: a page takes the layout the
+    // printer has when it starts.
+    if (QPrinter* printer = info.m_pPrinter) {
+        m_nOrientacaoAntes = printer->pageLayout().orientation();
+        orientar(printer, (info.m_bPreview ? info.GetMinPage() : info.GetFromPage()) - 1);
+    }
+    return true;
 }
 
 void CTerView::OnPrepareDC(QPainter&, fw::PrintInfo* info)
 {
+    if (!info)
+        return;
     // printing may repaginate: the run follows the count
-    if (info)
-        info->SetMaxPage(m_pEditor->pageCount());
+    info->SetMaxPage(m_pEditor->pageCount());
+    orientar(info->m_pPrinter, info->m_nCurPage - 1);
+}
+
+void CTerView::OnEndPrinting(QPainter& painter, fw::PrintInfo& info)
+{
+    fw::View::OnEndPrinting(painter, info);
+    if (m_nOrientacaoAntes >= 0 && info.m_pPrinter)
+        info.m_pPrinter->setPageOrientation(QPageLayout::Orientation(m_nOrientacaoAntes));
+    m_nOrientacaoAntes = -1;
+}
+
+void CTerView::orientar(QPrinter* printer, int page)
+{
+    const QPageLayout::Orientation o = m_pEditor->pageOrientation(page);
+    if (printer && printer->pageLayout().orientation() != o)
+        printer->setPageOrientation(o);
 }
 
 void CTerView::OnPrint(QPainter& painter, fw::PrintInfo& info)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CVantroDoc;
+class QPrinter;
 class QTextDocument;
 
 namespace fw {
@@ -59,9 +60,11 @@ public:
     qint64 m_clrBack = -1;
 
     // Printing: the editor's pages, each as on paper.
+    // Each page prints in its own orientation; the printer is turned back after the run.
     bool OnPreparePrinting(fw::PrintInfo& info) override;
     void OnPrepareDC(QPainter& painter, fw::PrintInfo* info) override;
     void OnPrint(QPainter& painter, fw::PrintInfo& info) override;
+    void OnEndPrinting(QPainter& painter, fw::PrintInfo& info) override;
     void OnFilePageSetup();
 
     // Editor command family: forward and update.
@@ -72,6 +75,10 @@ private:
     void buildCommandMap();
     void buildFormatControls();
     void mostrarRelatorio(const QByteArray& rtfTexto);
+    // Turns the printer to the orientation of the page (from 0), when it has another.
+    void orientar(QPrinter* printer, int page);
 
     rtf::Editor* m_pEditor;
+    // The printer's orientation before a run turned it, restored when the run ends (-1: none).
+    int m_nOrientacaoAntes = -1;
 };

@@ -105,6 +105,33 @@ Catalogo catalogoAtual(ISpreadsheetEngine* motor)
 
 }  // namespace
 
+QString CXLSDoc::AvisoLinhasVazias(const std::vector<int>& linhas)
+{
+    // A run of three rows or more reads "30 a 45"; a long list ends with how many more there are.
+    constexpr int kMaximo = 10;
+    QStringList trechos;
+    int restantes = 0;
+    for (size_t i = 0; i < linhas.size();) {
+        size_t j = i;
+        while (j + 1 < linhas.size() && linhas[j + 1] == linhas[j] + 1)
+            ++j;
+        if (j - i < 2)
+            j = i;
+        if (trechos.size() < kMaximo)
+            trechos << (j == i ? QString::number(linhas[i]) : QStringLiteral("%1 a %2").arg(linhas[i]).arg(linhas[j]));
+        else
+            restantes += int(j - i + 1);
+        i = j + 1;
+    }
+    QString lista = trechos.join(QStringLiteral(", "));
+    if (restantes > 0)
+        lista += QStringLiteral(" e outras %1").arg(restantes);
+    else if (trechos.size() > 1)
+        lista = trechos.mid(0, trechos.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + trechos.back();
+    return linhas.size() == 1 ? QStringLiteral("A linha %1 da planilha está vazia e fica fora do modelo.").arg(lista)
+                              : QStringLiteral("As linhas %1 da planilha estão vazias e ficam fora do modelo.").arg(lista);
+}
+
 // The two readings of an opening, each on a thread of its own when the system gives one, or done
 // by whoever waits for them. A stop ends both (their reader processes are killed). What the
 // readings share lives as long as the last of them: a thread held where no stop reaches it (a file
@@ -356,13 +383,23 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     const int R = frame->GetLinhaFinal();
     const bool nomes = frame->GetPrimeiraLinha();
     const int nV = C - c + 1;
-    const int nD = nomes ? R - r : R - r + 1;
+    int nD = nomes ? R - r : R - r + 1;
     // The pane's numbers may have been typed: a block outside the sheet's used range is refused too.
     const bool fora = c < std::max(1, grade->m_nPrimeiraColunaUsada) || r < std::max(1, grade->m_nPrimeiraLinhaUsada) ||
                       C > grade->GetColumnCount() || R > grade->GetRowCount();
     if (nV < 2 || nD < nV || fora) {
         fw::AfxMessageBox(kInsuficiente);
         return false;
+    }
+    // A wholly empty row is no sale: it stays out of the model, and the user hears which it was.
+    const std::vector<int> vazias = grade->LinhasVazias(nomes, r, R, c, C);
+    if (!vazias.empty()) {
+        fw::AfxMessageBox(AvisoLinhasVazias(vazias), fw::MB_ICONINFORMATION);
+        nD -= int(vazias.size());
+        if (nD < nV) {
+            fw::AfxMessageBox(kInsuficiente);
+            return false;
+        }
     }
 
     QStringList listaNomes;
@@ -436,8 +473,12 @@ bool CXLSDoc::OnSaveDocument(const QString& path)
     modelo.DefinirDependente();
 
     dados.Inicializar(&modelo, true, true);
+    std::vector<int> linhas;
+    for (int linha = nomes ? r + 1 : r; linha <= R; ++linha)
+        if (!std::binary_search(vazias.begin(), vazias.end(), linha))
+            linhas.push_back(linha);
     QString erro;
-    if (!grade->CopiarDados(&dados, nomes, frame->GetLinhaInicial(), colunas, &erro)) {
+    if (!grade->CopiarDados(&dados, linhas, colunas, &erro)) {
         fw::AfxMessageBox(erro.isEmpty() ? kInsuficiente : erro, fw::MB_ICONEXCLAMATION);
         return false;
     }

@@ -35,6 +35,8 @@ public:
     // The .vtq name offered for a workbook: its extension replaced; a name ending in ".vtq"
     // or without an extension stays.
     static QString PropostaNomeModelo(const QString& path);
+    // What the user is told of the worksheet rows (ascending) left out of a model as empty.
+    static QString AvisoLinhasVazias(const std::vector<int>& linhas);
 
     SpreadsheetWorkbookPtr m_pWorkbook;
     int m_nPlanilhas = 0;

@@ -70,11 +70,13 @@ void CDCookView::Calcular()
     m_cook = cook.distancia;
     m_alavanca = cook.alavanca;
     m_motivos = cook.motivo;
-    if (!cook.posto) {
-        // A design whose columns depend on one another has no inverse to give leverages.
+    if (!cook.posto || !cook.finito) {
+        // A design whose columns depend on one another has no inverse to give leverages; a value
+        // that is not a number gives none either, for its own reason.
         if (n > 0 && !m_bAvisado) {
             m_bAvisado = true;
-            fw::AfxMessageBox(resultviews::IDS_COOK_DEPENDENTES, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            fw::AfxMessageBox(cook.finito ? resultviews::IDS_COOK_DEPENDENTES : resultviews::IDS_COOK_NAO_FINITO,
+                              fw::MB_OK | fw::MB_ICONEXCLAMATION);
         }
         return;
     }

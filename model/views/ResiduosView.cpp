@@ -76,9 +76,12 @@ bool CResiduosLinear::Calcular(CModelo& modelo, CDadosModelo& dados)
     const int code = k < r.Transformacoes.rows() ? r.Transformacoes(k, s) : 1;
     const double p = k < r.grau.rows() ? r.grau(k, s) : 1.0;
     yHat.resize(n);
-    for (Eigen::Index i = 0; i < n; ++i)
-        yHat[i] = DestransformarValor(yHatT[i], code, p);
-    e = y - yHat;
+    e.resize(n);
+    const auto inversa = [code, p](double v) { return DestransformarValor(v, code, p); };
+    for (Eigen::Index i = 0; i < n; ++i) {
+        yHat[i] = inversa(yHatT[i]);
+        e[i] = ResiduoBruto(y[i], yHatT[i], inversa);
+    }
     dpRegressao = dpReg;
     dpEstimativa = estatistica(r.DesvioPadraoEst, s);
     motivo = IndefinicaoVariancia(int(n), k, dpReg);
@@ -693,7 +696,10 @@ void CResiduosViewDEA::Calcular()
         m_v[i] = elemento(d.DEA2, i);
         m_yHat[i] = EstimativaDEA(m_y[i], m_c[i], m_v[i]);
     }
-    m_e = m_y - m_yHat;
+    // A residual within the rounding of the observed value and of the estimate's two terms is 0.
+    m_e.resize(n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_y[i] * m_v[i]) + std::fabs(m_y[i] / m_c[i]));
     SomasEstimativa();
     const CModeloResultados& r = m.Resultados;
     m_dpEstimativa = semZero(estatistica(r.DesvioPadraoEst, r.NeSelec));

@@ -15,6 +15,8 @@ void RegistrarTextosResultados()
         {IDS_DESABILITAR_SELECIONADOS, "Deseja desabilitar os dados selecionados?"},
         {IDS_COOK_DEPENDENTES,
          "As variáveis do modelo são linearmente dependentes: a distância de Cook não pode ser calculada."},
+        {IDS_COOK_NAO_FINITO,
+         "As variáveis do modelo contêm um valor não numérico ou infinito: a distância de Cook não pode ser calculada."},
         {IDS_EDITORES_ABERTOS, "Feche as janelas de dados e de projeção antes de desabilitar dados."},
     });
 }

@@ -334,13 +334,13 @@ sqlite3* openFile(const QString& path)
     const bool readOnly = sqlite3_db_readonly(handle, "main") == 1;
     if (readOnly && readingMakesFiles(handle, path)) {
         sqlite3_close_v2(handle);
-        throw Error::fromSqlite(
+        throw Error::worded(
             SQLITE_CANTOPEN,
             QStringLiteral("O banco de dados \"%1\" ainda está no formato das versões anteriores do Quoral, que este "
                            "usuário, que só pode lê-lo, não consegue abrir sem deixar arquivos na pasta. Peça a quem "
                            "pode alterá-lo que o abra uma vez no Quoral; depois disso ele poderá ser lido daqui.")
                 .arg(path),
-            path, path);
+            path);
     }
     if (!readOnly)
         leaveWal(handle);
@@ -352,8 +352,7 @@ sqlite3* openFile(const QString& path)
     sqlite3_close_v2(handle);
     Error e = Error::fromSqlite(rc, message, path, path);
     if (rc == SQLITE_READONLY_ROLLBACK)
-        e = Error::fromSqlite(rc, QStringLiteral("Não foi possível ler o banco de dados: %1.").arg(failureReason(e)),
-                              path, path);
+        e = Error::worded(rc, QStringLiteral("Não foi possível ler o banco de dados: %1.").arg(failureReason(e)), path);
     throw e;
 }
 
@@ -833,7 +832,7 @@ void createDatabaseFile(const QString& path)
     const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot create");
     sqlite3_close_v2(handle);
     if (rc != SQLITE_OK)
-        throw Error::fromSqlite(rc, msg, path);
+        throw Error::fromSqlite(rc, msg, path, path);
 }
 
 Connection::Connection() = default;
@@ -875,9 +874,10 @@ void Connection::executeScript(const QString& sqlText)
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db->handle(), sqlText.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
+        // Raised by the database, as every statement is: the error names its file, and a
+        // transaction SQLite rolled back by itself is known to be over.
         sqlite3_free(err);
-        throw Error::fromSqlite(rc, msg, QString());
+        m_db->raise(rc, QString());
     }
 }
 

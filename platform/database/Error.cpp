@@ -77,6 +77,13 @@ Error Error::fromSqlite(int sqliteCode, const QString& sqliteMessage, const QStr
     return e;
 }
 
+Error Error::worded(int sqliteCode, const QString& text, const QString& file)
+{
+    Error e = fromSqlite(sqliteCode, text, file, file);
+    e.m_worded = true;
+    return e;
+}
+
 QString Error::fourLineText() const
 {
     return QStringLiteral("Error:%1.\nErrorMessage:%2.\nSource:%3.\nDescription:%4.\n")

@@ -97,11 +97,17 @@ public:
         m_blockingFileOwner = std::move(owner);
     }
 
+    // Whether message() is already the whole Portuguese text the user reads (a refusal the layer
+    // words itself), not SQLite's own text.
+    bool isWorded() const { return m_worded; }
+
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // An error for a failed SQLite call: code E_FAIL-family by kind, message the SQLite text.
     static Error fromSqlite(int sqliteCode, const QString& sqliteMessage, const QString& context,
                             const QString& file = {});
+    // A refusal of a SQLite call that the layer words for the user, in Portuguese.
+    static Error worded(int sqliteCode, const QString& text, const QString& file);
 
 private:
     HRESULT m_code;
@@ -109,6 +115,7 @@ private:
     QString m_source;
     QString m_description;
     int m_sqliteCode = 0;
+    bool m_worded = false;
     std::string m_what;
     QStringList m_columns;
     QVariant m_rowKey;

@@ -1,5 +1,7 @@
 #include "Types.h"
 
+#include "TwoDigitYears.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -202,7 +204,7 @@ QDateTime parseAccessDate(QStringView body)
         if (!ok1 || !ok2 || !ok3)
             return QDateTime();
         if (mdy[2].size() <= 2)
-            y += y < 30 ? 2000 : 1900;
+            y = yearOfTwoDigits(y);
         date = QDate(y, m, d);
     } else {
         date = QDate::fromString(parts[0], QStringLiteral("yyyy-MM-dd"));

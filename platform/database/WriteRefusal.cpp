@@ -1,5 +1,7 @@
 #include "WriteRefusal.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace sql {
@@ -114,7 +116,10 @@ QString failureReason(const Error& e)
             return QStringLiteral("houve um erro de leitura ou gravação no disco, no arquivo do banco de dados%1").arg(file);
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return QStringLiteral("o arquivo do banco de dados%1 está danificado").arg(file);
-        case SQLITE_CANTOPEN: return QStringLiteral("o arquivo do banco de dados%1 não pôde ser aberto").arg(file);
+        case SQLITE_CANTOPEN:
+            if (!e.file().isEmpty() && !QFileInfo::exists(e.file()))
+                return QStringLiteral("o arquivo do banco de dados%1 não foi encontrado").arg(file);
+            return QStringLiteral("o arquivo do banco de dados%1 não pôde ser aberto").arg(file);
         case SQLITE_CONSTRAINT:
             return QStringLiteral("um valor não obedece às regras da tabela (um código repetido ou um campo "
                                   "obrigatório em branco)");

@@ -14,14 +14,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QLibraryInfo>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 
@@ -32,7 +38,36 @@ namespace fw {
 
 namespace {
 Application* g_app = nullptr;
+
+// Whether the event pastes into a rich or plain text editor from a clipboard that holds nothing at
+// all (nothing copied in the session yet, or the program that copied has ended). Qt's text editors
+// read the first of its formats without asking whether there is one, and the program crashed.
+bool pastesNothing(QObject* watched, QEvent* event)
+{
+    QClipboard::Mode mode = QClipboard::Clipboard;
+    QObject* editor = watched;
+    if (event->type() == QEvent::KeyPress) {
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            return false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        // The middle button pastes the selection where the system keeps one; the editor's
+        // viewport takes the click.
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+            return false;
+        mode = QClipboard::Selection;
+        editor = watched->parent();
+    } else {
+        return false;
+    }
+    const auto* text = qobject_cast<QTextEdit*>(editor);
+    const auto* plain = qobject_cast<QPlainTextEdit*>(editor);
+    if ((!text || text->isReadOnly()) && (!plain || plain->isReadOnly()))
+        return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    return !data || data->formats().isEmpty();
 }
+
+} // namespace
 
 Application::Application(const QString& appName, QObject* parent)
     : QObject(parent), m_strAppName(appName), m_idleTimer(new QTimer(this))
@@ -358,6 +393,9 @@ void Application::runPosted(std::function<void()> fn)
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
+    // Nothing to paste: the editor is spared the paste.
+    if (pastesNothing(watched, event))
+        return true;
     // What the user does may change what the commands can do.
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -84,6 +84,11 @@ public:
     // deferred by earlier work still wait; then it waits behind them, so posts keep their order.
     void runPosted(std::function<void()> fn);
 
+    // The session has asked the program to end (SIGTERM) and the end is on its way: a question
+    // asked meanwhile offers no "Cancelar", which could not keep the program.
+    bool isEnding() const { return m_ending; }
+    void setEnding(bool ending) { m_ending = ending; }
+
     // The program's printer, shared by every print run, and its page set-up dialog.
     QPrinter* printer();
     void OnFilePrintSetup();
@@ -118,6 +123,7 @@ private:
     QTimer* m_idleTimer;
     QPointer<QAction> m_triggering;
     int m_busy = 0;
+    bool m_ending = false;
     std::vector<std::function<void()>> m_afterBusy;
 };
 

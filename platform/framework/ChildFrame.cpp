@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "Document.h"
 #include "MainFrame.h"
+#include "MessageBox.h"
+#include "ProgressDialog.h"
 #include "View.h"
 
 #include <QCloseEvent>
@@ -239,8 +241,11 @@ void ChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    if (auto* app = Application::instance(); app && app->isBusy())
+    if (auto* app = Application::instance(); app && app->isBusy()) {
+        // As the main window does: the user learns why the window stays.
+        AfxMessageBox(jobRunningMessage(QStringLiteral("esta janela")), MB_ICONINFORMATION);
         return;
+    }
     Close();
 }
 

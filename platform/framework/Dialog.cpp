@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -167,6 +168,29 @@ QWidget* modalParent()
         return w;
     Application* app = Application::instance();
     return app ? app->mainFrame() : nullptr;
+}
+
+namespace {
+
+class SinglePresses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::MouseButtonDblClick
+            || (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            || QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void takeSinglePresses(QAbstractButton* button)
+{
+    if (button && !button->findChild<SinglePresses*>(QString(), Qt::FindDirectChildrenOnly))
+        button->installEventFilter(new SinglePresses(button));
 }
 
 void fitButtonsToTheirTexts(QWidget* window)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
+
 namespace fw {
 
 class DataExchange;
@@ -81,6 +83,11 @@ QWidget* modalParent();
 // Gives every push button of the window at least the width its text needs, where a fixed least
 // width smaller than that was set on it.
 void fitButtonsToTheirTexts(QWidget* window);
+
+// The button takes one press per click: the second half of a double-click and a held key's
+// repeats are not presses of it. For buttons whose click moves on (a wizard's next page, a job's
+// stop), where a second press would act on what the first one brought.
+void takeSinglePresses(QAbstractButton* button);
 
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the
 // program starts through here, its buttons fitted to their texts.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <cstring>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,8 +35,24 @@ int start(const QString& program, const QStringList& arguments, const QString& w
                               QFile::encodeName(workingDir).toStdString(), endReport);
 }
 
-// Why the desktop's opener ended without opening, from its wait status; empty when it did.
-QString openerFailure(int status)
+// The last line a program the opener ran wrote as an error, or empty when none of them ran. The
+// opener says it has no way to open the file also after every program it tried has failed; the
+// shell's complaints about programs it did not find and the opener's own lines say no program
+// ran.
+QString lastWordOfAProgram(const QString& errors)
+{
+    const QStringList lines = errors.split(u'\n', Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString t = it->trimmed();
+        if (!t.isEmpty() && !t.endsWith(QLatin1String("not found")) && !t.startsWith(kAbridor + u':'))
+            return t.size() > 200 ? t.left(197) + QStringLiteral("...") : t;
+    }
+    return QString();
+}
+
+// Why the desktop's opener ended without opening, from its wait status and the last of what it
+// and the programs it ran wrote as errors; empty when it opened.
+QString openerFailure(int status, const QString& errors)
 {
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
@@ -42,8 +60,13 @@ QString openerFailure(int status)
             return QString();
         case 2:
             return QStringLiteral("o arquivo não foi encontrado");
-        case 3:
-            return QStringLiteral("não há no sistema um programa que abra este tipo de arquivo");
+        case 3: {
+            const QString said = lastWordOfAProgram(errors);
+            return said.isEmpty() ? QStringLiteral("não há no sistema um programa que abra este tipo de arquivo")
+                                  : QStringLiteral("o programa que o sistema usou para abri-lo terminou com erro "
+                                                   "(mensagem do programa: \"%1\")")
+                                        .arg(said);
+        }
         default:
             return QStringLiteral("o programa do sistema terminou com erro (código %1) sem abri-lo")
                 .arg(WEXITSTATUS(status));
@@ -63,17 +86,21 @@ void watchOpener(int fd, const QString& what)
     auto* notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, what] {
         notifier->setEnabled(false);
-        int status = 0;
+        // The watcher writes its report at once and closes: status, then the last errors.
+        QByteArray report;
+        char buf[4096];
         ssize_t n;
-        do {
-            n = ::read(fd, &status, sizeof status);
-        } while (n < 0 && errno == EINTR);
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                report.append(buf, n);
         ::close(fd);
         notifier->deleteLater();
+        int status = 0;
         // A pipe closed without a word: the watcher could not wait, so nothing is known.
-        if (n != ssize_t(sizeof status))
+        if (report.size() < qsizetype(sizeof status))
             return;
-        const QString why = openerFailure(status);
+        std::memcpy(&status, report.constData(), sizeof status);
+        const QString why = openerFailure(status, QString::fromLocal8Bit(report.mid(sizeof status)));
         if (!why.isEmpty())
             MessageBox(QStringLiteral("Não foi possível abrir \"%1\": %2.").arg(what, why), QString(),
                        MB_OK | MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "Help.h"
 #include "MessageBox.h"
+#include "ProgressDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -161,9 +162,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
         // The work may be using any document: the window stays until it ends, and the user is
         // told so rather than left to wonder why nothing happened.
         event->ignore();
-        AfxMessageBox(QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em "
-                                     "\"Cancelar\" na janela de progresso antes de fechar o programa."),
-                      MB_ICONINFORMATION);
+        AfxMessageBox(jobRunningMessage(QStringLiteral("o programa")), MB_ICONINFORMATION);
         return;
     }
     if (app && !app->SaveAllModified()) {

@@ -157,6 +157,10 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
     const QString shown = shownCaption(caption);
     // A question is never asked beside a tip left from before it.
     hideToolTips();
+    // While the session ends the program, "Cancelar" could not keep it: the question asks only
+    // what to do with the user's work.
+    if (Application* app = Application::instance(); app && app->isEnding() && (flags & MB_TYPEMASK) == MB_YESNOCANCEL)
+        flags = (flags & ~MB_TYPEMASK) | MB_YESNO;
     if (g_responder)
         return g_responder->respond(text, shown, flags);
     return showBox(text, shown, flags);

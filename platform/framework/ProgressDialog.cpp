@@ -6,10 +6,10 @@
 
 #include "platform/threads/Stop.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -52,10 +52,10 @@ void ProgressHook::report(int step)
         hook->m_handler(step);
 }
 
-void ProgressHook::started()
+void ProgressHook::started(int showDelayMs)
 {
     if (ProgressHook* hook = g_progressHook.load(); hook && hook->m_started)
-        hook->m_started();
+        hook->m_started(showDelayMs);
 }
 
 void ProgressReporter::setValue(int value)
@@ -103,9 +103,10 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     layout->addWidget(m_stopButton, 0, Qt::AlignRight);
     m_bar->setRange(0, 100);
     connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
-    // The click or key that started the job may go on into the window that has just appeared
-    // (see eventFilter); the first click of a double-click on the button itself still stops.
-    m_stopButton->installEventFilter(this);
+    // The click or key that started the job may go on into the window that has just appeared:
+    // neither the second half of a double-click nor a held key's repeats is a press of
+    // "Cancelar". The first click of a double-click on the button itself still stops.
+    takeSinglePresses(m_stopButton);
     m_refreshTimer->setInterval(50);
     connect(m_refreshTimer, &QTimer::timeout, this, &ProgressDialog::refresh);
     m_showTimer->setSingleShot(true);
@@ -196,7 +197,7 @@ void ProgressDialog::runHere(const std::function<void(ProgressReporter&)>& work)
 void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, bool here)
 {
     Q_ASSERT(!m_running);
-    ProgressHook::started();
+    ProgressHook::started(m_showDelay);
     m_running = true;
     m_reporter.m_stop = false;
     m_stopButton->setEnabled(true);
@@ -258,15 +259,20 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
         std::rethrow_exception(error);
 }
 
-bool ProgressDialog::eventFilter(QObject* watched, QEvent* event)
+QString jobRunningMessage(const QString& closing)
 {
-    // Neither the second half of a double-click nor a key held on the button that started the
-    // job, repeating into this window as it takes the focus, is a press of "Cancelar".
-    if (watched == m_stopButton &&
-        (event->type() == QEvent::MouseButtonDblClick ||
-         (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat())))
-        return true;
-    return QDialog::eventFilter(watched, event);
+    // The job's window in front of the others, if it shows yet.
+    ProgressDialog* job = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ProgressDialog*>(w); p && p->isRunning() && p->isVisible())
+            job = p;
+    QPushButton* stop = job ? job->stopButton() : nullptr;
+    if (!stop || !stop->isVisible() || !stop->isEnabled())
+        return QStringLiteral("Uma operação está em andamento. Aguarde o seu término antes de fechar %1.").arg(closing);
+    const QString window = job->windowTitle().isEmpty() ? QStringLiteral("na janela de progresso")
+                                                        : QStringLiteral("na janela \"%1\"").arg(job->windowTitle());
+    return QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em \"%1\" %2 antes de fechar %3.")
+        .arg(stop->text().remove(u'&'), window, closing);
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event)

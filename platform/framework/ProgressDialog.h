@@ -44,11 +44,12 @@ private:
 // For tests: while one lives, every step that long work reports (ProgressReporter::setValue, the
 // import's window) calls it on the reporting thread once the step is stored, so that a test can
 // look at the window at that step and hold the work there until it has acted. `started`, when
-// given, is told on the interface thread of each job as it starts.
+// given, is told on the interface thread of each job as it starts, with how long its window waits
+// before it shows: the job's own clock, which a test reads instead of the machine's.
 class ProgressHook {
 public:
     using Handler = std::function<void(int step)>;
-    using StartHandler = std::function<void()>;
+    using StartHandler = std::function<void(int showDelayMs)>;
     explicit ProgressHook(Handler handler, StartHandler started = {});
     ~ProgressHook();
     ProgressHook(const ProgressHook&) = delete;
@@ -56,7 +57,7 @@ public:
     // Called by every reporter of a step.
     static void report(int step);
     // Called by every job's window as its job starts, before anything of it shows.
-    static void started();
+    static void started(int showDelayMs);
 
 private:
     Handler m_handler;
@@ -84,6 +85,7 @@ public:
     void setShowDelay(int milliseconds) { m_showDelay = milliseconds; }
 
     bool stopRequested() const { return m_reporter.stopRequested(); }
+    bool isRunning() const { return m_running; }
     void requestStop();
     ProgressReporter& reporter() { return m_reporter; }
 
@@ -96,7 +98,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     // On the interface thread, whenever the window takes the reporter's state (every 50 ms while
     // the work runs, and once as it ends): a window with fields of its own fills them here.
@@ -117,5 +118,10 @@ private:
     int m_showDelay = 0;
     bool m_running = false;
 };
+
+// What a user who closes a window while a job runs is told: to wait for the job, or to stop it
+// with the button its window really has ("Cancelar", the training's "Finalizar"). `closing` ends
+// the sentence: "o programa", "esta janela".
+QString jobRunningMessage(const QString& closing);
 
 } // namespace fw

@@ -148,9 +148,12 @@ enum ErroMatriz : int
     MATRIZ_CONFLITO = 2,      // the same matrix as source and destination
     MATRIZ_DIMENSAO = 3,      // the destination's shape does not fit
     MATRIZ_FORA = 4,          // a row, column or element index outside the source
+    MATRIZ_MEMORIA = 5,       // no memory for a new matrix
 };
 
-// The row-pointer matrix routines. Misuse returns an error (null or nonzero) and prints nothing.
+// The row-pointer matrix routines. Misuse returns an error (null or nonzero) and prints its
+// reason on the standard output ("--- Runtime error in matrix library:", "--- " and the reason,
+// a blank line); the program goes on.
 // Exported by the library too (hidden visibility elsewhere).
 #define RNA_MATRIZ_API __attribute__((visibility("default")))
 extern "C" {

@@ -261,6 +261,12 @@ int Editor::pageCount() const
     return qMax(1, pagedDocument()->pageCount());
 }
 
+QPageLayout::Orientation Editor::pageOrientation(int) const
+{
+    const PageSetup s = pageSetup();
+    return s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
 int Editor::currentPage() const
 {
     if (!m_pageMode)

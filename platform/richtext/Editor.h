@@ -6,13 +6,12 @@
 #include "PageSetup.h"
 #include "RtfReader.h"
 
+#include <QPageLayout>
 #include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
-
-class QPageLayout;
 
 namespace rtf {
 
@@ -43,6 +42,9 @@ public:
     void drawPage(QPainter& painter, int page, const QRectF& target) const;
     // Page of the caret, from 0.
     int currentPage() const;
+    // The orientation page `page` (from 0) prints in: its paper's, wider than high is landscape.
+    // Every page of a document lies on the document's one paper.
+    QPageLayout::Orientation pageOrientation(int page) const;
 
     // Editor commands (numbers of EditorCommands.h). Unknown numbers are unavailable.
     bool isCommandAvailable(int command) const;

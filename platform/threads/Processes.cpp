@@ -137,7 +137,8 @@ void closeAllBut(int keep, int keepToo)
     closeFrom(high + 1, INT_MAX);
 }
 
-[[noreturn]] void runProgram(const char* path, char* const argv[], const char* dir, int report)
+// `errors`, when not -1, becomes the program's standard error.
+[[noreturn]] void runProgram(const char* path, char* const argv[], const char* dir, int report, int errors = -1)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -146,6 +147,11 @@ void closeAllBut(int keep, int keepToo)
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dfl, nullptr);
     nullStandardChannels();
+    if (errors >= 0) {
+        ::dup2(errors, 2);
+        if (errors > 2)
+            ::close(errors);
+    }
 #ifdef CLOSE_RANGE_CLOEXEC
     // Descriptors of the program that lack the close-on-exec mark stay out of the child.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
@@ -157,6 +163,76 @@ void closeAllBut(int keep, int keepToo)
     ::execve(path, argv, environ);
     sendError(report, errno);
     ::_exit(127);
+}
+
+// The last bytes a program wrote to its standard error (what a report holds of it).
+constexpr std::size_t kErrorTail = 2048;
+
+struct ErrorTail {
+    char bytes[2 * kErrorTail];
+    std::size_t size = 0;
+    void keep(const char* p, std::size_t n)
+    {
+        if (n >= kErrorTail) {
+            p += n - kErrorTail;
+            n = kErrorTail;
+        }
+        if (size + n > sizeof bytes) {
+            const std::size_t drop = size + n - kErrorTail;
+            std::memmove(bytes, bytes + drop, size - drop);
+            size -= drop;
+        }
+        std::memcpy(bytes + size, p, n);
+        size += n;
+    }
+    // Reads what `fd` holds; false at its end (every writer gone).
+    bool take(int fd)
+    {
+        char buf[512];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            keep(buf, std::size_t(n));
+        return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+    }
+};
+
+// The watcher: waits for the program (reading its standard error meanwhile, so that it never
+// blocks on a full pipe), then writes its wait status and the last of what it wrote on `end`.
+// It stays until every writer of that channel is gone (a program the opener left running),
+// reading and dropping, so that none of them is ended by a pipe without a reader.
+[[noreturn]] void watch(pid_t child, int errors, int end)
+{
+    ErrorTail tail;
+    int status = 0;
+    bool open = errors >= 0;
+    for (;;) {
+        if (!open) {
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        struct pollfd p{errors, POLLIN, 0};
+        if (::poll(&p, 1, 1000) > 0)
+            open = tail.take(errors);
+        if (::waitpid(child, &status, WNOHANG) == child)
+            break;
+    }
+    // What it wrote just before its end.
+    for (struct pollfd p{errors, POLLIN, 0}; open && ::poll(&p, 1, 0) > 0;)
+        open = tail.take(errors);
+    char report[sizeof status + 2 * kErrorTail];
+    std::memcpy(report, &status, sizeof status);
+    const std::size_t from = tail.size > kErrorTail ? tail.size - kErrorTail : 0;
+    std::memcpy(report + sizeof status, tail.bytes + from, tail.size - from);
+    // One write, below the size the system writes whole: the reader gets it at once.
+    [[maybe_unused]] ssize_t w = ::write(end, report, sizeof status + tail.size - from);
+    ::close(end);
+    while (open) {
+        char drop[512];
+        const ssize_t n = ::read(errors, drop, sizeof drop);
+        open = n > 0 || (n < 0 && errno == EINTR);
+    }
+    ::_exit(0);
 }
 
 } // namespace
@@ -229,19 +305,21 @@ int startDetached(const std::string& program, const std::vector<std::string>& ar
         struct sigaction ignore{};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, nullptr);
+        // The program's standard error comes to the watcher (without it, the end is still told).
+        int errors[2] = {-1, -1};
+        if (::pipe2(errors, O_CLOEXEC) != 0)
+            errors[0] = errors[1] = -1;
         const pid_t child = ::fork();
         if (child == 0)
-            runProgram(path.c_str(), argv.data(), dir, report[1]);
+            runProgram(path.c_str(), argv.data(), dir, report[1], errors[1]);
         if (child < 0)
             sendError(report[1], errno);
         ::close(report[1]);
-        int status = 0;
-        if (child > 0)
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-        if (child > 0)
-            sendError(end[1], status);
-        ::_exit(0);
+        if (errors[1] >= 0)
+            ::close(errors[1]);
+        if (child < 0)
+            ::_exit(0);
+        watch(child, errors[0], end[1]);
     }
     ::close(report[1]);
     if (end[1] >= 0)

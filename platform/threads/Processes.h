@@ -31,8 +31,9 @@ std::string findProgram(const std::string& program);
 // program runs, or the error of the step that failed: a start the system refused, a program missing
 // (ENOENT) or not executable. Never a shell: the arguments reach the program as they are.
 // With `endReport`, a program that runs leaves there the read end of a pipe (close-on-exec, the
-// caller closes it) on which a watcher writes the program's wait status (an int, as waitpid gives
-// it) when the program ends; the pipe then closes.
+// caller closes it) on which a watcher writes, at once when the program ends, the program's wait
+// status (an int, as waitpid gives it) followed by the last bytes (2 KB at most) the program and
+// what it ran wrote to their standard error; the pipe then closes.
 int startDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingDir = std::string(), int* endReport = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "CellGrid.h"
 #include "CellGridModel.h"
+#include "TextLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,8 +110,10 @@ QWidget* CellGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         line->setFrame(false);
         line->setAlignment(gridAlignment(column.align));
         const int limit = column.kind == GridCellKind::Text ? model->textLimit(index.column()) : 0;
-        if (limit > 0)
+        if (limit > 0) {
             line->setMaxLength(limit);
+            TellTextLimit(line, column.heading);
+        }
         editor = line;
     }
     m_open[editor] = Ended{QPersistentModelIndex(index), CellGrid::EndEditOther};

@@ -5,6 +5,7 @@
 
 #include "framework/Locale.h"
 #include "framework/MessageBox.h"
+#include "platform/database/TwoDigitYears.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +111,20 @@ Read readText(const QString& text, const QDate& first, const QDate& last)
     if (date < first || date > last)
         return {Reading::OutOfRange, date};
     return {Reading::Whole, date};
+}
+
+// A year typed with two digits ("07/03/24__", the day and month whole) as the year it names:
+// "07/03/2024". Any other text is returned as it is.
+QString withWholeYear(const QString& text)
+{
+    if (text.size() != kLength || text[8] != kBlank || text[9] != kBlank)
+        return text;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!text[i].isDigit())
+            return text;
+    QString out = text;
+    out.replace(6, 4, QString::number(sql::yearOfTwoDigits(text.mid(6, 2).toInt())));
+    return out;
 }
 
 QString textOf(const QDate& date)
@@ -237,6 +252,9 @@ void DateEdit::follow()
 bool DateEdit::Commit()
 {
     m_runSection = -1;
+    // Only when the typing ends: while it goes on, "24" may still become "2024".
+    if (const QString whole = withWholeYear(m_shown); whole != m_shown)
+        write(whole, kLength);
     const Read read = readText(m_shown, m_first, m_last);
     if (read.kind == Reading::Empty && m_nullable) {
         if (!m_shown.isEmpty())
@@ -365,14 +383,19 @@ void DateEdit::pasteText(const QString& pasted)
     if (isReadOnly())
         return;
     const QString text = pasted.trimmed();
-    // A whole date fills the field wherever the caret stands; the parts keep the digits given.
-    static const QRegularExpression whole(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$|^(\\d{2})(\\d{2})(\\d{4})$"));
+    // A whole date fills the field wherever the caret stands; the parts keep the digits given,
+    // and a year of two digits is the year it names.
+    static const QRegularExpression whole(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$|^(\\d{2})(\\d{2})(\\d{4}|\\d{2})$"));
     const QRegularExpressionMatch m = whole.match(text);
     if (m.hasMatch()) {
         const int first = m.capturedLength(1) > 0 ? 1 : 4;
+        QString year = m.captured(first + 2);
+        if (year.size() == 2)
+            year = QString::number(sql::yearOfTwoDigits(year.toInt()));
         m_runSection = -1;
         write(m.captured(first).rightJustified(2, u'0') + kSeparator + m.captured(first + 1).rightJustified(2, u'0')
-                  + kSeparator + m.captured(first + 2),
+                  + kSeparator + year,
               kLength);
         return;
     }

@@ -3,7 +3,8 @@
 // calendar drop-down (the arrow, F4 or Alt+Down). What the user types is what it keeps:
 // - a digit fills the place at the caret and moves on past the separators, so the whole date
 //   types as "15032025" or "15/03/2025"; "/" after one digit of a day or month closes it
-//   ("1/3/2025" is 01/03/2025);
+//   ("1/3/2025" is 01/03/2025); a year of two digits is read when the typing ends, 00 to 29 as
+//   2000 to 2029 and 30 to 99 as 1930 to 1999 ("7/3/24" is 07/03/2024), and so is one pasted;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
 //   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
 // - a click on the day, month or year selects it, so typing replaces it; a click inside the part
@@ -11,7 +12,7 @@
 // - Up and Down (PageUp and PageDown by ten) step the part at the caret.
 // The value follows the text while it is a whole date inside the range; while it is not, the
 // value is the date held before the typing began. Leaving the field or Enter ends the typing: a
-// text that names no date ("31/02/2025", "15/03/20__") or a date outside the range is refused
+// text that names no date ("31/02/2025", "15/03/2___") or a date outside the range is refused
 // with a message and the date before comes back; nothing is corrected silently.
 //
 // It keeps the time of day of the value it was given, so a timestamp that is only edited by its

@@ -1,6 +1,7 @@
 #include "widgets/MemoEdit.h"
 
-#include <QApplication>
+#include "widgets/TextLimit.h"
+
 #include <QMimeData>
 #include <QTextCursor>
 
@@ -13,6 +14,18 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 void MemoEdit::SetLimitText(int maxChars)
 {
     m_limit = maxChars > 0 ? maxChars : 0;
+    TextLimitNotice::of(this, m_limit > 0);
+}
+
+void MemoEdit::SetFieldName(const QString& name)
+{
+    TextLimitNotice::of(this, true)->setFieldName(name);
+}
+
+void MemoEdit::tellRefused()
+{
+    if (TextLimitNotice* notice = TextLimitNotice::of(this, m_limit > 0))
+        notice->refused(m_limit);
 }
 
 void MemoEdit::keyPressEvent(QKeyEvent* event)
@@ -43,7 +56,7 @@ void MemoEdit::insertFromMimeData(const QMimeData* source)
         text.truncate(std::max(room, 0));
         if (!text.isEmpty() && text.back().isHighSurrogate())
             text.chop(1);
-        QApplication::beep();
+        tellRefused();
     }
     if (!text.isEmpty())
         textCursor().insertText(text);
@@ -64,7 +77,7 @@ void MemoEdit::takeBack(int lengthBefore)
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    QApplication::beep();
+    tellRefused();
 }
 
 } // namespace kit

@@ -1,10 +1,11 @@
 #pragma once
 // Multi-line edit with a text limit, like a line edit's maximum length: whatever is typed,
-// pasted or dropped past the limit is refused with a beep, so the text shown is the text a
-// column of that size stores.
+// pasted or dropped past the limit is refused, so the text shown is the text a column of that
+// size stores, and the user is told so (TextLimit.h), naming the field.
 //
 //   kit::MemoEdit notes;
 //   notes.SetLimitText(255);          // 0: no limit
+//   notes.SetFieldName(QStringLiteral("Observações"));   // else its label's
 //   notes.setPlainText(row.notes);    // a longer text set by the program is kept whole
 
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@ public:
 
     void SetLimitText(int maxChars);
     int GetLimitText() const { return m_limit; }
+    void SetFieldName(const QString& name);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -27,6 +29,7 @@ protected:
 private:
     // Takes back what the user's input added past the limit (the characters before the cursor).
     void takeBack(int lengthBefore);
+    void tellRefused();
     int m_limit = 0;
 };
 

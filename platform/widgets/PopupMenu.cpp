@@ -10,6 +10,7 @@
 #include "framework/Ids.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -155,6 +156,16 @@ void PopupMenu::setLargeIcons(bool on)
     } else {
         setStyle(nullptr);
     }
+}
+
+void PopupMenu::actionEvent(QActionEvent* event)
+{
+    QMenu::actionEvent(event);
+    if (event->type() == QEvent::ActionRemoved)
+        return;
+    QAction* a = event->action();
+    if (a && a->isCheckable() && a->isIconVisibleInMenu())
+        a->setIconVisibleInMenu(false);
 }
 
 void PopupMenu::addItems(const std::vector<MenuDef>& items)

@@ -51,6 +51,9 @@ protected:
     // popup too before its command runs, as a control chosen in the popup does.
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // An entry that carries a state shows it as a check mark: the menu draws a checked entry's
+    // icon in place of the mark, so such an entry shows no icon here.
+    void actionEvent(QActionEvent* event) override;
 
 private:
     ControlGallery* focusedGallery() const;

@@ -150,6 +150,9 @@ void PropertySheet::AddPage(PropertyPage* page)
     m_tabs->addTab(page->GetCaption());
     m_list->addItem(withoutAccessKeys(page->GetCaption()));
     m_syncing = false;
+    // A tab bar not shown yet does not tell the layout that it grew: a window laid out before
+    // its pages were added would show the bar 0 px high, and its pages only by the keyboard.
+    m_tabs->updateGeometry();
     syncNavigation();
     updateLook();
     if (m_active < 0 && isVisible())
@@ -397,6 +400,7 @@ void PropertySheet::pageDestroyed(PropertyPage* page)
     m_tabs->removeTab(index);
     delete m_list->takeItem(index);
     m_syncing = false;
+    m_tabs->updateGeometry();
     if (index < m_active) {
         --m_active;
     } else if (index == m_active) {
@@ -413,6 +417,7 @@ void PropertySheet::pageCaptionChanged(PropertyPage* page)
     if (index < 0)
         return;
     m_tabs->setTabText(index, page->GetCaption());
+    m_tabs->updateGeometry();
     m_list->item(index)->setText(withoutAccessKeys(page->GetCaption()));
     updateLook();
     m_header->updateGeometry();

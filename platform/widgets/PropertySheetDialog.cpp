@@ -56,6 +56,10 @@ PropertySheetDialog::PropertySheetDialog(const QString& caption, PropertySheet::
     m_cancel = add(QStringLiteral("Cancelar"), fw::IDCANCEL);
     m_apply = add(QStringLiteral("&Aplicar"), ID_APPLY_NOW);
     layout->addLayout(row);
+    // A double-click moves one page, as one click does: its second half would land on the
+    // page the first one brought, and that page would pass unseen.
+    for (QPushButton* b : {m_back, m_next, m_finish})
+        fw::takeSinglePresses(b);
 
     onCommand(ID_WIZBACK, [this] { m_sheet->WizardBack(); });
     onCommand(ID_WIZNEXT, [this] { m_sheet->WizardNext(); });

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -576,6 +577,10 @@ CFrmUP::CFrmUP(QWidget* parent) : fw::Dialog(515, parent)
     top->addWidget(fechar, 0, Qt::AlignTop);
     layout->addLayout(top);
     m_sheet = new kit::PropertySheet(this);
+    // Not resizable: the form is as wide as its tabs, so every page has its tab on screen,
+    // whole, without scrolling the strip.
+    m_sheet->GetTabBar()->setUsesScrollButtons(false);
+    m_sheet->GetTabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(m_sheet, 1);
 
     m_pages.push_back(std::make_unique<CFrmUP_AbasFrm_Page1>());
@@ -590,7 +595,7 @@ CFrmUP::CFrmUP(QWidget* parent) : fw::Dialog(515, parent)
 
 void CFrmUP::ajustarTamanho()
 {
-    static constexpr QSize kDesenhado(800, 560);
+    static constexpr QSize kDesenhado(800, 580);
     QLayout* l = layout();
     const QSize tamanho = l ? kDesenhado.expandedTo(l->totalMinimumSize()) : kDesenhado;
     if (tamanho != minimumSize() || tamanho != maximumSize())

@@ -421,12 +421,19 @@ QString CLaudoCampos::TextoDoCampo(const QString& name)
         if (!value)
             return QString();
         TraduzirCampoCodificado(name, *value);
-        // Codes typed in a masked edit print what was typed, not the mask's empty places.
-        static const QStringList mascarados = {QStringLiteral("Ordem_Servico"), QStringLiteral("CPF_Interessado"),
-                                               QStringLiteral("CNPJ_Interessado"), QStringLiteral("CEP"),
-                                               QStringLiteral("CPF_RT"), QStringLiteral("CPF_RL"), QStringLiteral("CNPJ")};
-        if (mascarados.contains(name))
-            return mascaras::TextoPreenchido(TextoDoValor(name, *value));
+        // A code prints in its mask, as the forms show it and the full report writes it, whether
+        // it was stored with the mask's characters or as its digits alone; one typed in part
+        // prints what was typed, never the mask's empty places.
+        static const struct {
+            const char* campo;
+            const mascaras::Mascara& mascara;
+        } mascarados[] = {{"Ordem_Servico", mascaras::kOS},    {"CPF_Interessado", mascaras::kCPF},
+                          {"CNPJ_Interessado", mascaras::kCNPJ}, {"CEP", mascaras::kCEP},
+                          {"CPF_RT", mascaras::kCPF},            {"CPF_RL", mascaras::kCPF},
+                          {"CNPJ", mascaras::kCNPJ}};
+        for (const auto& m : mascarados)
+            if (name == QLatin1String(m.campo))
+                return mascaras::ComMascara(m.mascara, TextoDoValor(name, *value));
         return TextoDoValor(name, *value);
     } catch (const CampoVazio&) {
         return QString();

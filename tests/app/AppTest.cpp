@@ -6,6 +6,7 @@
 #include "framework/Document.h"
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
+#include "support/Prazo.h"
 #include "widgets/RibbonBar.h"
 
 #include <QAction>
@@ -91,18 +92,18 @@ TEST(App, ProgramStartsAndStopsUnderOffscreenPlatform)
     proc.setProcessEnvironment(env);
     proc.setProcessChannelMode(QProcess::MergedChannels);
     proc.start(QStringLiteral(QUORAL_BIN_DIR "/quoral"), {});
-    ASSERT_TRUE(proc.waitForStarted(10000)) << proc.errorString().toStdString();
+    ASSERT_TRUE(proc.waitForStarted(quoraltest::limiteMs(2500))) << proc.errorString().toStdString();
     // The program is up once it has copied the database: by then it takes SIGTERM as the session's
     // end (a loaded machine or a sanitizer build can take seconds to get there).
     const QString database = home.filePath(QStringLiteral("Documents/Quoral/Dados/QuoralBR.db"));
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(quoraltest::limiteMs(30000));
     while (!QFile::exists(database) && !deadline.hasExpired() && !proc.waitForFinished(50)) {
     }
     ASSERT_EQ(proc.state(), QProcess::Running) << "ended by itself: " << proc.readAll().toStdString();
     ASSERT_TRUE(QFile::exists(database));
     EXPECT_FALSE(proc.waitForFinished(500)) << "ended by itself: " << proc.readAll().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(proc.processId()), SIGTERM), 0);
-    ASSERT_TRUE(proc.waitForFinished(20000));
+    ASSERT_TRUE(proc.waitForFinished(quoraltest::limiteMs(5000)));
     const std::string output = proc.readAll().toStdString();
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(proc.exitCode(), 0) << output;

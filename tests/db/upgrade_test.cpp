@@ -170,6 +170,33 @@ TEST_F(Upgrade, ConnectClosesTheListsAndReopens)
     EXPECT_EQ(messages.size(), 1);
 }
 
+// A connection that fails says so in the program's words, then why in Portuguese, naming the
+// file; never the database library's English text alone.
+TEST_F(Upgrade, AFailedConnectionSaysWhyInPortuguese)
+{
+    const QString none = m_dir.filePath(QStringLiteral("none.db"));
+    const QString text = m_dir.filePath(QStringLiteral("notes.db"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(4096, 'x'));
+    notes.close();
+    const struct {
+        QString file;
+        QString why;
+    } cases[] = {
+        {none, QStringLiteral("O arquivo do banco de dados \"%1\" não foi encontrado.").arg(none)},
+        {text, QStringLiteral("O arquivo do banco de dados \"%1\" está danificado.").arg(text)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        messages.clear();
+        sql::Connection doc;
+        EXPECT_FALSE(db::ConectarBancoDados(doc, QStringLiteral("Dbq=") + c.file, {},
+                                            [this](const QString& m) { messages << m; }));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Não foi possível conectar ao Banco de Dados!\n\n") + c.why});
+    }
+}
+
 // An opening and upgrade meeting a full or failing disk at any of its writes: each step is whole
 // or absent, the failure is told once naming the file, and the next opening finishes the upgrade.
 TEST_F(Upgrade, AStepMeetingTheDiskIsWholeOrAbsentAndToldOnce)

@@ -11,6 +11,7 @@
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
+#include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
 #include "support/ShareSemResposta.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -216,9 +216,9 @@ TEST_F(ExchangeCommands, TheImportAndTheExportNameARefusedReader)
 }
 
 
-// The export's target on a share that stops answering: "Cancelar" ends the export within a
-// second and writes nothing, as for any other wait of the work. The share is let go after 6 s so
-// that the test ends either way.
+// The export's target on a share that stops answering: "Cancelar" ends the export and writes
+// nothing, as for any other wait of the work. The share is let go once the command has returned:
+// the export must not need it.
 TEST_F(ExchangeCommands, ExportToAShareThatDoesNotAnswerEndsAtCancelar)
 {
     inserir(1);
@@ -228,21 +228,14 @@ TEST_F(ExchangeCommands, ExportToAShareThatDoesNotAnswerEndsAtCancelar)
     ShareSemResposta share(dir.filePath("share"));
     if (!share.montado())
         GTEST_SKIP() << "no FUSE mount here";
-    std::atomic<bool> fim{false};
-    std::thread vigia([&] {
-        for (int i = 0; i < 600 && !fim; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        share.soltar();
-    });
-    QElapsedTimer t;
-    t.start();
-    qint64 cancelado = -1;
+    quoraltest::Soltura solta([&] { share.soltar(); });
+    bool cancelado = false;
     QTimer olho;
     QObject::connect(&olho, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isVisible() && cancelado < 0) {
+            if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isVisible() && !cancelado) {
                 p->stopButton()->click();
-                cancelado = t.elapsed();
+                cancelado = true;
             }
     });
     olho.start(20);
@@ -252,13 +245,10 @@ TEST_F(ExchangeCommands, ExportToAShareThatDoesNotAnswerEndsAtCancelar)
     files.answer(dir.filePath("share/saida.xlsx"));
     fw::MessageBoxResponder boxes;
     d->SendCommand(32521);
-    const qint64 total = t.elapsed();
     olho.stop();
-    fim = true;
-    vigia.join();
-    std::printf("Cancelar at %lld ms, export ended at %lld ms\n", (long long)cancelado, (long long)total);
-    ASSERT_GE(cancelado, 0) << "no progress window";
-    EXPECT_LT(total - cancelado, 1000) << "Cancelar was heard " << total - cancelado << " ms after it was pressed";
+    solta.agora();
+    ASSERT_TRUE(cancelado) << "no progress window";
+    EXPECT_FALSE(solta.peloPrazo()) << "Cancelar was heard only once the share was let go";
 }
 
 } // namespace

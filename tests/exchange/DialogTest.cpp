@@ -6,6 +6,7 @@
 #include "exchange/DialogosImportacao.h"
 
 #include "framework/MessageBox.h"
+#include "support/Prazo.h"
 #include "support/Screenshot.h"
 #include "widgets/FileList.h"
 #include "widgets/PropertyGrid.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +63,7 @@ TEST(ExchangeImportDialogs, ChoiceCollectsTheWorkbooksOfASelectedFolder)
                 w = i;
         }
         return w.isValid();
-    }));
+    }, quoraltest::limiteMs(5000)));
     list->selectionModel()->select(w, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), fw::IDOK);
@@ -96,7 +98,7 @@ TEST(ExchangeImportDialogs, TheListShowsDatesAndSizesAsTheProgramWritesThem)
                     item = i;
             return item.isValid();
         },
-        60000));
+        quoraltest::limiteMs(5000)));
     EXPECT_EQ(item.siblingAtColumn(3).data().toString(), "14/12/2026 10:30");
     EXPECT_EQ(item.siblingAtColumn(1).data().toString(), "2,93 KiB");
     EXPECT_EQ(item.siblingAtColumn(2).data().toString(), "Arquivo XLSX");
@@ -125,12 +127,13 @@ TEST(ExchangeImportDialogs, TheListOffersWorkbooksFirst)
             out << QFileInfo(list->GetItemPath(list->model()->index(r, 0, list->rootIndex()))).fileName();
         return out;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nomes().contains("own.xlsx"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nomes().contains("own.xlsx"); }, quoraltest::limiteMs(5000)));
     EXPECT_TRUE(nomes().contains("livre.ods")) << nomes().join(',').toStdString();
     EXPECT_TRUE(nomes().contains("antiga.XLS")) << nomes().join(',').toStdString();
     EXPECT_FALSE(nomes().contains("notas.txt")) << nomes().join(',').toStdString();
     dlg.tipos()->setCurrentIndex(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return nomes().contains("notas.txt"); })) << nomes().join(',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nomes().contains("notas.txt"); }, quoraltest::limiteMs(5000)))
+        << nomes().join(',').toStdString();
     EXPECT_TRUE(nomes().contains("own.xlsx"));
 }
 
@@ -178,7 +181,7 @@ TEST(ExchangeImportDialogs, ProgressFollowsTheWorkerAndCancelAsksItToStop)
         dlg.setLinha(2, 4);
         dlg.appendLog("own.xlsx, Apartamento, linha 7: linha não importada (vistoria recusada).");
         QMetaObject::invokeMethod(&dlg, [&dlg] { dlg.cancelar()->click(); }, Qt::QueuedConnection);
-        for (int i = 0; i < 200 && !dlg.stopFlag().load(); ++i)
+        for (const QDeadlineTimer prazo(quoraltest::limite(std::chrono::seconds(2))); !dlg.stopFlag().load() && !prazo.hasExpired();)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stopSeen = dlg.stopFlag().load();
     });

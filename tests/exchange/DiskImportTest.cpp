@@ -183,7 +183,7 @@ TEST_F(ExchangeDiskImport, ADatabaseThatCannotBeOpenedIsToldInTheClosingMessage)
     EXPECT_EQ(r.planilhasComFalha, 1);
     EXPECT_EQ(MensagemImportacao(r),
               QStringLiteral("Linhas importadas: 0\nLinhas não importadas: 0\nPlanilhas com falha: 1\n\nfirma.xlsx: o banco "
-                             "de dados não pôde ser aberto: o arquivo do banco de dados \"%1\" não pôde ser aberto")
+                             "de dados não pôde ser aberto: o arquivo do banco de dados \"%1\" não foi encontrado")
                   .arg(m_path));
 }
 

@@ -8,7 +8,8 @@
 
 #include "framework/ProgressDialog.h"
 #include "platform/threads/Stop.h"
-#include "support/ShareSemResposta.h"
+#include "support/Prazo.h"
+#include "support/ShareCalada.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,9 +255,9 @@ TEST_F(ExchangeExport, PhotosGoBesideTheWorkbookAndOnlyWithIt)
 }
 
 // A share that does not answer where the export writes (the workbook alone, and with its photos'
-// folder) or where its photos come from: the job's stop gives the export up within a second,
-// whichever step waits, and nothing is written where the share is not. The share is let go after
-// 6 s so that the test ends either way.
+// folder) or where its photos come from: the job's stop, once the export waits on the share, gives
+// the export up whichever step waits, and nothing is written where the share is not. The share is
+// let go once the export has ended: it must not need it.
 TEST_F(ExchangeExport, AShareThatDoesNotAnswerIsGivenUpAtTheStop)
 {
     const QString fotos = pastaDeFotos();
@@ -269,9 +270,11 @@ TEST_F(ExchangeExport, AShareThatDoesNotAnswerIsGivenUpAtTheStop)
     for (const Onde onde : {Alvo, AlvoComFotos, Fotos}) {
         SCOPED_TRACE(onde == Alvo ? "the workbook alone" : onde == AlvoComFotos ? "with photos" : "the photo folder");
         const QString ponto = m_dir.filePath(QStringLiteral("share%1").arg(int(onde)));
-        ShareSemResposta share(ponto);
+        ShareCalada share(ponto, m_dir.filePath(QStringLiteral("fundo%1").arg(int(onde))));
         if (!share.montado())
             GTEST_SKIP() << "no FUSE mount here";
+        share.calarTudo();
+        quoraltest::Soltura solta([&] { share.soltar(); });
         const QString alvo = onde == Fotos ? m_dir.filePath(QStringLiteral("saida.xlsx")) : ponto + QStringLiteral("/saida.xlsx");
         const QString pastaFotos = onde == Fotos ? ponto : fotos;
         fw::ProgressDialog dlg(QStringLiteral("Exportar banco de dados"));
@@ -282,17 +285,14 @@ TEST_F(ExchangeExport, AShareThatDoesNotAnswerIsGivenUpAtTheStop)
             ok = exp.Exportar(alvo, 1, {onde == Alvo ? semFoto : comFoto}, connectionString(), &dlg.reporter());
             fim = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        dlg.requestStop();
-        const auto parada = std::chrono::steady_clock::now();
-        while (!fim && std::chrono::steady_clock::now() - parada < std::chrono::seconds(6))
+        while (!fim && share.retidos() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto espera = std::chrono::steady_clock::now() - parada;
-        share.soltar();
+        const bool esperava = share.retidos() > 0;
+        dlg.requestStop();
         exportacao.join();
-        EXPECT_LT(espera, std::chrono::seconds(1)) << "the stop was heard after "
-                                                   << std::chrono::duration_cast<std::chrono::milliseconds>(espera).count()
-                                                   << " ms";
+        solta.agora();
+        EXPECT_TRUE(esperava) << "the export never waited on the share";
+        EXPECT_FALSE(solta.peloPrazo()) << "the stop was heard only once the share was let go";
         EXPECT_FALSE(ok);
         if (onde == Fotos)
             EXPECT_FALSE(QFileInfo::exists(alvo));

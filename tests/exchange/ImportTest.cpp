@@ -10,6 +10,7 @@
 
 #include "platform/threads/Stop.h"
 #include "support/OtherProgram.h"
+#include "support/Prazo.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -918,9 +918,9 @@ TEST_F(ExchangeImport, PhotosOfRowsNotImportedAreRemoved)
 
 // A photo another program holds a lease on (a share's client still writing it) in the workbook's
 // folder: its opening waits, up to the system's lease-break time (45 s), for the lease to go.
-// "Cancelar" pressed meanwhile ends the import within a second, as it does for the workbook whose
-// opening is the reader's. The lease is let go after 6 s so that the test ends either way.
-TEST_F(ExchangeImport, AStopWhileAPhotoIsUnderALeaseEndsTheImportWithinASecond)
+// "Cancelar" pressed meanwhile ends the import, as it does for the workbook whose opening is the
+// reader's. The lease is let go once the import has returned: it must not need it.
+TEST_F(ExchangeImport, AStopWhileAPhotoIsUnderALeaseEndsTheImport)
 {
     const QString folder = fixtures();
     const QString path = QDir(folder).filePath("arrendada.xlsx");
@@ -942,33 +942,27 @@ TEST_F(ExchangeImport, AStopWhileAPhotoIsUnderALeaseEndsTheImportWithinASecond)
         ::sigaction(SIGIO, &antes, nullptr);
         GTEST_SKIP() << "this file system gives no leases: " << std::strerror(errno);
     }
-    std::atomic<bool> stop{false}, fim{false};
-    std::atomic<qint64> pedido{-1};
-    QElapsedTimer t;
-    t.start();
+    std::atomic<bool> stop{false}, fim{false}, naFoto{false};
+    // Let go once the import has returned; an import that waits for the lease's end gets it at
+    // the bound, before the system's own 45 s.
+    quoraltest::Soltura lease([&] { ::fcntl(fd, F_SETLEASE, F_UNLCK); }, quoraltest::antesDaQuebraDoLease());
     std::thread dono([&] {
-        // Cancelar once the import waits at the photo (its lease was asked to break: a SIGIO we
-        // ignore, seen as the lease going to F_UNLCK's pending state), else after 1.5 s.
-        for (int i = 0; i < 150 && !fim; ++i) {
-            if (::fcntl(fd, F_GETLEASE) != F_WRLCK)
-                break;
+        // Cancelar once the import waits at the photo: its lease was asked to break (a SIGIO we
+        // ignore, seen as the lease going to F_UNLCK's pending state).
+        while (!fim && ::fcntl(fd, F_GETLEASE) == F_WRLCK)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pedido = t.elapsed();
+        naFoto = !fim;
         stop = true;
-        for (int i = 0; i < 600 && !fim; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
     });
     const ResultadoImportacao r = importar({path}, nullptr, &stop);
-    const qint64 fimImport = t.elapsed();
     fim = true;
     dono.join();
+    lease.agora();
     ::close(fd);
     ::sigaction(SIGIO, &antes, nullptr);
-    std::printf("Cancelar at %lld ms, import ended at %lld ms\n", (long long)pedido.load(), (long long)fimImport);
+    EXPECT_TRUE(naFoto) << "the import never waited at the photo";
     EXPECT_TRUE(r.cancelada);
-    EXPECT_LT(fimImport - pedido, 1000) << "Cancelar was heard " << fimImport - pedido << " ms after it was pressed";
+    EXPECT_FALSE(lease.peloPrazo()) << "Cancelar was heard only once the lease was let go";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "MuteLookup.h"
 
+#include "support/Prazo.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -38,7 +40,7 @@ extern "C" __attribute__((visibility("default"))) int getaddrinfo(const char* no
             ++g_started;
             ++g_waiting;
             g_changed.notify_all();
-            g_changed.wait_for(lock, std::chrono::minutes(1), [] { return !g_armed; });
+            g_changed.wait_for(lock, quoraltest::limite(std::chrono::seconds(15)), [] { return !g_armed; });
             --g_waiting;
             g_changed.notify_all();
             return EAI_AGAIN;
@@ -77,5 +79,5 @@ int MuteLookup::waiting() const
 bool MuteLookup::waitStarted(int n) const
 {
     std::unique_lock lock(g_mutex);
-    return g_changed.wait_for(lock, std::chrono::minutes(1), [n] { return g_started >= n; });
+    return g_changed.wait_for(lock, quoraltest::limite(std::chrono::seconds(15)), [n] { return g_started >= n; });
 }

@@ -1,6 +1,7 @@
 // The property workbook export to a share that answers its first calls and then stops answering at a
 // later step (the workbook put in place of the old one, a photo's bytes): "Cancelar" pressed during
 // that wait, then the share coming back; and one that never answers while new threads are refused.
+// The share comes back only once the window has ended: the export must not need it after Cancelar.
 
 #include "ExchangeSupport.h"
 
@@ -9,22 +10,19 @@
 #include "framework/ProgressDialog.h"
 #include "framework/Worker.h"
 #include "platform/threads/Stop.h"
+#include "support/Prazo.h"
 #include "support/RefusedThreads.h"
 #include "support/ShareCalada.h"
-#include "support/ShareSemResposta.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -48,29 +46,45 @@ protected:
     DadosEmpresa empresaBloco() const { return {"Avalia Ltda", "Avalia", "CREA-1", 3, 2026}; }
 
     // What the export's window does: the export runs under "Exportar banco de dados"; once the share
-    // holds a request, "Cancelar" is clicked; the share comes back `volta` ms after the click.
-    // Returns the ms from the click to the window's end.
-    qint64 exportarCancelando(ShareCalada& share, CExportarExcel& exp, const QString& alvo, int id, int volta,
-                              bool& ok)
+    // holds a request, "Cancelar" is clicked; the share comes back once the window has ended (by
+    // `soltar`; by default it answers what it held). With `recusados`, every thread start after
+    // the window's worker is refused, and counted there. Returns whether the window waited for the
+    // share regardless.
+    bool exportarCancelando(ShareCalada& share, CExportarExcel& exp, const QString& alvo, int id, bool& ok,
+                            std::function<void()> soltar = {}, int* recusados = nullptr)
     {
+        quoraltest::Soltura volta(soltar ? std::move(soltar) : [&] { share.voltar(); });
         fw::ProgressDialog dlg(QStringLiteral("Exportar banco de dados"));
-        QElapsedTimer desdeCancelar;
+        bool cancelado = false;
         QTimer vigia;
         vigia.setInterval(20);
         QObject::connect(&vigia, &QTimer::timeout, [&] {
-            if (!desdeCancelar.isValid() && share.retidos() > 0) {
-                desdeCancelar.start();
+            if (!cancelado && share.retidos() > 0) {
+                cancelado = true;
                 dlg.stopButton()->click();
-            } else if (desdeCancelar.isValid() && desdeCancelar.elapsed() >= volta) {
-                share.voltar();
-                vigia.stop();
             }
         });
         vigia.start();
-        dlg.run([&](fw::ProgressReporter& r) { ok = exp.Exportar(alvo, 1, {id}, connectionString(), &r); });
-        const qint64 ms = desdeCancelar.isValid() ? desdeCancelar.elapsed() : -1;
-        share.voltar();
-        return ms;
+        {
+            std::optional<RefusedThreads> recusa;
+            if (recusados)
+                recusa.emplace(1);
+            dlg.run([&](fw::ProgressReporter& r) { ok = exp.Exportar(alvo, 1, {id}, connectionString(), &r); });
+            if (recusados)
+                *recusados = recusa->refused();
+        }
+        vigia.stop();
+        volta.agora();
+        EXPECT_TRUE(cancelado) << "the export never reached the share";
+        return volta.peloPrazo();
+    }
+
+    // Waits, up to the bound of a hang, until the folder holds `nomes` alone and its old workbook
+    // reads `velho`: what a copy or renaming left behind does once the share answers again.
+    static void esperarQueFique(const QString& pasta, const QStringList& nomes, const QByteArray& velho)
+    {
+        QTest::qWaitFor([&] { return tudoEm(pasta) == nomes && conteudo(QDir(pasta).filePath("velho.xlsx")) == velho; },
+                        quoraltest::limiteMs(3000));
     }
 
     // The old workbook the export is to replace, in the share's folder.
@@ -98,8 +112,8 @@ protected:
 };
 
 // The share answers everything but the renaming that puts the new workbook in place of the old
-// one. "Cancelar" is pressed while that renaming waits; the share comes back 4 s later. The
-// window should end within a second of "Cancelar" and the old workbook stay.
+// one. "Cancelar" is pressed while that renaming waits; the share comes back once the window has
+// ended, which it must without it, and the old workbook stays.
 TEST_F(ShareExport, CancelarWhileTheWorkbookIsPutInPlace)
 {
     const QString fundo = m_dir.filePath("fundo");
@@ -112,26 +126,22 @@ TEST_F(ShareExport, CancelarWhileTheWorkbookIsPutInPlace)
 
     CExportarExcel exp(engine(), empresaBloco(), true);
     bool ok = false;
-    const qint64 ms = exportarCancelando(share, exp, m_dir.filePath("share/velho.xlsx"), a, 4000, ok);
+    const bool esperou = exportarCancelando(share, exp, m_dir.filePath("share/velho.xlsx"), a, ok);
     ASSERT_GT(share.retidos(), 0) << "the renaming never came";
 
-    EXPECT_LT(ms, 1000) << "the window ended " << ms << " ms after Cancelar (the share came back at 4000 ms)";
+    EXPECT_FALSE(esperou) << "the window waited for the share after Cancelar";
     EXPECT_FALSE(ok) << "the export said it went through after Cancelar";
     // The renaming left behind ends once the share answers again, and is undone.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000 && (tudoEm(fundo) != QStringList{"velho.xlsx"} ||
-                                  conteudo(QDir(fundo).filePath("velho.xlsx")) != "old contents"))
-        QThread::msleep(50);
+    esperarQueFique(fundo, {"velho.xlsx"}, "old contents");
     EXPECT_TRUE(conteudo(QDir(fundo).filePath("velho.xlsx")) == "old contents")
         << "the old workbook was replaced after Cancelar";
     EXPECT_EQ(tudoEm(fundo).join(u' ').toStdString(), "velho.xlsx");
 }
 
 // The share answers everything but the writing of the bytes of a photo copied into the
-// workbook's photo folder. "Cancelar" is pressed while that write waits; the share comes back
-// 2 s later. The export should leave the target's folder as it was: the old workbook and no
-// photo folder, once the left-behind copy has ended.
+// workbook's photo folder. "Cancelar" is pressed while that write waits; the share comes back once
+// the window has ended. The export should leave the target's folder as it was: the old workbook
+// and no photo folder, once the left-behind copy has ended.
 TEST_F(ShareExport, CancelarWhileAPhotoIsCopiedLeavesNoPhotoFolder)
 {
     const QString fundo = m_dir.filePath("fundo");
@@ -153,18 +163,15 @@ TEST_F(ShareExport, CancelarWhileAPhotoIsCopiedLeavesNoPhotoFolder)
 
     CExportarExcel exp(engine(), empresaBloco(), true, fotos);
     bool ok = false;
-    const qint64 ms = exportarCancelando(share, exp, m_dir.filePath("share/velho.xlsx"), a, 2000, ok);
+    const bool esperou = exportarCancelando(share, exp, m_dir.filePath("share/velho.xlsx"), a, ok);
     ASSERT_GT(share.retidos(), 0) << "the photo's write never came";
-    EXPECT_LT(ms, 1000) << "the window ended " << ms << " ms after Cancelar";
+    EXPECT_FALSE(esperou) << "the window waited for the share after Cancelar";
     EXPECT_FALSE(ok);
 
     // The copy left behind ends once the share answers again.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000 && tudoEm(fundo) != QStringList{"velho.xlsx"})
-        QThread::msleep(50);
+    esperarQueFique(fundo, {"velho.xlsx"}, "old contents");
     EXPECT_TRUE(conteudo(QDir(fundo).filePath("velho.xlsx")) == "old contents");
-    EXPECT_EQ(tudoEm(fundo).join(u' ').toStdString(), "velho.xlsx") << "left on the share 3 s after it came back";
+    EXPECT_EQ(tudoEm(fundo).join(u' ').toStdString(), "velho.xlsx") << "left on the share after it came back";
 }
 
 } // namespace
@@ -173,12 +180,14 @@ namespace {
 
 // The target on a share that does not answer at all, with the export's worker started but every
 // later thread start refused (a process at its limit): the calls that would wait aside run on the
-// worker itself. "Cancelar" is pressed 300 ms into the export; the share is let go 4 s after it.
+// worker itself. "Cancelar" is pressed once the share holds a request of the export; the share is
+// let go once the window has ended.
 TEST_F(ShareExport, CancelarOnASilentShareWhenTheAsideThreadIsRefused)
 {
-    ShareSemResposta share(m_dir.filePath("share"));
+    ShareCalada share(m_dir.filePath("share"), m_dir.filePath("fundo"));
     if (!share.montado())
         GTEST_SKIP() << "no FUSE mount here";
+    share.calarTudo();
     // As the program at start-up: Qt's pool (its painting draws on it) and the threads kept for
     // calls made aside hold their threads before any start is refused.
     ASSERT_TRUE(fw::reserveQtPoolThreads());
@@ -186,33 +195,12 @@ TEST_F(ShareExport, CancelarOnASilentShareWhenTheAsideThreadIsRefused)
     const int a = apartamento();
     CExportarExcel exp(engine(), empresaBloco(), true);
     bool ok = true;
-    fw::ProgressDialog dlg(QStringLiteral("Exportar banco de dados"));
-    QElapsedTimer desde;
-    desde.start();
-    QElapsedTimer desdeCancelar;
-    QTimer::singleShot(300, &dlg, [&] {
-        desdeCancelar.start();
-        dlg.stopButton()->click();
-    });
-    std::atomic<bool> fim{false};
-    std::thread vigia([&] {
-        for (int i = 0; i < 86 && !fim; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        share.soltar();
-    });
     int recusados = 0;
-    {
-        RefusedThreads recusa(1);
-        dlg.run([&](fw::ProgressReporter& r) { ok = exp.Exportar(m_dir.filePath("share/saida.xlsx"), 1, {a}, connectionString(), &r); });
-        recusados = recusa.refused();
-    }
-    const qint64 ms = desdeCancelar.isValid() ? desdeCancelar.elapsed() : -1;
-    fim = true;
-    vigia.join();
+    const bool esperou = exportarCancelando(share, exp, m_dir.filePath("share/saida.xlsx"), a, ok,
+                                            [&] { share.soltar(); }, &recusados);
     EXPECT_GT(recusados, 0);
     EXPECT_FALSE(ok);
-    EXPECT_LT(ms, 1000) << "the window ended " << ms << " ms after Cancelar (the share was let go at 4000 ms); "
-                        << recusados << " thread starts refused";
+    EXPECT_FALSE(esperou) << "the window waited for the share after Cancelar; " << recusados << " thread starts refused";
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 #include "framework/MessageBox.h"
 #include "framework/Profile.h"
 #include "support/DateTyping.h"
+#include "support/Prazo.h"
 #include "support/Screenshot.h"
 #include "widgets/DateEdit.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,9 +109,9 @@ TEST(ExchangeWebSession, RepliesStatusesTimeoutsAndTheCap)
             return "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         return "HANG";
     });
+    // A request that is to time out has a limit of a second; the others, one that only ends a hang.
+    const int semPressa = quoraltest::limiteMs(5000) / 1000;
     CCurlSession::Options o;
-    o.connectTimeoutSeconds = 1;
-    o.totalTimeoutSeconds = 1;
     struct Caso {
         const char* path;
         bool follow;
@@ -131,6 +131,7 @@ TEST(ExchangeWebSession, RepliesStatusesTimeoutsAndTheCap)
         CCurlSession s;
         QByteArray reply;
         o.followLocation = c.follow;
+        o.connectTimeoutSeconds = o.totalTimeoutSeconds = c.result == CURLE_OPERATION_TIMEDOUT ? 1 : semPressa;
         EXPECT_EQ(s.Perform(QUrl(server.base() + c.path), o, reply), c.result) << s.GetErrorText().toStdString();
         EXPECT_EQ(reply, c.body);
         EXPECT_EQ(s.IsOk(), c.result == CURLE_OK);
@@ -138,6 +139,7 @@ TEST(ExchangeWebSession, RepliesStatusesTimeoutsAndTheCap)
     CCurlSession s;
     QByteArray reply;
     o.maxBytes = 1000;
+    o.connectTimeoutSeconds = o.totalTimeoutSeconds = semPressa;
     EXPECT_EQ(s.Perform(QUrl(server.base() + "/grande"), o, reply), CURLE_WRITE_ERROR);
     EXPECT_LE(reply.size(), 1000);
     EXPECT_TRUE(s.GetErrorText().contains("limite"));
@@ -202,9 +204,10 @@ TEST(ExchangeWebSession, FailuresAreToldInPortuguese)
     const quint16 porta = fechado.serverPort();
     fechado.close();
     const SoqueteMudo semEscuta(false), semAceite(true);
+    // A request that is to time out has limits of a second and two; the others, ones that only end
+    // a hang.
+    const int semPressa = quoraltest::limiteMs(5000) / 1000;
     CCurlSession::Options o;
-    o.connectTimeoutSeconds = 1;
-    o.totalTimeoutSeconds = 2;
     struct Caso {
         QString url;
         int result;
@@ -225,6 +228,8 @@ TEST(ExchangeWebSession, FailuresAreToldInPortuguese)
         SCOPED_TRACE(c.url.toStdString());
         CCurlSession s;
         QByteArray reply;
+        o.connectTimeoutSeconds = c.result == CURLE_OPERATION_TIMEDOUT ? 1 : semPressa;
+        o.totalTimeoutSeconds = c.result == CURLE_OPERATION_TIMEDOUT ? 2 : semPressa;
         EXPECT_EQ(s.Perform(QUrl(c.url), o, reply), c.result);
         EXPECT_EQ(s.GetErrorText(), c.text);
     }
@@ -496,15 +501,16 @@ TEST_F(ExchangeWebDialogs, SurveyAsksForTheDatesTypedIntoItsFields)
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 }
 
-// Against a server that never answers, Esc, "Cancelar" and "Fechar" end the request at once
-// (the time-out is far longer); the dialog stays open and says the request was interrupted.
+// Against a server that never answers, Esc, "Cancelar" and "Fechar" end the request, before its
+// time-out would (which only ends a hang); the dialog stays open and says the request was
+// interrupted by the user, not that the server gave no answer in time.
 TEST_F(ExchangeWebDialogs, EscCancelAndCloseEndARequestAtOnce)
 {
     HttpServer server([](const QByteArray&) -> QByteArray { return "HANG"; });
     fw::Profile::WriteString("Web", "UrlGeocodificacao", server.base());
     fw::Profile::WriteString("Web", "UrlQuoralWeb", server.base());
-    fw::Profile::WriteInt("Web", "TempoConexao", 8);
-    fw::Profile::WriteInt("Web", "TempoTotal", 8);
+    fw::Profile::WriteInt("Web", "TempoConexao", quoraltest::limiteMs(8000) / 1000);
+    fw::Profile::WriteInt("Web", "TempoTotal", quoraltest::limiteMs(8000) / 1000);
     enum class Acao { Esc, Botao1, Botao2 };
     struct Caso {
         bool geo;
@@ -530,10 +536,10 @@ TEST_F(ExchangeWebDialogs, EscCancelAndCloseEndARequestAtOnce)
             web->senha()->setText("segredo");
             dlg = std::move(web);
         }
-        QElapsedTimer desde;
+        bool agiu = false;
         QTimer::singleShot(300, dlg.get(), [&] {
             ASSERT_TRUE(dlg->ocupado());
-            desde.start();
+            agiu = true;
             if (c.acao == Acao::Esc) {
                 QTest::keyClick(dlg.get(), Qt::Key_Escape);
                 return;
@@ -547,8 +553,7 @@ TEST_F(ExchangeWebDialogs, EscCancelAndCloseEndARequestAtOnce)
             static_cast<CGeoCodificar*>(dlg.get())->Geocodificar();
         else
             static_cast<CConectWeb*>(dlg.get())->OnConectar();
-        ASSERT_TRUE(desde.isValid());
-        EXPECT_LT(desde.elapsed(), 1000);
+        ASSERT_TRUE(agiu);
         EXPECT_FALSE(dlg->ocupado());
         EXPECT_TRUE(dlg->isVisible());
         const QLabel* status = c.geo ? static_cast<CGeoCodificar*>(dlg.get())->status()

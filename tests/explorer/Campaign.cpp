@@ -133,6 +133,7 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     QString lines;
     QDeadlineTimer ending(QDeadlineTimer::Forever);
     bool ended = false;
+    bool again = false;
     const auto readLines = [&] {
         while (proc.canReadLine()) {
             const QString line = QString::fromUtf8(proc.readLine()).chopped(1);
@@ -145,6 +146,10 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
                     out.areas[i] = n[i].toInt();
             } else if (line == QLatin1String("end")) {
                 ended = true;
+                ending.setRemainingTime(options.endMs);
+            } else if (line.startsWith(QLatin1String("signal-again"))) {
+                // Nobody answered the question that stood: the second signal ends it at once.
+                again = true;
                 ending.setRemainingTime(options.endMs);
             } else if (line.startsWith(QLatin1String("fail ")) && out.kind.isEmpty()) {
                 const QString what = line.mid(5);
@@ -197,13 +202,16 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
         out.failed = true;
         return out;
     }
-    if (proc.exitStatus() == QProcess::CrashExit) {
+    // Ended by the second signal, as that signal ends a program by default.
+    const bool bySignal = again && proc.exitStatus() == QProcess::CrashExit
+        && (proc.exitCode() == SIGTERM || proc.exitCode() == SIGINT);
+    if (proc.exitStatus() == QProcess::CrashExit && !bySignal) {
         out.failed = true;
         out.kind = QStringLiteral("crash");
         out.detail = QStringLiteral("the program ended by a signal");
         return out;
     }
-    if (proc.exitCode() != 0) {
+    if (proc.exitCode() != 0 && !bySignal) {
         out.failed = true;
         out.kind = QStringLiteral("exit");
         out.detail = QStringLiteral("the program ended with code %1").arg(proc.exitCode());

@@ -25,7 +25,8 @@ struct CampaignOptions {
 
 struct Outcome {
     bool failed = false;
-    QString kind;   // crash, hang, two-questions, english, paste-..., unpainted, no-end, exit, leftover, stuck
+    QString kind;   // crash, hang, two-questions, english, paste-..., unpainted, unreachable-page, label,
+                    // wizard-skip, no-end, exit, leftover, stuck
     QString detail;
     QStringList steps;
     QString output; // the run's standard error, for the report

@@ -6,10 +6,18 @@
 #include "framework/View.h"
 #include "framework/MainFrame.h"
 #include "framework/ProgressDialog.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/analysis/CalcularDEA.h"
+#include "model/analysis/CorrelacoesView.h"
 #include "model/data/DadosEditView.h"
 #include "model/data/DadosFrame.h"
+#include "model/doc/GridCtrlEx.h"
 #include "model/doc/VantroDoc.h"
 #include "widgets/CellGrid.h"
+#include "widgets/PropertySheet.h"
+#include "widgets/PropertySheetDialog.h"
+#include "widgets/ReportControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -24,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -36,6 +45,7 @@
 #include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -377,6 +387,97 @@ QString shortText(const QString& t)
     return s.size() > 120 ? s.left(117) + QStringLiteral("...") : s;
 }
 
+// Why some page of a control of pages cannot be reached by what the user sees, or empty: its
+// tab strip or list hidden, or a page's tab outside the strip that shows.
+QString hiddenPage(QWidget* w)
+{
+    const auto throughTabs = [](QTabBar* bar, int pages) -> QString {
+        if (!bar || !bar->isVisible() || bar->visibleRegion().isEmpty())
+            return QStringLiteral("%1 pages and no tab strip shows").arg(pages);
+        if (bar->count() < pages)
+            return QStringLiteral("%1 pages and %2 tabs").arg(pages).arg(bar->count());
+        // A strip too narrow for its tabs scrolls them with its arrows.
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            if (arrow->isVisible())
+                return QString();
+        const QRect seen = bar->visibleRegion().boundingRect();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i) && !seen.intersects(bar->tabRect(i)))
+                return QStringLiteral("the tab \"%1\" lies outside the strip shown").arg(strip(bar->tabText(i)));
+        return QString();
+    };
+    if (auto* sheet = qobject_cast<kit::PropertySheet*>(w)) {
+        const int pages = sheet->GetPageCount();
+        if (pages < 2)
+            return QString();
+        switch (sheet->GetLook()) {
+        case kit::PropertySheet::Tabs:
+            return throughTabs(sheet->GetTabBar(), pages);
+        case kit::PropertySheet::List: {
+            QWidget* list = sheet->GetNavigationList();
+            return list && list->isVisible() && !list->visibleRegion().isEmpty()
+                       ? QString()
+                       : QStringLiteral("%1 pages and no list of them shows").arg(pages);
+        }
+        case kit::PropertySheet::Wizard:
+            return QString(); // its own buttons step through it
+        }
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && tabs->count() > 1)
+        return throughTabs(tabs->tabBar(), tabs->count());
+    return QString();
+}
+
+// Pearson's correlation of two columns, NaN where one is constant.
+double correlation(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    if (n < 2)
+        return std::nan("");
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < n; ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= double(n);
+    mb /= double(n);
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : std::nan("");
+}
+
+// The variable of that name in the model, or -1 (none, or more than one).
+int variableNamed(const CModelo& model, const QString& name)
+{
+    int found = -1;
+    for (size_t v = 0; v < model.Variaveis.Nome.size(); ++v)
+        if (QString::fromStdWString(model.Variaveis.Nome[v]) == name.trimmed()) {
+            if (found >= 0)
+                return -1;
+            found = int(v);
+        }
+    return found;
+}
+
+// A numeric variable's values in the rows a calculation considers, as stored or as the selected
+// model transforms them.
+std::vector<double> columnOf(const CModelo& model, const CDadosModelo& data, int variable, bool transformed)
+{
+    std::vector<double> values;
+    const int k = model.VarToNumericIndex(variable);
+    for (size_t r = 0; r < data.Linhas.size(); ++r) {
+        const CLinhaDados* l = data.Linhas[r].get();
+        if (!l || l->Excluida || k < 0 || k >= l->Valores.size())
+            continue;
+        values.push_back(transformed ? ValorTransformado(&model, &data, variable, int(r)) : l->Valores(k));
+    }
+    return values;
+}
+
 // Where a step acts: a model's windows and commands (where most of the work, and most of the
 // faults, are), the property database's, or the rest.
 enum class Area { Model = 0, Database = 1, Other = 2 };
@@ -577,22 +678,40 @@ QString Explorer::someCount()
     return counts[pick(int(counts.size()))];
 }
 
+// A file of the run, named so that the step replays in another run (whose folders differ).
+QString Explorer::sample(const QString& name)
+{
+    return QStringLiteral("$AMOSTRAS/") + name;
+}
+
+QString Explorer::written(const QString& name)
+{
+    return QStringLiteral("$TRABALHO/") + name;
+}
+
+QString Explorer::expand(QString text) const
+{
+    text.replace(QStringLiteral("$AMOSTRAS"), QDir::cleanPath(m_options.samples));
+    text.replace(QStringLiteral("$TRABALHO"), QDir::cleanPath(m_options.work));
+    return text;
+}
+
 QString Explorer::fileName(QFileDialog* files)
 {
     const QDir samples(m_options.samples);
     const QDir work(m_options.work);
     const QStringList all = samples.entryList(QDir::Files, QDir::Name);
     if (files->acceptMode() == QFileDialog::AcceptSave || files->fileMode() == QFileDialog::Directory)
-        return chance(0.2) && !all.isEmpty() ? samples.filePath(all[pick(int(all.size()))])
-                                             : work.filePath(QStringLiteral("novo-%1").arg(pick(20)));
+        return chance(0.2) && !all.isEmpty() ? sample(all[pick(int(all.size()))])
+                                             : written(QStringLiteral("novo-%1").arg(pick(20)));
     // Opened: mostly a model, now and then a workbook or what the run wrote.
     const QStringList models = samples.entryList({QStringLiteral("*.vtq")}, QDir::Files, QDir::Name);
-    const QStringList written = work.entryList(QDir::Files, QDir::Name);
-    if (!written.isEmpty() && chance(0.2))
-        return work.filePath(written[pick(int(written.size()))]);
+    const QStringList made = work.entryList(QDir::Files, QDir::Name);
+    if (!made.isEmpty() && chance(0.2))
+        return written(made[pick(int(made.size()))]);
     if (!models.isEmpty() && chance(0.7))
-        return samples.filePath(models[pick(int(models.size()))]);
-    return all.isEmpty() ? QString() : samples.filePath(all[pick(int(all.size()))]);
+        return sample(models[pick(int(models.size()))]);
+    return all.isEmpty() ? QString() : sample(all[pick(int(all.size()))]);
 }
 
 void Explorer::plan()
@@ -604,7 +723,7 @@ void Explorer::plan()
         samples.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"), QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
     const auto open = [&](const QString& file) {
         m_planned << Step{QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}}.toLine()
-                  << Step{QStringLiteral("file"), {}, {}, 0, 0, samples.filePath(file)}.toLine();
+                  << Step{QStringLiteral("file"), {}, {}, 0, 0, sample(file)}.toLine();
     };
     if (!models.isEmpty() && chance(0.75)) {
         const QStringList calculated = models.filter(QStringLiteral("calculado"));
@@ -674,6 +793,7 @@ bool Explorer::eventFilter(QObject* watched, QEvent* event)
         } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             ++m_boxesShown;
             m_boxTexts << box->text();
+            say(QStringLiteral("box ") + shortText(box->text()));
         }
         break;
     case QEvent::Hide:
@@ -737,6 +857,138 @@ void Explorer::checkInvariants()
             }
         }
     }
+    checkPages(windows);
+    checkLabels(windows);
+}
+
+void Explorer::checkPages(const QList<QWidget*>& windows)
+{
+    // Every page of a control of pages is reached by a control the user sees: its tabs or its
+    // list. Judged once the window has settled (the same fault in checks in a row).
+    QSet<const QObject*> seen;
+    for (QWidget* top : windows) {
+        QList<QWidget*> all = top->findChildren<QWidget*>();
+        all.prepend(top);
+        for (QWidget* w : all) {
+            if (!w->isVisible() || (!qobject_cast<kit::PropertySheet*>(w) && !qobject_cast<QTabWidget*>(w)))
+                continue;
+            const QString why = hiddenPage(w);
+            if (why.isEmpty())
+                continue;
+            seen.insert(w);
+            if (++m_hiddenPages[w] >= 3)
+                fail(QStringLiteral("unreachable-page"), QStringLiteral("%1: %2").arg(pathOf(w), why));
+        }
+    }
+    for (auto it = m_hiddenPages.begin(); it != m_hiddenPages.end();)
+        it = seen.contains(it.key()) ? std::next(it) : m_hiddenPages.erase(it);
+}
+
+void Explorer::checkLabels(const QList<QWidget*>& windows)
+{
+    // A grid of named rows and columns shows each value under its own names: one cell of each
+    // such grid per check, in turn, against the correlation the model's own data give for the
+    // two variables named.
+    const auto judge = [this](const QString& where, const CModelo& model, const CDadosModelo& data,
+                              bool transformed, const QString& rowName, const QString& columnName, const QString& shown) {
+        const auto value = number(shown);
+        const int a = variableNamed(model, rowName), b = variableNamed(model, columnName);
+        if (!value || a < 0 || b < 0 || a == b)
+            return;
+        const double r = correlation(columnOf(model, data, a, transformed), columnOf(model, data, b, transformed));
+        if (!std::isfinite(r))
+            return;
+        const qsizetype comma = shown.trimmed().lastIndexOf(u',');
+        const int decimals = comma < 0 ? 0 : int(shown.trimmed().size() - comma - 1);
+        if (std::abs(*value - r) > 0.5 * std::pow(10.0, -decimals) + 1e-9)
+            fail(QStringLiteral("label"), QStringLiteral("%1 shows %2 under \"%3\" and \"%4\"; their correlation in the "
+                                                         "model's data is %5")
+                                              .arg(where, shown.trimmed(), rowName, columnName)
+                                              .arg(r, 0, 'f', decimals + 2));
+    };
+    static const QRegularExpression aliasName(QStringLiteral("^(x\\d+|y)$"));
+    fw::Application* app = fw::Application::instance();
+    const fw::ChildFrame* active = app && app->mainFrame() ? app->mainFrame()->MDIGetActive() : nullptr;
+    auto* activeModel = active ? qobject_cast<CVantroDoc*>(active->GetActiveDocument()) : nullptr;
+    for (QWidget* top : windows) {
+        // The DEA's correlations of the stored values: names in the first row and the second column.
+        if (auto* dea = qobject_cast<CCalcularDEA*>(top); dea && activeModel && dea->Grade()) {
+            const kit::CellGrid& g = *dea->Grade();
+            const int n = g.GetRowCount() - 1;
+            if (n >= 2 && g.GetColumnCount() == n + 2) {
+                const int k = m_labelCell[dea]++ % (n * n);
+                const int row = 1 + k / n, column = 2 + k % n;
+                judge(windowKey(dea), activeModel->m_Modelo, activeModel->m_Dados, false, g.GetItemText(row, 1),
+                      g.GetItemText(0, column), g.GetItemText(row, column));
+            }
+        }
+        // "Correlações": the selected model's transformed values; the columns carry each
+        // variable's alias, which its row names.
+        for (CCorrelacoesView* view : top->findChildren<CCorrelacoesView*>()) {
+            auto* doc = qobject_cast<CVantroDoc*>(view->GetDocument());
+            if (!doc || !view->isVisible() || !view->GetAbas() || view->GetAbas()->currentIndex() != 0)
+                continue;
+            const QAbstractItemModel* m = view->GetReportCtrl().model();
+            int nameColumn = -1, aliasColumn = -1;
+            QHash<QString, int> aliasColumns;
+            for (int c = 0; m && c < m->columnCount(); ++c) {
+                const QString caption = m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+                if (caption == QLatin1String("Variável"))
+                    nameColumn = c;
+                else if (caption == QLatin1String("Alias"))
+                    aliasColumn = c;
+                else if (aliasName.match(caption).hasMatch())
+                    aliasColumns.insert(caption, c);
+            }
+            const int p = m ? m->rowCount() : 0;
+            if (nameColumn < 0 || aliasColumn < 0 || p < 2 || aliasColumns.size() != p)
+                continue;
+            QHash<QString, QString> names; // alias -> variable
+            for (int r = 0; r < p; ++r)
+                names.insert(m->index(r, aliasColumn).data().toString(), m->index(r, nameColumn).data().toString());
+            const int k = m_labelCell[view]++ % (p * p);
+            const int row = k / p;
+            const QString alias = aliasColumns.keys().at(k % p);
+            if (!names.contains(alias))
+                fail(QStringLiteral("label"), QStringLiteral("no row of %1 is the variable of column \"%2\"").arg(pathOf(view), alias));
+            judge(pathOf(view), doc->m_Modelo, doc->m_Dados, true, m->index(row, nameColumn).data().toString(),
+                  names.value(alias), m->index(row, aliasColumns.value(alias)).data().toString());
+        }
+    }
+}
+
+void Explorer::checkWizardStep()
+{
+    // A double click on a wizard's button moves one step at most: no page passes unseen.
+    auto* wizard = qobject_cast<kit::PropertySheetDialog*>(m_wizardStep.wizard.data());
+    if (wizard && wizard->isVisible()) {
+        const int now = wizard->GetActiveIndex();
+        if (std::abs(now - m_wizardStep.from) > 1)
+            fail(QStringLiteral("wizard-skip"), QStringLiteral("a double click on \"%1\" of %2 went from step %3 to step %4")
+                                                    .arg(m_wizardStep.button, windowKey(wizard))
+                                                    .arg(m_wizardStep.from + 1)
+                                                    .arg(now + 1));
+    }
+    m_wizardStep = {};
+}
+
+void Explorer::waitUnanswered()
+{
+    // Nobody answers: a question that stands a second and a half after the request has the
+    // session send its signal again, which ends the program at once.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || m_signalledAgain) {
+        m_unanswered = 0;
+        return;
+    }
+    if (++m_unanswered * m_options.paceMs < 1500)
+        return;
+    m_signalledAgain = true;
+    const bool interrupt = chance(0.5);
+    say(QStringLiteral("signal-again %1 over \"%2\"")
+            .arg(interrupt ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"),
+                 shortText(qobject_cast<QMessageBox*>(modal) ? static_cast<QMessageBox*>(modal)->text() : windowKey(modal))));
+    ::raise(interrupt ? SIGINT : SIGTERM);
 }
 
 void Explorer::armPaste()
@@ -888,7 +1140,7 @@ bool Explorer::chooseEnding(Step& s)
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         if (files->acceptMode() == QFileDialog::AcceptSave) {
             s = {QStringLiteral("file"), {}, {}, 0, 0,
-                 QDir(m_options.work).filePath(QStringLiteral("fim-%1").arg(pick(1000)))};
+                 written(QStringLiteral("fim-%1").arg(pick(1000)))};
         } else {
             s = {QStringLiteral("file"), {}, {}, 0, 0, {}};
         }
@@ -1006,10 +1258,11 @@ bool Explorer::choose(Step& s)
                     buttonArea = Area::Model;
                 }
                 // The job's buttons answer a double click too: a second click lands in the
-                // first click's loop.
+                // first click's loop. So do a wizard's: its second half lands on the next page.
+                auto* wizard = qobject_cast<kit::PropertySheetDialog*>(w->window());
+                const bool doubled = hotButton(label) || (wizard && wizard->IsWizard());
                 add(group, buttonArea, weight, {QStringLiteral("click"), path, label, 500, 500, {}});
-                add(group, buttonArea, hotButton(label) ? weight : 0.25 * weight,
-                    {QStringLiteral("dclick"), path, label, 500, 500, {}});
+                add(group, buttonArea, doubled ? weight : 0.25 * weight, {QStringLiteral("dclick"), path, label, 500, 500, {}});
             } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
                 for (int i = 0; i < bar->count(); ++i)
                     if (bar->isTabEnabled(i) && bar->isTabVisible(i))
@@ -1094,8 +1347,12 @@ bool Explorer::choose(Step& s)
     // While a job runs the user mostly waits for it.
     if (working)
         add(QStringLiteral("wait"), Area::Other, 1, {QStringLiteral("wait"), {}, {}, 0, 0, {}});
-    // The session's end, seldom in the middle of the run, a little more often during a job.
+    // The session's end, seldom in the middle of the run, a little more often during a job; and
+    // while a question stands, with nobody there to answer it.
     add(QStringLiteral("end"), Area::Other, 1, {QStringLiteral("end"), {}, {}, 0, 0, QStringLiteral("sigterm")});
+    if (qobject_cast<QMessageBox*>(modal))
+        add(QStringLiteral("end-question"), Area::Other, 1,
+            {QStringLiteral("end"), {}, {}, 0, 0, QStringLiteral("sigterm-unanswered")});
 
     // The groups' shares: where the faults of a model's work are, most of the steps go.
     budget = {{QStringLiteral("file"), 1},       {QStringLiteral("popup"), 10},
@@ -1104,7 +1361,8 @@ bool Explorer::choose(Step& s)
               {QStringLiteral("frame"), 1},      {QStringLiteral("keys"), modal ? 2 : 1.5},
               {QStringLiteral("close"), modal ? 1.5 : 1},
               {QStringLiteral("cmd-model"), modelOpen ? 10 : 0}, {QStringLiteral("cmd"), modelOpen ? 1 : 3},
-              {QStringLiteral("wait"), working ? 12 : 0},     {QStringLiteral("end"), working ? 0.1 : 0.01}};
+              {QStringLiteral("wait"), working ? 12 : 0},     {QStringLiteral("end"), working ? 0.1 : 0.01},
+              {QStringLiteral("end-question"), 0.03}};
     // No model yet: one is opened (or made) first.
     if (app && !popup && !modal && !modelOpen) {
         add(QStringLiteral("open"), Area::Model, 1, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
@@ -1124,8 +1382,8 @@ void Explorer::perform(const Step& s)
     if (s.kind == QLatin1String("end")) {
         say(QStringLiteral("areas %1 %2 %3").arg(m_areaSteps[0]).arg(m_areaSteps[1]).arg(m_areaSteps[2]));
         say(QStringLiteral("end"));
-        if (s.text == QLatin1String("sigterm")) {
-            m_ended = 2;
+        if (s.text == QLatin1String("sigterm") || s.text == QLatin1String("sigterm-unanswered")) {
+            m_ended = s.text == QLatin1String("sigterm") ? 2 : 3;
             ::raise(SIGTERM);
         } else {
             m_ended = 1;
@@ -1146,7 +1404,7 @@ void Explorer::perform(const Step& s)
             return;
         }
         QPointer<QFileDialog> guard(files);
-        const QString name = s.text;
+        const QString name = expand(s.text);
         later([guard, name] {
             if (!guard)
                 return;
@@ -1164,6 +1422,9 @@ void Explorer::perform(const Step& s)
             return;
         QPointer<QAction> a = app->action(s.a);
         later([a] {
+            // As the menus and the ribbon show it now (a replay comes faster than the idle update).
+            if (auto* app = fw::Application::instance(); app && a)
+                app->updateCommandUI();
             if (a && a->isEnabled() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
                 a->trigger();
         });
@@ -1192,6 +1453,9 @@ void Explorer::perform(const Step& s)
     if (!w || !w->isVisible())
         return;
     if (s.kind == QLatin1String("click") || s.kind == QLatin1String("dclick")) {
+        if (auto* wizard = qobject_cast<kit::PropertySheetDialog*>(w->window());
+            wizard && wizard->IsWizard() && s.kind == QLatin1String("dclick") && qobject_cast<QAbstractButton*>(w))
+            m_wizardStep = {wizard, wizard->GetActiveIndex(), s.label};
         const QPoint at(w->width() * s.a / 1000, w->height() * s.b / 1000);
         postMouse(w, at, s.kind == QLatin1String("dclick"));
     } else if (s.kind == QLatin1String("menu")) {
@@ -1286,6 +1550,12 @@ void Explorer::tick()
             return;
         m_waitingForJob = false;
     }
+    if (m_wizardStep.from >= 0)
+        checkWizardStep();
+    if (m_ended == 3) {
+        waitUnanswered();
+        return;
+    }
     const bool replaying = !m_options.replay.isEmpty();
     Step s;
     if (m_pastePending && !m_paste.armed && ++m_paste.ticks > 300)
@@ -1351,7 +1621,12 @@ void Explorer::tick()
         return;
     }
     if (m_done >= m_options.steps) {
-        perform({QStringLiteral("end"), {}, {}, 0, 0, chance(0.5) ? QStringLiteral("sigterm") : QStringLiteral("close")});
+        // A question left standing at the end: now and then the session ends with nobody there.
+        const bool question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        perform({QStringLiteral("end"), {}, {}, 0, 0,
+                 question && chance(0.5) ? QStringLiteral("sigterm-unanswered")
+                 : chance(0.5)           ? QStringLiteral("sigterm")
+                                         : QStringLiteral("close")});
         return;
     }
     if (!m_planned.isEmpty()) {

@@ -3,8 +3,10 @@
 // it acts on the windows as a user would, through the window system's own input path, and after
 // every step checks what must always hold. It reports on its standard output, a line at a time:
 // "step <line>" before each step, "areas <model> <database> <other>" (the steps it chose in each)
-// and "end" when it has asked the program to end, and "fail <kind>: <what>" when a check fails,
-// after which the process ends with code kFailed.
+// "box <text>" as a message box shows, and "end" when it has asked the program to end, "signal-again ..." when, nobody answering the
+// question that stood after that request, it sends the session's signal a second time (which
+// ends the program by that signal), and "fail <kind>: <what>" when a check fails, after which
+// the process ends with code kFailed.
 
 #include "Steps.h"
 
@@ -80,6 +82,11 @@ private:
     void checkPaste();
     void checkSaves();
     void checkSaved(CVantroDoc* doc);
+    void checkPages(const QList<QWidget*>& windows);
+    void checkLabels(const QList<QWidget*>& windows);
+    void checkWizardStep();
+    // After the session asked the program to end with a question standing: nobody answers.
+    void waitUnanswered();
     void plan();
     bool choose(Step& step);
     bool chooseEnding(Step& step);
@@ -93,10 +100,31 @@ private:
     QString someBlock(int rowsHint);
     QString someCount();
     QString fileName(QFileDialog* files);
+    // The run's samples and what it writes, as a step names them ("$AMOSTRAS/vendas.vtq"), and
+    // the path a step's name stands for in this run.
+    static QString sample(const QString& name);
+    static QString written(const QString& name);
+    QString expand(QString text) const;
 
     Options m_options;
     int m_done = 0;
-    int m_ended = 0; // 0 running, 1 ending by close, 2 ending by SIGTERM
+    // 0 running, 1 ending by close, 2 ending by SIGTERM, 3 by SIGTERM with a question standing
+    // that nobody answers
+    int m_ended = 0;
+    // Ticks a question has stood since then; whether the second signal was sent.
+    int m_unanswered = 0;
+    bool m_signalledAgain = false;
+    // Checks in a row that found no control leading to some page of a control of pages.
+    QHash<const QObject*, int> m_hiddenPages;
+    // The cell of each labelled grid that is checked next.
+    QHash<const QObject*, int> m_labelCell;
+    // A double click on a wizard's button: the wizard and its step before it.
+    struct WizardStep {
+        QPointer<QWidget> wizard;
+        int from = -1;
+        QString button;
+    };
+    WizardStep m_wizardStep;
     int m_closeTries = 0;
     PasteCheck m_paste;
     bool m_pastePending = false;

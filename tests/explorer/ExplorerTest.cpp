@@ -2,8 +2,9 @@
 // a fault the explorer found, replayed through the real windows. The long run over many seeds is
 // ExplorerLong, which runs only when scripts/explore asks for it (QUORAL_EXPLORE_SEEDS).
 //
-// The checks that measure time here allow seconds where the long run allows one: the suite runs
-// on a loaded machine, and a hang or an undrawn window stays one at any margin.
+// The checks that measure time here are bounds of a hang under the suite's one margin rule
+// (support/Prazo.h), where the long run allows one second: the suite runs on a loaded machine, and
+// a hang or an undrawn window stays one at any margin.
 
 #include "Campaign.h"
 #include "Steps.h"
@@ -12,6 +13,7 @@
 #include "platform/database/Connection.h"
 #include "model/Modelo.h"
 #include "../model/reports/ModeloTeste.h"
+#include "support/Prazo.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +28,10 @@
 namespace {
 
 // A model of 150 sales of five variables and an address, not calculated: a sample that
-// scrolls in its grid and that "Calcular" searches for a while.
-void montarGrande(CModelo& m, CDadosModelo& d)
+// scrolls in its grid and that "Calcular" searches for a while. With `precoPrimeiro` the price,
+// the dependent, comes first, as in a workbook whose first column is the price: windows that
+// list the variables in the model's order and the dependent last must not mix the two.
+void montarGrande(CModelo& m, CDadosModelo& d, bool precoPrimeiro = false)
 {
     const int nd = 150;
     m.Inicializar(6, 5, nd, 1, 1);
@@ -41,6 +45,16 @@ void montarGrande(CModelo& m, CDadosModelo& d)
     v.Decimais << 2, 0, 0, 0, 0, 2;
     v.Continua << 1, 0, 0, 0, 1, 1;
     m.Resultados.VarDep = 5;
+    if (precoPrimeiro) {
+        v.Nome = {L"Preço", L"Área", L"Quartos", L"Vagas", L"Endereço", L"Idade"};
+        v.Descricao = {L"Preço total", L"Área privativa", L"", L"", L"", L"Idade aparente"};
+        v.Tipo << 1, 1, 1, 1, 2, 1;
+        v.Classificacao << 7, 1, 2, 2, 8, 1;
+        v.Crescimento << 0, 1, 1, 1, 0, -1;
+        v.Decimais << 2, 2, 0, 0, 0, 0;
+        v.Continua << 1, 1, 0, 0, 0, 1;
+        m.Resultados.VarDep = 0;
+    }
     m.Resultados.NvConsid = 5;
     m.Identificacao.Nome = L"Vendas da cidade";
     m.Identificacao.Autor = L"Avaliador";
@@ -56,17 +70,23 @@ void montarGrande(CModelo& m, CDadosModelo& d)
         const double preco = std::round(100 * 2.1 * std::pow(area, 0.9) * (1 + 0.05 * quartos) * (1 + 0.08 * vagas)
                                         * (1 - 0.006 * idade) * (0.85 + 0.3 * u(rng)))
             / 100;
-        d.Linhas[size_t(r)]->Valores << area, quartos, vagas, idade, preco;
+        if (precoPrimeiro)
+            d.Linhas[size_t(r)]->Valores << preco, area, quartos, vagas, idade;
+        else
+            d.Linhas[size_t(r)]->Valores << area, quartos, vagas, idade, preco;
         d.Linhas[size_t(r)]->Textos[0] = L"Rua " + std::to_wstring(1 + r % 37) + L", " + std::to_wstring(10 * r + 1);
     }
-    d.LinhasProjecao[0]->Valores.head(5) << 95, 3, 1, 10, 0;
+    if (precoPrimeiro)
+        d.LinhasProjecao[0]->Valores.head(5) << 0, 95, 3, 1, 10;
+    else
+        d.LinhasProjecao[0]->Valores.head(5) << 95, 3, 1, 10, 0;
     d.LinhasProjecao[0]->Textos[0] = L"Rua Nova, 1";
 }
 
-// What a run starts from: the property database with a company registered, and the samples it
-// may open: a calculated model and two that are not, written by the program's core; a
-// protected, calculated model kept as the model tests' reference; workbooks saved by the office
-// suite.
+// What a run starts from: the property database with a company registered and two records, and
+// the samples it may open: a calculated model and three that are not (one with the price first),
+// written by the program's core; a protected, calculated model kept as the model tests'
+// reference; workbooks saved by the office suite.
 struct Samples {
     QString folder;
     QString database;
@@ -83,14 +103,15 @@ const Samples& samples()
     QDir().mkpath(made.folder);
     const QDir folder(made.folder);
     SpreadsheetEnginePtr engine = reportstest::motor();
-    for (const int kind : {0, 1, 2}) {
+    for (const int kind : {0, 1, 2, 3}) {
         CModelo m;
         CDadosModelo d(engine.get());
-        if (kind == 2)
-            montarGrande(m, d);
+        if (kind >= 2)
+            montarGrande(m, d, kind == 3);
         else
             reportstest::montar(m, d, kind == 0);
-        static const char* const names[] = {"vendas-calculado.vtq", "vendas.vtq", "vendas-cidade.vtq"};
+        static const char* const names[] = {"vendas-calculado.vtq", "vendas.vtq", "vendas-cidade.vtq",
+                                            "vendas-preco-primeiro.vtq"};
         EXPECT_EQ(d.SalvarModelo(folder.filePath(QString::fromLatin1(names[kind])).toStdString(), true), 1);
     }
     const QString source = QStringLiteral(QUORAL_SOURCE_DIR "/tests/");
@@ -109,6 +130,20 @@ const Samples& samples()
         conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id_CNPJ, CPF, Nome, CREA, Categoria) "
                                     "VALUES (?, '12345678909', ?, 'CREA-2', ?)"),
                      {company, QStringLiteral("Profissional %1").arg(category), category});
+    // A house and a plot of land, each with its address, event, condominium, survey and
+    // valuation report: records whose forms the run can open.
+    for (const char* property : {"TAB_Casas", "TAB_Glebas"}) {
+        QVariantList links;
+        for (const char* table : {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
+                                  "TabAux_Laudo_Avaliacao"}) {
+            conn.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(table)));
+            links << conn.lastInsertId();
+        }
+        conn.execute(QStringLiteral("INSERT INTO %1 (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
+                                    "VALUES (?, ?, ?, ?, ?)")
+                         .arg(QLatin1String(property)),
+                     links);
+    }
     conn.Close();
     return made;
 }
@@ -132,10 +167,10 @@ explorer::CampaignOptions options(bool patient)
     constexpr int slow = 1;
 #endif
     o.steps = envInt("QUORAL_EXPLORE_STEPS", patient ? 40 : 150);
-    o.answerMs = envInt("QUORAL_EXPLORE_ANSWER_MS", patient ? 15000 * slow : 1000 * slow);
-    o.paintMs = envInt("QUORAL_EXPLORE_PAINT_MS", patient ? 15000 * slow : 1000 * slow);
-    o.endMs = envInt("QUORAL_EXPLORE_END_MS", patient ? 30000 * slow : 5000 * slow);
-    o.runMs = 240000 * slow;
+    o.answerMs = envInt("QUORAL_EXPLORE_ANSWER_MS", patient ? quoraltest::limiteMs(3750) : 1000 * slow);
+    o.paintMs = envInt("QUORAL_EXPLORE_PAINT_MS", patient ? quoraltest::limiteMs(3750) : 1000 * slow);
+    o.endMs = envInt("QUORAL_EXPLORE_END_MS", patient ? quoraltest::limiteMs(7500) : 5000 * slow);
+    o.runMs = patient ? quoraltest::limiteMs(60000) : 240000 * slow;
     o.shrinkRuns = envInt("QUORAL_EXPLORE_SHRINK_RUNS", patient ? 12 : 40);
     return o;
 }

@@ -14,12 +14,14 @@ struct Step {
     // edit: `text` typed into that cell and Enter; type: `text` typed into a field;
     // tab: tab a of a tab bar; menu: the entry `label` of the open menu; scroll: a wheel turn of
     // a notches; keys: the keys in `text` (space-separated), each an event of its own;
-    // file: `text` typed as the file dialog's name and Enter (empty: cancelled);
+    // file: `text` typed as the file dialog's name and Enter (empty: cancelled; "$AMOSTRAS" and
+    // "$TRABALHO" in it stand for the run's samples and the folder where it writes);
     // cmd: command a given as a menu or an accelerator gives it; close: the window closed from
     // its title bar (Alt+F4); check: the tick box of the cell at row a, column b clicked;
     // wait: the user waits for the job in progress (up to five seconds); end: the program ended
     // by `text` ("sigterm": the session's end; "close": its window closed), its questions
-    // answered. setup: how the run starts, before the program does ("sem-empresa": on the
+    // answered, or "sigterm-unanswered": the session's end while a question stands, nobody
+    // answering it or the questions that follow. setup: how the run starts, before the program does ("sem-empresa": on the
     // shipped database, no company registered); the caller reads it, the program never sees it.
     QString kind;
     QString target;

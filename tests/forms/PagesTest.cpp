@@ -7,6 +7,7 @@
 #include "reports/photos/FotoEscolherDlg.h"
 #include "widgets/PhotoButton.h"
 #include "widgets/Thumbnail.h"
+#include "support/Prazo.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -278,7 +279,7 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownShowsThePlaceholder)
         EXPECT_EQ(QDir::cleanPath(pagina.photoButton(p)->GetPhotoPath()), QDir::cleanPath(esperados[p - 1])) << p;
     EXPECT_EQ(pagina.positionText(1), QStringLiteral("sumiu.jpg"));
     for (int p = 1; p <= 4; ++p)
-        QTRY_VERIFY(!pagina.photoButton(p)->IsLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!pagina.photoButton(p)->IsLoading(), quoraltest::limiteMs(5000));
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_sem_arquivo"));
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QStringLiteral("sumiu.jpg"));

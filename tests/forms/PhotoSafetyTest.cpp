@@ -3,6 +3,7 @@
 #include "FormsFixture.h"
 
 #include "widgets/PhotoButton.h"
+#include "support/Prazo.h"
 
 #include <QImage>
 #include <QTest>
@@ -34,7 +35,7 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return form->paginaVistoria().photoButton(position)->GetPhotoPath() == m_fotos + name;
-        })) << "the thumbnail of position " << position << " never showed " << name.toStdString();
+        }, quoraltest::limiteMs(5000))) << "the thumbnail of position " << position << " never showed " << name.toStdString();
     }
 };
 
@@ -197,7 +198,7 @@ TEST_F(FormsPhotoSafety, ASecondUserSavingAPhotoInThePositionIsToldAndOverwrites
             if (pagina.photoButton(p)->IsLoading())
                 return false;
         return true;
-    }));
+    }, quoraltest::limiteMs(5000)));
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_foto_de_outro_usuario"));
 }
 

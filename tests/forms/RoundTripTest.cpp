@@ -137,6 +137,10 @@ TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
     data->SetValue(QDate(2021, 1, 2));
     emit data->valueChanged(data->GetValue());
     type(0, 4514, QString(60, u'x'));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes->calls().size(), 1u); // told as it stopped
+    EXPECT_TRUE(boxes->calls().front().text.contains(QStringLiteral("guarda no máximo 49 caracteres")));
+    boxes->clear();
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_EQ(value(QStringLiteral("SELECT \"%1\" FROM TabAux_Evento WHERE Id = ?").arg(colContrato), {evento}).toString(),
               QStringLiteral("2021-01-02 13:45:10"));

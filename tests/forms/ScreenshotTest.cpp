@@ -3,6 +3,7 @@
 
 #include "support/TextFit.h"
 #include "widgets/PhotoButton.h"
+#include "support/Prazo.h"
 
 using namespace formstest;
 
@@ -18,7 +19,8 @@ void shootTabsOnce(FormsScreenshots* t, Form& f, const QString& name)
         QCoreApplication::processEvents();
         // The thumbnails decode in the background.
         for (int p = 1; p <= 4 && i == f.sheet()->GetPageCount() - 1; ++p)
-            QTest::qWaitFor([&] { return !f.paginaVistoria().photoButton(p)->IsLoading(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !f.paginaVistoria().photoButton(p)->IsLoading(); },
+                                  quoraltest::limiteMs(5000));
         for (const QString& c : quoraltest::cutTexts(&f))
             ADD_FAILURE() << name.toStdString() << " tab " << i + 1 << ": " << c.toStdString();
         quoraltest::screenshot(&f, QStringLiteral("%1_tab%2").arg(name).arg(i + 1));

@@ -1,8 +1,8 @@
 // Every text box of the ten record forms and of the valuation-report form they open, found by type
 // on the opened windows (the edits of lookup lists that take a typed name included): it stops at
-// what its column holds, so what the user sees after pasting is what the save stores; a stored
-// text longer than the box is kept by a save that did not touch it, and the user who edits it is
-// told that it will be cut.
+// what its column holds, so what the user sees after pasting is what the save stores, and says
+// so by the field's name; a stored text longer than the box is kept by a save that did not touch
+// it, and the user who edits it is told that it will be cut.
 #include "FormsFixture.h"
 
 #include "widgets/DateEdit.h"
@@ -147,6 +147,27 @@ protected:
     }
 };
 
+// The field by its label, or by the title of its frame when it has none.
+QString labelOf(const TextBox& b)
+{
+    QString label = QString::fromUtf8(b.field->label ? b.field->label : "");
+    for (QObject* o = b.edit->parent(); o && label.isEmpty(); o = o->parent())
+        if (auto* frame = qobject_cast<QGroupBox*>(o))
+            label = frame->title().trimmed();
+    return label;
+}
+
+// The label as a message names the field: without its access key and closing colon.
+QString nameOf(const TextBox& b)
+{
+    QString name = labelOf(b);
+    name.remove(u'&');
+    name = name.trimmed();
+    while (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
 void paste(QWidget* w, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
@@ -172,17 +193,27 @@ TEST_F(FormsTextLimits, EveryTextBoxStopsAtWhatItsColumnHolds)
                     EXPECT_LE(mask->GetEditMask().size(), b.limit) << b.field->id;
                     continue;
                 }
+                const std::size_t before = boxes->calls().size();
                 paste(b.edit, QString(b.limit + 40, letter(shown.size())));
                 EXPECT_EQ(textOf(b.edit).size(), b.limit) << b.field->id;
+                // What did not go in is told, by the field's name and its limit.
+                QCoreApplication::processEvents();
+                EXPECT_EQ(boxes->calls().size(), before + 1) << b.field->id;
+                if (boxes->calls().size() > before)
+                    EXPECT_EQ(boxes->calls().back().text,
+                              QStringLiteral("O campo \"%1\" guarda no máximo %2 caracteres. O texto chegou a esse "
+                                             "limite: o que for digitado ou colado além dele não entra.")
+                                  .arg(nameOf(b))
+                                  .arg(b.limit));
                 shown.emplace_back(b, textOf(b.edit));
             }
         };
-        const std::size_t told = boxes->calls().size();
         overfill(form.get());
         if (tipo == 1)
             withReportForm([&](CFrmUP& laudo) { overfill(&laudo); });
+        const std::size_t told = boxes->calls().size();
         ASSERT_TRUE(form->OnSalvarRegistro());
-        EXPECT_EQ(boxes->calls().size(), told) << "nothing is cut, so nothing is told";
+        EXPECT_EQ(boxes->calls().size(), told) << "nothing is cut at the save, so nothing more is told";
         for (const auto& [b, text] : shown)
             EXPECT_EQ(stored(b), text) << b.field->id;
     }
@@ -262,14 +293,10 @@ TEST_F(FormsTextLimits, AStoredTextLongerThanItsBoxIsKeptUntilTheUserEditsItAndT
                 QTest::keyClick(b.edit, Qt::Key_End, qobject_cast<QLineEdit*>(b.edit) ? Qt::NoModifier : Qt::ControlModifier);
                 QTest::keyClick(b.edit, Qt::Key_Backspace);
                 QTest::keyClicks(b.edit, QStringLiteral("Z"));
-                QTest::keyClicks(b.edit, QStringLiteral("Z")); // the box is full: refused without a word
+                QTest::keyClicks(b.edit, QStringLiteral("Z")); // the box is full: told by the message above
                 ASSERT_EQ(boxes->calls().size(), told + 1) << b.field->id;
                 const QString message = boxes->calls().back().text;
-                // The field by its label, or by the title of its frame when it has none.
-                QString label = QString::fromUtf8(b.field->label ? b.field->label : "");
-                for (QObject* o = b.edit->parent(); o && label.isEmpty(); o = o->parent())
-                    if (auto* frame = qobject_cast<QGroupBox*>(o))
-                        label = frame->title().trimmed();
+                const QString label = labelOf(b);
                 EXPECT_FALSE(label.isEmpty()) << b.field->id;
                 EXPECT_EQ(message, QStringLiteral("O texto gravado em \"%1\" tem %2 caracteres, mas o campo guarda no máximo %3. "
                                                   "Ao salvar, ele será cortado em %3 caracteres.")

@@ -459,8 +459,9 @@ TEST_F(EditorTest, ARowReadAgainShowsAtOnceInTheGridBehind)
                 grid->SelectRow(c.row);
                 other.exec(QString::fromUtf8(c.update).arg(cell(*grid, c.row, 0).toInt())); // column 0: the code
                 before = cell(*grid, c.row, c.column); // what the grid shows, as it last painted it
-                if (c.before)
+                if (c.before) {
                     EXPECT_EQ(before, QString::fromUtf8(c.before));
+                }
                 told = std::make_unique<QSignalSpy>(grid->model(), &QAbstractItemModel::dataChanged);
                 editor->SendCommand(ID_EDITAR);
             },

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/Transformacoes.h"
+#include "support/ReferenciaSvd.h"
 
 #include <Eigen/Dense>
 
@@ -55,8 +56,7 @@ inline Eigen::MatrixXd Transformada(const Eigen::MatrixXd& m, const Eigen::Vecto
     return t;
 }
 
-// Ordinary least squares with a constant on the standardised design (every column centred and
-// divided by its deviation), by Eigen's JacobiSVD: a computation apart from the program's.
+// Ordinary least squares with a constant, in doubles, from the tests' SVD reference.
 struct Referencia
 {
     Eigen::VectorXd b;  // slopes, then the intercept
@@ -68,41 +68,21 @@ struct Referencia
 
     Referencia(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
     {
-        const Eigen::Index n = X.rows(), p = X.cols();
-        const Eigen::RowVectorXd media = X.colwise().mean();
-        const Eigen::MatrixXd xc = X.rowwise() - media;
-        const Eigen::RowVectorXd dp = (xc.colwise().squaredNorm() / double(n)).cwiseSqrt();
-        const Eigen::MatrixXd z = xc * dp.cwiseInverse().asDiagonal();
-        const Eigen::VectorXd yc = y.array() - y.mean();
-        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(z, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        const Eigen::VectorXd sv = svd.singularValues();
-        const Eigen::MatrixXd& v = svd.matrixV();
-        const Eigen::VectorXd bz = v * (sv.cwiseInverse().asDiagonal() * (svd.matrixU().transpose() * yc));
-        const Eigen::MatrixXd inv = v * sv.array().square().inverse().matrix().asDiagonal() * v.transpose();
-        inversaCorrelacoes = inv * double(n);
-        b.resize(p + 1);
-        b.head(p) = bz.cwiseQuotient(dp.transpose());
-        b(p) = y.mean() - media.dot(b.head(p));
-        e = yc - z * bz;
-        sse = e.squaredNorm();
-        sst = yc.squaredNorm();
-        r = std::sqrt((sst - sse) / sst);
-        const double gl = double(n - p - 1);
-        s = std::sqrt(sse / gl);
-        f = ((sst - sse) / double(p)) / (sse / gl);
-        t.resize(p + 1);
-        for (Eigen::Index j = 0; j < p; ++j) t(j) = bz(j) / (s * std::sqrt(inv(j, j)));
-        const Eigen::VectorXd mz = media.cwiseQuotient(dp).transpose();
-        t(p) = b(p) / (s * std::sqrt(1.0 / double(n) + mz.dot(inv * mz)));
-        h = svd.matrixU().rowwise().squaredNorm().array() + 1.0 / double(n);
+        const svdref::Ajuste a(X, y);
+        // The inverse of the correlation matrix is (C'C)^-1 of the unit-norm columns.
+        inversaCorrelacoes = a.x.Inversa().cast<double>();
+        b = a.b.cast<double>();
+        t = a.T().cast<double>();
+        e = a.e.cast<double>();
+        h = a.h.cast<double>();
+        sse = double(a.sse);
+        sst = double(a.sst);
+        r = double(a.R());
+        f = double(a.F());
+        s = double(a.S());
     }
 };
 
-// a and b agree to a relative tol, measured against the larger of their sizes and `unidade`, the
-// size below which the figure's own unit no longer tells values apart.
-inline bool Perto(double a, double b, double tol, double unidade = 0.0)
-{
-    return std::fabs(a - b) <= tol * std::max({std::fabs(a), std::fabs(b), unidade});
-}
+using svdref::Perto;
 
 }  // namespace escalas

@@ -2,7 +2,8 @@
 // Whole dates typed into a date field in every way a user types one, through key and mouse
 // events on the shown field: digits only, with slashes, without leading zeros, after select-all,
 // with the caret at the start or in the middle, on clicked parts in either order, after
-// Backspace or Delete, one key at a time, pasted. Each typed date must be kept exactly, or refused with its message while
+// Backspace or Delete, one key at a time, pasted; and with a year of two digits ("7/3/24" is
+// 07/03/2024, "1/1/30" is 01/01/1930). Each typed date must be kept exactly, or refused with its message while
 // the date held before stays. Used over the kit's field alone and over every date field of the
 // program's windows.
 
@@ -34,6 +35,11 @@ struct Typed {
     QString digits() const { return part(day, 2) + part(month, 2) + part(year, 4); }
     QString slashes() const { return part(day, 2) + u'/' + part(month, 2) + u'/' + part(year, 4); }
     QString shortParts() const { return QString::number(day) + u'/' + QString::number(month) + u'/' + part(year, 4); }
+    // With a year of two digits, as "7/3/24" and "070324".
+    QString twoDigitYear() const { return QString::number(day) + u'/' + QString::number(month) + u'/' + part(year % 100, 2); }
+    QString digitsTwoDigitYear() const { return part(day, 2) + part(month, 2) + part(year % 100, 2); }
+    // A year of two digits names 1930 to 2029 (00-29 the years 2000-2029, 30-99 the 1900s).
+    bool twoDigitsName() const { return year >= 1930 && year <= 2029; }
 };
 
 // Random dates of a fixed seed (most of them in the years a valuer meets, some anywhere in the
@@ -55,7 +61,8 @@ inline std::vector<Typed> table()
     for (int year : {1904, 1996, 2000, 2024, 2028, 2400, 9996})
         out.push_back({29, 2, year});
     const Typed edges[] = {{1, 1, 1900}, {31, 12, 9999}, {31, 12, 1999}, {1, 1, 2000}, {31, 1, 2025},
-                           {30, 4, 2025}, {28, 2, 2023}, {10, 10, 2010}, {1, 10, 2001}, {10, 1, 2001}};
+                           {30, 4, 2025}, {28, 2, 2023}, {10, 10, 2010}, {1, 10, 2001}, {10, 1, 2001},
+                           {1, 1, 1930}, {31, 12, 2029}};
     out.insert(out.end(), std::begin(edges), std::end(edges));
     const Typed impossible[] = {{31, 2, 2025}, {30, 2, 2024}, {29, 2, 2023}, {29, 2, 1900}, {29, 2, 2100},
                                 {31, 4, 2025}, {31, 6, 2024},  {31, 9, 2024}, {31, 11, 2024}, {0, 3, 2025},
@@ -92,6 +99,8 @@ inline void clickPart(kit::DateEdit* edit, int part)
 struct Style {
     const char* name;
     std::function<void(kit::DateEdit*, const Typed&)> type;
+    // Types the year with two digits: only the dates such a year names are typed this way.
+    bool twoDigitYear = false;
 };
 
 inline std::vector<Style> styles()
@@ -172,6 +181,31 @@ inline std::vector<Style> styles()
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
              paste(e, t.digits());
          }},
+        {"select-all, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, t.twoDigitYear());
+         }, true},
+        {"select-all, digits, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, t.digitsTwoDigitYear());
+         }, true},
+        {"clicked parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+             clickPart(e, 0);
+             QTest::keyClicks(e, t.part(t.day, 2));
+             clickPart(e, 1);
+             QTest::keyClicks(e, t.part(t.month, 2));
+             clickPart(e, 2);
+             QTest::keyClicks(e, t.part(t.year % 100, 2));
+         }, true},
+        {"pasted with a two-digit year, caret in the middle", [paste](kit::DateEdit* e, const Typed& t) {
+             QTest::keyClick(e, Qt::Key_Home);
+             keys(e, Qt::Key_Right, 4);
+             paste(e, t.twoDigitYear());
+         }, true},
+        {"pasted digits with a two-digit year over all", [paste](kit::DateEdit* e, const Typed& t) {
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             paste(e, t.digitsTwoDigitYear());
+         }, true},
     };
 }
 
@@ -197,8 +231,11 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
     const std::vector<Typed> dates = table();
     const std::vector<Style> ways = styles();
     std::vector<std::string> wrong;
+    int typed = 0;
     for (const Typed& t : dates) {
         for (const Style& way : ways) {
+            if (way.twoDigitYear && !t.twoDigitsName())
+                continue;
             boxes.clear();
             kit::DateEdit* edit = target.begin(held);
             if (!edit) {
@@ -214,6 +251,7 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ++counts.inputs;
+            ++typed;
             const QDate date = t.date();
             const bool kept = date.isValid() && date >= first && date <= last;
             const QDateTime expected = kept ? QDateTime(date, held.time()) : held;
@@ -230,7 +268,7 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
             if (got != expected || !told) {
                 std::string shown = boxes.calls().empty() ? std::string("no message")
                                                           : boxes.calls()[0].text.toStdString();
-                wrong.push_back(t.slashes().toStdString() + " (" + way.name + "): got "
+                wrong.push_back((way.twoDigitYear ? t.twoDigitYear() : t.slashes()).toStdString() + " (" + way.name + "): got "
                                 + got.toString(Qt::ISODate).toStdString() + ", " + shown);
             }
         }
@@ -241,7 +279,7 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
         std::string list;
         for (size_t i = 0; i < wrong.size() && i < 12; ++i)
             list += "\n  " + wrong[i];
-        ADD_FAILURE() << target.name << ": " << wrong.size() << " of " << dates.size() * ways.size()
+        ADD_FAILURE() << target.name << ": " << wrong.size() << " of " << typed
                       << " inputs wrong:" << list;
     }
 }

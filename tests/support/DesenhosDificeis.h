@@ -1,13 +1,17 @@
 // Designs that test a least-squares fit where it is hard, and what each statistic of their fit must
-// be, computed apart from the program: an SVD of the centred design with unit-norm columns in long
-// double. The table: a column that is 0 but in one row (that row has leverage 1), an exact fit,
-// n = p + 1 and n = p + 2 rows, Kahan designs of 6 to 16 columns (condition numbers up to 1e9
-// accepted, one of 6e10 refused) far from zero and in units from 1e-6 to 1e9, a northing in metres
-// beside its square and cube, columns scaled by 1e-8 and 1e12, a constant column and a column that
-// another gives in feet.
+// be, computed apart from the program by the tests' SVD reference (ReferenciaSvd.h). The table has a
+// case on each side of each test of the rule of dependence (ModeloLinear.h): a column varying by 4
+// times the constant column's threshold (accepted) and by a quarter of it (refused), beside an exact
+// constant; Kahan designs of 6 to 16 columns with condition numbers up to 1e9 (accepted) and one of
+// 6e10 (refused), far from zero and in units from 1e-6 to 1e9; n = p + 1 rows (accepted) and n = p
+// (refused). Besides: a column that is 0 but in one row (that row has leverage 1), an exact fit,
+// n = p + 2 rows, a northing in metres beside its square and cube (accepted: its condition number
+// beside the column of ones is no part of the rule), columns scaled by 1e-8 and 1e12 and a column
+// that another gives in feet.
 #pragma once
 
 #include "model/fit/ModeloLinear.h"
+#include "support/ReferenciaSvd.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
@@ -27,8 +31,8 @@ inline void PrintTo(Indefinicao motivo, std::ostream* os)
 
 namespace desenhos {
 
-using MatrizL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
-using VetorL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+using svdref::MatrizL;
+using svdref::VetorL;
 
 struct Desenho
 {
@@ -106,7 +110,7 @@ inline std::vector<Desenho> Tabela()
         const Eigen::VectorXd y = (x * Eigen::Vector3d(3.0, -2.0, 0.5)).array() + 7.0;
         t.push_back({"exato", x, y, novos(x)});
     }
-    for (const int n : {5, 6}) {
+    for (const int n : {4, 5, 6}) {
         const Eigen::MatrixXd x = aleatorio(n, 4);
         t.push_back({"n = " + std::to_string(n) + ", p = 4", x, ruido(x, Eigen::Vector4d(1, 2, -1, 0.5), 10.0, 2.0),
                      novos(x)});
@@ -149,17 +153,30 @@ inline std::vector<Desenho> Tabela()
         x.col(1) = x.col(0) / 0.3048;
         t.push_back({"coluna em pés", x, y, novos(x)});
     }
+    // A column far from zero whose variation is 4 times, then a quarter of, kToleranciaPosto of its
+    // mean: the first holds more than six digits of what it varies by, the second fewer.
+    for (const double vezes : {4.0, 0.25}) {
+        Eigen::MatrixXd x = aleatorio(40, 3);
+        Eigen::VectorXd z(40);
+        for (int i = 0; i < 40; ++i) z(i) = u(g) - 0.5;
+        z = (z.array() - z.mean()) / std::sqrt((z.array() - z.mean()).square().mean());
+        const double media = 5e7;
+        x.col(1) = (media + vezes * kToleranciaPosto * media * z.array()).matrix();
+        const Eigen::VectorXd y = ruido(x, Eigen::Vector3d(1.0, 0.0, -2.0), 30.0, 2.0) + 100.0 * (x.col(1).array() - media).matrix();
+        t.push_back({"coluna que varia " + std::to_string(vezes) + " vezes o limite da constante", x, y, novos(x)});
+    }
     return t;
 }
 
 // The least-squares fit of a design with a constant and every statistic the model windows show,
-// in long double from the SVD of the centred design with unit-norm columns. What has no value is
-// NaN, and `motivo` (or `motivoLinha` for a row's influence) says why, by the program's rule read
-// with a margin: no design of the table lies near its thresholds.
+// from the tests' SVD reference (ReferenciaSvd.h). What has no value is NaN, and `motivo` (or
+// `motivoLinha` for a row's influence) says why, by the program's rule read with a margin: no design
+// of the table lies within a factor of two of a threshold.
 struct Referencia
 {
     int n = 0, p = 0;
     double condicao = 0;
+    double afastamento = 0;  // the largest |mean| / root mean square of what a column varies by
     Indefinicao motivo = Indefinicao::Nenhuma;  // of the figures over the residual variance
     bool singular = false;
     Eigen::VectorXd b, t;          // slopes then intercept, their t
@@ -174,75 +191,62 @@ struct Referencia
 
     Referencia(const Eigen::MatrixXd& X, const Eigen::VectorXd& y, const Eigen::MatrixXd& novos)
     {
-        const long double nan = std::numeric_limits<long double>::quiet_NaN();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
         n = int(X.rows());
         p = int(X.cols());
-        const MatrizL x = X.cast<long double>();
-        const VetorL yl = y.cast<long double>();
-        const VetorL media = x.colwise().mean().transpose();
-        MatrizL c = x.rowwise() - media.transpose();
-        VetorL norma(p);
+        const svdref::Ajuste a(X, y);
+        // The rule's first test: a column whose variation is at most kToleranciaPosto of its mean.
         bool constante = false;
         for (int j = 0; j < p; ++j) {
-            norma(j) = c.col(j).norm();
-            constante = constante || norma(j) <= 1e-12L * std::sqrt((long double)n) * std::fabs(media(j));
-            if (norma(j) > 0) c.col(j) /= norma(j);
+            const long double rms = a.x.norma(j) / std::sqrt((long double)n), tamanho = std::fabs(a.x.media(j));
+            constante = constante || rms <= kToleranciaPosto * tamanho;
+            EXPECT_TRUE(rms == 0 || rms > 2 * kToleranciaPosto * tamanho || rms < 0.5L * kToleranciaPosto * tamanho)
+                << "column " << j << " near the constant column's threshold";
         }
-        const long double ym = yl.mean();
-        const VetorL yc = yl.array() - ym;
-        Eigen::JacobiSVD<MatrizL> svd(c, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        const VetorL sv = svd.singularValues();
-        condicao = constante || sv(p - 1) == 0 ? INFINITY : double(sv(0) / sv(p - 1));
-        singular = constante || n < p + 1 || !(condicao < 0.5 / kToleranciaPosto);
-        EXPECT_TRUE(singular || condicao < 0.5 / kToleranciaPosto) << "a design near the rule's threshold";
-        b.setConstant(p + 1, double(nan));
+        condicao = constante ? INFINITY : double(a.x.condicao);
+        for (int j = 0; j < p; ++j)
+            if (a.x.norma(j) > 0)
+                afastamento = std::max(afastamento, double(std::fabs(a.x.media(j)) * std::sqrt((long double)n) / a.x.norma(j)));
+        singular = constante || n < p + 1 || !(condicao < 1 / kToleranciaPosto);
+        EXPECT_TRUE(constante || !(condicao > 0.5 / kToleranciaPosto && condicao < 2 / kToleranciaPosto))
+            << "a design near the condition number's threshold";
+        b.setConstant(p + 1, nan);
         t = b;
-        ajustados.setConstant(n, double(nan));
+        ajustados.setConstant(n, nan);
         e = h = cook = ajustados;
         motivoLinha.assign(std::size_t(n), Indefinicao::Singular);
-        estimativaNovos.setConstant(novos.rows(), double(nan));
+        estimativaNovos.setConstant(novos.rows(), nan);
         hNovos = estimativaNovos;
-        sse = sst = r = s = f = double(nan);
+        sse = sst = r = s = f = nan;
         CorrelacoesParciais(X, y);
         if (singular) {
             motivo = Indefinicao::Singular;
             return;
         }
-        const MatrizL& v = svd.matrixV();
-        const MatrizL& uu = svd.matrixU();
-        const VetorL bz = v * (sv.cwiseInverse().asDiagonal() * (uu.transpose() * yc));
-        const MatrizL inv = v * sv.array().square().inverse().matrix().asDiagonal() * v.transpose();
-        VetorL bl(p + 1);
-        bl.head(p) = bz.cwiseQuotient(norma);
-        bl(p) = ym - media.dot(bl.head(p));
-        b = bl.cast<double>();
-        const VetorL ajusteC = c * bz;
-        VetorL el = yc - ajusteC;
-        const long double ssel = el.squaredNorm(), sstl = yc.squaredNorm();
-        const bool exato = std::sqrt(ssel) <= 0.25L * kToleranciaPosto * yl.norm();
+        b = a.b.cast<double>();
+        svdref::VetorL el = a.e;
+        const bool exato = std::sqrt(a.sse) <= 0.25L * kToleranciaPosto * a.yc.norm();
         if (exato) {
             el.setZero();
         } else {
-            EXPECT_GT(std::sqrt(ssel), 4.0L * kToleranciaPosto * yl.norm()) << "a fit near the exact fit's threshold";
+            EXPECT_GT(std::sqrt(a.sse), 4.0L * kToleranciaPosto * a.yc.norm()) << "a fit near the exact fit's threshold";
         }
         e = el.cast<double>();
-        ajustados = (ajusteC.array() + ym).cast<double>();
+        ajustados = a.ajustados.cast<double>();
         if (exato) ajustados = y;
         sse = double(el.squaredNorm());
-        sst = double(sstl);
-        r = double(std::sqrt((sstl - el.squaredNorm()) / sstl));
-        const VetorL hl = uu.rowwise().squaredNorm().array() + 1.0L / n;
-        h = hl.cast<double>();
+        sst = double(a.sst);
+        r = double(std::sqrt((a.sst - el.squaredNorm()) / a.sst));
+        h = a.h.cast<double>();
         for (Eigen::Index i = 0; i < novos.rows(); ++i) {
-            const VetorL zi = (novos.row(i).transpose().cast<long double>() - media).cwiseQuotient(norma);
-            estimativaNovos(i) = double(ym + zi.dot(bz));
-            hNovos(i) = double(1.0L / n + zi.dot(inv * zi));
+            estimativaNovos(i) = double(a.Estimativa(novos.row(i).transpose()));
+            hNovos(i) = double(a.Alavancagem(novos.row(i).transpose()));
         }
-        const int gl = n - p - 1;
+        const int gl = a.Gl();
         motivo = gl < 1 ? Indefinicao::GrausLiberdade : exato ? Indefinicao::AjusteExato : Indefinicao::Nenhuma;
-        if (gl >= 1) s = double(std::sqrt(el.squaredNorm() / gl));
+        if (gl >= 1) s = double(a.S());
         for (int i = 0; i < n; ++i) {
-            const long double um = 1.0L - hl(i);
+            const long double um = 1.0L - a.h(i);
             Indefinicao& m = motivoLinha[std::size_t(i)];
             if (um < 1e-12L) {
                 m = Indefinicao::AlavancagemUm;
@@ -250,15 +254,11 @@ struct Referencia
                 EXPECT_GT(um, 1e-4L) << "a leverage near 1 in row " << i;
                 m = motivo;
             }
-            if (m == Indefinicao::Nenhuma)
-                cook(i) = double(el(i) * el(i) / ((p + 1) * el.squaredNorm() / gl) * hl(i) / (um * um));
+            if (m == Indefinicao::Nenhuma) cook(i) = double(a.Cook(i));
         }
         if (motivo != Indefinicao::Nenhuma) return;
-        const long double s2 = el.squaredNorm() / gl;
-        f = double(((sstl - el.squaredNorm()) / p) / s2);
-        for (int j = 0; j < p; ++j) t(j) = double(bz(j) / std::sqrt(s2 * inv(j, j)));
-        const VetorL mz = media.cwiseQuotient(norma);
-        t(p) = double(bl(p) / std::sqrt(s2 * (1.0L / n + mz.dot(inv * mz))));
+        f = double(a.F());
+        t = a.T().cast<double>();
     }
 
     // Simple and partial correlations of [X y], the partial ones from the inverse of their
@@ -267,32 +267,27 @@ struct Referencia
     {
         MatrizL todas(n, p + 1);
         todas << X.cast<long double>(), y.cast<long double>();
-        todas.rowwise() -= todas.colwise().mean();
-        bool constante = false;
-        for (int j = 0; j <= p; ++j) {
-            const long double nrm = todas.col(j).norm();
-            constante = constante || nrm == 0;
-            if (nrm > 0) todas.col(j) /= nrm;
-        }
-        const MatrizL corr = todas.transpose() * todas;
+        const svdref::Centradas c(todas);
+        const MatrizL corr = c.c.transpose() * c.c;
         simples = corr.cast<double>();
         // A constant has no correlation with anything.
+        bool constante = false;
         for (int j = 0; j <= p; ++j)
             if (corr(j, j) == 0) {
+                constante = true;
                 simples.row(j).setConstant(std::nan(""));
                 simples.col(j).setConstant(std::nan(""));
             }
         simples.diagonal().setZero();
-        Eigen::JacobiSVD<MatrizL> svd(todas, Eigen::ComputeThinV);
-        const VetorL sv = svd.singularValues();
-        parciaisDefinidas = !constante && n >= p + 2 && sv(p) > 2 * kToleranciaPosto * sv(0);
-        condicaoTodas = parciaisDefinidas ? double(sv(0) / sv(p)) : INFINITY;
+        // The rule's first test, on every column of [X y].
+        for (int j = 0; j <= p; ++j)
+            constante = constante || c.norma(j) / std::sqrt((long double)n) <= kToleranciaPosto * std::fabs(c.media(j));
+        parciaisDefinidas = !constante && n >= p + 2 && c.sv(p) > 2 * kToleranciaPosto * c.sv(0);
+        condicaoTodas = parciaisDefinidas ? double(c.condicao) : INFINITY;
         parciais.setConstant(p + 1, p + 1, std::nan(""));
         parciais.diagonal().setZero();
         if (!parciaisDefinidas) return;
-        // The inverse of the correlation matrix from the singular values, not by inverting it: its
-        // condition number is the square of the design's.
-        const MatrizL inv = svd.matrixV() * sv.array().square().inverse().matrix().asDiagonal() * svd.matrixV().transpose();
+        const MatrizL inv = c.Inversa();
         for (int i = 0; i <= p; ++i)
             for (int j = 0; j <= p; ++j)
                 if (i != j) parciais(i, j) = double(-inv(i, j) / std::sqrt(inv(i, i) * inv(j, j)));
@@ -302,12 +297,12 @@ struct Referencia
     // factor of its condition number, with room for the constants of the methods.
     static double Tolerancia(double condicao) { return 1e-12 + 1e4 * 2.220446049250313e-16 * (std::isfinite(condicao) ? condicao : 0.0); }
     double Tolerancia() const { return Tolerancia(condicao); }
+    // A figure at a point given by its values (an item to value, the mean point and the points a
+    // tenth of a range from it) carries the rounding of those values near a mean far from zero:
+    // 2^-52 of the mean, against what the column varies by.
+    double ToleranciaPontos() const { return Tolerancia() + 16 * 2.220446049250313e-16 * afastamento; }
 };
 
-// a and b agree to the relative tol, measured against the larger of their sizes and `unidade`.
-inline bool Perto(double a, double b, double tol, double unidade = 0.0)
-{
-    return std::fabs(a - b) <= tol * std::max({std::fabs(a), std::fabs(b), unidade});
-}
+using svdref::Perto;
 
 }  // namespace desenhos

@@ -4,6 +4,7 @@
 #undef _FORTIFY_SOURCE
 
 #include "DiskFaults.h"
+#include "Prazo.h"
 
 #include <gtest/gtest.h>
 
@@ -544,7 +545,8 @@ void awaitOldCopiesGone(const std::string& folder)
         }
         return false;
     };
-    for (int i = 0; i < 6000 && anyLeft(); ++i)
+    for (const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(15));
+         anyLeft() && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

@@ -9,18 +9,19 @@
 // painted, and from its first step that moved on (every thread of it, at its next step) until
 // "Cancelar" has been pressed. On a worker it waits there; on the interface thread (no thread
 // could start) the events are handled there, as the window would handle them between steps. After
-// "Cancelar" it runs free and must end by itself, within a step of each of its threads.
+// "Cancelar" it runs free and must end by itself.
 //
-// Both promises are timed: from the job's start to its window's first paint, and from "Cancelar"
-// to the command's return, each within a second. A busy machine stretches any wait, so the times
-// are the program's own: what the clock gives less the time its threads stood ready for a processor
-// that the machine gave to others (the run-queue waits of /proc's schedstat): the interface
-// thread's for the paint; for the stop, the interface thread's and the largest of another thread's
-// (the worker's that ends last). What remains of the load (shared caches, a shared disk) is the
-// second of margin beyond the promise. The sanitizers' slower code is not timed.
+// Both promises are told by the order of events, never by the machine's clock, which a busy
+// machine stretches at will:
+//   - the window is painted before the work passes its first step, and a window that waits before
+//     it shows (for work that is usually short) waits no longer than the promise on its job's own
+//     clock: the delay that each job's start tells (fw::ProgressHook);
+//   - "Cancelar" is honoured at the next step: from the press on, each thread of the work reports
+//     at most the one step it was in. Work that ignores the stop reports on.
+// Only a hang runs out a bound (Prazo.h).
 #pragma once
 
-#include "Sanitizers.h"
+#include "Prazo.h"
 
 #include "framework/ProgressDialog.h"
 
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -37,7 +37,6 @@
 
 #include <dirent.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,20 +56,14 @@
 
 namespace quoraltest {
 
-// The promise for each of the two times, and what a busy machine may add beyond it.
-inline constexpr double kPromessaSegundos = 1.0;
-inline constexpr double kMargemSegundos = 1.0;
+// The promise: a window that waits before it shows waits no longer than this on its job's clock.
+inline constexpr int kPromessaMs = 1000;
 
-// Whether a time (seconds, negative when not measured) keeps the promise with its margin. The
-// sanitizers' code is slower than the promise is made for: there only the measure is required.
-inline bool noPrazo(double segundos)
+// Whether the jobs' windows kept the promise: `atraso` is the longest delay a job's start told
+// (0 when none was told: a window shown with its work).
+inline bool mostraNoPrazo(int atraso)
 {
-    return segundos >= 0 && (kSanitized || segundos <= kPromessaSegundos + kMargemSegundos);
-}
-
-inline std::string segundos(double s)
-{
-    return s < 0 ? std::string("não medido") : std::to_string(s) + " s";
+    return atraso <= kPromessaMs;
 }
 
 struct Cancelamento {
@@ -80,19 +73,23 @@ struct Cancelamento {
     bool esgotado = false;  // a wait ran out: the work or its window hung
     int passos = 0;         // steps reported
     int depois = 0;         // steps reported after the stop button
+    int depoisPorThread = 0; // the most steps one thread reported after the stop button
     int primeiro = -1;      // the first step reported
     int ultimo = -1;        // the largest step reported
-    double ateAPintura = -1; // seconds from the job's start to its window's first paint
-    double ateOFim = -1;     // seconds from "Cancelar" to the command's return
+    int atraso = 0;         // ms the window waited before it showed, on its job's clock
     QString janela;         // the progress window's title
 
-    bool ok() const { return pintada && andou && cancelada && !esgotado && noPrazo(ateAPintura) && noPrazo(ateOFim); }
+    bool ok() const
+    {
+        return pintada && andou && cancelada && !esgotado && depoisPorThread <= 1 && mostraNoPrazo(atraso);
+    }
     std::string porque() const
     {
         return "janela \"" + janela.toStdString() + "\": pintada " + std::to_string(pintada) + ", andou " +
                std::to_string(andou) + ", cancelada " + std::to_string(cancelada) + ", esgotado " +
-               std::to_string(esgotado) + ", passos " + std::to_string(passos) + ", até a pintura " +
-               segundos(ateAPintura) + ", do \"Cancelar\" ao fim " + segundos(ateOFim);
+               std::to_string(esgotado) + ", passos " + std::to_string(passos) + ", depois do \"Cancelar\" " +
+               std::to_string(depois) + " (" + std::to_string(depoisPorThread) + " numa thread), mostrada após " +
+               std::to_string(atraso) + " ms";
     }
 };
 
@@ -120,83 +117,8 @@ inline QPushButton* botaoDeParar(const QString& texto, QWidget** janela = nullpt
     return nullptr;
 }
 
-// Nanoseconds that the thread of /proc's `tarefa` folder has stood ready to run while the machine
-// gave its processors to others (the second figure of its schedstat); -1 when not known.
-inline long long esperaNaFila(const std::string& tarefa)
-{
-    std::ifstream f(tarefa + "/schedstat");
-    long long naCpu = 0, espera = -1;
-    f >> naCpu >> espera;
-    return f ? espera : -1;
-}
-
-inline long long nanossegundos(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
-}
-
-// An interval of the program's own time, from its construction to fim(): the clock's time less the
-// run-queue waits of the interface thread (the thread that makes it) and of the other thread that
-// waited most. The other threads are read at every amostrar(), from any thread (no thread of its
-// own: a test may refuse every start), so that one that ends within the interval counts up to its
-// last reading.
-class TempoProprio {
-public:
-    TempoProprio() : m_inicio(std::chrono::steady_clock::now()), m_interface(esperaNaFila("/proc/thread-self"))
-    {
-        amostrar();
-    }
-
-    void amostrar()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_fim)
-            return;
-        DIR* tarefas = ::opendir("/proc/self/task");
-        if (!tarefas)
-            return;
-        while (dirent* e = ::readdir(tarefas)) {
-            const long tid = std::strtol(e->d_name, nullptr, 10);
-            if (tid <= 0 || tid == m_tidInterface)
-                continue;
-            const long long espera = esperaNaFila(std::string("/proc/self/task/") + e->d_name);
-            if (espera < 0)
-                continue;
-            auto [it, novo] = m_esperas.try_emplace(tid, espera, espera);
-            if (!novo)
-                it->second.second = espera;
-        }
-        ::closedir(tarefas);
-    }
-
-    // Ends the interval, on the thread that began it; its seconds, never below zero.
-    double fim()
-    {
-        const long long relogio = nanossegundos(std::chrono::steady_clock::now() - m_inicio);
-        const long long interface = esperaNaFila("/proc/thread-self");
-        amostrar();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_fim = true;
-        long long outra = 0;
-        for (const auto& [tid, espera] : m_esperas)
-            outra = std::max(outra, espera.second - espera.first);
-        const long long fila = (m_interface < 0 || interface < 0 ? 0 : interface - m_interface) + outra;
-        return double(std::max(0LL, relogio - fila)) / 1e9;
-    }
-
-private:
-    const std::chrono::steady_clock::time_point m_inicio;
-    const long long m_interface;
-    const long m_tidInterface = ::syscall(SYS_gettid);
-    std::mutex m_mutex;
-    bool m_fim = false;
-    std::map<long, std::pair<long long, long long>> m_esperas; // first and last wait read
-};
-
-// Paint events of progress windows, on the interface thread: which ones were painted, and how long
-// after the latest job started (or, with no job told, after the window first showed) each was first
-// painted, in the program's own time: the clock less the interface thread's run-queue waits. The
-// window of a job may be one that showed before it (a dialog that runs its work in itself).
+// Paint events of progress windows, on the interface thread: which ones were painted. The window
+// of a job may be one that showed before it (a dialog that runs its work in itself).
 class Pintura : public QObject {
 public:
     Pintura(const QString& texto, std::atomic<bool>& alguma) : m_texto(texto), m_alguma(alguma)
@@ -205,51 +127,22 @@ public:
     }
     ~Pintura() override { qApp->removeEventFilter(this); }
     bool pintada(QWidget* janela) const { return m_pintadas.contains(janela); }
-    // Seconds from the start of the window's job to its first paint; -1 when not painted.
-    double ateAPintura(QWidget* janela) const { return m_tempos.value(janela, -1.0); }
-    // A job starts (on the interface thread): every window's next paint is timed from now.
-    void comecou()
-    {
-        m_job = agora();
-        m_tempos.clear();
-    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w)
-            return false;
-        if (e->type() == QEvent::Show && w->isWindow() && !m_mostradas.contains(w))
-            m_mostradas[w] = agora();
-        if (e->type() == QEvent::Hide && w->isWindow())
-            m_mostradas.remove(w);
-        if (e->type() == QEvent::Paint && botaoDaJanela(w->window(), m_texto)) {
-            QWidget* janela = w->window();
-            m_pintadas.insert(janela);
+        if (w && e->type() == QEvent::Paint && botaoDaJanela(w->window(), m_texto)) {
+            m_pintadas.insert(w->window());
             m_alguma = true;
-            const std::optional<Instante> inicio = m_job ? m_job : std::optional<Instante>(m_mostradas.value(janela));
-            if (!m_tempos.contains(janela) && inicio && inicio->espera >= -1) {
-                const Instante fim = agora();
-                const long long fila = inicio->espera < 0 || fim.espera < 0 ? 0 : fim.espera - inicio->espera;
-                m_tempos[janela] = double(std::max(0LL, nanossegundos(fim.quando - inicio->quando) - fila)) / 1e9;
-            }
         }
         return false;
     }
 
 private:
-    struct Instante {
-        std::chrono::steady_clock::time_point quando;
-        long long espera = -2; // -2: no instant
-    };
-    static Instante agora() { return {std::chrono::steady_clock::now(), esperaNaFila("/proc/thread-self")}; }
     QString m_texto;
     std::atomic<bool>& m_alguma;
     QSet<QWidget*> m_pintadas;
-    std::optional<Instante> m_job;
-    QHash<QWidget*, Instante> m_mostradas;
-    QHash<QWidget*, double> m_tempos;
 };
 
 // The readers of workbooks that this process started and that still run.
@@ -333,7 +226,8 @@ private:
 // ever. Once the window titled `titulo` has been painted and its reader runs, its button is
 // pressed: the wait must give up, end the reader and reap it, and leave no file of the reading
 // open, whether the work runs on a worker or on the interface thread (there the window only
-// answers if the wait handles the events). Readers of other windows are let go.
+// answers if the wait handles the events). Readers of other windows are let go. The reader never
+// reads: a wait that ignored "Cancelar" would end only when the bound of a hang kills it.
 struct LeituraCancelada {
     bool leitor = false;    // a reader ran under the window
     bool pintada = false;   // the window was painted before its button was pressed
@@ -341,20 +235,18 @@ struct LeituraCancelada {
     bool encerrado = false; // that reader is gone after the command: ended and reaped
     bool esgotado = false;  // the command did not end: its readers were killed to let it
     int sobras = 0;         // files of readings left open by the command
-    double ateAPintura = -1; // seconds from the job's start to its window's first paint
-    double ateOFim = -1;     // seconds from "Cancelar" to the command's return
+    int atraso = 0;         // ms the window waited before it showed, on its job's clock
 
     bool ok() const
     {
-        return leitor && pintada && cancelada && encerrado && !esgotado && sobras == 0 && noPrazo(ateAPintura) &&
-               noPrazo(ateOFim);
+        return leitor && pintada && cancelada && encerrado && !esgotado && sobras == 0 && mostraNoPrazo(atraso);
     }
     std::string porque() const
     {
         return "leitor " + std::to_string(leitor) + ", pintada " + std::to_string(pintada) + ", cancelada " +
                std::to_string(cancelada) + ", encerrado " + std::to_string(encerrado) + ", esgotado " +
-               std::to_string(esgotado) + ", sobras " + std::to_string(sobras) + ", até a pintura " +
-               segundos(ateAPintura) + ", do \"Cancelar\" ao fim " + segundos(ateOFim);
+               std::to_string(esgotado) + ", sobras " + std::to_string(sobras) + ", mostrada após " +
+               std::to_string(atraso) + " ms";
     }
 };
 
@@ -367,8 +259,8 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
     const int abertasAntes = progresso::leiturasAbertas();
     std::atomic<bool> alguma{false};
     progresso::Pintura pintura(botao, alguma);
-    const fw::ProgressHook inicios({}, [&] { pintura.comecou(); });
-    std::optional<progresso::TempoProprio> parada;
+    std::atomic<int> atraso{0};
+    const fw::ProgressHook inicios({}, [&](int ms) { atraso = std::max(atraso.load(), ms); });
     std::atomic<bool> esgotado{false};
 
     // Only a command that never ends runs this out: then its readers are ended, so that the test
@@ -378,7 +270,7 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
     bool acabou = false;
     std::thread vigia([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (!fim.wait_for(lock, std::chrono::minutes(3), [&] { return acabou; })) {
+        if (!fim.wait_for(lock, limite(std::chrono::seconds(45)), [&] { return acabou; })) {
             esgotado = true;
             for (const pid_t p : progresso::leitores())
                 ::kill(p, SIGKILL);
@@ -390,8 +282,6 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
     QTimer olho;
     olho.setInterval(5);
     QObject::connect(&olho, &QTimer::timeout, [&] {
-        if (parada)
-            parada->amostrar();
         if (c.cancelada)
             return;
         QWidget* janela = nullptr;
@@ -416,16 +306,13 @@ inline LeituraCancelada cancelarNaLeitura(const QString& titulo, const std::func
             return;
         retido = lendo.front();
         c.leitor = c.pintada = true;
-        c.ateAPintura = pintura.ateAPintura(janela);
-        parada.emplace();
         b->click();
         c.cancelada = true;
     });
     olho.start();
     comando();
-    if (parada)
-        c.ateOFim = parada->fim();
     olho.stop();
+    c.atraso = atraso;
     retidos.reset();
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -451,9 +338,11 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
     std::mutex mutex;
     std::condition_variable mudou;
     std::atomic<bool> pintada{false}, andou{false}, cancelada{false}, esgotado{false};
+    std::atomic<int> atraso{0};
     bool primeiroVisto = false;
-    // Generous: a loaded machine or a sanitizer build is slow, and only a hang runs it out.
-    const QDeadlineTimer prazo(std::chrono::minutes(3));
+    std::map<std::thread::id, int> depois; // steps after "Cancelar", by the thread that reported them
+    // Only a hang runs it out.
+    const QDeadlineTimer prazo(limite(std::chrono::seconds(45)));
     QThread* interface = qApp->thread();
 
     // Waits (or, on the interface thread, handles events) until `pronto`.
@@ -472,16 +361,13 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
     };
 
     progresso::Pintura pintura(botao, pintada);
-    // Made as "Cancelar" is pressed, under the lock the reporting threads take.
-    std::optional<progresso::TempoProprio> parada;
     fw::ProgressHook gancho([&](int passo) {
         std::unique_lock<std::mutex> lock(mutex);
         ++c.passos;
         c.ultimo = std::max(c.ultimo, passo);
         if (cancelada.load()) {
             ++c.depois;
-            if (parada)
-                parada->amostrar();
+            ++depois[std::this_thread::get_id()];
             return;
         }
         if (!primeiroVisto) {
@@ -496,15 +382,11 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             mudou.notify_all();
             aguardar(lock, [&] { return cancelada.load(); });
         }
-    }, [&] { pintura.comecou(); });
+    }, [&](int ms) { atraso = std::max(atraso.load(), ms); });
     bool pintadaAntes = false;
-    // Seldom enough that its own wake-ups add little to the interface thread's waits, which the
-    // times leave out.
     QTimer vigia;
     vigia.setInterval(20);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (parada)
-            parada->amostrar();
         if (cancelada.load() || !andou.load())
             return;
         QWidget* janela = nullptr;
@@ -514,13 +396,8 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             return;
         pintadaAntes = true;
         c.janela = janela->windowTitle();
-        c.ateAPintura = pintura.ateAPintura(janela);
         if (enquanto)
             enquanto();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            parada.emplace();
-        }
         b->click();
         std::lock_guard<std::mutex> lock(mutex);
         cancelada = true;
@@ -528,13 +405,17 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
     });
     vigia.start();
     comando();
-    if (parada)
-        c.ateOFim = parada->fim();
     vigia.stop();
     c.pintada = pintadaAntes;
     c.andou = andou.load();
     c.cancelada = cancelada.load();
     c.esgotado = esgotado.load();
+    c.atraso = atraso;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& [thread, n] : depois)
+            c.depoisPorThread = std::max(c.depoisPorThread, n);
+    }
     return c;
 }
 

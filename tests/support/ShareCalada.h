@@ -39,6 +39,7 @@ public:
     struct Pedido {
         uint32_t opcode;
         std::string caminho;
+        uint64_t onde = 0; // for a READ or a WRITE, where in the file
     };
     using Regra = std::function<bool(const Pedido&)>;
 
@@ -141,7 +142,12 @@ private:
                 continue;
             const std::lock_guard lock(m_m);
             const auto* in = reinterpret_cast<const fuse_in_header*>(buf.data());
-            const Pedido pedido{in->opcode, caminhoDe(buf.data(), size_t(n))};
+            Pedido pedido{in->opcode, caminhoDe(buf.data(), size_t(n))};
+            const char* corpo = buf.data() + sizeof(fuse_in_header);
+            if (in->opcode == FUSE_READ && size_t(n) >= sizeof(fuse_in_header) + sizeof(fuse_read_in))
+                pedido.onde = reinterpret_cast<const fuse_read_in*>(corpo)->offset;
+            if (in->opcode == FUSE_WRITE && size_t(n) >= sizeof(fuse_in_header) + sizeof(fuse_write_in))
+                pedido.onde = reinterpret_cast<const fuse_write_in*>(corpo)->offset;
             m_vistos.push_back(pedido);
             if (m_regra && in->opcode != FUSE_INIT && in->opcode != FUSE_FORGET && in->opcode != FUSE_BATCH_FORGET &&
                 in->opcode != FUSE_INTERRUPT && m_regra(pedido)) {

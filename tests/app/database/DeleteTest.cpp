@@ -219,8 +219,9 @@ TEST_F(ShellDelete, OfferedForTheFirstThreeTypes)
 
 class ShellDuplicates : public ShellDelete {};
 
-// Three identical apartments and one whose number differs only in case ("12a") form one group
-// that keeps its first; an apartment alone stays; the list opens once.
+// Three identical apartments keep their first; one whose number differs only in case ("12a") is
+// listed in their group but is another record, and stays; an apartment alone stays; the list
+// opens once.
 TEST_F(ShellDuplicates, DeletionKeepsTheFirstOfEachGroup)
 {
     Imovel m;
@@ -259,19 +260,22 @@ TEST_F(ShellDuplicates, DeletionKeepsTheFirstOfEachGroup)
     boxes.answer(fw::IDYES);
     doc->OnExcluirDuplicados();
     settle();
-    // One of the group stays, whichever the list showed first.
-    EXPECT_EQ(int(existe(a)) + int(existe(b)) + int(existe(c)) + int(existe(d)), 1);
-    for (const Ids& i : {a, b, c, d})
+    // One of the three stays, whichever the list showed first.
+    EXPECT_EQ(int(existe(a)) + int(existe(b)) + int(existe(c)), 1);
+    for (const Ids& i : {a, b, c})
         EXPECT_TRUE(existe(i) || apagado(i));
+    EXPECT_TRUE(existe(d));
     EXPECT_TRUE(existe(e));
     EXPECT_EQ(textos().last(), QStringLiteral("Registro(s) excluído(s) com sucesso!"));
     EXPECT_EQ(dup->GetRecordsCtrl().GetRows()->GetCount(), 0);
 
-    // Nothing left to delete.
+    // Listed again, the two that differ in case are shown together; neither is a duplicate.
     dup->CarregarDuplicados();
+    EXPECT_EQ(dup->GetRecordsCtrl().GetRows()->GetCount(), 2);
     boxes.clear();
     doc->OnExcluirDuplicados();
-    EXPECT_EQ(textos(), QStringList{QStringLiteral("Não existem dados na tabela selecionada!")});
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Não existem registros duplicados na tabela para serem excluidos!")});
+    EXPECT_TRUE(existe(d));
 
     // Closing the frame lets the command open a new one.
     frame->Close();

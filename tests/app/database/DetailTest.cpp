@@ -117,3 +117,37 @@ TEST_F(ShellDetail, ArrowKeysFollowTheFocusedRow)
     EXPECT_EQ(doc->m_nIdRegistro, a.id);
     EXPECT_EQ(chamadas, 3);
 }
+
+// A click on the record shown chooses it again: with the details switched on since the first
+// click, the categories fill without choosing another record first; a click that moves to a
+// row reads its record once.
+TEST_F(ShellDetail, ClickingTheShownRecordAgainFillsTheDetails)
+{
+    const Ids a = inserir(1);
+    inserir(1);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 1);
+    CChildFrame* frame = doc->GetChildFrame();
+    CRecordsReportControl& l = lista(doc);
+    settle();
+    int linha = -1;
+    for (int i = 0; i < l.GetRows()->GetCount(); ++i)
+        if (l.GetRecords()->valueAt(l.GetRows()->GetAt(i)->GetRecord()->GetIndex(), 0).toInt() == a.id)
+            linha = i;
+    ASSERT_GE(linha, 0);
+    const auto clicar = [&] {
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.visualRect(l.model()->index(linha, 1)).center());
+        settle();
+    };
+    const int antes = chamadas;
+    clicar();
+    EXPECT_EQ(doc->m_nIdRegistro, a.id);
+    EXPECT_EQ(chamadas, antes + 1);
+    EXPECT_EQ(valor(frame->m_pCategoriaUnidade, QStringLiteral("Id")), QString());
+
+    frame->SendCommand(dbid::ID_EXIBIR_DADOS);
+    ASSERT_TRUE(frame->m_bExibirDados);
+    clicar();
+    EXPECT_EQ(valor(frame->m_pCategoriaUnidade, QStringLiteral("Id")), QString::number(a.id));
+    EXPECT_EQ(chamadas, antes + 2);
+}

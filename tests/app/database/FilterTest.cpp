@@ -108,6 +108,8 @@ TEST_F(ShellFilter, NamesAreValuesNeverSql)
     CQuoralDoc* doc = abrir();
     selecionar(doc, 1);
     CChildFrame* f = frame(doc);
+    f->m_pItemDataDe->SetDate(QDate(1900, 1, 1));
+    f->m_pItemDataAte->SetDate(QDate(2100, 1, 1));
     for (const auto& [nomes, esperados] : std::vector<std::pair<QString, QStringList>>{
              {QStringLiteral("Olho D'Água"), {QString::number(olho.id)}},
              {QStringLiteral("x' OR '1'='1"), {}},
@@ -119,7 +121,9 @@ TEST_F(ShellFilter, NamesAreValuesNeverSql)
         EXPECT_EQ(ids(doc), esperados) << nomes;
     }
     EXPECT_EQ(f->TextoFiltro(), QStringLiteral(" (TabAux_Bairros.Bairro = '' COLLATE PTFOLD OR "
-                                               "TabAux_Bairros.Bairro = 'Olho D''Água' COLLATE PTFOLD) "));
+                                               "TabAux_Bairros.Bairro = 'Olho D''Água' COLLATE PTFOLD)  AND "
+                                               "(TabAux_Evento.Data_Evento >= #1/1/1900# AND "
+                                               "TabAux_Evento.Data_Evento < #1/2/2100#)"));
     EXPECT_TRUE(boxes.calls().empty());
 }
 
@@ -135,6 +139,8 @@ TEST_F(ShellFilter, NamesMatchWithoutCaseOrAccents)
     CQuoralDoc* doc = abrir();
     selecionar(doc, 1);
     CChildFrame* f = frame(doc);
+    f->m_pItemDataDe->SetDate(QDate(1900, 1, 1));
+    f->m_pItemDataAte->SetDate(QDate(2100, 1, 1));
     const QString a = QString::number(saoJoao.id), c = QString::number(centro.id);
     for (const auto& [nomes, esperados] : std::vector<std::pair<QString, QStringList>>{
              {QStringLiteral("centro"), {c}},
@@ -152,34 +158,46 @@ TEST_F(ShellFilter, NamesMatchWithoutCaseOrAccents)
     EXPECT_TRUE(boxes.calls().empty());
 }
 
-// Dates apply only when set; nothing chosen means no condition. "Critérios" and "OU" are kept,
-// never run.
-TEST_F(ShellFilter, UnsetDatesAndStoredEntriesAddNothing)
+// Both dates start at the day the grid was made, so a filter with nothing else chosen shows the
+// events of that day; the range the user sets is taken in whole days. "Critérios" and "OU" are
+// kept, never run.
+TEST_F(ShellFilter, TheDatesStartTodayAndStoredEntriesAddNothing)
 {
     Imovel velho;
     velho.dataEvento = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
     const Ids a = inserir(1, velho);
-    const Ids b = inserir(1);
+    Imovel hoje;
+    hoje.dataEvento = QDateTime(QDate::currentDate(), QTime(10, 30));
+    const Ids b = inserir(1, hoje);
     CQuoralDoc* doc = abrir();
     selecionar(doc, 1);
     CChildFrame* f = frame(doc);
+    EXPECT_EQ(f->m_pItemDataDe->GetDate(), QDate::currentDate());
+    EXPECT_EQ(f->m_pItemDataAte->GetDate(), QDate::currentDate());
     f->m_pItemCriterios->SetValue(QStringLiteral("1=1; DROP TABLE TAB_Apartamentos"));
     f->m_pItemOU->SetValue(QStringLiteral("Id > 0"));
     f->SendCommand(dbid::ID_ADICIONAR_FILTRO);
-    EXPECT_EQ(f->m_strFiltro, QStringLiteral("TRUE"));
+    const QDate amanha = QDate::currentDate().addDays(1);
+    EXPECT_EQ(f->TextoFiltro(), QStringLiteral("(TabAux_Evento.Data_Evento >= #%1/%2/%3# AND TabAux_Evento.Data_Evento < "
+                                               "#%4/%5/%6#)")
+                                    .arg(QDate::currentDate().month())
+                                    .arg(QDate::currentDate().day())
+                                    .arg(QDate::currentDate().year())
+                                    .arg(amanha.month())
+                                    .arg(amanha.day())
+                                    .arg(amanha.year()));
     ASSERT_EQ(f->m_vecFiltros.size(), 1u);
     EXPECT_EQ(f->m_vecFiltros.front().strCriterio, QStringLiteral("1=1; DROP TABLE TAB_Apartamentos"));
     EXPECT_EQ(f->m_pItemCriterios->GetValue(), QString());
     f->SendCommand(dbid::ID_FILTRAR);
     settle();
-    EXPECT_EQ(ids(doc), (QStringList{QString::number(b.id), QString::number(a.id)}));
+    EXPECT_EQ(ids(doc), QStringList{QString::number(b.id)});
 
-    f->m_pItemDataDe->SetDate(QDate(2010, 1, 1));
+    f->m_pItemDataDe->SetDate(QDate(2000, 1, 1));
     f->SendCommand(dbid::ID_ADICIONAR_FILTRO);
-    EXPECT_EQ(f->TextoFiltro(), QStringLiteral("(TabAux_Evento.Data_Evento >= #1/1/2010#)"));
     f->SendCommand(dbid::ID_FILTRAR);
     settle();
-    EXPECT_EQ(ids(doc), QStringList{QString::number(b.id)});
+    EXPECT_EQ(ids(doc), (QStringList{QString::number(b.id), QString::number(a.id)}));
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TAB_Apartamentos")).toInt(), 2);
 }
 

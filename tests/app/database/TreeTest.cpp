@@ -120,13 +120,12 @@ TEST_F(ShellTree, TaskPanelMenuTexts)
         return out;
     };
     EXPECT_EQ(textos(painel->GetGroup(0)->FindItem(142)),
-              (QStringList{QStringLiteral("Recor&tar"), QStringLiteral("&Copiar"), QStringLiteral("C&olar"),
-                           QStringLiteral("E&xcluir"), QStringLiteral("&Renomear Item"),
-                           QStringLiteral("&Adicionar Grupo"), QStringLiteral("Exibir como &Lista"),
-                           QStringLiteral("Mover para C&ima"), QStringLiteral("Mover para &Baixo")}));
+              (QStringList{QStringLiteral("Cu&t"), QStringLiteral("Cop&y"), QStringLiteral("&Paste"),
+                           QStringLiteral("&Delete"), QStringLiteral("&Rename Item"), QStringLiteral("&Add Tab"),
+                           QStringLiteral("&List View"), QStringLiteral("Move &Up"), QStringLiteral("Move Do&wn")}));
     const QStringList grupo = textos(painel->GetGroup(0));
-    EXPECT_TRUE(grupo.contains(QStringLiteral("E&xcluir Grupo"))) << grupo.join(u',');
-    EXPECT_TRUE(grupo.contains(QStringLiteral("&Renomear Grupo"))) << grupo.join(u',');
+    EXPECT_TRUE(grupo.contains(QStringLiteral("Delete Tab"))) << grupo.join(u',');
+    EXPECT_TRUE(grupo.contains(QStringLiteral("Rename Tab"))) << grupo.join(u',');
 }
 
 // Markup entries: each takes the height its markup needs; a plain text shows as text; the

@@ -12,6 +12,7 @@
 #include "framework/ProgramFolder.h"
 #include "widgets/BrowseEdit.h"
 #include "widgets/HyperLink.h"
+#include "support/Prazo.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,7 +34,7 @@ QByteArray contents(const QString& file)
 
 } // namespace
 
-// "Aplicar" checks both folders, creates them with their parents, puts a copy of the shipped
+// "Aplicar" checks both folders, creates each one level deep, puts a copy of the shipped
 // database in a folder without one, keeps an existing one, and treats a trailing "/" alike.
 TEST_F(ShellDialogs, FoldersDialogCreatesFoldersAndCopiesTheDatabaseOnlyWhenMissing)
 {
@@ -65,8 +66,12 @@ TEST_F(ShellDialogs, FoldersDialogCreatesFoldersAndCopiesTheDatabaseOnlyWhenMiss
          "Não foi possível criar a pasta de dados especificada!"},
         {"photo folder under a file", root + QStringLiteral("/d"), root + QStringLiteral("/arquivo/f"),
          "Não foi possível criar a pasta de fotos especificada!"},
-        {"new folders with parents", root + QStringLiteral("/novo/a/b"), root + QStringLiteral("/fotos/x/"), nullptr},
-        {"existing database kept", root + QStringLiteral("/existe/"), root + QStringLiteral("/fotos/x"), nullptr},
+        {"data folder whose parent is missing", root + QStringLiteral("/sem/a"), root + QStringLiteral("/f"),
+         "Não foi possível criar a pasta de dados especificada!"},
+        {"photo folder whose parent is missing", root + QStringLiteral("/d"), root + QStringLiteral("/sem/f"),
+         "Não foi possível criar a pasta de fotos especificada!"},
+        {"new folders", root + QStringLiteral("/novo"), root + QStringLiteral("/fotos/"), nullptr},
+        {"existing database kept", root + QStringLiteral("/existe/"), root + QStringLiteral("/fotos"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +104,8 @@ TEST_F(ShellDialogs, FoldersDialogCreatesFoldersAndCopiesTheDatabaseOnlyWhenMiss
         EXPECT_EQ(dlg.m_strFotos, QDir::cleanPath(c.fotos) + u'/');
         EXPECT_TRUE(QFileInfo(dlg.m_strFotos).isDir());
     }
-    EXPECT_EQ(contents(root + QStringLiteral("/novo/a/b/QuoralBR.db")), contents(shipped));
+    EXPECT_EQ(contents(root + QStringLiteral("/novo/QuoralBR.db")), contents(shipped));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/sem")));
     EXPECT_EQ(contents(existing), QByteArray("banco do usuario"));
     // The shipped file stays where it is, for the next folder.
     EXPECT_TRUE(QFileInfo(shipped).isFile());
@@ -149,8 +155,8 @@ TEST_F(ShellDialogs, SplashShowsOnceWhenEnabledAndClosesByItself)
     EXPECT_TRUE(splash->isVisible());
     QTest::mouseClick(splash, Qt::LeftButton);
     EXPECT_EQ(CSplashWnd::current(), splash);
-    // The loop ends as soon as the splash goes; the margin is for a loaded machine.
-    QDeadlineTimer deadline(CSplashWnd::kDisplayMilliseconds + 30000);
+    // The loop ends as soon as the splash goes; the bound only ends a hang.
+    QDeadlineTimer deadline(quoraltest::limiteMs(CSplashWnd::kDisplayMilliseconds + 5000));
     while (CSplashWnd::current() && !deadline.hasExpired())
         QTest::qWait(50);
     EXPECT_EQ(CSplashWnd::current(), nullptr);

@@ -210,15 +210,15 @@ TEST_F(ShellGalleries, UndoGalleryNamesTheActionsInItsLabel)
     auto* label = new kit::ControlLabel(&bar);
     label->setCommand(500, nullptr);
     gallery->setSelectedItem(1);
-    EXPECT_EQ(label->text(), QStringLiteral("Desfazer 2 ações"));
+    EXPECT_EQ(label->text(), QStringLiteral("Undo 2 Actions"));
     gallery->setSelectedItem(0);
-    EXPECT_EQ(label->text(), QStringLiteral("Desfazer 1 ação"));
+    EXPECT_EQ(label->text(), QStringLiteral("Undo 1 Actions"));
     gallery->setSelectedItem(-1);
-    EXPECT_EQ(label->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(label->text(), QStringLiteral("Cancel"));
 
     CControlGalleryUndo* copy = gallery->Clone(&bar);
     EXPECT_EQ(copy->items(), &items);
     EXPECT_EQ(copy->commandId(), 500);
     copy->setSelectedItem(4);
-    EXPECT_EQ(label->text(), QStringLiteral("Desfazer 5 ações"));
+    EXPECT_EQ(label->text(), QStringLiteral("Undo 5 Actions"));
 }

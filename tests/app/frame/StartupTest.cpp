@@ -160,14 +160,13 @@ TEST_F(ShellStartup, ConfiguredDatabaseIsCopiedOnlyWhenMissing)
     EXPECT_TRUE(boxes.calls().empty());
 }
 
-// The program folder is only read: with no tips file there, the tip of the day says so from
-// memory, and nothing appears in the folder.
-TEST_F(ShellStartup, ReadOnlyProgramFolderIsNeverWritten)
+// The program folder is only read, but for a missing tips file: it is written again with the lines
+// that say it is missing, and the tip of the day shows them.
+TEST_F(ShellStartup, TheProgramFolderGetsBackOnlyItsMissingTipsFile)
 {
     const QString bin = makeProgramFolder(true, true);
-    QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                   QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     const QStringList before = listing(bin);
+    ASSERT_FALSE(before.contains(bin + QStringLiteral("/tips.txt")));
     QStringList tips;
     onDialog = [&](QDialog* dialog) {
         if (auto* tip = qobject_cast<kit::TipOfTheDay*>(dialog))
@@ -178,8 +177,19 @@ TEST_F(ShellStartup, ReadOnlyProgramFolderIsNeverWritten)
     ASSERT_FALSE(tips.isEmpty());
     EXPECT_EQ(tips.front(), QStringLiteral("O arquivo de dica está faltando!"));
     stop();
-    EXPECT_EQ(listing(bin), before);
-    QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList expected = before;
+    expected << bin + QStringLiteral("/tips.txt");
+    expected.sort();
+    QStringList after = listing(bin);
+    after.sort();
+    EXPECT_EQ(after, expected);
+    QFile file(bin + QStringLiteral("/tips.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split(u'\n').mid(0, 4),
+              (QStringList{QStringLiteral("O arquivo de dica está faltando!"),
+                           QStringLiteral("Reinstale o Quoral para corrigir este problema."), QString(),
+                           QStringLiteral("<TextBlock>You can use <Bold>Markup</Bold> feature in <Run "
+                                          "Foreground='Red'>TipOfTheDay</Run> dialog</TextBlock>")}));
 }
 
 // The command line's "--no-splash" turns the splash and the tip of the day off; without it both

@@ -22,6 +22,7 @@
 #include "widgets/PopupMenu.h"
 #include "widgets/RibbonBar.h"
 #include "widgets/TaskPanel.h"
+#include "support/Prazo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,7 @@ protected:
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("amostra"), book});
-        p.waitForFinished(60000);
+        p.waitForFinished(quoraltest::limiteMs(15000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         fw::Document* doc = g_pXLSDocTemplate->OpenDocumentFile(book, false, true);
         settle();

@@ -20,6 +20,7 @@
 #include "widgets/PropertyGridItem.h"
 #include "widgets/PropertyPage.h"
 #include "widgets/PropertySheet.h"
+#include "support/Prazo.h"
 
 #include <QDateTimeEdit>
 #include <QMdiSubWindow>
@@ -239,7 +240,7 @@ TEST_F(DateFields, DialogsAndPanes)
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("amostra"), livro});
-    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_TRUE(python.waitForFinished(quoraltest::limiteMs(15000)));
     ASSERT_TRUE(app->OpenDocumentFile(livro));
     settle();
     coverPanes(frame()->MDIGetActive(), QStringLiteral("Planilha"));

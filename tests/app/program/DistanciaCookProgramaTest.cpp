@@ -1,21 +1,27 @@
 // Cook's distances in the program's residual window, after a search run through "Calcular": a
 // row that alone decides a column (leverage 1) and an exact fit have no distance to show, in the
 // list or in the chart; every other row's distance equals one computed from an SVD of the
-// centred design.
+// centred design. An exact fit's report says of its partial correlations what the correlation
+// window says.
 
 #include "ProgramFixture.h"
 
 #include "framework/ChildFrame.h"
+#include "model/analysis/CorrelacoesView.h"
 #include "model/analysis/FitRLDlg.h"
+#include "model/reports/TerDoc.h"
+#include "model/reports/TerView.h"
 #include "model/views/DCookView.h"
 #include "platform/charts/PlotData.h"
+#include "platform/richtext/Editor.h"
+#include "support/ReferenciaSvd.h"
 #include "support/Screenshot.h"
 #include "widgets/MarkupLabel.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 #include "widgets/SheetTabs.h"
 
-#include <Eigen/SVD>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -24,30 +30,16 @@ namespace {
 
 class DistanciaCookPrograma : public programtest::ProgramFixture {
 protected:
-    // Area, rooms, a third variable and the price of twelve sales, written by the core and
-    // opened as the user opens a file.
     CVantroDoc* abrir(const std::function<double(int)>& terceira, const std::function<double(int)>& preco)
     {
-        CModelo m;
-        CDadosModelo d(g_pXlsEngine.get());
-        m.Inicializar(4, 4, 12, 1, 50);
-        CModeloVariaveis& v = m.Variaveis;
-        v.Nome = {L"Área", L"Quartos", L"Terceira", L"Preço"};
-        v.Tipo << 1, 1, 1, 1;
-        v.Classificacao << 1, 2, 1, 7;
-        v.Decimais << 2, 0, 2, 2;
-        m.Resultados.VarDep = 3;
-        m.Identificacao.Nome = L"Vendas";
-        m.OpcoesRL.Metodo = 1;
-        m.OpcoesRL.SeleMod = true;
-        for (bool& t : m.OpcoesRL.Transformacoes)
-            t = true;
-        d.Modelo = &m;
-        d.Inicializar(&m, true, true);
-        for (int r = 0; r < 12; ++r)
-            d.Linhas[size_t(r)]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], terceira(r), preco(r);
-        d.LinhasProjecao[0]->Valores.head(3) << 100, 3, 0;
-        return openSaved(d);
+        return openThreeVariables(terceira, preco);
+    }
+
+    // Prices that the area and the third variable give exactly.
+    CVantroDoc* abrirExato()
+    {
+        const auto terceira = [](int r) { return 5.0 + (r * 7) % 11; };
+        return abrir(terceira, [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); });
     }
 
     // "Calcular" with the options as they are; the found-models window it opens is accepted.
@@ -63,43 +55,18 @@ protected:
         onDialog = nullptr;
     }
 
-    // The Cook tab of the residual window ("Resíduos", 34210).
-    CDCookView* cook(CVantroDoc* doc)
-    {
-        click(34210);
-        fw::ChildFrame* f = doc->m_pFrameResiduos;
-        if (!f)
-            return nullptr;
-        auto* tabs = f->findChild<kit::SheetTabs*>();
-        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
-            if (tabs->GetItemText(i) == QStringLiteral("Distância de Cook"))
-                tabs->SetCurSel(i);
-        settle();
-        return f->findChild<CDCookView*>();
-    }
+    CDCookView* cook(CVantroDoc* doc) { return residualPage<CDCookView>(doc, QStringLiteral("Distância de Cook")); }
 
-    // Cook's distances of the least-squares fit of y on X with a constant, from an SVD of the
-    // centred design in long double: NaN where a row's leverage is 1 or the residual variance 0.
+    // Cook's distances of the least-squares fit of y on X with a constant, by the tests' SVD
+    // reference: NaN where a row's leverage is 1 or the residual variance 0.
     static Eigen::VectorXd referencia(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
     {
-        using MatL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
-        using VecL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
-        const Eigen::Index n = X.rows(), p = X.cols() + 1;
-        MatL c = X.cast<long double>();
-        c.rowwise() -= c.colwise().mean();
-        VecL yc = y.cast<long double>();
-        yc.array() -= yc.mean();
-        Eigen::JacobiSVD<MatL> svd(c, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        const VecL e = yc - svd.matrixU() * (svd.matrixU().transpose() * yc);
-        const long double s2 = e.squaredNorm() / (n - p);
+        const svdref::Ajuste a(X, y);
         // An exact fit: residuals of rounding only.
-        const bool exato = e.squaredNorm() <= 1e-24L * yc.squaredNorm();
-        Eigen::VectorXd out(n);
-        for (Eigen::Index i = 0; i < n; ++i) {
-            const long double h = 1.0L / n + svd.matrixU().row(i).squaredNorm();
-            const long double um = 1.0L - h;
-            out(i) = std::fabs(um) < 1e-9L || exato ? std::nan("") : double(e(i) * e(i) * h / (p * s2 * um * um));
-        }
+        const bool exato = a.sse <= 1e-24L * a.sst;
+        Eigen::VectorXd out(X.rows());
+        for (int i = 0; i < int(X.rows()); ++i)
+            out(i) = std::fabs(1.0L - a.h(i)) < 1e-9L || exato ? std::nan("") : double(a.Cook(i));
         return out;
     }
 
@@ -169,8 +136,7 @@ TEST_F(DistanciaCookPrograma, ARowOfLeverageOneIsBlankInTheListAndAbsentFromTheC
 // Prices that the area and the third variable give exactly: no sale has a distance, and the chart draws none.
 TEST_F(DistanciaCookPrograma, AnExactFitHasNoDistanceInTheListOrTheChart)
 {
-    const auto terceira = [](int r) { return 5.0 + (r * 7) % 11; };
-    CVantroDoc* doc = abrir(terceira, [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); });
+    CVantroDoc* doc = abrirExato();
     ASSERT_NE(doc, nullptr);
     calcular();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
@@ -185,4 +151,42 @@ TEST_F(DistanciaCookPrograma, AnExactFitHasNoDistanceInTheListOrTheChart)
     quoraltest::screenshot(frame(), QStringLiteral("program_cook_ajuste_exato"), QSize(1366, 768));
     doc->OnCloseDocument();
     settle();
+}
+
+// The rich-text report of an exact fit: every "Influência" cell of its partial correlations says
+// "Indeterminada" and the reason follows, as the correlation window shows them; no "Erro".
+TEST_F(DistanciaCookPrograma, AnExactFitsReportSaysWhatTheCorrelationWindowSays)
+{
+    CVantroDoc* doc = abrirExato();
+    ASSERT_NE(doc, nullptr);
+    calcular();
+    ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+
+    click(34214);
+    fw::ChildFrame* f = doc->m_pFrameCorrelacoes;
+    ASSERT_NE(f, nullptr);
+    auto* janela = f->findChild<CCorrelacoesView*>();
+    ASSERT_NE(janela, nullptr);
+    janela->Alternar();
+    const QString naJanela = janela->GetReportCtrl().GetRecords()->GetAt(0)->GetItem(5)->GetCaption();
+    const QString motivo = janela->GetGraficoInfluencia()->Get_Title_Header();
+    ASSERT_EQ(naJanela, QStringLiteral("Indeterminada"));
+
+    click(34215);
+    auto* relatorio = qobject_cast<CTerDoc*>(frame()->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(relatorio, nullptr);
+    const QString texto = relatorio->GetTerView()->editor()->document()->toPlainText();
+    const QString secao = texto.mid(texto.indexOf(QStringLiteral("Correlações Parciais:")));
+    ASSERT_FALSE(secao.isEmpty());
+    EXPECT_FALSE(secao.contains(QStringLiteral("Erro"))) << secao.toStdString();
+    // Four variables: six pairs, each with its "Influência".
+    EXPECT_EQ(secao.count(naJanela), 6) << secao.toStdString();
+    EXPECT_TRUE(secao.contains(motivo + QLatin1Char('.'))) << secao.toStdString();
+    // The picture shows the section, its first table at the top of the page.
+    rtf::Editor* editor = relatorio->GetTerView()->editor();
+    ASSERT_TRUE(editor->find(QStringLiteral("Correlações Parciais:")));
+    editor->ensureCursorVisible();
+    editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->value() + editor->viewport()->height() / 2);
+    settle();
+    quoraltest::screenshot(frame(), QStringLiteral("program_relatorio_ajuste_exato"), QSize(1366, 768));
 }

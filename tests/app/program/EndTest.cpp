@@ -6,11 +6,17 @@
 
 #include "DatabaseIds.h"
 #include "exchange/DialogosWeb.h"
+#include "framework/ChildFrame.h"
 #include "framework/ProgressDialog.h"
+#include "framework/StringTable.h"
+#include "forms/RecordForm.h"
+#include "widgets/PropertySheet.h"
 #include "../../exchange/HttpServer.h"
+#include "support/Prazo.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -26,10 +32,10 @@ protected:
     // SIGTERM reaches the application as it reaches the program.
     void beforeStart() override { CQuoralApp::CatchTerminationSignals(); }
 
-    // Handles events until the main window has closed, or a minute has passed.
+    // Handles events until the main window has closed, or the bound of a hang has passed.
     void waitForTheEnd()
     {
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(quoraltest::limiteMs(15000));
         while (frame() && frame()->isVisible() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         settle();
@@ -40,6 +46,16 @@ protected:
     {
         onDialog = [](QDialog* d) { d->accept(); };
         click(34206);
+    }
+};
+
+// The same, on a database with one house whose form the user can open.
+class EndWithAHouseTest : public EndTest {
+protected:
+    void beforeStart() override
+    {
+        EndTest::beforeStart();
+        addHouse(placeUserDatabase());
     }
 };
 
@@ -65,7 +81,7 @@ TEST_F(EndTest, TheSessionsEndClosesADialogThatWaitsOnTheWeb)
         }
         geocoding = true;
         // Only so that a failing run ends: the program must close the dialog long before.
-        QTimer::singleShot(60000, geo, [geo, &leftStanding] {
+        QTimer::singleShot(quoraltest::limiteMs(15000), geo, [geo, &leftStanding] {
             leftStanding = true;
             geo->done(QDialog::Rejected);
         });
@@ -94,7 +110,7 @@ TEST_F(EndTest, TheSessionsEndStopsAJob)
         if (asked.exchange(true))
             return;
         ::raise(SIGTERM);
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(quoraltest::limiteMs(15000));
         while (!stopped && !deadline.hasExpired()) {
             QThread::msleep(10);
             QMetaObject::invokeMethod(
@@ -133,8 +149,112 @@ TEST_F(EndTest, ClosingTheMainWindowDuringAJobIsAnswered)
     for (const fw::MessageBoxCall& c : boxes.calls())
         texts << c.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em "
-                                              "\"Cancelar\" na janela de progresso antes de fechar o programa.")))
+                                              "\"Cancelar\" na janela \"%1\" antes de fechar o programa.")
+                                   .arg(fw::LoadString(34206).section(u'\n', 0, 0))))
         << texts.join(u'\n').toStdString();
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(app->documents().size(), 2u);
+}
+
+// The user closes the main window, then the model's own window by its ×, while the network
+// trains: both stay, and each is answered by a message that names the button the training's
+// window really has. "Finalizar" then stops the training.
+TEST_F(EndTest, ClosingDuringTheTrainingNamesItsButton)
+{
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->frames().empty());
+    CMainFrame* main = frame();
+    QPointer<QMdiSubWindow> modelWindow = doc->frames().front()->subWindow();
+    ASSERT_TRUE(modelWindow);
+    std::atomic<int> steps{0};
+    fw::ProgressHook held([&](int) {
+        const int step = steps++;
+        const auto onInterface = [](const std::function<void()>& fn) {
+            QMetaObject::invokeMethod(qApp, fn, Qt::BlockingQueuedConnection);
+        };
+        if (step == 0)
+            onInterface([main] { main->close(); });
+        else if (step == 1)
+            onInterface([modelWindow] { modelWindow->close(); });
+        else if (step == 2)
+            onInterface([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isVisible())
+                        p->stopButton()->click();
+            });
+    });
+    boxes.clear();
+    onDialog = [](QDialog* d) { d->accept(); };
+    click(34200);
+    ASSERT_GE(steps.load(), 3);
+    QStringList texts;
+    for (const fw::MessageBoxCall& c : boxes.calls())
+        texts << c.text;
+    const QString told = QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em \"Finalizar\" "
+                                        "na janela \"Processo de Treinamento\" antes de fechar %1.");
+    EXPECT_TRUE(texts.contains(told.arg(QStringLiteral("o programa")))) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts.contains(told.arg(QStringLiteral("esta janela")))) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(modelWindow);
+    EXPECT_FALSE(doc->frames().empty());
+}
+
+// The session ends while a model holds unsaved changes: the save question asks only "Sim" or
+// "Não" (a "Cancelar" could not keep a program the session is ending) and, answered, the program
+// ends.
+TEST_F(EndTest, TheSessionsSaveQuestionOffersNoCancel)
+{
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    boxes.clear();
+    boxes.answer(fw::IDNO);
+    ::raise(SIGTERM);
+    waitForTheEnd();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Salvar alterações em vendas.vtq?"));
+    EXPECT_EQ(boxes.calls()[0].buttons(), unsigned(fw::MB_YESNO));
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(app->documents().empty());
+}
+
+// The session ends while a house's form holds an edit: the form, cancelled on the way, asks once
+// about its record, with "Sim" and "Não" only, and the program ends once it is answered. (Its
+// "Cancelar" kept the form, which the end then cancelled again: the same question, over and
+// over.)
+TEST_F(EndWithAHouseTest, AFormsQuestionOnTheSessionsEndIsAskedOnce)
+{
+    bool edited = false;
+    onDialog = [&](QDialog* dialog) {
+        auto* form = qobject_cast<forms::CRecordForm*>(dialog);
+        if (!form)
+            return;
+        form->sheet()->SetActivePage(1);
+        auto* informante = qobject_cast<QLineEdit*>(form->paginaEvento().control(4535));
+        ASSERT_NE(informante, nullptr);
+        informante->setFocus();
+        informante->selectAll();
+        QTest::keyClicks(informante, QStringLiteral("Outro"));
+        edited = true;
+        boxes.clear();
+        boxes.answer(fw::IDNO);
+        // The session's end, in the form's own loop, which goes on until the form has gone.
+        QPointer<QDialog> alive(form);
+        ::raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&alive] { return !alive || !alive->isVisible(); }, quoraltest::limiteMs(15000)));
+    };
+    editFirstHouse();
+    waitForTheEnd();
+    ASSERT_TRUE(edited);
+    int asked = 0;
+    for (const fw::MessageBoxCall& c : boxes.calls())
+        if (c.text == QStringLiteral("Deseja salvar as alterações do registro atual?")) {
+            ++asked;
+            EXPECT_EQ(c.buttons(), unsigned(fw::MB_YESNO));
+        }
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(frame(), nullptr);
+    EXPECT_FALSE(frame()->isVisible());
 }

@@ -9,6 +9,8 @@
 #include "framework/DocTemplate.h"
 #include "framework/ProgressDialog.h"
 #include "model/analysis/CalcularDEA.h"
+#include "model/analysis/Formatos.h"
+#include "model/doc/GridCtrlEx.h"
 #include "model/analysis/FitRLDlg.h"
 #include "model/analysis/Resultados.h"
 #include "model/data/OperarVarDlg.h"
@@ -29,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -291,6 +294,17 @@ TEST_F(ModelWindowsTest, ResiduosOfAMethodsGroupShowsThatMethodsResiduals)
     clickInGroup(408, 438, 34205);
     onDialog = nullptr;
     ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
+    // The closing message points to the tab: the open window has it at once, and keeps showing
+    // the page it showed.
+    {
+        kit::SheetTabs* tabs = doc->m_pFrameResiduos->findChild<kit::SheetTabs*>();
+        ASSERT_NE(tabs, nullptr);
+        QStringList texts;
+        for (int i = 0; i < tabs->GetItemCount(); ++i)
+            texts << tabs->GetItemText(i);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Resíduos DEA"))) << texts.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(shownTab(), QStringLiteral("Resíduos Regressão"));
+    }
     clickInGroup(408, 438, 34210);
     EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
     EXPECT_EQ(frame()->MDIGetActive(), doc->m_pFrameResiduos);
@@ -302,6 +316,61 @@ TEST_F(ModelWindowsTest, ResiduosOfAMethodsGroupShowsThatMethodsResiduals)
     clickInGroup(408, 438, 34210);
     EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
     quoraltest::screenshot(frame(), QStringLiteral("program_residuos_dea"), QSize(1366, 768));
+}
+
+// "Calcular" of the DEA on a model whose dependent is its first variable and whose rooms are all
+// alike: every correlation sits under the names of its own two variables, and the constant's row
+// and column are blank with the reason below the grid.
+TEST_F(ModelWindowsTest, DeaCorrelationsStandUnderTheirOwnNames)
+{
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    modeltest::Forma forma;
+    forma.texto = false;
+    forma.dependente = 0;  // "Área", before the rooms and the price
+    modeltest::montarModelo(m, d, forma);
+    m.Variaveis.Classificacao << 7, 2, 1;
+    for (auto& l : d.Linhas)
+        l->Valores[1] = 3;
+    CVantroDoc* doc = openSaved(d);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_Modelo.Resultados.VarDep, 0);
+
+    // r of two variables by their names, from the sample as written.
+    const auto r = [&](const QString& a, const QString& b) {
+        const auto coluna = [&](const QString& nome) {
+            const int v = int(std::find(m.Variaveis.Nome.begin(), m.Variaveis.Nome.end(), nome.toStdWString()) - m.Variaveis.Nome.begin());
+            Eigen::VectorXd x(Eigen::Index(d.Linhas.size()));
+            for (size_t i = 0; i < d.Linhas.size(); ++i)
+                x[Eigen::Index(i)] = d.Linhas[i]->Valores[v];
+            return Eigen::VectorXd(x.array() - x.mean());
+        };
+        const Eigen::VectorXd x = coluna(a), y = coluna(b);
+        return x.dot(y) / std::sqrt(x.squaredNorm() * y.squaredNorm());
+    };
+    int shown = 0;
+    onDialog = [&](QDialog* dialog) {
+        auto* dea = qobject_cast<CCalcularDEA*>(dialog);
+        ASSERT_NE(dea, nullptr);
+        ++shown;
+        CGridCtrlEx* grid = dea->Grade();
+        ASSERT_EQ(grid->GetRowCount(), 4);
+        quoraltest::screenshot(dea, QStringLiteral("calcular_dea_constante"));
+        for (int g = 1; g <= 3; ++g)
+            for (int c = 2; c <= 4; ++c) {
+                const QString row = grid->GetItemText(g, 1), column = grid->GetItemText(0, c);
+                EXPECT_EQ(grid->GetItemText(c - 1, 1), column) << "the same list names rows and columns";
+                const bool constant = row == QStringLiteral("Quartos") || column == QStringLiteral("Quartos");
+                const QString expected = constant ? QString() : analysis::Formatar("%2.4f", row == column ? 1.0 : r(row, column));
+                EXPECT_EQ(grid->GetItemText(g, c), expected) << row.toStdString() << " x " << column.toStdString();
+            }
+        EXPECT_FALSE(dea->Nota()->isHidden());
+        EXPECT_EQ(dea->Nota()->text(), QStringLiteral("Em branco: a variável Quartos é constante e não tem correlação definida."));
+        dea->reject();
+    };
+    clickInGroup(408, 438, 34205);
+    onDialog = nullptr;
+    EXPECT_EQ(shown, 1);
 }
 
 // A report opened from a model gives the focus back to the model's window when it closes, so

@@ -10,7 +10,7 @@
 #include "model/analysis/Resultados.h"
 #include "widgets/MarkupLabel.h"
 
-#include <Eigen/SVD>
+#include "support/ReferenciaSvd.h"
 
 #include <QTreeWidget>
 
@@ -18,50 +18,8 @@
 
 namespace {
 
-using MatL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
-using VecL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
-
-// The least-squares figures of y on X with a constant.
-struct Ajuste {
-    long double r2 = 0, f = 0, s = 0;
-    VecL t;  // the independents', then the constant's
-};
-
-Ajuste ajustar(const MatL& X, const VecL& y)
-{
-    const Eigen::Index n = X.rows(), k = X.cols();
-    const Eigen::Matrix<long double, 1, Eigen::Dynamic> media = X.colwise().mean();
-    MatL c = X.rowwise() - media;
-    VecL escala(k);
-    for (Eigen::Index j = 0; j < k; ++j) {
-        escala(j) = c.col(j).norm();
-        c.col(j) /= escala(j);
-    }
-    const VecL yc = y.array() - y.mean();
-    Eigen::JacobiSVD<MatL> svd(c, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    const VecL sv = svd.singularValues();
-    const MatL vs = svd.matrixV() * sv.cwiseInverse().asDiagonal();
-    const VecL bEsc = vs * (svd.matrixU().transpose() * yc);
-    const VecL e = yc - c * bEsc;
-    Ajuste a;
-    const long double sse = e.squaredNorm(), sst = yc.squaredNorm();
-    const long double gl = n - k - 1;
-    a.r2 = 1 - sse / sst;
-    a.f = ((sst - sse) / k) / (sse / gl);
-    a.s = std::sqrt(sse / gl);
-    // (C'C)^-1 of the scaled columns is V S^-2 V'.
-    const MatL inversa = vs * vs.transpose();
-    a.t.resize(k + 1);
-    VecL b(k);
-    for (Eigen::Index j = 0; j < k; ++j) {
-        b(j) = bEsc(j) / escala(j);
-        a.t(j) = b(j) / (a.s * std::sqrt(inversa(j, j)) / escala(j));
-    }
-    const VecL xs = (media.transpose().array() / escala.array()).matrix();
-    const long double b0 = y.mean() - media.dot(b);
-    a.t(k) = b0 / (a.s * std::sqrt(1.0L / n + xs.dot(inversa * xs)));
-    return a;
-}
+using svdref::MatrizL;
+using svdref::VetorL;
 
 // The number a window's text shows, and half a unit of its last digit.
 std::pair<double, double> lido(QString texto)
@@ -156,8 +114,8 @@ protected:
             for (const int a : {0, res.Ne / 2, res.Ne - 1}) {
                 SCOPED_TRACE(a);
                 janela->MostrarModelo(a);
-                MatL X(n, k);
-                VecL y(n);
+                MatrizL X(n, k);
+                VetorL y(n);
                 for (int j = 0; j <= k; ++j) {
                     const int codigo = res.Transformacoes(j, a);
                     ASSERT_TRUE(codigo == 1 || codigo == 4) << j << " " << codigo;
@@ -166,22 +124,24 @@ protected:
                         (j == k ? y(r) : X(r, j)) = codigo == 4 ? x * x : x;
                     }
                 }
-                const Ajuste aj = ajustar(X, y);
+                const svdref::Ajuste aj(X, y);
+                const long double r2 = 1 - aj.sse / aj.sst;
+                const VetorL t = aj.T();
                 const QStringList determinacao = janela->Texto(6208).split(QLatin1Char('/'));
                 ASSERT_EQ(determinacao.size(), 2) << janela->Texto(6208).toStdString();
-                EXPECT_TRUE(mostra(determinacao[0].section(QLatin1Char('-'), 1), aj.r2));
+                EXPECT_TRUE(mostra(determinacao[0].section(QLatin1Char('-'), 1), r2));
                 const QStringList f = janela->Texto(6225).split(QLatin1Char('\n'));
-                EXPECT_TRUE(mostra(f.value(0), aj.f));
+                EXPECT_TRUE(mostra(f.value(0), aj.F()));
                 const QStringList dp = janela->Texto(6210).split(QLatin1Char('\n'));
-                EXPECT_TRUE(mostra(dp.value(0), aj.s));
+                EXPECT_TRUE(mostra(dp.value(0), aj.S()));
                 if (res.Transformacoes(k, a) == 1) {
-                    EXPECT_TRUE(mostra(determinacao[1], aj.r2));
-                    EXPECT_TRUE(mostra(dp.value(1), aj.s));
+                    EXPECT_TRUE(mostra(determinacao[1], r2));
+                    EXPECT_TRUE(mostra(dp.value(1), aj.S()));
                 }
                 QTreeWidget* coef = janela->Coeficientes();
                 ASSERT_EQ(coef->topLevelItemCount(), k + 1);
                 for (int j = 0; j <= k; ++j)
-                    EXPECT_TRUE(mostra(coef->topLevelItem(j)->text(3), aj.t(j))) << j;
+                    EXPECT_TRUE(mostra(coef->topLevelItem(j)->text(3), t(j))) << j;
                 ++verificados;
             }
         };

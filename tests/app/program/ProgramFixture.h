@@ -6,7 +6,11 @@
 
 #include "../frame/ShellFixture.h"
 
+#include "ChildFrame.h"
+#include "DatabaseIds.h"
 #include "ModuleWindows.h"
+#include "QuoralDoc.h"
+#include "ReportView.h"
 #include "../../model/doc/ModelDocFixture.h"
 // The calculated model of the report tests; its script helpers are not used here.
 #define QUORAL_REPORTS_TEST_DIR QUORAL_FIXTURES_DIR "/../model/reports"
@@ -16,7 +20,10 @@
 #include "model/Estatistica.h"
 #include "model/doc/VantroDoc.h"
 #include "model/doc/VantroView.h"
+#include "framework/ChildFrame.h"
+#include "widgets/SheetTabs.h"
 #include "widgets/ReportControl.h"
+#include "widgets/TaskPanel.h"
 #include "platform/database/Connection.h"
 
 #include <QAction>
@@ -76,6 +83,56 @@ protected:
         return db;
     }
 
+    // One house in the database, with its address, event (its informant "Informante"),
+    // condominium, survey and valuation report.
+    static void addHouse(const QString& db)
+    {
+        sql::Connection conn;
+        conn.Open(QStringLiteral("Dbq=") + db);
+        qint64 links[5];
+        for (int t = 0; t < 5; ++t) {
+            const char* tables[] = {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
+                                    "TabAux_Laudo_Avaliacao"};
+            conn.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(tables[t])));
+            links[t] = conn.lastInsertId();
+        }
+        conn.execute(QStringLiteral("UPDATE TabAux_Evento SET Nome_Informante = 'Informante' WHERE Id = ?"), {links[1]});
+        conn.execute(QStringLiteral("INSERT INTO TAB_Casas (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {links[0], links[1], links[2], links[3], links[4]});
+        conn.Close();
+    }
+
+    CQuoralDoc* database() const
+    {
+        for (fw::Document* d : app->documents())
+            if (auto* doc = qobject_cast<CQuoralDoc*>(d))
+                return doc;
+        return nullptr;
+    }
+
+    // "Casas" chosen in the task panel, the first house selected in the list and "Editar" given:
+    // its form runs (onDialog sees it).
+    void editFirstHouse()
+    {
+        CQuoralDoc* doc = database();
+        ASSERT_NE(doc, nullptr);
+        CChildFrame* frame = doc->GetChildFrame();
+        ASSERT_NE(frame, nullptr);
+        kit::TaskPanel* panel = frame->m_wndTaskPanel;
+        kit::TaskPanelGroupItem* casas = panel->FindItem(140);
+        ASSERT_NE(casas, nullptr);
+        panel->ensureVisible(casas);
+        QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->itemRect(casas).center());
+        settle();
+        ASSERT_EQ(frame->m_nTpImovel, 2);
+        CRecordsReportControl& lista = doc->GetReportView()->GetRecordsCtrl();
+        ASSERT_GE(lista.GetRows()->GetCount(), 1);
+        lista.GetRows()->GetAt(0)->SetSelected(true);
+        frame->SetActiveView(doc->GetReportView());
+        click(dbid::ID_EDITAR);
+    }
+
     // The model in `d` written as the core writes it and opened as the user opens a file.
     CVantroDoc* openSaved(CDadosModelo& d)
     {
@@ -121,6 +178,53 @@ protected:
         if (adjust)
             adjust(m, d);
         return openSaved(d);
+    }
+
+    // Area, rooms, a third variable and the price of twelve sales, written by the core and opened
+    // as the user opens a file. The search may take every transformation, or only those `codigos`
+    // name besides x.
+    CVantroDoc* openThreeVariables(const std::function<double(int)>& terceira, const std::function<double(int)>& preco,
+                                   std::initializer_list<int> codigos = {})
+    {
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        m.Inicializar(4, 4, 12, 1, 50);
+        CModeloVariaveis& v = m.Variaveis;
+        v.Nome = {L"Área", L"Quartos", L"Terceira", L"Preço"};
+        v.Tipo << 1, 1, 1, 1;
+        v.Classificacao << 1, 2, 1, 7;
+        v.Decimais << 2, 0, 2, 2;
+        m.Resultados.VarDep = 3;
+        m.Identificacao.Nome = L"Vendas";
+        m.OpcoesRL.Metodo = 1;
+        m.OpcoesRL.SeleMod = true;
+        for (bool& t : m.OpcoesRL.Transformacoes)
+            t = codigos.size() == 0;
+        m.OpcoesRL.Transformacoes[0] = m.OpcoesRL.Transformacoes[1] = true;
+        for (const int c : codigos)
+            m.OpcoesRL.Transformacoes[size_t(c)] = true;
+        d.Modelo = &m;
+        d.Inicializar(&m, true, true);
+        for (int r = 0; r < 12; ++r)
+            d.Linhas[size_t(r)]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], terceira(r), preco(r);
+        d.LinhasProjecao[0]->Valores.head(3) << 100, 3, 0;
+        return openSaved(d);
+    }
+
+    // The page of that name of the residual window ("Resíduos", 34210), opened as the user opens it.
+    template <class View>
+    View* residualPage(CVantroDoc* doc, const QString& name)
+    {
+        click(34210);
+        fw::ChildFrame* f = doc->m_pFrameResiduos;
+        if (!f)
+            return nullptr;
+        auto* tabs = f->findChild<kit::SheetTabs*>();
+        for (int i = 0; tabs && i < tabs->GetItemCount(); ++i)
+            if (tabs->GetItemText(i) == name)
+                tabs->SetCurSel(i);
+        settle();
+        return qobject_cast<View*>(f->GetActiveView());
     }
 
     // The user clicks the box "Habilitar" of the numeric variable at `row` in the model's list.

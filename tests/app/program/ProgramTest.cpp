@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -139,4 +141,38 @@ TEST_F(ProgramTest, ReportWindowEnablesOnlyWhatItAnswers)
     EXPECT_EQ(title, QStringLiteral("Parágrafo"));
     report->GetTerView()->editor()->setReadOnly(true);
     EXPECT_FALSE(enabled(6367));
+}
+
+// A file dropped on the main window that the program cannot open is refused by a message that
+// names it: the drop showed no dialog where the user could have read its name. A file too short
+// for any model's header is refused too, not passed over in silence.
+TEST_F(ProgramTest, ADroppedFileThatCannotBeOpenedIsNamed)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"notas.txt", "Reunião com o cliente às 10h, levar a planta do imóvel."},
+                          Case{"vazio.mlk", ""}, Case{"curto.bvr", "TS-Bravel"}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        boxes.clear();
+        const size_t before = app->documents().size();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame(), &drop);
+        settle();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Formato de arquivo inválido!\n\n") + QDir::toNativeSeparators(file));
+        EXPECT_EQ(app->documents().size(), before);
+    }
 }

@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "model/doc/VantroView.h"
 #include "widgets/ReportControl.h"
+#include "support/Prazo.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -76,7 +77,7 @@ TEST_F(SaveQuestionTest, TheSessionsEndAskedDuringTheQuestionIsNotLost)
     CVantroDoc* doc = untickWithProjectionOpen();
     ASSERT_NE(doc, nullptr);
     // However the program ends, it ends by its own loop: waited for, not timed.
-    QTest::qWaitFor([&] { return !main || !main->isVisible(); }, 60000);
+    QTest::qWaitFor([&] { return !main || !main->isVisible(); }, quoraltest::limiteMs(15000));
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), QStringLiteral("Salvar alterações em vendas.vtq?"));
     EXPECT_LE(stacked, 1);

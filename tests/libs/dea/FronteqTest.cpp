@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DeaReference.h"
@@ -384,6 +385,43 @@ TEST(Fronteq, ScoresDoNotDependOnColumnUnits) {
     }
   }
   std::printf("%d samples, %d runs, largest difference from the exact scores %.3g\n", samples, runs, largest);
+}
+
+// A unit on the frontier scores 1 exactly, not 1 give or take the last digits' rounding, so that
+// its residual is 0: in samples of several sizes, with every column's unit changed and the units
+// reordered, every unit whose exact score is 1 scores 1.0 in both models, and no other does.
+TEST(Fronteq, UnitsOnTheFrontierScoreExactlyOne) {
+  for (const auto& [n, h, seed] : {std::tuple{12, 2, 7u}, {40, 3, 11u}, {120, 4, 13u}}) {
+    const dea_ref::Sample s = dea_ref::MakeSample(n, h, seed);
+    const dea_ref::ExactScores want = dea_ref::Exact(s);
+    std::vector<int> ordem(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) ordem[static_cast<size_t>(k)] = k;
+    std::mt19937 g(seed);
+    int naFronteira = 0;
+    for (const double unidade : {1.0, 1e-8, 1e12}) {
+      for (const bool embaralhar : {false, true}) {
+        SCOPED_TRACE(testing::Message() << n << " units, unit " << unidade << (embaralhar ? ", reordered" : ""));
+        if (embaralhar) std::shuffle(ordem.begin(), ordem.end(), g);
+        dea_ref::Sample x = s;
+        for (int k = 0; k < n; ++k) {
+          const int o = ordem[static_cast<size_t>(k)];
+          for (int i = 0; i < h; ++i)
+            x.X[static_cast<size_t>(k) * h + i] = s.X[static_cast<size_t>(o) * h + i] * (i == 0 ? unidade : 1.0);
+          x.y[k] = s.y[o] / unidade;
+        }
+        const Scored r = Score(x);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.p.flagged, 0);
+        for (int k = 0; k < n; ++k) {
+          const int o = ordem[static_cast<size_t>(k)];
+          EXPECT_EQ(r.R1(2, k + 1) == 1.0, want.score1[o] == 1.0) << "unit " << o << ": " << r.R1(2, k + 1) - 1.0;
+          EXPECT_EQ(r.R2(2, k + 1) == 1.0, want.score2[o] == 1.0) << "unit " << o << ": " << r.R2(2, k + 1) - 1.0;
+          naFronteira += want.score1[o] == 1.0;
+        }
+      }
+    }
+    EXPECT_GT(naFronteira, 0);
+  }
 }
 
 TEST(Fronteq, ThreadCountDoesNotChangeScores) {

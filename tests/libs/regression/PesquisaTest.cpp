@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,8 +62,10 @@ void EsperarListasIguais(const ListaModelos& a, const ListaModelos& b)
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i]->m_vCodigos, b[i]->m_vCodigos) << i;
-        // Bitwise equal, not just close.
-        EXPECT_EQ(a[i]->m_dChave, b[i]->m_dChave) << i;
+        // Bitwise equal, not just close; a criterion without a value (an estimate that is not a
+        // number) has none on both.
+        const double ka = a[i]->m_dChave, kb = b[i]->m_dChave;
+        EXPECT_TRUE(ka == kb || (std::isnan(ka) && std::isnan(kb))) << i << ": " << ka << " " << kb;
         EXPECT_EQ(a[i]->m_vCoeficientes, b[i]->m_vCoeficientes) << i;
         EXPECT_EQ(a[i]->m_dFCalc, b[i]->m_dFCalc) << i;
     }
@@ -108,8 +111,10 @@ TEST(PesquisarModelos, CountsOfBothWalks)
 TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
 {
     const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(80, 5));
-    for (bool estimativa : {true, false}) {
-        CConfigPesquisa cfg = Config(1, 7, 25);
+    // A list of 600 is completed on the threads too.
+    for (const auto& [estimativa, capacidade] : {std::pair{true, 25}, {false, 25}, {true, 600}}) {
+        SCOPED_TRACE(testing::Message() << estimativa << " " << capacidade);
+        CConfigPesquisa cfg = Config(1, 7, capacidade);
         cfg.estimativa = estimativa;
         cfg.nThreads = 1;
         const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
@@ -125,12 +130,13 @@ TEST(PesquisarModelos, ThreadsGiveExactlyTheOneThreadList)
 }
 
 // Threads the system refuses to start (none, or some of those asked for) leave their parts to the
-// threads that did start, or to the caller's thread: the same list, never an ended program.
+// threads that did start, or to the caller's thread: the same list, never an ended program. The
+// list of 600 is long enough to be completed on threads as well.
 TEST(PesquisarModelos, RefusedThreadsGiveTheOneThreadList)
 {
     const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(60, 5));
     for (int modo : {1, 2}) {
-        CConfigPesquisa cfg = Config(modo, 7, 25);
+        CConfigPesquisa cfg = Config(modo, 7, 600);
         cfg.nThreads = 1;
         const CResultadoPesquisa referencia = PesquisarModelos(d, cfg, {});
         ASSERT_EQ(referencia.status, StatusPesquisa::Concluida);

@@ -4,10 +4,14 @@
 #include "model/analysis/AnaliseVarianciaDlg.h"
 #include "model/analysis/DurbinWatsonDlg.h"
 
+#include "framework/StringTable.h"
 #include "support/PaintedCaptions.h"
 #include "widgets/Look.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QListWidget>
@@ -109,6 +113,46 @@ TEST_F(ModelFitEstatisticas, AnovaShowsEveryColumnAndButtonWhole)
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     kit::applyLook(kit::ID_LOOK_SYSTEM);
+}
+
+// "Largura mínima da coluna" takes 0 to 100 as the user types them; a width outside is refused
+// with the framework's message and not applied (the one before stays), and the box gives the
+// typing back to the edit.
+TEST_F(ModelFitEstatisticas, AnovaMinimumWidthOutsideItsRangeIsRefusedWithAMessage)
+{
+    fw::registerFrameworkStrings();  // the program's application object does this at start
+    CAnaliseVarianciaDlg dlg(m);
+    dlg.Create();
+    dlg.show();
+    analysistest::flush();
+    auto* caixa = static_cast<QCheckBox*>(dlg.GetDlgItem(6195));
+    auto* edit = static_cast<QLineEdit*>(dlg.GetDlgItem(6216));
+    QHeaderView* h = dlg.Lista()->header();
+    QTest::mouseClick(caixa, Qt::LeftButton);
+    ASSERT_TRUE(edit->isEnabled());
+    const auto digitar = [&](const char* texto) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(texto));
+        analysistest::flush();
+    };
+    digitar("50");
+    EXPECT_EQ(h->minimumSectionSize(), 50);
+    EXPECT_TRUE(caixas.calls().empty());
+    digitar("150");
+    ASSERT_EQ(caixas.calls().size(), 1u);
+    EXPECT_EQ(caixas.calls()[0].text, QStringLiteral("Digite um número inteiro entre 0 e 100."));
+    EXPECT_EQ(h->minimumSectionSize(), 15);  // "15" was the last width it took
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("150"));
+    // Typed over the refused width, a sound one applies.
+    QTest::keyClicks(edit, QStringLiteral("80"));
+    analysistest::flush();
+    EXPECT_EQ(h->minimumSectionSize(), 80);
+    EXPECT_EQ(caixas.calls().size(), 1u);
+    // Untied from its box, the width counts no more, and nothing is checked.
+    QTest::mouseClick(caixa, Qt::LeftButton);
+    EXPECT_EQ(h->minimumSectionSize(), 10);
+    EXPECT_FALSE(edit->isEnabled());
 }
 
 // No degrees of freedom left: "Erro" where a figure divides by them, and F blank with the reason,

@@ -17,9 +17,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace modeltest;
@@ -54,6 +58,54 @@ TEST_F(PropSheetTest, WizardCancelLeavesNoDocument)
     EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
     flush();
     EXPECT_TRUE(app->documents().empty());
+}
+
+// A double click on the wizard's buttons, as the window system delivers it, moves one step as a
+// click does: its second half, landing on the page the first one brought, would pass that page
+// unseen ("Avançar" from step 1 went to step 3).
+TEST_F(PropSheetTest, ADoubleClickOnTheWizardsButtonsMovesOneStep)
+{
+    QStringList etapas;
+    comFolha([&](CPropModelSheet& s) {
+        ASSERT_TRUE(s.IsWizard());
+        const auto duploClique = [&](int id) {
+            QPushButton* b = s.button(id);
+            ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << id;
+            QTest::mouseDClick(s.windowHandle(), Qt::LeftButton, {}, b->mapTo(&s, b->rect().center()));
+            etapas << s.GetEtapa()->text();
+        };
+        duploClique(kit::ID_WIZNEXT);
+        ASSERT_TRUE(s.GetSheet()->WizardNext());
+        duploClique(kit::ID_WIZBACK);
+    });
+    EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
+    EXPECT_EQ(etapas, (QStringList{QStringLiteral("Etapa 2/4"), QStringLiteral("Etapa 2/4")}));
+}
+
+// A paste into the wizard's description from a clipboard that holds nothing at all (nothing copied
+// yet in the session, or the program that copied has ended) ended the program; it now inserts
+// nothing, and a paste of a text still inserts it.
+TEST_F(PropSheetTest, APasteFromAnEmptyClipboardInsertsNothing)
+{
+    bool colado = false;
+    comFolha([&](CPropModelSheet& s) {
+        QPlainTextEdit* descricao = s.GetPaginaModelo()->GetDescricao();
+        ASSERT_NE(descricao, nullptr);
+        s.activateWindow();
+        descricao->setFocus();
+        QTest::keyClicks(descricao, QStringLiteral("Casas"));
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_V),
+                                           QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)})
+            QTest::keyClick(descricao, keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(descricao->toPlainText(), QStringLiteral("Casas"));
+        QGuiApplication::clipboard()->setText(QStringLiteral(" da praia"));
+        QTest::keyClick(descricao, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(descricao->toPlainText(), QStringLiteral("Casas da praia"));
+        colado = true;
+    });
+    EXPECT_EQ(g_pVantroDocTemplate->OpenDocumentFile(QString()), nullptr);
+    EXPECT_TRUE(colado);
 }
 
 TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)

@@ -13,6 +13,7 @@
 #include "support/Screenshot.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
+#include "support/Prazo.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -37,7 +38,7 @@ protected:
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("amostra"), s_path});
-        p.waitForFinished(60000);
+        p.waitForFinished(quoraltest::limiteMs(15000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     static void TearDownTestSuite()

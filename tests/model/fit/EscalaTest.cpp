@@ -251,53 +251,6 @@ TEST(ModelFitEscala, DependenceIsToldByAScaleFreeTest)
     EXPECT_FALSE(fator.Fatorar(X));
 }
 
-// A factor of some columns of a factor of many (the search's kept models from one factor of its
-// whole table) is the factor of those columns of the data: the same coefficients, inverse, leverages
-// and verdict on dependence, whatever unit the columns are in.
-TEST(ModelFitEscala, AFactorOfSomeColumnsOfAFactorIsTheFactorOfThoseColumns)
-{
-    const Eigen::MatrixXd amostra = Amostra(700);
-    for (const double c : {1.0, 1e-8, 1e12}) {
-        SCOPED_TRACE(c);
-        // Every column, the easting in feet, a constant and the price under two codes.
-        Eigen::MatrixXd todas(amostra.rows(), kP + 4);
-        todas << amostra.leftCols(kP), amostra.col(Este) / 0.3048, Eigen::VectorXd::Constant(amostra.rows(), 7.0),
-            amostra.col(Preco).array().log().matrix(), amostra.col(Preco);
-        todas.col(Este2) *= c;
-        std::vector<const double*> x, y;
-        for (int j = 0; j < kP + 2; ++j) x.push_back(todas.col(j).data());
-        for (int j = kP + 2; j < kP + 4; ++j) y.push_back(todas.col(j).data());
-        CFatorQR todos;
-        todos.Fatorar(int(todas.rows()), int(x.size()), x.data(), 2, y.data());
-        const int dep = int(x.size());
-        const std::vector<std::vector<int>> selecoes = {
-            {Area, Quartos, Idade, Este, Este2, Norte, dep},  {Este2, Area, dep + 1}, {Norte, Este2, Idade, dep + 1},
-            {Este, Area, kP, dep} /* feet */, {Area, kP + 1, dep} /* constant */, {Este2, dep}};
-        for (const auto& sel : selecoes) {
-            const int p = int(sel.size()) - 1;
-            CFatorQR parte, direto;
-            const bool ok = parte.Fatorar(todos, sel.data(), p, 1);
-            std::vector<const double*> xs;
-            for (int k = 0; k < p; ++k) xs.push_back(todas.col(sel[std::size_t(k)]).data());
-            const double* ys = todas.col(sel.back()).data();
-            EXPECT_EQ(ok, direto.Fatorar(int(todas.rows()), p, xs.data(), 1, &ys)) << sel[0] << " " << sel[1];
-            if (!ok) continue;
-            const std::size_t q = std::size_t(p);
-            std::vector<double> b(q + 1), bd(q + 1), d(q), dd(q);
-            parte.Coeficientes(0, b.data(), &b[q]);
-            direto.Coeficientes(0, bd.data(), &bd[q]);
-            parte.DiagonalInversa(d.data());
-            direto.DiagonalInversa(dd.data());
-            for (std::size_t k = 0; k <= q; ++k) PERTO(b[k], bd[k]);
-            for (std::size_t k = 0; k < q; ++k) PERTO(d[k], dd[k]);
-            Eigen::MatrixXd xm(todas.rows(), p);
-            for (int k = 0; k < p; ++k) xm.col(k) = todas.col(sel[std::size_t(k)]);
-            const Eigen::VectorXd h = parte.Alavancagens(xm), hd = direto.Alavancagens(xm);
-            for (Eigen::Index i = 0; i < h.size(); ++i) PERTO(h(i), hd(i));
-        }
-    }
-}
-
 }  // namespace
 
 // A coordinate in metres far from zero beside its square: the two are nearly collinear, so any
@@ -305,7 +258,6 @@ TEST(ModelFitEscala, AFactorOfSomeColumnsOfAFactorIsTheFactorOfThoseColumns)
 // exact, and the hat values must match a computation in extended precision to 1e-9.
 TEST(ModelFitEscala, HatValuesOfSquaredCoordinatesKeepTheirDigits)
 {
-    using MatrizL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
     std::mt19937_64 g(7);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     for (const double meia : {5000.0, 1000.0, 300.0}) {
@@ -321,18 +273,10 @@ TEST(ModelFitEscala, HatValuesOfSquaredCoordinatesKeepTheirDigits)
         ASSERT_TRUE(fator.Fatorar(x));
         const Eigen::VectorXd h = fator.Alavancagens(x);
 
-        // The reference: the centred design in long double, its R, and each row through R^-T.
-        MatrizL c = x.cast<long double>();
-        for (Eigen::Index j = 0; j < c.cols(); ++j) {
-            const long double media = c.col(j).sum() / n;
-            c.col(j).array() -= media;
-            c.col(j) /= c.col(j).norm();
-        }
-        const MatrizL r = Eigen::HouseholderQR<MatrizL>(c).matrixQR().topRows(c.cols()).triangularView<Eigen::Upper>();
-        MatrizL z = c.transpose();
-        r.triangularView<Eigen::Upper>().transpose().solveInPlace(z);
+        // The reference: the hat values of the centred design in long double.
+        const svdref::Centradas c(x.cast<long double>());
         for (int i = 0; i < n; ++i) {
-            const long double referencia = z.col(i).squaredNorm() + 1.0L / n;
+            const long double referencia = c.u.row(i).squaredNorm() + 1.0L / n;
             ASSERT_NEAR(h(i) / static_cast<double>(referencia), 1.0, 1e-9) << "row " << i;
         }
     }

@@ -1,5 +1,7 @@
 #include "model/fit/ModeloLinear.h"
 #include "model/Transformacoes.h"
+#include "model/fit/Alavancagem.h"
+#include "model/fit/CalculoCorrelacoes.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <random>
+#include <limits>
 
 namespace {
 
@@ -123,8 +125,7 @@ TEST(AjustarMQO, CollinearColumnsAreReportedSingular)
 }
 
 // Whatever Fatorar answers, the factor is safe to read: a refused one (a value that is not finite,
-// too few rows, a constant or a dependent column, impossible counts, a column that is not among
-// those factored) gives coefficients, inverse, leverages and correlations that are not numbers,
+// too few rows, a constant or a dependent column, impossible counts) gives coefficients, inverse, leverages and correlations that are not numbers,
 // with their full size (read under the sanitizers, a refusal before the inverse was made would
 // read past it).
 TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
@@ -136,9 +137,6 @@ TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
     constante.col(1).setConstant(4.0);
     Eigen::MatrixXd dependente = a.X;
     dependente.col(1) = 3.0 * a.X.col(0);
-    CFatorQR todos;
-    ASSERT_TRUE(todos.Fatorar(a.X, a.y));
-    const int foraDosLimites[] = {0, 7, 2};
     const struct {
         const char* caso;
         std::function<bool(CFatorQR&)> fatorar;
@@ -148,7 +146,6 @@ TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
         {"constant", [&](CFatorQR& f) { return f.Fatorar(constante, a.y); }},
         {"dependent", [&](CFatorQR& f) { return f.Fatorar(dependente, a.y); }},
         {"right-hand side of another size", [&](CFatorQR& f) { return f.Fatorar(a.X, a.y.head(5)); }},
-        {"column not factored", [&](CFatorQR& f) { return f.Fatorar(todos, foraDosLimites, 2, 1); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -176,62 +173,51 @@ TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
     EXPECT_EQ(f.Ordem(), 0);
 }
 
-// The inverse as a property over random regular matrices of several sizes: A·inv(A) = I, the
-// same inverse whatever the order of A's rows (its columns reordered alike), and the inverse of a
-// badly scaled matrix (the cross products of a column of ones beside 1/x² of large x, where a
-// full-pivot rank test sees no full rank) equal to the one its scaling gives. Singular and
-// non-square matrices are refused with entries that cannot pass for an inverse.
-TEST(InvertMatrix, InvertsRegularMatricesWhateverTheirRowOrderAndRefusesSingularOnes)
+// A value that is not a finite number, in the dependent or in a regressor, is no dependence of the
+// variables: the fit, Cook's distances and the correlations give no figures, for that reason and
+// with its own text.
+TEST(AjustarMQO, AValueThatIsNotANumberHasItsOwnReason)
 {
-    std::srand(41);
-    for (int n : {1, 2, 3, 5, 8}) {
-        for (int k = 0; k < 20; ++k) {
-            SCOPED_TRACE(testing::Message() << n << " x " << n << ", draw " << k);
-            // Well conditioned: a random matrix pushed away from singularity by its diagonal.
-            const Eigen::MatrixXd a = Eigen::MatrixXd::Random(n, n) + 2.0 * n * Eigen::MatrixXd::Identity(n, n);
-            Eigen::MatrixXd inv;
-            ASSERT_TRUE(InvertMatrix(a, inv));
-            EXPECT_LT((a * inv - Eigen::MatrixXd::Identity(n, n)).cwiseAbs().maxCoeff(), 1e-12);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* caso;
+        int linha, coluna;  // coluna 2 is the dependent
+        double valor;
+    } casos[] = {
+        {"NaN in the dependent", 4, 2, std::nan("")},
+        {"infinity in the dependent", 0, 2, inf},
+        {"NaN in a regressor", 11, 0, std::nan("")},
+        {"minus infinity in a regressor", 6, 1, -inf},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Amostra a;
+        (c.coluna == 2 ? a.y(c.linha) : a.X(c.linha, c.coluna)) = c.valor;
+        const CEstatisticasRL e = AjustarMQO(a.X, a.y, a.y, identidade);
+        EXPECT_TRUE(e.Singular);
+        EXPECT_EQ(e.Indefinida, Indefinicao::NaoFinito);
+        EXPECT_TRUE(e.Coef.array().isNaN().all() && std::isnan(e.FCalc) && std::isnan(e.DPReg));
+        EXPECT_STREQ(TextoIndefinicao(e.Indefinida),
+                     "Valores inválidos: as variáveis do modelo contêm um valor não numérico ou infinito.");
 
-            Eigen::PermutationMatrix<Eigen::Dynamic> p(n);
-            p.setIdentity();
-            std::mt19937 gerador(unsigned(41 + k));
-            std::shuffle(p.indices().data(), p.indices().data() + n, gerador);
-            Eigen::MatrixXd invPermutada;
-            ASSERT_TRUE(InvertMatrix(p * a, invPermutada));
-            EXPECT_LT((invPermutada - inv * p.inverse()).cwiseAbs().maxCoeff(), 1e-12);
+        // Cook's distances of the model, its residuals taken as the fit gave them.
+        Eigen::VectorXd residuos = a.y - a.X * Eigen::Vector2d(0.24, 21.0) - Eigen::VectorXd::Constant(12, -41.8);
+        const CDistanciaCook cook = CalcularDistanciaCook(a.X, residuos, 5.7);
+        EXPECT_FALSE(cook.finito);
+        EXPECT_TRUE(cook.distancia.array().isNaN().all());
+        for (const Indefinicao m : cook.motivo) EXPECT_EQ(m, Indefinicao::NaoFinito);
 
-            // D·A·D with D scaling one row and column by 1e-9: D·inv(D·A·D)·D is inv(A).
-            if (n >= 2) {
-                Eigen::VectorXd d = Eigen::VectorXd::Ones(n);
-                d(n / 2) = 1e-9;
-                const Eigen::MatrixXd escalada = d.asDiagonal() * a * d.asDiagonal();
-                Eigen::MatrixXd invEscalada;
-                ASSERT_TRUE(InvertMatrix(escalada, invEscalada));
-                EXPECT_LT((d.asDiagonal() * invEscalada * d.asDiagonal() - inv).cwiseAbs().maxCoeff(), 1e-9);
-            }
-        }
+        Eigen::MatrixXd todas(12, 3), simples, parciais;
+        todas << a.X, a.y;
+        EXPECT_FALSE(CalcularCorrelacoes(todas, simples, parciais));
     }
-
-    Eigen::MatrixXd inv;
-    Eigen::MatrixXd a(2, 2);
-    a << 2, 1, 1, 1;
-    ASSERT_TRUE(InvertMatrix(a, inv));
-    EXPECT_LT((inv - (Eigen::MatrixXd(2, 2) << 1, -1, -1, 2).finished()).norm(), 1e-14);
-
-    Eigen::MatrixXd repetida = Eigen::MatrixXd::Random(4, 4);
-    repetida.row(3) = 2.0 * repetida.row(1);
-    Eigen::MatrixXd retangular = Eigen::MatrixXd::Random(2, 3);
-    Eigen::MatrixXd comNaN = Eigen::MatrixXd::Identity(2, 2);
-    comNaN(0, 1) = std::nan("");
-    for (const Eigen::MatrixXd& m : {Eigen::MatrixXd((Eigen::MatrixXd(2, 2) << 1, 2, 2, 4).finished()),
-                                     Eigen::MatrixXd(Eigen::MatrixXd::Zero(3, 3)), repetida, retangular, comNaN}) {
-        SCOPED_TRACE(testing::Message() << m.rows() << " x " << m.cols());
-        EXPECT_FALSE(InvertMatrix(m, inv));
-        EXPECT_EQ(inv.rows(), m.rows());
-        EXPECT_EQ(inv.cols(), m.cols());
-        EXPECT_FALSE(inv.allFinite());
-    }
+    // A dependent design keeps its own reason.
+    Amostra a;
+    a.X.col(1) = 2.0 * a.X.col(0);
+    EXPECT_EQ(AjustarMQO(a.X, a.y, a.y, identidade).Indefinida, Indefinicao::Singular);
+    const CDistanciaCook cook = CalcularDistanciaCook(a.X, a.y, 1.0);
+    EXPECT_TRUE(cook.finito);
+    EXPECT_FALSE(cook.posto);
 }
 
 }  // namespace

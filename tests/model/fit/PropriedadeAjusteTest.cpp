@@ -143,8 +143,8 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
         for (Eigen::Index i = 0; i < d.novos.rows(); ++i) {
             const Eigen::VectorXd x = d.novos.row(i).transpose();
             const double tamanho = std::fabs(d.y.mean()) + tamanhoB * (x - media.transpose()).cwiseQuotient(norma).norm();
-            Figura("estimate of an item", equacao(x), ref.estimativaNovos(i), tol, tamanho);
-            Figura("leverage of an item", alavancagem(x), ref.hNovos(i), tol, ref.hNovos(i));
+            Figura("estimate of an item", equacao(x), ref.estimativaNovos(i), ref.ToleranciaPontos(), tamanho);
+            Figura("leverage of an item", alavancagem(x), ref.hNovos(i), ref.ToleranciaPontos(), ref.hNovos(i));
         }
 
         // Relative changes at the mean point (the one-row dummy moves from 0 to 1).
@@ -166,7 +166,7 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
                 }
             for (int j = 0; j < p; ++j) {
                 const double passo = dois[std::size_t(j)] ? maximo(j) - minimo(j) : 0.1 * (maximo(j) - minimo(j));
-                Figura("relative change " + std::to_string(j), variacao(j), ref.b(j) * passo / noPonto, tol,
+                Figura("relative change " + std::to_string(j), variacao(j), ref.b(j) * passo / noPonto, ref.ToleranciaPontos(),
                        tamanhoB / norma(j) * std::fabs(passo / noPonto));
             }
         }

@@ -1,8 +1,8 @@
 // One-model fits against an SVD in long double on the centred data, over designs whose columns
 // differ in scale by hundreds of orders of magnitude, or whose answer is small beside its mean.
 #include "model/fit/ModeloLinear.h"
+#include "support/ReferenciaSvd.h"
 
-#include <Eigen/SVD>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,45 +10,6 @@
 #include <string>
 
 namespace {
-
-using MatL = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
-using VecL = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
-
-struct Referencia {
-    VecL b;
-    long double sqResid = 0;
-    VecL t;
-};
-
-Referencia referencia(const Eigen::MatrixXd& X, const Eigen::VectorXd& y)
-{
-    const Eigen::Index n = X.rows(), p = X.cols();
-    MatL xc = X.cast<long double>();
-    VecL yc = y.cast<long double>();
-    const VecL mx = xc.colwise().mean().transpose();
-    const long double my = yc.mean();
-    xc.rowwise() -= mx.transpose();
-    yc.array() -= my;
-    const VecL escala = xc.colwise().norm().transpose();
-    const MatL xs = xc * escala.cwiseInverse().asDiagonal();
-    const Eigen::JacobiSVD<MatL> svd(xs, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    const VecL bs = svd.solve(yc);
-    Referencia r;
-    r.b = bs.cwiseQuotient(escala);
-    const VecL e = yc - xc * r.b;
-    r.sqResid = e.squaredNorm();
-    const long double s2 = r.sqResid / (n - p - 1);
-    const VecL sv = svd.singularValues();
-    const MatL v = svd.matrixV();
-    r.t.resize(p);
-    for (Eigen::Index j = 0; j < p; ++j) {
-        long double d = 0;
-        for (Eigen::Index k = 0; k < p; ++k) d += v(j, k) * v(j, k) / (sv(k) * sv(k));
-        d /= escala(j) * escala(j);
-        r.t(j) = r.b(j) / std::sqrt(s2 * d);
-    }
-    return r;
-}
 
 struct Desenho {
     std::string nome;
@@ -81,13 +42,14 @@ TEST(ReferenciaAjuste, EveryFigureAgreesWithTheSvd)
         Eigen::VectorXd y(d.n);
         for (int i = 0; i < d.n; ++i) y(i) = d.y(i, X);
         const CEstatisticasRL est = AjustarMQO(X, y, y, [](double v) { return v; });
-        const Referencia ref = referencia(X, y);
+        const svdref::Ajuste ref(X, y);
+        const svdref::VetorL t = ref.T();
         ASSERT_FALSE(est.Singular);
         EXPECT_EQ(est.Indefinida, Indefinicao::Nenhuma);
-        EXPECT_NEAR(est.SQResid / double(ref.sqResid), 1.0, 1e-6) << est.SQResid << " " << double(ref.sqResid);
+        EXPECT_NEAR(est.SQResid / double(ref.sse), 1.0, 1e-6) << est.SQResid << " " << double(ref.sse);
         for (int j = 0; j < d.p; ++j) {
             EXPECT_NEAR(est.Coef(j) / double(ref.b(j)), 1.0, 1e-6) << j;
-            EXPECT_NEAR(est.t(j) / double(ref.t(j)), 1.0, 1e-6) << j;
+            EXPECT_NEAR(est.t(j) / double(t(j)), 1.0, 1e-6) << j;
         }
     }
 }

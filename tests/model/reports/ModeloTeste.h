@@ -8,6 +8,7 @@
 #include "model/Modelo.h"
 #include "model/Transformacoes.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "support/Prazo.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,7 +116,7 @@ inline QString python(const QStringList& args, int* codigo = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(quoraltest::limiteMs(15000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     if (codigo)
         *codigo = p.exitCode();

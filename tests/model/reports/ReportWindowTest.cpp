@@ -18,8 +18,11 @@
 #include "widgets/RibbonBar.h"
 #include "widgets/RibbonTab.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 using shelltest::ShellTest;
@@ -98,4 +101,58 @@ TEST_F(RichTextReportWindow, OpensMaximisedInTheMainWindow)
             EXPECT_GE(combo->lineEdit()->width(), combo->lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("72")));
         }
     EXPECT_TRUE(sizeShown);
+}
+
+// A report prints each page in its own orientation, whichever way the printer was turned, and the
+// printer is turned back after the run.
+TEST_F(RichTextReportWindow, EachPagePrintsInItsOwnOrientation)
+{
+    RegisterRichTextReports();
+    makeProgramFolder(true, true);
+    ASSERT_TRUE(start());
+    QPrinter* printer = app->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const struct {
+        int paperWidth, paperHeight;
+        QPageLayout::Orientation printerBefore, pages;
+    } cases[] = {{16838, 11906, QPageLayout::Portrait, QPageLayout::Landscape},
+                 {11906, 16838, QPageLayout::Landscape, QPageLayout::Portrait}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.paperWidth);
+        auto* doc = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
+        ASSERT_NE(doc, nullptr);
+        CTerView* view = doc->GetTerView();
+        QTextDocument report;
+        rtf::PageSetup page;
+        page.paperWidth = k.paperWidth;
+        page.paperHeight = k.paperHeight;
+        rtf::setPageSetup(report, page);
+        rtf::Composer c(report);
+        for (int i = 0; i < 120; ++i)
+            c.write(QStringLiteral("Linha %1 do relatório.\n").arg(i));
+        ASSERT_EQ(view->editor()->loadRtf(rtf::write(report)), rtf::ReadStatus::Ok);
+        const int pages = view->editor()->pageCount();
+        ASSERT_GT(pages, 1);
+
+        const QString pdf = path(QStringLiteral("relatorio_%1.pdf").arg(k.paperWidth));
+        printer->setOutputFileName(pdf);
+        printer->setPageOrientation(k.printerBefore);
+        view->OnFilePrintDirect();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString bytes = QString::fromLatin1(file.readAll());
+        QRegularExpressionMatchIterator boxes =
+            QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).globalMatch(bytes);
+        int seen = 0;
+        while (boxes.hasNext()) {
+            const QRegularExpressionMatch m = boxes.next();
+            const bool landscape = m.captured(1).toDouble() > m.captured(2).toDouble();
+            EXPECT_EQ(landscape, k.pages == QPageLayout::Landscape) << seen;
+            ++seen;
+        }
+        EXPECT_EQ(seen, pages);
+        EXPECT_EQ(printer->pageLayout().orientation(), k.printerBefore);
+        doc->OnCloseDocument();
+        settle();
+    }
 }

@@ -87,7 +87,8 @@ TEST_F(SiblingTest, ExportsReadBackAtTheirOffsetsAndLeaveTheModelAsItWas)
         }
         EXPECT_EQ(f["nome"].toString(), QStringLiteral("Vendas"));
         EXPECT_EQ(f["data"].toString(), QStringLiteral("01/02/2020") + QChar(0));
-        EXPECT_EQ(f["tipologia"].toInt(), 2);  // the model's 3, counted from 0
+        // Melkon counts from 0 (its files convert back with 1 added); Tordivex takes the model's 3.
+        EXPECT_EQ(f["tipologia"].toInt(), melkon ? 2 : 3);
         EXPECT_EQ(f["nvNum"].toInt(), 4);
         EXPECT_EQ(f["nd"].toInt(), 12);
         EXPECT_EQ(f["ndConsid"].toInt(), 10);
@@ -303,7 +304,13 @@ TEST_F(SiblingConversionTest, BadFilesAreRefusedAndNothingIsSaved)
         std::vector<int> respostas;
         std::vector<int> mensagens;
     };
-    for (const Caso& c : {Caso{"danificado.bvr", {}, {6314}}, Caso{"outro.mlk", {}, {6308}},
+    // A file too short for either header, as a drop may bring one.
+    {
+        QFile curto(dir.filePath(QStringLiteral("curto.mlk")));
+        ASSERT_TRUE(curto.open(QIODevice::WriteOnly));
+        curto.write("MELKON");
+    }
+    for (const Caso& c : {Caso{"danificado.bvr", {}, {6314}}, Caso{"outro.mlk", {}, {6308}}, Caso{"curto.mlk", {}, {6308}},
                           Caso{"versao2.mlk", {}, {6308}}, Caso{"bravel4.bvr", {fw::IDYES}, {6306, 6308}},
                           Caso{"truncado.mlk", {fw::IDYES}, {6307, 6308}},
                           Caso{"capacidade.mlk", {fw::IDYES}, {6307, 6308}}, Caso{"casa.mlk", {fw::IDNO}, {6307}}}) {
@@ -314,8 +321,12 @@ TEST_F(SiblingConversionTest, BadFilesAreRefusedAndNothingIsSaved)
         const QString destino = dir.filePath(QStringLiteral("recusado.vtq"));
         EXPECT_TRUE(converter(QString::fromLatin1(c.arquivo), destino).isEmpty());
         ASSERT_EQ(boxes.calls().size(), c.mensagens.size());
+        // The questions ask about the file just chosen; a refusal names it.
         for (size_t i = 0; i < c.mensagens.size(); ++i)
-            EXPECT_EQ(boxes.calls()[i].text, fw::LoadString(c.mensagens[i]));
+            EXPECT_EQ(boxes.calls()[i].text,
+                      c.mensagens[i] == 6306 || c.mensagens[i] == 6307
+                          ? fw::LoadString(c.mensagens[i])
+                          : fw::LoadString(c.mensagens[i]) + QStringLiteral("\n\n") + dir.filePath(QString::fromLatin1(c.arquivo)));
         EXPECT_FALSE(QFileInfo::exists(destino));
     }
     // A file marked read-only is refused before it is read (by its mode: the superuser too).
@@ -324,7 +335,7 @@ TEST_F(SiblingConversionTest, BadFilesAreRefusedAndNothingIsSaved)
     boxes.clear();
     EXPECT_TRUE(converter(QStringLiteral("casa.mlk"), dir.filePath(QStringLiteral("ro.vtq"))).isEmpty());
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6304));
+    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6304) + QStringLiteral("\n\n") + ro);
 }
 
 TEST_F(SiblingConversionTest, AProtectedFileBecomesAModelWithItsPasswordHashed)

@@ -26,6 +26,7 @@
 #include "widgets/PropertyGridItem.h"
 #include "widgets/DockingPane.h"
 #include "widgets/SheetTabs.h"
+#include "support/Prazo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -52,7 +53,7 @@ int python(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(quoraltest::limiteMs(15000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.exitCode();
 }
@@ -236,6 +237,65 @@ TEST_F(WorksheetDocTest, ABlockBecomesAModelThatOpens)
         EXPECT_EQ(d.Linhas[3]->Textos[0], L"Vila Nova");
         EXPECT_EQ(d.Linhas[3]->Valores(2), 390000.0);
     }
+}
+
+// A wholly empty row between the sales is no sale: whatever the workbook's kind, it stays out of
+// the model and the user is told its row; an empty cell in a row with values still reads 0.
+TEST_F(WorksheetDocTest, EmptyRowsStayOutOfTheModelAndAreNamed)
+{
+    const QString xlsx = dir.filePath(QStringLiteral("vazias.xlsx"));
+    ASSERT_EQ(python({QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QStringLiteral("vazias"), xlsx}), 0);
+    for (const QString ext : {"xlsx", "ods", "xls"}) {
+        SCOPED_TRACE(ext.toStdString());
+        livro = dir.filePath("vazias." + ext);
+        if (ext != "xlsx")
+            ASSERT_EQ(python({QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/convert_workbook.py"), xlsx, livro}), 0);
+        CXLSDoc* doc = abrirLivro();
+        ASSERT_NE(doc, nullptr);
+        // The pane offers the whole sheet, empty rows included.
+        EXPECT_EQ(numero(doc->m_pFrame, "Linha final"), 14);
+        bloco(doc->m_pFrame, 1, 4, 1, 14, true);
+        fw::MessageBoxResponder boxes;
+        fw::FileDialogResponder files;
+        const QString destino = dir.filePath("vazias_" + ext + ".vtq");
+        files.answer(destino);
+        fw::ModalDialogHook hook(&WorksheetDocTest::aceitarBloco);
+        EXPECT_TRUE(doc->OnSaveDocument(livro));
+        flush();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("As linhas 5, 9 e 10 da planilha estão vazias e ficam fora do modelo."));
+
+        CModelo m;
+        CDadosModelo d(g_pXlsEngine.get());
+        d.Modelo = &m;
+        ASSERT_TRUE(d.LerModelo(destino.toStdString()));
+        ASSERT_EQ(m.Resultados.Nd, 10);
+        // Each model row is a sale, in the sheet's order.
+        const double precos[] = {310000, 205000, 545000, 390000, 240000, 470000, 330000, 640000, 260000, 425000};
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(d.Linhas[size_t(i)]->Valores(2), precos[i]) << i;
+        EXPECT_EQ(d.Linhas[3]->Textos[0], L"Vila Nova");
+        EXPECT_EQ(d.Linhas[7]->Valores(1), 0.0);  // the empty rooms cell of a sale
+        EXPECT_EQ(d.Linhas[7]->Valores(0), 240.0);
+    }
+}
+
+// What the user reads of the rows left out: runs of three or more as a range, a long list cut.
+TEST(AvisoLinhasVazias, NamesTheRowsAsTheUserCountsThem)
+{
+    struct Caso {
+        std::vector<int> linhas;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {{25}, "A linha 25 da planilha está vazia e fica fora do modelo."},
+        {{5, 9, 10}, "As linhas 5, 9 e 10 da planilha estão vazias e ficam fora do modelo."},
+        {{3, 30, 31, 32, 33}, "As linhas 3 e 30 a 33 da planilha estão vazias e ficam fora do modelo."},
+        {{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 25, 26},
+         "As linhas 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 e outras 4 da planilha estão vazias e ficam fora do modelo."},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CXLSDoc::AvisoLinhasVazias(c.linhas), QString::fromUtf8(c.texto));
 }
 
 TEST_F(WorksheetDocTest, BlocksThatCannotBeAModelAreRefusedAndWriteNothing)

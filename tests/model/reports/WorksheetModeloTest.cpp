@@ -23,6 +23,7 @@
 #include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
 #include "widgets/PropertyGridItem.h"
+#include "support/Prazo.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -57,7 +58,7 @@ protected:
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(QUORAL_FIXTURES_DIR "/spreadsheet/make_fixtures.py"), QLatin1String(tipo), livro});
-        p.waitForFinished(60000);
+        p.waitForFinished(quoraltest::limiteMs(15000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         auto* doc = qobject_cast<CXLSDoc*>(xls->OpenDocumentFile(livro, false, true));
         flush();

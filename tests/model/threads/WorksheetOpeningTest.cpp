@@ -2,7 +2,9 @@
 // opening waits (a pipe, a share that does not answer), a large file that is no workbook, a
 // workbook of many sheets, every thread start refused in turn, the reader's own start refused,
 // and the keyboard on the progress window. Each case says what the user must see: a window that
-// answers, a "Cancelar" that ends the wait within a second, a message in Portuguese.
+// answers, a "Cancelar" that ends the wait, a message in Portuguese. What the opening must not
+// wait for (a pipe's other end, a lease's end, a share's answer) is held back until it has
+// returned; only an opening that waits for it regardless gets it, at the bound of a hang.
 
 #include "../analysis/AnalysisFixture.h"
 
@@ -13,11 +15,13 @@
 #include "model/reports/XLSDoc.h"
 #include "model/reports/XLSFrame.h"
 #include "widgets/SheetTabs.h"
+#include "support/Prazo.h"
 #include "support/ProgressProperty.h"
 #include "support/RefusedProcesses.h"
 #include "support/RefusedThreads.h"
 #include "support/Sanitizers.h"
 #include "support/Screenshot.h"
+#include "support/ShareCalada.h"
 #include "support/ShareSemResposta.h"
 
 #include "ShellWindows.h"
@@ -115,53 +119,43 @@ int threads()
     return -1;
 }
 
-// Watches the interface thread while a command runs: the longest time it gave no answer (a timer
-// of 20 ms that could not fire), and presses a progress window's "Cancelar" once it is painted.
+// Watches the interface thread while a command runs: whether the opening's progress window showed
+// (the interface answered meanwhile), and, when asked to, presses its "Cancelar" once it shows.
 struct Vigia {
-    QElapsedTimer relogio;
-    qint64 ultimo = 0, maiorSilencio = 0;
-    qint64 cancelado = -1; // when "Cancelar" was pressed, ms after the start
     bool janelaVista = false;
+    bool cancelado = false; // "Cancelar" was pressed
     QTimer timer;
     std::function<bool()> cancelarAgora = [] { return true; };
 
     explicit Vigia(bool cancelar)
     {
-        relogio.start();
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this, cancelar] {
-            const qint64 agora = relogio.elapsed();
-            maiorSilencio = std::max(maiorSilencio, agora - ultimo);
-            ultimo = agora;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && (w->windowTitle() == QStringLiteral("Abrir planilha") ||
                                        w->windowTitle() == QStringLiteral("Abrir modelo"))) {
                     janelaVista = true;
-                    if (cancelar && cancelado < 0 && cancelarAgora())
+                    if (cancelar && !cancelado && cancelarAgora())
                         if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
                             b->click();
-                            cancelado = agora;
+                            cancelado = true;
                         }
                 }
         });
         timer.start();
     }
-    // The silence up to now, the last stretch included.
-    qint64 silencio() const { return std::max(maiorSilencio, relogio.elapsed() - ultimo); }
 };
 
 // A path whose opening would wait for its other end, as a named pipe does: the window never waits
-// for it. The pipe is no workbook file and is told so at once; its other end comes after 6 s, so
-// that a reading that waited would end either way.
+// for it. The pipe is no workbook file and is told so at once; its other end comes only once the
+// opening has returned.
 TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
 {
     const QString tubo = dir.filePath(QStringLiteral("tubo.xlsx"));
     ASSERT_EQ(::mkfifo(tubo.toLocal8Bit().constData(), 0600), 0);
     std::atomic<bool> fim{false};
-    std::thread outraPonta([&] {
-        for (int i = 0; i < 300 && !fim; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        // Every reader that waits at the pipe then gets it, empty.
+    // Every reader that waits at the pipe then gets it, empty.
+    quoraltest::Soltura outraPonta([&] {
         while (!fim) {
             const int fd = ::open(tubo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0)
@@ -169,17 +163,11 @@ TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    Vigia vigia(false);
-    QElapsedTimer t;
-    t.start();
     fw::Document* doc = planilhas->OpenDocumentFile(tubo, false, true);
-    const qint64 total = t.elapsed();
-    const qint64 silencio = vigia.silencio();
     fim = true;
-    outraPonta.join();
+    outraPonta.agora();
     EXPECT_EQ(doc, nullptr);
-    EXPECT_LT(total, 3000) << "the opening waited for the pipe's other end"; // which comes after 6 s
-    EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
+    EXPECT_FALSE(outraPonta.peloPrazo()) << "the opening waited for the pipe's other end";
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é um arquivo comum")))
         << boxes.calls().front().text.toStdString();
@@ -187,8 +175,9 @@ TEST_F(WorksheetOpening, APathWhoseOpeningWouldWaitIsToldAtOnce)
 
 // A workbook another program holds a lease on (a share's client still writing it): its opening
 // waits, up to the system's 45 s, for the lease to be let go. The wait is the reader's, never the
-// interface thread's, even with no thread to be had: the window answers, and "Cancelar" ends the
-// wait within a second and opens nothing; a lease let go meanwhile lets the workbook open.
+// interface thread's, even with no thread to be had: the window shows while the lease is held, and
+// its "Cancelar" ends the wait and opens nothing, the lease still held; a lease let go once the
+// window has shown lets the workbook open.
 TEST_F(WorksheetOpening, AWorkbookUnderALeaseIsWaitedForWithTheWindowAnswering)
 {
     const QString pequeno = livroPequeno();
@@ -211,28 +200,32 @@ TEST_F(WorksheetOpening, AWorkbookUnderALeaseIsWaitedForWithTheWindowAnswering)
                 ::close(fd);
                 GTEST_SKIP() << "this file system gives no leases: " << std::strerror(errno);
             }
+            // Let go once the opening has returned; an opening that waits for the lease's end
+            // gets it at the bound, before the system's own 45 s.
+            std::atomic<bool> soltoPelaJanela{false};
+            quoraltest::Soltura lease([&] {
+                if (!soltoPelaJanela)
+                    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            }, quoraltest::antesDaQuebraDoLease());
             Vigia vigia(cancelar);
-            // Without Cancelar the lease is let go once the progress window has been seen.
+            // Without Cancelar the lease is let go once the progress window has shown.
             QTimer soltar;
             QObject::connect(&soltar, &QTimer::timeout, [&] {
-                if (!cancelar && vigia.janelaVista && vigia.relogio.elapsed() > 1500)
+                if (!cancelar && vigia.janelaVista && !soltoPelaJanela) {
                     ::fcntl(fd, F_SETLEASE, F_UNLCK);
+                    soltoPelaJanela = true;
+                }
             });
             soltar.start(20);
-            QElapsedTimer t;
-            t.start();
             fw::Document* doc = abrir(livro, semThreads);
-            const qint64 total = t.elapsed();
-            const qint64 silencio = vigia.silencio();
             soltar.stop();
+            lease.agora();
             ::close(fd);
-            EXPECT_TRUE(vigia.janelaVista);
-            EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
-            EXPECT_LT(total, 10000) << "the opening waited for the lease to end"; // 45 s
+            EXPECT_TRUE(vigia.janelaVista) << "no progress window while the lease was held";
+            EXPECT_FALSE(lease.peloPrazo()) << "the opening waited for the lease to end";
             if (cancelar) {
                 EXPECT_EQ(doc, nullptr);
-                EXPECT_GE(vigia.cancelado, 0);
-                EXPECT_LT(total - vigia.cancelado, 1000) << "Cancelar was heard after " << total - vigia.cancelado << " ms";
+                EXPECT_TRUE(vigia.cancelado);
                 EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
             } else {
                 ASSERT_NE(doc, nullptr);
@@ -246,10 +239,14 @@ TEST_F(WorksheetOpening, AWorkbookUnderALeaseIsWaitedForWithTheWindowAnswering)
 }
 
 // A large file that is no workbook (a text export named .xlsx) is told at once, without being
-// read: only its first bytes say what it is.
+// read: only its first bytes say what it is. It lies on a share that holds back every reading past
+// its first mebibyte until the opening has returned.
 TEST_F(WorksheetOpening, ALargeFileThatIsNoWorkbookIsToldAtOnce)
 {
-    const QString grande = dir.filePath(QStringLiteral("exportacao.xlsx"));
+    ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    const QString grande = dir.filePath(QStringLiteral("fundo/exportacao.xlsx"));
     {
         std::ofstream f(grande.toStdString(), std::ios::binary);
         f << "Area;Preco\n";
@@ -258,21 +255,45 @@ TEST_F(WorksheetOpening, ALargeFileThatIsNoWorkbookIsToldAtOnce)
     }
     // 2 GB in all, the rest a hole of the file system.
     ASSERT_EQ(::truncate(grande.toLocal8Bit().constData(), off_t(2) << 30), 0);
-    Vigia vigia(false);
-    QElapsedTimer t;
-    t.start();
-    fw::Document* doc = planilhas->OpenDocumentFile(grande, false, true);
-    const qint64 total = t.elapsed();
+    share.calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_READ && p.onde >= (1u << 20); });
+    quoraltest::Soltura resto([&] { share.voltar(); });
+    fw::Document* doc = planilhas->OpenDocumentFile(dir.filePath(QStringLiteral("share/exportacao.xlsx")), false, true);
+    resto.agora();
     EXPECT_EQ(doc, nullptr);
-    EXPECT_LT(total, 3000) << "the file was read to say it is no workbook"; // 2 GB
+    EXPECT_EQ(share.retidos(), 0) << "the file was read to say it is no workbook";
+    EXPECT_FALSE(resto.peloPrazo()) << "the opening waited for the file's rest";
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls().front().text.contains(QStringLiteral("não é uma pasta de trabalho")))
         << boxes.calls().front().text.toStdString();
 }
 
+// The longest time the interface thread gave no answer while it lived: a timer of 20 ms that could
+// not fire.
+struct Silencio {
+    QElapsedTimer relogio;
+    qint64 ultimo = 0, maior = 0;
+    QTimer timer;
+    Silencio()
+    {
+        relogio.start();
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 agora = relogio.elapsed();
+            maior = std::max(maior, agora - ultimo);
+            ultimo = agora;
+        });
+        timer.start();
+    }
+    // The silence up to now, the last stretch included.
+    qint64 ms() const { return std::max(maior, relogio.elapsed() - ultimo); }
+};
+
+// How long the interface stays silent is the machine's time: these run alone.
+class WorksheetOpeningRealTime : public WorksheetOpening {};
+
 // Workbooks whose reading is short but whose window has much to make: the interface answers
 // within a second all along, or a progress window shows the work.
-TEST_F(WorksheetOpening, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
+TEST_F(WorksheetOpeningRealTime, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
 {
     struct Caso {
         const char* nome;
@@ -301,17 +322,19 @@ TEST_F(WorksheetOpening, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
             wb->Close();
         }
         Vigia vigia(false);
+        const Silencio silencio;
         QElapsedTimer t;
         t.start();
         auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
         const qint64 total = t.elapsed();
+        const qint64 ms = silencio.ms();
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->m_nPlanilhas, c.planilhas);
         std::printf("%s: %lld ms in all, the interface silent for %lld ms at most, progress window %s\n", c.nome,
-                    (long long)total, (long long)vigia.silencio(), vigia.janelaVista ? "shown" : "never shown");
-        if (!quoraltest::kSanitized)
-            EXPECT_LT(vigia.silencio(), 1000) << "the interface gave no answer for " << vigia.silencio()
-                                              << " ms, progress window " << (vigia.janelaVista ? "shown" : "never shown");
+                    (long long)total, (long long)ms, vigia.janelaVista ? "shown" : "never shown");
+        EXPECT_LT(ms, quoraltest::limiteMs(1000))
+            << "the interface gave no answer for " << ms << " ms, progress window "
+            << (vigia.janelaVista ? "shown" : "never shown");
         // The last sheet, never shown before, shows its own cells once its tab is chosen.
         CXLSTabView* abas = doc->GetTabView();
         ASSERT_NE(abas, nullptr);
@@ -424,14 +447,10 @@ TEST_F(WorksheetOpening, EscOnTheProgressWindowEndsTheReading)
 {
     const QString livro = livroPequeno();
     std::optional<quoraltest::LeitoresRetidos> retidos(std::in_place);
-    std::atomic<bool> fim{false};
-    // Readers left held are let go after 15 s, so that the test ends either way.
-    std::thread vigiaLeitores([&] {
-        for (int i = 0; i < 1500 && !fim; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!fim)
-            for (const pid_t p : quoraltest::progresso::leitores())
-                ::kill(p, SIGKILL);
+    // Readers still held once the opening has returned are none; held at the bound, they are ended.
+    quoraltest::Soltura matar([] {
+        for (const pid_t p : quoraltest::progresso::leitores())
+            ::kill(p, SIGKILL);
     });
     QString ativa, foco;
     bool enviado = false;
@@ -453,19 +472,15 @@ TEST_F(WorksheetOpening, EscOnTheProgressWindowEndsTheReading)
             }
     });
     olho.start();
-    QElapsedTimer t;
-    t.start();
     fw::Document* doc = planilhas->OpenDocumentFile(livro, false, true);
-    const qint64 total = t.elapsed();
     olho.stop();
-    fim = true;
-    vigiaLeitores.join();
+    matar.agora();
     retidos.reset();
-    std::printf("active window at the progress window: %s; focus: %s; opening took %lld ms\n",
-                ativa.toStdString().c_str(), foco.toStdString().c_str(), (long long)total);
+    std::printf("active window at the progress window: %s; focus: %s\n", ativa.toStdString().c_str(),
+                foco.toStdString().c_str());
     EXPECT_TRUE(enviado);
     EXPECT_EQ(doc, nullptr) << "Esc did not stop the reading";
-    EXPECT_LT(total, 5000) << "the reading ended only when its reader was killed from outside";
+    EXPECT_FALSE(matar.peloPrazo()) << "the reading ended only when its reader was killed from outside";
     if (doc)
         doc->OnCloseDocument();
     flush();
@@ -529,13 +544,9 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
         const qsizetype antes = janelas();
         const int threadsAntes = threads();
         std::optional<quoraltest::LeitoresRetidos> retidos(std::in_place);
-        std::atomic<bool> fim{false};
-        std::thread vigiaLeitores([&] {
-            for (int i = 0; i < 2000 && !fim; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!fim)
-                for (const pid_t p : quoraltest::progresso::leitores())
-                    ::kill(p, SIGKILL);
+        quoraltest::Soltura matar([] {
+            for (const pid_t p : quoraltest::progresso::leitores())
+                ::kill(p, SIGKILL);
         });
         bool soltou = false, cancelou = false, fechou = false;
         int vezes = 0;
@@ -569,29 +580,26 @@ TEST_F(WorksheetOpening, CancelarDuringTheCatalogueOnlyAfterTryingToClose)
                 }
         });
         olho.start();
-        QElapsedTimer t;
-        t.start();
         fw::Document* doc = abrir(livro, semThreads);
-        const qint64 total = t.elapsed();
         olho.stop();
-        fim = true;
-        vigiaLeitores.join();
+        matar.agora();
         retidos.reset();
         flush();
-        std::printf("released the workbook's reader %d, tried to close %d, cancelled %d, %lld ms\n", soltou, fechou,
-                    cancelou, (long long)total);
+        std::printf("released the workbook's reader %d, tried to close %d, cancelled %d\n", soltou, fechou, cancelou);
         EXPECT_TRUE(cancelou);
         EXPECT_EQ(doc, nullptr);
-        EXPECT_LT(total, 10000);
+        EXPECT_FALSE(matar.peloPrazo()) << "the reading ended only when its reader was killed from outside";
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(janelas(), antes);
+        // The close of the main window is told once, naming the job's window and its button; a
+        // document window closed meanwhile is told the same for itself.
         const QString emAndamento = QStringLiteral("Uma operação está em andamento. Aguarde o seu término ou clique em "
-                                                   "\"Cancelar\" na janela de progresso antes de fechar o programa.");
+                                                   "\"Cancelar\" na janela \"Abrir planilha\" antes de fechar %1.");
         int avisos = 0;
         for (const auto& b : boxes.calls()) {
-            if (b.text == emAndamento)
+            if (b.text == emAndamento.arg(QStringLiteral("o programa")))
                 ++avisos;
-            else
+            else if (b.text != emAndamento.arg(QStringLiteral("esta janela")))
                 ADD_FAILURE() << "message: " << b.text.toStdString();
         }
         EXPECT_EQ(avisos, 1) << "the main window's close during the work is told once";
@@ -659,10 +667,9 @@ TEST_F(WorksheetOpening, TheProgressWindowOfALongNameFitsTheScreen)
 #endif
 
 // A workbook chosen on a share that does not answer: the window answers and "Cancelar" ends the
-// wait within a second, whichever way the file is opened — by the worksheet window's template, or
-// by the application as the recent-files list and "Abrir" do (here the model window's template
-// takes it: its reading of the file is given up too). The share is let go after 6 s so that the
-// test ends either way.
+// wait, whichever way the file is opened — by the worksheet window's template, or by the
+// application as the recent-files list and "Abrir" do (here the model window's template takes it:
+// its reading of the file is given up too). The share is let go once the opening has returned.
 TEST_F(WorksheetOpening, AWorkbookOnAShareThatDoesNotAnswerCanBeCancelled)
 {
     for (const bool pelaAplicacao : {false, true}) {
@@ -672,32 +679,24 @@ TEST_F(WorksheetOpening, AWorkbookOnAShareThatDoesNotAnswerCanBeCancelled)
         if (!share.montado())
             GTEST_SKIP() << "no FUSE mount here: " << std::strerror(errno);
         const QString livro = dir.filePath(QStringLiteral("share%1/pasta.xlsx").arg(int(pelaAplicacao)));
-        std::atomic<bool> fim{false};
-        std::thread vigiaShare([&] {
-            for (int i = 0; i < 600 && !fim; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            share.soltar();
-        });
+        quoraltest::Soltura solta([&] { share.soltar(); });
         Vigia vigia(true);
-        QElapsedTimer t;
-        t.start();
         fw::Document* doc = pelaAplicacao ? app->OpenDocumentFile(livro) : planilhas->OpenDocumentFile(livro, false, true);
-        const qint64 total = t.elapsed();
-        const qint64 silencio = vigia.silencio();
-        fim = true;
-        vigiaShare.join();
-        std::printf("%s: %lld ms in all, interface silent for %lld ms, Cancelar at %lld ms, %zu message(s)%s%s\n",
-                    pelaAplicacao ? "application" : "template", (long long)total, (long long)silencio,
-                    (long long)vigia.cancelado, boxes.calls().size(), boxes.calls().empty() ? "" : ": ",
+        solta.agora();
+        std::printf("%s: Cancelar %s, %zu message(s)%s%s\n", pelaAplicacao ? "application" : "template",
+                    vigia.cancelado ? "pressed" : "not pressed", boxes.calls().size(), boxes.calls().empty() ? "" : ": ",
                     boxes.calls().empty() ? "" : boxes.calls().front().text.toStdString().c_str());
         EXPECT_EQ(doc, nullptr);
-        EXPECT_LT(silencio, 1000) << "the interface gave no answer for " << silencio << " ms";
         EXPECT_TRUE(vigia.janelaVista) << "no progress window while the share was waited for";
-        EXPECT_LT(total, 3000) << "the opening waited for the share";
+        EXPECT_TRUE(vigia.cancelado) << "the window gave no answer while the share was waited for";
+        EXPECT_FALSE(solta.peloPrazo()) << "the opening waited for the share";
         if (doc)
             doc->OnCloseDocument();
         flush();
-        EXPECT_TRUE(quoraltest::progresso::leitores().empty());
+        // A reader held in the share ends once the share is let go: given up, it is gone without
+        // anyone waiting for it, but not at the very instant the share answers.
+        EXPECT_TRUE(QTest::qWaitFor([] { return quoraltest::progresso::leitores().empty(); },
+                                    quoraltest::limiteMs(5000)));
     }
 }
 

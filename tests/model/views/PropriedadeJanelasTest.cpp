@@ -290,9 +290,10 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 const Eigen::VectorXd x = des.novos.row(i).transpose();
                 if (!r.Avaliado(i))
                     continue;  // a value outside the sample's domain (an item the user did not fill in)
-                EXPECT_PRED4(Perto, r.yHatT[i], ref.estimativaNovos[i], tol,
+                // A point given by its values carries their rounding near a mean far from zero.
+                EXPECT_PRED4(Perto, r.yHatT[i], ref.estimativaNovos[i], ref.ToleranciaPontos(),
                              std::fabs(dados.col(p).mean()) + tamanhoB * (x - media.transpose()).cwiseQuotient(norma).norm());
-                EXPECT_PRED4(Perto, r.h[i], ref.hNovos[i], tol, ref.hNovos[i]);
+                EXPECT_PRED4(Perto, r.h[i], ref.hNovos[i], ref.ToleranciaPontos(), ref.hNovos[i]);
             }
         }
 

@@ -419,7 +419,7 @@ TEST_F(DocumentTest, MainWindowDeletedWithDocumentsOpen)
 
 // While long work runs on a document, neither the window's close button nor a posted close
 // takes the document from under it; the posted close runs once the work has ended. The main
-// window's close tells the user why it stays.
+// window's close and the document window's tell the user why they stay.
 TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
 {
     fw::MessageBoxResponder boxes;
@@ -442,8 +442,10 @@ TEST_F(DocumentTest, WindowsStayWhileLongWorkRuns)
             QThread::msleep(2);
     });
     EXPECT_TRUE(stillThere);
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Uma operação está em andamento.")));
+    // The document window's close and the main window's are each told why the window stays.
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    for (const auto& b : boxes.calls())
+        EXPECT_TRUE(b.text.startsWith(QStringLiteral("Uma operação está em andamento."))) << b.text.toStdString();
     flush();
     flush();
     EXPECT_FALSE(alive);

@@ -18,7 +18,6 @@
 #include <QTreeView>
 #include <QAbstractProxyModel>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QProgressBar>
@@ -31,6 +30,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 
 using namespace fwtest;
 using ServicesTest = FrameworkTest;
@@ -215,9 +215,10 @@ TEST_F(ServicesTest, TheFileDialogListsItsFilesInPortuguese)
         auto celula = [&](const QString& path, int coluna) {
             return dialogo->proxyModel()->mapFromSource(fs->index(path, coluna)).data().toString();
         };
-        QTRY_COMPARE(celula(antigo, 3), QStringLiteral("03/12/2025 09:05"));
+        QTRY_COMPARE_WITH_TIMEOUT(celula(antigo, 3), QStringLiteral("03/12/2025 09:05"), quoraltest::limiteMs(5000));
         EXPECT_EQ(celula(novo, 3), QStringLiteral("14/01/2026 17:30"));
-        QTRY_COMPARE(celula(dir.filePath(QStringLiteral("laudos")), 2), QStringLiteral("Pasta"));
+        QTRY_COMPARE_WITH_TIMEOUT(celula(dir.filePath(QStringLiteral("laudos")), 2), QStringLiteral("Pasta"),
+                                  quoraltest::limiteMs(5000));
         EXPECT_EQ(celula(antigo, 2), QStringLiteral("Arquivo XLSX"));
         EXPECT_EQ(celula(antigo, 1), QStringLiteral("2,00 KiB"));
         QStringList titulos;
@@ -233,7 +234,7 @@ TEST_F(ServicesTest, TheFileDialogListsItsFilesInPortuguese)
         lista->sortByColumn(3, Qt::DescendingOrder);
         QStringList nomes;
         const QModelIndex raiz = lista->rootIndex();
-        QTRY_VERIFY(modelo->rowCount(raiz) >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(modelo->rowCount(raiz) >= 3, quoraltest::limiteMs(5000));
         for (int r = 0; r < modelo->rowCount(raiz); ++r)
             if (!fs->isDir(dialogo->proxyModel()->mapToSource(modelo->index(r, 0, raiz))))
                 nomes << modelo->index(r, 0, raiz).data().toString();
@@ -252,11 +253,7 @@ TEST_F(ServicesTest, OutsideProgramsGetAnArgumentList)
 {
     const QString odd = dir.filePath(QStringLiteral("a b; touch pwned $(id) 'q'.txt"));
     ASSERT_TRUE(fw::StartDetached(QStringLiteral("touch"), {odd}));
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(odd) && t.elapsed() < 10000)
-        QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(odd));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(odd); }, quoraltest::limiteMs(5000)));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
     EXPECT_FALSE(fw::StartDetached(dir.filePath(QStringLiteral("no-such-program")), {}));
 
@@ -361,36 +358,50 @@ TEST_F(ServicesTest, ProgressDialogRunsWorkOnAWorkerWithStop)
     EXPECT_FALSE(app->isBusy());
 }
 
-// What every long command's test checks times its two promises: a window that shows only well after
-// its job started, or work that runs on well after "Cancelar", is told by the time it took. A sleep
-// is no wait for a processor: a busy machine takes from it no more than the interface thread's few
-// wake-ups meanwhile waited, far less than the half second it lasts beyond the limit.
-TEST_F(ServicesTest, TheProgressPropertyTimesThePaintAndTheStop)
+// What every long command's test checks tells both promises broken by the order of events: a window
+// that waits longer than the promise before it shows, and work that goes on stepping after
+// "Cancelar". The one step a thread was in when the button was pressed is its own, on each thread.
+TEST_F(ServicesTest, TheProgressPropertyTellsALateWindowAndAnIgnoredStop)
 {
-    const double limite = quoraltest::kPromessaSegundos + quoraltest::kMargemSegundos;
-    const int tarde = int(limite * 1000) + 500;
     struct Caso {
         const char* nome;
-        int mostrarApos; // ms of work before the window shows
-        int pararApos;   // ms the work runs on once it sees the stop
+        int mostrarApos;   // ms of work before the window shows
+        int passosDepois;  // steps each thread reports after it sees the stop
+        int threads;       // threads of the work that report steps
+        bool ok;
     };
-    for (const Caso& c : {Caso{"prompt", 0, 0}, Caso{"window shown late", tarde, 0}, Caso{"stop late", 0, tarde}}) {
+    const Caso casos[] = {
+        {"prompt", 0, 0, 1, true},
+        {"the step in hand, on each of two threads", 300, 1, 2, true},
+        {"window shown late", quoraltest::kPromessaMs + 500, 0, 1, false},
+        {"stop ignored", 0, 50, 1, false},
+        {"a second step after the stop, on two threads", 0, 2, 2, false},
+    };
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         fw::ProgressDialog progress(QStringLiteral("Calculando"));
         progress.setShowDelay(c.mostrarApos);
         const quoraltest::Cancelamento medida = quoraltest::cancelarNoMeio([&] {
             progress.run([&](fw::ProgressReporter& r) {
-                for (int passo = 1; !r.stopRequested(); ++passo) {
-                    r.setValue(passo);
-                    QThread::msleep(2);
-                }
-                QThread::msleep(c.pararApos);
+                const auto passos = [&](int base) {
+                    int passo = base;
+                    while (!r.stopRequested())
+                        r.setValue(++passo);
+                    for (int i = 0; i < c.passosDepois; ++i)
+                        r.setValue(++passo);
+                };
+                std::thread outra;
+                if (c.threads > 1)
+                    outra = std::thread(passos, 1000000);
+                passos(0);
+                if (outra.joinable())
+                    outra.join();
             });
         });
         EXPECT_TRUE(medida.pintada && medida.andou && medida.cancelada && !medida.esgotado) << medida.porque();
-        EXPECT_EQ(medida.ateAPintura > limite, c.mostrarApos > 0) << medida.porque();
-        EXPECT_EQ(medida.ateOFim > limite, c.pararApos > 0) << medida.porque();
-        EXPECT_EQ(medida.ok(), quoraltest::kSanitized || (c.mostrarApos == 0 && c.pararApos == 0)) << medida.porque();
+        EXPECT_EQ(medida.atraso, c.mostrarApos) << medida.porque();
+        EXPECT_EQ(medida.depoisPorThread, c.passosDepois) << medida.porque();
+        EXPECT_EQ(medida.ok(), c.ok) << medida.porque();
     }
 }
 
@@ -439,7 +450,7 @@ TEST_F(ServicesTest, ProgressWindowFollowsItsTextWithinTheScreen)
         for (int i = 0; i < textos.size(); ++i) {
             r.setText(textos[i]);
             pedido = i;
-            for (int k = 0; k < 2000 && visto != i; ++k)  // up to 10 s on a loaded machine
+            for (const QDeadlineTimer prazo(quoraltest::limite(std::chrono::seconds(3))); visto != i && !prazo.hasExpired();)
                 QThread::msleep(5);
         }
     });

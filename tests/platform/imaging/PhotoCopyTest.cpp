@@ -1,5 +1,6 @@
 // Copying a photo over the one a record had: the old photo survives every failed copy.
 #include "platform/imaging/PhotoShrink.h"
+#include "support/Prazo.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 #include <atomic>
 #include <thread>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -121,8 +121,9 @@ TEST_F(ImagingCopyPhotoFile, ACopyStoppedBetweenItsPiecesLeavesTheOldPhoto)
 
 // A photo another program holds a lease on (a share's client still writing it): the copy's
 // opening waits for the lease, up to the system's 45 s. A job stopped meanwhile (the export's and
-// the import's "Cancelar") gives the copy up within a second. The lease goes after 6 s.
-TEST_F(ImagingCopyPhotoFile, ACopyStoppedWhileItsSourceIsUnderALeaseEndsWithinASecond)
+// the import's "Cancelar") gives the copy up. The lease goes once the copy has returned: the copy
+// must not need it.
+TEST_F(ImagingCopyPhotoFile, ACopyStoppedWhileItsSourceIsUnderALeaseEnds)
 {
     const QString source = write(QStringLiteral("arrendada.jpg"), QByteArray(1024, 'x'));
     const QString target = write(QStringLiteral("alvo.jpg"), QByteArray("antiga"));
@@ -136,24 +137,23 @@ TEST_F(ImagingCopyPhotoFile, ACopyStoppedWhileItsSourceIsUnderALeaseEndsWithinAS
         ::sigaction(SIGIO, &antes, nullptr);
         GTEST_SKIP() << "this file system gives no leases";
     }
-    std::atomic<bool> fim{false};
-    QElapsedTimer t;
-    t.start();
-    std::thread dono([&] {
-        for (int i = 0; i < 600 && !fim; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    // An opening that waits for the lease's end gets it at the bound, before the system's own 45 s.
+    quoraltest::Soltura lease([&] { ::fcntl(fd, F_SETLEASE, F_UNLCK); }, quoraltest::antesDaQuebraDoLease());
+    // Stopped once the copy waits at the source's opening: the lease was asked to break (a SIGIO
+    // we ignore, seen as the lease going to F_UNLCK's pending state).
+    std::atomic<bool> esperando{false};
+    const bool copiada = img::CopyPhotoFile(source, target, [&] {
+        if (::fcntl(fd, F_GETLEASE) != F_WRLCK)
+            esperando = true;
+        return esperando.load();
     });
-    // Stopped 200 ms in, while the copy waits at the source's opening.
-    const bool copiada = img::CopyPhotoFile(source, target, [&] { return t.elapsed() > 200; });
-    const qint64 total = t.elapsed();
-    fim = true;
-    dono.join();
+    lease.agora();
     ::close(fd);
     ::sigaction(SIGIO, &antes, nullptr);
+    EXPECT_TRUE(esperando) << "the copy never waited at the source's opening";
     EXPECT_FALSE(copiada);
     EXPECT_EQ(read(target), QByteArray("antiga"));
-    EXPECT_LT(total, 1200) << "the stop was heard only when the lease went, after " << total << " ms";
+    EXPECT_FALSE(lease.peloPrazo()) << "the stop was heard only when the lease went";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -470,11 +472,22 @@ TEST_F(NeuralLibrary, AStopWithinAnEpochOrStepKeepsTheLastCompleteOne)
     EXPECT_EQ(poda.finais, poda.passos) << "no step past the stop";
 }
 
+// What a call printed on the standard output.
+std::string impresso(const std::function<void()>& chamada)
+{
+    testing::internal::CaptureStdout();
+    chamada();
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string aviso(const char* motivo)
+{
+    return std::string("--- Runtime error in matrix library:\n--- ") + motivo + "\n\n";
+}
+
 TEST(NeuralMatrices, RowPointerRoutines)
 {
     const long vivas = mlive();
-    EXPECT_EQ(mmake(0, 3), nullptr);
-    EXPECT_EQ(mmake(3, 0), nullptr);
     mfree(nullptr);
     MatrizLinhas* a = mmake(3, 4);
     ASSERT_NE(a, nullptr);
@@ -485,29 +498,51 @@ TEST(NeuralMatrices, RowPointerRoutines)
         for (int j = 0; j < 4; ++j)
             a->mat[i][j] = 10 * i + j;
     MatrizLinhas* b = mmake(2, 2);
-    // The last row equal to the row count is out of range: nothing copied.
     b->mat[0][0] = -1;
-    EXPECT_EQ(submat(b, a, 2, 3, 0, 1), MATRIZ_FORA);
-    EXPECT_EQ(submat(b, a, 0, 2, 0, 1), MATRIZ_DIMENSAO);
-    EXPECT_EQ(b->mat[0][0], -1);
-    EXPECT_EQ(submat(b, a, 1, 2, 2, 3), MATRIZ_OK);
-    EXPECT_EQ(b->mat[0][0], 12);
-    EXPECT_EQ(b->mat[1][1], 23);
-    EXPECT_EQ(mcopy(a, a), MATRIZ_CONFLITO);
-    EXPECT_EQ(mcopy(a, b), MATRIZ_DIMENSAO);
     MatrizLinhas* c = mmake(3, 4);
-    EXPECT_EQ(mcopy(a, c), MATRIZ_OK);
-    EXPECT_EQ(c->mat[2][3], 23);
-    // A weight column into a 2 x 2 matrix from position 1, row by row.
     MatrizLinhas* col = mmake(6, 1);
     for (int i = 0; i < 6; ++i)
         col->mat[i][0] = i;
-    EXPECT_EQ(vec2mat(b, col, 1), MATRIZ_OK);
+
+    // Every misuse returns its code, prints its reason and changes nothing.
+    struct Uso {
+        const char* nome;
+        std::function<int()> chamada;
+        int codigo;
+        const char* motivo;
+    };
+    const Uso usos[] = {
+        {"mmake 0 rows", [] { return mmake(0, 3) ? MATRIZ_OK : MATRIZ_DIMENSAO; }, MATRIZ_DIMENSAO, "Invalid dimension error in mmake!"},
+        {"mmake 0 columns", [] { return mmake(3, 0) ? MATRIZ_OK : MATRIZ_DIMENSAO; }, MATRIZ_DIMENSAO, "Invalid dimension error in mmake!"},
+        // The last row equal to the row count is out of range.
+        {"submat past the rows", [&] { return submat(b, a, 2, 3, 0, 1); }, MATRIZ_FORA, "Argument out of range in function submat!"},
+        {"submat of another size", [&] { return submat(b, a, 0, 2, 0, 1); }, MATRIZ_DIMENSAO, "Dimension mismatch error in function submat!"},
+        {"submat of null", [&] { return submat(nullptr, a, 0, 0, 0, 0); }, MATRIZ_NULA, "Null matrix error in function submat!"},
+        {"mcopy onto itself", [&] { return mcopy(a, a); }, MATRIZ_CONFLITO, "Memory conflict error in mcopy!"},
+        {"mcopy of another size", [&] { return mcopy(a, b); }, MATRIZ_DIMENSAO, "Dimension mismatch error in function mcopy!"},
+        {"vec2mat past the column", [&] { return vec2mat(b, col, 3); }, MATRIZ_FORA, "Argument out of range in function vec2mat!"},
+        {"vec2mat of a matrix", [&] { return vec2mat(b, a, 0); }, MATRIZ_DIMENSAO, "Dimension mismatch error in function vec2mat!"},
+    };
+    for (const Uso& u : usos) {
+        int codigo = -1;
+        EXPECT_EQ(impresso([&] { codigo = u.chamada(); }), aviso(u.motivo)) << u.nome;
+        EXPECT_EQ(codigo, u.codigo) << u.nome;
+    }
+    EXPECT_EQ(b->mat[0][0], -1);
+    EXPECT_EQ(mlive(), vivas + 4);
+
+    // Sound calls print nothing.
+    const std::string nada = impresso([&] {
+        EXPECT_EQ(submat(b, a, 1, 2, 2, 3), MATRIZ_OK);
+        EXPECT_EQ(b->mat[0][0], 12);
+        EXPECT_EQ(b->mat[1][1], 23);
+        EXPECT_EQ(mcopy(a, c), MATRIZ_OK);
+        EXPECT_EQ(vec2mat(b, col, 1), MATRIZ_OK);  // a weight column into 2 x 2 from position 1, row by row
+    });
+    EXPECT_EQ(nada, "");
+    EXPECT_EQ(c->mat[2][3], 23);
     EXPECT_EQ(b->mat[0][1], 2);
     EXPECT_EQ(b->mat[1][0], 3);
-    EXPECT_EQ(vec2mat(b, col, 3), MATRIZ_FORA);
-    EXPECT_EQ(vec2mat(b, a, 0), MATRIZ_DIMENSAO);
-    EXPECT_EQ(submat(nullptr, a, 0, 0, 0, 0), MATRIZ_NULA);
     for (MatrizLinhas* m : {a, b, c, col})
         mfree(m);
     EXPECT_EQ(mlive(), vivas);

@@ -3,29 +3,40 @@
 
 #include "framework/Launcher.h"
 #include "framework/MessageBox.h"
+#include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// An executable script of this text at `path`.
+void writeScript(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
 
 TEST(Launcher, AStartThatFailsSaysWhy)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("editor"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    writeScript(script, "#!/bin/sh\n");
     struct Case {
         const char* name;
         QString program;
@@ -64,10 +75,7 @@ struct Opener {
     QByteArray path = qgetenv("PATH");
     Opener(const QByteArray& script, bool withSystem)
     {
-        QFile f(bin.filePath(QStringLiteral("xdg-open")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(script);
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeScript(bin.filePath(QStringLiteral("xdg-open")), script);
         qputenv("PATH", QFile::encodeName(bin.path()) + (withSystem ? QByteArray(":/usr/bin:/bin") : QByteArray()));
     }
     ~Opener() { qputenv("PATH", path); }
@@ -144,10 +152,7 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
         QFile f(marks);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    QElapsedTimer waited;
-    waited.start();
-    while ((boxes.calls().size() < 2 || marked().count('\n') < 3) && waited.elapsed() < 30000)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return boxes.calls().size() >= 2 && marked().count('\n') >= 3; }, quoraltest::limiteMs(10000));
     ASSERT_EQ(boxes.calls().size(), 2u);
     QStringList texts{boxes.calls()[0].text, boxes.calls()[1].text};
     texts.sort();
@@ -158,4 +163,67 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
                                        "sem abri-lo.")
                             .arg(comErro));
     EXPECT_EQ(marked(), QByteArray("nulo\nnulo\nnulo\n"));
+}
+
+// The system's own opener, run for real: it says it has no way to open a file also after the
+// program it tried for it has ended abnormally. The user reads which happened: no program for
+// the file, or the program's failure with its last words.
+TEST(Launcher, TheSystemsOpenerTellsAFailingProgramFromNone)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
+            .isEmpty())
+        GTEST_SKIP() << "the system's opener (xdg-utils) is not installed";
+    // A session of the opener's simplest kind: no display, no desktop, a home of its own; the
+    // program it tries for any file is the one BROWSER names.
+    QTemporaryDir home;
+    const QString crashing = home.filePath(QStringLiteral("quebra"));
+    writeScript(crashing, "#!/bin/sh\necho \"quebra: falha ao abrir $1\" >&2\nkill -SEGV $$\n");
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
+    const auto set = [&saved](const char* name, const std::optional<QByteArray>& value) {
+        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    };
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "XDG_UTILS_DEBUG_LEVEL"})
+        set(name, std::nullopt);
+    set("HOME", QFile::encodeName(home.path()));
+    set("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    set("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
+    const QString file = home.filePath(QStringLiteral("laudo.dat"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+    }
+    struct Case {
+        const char* name;
+        QByteArray browser;
+        QString starts;
+    };
+    const QString prefix = QStringLiteral("Não foi possível abrir \"%1\": ").arg(file);
+    std::vector<Case> cases = {{"a program that ends abnormally", QFile::encodeName(crashing),
+                                prefix + QStringLiteral("o programa que o sistema usou para abri-lo terminou com erro "
+                                                        "(mensagem do programa: ")}};
+    // Where the system has other ways of its own (a mailcap viewer), none is "no program".
+    if (QStandardPaths::findExecutable(QStringLiteral("run-mailcap")).isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("mimeopen")).isEmpty())
+        cases.push_back({"no program at all", "programa-que-nao-existe",
+                         prefix + QStringLiteral("não há no sistema um programa que abra este tipo de arquivo.")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("BROWSER", c.browser);
+        fw::MessageBoxResponder boxes;
+        EXPECT_TRUE(fw::OpenUrl(QUrl::fromLocalFile(file)));
+        QTest::qWaitFor([&] { return !boxes.calls().empty(); }, quoraltest::limiteMs(15000));
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.startsWith(c.starts)) << boxes.calls()[0].text.toStdString();
+    }
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
 }

@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/WorkbookModel.h"
 #include "platform/threads/Processes.h"
 #include "platform/threads/Stop.h"
+#include "support/Prazo.h"
 #include "support/RefusedProcesses.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,10 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
 };
 
-// Waits (up to a minute, however loaded the machine) for a file a started program makes.
+// Waits (up to the bound of a hang) for a file a started program makes.
 bool appears(const fs::path& file)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(15));
     while (!fs::exists(file) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(file);
@@ -361,10 +362,19 @@ TEST(DetachedStart, AWatchedProgramAndItsWatcherKeepNoneOfOurChannels)
         SCOPED_TRACE(p == watcher ? "watcher" : "program");
         const std::string fds = "/proc/" + std::to_string(p) + "/fd/";
         for (int fd = 0; fd <= 2; ++fd)
-            EXPECT_EQ(target(fds + std::to_string(fd)), "/dev/null") << fd;
+            if (p == watcher || fd < 2) {
+                EXPECT_EQ(target(fds + std::to_string(fd)), "/dev/null") << fd;
+            }
         for (const auto& entry : fs::directory_iterator(fds))
             EXPECT_NE(target(entry.path().string()), mine) << entry.path();
     }
+    // The program's errors go to the watcher, which reports the last of them.
+    const std::string errors = target("/proc/" + std::to_string(program) + "/fd/2");
+    EXPECT_EQ(errors.rfind("pipe:", 0), 0u) << errors;
+    bool watcherReads = false;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(watcher) + "/fd/"))
+        watcherReads = watcherReads || target(entry.path().string()) == errors;
+    EXPECT_TRUE(watcherReads);
     kill(program, SIGKILL);
     int status = 0;
     ASSERT_EQ(read(ended, &status, sizeof status), ssize_t(sizeof status));
@@ -372,4 +382,65 @@ TEST(DetachedStart, AWatchedProgramAndItsWatcherKeepNoneOfOurChannels)
     close(ended);
     close(ours[0]);
     close(ours[1]);
+}
+
+// The end's report carries the last of what the program wrote to its standard error, read while
+// it ran so that a program that writes much never waits on a full pipe; a program that leaves
+// something running with that channel still has its end reported when it ends, and what it left
+// is not cut off from its channel.
+TEST(DetachedStart, TheEndsReportCarriesTheLastErrorsWritten)
+{
+    Folder dir;
+    // The report: status and text, once the pipe closes (a minute at most).
+    const auto reportOf = [](int fd) {
+        std::string bytes;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (;;) {
+            char buf[4096];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n > 0) {
+                bytes.append(buf, std::size_t(n));
+                continue;
+            }
+            if (n == 0 || std::chrono::steady_clock::now() > until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        close(fd);
+        int status = -1;
+        if (bytes.size() >= sizeof status)
+            std::memcpy(&status, bytes.data(), sizeof status);
+        return std::make_pair(status, bytes.size() >= sizeof status ? bytes.substr(sizeof status) : std::string());
+    };
+    struct Case {
+        const char* name;
+        std::string script;
+        int code;
+        std::string ends; // how the text ends
+        std::size_t size; // 0: any
+    };
+    const Case cases[] = {
+        {"two lines", "echo primeira >&2; echo última >&2; exit 3", 3, "primeira\núltima\n", 0},
+        {"much more than a pipe holds", "head -c 300000 /dev/zero | tr '\\0' x >&2; exit 4", 4, "xxxx", 2048},
+        {"a program left running", "sleep 600 >&2 & echo $! > filho; echo fim >&2; exit 5", 5, "fim\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ended = -1;
+        ASSERT_EQ(thr::startDetached("/bin/sh", {"-c", c.script}, dir.path.string(), &ended), 0);
+        fcntl(ended, F_SETFL, O_NONBLOCK);
+        const auto [status, text] = reportOf(ended);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.code) << status;
+        EXPECT_TRUE(text.size() >= c.ends.size() && text.compare(text.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
+            << text.substr(0, 200);
+        if (c.size) {
+            EXPECT_EQ(text.size(), c.size);
+        }
+    }
+    // What the program left still runs: its channel did not close under it.
+    pid_t left = 0;
+    std::ifstream(dir.path / "filho") >> left;
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(kill(left, 0), 0);
+    kill(left, SIGKILL);
 }

@@ -195,17 +195,14 @@ TEST(SpreadsheetOfficeFilesTest, CellsReadAsTheOfficeSuiteShowsThem) {
 }
 
 // A file of a kilobyte whose repeat counts fill whole sheets: the values it repeats read wherever
-// the counts put them, at the cost of the file's size, not of the cells it spans. The bounds are
-// loose on purpose; the reader's real figures are measured by hand.
+// the counts put them, at the cost of the file's size, not of the cells it spans. The bound on
+// memory is loose on purpose; the reading's time is spreadsheet_bench's.
 TEST_F(SpreadsheetEngineTest, RepeatCountsCostWhatTheFileHoldsNotWhatItSpans) {
     const std::string file = written("ods", "repeats", "repeats.ods");
-    const auto start = std::chrono::steady_clock::now();
     auto wb = m_engine->Open(file);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);  // the reader program, and the script that wrote the file
     if (!quoraltest::kSanitized) {
-        EXPECT_LT(seconds, 5.0);
         EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "kB";
     }
 

@@ -4,6 +4,8 @@
 // with code 0 and leaves its database closed; when the pool can never get a thread, the program
 // says why and ends at once.
 
+#include "support/Prazo.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -52,7 +54,7 @@ struct ProgramRun {
         proc.setStandardOutputFile(home.filePath(QStringLiteral("saida.txt")));
         proc.setStandardErrorFile(home.filePath(QStringLiteral("saida.txt")), QIODevice::Append);
         proc.start(QStringLiteral(QUORAL_BIN_DIR "/quoral"), {});
-        ASSERT_TRUE(proc.waitForStarted(30000)) << refusal.what << ": " << proc.errorString().toStdString();
+        ASSERT_TRUE(proc.waitForStarted(quoraltest::limiteMs(7500))) << refusal.what << ": " << proc.errorString().toStdString();
     }
 
     QString log() const { return home.filePath(QStringLiteral("starts.log")); }
@@ -88,7 +90,7 @@ void runAll(std::vector<std::unique_ptr<ProgramRun>>& runs)
     // A loaded machine or a sanitizer build can take a while to come up and to end: the deadlines
     // only keep a program that never ends from holding the suite.
     for (auto& r : runs) {
-        QDeadlineTimer up(180000);
+        QDeadlineTimer up(quoraltest::limiteMs(45000));
         while (!QFile::exists(r->database()) && !up.hasExpired() && !r->proc.waitForFinished(50)) {
         }
         ASSERT_EQ(r->proc.state(), QProcess::Running) << r->refusal.what << ": ended by itself\n" << r->output();
@@ -97,10 +99,10 @@ void runAll(std::vector<std::unique_ptr<ProgramRun>>& runs)
     for (auto& r : runs)
         ASSERT_EQ(::kill(static_cast<pid_t>(r->proc.processId()), SIGTERM), 0);
     for (auto& r : runs) {
-        const bool ended = r->proc.waitForFinished(180000);
+        const bool ended = r->proc.waitForFinished(quoraltest::limiteMs(45000));
         if (!ended) {
             r->proc.kill();
-            r->proc.waitForFinished(10000);
+            r->proc.waitForFinished(quoraltest::limiteMs(2500));
         }
         EXPECT_TRUE(ended) << r->refusal.what << ": the program did not end\n" << r->output();
         EXPECT_EQ(r->proc.exitStatus(), QProcess::NormalExit) << r->refusal.what << "\n" << r->output();
@@ -166,10 +168,10 @@ TEST(ProgramStart, TheProgramEndsWhateverThreadStartWasRefused)
     ProgramRun never(Refusal{firstPool, -1, "every start from the pool's first refused"});
     never.start();
     ASSERT_FALSE(HasFatalFailure());
-    const bool ended = never.proc.waitForFinished(180000);
+    const bool ended = never.proc.waitForFinished(quoraltest::limiteMs(45000));
     if (!ended) {
         never.proc.kill();
-        never.proc.waitForFinished(10000);
+        never.proc.waitForFinished(quoraltest::limiteMs(2500));
     }
     ASSERT_TRUE(ended) << "the program did not end\n" << never.output();
     EXPECT_EQ(never.proc.exitStatus(), QProcess::NormalExit) << never.output();
@@ -208,11 +210,11 @@ TEST(ProgramStart, ARefusedDisplayThreadIsToldAndEndsTheProgram)
                          QStringLiteral("ASAN_OPTIONS=") + (asan.isEmpty() ? QString() : asan + u':') +
                              QStringLiteral("verify_asan_link_order=0"),
                          QStringLiteral(QUORAL_BIN_DIR "/quoral")});
-    ASSERT_TRUE(proc.waitForStarted(30000)) << proc.errorString().toStdString();
-    const bool ended = proc.waitForFinished(180000);
+    ASSERT_TRUE(proc.waitForStarted(quoraltest::limiteMs(7500))) << proc.errorString().toStdString();
+    const bool ended = proc.waitForFinished(quoraltest::limiteMs(45000));
     if (!ended) {
         proc.kill();
-        proc.waitForFinished(10000);
+        proc.waitForFinished(quoraltest::limiteMs(2500));
     }
     QFile out(output);
     const std::string said = out.open(QIODevice::ReadOnly) ? out.readAll().right(4000).toStdString() : std::string();

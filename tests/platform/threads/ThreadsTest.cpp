@@ -2,6 +2,7 @@
 // thread leaves the work to its caller, and what waits for the work never waits for a thread that
 // did not start.
 
+#include "support/Prazo.h"
 #include "support/RefusedThreads.h"
 
 #include "framework/Application.h"
@@ -470,7 +471,7 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
         bool waitEnd()
         {
             std::unique_lock lock(m);
-            return cv.wait_for(lock, std::chrono::seconds(5), [this] { return ended; });
+            return cv.wait_for(lock, quoraltest::limite(std::chrono::seconds(5)), [this] { return ended; });
         }
     };
     // A call held until it is released; it asks keep() first when `keepFirst`.
@@ -499,15 +500,17 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
         auto b = std::make_shared<Blocked>();
         std::atomic<bool> stop{false};
         const thr::StopScope job([&] { return stop.load(); });
+        // The call is let go once the wait has given up: a wait that went on regardless ends only
+        // at the bound.
+        quoraltest::Soltura solta([b] { b->release(); });
         std::thread stopper([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             stop = true;
         });
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(thr::waitAside(heldCall(b, false)));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        solta.agora();
+        EXPECT_FALSE(solta.peloPrazo()) << "the wait ended only when the call did";
         stopper.join();
-        b->release();
         ASSERT_TRUE(b->waitEnd());
         EXPECT_EQ(b->kept, 0) << "a call given up was told it is still wanted";
     }

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 namespace laudotest {
@@ -59,9 +60,18 @@ protected:
         form->m_strEndereco = QStringLiteral("Rua das Flores, 10 - Centro - Niterói - RJ");
         form->Create(); // connects button 1, initialises, shows
     }
+    // Shows a page as the user does: a click on its tab, which the window shows whole.
     forms::CTablePage* tab(int index)
     {
-        form->sheet()->SetActivePage(index);
+        QCoreApplication::processEvents(); // the window as painted, laid out
+        QTabBar* bar = form->sheet()->GetTabBar();
+        EXPECT_TRUE(bar->isVisible() && bar->height() > 0) << "no tab strip";
+        const QRect r = bar->tabRect(index);
+        EXPECT_TRUE(r.isValid() && bar->rect().contains(r)) << "tab " << index + 1 << " is not shown whole";
+        EXPECT_TRUE(form->rect().contains(QRect(bar->mapTo(form.get(), r.topLeft()), r.size())))
+            << "tab " << index + 1 << " lies outside the window";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(form->sheet()->GetActiveIndex(), index);
         return form->page(index);
     }
     template <class W>

@@ -9,6 +9,8 @@
 #include "framework/Dialog.h"
 
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 using namespace formstest;
 
@@ -51,7 +53,12 @@ TEST_F(FrmUPRecordSave, ANullNumberEditedReachesTheDatabase)
             typeText(e, text);
         };
         retype(f->page(0)->control(4476), QStringLiteral("12"));
-        f->sheet()->SetActivePage(1);
+        // The second page, reached as the user reaches it: by its tab, shown in the window.
+        QTabBar* bar = f->sheet()->GetTabBar();
+        ASSERT_TRUE(bar->isVisible() && bar->height() > 0) << "no tab strip";
+        ASSERT_TRUE(bar->rect().contains(bar->tabRect(1)));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        ASSERT_EQ(f->sheet()->GetActiveIndex(), 1);
         retype(f->page(1)->control(4352), QStringLiteral("7,5"));
         qobject_cast<QPushButton*>(f->GetDlgItem(1))->click();
     });

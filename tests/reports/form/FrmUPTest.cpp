@@ -595,11 +595,11 @@ TEST_F(FrmUPTest, Page7EmptyCategoryLeavesTheColumn)
 TEST_F(FrmUPTest, EveryTextShowsWholeAtLargerSizes)
 {
     open();
-    EXPECT_EQ(form->size(), QSize(800, 560));
+    EXPECT_EQ(form->size(), QSize(800, 580));
     for (int i = 0; i < form->pageCount(); ++i)
         tab(i);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->size(), QSize(800, 560));
+    EXPECT_EQ(form->size(), QSize(800, 580));
     quoraltest::enlargeTexts(form.get(), 1.3);
     for (int i = 0; i < form->pageCount(); ++i) {
         tab(i);

@@ -80,10 +80,10 @@ TEST_F(LaudoFields, TextsOfTheRecord)
         {"Valor_Total_Somatorio", "145.000,00"},
         {"Cobertas", "3"},
         {"Descobertas", "1"},
-        {"CPF_RT", "11122233344"},
-        {"CPF_RL", "55566677788"},
+        {"CPF_RT", "111.222.333/44"},
+        {"CPF_RL", "555.666.777/88"},
         {"Empresa_Contratada", "Avaliações Planalto Ltda"},
-        {"CNPJ", "12345678000199"},
+        {"CNPJ", "12.345.678/0001-99"},
         {"P_Estabilidade_Sim", ""},
         {"P_Estabilidade_Nao", "X"},
         {"Pergunta_Vicios_Sim", ""},
@@ -123,8 +123,9 @@ TEST_F(LaudoFields, TextsOfTheRecord)
     EXPECT_EQ(Texto(QStringLiteral("Usos_Predio")), scalar("SELECT [Uso Prédio] FROM TabAux_Uso_Predio WHERE Id = 1"));
 }
 
-// A code typed in a masked edit prints what was typed: never the empty places of its mask.
-TEST_F(LaudoFields, MaskedCodesPrintWithoutTheMask)
+// A code prints in its mask, as the form shows it, whether stored with the mask's characters or
+// as its digits alone; one typed in part prints what was typed, never the mask's empty places.
+TEST_F(LaudoFields, MaskedCodesPrintInTheirMask)
 {
     const struct {
         const char* column;
@@ -134,8 +135,11 @@ TEST_F(LaudoFields, MaskedCodesPrintWithoutTheMask)
         {"Ordem_Servico", QStringLiteral("1234.5678.______/____.__.__.__"), "1234.5678"},
         {"Ordem_Servico", QStringLiteral("1234.5678.123456/1234.12.12.12"), "1234.5678.123456/1234.12.12.12"},
         {"CPF_Interessado", QStringLiteral("123.456.7__/__"), "123.456.7"},
-        {"CNPJ_Interessado", QStringLiteral("12345678000199"), "12345678000199"},
+        {"CPF_Interessado", QStringLiteral("12345678901"), "123.456.789/01"},
+        {"CNPJ_Interessado", QStringLiteral("12345678000199"), "12.345.678/0001-99"},
         {"CEP", QStringLiteral("70.0__-___"), "70.0"},
+        {"CEP", QStringLiteral("01310100"), "01.310-100"},
+        {"CEP", QStringLiteral("01.310-100"), "01.310-100"},
     };
     const LaudoRows original = rows;
     for (const auto& c : cases) {
@@ -205,7 +209,7 @@ TEST_F(LaudoFields, EdgeValues)
     conn.execute(QStringLiteral("UPDATE TabAux_Profissionais SET Id_CNPJ = 99 WHERE Id = 4"));
     lookups = std::make_unique<CLaudoLookups>(connectionString());
     EXPECT_EQ(Texto(QStringLiteral("Empresa_Contratada")), QStringLiteral("!erro"));
-    EXPECT_EQ(Texto(QStringLiteral("CPF_RL")), QStringLiteral("55566677788"));
+    EXPECT_EQ(Texto(QStringLiteral("CPF_RL")), QStringLiteral("555.666.777/88"));
     conn.execute(QStringLiteral("UPDATE TabAux_Profissionais SET Id_CNPJ = 7 WHERE Id = 4"));
     lookups = std::make_unique<CLaudoLookups>(connectionString());
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "framework/ProgramFolder.h"
 #include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
+#include "support/Prazo.h"
 
 #include <QAction>
 #include <QFile>
@@ -77,7 +78,7 @@ struct FotoPane : testing::Test {
     void carregar(const QStringList& nomes)
     {
         fotos->CarregarFotos(nomes, pasta, QString());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->Carregando(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->Carregando(); }, quoraltest::limiteMs(5000)));
         QCoreApplication::processEvents();
     }
     fw::CmdUI atualizar(int id)
@@ -190,7 +191,7 @@ TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndShowsBadFilesAsSemFoto)
     quoraltest::screenshot(view, QStringLiteral("foto_pane"), QSize(640, 200));
     // Enter shows the preview, as a double-click does.
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view, quoraltest::limiteMs(5000)));
     view->activateWindow();
     view->lista()->setFocus();
     QTest::keyClick(view->lista(), Qt::Key_Return);
@@ -250,7 +251,7 @@ TEST_F(FotoPane, FotoPreviewFollowsTheCurrentPhoto)
 
     // Made current while hidden: the fit runs when it shows.
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view, quoraltest::limiteMs(5000)));
     selecionar(0);
     preview->resize(500, 300);
     // A double-click shows it, 32605 hides it and clears the check.

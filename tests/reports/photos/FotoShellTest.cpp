@@ -7,6 +7,7 @@
 #include "reports/photos/RegistrarFotos.h"
 
 #include "support/Screenshot.h"
+#include "support/Prazo.h"
 
 #include <QImage>
 #include <QListView>
@@ -46,7 +47,7 @@ TEST_F(FotoJanela, FotoShellSelectionFillsThePaneAndCommandsReachIt)
     ASSERT_TRUE(fotos);
 
     doc->GetReportView()->ExibirDadosRegistro(0);
-    ASSERT_TRUE(QTest::qWaitFor([pane] { return !pane->Carregando(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([pane] { return !pane->Carregando(); }, quoraltest::limiteMs(5000)));
     settle();
     ASSERT_EQ(pane->modelo()->rowCount(), 2);
     EXPECT_EQ(pane->modelo()->item(0)->text(), QStringLiteral("1_Apto_F1.JPG"));

@@ -32,15 +32,20 @@ int PdfPages(const QString& path)
     return static_cast<int>(QString::fromLatin1(f.readAll()).count(page));
 }
 
-// The requester as page 1 of the job prints it now.
-QString Requerente(CLaudoImpressao& job)
+// A field as page 1 of the job prints it now.
+QString Impresso(CLaudoImpressao& job, const QString& field)
 {
     QImage image(827, 1169, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     job.ImprimirPagina(painter, 1, true);
-    CDrawObject* campo = job.Relatorio().FindObject(QStringLiteral("Solicitante"), 0);
+    CDrawObject* campo = job.Relatorio().FindObject(field, 0);
     return campo ? campo->GetText() : QStringLiteral("<none>");
+}
+
+QString Requerente(CLaudoImpressao& job)
+{
+    return Impresso(job, QStringLiteral("Solicitante"));
 }
 
 } // namespace
@@ -158,6 +163,31 @@ TEST_F(LaudoPrintWindow, PreviewKeepsTheRowsUntilItCloses)
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("Banco"), QStringLiteral("Banco")}));
     EXPECT_FALSE(job.RegistroCarregado());
     EXPECT_EQ(job.Relatorio().GetSectionCount(), 0);
+    for (const auto& call : boxes.calls())
+        ADD_FAILURE() << call.text;
+}
+
+// The codes the forms keep as digits (the CEP of the address page, the requester's CPF and
+// CNPJ) print in the masks the forms show them in, as the full report writes them.
+TEST_F(LaudoPrintWindow, CodesPrintAsTheFormsShowThem)
+{
+    CImageToolView* pane = abrirComRegistro(1);
+    ASSERT_TRUE(pane);
+    conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET CEP = '01310100'"));
+    conn.execute(QStringLiteral("UPDATE TabAux_Laudo_Avaliacao SET CPF_Interessado = '12345678901', "
+                                "CNPJ_Interessado = '12345678000199'"));
+    doc->GetChildFrame()->SetActiveView(doc->GetReportView());
+    QStringList impressos;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        for (const char* campo : {"CEP", "CPF_Interessado", "CNPJ_Interessado"})
+            impressos << Impresso(pane->impressao(), QString::fromLatin1(campo));
+        d->reject();
+    });
+    doc->GetChildFrame()->SendCommand(32643);
+    settle();
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(impressos, (QStringList{QStringLiteral("01.310-100"), QStringLiteral("123.456.789/01"),
+                                      QStringLiteral("12.345.678/0001-99")}));
     for (const auto& call : boxes.calls())
         ADD_FAILURE() << call.text;
 }

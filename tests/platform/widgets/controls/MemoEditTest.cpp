@@ -1,6 +1,7 @@
 // The multi-line edit with a text limit: typing, pasting and dropping stop at the limit.
 #include "ControlsFixture.h"
 
+#include "framework/MessageBox.h"
 #include "widgets/MemoEdit.h"
 
 #include <QClipboard>
@@ -14,6 +15,7 @@ class KitMemoEdit : public ControlsTest {};
 
 TEST_F(KitMemoEdit, TypingAndPastingStopAtTheLimit)
 {
+    fw::MessageBoxResponder boxes; // what is refused is told (TextLimitTest)
     kit::MemoEdit edit;
     edit.SetLimitText(10);
     showAndFocus(&edit);
@@ -48,6 +50,8 @@ TEST_F(KitMemoEdit, TypingAndPastingStopAtTheLimit)
     edit.SetLimitText(0);
     QTest::keyClicks(&edit, QStringLiteral("ok"));
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("123456789ok"));
+    QCoreApplication::processEvents(); // the queued messages meet the responder
+    EXPECT_FALSE(boxes.calls().empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "widgets/PhotoButton.h"
 #include "widgets/Thumbnail.h"
+#include "support/Prazo.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -122,7 +123,7 @@ TEST_F(KitControlsThumbnail, LoaderDecodesManyAwayFromTheInterfaceThread)
         loader.load(i, writePhoto(dir.filePath(QStringLiteral("f%1.jpg").arg(i)), QSize(320, 160)), QSize(80, 80));
     loader.load(12, dir.filePath(QStringLiteral("falta.jpg")), QSize(80, 80));
     EXPECT_GT(loader.pending(), 0);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(quoraltest::limiteMs(5000)));
     EXPECT_EQ(keys.size(), 13u);
     EXPECT_TRUE(onInterfaceThread) << "results arrive on the interface thread";
     EXPECT_EQ(loader.pending(), 0);
@@ -195,7 +196,7 @@ TEST_F(KitControlsPhotoButton, Screenshot)
     window.resize(700, 160);
     window.show();
     for (kit::PhotoButton* b : buttons)
-        QTRY_VERIFY(!b->IsLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!b->IsLoading(), quoraltest::limiteMs(5000));
     quoraltest::screenshot(&window, QStringLiteral("kit-controls-photos"));
 }
 

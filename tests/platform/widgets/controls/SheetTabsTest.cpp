@@ -2,6 +2,7 @@
 #include "ControlsFixture.h"
 
 #include "widgets/SheetTabs.h"
+#include "support/Prazo.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -160,8 +161,7 @@ TEST_F(KitControlsSheetTabs, ManyTabsAtTheEndGoOnTheBarInParts)
     tabs.SetItemText(900, QStringLiteral("Renomeada"));
     EXPECT_EQ(tabs.GetItemText(900), QStringLiteral("Renomeada"));
     showAndFocus(&tabs);
-    for (int wait = 0; wait < 500 && tabs.tabBar()->count() < 1001; ++wait)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return tabs.tabBar()->count() == 1001; }, quoraltest::limiteMs(5000));
     ASSERT_EQ(tabs.tabBar()->count(), 1001);
     for (int i = 1; i <= 1000; ++i)
         ASSERT_EQ(tabs.tabBar()->tabText(i), i == 900 ? QStringLiteral("Renomeada") : texts[i - 1]) << i;

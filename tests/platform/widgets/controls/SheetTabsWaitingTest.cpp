@@ -2,6 +2,7 @@
 #include "ControlsFixture.h"
 
 #include "widgets/SheetTabs.h"
+#include "support/Prazo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,8 +31,7 @@ QStringList folhas(int n)
 // All tabs on the bar: waits until the control has put them there.
 void allOnBar(kit::SheetTabs& tabs)
 {
-    for (int wait = 0; wait < 500 && tabs.tabBar()->count() < tabs.GetItemCount(); ++wait)
-        QTest::qWait(5);
+    QTest::qWaitFor([&] { return tabs.tabBar()->count() >= tabs.GetItemCount(); }, quoraltest::limiteMs(2500));
 }
 
 // Tabs of these texts, each with a label of its own as its window.

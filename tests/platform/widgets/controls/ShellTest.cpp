@@ -6,6 +6,7 @@
 #include "widgets/FolderTree.h"
 #include "widgets/PathButtons.h"
 #include "widgets/ShellBrowser.h"
+#include "support/Prazo.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ protected:
     // Waits until the list shows the folder with its entries loaded.
     static void waitForRows(kit::FileList& list, int rows)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(list.rootIndex()), rows, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list.model()->rowCount(list.rootIndex()), rows, quoraltest::limiteMs(5000));
     }
 
     QString root, planilhas, sub, outra;
@@ -74,7 +75,7 @@ TEST_F(KitControlsShell, ListShowsAFolderOpensFoldersAndReportsSelectionsInListO
     // Folders first, then files by name (the model sorts once the folder has loaded).
     QTRY_COMPARE_WITH_TIMEOUT(names(list), (QStringList{QStringLiteral("Sub"), QStringLiteral("a.xlsx"),
                                                         QStringLiteral("b.ods"), QStringLiteral("notas.txt")}),
-                              10000);
+                              quoraltest::limiteMs(5000));
 
     // Picked from the bottom up, reported top down.
     auto* sel = list.selectionModel();
@@ -96,11 +97,11 @@ TEST_F(KitControlsShell, ListShowsAFolderOpensFoldersAndReportsSelectionsInListO
     // The folders-only model under the same folder; outside the root folder, only the way to it.
     auto* folders = browser.folderModel();
     const QModelIndex pf = folders->mapFromSource(browser.model()->index(planilhas));
-    QTRY_COMPARE(folders->rowCount(pf), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(folders->rowCount(pf), 1, quoraltest::limiteMs(5000));
     EXPECT_EQ(folders->columnCount(pf), 1);
     const QModelIndex above = folders->mapFromSource(browser.model()->index(QFileInfo(root).path()));
     ASSERT_TRUE(above.isValid());
-    QTRY_COMPARE(folders->rowCount(above), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(folders->rowCount(above), 1, quoraltest::limiteMs(5000));
     EXPECT_EQ(folders->index(0, 0, above).data().toString(), QFileInfo(root).fileName());
 }
 

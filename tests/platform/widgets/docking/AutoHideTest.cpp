@@ -5,6 +5,7 @@
 #include "widgets/DockHost.h"
 
 #include "support/Screenshot.h"
+#include "support/Prazo.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -139,7 +140,7 @@ TEST_F(KitDockingAutoHide, OutsideClickAndEscClose)
     EXPECT_EQ(f->manager->slidOutPane(), nullptr);
 
     f->frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f->frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->frame.get(), quoraltest::limiteMs(5000)));
     f->client->setFocus();
     f->manager->ShowPane(bottom);
     ASSERT_EQ(QApplication::focusWidget(), content);
@@ -191,16 +192,16 @@ TEST_F(KitDockingAutoHide, AnimatedSlide)
     f->manager->ShowPane(bottom);
     QWidget* content = bottom->GetChild();
     EXPECT_TRUE(overlay->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == out; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == out; }, quoraltest::limiteMs(5000)));
 
     f->manager->HidePane(bottom);
     EXPECT_EQ(f->manager->slidOutPane(), nullptr) << "on its way in";
     f->manager->ShowPane(bottom);
     EXPECT_EQ(f->manager->slidOutPane(), bottom);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == out; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->geometry() == out; }, quoraltest::limiteMs(5000)));
     EXPECT_TRUE(overlay->isAncestorOf(content));
 
     f->manager->HidePane(bottom);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, quoraltest::limiteMs(5000)));
     EXPECT_EQ(bottom->widget(), content);
 }

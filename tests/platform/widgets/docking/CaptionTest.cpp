@@ -2,6 +2,7 @@
 #include "widgets/CaptionButton.h"
 
 #include "support/Screenshot.h"
+#include "support/Prazo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,7 +38,7 @@ protected:
         box->addWidget(column, 1);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quoraltest::limiteMs(5000)));
     }
 
     QWidget window;

@@ -8,6 +8,7 @@
 #include "framework/Application.h"
 #include "framework/ChildFrame.h"
 #include "framework/Profile.h"
+#include "support/Prazo.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -56,7 +57,7 @@ struct Frame {
     {
         frame->show();
         frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get(), quoraltest::limiteMs(5000)));
         settle();
     }
 

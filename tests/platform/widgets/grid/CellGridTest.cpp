@@ -12,6 +12,7 @@
 #include "framework/Numbers.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>

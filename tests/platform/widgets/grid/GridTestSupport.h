@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -18,6 +17,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 #include "widgets/GridColumn.h"
+#include "support/Prazo.h"
 
 namespace kit {
 inline void PrintTo(const CellId& cell, std::ostream* os)
@@ -38,15 +38,12 @@ inline void settle()
         QApplication::processEvents();
 }
 
-// Runs the event loop until the condition holds or two seconds pass; answers the condition.
+// Runs the event loop until the condition holds or the bound of a hang passes; answers the
+// condition.
 template <class Condition>
 bool waitUntil(Condition condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 2000)
-        QTest::qWait(10);
-    return condition();
+    return QTest::qWaitFor(condition, quoraltest::limiteMs(2000)) || condition();
 }
 
 inline void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)

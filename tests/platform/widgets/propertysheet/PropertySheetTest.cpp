@@ -221,6 +221,38 @@ TEST_F(KitPropertySheetTabs, PagesAreBuiltWhenFirstShownAndReloadedWhenShownAgai
     quoraltest::screenshot(&form, QStringLiteral("propertysheet-tabs"), QSize(560, 320));
 }
 
+// A window laid out before its pages are added, as a form that measures itself in its
+// constructor and adds its pages when it initialises: every page still has its tab on screen,
+// and a click on the tab shows the page.
+TEST_F(KitPropertySheetTabs, PagesAddedAfterTheLayoutRanHaveTheirTabsOnScreen)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* sheet = new PropertySheet(&window);
+    layout->addWidget(sheet, 1);
+    window.resize(520, 300);
+    layout->activate(); // measured with no page yet
+    SamplePage a(QStringLiteral("Identificação"), 516), b(QStringLiteral("Caracteristicas"), 517),
+        c(QStringLiteral("Unidade"), 519);
+    for (SamplePage* page : {&a, &b, &c})
+        sheet->AddPage(page);
+    sheet->Create(&window);
+    window.show();
+    settle();
+    QTabBar* bar = sheet->GetTabBar();
+    EXPECT_GE(bar->height(), bar->sizeHint().height());
+    for (int i : {2, 1, 0}) {
+        const QRect tab = bar->tabRect(i);
+        ASSERT_TRUE(bar->rect().contains(tab)) << i;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, tab.center());
+        EXPECT_EQ(sheet->GetActiveIndex(), i);
+    }
+    // A caption that grows keeps its tab whole.
+    b.SetCaption(QStringLiteral("Características da região e do terreno"));
+    settle();
+    EXPECT_TRUE(bar->rect().contains(bar->tabRect(1)));
+}
+
 TEST_F(KitPropertySheetTabs, KeyboardMovesBetweenPagesAndEnterEscBelongToTheForm)
 {
     RecordForm form;

@@ -5,6 +5,7 @@
 
 #include "widgets/ListHeader.h"
 #include "widgets/ReportFieldChooser.h"
+#include "support/Prazo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -278,7 +279,7 @@ TEST_F(KitReportControl, ItemChangesShowByThemselves)
     t->SetValue(9.5);
     t->SetBold(true);
     EXPECT_EQ(changed.count(), 0);
-    QTRY_VERIFY(changed.count() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() == 1, quoraltest::limiteMs(5000));
     EXPECT_EQ(c->bodyModel()->index(0, 5).data().toString(), QStringLiteral("9,50"));
     EXPECT_TRUE(c->bodyModel()->index(0, 5).data(Qt::FontRole).value<QFont>().bold());
     // Significance 35% is red, 30% exactly keeps the palette's colour; both are bold.
@@ -309,7 +310,7 @@ TEST_F(KitReportControl, ColumnSizing)
     c->GetReportHeader()->SetAutoColumnSizing(false);
     c->GetColumns()->GetAt(1)->SetWidth(900);
     EXPECT_EQ(h->sectionSize(1), 900);
-    QTRY_VERIFY(c->horizontalScrollBar()->maximum() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(c->horizontalScrollBar()->maximum() > 0, quoraltest::limiteMs(5000));
 }
 
 // The chooser lists every column with its check; unchecking hides the column, the last shown

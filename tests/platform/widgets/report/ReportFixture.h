@@ -13,6 +13,7 @@
 #include "widgets/ReportColumn.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
+#include "support/Prazo.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -127,7 +128,7 @@ protected:
     {
         w->show();
         w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, quoraltest::limiteMs(5000)));
     }
 
     static void fillVariables(kit::ReportControl& c)

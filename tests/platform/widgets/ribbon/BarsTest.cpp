@@ -12,6 +12,7 @@
 #include "widgets/ControlCombo.h"
 #include "widgets/Customize.h"
 #include "widgets/ImageStrip.h"
+#include "widgets/Look.h"
 #include "widgets/MiniToolBar.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/StatusBar.h"
@@ -19,6 +20,7 @@
 #include "framework/Dialog.h"
 #include "framework/Ids.h"
 #include "framework/MessageBox.h"
+#include "support/Prazo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -197,7 +199,7 @@ TEST_F(KitRibbon, ToolBarOfAFrameRoutesToItsOwner)
     QSignalSpy gained(value, &kit::ControlEdit::focusGained);
     QSignalSpy lost(value, &kit::ControlEdit::focusLost);
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, quoraltest::limiteMs(5000)));
     value->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(gained.count(), 1);
     QTest::keyClicks(value, QStringLiteral("1.234,5"));
@@ -404,7 +406,7 @@ TEST_F(KitRibbon, ToolTipShowsTitleAndDescription)
     tips->setEnabled(true);
     tips->setInitialDelay(10);
     QTest::mouseMove(save, save->rect().center());
-    QTRY_VERIFY(tips->visibleTip() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(tips->visibleTip() != nullptr, quoraltest::limiteMs(5000));
     EXPECT_EQ(tips->visibleTip()->title(), QStringLiteral("Salvar"));
 }
 
@@ -514,7 +516,7 @@ TEST_F(KitRibbon, AButtonIsNotLeftHighlightedByTheWindowItOpened)
         window.resize(320, 200);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quoraltest::limiteMs(5000)));
         const QImage plain = button->grab().toImage();
         const QPoint away = window.mapToGlobal(QPoint(300, 190));
         QObject::connect(action, &QAction::triggered, &window, [&] {
@@ -532,18 +534,49 @@ TEST_F(KitRibbon, AButtonIsNotLeftHighlightedByTheWindowItOpened)
         QCursor::setPos(button->mapToGlobal(centre));
         QTest::mouseMove(button, centre);
         // Some looks that earlier tests leave draw no hover at all: nothing to tell apart then.
-        if (!QTest::qWaitFor([&] { return button->grab().toImage() != plain; }, 500))
+        if (!QTest::qWaitFor([&] { return button->grab().toImage() != plain; }, quoraltest::limiteMs(500)))
             GTEST_SKIP() << "the look in use draws no hover";
         QTest::mouseClick(button, Qt::LeftButton, {}, centre);
-        QTest::qWait(20);
+        QTest::qWaitFor([&] { return button->grab().toImage() == plain; }, quoraltest::limiteMs(500));
         EXPECT_EQ(button->grab().toImage(), plain) << pointerStays;
         if (pointerStays) {
             window.activateWindow(); // as the closing preview gives the frame back
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window, quoraltest::limiteMs(5000)));
             QCursor::setPos(button->mapToGlobal(centre + QPoint(3, 0)));
             QTest::mouseMove(button, centre + QPoint(3, 0));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return button->grab().toImage() != plain; }, 500))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return button->grab().toImage() != plain; }, quoraltest::limiteMs(500)))
                 << "the hover is back once the pointer moves";
         }
     }
+}
+
+// An entry with an icon that carries a state shows it as a check mark, in every look: checked and
+// unchecked it looks different.
+TEST_F(KitRibbon, AnEntryWithAnIconShowsItsCheckMark)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    const int before = kit::currentLook();
+    for (const int look : {6382, 6386}) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(kit::applyLook(look));
+        kit::PopupMenu menu(nullptr);
+        auto* plain = menu.addAction(QIcon(picture), QStringLiteral("Animação"));
+        auto* state = menu.addAction(QIcon(picture), QStringLiteral("Borda do Tema"));
+        state->setCheckable(true);
+        EXPECT_TRUE(plain->isIconVisibleInMenu());
+        const auto shot = [&] {
+            menu.popup(QPoint(100, 100));
+            QApplication::processEvents();
+            const QImage image = menu.grab(menu.actionGeometry(state)).toImage();
+            menu.close();
+            return image;
+        };
+        const QImage off = shot();
+        state->setChecked(true);
+        const QImage on = shot();
+        EXPECT_NE(on, off);
+    }
+    if (before)
+        kit::applyLook(before);
 }

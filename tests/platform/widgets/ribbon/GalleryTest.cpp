@@ -13,6 +13,7 @@
 #include "widgets/PopupMenu.h"
 
 #include "framework/Colors.h"
+#include "support/Prazo.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -385,7 +386,7 @@ TEST_F(KitGallery, ComboShowsAndRunsItsText)
 
     // Typing: the update pass leaves the text alone; Enter runs the command with it.
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, quoraltest::limiteMs(5000)));
     combo->setFocus(Qt::MouseFocusReason);
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("Noto Sans"));

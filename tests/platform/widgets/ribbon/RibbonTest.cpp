@@ -14,6 +14,7 @@
 #include "widgets/RibbonTab.h"
 
 #include "framework/Ids.h"
+#include "support/Prazo.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -177,7 +178,7 @@ TEST_F(KitRibbon, ACommandKnowsTheGroupWhoseButtonGaveIt)
     novo->click();
     novo->animateClick();
     // The animated click ends on a timer: waited for, however busy the machine is.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grupos.size() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grupos.size() == 2; }, quoraltest::limiteMs(7500)));
     app->action(57600)->trigger();
     EXPECT_EQ(grupos, (std::vector<int>{grupo->id(), grupo->id(), 0}));
     EXPECT_EQ(kit::firingRibbonGroup(), 0);
@@ -453,7 +454,7 @@ TEST_F(KitRibbon, AcceleratorsSendTheirCommands)
     main->onUpdate(57635, [&](fw::CmdUI& ui) { ui.Enable(canCut); });
     showAt(1366);
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, quoraltest::limiteMs(5000)));
     app->updateCommandUI();
     // The button of 57635 is on a tab not shown: its keys work all the same.
     QTest::keyClick(main, Qt::Key_X, Qt::ControlModifier);
@@ -496,7 +497,7 @@ TEST_F(KitRibbon, KeyTipsOpenTabsAndRunCommands)
     showAt(1366);
     app->updateCommandUI();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, quoraltest::limiteMs(5000)));
     kit::KeyTipManager* tips = ribbon->keyTips();
 
     // Alt alone shows the tab row's tips.
@@ -565,7 +566,7 @@ TEST_F(KitRibbon, KeyboardMovesThroughATab)
     showAt(1366);
     app->updateCommandUI();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, quoraltest::limiteMs(5000)));
     view->setFocus();
     kit::KeyTipManager* tips = ribbon->keyTips();
 

@@ -5,6 +5,7 @@
 #include "framework/StringTable.h"
 
 #include "support/Screenshot.h"
+#include "support/Prazo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,7 @@ protected:
     {
         panel->show();
         panel->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get(), quoraltest::limiteMs(5000)));
         app->updateCommandUI();
     }
 
