@@ -404,6 +404,15 @@ bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int r
     return true;
 }
 
+std::optional<QString> StoredPhotoName(sql::Connection conn, qint64 vistoriaId, int position)
+{
+    sql::Statement st = conn.prepare(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = ?").arg(position));
+    st.bindInt(1, vistoriaId);
+    if (!st.step())
+        return std::nullopt;
+    return st.isNull(0) ? QString() : st.columnText(0);
+}
+
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId)
 {
     if (name.isEmpty())

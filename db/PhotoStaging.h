@@ -65,6 +65,9 @@ public:
         QString target;
         int error = 0; // EEXIST: another save put a file under the name since the user saw it
         std::optional<files::Identity> found; // with EEXIST: the file that holds the name now
+        // With EEXIST: the position whose column another save changed since the read (0: the file
+        // under `target` changed); `target` is then the name the column holds now (empty for none).
+        int position = 0;
     };
     // With PlaceWithTheRows: the save lets the photo file `target` go from its position (emptied,
     // or given a photo of another name). PutInPlace takes that only while the file is the one the
@@ -123,6 +126,12 @@ private:
 // position); false when the chosen photo was not written (see ImportPhotoFile).
 bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
                         const QString& stored, const QString& chosen, bool remove, QString& name);
+
+// The name photo position `position` (1..4) of the TabAux_Vistoria row `vistoriaId` holds now (empty
+// for none); nothing when the row is not there. Asked inside a save's transaction, it tells whether
+// another save changed the position since the read: a save that keeps the name it read writes no
+// column, and its file would stay under a name no row holds. A failed query throws sql::Error.
+std::optional<QString> StoredPhotoName(sql::Connection conn, qint64 vistoriaId, int position);
 
 // Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of
 // its four positions. A failed query counts as held, so that nothing is overwritten or deleted.

@@ -416,7 +416,7 @@ bool CRecordForm::OnSalvarRegistro()
         // not written when its photo names stay the same, and the file would stay without it.
         if (fotos.HasWaiting() && !m_missing[3])
             check(linked(3)->ResyncColumns({}), *linked(3));
-        if ((fotoRecusada = m_pageLast.ColocarFotos(fotos)))
+        if ((fotoRecusada = m_pageLast.ColocarFotos(fotos, m_missing[3] ? 0 : m_nIdVistoria)))
             throw *fotoRecusada;
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);

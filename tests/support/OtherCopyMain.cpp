@@ -147,8 +147,13 @@ int photo(const std::vector<std::string>& a)
         // As the record form: the photo goes in only while the inspection row is there.
         if (const sql::HRESULT there = row.ResyncColumns({}); there != sql::S_OK)
             return done("the row was refused: " + sql::refusalText(sql::Error(there, sql::messageForCode(there))).toStdString());
+        // As the record form: the position still holds the name read.
         PhotoStaging::Refusal refusal;
-        if (!fotos.PutInPlace(refusal))
+        const std::optional<QString> now = StoredPhotoName(row.connection(), vistoria, position);
+        const bool asRead = !now || *now == stored;
+        if (!asRead)
+            refusal = {*now, EEXIST, std::nullopt, position};
+        if (!asRead || !fotos.PutInPlace(refusal))
             return done(QStringLiteral("position %1: %2").arg(position).arg(QString::fromStdString(
                                                                                 refusal.error == EEXIST ? "changed by another copy"
                                                                                                         : files::reasonOf(refusal.error)))
