@@ -1,6 +1,7 @@
 #include "db/LookupHelpers.h"
 
 #include "db/TabAuxAccessor.h"
+#include "platform/database/Error.h"
 #include "platform/database/Recordset.h"
 #include "platform/database/Types.h"
 
@@ -161,6 +162,8 @@ std::int32_t AddEmpProf(sql::Recordset* professionals, sql::Recordset* companies
             companyId = companies->value(u"Id").toInt();
         }
         return AddProfessional(professionals, companyId, name, technicalResponsible, cpf, crea);
+    } catch (const sql::Error&) {
+        throw;
     } catch (const std::exception&) {
         return -1;
     }
@@ -180,6 +183,8 @@ std::int32_t AddProfessional(sql::Recordset* professionals, std::int32_t company
         professionals->setValue(u"Categoria", technicalResponsible ? 2 : 1);
         professionals->Update();
         return professionals->value(u"Id").toInt();
+    } catch (const sql::Error&) {
+        throw;
     } catch (const std::exception&) {
         return -1;
     }

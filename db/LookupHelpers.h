@@ -39,14 +39,17 @@ std::int32_t FindOrAddEmpProf(sql::Recordset* professionals, sql::Recordset* com
 
 // Adds the professional `name` in category 2 (technical responsible) or 1 (legal representative),
 // without looking for a namesake first, and the company as FindOrAddEmpProf does; the new Id, or
-// -1 on any error. For a person the caller has told apart from the namesakes already stored.
+// -1 on an error of the recordsets. The database's own refusal (a full disk, a lock) passes out as
+// sql::Error, for the caller to tell with its reason. For a person the caller has told apart from
+// the namesakes already stored.
 std::int32_t AddEmpProf(sql::Recordset* professionals, sql::Recordset* companies, const QString& name,
                         bool technicalResponsible, const QString& cpf, const QString& crea, const QString& cnpj,
                         const QString& tradeName, const QString& companyName, const QString& companyCrea);
 
 // Adds the professional `name` to the company `companyId` (0 for none) in category 2 (technical
 // responsible) or 1 (legal representative), without looking for anyone first; the new Id, or -1
-// on any error. The CPF is stored without its punctuation.
+// on an error of the recordset, the database's refusal passing out as AddEmpProf's does. The CPF
+// is stored without its punctuation.
 std::int32_t AddProfessional(sql::Recordset* professionals, std::int32_t companyId, const QString& name,
                              bool technicalResponsible, const QString& cpf, const QString& crea);
 

@@ -637,7 +637,7 @@ struct CImportadorPlanilhas::Impl {
     // database or the workbook knows, added when only the workbook knows them or when nobody
     // does; a name of several people is listed and leaves the field empty. A professional that
     // cannot be added fails the row: the field would name no one.
-    int profissional(int r, const QString& table, const exchange::DbColumn& col, int categoria, const QString& nome,
+    int profissional(int r, const exchange::DbColumn& col, int categoria, const QString& nome,
                      const QString& cpf, const QString& creaProf)
     {
         const QString name = nome.trimmed();
@@ -645,7 +645,7 @@ struct CImportadorPlanilhas::Impl {
             return 0;
         const QString doc = ChaveCpf(cpf);
         if (!doc.isEmpty())
-            return porCpf(r, table, col, categoria, name, doc, creaProf);
+            return porCpf(r, col, categoria, name, doc, creaProf);
 
         // The people of that name: registered ones (one per CPF), then those only the workbook knows.
         const QString chave = ChaveNome(name);
@@ -669,9 +669,9 @@ struct CImportadorPlanilhas::Impl {
         if (pessoas == 1 && !registrados.empty())
             return registrados.front();
         if (pessoas == 1)
-            return porCpf(r, table, col, categoria, name, daPlanilha.front().cpf, daPlanilha.front().crea);
+            return porCpf(r, col, categoria, name, daPlanilha.front().cpf, daPlanilha.front().crea);
         if (pessoas == 0)
-            return adicionar(r, table, col, name, categoria, QString(), creaProf);
+            return adicionar(r, col, name, categoria, QString(), creaProf);
         res.profissionaisAmbiguos << QStringLiteral("%1: %2 \"%3\" é o nome de %4 profissionais.")
                                          .arg(onde(r), rotuloProfissional(categoria), name)
                                          .arg(int(pessoas));
@@ -682,7 +682,7 @@ struct CImportadorPlanilhas::Impl {
     // The person of a CPF: the registered professional of that CPF in the field's category (the
     // category's list is where the record's form shows them), however their name is written, the
     // one whose name the workbook spells alike first; else that person added to the category.
-    int porCpf(int r, const QString& table, const exchange::DbColumn& col, int categoria, const QString& name,
+    int porCpf(int r, const exchange::DbColumn& col, int categoria, const QString& name,
                const QString& doc, const QString& creaProf)
     {
         const QString chave = ChaveNome(name);
@@ -697,7 +697,7 @@ struct CImportadorPlanilhas::Impl {
             if (primeiro == 0)
                 primeiro = id;
         }
-        return primeiro != 0 ? primeiro : adicionar(r, table, col, name, categoria, doc, creaProf);
+        return primeiro != 0 ? primeiro : adicionar(r, col, name, categoria, doc, creaProf);
     }
 
     static QString rotuloProfissional(int categoria)
@@ -744,7 +744,7 @@ struct CImportadorPlanilhas::Impl {
 
     // A professional added as the workbook names them, to the workbook's company (which a CNPJ
     // not yet registered adds); the inspector as a technical responsible.
-    int adicionar(int r, const QString& table, const exchange::DbColumn& col, const QString& name, int categoria,
+    int adicionar(int r, const exchange::DbColumn& col, const QString& name, int categoria,
                   const QString& doc, const QString& creaProf)
     {
         // The CREA is written only with a new professional, so only then is a cut listed.
@@ -752,17 +752,23 @@ struct CImportadorPlanilhas::Impl {
         const QString creaNovo =
             naoInformado(creaProf) ? QString() : textoDaColuna(r, QStringLiteral("TabAux_Profissionais"), creaCol, creaProf);
         const int companhia = empresaDaPlanilha();
+        const QString recusa = QStringLiteral("%1 \"%2\" não pôde ser gravado no cadastro de profissionais")
+                                   .arg(papelDoProfissional(QLatin1String(col.name)), name);
         int id = -1;
-        if (companhia > 0 || cnpj.isEmpty()) {
-            id = AddProfessional(rsProf.get(), companhia, name, categoria != 1, doc, creaNovo);
-        } else {
-            id = AddEmpProf(rsProf.get(), rsEmp.get(), name, categoria != 1, doc, creaNovo, cnpj, fantasia, empresa, crea);
-            empresaId = -1; // the company it added is found by its CNPJ next time
+        try {
+            if (companhia > 0 || cnpj.isEmpty()) {
+                id = AddProfessional(rsProf.get(), companhia, name, categoria != 1, doc, creaNovo);
+            } else {
+                id = AddEmpProf(rsProf.get(), rsEmp.get(), name, categoria != 1, doc, creaNovo, cnpj, fantasia,
+                                empresa, crea);
+                empresaId = -1; // the company it added is found by its CNPJ next time
+            }
+        } catch (const sql::Error& e) {
+            // The database's reason goes with it: a full disk names its file.
+            throw RowError(QStringLiteral("%1: %2").arg(recusa, motivoDaFalha(e)).toStdString());
         }
         if (id < 0)
-            throw RowError(QStringLiteral("%1 \"%2\" não pôde ser gravado no cadastro de profissionais")
-                               .arg(papelDoProfissional(QLatin1String(col.name)), name)
-                               .toStdString());
+            throw RowError(recusa.toStdString());
         return id;
     }
 
@@ -916,11 +922,11 @@ struct CImportadorPlanilhas::Impl {
             break;
         }
         case Read::Inspetor:
-            v[o] = profissional(r, table, col, 0, q(ws.GetText(r, c)), QString(), QString());
+            v[o] = profissional(r, col, 0, q(ws.GetText(r, c)), QString(), QString());
             break;
         case Read::Tecnico:
         case Read::Representante:
-            v[o] = profissional(r, table, col, cell.read == Read::Tecnico ? 2 : 1, q(ws.GetText(r, c)),
+            v[o] = profissional(r, col, cell.read == Read::Tecnico ? 2 : 1, q(ws.GetText(r, c)),
                                 documento(ws, r, c + 1), q(ws.GetText(r, c + 2)));
             break;
         case Read::DataAparada:
@@ -1080,18 +1086,19 @@ struct CImportadorPlanilhas::Impl {
                 if (fotos)
                     fotos->RollbackTo(fotosAntes);
                 lookupCache.clear();
-                // Companies or professionals added by the row are gone again.
-                rsProf->Requery();
-                rsEmp->Requery();
                 empresaId = -1;
                 voltar(listasAntes);
                 // Stopped within the row: nothing of it stays, and the import ends.
                 if (dynamic_cast<const Cancelled*>(&e))
                     throw;
                 // The database rolled the whole workbook back by itself (a full disk, an I/O
-                // error): no later row can be written, and the workbook fails.
+                // error): no later row can be written, and the workbook fails with this reason
+                // (the workbook's end reads the lists again).
                 if (conn.transactionEnded())
                     throw;
+                // Companies or professionals added by the row are gone again.
+                rsProf->Requery();
+                rsEmp->Requery();
                 ++res.linhasIgnoradas;
                 log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).")
                         .arg(workbookName, sheetName)
@@ -1238,6 +1245,13 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         // Another user's write may hold the file: that workbook then fails with its reason.
         try {
             d->sheetName = QStringLiteral("Empresa");
+            // The companies and professionals as stored now: an earlier workbook's may have gone
+            // with its rollback. Read here, a database the disk stopped answering fails this
+            // workbook with its reason.
+            if (i > 0) {
+                d->rsProf->Requery();
+                d->rsEmp->Requery();
+            }
             sql::Transaction planilha(d->conn);
             d->importarPlanilha(rec);
             planilha.commit();
@@ -1255,8 +1269,6 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->log(QStringLiteral("%1, %2: planilha não importada (%3).").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e)));
         }
         d->fotos = nullptr; // the photos of a workbook not committed go with it
-        d->rsProf->Requery();
-        d->rsEmp->Requery();
         if (onPlanilha)
             onPlanilha(i + 1, QString());
     }

@@ -324,7 +324,15 @@ void CRecordForm::mostrarRegistro()
 
 void CRecordForm::reposicionar(std::int32_t id)
 {
-    if (m_tabImovel->FindById(id) != sql::S_OK)
+    const sql::HRESULT hr = m_tabImovel->FindById(id);
+    if (sql::FAILED(hr) && id > 0) {
+        // The file cannot be read now (a write the disk refused is still to be rolled back from
+        // its journal): the record stays on screen under its own code, not under a code of none.
+        g_IdRegistroAtual = id;
+        mostrarId();
+        return;
+    }
+    if (hr != sql::S_OK)
         m_tabImovel->MoveFirst();
     g_IdRegistroAtual = std::int32_t(m_tabImovel->CurrentRowId());
     RelerRegistroAtual();

@@ -476,7 +476,7 @@ TEST_F(ExchangeImport, AProfessionalThatCannotBeAddedFailsItsRow)
                                {"8", "o representante legal do laudo \"Representante 3\""}};
     for (const auto& c : campos)
         EXPECT_TRUE(all.contains(QString("firma.xlsx, Apartamento, linha %1: linha não importada (%2 não pôde ser gravado no "
-                                         "cadastro de profissionais)")
+                                         "cadastro de profissionais: um valor não obedece às regras da tabela")
                                      .arg(c[0], QString::fromUtf8(c[1]))))
             << c[1] << "\n" << all.toStdString();
 }
