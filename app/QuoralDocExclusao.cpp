@@ -101,7 +101,9 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
     sql::Connection conn;
     conn.Open(connectionString);
     sql::Transaction tx(conn);
-    QSet<QString> fotos;
+    // The photos go with their rows, while the write lock is held (see LetUnnamedPhotosGo); a
+    // deletion that does not commit puts them back before the lock is let go.
+    PhotoStaging apagadas;
     const int total = int(ids.size());
     for (int inicio = 0; inicio < total; inicio += kLote) {
         const int fim = std::min(total, inicio + kLote);
@@ -115,6 +117,7 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
             if (r.id > 0)
                 lote[5].push_back(r.id);
         }
+        QSet<QString> fotos;
         if (!pastaFotos.isEmpty())
             PhotoNamesOfRows(conn, std::vector<qint64>(lote[3].begin(), lote[3].end()), fotos);
         // The linked rows go first, the property rows last.
@@ -124,13 +127,16 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
         deletarLote(conn, QStringLiteral("TabAux_Vistoria"), lote[3]);
         deletarLote(conn, QStringLiteral("TabAux_Laudo_Avaliacao"), lote[4]);
         deletarLote(conn, tabela, lote[5]);
+        if (!pastaFotos.isEmpty())
+            LetUnnamedPhotosGo(conn, pastaFotos, fotos, apagadas);
         if (continuar && !continuar(fim)) {
+            apagadas.Rollback();
             tx.rollback();
             return ResultadoExclusao::Interrompida;
         }
     }
     tx.commit();
-    RemoveUnnamedPhotos(conn, pastaFotos, fotos);
+    apagadas.Commit();
     return ResultadoExclusao::Concluida;
 }
 

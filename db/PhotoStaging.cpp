@@ -379,13 +379,16 @@ void PhotoStaging::Commit()
     done.swap(m_placed);
     if (std::none_of(done.begin(), done.end(), [](const auto& p) { return !p->placed.kept.empty(); }))
         return;
-    thr::waitAside(
-        [done = std::move(done)](const std::function<bool()>&) {
-            for (const auto& p : done)
-                if (!p->placed.kept.empty())
-                    ::unlink(p->placed.kept.c_str());
-        },
-        std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500));
+    const auto step = std::make_shared<Unsettled>();
+    if (!thr::waitAside(
+            [done = std::move(done), step](const std::function<bool()>&) {
+                const Unsettled::Finish finish{step};
+                for (const auto& p : done)
+                    if (!p->placed.kept.empty())
+                        ::unlink(p->placed.kept.c_str());
+            },
+            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
+        m_unsettled.push_back(step);
 }
 
 bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
@@ -399,6 +402,15 @@ bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int r
         if (const QString path = PhotoPathInFolder(photoFolder, stored); !path.isEmpty())
             staging->Leave(path, remove);
     return true;
+}
+
+std::optional<QString> StoredPhotoName(sql::Connection conn, qint64 vistoriaId, int position)
+{
+    sql::Statement st = conn.prepare(QStringLiteral("SELECT Foto%1_Loc FROM TabAux_Vistoria WHERE Id = ?").arg(position));
+    st.bindInt(1, vistoriaId);
+    if (!st.step())
+        return std::nullopt;
+    return st.isNull(0) ? QString() : st.columnText(0);
 }
 
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId)
@@ -463,7 +475,8 @@ QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vi
     return names;
 }
 
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names)
+void LetUnnamedPhotosGo(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names,
+                        PhotoStaging& staging)
 {
     if (names.isEmpty())
         return;
@@ -484,13 +497,11 @@ void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const
     for (const QString& name : names) {
         if (name.size() <= 1 || held.contains(name))
             continue;
-        const QString path = PhotoPathInFolder(photoFolder, name);
-        if (!path.isEmpty())
-            QFile::remove(path);
+        if (const QString path = PhotoPathInFolder(photoFolder, name); !path.isEmpty())
+            staging.Leave(path, true);
     }
-}
-
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names)
-{
-    RemoveUnnamedPhotos(conn, photoFolder, QSet<QString>(names.begin(), names.end()));
+    // A file that cannot be taken out stays, as a removal that failed; the others still go.
+    PhotoStaging::Refusal refusal;
+    while (!staging.PutInPlace(refusal)) {
+    }
 }

@@ -65,6 +65,9 @@ public:
         QString target;
         int error = 0; // EEXIST: another save put a file under the name since the user saw it
         std::optional<files::Identity> found; // with EEXIST: the file that holds the name now
+        // With EEXIST: the position whose column another save changed since the read (0: the file
+        // under `target` changed); `target` is then the name the column holds now (empty for none).
+        int position = 0;
     };
     // With PlaceWithTheRows: the save lets the photo file `target` go from its position (emptied,
     // or given a photo of another name). PutInPlace takes that only while the file is the one the
@@ -85,7 +88,7 @@ public:
     // The rows are in: the files kept aside go.
     void Commit();
     // Runs `then` once every step given up while it waited (a share that stopped answering) has
-    // ended and been undone: a folder made for the photos goes only once it is empty again. In a
+    // ended and been undone, and every removal of a commit has ended: a folder made for the photos goes only once it is empty again. In a
     // stopped job this waits half a second at most; `then` runs later, on its own.
     void WhenSettled(std::function<void()> then);
 
@@ -124,6 +127,12 @@ private:
 bool StagePhotoPosition(PhotoStaging* staging, const QString& photoFolder, int recordId, int position, int tpImovel,
                         const QString& stored, const QString& chosen, bool remove, QString& name);
 
+// The name photo position `position` (1..4) of the TabAux_Vistoria row `vistoriaId` holds now (empty
+// for none); nothing when the row is not there. Asked inside a save's transaction, it tells whether
+// another save changed the position since the read: a save that keeps the name it read writes no
+// column, and its file would stay under a name no row holds. A failed query throws sql::Error.
+std::optional<QString> StoredPhotoName(sql::Connection conn, qint64 vistoriaId, int position);
+
 // Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of
 // its four positions. A failed query counts as held, so that nothing is overwritten or deleted.
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId);
@@ -133,9 +142,11 @@ bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 visto
 QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds);
 void PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vistoriaIds, QSet<QString>& names);
 
-// Once the rows that named them are gone for good (written, committed): removes each file of
-// `names` in the photo folder that no TabAux_Vistoria row names any more, so no file stays that
-// no record names. A name another row still holds (a duplicated record shares its files), a
-// failed query or a name outside the folder keeps its file.
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names);
-void RemoveUnnamedPhotos(sql::Connection conn, const QString& photoFolder, const QStringList& names);
+// Inside the transaction that deletes the rows that named them, before its commit: takes each file
+// of `names` in the photo folder that no TabAux_Vistoria row names any more out of its name,
+// through `staging`, so no file stays that no record names. A name another row still holds (a
+// duplicated record shares its files), a failed query or a name outside the folder keeps its file.
+// The caller commits `staging` after the rows, or rolls it back before the transaction ends: another
+// copy's save of a deleted row, which waits for the write lock, then finds no file it could put back.
+void LetUnnamedPhotosGo(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names,
+                        PhotoStaging& staging);

@@ -434,9 +434,20 @@ void CFrmVistoria_AbasFrm_PageLast::comEspera(const std::function<void()>& passo
     progresso.runHere([&](fw::ProgressReporter&) { passo(); });
 }
 
-std::optional<PhotoStaging::Refusal> CFrmVistoria_AbasFrm_PageLast::ColocarFotos(PhotoStaging& fotos)
+std::optional<PhotoStaging::Refusal> CFrmVistoria_AbasFrm_PageLast::ColocarFotos(PhotoStaging& fotos, qint64 idVistoria)
 {
     std::optional<PhotoStaging::Refusal> recusa;
+    // A position another save changed since the read: a name kept as read writes no column, and
+    // the file put under it would stay without its row.
+    const auto semFoto = [](const QString& nome) { return nome.size() <= 1 ? QString() : nome; };
+    for (int p = 1; p <= 4 && idVistoria > 0; ++p) {
+        const auto i = std::size_t(p - 1);
+        if (!m_bChanged[i])
+            continue;
+        const std::optional<QString> agora = StoredPhotoName(m_pRecord->connection(), idVistoria, p);
+        if (agora && semFoto(*agora) != semFoto(m_strLida[i]))
+            return PhotoStaging::Refusal{semFoto(*agora), EEXIST, std::nullopt, p};
+    }
     if (!fotos.HasWaiting())
         return recusa;
     comEspera([&] {
@@ -450,7 +461,7 @@ std::optional<PhotoStaging::Refusal> CFrmVistoria_AbasFrm_PageLast::ColocarFotos
 bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refusal& recusa)
 {
     const QString nome = QFileInfo(recusa.target).fileName();
-    int posicao = 0;
+    int posicao = recusa.position;
     bool deixada = false; // the photo the position let go, not the one put there
     for (int p = 1; p <= 4 && !posicao; ++p) {
         const auto i = std::size_t(p - 1);
@@ -467,12 +478,24 @@ bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refus
                           fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return false;
     }
-    const QString texto = QStringLiteral("Outro usuário ou programa gravou uma foto %1 deste registro depois que ele foi "
-                                         "lido. Nada foi gravado.\n\n%2")
-                              .arg(posicao ? QStringLiteral("na posição %1").arg(posicao) : QStringLiteral("como \"%1\"").arg(nome),
+    const bool excluida = recusa.position && nome.isEmpty();
+    const QString texto = QStringLiteral("Outro usuário ou programa %1 deste registro depois que ele foi lido. Nada foi "
+                                         "gravado.\n\n%2")
+                              .arg(excluida  ? QStringLiteral("excluiu a foto da posição %1").arg(posicao)
+                                   : posicao ? QStringLiteral("gravou uma foto na posição %1").arg(posicao)
+                                             : QStringLiteral("gravou uma foto como \"%1\"").arg(nome),
                                    sql::reloadOrKeepQuestion());
     if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES)
         return true;
+    if (recusa.position) {
+        // The user has seen what the position holds now: the next save writes the chosen photo
+        // over it.
+        m_strLida[std::size_t(posicao - 1)] = nome;
+        if (!nome.isEmpty())
+            m_vistas.insert(nome, std::nullopt);
+        m_pRecord->ResyncColumns({sql::DBORDINAL(1 + posicao)});
+        return false;
+    }
     // The user has been told of that photo: the next save puts the chosen one in its place.
     m_vistas.insert(nome, recusa.found);
     return false;

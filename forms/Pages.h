@@ -98,8 +98,9 @@ public:
     void ClearChanged() override;
     // Inside the form's write, before its rows: puts the photos SalvarDados copied in place, and
     // takes the files the positions let go (see PhotoStaging::PutInPlace). The refusal, when one
-    // cannot go.
-    std::optional<PhotoStaging::Refusal> ColocarFotos(PhotoStaging& fotos);
+    // cannot go, or when a changed position of the inspection row `idVistoria` (0: not written
+    // yet) no longer holds the name read.
+    std::optional<PhotoStaging::Refusal> ColocarFotos(PhotoStaging& fotos, qint64 idVistoria);
     // Tells the user, once the write rolled back, why the photo could not go, naming its position.
     // For a photo another save put under its name since the record was read, asks whether to read
     // the record again: true for "Sim"; with "Não" the next save puts the user's photo there.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -413,7 +414,17 @@ bool CRecordForm::OnSalvarRegistro()
     try {
         fw::WaitCursor wait;
         sql::Transaction tx(m_tabImovel->connection());
-        if ((fotoRecusada = m_pageLast.ColocarFotos(fotos)))
+        // A write that does not commit takes its photos back before the lock is let go: a copy
+        // that deletes the record meanwhile would find no file to take with it.
+        const auto fotosDeVolta = qScopeGuard([&] {
+            if (!ok)
+                fotos.Rollback();
+        });
+        // A photo goes in only while its inspection row is there: a row another user deleted is
+        // not written when its photo names stay the same, and the file would stay without it.
+        if (fotos.HasWaiting() && !m_missing[3])
+            check(linked(3)->ResyncColumns({}), *linked(3));
+        if ((fotoRecusada = m_pageLast.ColocarFotos(fotos, m_missing[3] ? 0 : m_nIdVistoria)))
             throw *fotoRecusada;
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);
@@ -691,11 +702,14 @@ void CRecordForm::OnExcluirRegistro()
     const std::int32_t excluido = g_IdRegistroAtual;
     bool ok = false;
     std::optional<WriteFailure> falha;
-    QStringList fotos;
     try {
         sql::Transaction tx(m_tabImovel->connection());
+        // The record's own photo files go with it, while the write lock is held; files another
+        // record names stay. Not committed: they are back before the lock is let go.
+        PhotoStaging apagadas;
+        QSet<QString> fotos;
         if (!m_missing[3])
-            fotos = PhotoNamesOfRows(m_tabImovel->connection(), {m_nIdVistoria});
+            PhotoNamesOfRows(m_tabImovel->connection(), {m_nIdVistoria}, fotos);
         for (int t = 0; t < 5; ++t) {
             sql::RowAccessor* acc = linked(t);
             if (m_missing[t] || !acc->HasCurrentRow())
@@ -705,7 +719,9 @@ void CRecordForm::OnExcluirRegistro()
         }
         check(m_tabImovel->Delete(), *m_tabImovel);
         check(m_tabImovel->UpdateAll(), *m_tabImovel);
+        LetUnnamedPhotosGo(m_tabImovel->connection(), m_strFotosPath, fotos, apagadas);
         tx.commit();
+        apagadas.Commit();
         ok = true;
     } catch (const WriteFailure& f) {
         falha = f;
@@ -724,8 +740,6 @@ void CRecordForm::OnExcluirRegistro()
     }
     const QString table = m_tabImovel->TableName();
     sql::Connection conn = m_tabImovel->connection();
-    // The record's own photo files go with it; files another record names stay.
-    RemoveUnnamedPhotos(conn, m_strFotosPath, fotos);
     const QVariant next = conn.scalar(
         QStringLiteral("SELECT MIN(Id) FROM %1 WHERE Id > ?").arg(sql::quoteIdentifier(table)), {excluido});
     const QVariant prev = conn.scalar(

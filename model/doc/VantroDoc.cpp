@@ -115,7 +115,11 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         fw::AfxMessageBox(6353, fw::MB_OK);
         return false;
     }
-    if (!ArquivoLivre(path, this) || !MayWriteOver(path))
+    if (!ArquivoLivre(path, this))
+        return false;
+    // Until the model is written, no other copy saves over it after this check.
+    std::shared_ptr<files::SaveTurn> turn;
+    if (!MayWriteOver(path, &turn))
         return false;
     // Only the first open editor of the three writes its edits back.
     modeldoc::IEditorModelo* editor = nullptr;

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -281,6 +282,39 @@ bool mayWrite(const QString& path)
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
+// Whether this user may remove the file from its folder: a folder with the sticky bit (a folder
+// everyone writes) lets only the file's owner, the folder's owner and root remove it.
+bool mayRemove(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    struct stat f, d;
+    if (::lstat(file.constData(), &f) != 0 || ::stat(folder.constData(), &d) != 0 || !(d.st_mode & S_ISVTX))
+        return true;
+    const uid_t me = ::geteuid();
+    return me == 0 || f.st_uid == me || d.st_uid == me;
+}
+
+// Names, in `e`, another user's file beside the database that kept SQLite from its work: one this
+// user may not change or remove (a save of his stopped half-way leaves its journal; a user who read
+// a WAL database leaves its -wal and -shm). SQLite then tells a read-only file, a journal it cannot
+// open, or a journal it cannot remove once its save is undone, not the file's real cause.
+void nameBlockingCompanion(Error& e, int rc, const QString& path)
+{
+    if ((rc & 0xff) != SQLITE_READONLY && (rc & 0xff) != SQLITE_CANTOPEN && rc != SQLITE_IOERR_DELETE)
+        return;
+    for (const char* suffix : {"-shm", "-wal", "-journal"}) {
+        const QFileInfo companion(path + QLatin1String(suffix));
+        if (companion.exists() && (!mayWrite(companion.filePath()) || !mayRemove(companion.filePath()))) {
+            const QString owner = companion.owner();
+            e.setBlockingFile(companion.filePath(), owner.isEmpty() ? QString::number(companion.ownerId()) : owner);
+            return;
+        }
+    }
+}
+
 // The file's first bytes, read through SQLite's own descriptor of it: closing a descriptor of our
 // own would drop every lock SQLite holds on the file in this process.
 bool readHeader(sqlite3* handle, unsigned char* header, int size)
@@ -351,8 +385,13 @@ sqlite3* openFile(const QString& path)
         return handle;
     sqlite3_close_v2(handle);
     Error e = Error::fromSqlite(rc, message, path, path);
-    if (rc == SQLITE_READONLY_ROLLBACK)
-        e = Error::worded(rc, QStringLiteral("Não foi possível ler o banco de dados: %1.").arg(failureReason(e)), path);
+    if (!readOnly)
+        nameBlockingCompanion(e, rc, path);
+    if (rc == SQLITE_READONLY_ROLLBACK || !e.blockingFile().isEmpty()) {
+        const Error cause = e;
+        e = Error::worded(rc, QStringLiteral("Não foi possível ler o banco de dados: %1.").arg(failureReason(cause)), path);
+        e.setBlockingFile(cause.blockingFile(), cause.blockingFileOwner());
+    }
     throw e;
 }
 
@@ -384,16 +423,9 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
 void Database::raise(int rc, const QString& context)
 {
     Error e = Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context, m_path);
-    // A file this user may write refused as read-only: another user's file beside it is the cause.
-    if ((rc & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(m_db, "main") == 0)
-        for (const char* suffix : {"-shm", "-wal", "-journal"}) {
-            const QFileInfo companion(m_path + QLatin1String(suffix));
-            if (companion.exists() && !mayWrite(companion.filePath())) {
-                const QString owner = companion.owner();
-                e.setBlockingFile(companion.filePath(), owner.isEmpty() ? QString::number(companion.ownerId()) : owner);
-                break;
-            }
-        }
+    // A file this user may write, refused: another user's file beside it may be the cause.
+    if (sqlite3_db_readonly(m_db, "main") == 0)
+        nameBlockingCompanion(e, rc, m_path);
     // After some errors SQLite rolls the whole transaction back by itself.
     if (m_depth > 0 && !m_endedBy && sqlite3_get_autocommit(m_db))
         m_endedBy = e;

@@ -92,7 +92,13 @@ QString failureReason(const Error& e)
                               "instantes");
     default: break;
     }
-    // Another user's file beside the database, not the database, kept the write out.
+    // Another user's file beside the database, not the database, kept the write out. A journal
+    // holds a save stopped half-way: removed by hand, it would leave that half in the database.
+    if (e.blockingFile().endsWith(QLatin1String("-journal")))
+        return QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\" numa gravação "
+                              "interrompida, não pode ser alterado por este usuário; o usuário \"%2\" pode desfazer "
+                              "essa gravação abrindo o banco de dados no Quoral (o arquivo não deve ser apagado à mão)")
+            .arg(e.blockingFile(), e.blockingFileOwner());
     if (!e.blockingFile().isEmpty())
         return QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\", não pode ser "
                               "alterado por este usuário; com o Quoral fechado em todos os computadores, quem tem "

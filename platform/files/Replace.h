@@ -95,6 +95,42 @@ private:
     int m_fd;
 };
 
+// A save's turn at a file another copy of the program may save too: held from the save's check that
+// no one changed the file since it was read to the end of its writing, so that two copies never
+// both pass the check and the later one writes over the other's save unseen. The lock is the old
+// file's own (flock, which no other code of the process takes or drops): a copy that waited for it
+// checks once the other's new file took the name, and so finds it changed. No file yet, or a file
+// system without such locks: no turn. A turn held longer than the wait (a copy whose share stopped
+// answering) is passed by, as before there were turns.
+class SaveTurn {
+public:
+    explicit SaveTurn(const std::string& target, std::chrono::milliseconds wait = std::chrono::seconds(30))
+        : m_fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            ::usleep(10000);
+        }
+    }
+    ~SaveTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SaveTurn(const SaveTurn&) = delete;
+    SaveTurn& operator=(const SaveTurn&) = delete;
+
+private:
+    int m_fd;
+};
+
 // Runs `clean` while no copy of the program (this one included) holds `folder`; false, without
 // running it, when one does or the folder cannot be locked.
 inline bool whileNoneHolds(const std::string& folder, const std::function<void()>& clean)

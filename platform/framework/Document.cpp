@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -99,7 +100,9 @@ bool Document::OnSaveDocument(const QString& path)
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC), MB_ICONEXCLAMATION);
         return false;
     }
-    if (!MayWriteOver(path))
+    // Until the file is written, no other copy saves over it after this check.
+    std::shared_ptr<files::SaveTurn> turn;
+    if (!MayWriteOver(path, &turn))
         return false;
     // Put in place only whole: a failed write leaves the old file, and the user hears why.
     if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()))) {
@@ -117,14 +120,23 @@ bool Document::OnSaveDocument(const QString& path)
 namespace {
 
 // The file `path` names now, its links followed: none when there is no such file, nullopt when the
-// file system gave no answer in time.
-std::optional<std::optional<files::Identity>> fileNow(const QString& path)
+// file system gave no answer in time. With `turn`, the save's turn at the file is taken first, in
+// the same look; a turn the look gave up on is let go by the thread that took it, once it ends.
+std::optional<std::optional<files::Identity>> fileNow(const QString& path,
+                                                      std::shared_ptr<files::SaveTurn>* turn = nullptr)
 {
     const auto identity = std::make_shared<files::Identity>();
-    const std::optional<bool> found = askFileSystem(
-        [name = QFile::encodeName(path).toStdString(), identity] { return files::identityOf(name, *identity, true); });
+    const auto taken = std::make_shared<std::shared_ptr<files::SaveTurn>>();
+    const std::optional<bool> found =
+        askFileSystem([name = QFile::encodeName(path).toStdString(), identity, taken, withTurn = turn != nullptr] {
+            if (withTurn)
+                *taken = std::make_shared<files::SaveTurn>(name, std::chrono::milliseconds(200));
+            return files::identityOf(name, *identity, true);
+        });
     if (!found)
         return std::nullopt;
+    if (turn)
+        *turn = *taken;
     return *found ? std::optional<files::Identity>(*identity) : std::nullopt;
 }
 
@@ -137,11 +149,11 @@ void Document::RememberFile(const QString& path)
     m_knownIdentity = now && *now ? std::make_unique<files::Identity>(**now) : nullptr;
 }
 
-bool Document::MayWriteOver(const QString& path)
+bool Document::MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn>* turn)
 {
     if (!m_knownIdentity || m_knownFile != normalizedPath(path))
         return true;
-    const auto now = fileNow(path);
+    const auto now = fileNow(path, turn);
     // No file there now, or no answer: nothing another user saved is lost by this save.
     if (!now || !*now || **now == *m_knownIdentity)
         return true;

@@ -12,6 +12,7 @@
 
 namespace files {
 struct Identity;
+class SaveTurn;
 }
 
 namespace fw {
@@ -57,7 +58,10 @@ public:
     void RememberFile(const QString& path);
     // Whether a save may write over `path`: when it is the file the document read or last wrote and
     // another user or program changed it since, the user is asked first; "Não" keeps the file.
-    bool MayWriteOver(const QString& path);
+    // With `turn`, the save's turn at the file (files::SaveTurn) is taken in the same look, to be
+    // held to the end of the writing: none when the file system or another copy's save gives no
+    // answer within that look's quarter of a second, and the save goes on as without turns.
+    bool MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn>* turn = nullptr);
 
     void SetModifiedFlag(bool modified = true);
     bool IsModified() const { return m_bModified; }

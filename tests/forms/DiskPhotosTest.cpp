@@ -44,8 +44,9 @@ protected:
         EXPECT_EQ(photoFolder(), named);
         EXPECT_EQ(storedPhoto(m_ids[0], 1), primeira);
         EXPECT_TRUE(photoColour(primeira) == QColor(Qt::red) || photoColour(primeira) == QColor(Qt::blue));
-        if (!storedPhoto(m_ids[0], 3).isEmpty())
+        if (!storedPhoto(m_ids[0], 3).isEmpty()) {
             EXPECT_EQ(photoColour(storedPhoto(m_ids[0], 3)), QColor(Qt::green));
+        }
     }
     void SetUp() override
     {

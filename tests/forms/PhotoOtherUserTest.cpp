@@ -47,6 +47,29 @@ TEST_F(FormsPhotoOtherUser, ARecordDeletedElsewhereKeepsNoPhotoOfTheRefusedSave)
     EXPECT_FALSE(boxTexts().isEmpty());
 }
 
+// The same where the position held a photo of the kind chosen: the new photo takes the old one's
+// name, so the inspection row has nothing to change, and yet the save is refused and leaves no file.
+TEST_F(FormsPhotoOtherUser, ARecordDeletedElsewhereKeepsNoPhotoOfASaveUnderTheSameName)
+{
+    const qint64 vistoria = linkOf(3, m_ids[0]);
+    const QString name = QStringLiteral("%1_Apto_F2.png").arg(m_ids[0]);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(m_fotos + name, "PNG"));
+    elsewhere({QStringLiteral("UPDATE TabAux_Vistoria SET Foto2_Loc = '%1' WHERE Id = %2").arg(name).arg(vistoria)});
+    open(m_ids[0]);
+    tab(5);
+    choose(2, photo(QStringLiteral("fachada.png"), Qt::red));
+    // The other copy deletes the record, its photo with it.
+    elsewhere({QStringLiteral("DELETE FROM TAB_Apartamentos WHERE Id = %1").arg(m_ids[0]),
+               QStringLiteral("DELETE FROM TabAux_Vistoria WHERE Id = %1").arg(vistoria)});
+    ASSERT_TRUE(QFile::remove(m_fotos + name));
+    boxes->answers({fw::IDNO, fw::IDNO, fw::IDNO});
+    form->OnSalvarRegistro();
+    EXPECT_EQ(photoFolder(), QStringList()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(boxTexts().isEmpty());
+}
+
 TEST_F(FormsPhotoOtherUser, APositionFilledElsewhereUnderAnotherKindIsNotTakenOver)
 {
     // The other copy saved a JPEG in position 2; this copy, which read the position empty, a PNG.
@@ -73,9 +96,12 @@ TEST_F(FormsPhotoOtherUser, APositionFilledElsewhereUnderAnotherKindIsNotTakenOv
 class FormsPhotoOtherCopy : public FormsPhotoOtherUser {
 protected:
     enum class Acao { Esvaziar, EsvaziarExcluindo, OutroTipo };
-    // The record shows its red photo in position 1; the other copy then puts a green one there.
-    void trocadaPelaOutraCopia()
+    // The record shows its red photo in position 1; the other copy then puts a green one there (or
+    // does what `outra` says: a file and "remove", as OtherCopy's "photo" step takes them).
+    void trocadaPelaOutraCopia(std::vector<std::string> outra = {})
     {
+        if (outra.empty())
+            outra = {photo(QStringLiteral("verde.png"), Qt::green).toStdString()};
         QImage red(40, 30, QImage::Format_RGB32);
         red.fill(Qt::red);
         ASSERT_TRUE(red.save(m_fotos + nome(), "PNG"));
@@ -84,11 +110,10 @@ protected:
         tab(5);
         // The file the user sees is known once its thumbnail shows.
         QTRY_COMPARE(form->paginaVistoria().photoButton(1)->GetPhotoPath(), m_fotos + nome());
-        const OtherCopy::Result other = OtherCopy::run({"photo", m_path.toStdString(), m_fotos.toStdString(), "1",
-                                                        std::to_string(m_ids[0]), "1",
-                                                        photo(QStringLiteral("verde.png"), Qt::green).toStdString()});
+        std::vector<std::string> passo{"photo", m_path.toStdString(), m_fotos.toStdString(), "1", std::to_string(m_ids[0]), "1"};
+        passo.insert(passo.end(), outra.begin(), outra.end());
+        const OtherCopy::Result other = OtherCopy::run(passo);
         ASSERT_EQ(other.output, "ok\n");
-        ASSERT_GT(photoColour(nome()).green(), 200);
     }
     void fazer(Acao acao)
     {
@@ -112,6 +137,7 @@ TEST_F(FormsPhotoOtherCopy, APositionAnotherCopyChangedIsNeitherEmptiedNorReplac
     for (const Acao acao : {Acao::EsvaziarExcluindo, Acao::Esvaziar, Acao::OutroTipo}) {
         SCOPED_TRACE(int(acao));
         trocadaPelaOutraCopia();
+        ASSERT_GT(photoColour(nome()).green(), 200);
         fazer(acao);
         boxes->clear();
         boxes->answer(fw::IDYES);
@@ -140,6 +166,57 @@ TEST_F(FormsPhotoOtherCopy, ToldOfTheOtherCopysPhotoTheUserMayStillRemoveIt)
     EXPECT_TRUE(form->OnSalvarRegistro()) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(storedPhoto(m_ids[0], 1), QString());
     EXPECT_EQ(photoFolder(), QStringList());
+}
+
+// The other copy gave position 1 a photo of another kind, or emptied it and removed its file; this
+// copy, which still shows the old photo, then chose one of the position's own kind, under the very
+// name the column held when read. Its save would write no column and leave its file under a name no
+// row holds: it is refused naming the position, and nothing of it stays.
+TEST_F(FormsPhotoOtherCopy, APositionAnotherCopyChangedIsNotFilledAgainUnderTheNameRead)
+{
+    const QString jpg = QStringLiteral("%1_Apto_F1.jpg").arg(m_ids[0]);
+    const struct {
+        std::vector<std::string> outra;
+        QString agora;
+        QString texto;
+    } casos[] = {
+        {{photo(QStringLiteral("verde.jpg"), Qt::green).toStdString(), "remove"}, jpg, QStringLiteral("gravou uma foto na posição 1")},
+        {{"-", "remove"}, QString(), QStringLiteral("excluiu a foto da posição 1")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        for (const QString& f : photoFolder())
+            QFile::remove(m_fotos + f);
+        trocadaPelaOutraCopia(caso.outra);
+        choose(1, photo(QStringLiteral("azul.png"), Qt::blue));
+        boxes->clear();
+        boxes->answer(fw::IDYES);
+        EXPECT_FALSE(form->OnSalvarRegistro());
+        ASSERT_EQ(boxes->calls().size(), 1u);
+        const QString text = boxes->calls()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Outro usuário ou programa %1 deste registro depois que ele foi lido. Nada "
+                                                   "foi gravado.\n\nDeseja recarregar o registro?")
+                                        .arg(caso.texto)))
+            << text.toStdString();
+        EXPECT_EQ(storedPhoto(m_ids[0], 1), caso.agora);
+        EXPECT_EQ(photoFolder(), caso.agora.isEmpty() ? QStringList() : QStringList{caso.agora});
+        EXPECT_EQ(form->paginaVistoria().positionText(1), caso.agora);
+    }
+}
+
+// Told, and keeping the chosen photo ("Não"), the user saves again: the photo goes in under its
+// name and the column names it.
+TEST_F(FormsPhotoOtherCopy, ToldThatThePositionChangedTheUserMayStillPutThePhotoThere)
+{
+    trocadaPelaOutraCopia({"-", "remove"});
+    choose(1, photo(QStringLiteral("azul.png"), Qt::blue));
+    boxes->answer(fw::IDNO);
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    EXPECT_EQ(photoFolder(), QStringList());
+    EXPECT_TRUE(form->OnSalvarRegistro()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(storedPhoto(m_ids[0], 1), nome());
+    EXPECT_EQ(photoFolder(), QStringList{nome()});
+    EXPECT_GT(photoColour(nome()).blue(), 200);
 }
 
 } // namespace

@@ -6,16 +6,23 @@
 //       Saves <text> as the file, the way every route of the program saves a file. With "hold" it
 //       writes "holding" once its private file is written, and goes on at the next line of its
 //       input (or at its end).
-//   photo <database> <photo folder> <type 1..10> <record Id> <position 1..4> <file|-> [remove]
+//   photo <database> <photo folder> <type 1..10> <record Id> <position 1..4> <file|-> [remove] [hold]
 //       Puts the file as the record's photo in that position and saves the inspection row, as the
 //       record form does; "-" empties the position, and "remove" then removes the stored file too.
-//       The stored photo is as this copy sees it when it starts.
-//   model <model file> <description>
-//       Opens the model, gives it that description and saves it.
+//       The stored photo is as this copy sees it when it starts. With "hold" it writes "holding"
+//       once it has read the record and written the photo beside its name, and saves at the next
+//       line of its input, as a user who saves a while after choosing the photo.
+//   model <model file> <description> [hold]
+//       Opens the model, gives it that description and saves it, as the model document does: a
+//       file another user or program changed since it was read is asked about first, and the
+//       question's default ("Não") refuses, with its text. With "hold" it writes "holding " and
+//       the description it read, and saves at the next line of its input.
 #include "db/LaudoRows.h"
 #include "db/PhotoStaging.h"
 #include "db/TableAccessors.h"
 #include "db/TextHelpers.h"
+#include "framework/Document.h"
+#include "framework/MessageBox.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/TextoUtf8.h"
@@ -29,11 +36,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +76,14 @@ void settle(const std::string& path)
     }
 }
 
+// Says where it holds and waits for the next line of its input (or its end).
+void holdHere(const std::string& saying)
+{
+    std::cout << saying << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
 int write(const std::vector<std::string>& a)
 {
     const bool hold = a.size() > 3 && a[3] == "hold";
@@ -72,11 +91,8 @@ int write(const std::vector<std::string>& a)
     const int e = files::writeFile(a[1], [&](int fd, const std::string&) {
         if (const int w = files::writeAll(fd, text.data(), text.size()))
             return w;
-        if (hold) {
-            std::cout << "holding" << std::endl;
-            std::string line;
-            std::getline(std::cin, line);
-        }
+        if (hold)
+            holdHere("holding");
         return 0;
     });
     settle(a[1]);
@@ -91,7 +107,8 @@ int photo(const std::vector<std::string>& a)
     const int record = std::stoi(a[4]);
     const int position = std::stoi(a[5]);
     const QString chosen = a[6] == "-" ? QString() : QString::fromStdString(a[6]);
-    const bool remove = a.size() > 7 && a[7] == "remove";
+    const bool remove = std::find(a.begin() + 7, a.end(), "remove") != a.end();
+    const bool hold = std::find(a.begin() + 7, a.end(), "hold") != a.end();
     const QString cs = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + database + QStringLiteral(";Uid=;Pwd=;");
     try {
         sql::Connection conn;
@@ -116,16 +133,34 @@ int photo(const std::vector<std::string>& a)
         QString name;
         if (!StagePhotoPosition(&fotos, folder, record, position, tipo, stored, chosen, remove, name))
             return done("the photo was not written: " + files::reasonOf(fotos.LastError()));
+        if (hold)
+            holdHere("holding");
         sql::Transaction tx(row.connection());
+        // A save that does not go through takes its photo back inside its transaction, as the
+        // record form does; this process ends only once its files are as they will stay.
+        const auto settled = qScopeGuard([&fotos] {
+            fotos.Rollback();
+            const auto ended = std::make_shared<std::promise<void>>();
+            fotos.WhenSettled([ended] { ended->set_value(); });
+            ended->get_future().wait();
+        });
+        // As the record form: the photo goes in only while the inspection row is there.
+        if (const sql::HRESULT there = row.ResyncColumns({}); there != sql::S_OK)
+            return done("the row was refused: " + sql::refusalText(sql::Error(there, sql::messageForCode(there))).toStdString());
+        // As the record form: the position still holds the name read.
         PhotoStaging::Refusal refusal;
-        if (!fotos.PutInPlace(refusal))
+        const std::optional<QString> now = StoredPhotoName(row.connection(), vistoria, position);
+        const bool asRead = !now || *now == stored;
+        if (!asRead)
+            refusal = {*now, EEXIST, std::nullopt, position};
+        if (!asRead || !fotos.PutInPlace(refusal))
             return done(QStringLiteral("position %1: %2").arg(position).arg(QString::fromStdString(
                                                                                 refusal.error == EEXIST ? "changed by another copy"
                                                                                                         : files::reasonOf(refusal.error)))
                             .toStdString());
         row.SetColumnValue(ord, name);
         if (row.SetData(1) != sql::S_OK || row.Update() != sql::S_OK)
-            return done("the row was refused");
+            return done("the row was refused: " + sql::refusalText(row.LastError()).toStdString());
         tx.commit();
         fotos.Commit();
         return done();
@@ -140,14 +175,26 @@ int model(const std::vector<std::string>& a)
     if (!library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName))
         return done("no spreadsheet engine: " + library.Error());
     const SpreadsheetEnginePtr engine = library.CreateEngine();
+    const QString path = QString::fromStdString(a[1]);
+    // The file as it is before it is read, as the program's document remembers it.
+    fw::Document doc;
+    doc.RememberFile(path);
     CModelo m;
     CDadosModelo d(engine.get());
     d.Modelo = &m;
     if (!d.LerModelo(a[1]))
         return done("not read");
+    if (a.size() > 3 && a[3] == "hold")
+        holdHere("holding " + ParaUtf8(m.Identificacao.Descricao));
     m.Identificacao.Descricao = DeUtf8(a[2]);
+    // No answer queued: the question, if asked, takes its default.
+    fw::MessageBoxResponder boxes;
+    const files::SaveTurn turn(a[1]);
+    if (!doc.MayWriteOver(path))
+        return done(boxes.calls().empty() ? std::string("not asked") : boxes.calls().back().text.toStdString());
     if (!d.SalvarModelo(a[1], true))
         return done("not saved");
+    settle(a[1]);
     return done();
 }
 
@@ -156,12 +203,14 @@ int model(const std::vector<std::string>& a)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Its saves wait for the other copies' however long a loaded machine makes them.
+    sql::setBusyTimeout(600000);
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() >= 3 && a[0] == "write")
         return write(a);
     if (a.size() >= 7 && a[0] == "photo")
         return photo(a);
-    if (a.size() == 3 && a[0] == "model")
+    if ((a.size() == 3 || a.size() == 4) && a[0] == "model")
         return model(a);
     std::cerr << "usage: see OtherCopyMain.cpp" << std::endl;
     return 2;

@@ -76,6 +76,38 @@ TEST_F(ShellDelete, DeletedRecordsTakeTheirOwnPhotoFiles)
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{});
 }
 
+// The photo files leave with their rows while the deletion still holds the write lock: another
+// copy whose save of the record waits for that lock finds no file it could put back in a folder no
+// row names any more. A deletion that is stopped has them back before it lets the lock go.
+TEST_F(ShellDelete, PhotoFilesLeaveWhileTheDeletionHoldsTheLock)
+{
+    const QString pasta = dir.filePath(QStringLiteral("Fotos"));
+    const QString foto = pasta + QStringLiteral("/1_Apto_F1.jpg");
+    QFile f(foto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("foto");
+    f.close();
+    Imovel comFoto;
+    comFoto.fotos = {QStringLiteral("1_Apto_F1.jpg")};
+    const Ids a = inserir(1, comFoto);
+    const std::vector<CQuoralDoc::IdsRegistro> ids{{a.id, a.endereco, a.evento, a.condominio, a.vistoria, a.laudo}};
+    for (const bool seguir : {false, true}) {
+        SCOPED_TRACE(seguir ? "carried on" : "stopped");
+        bool naPastaAntesDoFim = true;
+        CQuoralDoc::ExcluirRegistros(
+            connectionString(), 1, ids,
+            [&](int) {
+                naPastaAntesDoFim = QFile::exists(foto);
+                return seguir;
+            },
+            pasta);
+        EXPECT_FALSE(naPastaAntesDoFim);
+        EXPECT_EQ(existe(a), !seguir);
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files),
+                  seguir ? QStringList{} : QStringList{QStringLiteral("1_Apto_F1.jpg")});
+    }
+}
+
 // A failure while deleting rolls everything back and is reported; success is never said.
 TEST_F(ShellDelete, AFailureRollsEverythingBack)
 {

@@ -5,6 +5,7 @@
 
 #include "framework/Ids.h"
 #include "framework/StringTable.h"
+#include "platform/files/Replace.h"
 #include "support/AnotherGroup.h"
 #include "support/OtherCopy.h"
 
@@ -64,6 +65,26 @@ TEST_F(ModelOtherCopy, ASaveOverAModelAnotherCopySavedAsksFirst)
     doc->ModeloAlterado();
     EXPECT_TRUE(doc->SalvarDocumento());
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+}
+
+// Two copies save one model at once: the other copy read it, and asks to save while this copy is
+// inside its own save (its check passed, its file not yet in place). The other copy's check waits
+// for this save to end, then finds the file changed and asks; before, both checks passed and the
+// later writing took the earlier save away unseen.
+TEST_F(ModelOtherCopy, TwoSavesAtOnceNeverBothPassTheCheck)
+{
+    const QString path = escrever(QStringLiteral("vendas.vtq"));
+    OtherCopy other({"model", path.toStdString(), "da outra cópia", "hold"});
+    ASSERT_EQ(other.readLine(), "holding Doze vendas");
+    {
+        const files::SaveTurn mine(QFile::encodeName(path).toStdString());
+        other.send("go");
+        escrever(QStringLiteral("vendas.vtq"), Forma(), [](CModelo& m, CDadosModelo&) { m.Identificacao.Descricao = L"desta cópia"; });
+    }
+    const std::string answer = other.rest();
+    EXPECT_EQ(other.wait(), 1) << answer;
+    EXPECT_EQ(answer.rfind("refused: Outro usuário ou programa alterou o arquivo", 0), 0u) << answer;
+    EXPECT_EQ(descricao(path), L"desta cópia");
 }
 
 TEST_F(ModelOtherCopy, AModelMarkedReadOnlyIsRefusedAndASavedOneKeepsItsGroupAndMode)

@@ -3,75 +3,21 @@
 // they list by name. Reading one of them (the database, its -wal or -shm) would mean opening and
 // closing a descriptor of it, which drops every lock the process holds on that file; another copy
 // of the program would then take itself for the last user and fold away the WAL under this one.
+#include "support/FileLists.h"
 #include "support/OtherProgram.h"
 #include "support/SharedDatabase.h"
 
 #include "platform/database/Connection.h"
 
-#include "framework/Dialog.h"
-#include "framework/FileDialog.h"
-#include "widgets/FileList.h"
-#include "widgets/ShellBrowser.h"
-
-#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <functional>
-
 namespace {
-
-// Waits until the model shows every entry of the folder: each has then been through the model's
-// gatherer, which tells its type and icon.
-void awaitWholeFolder(QFileSystemModel& model, const QString& folder)
-{
-    const int entries = int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-    model.setNameFilters({});
-    model.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.rowCount(model.index(folder)) == entries; }, 120000))
-        << "the list showed " << model.rowCount(model.index(folder)) << " of " << entries << " entries";
-}
-
-// Shows every file list of the program in the folder, each until it has read the whole folder:
-// the four kinds of file dialog of the program's one service (every route asks through it) and the
-// kit's file list of the workbook import.
-void showEveryFileList(const QString& folder)
-{
-    const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
-        {"open", [&] { fw::GetOpenFileName(QStringLiteral("Abrir"), folder, QStringLiteral("Modelos do Vantro (*.vtq)")); }},
-        {"open several", [&] { fw::GetOpenFileNames(QStringLiteral("Abrir"), folder, QStringLiteral("Todos os arquivos (*)")); }},
-        {"save",
-         [&] {
-             fw::GetSaveFileName(QStringLiteral("Salvar como"), folder,
-                                 QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), QStringLiteral("xlsx"));
-         }},
-        {"folder", [&] { fw::GetExistingDirectory(QStringLiteral("Selecione a pasta"), folder); }},
-    };
-    for (const auto& [what, show] : dialogs) {
-        SCOPED_TRACE(what);
-        fw::ModalDialogHook hook([&](QDialog* dialog) {
-            auto* model = dialog->findChild<QFileSystemModel*>();
-            EXPECT_NE(model, nullptr);
-            if (model)
-                awaitWholeFolder(*model, folder);
-            dialog->reject();
-        });
-        show();
-        EXPECT_EQ(hook.count(), 1);
-    }
-    SCOPED_TRACE("the import's file list");
-    kit::FileList list;
-    list.show();
-    ASSERT_TRUE(list.DisplayFolder(folder));
-    awaitWholeFolder(*list.browser()->model(), folder);
-}
 
 // The database, some of the files a user keeps beside it, and a folder.
 void fillFolder(const QString& path)
@@ -120,7 +66,7 @@ TEST(SharedDatabase, TheProgramsFileListsKeepTheDatabasesLocks)
             // A read in course holds the file's shared lock in either journal.
             sql::Statement reading = conn.prepare(QStringLiteral("SELECT A FROM T"));
             ASSERT_TRUE(reading.step());
-            showEveryFileList(dir.path());
+            EXPECT_EQ(showEveryFileList(dir.path()), "");
             const std::string mine = std::to_string(::getpid());
             EXPECT_EQ(other.ask("locks\t" + file), "db=" + mine + (wal ? " shm=" + mine : std::string(" shm=0")));
         }

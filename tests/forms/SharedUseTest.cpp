@@ -1,0 +1,686 @@
+// Several copies of the program and several users on one database, one photo folder and one model
+// file, as an office shares them: a property over random work from a seed, each copy a process of
+// its own, the way SQLite tests itself with several processes.
+//
+// Copies of the program ("usuario") edit records (each edit reads a row and saves it some steps
+// later), delete records, put photos in positions and empty them, and save the model; photos and
+// models through other copies (support/OtherCopy.h) that hold between their read and their save.
+// One copy ("lista") does the same on a worker thread while its interface thread shows every file
+// list of the program in the database's folder. One user may only read ("programa" under another
+// user id). After each round:
+//   - integrity_check is ok;
+//   - every save is in the file, or was refused naming the field, the photo position or the
+//     record: each save writes a value of its own, so the saves of a field that went through
+//     form one chain from the value it had, each reading what the one before wrote;
+//   - no photo is without a row, and no row without its photo, named after its record and position;
+//   - the reader left no file beside the database and saw the last commit.
+// QUORAL_SHARED_USE_SEED and QUORAL_SHARED_USE_ROUNDS set the seed and the rounds
+// (scripts/shared-use runs the long run).
+#include "support/ChildProcess.h"
+#include "support/FileLists.h"
+#include "support/OtherCopy.h"
+#include "support/OtherProgram.h"
+#include "support/SharedDatabase.h"
+
+#include "QuoralDoc.h"
+#include "db/TableAccessors.h"
+#include "db/TextHelpers.h"
+#include "model/DadosModelo.h"
+#include "model/Modelo.h"
+#include "model/TextoUtf8.h"
+#include "model/VendasDoze.h"
+#include "platform/database/Connection.h"
+#include "platform/database/WriteRefusal.h"
+#include "platform/spreadsheet/SpreadsheetLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kTipo = 1; // apartments
+constexpr int kRecords = 5; // records alive at the start of each round
+constexpr int kWriters = 2; // copies besides the one that lists the folder
+
+QString connectionString(const QString& path)
+{
+    return QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + path + QStringLiteral(";Uid=;Pwd=;");
+}
+
+std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string f;
+    while (std::getline(in, f, '\t'))
+        fields.push_back(f);
+    return fields;
+}
+
+std::string joined(const std::vector<std::string>& fields)
+{
+    std::string out;
+    for (const std::string& f : fields)
+        out += (out.empty() ? "" : "\t") + f;
+    return out;
+}
+
+// The text fields the copies edit: a table, the column's ordinal in its accessor and its name.
+struct Field {
+    const char* table;
+    std::size_t ordinal;
+    const char* column;
+};
+constexpr Field kFields[] = {{"TabAux_Vistoria", 9, "Observacoes"}, {"TabAux_Evento", 2, "Nome_Informante"}};
+
+std::unique_ptr<sql::RowAccessor> accessorOf(const std::string& table)
+{
+    if (table == "TabAux_Vistoria")
+        return std::make_unique<CTabAux_VistoriaAccessor>();
+    return std::make_unique<CTabAux_EventoAccessor>();
+}
+
+// A record and its linked rows, as the list of records gives them.
+struct Record {
+    qint64 id = 0, evento = 0, vistoria = 0;
+};
+
+std::string recordsText(const std::vector<Record>& records)
+{
+    std::string out;
+    for (const Record& r : records)
+        out += (out.empty() ? "" : ",") + std::to_string(r.id) + ":" + std::to_string(r.evento) + ":"
+            + std::to_string(r.vistoria);
+    return out;
+}
+
+std::vector<Record> recordsFrom(const std::string& text)
+{
+    std::vector<Record> out;
+    std::stringstream in(text);
+    std::string one;
+    while (std::getline(in, one, ',')) {
+        Record r;
+        char colon;
+        std::stringstream(one) >> r.id >> colon >> r.evento >> colon >> r.vistoria;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// ---- A copy of the program: its part of a round ----
+
+// Where the copies work: the database, its photo folder, the model, and pictures to choose.
+struct Place {
+    std::string database, photos, model, pictures;
+    int copy = 0;
+    static Place from(const std::string& line)
+    {
+        const std::vector<std::string> f = fieldsOf(line);
+        return {f.at(0), f.at(1), f.at(2), f.at(3), std::stoi(f.at(4))};
+    }
+    std::string line() const { return joined({database, photos, model, pictures, std::to_string(copy)}); }
+};
+
+class Copy {
+public:
+    explicit Copy(Place place) : m_place(std::move(place)), m_cs(connectionString(QString::fromStdString(m_place.database)))
+    {
+        // A save waits for the others' as long as a loaded machine makes them.
+        sql::setBusyTimeout(600000);
+    }
+
+    // Runs `steps` random steps of round `round`, then ends what it left pending; one report
+    // line for each save, deletion, photo and model.
+    std::vector<std::string> round(int round, std::uint64_t seed, int steps, const std::vector<Record>& records)
+    {
+        std::mt19937_64 random(seed);
+        m_reports.clear();
+        for (int step = 0; step < steps; ++step) {
+            const std::string value = "c" + std::to_string(m_place.copy) + " r" + std::to_string(round) + " s"
+                + std::to_string(step);
+            const Record& r = records[random() % records.size()];
+            const int what = int(random() % 100);
+            if (!m_pending.empty() && what < 35) {
+                finish(m_pending.begin() + long(random() % m_pending.size()));
+            } else if (what < 60) {
+                edit(r, kFields[random() % std::size(kFields)], value);
+            } else if (what < 67) {
+                remove(r);
+            } else if (what < 90) {
+                photo(r, int(1 + random() % 4), random);
+            } else {
+                model(value);
+            }
+        }
+        while (!m_pending.empty())
+            finish(m_pending.begin());
+        return m_reports;
+    }
+
+private:
+    // A step read and waiting to be saved.
+    struct Pending {
+        std::unique_ptr<sql::RowAccessor> row; // an edit
+        Field field{};
+        qint64 id = 0;
+        std::string read, value;
+        std::unique_ptr<OtherCopy> other; // a photo or a model
+        std::vector<std::string> report;   // what the report of a photo or model starts with
+    };
+
+    void edit(const Record& r, const Field& field, const std::string& value)
+    {
+        Pending p;
+        p.row = accessorOf(field.table);
+        p.field = field;
+        p.value = value;
+        p.id = std::string(field.table) == "TabAux_Vistoria" ? r.vistoria : r.evento;
+        // A record deleted before it was read is no edit.
+        if (p.row->OpenAll(m_cs) != sql::S_OK || p.row->FindById(p.id) != sql::S_OK)
+            return;
+        p.read = p.row->GetColumnValue(field.ordinal).toString().toStdString();
+        m_pending.push_back(std::move(p));
+    }
+
+    void remove(const Record& r)
+    {
+        CQuoralDoc::IdsRegistro ids;
+        ids.id = int(r.id);
+        ids.evento = int(r.evento);
+        ids.vistoria = int(r.vistoria);
+        std::string outcome = "ok";
+        try {
+            CQuoralDoc::ExcluirRegistros(m_cs, kTipo, {ids}, {}, QString::fromStdString(m_place.photos));
+        } catch (const sql::Error& e) {
+            outcome = "failed:" + sql::failureReason(e).toStdString();
+        }
+        m_reports.push_back(joined({"delete", std::to_string(r.id), outcome}));
+    }
+
+    void photo(const Record& r, int position, std::mt19937_64& random)
+    {
+        static const char* const pictures[] = {"vermelha.png", "verde.jpg", "azul.png"};
+        const int choice = int(random() % 4);
+        const std::string chosen = choice == 3 ? "-" : m_place.pictures + "/" + pictures[choice];
+        std::vector<std::string> args{"photo", m_place.database, m_place.photos, std::to_string(kTipo),
+                                      std::to_string(r.id), std::to_string(position), chosen};
+        // The user asks that a photo the position lets go leave the folder too: a file kept by the
+        // user's choice would be a photo without a row by right.
+        args.push_back("remove");
+        args.push_back("hold");
+        start({"photo", std::to_string(r.id), std::to_string(position), chosen == "-" ? "-" : pictures[choice]}, args);
+    }
+
+    void model(const std::string& value)
+    {
+        start({"model", "", value}, {"model", m_place.model, value, "hold"});
+    }
+
+    void start(std::vector<std::string> report, const std::vector<std::string>& args)
+    {
+        Pending p;
+        p.other = std::make_unique<OtherCopy>(args);
+        const std::string first = p.other->readLine();
+        if (first.rfind("holding", 0) != 0) {
+            // Refused before it held (the record was gone).
+            p.other->wait();
+            report.push_back(first);
+            m_reports.push_back(joined(report));
+            return;
+        }
+        if (report[0] == "model")
+            report[1] = first.size() > 8 ? first.substr(8) : std::string();
+        p.report = std::move(report);
+        m_pending.push_back(std::move(p));
+    }
+
+    void finish(std::vector<Pending>::iterator it)
+    {
+        Pending p = std::move(*it);
+        m_pending.erase(it);
+        if (p.other) {
+            p.other->send("go");
+            std::string rest = p.other->rest();
+            const int status = p.other->wait();
+            while (!rest.empty() && rest.back() == '\n')
+                rest.pop_back();
+            // One report a line: the lines of a question run on.
+            std::replace(rest.begin(), rest.end(), '\n', ' ');
+            if (status < 0)
+                rest = "ended by a signal: " + rest;
+            p.report.push_back(rest);
+            m_reports.push_back(joined(p.report));
+            return;
+        }
+        std::string outcome = "ok";
+        p.row->SetColumnValue(p.field.ordinal, QString::fromStdString(p.value));
+        try {
+            sql::Transaction tx(p.row->connection());
+            if (p.row->SetData(1) != sql::S_OK || p.row->Update() != sql::S_OK) {
+                const sql::Error e = p.row->LastError();
+                switch (sql::refusalOf(e.code())) {
+                case sql::WriteRefusal::Changed: outcome = "changed:" + e.columns().join(u',').toStdString(); break;
+                case sql::WriteRefusal::Gone: outcome = "gone:" + e.rowKey().toString().toStdString(); break;
+                default: outcome = "failed:" + sql::refusalText(e).toStdString();
+                }
+            } else {
+                tx.commit();
+            }
+        } catch (const sql::Error& e) {
+            outcome = "failed:" + sql::refusalText(e).toStdString();
+        }
+        m_reports.push_back(joined({"save", p.field.table, std::to_string(p.id), p.field.column, p.read,
+                                    p.value, outcome}));
+    }
+
+    Place m_place;
+    QString m_cs;
+    std::vector<Pending> m_pending;
+    std::vector<std::string> m_reports;
+};
+
+// Each round: "round <n> <seed> <steps> <records>", answered with the reports and "end".
+template <class RunRound>
+void serveRounds(ChildChannel& channel, RunRound runRound)
+{
+    while (const auto line = channel.next()) {
+        const std::vector<std::string> f = fieldsOf(*line);
+        if (f.size() != 5 || f[0] != "round") {
+            channel.answer("unknown: " + *line);
+            continue;
+        }
+        for (const std::string& report :
+             runRound(std::stoi(f[1]), std::stoull(f[2]), std::stoi(f[3]), recordsFrom(f[4])))
+            channel.answer(report);
+        channel.answer("end");
+    }
+}
+
+QUORAL_CHILD_ROLE(usuario, channel)
+{
+    Copy copy(Place::from(channel.line()));
+    serveRounds(channel, [&](int round, std::uint64_t seed, int steps, const std::vector<Record>& records) {
+        return copy.round(round, seed, steps, records);
+    });
+}
+
+// A copy whose user looks through the file dialogs meanwhile: its work runs on a worker thread, as
+// a long job does, while the interface thread shows every file list in the database's folder.
+QUORAL_CHILD_ROLE(lista, channel)
+{
+    const Place place = Place::from(channel.line());
+    const QString folder = QFileInfo(QString::fromStdString(place.database)).absolutePath();
+    serveRounds(channel, [&](int round, std::uint64_t seed, int steps, const std::vector<Record>& records) {
+        std::vector<std::string> reports;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            Copy copy(place);
+            reports = copy.round(round, seed, steps, records);
+            done = true;
+        });
+        std::string failures;
+        do
+            failures += showEveryFileList(folder);
+        while (!done);
+        worker.join();
+        for (char& c : failures)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        reports.push_back(joined({"list", failures}));
+        return reports;
+    });
+}
+
+// ---- The checks ----
+
+// What the reader and the parent read: every edited field, every photo name and every record.
+const QString kDigest = QStringLiteral(
+    "SELECT (SELECT group_concat(Id || '=' || coalesce(Observacoes, '') || '/' || coalesce(Foto1_Loc, '') || '/' || "
+    "coalesce(Foto2_Loc, '') || '/' || coalesce(Foto3_Loc, '') || '/' || coalesce(Foto4_Loc, ''), ';') FROM (SELECT * "
+    "FROM TabAux_Vistoria ORDER BY Id)) || '|' || (SELECT group_concat(Id || '=' || coalesce(Nome_Informante, ''), ';') "
+    "FROM (SELECT * FROM TabAux_Evento ORDER BY Id)) || '|' || (SELECT group_concat(Id, ';') FROM (SELECT Id FROM "
+    "TAB_Apartamentos ORDER BY Id))");
+
+// The saves of one field (or of the model's description) that went through, each as the value it
+// read and the one it wrote, form one chain from the value the field had: each read what the one
+// before wrote, and the last wrote what the file holds. A save outside the chain was lost.
+std::string checkChain(const std::string& what, const std::string& initial,
+                       std::vector<std::pair<std::string, std::string>> saves, const std::string* final)
+{
+    std::string now = initial;
+    std::vector<std::string> chain{now};
+    while (!saves.empty()) {
+        auto next = std::find_if(saves.begin(), saves.end(), [&](const auto& s) { return s.first == now; });
+        if (next == saves.end())
+            break;
+        if (std::count_if(saves.begin(), saves.end(), [&](const auto& s) { return s.first == now; }) > 1)
+            return what + ": two saves went through over \"" + now + "\", one of them is lost\n";
+        now = next->second;
+        chain.push_back(now);
+        saves.erase(next);
+    }
+    std::string out;
+    for (const auto& s : saves)
+        out += what + ": the save of \"" + s.second + "\" over \"" + s.first + "\" went through but is lost\n";
+    if (final && *final != now)
+        out += what + " holds \"" + *final + "\", the last save that went through wrote \"" + now + "\"\n";
+    return out;
+}
+
+class SharedUse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // The folder is shared: the user who may only read reaches it too.
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        const QString shared = m_dir.filePath(QStringLiteral("Compartilhada"));
+        ASSERT_TRUE(QDir().mkpath(shared + QStringLiteral("/Fotos")));
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("origem"))));
+        m_path = shared + QStringLiteral("/QuoralBR.db");
+        m_fotos = shared + QStringLiteral("/Fotos");
+        m_model = shared + QStringLiteral("/vendas.vtq");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), m_path));
+        ASSERT_TRUE(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_fotos).constData(), 01777), 0);
+        const std::pair<const char*, Qt::GlobalColor> pictures[] = {
+            {"vermelha.png", Qt::red}, {"verde.jpg", Qt::green}, {"azul.png", Qt::blue}};
+        for (const auto& [name, colour] : pictures) {
+            QImage img(48, 36, QImage::Format_RGB32);
+            img.fill(colour);
+            ASSERT_TRUE(img.save(m_dir.filePath(QStringLiteral("origem/") + QLatin1String(name))));
+        }
+        ASSERT_TRUE(m_library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName)) << m_library.Error();
+        m_engine = m_library.CreateEngine();
+        writeModel();
+        m_conn.Open(connectionString(m_path));
+    }
+
+    // A model of twelve sales, "inicial" its description.
+    void writeModel()
+    {
+        CModelo m;
+        CDadosModelo d(m_engine.get());
+        m.Inicializar(3, 3, 12, 1, 50);
+        m.Variaveis.Nome = {L"Área", L"Quartos", L"Preço"};
+        m.Variaveis.Tipo << 1, 1, 1;
+        m.Variaveis.Classificacao << 1, 2, 7;
+        m.Variaveis.Decimais << 2, 0, 2;
+        m.Resultados.VarDep = 2;
+        m.Identificacao.Nome = L"Vendas";
+        m.Identificacao.Descricao = L"inicial";
+        d.Modelo = &m;
+        d.Inicializar(&m, true, true);
+        for (int r = 0; r < 12; ++r)
+            d.Linhas[r]->Valores << modeltest::kArea[r], modeltest::kQuartos[r], modeltest::kPreco[r];
+        ASSERT_TRUE(d.SalvarModelo(m_model.toStdString(), true));
+    }
+
+    // The model's description as the file holds it; empty when it cannot be read.
+    std::string modelDescription()
+    {
+        CModelo m;
+        CDadosModelo d(m_engine.get());
+        d.Modelo = &m;
+        if (!d.LerModelo(m_model.toStdString()))
+            return {};
+        return ParaUtf8(m.Identificacao.Descricao);
+    }
+
+    // Adds records (an apartment with its event and inspection rows) until kRecords are alive.
+    std::vector<Record> topUp(int round)
+    {
+        std::vector<Record> alive;
+        for (const auto& row : OtherProgram(m_path).rows(
+                 QStringLiteral("SELECT Id, Id_Evento, Id_Vistoria FROM TAB_Apartamentos ORDER BY Id")))
+            alive.push_back({row[0].integer, row[1].integer, row[2].integer});
+        while (alive.size() < std::size_t(kRecords)) {
+            CTabAux_EventoAccessor evento;
+            CTabAux_VistoriaAccessor vistoria;
+            CTAB_ApartamentosAccessor apto;
+            const QString cs = connectionString(m_path);
+            EXPECT_EQ(evento.OpenAll(cs), sql::S_OK);
+            EXPECT_EQ(vistoria.OpenAll(cs), sql::S_OK);
+            EXPECT_EQ(apto.OpenAll(cs), sql::S_OK);
+            sql::Transaction tx(m_conn);
+            evento.SetNewRecordDefaults();
+            evento.SetColumnValue(2, QStringLiteral("novo r%1").arg(round));
+            vistoria.SetNewRecordDefaults();
+            evento.Insert(1);
+            vistoria.Insert(1);
+            EXPECT_EQ(evento.UpdateAll(), sql::S_OK);
+            EXPECT_EQ(vistoria.UpdateAll(), sql::S_OK);
+            apto.SetNewRecordDefaults(0);
+            apto.SetColumnValue(3, evento.CurrentRowId());
+            apto.SetColumnValue(48, vistoria.CurrentRowId());
+            apto.Insert(1);
+            EXPECT_EQ(apto.UpdateAll(), sql::S_OK);
+            tx.commit();
+            alive.push_back({apto.CurrentRowId(), evento.CurrentRowId(), vistoria.CurrentRowId()});
+        }
+        return alive;
+    }
+
+    // Every edited field as stored, by "table id".
+    std::map<std::string, std::string> fields()
+    {
+        std::map<std::string, std::string> out;
+        OtherProgram db(m_path);
+        for (const Field& f : kFields)
+            for (const auto& row : db.rows(QStringLiteral("SELECT Id, coalesce(%1, '') FROM %2")
+                                               .arg(QLatin1String(f.column), QLatin1String(f.table))))
+                out[std::string(f.table) + " " + std::to_string(row[0].integer)] = row[1].bytes.toStdString();
+        return out;
+    }
+
+    // The reports of a round and the state it left, checked; what is wrong, one line each.
+    std::string check(const std::map<std::string, std::string>& before, const std::string& modelBefore,
+                      const std::vector<std::string>& reports, const std::string& seenByReader)
+    {
+        std::string wrong;
+        OtherProgram db(m_path);
+        if (const QByteArray ok = db.value(QStringLiteral("PRAGMA integrity_check")).bytes; ok != "ok")
+            wrong += "integrity_check: " + ok.toStdString() + "\n";
+        const std::map<std::string, std::string> after = fields();
+        std::set<qint64> records;
+        for (const auto& row : db.rows(QStringLiteral("SELECT Id FROM TAB_Apartamentos")))
+            records.insert(row[0].integer);
+
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> saves;
+        std::vector<std::pair<std::string, std::string>> models;
+        for (const std::string& line : reports) {
+            const std::vector<std::string> f = fieldsOf(line);
+            const std::string& what = f.at(0);
+            const std::string& outcome = f.back();
+            if (what == "save" && f.size() == 7) {
+                const std::string key = f[1] + " " + f[2];
+                if (outcome == "ok")
+                    saves[key].push_back({f[4], f[5]});
+                else if (outcome == "changed:" + f[3]) {
+                    // Refused for a change since its read: the field no longer holds what it read.
+                    if (after.count(key) && after.at(key) == f[4])
+                        wrong += line + ": refused, but the field still holds what it read\n";
+                } else if (outcome.rfind("gone:", 0) == 0) {
+                    if (outcome != "gone:" + f[2] || after.count(key))
+                        wrong += line + ": refused as gone, naming another row or a row still there\n";
+                } else {
+                    wrong += line + ": refused without naming the field\n";
+                }
+            } else if (what == "delete") {
+                if (outcome != "ok")
+                    wrong += line + "\n";
+            } else if (what == "photo" && f.size() == 5) {
+                const QString text = QString::fromStdString(outcome);
+                const qint64 id = std::stoll(f[1]);
+                const bool gone = !records.count(id);
+                const bool named = text == QStringLiteral("ok")
+                    || text.startsWith(QStringLiteral("refused: position %1: changed by another copy").arg(QString::fromStdString(f[2])))
+                    || (text.startsWith(QStringLiteral("refused: the row was refused: Outro usuário ou programa alterou este registro depois que ele foi lido: \"Foto%1 Loc\"").arg(QString::fromStdString(f[2]))))
+                    || (gone && (text == QStringLiteral("refused: no inspection row")
+                                 || text.startsWith(QStringLiteral("refused: the row was refused: Este registro não está mais no banco de dados"))));
+                if (!named)
+                    wrong += line + ": refused without naming the position or the record\n";
+            } else if (what == "model" && f.size() == 4) {
+                if (outcome == "ok")
+                    models.push_back({f[1], f[2]});
+                else if (outcome.rfind("refused: Outro usuário ou programa alterou o arquivo \"" + m_model.toStdString() + "\"", 0) != 0)
+                    wrong += line + ": refused without naming the file\n";
+            } else if (what == "list") {
+                if (f.size() > 1 && !f[1].empty())
+                    wrong += "the file lists: " + f[1] + "\n";
+            } else {
+                wrong += "a report not understood: " + line + "\n";
+            }
+        }
+        for (const auto& [key, list] : saves) {
+            const auto was = before.find(key);
+            const auto is = after.find(key);
+            wrong += checkChain(key, was == before.end() ? std::string() : was->second, list,
+                                is == after.end() ? nullptr : &is->second);
+        }
+        const std::string modelAfter = modelDescription();
+        wrong += checkChain("the model", modelBefore, models, &modelAfter);
+
+        // Photos and rows: the same names, each after its record and position.
+        QSet<QString> named;
+        for (const auto& row : db.rows(QStringLiteral(
+                 "SELECT a.Id, v.Foto1_Loc, v.Foto2_Loc, v.Foto3_Loc, v.Foto4_Loc FROM TabAux_Vistoria v "
+                 "LEFT JOIN TAB_Apartamentos a ON a.Id_Vistoria = v.Id")))
+            for (int p = 1; p <= 4; ++p) {
+                const QString name = QString::fromUtf8(row[std::size_t(p)].bytes);
+                if (name.size() <= 1)
+                    continue;
+                named.insert(name);
+                const QString own = PhotoFileName(int(row[0].integer), p, kTipo, QString());
+                if (row[0].cls != sql::StoredValue::Integer || !name.startsWith(own)
+                    || !(name.mid(own.size()).startsWith(u'.') || name.mid(own.size()).startsWith(u'_')))
+                    wrong += "the row of record " + std::to_string(row[0].integer) + " names \"" + name.toStdString()
+                        + "\" in position " + std::to_string(p) + "\n";
+            }
+        const QStringList inFolder = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& file : inFolder)
+            if (!named.contains(file))
+                wrong += "the photo folder holds \"" + file.toStdString() + "\", which no row names\n";
+        for (const QString& name : named)
+            if (!inFolder.contains(name))
+                wrong += "a row names \"" + name.toStdString() + "\", which the photo folder lacks\n";
+
+        // Beside the database: the model and the photo folder alone, nothing the reader made.
+        if (const std::string beside = filesBeside(m_path); beside != "vendas.vtq")
+            wrong += "beside the database: " + beside + "\n";
+        if (!seenByReader.empty()) {
+            const std::string digest = db.value(kDigest).bytes.toStdString();
+            if (seenByReader != digest)
+                wrong += "the reader saw \"" + seenByReader + "\", the file holds \"" + digest + "\"\n";
+        }
+        return wrong;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path, m_fotos, m_model;
+    SpreadsheetLibrary m_library;
+    SpreadsheetEnginePtr m_engine;
+    sql::Connection m_conn;
+};
+
+// The files a copy of the program keeps aside in a folder while it writes (a photo written beside
+// its name, an old photo kept until the rows commit).
+QStringList filesAside(const QString& folder)
+{
+    QStringList aside;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(u'.') && name.contains(QLatin1String(".quoral-")))
+            aside << name;
+    return aside;
+}
+
+std::uint64_t seedFromEnvironment()
+{
+    const QByteArray given = qgetenv("QUORAL_SHARED_USE_SEED");
+    return given.isEmpty() ? 73 : given.toULongLong();
+}
+
+TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
+{
+    const std::uint64_t seed = seedFromEnvironment();
+    const int rounds = qEnvironmentVariableIsSet("QUORAL_SHARED_USE_ROUNDS") ? qEnvironmentVariableIntValue("QUORAL_SHARED_USE_ROUNDS") : 3;
+    const int steps = qEnvironmentVariableIsSet("QUORAL_SHARED_USE_STEPS") ? qEnvironmentVariableIntValue("QUORAL_SHARED_USE_STEPS") : 10;
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORAL_SHARED_USE_SEED)");
+
+    std::vector<std::unique_ptr<ChildProcess>> copies;
+    for (int c = 0; c <= kWriters; ++c) {
+        copies.push_back(std::make_unique<ChildProcess>(c == 0 ? "lista" : "usuario"));
+        const std::string pictures = m_dir.filePath(QStringLiteral("origem")).toStdString();
+        copies.back()->tell(Place{m_path.toStdString(), m_fotos.toStdString(), m_model.toStdString(), pictures, c}.line());
+    }
+    ChildProcess reader("programa", ChildProcess::kNobody);
+    const bool reads = reader.skipReason().empty();
+    if (!reads)
+        std::printf("The user who may only read is left out: %s\n", reader.skipReason().c_str());
+    else
+        ASSERT_EQ(reader.ask("open\t" + m_path.toStdString()), "ok");
+
+    std::mt19937_64 random(seed);
+    std::string modelBefore = "inicial";
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Record> records = topUp(round);
+        const std::map<std::string, std::string> before = fields();
+        for (const auto& copy : copies)
+            copy->tell(joined({"round", std::to_string(round), std::to_string(random()), std::to_string(steps),
+                               recordsText(records)}));
+        // The reader reads while the others write: never an error.
+        if (reads)
+            for (int i = 0; i < 3; ++i) {
+                const std::string seen = reader.ask("value\t" + kDigest.toStdString());
+                EXPECT_EQ(seen.rfind("error", 0), std::string::npos) << seen;
+            }
+        std::vector<std::string> reports;
+        for (std::size_t c = 0; c < copies.size(); ++c)
+            for (std::string line = copies[c]->answer(); line != "end"; line = copies[c]->answer()) {
+                ASSERT_FALSE(line.empty()) << "copy " << c << " ended in the middle of its round, with status "
+                                           << copies[c]->finish();
+                reports.push_back(line);
+            }
+        // A copy removes the files a commit let go on a thread aside: they are waited for, and
+        // one still there much later is told by the check.
+        for (int i = 0; i < 6000 && !filesAside(m_fotos).isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string seen = reads ? reader.ask("value\t" + kDigest.toStdString()) : std::string();
+        const std::string wrong = check(before, modelBefore, reports, seen);
+        std::string all;
+        for (const std::string& r : reports)
+            all += r + "\n";
+        ASSERT_EQ(wrong, "") << "what the copies did:\n" << all;
+        modelBefore = modelDescription();
+    }
+    for (const auto& copy : copies)
+        EXPECT_EQ(copy->finish(), 0);
+    if (reads) {
+        EXPECT_EQ(reader.ask("close"), "ok");
+        EXPECT_EQ(reader.finish(), 0);
+        EXPECT_EQ(filesBeside(m_path), "vendas.vtq");
+    }
+}
+
+} // namespace
