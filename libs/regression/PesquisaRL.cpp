@@ -7,6 +7,7 @@
 #include "model/fit/Alavancagem.h"
 #include "model/fit/Linearizacao.h"
 #include "model/fit/ModeloLinear.h"
+#include "platform/threads/Stop.h"
 #include "platform/threads/Threads.h"
 
 #include <algorithm>
@@ -561,11 +562,14 @@ std::uint64_t CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned
     auto trabalhar = [&] {
         try {
             CAjustador aj(ctx);
-            for (std::size_t i; (i = proximo.fetch_add(1)) < lista.size();)
+            for (std::size_t i; (i = proximo.fetch_add(1)) < lista.size();) {
+                // What a stopped search still does: the figures of the models it keeps.
+                thr::unitStarts(thr::Unit::Keep);
                 if (!aj.Completar(*lista[i])) {
                     lista[i].reset();
                     recusados.fetch_add(1, std::memory_order_relaxed);
                 }
+            }
         } catch (...) {
             // What is left is taken by the other threads; the error leaves once all have ended.
             std::lock_guard<std::mutex> g(mx);
@@ -672,6 +676,7 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             auto ajustarBloco = [&](std::uint64_t ordem) {
                 for (std::uint64_t di = 0; di < kd; ++di, ++ordem) {
                     if (parar.load(std::memory_order_relaxed)) return false;
+                    thr::unitStarts();
                     cod[p] = codigosDep[di];
                     const double j = aj.Ajustar(cod.data());
                     ++nLocal;
@@ -805,6 +810,7 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             std::vector<int> melhor;
             MelhorCombinacao(todos.empty() ? nullptr : todos.front().get(), ctx, prep, melhor);
             CAjustador aj(ctx);
+            thr::unitStarts();
             aj.Ajustar(melhor.data());
             ++res.ajustes;
             ++res.passos;

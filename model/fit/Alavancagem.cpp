@@ -146,7 +146,10 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
         return naoFinito();
     out.alavanca = alavancagem.Alavancagens(X);
     const Indefinicao variancia = IndefinicaoVariancia(int(n), int(p) - 1, s);
-    const double escala = double(p) * s * s;
+    // Residuals and s over a power of two near the largest residual, so that no square overflows or
+    // underflows whatever the dependent's units.
+    const double binaria = EscalaBinaria(e), sb = s / binaria;
+    const double escala = double(p) * sb * sb;
     for (Eigen::Index i = 0; i < n; ++i) {
         const double h = out.alavanca[i];
         Indefinicao& motivo = out.motivo[std::size_t(i)];
@@ -154,7 +157,8 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
         if (motivo != Indefinicao::Nenhuma)
             continue;
         const double um = 1.0 - h;
-        out.distancia[i] = e[i] * e[i] / escala * h / (um * um);
+        const double eb = e[i] / binaria;
+        out.distancia[i] = eb * eb / escala * h / (um * um);
     }
     return out;
 }

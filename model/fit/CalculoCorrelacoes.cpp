@@ -12,8 +12,11 @@ Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados)
 {
     // Centred before they are multiplied: the raw sums of products less the product of the sums
     // lose every digit that a column's mean shares with its values.
+    // Each column is also divided by a power of two near its largest size (EscalaBinaria): exact,
+    // and no product overflows or underflows whatever the column's units.
     const Eigen::RowVectorXd media = MediasCorrigidas(dados);
-    const Eigen::MatrixXd c = dados.rowwise() - media;
+    Eigen::MatrixXd c = dados.rowwise() - media;
+    for (Eigen::Index j = 0; j < c.cols(); ++j) c.col(j) /= EscalaBinaria(c.col(j));
     return c.transpose() * c;
 }
 

@@ -11,7 +11,9 @@
 // numbers.
 bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples, Eigen::MatrixXd& parciais);
 
-// Centred cross-products C(i, j) = sum over the rows of (x_i - mean_i)(x_j - mean_j).
+// Centred cross-products C(i, j) = sum over the rows of (x_i - mean_i)(x_j - mean_j), each column
+// divided first by its power of two (EscalaBinaria): up to that factor per column, which no
+// correlation sees, and finite whatever the columns' units.
 Eigen::MatrixXd ProdutosCentrados(const Eigen::MatrixXd& dados);
 
 // What the windows and the reports show for each partial correlation of a singular set (an exact

@@ -9,19 +9,24 @@
 #include <cmath>
 #include <limits>
 
-void SomasRL(int p, CEstatisticasRL& out)
+void SomasRL(int p, const CSomasRL& somas, CEstatisticasRL& out)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const int n = out.n;
     out.p = p;
     out.NOutliers = 0;
-    const Indefinicao motivo = IndefinicaoVariancia(n, p, out.SQResid);
+    // The stored sums in the dependent's units: infinite or 0 where they do not fit in a double.
+    out.SQResid = somas.resid * somas.escala * somas.escala;
+    out.SQTotal = somas.total * somas.escala * somas.escala;
+    out.SQResidBruto = somas.residBruto * somas.escalaBruta * somas.escalaBruta;
+    out.SQTotalBruto = somas.totalBruto * somas.escalaBruta * somas.escalaBruta;
+    const Indefinicao motivo = IndefinicaoVariancia(n, p, somas.resid);
     if (motivo == Indefinicao::GrausLiberdade) {
         out.DPReg = out.DPEst = nan;
     } else {
         const double gl = n - p - 1;
-        out.DPReg = std::sqrt(out.SQResid / gl);
-        out.DPEst = std::sqrt(out.SQResidBruto / gl);
+        out.DPReg = somas.escala * std::sqrt(somas.resid / gl);
+        out.DPEst = somas.escalaBruta * std::sqrt(somas.residBruto / gl);
     }
     if (motivo != Indefinicao::Nenhuma) {
         if (out.Indefinida == Indefinicao::Nenhuma) out.Indefinida = motivo;
@@ -29,10 +34,17 @@ void SomasRL(int p, CEstatisticasRL& out)
         for (double& f : out.Faixas) f = nan;
         return;
     }
-    const double s2 = out.SQResid / (n - p - 1);
-    out.FCalc = ((out.SQTotal - out.SQResid) / p) / s2;
+    const double s2 = somas.resid / (n - p - 1);
+    out.FCalc = ((somas.total - somas.resid) / p) / s2;
     out.SignifModelo = SignificanciaF(out.FCalc, p, n - p - 1);
     BandasResiduos(out.Residuos, out.DPReg, out);
+}
+
+double EscalaBinaria(const Eigen::VectorXd& v)
+{
+    const double maior = v.size() > 0 ? v.cwiseAbs().maxCoeff() : 0.0;
+    if (!(maior > 0.0) || !std::isfinite(maior)) return 1.0;
+    return std::ldexp(1.0, std::ilogb(maior));
 }
 
 double SignificanciaT(int gl, double t)
@@ -45,6 +57,7 @@ const char* TextoIndefinicao(Indefinicao motivo)
     switch (motivo) {
     case Indefinicao::Singular: return "Variáveis linearmente dependentes: o modelo não tem solução única.";
     case Indefinicao::NaoFinito: return "Valores inválidos: as variáveis do modelo contêm um valor não numérico ou infinito.";
+    case Indefinicao::GrandeDemais: return "Valores grandes demais: as somas das variáveis do modelo excedem o limite do cálculo.";
     case Indefinicao::GrausLiberdade: return "Dados insuficientes: o número de dados deve ser maior que o de variáveis.";
     case Indefinicao::AjusteExato: return "Ajuste exato: a variância residual é nula.";
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
@@ -163,6 +176,10 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     if (!finito) {
         m_r.setConstant(q, q, std::nan(""));
         m_bFinito = false;
+        // Values that are all numbers whose sums overflow are too large, not invalid.
+        m_bGrande = true;
+        for (int c = 0; c < q && m_bGrande; ++c)
+            m_bGrande = Eigen::Map<const Eigen::VectorXd>(coluna(c), n).allFinite();
         return false;
     }
 
@@ -189,6 +206,7 @@ bool CFatorQR::Iniciar(int n, int p, int m)
     m_m = contagens ? m : 0;
     m_bSingular = true;
     m_bFinito = true;
+    m_bGrande = false;
     m_condicao = std::nan("");
     m_media.setZero(m_p + m_m);
     m_resto.setZero(m_p + m_m);

@@ -23,7 +23,8 @@
 //     about the condition number's share of the 2^-52 that doubles carry: a design accepted at a
 //     condition near 2^32 keeps about six significant digits in its coefficients.
 // A design with fewer than p + 1 rows is dependent by the count alone. A value that is not finite
-// is no dependence: the factor is refused with its own reason (Finito, Indefinicao::NaoFinito).
+// is no dependence: the factor is refused with its own reason (Finito, Indefinicao::NaoFinito), and
+// so is a design of numbers too large for their sums (GrandeDemais, Indefinicao::GrandeDemais).
 // The condition number of the design beside its column of ones is no part of the rule: it grows
 // with how far the columns sit from zero, which the centring takes away. A northing in metres over
 // 10 km beside its square and cube (2e11 with the column of ones, 1e8 centred) is accepted and
@@ -63,8 +64,10 @@ public:
     bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
 
     bool Singular() const { return m_bSingular; }
-    // False when a value of the data was not finite (the factor is then not numbers).
+    // False when a value of the data was not finite, or its sums overflow (the factor is then not
+    // numbers); GrandeDemais tells the second: every value a number, too large to be summed.
     bool Finito() const { return m_bFinito; }
+    bool GrandeDemais() const { return m_bGrande; }
     int Linhas() const { return m_n; }
     int Ordem() const { return m_p; }
     // Condition number of the centred design with unit-norm columns (infinite when a column is a
@@ -108,6 +111,7 @@ private:
     int m_n = 0, m_p = 0, m_m = 0;
     bool m_bSingular = true;
     bool m_bFinito = false;
+    bool m_bGrande = false;
     double m_condicao = std::nan("");
     Eigen::VectorXd m_media;   // p + m column means
     Eigen::VectorXd m_resto;   // what each mean's rounding left out: a value is centred as (x - media) - resto
@@ -122,6 +126,7 @@ enum class Indefinicao
     Nenhuma,
     Singular,        // the design is dependent: no unique coefficients
     NaoFinito,       // a value of the design or of the dependent is not a finite number
+    GrandeDemais,    // every value is a number, but their sums overflow
     GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
     AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
@@ -167,10 +172,22 @@ inline double CorrelacaoEstimativa(double sqTotal, double sqResid)
 // probability); not a number for a t that has none.
 double SignificanciaT(int gl, double t);
 
-// From the residual sum of squares and the residuals of a fit with p slopes: F and its
+// The sums of squares of a fit, each over its values divided by a power of two (EscalaBinaria), so
+// that none overflows or underflows: on the regression scale (`escala`) and on the dependent's own
+// (`escalaBruta`). A sum in the values' units is the scaled one times the scale squared.
+struct CSomasRL
+{
+    double resid = 0, total = 0, escala = 1;
+    double residBruto = 0, totalBruto = 0, escalaBruta = 1;
+};
+// The power of two nearest below the largest size in v (1 when v is all 0 or not numbers): values
+// divided by it are exact, and their squares fit whatever the values' units.
+double EscalaBinaria(const Eigen::VectorXd& v);
+
+// From the scaled sums and the residuals of a fit with p slopes: the stored sums, F and its
 // significance, both standard deviations and the residual bands; not numbers where the residual
-// variance is undefined or 0 (out.Indefinida set accordingly).
-void SomasRL(int p, CEstatisticasRL& out);
+// variance is undefined or 0 (out.Indefinida set accordingly). The verdicts read the scaled sums.
+void SomasRL(int p, const CSomasRL& somas, CEstatisticasRL& out);
 
 // The one fit of one model: right-hand side d of a factor of the design columns x (p of them, as
 // factored) and the dependent y (its column d), with the untransformed yBruto and the inverse of the

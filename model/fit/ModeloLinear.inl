@@ -22,7 +22,10 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     for (double& f : out.Faixas) f = nan;
     if (fator.Singular() || d < 0 || yBruto.size() != n || !yBruto.allFinite()) {
         out.Singular = true;
-        out.Indefinida = !fator.Finito() || !yBruto.allFinite() ? Indefinicao::NaoFinito : Indefinicao::Singular;
+        out.Indefinida = yBruto.size() == n && !yBruto.allFinite() ? Indefinicao::NaoFinito
+                         : fator.GrandeDemais()                     ? Indefinicao::GrandeDemais
+                         : !fator.Finito()                          ? Indefinicao::NaoFinito
+                                                                    : Indefinicao::Singular;
         return out;
     }
     fator.Coeficientes(d, out.Coef.data(), &out.Coef(p));
@@ -46,8 +49,12 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     }
     out.Residuos = yc - ajuste;
     out.Ajustados = ajuste.array() + fator.MediaCorrigida(cy);
+    // Sums of squares are taken over the values divided by a power of two near the largest of them
+    // (EscalaBinaria), so that no square overflows or underflows: a dependent in units of 1e160 or
+    // 1e-170 has the verdicts and figures of one in units of 1, and the bits where squares fit.
+    const double ey = EscalaBinaria(yc);
     // Exact by what y varies, not by its size: a mean far from zero is no rounding of the residuals.
-    const bool exato = out.Residuos.norm() <= kToleranciaPosto * yc.norm();
+    const bool exato = (out.Residuos / ey).norm() <= kToleranciaPosto * (yc / ey).norm();
     for (int i = 0; i < n; ++i) {
         // A residual within its rounding is 0, and its fitted value the observed one.
         if (exato || SemRuido(out.Residuos(i), tamanho(i)) == 0.0) {
@@ -55,25 +62,30 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
             out.Ajustados(i) = y[i];
         }
     }
-    out.SQResid = out.Residuos.squaredNorm();
-    out.SQTotal = yc.squaredNorm();
-    out.CorrelReg = std::sqrt((out.SQTotal - out.SQResid) / out.SQTotal);
+    CSomasRL somas;
+    somas.escala = ey;
+    somas.resid = (out.Residuos / ey).squaredNorm();
+    somas.total = (yc / ey).squaredNorm();
+    out.CorrelReg = std::sqrt((somas.total - somas.resid) / somas.total);
 
     const double mediaBruta = MediaCorrigida(yBruto);
-    out.SQTotalBruto = (yBruto.array() - mediaBruta).square().sum();
+    const Eigen::VectorXd ycBruto = yBruto.array() - mediaBruta;
     for (int i = 0; i < n; ++i) out.ResiduosBrutos(i) = ResiduoBruto(yBruto(i), out.Ajustados(i), inversa);
-    out.SQResidBruto = out.ResiduosBrutos.squaredNorm();
-    out.CorrelEst = CorrelacaoEstimativa(out.SQTotalBruto, out.SQResidBruto);
+    somas.escalaBruta = EscalaBinaria(ycBruto);
+    somas.totalBruto = (ycBruto / somas.escalaBruta).array().square().sum();
+    somas.residBruto = (out.ResiduosBrutos / somas.escalaBruta).squaredNorm();
+    out.CorrelEst = CorrelacaoEstimativa(somas.totalBruto, somas.residBruto);
 
-    SomasRL(p, out);
-    // t of each coefficient, when the residual variance has a value other than 0.
+    SomasRL(p, somas, out);
+    // t of each coefficient, when the residual variance has a value other than 0: over the scaled
+    // variance s2, the scale then taken out of the root.
     if (out.Indefinida != Indefinicao::Nenhuma) return out;
-    const double s2 = out.SQResid / (n - p - 1);
+    const double s2 = somas.resid / (n - p - 1);
     std::vector<double> dinv(static_cast<std::size_t>(p));
     fator.DiagonalInversa(dinv.data());
-    for (int j = 0; j < p; ++j) out.t(j) = out.Coef(j) / std::sqrt(s2 * dinv[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < p; ++j) out.t(j) = out.Coef(j) / (ey * std::sqrt(s2 * dinv[static_cast<std::size_t>(j)]));
     const Eigen::VectorXd medias = fator.Medias();
-    out.t(p) = out.Coef(p) / std::sqrt(s2 * (fator.FormaQuadratica(medias.data()) + 1.0 / n));
+    out.t(p) = out.Coef(p) / (ey * std::sqrt(s2 * (fator.FormaQuadratica(medias.data()) + 1.0 / n)));
     return out;
 }
 

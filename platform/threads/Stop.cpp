@@ -56,6 +56,21 @@ void followStops(int (*probe)())
     g_probe.store(probe == &stopState ? nullptr : probe, std::memory_order_release);
 }
 
+namespace detail {
+std::atomic<UnitListener> g_unitListener{nullptr};
+}
+
+void listenToUnits(UnitListener listener)
+{
+    // Telling itself would never end.
+    detail::g_unitListener.store(listener == &tellUnit ? nullptr : listener, std::memory_order_release);
+}
+
+void tellUnit(int unit)
+{
+    unitStarts(static_cast<Unit>(unit));
+}
+
 } // namespace thr
 
 namespace thr {

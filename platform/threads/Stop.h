@@ -17,6 +17,7 @@
 // Plain C++, so that the workbook engine's library can use it; a library loaded at run time keeps
 // its own copy of this code and follows the program's scopes once given followStops().
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -84,5 +85,24 @@ int reserveAsideThreads(int count);
 // For a library with a copy of this code of its own: its threads see the scopes that `probe` (the
 // program's stopState) sees. Null stops following.
 void followStops(int (*probe)());
+
+// The units of a job's work (a fit, a row), told as each starts, after the job's check of its stop,
+// so that a test can tell what a job still does once it was stopped. Nobody listens in the program;
+// a call then costs one load. `Keep` is the work that keeps what a stopped job found (the figures of
+// the models a stopped search keeps), which the stop does not give up.
+enum class Unit : int { Work = 0, Keep = 1 };
+using UnitListener = void (*)(int unit);
+namespace detail {
+extern std::atomic<UnitListener> g_unitListener;
+}
+inline void unitStarts(Unit unit = Unit::Work)
+{
+    if (UnitListener l = detail::g_unitListener.load(std::memory_order_relaxed))
+        l(static_cast<int>(unit));
+}
+// One listener for the process (null: none). A library with a copy of this code of its own is given
+// tellUnit, the program's, and its units reach the program's listener.
+void listenToUnits(UnitListener listener);
+void tellUnit(int unit);
 
 } // namespace thr

@@ -6,8 +6,9 @@
 // 6e10 (refused), far from zero and in units from 1e-6 to 1e9; n = p + 1 rows (accepted) and n = p
 // (refused). Besides: a column that is 0 but in one row (that row has leverage 1), an exact fit,
 // n = p + 2 rows, a northing in metres beside its square and cube (accepted: its condition number
-// beside the column of ones is no part of the rule), columns scaled by 1e-8 and 1e12 and a column
-// that another gives in feet.
+// beside the column of ones is no part of the rule), columns scaled by 1e-8 and 1e12, a column
+// that another gives in feet, and a dependent in units of 1e160 and of 1e-170, whose sums of
+// squares do not fit in a double while every other figure does.
 #pragma once
 
 #include "model/fit/ModeloLinear.h"
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,15 @@ inline std::vector<Desenho> Tabela()
         const Eigen::VectorXd y = ruido(x, Eigen::Vector3d(1.0, 0.0, -2.0), 30.0, 2.0) + 100.0 * (x.col(1).array() - media).matrix();
         t.push_back({"coluna que varia " + std::to_string(vezes) + " vezes o limite da constante", x, y, novos(x)});
     }
+    // A dependent whose squares overflow, and one whose squares underflow: the verdict and every
+    // figure that is not a sum of squares are those of the same sample in units of 1.
+    for (const double unidade : {1e160, 1e-170}) {
+        const Eigen::MatrixXd x = aleatorio(30, 3);
+        const Eigen::VectorXd y = ruido(x, Eigen::Vector3d(2.0, -1.0, 0.5), 40.0, 4.0) * unidade;
+        std::ostringstream nome;
+        nome << "dependente em unidades de " << unidade;
+        t.push_back({nome.str(), x, y, novos(x)});
+    }
     return t;
 }
 
@@ -184,6 +195,7 @@ struct Referencia
     Eigen::VectorXd h, cook;       // leverages, Cook's distances
     std::vector<Indefinicao> motivoLinha;
     double sse = 0, sst = 0, r = 0, s = 0, f = 0;
+    double sstPorS2 = 0;  // sst / s², which a sum of squares beyond a double's range still gives
     Eigen::MatrixXd simples, parciais;  // of [X y], p + 1 square, the dependent last
     bool parciaisDefinidas = true;
     double condicaoTodas = 0;           // of [X y], centred and scaled
@@ -244,7 +256,10 @@ struct Referencia
         }
         const int gl = a.Gl();
         motivo = gl < 1 ? Indefinicao::GrausLiberdade : exato ? Indefinicao::AjusteExato : Indefinicao::Nenhuma;
-        if (gl >= 1) s = double(a.S());
+        if (gl >= 1) {
+            s = double(a.S());
+            sstPorS2 = double(a.sst / (a.S() * a.S()));
+        }
         for (int i = 0; i < n; ++i) {
             const long double um = 1.0L - a.h(i);
             Indefinicao& m = motivoLinha[std::size_t(i)];

@@ -16,14 +16,22 @@
 //   - the window is painted before the work passes its first step, and a window that waits before
 //     it shows (for work that is usually short) waits no longer than the promise on its job's own
 //     clock: the delay that each job's start tells (fw::ProgressHook);
-//   - "Cancelar" is honoured at the next step: from the press on, each thread of the work reports
-//     at most the one step it was in. Work that ignores the stop reports on.
+//   - "Cancelar" is honoured at the next step, and is judged by what the work still does after it:
+//     its steps and its units of work (a fit, a row: thr::unitStarts), silent or not. A thread held
+//     at a step when the button was pressed has the stop to see as it goes on: it reports no further
+//     step and starts no further unit. A thread that was inside its work may report the one step it
+//     was in and start the one unit whose check of the stop came first. A thread that starts after
+//     the press does neither. A worker that reports no step learns of the stop from the thread that
+//     does, so it may go on until the work begins to keep what it found (thr::Unit::Keep, the figures
+//     of the models a stopped search keeps, counted apart for the command's test to bound); a unit
+//     after that is not its own.
 // Only a hang runs out a bound (Prazo.h).
 #pragma once
 
 #include "Prazo.h"
 
 #include "framework/ProgressDialog.h"
+#include "platform/threads/Stop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,6 +58,7 @@
 #include <map>
 #include <optional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +82,9 @@ struct Cancelamento {
     bool esgotado = false;  // a wait ran out: the work or its window hung
     int passos = 0;         // steps reported
     int depois = 0;         // steps reported after the stop button
-    int depoisPorThread = 0; // the most steps one thread reported after the stop button
+    int unidadesDepois = 0; // units of work started after the stop button
+    int indevidos = 0;      // of those steps and units, the ones the work owed the stop (class comment)
+    int guardados = 0;      // units after the stop that keep what the work found
     int primeiro = -1;      // the first step reported
     int ultimo = -1;        // the largest step reported
     int atraso = 0;         // ms the window waited before it showed, on its job's clock
@@ -81,15 +92,16 @@ struct Cancelamento {
 
     bool ok() const
     {
-        return pintada && andou && cancelada && !esgotado && depoisPorThread <= 1 && mostraNoPrazo(atraso);
+        return pintada && andou && cancelada && !esgotado && indevidos == 0 && mostraNoPrazo(atraso);
     }
     std::string porque() const
     {
         return "janela \"" + janela.toStdString() + "\": pintada " + std::to_string(pintada) + ", andou " +
                std::to_string(andou) + ", cancelada " + std::to_string(cancelada) + ", esgotado " +
                std::to_string(esgotado) + ", passos " + std::to_string(passos) + ", depois do \"Cancelar\" " +
-               std::to_string(depois) + " (" + std::to_string(depoisPorThread) + " numa thread), mostrada após " +
-               std::to_string(atraso) + " ms";
+               std::to_string(depois) + " passos e " + std::to_string(unidadesDepois) + " unidades (" +
+               std::to_string(indevidos) + " indevidos, " + std::to_string(guardados) +
+               " para guardar o achado), mostrada após " + std::to_string(atraso) + " ms";
     }
 };
 
@@ -340,13 +352,24 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
     std::atomic<bool> pintada{false}, andou{false}, cancelada{false}, esgotado{false};
     std::atomic<int> atraso{0};
     bool primeiroVisto = false;
-    std::map<std::thread::id, int> depois; // steps after "Cancelar", by the thread that reported them
+    // What each thread of the work did, by what the class comment allows it after the press.
+    struct Thread {
+        bool conhecida = false; // it reported a step or started a unit before the press
+        bool relata = false;    // it reported a step before the press
+        bool retida = false;    // it was held at a step when the button was pressed
+        int passos = 0, unidades = 0; // after the press
+    };
+    std::map<std::thread::id, Thread> threads;
+    std::set<std::thread::id> retidas; // held at a step now
+    bool guardando = false;            // the work began to keep what it found
     // Only a hang runs it out.
     const QDeadlineTimer prazo(limite(std::chrono::seconds(45)));
     QThread* interface = qApp->thread();
 
     // Waits (or, on the interface thread, handles events) until `pronto`.
     auto aguardar = [&](std::unique_lock<std::mutex>& lock, const std::function<bool()>& pronto) {
+        const std::thread::id eu = std::this_thread::get_id();
+        retidas.insert(eu);
         if (QThread::currentThread() == interface) {
             lock.unlock();
             while (!pronto() && !prazo.hasExpired())
@@ -356,6 +379,7 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             while (!pronto() && !prazo.hasExpired())
                 mudou.wait_for(lock, std::chrono::milliseconds(10));
         }
+        retidas.erase(eu);
         if (!pronto())
             esgotado = true;
     };
@@ -365,11 +389,15 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
         std::unique_lock<std::mutex> lock(mutex);
         ++c.passos;
         c.ultimo = std::max(c.ultimo, passo);
+        Thread& t = threads[std::this_thread::get_id()];
         if (cancelada.load()) {
             ++c.depois;
-            ++depois[std::this_thread::get_id()];
+            // The one step a thread was in, not one past a stop it was held to see.
+            if (t.retida || !t.conhecida || ++t.passos > 1)
+                ++c.indevidos;
             return;
         }
+        t.conhecida = t.relata = true;
         if (!primeiroVisto) {
             primeiroVisto = true;
             c.primeiro = passo;
@@ -383,6 +411,40 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             aguardar(lock, [&] { return cancelada.load(); });
         }
     }, [&](int ms) { atraso = std::max(atraso.load(), ms); });
+
+    // Units of work: before the press only who works is noted, once a thread, so that a walk of
+    // millions of fits pays no lock for each.
+    static std::atomic<std::function<void(int)>*> ouvinte{nullptr};
+    static std::atomic<unsigned> medidas{0};
+    static thread_local unsigned vista = 0;
+    const unsigned medida = ++medidas;
+    std::function<void(int)> unidade = [&](int tipo) {
+        if (!cancelada.load() && vista == medida)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        Thread& t = threads[std::this_thread::get_id()];
+        if (!cancelada.load()) {
+            t.conhecida = true;
+            vista = medida;
+            return;
+        }
+        if (tipo == int(thr::Unit::Keep)) {
+            ++c.guardados;
+            guardando = true;
+            return;
+        }
+        ++c.unidadesDepois;
+        ++t.unidades;
+        const bool devida = t.retida || !t.conhecida || (t.relata ? t.unidades > 1 : guardando);
+        if (devida)
+            ++c.indevidos;
+    };
+    ouvinte = &unidade;
+    thr::listenToUnits([](int tipo) {
+        if (std::function<void(int)>* f = ouvinte.load())
+            (*f)(tipo);
+    });
+
     bool pintadaAntes = false;
     QTimer vigia;
     vigia.setInterval(20);
@@ -400,22 +462,21 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             enquanto();
         b->click();
         std::lock_guard<std::mutex> lock(mutex);
+        for (const std::thread::id& t : retidas)
+            threads[t].retida = true;
         cancelada = true;
         mudou.notify_all();
     });
     vigia.start();
     comando();
     vigia.stop();
+    thr::listenToUnits(nullptr);
+    ouvinte = nullptr;
     c.pintada = pintadaAntes;
     c.andou = andou.load();
     c.cancelada = cancelada.load();
     c.esgotado = esgotado.load();
     c.atraso = atraso;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto& [thread, n] : depois)
-            c.depoisPorThread = std::max(c.depoisPorThread, n);
-    }
     return c;
 }
 

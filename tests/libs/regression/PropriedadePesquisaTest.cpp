@@ -69,6 +69,13 @@ TEST(PropriedadePesquisa, TheListShowsTheFitOfEachModelAndRefusesWhatTheFitRefus
             cfg.nModelos = 5;
             const CResultadoPesquisa res = PesquisarModelos(Dados(des), cfg, {});
             const CEstatisticasRL est = AjustarMQO(des.X, des.y, des.y, [](double v) { return InverterElemento(v, 1, 1.0); });
+            if (!std::isfinite(des.y.squaredNorm())) {
+                // The walk ranks by sums of squares of the dependent: one whose squares overflow is
+                // refused by name, though its one fit has figures.
+                EXPECT_EQ(res.status, StatusPesquisa::EntradaInvalida);
+                EXPECT_NE(res.mensagem.find("grandes demais"), std::string::npos) << res.mensagem;
+                continue;
+            }
             if (est.Singular) {
                 EXPECT_EQ(res.status, StatusPesquisa::SemModelo);
                 EXPECT_TRUE(res.lista.empty());

@@ -211,6 +211,17 @@ TEST(AjustarMQO, AValueThatIsNotANumberHasItsOwnReason)
         todas << a.X, a.y;
         EXPECT_FALSE(CalcularCorrelacoes(todas, simples, parciais));
     }
+    // Numbers, every one, whose sum overflows are too large for the fit, not invalid.
+    for (const int coluna : {0, 2}) {
+        SCOPED_TRACE(coluna);
+        Amostra a;
+        for (int i = 0; i < 4; ++i) (coluna == 2 ? a.y(i) : a.X(i, coluna)) = 1.7e308;
+        const CEstatisticasRL e = AjustarMQO(a.X, a.y, a.y, identidade);
+        EXPECT_TRUE(e.Singular);
+        EXPECT_EQ(e.Indefinida, Indefinicao::GrandeDemais);
+        EXPECT_STREQ(TextoIndefinicao(e.Indefinida),
+                     "Valores grandes demais: as somas das variáveis do modelo excedem o limite do cálculo.");
+    }
     // A dependent design keeps its own reason.
     Amostra a;
     a.X.col(1) = 2.0 * a.X.col(0);

@@ -27,6 +27,11 @@ void Figura(const std::string& nome, double valor, double referencia, double tol
         EXPECT_TRUE(std::isnan(valor)) << nome << " has no value, but shows " << valor;
         return;
     }
+    // A sum of squares beyond a double's range.
+    if (std::isinf(referencia)) {
+        EXPECT_EQ(valor, referencia) << nome;
+        return;
+    }
     EXPECT_PRED4(Perto, valor, referencia, tol, unidade) << nome;
 }
 
@@ -134,7 +139,7 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
             EXPECT_EQ(cook.motivo[std::size_t(i)], ref.motivoLinha[std::size_t(i)]);
             const double um = 1.0 - ref.h(i), w = ref.h(i) / ((p + 1) * um * um);
             Figura("Cook's distance", cook.distancia(i), ref.cook(i), tol,
-                   w * (1.0 + ref.sst / (ref.s * ref.s)) + ref.cook(i) / um);
+                   w * (1.0 + ref.sstPorS2) + ref.cook(i) / um);
         }
 
         // Items to value: the estimate of the equation and the leverage.

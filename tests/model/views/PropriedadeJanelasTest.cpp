@@ -111,8 +111,9 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
     for (const Desenho& des : Tabela()) {
         {
             const Referencia ref(des.X, des.y, des.novos);
-            if (ref.singular || ref.n < ref.p + 2)
-                continue;  // the search refuses these: no window opens on them
+            // The search refuses these (a dependent whose squares overflow too): no window opens on them.
+            if (ref.singular || ref.n < ref.p + 2 || !std::isfinite(des.y.squaredNorm()))
+                continue;
         }
         SCOPED_TRACE(des.nome);
         CVantroDoc* doc = calculado(QStringLiteral("desenho%1.vtq").arg(++janelas), Forma(),

@@ -359,23 +359,30 @@ TEST_F(ServicesTest, ProgressDialogRunsWorkOnAWorkerWithStop)
 }
 
 // What every long command's test checks tells both promises broken by the order of events: a window
-// that waits longer than the promise before it shows, and work that goes on stepping after
-// "Cancelar". The one step a thread was in when the button was pressed is its own, on each thread.
-TEST_F(ServicesTest, TheProgressPropertyTellsALateWindowAndAnIgnoredStop)
+// that waits longer than the promise before it shows, and work that goes on after "Cancelar", with
+// steps or silently (units of work, thr::unitStarts). A worker that reports nothing may go on until
+// the thread that reports has seen the stop and begins to keep what was found.
+TEST_F(ServicesTest, TheProgressPropertyTellsALateWindowAndWorkAfterTheStop)
 {
+    enum Trabalhador { Nenhum, ParaQuandoAvisado, SegueEnquantoGuarda };
     struct Caso {
         const char* nome;
-        int mostrarApos;   // ms of work before the window shows
-        int passosDepois;  // steps each thread reports after it sees the stop
-        int threads;       // threads of the work that report steps
+        int mostrarApos;    // ms of work before the window shows
+        int passosDepois;   // steps each reporting thread reports after it sees the stop
+        int threads;        // threads of the work that report steps
+        int unidadesDepois; // units the reporting thread starts after it sees the stop, with no step
+        int guardados;      // units that keep what was found, after the stop
+        Trabalhador trabalhador; // a thread that only works, told of the stop by the one that reports
         bool ok;
     };
     const Caso casos[] = {
-        {"prompt", 0, 0, 1, true},
-        {"the step in hand, on each of two threads", 300, 1, 2, true},
-        {"window shown late", quoraltest::kPromessaMs + 500, 0, 1, false},
-        {"stop ignored", 0, 50, 1, false},
-        {"a second step after the stop, on two threads", 0, 2, 2, false},
+        {"prompt", 0, 0, 1, 0, 0, Nenhum, true},
+        {"a worker told of the stop, then what was found kept", 0, 0, 1, 0, 5, ParaQuandoAvisado, true},
+        {"window shown late", quoraltest::kPromessaMs + 500, 0, 1, 0, 0, Nenhum, false},
+        {"stop ignored", 0, 50, 1, 0, 0, Nenhum, false},
+        {"a step past the stop it was held to see, on each of two threads", 300, 1, 2, 0, 0, Nenhum, false},
+        {"a silent tail: units after the stop, no step", 0, 0, 1, 3, 0, Nenhum, false},
+        {"a worker that goes on while what was found is kept", 0, 0, 1, 0, 1, SegueEnquantoGuarda, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -383,6 +390,17 @@ TEST_F(ServicesTest, TheProgressPropertyTellsALateWindowAndAnIgnoredStop)
         progress.setShowDelay(c.mostrarApos);
         const quoraltest::Cancelamento medida = quoraltest::cancelarNoMeio([&] {
             progress.run([&](fw::ProgressReporter& r) {
+                std::atomic<bool> pare{false}, guardou{false};
+                std::atomic<int> aposGuardar{0};
+                std::thread trabalhador;
+                if (c.trabalhador != Nenhum)
+                    trabalhador = std::thread([&] {
+                        while (!pare) {
+                            thr::unitStarts();
+                            if (guardou)
+                                ++aposGuardar;
+                        }
+                    });
                 const auto passos = [&](int base) {
                     int passo = base;
                     while (!r.stopRequested())
@@ -396,11 +414,26 @@ TEST_F(ServicesTest, TheProgressPropertyTellsALateWindowAndAnIgnoredStop)
                 passos(0);
                 if (outra.joinable())
                     outra.join();
+                for (int i = 0; i < c.unidadesDepois; ++i)
+                    thr::unitStarts();
+                if (c.trabalhador == ParaQuandoAvisado) {
+                    pare = true;
+                    trabalhador.join();
+                }
+                for (int i = 0; i < c.guardados; ++i)
+                    thr::unitStarts(thr::Unit::Keep);
+                if (c.trabalhador == SegueEnquantoGuarda) {
+                    guardou = true;
+                    while (aposGuardar.load() < 2)
+                        std::this_thread::yield();
+                    pare = true;
+                    trabalhador.join();
+                }
             });
         });
         EXPECT_TRUE(medida.pintada && medida.andou && medida.cancelada && !medida.esgotado) << medida.porque();
         EXPECT_EQ(medida.atraso, c.mostrarApos) << medida.porque();
-        EXPECT_EQ(medida.depoisPorThread, c.passosDepois) << medida.porque();
+        EXPECT_EQ(medida.guardados, c.guardados) << medida.porque();
         EXPECT_EQ(medida.ok(), c.ok) << medida.porque();
     }
 }
