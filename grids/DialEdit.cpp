@@ -252,6 +252,8 @@ bool CDialEdit::OnInitDialog()
 }
 
 void CDialEdit::OnSalvar()
+    if (m_pRecordset)
+        m_Fields.TakeLimits(*m_pRecordset);
 {
     if (!UpdateData(true) || !m_pRecordset)
         return;

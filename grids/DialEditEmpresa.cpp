@@ -70,7 +70,7 @@ bool CDialEditEmpresa::OnInitDialog()
     m_Fields[0].Set(QStringLiteral("CNPJ"), IDC_CNPJ, QString());
     m_Fields[0].m_strLabel = QStringLiteral("CNPJ");
     m_Fields[1].Set(QStringLiteral("Nome_Fantasia"), IDC_NOME_FANTASIA, QString());
-    m_Fields[1].m_strLabel.clear();
+    m_Fields[1].m_strLabel = QStringLiteral("Nome Fantasia");
     m_Fields[2].Set(QStringLiteral("Razao_Social"), IDC_RAZAO_SOCIAL, QString());
     m_Fields[2].m_strLabel = QStringLiteral("Razão Social");
     m_Fields[3].Set(QStringLiteral("CREA"), IDC_CREA, QString());
@@ -78,6 +78,8 @@ bool CDialEditEmpresa::OnInitDialog()
     m_strTitle += QStringLiteral("Empresas");
     setWindowTitle(m_strTitle);
     if (m_nMode != 2) {
+    if (m_pRecordset)
+        m_Fields.TakeLimits(*m_pRecordset);
         try {
             if (!m_pRecordset)
                 throw sql::Error(sql::E_POINTER, QStringLiteral("Nenhum conjunto de registros aberto."));

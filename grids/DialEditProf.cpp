@@ -88,6 +88,8 @@ bool CDialEditProf::OnInitDialog()
     m_strTitle += QStringLiteral("Profissionais");
     setWindowTitle(m_strTitle);
     if (m_nMode != 2) {
+    if (m_pRecordset)
+        m_Fields.TakeLimits(*m_pRecordset);
         try {
             if (!m_pRecordset)
                 throw sql::Error(sql::E_POINTER, QStringLiteral("Nenhum conjunto de registros aberto."));
