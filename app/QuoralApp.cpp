@@ -12,6 +12,7 @@
 #include "SplashWnd.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/SessionEnd.h"
 #include "framework/DocTemplate.h"
 #include "framework/ProgressDialog.h"
 #include "framework/Document.h"
@@ -271,10 +272,13 @@ void CQuoralApp::ExitWhenFree()
         waits = true;
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
         // A question asked since the request (a form closing asks about its unsaved record)
-        // waits for the user's answer: cancelled, it would only be asked again.
+        // waits for the user's answer: cancelled, it would only be asked again. A window holding
+        // the user's typing keeps it in its own way (fw::SessionEnd).
         auto* box = qobject_cast<QMessageBox*>(modal);
         const bool question = box && box->buttons().size() > 1 && !m_standing.contains(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !question)
+        if (auto* own = dynamic_cast<fw::SessionEnd*>(modal))
+            own->OnSessionEnd();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !question)
             dialog->reject();
         else if (!question)
             modal->close();

@@ -51,6 +51,7 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
     setMinimumWidth(470);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
+    recordedit::WatchTyping(this, m_bDigitado);
 }
 
 CDialEditEmpresa::~CDialEditEmpresa() = default;
@@ -77,9 +78,9 @@ bool CDialEditEmpresa::OnInitDialog()
     m_Fields[3].m_strLabel = QStringLiteral("Crea Empresa");
     m_strTitle += QStringLiteral("Empresas");
     setWindowTitle(m_strTitle);
-    if (m_nMode != 2) {
     if (m_pRecordset)
         m_Fields.TakeLimits(*m_pRecordset);
+    if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
                 throw sql::Error(sql::E_POINTER, QStringLiteral("Nenhum conjunto de registros aberto."));
@@ -134,4 +135,9 @@ void CDialEditEmpresa::OnCancel()
     if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen && m_pRecordset->EditMode() != sql::adEditNone)
         m_pRecordset->CancelUpdate();
     fw::Dialog::OnCancel();
+}
+
+void CDialEditEmpresa::OnSessionEnd()
+{
+    recordedit::AtSessionEnd(this, m_bDigitado, [this] { OnSalvar(); });
 }
