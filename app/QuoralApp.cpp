@@ -284,6 +284,10 @@ void CQuoralApp::ExitWhenFree()
             modal->close();
         waits = true;
     }
+    // A loop whose dialog has just closed has not returned yet: the answer it carries (the
+    // user's to a question standing when the end was asked) is taken first.
+    if (!waits && fw::modalLoopsRunning() > 0)
+        waits = true;
     if (waits) {
         QTimer::singleShot(50, this, &CQuoralApp::ExitWhenFree);
         return;

@@ -15,4 +15,9 @@ public:
     virtual void OnSessionEnd() = 0;
 };
 
+// The modal loops running now (execModal), a dialog's counted until its loop has returned even
+// when its window is already gone: the end comes from none of them, whose windows and documents
+// are still in use there (a question's answer not yet taken, say).
+int modalLoopsRunning();
+
 } // namespace fw
