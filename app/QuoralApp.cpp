@@ -12,6 +12,7 @@
 #include "SplashWnd.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/SessionEnd.h"
 #include "framework/DocTemplate.h"
 #include "framework/ProgressDialog.h"
 #include "framework/Document.h"
@@ -271,15 +272,22 @@ void CQuoralApp::ExitWhenFree()
         waits = true;
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
         // A question asked since the request (a form closing asks about its unsaved record)
-        // waits for the user's answer: cancelled, it would only be asked again.
+        // waits for the user's answer: cancelled, it would only be asked again. A window holding
+        // the user's typing keeps it in its own way (fw::SessionEnd).
         auto* box = qobject_cast<QMessageBox*>(modal);
         const bool question = box && box->buttons().size() > 1 && !m_standing.contains(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !question)
+        if (auto* own = dynamic_cast<fw::SessionEnd*>(modal))
+            own->OnSessionEnd();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !question)
             dialog->reject();
         else if (!question)
             modal->close();
         waits = true;
     }
+    // A loop whose dialog has just closed has not returned yet: the answer it carries (the
+    // user's to a question standing when the end was asked) is taken first.
+    if (!waits && fw::modalLoopsRunning() > 0)
+        waits = true;
     if (waits) {
         QTimer::singleShot(50, this, &CQuoralApp::ExitWhenFree);
         return;

@@ -54,7 +54,8 @@ public:
     // close it, its documents asking to be saved. What stands before it goes first: running work
     // is stopped, the dialogs, boxes and menus left open are cancelled, and the close comes once
     // none waits. A question that comes up on the way (a form asking about its unsaved record)
-    // is the user's to answer, and no question offers "Cancelar" meanwhile. During start-up the
+    // is the user's to answer, and no question offers "Cancelar" meanwhile. A dialog holding what
+    // the user typed (fw::SessionEnd) keeps it, saved or asked about, instead of being cancelled. During start-up the
     // request waits until start-up has finished, so no window or document is pulled away from a
     // box that start-up shows.
     void RequestExit();

@@ -3,6 +3,7 @@
 #include "PageTables.h"
 
 #include "db/PhotoStaging.h"
+#include "grids/DialEdit.h"
 
 #include "framework/MessageBox.h"
 #include "framework/ProgramFolder.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kLinkColumn[3] = {2, 3, 4}; // Id_Endereco, Id_Evento, Id_Condominio
 
-const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações do registro atual?");
 
 void check(sql::HRESULT hr, sql::RowAccessor& acc)
 {
@@ -351,7 +351,7 @@ CRecordForm::Resposta CRecordForm::PerguntarSalvar()
         return Ficar;
     if (!IsRecordChanged())
         return Seguir;
-    switch (fw::AfxMessageBox(kPerguntaSalvar, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)) {
+    switch (fw::AfxMessageBox(recordedit::kPerguntaSalvar, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)) {
     case fw::IDYES: return OnSalvarRegistro() ? Seguir : Ficar;
     case fw::IDNO: return Seguir;
     default: return Ficar;

@@ -6,9 +6,13 @@
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "platform/database/Recordset.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/TextLimit.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 QString VariantToString(const QVariant& value)
@@ -72,9 +76,26 @@ void CDDXField::Set(const QString& name, int id, const QString& value)
 
 void CDDXFields::DoDataExchange(fw::DataExchange& dx)
 {
-    for (CDDXField& f : *this)
-        if (f.m_nID != -1 && !f.m_strName.isEmpty())
-            fw::DDX_Text(dx, f.m_nID, f.m_strValue);
+    for (CDDXField& f : *this) {
+        if (f.m_nID == -1 || f.m_strName.isEmpty())
+            continue;
+        // A masked edit holds what its mask holds.
+        auto* edit = m_pDlg ? qobject_cast<QLineEdit*>(m_pDlg->GetDlgItem(f.m_nID)) : nullptr;
+        if (!dx.m_bSaveAndValidate && f.m_nMaxChars > 0 && edit && !qobject_cast<kit::MaskEdit*>(edit)) {
+            edit->setMaxLength(std::max(f.m_nMaxChars, int(f.m_strValue.size())));
+            kit::TellTextLimit(edit);
+        }
+        fw::DDX_Text(dx, f.m_nID, f.m_strValue);
+    }
+}
+
+void CDDXFields::TakeLimits(const sql::Recordset& rs)
+{
+    for (CDDXField& f : *this) {
+        const int index = f.m_strName.isEmpty() ? -1 : rs.fieldIndex(f.m_strName);
+        if (index >= 0 && rs.field(index).kind == sql::ColumnKind::Text)
+            f.m_nMaxChars = sql::declaredTextSize(rs.field(index).declaredType);
+    }
 }
 
 void CDDXFields::LoadFromRecordset(const sql::Recordset& rs)

@@ -41,6 +41,7 @@ public:
     QString m_strName;   // recordset field; empty takes part in nothing
     QString m_strValue;
     QString m_strLabel;
+    int m_nMaxChars = 0; // what the field's column holds; 0 no limit
 };
 
 // The start of the message that names a field a row could not take ("Campo inválido CNPJ").
@@ -54,6 +55,9 @@ public:
 
     // Exchanges each bound control's text (a masked edit's digits) with its value.
     void DoDataExchange(fw::DataExchange& dx);
+    // The characters each named text column holds: its edit stops there and says so, once the
+    // texts are shown (a stored text longer than that is shown whole).
+    void TakeLimits(const sql::Recordset& rs);
     // Values of the named fields from the current row. Throws sql::Error (nothing is shown).
     void LoadFromRecordset(const sql::Recordset& rs);
     // 0 when every named value fits its field; otherwise shows "Campo inválido <label>" under

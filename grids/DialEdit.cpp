@@ -9,6 +9,7 @@
 #include "platform/database/WriteRefusal.h"
 #include "widgets/IconButton.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -103,6 +104,28 @@ WriteResult WriteRow(fw::Dialog* dialog, sql::Recordset& rs, bool addNew,
                        fw::MB_OK | fw::MB_ICONSTOP);
     }
     return WriteResult::Kept;
+}
+
+void WatchTyping(fw::Dialog* dialog, bool& typed)
+{
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        QObject::connect(edit, &QLineEdit::textEdited, dialog, [&typed] { typed = true; });
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+        QObject::connect(box, &QComboBox::activated, dialog, [&typed] { typed = true; });
+}
+
+void AtSessionEnd(fw::Dialog* dialog, bool typed, const std::function<void()>& save)
+{
+    if (!typed) {
+        dialog->reject();
+        return;
+    }
+    // Asked while the session ends, the question offers "Sim" and "Não" alone. A save refused
+    // keeps the dialog open, and the question comes again.
+    if (fw::MessageBox(kPerguntaSalvar, dialog->windowTitle(), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES)
+        save();
+    else
+        dialog->reject();
 }
 
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel)
@@ -202,6 +225,7 @@ CDialEdit::CDialEdit(QWidget* parent) : fw::Dialog(IDD, parent), m_cbUF(this), m
     setMinimumWidth(420);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
+    recordedit::WatchTyping(this, m_bDigitado);
     connect(m_editNome, &QLineEdit::textEdited, this, [this] { m_bModified = true; });
 }
 
@@ -228,6 +252,8 @@ bool CDialEdit::OnInitDialog()
         m_strTitle += word;
         setWindowTitle(m_strTitle);
     }
+    if (m_pRecordset)
+        m_Fields.TakeLimits(*m_pRecordset);
     if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
@@ -321,4 +347,9 @@ void CDialEdit::OnCancel()
     if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen && m_pRecordset->EditMode() != sql::adEditNone)
         m_pRecordset->CancelUpdate();
     fw::Dialog::OnCancel();
+}
+
+void CDialEdit::OnSessionEnd()
+{
+    recordedit::AtSessionEnd(this, m_bDigitado, [this] { OnSalvar(); });
 }

@@ -18,6 +18,7 @@
 #include "DataComboBox.h"
 
 #include "framework/Dialog.h"
+#include "framework/SessionEnd.h"
 #include "platform/database/WriteRefusal.h"
 
 #include <QLabel>
@@ -36,6 +37,8 @@ namespace recordedit {
 // Texts the address, company and professional dialogs share.
 inline const QString kAutoNumeracao = QStringLiteral("Auto Numeração");
 inline const QString kCancelar = QStringLiteral("Cancelar");
+// The question before a changed record is left.
+inline const QString kPerguntaSalvar = QStringLiteral("Deseja salvar as alterações do registro atual?");
 
 enum class WriteResult {
     Stored,   // the row is in the database
@@ -61,6 +64,11 @@ bool Concluir(fw::Dialog* dialog, WriteResult result, const std::function<void()
 // fields and the extra (field, control id) pairs.
 QString LabelOf(const fw::Dialog* dialog, const CDDXFields& fields, const QString& field,
                 const std::vector<std::pair<QString, int>>& extra = {});
+// Counts what the user types or chooses in the dialog's edits and lists as a change of its row.
+void WatchTyping(fw::Dialog* dialog, bool& typed);
+// The session ends the program over the dialog: a row the user changed is saved (save) or
+// dropped as the user answers the question, never dropped unasked; an untouched one closes.
+void AtSessionEnd(fw::Dialog* dialog, bool typed, const std::function<void()>& save);
 // Makes Save and Cancel look as the edit dialogs' buttons do.
 void SetupButtons(kit::IconButton* save, kit::IconButton* cancel);
 // The company and professional dialogs' layout: their field grid over Save and Cancel on the right.
@@ -70,7 +78,7 @@ void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* s
 void FitToText(QLineEdit* edit);
 } // namespace recordedit
 
-class CDialEdit : public fw::Dialog {
+class CDialEdit : public fw::Dialog, public fw::SessionEnd {
     Q_OBJECT
 public:
     enum { IDD = 106, IDC_CODIGO = 1004, IDC_NOME = 1005, IDC_NOME_LABEL = 1013, IDC_UF = 1015, IDC_UF_LABEL = 1016,
@@ -82,11 +90,14 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnCancel() override;
+    // A row the user changed is saved or dropped as the user answers, never dropped unasked.
+    void OnSessionEnd() override;
     void OnSalvar();
     // Shows the row as the recordset holds it now (after it was read again).
     void Recarregar();
 
     bool m_bModified = false; // the user changed the name
+    bool m_bDigitado = false; // the user typed or chose something since the dialog opened
     bool m_bReler = false;    // the row is no longer there: the opener reads its table again
     // The row was read again (the user chose to see what another user stored): the opener shows it
     // at once where it lists the row too, not only once the dialog closes.

@@ -51,6 +51,7 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
     setMinimumWidth(470);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
+    recordedit::WatchTyping(this, m_bDigitado);
 }
 
 CDialEditEmpresa::~CDialEditEmpresa() = default;
@@ -70,13 +71,15 @@ bool CDialEditEmpresa::OnInitDialog()
     m_Fields[0].Set(QStringLiteral("CNPJ"), IDC_CNPJ, QString());
     m_Fields[0].m_strLabel = QStringLiteral("CNPJ");
     m_Fields[1].Set(QStringLiteral("Nome_Fantasia"), IDC_NOME_FANTASIA, QString());
-    m_Fields[1].m_strLabel.clear();
+    m_Fields[1].m_strLabel = QStringLiteral("Nome Fantasia");
     m_Fields[2].Set(QStringLiteral("Razao_Social"), IDC_RAZAO_SOCIAL, QString());
     m_Fields[2].m_strLabel = QStringLiteral("Razão Social");
     m_Fields[3].Set(QStringLiteral("CREA"), IDC_CREA, QString());
     m_Fields[3].m_strLabel = QStringLiteral("Crea Empresa");
     m_strTitle += QStringLiteral("Empresas");
     setWindowTitle(m_strTitle);
+    if (m_pRecordset)
+        m_Fields.TakeLimits(*m_pRecordset);
     if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
@@ -132,4 +135,9 @@ void CDialEditEmpresa::OnCancel()
     if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen && m_pRecordset->EditMode() != sql::adEditNone)
         m_pRecordset->CancelUpdate();
     fw::Dialog::OnCancel();
+}
+
+void CDialEditEmpresa::OnSessionEnd()
+{
+    recordedit::AtSessionEnd(this, m_bDigitado, [this] { OnSalvar(); });
 }

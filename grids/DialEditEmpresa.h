@@ -5,6 +5,7 @@
 #include "DDXFields.h"
 
 #include "framework/Dialog.h"
+#include "framework/SessionEnd.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@ class IconButton;
 class MaskEdit;
 } // namespace kit
 
-class CDialEditEmpresa : public fw::Dialog {
+class CDialEditEmpresa : public fw::Dialog, public fw::SessionEnd {
     Q_OBJECT
 public:
     enum { IDD = 365, IDC_CODIGO = 1004, IDC_CNPJ = 1027, IDC_NOME_FANTASIA = 1035, IDC_RAZAO_SOCIAL = 1040,
@@ -26,9 +27,12 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnCancel() override;
+    // A row the user changed is saved or dropped as the user answers, never dropped unasked.
+    void OnSessionEnd() override;
     void OnSalvar();
     // Shows the row as the recordset holds it now (after it was read again).
     void Recarregar();
+    bool m_bDigitado = false; // the user typed or chose something since the dialog opened
     bool m_bReler = false; // the row is no longer there: the opener reads its table again
     // The row was read again (the user chose to see what another user stored): the opener shows it
     // at once where it lists the row too, not only once the dialog closes.

@@ -52,6 +52,7 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
     setMinimumWidth(470);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
+    recordedit::WatchTyping(this, m_bDigitado);
 }
 
 CDialEditProf::~CDialEditProf() = default;
@@ -87,6 +88,8 @@ bool CDialEditProf::OnInitDialog()
     m_Fields[2].m_strLabel = QStringLiteral("CREA Profissional");
     m_strTitle += QStringLiteral("Profissionais");
     setWindowTitle(m_strTitle);
+    if (m_pRecordset)
+        m_Fields.TakeLimits(*m_pRecordset);
     if (m_nMode != 2) {
         try {
             if (!m_pRecordset)
@@ -180,4 +183,9 @@ void CDialEditProf::OnCancel()
     if (m_pRecordset && m_pRecordset->State() == sql::adStateOpen && m_pRecordset->EditMode() != sql::adEditNone)
         m_pRecordset->CancelUpdate();
     fw::Dialog::OnCancel();
+}
+
+void CDialEditProf::OnSessionEnd()
+{
+    recordedit::AtSessionEnd(this, m_bDigitado, [this] { OnSalvar(); });
 }

@@ -7,6 +7,7 @@
 #include "DataComboBox.h"
 
 #include "framework/Dialog.h"
+#include "framework/SessionEnd.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@ class IconButton;
 class MaskEdit;
 } // namespace kit
 
-class CDialEditProf : public fw::Dialog {
+class CDialEditProf : public fw::Dialog, public fw::SessionEnd {
     Q_OBJECT
 public:
     enum { IDD = 366, IDC_CODIGO = 1004, IDC_EMPRESA = 1052, IDC_CPF = 1048, IDC_NOME = 1026, IDC_CREA = 1030,
@@ -28,9 +29,12 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(fw::DataExchange& dx) override;
     void OnCancel() override;
+    // A row the user changed is saved or dropped as the user answers, never dropped unasked.
+    void OnSessionEnd() override;
     void OnSalvar();
     // Shows the row as the recordset holds it now (after it was read again).
     void Recarregar();
+    bool m_bDigitado = false; // the user typed or chose something since the dialog opened
     bool m_bReler = false; // the row is no longer there: the opener reads its table again
     // The row was read again (the user chose to see what another user stored): the opener shows it
     // at once where it lists the row too, not only once the dialog closes.

@@ -259,7 +259,7 @@ QImage imagem(CPlotvia& grafico)
 QString Numero(const char* formato, double valor)
 {
     if (!std::isfinite(valor))
-        return QStringLiteral("Erro");
+        return QString();
     QString s = QString::asprintf(formato, valor);
     const QString ponto = fw::displayLocale().decimalPoint();
     return ponto == QLatin1String(".") ? s : s.replace(QLatin1Char('.'), ponto);
@@ -346,9 +346,20 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     const QString motivo = QString::fromUtf8(
         TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, estatistica(m, r.DesvioPadraoReg))));
     auto figura = [&motivo](const QString& texto) { return motivo.isEmpty() ? texto : QString(); };
-    auto nota = [&e, &motivo] {
-        if (!motivo.isEmpty())
-            e.valor(QStringLiteral("Em branco: %1").arg(motivo));
+    // A figure that is not a number is blank too; its table's note says why, as the model
+    // windows do.
+    bool semValor = false;
+    auto num = [&semValor](const char* formato, double valor) {
+        semValor = semValor || !std::isfinite(valor);
+        return Numero(formato, valor);
+    };
+    auto nota = [&e, &motivo, &semValor] {
+        const QString porque = !motivo.isEmpty() ? motivo
+                               : semValor        ? QString::fromUtf8(TextoIndefinicao(Indefinicao::NaoFinito))
+                                                 : QString();
+        semValor = false;
+        if (!porque.isEmpty())
+            e.valor(QStringLiteral("Em branco: %1").arg(porque));
     };
 
     c.write(QStringLiteral("\n\n"));
@@ -376,14 +387,14 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     {
         const QList<int> w = {4320, 2880};
         const double rReg = estatistica(m, r.CorrelacaoReg);
-        const QString correlacao = Numero("%8.7f", rReg) + QStringLiteral(" / ") + Numero("%8.7f", estatistica(m, r.CorrelacaoEst));
+        const QString correlacao = num("%8.7f", rReg) + QStringLiteral(" / ") + num("%8.7f", estatistica(m, r.CorrelacaoEst));
         // The stored figure is the F statistic's probability: the significance is its complement, in percent.
         const double significancia = 100.0 * (1.0 - estatistica(m, r.SignificanciaModelo));
         e.tabela({linhaTabela({QStringLiteral("Estatísticas do modelo"), QStringLiteral("Valor")}, w, Linha::Cabecalho),
                   linhaTabela({QStringLiteral("Coeficiente de correlação:"), correlacao}, w, Linha::Primeira, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Coeficiente de determinação:"), Numero("%8.7f", rReg * rReg)}, w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Fisher - Snedecor:"), figura(Numero("%-9.2f", estatistica(m, r.FCalculado)))}, w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Significância do modelo (%):"), figura(Numero("%3.2f", significancia))}, w, Linha::Corpo, Qt::AlignRight)});
+                  linhaTabela({QStringLiteral("Coeficiente de determinação:"), num("%8.7f", rReg * rReg)}, w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Fisher - Snedecor:"), figura(num("%-9.2f", estatistica(m, r.FCalculado)))}, w, Linha::Corpo, Qt::AlignRight),
+                  linhaTabela({QStringLiteral("Significância do modelo (%):"), figura(num("%3.2f", significancia))}, w, Linha::Corpo, Qt::AlignRight)});
         nota();
     }
 
@@ -397,7 +408,7 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         for (int k = 0; k < 3; ++k) {
             const double parcela = posicao(m, r.Normalidade, k);
             rtf::TableRow linha = linhaTabela({QString(), QString::fromLatin1(normal[k]),
-                                               figura(std::isfinite(parcela) ? Inteiro("%3.2d%%", int(parcela)) : QStringLiteral("Erro"))},
+                                               figura(std::isfinite(parcela) ? Inteiro("%3.2d%%", int(parcela)) : (semValor = true, QString()))},
                                               w, k == 0 ? Linha::Primeira : Linha::Corpo, Qt::AlignHCenter);
             const QTextCharFormat simples;
             const QString faixa = QString::fromLatin1(faixas[k]);
@@ -415,13 +426,13 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         QList<rtf::TableRow> linhas = {
             linhaTabela({QStringLiteral("Quantidade de outliers:"), figura(Inteiro("%-4.1d", outliers))}, {4320, 1440}, Linha::Corpo, Qt::AlignRight),
             linhaTabela({QStringLiteral("% de outliers:"),
-                         figura(r.NdConsid == 0 ? QStringLiteral("0%") : Numero("%4.2f%%", 100.0 * outliers / r.NdConsid))},
+                         figura(r.NdConsid == 0 ? QStringLiteral("0%") : num("%4.2f%%", 100.0 * outliers / r.NdConsid))},
                         {4320, 1440}, Linha::Corpo, Qt::AlignRight)};
         for (rtf::TableRow& l : linhas)
             for (rtf::TableCell& cel : l)
                 cel.left = cel.right = cel.top = cel.bottom = 20;
         e.tabela(linhas, 0, false);
-        if (!motivo.isEmpty()) {
+        if (!motivo.isEmpty() || semValor) {
             c.write(QStringLiteral("\n"));
             nota();
         }
@@ -437,13 +448,13 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         e.tabela({linhaTabela({QStringLiteral("Fonte de variação"), QStringLiteral("Soma dos Quadrados"),
                                QStringLiteral("Graus de Liberdade"), QStringLiteral("Quadrado Médio"), QStringLiteral("F")},
                               w, Linha::Cabecalho),
-                  linhaTabela({QStringLiteral("Explicada"), Numero("%4.3f", sqt - sqr), Inteiro("%4d", glExp),
-                               Numero("%4.3f", (sqt - sqr) / double(glExp)), figura(Numero("%4.3f", estatistica(m, r.FCalculado)))},
+                  linhaTabela({QStringLiteral("Explicada"), num("%4.3f", sqt - sqr), Inteiro("%4d", glExp),
+                               num("%4.3f", (sqt - sqr) / double(glExp)), figura(num("%4.3f", estatistica(m, r.FCalculado)))},
                               w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Não Explicada"), Numero("%4.3f", sqr), Inteiro("%4d", glRes),
-                               Numero("%4.3f", sqr / double(glRes))},
+                  linhaTabela({QStringLiteral("Não Explicada"), num("%4.3f", sqr), Inteiro("%4d", glRes),
+                               num("%4.3f", sqr / double(glRes))},
                               w, Linha::Corpo, Qt::AlignRight),
-                  linhaTabela({QStringLiteral("Total"), Numero("%4.3f", sqt), Inteiro("%4d", r.NdConsid - 1)}, w, Linha::Corpo,
+                  linhaTabela({QStringLiteral("Total"), num("%4.3f", sqt), Inteiro("%4d", r.NdConsid - 1)}, w, Linha::Corpo,
                               Qt::AlignRight)});
         nota();
     }
@@ -482,8 +493,8 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
             if (!m.IsEnabled(v))
                 continue;
             const int k = posicaoCoeficiente(m, v);
-            linhas.append(linhaTabela({nomeVariavel(m, v), nomeTransformacao(m, v), figura(Numero("%8.2f", posicao(m, r.t, k))),
-                                       figura(Numero("%5.2f", 100.0 - posicao(m, r.stdt, k)))},
+            linhas.append(linhaTabela({nomeVariavel(m, v), nomeTransformacao(m, v), figura(num("%8.2f", posicao(m, r.t, k))),
+                                       figura(num("%5.2f", 100.0 - posicao(m, r.stdt, k)))},
                                       w, Linha::Corpo, Qt::AlignHCenter));
         }
         e.tabela(linhas);
@@ -515,9 +526,9 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
             cab[1].align = cab[2].align = Qt::AlignHCenter;
             QList<rtf::TableRow> linhas = {cab};
             for (int j = i + 1; j < n; ++j) {
-                rtf::TableRow l = linhaTabela({nomeVariavel(m, m.EnabledToVarIndex(j)), Numero("%4.2f", valor(simples, i, j)),
+                rtf::TableRow l = linhaTabela({nomeVariavel(m, m.EnabledToVarIndex(j)), num("%4.2f", valor(simples, i, j)),
                                                indeterminadas ? QString::fromUtf8(kParcialIndeterminada)
-                                                              : Numero("%4.2f", valor(parciais, i, j))},
+                                                              : num("%4.2f", valor(parciais, i, j))},
                                               w, Linha::Corpo, Qt::AlignRight);
                 l[1].left = 20;
                 l[1].right = 40;
@@ -528,6 +539,9 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
         }
         if (indeterminadas)
             e.valor(QString::fromUtf8(kParciaisIndeterminadas) + QLatin1Char('.'));
+        else if (semValor)
+            e.valor(QStringLiteral("Em branco: %1").arg(QString::fromUtf8(TextoIndefinicao(Indefinicao::NaoFinito))));
+        semValor = false;
     }
 
     comporGrade(e, m);

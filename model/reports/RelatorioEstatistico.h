@@ -23,7 +23,7 @@ class Document;
 
 namespace relatorio {
 
-// A number by a printf format, with the display decimal mark; "Erro" when it is not finite.
+// A number by a printf format, with the display decimal mark; blank when it is not finite.
 QString Numero(const char* formato, double valor);
 QString Inteiro(const char* formato, int valor);
 

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DataExchange.h"
 #include "MainFrame.h"
+#include "SessionEnd.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -206,6 +207,10 @@ void fitButtonsToTheirTexts(QWidget* window)
     }
 }
 
+namespace {
+int g_modalLoops = 0;
+}
+
 int execModal(QDialog* dialog)
 {
     fitButtonsToTheirTexts(dialog);
@@ -224,10 +229,20 @@ int execModal(QDialog* dialog)
     const bool waiting = cursor && cursor->shape() == Qt::WaitCursor;
     if (waiting)
         QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    // Counted until the loop has returned, also once its window has gone.
+    struct Loop {
+        Loop() { ++g_modalLoops; }
+        ~Loop() { --g_modalLoops; }
+    } loop;
     const int result = dialog->exec();
     if (waiting)
         QApplication::restoreOverrideCursor();
     return result;
+}
+
+int modalLoopsRunning()
+{
+    return g_modalLoops;
 }
 
 ModalDialogHook::ModalDialogHook(Handler handler) : m_handler(std::move(handler)), m_previous(g_hook)

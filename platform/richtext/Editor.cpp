@@ -35,6 +35,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace rtf {
@@ -261,10 +262,25 @@ int Editor::pageCount() const
     return qMax(1, pagedDocument()->pageCount());
 }
 
-QPageLayout::Orientation Editor::pageOrientation(int) const
+QPageLayout::Orientation Editor::pageOrientation(int page) const
 {
     const PageSetup s = pageSetup();
-    return s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QPageLayout::Orientation o = s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // The section of the page's first line: the last that starts on it or before.
+    const QTextDocument* doc = pagedDocument();
+    const double height = doc->pageSize().height();
+    if (!(height > 0))
+        return o;
+    const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QVariant section = b.blockFormat().property(SectionOrientation);
+        if (!section.isValid())
+            continue;
+        if (int(layout->blockBoundingRect(b).top() / height) > page)
+            break;
+        o = section.toInt() == 1 + int(QPageLayout::Landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    }
+    return o;
 }
 
 int Editor::currentPage() const
@@ -308,7 +324,11 @@ void Editor::drawPage(QPainter& painter, int page, const QRectF& target) const
     const double docScale = scaleOf(*doc);
     const double w = twipsToPixels(pageSetup().paperWidth) * docScale;
     const double h = twipsToPixels(pageSetup().paperHeight) * docScale;
-    const double k = target.width() / w;
+    double k = target.width() / w;
+    // A page printed on a sheet turned the other way (a section of its own orientation) is
+    // drawn whole on it.
+    if ((target.width() > target.height()) != (w > h))
+        k = std::min(k, target.height() / h);
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(k, k);
@@ -321,7 +341,7 @@ void Editor::drawPage(QPainter& painter, int page, const QRectF& target) const
     painter.restore();
     painter.save();
     painter.translate(target.topLeft());
-    drawDecorations(painter, page, 0, target.width());
+    drawDecorations(painter, page, 0, w * k);
     painter.restore();
 }
 

@@ -42,8 +42,9 @@ public:
     void drawPage(QPainter& painter, int page, const QRectF& target) const;
     // Page of the caret, from 0.
     int currentPage() const;
-    // The orientation page `page` (from 0) prints in: its paper's, wider than high is landscape.
-    // Every page of a document lies on the document's one paper.
+    // The orientation page `page` (from 0) prints in: that of the section holding its first line
+    // (a section of the file may state its own), else the paper's, wider than high is landscape.
+    // Every page is laid out on the document's one paper.
     QPageLayout::Orientation pageOrientation(int page) const;
 
     // Editor commands (numbers of EditorCommands.h). Unknown numbers are unavailable.

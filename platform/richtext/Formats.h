@@ -11,6 +11,9 @@ enum FormatProperty {
     // Table cell: a position past the last cell its row defines (RTF rows may hold fewer cells
     // than the widest row of their table); drawn without borders and never written.
     AbsentCell = QTextFormat::UserProperty + 0x5202,
+    // Block: the first paragraph of a section, whose pages lie in this orientation
+    // (1 + QPageLayout::Orientation) on the document's paper.
+    SectionOrientation = QTextFormat::UserProperty + 0x5203,
 };
 
 } // namespace rtf

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPageLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -228,6 +229,8 @@ private:
             p.bf.setPageBreakPolicy(p.bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             m_pageBreak = false;
         }
+        if (m_section.pending && !s.inTable && !cellEnd)
+            startSection(p.bf);
         if (s.inTable || cellEnd) {
             m_cellParas.append(p);
             if (cellEnd) {
@@ -596,8 +599,31 @@ private:
             unicode(p);
         }
         // special characters
-        else if (w == "par" || w == "sect" || w == "nestcell") {
+        else if (w == "par" || w == "nestcell") {
             endParagraph(false);
+        } else if (w == "sect") {
+            endParagraph(false);
+            m_section.pending = true;
+        }
+        // section: its break and its paper
+        else if (w == "sectd") {
+            // The properties return to the defaults; the section starts at its break.
+            Section fresh;
+            fresh.first = m_section.first;
+            fresh.pending = m_section.pending;
+            m_section = fresh;
+        } else if (w == "sbknone") {
+            m_section.newPage = false;
+        } else if (w == "sbkpage" || w == "sbkcol" || w == "sbkeven" || w == "sbkodd") {
+            m_section.newPage = true;
+        } else if (w == "lndscpsxn") {
+            m_section.landscape = m_section.given = true;
+        } else if (w == "pgwsxn") {
+            m_section.width = p;
+            m_section.given = true;
+        } else if (w == "pghsxn") {
+            m_section.height = p;
+            m_section.given = true;
         } else if (w == "cell") {
             endParagraph(true);
         } else if (w == "row") {
@@ -800,6 +826,30 @@ private:
     bool m_colorSeen = false;
     QList<Run> m_runs;
     bool m_pageBreak = false;
+    // The section whose first paragraph is still to come: its break and paper.
+    struct Section {
+        bool pending = true; // the first section starts with the first paragraph
+        bool first = true;
+        bool newPage = true;
+        bool landscape = false;
+        int width = 0, height = 0;
+        bool given = false; // it states its own paper
+    } m_section;
+
+    void startSection(QTextBlockFormat& bf)
+    {
+        if (!m_section.first && m_section.newPage)
+            bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        // A section stating no paper of its own lies as the document does.
+        if (m_section.given || !m_section.first) {
+            const bool wide = m_section.width > 0 && m_section.height > 0 ? m_section.width > m_section.height
+                              : m_section.given                              ? m_section.landscape
+                                                                             : page.paperWidth > page.paperHeight;
+            bf.setProperty(SectionOrientation, 1 + int(wide ? QPageLayout::Landscape : QPageLayout::Portrait));
+        }
+        m_section.pending = false;
+        m_section.first = false;
+    }
     int m_lineSpacing = 0;
     QTextOption::TabType m_tabType = QTextOption::LeftTab;
     int m_borderSide = -1;

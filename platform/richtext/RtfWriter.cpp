@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageLayout>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -13,6 +14,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace rtf {
 
@@ -276,6 +279,8 @@ private:
 
     void writeBlock(const QTextBlock& block, bool inTable, bool lastInCell)
     {
+        if (!inTable)
+            writeSection(block);
         m_body += blockProps(block, inTable);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -291,7 +296,35 @@ private:
             appendText(m_body, text);
             m_body += '}';
         }
-        m_body += lastInCell ? "\\cell\n" : "\\par\n";
+        // The last paragraph of a section ends with the section's break.
+        const QTextBlock next = block.next();
+        m_sectionEnded = !inTable && !lastInCell && next.isValid() && next.blockFormat().hasProperty(SectionOrientation);
+        m_body += lastInCell ? "\\cell\n" : m_sectionEnded ? "\\sect\n" : "\\par\n";
+    }
+
+    // A paragraph that starts a section: the break before it (none before the first) and the
+    // section's paper, the document's turned to the section's orientation.
+    bool m_sectionEnded = false; // the paragraph written last ended its section
+
+    void writeSection(const QTextBlock& block)
+    {
+        const QVariant orientation = block.blockFormat().property(SectionOrientation);
+        if (!orientation.isValid())
+            return;
+        const PageSetup page = pageSetup(m_doc);
+        const int longSide = std::max(page.paperWidth, page.paperHeight);
+        const int shortSide = std::min(page.paperWidth, page.paperHeight);
+        const bool wide = orientation.toInt() == 1 + int(QPageLayout::Landscape);
+        if (block.position() > 0 && !m_sectionEnded)
+            m_body += "\\sect"; // after a table
+        m_sectionEnded = false;
+        m_body += "\\sectd";
+        if (!(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            m_body += "\\sbknone";
+        if (wide)
+            m_body += "\\lndscpsxn";
+        m_body += "\\pgwsxn" + QByteArray::number(wide ? longSide : shortSide) + "\\pghsxn"
+            + QByteArray::number(wide ? shortSide : longSide) + '\n';
     }
 
     void writeFrame(QTextFrame* frame, bool inTable = false)

@@ -8,6 +8,7 @@
 
 #include "forms/PageEngine.h"
 #include "framework/Dialog.h"
+#include "framework/SessionEnd.h"
 
 #include "platform/database/Recordset.h"
 
@@ -144,7 +145,7 @@ private:
     std::map<int, std::pair<QLineEdit*, QLineEdit*>> m_documentos; // list -> CPF, CREA
 };
 
-class CFrmUP : public fw::Dialog {
+class CFrmUP : public fw::Dialog, public fw::SessionEnd {
     Q_OBJECT
 public:
     explicit CFrmUP(QWidget* parent = nullptr);
@@ -164,6 +165,8 @@ public:
 protected:
     // "Fechar" (button 1).
     void OnOK() override;
+    // As "Fechar": every page goes into the row, and the record form asks about its record.
+    void OnSessionEnd() override { OnOK(); }
     bool event(QEvent* event) override;
 
 private:

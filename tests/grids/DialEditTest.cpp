@@ -11,6 +11,7 @@
 #include "support/OtherProgram.h"
 #include "support/TextFit.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/TextLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +117,6 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
         const char* text;    // the box
         const char* caption;
     } cases[] = {
-        {0, 27, "SPX", "Campo inválido UF", "Erro no campo"},         // UF holds two characters
         {0, 27, "", "Campo inválido UF", "Erro no campo"},            // no state name is emptied
         {2, 0, "   ", "Campo inválido Bairro", "Erro no campo"},      // a name is required
         // The database's trigger: told in Portuguese under the dialog's title, without its code or text.
@@ -547,6 +547,74 @@ TEST_F(RowDialogTest, CodeShowsWholeAtLargerFonts)
         }
     }
     QApplication::setFont(normal);
+}
+
+// Every text of a row dialog stops at what its column holds and says so by its label, nothing
+// typed being cut at the save; a stored text longer than its column shows whole, and its refusal
+// names the field.
+TEST_F(RowDialogTest, TextsStopAtTheirColumnsAndSaySo)
+{
+    const struct {
+        int dialog; // 0 address (table), 1 company, 2 professional
+        int table;
+        int id;
+        const char* label;
+        int limit;
+    } cases[] = {
+        {0, 0, 1005, "UF", 2},
+        {0, 1, 1005, "Municipio", 255},
+        {0, 3, 1005, "Logradouro", 255},
+        {1, 0, 1035, "Nome fantasia", 255},
+        {1, 0, 1040, "Razão social", 255},
+        {1, 0, 1044, "CREA da empresa", 255},
+        {2, 0, 1026, "Nome do profissional", 255},
+        {2, 0, 1030, "CREA do profissional", 255},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<fw::Dialog> dlg;
+        if (c.dialog == 0) {
+            auto d = std::make_unique<::CDialEdit>();
+            d->m_nTable = c.table;
+            d->m_pRecordset = open(QString::fromLatin1(kTables[c.table]));
+            d->m_cbUF.SetStringBox(&states, QString());
+            d->m_nMode = 2;
+            dlg = std::move(d);
+        } else if (c.dialog == 1) {
+            auto d = std::make_unique<::CDialEditEmpresa>();
+            d->m_pRecordset = open(QStringLiteral("TabAux_Empresas"));
+            d->m_nMode = 2;
+            dlg = std::move(d);
+        } else {
+            auto d = std::make_unique<::CDialEditProf>();
+            d->m_pRecordset = open(QStringLiteral("TabAux_Profissionais"));
+            d->m_cbEmpresa.SetStringBox(&states, QString());
+            d->m_cbCategoria.SetStringBox(&states, QString());
+            d->m_nMode = 2;
+            dlg = std::move(d);
+        }
+        boxes->clear();
+        run(*dlg, [&] {
+            type(dlg.get(), c.id, QString(c.limit + 1, u'x'));
+            settle();
+            EXPECT_EQ(control<QLineEdit>(dlg.get(), c.id)->text().size(), c.limit) << c.label;
+        });
+        ASSERT_EQ(boxes->calls().size(), 1u) << c.label;
+        EXPECT_EQ(lastBox().text, kit::TextLimitMessage(QString::fromUtf8(c.label), c.limit));
+    }
+
+    const QString longName(300, u'n');
+    conn.execute(QStringLiteral("UPDATE TabAux_Empresas SET Nome_Fantasia = ? WHERE Id = 2"), {longName});
+    ::CDialEditEmpresa dlg;
+    dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), 2);
+    boxes->clear();
+    const int result = run(dlg, [&] {
+        EXPECT_EQ(control<QLineEdit>(&dlg, 1035)->text(), longName);
+        clickSave(&dlg);
+        EXPECT_TRUE(isFocus(control<QLineEdit>(&dlg, 1035)));
+    });
+    EXPECT_EQ(result, fw::IDCANCEL);
+    EXPECT_EQ(lastBox().text, QStringLiteral("Campo inválido Nome Fantasia"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(), longName);
 }
 
 TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)

@@ -10,6 +10,10 @@
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "forms/RecordForm.h"
+#include "grids/DataGridEmpProf_Dlg.h"
+#include "grids/DialEditEmpresa.h"
+#include "platform/database/Recordset.h"
+#include "reports/form/FrmUP.h"
 #include "widgets/PropertySheet.h"
 #include "../../exchange/HttpServer.h"
 #include "support/Prazo.h"
@@ -22,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -257,4 +262,100 @@ TEST_F(EndWithAHouseTest, AFormsQuestionOnTheSessionsEndIsAskedOnce)
     EXPECT_EQ(asked, 1);
     ASSERT_NE(frame(), nullptr);
     EXPECT_FALSE(frame()->isVisible());
+}
+
+// The session ends while the valuation report form holds a typed text: the form keeps it as its
+// "Fechar" does, and the house's form asks, with "Sim" and "Não", whether to save the record;
+// "Sim" stores the text. (Closed as by Esc, the text was dropped without a word.)
+TEST_F(EndWithAHouseTest, TheSessionsEndKeepsWhatTheReportFormHolds)
+{
+    bool typed = false;
+    onDialog = [&](QDialog* dialog) {
+        QPointer<QDialog> alive(dialog);
+        if (auto* laudo = qobject_cast<CFrmUP*>(dialog)) {
+            auto* solicitante = qobject_cast<QLineEdit*>(laudo->page(0)->control(4557));
+            ASSERT_NE(solicitante, nullptr);
+            solicitante->setFocus();
+            solicitante->selectAll();
+            QTest::keyClicks(solicitante, QStringLiteral("Banco Novo"));
+            typed = true;
+            boxes.clear();
+            boxes.answer(fw::IDYES);
+            ::raise(SIGTERM);
+        } else if (auto* form = qobject_cast<forms::CRecordForm*>(dialog)) {
+            form->sheet()->SetActivePage(1);
+            auto* editar = form->findChild<QPushButton*>(QStringLiteral("3204"));
+            ASSERT_NE(editar, nullptr);
+            QTest::mouseClick(editar, Qt::LeftButton);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&alive] { return !alive || !alive->isVisible(); }, quoraltest::limiteMs(15000)));
+    };
+    editFirstHouse();
+    waitForTheEnd();
+    ASSERT_TRUE(typed);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Deseja salvar as alterações do registro atual?"));
+    EXPECT_EQ(boxes.calls()[0].buttons(), unsigned(fw::MB_YESNO));
+    sql::Connection conn;
+    conn.Open(QStringLiteral("Dbq=") + documents(QStringLiteral("Quoral/Dados/QuoralBR.db")));
+    sql::Recordset rs;
+    rs.Open(QStringLiteral("SELECT Solicitante FROM TabAux_Laudo_Avaliacao WHERE Id = (SELECT Id_Laudo FROM TAB_Casas)"),
+            conn);
+    ASSERT_FALSE(rs.EndOfFile());
+    EXPECT_EQ(rs.value(QStringLiteral("Solicitante")).toString(), QStringLiteral("Banco Novo"));
+}
+
+// The session ends while a company is half typed in its dialog (a database with its company and
+// professionals registered): asked with "Sim" and "Não", "Sim" stores it and "Não" drops it; a
+// dialog left untouched closes without a question.
+TEST_F(EndWithAHouseTest, TheSessionsEndAsksAboutAHalfTypedCompany)
+{
+    const struct {
+        int answer; // 0: nothing typed
+        int stored; // rows of the company in the database afterwards
+    } cases[] = {{fw::IDYES, 1}, {fw::IDNO, 1}, {0, 1}}; // the rows stored so far
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        if (!frame() || !frame()->isVisible()) {
+            stop();
+            ASSERT_TRUE(start());
+        }
+        bool shown = false;
+        onDialog = [&](QDialog* dialog) {
+            QPointer<QDialog> alive(dialog);
+            if (auto* editor = qobject_cast<CDataGridEmpProf_Dlg*>(dialog)) {
+                editor->toolBarAction(32616)->trigger();
+            } else if (auto* empresa = qobject_cast<CDialEditEmpresa*>(dialog)) {
+                shown = true;
+                if (c.answer) {
+                    auto* razao = empresa->findChild<QLineEdit*>(QStringLiteral("1040"));
+                    ASSERT_NE(razao, nullptr);
+                    razao->setFocus();
+                    QTest::keyClicks(razao, QStringLiteral("Meia Digitada Ltda"));
+                    boxes.answer(c.answer);
+                }
+                boxes.clear();
+                ::raise(SIGTERM);
+            } else {
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&alive] { return !alive || !alive->isVisible(); }, quoraltest::limiteMs(15000)));
+        };
+        boxes.clear();
+        click(dbid::ID_EMPRESAS);
+        waitForTheEnd();
+        ASSERT_TRUE(shown);
+        const auto asked = std::count_if(boxes.calls().begin(), boxes.calls().end(), [](const fw::MessageBoxCall& b) {
+            return b.text == QStringLiteral("Deseja salvar as alterações do registro atual?") && b.buttons() == unsigned(fw::MB_YESNO);
+        });
+        EXPECT_EQ(asked, c.answer ? 1 : 0);
+        ASSERT_NE(frame(), nullptr);
+        EXPECT_FALSE(frame()->isVisible());
+        sql::Connection conn;
+        conn.Open(QStringLiteral("Dbq=") + documents(QStringLiteral("Quoral/Dados/QuoralBR.db")));
+        sql::Recordset rs;
+        rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM TabAux_Empresas WHERE Razao_Social = 'Meia Digitada Ltda'"), conn);
+        EXPECT_EQ(rs.value(QStringLiteral("n")).toInt(), c.stored);
+        conn.Close();
+    }
 }

@@ -104,7 +104,8 @@ TEST_F(RichTextReportWindow, OpensMaximisedInTheMainWindow)
 }
 
 // A report prints each page in its own orientation, whichever way the printer was turned, and the
-// printer is turned back after the run.
+// printer is turned back after the run: the paper's, or that of the page's section in a file whose
+// sections turn, also once the file was saved and read again.
 TEST_F(RichTextReportWindow, EachPagePrintsInItsOwnOrientation)
 {
     RegisterRichTextReports();
@@ -112,29 +113,51 @@ TEST_F(RichTextReportWindow, EachPagePrintsInItsOwnOrientation)
     ASSERT_TRUE(start());
     QPrinter* printer = app->printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
-    const struct {
-        int paperWidth, paperHeight;
-        QPageLayout::Orientation printerBefore, pages;
-    } cases[] = {{16838, 11906, QPageLayout::Portrait, QPageLayout::Landscape},
-                 {11906, 16838, QPageLayout::Landscape, QPageLayout::Portrait}};
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.paperWidth);
-        auto* doc = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
-        ASSERT_NE(doc, nullptr);
-        CTerView* view = doc->GetTerView();
+    const auto report = [](int paperWidth, int paperHeight) {
         QTextDocument report;
         rtf::PageSetup page;
-        page.paperWidth = k.paperWidth;
-        page.paperHeight = k.paperHeight;
+        page.paperWidth = paperWidth;
+        page.paperHeight = paperHeight;
         rtf::setPageSetup(report, page);
         rtf::Composer c(report);
         for (int i = 0; i < 120; ++i)
             c.write(QStringLiteral("Linha %1 do relatório.\n").arg(i));
-        ASSERT_EQ(view->editor()->loadRtf(rtf::write(report)), rtf::ReadStatus::Ok);
+        return rtf::write(report);
+    };
+    // Portrait, a landscape section, portrait again (Word's way: a paragraph ends its section).
+    const QByteArray sections = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}\\paperw11906\\paperh16838\n"
+                                "\\sectd\\pard Retrato\\sect\n"
+                                "\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\pard Paisagem\\par Ainda paisagem\\sect\n"
+                                "\\sectd\\pard Retrato de novo\\par}";
+    const QPageLayout::Orientation P = QPageLayout::Portrait, L = QPageLayout::Landscape;
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        QPageLayout::Orientation printerBefore;
+        std::vector<QPageLayout::Orientation> pages; // one: every page
+        bool again;                                  // saved and read again first
+    } cases[] = {{"paisagem", report(16838, 11906), P, {L}, false},
+                 {"retrato", report(11906, 16838), L, {P}, false},
+                 {"secoes", sections, L, {P, L, P}, false},
+                 {"secoes_salvas", sections, P, {P, L, P}, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* doc = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
+        ASSERT_NE(doc, nullptr);
+        CTerView* view = doc->GetTerView();
+        ASSERT_EQ(view->editor()->loadRtf(k.rtf), rtf::ReadStatus::Ok);
+        if (k.again) {
+            const int paragraphs = view->editor()->document()->blockCount();
+            ASSERT_EQ(view->editor()->loadRtf(view->editor()->saveRtf()), rtf::ReadStatus::Ok);
+            EXPECT_EQ(view->editor()->document()->blockCount(), paragraphs) << "a section's break is no paragraph";
+        }
         const int pages = view->editor()->pageCount();
         ASSERT_GT(pages, 1);
+        if (k.pages.size() > 1) {
+            ASSERT_EQ(pages, int(k.pages.size()));
+        }
 
-        const QString pdf = path(QStringLiteral("relatorio_%1.pdf").arg(k.paperWidth));
+        const QString pdf = path(QStringLiteral("relatorio_%1.pdf").arg(QLatin1String(k.name)));
         printer->setOutputFileName(pdf);
         printer->setPageOrientation(k.printerBefore);
         view->OnFilePrintDirect();
@@ -147,7 +170,8 @@ TEST_F(RichTextReportWindow, EachPagePrintsInItsOwnOrientation)
         while (boxes.hasNext()) {
             const QRegularExpressionMatch m = boxes.next();
             const bool landscape = m.captured(1).toDouble() > m.captured(2).toDouble();
-            EXPECT_EQ(landscape, k.pages == QPageLayout::Landscape) << seen;
+            const QPageLayout::Orientation expected = k.pages[k.pages.size() > 1 ? size_t(seen) : 0];
+            EXPECT_EQ(landscape, expected == L) << seen;
             ++seen;
         }
         EXPECT_EQ(seen, pages);

@@ -4,6 +4,7 @@
 
 #include "ModeloTeste.h"
 #include "model/reports/LeituraResultados.h"
+#include "model/fit/ModeloLinear.h"
 
 #include "model/doc/ModelWindows.h"
 #include "model/doc/RegisterModelDocument.h"
@@ -38,6 +39,8 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+
+#include <limits>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -305,7 +308,7 @@ TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
         return QString();
     };
     // the unexplained mean square divides by zero degrees of freedom
-    EXPECT_TRUE(linha(QStringLiteral("Não Explicada|")).endsWith(QStringLiteral("|   0|Erro|"))) << linha(QStringLiteral("Não Explicada|")).toStdString();
+    EXPECT_TRUE(linha(QStringLiteral("Não Explicada|")).endsWith(QStringLiteral("|   0||"))) << linha(QStringLiteral("Não Explicada|")).toStdString();
     EXPECT_TRUE(linha(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^0,50|")));
     EXPECT_TRUE(relatorio::Equacao(m).contains(QStringLiteral(" * Área^0,50 ")));
     // No residual variance without degrees of freedom: the figures over it are blank and the
@@ -323,8 +326,35 @@ TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
     EXPECT_EQ(relatorio::DataPorExtenso(QStringLiteral("25/12/2019")), QStringLiteral("quarta-feira, 25 de dezembro de 2019"));
 }
 
-// A read outside the results is the builder's mistake: recorded, and shown as "Erro".
-TEST_F(StatReport, AReadOutsideTheResultsIsRecordedAndShowsErro)
+// A figure that is not a number is blank, never "Erro", and its table's note says why, in the words
+// of the model windows: the normality table and the isolated correlations of a sample holding an
+// infinite value.
+TEST_F(StatReport, AFigureThatIsNotANumberIsBlankWithItsReason)
+{
+    CModelo m;
+    CDadosModelo d(g_pXlsEngine.get());
+    reportstest::montar(m, d, true);
+    const QString porque = QStringLiteral("Em branco: ") + QString::fromUtf8(TextoIndefinicao(Indefinicao::NaoFinito));
+    QTextDocument antes;
+    relatorio::ComporRelatorio(antes, m, d);
+    EXPECT_FALSE(linhas(antes).contains(porque));
+    m.Resultados.Normalidade(1, m.Resultados.NeSelec) = std::numeric_limits<double>::quiet_NaN();
+    QTextDocument doc;
+    relatorio::ComporRelatorio(doc, m, d);
+    const QStringList l = linhas(doc);
+    const qsizetype linha = l.indexOf(QRegularExpression(QStringLiteral("^Resíduos situados entre -1,64.*")));
+    ASSERT_GE(linha, 0) << l.join('\n').toStdString();
+    EXPECT_TRUE(l[linha].endsWith(QStringLiteral("|90%|"))) << l[linha].toStdString();
+    const qsizetype nota = l.indexOf(porque, linha);
+    EXPECT_GT(nota, linha);
+    EXPECT_LT(nota, l.indexOf(QRegularExpression(QStringLiteral(".*Outliers do modelo de regressão:")), linha))
+        << l.join('\n').toStdString();
+    EXPECT_FALSE(l.join('\n').contains(QStringLiteral("Erro")));
+    EXPECT_EQ(relatorio::Numero("%4.2f", std::numeric_limits<double>::infinity()), QString());
+}
+
+// A read outside the results is the builder's mistake: recorded, and its figure is blank.
+TEST_F(StatReport, AReadOutsideTheResultsIsRecordedAndShowsBlank)
 {
     CModelo m;
     CDadosModelo d(g_pXlsEngine.get());
@@ -345,8 +375,8 @@ TEST_F(StatReport, AReadOutsideTheResultsIsRecordedAndShowsErro)
     m.Resultados.t.resize(0, m.Resultados.t.cols());
     m.Resultados.grau.resize(0, m.Resultados.grau.cols());
     const QString linha = linhaDe(QStringLiteral("Quartos|"));
-    EXPECT_TRUE(linha.startsWith(QStringLiteral("Quartos|x|Erro|"))) << linha.toStdString();
-    EXPECT_TRUE(linhaDe(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|Erro|Erro|")))
+    EXPECT_TRUE(linha.startsWith(QStringLiteral("Quartos|x||"))) << linha.toStdString();
+    EXPECT_TRUE(linhaDe(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|||")))
         << linhaDe(QStringLiteral("Área|")).toStdString();
     const QStringList fora = relatorio::TomarLeiturasForaDaMatriz();
     EXPECT_TRUE(fora.contains(QStringLiteral("resultado por posição(1, 0) fora de 0 x 1"))) << fora.join('\n').toStdString();
