@@ -11,6 +11,7 @@
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -165,6 +166,18 @@ TEST_F(ModelDocCalculo, RegressionProgressCountsModelsKeepsTheMaximumAndReadsThe
     EXPECT_EQ(outro.Campo(6405)->text(), QStringLiteral("171 de 343 modelos"));
     EXPECT_EQ(outro.Campo(6409)->text(), QStringLiteral("0,250000000"));
     EXPECT_EQ(outro.bar()->value(), 500);
+    // Each figure under its own label.
+    const std::pair<int, const char*> rotulos[] = {{6405, "Modelos pesquisados"},
+                                                   {6408, "Coeficiente de correlação máximo"},
+                                                   {6409, "Coeficiente de correlação regressão"},
+                                                   {6410, "Coeficiente de correlação estimativa"}};
+    auto* campos = outro.findChild<QFormLayout*>();
+    ASSERT_NE(campos, nullptr);
+    for (const auto& [id, texto] : rotulos) {
+        auto* rotulo = qobject_cast<QLabel*>(campos->labelForField(outro.Campo(id)));
+        ASSERT_NE(rotulo, nullptr) << id;
+        EXPECT_EQ(rotulo->text(), QString::fromUtf8(texto));
+    }
 }
 
 TEST_F(ModelDocCalculo, DeaStoresTheScoresOfADirectFronteqCall)
