@@ -73,6 +73,7 @@ CBagginDlg::CBagginDlg(QWidget* parent) : fw::Dialog(IDD, parent)
         m_funcoes[i]->setEnabled(false);
         vf->addWidget(m_funcoes[i]);
     }
+    m_funcoes[1]->setVisible(false);
     m_saidaLinear = new QCheckBox(QStringLiteral("Função de Saída Linear"), funcao);
     m_saidaLinear->setEnabled(false);
     vf->addWidget(m_saidaLinear);

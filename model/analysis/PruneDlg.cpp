@@ -76,7 +76,7 @@ extern "C" int ObsPruneProgress(void* contexto, int primeira, int passo, int val
 
 CPruneDlg::CPruneDlg(QWidget* parent) : fw::Dialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("Poda OBS - Redes Neurais Artificiais"));
+    setWindowTitle(QStringLiteral("Prune OBS - Redes Neurais Artificiais"));
     auto* layout = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
 
@@ -134,7 +134,7 @@ bool CPruneDlg::OnInitDialog()
     for (int i = 0; i < 3; ++i)
         m_grafico->AddSeries(CPlotvia::Points);
     m_grafico->SetAutoRepaint(true);
-    m_grafico->Title_Header(QStringLiteral("Poda RNA"), true, 8, true);
+    m_grafico->Title_Header(QStringLiteral("Prune RNA"), true, 8, true);
     m_escolhas[0]->setChecked(true);
     for (QRadioButton* r : m_escolhas)
         r->setEnabled(false);
