@@ -19,6 +19,7 @@
 #include "framework/MainFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
+#include "model/doc/AvisoRNA.h"
 #include "model/doc/ModelWindows.h"
 #include "model/CopiaModelo.h"
 #include "model/fit/RNA.h"
@@ -64,10 +65,8 @@ bool TreinarRNAModelo(CVantroDoc* doc)
     case EResultadoRNA::Ok:
         return true;
     case EResultadoRNA::SemBiblioteca:
-        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
-        return false;
     case EResultadoRNA::SemRotina:
-        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        modeldoc::AvisarFalhaRNA(resultado);
         return false;
     case EResultadoRNA::Envoltoria:
         fw::AfxMessageBox(IDS_ENVOLTORIA_INDISPONIVEL, fw::MB_ICONEXCLAMATION);

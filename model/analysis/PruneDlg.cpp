@@ -9,6 +9,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "model/doc/AvisoRNA.h"
 #include "model/fit/RNA.h"
 #include "platform/charts/Plotvia.h"
 #include "platform/neural/NeuralLoader.h"
@@ -238,12 +239,12 @@ bool CPruneDlg::OnIniciar()
 
     nn::Library lib;
     if (!lib.Load(CaminhoBibliotecaRNA().string())) {
-        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
+        modeldoc::AvisarFalhaRNA(EResultadoRNA::SemBiblioteca);
         return false;
     }
     const ObsPruneFn obsprune = lib.ObsPrune();
     if (!obsprune) {
-        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        modeldoc::AvisarFalhaRNA(EResultadoRNA::SemRotina);
         return false;
     }
 
