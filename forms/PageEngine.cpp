@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QAbstractItemView>
 #include <QEvent>
@@ -586,6 +587,11 @@ bool CTablePage::CarregarDados()
     }
     AfterLoad();
     m_loading = false;
+    // The record shown on the page in view: its first field selected again as coming to the page
+    // selects it (the text just set has none).
+    if (m_def.selectFirst > 0 && window() && isVisibleTo(window()))
+        if (auto* e = qobject_cast<QLineEdit*>(control(m_def.focusId)))
+            e->setSelection(0, m_def.selectFirst);
     return true;
 }
 
@@ -678,8 +684,13 @@ bool CTablePage::OnSetActive()
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (m_def.selectAll)
                 e->selectAll();
+            else if (m_def.selectFirst > 0)
+                e->setSelection(0, m_def.selectFirst);
             else
                 e->setCursorPosition(0);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && m_def.selectAll) {
+            memo->selectAll();
+            memo->ensureCursorVisible();
         }
     }
     return CXTPPropertyPageEx::OnSetActive();

@@ -78,6 +78,7 @@ struct PageDef {
     bool selectAll; // OnSetActive selects the focus control's text
     std::vector<GroupDef> groups;
     std::vector<FieldDef> fields;
+    int selectFirst = 0; // > 0: OnSetActive selects this many leading characters instead
 };
 
 // Characters the text column of the record holds (its buffer less the terminator); 0 for a

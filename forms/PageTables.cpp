@@ -55,7 +55,8 @@ const PageDef kPaginaEndereco = {
         {4534, "Nome do Condominio", 4222, Kind::Text, 26},
         {4539, "Nº da Unidade", 4222, Kind::Text, 27},
         {4006, "Categoria", 4222, Kind::ListPos, 28, 0, 0, "SELECT * FROM TabAux_Tipo_Unidade WHERE [TpImovel] = ? ORDER BY Id", "Tipologia"},
-    }};
+    },
+    2};
 
 const PageDef kPaginaEvento = {
     502, "E&vento", 4535, true,
@@ -251,9 +252,9 @@ const PageDef kPaginaEscritorios4 = {
         {4566, "Cobertas presa", 4255, Kind::Number, 7, 5, 0},
         {4562, "Descobertas", 4255, Kind::Number, 8, 5, 0},
         {4563, "Disponivel", 4255, Kind::Number, 9, 5, 0},
-        {4358, "Escritório (m²)", 4250, Kind::Number, 10, 6, 2},
-        {4385, "Varandas (m²)", 4250, Kind::Number, 11, 6, 2},
-        {4365, "Garagens (m²)", 4250, Kind::Number, 12, 6, 2},
+        {4358, "Escritório", 4250, Kind::Number, 10, 6, 2, nullptr, nullptr, {}, " m² (*)"},
+        {4385, "Varandas", 4250, Kind::Number, 11, 6, 2, nullptr, nullptr, {}, " m² (*)"},
+        {4365, "Garagens", 4250, Kind::Number, 12, 6, 2, nullptr, nullptr, {}, " m² (*)"},
         {4529, "Idade estimada (anos)", kNoFrame, Kind::Number, 36, 4, 0},
         {4466, "Salas", 4260, Kind::Number, 13, 4, 0},
         {4467, "Sanitários", 4260, Kind::Number, 14, 4, 0},
@@ -300,9 +301,9 @@ const PageDef kPaginaGaragens4 = {
         {1111, "Elevador de carros", 4225, Kind::Check, 18},
         {4149, "Portão privativo para acesso", 4225, Kind::Check, 19},
         {4148, "Portão com comandos à distância", 4225, Kind::Check, 20},
-        {1112, "Privativa  m² (*)", 4250, Kind::Number, 14, 6, 2},
-        {1113, "Nível do piso (em relação à rua)", 4250, Kind::Number, 15, 6, 2},
-        {4403, "Idade estimada (anos)", 4250, Kind::Number, 16, 6, 2},
+        {1112, "Privativa", 4250, Kind::Number, 14, 6, 2, nullptr, nullptr, {}, " m² (*)"},
+        {1113, "Nível do piso", 4250, Kind::Number, 15, 6, 2, nullptr, nullptr, {}, "(em relação à rua)"},
+        {4403, "Idade estimada", 4250, Kind::Number, 16, 6, 2, nullptr, nullptr, {}, "(anos)"},
     }};
 
 QString FormFieldName(const QString& table, int ordinal)

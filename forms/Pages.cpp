@@ -102,20 +102,24 @@ void CFrmEndereco_AbasFrm_Page1::OnSelChangeUF()
     const int ufId = selectedUfId();
     if (ufId != m_ufListed)
         fillMunicipios(*mun, ufId);
-    // No municipality chosen yet: the list's entry of no state ("Não informado"), which the save
-    // stores unless the user picks a municipality; none when the table has no such row (a real
-    // municipality is never chosen for the user).
-    int nenhum = -1;
+    // A state's first municipality by name. With no state, or a state without municipalities, the
+    // entry of no state ("Não informado"): no Id that names no row is stored.
+    int escolhido = -1;
     QVariant id;
     try {
-        id = m_conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 0 ORDER BY Id LIMIT 1"));
+        if (ufId > 0)
+            id = m_conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = ? "
+                                              "ORDER BY Municipio COLLATE PTBR, Id LIMIT 1"),
+                               {ufId});
+        if (id.isNull())
+            id = m_conn.scalar(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 0 ORDER BY Id LIMIT 1"));
     } catch (const sql::Error&) {
         // The list told its own failure when it was filled.
     }
-    for (int i = 0; !id.isNull() && i < mun->count() && nenhum < 0; ++i)
+    for (int i = 0; !id.isNull() && i < mun->count() && escolhido < 0; ++i)
         if (mun->itemData(i).toLongLong() == id.toLongLong())
-            nenhum = i;
-    mun->setCurrentIndex(nenhum);
+            escolhido = i;
+    mun->setCurrentIndex(escolhido);
     if (CFieldEditor* ed = editor(4002))
         ed->setChanged(true);
 }
@@ -340,8 +344,8 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
         b->SetPhotoPath(changed ? QString() : NoImagePath());
         return;
     }
-    // A photo missing from disk, or a file that is no picture, shows the placeholder too. Looked at
-    // aside: a photo folder on a share that does not answer leaves the position blank (for a
+    // A photo missing from disk, of a type thumbnails do not draw, or no picture stays white, so that
+    // a broken name is told apart from no photo. Looked at aside: a photo folder on a share that does not answer leaves the position blank (for a
     // quarter of a second at most) and fills it once the share answers, if it still shows that photo.
     const int vez = ++m_vezMiniatura[std::size_t(position - 1)];
     // Which file the user sees under a stored name is known once the look-up answers.
@@ -361,10 +365,9 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
         if (!changed && olhada->vista)
             self->m_vistas.insert(text, olhada->vista);
     };
-    const auto olhar = [olhada, changed, text, pasta = m_strFotosPath, semFoto = NoImagePath(),
-                        mostrar](const std::function<bool()>& manter) {
+    const auto olhar = [olhada, changed, text, pasta = m_strFotosPath, mostrar](const std::function<bool()>& manter) {
         const QString path = changed ? text : PhotoPathInFolder(pasta, text);
-        olhada->mostrar = IsReadableImage(path) ? path : semFoto;
+        olhada->mostrar = DesenhaMiniatura(path) ? path : QString();
         if (!changed && !path.isEmpty()) {
             files::Identity vista;
             if (files::identityOf(QFile::encodeName(path).toStdString(), vista, true))
@@ -641,15 +644,19 @@ void CFrmVistoria_AbasFrm_PageLast::MostrarFoto(int position, bool relative)
 // ---------------------------------------------------------------------------------------------
 // Photo view
 
-void CarregarMiniatura(const QString& path, QImage& image, kit::PhotoButton* button)
+bool DesenhaMiniatura(const QString& path)
 {
-    image.fill(Qt::white);
     static const QStringList kTipos = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                        QStringLiteral("jfif"), QStringLiteral("gif"), QStringLiteral("bmp"),
                                        QStringLiteral("png"), QStringLiteral("tif"), QStringLiteral("tiff")};
     const int dot = path.lastIndexOf(u'.');
-    const bool suportado = dot >= 0 && kTipos.contains(path.mid(dot + 1).toLower());
-    if (suportado && QFileInfo::exists(path) && !image.isNull()) {
+    return dot >= 0 && kTipos.contains(path.mid(dot + 1).toLower()) && IsReadableImage(path);
+}
+
+void CarregarMiniatura(const QString& path, QImage& image, kit::PhotoButton* button)
+{
+    image.fill(Qt::white);
+    if (!image.isNull() && DesenhaMiniatura(path)) {
         const QImage photo = kit::loadThumbnail(path, image.size());
         if (!photo.isNull()) {
             const QRect r = kit::fitRect(photo.size(), image.size());
@@ -703,6 +710,6 @@ bool CFrmShowFoto::OnInitDialog()
 void CFrmShowFoto::CarregarFoto()
 {
     m_path->setText(m_strFoto);
-    // The path names the photo; a photo that is not there, or is no picture, shows "Sem foto".
-    CarregarMiniatura(m_strFoto.isEmpty() || IsReadableImage(m_strFoto) ? m_strFoto : NoImagePath(), m_image, m_thumb);
+    // A photo that is not there, or that thumbnails do not draw, leaves the frame white.
+    CarregarMiniatura(m_strFoto, m_image, m_thumb);
 }

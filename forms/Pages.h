@@ -34,7 +34,7 @@ public:
     // The one-line address from what the page shows ("Rua Direita - 12, Alfa / AB").
     QString MontarEndereco();
     QString m_strEndereco;
-    // A user's choice of UF: the municipalities of that UF, none chosen.
+    // A user's choice of UF: the municipalities of that UF, its first one chosen.
     void OnSelChangeUF();
 
 protected:
@@ -169,6 +169,10 @@ class CFrmGaragens_AbasFrm_Page4 : public forms::CTablePage {
 public:
     CFrmGaragens_AbasFrm_Page4() : CTablePage(forms::kPaginaGaragens4) {}
 };
+
+// Whether thumbnails draw the file: a readable picture of one of the photo types, told by the
+// extension in any case.
+bool DesenhaMiniatura(const QString& path);
 
 // Draws the photo, shrunk to fit and centred, into the image (white first) and gives the button
 // the image. A missing or unreadable file leaves it white.

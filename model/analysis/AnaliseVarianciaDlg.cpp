@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,9 +90,9 @@ CAnaliseVarianciaDlg::CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* paren
                         QStringLiteral("5"), QStringLiteral("Todas")});
     setControlId(m_coluna, 6202);
     rotuloCol->setBuddy(m_coluna);
-    auto* corTexto = new QPushButton(QStringLiteral("Cor da Fonte"), this);
+    auto* corTexto = new QPushButton(QStringLiteral("Text"), this);
     setControlId(corTexto, 6198);
-    auto* corFundo = new QPushButton(QStringLiteral("Cor de Fundo"), this);
+    auto* corFundo = new QPushButton(QStringLiteral("Back"), this);
     setControlId(corFundo, 6197);
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
     setControlId(fechar, fw::IDOK);
@@ -139,22 +138,11 @@ CAnaliseVarianciaDlg::CAnaliseVarianciaDlg(const CModelo& modelo, QWidget* paren
     QHeaderView* h = m_lista->header();
     h->setSectionsClickable(true);
     connect(h, &QHeaderView::sectionClicked, this, [this](int c) { OrdenarPor(c); });
+    // The right button sorts the column at once, in the direction the header shows.
     h->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(h, &QHeaderView::customContextMenuRequested, this, [this, h](const QPoint& p) {
-        const int c = h->logicalIndexAt(p);
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Classificar crescente"), this, [this, c] {
-            m_bAscendente = true;
-            m_nColunaOrdenada = c;
+        if (const int c = h->logicalIndexAt(p); c >= 0)
             OrdenarPor(c, true);
-        });
-        menu.addAction(QStringLiteral("Classificar decrescente"), this, [this, c] {
-            m_bAscendente = false;
-            m_nColunaOrdenada = c;
-            OrdenarPor(c, true);
-        });
-        menu.addAction(QStringLiteral("Ajustar colunas"), this, [this] { AjustarColunas(); });
-        menu.exec(h->mapToGlobal(p));
     });
     resize(560, 330);
 }

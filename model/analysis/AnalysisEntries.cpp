@@ -1,5 +1,6 @@
 #include "AnalysisEntries.h"
 
+#include "model/doc/AvisoRNA.h"
 #include "model/doc/ModelWindows.h"
 #include "model/fit/Curvena.h"
 #include "model/fit/RNA.h"
@@ -30,7 +31,9 @@ int Curvena(const modeldoc::CCurvenaEntrada& e, modeldoc::CCurvenaSaida& s)
 
 bool AvaliarRNA(const CModelo& modelo, CDadosModelo&, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas)
 {
-    return AvaliarRNAValores(modelo, valores, estimativas) == EResultadoRNA::Ok;
+    const EResultadoRNA r = AvaliarRNAValores(modelo, valores, estimativas);
+    modeldoc::AvisarFalhaRNA(r);
+    return r == EResultadoRNA::Ok;
 }
 
 }  // namespace analysis

@@ -10,6 +10,7 @@
 #include "framework/Numbers.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "model/doc/AvisoRNA.h"
 #include "model/CopiaModelo.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
@@ -73,6 +74,7 @@ CBagginDlg::CBagginDlg(QWidget* parent) : fw::Dialog(IDD, parent)
         m_funcoes[i]->setEnabled(false);
         vf->addWidget(m_funcoes[i]);
     }
+    m_funcoes[1]->setVisible(false);
     m_saidaLinear = new QCheckBox(QStringLiteral("Função de Saída Linear"), funcao);
     m_saidaLinear->setEnabled(false);
     vf->addWidget(m_saidaLinear);
@@ -226,10 +228,8 @@ bool CBagginDlg::OnIniciar()
     case EResultadoRNA::Ok:
         break;
     case EResultadoRNA::SemBiblioteca:
-        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
-        return false;
     case EResultadoRNA::SemRotina:
-        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        modeldoc::AvisarFalhaRNA(r);
         return false;
     case EResultadoRNA::SemDados:
         fw::AfxMessageBox(6349, fw::MB_ICONERROR);

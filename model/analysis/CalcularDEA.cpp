@@ -71,7 +71,7 @@ bool CCalcularDEA::OnInitDialog()
     m_propriedades->SetViewDivider(0.55);
     m_itens.clear();
     kit::PropertyGridItem* entradas = m_propriedades->AddCategory(QStringLiteral("Entradas"));
-    entradas->SetDescription(QStringLiteral("Variáveis de entrada"));
+    entradas->SetDescription(QStringLiteral("Inputs (Variáveis de entrada)"));
     std::vector<int> variaveis;
     QStringList nomes;
     for (int v = 0; v < int(m_Modelo.Variaveis.Nome.size()) && int(variaveis.size()) < m_nNvConsid; ++v) {

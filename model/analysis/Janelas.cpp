@@ -19,6 +19,7 @@
 #include "framework/MainFrame.h"
 #include "framework/MessageBox.h"
 #include "framework/StringTable.h"
+#include "model/doc/AvisoRNA.h"
 #include "model/doc/ModelWindows.h"
 #include "model/CopiaModelo.h"
 #include "model/fit/RNA.h"
@@ -43,8 +44,6 @@ bool TreinarRNAModelo(CVantroDoc* doc)
         return false;
     CModelo& modelo = doc->m_Modelo;
     EResultadoRNA resultado = EResultadoRNA::Falhou;
-    const int pedidas = modelo.RNA.k;
-    bool interrompido = false;
     {
         CRNAMsg progresso(janelaPrincipal());
         // The training works on its own copy: the document's views may rebuild its data meanwhile.
@@ -61,20 +60,13 @@ bool TreinarRNAModelo(CVantroDoc* doc)
         });
         modelo.RNA = copia.Modelo.RNA;
         copia.DevolverDados(doc->m_Dados);
-        interrompido = progresso.stopRequested();
     }
     switch (resultado) {
     case EResultadoRNA::Ok:
-        // A run that stopped short of the epochs asked for says why.
-        if (const QString motivo = MotivoParadaTreino(pedidas, modelo.RNA.k, modelo.RNA.ep, modelo.RNA.toler, interrompido);
-            !motivo.isEmpty())
-            fw::AfxMessageBox(motivo, fw::MB_ICONINFORMATION);
         return true;
     case EResultadoRNA::SemBiblioteca:
-        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
-        return false;
     case EResultadoRNA::SemRotina:
-        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        modeldoc::AvisarFalhaRNA(resultado);
         return false;
     case EResultadoRNA::Envoltoria:
         fw::AfxMessageBox(IDS_ENVOLTORIA_INDISPONIVEL, fw::MB_ICONEXCLAMATION);

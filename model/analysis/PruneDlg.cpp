@@ -9,6 +9,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "model/doc/AvisoRNA.h"
 #include "model/fit/RNA.h"
 #include "platform/charts/Plotvia.h"
 #include "platform/neural/NeuralLoader.h"
@@ -76,7 +77,7 @@ extern "C" int ObsPruneProgress(void* contexto, int primeira, int passo, int val
 
 CPruneDlg::CPruneDlg(QWidget* parent) : fw::Dialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("Poda OBS - Redes Neurais Artificiais"));
+    setWindowTitle(QStringLiteral("Prune OBS - Redes Neurais Artificiais"));
     auto* layout = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
 
@@ -134,7 +135,7 @@ bool CPruneDlg::OnInitDialog()
     for (int i = 0; i < 3; ++i)
         m_grafico->AddSeries(CPlotvia::Points);
     m_grafico->SetAutoRepaint(true);
-    m_grafico->Title_Header(QStringLiteral("Poda RNA"), true, 8, true);
+    m_grafico->Title_Header(QStringLiteral("Prune RNA"), true, 8, true);
     m_escolhas[0]->setChecked(true);
     for (QRadioButton* r : m_escolhas)
         r->setEnabled(false);
@@ -238,12 +239,12 @@ bool CPruneDlg::OnIniciar()
 
     nn::Library lib;
     if (!lib.Load(CaminhoBibliotecaRNA().string())) {
-        fw::AfxMessageBox(fw::FormatString(6345, {QString::fromStdString(CaminhoBibliotecaRNA().filename().string())}));
+        modeldoc::AvisarFalhaRNA(EResultadoRNA::SemBiblioteca);
         return false;
     }
     const ObsPruneFn obsprune = lib.ObsPrune();
     if (!obsprune) {
-        fw::AfxMessageBox(QStringLiteral("Não foi possível executar a rotina de cálculo !"));
+        modeldoc::AvisarFalhaRNA(EResultadoRNA::SemRotina);
         return false;
     }
 

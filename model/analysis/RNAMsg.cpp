@@ -102,20 +102,6 @@ void CRNAMsg::Atualizar()
     }
 }
 
-QString MotivoParadaTreino(int pedidas, int feitas, double criterio, double limite, bool interrompido)
-{
-    if (feitas >= pedidas)
-        return QString();
-    const QString epocas = QStringLiteral("O treinamento parou após %1 de %2 épocas: ").arg(feitas).arg(pedidas);
-    if (interrompido)
-        return epocas + QStringLiteral("interrompido pelo usuário.");
-    const QString erro = fw::formatPattern(QStringLiteral("%.6G"), criterio);
-    if (std::isfinite(criterio) && criterio <= limite)
-        return epocas + QStringLiteral("o erro (%1) chegou ao limite definido (%2).")
-                            .arg(erro, fw::formatPattern(QStringLiteral("%.6G"), limite));
-    return epocas + QStringLiteral("o erro (%1) deixou de diminuir; mais épocas não trariam progresso.").arg(erro);
-}
-
 extern "C" int TrainingProgress(void* contexto, int mostrar, int epoca, double inferior, double criterio,
                                 double terceiro, int* parar)
 {

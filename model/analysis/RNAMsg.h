@@ -51,10 +51,6 @@ private:
     std::vector<std::pair<int, double>> m_pendentes;  // (epoch, criterion) since the last tick
 };
 
-// Why a training that ran `feitas` of the `pedidas` epochs stopped short: the user stopped it,
-// its criterion reached `limite`, or it made no more progress. Empty when it ran them all.
-QString MotivoParadaTreino(int pedidas, int feitas, double criterio, double limite, bool interrompido);
-
 // The library's progress callback with the dialog as context.
 extern "C" int TrainingProgress(void* contexto, int mostrar, int epoca, double inferior, double criterio,
                                 double terceiro, int* parar);

@@ -16,6 +16,8 @@
 #include <QKeySequence>
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 
 const char* const kNomesNumericas[] = {"Quantitativa",        "Qualitativa (Códigos Alocados)",
@@ -142,17 +144,26 @@ bool CPropNomeVariaveis::OnInitDialog()
     montarNavegador(true);
     const bool bloquear = m_pLista->signalsBlocked();
     if (assistente) {
-        // A new model starts with the address of the sale and its informant.
-        kit::PropertyStore* store = m_pNavegador->GetStore();
-        int incluidas = 0;
-        for (const char* nome : {"Endereço", "Complemento", "Bairro", "Informante", "Telefone do informante"}) {
-            kit::PropertyGridItem* item = store ? store->FindItem(QString::fromUtf8(nome)) : nullptr;
-            if (item && !item->IsCategory()) {
-                m_pLista->AddItem(item->GetCaption(), CCustomEditListBox::Codificar(1, int(item->GetItemData())));
-                ++incluidas;
+        // A new model starts with the address of the sale and its informant, in the order the
+        // browser shows them.
+        const QStringList endereco = {QStringLiteral("Endereço"), QStringLiteral("Complemento"), QStringLiteral("Bairro"),
+                                      QStringLiteral("Informante"), QStringLiteral("Telefone do informante")};
+        QStringList incluidas;
+        const QAbstractItemModel* linhas = m_pNavegador->treeView()->model();
+        const std::function<void(const QModelIndex&)> percorrer = [&](const QModelIndex& pai) {
+            for (int r = 0; r < linhas->rowCount(pai); ++r) {
+                const QModelIndex linha = linhas->index(r, 0, pai);
+                kit::PropertyGridItem* item = kit::PropertyGrid::itemOf(linha);
+                if (item && !item->IsCategory() && endereco.contains(item->GetCaption()) &&
+                    !incluidas.contains(item->GetCaption())) {
+                    m_pLista->AddItem(item->GetCaption(), CCustomEditListBox::Codificar(1, int(item->GetItemData())));
+                    incluidas << item->GetCaption();
+                }
+                percorrer(linha);
             }
-        }
-        m_bModificado = incluidas > 0;
+        };
+        percorrer(QModelIndex());
+        m_bModificado = !incluidas.isEmpty();
     } else if (m_pFolha) {
         m_pLista->blockSignals(true);
         for (size_t i = 0; i < m_pFolha->Variaveis.Nome.size(); ++i)
@@ -319,7 +330,6 @@ bool CPropNomeVariaveis::montarVariaveis()
             v.LarguraColuna[i] = de(a.LarguraColuna, -1);
         } else if (tipo == 3) {
             v.Tipo[i] = 2;
-            v.Classificacao[i] = 8;
             v.Reserva[i] = 42;
             v.LarguraColuna[i] = -1;
         } else {

@@ -87,13 +87,6 @@ void RegistrarTextosModelo()
         {IDS_ESTRUTURA_VARIAVEIS, "A lista de variáveis não corresponde aos dados do modelo. As alterações não foram aplicadas."},
         {IDS_DEA_RECUSADA, "A envoltória de dados não pode ser calculada para esta amostra:\n%1"},
         {IDS_DEA_SINALIZADAS, "Em %1 unidade(s) o cálculo não atingiu a precisão exigida: seus escores são aproximados."},
-        {IDS_DEA_CALCULADA,
-         "Envoltória de dados calculada. Os escores de cada dado estão na aba \"Resíduos DEA\" da janela "
-         "Resíduos (Ferramentas › DEA › Resíduos)."},
-        {IDS_DEA_CALCULADA_SEM_RL,
-         "Envoltória de dados calculada. Os escores de cada dado aparecem na aba \"Resíduos DEA\" da janela "
-         "Resíduos, que se abre depois de calculada a equação de regressão: calcule-a em Ferramentas › Regressão "
-         "Linear › Calcular e abra Ferramentas › DEA › Resíduos."},
         {IDS_RNL_CONVERGIU, "O ajuste não linear convergiu em %1 iterações.\nErro: %2"},
         {IDS_RNL_NAO_CONVERGIU, "O ajuste não linear não convergiu em %1 iterações.\nErro: %2"},
         {IDS_RNL_RECUSADO, "Os dados do modelo não permitem o ajuste não linear."},

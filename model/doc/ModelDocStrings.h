@@ -23,8 +23,6 @@ enum TextId : int {
     IDS_ESTRUTURA_VARIAVEIS,        // a variable list that does not fit the rows                  // no spreadsheet engine: models cannot be opened
     IDS_DEA_RECUSADA,               // the DEA library refused the sample: %1
     IDS_DEA_SINALIZADAS,            // %1 units whose scores are not proven optima
-    IDS_DEA_CALCULADA,              // the DEA is done: where its scores show
-    IDS_DEA_CALCULADA_SEM_RL,       // the same, when the window that shows them needs the regression first
     IDS_RNL_CONVERGIU,              // the non-linear fit converged: %1 iterations, error %2
     IDS_RNL_NAO_CONVERGIU,          // it stopped without converging: %1 iterations, error %2
     IDS_RNL_RECUSADO,               // the fit refused the data

@@ -43,10 +43,10 @@ CRelatorioRL::CRelatorioRL(QWidget* parent)
         campos->addRow(rotulo, valor);
         return valor;
     };
-    m_contador = campo(6405, QStringLiteral("Modelos pesquisados:"));
-    m_maxima = campo(6408, QStringLiteral("Coeficiente de correlação máximo:"));
-    m_regressao = campo(6409, QStringLiteral("Coeficiente de correlação regressão:"));
-    m_estimativa = campo(6410, QStringLiteral("Coeficiente de correlação estimativa:"));
+    m_contador = campo(6405, QStringLiteral("Modelos pesquisados"));
+    m_maxima = campo(6408, QStringLiteral("Coeficiente de correlação máximo"));
+    m_regressao = campo(6409, QStringLiteral("Coeficiente de correlação regressão"));
+    m_estimativa = campo(6410, QStringLiteral("Coeficiente de correlação estimativa"));
     // A correlation takes the room of its widest text.
     const int largura = fontMetrics().horizontalAdvance(QStringLiteral("-0,000000000"));
     for (QLabel* l : {m_maxima, m_regressao, m_estimativa})

@@ -110,11 +110,6 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
 
 bool CVantroDoc::OnSaveDocument(const QString& path)
 {
-    // Without its password the model is read only: its file is never rewritten.
-    if (Bloqueado()) {
-        fw::AfxMessageBox(6353, fw::MB_OK);
-        return false;
-    }
     if (!ArquivoLivre(path, this))
         return false;
     // Until the model is written, no other copy saves over it after this check.

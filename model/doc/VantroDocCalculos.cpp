@@ -289,10 +289,6 @@ void CVantroDoc::OnCalcularDEA()
     if (resultado.flagged > 0)
         fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QString::number(resultado.flagged)}),
                           fw::MB_ICONEXCLAMATION);
-    // The scores show in the residual window, whose command needs the regression calculated: the
-    // user is told where to look and, without the regression, what to do first.
-    fw::AfxMessageBox(m_Modelo.Resultados.Calculado != 0 ? modeldoc::IDS_DEA_CALCULADA : modeldoc::IDS_DEA_CALCULADA_SEM_RL,
-                      fw::MB_ICONINFORMATION);
 }
 
 // ---- Non-linear fit

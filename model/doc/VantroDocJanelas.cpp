@@ -291,21 +291,24 @@ QString escolherDestino(const CVantroDoc& doc, const QString& filtro, const QStr
 {
     const QString proposto = nomeProposto(doc);
     const QString proprio = fw::normalizedPath(doc.GetPathName());
-    for (;;) {
-        const QString path = fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), proposto, filtro, extensao);
-        if (path.isEmpty())
-            return QString();
-        if (!proprio.isEmpty() && fw::normalizedPath(path) == proprio) {
-            fw::AfxMessageBox(6343);
-            continue;
-        }
-        const QFileInfo alvo(path);
-        if (alvo.exists() && (!alvo.isFile() || files::markedReadOnly(QFile::encodeName(path).toStdString()))) {
-            fw::AfxMessageBox(6342);
-            return QString();
-        }
-        return path;
+    // The model's own name is refused as the user chose it, before the export's extension is
+    // added and before any question about replacing it.
+    const auto naoProprio = [&proprio](const QString& escolhido) {
+        if (proprio.isEmpty() || fw::normalizedPath(escolhido) != proprio)
+            return true;
+        fw::AfxMessageBox(6343);
+        return false;
+    };
+    const QString path =
+        fw::GetSaveFileName(fw::LoadString(fw::AFX_IDS_SAVEFILE), proposto, filtro, extensao, naoProprio);
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo alvo(path);
+    if (alvo.exists() && (!alvo.isFile() || files::markedReadOnly(QFile::encodeName(path).toStdString()))) {
+        fw::AfxMessageBox(6342);
+        return QString();
     }
+    return path;
 }
 
 // Why an export failed, as its writer recorded it; nothing when the user cancelled it.

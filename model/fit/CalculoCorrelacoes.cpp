@@ -35,7 +35,7 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples,
 
     // With P the inverse of the correlation matrix, the partial correlation of i and j given all
     // the others is -P(i, j) / sqrt(P(i, i) P(j, j)): the geometric mean of the coefficient of i in
-    // the regression of j and of j in that of i, with their common sign.
+    // the regression of j and of j in that of i. Its size is kept, not its sign.
     CFatorQR fator;
     if (!fator.Fatorar(dados)) {
         for (int i = 0; i < p; ++i)
@@ -46,7 +46,7 @@ bool CalcularCorrelacoes(const Eigen::MatrixXd& dados, Eigen::MatrixXd& simples,
     const Eigen::MatrixXd inv = fator.InversaCorrelacoes();
     for (int i = 0; i < p; ++i)
         for (int j = 0; j < p; ++j)
-            if (i != j) parciais(i, j) = -inv(i, j) / std::sqrt(inv(i, i) * inv(j, j));
+            if (i != j) parciais(i, j) = std::fabs(inv(i, j) / std::sqrt(inv(i, i) * inv(j, j)));
     return ok && parciais.allFinite();
 }
 

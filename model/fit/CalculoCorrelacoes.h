@@ -4,7 +4,7 @@
 #include <Eigen/Core>
 
 // dados: n x p transformed values, the dependent in the last column. simples: r of every
-// pair; parciais: the partial r of every pair given all the other variables, with its sign;
+// pair; parciais: the partial r of every pair given all the other variables, its size only;
 // both p x p with a zero diagonal, the same whatever unit a variable is in. Returns false
 // when the variables are linearly dependent (a constant, or one that the others explain, by
 // the rule of CFatorQR) or a result is not finite; the partial correlations are then not

@@ -1,5 +1,6 @@
 #include "EquacaoViewRNA.h"
 
+#include "model/doc/AvisoRNA.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/doc/MessageRecord.h"
@@ -50,8 +51,11 @@ bool CEquacaoViewRNA::Treinada() const { return m_pModelo && m_pModelo->RNA.RNAC
 bool CEquacaoViewRNA::Avaliar(const Eigen::MatrixXd& entradas, Eigen::VectorXd& saida) const
 {
     Eigen::MatrixXd itens;
-    return m_pModelo && escalar(*m_pModelo, entradas, itens) && ProjetarRNA(*m_pModelo, itens, saida) == EResultadoRNA::Ok &&
-           saida.size() == entradas.rows();
+    if (!m_pModelo || !escalar(*m_pModelo, entradas, itens))
+        return false;
+    const EResultadoRNA r = ProjetarRNA(*m_pModelo, itens, saida);
+    modeldoc::AvisarFalhaRNA(r);
+    return r == EResultadoRNA::Ok && saida.size() == entradas.rows();
 }
 
 void CEquacaoViewRNA::OnUpdate(fw::View*, qint64 hint, QObject*)
@@ -238,9 +242,11 @@ void CEquacaoViewRNABag::OnInitialUpdate()
 bool CEquacaoViewRNABag::Avaliar(const Eigen::MatrixXd& entradas, Eigen::VectorXd& saida) const
 {
     Eigen::MatrixXd itens;
-    return m_pModelo && m_pDados && escalar(*m_pModelo, entradas, itens) &&
-           ProjetarRNABagging(*m_pModelo, m_pDados->PesosBagging, itens, saida) == EResultadoRNA::Ok &&
-           saida.size() == entradas.rows();
+    if (!m_pModelo || !m_pDados || !escalar(*m_pModelo, entradas, itens))
+        return false;
+    const EResultadoRNA r = ProjetarRNABagging(*m_pModelo, m_pDados->PesosBagging, itens, saida);
+    modeldoc::AvisarFalhaRNA(r);
+    return r == EResultadoRNA::Ok && saida.size() == entradas.rows();
 }
 
 void CEquacaoViewRNABag::EscreverEquacao()

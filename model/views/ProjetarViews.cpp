@@ -8,6 +8,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/StringTable.h"
+#include "model/doc/AvisoRNA.h"
 #include "model/DadosModelo.h"
 #include "model/data/DadosGrade.h"
 #include "model/data/DataIds.h"
@@ -572,7 +573,9 @@ bool CProjetarFormView::ProjetarRedes()
     };
     if (f && f->m_pCatRNA)
         f->m_pCatRNA->Expand();
-    if (ProjetarRNA(d->m_Modelo, escalados, m_rna) == EResultadoRNA::Ok && f)
+    const EResultadoRNA rede = ProjetarRNA(d->m_Modelo, escalados, m_rna);
+    modeldoc::AvisarFalhaRNA(rede);
+    if (rede == EResultadoRNA::Ok && f)
         preencher(f->m_pRNAUnitario, f->m_pRNATotal, f->m_pRNAMinimo, f->m_pRNAMaximo);
     if (d->m_Modelo.RNA.bagging == 0 || d->m_Dados.PesosBagging.Ncols() == 0) {
         if (f && f->m_pCatBagging)
@@ -581,7 +584,9 @@ bool CProjetarFormView::ProjetarRedes()
     }
     if (f && f->m_pCatBagging)
         f->m_pCatBagging->Expand();
-    if (ProjetarRNABagging(d->m_Modelo, d->m_Dados.PesosBagging, escalados, m_rna) == EResultadoRNA::Ok && f)
+    const EResultadoRNA redes = ProjetarRNABagging(d->m_Modelo, d->m_Dados.PesosBagging, escalados, m_rna);
+    modeldoc::AvisarFalhaRNA(redes);
+    if (redes == EResultadoRNA::Ok && f)
         preencher(f->m_pBagUnitario, f->m_pBagTotal, f->m_pBagMinimo, f->m_pBagMaximo);
     return true;
 }

@@ -17,8 +17,20 @@ namespace fw {
 namespace {
 FileDialogResponder* g_responder = nullptr;
 
-// The save dialog settles the name's extension before its own question about replacing a file,
-// so that question is asked about the file that will be written.
+// Whether the caller of a save takes the name as the user chose it and as its suffix makes it.
+bool acceptedAsChosen(const FileDialogCall& call, const QString& chosen)
+{
+    if (!call.accepts)
+        return true;
+    if (!call.accepts(chosen))
+        return false;
+    const QString fixed = withDefaultSuffix(chosen, call.filter, call.defaultSuffix);
+    return fixed == chosen || call.accepts(fixed);
+}
+
+// The save dialog lets its caller judge the name as chosen, then settles its extension before
+// its own question about replacing a file, so that question is asked about the file that will be
+// written.
 class SaveFileDialog : public QFileDialog {
 public:
     SaveFileDialog(QWidget* parent, const QString& caption, const FileDialogCall& call)
@@ -30,6 +42,8 @@ public:
     {
         const QStringList files = selectedFiles();
         if (m_call.kind == FileDialogCall::Save && files.size() == 1) {
+            if (!acceptedAsChosen(m_call, files.front()))
+                return;
             const QString fixed = withDefaultSuffix(files.front(), m_call.filter, m_call.defaultSuffix);
             if (fixed != files.front())
                 selectFile(fixed);
@@ -43,8 +57,14 @@ private:
 
 QStringList run(const FileDialogCall& call, QString* selectedFilter)
 {
-    if (g_responder)
-        return g_responder->respond(call);
+    if (g_responder) {
+        // A refused name opens the dialog again, as the real dialog stays open.
+        for (;;) {
+            const QStringList answer = g_responder->respond(call);
+            if (call.kind != FileDialogCall::Save || answer.size() != 1 || acceptedAsChosen(call, answer.front()))
+                return answer;
+        }
+    }
     // Declared before the dialog: its model's gatherer uses it until the dialog is gone.
     FileTypesByName types;
     SaveFileDialog dlg(modalParent(), call.caption, call);
@@ -99,18 +119,18 @@ QStringList run(const FileDialogCall& call, QString* selectedFilter)
 
 QString GetOpenFileName(const QString& caption, const QString& path, const QString& filter, QString* selectedFilter)
 {
-    return run({FileDialogCall::Open, caption, path, filter, {}}, selectedFilter).value(0);
+    return run({FileDialogCall::Open, caption, path, filter, {}, {}}, selectedFilter).value(0);
 }
 
 QStringList GetOpenFileNames(const QString& caption, const QString& path, const QString& filter)
 {
-    return run({FileDialogCall::OpenMany, caption, path, filter, {}}, nullptr);
+    return run({FileDialogCall::OpenMany, caption, path, filter, {}, {}}, nullptr);
 }
 
 QString GetSaveFileName(const QString& caption, const QString& path, const QString& filter,
-                        const QString& defaultSuffix)
+                        const QString& defaultSuffix, const std::function<bool(const QString&)>& accepts)
 {
-    FileDialogCall call{FileDialogCall::Save, caption, path, filter, defaultSuffix};
+    FileDialogCall call{FileDialogCall::Save, caption, path, filter, defaultSuffix, accepts};
     for (;;) {
         const QString chosen = run(call, nullptr).value(0);
         const QString fixed = withDefaultSuffix(chosen, filter, defaultSuffix);
@@ -154,7 +174,7 @@ QString withDefaultSuffix(const QString& path, const QString& filter, const QStr
 
 QString GetExistingDirectory(const QString& caption, const QString& path)
 {
-    return run({FileDialogCall::Folder, caption, path, {}, {}}, nullptr).value(0);
+    return run({FileDialogCall::Folder, caption, path, {}, {}, {}}, nullptr).value(0);
 }
 
 QString qtFilter(const QString& barFilter)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace fw {
@@ -16,9 +17,12 @@ QString GetOpenFileName(const QString& caption, const QString& path, const QStri
 QStringList GetOpenFileNames(const QString& caption, const QString& path, const QString& filter);
 // Asks before replacing an existing file. The chosen name keeps an extension the filter offers;
 // otherwise the default suffix is added (withDefaultSuffix), so a file is never written under
-// another program's extension.
+// another program's extension. `accepts`, when given, judges the name as the user typed it,
+// before the suffix and the question: a name it refuses (having told the user why) leaves the
+// dialog open for another.
 QString GetSaveFileName(const QString& caption, const QString& path, const QString& filter,
-                        const QString& defaultSuffix = QString());
+                        const QString& defaultSuffix = QString(),
+                        const std::function<bool(const QString&)>& accepts = {});
 // The name with ".suffix" added unless it already ends in one of the filter's extensions (any
 // letter case) or the filter takes every name: "laudo" and "laudo.xlsx" become "laudo.rtf" and
 // "laudo.xlsx.rtf" for the filter "Formato Rich Texto (*.rtf)". An empty suffix changes nothing.
@@ -35,6 +39,7 @@ struct FileDialogCall {
     QString path;
     QString filter;
     QString defaultSuffix;
+    std::function<bool(const QString&)> accepts; // save: judges the name as chosen
 };
 
 class FileDialogResponder {

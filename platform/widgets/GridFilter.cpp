@@ -305,9 +305,6 @@ void GridFilterHeader::placeEdits()
             continue;
         }
         edit->setGeometry(sectionViewportPosition(section), top, size, bar);
-        // A prompt cut to a few letters says nothing: narrow boxes go without it.
-        const bool fits = edit->fontMetrics().horizontalAdvance(m_prompt) + 12 <= size;
-        edit->setPlaceholderText(fits ? m_prompt : QString());
         edit->show();
     }
 }

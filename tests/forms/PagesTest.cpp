@@ -10,6 +10,8 @@
 #include "support/Prazo.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -57,37 +59,43 @@ protected:
     }
 };
 
-// A state chosen before its municipality lists the state's municipalities after the entry of no
-// state, "Não informado", which shows chosen and is what the save stores until the user picks one.
-TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
+// A state chosen lists the entry of no state, "Não informado", then the state's municipalities,
+// and chooses the state's first municipality by name, which the save stores.
+TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesAndChoosesTheFirst)
 {
     addThree();
     open(m_ids[0]);
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
     const int nenhum = value(QStringLiteral("SELECT Id FROM TabAux_Municipios WHERE Cod_UF = 0")).toInt();
-    for (const char* uf : {"SC", "AC", "SP"}) {
+    for (const auto& [uf, primeiro] : {std::pair{"SC", "Blumenau"}, std::pair{"AC", "Rio Branco"},
+                                       std::pair{"SP", "Campinas"}}) {
         SCOPED_TRACE(uf);
         pick(4082, box(4082)->findText(QLatin1String(uf)));
         const int ufId = box(4082)->itemData(box(4082)->currentIndex()).toInt();
-        EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Não informado"));
-        EXPECT_EQ(box(4002)->itemData(box(4002)->currentIndex()).toInt(), nenhum);
+        EXPECT_EQ(box(4002)->currentText(), QString::fromUtf8(primeiro));
+        const int escolhido = box(4002)->itemData(box(4002)->currentIndex()).toInt();
+        EXPECT_EQ(value(QStringLiteral("SELECT Cod_UF FROM TabAux_Municipios WHERE Id = ?"), {escolhido}).toInt(), ufId);
         ASSERT_EQ(box(4002)->count(),
                   value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios WHERE Cod_UF IN (0, ?)"), {ufId}).toInt());
-        EXPECT_EQ(box(4002)->currentIndex(), 0);
+        EXPECT_EQ(box(4002)->itemData(0).toInt(), nenhum);
         for (int i = 1; i < box(4002)->count(); ++i)
             EXPECT_EQ(value(QStringLiteral("SELECT Cod_UF FROM TabAux_Municipios WHERE Id = ?"), {box(4002)->itemData(i)})
                           .toInt(),
                       ufId);
         ASSERT_TRUE(form->OnSalvarRegistro());
         EXPECT_EQ(endereco("UF", m_ids[0]).toInt(), ufId);
-        EXPECT_EQ(endereco("Municipio", m_ids[0]).toInt(), nenhum);
+        EXPECT_EQ(endereco("Municipio", m_ids[0]).toInt(), escolhido);
     }
-    // Saved and read again, the record shows its state and "Não informado".
+    // A stored "Não informado" under a state still shows as such.
+    conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET Municipio = ? WHERE Id = (SELECT Id_Endereco FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {nenhum, m_ids[0]});
+    // Read again, the record shows its state and "Não informado".
     form->OnUltimoRegistro();
     form->OnPrimeiroRegistro();
     EXPECT_EQ(box(4082)->currentText(), QStringLiteral("SP"));
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Não informado"));
-    pick(4082, 0); // "--": every municipality, each with its own Id
+    pick(4082, 0); // "--": every municipality, each with its own Id, "Não informado" chosen
     EXPECT_EQ(box(4002)->count(), value(QStringLiteral("SELECT COUNT(*) FROM TabAux_Municipios")).toInt());
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Não informado"));
     for (int i = 0; i < box(4002)->count(); ++i)
@@ -97,6 +105,86 @@ TEST_F(FormsPages, AChangeOfUFListsItsMunicipalitiesWithNoneChosen)
     form->OnUltimoRegistro();
     boxes->clear();
     EXPECT_EQ(box(4002)->currentText(), QStringLiteral("Manaus"));
+}
+
+// Coming to a page puts the user in its first field: on the address page the latitude's first two
+// characters selected, on the inspection page the whole of the notes; so at the form's opening too.
+TEST_F(FormsPages, ComingToAPageSelectsWhatItsFirstFieldHolds)
+{
+    addThree();
+    conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET LatitudeG = -123 WHERE Id = (SELECT Id_Endereco FROM "
+                                "TAB_Apartamentos WHERE Id = ?)"),
+                 {m_ids[0]});
+    conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Observacoes = 'nota de teste' WHERE Id = (SELECT "
+                                "Id_Vistoria FROM TAB_Apartamentos WHERE Id = ?)"),
+                 {m_ids[0]});
+    open(m_ids[0]);
+    QApplication::setActiveWindow(form.get());
+    auto* latitude = qobject_cast<QLineEdit*>(form->paginaEndereco().control(4414));
+    ASSERT_TRUE(latitude);
+    const auto latitudeSelecionada = [&] {
+        EXPECT_TRUE(latitude->hasFocus());
+        EXPECT_EQ(latitude->selectionStart(), 0);
+        EXPECT_EQ(latitude->selectedText(), latitude->text().left(2));
+        EXPECT_EQ(latitude->selectedText().size(), 2) << latitude->text().toStdString();
+    };
+    latitudeSelecionada();
+    auto* notas = qobject_cast<QPlainTextEdit*>(tab(5)->control(4541));
+    ASSERT_TRUE(notas);
+    EXPECT_TRUE(notas->hasFocus());
+    EXPECT_EQ(notas->textCursor().selectedText(), QStringLiteral("nota de teste"));
+    // Typing replaces the selection; back on the address page and again on the notes.
+    QTest::keyClicks(notas, QStringLiteral("outra"));
+    EXPECT_EQ(notas->toPlainText(), QStringLiteral("outra"));
+    tab(0);
+    latitudeSelecionada();
+    tab(5);
+    EXPECT_EQ(notas->textCursor().selectedText(), QStringLiteral("outra"));
+}
+
+// The area, level and age edits of the office and garage pages: their label before them and
+// their unit after them, on the same line.
+TEST_F(FormsPages, UnitsStandAfterTheirEdits)
+{
+    struct Case {
+        int tipo, id;
+        const char* label;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {5, 4358, "Escritório", " m² (*)"},      {5, 4385, "Varandas", " m² (*)"},
+        {5, 4365, "Garagens", " m² (*)"},        {8, 1112, "Privativa", " m² (*)"},
+        {8, 1113, "Nível do piso", "(em relação à rua)"}, {8, 4403, "Idade estimada", "(anos)"},
+    };
+    int shownTipo = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.tipo != shownTipo) {
+            openType(c.tipo, 0);
+            shownTipo = c.tipo;
+        }
+        QWidget* edit = tab(3)->control(c.id);
+        ASSERT_TRUE(edit);
+        const QRect at(edit->mapTo(form.get(), QPoint(0, 0)), edit->size());
+        const QLabel* before = nullptr;
+        const QLabel* after = nullptr;
+        int afterLeft = 0;
+        for (const QLabel* l : edit->parentWidget()->findChildren<QLabel*>()) {
+            const QRect r(l->mapTo(form.get(), QPoint(0, 0)), l->size());
+            if (!l->isVisible() || r.bottom() < at.top() || r.top() > at.bottom())
+                continue; // another line
+            if (l->buddy() == edit)
+                before = l;
+            else if (r.left() >= at.right() && (!after || r.left() < afterLeft)) {
+                after = l;
+                afterLeft = r.left();
+            }
+        }
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(before->text(), QString::fromUtf8(c.label));
+        EXPECT_LT(before->mapTo(form.get(), QPoint(0, 0)).x(), at.left());
+        EXPECT_EQ(after->text(), QString::fromUtf8(c.unit));
+    }
 }
 
 // The address page's lists of names are in Portuguese order: accents after their base letter,
@@ -256,9 +344,11 @@ TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
     EXPECT_FALSE(QFile::exists(m_fotos + nome));
 }
 
-// A stored photo that cannot be shown (its file gone from the photo folder, or no picture) shows
-// the "Sem foto" placeholder, as a position without a photo does; the column keeps its name.
-TEST_F(FormsPages, AStoredPhotoThatCannotBeShownShowsThePlaceholder)
+// A stored photo that cannot be shown (its file gone from the photo folder, no picture, or a
+// picture of a type thumbnails do not draw) leaves its frame white, told apart from a position
+// without a photo, which shows the "Sem foto" placeholder; the column keeps its name. The view of
+// the photo leaves it white too, with its path.
+TEST_F(FormsPages, AStoredPhotoThatCannotBeShownLeavesItsFrameWhite)
 {
     addThree();
     QFile texto(m_fotos + QStringLiteral("texto.jpg"));
@@ -266,6 +356,9 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownShowsThePlaceholder)
     texto.write("não é foto");
     texto.close();
     ASSERT_TRUE(QFile::copy(photo(QStringLiteral("boa.jpg")), m_fotos + QStringLiteral("boa.jpg")));
+    QImage xpm(40, 30, QImage::Format_RGB32);
+    xpm.fill(Qt::red);
+    ASSERT_TRUE(xpm.save(m_fotos + QStringLiteral("outra.xpm"), "XPM"));
     conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = 'sumiu.jpg', Foto2_Loc = 'texto.jpg', "
                                 "Foto3_Loc = 'boa.jpg', Foto4_Loc = '' WHERE Id = (SELECT Id_Vistoria FROM TAB_Apartamentos "
                                 "WHERE Id = ?)"),
@@ -273,8 +366,7 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownShowsThePlaceholder)
     open(m_ids[0]);
     auto& pagina = form->paginaVistoria();
     tab(5);
-    const QStringList esperados = {forms::NoImagePath(), forms::NoImagePath(), m_fotos + QStringLiteral("boa.jpg"),
-                                   forms::NoImagePath()};
+    const QStringList esperados = {QString(), QString(), m_fotos + QStringLiteral("boa.jpg"), forms::NoImagePath()};
     for (int p = 1; p <= 4; ++p)
         EXPECT_EQ(QDir::cleanPath(pagina.photoButton(p)->GetPhotoPath()), QDir::cleanPath(esperados[p - 1])) << p;
     EXPECT_EQ(pagina.positionText(1), QStringLiteral("sumiu.jpg"));
@@ -283,6 +375,18 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownShowsThePlaceholder)
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_sem_arquivo"));
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QStringLiteral("sumiu.jpg"));
+
+    // The view of a stored name that cannot be drawn: white, the path shown.
+    for (const char* nome : {"sumiu.jpg", "texto.jpg", "outra.xpm"}) {
+        SCOPED_TRACE(nome);
+        CFrmShowFoto dlg;
+        dlg.m_strFoto = m_fotos + QLatin1String(nome);
+        dlg.OnInitDialog();
+        const QImage face = dlg.findChild<kit::PhotoButton*>()->image();
+        ASSERT_FALSE(face.isNull());
+        EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() / 2), QColor(Qt::white));
+        EXPECT_EQ(dlg.findChild<QLineEdit*>()->text(), dlg.m_strFoto);
+    }
 }
 
 TEST_F(FormsPages, AChosenPhotoIsShownAsChosenAndForgottenWhenTheRecordChanges)
@@ -343,12 +447,20 @@ TEST_F(FormsPages, ThumbnailsFitCentredAndOnlySupportedFiles)
         QString path;
         bool drawn;
     };
-    const Draw draws[] = {{jpg, true}, {dir.filePath(QStringLiteral("origem/casa.jpg.txt")), false}, {QString(), false}};
+    QImage xpm(400, 300, QImage::Format_RGB32);
+    xpm.fill(Qt::red);
+    const QString xpmPath = dir.filePath(QStringLiteral("origem/casa.xpm"));
+    ASSERT_TRUE(xpm.save(xpmPath, "XPM"));
+    const Draw draws[] = {{jpg, true},
+                          {dir.filePath(QStringLiteral("origem/casa.jpg.txt")), false},
+                          {xpmPath, false},
+                          {QString(), false}};
     for (const Draw& d : draws) {
         QImage image(200, 120, QImage::Format_ARGB32);
         CarregarMiniatura(d.path, image, nullptr);
         EXPECT_EQ(image.pixelColor(100, 60) != QColor(Qt::white), d.drawn) << d.path.toStdString();
         EXPECT_EQ(image.pixelColor(5, 60), QColor(Qt::white)) << d.path.toStdString(); // outside the fit
+        EXPECT_EQ(DesenhaMiniatura(d.path), d.drawn) << d.path.toStdString(); // the page's thumbnails alike
     }
 }
 

@@ -305,7 +305,7 @@ struct Referencia
         const MatrizL inv = c.Inversa();
         for (int i = 0; i <= p; ++i)
             for (int j = 0; j <= p; ++j)
-                if (i != j) parciais(i, j) = double(-inv(i, j) / std::sqrt(inv(i, i) * inv(j, j)));
+                if (i != j) parciais(i, j) = double(std::fabs(inv(i, j) / std::sqrt(inv(i, i) * inv(j, j))));
     }
 
     // The relative error a figure of this design may carry: the rounding of a solve through a

@@ -69,6 +69,14 @@ TEST_F(ModelFitRedes, BaggingKeepsTheModelsNetworkAndStoresTheSetOnFechar)
     EXPECT_EQ(dlg.Redes()->value(), 50);
     EXPECT_EQ(dlg.Redes()->minimum(), 1);
     EXPECT_EQ(dlg.Redes()->maximum(), 100);
+    // The activation the network was trained with, shown as the training dialog shows it: no
+    // "Sigmoide".
+    dlg.show();
+    QStringList funcoes;
+    for (const QRadioButton* r : dlg.findChildren<QRadioButton*>())
+        if (r->isVisible())
+            funcoes << r->text();
+    EXPECT_EQ(funcoes, (QStringList{QStringLiteral("Linear"), QStringLiteral("Tangente Hiperbólico")}));
     dlg.Redes()->setValue(4);
     static_cast<QLineEdit*>(dlg.GetDlgItem(6372))->setText(QStringLiteral("6"));
     ASSERT_TRUE(dlg.OnIniciar());
@@ -272,7 +280,7 @@ TEST_F(ModelFitRedes, PruningThroughTheCommandAppliesTheChosenStep)
     fw::ModalDialogHook gancho([&](QDialog* d) {
         auto* dlg = qobject_cast<CPruneDlg*>(d);
         ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Poda OBS - Redes Neurais Artificiais"));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Prune OBS - Redes Neurais Artificiais"));
         for (int i = 0; i < 4; ++i)
             EXPECT_FALSE(dlg->Escolha(i)->isEnabled());
         // Out of range: the range message, and nothing runs.

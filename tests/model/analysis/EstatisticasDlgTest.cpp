@@ -8,7 +8,9 @@
 #include "support/PaintedCaptions.h"
 #include "widgets/Look.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -90,10 +92,33 @@ TEST_F(ModelFitEstatisticas, AnovaTableTextsAndSorting)
     dlg.OrdenarPor(2);
     EXPECT_TRUE(dlg.m_bAscendente);
     EXPECT_EQ(l->topLevelItem(0)->text(0), QStringLiteral("Explicada"));
+
+    // A right click on a header sorts that column at once, in the direction the header shows.
+    dlg.show();
+    analysistest::flush();
+    QHeaderView* h = l->header();
+    const auto direito = [&](int coluna) {
+        const QPoint p(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, p, h->viewport()->mapToGlobal(p));
+        QCoreApplication::sendEvent(h->viewport(), &menu);
+        analysistest::flush();
+    };
+    direito(1);
+    EXPECT_EQ(dlg.m_nColunaOrdenada, 1);
+    EXPECT_TRUE(dlg.m_bAscendente);
+    EXPECT_EQ(l->topLevelItem(0)->text(0), QStringLiteral("Não Explicada"));
+    dlg.OrdenarPor(1);
+    EXPECT_FALSE(dlg.m_bAscendente);
+    direito(3);
+    EXPECT_EQ(dlg.m_nColunaOrdenada, 3);
+    EXPECT_FALSE(dlg.m_bAscendente);
+    EXPECT_EQ(h->sortIndicatorSection(), 3);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(QApplication::activePopupWidget() == nullptr); // no menu
 }
 
 // In the program's look the table shows its five columns with their whole captions and every
-// button its whole text; the colour buttons speak Portuguese.
+// button its whole text.
 TEST_F(ModelFitEstatisticas, AnovaShowsEveryColumnAndButtonWhole)
 {
     ASSERT_TRUE(kit::applyLook(6384));
@@ -108,8 +133,8 @@ TEST_F(ModelFitEstatisticas, AnovaShowsEveryColumnAndButtonWhole)
         EXPECT_EQ(c.painted, c.caption);
         EXPECT_TRUE(c.font.bold()) << c.caption.toStdString();
     }
-    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6198))->text(), QStringLiteral("Cor da Fonte"));
-    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6197))->text(), QStringLiteral("Cor de Fundo"));
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6198))->text(), QStringLiteral("Text"));
+    EXPECT_EQ(static_cast<QPushButton*>(dlg.GetDlgItem(6197))->text(), QStringLiteral("Back"));
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     kit::applyLook(kit::ID_LOOK_SYSTEM);

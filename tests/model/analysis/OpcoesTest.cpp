@@ -46,7 +46,7 @@ TEST_F(ModelFitOpcoes, DeaOpensWithXForEveryVariableAndWritesOnCalcularOnly)
         ASSERT_NE(dlg.Item(2), nullptr);
         EXPECT_EQ(dlg.Item(3), nullptr);
         // Its texts are the program's language.
-        EXPECT_EQ(dlg.Item(0)->GetParentItem()->GetDescription(), QStringLiteral("Variáveis de entrada"));
+        EXPECT_EQ(dlg.Item(0)->GetParentItem()->GetDescription(), QStringLiteral("Inputs (Variáveis de entrada)"));
         // Whatever codes the model holds, every opening shows "x".
         for (int g = 0; g < 3; ++g)
             EXPECT_EQ(dlg.Item(g)->GetValue(), QStringLiteral("x")) << g;

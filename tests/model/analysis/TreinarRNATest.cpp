@@ -58,42 +58,18 @@ TEST_F(ModelFitTreinarRNA, TrainsOnAWorker)
     EXPECT_EQ(rna.RNACalculada, 2);
     EXPECT_EQ(rna.W1.rows(), 3);
     EXPECT_GT(rna.ep, 0.0);
-    // Every epoch asked for ran: nothing to explain.
+    // Every epoch asked for ran.
     EXPECT_EQ(rna.k, 8);
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 
-    // An error limit the first epoch reaches ends the run there, and the user is told why.
+    // An error limit the first epoch reaches ends the run there, a trained network like any
+    // other: nothing to tell.
     rna.toler = 1e6;
     rna.k = 8;
     ASSERT_TRUE(analysis::TreinarRNAModelo(doc));
     EXPECT_LT(rna.k, 8);
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("O treinamento parou após %1 de 8 épocas: o erro (").arg(rna.k)))
-        << boxes.calls()[0].text.toStdString();
-    EXPECT_TRUE(boxes.calls()[0].text.endsWith(QStringLiteral(") chegou ao limite definido (1E+06).")))
-        << boxes.calls()[0].text.toStdString();
-}
-
-TEST(ModelFitMotivoParada, SaysWhyARunStoppedShort)
-{
-    struct Caso {
-        int pedidas, feitas;
-        double criterio, limite;
-        bool interrompido;
-        const char* motivo;
-    };
-    const Caso casos[] = {
-        {15, 15, 0.5, 0.0, false, ""},
-        {15, 4, 0.5, 0.0, true, "O treinamento parou após 4 de 15 épocas: interrompido pelo usuário."},
-        {15, 15, 0.5, 0.0, true, ""},
-        {15, 6, 0.001, 0.01, false,
-         "O treinamento parou após 6 de 15 épocas: o erro (0,001) chegou ao limite definido (0,01)."},
-        {15, 9, 0.25, 0.0, false,
-         "O treinamento parou após 9 de 15 épocas: o erro (0,25) deixou de diminuir; mais épocas não trariam "
-         "progresso."},
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(MotivoParadaTreino(c.pedidas, c.feitas, c.criterio, c.limite, c.interrompido), QString::fromUtf8(c.motivo));
+    EXPECT_EQ(rna.RNACalculada, 2);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 }
 
 TEST_F(ModelFitTreinarRNA, MissingLibraryKeepsTheNetworkAndSaysWhich)

@@ -556,13 +556,13 @@ TEST_F(ModelFitVistas, CorrelationsTableShowsSimpleThenPartialCorrelationsInTheS
     EXPECT_EQ(celula(v, 2, 4)->GetTextColor(), QColor(255, 0, 0));
     kit::ReportRecord* primeira = lista.GetRecords()->GetAt(0);
 
-    // "Influência": the partial correlations with their signs, in the same rows.
+    // "Influência": the sizes of the partial correlations, in the same rows.
     v->GetAbas()->setCurrentIndex(1);
     EXPECT_FALSE(v->m_bIsoladas);
     EXPECT_EQ(lista.GetRecords()->GetAt(0), primeira);
     auto valor = [v](int l, int c) { return dynamic_cast<kit::ReportRecordItemDouble*>(celula(v, l, c))->GetDoubleValue(); };
-    EXPECT_NEAR(valor(0, 5), (r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)), 1e-9);
-    EXPECT_NEAR(valor(0, 6), (r02 - r01 * r12) / std::sqrt((1 - r01 * r01) * (1 - r12 * r12)), 1e-9);
+    EXPECT_NEAR(valor(0, 5), std::fabs(r01 - r02 * r12) / std::sqrt((1 - r02 * r02) * (1 - r12 * r12)), 1e-9);
+    EXPECT_NEAR(valor(0, 6), std::fabs(r02 - r01 * r12) / std::sqrt((1 - r01 * r01) * (1 - r12 * r12)), 1e-9);
     EXPECT_EQ(celula(v, 1, 5)->GetCaption(), QStringLiteral("1"));
     // Command 6220 switches back.
     v->SendCommand(CCorrelacoesView::ID_ALTERNAR);

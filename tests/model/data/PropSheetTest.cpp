@@ -15,6 +15,7 @@
 #include "widgets/PropertySheet.h"
 
 #include <QComboBox>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QClipboard>
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 using namespace modeltest;
 
@@ -124,11 +128,33 @@ TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
         CPropNomeVariaveis* p2 = s.GetPaginaNomes();
         CCustomEditListBox* lista = p2->GetLista();
         const int iniciais = lista->GetCount();
+        // The list starts with the address of the sale and its informant, as the browser shows
+        // them from top to bottom.
+        const QStringList endereco = {QStringLiteral("Endereço"), QStringLiteral("Complemento"), QStringLiteral("Bairro"),
+                                      QStringLiteral("Informante"), QStringLiteral("Telefone do informante")};
+        QStringList naOrdem;
+        const QAbstractItemModel* linhas = p2->GetNavegador()->treeView()->model();
+        const std::function<void(const QModelIndex&)> percorrer = [&](const QModelIndex& pai) {
+            for (int r = 0; r < linhas->rowCount(pai); ++r) {
+                const QModelIndex linha = linhas->index(r, 0, pai);
+                if (kit::PropertyGridItem* item = kit::PropertyGrid::itemOf(linha);
+                    item && endereco.contains(item->GetCaption()) && !naOrdem.contains(item->GetCaption()))
+                    naOrdem << item->GetCaption();
+                percorrer(linha);
+            }
+        };
+        percorrer(QModelIndex());
+        EXPECT_FALSE(naOrdem.isEmpty());
+        QStringList iniciaisNomes;
+        for (int i = 0; i < iniciais; ++i)
+            iniciaisNomes << lista->GetItemText(i);
+        EXPECT_EQ(iniciaisNomes, naOrdem);
         // Too few variables: Next is refused.
         while (lista->GetCount() > 1)
             lista->RemoveItem(0);
         EXPECT_FALSE(s.GetSheet()->WizardNext());
         EXPECT_EQ(boxes.calls().back().text, QStringLiteral("O modelo necessita de pelo menos duas variáveis."));
+        p2->IncluirTexto();
         p2->IncluirNumerica();
         p2->IncluirNumerica();
         lista->SetItemText(lista->GetCount() - 1, QStringLiteral("Valor"));
@@ -164,6 +190,12 @@ TEST_F(PropSheetTest, WizardMakesTheModelWithTheDependentChosenOnTheTypesPage)
     EXPECT_EQ(m.Variaveis.Nome.back(), L"Valor");
     EXPECT_EQ(m.Variaveis.Classificacao[m.Resultados.Nv - 1], 7);
     EXPECT_EQ(m.Variaveis.Decimais[m.Resultados.Nv - 1], 2);
+    // The new text variable: a text with no class of its own.
+    const auto texto = std::find(m.Variaveis.Nome.begin(), m.Variaveis.Nome.end(), L"varTexto");
+    ASSERT_NE(texto, m.Variaveis.Nome.end());
+    const int t = int(texto - m.Variaveis.Nome.begin());
+    EXPECT_EQ(m.Variaveis.Tipo[t], 2);
+    EXPECT_EQ(m.Variaveis.Classificacao[t], 0);
     // The data window opens on the new model.
     EXPECT_TRUE(doc->m_pFrameDados);
 }

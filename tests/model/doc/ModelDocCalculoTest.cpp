@@ -11,6 +11,7 @@
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -165,6 +166,18 @@ TEST_F(ModelDocCalculo, RegressionProgressCountsModelsKeepsTheMaximumAndReadsThe
     EXPECT_EQ(outro.Campo(6405)->text(), QStringLiteral("171 de 343 modelos"));
     EXPECT_EQ(outro.Campo(6409)->text(), QStringLiteral("0,250000000"));
     EXPECT_EQ(outro.bar()->value(), 500);
+    // Each figure under its own label.
+    const std::pair<int, const char*> rotulos[] = {{6405, "Modelos pesquisados"},
+                                                   {6408, "Coeficiente de correlação máximo"},
+                                                   {6409, "Coeficiente de correlação regressão"},
+                                                   {6410, "Coeficiente de correlação estimativa"}};
+    auto* campos = outro.findChild<QFormLayout*>();
+    ASSERT_NE(campos, nullptr);
+    for (const auto& [id, texto] : rotulos) {
+        auto* rotulo = qobject_cast<QLabel*>(campos->labelForField(outro.Campo(id)));
+        ASSERT_NE(rotulo, nullptr) << id;
+        EXPECT_EQ(rotulo->text(), QString::fromUtf8(texto));
+    }
 }
 
 TEST_F(ModelDocCalculo, DeaStoresTheScoresOfADirectFronteqCall)
@@ -174,20 +187,8 @@ TEST_F(ModelDocCalculo, DeaStoresTheScoresOfADirectFronteqCall)
     comando(doc, 34205);
     EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
     EXPECT_FALSE(doc->IsModified());
-    // The end is told, with where the scores show: in the residual window, whose command waits
-    // for the regression, as the user reads.
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(modeldoc::IDS_DEA_CALCULADA_SEM_RL));
-    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Regressão Linear › Calcular")));
-    EXPECT_EQ(boxes.calls()[0].icon(), fw::MB_ICONINFORMATION);
-    // With the regression calculated, the window opens at once: the message says where.
-    doc->m_Modelo.Resultados.Calculado = 1;
-    boxes.clear();
-    comando(doc, 34205);
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(modeldoc::IDS_DEA_CALCULADA));
-    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("\"Resíduos DEA\"")));
-    doc->m_Modelo.Resultados.Calculado = 0;
+    // A DEA whose scores are all proven ends without a word.
+    EXPECT_TRUE(boxes.calls().empty());
 
     // The same sample straight into the library: the outputs are the prices, the inputs area
     // and rooms, over the twelve rows.
@@ -244,9 +245,8 @@ TEST_F(ModelDocCalculo, DeaRefusedSampleStoresNothingAndFlaggedUnitsAreTold)
     ASSERT_NE(outro, nullptr);
     comando(outro, 34205);
     EXPECT_EQ(outro->m_Modelo.DEA.DEACalculado, 1);
-    ASSERT_EQ(boxes.calls().size(), 2u);
+    ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, fw::FormatString(modeldoc::IDS_DEA_SINALIZADAS, {QStringLiteral("1")}));
-    EXPECT_EQ(boxes.calls()[1].text, fw::LoadString(modeldoc::IDS_DEA_CALCULADA_SEM_RL));
 }
 
 TEST_F(ModelDocCalculo, DeaAndBaggingNeedAnEnabledDependent)

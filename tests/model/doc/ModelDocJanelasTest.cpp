@@ -279,20 +279,30 @@ TEST_F(ModelDocJanelas, ExportTargetsAreNeitherTheModelNorAProtectedFile)
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
 
-    // The model's own file, however written, gets the export's extension: the workbook goes
-    // beside the model, which stays as it was.
+    // The model's own file, however written, is refused with 6343 and the dialog comes again;
+    // the model stays as it was.
     QFile modelo(doc->GetPathName());
     ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
     const QByteArray antes = modelo.readAll();
     modelo.close();
     const QString proprio = dir.path() + QStringLiteral("/./vendas.vtq");
-    files.answer(proprio);
+    boxes.clear();
+    files.answer(proprio).answer(dir.filePath(QStringLiteral("ok")));
     comando(doc, 34113);
-    EXPECT_EQ(escritos, std::vector<QString>{proprio + QStringLiteral(".xlsx")});
+    EXPECT_EQ(escritos, std::vector<QString>{dir.filePath(QStringLiteral("ok.xlsx"))});
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6343));
     ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
     EXPECT_EQ(modelo.readAll(), antes);
     modelo.close();
-    ASSERT_EQ(files.calls().size(), 1u);
+    ASSERT_EQ(files.calls().size(), 2u);
+    // So for the sibling formats.
+    boxes.clear();
+    files.answer(doc->GetPathName()).cancel();
+    comando(doc, 34117);
+    EXPECT_EQ(escritos.size(), 1u);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(6343));
     // Only .xlsx is offered, named after the model.
     EXPECT_EQ(files.calls()[0].filter, QStringLiteral("Microsoft Excel 2007-2010 (*.xlsx)"));
     EXPECT_EQ(files.calls()[0].defaultSuffix, QStringLiteral("xlsx"));

@@ -412,7 +412,7 @@ TEST_F(ModelDocTest, CommandStatesFollowTheModel)
     EXPECT_FALSE(habilitado(doc, 34116));
 }
 
-// Commands that change or save the model refuse a locked model with 6353 and do nothing else;
+// Commands that change the model refuse a locked model with 6353 and do nothing else;
 // those that need a saved model stop when the user does not save it.
 TEST_F(ModelDocTest, CommandGuardsRefuseALockedOrUnsavedModel)
 {
@@ -435,11 +435,19 @@ TEST_F(ModelDocTest, CommandGuardsRefuseALockedOrUnsavedModel)
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
     CModelo& m = doc->m_Modelo;
+    m.Protegido = true;
+    m.Desbloqueado = false;
+    // Saving changes nothing in the model: a locked model is saved as it is and stays locked.
+    ASSERT_TRUE(QFile::remove(doc->GetPathName()));
+    doc->SetModifiedFlag(true);
+    EXPECT_TRUE(comando(doc, fw::ID_FILE_SAVE));
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(QFile::exists(doc->GetPathName()));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(m.Protegido && !m.Desbloqueado);
     m.Resultados.Calculado = 1;
     m.Resultados.Ne = 3;
     m.RNA.RNACalculada = 1;
-    m.Protegido = true;
-    m.Desbloqueado = false;
 
     const int guardados[] = {34043, 34042, 34209, 34205, 34206, 34200, 34208, 34207,
                              34220, 34216, 34115, 34041, 34040, 34093, 34095};

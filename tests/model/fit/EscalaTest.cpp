@@ -106,7 +106,7 @@ void CompararComReferencia(const Figuras& f, const Eigen::MatrixXd& amostra, con
     for (int a = 0; a <= kP; ++a)
         for (int b = 0; b <= kP; ++b)
             if (a != b) {
-                PERTO(f.parciais(a, b), -inv(a, b) / std::sqrt(inv(a, a) * inv(b, b)), 1.0);
+                PERTO(f.parciais(a, b), std::fabs(inv(a, b) / std::sqrt(inv(a, a) * inv(b, b))), 1.0);
             }
 }
 

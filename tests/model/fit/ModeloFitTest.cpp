@@ -78,7 +78,7 @@ TEST(CCalculoCorrelacoes, WorksOnTheVariablesAsTheModelTransformsThem)
     EXPECT_NEAR(simples(0, 1), 0.9406742058313845, 1e-12);
     EXPECT_NEAR(simples(2, 0), 0.9956478559989527, 1e-12);
     EXPECT_NEAR(simples(1, 2), 0.9591056904906945, 1e-12);
-    EXPECT_NEAR(parciais(0, 1), -0.5404853141909934, 1e-9);
+    EXPECT_NEAR(parciais(0, 1), 0.5404853141909934, 1e-9);
     EXPECT_NEAR(parciais(2, 0), 0.9729332862248289, 1e-9);
 }
 

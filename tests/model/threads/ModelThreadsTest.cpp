@@ -263,9 +263,8 @@ TEST_F(ModelThreads, DeaAndTheNonLinearFitGiveTheSameResultsWhateverStartIsRefus
         [&](const std::string& what) {
             comando(doc, 34205);
             nadaEspera(what);
-            // Only the word that the DEA ended, and where its scores show.
-            ASSERT_EQ(boxes.calls().size(), 1u) << what;
-            EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Envoltória de dados calculada."))) << what;
+            // Ended without a word, whichever thread ran it.
+            EXPECT_TRUE(boxes.calls().empty()) << what;
             EXPECT_EQ(doc->m_Modelo.DEA.DEACalculado, 1) << what;
             if (referencia) {
                 referencia = false;

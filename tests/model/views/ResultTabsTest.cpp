@@ -8,7 +8,11 @@
 #include "model/views/ResultTabs.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/StringTable.h"
 #include "widgets/SheetTabs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace viewstest;
 
@@ -137,6 +141,45 @@ TEST_F(ModelViewsTabs, AMethodsPageIsShownAndMadeWhenItCameLater)
 // A model without linear results but with a trained network: the equation window starts with
 // the network's tab; the goodness-of-fit window of a calculated model without a network has
 // only the regression tab.
+// Without the network library the network's windows say so, once for each command that shows
+// them, and their estimates are left as errors; so with a library that lacks the routine.
+TEST_F(ModelViewsTabs, NetworkWindowsWithoutTheLibrarySaySoOncePerCommand)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(treinar(doc));
+    QTemporaryDir vazia;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORAL_BIN_DIR "/libcorvalt.so"), vazia.filePath(QStringLiteral("libvtqRNA.so"))));
+    QTemporaryDir semPasta;
+    const struct {
+        QString pasta;
+        QString texto;
+    } casos[] = {{semPasta.path(), fw::FormatString(6345, {QStringLiteral("libvtqRNA.so")})},
+                 {vazia.path(), QStringLiteral("Não foi possível executar a rotina de cálculo !")}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        DefinirPastaPrograma(caso.pasta.toStdString());
+        boxes.clear();
+        auto* tabs = abrirJanela<CResiduosViewTab>(doc, 34210, doc->m_pFrameResiduos);
+        ASSERT_NE(tabs, nullptr);
+        tabs->GetTabs()->SetCurSel(tabs->GetTabs()->GetItemCount() - 1);
+        flush();
+        auto* rede = qobject_cast<CResiduosViewRNA*>(doc->m_pFrameResiduos->GetActiveView());
+        ASSERT_NE(rede, nullptr);
+        EXPECT_EQ(rede->GetReportCtrl().GetRecords()->GetAt(0)->GetItem(2)->GetCaption(), QStringLiteral("Erro"));
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text, caso.texto);
+        // The equation window evaluates the network at every point of its curve: one message.
+        boxes.clear();
+        ASSERT_NE(abrirJanela<CEquacaoViewTab>(doc, 34213, doc->m_pFrameEquacao), nullptr);
+        EXPECT_EQ(boxes.calls().size(), 1u);
+        doc->m_pFrameResiduos->Close();
+        doc->m_pFrameEquacao->Close();
+        flush();
+    }
+    DefinirPastaPrograma(QUORAL_BIN_DIR);
+}
+
 TEST_F(ModelViewsTabs, EquationAndGoodnessOfFitWindows)
 {
     Forma f;

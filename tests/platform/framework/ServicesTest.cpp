@@ -184,6 +184,49 @@ TEST_F(ServicesTest, SaveDialogTypedIntoGivesTheNameWithItsExtension)
     EXPECT_EQ(hook.count(), 1);
 }
 
+// A caller judges the name as the user typed it, before the extension is added and before any
+// question about replacing it: a refused name leaves the dialog open, and only the name written
+// is asked about. Answered from a queue, a refused name asks again.
+TEST_F(ServicesTest, SaveDialogLetsItsCallerRefuseTheNameAsTyped)
+{
+    const QString proprio = dir.filePath(QStringLiteral("modelo.vtq"));
+    {
+        QFile f(proprio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList julgados;
+    const auto aceita = [&](const QString& nome) {
+        julgados << nome;
+        return nome != proprio;
+    };
+    const QString melkon = QStringLiteral("Melkon Windows (*.mlk)");
+    fw::ModalDialogHook hook([](QDialog* d) {
+        auto* nome = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        for (const char* digitado : {"modelo.vtq", "outro.xlsx"}) {
+            EXPECT_TRUE(d->isVisible()) << digitado;
+            nome->setFocus();
+            qobject_cast<QFileDialog*>(d)->selectFile(QString::fromUtf8(digitado));
+            QTest::keyClick(nome, Qt::Key_Return);
+        }
+        if (d->isVisible())
+            d->reject();
+    });
+    EXPECT_EQ(fw::GetSaveFileName(QString(), dir.path(), melkon, QStringLiteral("mlk"), aceita),
+              dir.filePath(QStringLiteral("outro.xlsx.mlk")));
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(julgados, (QStringList{proprio, dir.filePath(QStringLiteral("outro.xlsx")),
+                                     dir.filePath(QStringLiteral("outro.xlsx.mlk"))}));
+
+    julgados.clear();
+    fw::FileDialogResponder files;
+    files.answer(proprio).answer(dir.filePath(QStringLiteral("outro")));
+    EXPECT_EQ(fw::GetSaveFileName(QString(), dir.path(), melkon, QStringLiteral("mlk"), aceita),
+              dir.filePath(QStringLiteral("outro.mlk")));
+    EXPECT_EQ(files.calls().size(), 2u);
+    EXPECT_EQ(julgados.front(), proprio);
+}
+
 // Qt's own file dialog writes its list as the program does: the titles, a folder's type "Pasta",
 // a file's type, size and date in pt_BR, whatever the system's language; its labels and buttons
 // in Portuguese. Sorting by date still follows the date, not its text.

@@ -555,6 +555,13 @@ TEST(KitGridFilter, TheFilterBarHidesRowsThatFailTheTextsTyped)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->placeholderText(), QStringLiteral("<Exibir tudo>"));
+    // A box narrower than the prompt keeps it, cut as the box shows it.
+    const int largura = grid.filterHeader()->sectionSize(3);
+    grid.filterHeader()->resizeSection(3, 30);
+    settle();
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("<Exibir tudo>"));
+    grid.filterHeader()->resizeSection(3, largura);
+    settle();
 
     // Typed into the box: letter case and accents aside.
     box->setFocus();
