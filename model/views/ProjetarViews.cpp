@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 using namespace projecao;
 
@@ -58,18 +59,25 @@ QChar separadorMilhar()
     return s.isEmpty() ? QChar('.') : s.at(0);
 }
 
-// The estimates column: an item that could not be valued shows nothing there.
+// The estimates column: an item that could not be valued shows nothing there, unless its values
+// lie outside the model's transformations ("Erro").
 class CelulaEstimativa : public kit::CellGridDelegate {
 public:
-    using kit::CellGridDelegate::CellGridDelegate;
+    CelulaEstimativa(QObject* parent, std::function<bool(int item)> erro)
+        : kit::CellGridDelegate(parent), m_erro(std::move(erro))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         kit::CellGridDelegate::initStyleOption(option, index);
         if (!kit::readGridNumber(index.data(Qt::EditRole).toString()))
-            option->text.clear();
+            option->text = m_erro(index.row()) ? QStringLiteral("Erro") : QString();
     }
+
+private:
+    std::function<bool(int)> m_erro;
 };
 
 }  // namespace
@@ -113,7 +121,8 @@ void CProjetarDadosView::Preencher()
     const int dep = m_pDoc ? m_pDoc->m_Modelo.Resultados.VarDep : -1;
     if (dep >= 0 && dep < m_pGrid->GetColumnCount()) {
         m_pGrid->SetColumnReadOnly(dep, true);
-        m_pGrid->setItemDelegateForColumn(dep, new CelulaEstimativa(m_pGrid));
+        m_pGrid->setItemDelegateForColumn(
+            dep, new CelulaEstimativa(m_pGrid, [this](int item) { return m_pForm && m_pForm->Resultado().Erro(item); }));
     }
 }
 
@@ -629,6 +638,19 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
     g->viewport()->update();
     if (!f || !f->m_pRLMinimo)
         return;
+    if (m_res.Erro(item)) {
+        // Values the model cannot take: the estimates read "Erro", as the list's cell does.
+        limparResultados(false);
+        const QString erro = QStringLiteral("Erro");
+        kit::PropertyGridItem** direto = m_bUnitario ? f->m_pUnitario : f->m_pTotal;
+        for (int i = 0; i < 3; ++i)
+            direto[i]->SetValue(erro);
+        f->m_pRLMinimo->SetValue(erro);
+        f->m_pRLMaximo->SetValue(erro);
+        (m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[0]->SetValue(erro);
+        (m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[1]->SetValue(erro);
+        return;
+    }
     if (!m_res.Avaliado(item)) {
         limparResultados(false);
         // Left blank; a value the model cannot take is also told, once for the item.
