@@ -358,7 +358,6 @@ void CProjetarFormView::OnInitialUpdate()
     numerica->Expand();
     texto->Expand();
 
-    m_bIgnorarUpdate = false;
     PrepararRegressao();
     for (kit::PropertyGridItem* i : m_itensNumericos)
         i->SetDescription(DescreverVariavel(int(i->GetItemData())));
@@ -490,6 +489,12 @@ void CProjetarFormView::PreencherItem()
         i->SetValue(formatar(g->GetItemDouble(row, v), m.Variaveis.Decimais[v]));
     }
     OnProjetarValores();
+    // Ready for the next item's first value; a hidden page leaves the focus where the user is.
+    if (!m_itensNumericos.empty()) {
+        m_itensNumericos.front()->Select();
+        if (m_grid && m_grid->isVisible())
+            m_grid->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CProjetarFormView::OnProjetarValores()

@@ -402,8 +402,18 @@ TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
     grade()->SetItemDouble(linha(1), 0, 2100);
     grade()->SetItemDouble(linha(1), 1, 4);
     EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 1 de 2"));
+    // Each move leaves the first numeric item selected in the focused grid, ready for typing.
+    kit::PropertyGrid* g = form()->GetGrid();
+    auto prontoNoPrimeiro = [&] {
+        ASSERT_NE(g->GetSelectedItem(), nullptr);
+        EXPECT_EQ(g->GetSelectedItem()->GetCaption(), QStringLiteral("Área"));
+        EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+    };
+    QApplication::setActiveWindow(main);
+    g->FindItem(QStringLiteral("Quartos"))->Select();
     ASSERT_TRUE(frame->SendCommand(34025));
     EXPECT_EQ(form()->m_nItem, 1);
+    prontoNoPrimeiro();
     EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 2 de 2"));
     EXPECT_EQ(form()->GetGrid()->FindItem(QStringLiteral("Área"))->GetValue(), numero(2100));
     EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(548.0214284418811));
@@ -413,6 +423,12 @@ TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
     ASSERT_TRUE(frame->SendCommand(34027));
     EXPECT_EQ(form()->m_nItem, 0);
     EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+    prontoNoPrimeiro();
+    g->FindItem(QStringLiteral("Quartos"))->Select();
+    ASSERT_TRUE(frame->SendCommand(34021));
+    flush();
+    EXPECT_EQ(dados()->Itens(), 3);
+    prontoNoPrimeiro();
 }
 
 TEST_F(ModelViewsProjecao, ATrainedNetworkValuesTheItemBesideTheRegression)
