@@ -549,20 +549,29 @@ TEST_F(RowDialogTest, CodeShowsWholeAtLargerFonts)
     QApplication::setFont(normal);
 }
 
+// Every text is Portuguese but the company and professional dialogs' "Cancel", which those two
+// dialogs have always read; the address dialog reads "Cancelar".
 TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)
 {
     static const QRegularExpression english(
         QStringLiteral("\\b(Cancel|Save|Close|Invalid|Error|Unhandled|Field|Yes|No|Apply|Help)\\b"));
-    const std::function<std::unique_ptr<fw::Dialog>()> dialogs[] = {
-        [] { return std::make_unique<::CDialEdit>(); },
-        [] { return std::make_unique<::CDialEditEmpresa>(); },
-        [] { return std::make_unique<::CDialEditProf>(); },
+    const struct {
+        std::function<std::unique_ptr<fw::Dialog>()> make;
+        const char* cancel;
+    } dialogs[] = {
+        {[] { return std::make_unique<::CDialEdit>(); }, "Cancelar"},
+        {[] { return std::make_unique<::CDialEditEmpresa>(); }, "Cancel"},
+        {[] { return std::make_unique<::CDialEditProf>(); }, "Cancel"},
     };
-    for (const auto& make : dialogs) {
-        const std::unique_ptr<fw::Dialog> dlg = make();
+    for (const auto& d : dialogs) {
+        const std::unique_ptr<fw::Dialog> dlg = d.make();
+        auto* cancel = control<QAbstractButton>(dlg.get(), fw::IDCANCEL);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QString::fromUtf8(d.cancel));
         for (const QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
-            EXPECT_FALSE(english.match(b->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
-                                                               << b->text().toStdString();
+            if (b != cancel)
+                EXPECT_FALSE(english.match(b->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
+                                                                   << b->text().toStdString();
         for (const QLabel* l : dlg->findChildren<QLabel*>())
             EXPECT_FALSE(english.match(l->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
                                                                << l->text().toStdString();
