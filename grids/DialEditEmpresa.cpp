@@ -99,11 +99,6 @@ void CDialEditEmpresa::OnSalvar()
 {
     if (!UpdateData(true) || !m_pRecordset)
         return;
-    // The legal name is what the company lists show: a company without it drops out of them.
-    if (m_Fields[2].m_strValue.trimmed().isEmpty()) {
-        m_Fields.ReportInvalid(m_Fields[2]);
-        return;
-    }
     if (m_Fields.CheckValues(*m_pRecordset) != 0)
         return;
     const auto label = [this](const QString& field) { return recordedit::LabelOf(this, m_Fields, field); };

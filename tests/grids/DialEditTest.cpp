@@ -105,7 +105,7 @@ TEST_F(CDialEdit, EnterSaves)
               QStringLiteral("Centro Histórico"));
 }
 
-// A refused value, a missing name and a row the database refuses: the dialog stays open,
+// A refused value, a state's missing name and a row the database refuses: the dialog stays open,
 // nothing is held, and Cancel and a repaint of the grid store nothing.
 TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
 {
@@ -118,7 +118,6 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
     } cases[] = {
         {0, 27, "SPX", "Campo inválido UF", "Erro no campo"},         // UF holds two characters
         {0, 27, "", "Campo inválido UF", "Erro no campo"},            // no state name is emptied
-        {2, 0, "   ", "Campo inválido Bairro", "Erro no campo"},      // a name is required
         // The database's trigger: told in Portuguese under the dialog's title, without its code or text.
         {2, 2, "Recusado", "Não foi possível gravar o registro: um valor não obedece às regras da tabela", "Tabela de Bairro"},
         {2, 0, "Recusado", "Não foi possível gravar o registro: um valor não obedece às regras da tabela", "Tabela de Bairro"},
@@ -148,6 +147,20 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT UF FROM TabAux_UF WHERE Id = 26")).toString(), QStringLiteral("SP"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Bairro FROM TabAux_Bairros WHERE Id = 2")).toString(), QStringLiteral("Centro"));
+}
+
+// Only a state needs its name: the other tables store an emptied name as NULL.
+TEST_F(CDialEdit, AnEmptiedNameIsStoredAsNullOutsideTheStates)
+{
+    ::CDialEdit dlg;
+    setUp(dlg, 2, 2);
+    const int result = run(dlg, [&] {
+        type(&dlg, 1005, QString());
+        clickSave(&dlg);
+    });
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Bairro IS NULL FROM TabAux_Bairros WHERE Id = 2")).toBool());
 }
 
 TEST_F(CDialEdit, ARowThatCannotBeReadIsReportedAndNotOpened)
@@ -221,20 +234,29 @@ TEST_F(CDialEditEmpresa, StoresTheCnpjDigitsAndEmptyFieldsAsNull)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas WHERE CREA = 'CREA-9'")).toInt(), 2);
 }
 
-TEST_F(CDialEditEmpresa, ALegalNameIsRequiredAndCancelStoresNothing)
+// No field is required: an emptied legal name is stored as NULL; Cancel stores nothing.
+TEST_F(CDialEditEmpresa, AnEmptiedLegalNameIsStoredAndCancelStoresNothing)
 {
+    {
+        ::CDialEditEmpresa dlg;
+        dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), 2);
+        const int result = run(dlg, [&] {
+            type(&dlg, 1035, QStringLiteral("Outro nome"));
+            QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(result, fw::IDCANCEL);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(),
+                  QStringLiteral("Perícias Sul"));
+    }
     ::CDialEditEmpresa dlg;
     dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), 2);
     const int result = run(dlg, [&] {
         type(&dlg, 1040, QString());
-        type(&dlg, 1035, QStringLiteral("Outro nome"));
         clickSave(&dlg);
-        EXPECT_TRUE(isFocus(control<QLineEdit>(&dlg, 1040)));
     });
-    EXPECT_EQ(result, fw::IDCANCEL);
-    EXPECT_EQ(lastBox().text, QStringLiteral("Campo inválido Razão Social"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(),
-              QStringLiteral("Perícias Sul"));
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Razao_Social IS NULL FROM TabAux_Empresas WHERE Id = 2")).toBool());
 }
 
 class CDialEditProf : public RowDialogTest {
