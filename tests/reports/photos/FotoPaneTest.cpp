@@ -138,47 +138,35 @@ TEST(FotoMiniatura, WhiteBandsAroundTheFittedPhoto)
             EXPECT_TRUE(branco(m.pixel(r.right() + 1, 45)));
         }
     }
-    // A file that cannot be read (gone since it was listed, or no picture) shows the "Sem foto"
-    // picture, not a blank cell.
-    const QImage semFoto = CImageToolView::Miniatura(NoImagePath(fw::ProgramFolder()));
-    int pintados = 0;
-    for (int y = 0; y < semFoto.height(); ++y)
-        for (int x = 0; x < semFoto.width(); ++x)
-            pintados += !branco(semFoto.pixel(x, y));
-    EXPECT_GT(pintados, 100);
+    // A file that cannot be read (gone since it was listed, or no picture) leaves its cell white.
     QFile texto(dir.filePath(QStringLiteral("texto.png")));
     ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
     texto.write("não é foto");
     texto.close();
-    for (const char* nome : {"nada.png", "texto.png"})
-        EXPECT_EQ(CImageToolView::Miniatura(dir.filePath(QString::fromUtf8(nome))), semFoto) << nome;
+    for (const char* nome : {"nada.png", "texto.png"}) {
+        const QImage m = CImageToolView::Miniatura(dir.filePath(QString::fromUtf8(nome)));
+        ASSERT_EQ(m.size(), QSize(CImageToolView::kLargura, CImageToolView::kAltura)) << nome;
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x)
+                ASSERT_TRUE(branco(m.pixel(x, y))) << nome << " " << x << "," << y;
+    }
 }
 
-// Every stored photo is listed as stored; one whose file is gone or is no picture shows the
-// "Sem foto" picture and cannot be made the photo to edit. A name leading out of the folder is
-// no photo of the record.
-TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndShowsBadFilesAsSemFoto)
+// The record's photos are listed by their names as stored; a name whose file is gone or is no
+// picture is left out, and so is a name leading out of the folder.
+TEST_F(FotoPane, FotoCargaListsThePhotosThereAsStored)
 {
     carregar({QStringLiteral("Paisagem.PNG"), QStringLiteral("ruim.jpg"), QStringLiteral("sumiu.jpg"),
               QStringLiteral("../fora.png"), QStringLiteral("retrato.jpg")});
-    const QStringList listadas = {QStringLiteral("Paisagem.PNG"), QStringLiteral("ruim.jpg"), QStringLiteral("sumiu.jpg"),
-                                  QStringLiteral("retrato.jpg")};
+    const QStringList listadas = {QStringLiteral("Paisagem.PNG"), QStringLiteral("retrato.jpg")};
     ASSERT_EQ(fotos->estado().m_Fotos, listadas);
-    ASSERT_EQ(view->modelo()->rowCount(), 4);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(view->modelo()->rowCount(), 2);
+    for (int i = 0; i < 2; ++i)
         EXPECT_EQ(view->modelo()->item(i)->text(), listadas[i]);
     // The thumbnails arrived: red in the middle, white bands where the photo does not reach.
     EXPECT_FALSE(branco(icone(0).pixel(50, 45)));
     EXPECT_TRUE(branco(icone(0).pixel(50, 3)));
-    EXPECT_TRUE(branco(icone(3).pixel(5, 45)));
-    const QImage semFoto = QPixmap::fromImage(CImageToolView::Miniatura(NoImagePath(fw::ProgramFolder())))
-                               .toImage()
-                               .convertToFormat(icone(1).format());
-    EXPECT_EQ(icone(1), semFoto);
-    EXPECT_EQ(icone(2), semFoto);
-    selecionar(2);
-    EXPECT_FALSE(fotos->estado().TemImagem());
-    EXPECT_FALSE(atualizar(fotos::kEfeitos[0]).enabled());
+    EXPECT_TRUE(branco(icone(1).pixel(5, 45)));
 
     // After the list changes no photo is current; a click makes one current, opened as stored.
     EXPECT_FALSE(fotos->estado().TemImagem());
