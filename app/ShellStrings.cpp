@@ -208,7 +208,7 @@ void RegisterShellStrings()
         {34062, "Numerar os pontos no gráfico.\nNumerar"},
 
         // The quick-access bar, the tab row and the system menu.
-        {57643, "Desfaz a última ação\nDesfazer"},
+        {57643, "Undo the last action\nUndo"},
         {57664, "Exibe informações sobre o programa, a versão e os direitos autorais\nSobre"},
         {57612, "Envia o documento ativo por correio eletrônico\nEnviar"},
         {57665, "Encerra o programa\nSair"},

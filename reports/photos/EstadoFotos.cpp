@@ -56,8 +56,6 @@ bool CEstadoFotos::IniciarEfeito(int efeito, int parametro, Trabalho& trabalho)
 {
     if (!EfeitosHabilitados() || !fotos::EhEfeito(efeito))
         return false;
-    if (efeito == fotos::ID_GAMMA && parametro <= 0)
-        return false;
     m_nEfeito = efeito;
     m_nParametroEfeito = parametro;
     m_bOcupado = true;

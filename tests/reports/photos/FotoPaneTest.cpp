@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -277,7 +278,7 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
     EXPECT_FALSE(atualizar(fotos::ID_NEGATIVO).enabled());
     fw::CmdUI undo = atualizar(57643);
     EXPECT_FALSE(undo.enabled());
-    EXPECT_EQ(undo.text(), QStringLiteral("Desfazer (0)"));
+    EXPECT_EQ(undo.text(), QStringLiteral("Undo (0)"));
 
     selecionar(0);
     EXPECT_TRUE(atualizar(fotos::ID_NEGATIVO).enabled());
@@ -291,7 +292,7 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
         EXPECT_TRUE(atualizar(fw::ID_APP_EXIT).enableChanged());
         fotos->AguardarEfeito();
     }
-    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Desfazer (3)"));
+    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Undo (3)"));
     EXPECT_NE(fotos->estado().m_pImagemAtual.pixel(320, 240), antes);
     doc->SendCommand(57643);
     EXPECT_TRUE(atualizar(57644).enabled());
@@ -307,11 +308,11 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
     EXPECT_EQ(textos.size(), 16);
     EXPECT_TRUE(textos.contains(QStringLiteral("Visualizar Imagem")));
     EXPECT_TRUE(textos.contains(QStringLiteral("Pseudo Segmentação")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Desfazer (3)")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Undo (3)")));
 
     // A new photo clears the history: undo goes back to 0.
     selecionar(1);
-    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Desfazer (0)"));
+    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Undo (0)"));
 }
 
 TEST_F(FotoPane, FotoDialogosGammaEThreshold)
@@ -335,17 +336,23 @@ TEST_F(FotoPane, FotoDialogosGammaEThreshold)
     EXPECT_EQ(fotos->estado().m_nHistorico, 0);
     EXPECT_FALSE(fotos->estado().Ocupado());
 
-    // Gamma 2 is stored in thousandths; gamma 0 changes nothing.
+    // Gamma 2 is stored in thousandths; gamma 0 leaves the image as it is but is a step of the
+    // history all the same.
+    QImage depois;
     for (const char* valor : {"2", "0"}) {
         fw::ModalDialogHook hook([&](QDialog* d) {
+            EXPECT_EQ(d->findChild<QPushButton*>(QString::number(fw::IDCANCEL))->text(), QStringLiteral("Cancel"));
             d->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromLatin1(valor));
             static_cast<fw::Dialog*>(d)->OnOK();
         });
         doc->SendCommand(fotos::ID_GAMMA);
         fotos->AguardarEfeito();
+        if (depois.isNull())
+            depois = fotos->estado().m_pImagemAtual;
     }
-    EXPECT_EQ(fotos->estado().m_nParametroEfeito, 2000);
-    EXPECT_EQ(fotos->estado().m_nHistorico, 1);
+    EXPECT_EQ(fotos->estado().m_nParametroEfeito, 0);
+    EXPECT_EQ(fotos->estado().m_nHistorico, 2);
+    EXPECT_EQ(fotos->estado().m_pImagemAtual.convertToFormat(depois.format()), depois);
 
     // The threshold refuses 300 with the framework's message and keeps the dialog open.
     bool aberto = false;
@@ -368,7 +375,7 @@ TEST_F(FotoPane, FotoDialogosGammaEThreshold)
     EXPECT_TRUE(aberto);
     EXPECT_EQ(fotos->estado().m_nEfeito, fotos::ID_PSEUDO_SEGMENTACAO);
     EXPECT_EQ(fotos->estado().m_nParametroEfeito, 128);
-    EXPECT_EQ(fotos->estado().m_nHistorico, 2);
+    EXPECT_EQ(fotos->estado().m_nHistorico, 3);
     EXPECT_NE(fotos->estado().m_pImagemAtual, original);
 }
 
