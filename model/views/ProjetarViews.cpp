@@ -63,8 +63,8 @@ QChar separadorMilhar()
 // lie outside the model's transformations ("Erro").
 class CelulaEstimativa : public kit::CellGridDelegate {
 public:
-    CelulaEstimativa(QObject* parent, std::function<bool(int item)> erro)
-        : kit::CellGridDelegate(parent), m_erro(std::move(erro))
+    CelulaEstimativa(kit::CellGrid* grid, std::function<bool(int item)> erro)
+        : kit::CellGridDelegate(grid), m_erro(std::move(erro))
     {
     }
 
