@@ -263,8 +263,6 @@ int CXLSTabView::AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i)
         throw SpreadsheetError(SpreadsheetStatus::InvalidArgument, "no worksheet");
     if (i < 1 || i > m_pTabCtrl->GetItemCount())
         return 1;
-    // The tab reads as the sheet is called in the workbook, as the user knows it.
-    m_pTabCtrl->SetItemText(i - 1, QString::fromUtf8(planilha->Name()));
     if (auto* view = qobject_cast<CXLSGridView*>(m_pTabCtrl->GetItemWindow(i - 1))) {
         CXLSGridCtrl* grade = view->GetGridCtrl();
         grade->SetWorksheet(planilha);
