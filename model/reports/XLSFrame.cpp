@@ -152,6 +152,12 @@ void CXLSFrame::SetSelection(CXLSSelection sel)
     m_pColunaFinal->SetSpinRange(2, std::max(2, sel.nColunaFinal));
     m_pLinhaInicial->SetSpinRange(1, std::max(1, sel.nLinhaFinal));
     m_pLinhaFinal->SetSpinRange(1, std::max(1, sel.nLinhaFinal));
+    // The arrows stay within the selection; a number typed may reach the sheet's last column or
+    // row (the save checks the block).
+    m_pColunaInicial->SetTypedRange(1, std::max(1, sel.nColunas));
+    m_pColunaFinal->SetTypedRange(2, std::max(2, sel.nColunas));
+    m_pLinhaInicial->SetTypedRange(1, std::max(1, sel.nLinhas));
+    m_pLinhaFinal->SetTypedRange(1, std::max(1, sel.nLinhas));
     m_pColunaInicial->SetNumber(sel.nColunaInicial);
     m_pColunaFinal->SetNumber(sel.nColunaFinal);
     m_pLinhaInicial->SetNumber(sel.nLinhaInicial);
