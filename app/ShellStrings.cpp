@@ -72,6 +72,7 @@ void RegisterShellStrings()
         {32641, "Concectar a Banco de Dados do Quoral ..."},
         {32642, "Concetar Quoral Web"},
         {32547, "Propriedades Banco de Dados\nPropriedades"},
+        {57605, "Configuração da Página\nConfiguração da Página"},
         {57606, "Change the printer and printing options\nConfigurar impressora"},
         {57607, "Imprime a tabela selecinada\nImprimir"},
         {57609, "Exibir página inteira\nVisualizar ficha dados"},
