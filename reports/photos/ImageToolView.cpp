@@ -17,6 +17,7 @@
 #include "framework/PrintInfo.h"
 #include "framework/Profile.h"
 #include "db/TextHelpers.h"
+#include "framework/ProgramFolder.h"
 #include "framework/StringTable.h"
 #include "widgets/Icons.h"
 #include "widgets/Thumbnail.h"
