@@ -10,6 +10,7 @@
 #include "platform/database/WriteRefusal.h"
 #include "support/OtherProgram.h"
 #include "support/TextFit.h"
+#include "widgets/IconButton.h"
 #include "widgets/MaskEdit.h"
 
 #include <QLabel>
