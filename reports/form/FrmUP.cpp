@@ -280,8 +280,10 @@ void CFrmUP_AbasFrm_Page2::AfterBuild(QGridLayout* pageLayout)
     setControlId(regiao, 4242);
     regiao->setFont(usos->font());
     regiao->setPalette(usos->palette());
+    // Tight inside: the form keeps its designed width.
     auto* grade = new QGridLayout(regiao);
-    grade->setHorizontalSpacing(pageLayout->horizontalSpacing());
+    grade->setContentsMargins(1, 2, 1, 2);
+    grade->setHorizontalSpacing(2);
     grade->setVerticalSpacing(pageLayout->verticalSpacing());
     for (QWidget* w : {usos, infra, servicos})
         pageLayout->removeWidget(w);
