@@ -693,7 +693,7 @@ TEST_F(WorksheetDatasTest, ABlockTypedBeyondTheSelectionStands)
     };
     QSpinBox* spin = editar();
     ASSERT_NE(spin, nullptr);
-    spin->lineEdit()->selectAll();
+    spin->selectAll();
     QTest::keyClicks(spin, QStringLiteral("21"));
     QTest::keyClick(spin, Qt::Key_Return);
     flush();
@@ -702,7 +702,7 @@ TEST_F(WorksheetDatasTest, ABlockTypedBeyondTheSelectionStands)
     // Past the sheet's last row the number is refused by name.
     spin = editar();
     ASSERT_NE(spin, nullptr);
-    spin->lineEdit()->selectAll();
+    spin->selectAll();
     QTest::keyClicks(spin, QStringLiteral("32"));
     QTest::keyClick(spin, Qt::Key_Return);
     flush();
