@@ -102,7 +102,7 @@ std::vector<RibbonTabDef> Tabs()
     return {
         {3511,
          {{439, {button(57600), button(32641), button(32642), button(32547)}},
-          {57607, {button(57606), button(57607), button(57609), button(32643)}}}},
+          {57607, {button(57606), button(57607), button(57609), button(57605), button(32643)}}}},
         {407,
          {{3554,
            {split(57637, {{57637}, {57639}}).keys(QStringLiteral("V")), button(57635).keys(QStringLiteral("X")),
@@ -136,7 +136,7 @@ std::vector<RibbonTabDef> Tabs()
         {413,
          {{413, {button(ID_NOVO_MODELO), button(57601), button(57603), button(57604), button(34115),
                  button(ID_DESPROTEGER_MODELO)}},
-          {57607, {button(57606), button(57607), button(57609)}}}},
+          {57607, {button(57606), button(57607), button(57609), button(57605)}}}},
         {410, {{410, {button(34046), button(34041), button(34040), button(34043), button(34042)}}}},
         {419,
          {{419,

@@ -72,6 +72,7 @@ void RegisterShellStrings()
         {32641, "Concectar a Banco de Dados do Quoral ..."},
         {32642, "Concetar Quoral Web"},
         {32547, "Propriedades Banco de Dados\nPropriedades"},
+        {57605, "Configuração da Página\nConfiguração da Página"},
         {57606, "Change the printer and printing options\nConfigurar impressora"},
         {57607, "Imprime a tabela selecinada\nImprimir"},
         {57609, "Exibir página inteira\nVisualizar ficha dados"},
@@ -208,7 +209,7 @@ void RegisterShellStrings()
         {34062, "Numerar os pontos no gráfico.\nNumerar"},
 
         // The quick-access bar, the tab row and the system menu.
-        {57643, "Desfaz a última ação\nDesfazer"},
+        {57643, "Undo the last action\nUndo"},
         {57664, "Exibe informações sobre o programa, a versão e os direitos autorais\nSobre"},
         {57612, "Envia o documento ativo por correio eletrônico\nEnviar"},
         {57665, "Encerra o programa\nSair"},

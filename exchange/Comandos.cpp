@@ -94,9 +94,8 @@ void adicionarComandos(CQuoralDoc& doc)
 {
     CQuoralDoc* d = &doc;
     doc.onCommand(ID_EXPORTAR_BANCO_DADOS, [d] { OnExportarBancoDados(*d); });
-    doc.onUpdate(ID_EXPORTAR_BANCO_DADOS, [d](fw::CmdUI& ui) {
-        ui.Enable(conectado(*d) && tipoEscolhido(*d) && d->GetReportView());
-    });
+    // With no type chosen yet the export writes the bare template.
+    doc.onUpdate(ID_EXPORTAR_BANCO_DADOS, [d](fw::CmdUI& ui) { ui.Enable(conectado(*d) && d->GetReportView()); });
     for (int id : {ID_EXPORTAR_VANTRO, ID_PANE_MODELO}) {
         doc.onCommand(id, [d] { OnExportarVantro(*d); });
         doc.onUpdate(id, [d](fw::CmdUI& ui) { ui.Enable(conectado(*d) && tipoEscolhido(*d) && d->GetReportView()); });
@@ -159,7 +158,7 @@ bool LerDadosEmpresa(CQuoralDoc& doc, DadosEmpresa& out)
 void OnExportarBancoDados(CQuoralDoc& doc)
 {
     CReportView* view = doc.GetReportView();
-    if (!view || !tipoEscolhido(doc) || !doc.m_pXlsEngine)
+    if (!view || !doc.m_pXlsEngine)
         return;
     if (!doc.VerificarCadastroEmpresa())
         return;

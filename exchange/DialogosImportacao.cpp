@@ -268,9 +268,9 @@ bool CImportarDadosDlg::OnInitDialog()
             item = new kit::PropertyGridItem(QString::fromUtf8(p.name), QString());
         item->SetDescription(QString::fromUtf8(p.description));
         item->SetID(p.id);
+        // Editable as the list's values are, though nothing is read back but the path that
+        // "Editar planilha" opens.
         group->AddChildItem(item);
-        // What a workbook says is shown, never edited here.
-        item->SetReadOnly(true);
     }
     m_grid->ShowHelp(true);
     m_grid->ExpandAll();
@@ -340,10 +340,12 @@ void CImportarDadosDlg::OnEditarPlanilha()
     if (fw::MessageBox(QStringLiteral("Deseja abrir a planilha para edição?"), QString(), fw::MB_YESNO | fw::MB_ICONQUESTION)
         != fw::IDYES)
         return;
-    const int index = selecionada();
-    if (index < 0)
+    if (selecionada() < 0)
         return;
-    fw::OpenUrl(QUrl::fromLocalFile((*m_pPlanilhas)[std::size_t(index)].m_strCaminho));
+    // The path shown under "Pasta de trabalho", as the user may have typed it.
+    const kit::PropertyGridItem* caminho = m_grid->FindItemByID(110);
+    if (caminho)
+        fw::OpenUrl(QUrl::fromLocalFile(caminho->GetValue()));
 }
 
 void CImportarDadosDlg::OnOK()

@@ -71,7 +71,7 @@ CDataGridEmpProf_Dlg::CDataGridEmpProf_Dlg(const sql::Connection& conn, Requery 
     RegisterGridStrings();
     setWindowTitle(QStringLiteral("Tabelas de Profissionais e Empresas"));
     AddToolBar(QStringLiteral("Padrão"), {32573, 32572, 32574, 32575, fw::ID_SEPARATOR, 32616, 32618, 32617});
-    CreateStatusBar({fw::ID_SEPARATOR});
+    CreateStatusBar({fw::ID_SEPARATOR, fw::ID_INDICATOR_CAPS, fw::ID_INDICATOR_NUM, fw::ID_INDICATOR_SCRL});
     // The tool bar takes no focus: its record commands have keys as well.
     toolBarAction(32616)->setShortcut(QKeySequence(Qt::Key_Insert));
     toolBarAction(32618)->setShortcut(QKeySequence(Qt::Key_F2));

@@ -282,8 +282,9 @@ void CDialEdit::OnSalvar()
     if (!UpdateData(true) || !m_pRecordset)
         return;
     CDDXField& name = m_Fields[0];
-    // A row without a name drops out of the lists (and a state's position with it).
-    if (name.m_strValue.trimmed().isEmpty()) {
+    // A state without a name drops out of the lists, and the states after it would take its
+    // position; the other tables store an emptied name as NULL.
+    if (m_nTable == 0 && name.m_strValue.trimmed().isEmpty()) {
         m_Fields.ReportInvalid(name);
         return;
     }

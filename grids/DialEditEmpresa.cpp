@@ -44,7 +44,7 @@ CDialEditEmpresa::CDialEditEmpresa(QWidget* parent) : fw::Dialog(IDD, parent)
 
     m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
     setControlId(m_btnSave, IDC_SALVAR);
-    m_btnCancel = new kit::IconButton(recordedit::kCancelar, this);
+    m_btnCancel = new kit::IconButton(QStringLiteral("Cancel"), this);
     setControlId(m_btnCancel, fw::IDCANCEL);
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
     recordedit::LayOutFieldsAndButtons(this, grid, m_btnSave, m_btnCancel);
@@ -102,11 +102,6 @@ void CDialEditEmpresa::OnSalvar()
 {
     if (!UpdateData(true) || !m_pRecordset)
         return;
-    // The legal name is what the company lists show: a company without it drops out of them.
-    if (m_Fields[2].m_strValue.trimmed().isEmpty()) {
-        m_Fields.ReportInvalid(m_Fields[2]);
-        return;
-    }
     if (m_Fields.CheckValues(*m_pRecordset) != 0)
         return;
     const auto label = [this](const QString& field) { return recordedit::LabelOf(this, m_Fields, field); };

@@ -45,7 +45,7 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
 
     m_btnSave = new kit::IconButton(QStringLiteral("Salvar"), this);
     setControlId(m_btnSave, IDC_SALVAR);
-    m_btnCancel = new kit::IconButton(recordedit::kCancelar, this);
+    m_btnCancel = new kit::IconButton(QStringLiteral("Cancel"), this);
     setControlId(m_btnCancel, fw::IDCANCEL);
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
     recordedit::LayOutFieldsAndButtons(this, grid, m_btnSave, m_btnCancel);

@@ -199,8 +199,13 @@ void CVantroDoc::OnCalcularRegressao()
         }
     }
     if (!resultado) {
-        if (!porque.empty())
-            fw::AfxMessageBox(QString::fromStdString(porque), fw::MB_ICONEXCLAMATION);
+        // A failure inside the search is an error under the program's old caption; a refusal
+        // before it (options, data) is a warning.
+        const QString texto = QString::fromStdString(porque);
+        if (texto == QStringLiteral("Cálculo indeterminado !"))
+            fw::MessageBox(texto, QStringLiteral("Vantro Windows"), fw::MB_ICONERROR);
+        else if (!texto.isEmpty())
+            fw::AfxMessageBox(texto, fw::MB_ICONEXCLAMATION);
         return;
     }
     m_Modelo.Resultados.NeSelec = 0;

@@ -90,10 +90,9 @@ const char* const kNomesDependente[] = {"", "y", "1/y", "ln(y)", "y²", "y½", "
 
 std::string textoTransformacao(int codigo, double expoente, bool dependente)
 {
-    if (codigo < 0 || !std::isfinite(expoente))
-        return "Erro";
-    if (codigo == 0)
-        return comVirgula(dependente ? "y^%3.2f" : "x^%3.2f", expoente);
+    // Any code up to 0 is a power; an exponent that is no number cannot be written as one.
+    if (codigo <= 0)
+        return std::isfinite(expoente) ? comVirgula(dependente ? "y^%3.2f" : "x^%3.2f", expoente) : "Erro";
     if (codigo > 7)
         return {};
     return dependente ? kNomesDependente[codigo] : kNomesIndependente[codigo];

@@ -152,6 +152,12 @@ void CXLSFrame::SetSelection(CXLSSelection sel)
     m_pColunaFinal->SetSpinRange(2, std::max(2, sel.nColunaFinal));
     m_pLinhaInicial->SetSpinRange(1, std::max(1, sel.nLinhaFinal));
     m_pLinhaFinal->SetSpinRange(1, std::max(1, sel.nLinhaFinal));
+    // The arrows stay within the selection; a number typed may reach the sheet's last column or
+    // row (the save checks the block).
+    m_pColunaInicial->SetTypedRange(1, std::max(1, sel.nColunas));
+    m_pColunaFinal->SetTypedRange(2, std::max(2, sel.nColunas));
+    m_pLinhaInicial->SetTypedRange(1, std::max(1, sel.nLinhas));
+    m_pLinhaFinal->SetTypedRange(1, std::max(1, sel.nLinhas));
     m_pColunaInicial->SetNumber(sel.nColunaInicial);
     m_pColunaFinal->SetNumber(sel.nColunaFinal);
     m_pLinhaInicial->SetNumber(sel.nLinhaInicial);
@@ -263,8 +269,6 @@ int CXLSTabView::AnexarPlanilha(ISpreadsheetWorksheet* planilha, int i)
         throw SpreadsheetError(SpreadsheetStatus::InvalidArgument, "no worksheet");
     if (i < 1 || i > m_pTabCtrl->GetItemCount())
         return 1;
-    // The tab reads as the sheet is called in the workbook, as the user knows it.
-    m_pTabCtrl->SetItemText(i - 1, QString::fromUtf8(planilha->Name()));
     if (auto* view = qobject_cast<CXLSGridView*>(m_pTabCtrl->GetItemWindow(i - 1))) {
         CXLSGridCtrl* grade = view->GetGridCtrl();
         grade->SetWorksheet(planilha);

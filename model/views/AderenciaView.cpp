@@ -42,11 +42,17 @@ CClassesFrequencia CalcularClasses(const Eigen::VectorXd& valores, int classes)
     if (n == 0 || classes < 1)
         return out;
     const double rMin = valores.minCoeff(), rMax = valores.maxCoeff();
-    if (!(rMax > rMin) || classes == 1) {
-        // Nothing to spread over classes: one class holds every value.
+    if (classes == 1) {
         out.centro = Eigen::VectorXd::Constant(1, rMin);
         out.contagem = Eigen::VectorXi::Constant(1, int(n));
         out.densidade = Eigen::VectorXd::Constant(1, 1.0);
+        return out;
+    }
+    if (!(rMax > rMin)) {
+        // Equal values: every class has width 0 on the one value, and none counts it.
+        out.centro = Eigen::VectorXd::Constant(classes, rMin);
+        out.contagem = Eigen::VectorXi::Zero(classes);
+        out.densidade = Eigen::VectorXd::Zero(classes);
         return out;
     }
     const double w = (rMax - rMin) / double(classes - 1);

@@ -89,8 +89,7 @@ void CEquacaoView::OnInitialUpdate()
     m_spin->setObjectName(QString::number(IDC_SPIN));
     m_texto = new QTextEdit(this);
     m_texto->setObjectName(QString::number(IDC_TEXTO));
-    m_texto->setReadOnly(true);
-    m_texto->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Editable: the user may touch up the equation before copying it.
     m_texto->setLineWrapMode(QTextEdit::NoWrap);
     // Tabs wide enough for a weight of the network ("-0.12345") and a space.
     QFont fonte(QStringLiteral("Courier New"));
@@ -465,11 +464,14 @@ void CEquacaoView::EscreverEquacao()
     EscreverTexto(TituloEquacao(), t);
 }
 
-void CEquacaoView::ConfigurarCurva(double minimo, double maximo, int pontos, int independente)
+void CEquacaoView::ConfigurarCurva(double minimo, double maximo, int pontos, int independente, bool evitarPassoUm)
 {
     m_chart.Series_Clear(1);
-    // The curve runs exactly from the minimum to the maximum.
-    const double passo = pontos > 1 ? (maximo - minimo) / double(pontos - 1) : 0.0;
+    // The curve runs from the minimum to the maximum; in the estimate's scale a step of exactly 1
+    // is nudged, so the last point lies just beyond the maximum.
+    double passo = pontos > 1 ? (maximo - minimo) / double(pontos - 1) : 0.0;
+    if (evitarPassoUm && passo == 1.0)
+        passo = 1.0001;
     m_chart.Series_SetFunction(1, CPlotvia::FunctionCalculated, pontos, minimo, passo);
     m_chart.Title_Header(QStringLiteral("Estimativa p/") + NomeVariavel(VariavelEm(independente)), true, 8, true);
 }
@@ -488,7 +490,7 @@ void CEquacaoView::DesenharCurva(int j)
             m_chart.Series_AddXY(0, x, DestransformarValor(Regressao(t), Codigo(k), Expoente(k)), QString(), kAmarelo);
         }
     }
-    ConfigurarCurva(m_vMinimos[j], m_vMaximos[j], kPontosCurva, j);
+    ConfigurarCurva(m_vMinimos[j], m_vMaximos[j], kPontosCurva, j, true);
 }
 
 double CEquacaoView::PontoFuncao(double x)

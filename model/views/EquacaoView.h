@@ -94,7 +94,7 @@ protected:
     void AdicionarTitulo(const QString& titulo);
     void AdicionarTextoNormal(const QString& texto, int pontos, bool negrito);
     // The sampled curve from min to max in `pontos` points and the title.
-    void ConfigurarCurva(double minimo, double maximo, int pontos, int independente);
+    void ConfigurarCurva(double minimo, double maximo, int pontos, int independente, bool evitarPassoUm = false);
 
     CPlotvia m_chart;
     kit::StepButtons* m_spin = nullptr;

@@ -156,8 +156,10 @@ QString CProjecaoRL::NaoPreenchido()
     return QStringLiteral("O item não foi preenchido: informe os valores das variáveis para avaliá-lo.");
 }
 
-QString CProjecaoRL::Impedimento(const Eigen::VectorXd& item) const
+QString CProjecaoRL::Impedimento(const Eigen::VectorXd& item, bool* foraDoDominio) const
 {
+    if (foraDoDominio)
+        *foraDoDominio = false;
     const Eigen::Index p = m_b.size() - 1;
     if (!m_pModelo || item.size() < p)
         return {};
@@ -188,6 +190,8 @@ QString CProjecaoRL::Impedimento(const Eigen::VectorXd& item) const
             continue;
         const QString t = code == 0 ? QStringLiteral("x^%1").arg(fw::formatNumber(e, 4))
                                     : QString::fromWCharArray(NomeTransformacao(code));
+        if (foraDoDominio)
+            *foraDoDominio = true;
         return QStringLiteral("O valor %1 de \"%2\" está fora do domínio da transformação %3 do modelo.")
             .arg(fw::formatNumber(item[j], 2), nome(j), t);
     }
@@ -204,16 +208,20 @@ CProjecaoRL::Resultado CProjecaoRL::Projetar(const Eigen::MatrixXd& itens, int n
     r.yHat.setConstant(n, kNaN);
     r.h.setConstant(n, kNaN);
     r.motivos.assign(size_t(n), QString());
+    r.erros.assign(size_t(n), 0);
     const double shift = deslocamento(estimativa);
     for (Eigen::Index i = 0; i < n; ++i) {
         QString& motivo = r.motivos[size_t(i)];
-        motivo = Impedimento(itens.row(i).transpose());
+        bool foraDoDominio = false;
+        motivo = Impedimento(itens.row(i).transpose(), &foraDoDominio);
+        r.erros[size_t(i)] = foraDoDominio;
         if (!motivo.isEmpty())
             continue;
         const double e = m_equacao(Eigen::VectorXd(xt.row(i).transpose()));
         const double y = DestransformarValor(e + shift, m_codDep, m_expDep);
         if (!std::isfinite(y) || !std::isfinite(e)) {
             motivo = QStringLiteral("A estimativa deste item não pode ser representada na escala da variável dependente.");
+            r.erros[size_t(i)] = 1;
             continue;
         }
         r.yHatT[i] = e + shift;

@@ -37,13 +37,18 @@ public:
         Eigen::VectorXd icMin, icMax, ipMin, ipMax;
         FalhaIntervalos falha = FalhaIntervalos::Nenhuma;
         std::vector<QString> motivos;  // empty text for a valued item
+        // Items whose values the model's transformations cannot take, or whose estimate cannot
+        // be represented: shown as "Erro" rather than left blank.
+        std::vector<char> erros;
         bool Avaliado(Eigen::Index i) const { return i >= 0 && size_t(i) < motivos.size() && motivos[size_t(i)].isEmpty(); }
+        bool Erro(Eigen::Index i) const { return i >= 0 && size_t(i) < erros.size() && erros[size_t(i)]; }
     };
 
     // Why an item (its independent values, independent ordinal) cannot be valued, empty when it
     // can: an item not filled in (every value left at 0 where the sample never reaches 0), a value
     // it lacks, or one outside its transformation's domain (ln of 0, the root of a negative value).
-    QString Impedimento(const Eigen::VectorXd& item) const;
+    // `foraDoDominio`, when given, tells the last kind apart.
+    QString Impedimento(const Eigen::VectorXd& item, bool* foraDoDominio = nullptr) const;
     // The text of an item left unfilled.
     static QString NaoPreenchido();
 

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 using namespace projecao;
 
@@ -59,18 +60,25 @@ QChar separadorMilhar()
     return s.isEmpty() ? QChar('.') : s.at(0);
 }
 
-// The estimates column: an item that could not be valued shows nothing there.
+// The estimates column: an item that could not be valued shows nothing there, unless its values
+// lie outside the model's transformations ("Erro").
 class CelulaEstimativa : public kit::CellGridDelegate {
 public:
-    using kit::CellGridDelegate::CellGridDelegate;
+    CelulaEstimativa(kit::CellGrid* grid, std::function<bool(int item)> erro)
+        : kit::CellGridDelegate(grid), m_erro(std::move(erro))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         kit::CellGridDelegate::initStyleOption(option, index);
         if (!kit::readGridNumber(index.data(Qt::EditRole).toString()))
-            option->text.clear();
+            option->text = m_erro(index.row()) ? QStringLiteral("Erro") : QString();
     }
+
+private:
+    std::function<bool(int)> m_erro;
 };
 
 }  // namespace
@@ -114,7 +122,8 @@ void CProjetarDadosView::Preencher()
     const int dep = m_pDoc ? m_pDoc->m_Modelo.Resultados.VarDep : -1;
     if (dep >= 0 && dep < m_pGrid->GetColumnCount()) {
         m_pGrid->SetColumnReadOnly(dep, true);
-        m_pGrid->setItemDelegateForColumn(dep, new CelulaEstimativa(m_pGrid));
+        m_pGrid->setItemDelegateForColumn(
+            dep, new CelulaEstimativa(m_pGrid, [this](int item) { return m_pForm && m_pForm->Resultado().Erro(item); }));
     }
 }
 
@@ -350,7 +359,6 @@ void CProjetarFormView::OnInitialUpdate()
     numerica->Expand();
     texto->Expand();
 
-    m_bIgnorarUpdate = false;
     PrepararRegressao();
     for (kit::PropertyGridItem* i : m_itensNumericos)
         i->SetDescription(DescreverVariavel(int(i->GetItemData())));
@@ -482,6 +490,12 @@ void CProjetarFormView::PreencherItem()
         i->SetValue(formatar(g->GetItemDouble(row, v), m.Variaveis.Decimais[v]));
     }
     OnProjetarValores();
+    // Ready for the next item's first value; a hidden page leaves the focus where the user is.
+    if (!m_itensNumericos.empty()) {
+        m_itensNumericos.front()->Select();
+        if (m_grid && m_grid->isVisible())
+            m_grid->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CProjetarFormView::OnProjetarValores()
@@ -634,6 +648,19 @@ void CProjetarFormView::ExibirEstimativas(int item, bool todas)
     g->viewport()->update();
     if (!f || !f->m_pRLMinimo)
         return;
+    if (m_res.Erro(item)) {
+        // Values the model cannot take: the estimates read "Erro", as the list's cell does.
+        limparResultados(false);
+        const QString erro = QStringLiteral("Erro");
+        kit::PropertyGridItem** direto = m_bUnitario ? f->m_pUnitario : f->m_pTotal;
+        for (int i = 0; i < 3; ++i)
+            direto[i]->SetValue(erro);
+        f->m_pRLMinimo->SetValue(erro);
+        f->m_pRLMaximo->SetValue(erro);
+        (m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[0]->SetValue(erro);
+        (m_bUnitario ? f->m_pPredicao + 2 : f->m_pPredicao)[1]->SetValue(erro);
+        return;
+    }
     if (!m_res.Avaliado(item)) {
         limparResultados(false);
         // Left blank; a value the model cannot take is also told, once for the item.

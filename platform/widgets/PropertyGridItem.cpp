@@ -533,6 +533,11 @@ void PropertyGridItemNumber::SetSpinRange(int minimum, int maximum)
     m_max = std::max(minimum, maximum);
 }
 
+void PropertyGridItemNumber::SetTypedRange(int minimum, int maximum)
+{
+    m_typed = std::pair(std::min(minimum, maximum), std::max(minimum, maximum));
+}
+
 QString PropertyGridItemNumber::valueText() const
 {
     return m_number ? fw::formatNumber(*m_number, m_decimals) : QString();
@@ -564,7 +569,12 @@ QWidget* PropertyGridItemNumber::createEditor(QWidget* parent)
     if (m_spin) {
         auto* spin = new SpinEdit(parent);
         spin->setGroupSeparatorShown(true);
-        spin->setRange(m_min, m_max);
+        if (m_typed) {
+            spin->setRange(std::min(m_min, m_typed->first), std::max(m_max, m_typed->second));
+            spin->SetStepRange(m_min, m_max);
+        } else {
+            spin->setRange(m_min, m_max);
+        }
         spin->SetFieldName(GetCaption());
         return spin;
     }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -213,6 +214,8 @@ public:
     // Edited with a spin box within the range (whole numbers).
     void AddSpinButton(int minimum, int maximum);
     void SetSpinRange(int minimum, int maximum);
+    // A typed number may go beyond the spin range, up to this range; the spin keeps its own.
+    void SetTypedRange(int minimum, int maximum);
     bool HasSpinButton() const { return m_spin; }
     int GetSpinMinimum() const { return m_min; }
     int GetSpinMaximum() const { return m_max; }
@@ -233,6 +236,7 @@ private:
     bool m_spin = false;
     int m_min = 0;
     int m_max = 0;
+    std::optional<std::pair<int, int>> m_typed;
 };
 
 // A date (keeping the time of day it was given); "no date" when empty. The display format is

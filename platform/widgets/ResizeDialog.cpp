@@ -4,6 +4,7 @@
 #include "framework/DataExchange.h"
 #include "framework/StringTable.h"
 #include "widgets/Icons.h"
+#include "widgets/StatusBar.h"
 
 #include <QAction>
 #include <QEvent>
@@ -23,12 +24,6 @@ void splitCommandText(const QString& text, QString& prompt, QString& caption)
     const int cut = text.indexOf(u'\n');
     prompt = cut >= 0 ? text.left(cut) : text;
     caption = cut >= 0 ? text.mid(cut + 1) : QString();
-}
-
-bool isKeyStateIndicator(int id)
-{
-    // Caps, Num and Scroll Lock have no portable state to show; their panes are left out.
-    return id == fw::ID_INDICATOR_CAPS || id == fw::ID_INDICATOR_NUM || id == fw::ID_INDICATOR_SCRL;
 }
 
 } // namespace
@@ -90,29 +85,22 @@ QAction* ResizeDialog::toolBarAction(fw::CommandId id) const
     return nullptr;
 }
 
-QStatusBar* ResizeDialog::CreateStatusBar(const std::vector<int>& indicators)
+StatusBar* ResizeDialog::CreateStatusBar(const std::vector<int>& indicators)
 {
     if (!m_statusBar) {
-        m_statusBar = new QStatusBar(this);
+        m_statusBar = new StatusBar(this);
         m_statusBar->setSizeGripEnabled(true);
         setSizeGripEnabled(false); // the status bar carries the grip
         layout()->addWidget(m_statusBar);
     }
-    for (int id : indicators) {
-        if (id == fw::ID_SEPARATOR || isKeyStateIndicator(id))
-            continue;
-        auto* pane = new QLabel(fw::LoadString(id), m_statusBar);
-        pane->setObjectName(QString::number(id));
-        m_statusBar->addPermanentWidget(pane);
-    }
-    SetMessageText(QString());
+    m_statusBar->SetIndicators(indicators);
     return m_statusBar;
 }
 
 void ResizeDialog::SetMessageText(const QString& text)
 {
     if (m_statusBar)
-        m_statusBar->showMessage(text.isEmpty() ? fw::LoadString(fw::AFX_IDS_IDLEMESSAGE) : text);
+        m_statusBar->SetMessageText(text);
 }
 
 void ResizeDialog::SetBodySize(const QSize& size)

@@ -5,7 +5,7 @@
 //   class CDataGridEmpProf_Dlg : public kit::ResizeDialog {
 //       CDataGridEmpProf_Dlg() : kit::ResizeDialog(430) {
 //           AddToolBar(QStringLiteral("Padrão"), {32573, 32572, 32574, 32575, 0, 32616, 32618, 32617});
-//           CreateStatusBar({fw::ID_SEPARATOR});
+//           CreateStatusBar({fw::ID_SEPARATOR, fw::ID_INDICATOR_CAPS, fw::ID_INDICATOR_NUM, fw::ID_INDICATOR_SCRL});
 //           // controls placed on body() at their template positions, then anchored:
 //           SetBodySize(QSize(738, 368));
 //           SetResize(grid, kit::ResizeDialog::TopLeft, kit::ResizeDialog::BottomRight);
@@ -36,6 +36,8 @@ class QToolBar;
 
 namespace kit {
 
+class StatusBar;
+
 class ResizeDialog : public fw::Dialog {
     Q_OBJECT
 public:
@@ -57,8 +59,8 @@ public:
 
     // The status bar with its panes: fw::ID_SEPARATOR (0) is the message pane, which stretches;
     // any other id shows the text of that id from the string table.
-    QStatusBar* CreateStatusBar(const std::vector<int>& indicators = {0});
-    QStatusBar* statusBar() const { return m_statusBar; }
+    StatusBar* CreateStatusBar(const std::vector<int>& indicators = {0});
+    StatusBar* statusBar() const { return m_statusBar; }
     // The message pane's text; an empty text shows the idle prompt.
     void SetMessageText(const QString& text);
 
@@ -85,7 +87,7 @@ private:
 
     QWidget* m_body;
     QToolBar* m_toolBar = nullptr;
-    QStatusBar* m_statusBar = nullptr;
+    StatusBar* m_statusBar = nullptr;
     std::vector<Anchor> m_anchors;
     QSize m_reference; // body size the anchored controls were placed for
 };

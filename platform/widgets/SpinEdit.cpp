@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace kit {
 namespace {
 
@@ -78,6 +80,38 @@ bool SpinEdit::Commit()
     selectAll();
     TellRefusal(why);
     return false;
+}
+
+void SpinEdit::SetStepRange(int minimum, int maximum)
+{
+    m_stepRange = std::pair(std::min(minimum, maximum), std::max(minimum, maximum));
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    if (!m_stepRange) {
+        QSpinBox::stepBy(steps);
+        return;
+    }
+    const auto [lo, hi] = *m_stepRange;
+    const int from = std::clamp(value(), lo, hi);
+    // A typed value beyond the arrows' range steps back into it from its nearer end.
+    const int to = value() < lo || value() > hi ? from : std::clamp(from + steps * singleStep(), lo, hi);
+    setValue(to);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+{
+    if (!m_stepRange)
+        return QSpinBox::stepEnabled();
+    const auto [lo, hi] = *m_stepRange;
+    StepEnabled e = StepNone;
+    if (value() > lo)
+        e |= StepDownEnabled;
+    if (value() < hi)
+        e |= StepUpEnabled;
+    return e;
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event)

@@ -16,6 +16,9 @@
 
 #include <QSpinBox>
 
+#include <optional>
+#include <utility>
+
 namespace kit {
 
 class SpinEdit : public QSpinBox {
@@ -33,7 +36,13 @@ public:
     // has settled) and the previous value is shown again. False when refused.
     Q_INVOKABLE bool Commit();
 
+    // The arrows and arrow keys move within this range only, while a number typed may take any
+    // value of the box's own range.
+    void SetStepRange(int minimum, int maximum);
+    void stepBy(int steps) override;
+
 protected:
+    StepEnabled stepEnabled() const override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +50,7 @@ protected:
 
 private:
     QString m_fieldName;
+    std::optional<std::pair<int, int>> m_stepRange;
 };
 
 } // namespace kit

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -265,6 +266,41 @@ bool CFrmUP_AbasFrm_Page1::SaveField(const forms::FieldDef& field, forms::CField
 // Page 2 --------------------------------------------------------------------------------------
 
 CFrmUP_AbasFrm_Page2::CFrmUP_AbasFrm_Page2() : CFrmUPPage(laudo::kPagina2) {}
+
+void CFrmUP_AbasFrm_Page2::AfterBuild(QGridLayout* pageLayout)
+{
+    CFrmUPPage::AfterBuild(pageLayout);
+    // The region's three frames sit in one frame of their own, titled as theirs are.
+    QWidget* usos = GetDlgItem(4247);
+    QWidget* infra = GetDlgItem(4234);
+    QWidget* servicos = GetDlgItem(4243);
+    if (!usos || !infra || !servicos)
+        return;
+    auto* regiao = new QGroupBox(QStringLiteral("Caracterização da Região"), this);
+    setControlId(regiao, 4242);
+    regiao->setFont(usos->font());
+    regiao->setPalette(usos->palette());
+    // Tight inside: the form keeps its designed width.
+    auto* grade = new QGridLayout(regiao);
+    grade->setContentsMargins(1, 2, 1, 2);
+    grade->setHorizontalSpacing(2);
+    grade->setVerticalSpacing(pageLayout->verticalSpacing());
+    for (QWidget* w : {usos, infra, servicos})
+        pageLayout->removeWidget(w);
+    grade->addWidget(usos, 0, 0);
+    grade->addWidget(infra, 0, 1);
+    grade->addWidget(servicos, 1, 0, 1, 2);
+    pageLayout->addWidget(regiao, 0, 0, 2, 2);
+    // Moved frames join the end of the focus chain: Tab follows the fields' order again.
+    QWidget* anterior = nullptr;
+    for (const forms::FieldDef& f : definition().fields) {
+        QWidget* w = control(f.id);
+        if (anterior && w)
+            QWidget::setTabOrder(anterior, w);
+        if (w)
+            anterior = w;
+    }
+}
 
 // Page 3 --------------------------------------------------------------------------------------
 

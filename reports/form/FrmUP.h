@@ -77,6 +77,9 @@ class CFrmUP_AbasFrm_Page2 : public CFrmUPPage {
     Q_OBJECT
 public:
     CFrmUP_AbasFrm_Page2();
+
+protected:
+    void AfterBuild(QGridLayout* pageLayout) override;
 };
 
 // Page 3, building and areas: the area totals follow their inputs as the user leaves them.

@@ -6,7 +6,6 @@
 #include "db/TextHelpers.h"
 #include "framework/Locale.h"
 #include "framework/Numbers.h"
-#include "framework/ProgramFolder.h"
 #include "grids/Mascaras.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Error.h"
@@ -480,12 +479,9 @@ QStringList CLaudoCampos::PreencherCamposLaudo(CReportGenerator& report, int pag
             if (stored->isNull())
                 continue; // keeps the picture it has
             auto* picture = static_cast<CDrawPictureGDI*>(report.FindObject(name, section));
-            // A photo missing from the folder, or a file that is no picture, prints as "Sem foto".
+            // A photo missing from the folder, or a file that is no picture, leaves the frame empty.
             const QString path = PhotoPathInFolder(m_strPastaFotos, stored->toString());
-            QImage image = path.isEmpty() ? QImage() : Foto(path);
-            if (image.isNull() && !stored->toString().trimmed().isEmpty())
-                image = Foto(NoImagePath(fw::ProgramFolder()));
-            picture->SetImage(image, path);
+            picture->SetImage(path.isEmpty() ? QImage() : Foto(path), path);
             picture->SetPreview(preview);
         }
     }

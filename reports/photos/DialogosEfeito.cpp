@@ -23,7 +23,7 @@ QLineEdit* montar(fw::Dialog* dlg, const QString& rotulo, int idEdit)
     auto* ok = new QPushButton(QStringLiteral("OK"));
     fw::Dialog::setControlId(ok, fw::IDOK);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     fw::Dialog::setControlId(cancel, fw::IDCANCEL);
 
     auto* grid = new QGridLayout(dlg);

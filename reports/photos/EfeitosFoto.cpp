@@ -88,8 +88,9 @@ QImage AplicarEfeito(const QImage& imagem, int efeito, int parametro)
 {
     if (!EhEfeito(efeito) || imagem.isNull())
         return QImage();
+    // A gamma that is no positive factor changes nothing, but still makes a step of the history.
     if (efeito == ID_GAMMA && parametro <= 0)
-        return QImage();
+        return imagem.copy();
     QImage img = imagem.convertToFormat(QImage::Format_ARGB32);
     if (img.isNull())
         return QImage();

@@ -12,11 +12,13 @@ void CEstadoFotos::CarregarLista(const QStringList& names, const QString& folder
 {
     m_strPastaFotos = folder;
     m_Fotos.clear();
-    // A stored photo whose file is gone or is no picture stays listed, shown as "Sem foto", so
-    // the record's photos are all there to see; a name leading out of the folder is none.
-    for (const QString& name : names)
-        if (!PhotoPathInFolder(folder, name).isEmpty())
+    // Only the photos there are: a stored name whose file is gone or is no picture is left out,
+    // and so is a name leading out of the folder.
+    for (const QString& name : names) {
+        const QString path = PhotoPathInFolder(folder, name);
+        if (!path.isEmpty() && QImageReader(path).canRead())
             m_Fotos << name;
+    }
     m_pImagemAtual = QImage();
     m_strImagemAtual.clear();
     LimparHistorico();
@@ -53,8 +55,6 @@ bool CEstadoFotos::SelecionarFoto(int i)
 bool CEstadoFotos::IniciarEfeito(int efeito, int parametro, Trabalho& trabalho)
 {
     if (!EfeitosHabilitados() || !fotos::EhEfeito(efeito))
-        return false;
-    if (efeito == fotos::ID_GAMMA && parametro <= 0)
         return false;
     m_nEfeito = efeito;
     m_nParametroEfeito = parametro;

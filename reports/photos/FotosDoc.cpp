@@ -59,7 +59,7 @@ void CFotosDoc::registrarComandos()
     doc->onCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
     doc->onUpdate(ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
         ui.Enable(m_estado.PodeDesfazer());
-        ui.SetText(QStringLiteral("Desfazer (%1)").arg(m_estado.m_nHistorico));
+        ui.SetText(QStringLiteral("Undo (%1)").arg(m_estado.m_nHistorico));
     });
     doc->onCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
     doc->onUpdate(ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(m_estado.PodeRefazer()); });

@@ -16,8 +16,8 @@
 #include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
 #include "framework/Profile.h"
-#include "framework/ProgramFolder.h"
 #include "db/TextHelpers.h"
+#include "framework/ProgramFolder.h"
 #include "framework/StringTable.h"
 #include "widgets/Icons.h"
 #include "widgets/Thumbnail.h"
@@ -60,14 +60,10 @@ QImage naCelula(const QImage& foto)
 }
 
 // The thumbnail of a photo; a photo that could not be read (gone from the folder since it was
-// listed, or no picture) shows the "Sem foto" picture.
+// listed) leaves its cell white.
 QImage celula(const QImage& foto)
 {
-    if (!foto.isNull())
-        return naCelula(foto);
-    static const QImage semFoto =
-        naCelula(kit::loadThumbnail(NoImagePath(fw::ProgramFolder()), QSize(CImageToolView::kLargura, CImageToolView::kAltura)));
-    return semFoto;
+    return naCelula(foto);
 }
 
 // The image of the active window's document, when it is a property-database document.

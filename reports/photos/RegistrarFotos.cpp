@@ -31,9 +31,9 @@ void RegistrarTextosFotos()
     if (!fw::HasString(32605))
         fw::AddString(32605, QStringLiteral("Exibe ou oculta Visualização\nVisualizar Imagem"));
     if (!fw::HasString(57643))
-        fw::AddString(57643, QStringLiteral("Desfaz a última ação\nDesfazer"));
+        fw::AddString(57643, QStringLiteral("Undo the last action\nUndo"));
     if (!fw::HasString(57644))
-        fw::AddString(57644, QStringLiteral("Refaz a última ação desfeita\nRefazer"));
+        fw::AddString(57644, QStringLiteral("Redo the previously undone action\nRedo"));
 }
 
 void RegistrarFotos()

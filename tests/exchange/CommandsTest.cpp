@@ -47,8 +47,20 @@ TEST_F(ExchangeCommands, ExportWritesTheChosenLayoutAndOpensItOnlyAfterSuccess)
         d->UpdateCommand(ui);
         return ui.enabled();
     };
-    EXPECT_FALSE(enabled(32521)); // no type chosen yet
+    // No type chosen yet: the export offers two layouts and writes the bare template.
+    EXPECT_TRUE(enabled(32521));
     EXPECT_TRUE(enabled(32522));
+    {
+        QList<int> semTipo;
+        auto hook = escolher(10000, false, semTipo);
+        fw::FileDialogResponder files;
+        files.answer(dir.filePath("sem_tipo.xlsx"));
+        d->SendCommand(32521);
+        EXPECT_EQ(semTipo, QList<int>({10000, 10002}));
+        auto wb = engine()->Open(dir.filePath("sem_tipo.xlsx").toStdString());
+        EXPECT_EQ(wb->Worksheet(2)->GetInteger(1, 2), 0);
+        EXPECT_EQ(wb->Worksheet(4)->GetInteger(6, 1), 0);
+    }
     selecionar(d, 1);
     EXPECT_TRUE(enabled(32521));
     EXPECT_TRUE(enabled(32514));

@@ -5,6 +5,7 @@
 
 #include "exchange/DialogosImportacao.h"
 
+#include "framework/Launcher.h"
 #include "framework/MessageBox.h"
 #include "support/Prazo.h"
 #include "support/Screenshot.h"
@@ -12,6 +13,7 @@
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -21,6 +23,7 @@
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,7 +152,7 @@ TEST(ExchangeImportDialogs, ReviewShowsTheSelectedHeaderAndDropsDeletedEntries)
     kit::PropertyGrid* grid = dlg.propriedades();
     EXPECT_EQ(grid->FindItemByID(101)->GetValue(), "Imobiliária Planilha");
     EXPECT_EQ(grid->FindItemByID(109)->GetValue(), "own.xlsx");
-    EXPECT_TRUE(grid->FindItemByID(110)->GetReadOnly());
+    EXPECT_FALSE(grid->FindItemByID(110)->GetReadOnly());
     dlg.lista()->SelectItem(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->FindItemByID(109)->GetValue(), "marker.xlsx");
@@ -162,6 +165,30 @@ TEST(ExchangeImportDialogs, ReviewShowsTheSelectedHeaderAndDropsDeletedEntries)
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_EQ(boxes.calls()[0].text, "Deseja abrir a planilha para edição?");
     }
+    // A path typed over "Pasta de trabalho" is the one "Editar planilha" opens; the entry keeps
+    // its own, shown again when it is selected again.
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    grid->FindItemByID(110)->StartEdit();
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, folder + "/units.xlsx");
+    QTest::keyClick(edit, Qt::Key_Return);
+    {
+        fw::MessageBoxResponder boxes;
+        boxes.answer(fw::IDYES);
+        fw::LaunchResponder launches;
+        dlg.SendCommand(2076);
+        ASSERT_EQ(launches.calls().size(), 1u);
+        EXPECT_EQ(launches.calls()[0].url, QUrl::fromLocalFile(folder + "/units.xlsx"));
+    }
+    EXPECT_EQ(recs[2].m_strCaminho, folder + "/marker.xlsx");
+    dlg.lista()->SelectItem(1);
+    QCoreApplication::processEvents();
+    dlg.lista()->SelectItem(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->FindItemByID(110)->GetValue(), folder + "/marker.xlsx");
     dlg.lista()->RemoveItem(0);
     dlg.OnOK();
     ASSERT_EQ(recs.size(), 2u);

@@ -278,6 +278,11 @@ TEST_F(FormsTypes, EachFormsFrameTabsNewRowAndLists)
             std::vector<int> expectedChain;
             for (const forms::FieldDef& f : fields)
                 expectedChain.push_back(f.id);
+            // The historic site's "Gás canalizado" is reached last, wherever it sits.
+            if (page->definition().dialogId == 3511) {
+                std::erase(expectedChain, 4129);
+                expectedChain.push_back(4129);
+            }
             EXPECT_EQ(chain, expectedChain) << t.table << " page " << p;
             for (const forms::FieldDef& f : fields) {
                 if (!f.sql)

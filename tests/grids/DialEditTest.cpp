@@ -10,6 +10,7 @@
 #include "platform/database/WriteRefusal.h"
 #include "support/OtherProgram.h"
 #include "support/TextFit.h"
+#include "widgets/IconButton.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/TextLimit.h"
 
@@ -106,7 +107,7 @@ TEST_F(CDialEdit, EnterSaves)
               QStringLiteral("Centro Histórico"));
 }
 
-// A refused value, a missing name and a row the database refuses: the dialog stays open,
+// A refused value, a state's missing name and a row the database refuses: the dialog stays open,
 // nothing is held, and Cancel and a repaint of the grid store nothing.
 TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
 {
@@ -118,7 +119,6 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
         const char* caption;
     } cases[] = {
         {0, 27, "", "Campo inválido UF", "Erro no campo"},            // no state name is emptied
-        {2, 0, "   ", "Campo inválido Bairro", "Erro no campo"},      // a name is required
         // The database's trigger: told in Portuguese under the dialog's title, without its code or text.
         {2, 2, "Recusado", "Não foi possível gravar o registro: um valor não obedece às regras da tabela", "Tabela de Bairro"},
         {2, 0, "Recusado", "Não foi possível gravar o registro: um valor não obedece às regras da tabela", "Tabela de Bairro"},
@@ -148,6 +148,20 @@ TEST_F(CDialEdit, RefusedRowsLeaveTheDatabaseAsItWas)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT UF FROM TabAux_UF WHERE Id = 26")).toString(), QStringLiteral("SP"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Bairro FROM TabAux_Bairros WHERE Id = 2")).toString(), QStringLiteral("Centro"));
+}
+
+// Only a state needs its name: the other tables store an emptied name as NULL.
+TEST_F(CDialEdit, AnEmptiedNameIsStoredAsNullOutsideTheStates)
+{
+    ::CDialEdit dlg;
+    setUp(dlg, 2, 2);
+    const int result = run(dlg, [&] {
+        type(&dlg, 1005, QString());
+        clickSave(&dlg);
+    });
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Bairro IS NULL FROM TabAux_Bairros WHERE Id = 2")).toBool());
 }
 
 TEST_F(CDialEdit, ARowThatCannotBeReadIsReportedAndNotOpened)
@@ -221,20 +235,29 @@ TEST_F(CDialEditEmpresa, StoresTheCnpjDigitsAndEmptyFieldsAsNull)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas WHERE CREA = 'CREA-9'")).toInt(), 2);
 }
 
-TEST_F(CDialEditEmpresa, ALegalNameIsRequiredAndCancelStoresNothing)
+// No field is required: an emptied legal name is stored as NULL; Cancel stores nothing.
+TEST_F(CDialEditEmpresa, AnEmptiedLegalNameIsStoredAndCancelStoresNothing)
 {
+    {
+        ::CDialEditEmpresa dlg;
+        dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), 2);
+        const int result = run(dlg, [&] {
+            type(&dlg, 1035, QStringLiteral("Outro nome"));
+            QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(result, fw::IDCANCEL);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(),
+                  QStringLiteral("Perícias Sul"));
+    }
     ::CDialEditEmpresa dlg;
     dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), 2);
     const int result = run(dlg, [&] {
         type(&dlg, 1040, QString());
-        type(&dlg, 1035, QStringLiteral("Outro nome"));
         clickSave(&dlg);
-        EXPECT_TRUE(isFocus(control<QLineEdit>(&dlg, 1040)));
     });
-    EXPECT_EQ(result, fw::IDCANCEL);
-    EXPECT_EQ(lastBox().text, QStringLiteral("Campo inválido Razão Social"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(),
-              QStringLiteral("Perícias Sul"));
+    EXPECT_EQ(result, fw::IDOK);
+    EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Razao_Social IS NULL FROM TabAux_Empresas WHERE Id = 2")).toBool());
 }
 
 class CDialEditProf : public RowDialogTest {
@@ -617,20 +640,29 @@ TEST_F(RowDialogTest, TextsStopAtTheirColumnsAndSaySo)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Nome_Fantasia FROM TabAux_Empresas WHERE Id = 2")).toString(), longName);
 }
 
+// Every text is Portuguese but the company and professional dialogs' "Cancel", which those two
+// dialogs have always read; the address dialog reads "Cancelar".
 TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)
 {
     static const QRegularExpression english(
         QStringLiteral("\\b(Cancel|Save|Close|Invalid|Error|Unhandled|Field|Yes|No|Apply|Help)\\b"));
-    const std::function<std::unique_ptr<fw::Dialog>()> dialogs[] = {
-        [] { return std::make_unique<::CDialEdit>(); },
-        [] { return std::make_unique<::CDialEditEmpresa>(); },
-        [] { return std::make_unique<::CDialEditProf>(); },
+    const struct {
+        std::function<std::unique_ptr<fw::Dialog>()> make;
+        const char* cancel;
+    } dialogs[] = {
+        {[] { return std::make_unique<::CDialEdit>(); }, "Cancelar"},
+        {[] { return std::make_unique<::CDialEditEmpresa>(); }, "Cancel"},
+        {[] { return std::make_unique<::CDialEditProf>(); }, "Cancel"},
     };
-    for (const auto& make : dialogs) {
-        const std::unique_ptr<fw::Dialog> dlg = make();
+    for (const auto& d : dialogs) {
+        const std::unique_ptr<fw::Dialog> dlg = d.make();
+        auto* cancel = control<QAbstractButton>(dlg.get(), fw::IDCANCEL);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QString::fromUtf8(d.cancel));
         for (const QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
-            EXPECT_FALSE(english.match(b->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
-                                                               << b->text().toStdString();
+            if (b != cancel)
+                EXPECT_FALSE(english.match(b->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
+                                                                   << b->text().toStdString();
         for (const QLabel* l : dlg->findChildren<QLabel*>())
             EXPECT_FALSE(english.match(l->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
                                                                << l->text().toStdString();

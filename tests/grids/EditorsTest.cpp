@@ -14,6 +14,7 @@
 #include "ShellWindows.h"
 
 #include "widgets/MaskEdit.h"
+#include "widgets/StatusBar.h"
 #include "support/OtherProgram.h"
 
 #include <QLineEdit>
@@ -78,6 +79,11 @@ TEST_F(CDataGridEmpProf_Dlg, ProfessionalsShowTheirCompanyAndOccupationByName)
         EXPECT_EQ(cell(dlg.m_Grid, 5, 1), QStringLiteral("Perícias Sul S.A."));
         EXPECT_EQ(dlg.m_Grid.GetSortColumn(), -1);
         EXPECT_FALSE(dlg.m_Grid.GetSelectedRange().isValid());
+        // The status bar: the message pane, then the lock-key panes.
+        ASSERT_NE(dlg.statusBar(), nullptr);
+        EXPECT_EQ(dlg.statusBar()->GetPaneCount(), 4);
+        for (int id : {fw::ID_INDICATOR_CAPS, fw::ID_INDICATOR_NUM, fw::ID_INDICATOR_SCRL})
+            EXPECT_GT(dlg.statusBar()->CommandToIndex(id), 0) << id;
         dlg.m_Grid.SelectRow(1);
         quoraltest::screenshot(&dlg, QStringLiteral("grids_empresas_profissionais"));
 
@@ -285,6 +291,11 @@ TEST_F(CDataGrid_Dlg, MunicipalitiesFollowTheStateFilter)
         EXPECT_EQ(dlg.m_strCodUF, QStringLiteral("26"));
         EXPECT_EQ(dlg.m_Grid.GetRowCount(), 11);
         EXPECT_EQ(rowTexts(dlg.m_Grid, 1), (QStringList{"26", "São Paulo", "SP"}));
+        // The status bar: the message pane, then the lock-key panes.
+        ASSERT_NE(dlg.statusBar(), nullptr);
+        EXPECT_EQ(dlg.statusBar()->GetPaneCount(), 4);
+        for (int id : {fw::ID_INDICATOR_CAPS, fw::ID_INDICATOR_NUM, fw::ID_INDICATOR_SCRL})
+            EXPECT_GT(dlg.statusBar()->CommandToIndex(id), 0) << id;
         quoraltest::screenshot(&dlg, QStringLiteral("grids_enderecos"));
 
         dlg.m_cbTabela.setCurrentIndex(2);

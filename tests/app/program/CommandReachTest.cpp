@@ -10,6 +10,7 @@
 
 
 #include "framework/ChildFrame.h"
+#include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
 #include "framework/View.h"
 #include "model/MotorPlanilha.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QProcess>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -54,7 +56,6 @@ const Exempt kWithoutControl[] = {
     {32521, 32522, "database export and import: the database window forwards its ribbon commands to them"},
     {34103, 34103, "model pane: the database document answers it as the model export"},
     {57602, 57602, "the database document's close: its window closes from the title bar"},
-    {57605, 57605, "the record list's page set-up: no bar places it"},
     {57608, 57608, "direct print of the record list and the photos: no bar places it"},
     {6063, 6063, "a no-op of the data editor, kept so that it shows enabled and does nothing"},
     {6205, 6205, "a no-op of the data editor, kept so that it shows enabled and does nothing"},
@@ -216,6 +217,24 @@ TEST_F(CommandReachTest, EveryHandledCommandHasAControl)
             used = handled.count(id) && !issued.count(id);
         EXPECT_TRUE(used) << e.first << ": " << e.reason;
     }
+}
+
+// "Configuração da Página" sits in the print group beside "Imprimir"; in a rich-text report it
+// opens the page set-up.
+TEST_F(CommandReachTest, PageSetupIsReachedFromThePrintGroup)
+{
+    const std::vector<int> ids = ribbon()->commandIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 57605), ids.end());
+    ASSERT_NE(openRichText(), nullptr);
+    QString titulo;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        titulo = d->windowTitle();
+        quoraltest::screenshot(d, QStringLiteral("program_configuracao_pagina"));
+        d->reject();
+    });
+    click(57605);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_FALSE(titulo.isEmpty());
 }
 
 // In each kind of window, a command the ribbon shows enabled has a handler on the route from

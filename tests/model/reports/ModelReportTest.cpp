@@ -124,6 +124,33 @@ TEST_F(ModelReportTest, FiguresThatAreNotNumbersNeverLookLikeNumbers)
     EXPECT_EQ(textos.trimmed(), QStringLiteral("[]"));
 }
 
+// Any code up to 0 is a power of the variable, written with its exponent; one that is no number
+// is "Erro".
+TEST_F(ModelReportTest, ACodeBelowZeroIsWrittenAsAPower)
+{
+    struct Caso {
+        int codigo;
+        double expoente;
+        const char* texto;
+    };
+    for (const Caso c : {Caso{0, 0.5, "x^0,50"}, Caso{-1, 0.5, "x^0,50"}, Caso{-3, 2.0, "x^2,00"},
+                         Caso{-1, std::numeric_limits<double>::quiet_NaN(), "Erro"}}) {
+        SCOPED_TRACE(c.codigo);
+        CModelo m;
+        CDadosModelo d(engine.get());
+        montar(m, d);
+        m.Resultados.Transformacoes(0, m.Resultados.NeSelec) = c.codigo;
+        m.Resultados.grau(0, m.Resultados.NeSelec) = c.expoente;
+        const QString path = dir.filePath(QStringLiteral("codigo.xlsx"));
+        ASSERT_EQ(d.ExportarExcel(path.toStdString()), 1) << QString::fromStdWString(d.Erro.Texto).toStdString();
+        const QString i4 = python({QStringLiteral("-c"),
+                                   QStringLiteral("import openpyxl, sys\n"
+                                                  "print(openpyxl.load_workbook(sys.argv[1])['Resultados']['I4'].value)"),
+                                   path});
+        EXPECT_EQ(i4.trimmed(), QString::fromUtf8(c.texto));
+    }
+}
+
 TEST(ModelReportGrading, ThresholdsOfTheThreeItems)
 {
     struct Amostra {

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -128,9 +129,9 @@ TEST_F(WorksheetDocTest, TabsAndPaneFollowTheSheetAndItsSelection)
     ASSERT_NE(f, nullptr);
     kit::SheetTabs* tabs = doc->GetTabView()->GetTabCtrl();
     ASSERT_EQ(tabs->GetItemCount(), 3);
-    // Each tab reads as its sheet is called in the workbook; the pane names the workbook's kind.
+    // The tabs are numbered; the pane names the selected sheet and the workbook's kind.
     EXPECT_EQ((QStringList{tabs->GetItemText(0), tabs->GetItemText(1), tabs->GetItemText(2)}),
-              (QStringList{QStringLiteral("Vendas"), QStringLiteral("Erros"), QStringLiteral("Deslocada")}));
+              (QStringList{QStringLiteral("Plan1"), QStringLiteral("Plan2"), QStringLiteral("Plan3")}));
     EXPECT_EQ(f->GetPaneManager()->FindPane(CXLSFrame::ID_PANE)->GetTitle(), QStringLiteral("Planilha do Excel"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(f->GetItem(QStringLiteral("Nome da planilha"))->GetValue(), QStringLiteral("Vendas"));
@@ -423,7 +424,7 @@ TEST_F(WorksheetDocTest, TheOfficeSuitesWorkbooksReachAModelCellForCell)
         for (int i = 0; i < int(book.sheets.size()); ++i) {
             const officecorpus::Sheet& csv = book.sheets[size_t(i)];
             SCOPED_TRACE(csv.name);
-            EXPECT_EQ(tabs->GetItemText(i), QString::fromStdString(csv.name));
+            EXPECT_EQ(tabs->GetItemText(i), QStringLiteral("Plan%1").arg(i + 1));
             CXLSGridCtrl* g = doc->GetTabView()->GetGridView(i)->GetGridCtrl();
             const int linhas = int(csv.rows.size()), colunas = csv.width();
             // What the grid shows, and nothing beyond what the suite exports.
@@ -667,6 +668,54 @@ TEST_F(WorksheetDatasTest, DatesShowAsDatesAndBecomeDayNumbersOnlyWhenTheUserIsT
             EXPECT_EQ(d.Linhas[29]->Valores(1), 44941.0 + 7 * 29);
         }
     }
+}
+
+// With one cell selected, a block typed beyond the selection stands, up to the sheet's last row;
+// the arrows keep to the selection.
+TEST_F(WorksheetDatasTest, ABlockTypedBeyondTheSelectionStands)
+{
+    fw::MessageBoxResponder boxes;
+    CXLSDoc* doc = abrirLivro();
+    ASSERT_NE(doc, nullptr);
+    CXLSFrame* f = doc->m_pFrame;
+    kit::PropertyGrid* pane = f->CriarGradePropriedades();
+    CXLSSelection sel = f->GetSelecao();
+    sel.nLinhaInicial = sel.nLinhaFinal = 1;
+    sel.nColunaInicial = 1;
+    sel.nColunaFinal = 2;
+    f->SetSelection(sel);
+    auto* item = static_cast<kit::PropertyGridItemNumber*>(f->GetItem(QStringLiteral("Linha final")));
+    auto editar = [&] {
+        pane->window()->activateWindow();
+        QApplication::setActiveWindow(pane->window());
+        item->StartEdit();
+        return pane->findChild<QSpinBox*>();
+    };
+    QSpinBox* spin = editar();
+    ASSERT_NE(spin, nullptr);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("21"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    flush();
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls().front().text.toStdString();
+    EXPECT_EQ(numero(f, "Linha final"), 21);
+    // Past the sheet's last row the number is refused by name.
+    spin = editar();
+    ASSERT_NE(spin, nullptr);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("32"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    flush();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("(de 1 a 31)"))) << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(numero(f, "Linha final"), 21);
+    // The arrows move within the selection's rows.
+    f->SetSelection(sel);
+    spin = editar();
+    ASSERT_NE(spin, nullptr);
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->value(), 1);
 }
 
 // Every range control of the model windows takes whole numbers typed in every style within its

@@ -343,7 +343,7 @@ TEST_F(WorksheetOpeningRealTime, AWorkbookOfManySheetsOpensWithTheInterfaceAnswe
         ASSERT_NE(ultima, nullptr);
         EXPECT_EQ(ultima->GetGridCtrl()->m_selecao.nPlanilhaSelecionada, c.planilhas);
         EXPECT_EQ(ultima->GetGridCtrl()->GetColumnCount(), c.ultimaColuna);
-        EXPECT_EQ(abas->GetTabCtrl()->GetItemText(c.planilhas - 1), QStringLiteral("P%1").arg(c.planilhas));
+        EXPECT_EQ(abas->GetTabCtrl()->GetItemText(c.planilhas - 1), QStringLiteral("Plan%1").arg(c.planilhas));
         doc->OnCloseDocument();
         flush();
     }

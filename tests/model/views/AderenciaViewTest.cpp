@@ -28,10 +28,13 @@ TEST(ModelViewsClasses, CountAndDensities)
     EXPECT_NEAR(c.densidade.sum() * c.largura, 1.0, 1e-12);
     EXPECT_NEAR(c.densidade[1], 2.0 / 7.0, 1e-12);
 
-    // Equal residuals: one class holding every row.
+    // Equal residuals: classes of width 0 on the one value, none counting it.
     const CClassesFrequencia iguais = CalcularClasses(Eigen::VectorXd::Constant(4, 0.3), 3);
-    ASSERT_EQ(iguais.contagem.size(), 1);
-    EXPECT_EQ(iguais.contagem[0], 4);
+    ASSERT_EQ(iguais.contagem.size(), 3);
+    EXPECT_EQ(iguais.largura, 0.0);
+    EXPECT_EQ(iguais.contagem, Eigen::VectorXi::Zero(3));
+    EXPECT_EQ(iguais.densidade, Eigen::VectorXd::Zero(3));
+    EXPECT_EQ(iguais.centro, Eigen::VectorXd::Constant(3, 0.3));
 }
 
 // Sixteen rows offer 3 or 4 classes through the steps; eight rows give 3 with the steps hidden.

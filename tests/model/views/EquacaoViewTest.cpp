@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QPrinter>
+#include <QTest>
 #include <QTextEdit>
 
 using namespace viewstest;
@@ -136,6 +137,39 @@ TEST_F(ModelViewsEquacao, CurveAlongEachVariable)
     EXPECT_EQ(v->GetChart().Get_Title_Header(), QStringLiteral("Estimativa p/Quartos"));
     quoraltest::screenshot(v, QStringLiteral("equacao-view"));
     v->close();
+}
+
+// A range of exactly 30 gives the estimate's curve the step 1.0001, its last point just beyond the
+// maximum; the regression scale keeps the exact step. The equation box takes the user's edits.
+TEST_F(ModelViewsEquacao, AStepOfOneIsNudgedInTheEstimateScale)
+{
+    CVantroDoc* doc = calculado(QStringLiteral("trinta.vtq"), Forma(), [](CModelo& m, CDadosModelo& d) {
+        fixarLogLog(m, d);
+        for (std::size_t i = 0; i < d.Linhas.size(); ++i)
+            d.Linhas[i]->Valores[1] = std::min(30.0, 3.0 * double(i));
+    });
+    ASSERT_NE(doc, nullptr);
+    auto* e = vista<CEquacaoView>(doc);
+    auto* t = vista<CEquacaoViewT>(doc);
+    e->Passo(+1);
+    t->Passo(+1);
+    const charts::Series* ce = e->GetChart().series(1);
+    const charts::Series* ct = t->GetChart().series(1);
+    ASSERT_EQ(ce->count(), 31);
+    ASSERT_EQ(ct->count(), 31);
+    EXPECT_EQ(ce->points.front().x(), 0.0);
+    EXPECT_NEAR(ce->points.back().x(), 30.003, 1e-9);
+    EXPECT_NEAR(ct->points.back().x(), 30.0, 1e-9);
+
+    auto* texto = e->findChild<QTextEdit*>();
+    ASSERT_NE(texto, nullptr);
+    EXPECT_FALSE(texto->isReadOnly());
+    texto->moveCursor(QTextCursor::End);
+    texto->setFocus();
+    QTest::keyClicks(texto, QStringLiteral(" m²"));
+    EXPECT_TRUE(e->TextoEquacao().endsWith(QStringLiteral(" m²")));
+    e->close();
+    t->close();
 }
 
 // A two-valued variable shows its own icon and the estimates at its two values.

@@ -226,14 +226,15 @@ TEST_F(ModelViewsTest, ItemsThatCannotBeValuedAreLeftBlankWithWhy)
     struct Caso {
         double area, quartos;
         QString motivo;
+        bool erro;  // outside the model's transformations: shown as "Erro"
     };
     const Caso casos[] = {
-        {1000, 3, QString()},
-        {0, 0, CProjecaoRL::NaoPreenchido()},
-        {0, 3, QStringLiteral("O valor 0,00 de \"Área\" está fora do domínio da transformação ln(x) do modelo.")},
-        {-5, 3, QStringLiteral("O valor -5,00 de \"Área\" está fora do domínio da transformação ln(x) do modelo.")},
-        {nan, 3, QStringLiteral("O item não tem valor para \"Área\".")},
-        {2100, 0, QString()},  // no room is a value, not an item left unfilled
+        {1000, 3, QString(), false},
+        {0, 0, CProjecaoRL::NaoPreenchido(), false},
+        {0, 3, QStringLiteral("O valor 0,00 de \"Área\" está fora do domínio da transformação ln(x) do modelo."), true},
+        {-5, 3, QStringLiteral("O valor -5,00 de \"Área\" está fora do domínio da transformação ln(x) do modelo."), true},
+        {nan, 3, QStringLiteral("O item não tem valor para \"Área\"."), false},
+        {2100, 0, QString(), false},  // no room is a value, not an item left unfilled
     };
     Eigen::MatrixXd x(std::size(casos), 2);
     for (size_t i = 0; i < std::size(casos); ++i)
@@ -245,6 +246,7 @@ TEST_F(ModelViewsTest, ItemsThatCannotBeValuedAreLeftBlankWithWhy)
         const Eigen::Index k = Eigen::Index(i);
         EXPECT_EQ(r.motivos[i], casos[i].motivo);
         EXPECT_EQ(r.Avaliado(k), casos[i].motivo.isEmpty());
+        EXPECT_EQ(r.Erro(k), casos[i].erro);
         for (const Eigen::VectorXd* v : {&r.yHat, &r.yHatT, &r.icMin, &r.icMax, &r.ipMin, &r.ipMax})
             EXPECT_EQ(std::isfinite((*v)[k]), r.Avaliado(k));
     }

@@ -402,8 +402,18 @@ TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
     grade()->SetItemDouble(linha(1), 0, 2100);
     grade()->SetItemDouble(linha(1), 1, 4);
     EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 1 de 2"));
+    // Each move leaves the first numeric item selected in the focused grid, ready for typing.
+    kit::PropertyGrid* g = form()->GetGrid();
+    auto prontoNoPrimeiro = [&] {
+        ASSERT_NE(g->GetSelectedItem(), nullptr);
+        EXPECT_EQ(g->GetSelectedItem()->GetCaption(), QStringLiteral("Área"));
+        EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+    };
+    QApplication::setActiveWindow(main);
+    g->FindItem(QStringLiteral("Quartos"))->Select();
     ASSERT_TRUE(frame->SendCommand(34025));
     EXPECT_EQ(form()->m_nItem, 1);
+    prontoNoPrimeiro();
     EXPECT_EQ(frame->GetEditItem()->text(), QStringLiteral("Estimativa: 2 de 2"));
     EXPECT_EQ(form()->GetGrid()->FindItem(QStringLiteral("Área"))->GetValue(), numero(2100));
     EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(548.0214284418811));
@@ -413,6 +423,12 @@ TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
     ASSERT_TRUE(frame->SendCommand(34027));
     EXPECT_EQ(form()->m_nItem, 0);
     EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(262.0536119121461));
+    prontoNoPrimeiro();
+    g->FindItem(QStringLiteral("Quartos"))->Select();
+    ASSERT_TRUE(frame->SendCommand(34021));
+    flush();
+    EXPECT_EQ(dados()->Itens(), 3);
+    prontoNoPrimeiro();
 }
 
 TEST_F(ModelViewsProjecao, ATrainedNetworkValuesTheItemBesideTheRegression)
@@ -487,8 +503,7 @@ TEST_F(ModelViewsProjecao, AnItemCellThatIsNoNumberStopsTheProjectionWithItsPlac
 }
 
 // An item added and left untouched is not valued: its estimate stays blank in the items grid and
-// in the frame, and nothing is asked. A value outside the model's transformation is told, once,
-// naming the item, the variable and the transformation.
+// in the frame, and nothing is asked. A value outside the model's transformation shows "Erro".
 TEST_F(ModelViewsProjecao, AnItemThatCannotBeValuedShowsNoEstimate)
 {
     CVantroDoc* doc = calculado(1, Forma(), [](CModelo& m, CDadosModelo&) { m.Variaveis.TransformacaoRL[0] = 3; });
@@ -522,11 +537,17 @@ TEST_F(ModelViewsProjecao, AnItemThatCannotBeValuedShowsNoEstimate)
     boxes.clear();
     for (int vez = 0; vez < 2; ++vez)
         ASSERT_TRUE(frame->SendCommand(34024));
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O item 2 não pode ser avaliado: o valor 0,00 de \"Área\" está fora do "
-                                                    "domínio da transformação ln(x) do modelo."));
-    vazios();
+    EXPECT_TRUE(boxes.calls().empty());
+    for (kit::PropertyGridItem* i : {frame->m_pTotal[0], frame->m_pTotal[1], frame->m_pTotal[2], frame->m_pPredicao[0],
+                                     frame->m_pPredicao[1], frame->m_pRLMinimo, frame->m_pRLMaximo})
+        EXPECT_EQ(i->GetValue(), QStringLiteral("Erro")) << i->GetCaption().toStdString();
+    EXPECT_TRUE(form()->Resultado().Erro(1));
     EXPECT_TRUE(std::isnan(grade()->GetItemDouble(linha(1), 3)));
+    tab->GetTabs()->SetCurSel(2);
+    flush();
+    quoraltest::screenshot(frame, QStringLiteral("projecao_item_erro"));
+    tab->GetTabs()->SetCurSel(0);
+    flush();
     // The first item is valued as ever.
     ASSERT_TRUE(frame->SendCommand(34027));
     EXPECT_FALSE(frame->m_pTotal[1]->GetValue().isEmpty());

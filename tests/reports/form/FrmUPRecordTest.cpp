@@ -60,6 +60,15 @@ TEST_F(FrmUPRecordSave, ANullNumberEditedReachesTheDatabase)
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         ASSERT_EQ(f->sheet()->GetActiveIndex(), 1);
         retype(f->page(1)->control(4352), QStringLiteral("7,5"));
+        // Every page has its tab in view, and a click on it shows the page.
+        ASSERT_EQ(bar->count(), 7);
+        for (int i = bar->count() - 1; i >= 0; --i) {
+            ASSERT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            EXPECT_EQ(f->sheet()->GetActiveIndex(), i);
+            EXPECT_TRUE(f->sheet()->GetPage(i)->isVisible()) << i;
+        }
+        quoraltest::screenshot(f, QStringLiteral("laudo_form_abas"));
         qobject_cast<QPushButton*>(f->GetDlgItem(1))->click();
     });
     editar->click();

@@ -8,6 +8,7 @@
 #include "widgets/NumberEdit.h"
 
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -287,6 +288,19 @@ TEST_F(FrmUPTest, Page2ChecksAndNumbers)
     tab(1);
     auto* comercial = ctl<QCheckBox>(1, 4095);
     auto* industrial = ctl<QCheckBox>(1, 4178);
+    // The region's frames inside "Caracterização da Região"; Tab still walks the page in order,
+    // from the region's last check box to the land's first list.
+    auto* regiao = qobject_cast<QGroupBox*>(form->page(1)->GetDlgItem(4242));
+    ASSERT_TRUE(regiao);
+    EXPECT_EQ(regiao->title(), QStringLiteral("Caracterização da Região"));
+    for (int frame : {4247, 4234, 4243})
+        EXPECT_TRUE(regiao->isAncestorOf(form->page(1)->GetDlgItem(frame))) << frame;
+    EXPECT_FALSE(regiao->isAncestorOf(form->page(1)->GetDlgItem(4244)));
+    QWidget* w = form->page(1)->control(4203);
+    do
+        w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(form->page(1)));
+    EXPECT_EQ(w, form->page(1)->control(4025));
     EXPECT_TRUE(comercial->isChecked());
     EXPECT_FALSE(industrial->isChecked());
     industrial->click();

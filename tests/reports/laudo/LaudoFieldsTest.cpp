@@ -275,11 +275,8 @@ TEST_F(LaudoFields, FillsOnePage)
     EXPECT_EQ(foto1->GetImage().cacheKey(), decoded);
     EXPECT_EQ(foto1->GetPreview(), 0);
 
-    // A stored photo that cannot be shown prints the "Sem foto" picture (its file missing, no
-    // picture, or a name that leads out of the photo folder, which is not read); an empty name
-    // is no photo and prints nothing.
-    const QImage semFoto = QImage(NoImagePath(fw::ProgramFolder()));
-    ASSERT_FALSE(semFoto.isNull());
+    // A stored photo that cannot be shown leaves its frame empty: its file missing, no picture,
+    // a name that leads out of the photo folder (which is not read), or an empty name.
     QFile texto(QDir(m_photos).filePath(QStringLiteral("texto.jpg")));
     ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
     texto.write("não é foto");
@@ -288,10 +285,7 @@ TEST_F(LaudoFields, FillsOnePage)
         SCOPED_TRACE(nome);
         Set(rows.vistoria, QStringLiteral("Foto1_Loc"), QString::fromUtf8(nome));
         campos.PreencherCamposLaudo(report, 2, false);
-        if (*nome)
-            EXPECT_EQ(foto1->GetImage().size(), semFoto.size());
-        else
-            EXPECT_TRUE(foto1->GetImage().isNull());
+        EXPECT_TRUE(foto1->GetImage().isNull());
     }
 }
 

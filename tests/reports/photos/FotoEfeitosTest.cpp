@@ -86,8 +86,11 @@ TEST(FotoEfeitos, TurnsAndFlipsMovePixels)
 TEST(FotoEfeitos, RefusedJobsGiveNoImage)
 {
     using namespace fotos;
-    EXPECT_TRUE(AplicarEfeito(doisPorDois(), ID_GAMMA, 0).isNull());
-    EXPECT_TRUE(AplicarEfeito(doisPorDois(), ID_GAMMA, -5).isNull());
+    // A gamma that is no positive factor gives the image unchanged.
+    for (int gamma : {0, -5}) {
+        const QImage mesma = AplicarEfeito(doisPorDois(), ID_GAMMA, gamma);
+        EXPECT_EQ(mesma, doisPorDois()) << gamma;
+    }
     EXPECT_TRUE(AplicarEfeito(doisPorDois(), 32559, 0).isNull());
     EXPECT_TRUE(AplicarEfeito(QImage(), ID_NEGATIVO, 0).isNull());
     EXPECT_FALSE(EhEfeito(32559));
@@ -184,10 +187,7 @@ TEST_F(EstadoComFoto, FotoTrocaLimpaHistoricoEDescartaResultadoAntigo)
 TEST_F(EstadoComFoto, FotoFalhasNaoMudamNada)
 {
     const QImage antes = estado.m_pImagemAtual;
-    // Gamma 0 or below is refused before any job starts.
     CEstadoFotos::Trabalho t;
-    EXPECT_FALSE(estado.IniciarEfeito(fotos::ID_GAMMA, 0, t));
-    EXPECT_FALSE(estado.Ocupado());
     // A copy that failed (no result) changes nothing and pushes nothing.
     ASSERT_TRUE(estado.IniciarEfeito(fotos::ID_NEGATIVO, 0, t));
     EXPECT_FALSE(estado.ConcluirEfeito(t.geracao, QImage()));

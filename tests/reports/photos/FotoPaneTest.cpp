@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -138,47 +139,35 @@ TEST(FotoMiniatura, WhiteBandsAroundTheFittedPhoto)
             EXPECT_TRUE(branco(m.pixel(r.right() + 1, 45)));
         }
     }
-    // A file that cannot be read (gone since it was listed, or no picture) shows the "Sem foto"
-    // picture, not a blank cell.
-    const QImage semFoto = CImageToolView::Miniatura(NoImagePath(fw::ProgramFolder()));
-    int pintados = 0;
-    for (int y = 0; y < semFoto.height(); ++y)
-        for (int x = 0; x < semFoto.width(); ++x)
-            pintados += !branco(semFoto.pixel(x, y));
-    EXPECT_GT(pintados, 100);
+    // A file that cannot be read (gone since it was listed, or no picture) leaves its cell white.
     QFile texto(dir.filePath(QStringLiteral("texto.png")));
     ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
     texto.write("não é foto");
     texto.close();
-    for (const char* nome : {"nada.png", "texto.png"})
-        EXPECT_EQ(CImageToolView::Miniatura(dir.filePath(QString::fromUtf8(nome))), semFoto) << nome;
+    for (const char* nome : {"nada.png", "texto.png"}) {
+        const QImage m = CImageToolView::Miniatura(dir.filePath(QString::fromUtf8(nome)));
+        ASSERT_EQ(m.size(), QSize(CImageToolView::kLargura, CImageToolView::kAltura)) << nome;
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x)
+                ASSERT_TRUE(branco(m.pixel(x, y))) << nome << " " << x << "," << y;
+    }
 }
 
-// Every stored photo is listed as stored; one whose file is gone or is no picture shows the
-// "Sem foto" picture and cannot be made the photo to edit. A name leading out of the folder is
-// no photo of the record.
-TEST_F(FotoPane, FotoCargaListsNamesAsStoredAndShowsBadFilesAsSemFoto)
+// The record's photos are listed by their names as stored; a name whose file is gone or is no
+// picture is left out, and so is a name leading out of the folder.
+TEST_F(FotoPane, FotoCargaListsThePhotosThereAsStored)
 {
     carregar({QStringLiteral("Paisagem.PNG"), QStringLiteral("ruim.jpg"), QStringLiteral("sumiu.jpg"),
               QStringLiteral("../fora.png"), QStringLiteral("retrato.jpg")});
-    const QStringList listadas = {QStringLiteral("Paisagem.PNG"), QStringLiteral("ruim.jpg"), QStringLiteral("sumiu.jpg"),
-                                  QStringLiteral("retrato.jpg")};
+    const QStringList listadas = {QStringLiteral("Paisagem.PNG"), QStringLiteral("retrato.jpg")};
     ASSERT_EQ(fotos->estado().m_Fotos, listadas);
-    ASSERT_EQ(view->modelo()->rowCount(), 4);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(view->modelo()->rowCount(), 2);
+    for (int i = 0; i < 2; ++i)
         EXPECT_EQ(view->modelo()->item(i)->text(), listadas[i]);
     // The thumbnails arrived: red in the middle, white bands where the photo does not reach.
     EXPECT_FALSE(branco(icone(0).pixel(50, 45)));
     EXPECT_TRUE(branco(icone(0).pixel(50, 3)));
-    EXPECT_TRUE(branco(icone(3).pixel(5, 45)));
-    const QImage semFoto = QPixmap::fromImage(CImageToolView::Miniatura(NoImagePath(fw::ProgramFolder())))
-                               .toImage()
-                               .convertToFormat(icone(1).format());
-    EXPECT_EQ(icone(1), semFoto);
-    EXPECT_EQ(icone(2), semFoto);
-    selecionar(2);
-    EXPECT_FALSE(fotos->estado().TemImagem());
-    EXPECT_FALSE(atualizar(fotos::kEfeitos[0]).enabled());
+    EXPECT_TRUE(branco(icone(1).pixel(5, 45)));
 
     // After the list changes no photo is current; a click makes one current, opened as stored.
     EXPECT_FALSE(fotos->estado().TemImagem());
@@ -289,7 +278,7 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
     EXPECT_FALSE(atualizar(fotos::ID_NEGATIVO).enabled());
     fw::CmdUI undo = atualizar(57643);
     EXPECT_FALSE(undo.enabled());
-    EXPECT_EQ(undo.text(), QStringLiteral("Desfazer (0)"));
+    EXPECT_EQ(undo.text(), QStringLiteral("Undo (0)"));
 
     selecionar(0);
     EXPECT_TRUE(atualizar(fotos::ID_NEGATIVO).enabled());
@@ -303,7 +292,7 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
         EXPECT_TRUE(atualizar(fw::ID_APP_EXIT).enableChanged());
         fotos->AguardarEfeito();
     }
-    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Desfazer (3)"));
+    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Undo (3)"));
     EXPECT_NE(fotos->estado().m_pImagemAtual.pixel(320, 240), antes);
     doc->SendCommand(57643);
     EXPECT_TRUE(atualizar(57644).enabled());
@@ -319,11 +308,11 @@ TEST_F(FotoPane, FotoComandosFollowTheUpdateRules)
     EXPECT_EQ(textos.size(), 16);
     EXPECT_TRUE(textos.contains(QStringLiteral("Visualizar Imagem")));
     EXPECT_TRUE(textos.contains(QStringLiteral("Pseudo Segmentação")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Desfazer (3)")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Undo (3)")));
 
     // A new photo clears the history: undo goes back to 0.
     selecionar(1);
-    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Desfazer (0)"));
+    EXPECT_EQ(atualizar(57643).text(), QStringLiteral("Undo (0)"));
 }
 
 TEST_F(FotoPane, FotoDialogosGammaEThreshold)
@@ -347,17 +336,23 @@ TEST_F(FotoPane, FotoDialogosGammaEThreshold)
     EXPECT_EQ(fotos->estado().m_nHistorico, 0);
     EXPECT_FALSE(fotos->estado().Ocupado());
 
-    // Gamma 2 is stored in thousandths; gamma 0 changes nothing.
+    // Gamma 2 is stored in thousandths; gamma 0 leaves the image as it is but is a step of the
+    // history all the same.
+    QImage depois;
     for (const char* valor : {"2", "0"}) {
         fw::ModalDialogHook hook([&](QDialog* d) {
+            EXPECT_EQ(d->findChild<QPushButton*>(QString::number(fw::IDCANCEL))->text(), QStringLiteral("Cancel"));
             d->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QString::fromLatin1(valor));
             static_cast<fw::Dialog*>(d)->OnOK();
         });
         doc->SendCommand(fotos::ID_GAMMA);
         fotos->AguardarEfeito();
+        if (depois.isNull())
+            depois = fotos->estado().m_pImagemAtual;
     }
-    EXPECT_EQ(fotos->estado().m_nParametroEfeito, 2000);
-    EXPECT_EQ(fotos->estado().m_nHistorico, 1);
+    EXPECT_EQ(fotos->estado().m_nParametroEfeito, 0);
+    EXPECT_EQ(fotos->estado().m_nHistorico, 2);
+    EXPECT_EQ(fotos->estado().m_pImagemAtual.convertToFormat(depois.format()), depois);
 
     // The threshold refuses 300 with the framework's message and keeps the dialog open.
     bool aberto = false;
@@ -380,7 +375,7 @@ TEST_F(FotoPane, FotoDialogosGammaEThreshold)
     EXPECT_TRUE(aberto);
     EXPECT_EQ(fotos->estado().m_nEfeito, fotos::ID_PSEUDO_SEGMENTACAO);
     EXPECT_EQ(fotos->estado().m_nParametroEfeito, 128);
-    EXPECT_EQ(fotos->estado().m_nHistorico, 2);
+    EXPECT_EQ(fotos->estado().m_nHistorico, 3);
     EXPECT_NE(fotos->estado().m_pImagemAtual, original);
 }
 

@@ -64,7 +64,7 @@ TEST_F(FotoJanela, FotoShellSelectionFillsThePaneAndCommandsReachIt)
     fotos->AguardarEfeito();
     fw::CmdUI undo(57643);
     main->UpdateCommand(undo);
-    EXPECT_EQ(undo.text(), QStringLiteral("Desfazer (1)"));
+    EXPECT_EQ(undo.text(), QStringLiteral("Undo (1)"));
     quoraltest::screenshot(main, QStringLiteral("foto_janela"));
     frame->SendCommand(32605);
 }

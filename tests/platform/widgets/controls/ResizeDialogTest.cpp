@@ -5,6 +5,7 @@
 #include "framework/Dialog.h"
 #include "framework/StringTable.h"
 #include "widgets/ResizeDialog.h"
+#include "widgets/StatusBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,19 +86,27 @@ TEST_F(KitControlsResizeDialog, ToolBarCommandsGoToTheDialogAndFollowItsUpdateHa
         EXPECT_TRUE(dlg.toolBarAction(ID_EXCLUIR)->isEnabled());
 
         // The prompt of the button under the mouse shows in the dialog's own status bar.
-        EXPECT_EQ(dlg.statusBar()->currentMessage(), QStringLiteral("Pronto"));
+        EXPECT_EQ(dlg.statusBar()->messageText(), QStringLiteral("Pronto"));
         QStatusTipEvent tip(incluir->statusTip());
         QCoreApplication::sendEvent(dlg.toolBar()->widgetForAction(incluir), &tip);
-        EXPECT_EQ(dlg.statusBar()->currentMessage(), QStringLiteral("Incluir registros"));
+        EXPECT_EQ(dlg.statusBar()->messageText(), QStringLiteral("Incluir registros"));
         QStatusTipEvent none{QString()};
         QCoreApplication::sendEvent(dlg.toolBar(), &none);
-        EXPECT_EQ(dlg.statusBar()->currentMessage(), QStringLiteral("Pronto"));
+        EXPECT_EQ(dlg.statusBar()->messageText(), QStringLiteral("Pronto"));
         dlg.EndDialog(fw::IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(dlg.added, 1);
-    // Lock-key panes have nothing to show here and are left out.
-    EXPECT_TRUE(dlg.statusBar()->findChildren<QLabel*>(QString::number(fw::ID_INDICATOR_CAPS)).isEmpty());
+    // The lock-key panes follow the keys: "CAP" while Caps Lock is on, nothing while it is off.
+    bool caps = true;
+    dlg.statusBar()->setKeyStateProvider([&caps](int id) { return id == fw::ID_INDICATOR_CAPS && caps; });
+    ASSERT_EQ(dlg.statusBar()->GetPaneCount(), 4);
+    const int cap = dlg.statusBar()->CommandToIndex(fw::ID_INDICATOR_CAPS);
+    EXPECT_EQ(dlg.statusBar()->GetPaneText(cap), QStringLiteral("CAP"));
+    EXPECT_EQ(dlg.statusBar()->GetPaneText(dlg.statusBar()->CommandToIndex(fw::ID_INDICATOR_NUM)), QString());
+    caps = false;
+    dlg.statusBar()->updateIndicators();
+    EXPECT_EQ(dlg.statusBar()->GetPaneText(cap), QString());
 }
 
 TEST_F(KitControlsResizeDialog, AnchoredControlsFollowTheCornersAndBarsStayOutside)
