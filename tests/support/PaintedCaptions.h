@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -109,6 +110,14 @@ inline std::vector<PaintedCaption> paintedCaptions(QHeaderView* header)
         return out;
     TextRecorder recorder(header->size());
     header->render(&recorder);
+    // What a text box inside the header draws (a filter's prompt under the captions) is no caption.
+    QList<QRect> editBoxes;
+    for (QLineEdit* edit : header->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            editBoxes << QRect(edit->mapTo(header, QPoint(0, 0)), edit->size());
+    const auto inEditBox = [&editBoxes](const QPoint& p) {
+        return std::any_of(editBoxes.begin(), editBoxes.end(), [&p](const QRect& r) { return r.contains(p); });
+    };
     for (int visual = 0; visual < header->count(); ++visual) {
         const int s = header->logicalIndex(visual);
         if (header->isSectionHidden(s) || header->sectionSize(s) <= 0)
@@ -124,7 +133,7 @@ inline std::vector<PaintedCaption> paintedCaptions(QHeaderView* header)
             continue;
         std::vector<DrawnText> in;
         for (const DrawnText& t : recorder.texts())
-            if (c.rect.contains(t.box.center().toPoint()))
+            if (c.rect.contains(t.box.center().toPoint()) && !inEditBox(t.box.center().toPoint()))
                 in.push_back(t);
         std::sort(in.begin(), in.end(), [](const DrawnText& a, const DrawnText& b) { return a.box.x() < b.box.x(); });
         if (!in.empty())

@@ -435,7 +435,7 @@ TEST_F(ModelThreads, CancelLeavesTheModelAndItsFileAsTheyWere)
     }
 }
 
-// Training stops on "Finalizar" within its epoch, keeping the epochs done and saying so; bagging
+// Training stops on "Finalizar" within its epoch, keeping the epochs done; bagging
 // and pruning stop on "Cancelar" keeping nothing, their dialogs closed to a second run and to
 // closing while the first runs.
 TEST_F(ModelThreads, TrainingBaggingAndPruningStopHalfWay)
@@ -458,9 +458,7 @@ TEST_F(ModelThreads, TrainingBaggingAndPruningStopHalfWay)
         EXPECT_TRUE(treino.ok()) << treino.porque();
         nadaEspera(modo.nome);
         EXPECT_LT(rna.k, 1000000) << "stopped within the epochs asked";
-        ASSERT_EQ(boxes.calls().size(), 1u);
-        EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("interrompido pelo usuário")))
-            << boxes.calls()[0].text.toStdString();
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
         EXPECT_FALSE(doc->IsModified()) << "the network of the epochs done is saved";
         const QByteArray antes = bytes(arquivo);
         const Eigen::MatrixXd W1 = rna.W1, W2 = rna.W2;

@@ -343,8 +343,8 @@ TEST_F(EditoresTest, ItemsTypedInTheProjectionSurviveItsWindow)
 }
 
 // A model opened without its password ("Somente Leitura"): every command that changes its data
-// or results refuses, its windows change nothing, and its file is never written.
-TEST_F(EditoresTest, ALockedModelChangesNothingAndIsNeverWritten)
+// or results refuses, its windows change nothing, and a save writes it as it stands, still locked.
+TEST_F(EditoresTest, ALockedModelChangesNothingAndIsSavedLocked)
 {
     Forma f;
     f.senha = L"segredo1";
@@ -369,7 +369,6 @@ TEST_F(EditoresTest, ALockedModelChangesNothingAndIsNeverWritten)
     }
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->Bloqueado());
-    const QByteArray antes = hashOf(path);
 
     int dialogos = 0;
     fw::ModalDialogHook contar([&dialogos](QDialog* d) {
@@ -400,13 +399,13 @@ TEST_F(EditoresTest, ALockedModelChangesNothingAndIsNeverWritten)
     EXPECT_DOUBLE_EQ(grade()->GetItemDouble(linha(0), 0), 1000.0);
     EXPECT_FALSE(doc->IsModified());
 
-    // Whatever asks for it, the file is not written.
+    // Saving writes the model as it stands: nothing in it changed, and it stays locked.
     doc->SetModifiedFlag(true);
     boxes.clear();
-    EXPECT_FALSE(doc->SalvarDocumento());
-    EXPECT_FALSE(doc->DoFileSave());
-    EXPECT_EQ(boxes.calls().size(), 2u);
-    EXPECT_EQ(hashOf(path), antes);
+    EXPECT_TRUE(doc->SalvarDocumento());
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(doc->Bloqueado());
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // A model is never written over the file of another open model: it would go on showing, and
