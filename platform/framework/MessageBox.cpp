@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -95,8 +96,26 @@ void reserveTitleWidth(QMessageBox& box, const QString& caption)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Keeps a box up against Escape and its title bar's close: only its buttons answer it.
+class AnsweredByButtonsOnly : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+};
+
 int showBox(const QString& text, const QString& caption, unsigned flags)
 {
+    // While the session ends, Escape or the title bar would answer "Não" to a question about the
+    // user's work and drop it unasked: only a button answers it.
+    const Application* app = Application::instance();
+    const bool buttonsOnly = app && app->isEnding() && (flags & MB_TYPEMASK) == MB_YESNO;
     const auto specs = buttonsOf(flags);
     QMessageBox box(iconOf(flags), caption, QString(), QMessageBox::NoButton, modalParent());
     // A message is plain text: a file name or a cell's text in it is shown as it is, never as markup.
@@ -111,6 +130,9 @@ int showBox(const QString& text, const QString& caption, unsigned flags)
     for (size_t i = 0; i < specs.size(); ++i)
         if (specs[i].id == escape)
             box.setEscapeButton(buttons[i]);
+    AnsweredByButtonsOnly buttonsOnlyFilter;
+    if (buttonsOnly)
+        box.installEventFilter(&buttonsOnlyFilter);
     reserveTitleWidth(box, caption);
     execModal(&box);
     for (size_t i = 0; i < specs.size(); ++i)

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QSettings>
 #include <QTimer>
@@ -165,6 +166,38 @@ TEST_F(ServicesTest, SaveDialogsAddTheirExtensionToAnyOther)
     EXPECT_EQ(fw::GetSaveFileName(QString(), QString(), melkon, QStringLiteral("mlk")), existente);
     EXPECT_EQ(boxes.calls().size(), 2u);
     EXPECT_EQ(files.pending(), 0u);
+}
+
+// While the session ends, a question about the user's work asks only "Sim" or "Não", and
+// neither Escape nor the title bar's close answers it for the user: only its buttons do.
+TEST_F(ServicesTest, WhileTheSessionEndsAQuestionIsAnsweredOnlyByItsButtons)
+{
+    app->setEnding(true);
+    for (const unsigned tipo : {fw::MB_YESNOCANCEL, fw::MB_YESNO}) {
+        SCOPED_TRACE(tipo);
+        fw::ModalDialogHook hook([](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            QStringList textos;
+            for (QAbstractButton* b : box->buttons())
+                textos << b->text().remove(u'&');
+            textos.sort();
+            EXPECT_EQ(textos, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            EXPECT_TRUE(box->isVisible()) << "Escape answered";
+            box->close();
+            EXPECT_TRUE(box->isVisible()) << "the title bar answered";
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == QStringLiteral("Sim"))
+                    b->click();
+        });
+        EXPECT_EQ(fw::MessageBox(QStringLiteral("Salvar as alterações?"), QString(), tipo | fw::MB_ICONQUESTION), fw::IDYES);
+        EXPECT_EQ(hook.count(), 1);
+    }
+    app->setEnding(false);
+    // Otherwise Escape answers as it always has.
+    fw::ModalDialogHook hook([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    EXPECT_EQ(fw::MessageBox(QStringLiteral("Salvar?"), QString(), fw::MB_YESNO), fw::IDNO);
 }
 
 // The program's own dialog, typed into as a user does: the extension is settled before the
