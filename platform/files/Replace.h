@@ -100,8 +100,7 @@ private:
 // both pass the check and the later one writes over the other's save unseen. The lock is the old
 // file's own (flock, which no other code of the process takes or drops): a copy that waited for it
 // checks once the other's new file took the name, and so finds it changed. No file yet, or a file
-// system without such locks: no turn. A turn held longer than the wait (a copy whose share stopped
-// answering) is passed by, as before there were turns.
+// system without such locks: no turn. A turn still held at the end of the wait is told by busy().
 class SaveTurn {
 public:
     explicit SaveTurn(const std::string& target, std::chrono::milliseconds wait = std::chrono::seconds(30))
@@ -111,7 +110,9 @@ public:
             return;
         const auto until = std::chrono::steady_clock::now() + wait;
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+            const bool held = errno == EWOULDBLOCK || errno == EINTR;
+            if (!held || std::chrono::steady_clock::now() >= until) {
+                m_busy = held;
                 ::close(m_fd);
                 m_fd = -1;
                 return;
@@ -119,6 +120,8 @@ public:
             ::usleep(10000);
         }
     }
+    // The wait ended with another copy still holding the turn: it is saving the file now.
+    bool busy() const { return m_busy; }
     ~SaveTurn()
     {
         if (m_fd >= 0)
@@ -129,6 +132,7 @@ public:
 
 private:
     int m_fd;
+    bool m_busy = false;
 };
 
 // Runs `clean` while no copy of the program (this one included) holds `folder`; false, without

@@ -83,7 +83,39 @@ TEST_F(ModelOtherCopy, TwoSavesAtOnceNeverBothPassTheCheck)
     }
     const std::string answer = other.rest();
     EXPECT_EQ(other.wait(), 1) << answer;
-    EXPECT_EQ(answer.rfind("refused: Outro usuário ou programa alterou o arquivo", 0), 0u) << answer;
+    // Refused as changed, or (this save lasting longer than its wait) as being saved right now.
+    EXPECT_TRUE(answer.rfind("refused: Outro usuário ou programa alterou o arquivo", 0) == 0
+                || answer.rfind("refused: Outro usuário ou programa está salvando o arquivo", 0) == 0)
+        << answer;
+    EXPECT_EQ(descricao(path), L"desta cópia");
+}
+
+// Another copy holds its save's turn longer than this copy waits for it (a slow disk or share):
+// this save is refused, saying so, and nothing is written; the edits stay and go in once the other
+// save ended. Before, the save went on without its turn and one of the two saves was lost unseen.
+TEST_F(ModelOtherCopy, ASaveWhileAnotherCopyIsSavingIsRefusedAndKept)
+{
+    const QString path = escrever(QStringLiteral("vendas.vtq"));
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    doc->m_Modelo.Identificacao.Descricao = L"desta cópia";
+    doc->ModeloAlterado();
+    {
+        const files::SaveTurn other(QFile::encodeName(path).toStdString());
+        comando(doc, fw::ID_FILE_SAVE);
+    }
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(descricao(path), L"Doze vendas");
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
+                             "Nada foi gravado: salve de novo em instantes.")
+                  .arg(QDir::toNativeSeparators(path)));
+
+    boxes.clear();
+    comando(doc, fw::ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
     EXPECT_EQ(descricao(path), L"desta cópia");
 }
 
