@@ -602,7 +602,14 @@ private:
         else if (w == "par" || w == "nestcell") {
             endParagraph(false);
         } else if (w == "sect") {
-            endParagraph(false);
+            // Right after a table's last row, the break ends the table: no paragraph, nor an
+            // empty row, stands between them.
+            if (s.inTable && m_runs.isEmpty() && m_cellParas.isEmpty() && m_rowCells.isEmpty()) {
+                flushTable();
+                s.inTable = false;
+            } else {
+                endParagraph(false);
+            }
             m_section.pending = true;
         }
         // section: its break and its paper

@@ -1,6 +1,7 @@
 #include "SampleDocument.h"
 
 #include "richtext/Composer.h"
+#include "richtext/Formats.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
@@ -269,5 +270,27 @@ TEST(RichTextRtf, EmptyParagraphAfterATableIsLaidOutBelowIt)
         QTextDocument third;
         ASSERT_EQ(rtf::read(again, third), rtf::ReadStatus::Ok);
         EXPECT_EQ(rtf::write(third).toStdString(), again.toStdString());
+    }
+}
+
+// A section that starts right after a table: the break ends the table, so reading the file again
+// adds no empty row to it, however many times the file is written and read.
+TEST(RichTextRtf, ASectionRightAfterATableAddsNoRowToIt)
+{
+    const QByteArray outside = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838"
+                               "\\sectd\\pard Retrato\\par"
+                               "\\trowd\\cellx1440\\cellx2880\\pard\\intbl a\\cell b\\cell\\row"
+                               "\\trowd\\cellx1440\\cellx2880\\pard\\intbl c\\cell d\\cell\\row"
+                               "\\sect\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\pard Paisagem\\par}";
+    QByteArray bytes = outside;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTextDocument doc;
+        ASSERT_EQ(rtf::read(bytes, doc), rtf::ReadStatus::Ok);
+        const QList<QTextTable*> t = tables(doc);
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_EQ(t[0]->rows(), 2);
+        EXPECT_TRUE(doc.find(QStringLiteral("Paisagem")).block().blockFormat().hasProperty(rtf::SectionOrientation));
+        bytes = rtf::write(doc);
     }
 }
