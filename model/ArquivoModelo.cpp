@@ -441,7 +441,9 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
         return 0;
     }
     if (*alvo == Recusado) {
-        Erro = {6304, DeUtf8(kMsg6304)};
+        Erro = CErroArquivoModelo{};
+        Erro.Mensagem = 6304;
+        Erro.Texto = DeUtf8(kMsg6304);
         return 0;
     }
     try {

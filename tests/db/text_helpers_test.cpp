@@ -277,8 +277,9 @@ TEST(ImportPhotoFile, OneReadingJudgesAndShrinksAndTellsWhyItRefused)
         EXPECT_EQ(IsWholeImage(c.source), c.why != PhotoRefusal::NotAPicture);
         const QString written = name.isEmpty() ? QString() : QDir(c.folder).filePath(name);
         EXPECT_EQ(!written.isEmpty() && QFile::exists(written), c.written.isValid());
-        if (c.written.isValid())
+        if (c.written.isValid()) {
             EXPECT_EQ(QImageReader(written).size(), c.written);
+        }
     }
     EXPECT_EQ(QDir(photos).entryList(QDir::Files | QDir::Hidden).size(), 3) << "three photos taken, no temporary file left";
 

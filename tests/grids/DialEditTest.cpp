@@ -660,9 +660,10 @@ TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->text(), QString::fromUtf8(d.cancel));
         for (const QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
-            if (b != cancel)
+            if (b != cancel) {
                 EXPECT_FALSE(english.match(b->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
                                                                    << b->text().toStdString();
+            }
         for (const QLabel* l : dlg->findChildren<QLabel*>())
             EXPECT_FALSE(english.match(l->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
                                                                << l->text().toStdString();

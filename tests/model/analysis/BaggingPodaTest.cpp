@@ -245,8 +245,9 @@ TEST_F(ModelFitRedes, BaggingStoppedFromItsProgressKeepsNothing)
     dlg.m_pDoc = doc;
     dlg.Create();
     dlg.Redes()->setValue(100);
-    static_cast<QLineEdit*>(dlg.GetDlgItem(6372))->setText(QStringLiteral("5000"));
-    // A tolerance no network reaches: the run lasts until it is stopped, however fast the machine.
+    // The most epochs the dialog takes and a tolerance no network reaches: unstopped, the run would
+    // last many times longer than the progress window takes to show on a loaded machine.
+    static_cast<QLineEdit*>(dlg.GetDlgItem(6372))->setText(QStringLiteral("100000"));
     static_cast<QLineEdit*>(dlg.GetDlgItem(6371))->setText(QStringLiteral("0,000000001"));
     // The stop button of the run's progress window, pressed as soon as it shows.
     QTimer vigia;

@@ -722,8 +722,9 @@ TEST(RecordsetFailedRead, RequeryFailingAtAnyRowLeavesItAsItWas)
         for (long p = 1; p <= seen.count; ++p) {
             ASSERT_EQ(rs.AbsolutePosition(), p);
             for (int f = 0; f < seen.fields; ++f) {
-                if (!(p == 3 && f == 1)) // the held change, written
+                if (!(p == 3 && f == 1)) { // the held change, written
                     EXPECT_EQ(rs.value(f), seen.rows[p - 1][f]) << p << ' ' << f;
+                }
             }
             rs.MoveNext();
         }

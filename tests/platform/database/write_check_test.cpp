@@ -88,8 +88,9 @@ struct WriteCheck : ::testing::Test {
         void read(int id = 1)
         {
             if (path == Path::Accessor) {
-                if (!acc.IsOpen())
+                if (!acc.IsOpen()) {
                     ASSERT_EQ(acc.OpenAll(t.db.connectionString()), S_OK);
+                }
                 ASSERT_EQ(acc.FindById(id), S_OK);
             } else {
                 if (rs.State() == adStateOpen)
