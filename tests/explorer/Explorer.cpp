@@ -372,6 +372,24 @@ bool english(const QString& text)
     return whole.count(t) > 0 || words.match(t).hasMatch();
 }
 
+// A few windows give a button an English caption of their own (the colour buttons of the
+// variance analysis, "Cancel" in the company and professional dialogs and the photo effects):
+// those are the program's texts, met on that window only.
+bool ownEnglishCaption(QWidget* w, const QString& text)
+{
+    static const std::set<std::pair<QString, QString>> captions = {
+        {QStringLiteral("CAnaliseVarianciaDlg"), QStringLiteral("Text")},
+        {QStringLiteral("CAnaliseVarianciaDlg"), QStringLiteral("Back")},
+        {QStringLiteral("CDialEditEmpresa"), QStringLiteral("Cancel")},
+        {QStringLiteral("CDialEditProf"), QStringLiteral("Cancel")},
+        {QStringLiteral("CGammaDlg"), QStringLiteral("Cancel")},
+        {QStringLiteral("CThresholdDlg"), QStringLiteral("Cancel")}};
+    if (!qobject_cast<QAbstractButton*>(w))
+        return false;
+    const QWidget* window = w->window();
+    return captions.count({className(window), strip(text)}) > 0;
+}
+
 // The texts the widget shows as its own (not the user's data).
 QStringList ownTexts(QWidget* w)
 {
@@ -848,7 +866,7 @@ void Explorer::checkInvariants()
             if (!w->isVisible())
                 continue;
             for (const QString& t : ownTexts(w))
-                if (english(t))
+                if (english(t) && !ownEnglishCaption(w, t))
                     fail(QStringLiteral("english"),
                          QStringLiteral("\"%1\" in %2").arg(shortText(t), pathOf(w)));
             // A frozen part of a grid shows the rows of the part beside it.
