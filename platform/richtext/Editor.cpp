@@ -88,7 +88,10 @@ void paginate(QTextDocument& doc, const PageSetup& s, double scale)
     ff.setBottomMargin(twipsToPixels(s.marginBottom));
     ff.setPadding(0);
     ff.setBorder(0);
-    doc.rootFrame()->setFrameFormat(ff);
+    // Setting a format counts as an edit of the text, even an equal one: laying the same pages
+    // out again (a zoom, a scroll bar that came) must not mark the report changed.
+    if (ff != doc.rootFrame()->frameFormat())
+        doc.rootFrame()->setFrameFormat(ff);
     doc.setPageSize(QSizeF(twipsToPixels(s.paperWidth) * scale, twipsToPixels(s.paperHeight) * scale));
     doc.setModified(modified);
 }
@@ -203,7 +206,8 @@ void Editor::applyLayout()
         const bool modified = doc->isModified();
         QTextFrameFormat ff = doc->rootFrame()->frameFormat();
         ff.setMargin(8);
-        doc->rootFrame()->setFrameFormat(ff);
+        if (ff != doc->rootFrame()->frameFormat())
+            doc->rootFrame()->setFrameFormat(ff);
         doc->setModified(modified);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setLineWrapMode(QTextEdit::WidgetWidth);
