@@ -98,8 +98,27 @@ QString nomeTransformacao(const CModelo& m, int v)
     return QString::fromUtf8(dep ? dependente[c] : independente[c]);
 }
 
+// Why the figures over the residual variance are blank (empty when they are not).
+QString motivoVariancia(const CModelo& m)
+{
+    const CModeloResultados& r = m.Resultados;
+    return QString::fromUtf8(
+        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, estatistica(m, r.DesvioPadraoReg))));
+}
+
+// The figures of one text: blank when not finite, with the first blank's reason kept.
+struct Figuras {
+    QString porque;
+    QString operator()(const char* formato, double valor, const QString& motivo = QString())
+    {
+        if (!std::isfinite(valor) && porque.isEmpty())
+            porque = motivo.isEmpty() ? QString::fromUtf8(TextoIndefinicao(Indefinicao::NaoFinito)) : motivo;
+        return Numero(formato, valor);
+    }
+};
+
 // The variable's part of a term after its coefficient: joiner, name and closing.
-QString termo(const CModelo& m, int v)
+QString termo(const CModelo& m, int v, Figuras& num)
 {
     const int c = codigo(m, v);
     QString s;
@@ -111,7 +130,7 @@ QString termo(const CModelo& m, int v)
     }
     s += nomeVariavel(m, v);
     switch (c) {
-    case 0: s += Numero("^%3.2f", expoente(m, v)); break;
+    case 0: s += num("^%3.2f", expoente(m, v)); break;
     case 3: s += QLatin1Char(')'); break;
     case 4: case 6: s += QStringLiteral("²"); break;
     case 5: case 7: s += QStringLiteral("½"); break;
@@ -294,13 +313,14 @@ std::array<QString, 6> Graus(const CModelo& modelo)
     return g;
 }
 
-QString Equacao(const CModelo& m)
+QString Equacao(const CModelo& m, QString* emBranco)
 {
     const int dep = m.Resultados.VarDep;
     const QString nome = nomeVariavel(m, dep);
+    Figuras num;
     QString s;
     switch (codigo(m, dep)) {
-    case 0: s = nome + Numero("^%3.2f = ", expoente(m, dep)); break;
+    case 0: s = nome + num("^%3.2f = ", expoente(m, dep)); break;
     case 1: s = nome + QStringLiteral(" = "); break;
     case 2: s = QStringLiteral("1/%1 = ").arg(nome); break;
     case 3: s = QStringLiteral("ln (%1) = ").arg(nome); break;
@@ -310,27 +330,38 @@ QString Equacao(const CModelo& m)
     case 7: s = QStringLiteral("1/%1½ = ").arg(nome); break;
     default: break;
     }
-    s += Numero("%-+1.10G", posicao(m, m.Resultados.b, m.Resultados.NvConsid - 1));
+    s += num("%-+1.10G", posicao(m, m.Resultados.b, m.Resultados.NvConsid - 1));
     for (int v : independentes(m))
-        s += Numero(" %-+ 1.10G", posicao(m, m.Resultados.b, posicaoCoeficiente(m, v))) + termo(m, v);
+        s += num(" %-+ 1.10G", posicao(m, m.Resultados.b, posicaoCoeficiente(m, v))) + termo(m, v, num);
+    if (emBranco)
+        *emBranco = num.porque;
     return s;
 }
 
-std::vector<QString> FuncoesEstimativa(const CModelo& m)
+std::vector<QString> FuncoesEstimativa(const CModelo& m, std::vector<QString>* emBranco)
 {
     std::vector<QString> r;
+    if (emBranco)
+        emBranco->clear();
     const int dep = m.Resultados.VarDep;
     if (codigo(m, dep) != 3)
         return r;
     const double b0 = posicao(m, m.Resultados.b, m.Resultados.NvConsid - 1);
+    // The mode's and the mean's constants take the residual variance: without one they are
+    // blank (never exp(-inf) = 0), and with coefficients that are numbers they have its reason.
     const double s = estatistica(m, m.Resultados.DesvioPadraoReg);
-    for (const double constante : {std::exp(b0 - s * s), std::exp(b0), std::exp(b0 + s * s / 2)}) {
-        QString f = nomeVariavel(m, dep) + QStringLiteral(" = ") + Numero("%-+1.10G", constante);
+    const double s2 = std::isfinite(s) ? s * s : std::numeric_limits<double>::quiet_NaN();
+    const QString variancia = std::isfinite(b0) ? motivoVariancia(m) : QString();
+    for (const double constante : {std::exp(b0 - s2), std::exp(b0), std::exp(b0 + s2 / 2)}) {
+        Figuras num;
+        QString f = nomeVariavel(m, dep) + QStringLiteral(" = ") + num("%-+1.10G", constante, variancia);
         for (int v : independentes(m)) {
-            f += QStringLiteral(" * e^(") + Numero(" %-+ 1.10G ", posicao(m, m.Resultados.b, posicaoCoeficiente(m, v)));
-            f += termo(m, v) + QLatin1Char(')');
+            f += QStringLiteral(" * e^(") + num(" %-+ 1.10G ", posicao(m, m.Resultados.b, posicaoCoeficiente(m, v)));
+            f += termo(m, v, num) + QLatin1Char(')');
         }
         r.push_back(f);
+        if (emBranco)
+            emBranco->push_back(num.porque);
     }
     return r;
 }
@@ -343,8 +374,7 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     rtf::Composer& c = e.c;
     // The figures over the residual variance are blank, and the reason follows their table, when
     // that variance is 0 or has none.
-    const QString motivo = QString::fromUtf8(
-        TextoIndefinicao(IndefinicaoVariancia(r.NdConsid, r.NvConsid - 1, estatistica(m, r.DesvioPadraoReg))));
+    const QString motivo = motivoVariancia(m);
     auto figura = [&motivo](const QString& texto) { return motivo.isEmpty() ? texto : QString(); };
     // A figure that is not a number is blank too; its table's note says why, as the model
     // windows do.
@@ -465,21 +495,28 @@ void ComporRelatorio(QTextDocument& doc, CModelo& m, CDadosModelo& dados)
     c.setIndents(0, 0, 0);
     c.setFont(kCalibri, 10);
     c.write(QStringLiteral("\n"));
-    c.setAlignment(Qt::AlignJustify);
-    c.write(Equacao(m) + QStringLiteral("\n"));
-    c.setAlignment(Qt::AlignLeft);
+    // A blank figure of an equation has its reason below it, as a table's has.
+    auto equacao = [&e, &c](const QString& texto, const QString& porque) {
+        c.setAlignment(Qt::AlignJustify);
+        c.write(texto + QStringLiteral("\n"));
+        c.setAlignment(Qt::AlignLeft);
+        if (!porque.isEmpty())
+            e.valor(QStringLiteral("Em branco: %1").arg(porque));
+    };
+    QString porque;
+    const QString regressao = Equacao(m, &porque);
+    equacao(regressao, porque);
 
     const char* const funcoes[] = {"Função estimativa (moda):", "Função estimativa (mediana):", "Função estimativa (média):"};
-    const std::vector<QString> estimativas = FuncoesEstimativa(m);
+    std::vector<QString> porques;
+    const std::vector<QString> estimativas = FuncoesEstimativa(m, &porques);
     for (size_t k = 0; k < estimativas.size(); ++k) {
         c.pageBreak();
         c.write(QStringLiteral("\n"));
         e.secao(QString::fromUtf8(funcoes[k]), false);
         c.setIndents(0, 0, 0);
         c.setFont(kCalibri, 10);
-        c.setAlignment(Qt::AlignJustify);
-        c.write(estimativas[k] + QStringLiteral("\n"));
-        c.setAlignment(Qt::AlignLeft);
+        equacao(estimativas[k], porques[k]);
     }
 
     c.pageBreak();

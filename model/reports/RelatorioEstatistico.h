@@ -34,9 +34,11 @@ QString DataPorExtenso(const QString& data);
 std::array<QString, 6> Graus(const CModelo& modelo);
 
 // The regression equation of the selected model, and its estimate functions (mode, median and
-// mean) when the dependent is in logarithms.
-QString Equacao(const CModelo& modelo);
-std::vector<QString> FuncoesEstimativa(const CModelo& modelo);
+// mean) when the dependent is in logarithms. A figure that is not a number is left blank, and
+// `emBranco` then gets the reason, as the report's tables give it (one per function; empty for a
+// text with no blank).
+QString Equacao(const CModelo& modelo, QString* emBranco = nullptr);
+std::vector<QString> FuncoesEstimativa(const CModelo& modelo, std::vector<QString>* emBranco = nullptr);
 
 // Composes the report (header, ten sections, grading table), without the chart pages.
 void ComporRelatorio(QTextDocument& doc, CModelo& modelo, CDadosModelo& dados);

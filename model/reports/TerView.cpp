@@ -96,10 +96,11 @@ CTerView::CTerView(fw::Document* doc, QWidget* parent)
         m_pEditor->setPaper(app->printer()->pageLayout());
     m_pEditor->document()->setModified(false);
 
-    // A change of the text marks the document modified; a save clears both flags.
+    // The text's flag is the document's: a change marks it, a save clears both, and the text
+    // back as it was read (an undo, or a page layout set and restored) is unchanged.
     connect(m_pEditor->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
-        if (modified && GetDocument())
-            GetDocument()->SetModifiedFlag(true);
+        if (GetDocument())
+            GetDocument()->SetModifiedFlag(modified);
     });
     if (doc)
         connect(doc, &fw::Document::modifiedChanged, this, [this](bool modified) {

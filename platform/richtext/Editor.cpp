@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace rtf {
 
@@ -87,7 +88,10 @@ void paginate(QTextDocument& doc, const PageSetup& s, double scale)
     ff.setBottomMargin(twipsToPixels(s.marginBottom));
     ff.setPadding(0);
     ff.setBorder(0);
-    doc.rootFrame()->setFrameFormat(ff);
+    // Setting a format counts as an edit of the text, even an equal one: laying the same pages
+    // out again (a zoom, a scroll bar that came) must not mark the report changed.
+    if (ff != doc.rootFrame()->frameFormat())
+        doc.rootFrame()->setFrameFormat(ff);
     doc.setPageSize(QSizeF(twipsToPixels(s.paperWidth) * scale, twipsToPixels(s.paperHeight) * scale));
     doc.setModified(modified);
 }
@@ -103,7 +107,7 @@ Editor::Editor(QWidget* parent) : QTextEdit(parent), m_zoomDevice(std::make_uniq
     f.setPointSizeF(10);
     document()->setDefaultFont(f);
     document()->setIndentWidth(40);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_printCopy.reset(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { dropPrintCopies(); });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::pageCountChanged, this, &Editor::pagesChanged);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { ensurePaged(); }, Qt::QueuedConnection);
@@ -176,8 +180,15 @@ void Editor::setZoom(int percent)
     applyLayout();
 }
 
+void Editor::dropPrintCopies()
+{
+    m_printParts.clear();
+    m_printCopy.reset();
+}
+
 void Editor::applyLayout()
 {
+    m_printParts.clear();
     QTextDocument* doc = document();
     m_zoomDevice->dpi = qRound(96.0 * m_zoom / 100.0);
     doc->documentLayout()->setPaintDevice(m_zoomDevice.get());
@@ -195,7 +206,8 @@ void Editor::applyLayout()
         const bool modified = doc->isModified();
         QTextFrameFormat ff = doc->rootFrame()->frameFormat();
         ff.setMargin(8);
-        doc->rootFrame()->setFrameFormat(ff);
+        if (ff != doc->rootFrame()->frameFormat())
+            doc->rootFrame()->setFrameFormat(ff);
         doc->setModified(modified);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setLineWrapMode(QTextEdit::WidgetWidth);
@@ -257,30 +269,140 @@ QTextDocument* Editor::pagedDocument() const
     return m_printCopy.get();
 }
 
+namespace {
+
+QPageLayout::Orientation orientationOf(const PageSetup& s)
+{
+    return s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// The section a paragraph or a table starts, by its format: its orientation, or none.
+std::optional<QPageLayout::Orientation> sectionOf(const QTextFormat& f)
+{
+    const QVariant v = f.property(SectionOrientation);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toInt() == 1 + int(QPageLayout::Landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// A copy of the text from `from` to `to` (positions where a paragraph or a table starts; -1 the
+// end), laid out on the paper of `setup`.
+std::unique_ptr<QTextDocument> partCopy(const QTextDocument& doc, int from, int to, const PageSetup& setup)
+{
+    std::unique_ptr<QTextDocument> copy(doc.clone());
+    // The part starts on its first page: the break before its section is the part's own paper.
+    auto noBreak = [](QTextFormat& f) {
+        f.setProperty(QTextFormat::PageBreakPolicy,
+                      f.intProperty(QTextFormat::PageBreakPolicy) & ~int(QTextFormat::PageBreak_AlwaysBefore));
+    };
+    auto noBlockBreak = [&noBreak](const QTextBlock& b) {
+        QTextBlockFormat f = b.blockFormat();
+        noBreak(f);
+        QTextCursor(b).setBlockFormat(f);
+    };
+    QTextCursor c(copy.get());
+    if (to >= 0) {
+        // The paragraph before the cut ends there; after a table, the empty paragraph Qt keeps
+        // there stays, without the next section's break.
+        if (to > 0 && copy->characterAt(to - 1) == QChar::ParagraphSeparator)
+            --to;
+        c.setPosition(to);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        if (copy->lastBlock().length() == 1)
+            noBlockBreak(copy->lastBlock());
+    }
+    if (from > 0) {
+        c.setPosition(0);
+        c.setPosition(from, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    noBlockBreak(copy->begin());
+    auto it = copy->rootFrame()->begin();
+    if (!it.atEnd() && !(++it).atEnd())
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()); table && table->firstPosition() == 1) {
+            QTextTableFormat tf = table->format();
+            noBreak(tf);
+            table->setFormat(tf);
+        }
+    paginate(*copy, setup);
+    return copy;
+}
+
+} // namespace
+
+const std::vector<Editor::PrintPart>& Editor::printParts() const
+{
+    if (!m_printParts.empty())
+        return m_printParts;
+    QTextDocument* paged = pagedDocument();
+    const PageSetup s = pageSetup();
+    // Where the orientation turns: the start of each section lying otherwise than the text
+    // before it (a table starts at the mark before its first cell).
+    struct Turn {
+        int from;
+        QPageLayout::Orientation orientation;
+    };
+    std::vector<Turn> turns {{0, orientationOf(s)}};
+    for (auto it = paged->rootFrame()->begin(); !it.atEnd(); ++it) {
+        std::optional<QPageLayout::Orientation> o;
+        int from = 0;
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (!qobject_cast<QTextTable*>(frame))
+                continue;
+            o = sectionOf(frame->format());
+            from = frame->firstPosition() - 1;
+        } else {
+            o = sectionOf(it.currentBlock().blockFormat());
+            from = it.currentBlock().position();
+        }
+        if (!o || *o == turns.back().orientation)
+            continue;
+        if (from == turns.back().from)
+            turns.back().orientation = *o; // nothing lies before it
+        else
+            turns.push_back({from, *o});
+    }
+    if (turns.size() == 1 && turns[0].orientation == orientationOf(s)) {
+        m_printParts.push_back({paged, nullptr, s, turns[0].orientation});
+        return m_printParts;
+    }
+    for (size_t i = 0; i < turns.size(); ++i) {
+        PageSetup turned = s;
+        if (turns[i].orientation != orientationOf(s))
+            std::swap(turned.paperWidth, turned.paperHeight);
+        const int to = i + 1 < turns.size() ? turns[i + 1].from : -1;
+        std::unique_ptr<QTextDocument> copy = partCopy(*document(), turns[i].from, to, turned);
+        QTextDocument* doc = copy.get();
+        m_printParts.push_back({doc, std::move(copy), turned, turns[i].orientation});
+    }
+    return m_printParts;
+}
+
+const Editor::PrintPart* Editor::partOf(int& page) const
+{
+    const std::vector<PrintPart>& parts = printParts();
+    for (const PrintPart& part : parts) {
+        const int pages = qMax(1, part.doc->pageCount());
+        if (page < pages)
+            return &part;
+        page -= pages;
+    }
+    return nullptr;
+}
+
 int Editor::pageCount() const
 {
-    return qMax(1, pagedDocument()->pageCount());
+    int pages = 0;
+    for (const PrintPart& part : printParts())
+        pages += qMax(1, part.doc->pageCount());
+    return pages;
 }
 
 QPageLayout::Orientation Editor::pageOrientation(int page) const
 {
-    const PageSetup s = pageSetup();
-    QPageLayout::Orientation o = s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
-    // The section of the page's first line: the last that starts on it or before.
-    const QTextDocument* doc = pagedDocument();
-    const double height = doc->pageSize().height();
-    if (!(height > 0))
-        return o;
-    const QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const QVariant section = b.blockFormat().property(SectionOrientation);
-        if (!section.isValid())
-            continue;
-        if (int(layout->blockBoundingRect(b).top() / height) > page)
-            break;
-        o = section.toInt() == 1 + int(QPageLayout::Landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
-    }
-    return o;
+    const PrintPart* part = partOf(page);
+    return part ? part->orientation : orientationOf(pageSetup());
 }
 
 int Editor::currentPage() const
@@ -288,12 +410,11 @@ int Editor::currentPage() const
     if (!m_pageMode)
         return 0;
     const QRectF r = document()->documentLayout()->blockBoundingRect(textCursor().block());
-    return qBound(0, int(r.top() / pageHeight()), pageCount() - 1);
+    return qBound(0, int(r.top() / pageHeight()), qMax(1, document()->pageCount()) - 1);
 }
 
-void Editor::drawDecorations(QPainter& p, int page, double top, double width) const
+void Editor::drawDecorations(QPainter& p, int page, double top, double width, const PageSetup& s) const
 {
-    const PageSetup s = pageSetup();
     const double scale = width / twipsToPixels(s.paperWidth);
     QFont f = document()->defaultFont();
     f.setPointSizeF(9 * scale * 96.0 / qMax(1, p.device()->logicalDpiY()));
@@ -320,13 +441,16 @@ void Editor::drawDecorations(QPainter& p, int page, double top, double width) co
 
 void Editor::drawPage(QPainter& painter, int page, const QRectF& target) const
 {
-    QTextDocument* doc = pagedDocument();
+    const int number = page;
+    const PrintPart* part = partOf(page);
+    if (!part)
+        return;
+    QTextDocument* doc = part->doc;
     const double docScale = scaleOf(*doc);
-    const double w = twipsToPixels(pageSetup().paperWidth) * docScale;
-    const double h = twipsToPixels(pageSetup().paperHeight) * docScale;
+    const double w = twipsToPixels(part->setup.paperWidth) * docScale;
+    const double h = twipsToPixels(part->setup.paperHeight) * docScale;
     double k = target.width() / w;
-    // A page printed on a sheet turned the other way (a section of its own orientation) is
-    // drawn whole on it.
+    // A page printed on a sheet turned the other way is drawn whole on it.
     if ((target.width() > target.height()) != (w > h))
         k = std::min(k, target.height() / h);
     painter.save();
@@ -341,7 +465,7 @@ void Editor::drawPage(QPainter& painter, int page, const QRectF& target) const
     painter.restore();
     painter.save();
     painter.translate(target.topLeft());
-    drawDecorations(painter, page, 0, w * k);
+    drawDecorations(painter, number, 0, w * k, part->setup);
     painter.restore();
 }
 
@@ -353,23 +477,25 @@ void Editor::paintEvent(QPaintEvent* e)
     QPainter p(viewport());
     const double h = pageHeight();
     const double w = pageWidth();
+    const PageSetup setup = pageSetup();
+    const int pages = qMax(1, document()->pageCount());
     const int scroll = verticalScrollBar()->value();
     const int xoff = horizontalScrollBar()->value();
     const int first = qMax(0, int(scroll / h));
     const int last = int((scroll + viewport()->height()) / h);
-    for (int page = first; page <= last && page < pageCount() + 1; ++page) {
+    for (int page = first; page <= last && page < pages + 1; ++page) {
         const double top = page * h - scroll;
         if (page > 0) // the band between two sheets covers the empty margins where they meet
             p.fillRect(QRectF(-xoff, top - kPageGap / 2, w, kPageGap), palette().color(QPalette::Window));
-        if (page < pageCount()) {
+        if (page < pages) {
             p.save();
             p.translate(-xoff, 0);
-            drawDecorations(p, page, top, w);
+            drawDecorations(p, page, top, w, setup);
             p.restore();
         }
     }
     // below the last page
-    const double end = pageCount() * h - scroll;
+    const double end = pages * h - scroll;
     if (end < viewport()->height())
         p.fillRect(QRectF(0, end, viewport()->width(), viewport()->height() - end), palette().color(QPalette::Window));
 }

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <vector>
 
 namespace rtf {
 
@@ -36,15 +37,16 @@ public:
     void setPageMode(bool on);
     int zoom() const { return m_zoom; }
     void setZoom(int percent); // 25 … 400
+    // The pages as printed. A section of the file may state its own orientation: each run of
+    // sections lying otherwise than the paper (wider than high is landscape) is laid out and
+    // printed on the paper turned, at its width. The view lays the whole text out on the paper.
     int pageCount() const;
-    // Paints page `page` (from 0) with its header and footer into `target` (the whole sheet, in
-    // the painter's coordinates), as on paper.
+    // Paints printed page `page` (from 0) with its header and footer into `target` (the whole
+    // sheet, in the painter's coordinates), as on paper.
     void drawPage(QPainter& painter, int page, const QRectF& target) const;
-    // Page of the caret, from 0.
+    // Page of the caret in the view, from 0.
     int currentPage() const;
-    // The orientation page `page` (from 0) prints in: that of the section holding its first line
-    // (a section of the file may state its own), else the paper's, wider than high is landscape.
-    // Every page is laid out on the document's one paper.
+    // The orientation printed page `page` (from 0) lies in.
     QPageLayout::Orientation pageOrientation(int page) const;
 
     // Editor commands (numbers of EditorCommands.h). Unknown numbers are unavailable.
@@ -86,8 +88,19 @@ private:
     void updateMargins();
     double pageHeight() const;
     double pageWidth() const;
-    void drawDecorations(QPainter& p, int page, double top, double width) const;
+    void drawDecorations(QPainter& p, int page, double top, double width, const PageSetup& setup) const;
     QTextDocument* pagedDocument() const;
+    // A run of sections of one orientation as printed: its text laid out on its paper.
+    struct PrintPart {
+        QTextDocument* doc;
+        std::unique_ptr<QTextDocument> own; // a copy holding the run alone, when the text turns
+        PageSetup setup;
+        QPageLayout::Orientation orientation;
+    };
+    const std::vector<PrintPart>& printParts() const;
+    // The part printing page `page`, which becomes the page's number within it.
+    const PrintPart* partOf(int& page) const;
+    void dropPrintCopies();
     void mergeFormat(const QTextCharFormat& f);
     void runFindDialog(bool replace);
     void insertPicture();
@@ -98,6 +111,7 @@ private:
     QString m_lastSearch;
     QTextDocument::FindFlags m_lastFlags;
     mutable std::unique_ptr<QTextDocument> m_printCopy; // flow mode: a paged copy for printing
+    mutable std::vector<PrintPart> m_printParts;
     class ZoomDevice;
     std::unique_ptr<ZoomDevice> m_zoomDevice;
 };

@@ -73,7 +73,10 @@ struct Row {
     QList<QList<Para>> cells;
 };
 
-using Table = QList<Row>;
+struct Table {
+    QList<Row> rows;
+    QTextFormat section; // the section it starts, as a paragraph's block format holds it
+};
 using Item = std::variant<Para, Table>;
 
 enum class Dest { Text, Skip, FontTable, ColorTable, Header, Footer, Pict, Pn, PnTextBefore, PnTextAfter };
@@ -231,6 +234,10 @@ private:
         }
         if (m_section.pending && !s.inTable && !cellEnd)
             startSection(p.bf);
+        // A section may start with a table: its first paragraph starts the section at the table.
+        if (m_section.pending && (s.inTable || cellEnd) && m_table.rows.isEmpty() && m_rowCells.isEmpty()
+            && m_cellParas.isEmpty())
+            startSection(m_table.section);
         if (s.inTable || cellEnd) {
             m_cellParas.append(p);
             if (cellEnd) {
@@ -254,16 +261,16 @@ private:
         while (row.cells.size() < row.def.cells.size())
             row.cells.append(QList<Para>());
         if (!row.cells.isEmpty())
-            m_table.append(row);
+            m_table.rows.append(row);
     }
 
     void flushTable()
     {
         if (!m_rowCells.isEmpty() || !m_cellParas.isEmpty())
             endRow();
-        if (!m_table.isEmpty())
+        if (!m_table.rows.isEmpty())
             items.append(m_table);
-        m_table.clear();
+        m_table = Table();
     }
 
     void finishDocument()
@@ -843,16 +850,17 @@ private:
         bool given = false; // it states its own paper
     } m_section;
 
-    void startSection(QTextBlockFormat& bf)
+    void startSection(QTextFormat& f)
     {
         if (!m_section.first && m_section.newPage)
-            bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            f.setProperty(QTextFormat::PageBreakPolicy,
+                          f.intProperty(QTextFormat::PageBreakPolicy) | QTextFormat::PageBreak_AlwaysBefore);
         // A section stating no paper of its own lies as the document does.
         if (m_section.given || !m_section.first) {
             const bool wide = m_section.width > 0 && m_section.height > 0 ? m_section.width > m_section.height
                               : m_section.given                              ? m_section.landscape
                                                                              : page.paperWidth > page.paperHeight;
-            bf.setProperty(SectionOrientation, 1 + int(wide ? QPageLayout::Landscape : QPageLayout::Portrait));
+            f.setProperty(SectionOrientation, 1 + int(wide ? QPageLayout::Landscape : QPageLayout::Portrait));
         }
         m_section.pending = false;
         m_section.first = false;
@@ -912,6 +920,7 @@ private:
             m_cursor.insertBlock(p.bf, p.cf);
         }
         m_fresh = false;
+        m_started = true;
         m_afterTable = false;
         list(p.list);
         for (const Run& r : p.runs) {
@@ -992,8 +1001,9 @@ private:
         return f;
     }
 
-    void table(const Table& rows)
+    void table(const Table& t)
     {
+        const QList<Row>& rows = t.rows;
         int widest = 0;
         for (int r = 1; r < rows.size(); ++r)
             if (rows[r].def.cells.size() > rows[widest].def.cells.size())
@@ -1017,6 +1027,16 @@ private:
             left = right;
         }
         tf.setColumnWidthConstraints(widths);
+        // A text that starts with a table keeps an empty paragraph before it, which takes no
+        // room: that paragraph starts the first section.
+        QTextBlockFormat first = m_cursor.blockFormat();
+        QTextFormat& start = m_started ? static_cast<QTextFormat&>(tf) : first;
+        for (const int p : {int(SectionOrientation), int(QTextFormat::PageBreakPolicy)})
+            if (t.section.hasProperty(p))
+                start.setProperty(p, t.section.property(p));
+        if (!m_started)
+            m_cursor.setBlockFormat(first);
+        m_started = true;
         m_afterTable = false;
         QTextTable* table = m_cursor.insertTable(rows.size(), columns, tf);
         for (int r = 0; r < rows.size(); ++r) {
@@ -1072,6 +1092,7 @@ private:
     QTextCursor m_cursor;
     bool m_fresh = true;
     bool m_afterTable = false; // the cursor is in the (empty) block that ends a table
+    bool m_started = false;    // a paragraph or table was built
     QTextCharFormat m_cellStart; // valid while the cursor waits in a cell's first block
     int m_images = 0;
     QTextList* m_lastBullet = nullptr;

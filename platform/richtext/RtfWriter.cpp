@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPixmap>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -280,7 +281,7 @@ private:
     void writeBlock(const QTextBlock& block, bool inTable, bool lastInCell)
     {
         if (!inTable)
-            writeSection(block);
+            writeSection(block.blockFormat());
         m_body += blockProps(block, inTable);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
@@ -298,28 +299,38 @@ private:
         }
         // The last paragraph of a section ends with the section's break.
         const QTextBlock next = block.next();
-        m_sectionEnded = !inTable && !lastInCell && next.isValid() && next.blockFormat().hasProperty(SectionOrientation);
+        m_sectionEnded = !inTable && !lastInCell && next.isValid() && startsSection(next);
         m_body += lastInCell ? "\\cell\n" : m_sectionEnded ? "\\sect\n" : "\\par\n";
     }
 
-    // A paragraph that starts a section: the break before it (none before the first) and the
-    // section's paper, the document's turned to the section's orientation.
+    // The block starts a section: by its own format, or as the first of a table that starts one.
+    static bool startsSection(const QTextBlock& block)
+    {
+        if (block.blockFormat().hasProperty(SectionOrientation))
+            return true;
+        const QTextTable* table = QTextCursor(block).currentTable();
+        return table && table->firstPosition() == block.position() && table->format().hasProperty(SectionOrientation);
+    }
+
+    // A paragraph or table that starts a section (its format says so): the break before it (none
+    // before the first) and the section's paper, the document's turned to the section's
+    // orientation.
     bool m_sectionEnded = false; // the paragraph written last ended its section
 
-    void writeSection(const QTextBlock& block)
+    void writeSection(const QTextFormat& format)
     {
-        const QVariant orientation = block.blockFormat().property(SectionOrientation);
+        const QVariant orientation = format.property(SectionOrientation);
         if (!orientation.isValid())
             return;
         const PageSetup page = pageSetup(m_doc);
         const int longSide = std::max(page.paperWidth, page.paperHeight);
         const int shortSide = std::min(page.paperWidth, page.paperHeight);
         const bool wide = orientation.toInt() == 1 + int(QPageLayout::Landscape);
-        if (block.position() > 0 && !m_sectionEnded)
+        if (!m_body.isEmpty() && !m_sectionEnded)
             m_body += "\\sect"; // after a table
         m_sectionEnded = false;
         m_body += "\\sectd";
-        if (!(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        if (!(format.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore))
             m_body += "\\sbknone";
         if (wide)
             m_body += "\\lndscpsxn";
@@ -333,6 +344,7 @@ private:
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
                 if (auto* table = qobject_cast<QTextTable*>(child); table && !inTable) {
+                    writeSection(table->format());
                     writeTable(table);
                     afterTable = true;
                     continue;

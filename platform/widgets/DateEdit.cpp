@@ -211,7 +211,7 @@ void DateEdit::SetValue(const QDateTime& value)
         return;
     m_value = value;
     m_anchor = value;
-    m_runSection = -1;
+    endRun();
     write(textOf(value.date()), 0);
 }
 
@@ -251,7 +251,7 @@ void DateEdit::follow()
 
 bool DateEdit::Commit()
 {
-    m_runSection = -1;
+    endRun();
     // Only when the typing ends: while it goes on, "24" may still become "2024".
     if (const QString whole = withWholeYear(m_shown); whole != m_shown)
         write(whole, kLength);
@@ -278,8 +278,14 @@ bool DateEdit::Commit()
 
 void DateEdit::Revert()
 {
-    m_runSection = -1;
+    endRun();
     write(textOf(m_anchor.date()), 0);
+}
+
+void DateEdit::endRun()
+{
+    m_runSection = -1;
+    m_runCaret = -1;
 }
 
 void DateEdit::typeChar(QChar c)
@@ -306,6 +312,10 @@ void DateEdit::typeDigit(QChar digit)
     const int section = sectionOf(at);
     const Section& s = kSections[section];
     if (at == s.start) {
+        // Typing that goes on into a part starts it afresh: a date typed over the one shown
+        // mixes none of the old digits into it.
+        if (caret == m_runCaret)
+            blank(text, s.start, s.start + s.size);
         m_runSection = section;
         m_runLength = 1;
     } else if (section == m_runSection && caret == m_runCaret && m_runLength == at - s.start) {
@@ -331,15 +341,18 @@ void DateEdit::typeSeparator()
             // One digit of a day or month, then "/": that digit is the whole part.
             QString text = m_shown;
             text.replace(s.start, s.size, text.mid(s.start, m_runLength).rightJustified(s.size, u'0'));
-            write(text, kSections[section + 1].start);
+            m_runCaret = kSections[section + 1].start;
+            write(text, m_runCaret);
         }
         // After a whole part the caret already stands past its "/".
         return;
     }
     m_runSection = -1;
     const int section = sectionOf(caret);
-    if (section != kYear)
-        setCursorPosition(kSections[section + 1].start);
+    if (section != kYear) {
+        m_runCaret = kSections[section + 1].start;
+        setCursorPosition(m_runCaret);
+    }
 }
 
 void DateEdit::erase(bool backward)
@@ -357,7 +370,7 @@ void DateEdit::erase(bool backward)
         return;
     text[at] = kBlank;
     caret = backward ? at : pastSeparator(at + 1);
-    m_runSection = -1;
+    endRun();
     if (allBlank(text))
         write(m_nullable ? QString() : text, 0); // all blank: typing starts again at the first place
     else
@@ -371,7 +384,7 @@ void DateEdit::eraseSelection()
     QString text = m_shown;
     const int from = selectionStart();
     blank(text, from, selectionEnd());
-    m_runSection = -1;
+    endRun();
     if (allBlank(text))
         write(m_nullable ? QString() : text, 0);
     else
@@ -393,7 +406,7 @@ void DateEdit::pasteText(const QString& pasted)
         QString year = m.captured(first + 2);
         if (year.size() == 2)
             year = QString::number(sql::yearOfTwoDigits(year.toInt()));
-        m_runSection = -1;
+        endRun();
         write(m.captured(first).rightJustified(2, u'0') + kSeparator + m.captured(first + 1).rightJustified(2, u'0')
                   + kSeparator + year,
               kLength);
@@ -436,7 +449,7 @@ void DateEdit::step(int by)
 
 void DateEdit::pick(const QDate& date)
 {
-    m_runSection = -1;
+    endRun();
     write(textOf(date), kLength);
     m_anchor = m_value;
 }
@@ -505,6 +518,7 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Caret moves, selection and copy are the line edit's own; nothing else may change the text.
+    endRun();
     m_writing = true;
     QLineEdit::keyPressEvent(event);
     m_writing = false;
@@ -525,6 +539,7 @@ void DateEdit::mousePressEvent(QMouseEvent* event)
     // A click selects the part it lands in, unless that part is selected already: then the
     // caret goes where the click lands.
     m_selectOnRelease = false;
+    endRun();
     if (event->button() == Qt::LeftButton && !m_shown.isEmpty()) {
         const Section& s = kSections[sectionOf(cursorPositionAt(event->position().toPoint()))];
         m_selectOnRelease = !(hasSelectedText() && selectionStart() == s.start && selectedText().size() == s.size);

@@ -2,7 +2,9 @@
 // The date field of the forms, the dialogs and the property grid: a "dd/MM/yyyy" mask with a
 // calendar drop-down (the arrow, F4 or Alt+Down). What the user types is what it keeps:
 // - a digit fills the place at the caret and moves on past the separators, so the whole date
-//   types as "15032025" or "15/03/2025"; "/" after one digit of a day or month closes it
+//   types as "15032025" or "15/03/2025"; typing that goes on into the next part starts that
+//   part afresh, so a date typed over one shown keeps none of its digits (the first digit
+//   typed changes only its own place); "/" after one digit of a day or month closes it
 //   ("1/3/2025" is 01/03/2025); a year of two digits is read when the typing ends, 00 to 29 as
 //   2000 to 2029 and 30 to 99 as 1930 to 1999 ("7/3/24" is 07/03/2024), and so is one pasted;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
@@ -95,6 +97,8 @@ protected:
 
 private:
     void typeChar(QChar c);
+    // The caret no longer stands where typing left it.
+    void endRun();
     void typeDigit(QChar digit);
     void typeSeparator();
     void erase(bool backward);
@@ -116,7 +120,8 @@ private:
     QDateTime m_anchor;  // the date held before the typing began
     QString m_shown;     // the text as the mask left it
     bool m_writing = false;
-    // Digits typed in a row from the start of a day, month or year, for "/" to close it.
+    // Digits typed in a row from the start of a day, month or year, for "/" to close it, and
+    // where the last digit or "/" typed left the caret (-1 once it moved otherwise).
     int m_runSection = -1;
     int m_runLength = 0;
     int m_runCaret = -1;

@@ -312,10 +312,14 @@ TEST_F(StatReport, PowersAndFiguresThatCannotBeComputed)
     EXPECT_TRUE(linha(QStringLiteral("Área|")).startsWith(QStringLiteral("Área|x^0,50|")));
     EXPECT_TRUE(relatorio::Equacao(m).contains(QStringLiteral(" * Área^0,50 ")));
     // No residual variance without degrees of freedom: the figures over it are blank and the
-    // report says why, after each of their tables.
+    // report says why, after each of their tables and after the estimate functions of the mode
+    // and the mean, whose constants take it (the median's does not).
     EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|"));
     EXPECT_EQ(linha(QStringLiteral("Fisher - Snedecor:|")), QStringLiteral("Fisher - Snedecor:|"));
-    EXPECT_EQ(l.count(QStringLiteral("Em branco: Dados insuficientes: o número de dados deve ser maior que o de variáveis.")), 5);
+    EXPECT_EQ(l.count(QStringLiteral("Em branco: Dados insuficientes: o número de dados deve ser maior que o de variáveis.")), 7)
+        << l.join('\n').toStdString();
+    for (const QString& funcao : relatorio::FuncoesEstimativa(m))
+        EXPECT_FALSE(funcao.startsWith(QStringLiteral("Preço = +0 "))) << funcao.toStdString();
     m.Resultados.NdConsid = 0;
     l = relatorio();
     EXPECT_EQ(linha(QStringLiteral("% de outliers:|")), QStringLiteral("% de outliers:|"));
@@ -351,6 +355,24 @@ TEST_F(StatReport, AFigureThatIsNotANumberIsBlankWithItsReason)
         << l.join('\n').toStdString();
     EXPECT_FALSE(l.join('\n').contains(QStringLiteral("Erro")));
     EXPECT_EQ(relatorio::Numero("%4.2f", std::numeric_limits<double>::infinity()), QString());
+
+    // A coefficient that is not a number is blank in the equation and in each estimate function,
+    // and the same note follows each of them.
+    m.Resultados.Normalidade(1, m.Resultados.NeSelec) = 90;
+    m.Resultados.b(1, m.Resultados.NeSelec) = std::numeric_limits<double>::infinity();
+    QTextDocument coeficiente;
+    relatorio::ComporRelatorio(coeficiente, m, d);
+    const QStringList c = linhas(coeficiente);
+    int equacoes = 0;
+    for (qsizetype i = 0; i + 1 < c.size(); ++i) {
+        if (!c[i].startsWith(QStringLiteral("ln (Preço) = ")) && !c[i].startsWith(QStringLiteral("Preço = ")))
+            continue;
+        ++equacoes;
+        EXPECT_FALSE(c[i].contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << c[i].toStdString();
+        EXPECT_EQ(c[i + 1], porque) << c[i].toStdString();
+    }
+    EXPECT_EQ(equacoes, 4);
+    EXPECT_EQ(c.count(porque), 4) << c.join('\n').toStdString();
 }
 
 // A read outside the results is the builder's mistake: recorded, and its figure is blank.

@@ -159,6 +159,34 @@ TEST(RichTextReportView, ChangesMarkTheDocumentAndFilesRoundTrip)
     EXPECT_EQ(view->editor()->toPlainText(), QStringLiteral("Cidade: Curitiba"));
     EXPECT_FALSE(doc.IsModified());
 
+    // A report opened and laid out again without a change stays unchanged: a landscape section
+    // with a table wider than the portrait page, zoomed, in flow and page mode, resized, and laid
+    // out again as the text box does when a scroll bar comes.
+    {
+        QFile wide(dir.filePath(QStringLiteral("secoes.rtf")));
+        ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+        wide.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\sectd\\pard Retrato\\sect\n"
+                   "\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\\trowd\\cellx7000\\cellx14000\\pard\\intbl a\\cell b\\cell\\row"
+                   "\\sect\\sectd\\pard Retrato de novo\\par}");
+        wide.close();
+        CTerDoc secoes;
+        auto* sheets = new CTerView(&secoes);
+        ASSERT_TRUE(secoes.OnOpenDocument(wide.fileName()));
+        sheets->resize(700, 500);
+        sheets->show();
+        rtf::Editor* e = sheets->editor();
+        e->setZoom(150);
+        e->setPageMode(false);
+        e->setPageMode(true);
+        sheets->resize(1300, 900);
+        e->document()->setPageSize(QSizeF(e->document()->pageSize().width(), -1));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e->pageCount(), 3);
+        EXPECT_FALSE(secoes.IsModified());
+        QTest::keyClicks(e, QStringLiteral("x"));
+        EXPECT_TRUE(secoes.IsModified());
+    }
+
     // a file cut short is refused with a message; the text stays
     QFile cut(dir.filePath(QStringLiteral("cortado.rtf")));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));

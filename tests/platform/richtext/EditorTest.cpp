@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -357,4 +360,75 @@ TEST(RichTextEditor, Screenshot)
     quoraltest::screenshot(&e, QStringLiteral("richtext_editor"));
     e.setZoom(75);
     quoraltest::screenshot(&e, QStringLiteral("richtext_editor_zoom75"));
+}
+
+// A landscape section that starts with a table, between two portrait ones, and a text that starts
+// with one: the table starts its section, prints on a landscape page laid out at that page's
+// width (its right-hand cell drawn, not cut at the portrait width), and is written back as its
+// section's start, so a second reading gives the same pages.
+TEST(RichTextEditor, ALandscapeSectionStartingWithAWideTablePrintsItWhole)
+{
+    const QByteArray table = "\\trowd\\trgaph100\\cellx7000\\clbrdrr\\brdrs\\brdrw30\\cellx14000"
+                             "\\pard\\intbl\\ql Inicio\\cell\\pard\\intbl\\qr Fim da tabela larga\\cell\\row\n";
+    const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838"
+                            "\\margl1134\\margr1134\\margt1134\\margb1134\n";
+    const QPageLayout::Orientation P = QPageLayout::Portrait, L = QPageLayout::Landscape;
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        std::vector<QPageLayout::Orientation> pages;
+        int landscapePage; // the page holding the table
+    } cases[] = {
+        {"between portrait sections",
+         head + "\\sectd\\pard Retrato\\sect\n\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\n" + table
+             + "\\sect\\sectd\\pard Retrato de novo\\par}",
+         {P, L, P}, 1},
+        {"the text starts with it",
+         head + "\\sectd\\lndscpsxn\\pgwsxn16838\\pghsxn11906\n" + table + "\\pard Depois\\par}", {L}, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        rtf::Editor e;
+        e.resize(1000, 800);
+        ASSERT_EQ(e.loadRtf(k.rtf), rtf::ReadStatus::Ok);
+        QByteArray written;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(e.pageCount(), int(k.pages.size()));
+            for (int p = 0; p < e.pageCount(); ++p)
+                EXPECT_EQ(e.pageOrientation(p), k.pages[size_t(p)]) << p;
+
+            // The landscape page, printed on a landscape sheet: ink in its right-hand quarter,
+            // past where a portrait page's text ends.
+            QImage sheet(QSize(842, 595), QImage::Format_RGB32);
+            sheet.fill(Qt::white);
+            {
+                QPainter p(&sheet);
+                e.drawPage(p, k.landscapePage, QRectF(0, 0, 842, 595));
+            }
+            int right = 0;
+            for (int y = 0; y < sheet.height(); ++y)
+                for (int x = 842 * 3 / 4; x < 842; ++x)
+                    right += qGray(sheet.pixel(x, y)) < 128;
+            EXPECT_GT(right, 20);
+            if (round == 0 && k.landscapePage == 1) {
+                if (const QString folder = qEnvironmentVariable("QUORAL_SCREENSHOTS"); !folder.isEmpty())
+                    sheet.save(QDir(folder).filePath(QStringLiteral("richtext_landscape_table_printed.png")));
+                e.show();
+                QCoreApplication::processEvents();
+                e.verticalScrollBar()->setValue(int(e.document()->pageSize().height()) - 40);
+                quoraltest::screenshot(&e, QStringLiteral("richtext_landscape_table_view"));
+            }
+
+            // Written back: the section starts right before the table's first row.
+            const QByteArray again = e.saveRtf();
+            EXPECT_TRUE(QString::fromLatin1(again).contains(
+                QRegularExpression(QStringLiteral("\\\\sectd\\\\(sbknone\\\\)?lndscpsxn[^\\n]*\\n(\\\\pard[^\\n]*\\\\par\\n)?\\\\trowd"))))
+                << again.toStdString();
+            if (round == 1)
+                EXPECT_EQ(again.toStdString(), written.toStdString()); // a second round changes nothing
+            written = again;
+            ASSERT_EQ(e.loadRtf(again), rtf::ReadStatus::Ok);
+        }
+    }
 }

@@ -116,6 +116,64 @@ TEST_F(KitDateEdit, AnEmptyFieldTakesAWholeDateAndRefusesPartOfOne)
     EXPECT_EQ(told().size(), 1);
 }
 
+// A date typed into a field that shows one gives what it gives typed into an empty field: the
+// typing that goes on into the day, month or year keeps none of the old digits. The one shown
+// differs from every typed digit, so a digit left over shows in the date kept.
+TEST_F(KitDateEdit, ADateTypedOverOneShownIsTheDateTypedIntoAnEmptyField)
+{
+    const struct {
+        const char* typed;
+        QDate date;
+    } dates[] = {{"7/3/24", QDate(2024, 3, 7)},     {"070324", QDate(2024, 3, 7)},
+                 {"7/3/2024", QDate(2024, 3, 7)},   {"1/1/30", QDate(1930, 1, 1)},
+                 {"15/3/2025", QDate(2025, 3, 15)}, {"5/11/1", QDate()}};
+    const struct {
+        const char* name;
+        std::function<void(kit::DateEdit*)> begin;
+    } fields[] = {
+        {"empty", [](kit::DateEdit* e) { e->SetNull(); }},
+        {"shown, caret at the start", [](kit::DateEdit* e) {
+             e->SetValue(QDate(1999, 12, 28));
+             QTest::keyClick(e, Qt::Key_Home);
+         }},
+        {"shown, caret after End and Home", [](kit::DateEdit* e) {
+             e->SetValue(QDate(1999, 12, 28));
+             QTest::keyClick(e, Qt::Key_End);
+             QTest::keyClick(e, Qt::Key_Home);
+         }},
+        {"shown, day clicked", [](kit::DateEdit* e) {
+             e->SetValue(QDate(1999, 12, 28));
+             datetyping::clickPart(e, 0);
+         }},
+    };
+    for (const auto& f : fields) {
+        for (const auto& d : dates) {
+            SCOPED_TRACE(std::string(f.name) + ": " + d.typed);
+            boxes.clear();
+            focus(vazia);
+            f.begin(vazia);
+            const QDateTime before = vazia->GetValue();
+            QTest::keyClicks(vazia, QString::fromLatin1(d.typed));
+            QTest::keyClick(vazia, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            if (d.date.isValid()) {
+                EXPECT_EQ(vazia->GetValue().date(), d.date);
+                EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
+            } else { // part of a date is refused, whatever was shown
+                EXPECT_EQ(vazia->GetValue(), before);
+                EXPECT_EQ(told().size(), 1);
+            }
+        }
+    }
+    // The first digit typed at a part changes only its own place, to mend one digit.
+    data->SetValue(QDate(2024, 3, 15));
+    focus(data);
+    QTest::keyClick(data, Qt::Key_Home);
+    QTest::keyClicks(data, QStringLiteral("2"));
+    QTest::keyClick(data, Qt::Key_Tab);
+    EXPECT_EQ(data->GetValue().date(), QDate(2024, 3, 25));
+}
+
 // Up and Down step the part at the caret (PageUp and PageDown by ten), within the month's days
 // and the range, keeping the time of day; an empty field starts from today.
 TEST_F(KitDateEdit, ArrowKeysStepThePartAtTheCaret)
