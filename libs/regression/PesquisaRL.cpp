@@ -101,6 +101,7 @@ struct CTabela
     std::vector<Eigen::VectorXd> T, Tc;   // [j * 8 + c]
     std::vector<double> media;            // [j * 8 + c]
     std::vector<double> norma;            // [j * 8 + c] centred norm; 0 for a constant independent
+    std::vector<Indefinicao> faixa;       // [j * 8 + c] why the column is out of the fit's range, or Nenhuma
     std::vector<int> indice;              // [j * 8 + c] -> row of G, -1 unused
     Eigen::MatrixXd G;                    // K x K
     Eigen::MatrixXd Cy;                   // K x 8
@@ -110,7 +111,8 @@ struct CTabela
     std::vector<int> codigosDep;          // codes the dependent is fitted at
     int posDep[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-    void Montar(const Eigen::MatrixXd& dados, const std::vector<std::vector<int>>& usados)
+    // Every column under every code it is fitted at, with whether it is in the fit's range.
+    void Colunas(const Eigen::MatrixXd& dados, const std::vector<std::vector<int>>& usados)
     {
         n = static_cast<int>(dados.rows());
         h = static_cast<int>(dados.cols());
@@ -119,8 +121,7 @@ struct CTabela
         Tc = T;
         media.assign(static_cast<std::size_t>(h) * 8, 0.0);
         norma.assign(static_cast<std::size_t>(h) * 8, 0.0);
-        indice.assign(static_cast<std::size_t>(h) * 8, -1);
-        int k = 0;
+        faixa.assign(static_cast<std::size_t>(h) * 8, Indefinicao::Nenhuma);
         for (int j = 0; j < h; ++j) {
             for (int c : usados[j]) {
                 const int s = j * 8 + c;
@@ -136,9 +137,20 @@ struct CTabela
                     Tc[s].setZero();
                     norma[s] = 0.0;
                 }
-                if (j < p) indice[s] = k++;
+                // Values that are numbers (the data's are) whose transformation or mean is not
+                // overflowed.
+                faixa[s] = std::isfinite(media[s]) ? FaixaSomaQuadrados(norma[s]) : Indefinicao::GrandeDemais;
             }
         }
+    }
+
+    // The scaled cross-products of the columns Colunas made, and the dependent's sums.
+    void Produtos(const Eigen::MatrixXd& dados, const std::vector<std::vector<int>>& usados)
+    {
+        indice.assign(static_cast<std::size_t>(h) * 8, -1);
+        int k = 0;
+        for (int j = 0; j < p; ++j)
+            for (int c : usados[j]) indice[j * 8 + c] = k++;
         Eigen::MatrixXd xc(n, k);
         for (int j = 0; j < p; ++j)
             for (int c : usados[j]) {
@@ -857,17 +869,13 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
             return Recusar(StatusPesquisa::EntradaInvalida, "Número de modelos inválido.");
         if (d.fixos.size() != h || d.media.size() != h || d.minimo.size() != h || d.maximo.size() != h)
             return Recusar(StatusPesquisa::EntradaInvalida, "Dados incompletos.");
-        // Values that are not numbers, sums of squares that overflow, or a dependent with no
-        // variation leave every statistic of every model undefined: nothing the walk could list
-        // would mean anything. The message names the variable.
-        for (int j = 0; j < h; ++j) {
+        // Values that are not numbers, or a dependent with no variation, leave every statistic of
+        // every model undefined: nothing the walk could list would mean anything. The message
+        // names the variable.
+        for (int j = 0; j < h; ++j)
             if (!d.dados.col(j).allFinite())
                 return Recusar(StatusPesquisa::EntradaInvalida,
                                "A amostra contém valores inválidos na " + NomeColuna(d, j) + ".");
-            if (!std::isfinite(d.dados.col(j).squaredNorm()))
-                return Recusar(StatusPesquisa::EntradaInvalida,
-                               "A amostra contém valores grandes demais para o cálculo na " + NomeColuna(d, j) + ".");
-        }
         if ((d.dados.col(h - 1).array() == d.dados(0, h - 1)).all())
             return Recusar(StatusPesquisa::EntradaInvalida, "A variável dependente é constante.");
 
@@ -903,6 +911,40 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
         }
         for (int j = 0; j < h; ++j)
             if (!(d.minimo(j) > 0)) prep.fixos[j] = 1;
+
+        // Codes each column is fitted at: a combination is fitted only with every fixed column at
+        // its own code. A code under which a column leaves the range of the fit (FaixaSomaQuadrados)
+        // is a transformation the data cannot take: the column is searched at x only. At x it must
+        // be in range, as the untransformed dependent must under any code, for the estimate's
+        // figures of every model: otherwise the search is refused, naming the variable.
+        std::vector<std::vector<int>> usados(h);
+        for (int j = 0; j < h; ++j)
+            usados[j] = prep.fixos[j] ? std::vector<int>{prep.fixos[j]} : prep.codigosLivres;
+        const auto foraDaFaixa = [&](int j, Indefinicao motivo) {
+            return Recusar(StatusPesquisa::EntradaInvalida,
+                           std::string("A amostra contém valores ") +
+                               (motivo == Indefinicao::PequenoDemais ? "pequenos" : "grandes") +
+                               " demais para o cálculo na " + NomeColuna(d, j) + ".");
+        };
+        {
+            const Eigen::VectorXd y = d.dados.col(h - 1);
+            const Indefinicao motivo = FaixaSomaQuadrados((y.array() - MediaCorrigida(y)).matrix().stableNorm());
+            if (motivo != Indefinicao::Nenhuma) return foraDaFaixa(h - 1, motivo);
+        }
+        for (bool forcado = true; forcado;) {
+            ctx.tabela.Colunas(d.dados, usados);
+            forcado = false;
+            for (int j = 0; j < h; ++j)
+                for (int c : usados[j]) {
+                    const Indefinicao motivo = ctx.tabela.faixa[static_cast<std::size_t>(j) * 8 + c];
+                    if (motivo == Indefinicao::Nenhuma) continue;
+                    if (c == 1) return foraDaFaixa(j, motivo);
+                    prep.fixos[j] = 1;
+                    usados[j] = {1};
+                    forcado = true;
+                    break;
+                }
+        }
         prep.inicio.resize(h);
         int nFixos = 0;
         for (int j = 0; j < h; ++j) {
@@ -924,17 +966,7 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
             prep.total = k + k * k * (h - nFixos - 1) - k * (h - nFixos - 2);
         }
 
-        // Codes each column is fitted at: a combination is fitted only with every
-        // fixed column at its own code.
-        std::vector<std::vector<int>> usados(h);
-        for (int j = 0; j < h; ++j) {
-            if (prep.fixos[j]) {
-                usados[j] = {prep.fixos[j]};
-                continue;
-            }
-            usados[j] = prep.codigosLivres;
-        }
-        ctx.tabela.Montar(d.dados, usados);
+        ctx.tabela.Produtos(d.dados, usados);
 
         CResultadoPesquisa res;
         res.total = prep.total;

@@ -140,6 +140,9 @@ CDistanciaCook CalcularDistanciaCook(const Eigen::MatrixXd& X, const Eigen::Vect
         return naoFinito();
     if (n < p || e.size() != n || !alavancagem.Preparar(X)) {
         out.posto = false;
+        // A column out of the range of the fit keeps that reason.
+        if (alavancagem.MotivoValores() != Indefinicao::Nenhuma)
+            out.motivo.assign(std::size_t(n), alavancagem.MotivoValores());
         return out;
     }
     if (!e.allFinite())

@@ -18,6 +18,8 @@ public:
     // False when the sample is too small or its columns are dependent (by the rule of CFatorQR).
     bool Preparar(const Eigen::MatrixXd& X);
     bool Valida() const { return m_n > 0; }
+    // Why the columns' values refused it (CFatorQR::MotivoValores), Nenhuma when they did not.
+    Indefinicao MotivoValores() const { return m_fator.MotivoValores(); }
     // The leverage of an item's transformed independent values (p of them); NaN when not prepared.
     double operator()(const Eigen::VectorXd& x) const;
     // The leverage of every row of X (the hat matrix's diagonal for the sample itself).

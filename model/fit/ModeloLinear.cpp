@@ -15,7 +15,8 @@ void SomasRL(int p, const CSomasRL& somas, CEstatisticasRL& out)
     const int n = out.n;
     out.p = p;
     out.NOutliers = 0;
-    // The stored sums in the dependent's units: infinite or 0 where they do not fit in a double.
+    // The stored sums in the dependent's units. Its column is in the range of the fit, so its total
+    // is a normal number; a residual sum far below it may keep fewer digits.
     out.SQResid = somas.resid * somas.escala * somas.escala;
     out.SQTotal = somas.total * somas.escala * somas.escala;
     out.SQResidBruto = somas.residBruto * somas.escalaBruta * somas.escalaBruta;
@@ -58,6 +59,7 @@ const char* TextoIndefinicao(Indefinicao motivo)
     case Indefinicao::Singular: return "Variáveis linearmente dependentes: o modelo não tem solução única.";
     case Indefinicao::NaoFinito: return "Valores inválidos: as variáveis do modelo contêm um valor não numérico ou infinito.";
     case Indefinicao::GrandeDemais: return "Valores grandes demais: as somas das variáveis do modelo excedem o limite do cálculo.";
+    case Indefinicao::PequenoDemais: return "Valores pequenos demais: as somas das variáveis do modelo ficam abaixo do limite do cálculo.";
     case Indefinicao::GrausLiberdade: return "Dados insuficientes: o número de dados deve ser maior que o de variáveis.";
     case Indefinicao::AjusteExato: return "Ajuste exato: a variância residual é nula.";
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
@@ -125,6 +127,14 @@ bool ColunaConstante(double normaCentrada, double media, int n)
     return !(normaCentrada > kToleranciaPosto * std::sqrt(static_cast<double>(n)) * std::fabs(media));
 }
 
+Indefinicao FaixaSomaQuadrados(double normaCentrada)
+{
+    const double soma = normaCentrada * normaCentrada;
+    if (!(soma <= std::numeric_limits<double>::max())) return Indefinicao::GrandeDemais;
+    if (normaCentrada > 0.0 && soma < std::numeric_limits<double>::min()) return Indefinicao::PequenoDemais;
+    return Indefinicao::Nenhuma;
+}
+
 namespace {
 
 // Rows reduced at a time: enough to keep the inner loops long, few enough to stay in cache.
@@ -175,12 +185,19 @@ bool CFatorQR::Fatorar(int n, int p, const double* const* x, int m, const double
     }
     if (!finito) {
         m_r.setConstant(q, q, std::nan(""));
-        m_bFinito = false;
         // Values that are all numbers whose sums overflow are too large, not invalid.
-        m_bGrande = true;
-        for (int c = 0; c < q && m_bGrande; ++c)
-            m_bGrande = Eigen::Map<const Eigen::VectorXd>(coluna(c), n).allFinite();
+        m_motivo = Indefinicao::GrandeDemais;
+        for (int c = 0; c < q && m_motivo == Indefinicao::GrandeDemais; ++c)
+            if (!Eigen::Map<const Eigen::VectorXd>(coluna(c), n).allFinite()) m_motivo = Indefinicao::NaoFinito;
         return false;
+    }
+    // A column out of the range of the fit (a constant of the design has norm 0 by now).
+    for (int c = 0; c < q; ++c) {
+        if (const Indefinicao motivo = FaixaSomaQuadrados(m_norma(c)); motivo != Indefinicao::Nenhuma) {
+            m_r.setConstant(q, q, std::nan(""));
+            m_motivo = motivo;
+            return false;
+        }
     }
 
     // The factor R of the stacked rows, updated a block at a time.
@@ -205,8 +222,7 @@ bool CFatorQR::Iniciar(int n, int p, int m)
     m_p = contagens ? p : 0;
     m_m = contagens ? m : 0;
     m_bSingular = true;
-    m_bFinito = true;
-    m_bGrande = false;
+    m_motivo = Indefinicao::Nenhuma;
     m_condicao = std::nan("");
     m_media.setZero(m_p + m_m);
     m_resto.setZero(m_p + m_m);
@@ -285,18 +301,25 @@ Eigen::VectorXd CFatorQR::Medias() const
     return m;
 }
 
+bool CFatorQR::Escalados(int d, Eigen::VectorXd& z) const
+{
+    if (m_bSingular || d < 0 || d >= m_m) return false;
+    z = m_r.col(m_p + d).head(m_p);
+    m_r.topLeftCorner(m_p, m_p).triangularView<Eigen::Upper>().solveInPlace(z);
+    return true;
+}
+
 void CFatorQR::Coeficientes(int d, double* b, double* b0) const
 {
     const int p = m_p;
-    if (m_bSingular || d < 0 || d >= m_m) {
+    Eigen::VectorXd z;
+    if (!Escalados(d, z)) {
         for (int j = 0; j < p; ++j) b[j] = std::nan("");
         *b0 = std::nan("");
         return;
     }
-    // R11 bs = the right-hand side's projection; each slope then back to the columns' units.
+    // Each slope of the scaled columns back to the columns' units.
     const int c = p + d;
-    Eigen::VectorXd z = m_r.col(c).head(p);
-    m_r.topLeftCorner(p, p).triangularView<Eigen::Upper>().solveInPlace(z);
     double intercepto = m_media(c) + m_resto(c);
     for (int j = 0; j < p; ++j) {
         b[j] = z(j) * m_norma(c) / m_norma(j);
@@ -305,10 +328,16 @@ void CFatorQR::Coeficientes(int d, double* b, double* b0) const
     *b0 = intercepto;
 }
 
-void CFatorQR::DiagonalInversa(double* d) const
+void CFatorQR::ValoresT(int d, double s, double* t) const
 {
-    // (Xc'Xc)^-1 = S^-1 R11^-1 R11^-T S^-1 with S the column norms; not numbers when dependent.
-    for (int j = 0; j < m_p; ++j) d[j] = m_rInv.row(j).squaredNorm() / (m_norma(j) * m_norma(j));
+    Eigen::VectorXd z;
+    if (!Escalados(d, z)) {
+        for (int j = 0; j < m_p; ++j) t[j] = std::nan("");
+        return;
+    }
+    // With S the column norms, (Xc'Xc)^-1 = S^-1 R11^-1 R11^-T S^-1 and a slope is z_j times the
+    // dependent's norm over S_j: S_j cancels, and t_j = z_j |y| / (s |row j of R11^-1|).
+    for (int j = 0; j < m_p; ++j) t[j] = z(j) * m_norma(m_p + d) / (s * m_rInv.row(j).norm());
 }
 
 double CFatorQR::FormaQuadratica(const double* v) const

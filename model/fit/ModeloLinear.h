@@ -9,6 +9,19 @@
 #include <cmath>
 #include <vector>
 
+// Why a statistic of a fit has no value. Each has its one-line text (TextoIndefinicao).
+enum class Indefinicao
+{
+    Nenhuma,
+    Singular,        // the design is dependent: no unique coefficients
+    NaoFinito,       // a value of the design or of the dependent is not a finite number
+    GrandeDemais,    // every value is a number, but a column's sums overflow
+    PequenoDemais,   // a column's sum of squares is below the smallest normal double
+    GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
+    AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
+    AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
+};
+
 // The rule of dependence of every least-squares fit. The fit works on the design centred on its
 // column means, each column scaled to unit norm; the column of ones never enters the factor. Two
 // tests decide, in this order:
@@ -23,8 +36,10 @@
 //     about the condition number's share of the 2^-52 that doubles carry: a design accepted at a
 //     condition near 2^32 keeps about six significant digits in its coefficients.
 // A design with fewer than p + 1 rows is dependent by the count alone. A value that is not finite
-// is no dependence: the factor is refused with its own reason (Finito, Indefinicao::NaoFinito), and
-// so is a design of numbers too large for their sums (GrandeDemais, Indefinicao::GrandeDemais).
+// is no dependence: the factor is refused with its own reason (Indefinicao::NaoFinito), and so is
+// a column, of the design or a right-hand side, that leaves the range of the fit
+// (FaixaSomaQuadrados: its centred sum of squares overflows, or falls below the smallest normal
+// double), with Indefinicao::GrandeDemais or PequenoDemais.
 // The condition number of the design beside its column of ones is no part of the rule: it grows
 // with how far the columns sit from zero, which the centring takes away. A northing in metres over
 // 10 km beside its square and cube (2e11 with the column of ones, 1e8 centred) is accepted and
@@ -48,6 +63,13 @@ Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x);
 // kToleranciaPosto of its mean's size. False for figures that are not finite.
 bool ColunaConstante(double normaCentrada, double media, int n);
 
+// Why a column whose centred values have the norm `normaCentrada` is out of the range of a fit, or
+// Nenhuma: the range is that of columns whose sum of squares is a finite normal number, so that
+// every sum a fit stores and every figure it divides by a column's size has its digits. GrandeDemais
+// when the sum overflows (a norm that is not a number came from sums that did), PequenoDemais when
+// it is below the smallest normal double. A norm of 0 is in range: that column is a constant.
+Indefinicao FaixaSomaQuadrados(double normaCentrada);
+
 // Least squares with a constant, by the QR factor of the design centred on its column means and
 // scaled to unit column norms, so that no figure depends on the unit a column is in. The rows are
 // reduced a block at a time (no copy of the design is kept), with m right-hand sides carried through
@@ -58,16 +80,16 @@ class CFatorQR
 public:
     // x: p columns of n values, the design without its column of ones; y: m columns of n values.
     // False when the design is dependent by the rule of kToleranciaPosto (fewer than p + 1 rows
-    // included) or a value, of the design or of a right-hand side, is not finite.
+    // included), or a value, of the design or of a right-hand side, is not finite, or a column
+    // leaves the range of the fit (FaixaSomaQuadrados).
     bool Fatorar(int n, int p, const double* const* x, int m = 0, const double* const* y = nullptr);
     bool Fatorar(const Eigen::MatrixXd& X);
     bool Fatorar(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
 
     bool Singular() const { return m_bSingular; }
-    // False when a value of the data was not finite, or its sums overflow (the factor is then not
-    // numbers); GrandeDemais tells the second: every value a number, too large to be summed.
-    bool Finito() const { return m_bFinito; }
-    bool GrandeDemais() const { return m_bGrande; }
+    // Why the values refused the factor (its figures are then not numbers): NaoFinito, GrandeDemais
+    // (every value a number, but a sum overflows) or PequenoDemais; Nenhuma when they did not.
+    Indefinicao MotivoValores() const { return m_motivo; }
     int Linhas() const { return m_n; }
     int Ordem() const { return m_p; }
     // Condition number of the centred design with unit-norm columns (infinite when a column is a
@@ -86,8 +108,11 @@ public:
     // Slopes b (p values) and intercept of right-hand side d; not numbers when the design is
     // dependent or d is not a right-hand side.
     void Coeficientes(int d, double* b, double* b0) const;
-    // Diagonal of (Xc'Xc)^-1, Xc the centred design, and the quadratic form v' (Xc'Xc)^-1 v.
-    void DiagonalInversa(double* d) const;
+    // t of each slope of right-hand side d (p values), s the residual standard deviation in its
+    // units: the slope over s times the root of its diagonal entry of (Xc'Xc)^-1, taken on the
+    // scaled columns so that no column's size is squared. Not numbers when dependent.
+    void ValoresT(int d, double s, double* t) const;
+    // The quadratic form v' (Xc'Xc)^-1 v, Xc the centred design.
     double FormaQuadratica(const double* v) const;
     // Leverage of a row x (p values): 1/n + (x - mean)' (Xc'Xc)^-1 (x - mean), which is
     // x0' (X0'X0)^-1 x0 with x0 = (1, x).
@@ -107,11 +132,13 @@ private:
     void Reduzir(Eigen::MatrixXd& bloco, int b);
     // The rule of dependence and the inverse of R's design block, once every row is in.
     bool Concluir(bool constante);
+    // The slopes of right-hand side d on the scaled columns, in units of its own norm: R11 z = its
+    // projection. False when dependent or d is not a right-hand side.
+    bool Escalados(int d, Eigen::VectorXd& z) const;
 
     int m_n = 0, m_p = 0, m_m = 0;
     bool m_bSingular = true;
-    bool m_bFinito = false;
-    bool m_bGrande = false;
+    Indefinicao m_motivo = Indefinicao::Nenhuma;
     double m_condicao = std::nan("");
     Eigen::VectorXd m_media;   // p + m column means
     Eigen::VectorXd m_resto;   // what each mean's rounding left out: a value is centred as (x - media) - resto
@@ -120,17 +147,6 @@ private:
     Eigen::MatrixXd m_rInv;    // inverse of its leading p x p block (not numbers when dependent)
 };
 
-// Why a statistic of a fit has no value. Each has its one-line text (TextoIndefinicao).
-enum class Indefinicao
-{
-    Nenhuma,
-    Singular,        // the design is dependent: no unique coefficients
-    NaoFinito,       // a value of the design or of the dependent is not a finite number
-    GrandeDemais,    // every value is a number, but their sums overflow
-    GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
-    AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
-    AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
-};
 // The reason in Portuguese (UTF-8), empty for Nenhuma.
 const char* TextoIndefinicao(Indefinicao motivo);
 // Why the figures that divide by the residual variance (t values and their significances, F and

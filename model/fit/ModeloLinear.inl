@@ -20,15 +20,33 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     out.CorrelReg = out.CorrelEst = out.DPReg = out.DPEst = nan;
     out.SQResidBruto = out.SQTotalBruto = nan;
     for (double& f : out.Faixas) f = nan;
-    if (fator.Singular() || d < 0 || yBruto.size() != n || !yBruto.allFinite()) {
+    // The untransformed dependent enters the estimate's figures: it is held to the range of the fit
+    // as the factor's columns are.
+    const bool brutoFinito = yBruto.size() == n && yBruto.allFinite();
+    const double mediaBruta = brutoFinito ? MediaCorrigida(yBruto) : nan;
+    const Eigen::VectorXd ycBruto = yBruto.array() - mediaBruta;
+    CSomasRL somas;
+    somas.escalaBruta = EscalaBinaria(ycBruto);
+    somas.totalBruto = (ycBruto / somas.escalaBruta).array().square().sum();
+    const Indefinicao faixaBruta =
+        brutoFinito ? FaixaSomaQuadrados(somas.escalaBruta * std::sqrt(somas.totalBruto)) : Indefinicao::Nenhuma;
+    if (fator.Singular() || d < 0 || yBruto.size() != n || !brutoFinito || faixaBruta != Indefinicao::Nenhuma) {
         out.Singular = true;
-        out.Indefinida = yBruto.size() == n && !yBruto.allFinite() ? Indefinicao::NaoFinito
-                         : fator.GrandeDemais()                     ? Indefinicao::GrandeDemais
-                         : !fator.Finito()                          ? Indefinicao::NaoFinito
-                                                                    : Indefinicao::Singular;
+        out.Indefinida = yBruto.size() == n && !brutoFinito                   ? Indefinicao::NaoFinito
+                         : fator.MotivoValores() != Indefinicao::Nenhuma      ? fator.MotivoValores()
+                         : faixaBruta != Indefinicao::Nenhuma                 ? faixaBruta
+                                                                              : Indefinicao::Singular;
         return out;
     }
     fator.Coeficientes(d, out.Coef.data(), &out.Coef(p));
+    if (!out.Coef.allFinite()) {
+        // Columns each in range whose sizes are far apart (a dependent near the top of the range
+        // against a regressor near its bottom): a slope itself overflows.
+        out.Coef.setConstant(nan);
+        out.Singular = true;
+        out.Indefinida = Indefinicao::GrandeDemais;
+        return out;
+    }
 
     // The residuals from the centred columns: y - mean(y) - sum of b_j (x_j - mean(x_j)), each with the
     // size of its terms, which bounds its rounding (Ruido.h).
@@ -50,8 +68,8 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     out.Residuos = yc - ajuste;
     out.Ajustados = ajuste.array() + fator.MediaCorrigida(cy);
     // Sums of squares are taken over the values divided by a power of two near the largest of them
-    // (EscalaBinaria), so that no square overflows or underflows: a dependent in units of 1e160 or
-    // 1e-170 has the verdicts and figures of one in units of 1, and the bits where squares fit.
+    // (EscalaBinaria), so that no square overflows or underflows on the way: a dependent near either
+    // end of the range has the verdicts and figures of one in units of 1.
     const double ey = EscalaBinaria(yc);
     // Exact by what y varies, not by its size: a mean far from zero is no rounding of the residuals.
     const bool exato = (out.Residuos / ey).norm() <= kToleranciaPosto * (yc / ey).norm();
@@ -62,17 +80,12 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
             out.Ajustados(i) = y[i];
         }
     }
-    CSomasRL somas;
     somas.escala = ey;
     somas.resid = (out.Residuos / ey).squaredNorm();
     somas.total = (yc / ey).squaredNorm();
     out.CorrelReg = std::sqrt((somas.total - somas.resid) / somas.total);
 
-    const double mediaBruta = MediaCorrigida(yBruto);
-    const Eigen::VectorXd ycBruto = yBruto.array() - mediaBruta;
     for (int i = 0; i < n; ++i) out.ResiduosBrutos(i) = ResiduoBruto(yBruto(i), out.Ajustados(i), inversa);
-    somas.escalaBruta = EscalaBinaria(ycBruto);
-    somas.totalBruto = (ycBruto / somas.escalaBruta).array().square().sum();
     somas.residBruto = (out.ResiduosBrutos / somas.escalaBruta).squaredNorm();
     out.CorrelEst = CorrelacaoEstimativa(somas.totalBruto, somas.residBruto);
 
@@ -81,9 +94,7 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
     // variance s2, the scale then taken out of the root.
     if (out.Indefinida != Indefinicao::Nenhuma) return out;
     const double s2 = somas.resid / (n - p - 1);
-    std::vector<double> dinv(static_cast<std::size_t>(p));
-    fator.DiagonalInversa(dinv.data());
-    for (int j = 0; j < p; ++j) out.t(j) = out.Coef(j) / (ey * std::sqrt(s2 * dinv[static_cast<std::size_t>(j)]));
+    fator.ValoresT(d, ey * std::sqrt(s2), out.t.data());
     const Eigen::VectorXd medias = fator.Medias();
     out.t(p) = out.Coef(p) / (ey * std::sqrt(s2 * (fator.FormaQuadratica(medias.data()) + 1.0 / n)));
     return out;

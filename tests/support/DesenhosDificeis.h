@@ -7,8 +7,10 @@
 // (refused). Besides: a column that is 0 but in one row (that row has leverage 1), an exact fit,
 // n = p + 2 rows, a northing in metres beside its square and cube (accepted: its condition number
 // beside the column of ones is no part of the rule), columns scaled by 1e-8 and 1e12, a column
-// that another gives in feet, and a dependent in units of 1e160 and of 1e-170, whose sums of
-// squares do not fit in a double while every other figure does.
+// that another gives in feet. At each end of the fit's range (a column's sum of squares a finite
+// normal double): a regressor and the dependent a factor of 16 or more inside it, which fit with
+// the figures of the same sample in units of 1, and a regressor a factor of 4 or more outside it,
+// refused with its reason.
 #pragma once
 
 #include "model/fit/ModeloLinear.h"
@@ -17,6 +19,7 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <ostream>
 #include <limits>
@@ -167,14 +170,26 @@ inline std::vector<Desenho> Tabela()
         const Eigen::VectorXd y = ruido(x, Eigen::Vector3d(1.0, 0.0, -2.0), 30.0, 2.0) + 100.0 * (x.col(1).array() - media).matrix();
         t.push_back({"coluna que varia " + std::to_string(vezes) + " vezes o limite da constante", x, y, novos(x)});
     }
-    // A dependent whose squares overflow, and one whose squares underflow: the verdict and every
-    // figure that is not a sum of squares are those of the same sample in units of 1.
-    for (const double unidade : {1e160, 1e-170}) {
-        const Eigen::MatrixXd x = aleatorio(30, 3);
-        const Eigen::VectorXd y = ruido(x, Eigen::Vector3d(2.0, -1.0, 0.5), 40.0, 4.0) * unidade;
-        std::ostringstream nome;
-        nome << "dependente em unidades de " << unidade;
-        t.push_back({nome.str(), x, y, novos(x)});
+    // Near each end of the range: a centred norm moved by a power of two (exact, so the figures are
+    // those of the sample in units of 1) to within a factor of 2 below `norma`.
+    const auto levar = [](auto v, double norma) {
+        const double atual = (v.array() - v.mean()).matrix().norm();
+        return decltype(v)(v * std::ldexp(1.0, int(std::floor(std::log2(norma / atual)))));
+    };
+    const double raizMaior = std::sqrt(std::numeric_limits<double>::max());
+    const double raizMenor = std::sqrt(std::numeric_limits<double>::min());
+    for (const auto& [nome, limite] : {std::pair{"maior", raizMaior}, {"menor", raizMenor}}) {
+        const Eigen::MatrixXd base = aleatorio(30, 3);
+        const Eigen::VectorXd yBase = ruido(base, Eigen::Vector3d(2.0, -1.0, 0.5), 40.0, 4.0);
+        // A sum of squares 16 to 64 times inside the end.
+        const double dentro = nome == std::string("maior") ? limite / 4 : limite * 8;
+        Eigen::MatrixXd x = base;
+        x.col(1) = levar(Eigen::VectorXd(base.col(1)), dentro);
+        t.push_back({std::string("regressora e dependente dentro do limite ") + nome, x, levar(yBase, dentro), novos(x)});
+        // 4 to 16 times outside it.
+        const double fora = nome == std::string("maior") ? limite * 4 : limite / 2;
+        x.col(1) = levar(Eigen::VectorXd(base.col(1)), fora);
+        t.push_back({std::string("regressora fora do limite ") + nome, x, yBase, novos(x)});
     }
     return t;
 }
@@ -195,7 +210,7 @@ struct Referencia
     Eigen::VectorXd h, cook;       // leverages, Cook's distances
     std::vector<Indefinicao> motivoLinha;
     double sse = 0, sst = 0, r = 0, s = 0, f = 0;
-    double sstPorS2 = 0;  // sst / s², which a sum of squares beyond a double's range still gives
+    double sstPorS2 = 0;  // sst / s²
     Eigen::MatrixXd simples, parciais;  // of [X y], p + 1 square, the dependent last
     bool parciaisDefinidas = true;
     double condicaoTodas = 0;           // of [X y], centred and scaled
@@ -215,6 +230,20 @@ struct Referencia
             EXPECT_TRUE(rms == 0 || rms > 2 * kToleranciaPosto * tamanho || rms < 0.5L * kToleranciaPosto * tamanho)
                 << "column " << j << " near the constant column's threshold";
         }
+        // Out of the range of the fit: a column, not a constant, whose centred sum of squares is not
+        // a finite normal double.
+        const auto faixa = [](long double norma) {
+            const long double soma = norma * norma;
+            EXPECT_TRUE(soma == 0 || !(soma > 0.5L * DBL_MAX && soma < 2.0L * DBL_MAX) &&
+                                         !(soma > 0.5L * DBL_MIN && soma < 2.0L * DBL_MIN))
+                << "a column near an end of the range";
+            return soma > DBL_MAX ? Indefinicao::GrandeDemais
+                   : soma > 0 && soma < DBL_MIN ? Indefinicao::PequenoDemais : Indefinicao::Nenhuma;
+        };
+        for (int j = 0; j < p && motivo == Indefinicao::Nenhuma; ++j)
+            if (a.x.norma(j) / std::sqrt((long double)n) > kToleranciaPosto * std::fabs(a.x.media(j)))
+                motivo = faixa(a.x.norma(j));
+        if (motivo == Indefinicao::Nenhuma) motivo = faixa(a.yc.norm());
         condicao = constante ? INFINITY : double(a.x.condicao);
         for (int j = 0; j < p; ++j)
             if (a.x.norma(j) > 0)
@@ -231,6 +260,14 @@ struct Referencia
         hNovos = estimativaNovos;
         sse = sst = r = s = f = nan;
         CorrelacoesParciais(X, y);
+        if (motivo != Indefinicao::Nenhuma) {
+            singular = true;
+            parciaisDefinidas = false;
+            parciais.setConstant(p + 1, p + 1, nan);
+            parciais.diagonal().setZero();
+            motivoLinha.assign(std::size_t(n), motivo);
+            return;
+        }
         if (singular) {
             motivo = Indefinicao::Singular;
             return;

@@ -249,6 +249,54 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
     }
 }
 
+// A code under which a column's sum of squares leaves the double range (x² and 1/x² of values near
+// 1e100 or 1e-120) is one the data cannot take: the column is searched at x only, and the list is
+// that of the sample in units of 1 with the column fixed at x. At x out of range, or with the
+// untransformed dependent out of range under any code, the search is refused with the reason.
+TEST(PesquisarModelos, ACodeOutOfTheRangeOfTheFitSearchesTheColumnAtXOnly)
+{
+    const Eigen::MatrixXd m = AmostraSintetica(40, 5);
+    for (const int expoente : {332, -400}) {
+        SCOPED_TRACE(expoente);
+        // Powers of two: the scaled columns' fits are the unscaled ones to the bit.
+        Eigen::MatrixXd escalada = m;
+        escalada.col(2) *= std::ldexp(1.0, expoente);
+        escalada.col(4) *= std::ldexp(1.0, expoente);
+        const CResultadoPesquisa res = PesquisarModelos(DadosPesquisa(escalada), Config(1, 7, 5000), {});
+        const CResultadoPesquisa ref = PesquisarModelos(DadosPesquisa(m, {0, 0, 1, 0, 1}), Config(1, 7, 5000), {});
+        ASSERT_EQ(res.status, StatusPesquisa::Concluida) << res.mensagem;
+        EXPECT_EQ(res.ajustes, ref.ajustes);
+        EXPECT_EQ(res.passos, ref.passos);
+        ASSERT_EQ(res.lista.size(), ref.lista.size());
+        for (std::size_t i = 0; i < res.lista.size(); ++i) {
+            EXPECT_EQ(res.lista[i]->m_vCodigos, ref.lista[i]->m_vCodigos) << i;
+            EXPECT_EQ(res.lista[i]->m_dChave, ref.lista[i]->m_dChave) << i;
+            EXPECT_EQ(res.lista[i]->m_vT, ref.lista[i]->m_vT) << i;
+        }
+    }
+    const struct {
+        int coluna, fixo;
+        double fator;
+        const char* mensagem;
+    } recusas[] = {
+        {0, 0, 1e160, "A amostra contém valores grandes demais para o cálculo na coluna 1."},
+        {1, 0, 1e-170, "A amostra contém valores pequenos demais para o cálculo na coluna 2."},
+        {4, 0, 1e-170, "A amostra contém valores pequenos demais para o cálculo na coluna 5."},
+        // In range at ln, but the estimate's figures are those of the untransformed dependent.
+        {4, 3, 1e160, "A amostra contém valores grandes demais para o cálculo na coluna 5."},
+    };
+    for (const auto& r : recusas) {
+        Eigen::MatrixXd fora = m;
+        fora.col(r.coluna) *= r.fator;
+        std::vector<int> fixos(5, 0);
+        fixos[std::size_t(r.coluna)] = r.fixo;
+        const CResultadoPesquisa res = PesquisarModelos(DadosPesquisa(fora, fixos), Config(1, 7, 10), {});
+        EXPECT_EQ(res.status, StatusPesquisa::EntradaInvalida) << r.mensagem;
+        EXPECT_EQ(res.mensagem, r.mensagem);
+        EXPECT_EQ(res.ajustes, 0u);
+    }
+}
+
 TEST(PesquisarModelos, FixedDependentDoesNotCycle)
 {
     const CDadosPesquisa d = DadosPesquisa(AmostraVendas(), {0, 0, 3});

@@ -69,11 +69,11 @@ TEST(PropriedadePesquisa, TheListShowsTheFitOfEachModelAndRefusesWhatTheFitRefus
             cfg.nModelos = 5;
             const CResultadoPesquisa res = PesquisarModelos(Dados(des), cfg, {});
             const CEstatisticasRL est = AjustarMQO(des.X, des.y, des.y, [](double v) { return InverterElemento(v, 1, 1.0); });
-            if (!std::isfinite(des.y.squaredNorm())) {
-                // The walk ranks by sums of squares of the dependent: one whose squares overflow is
-                // refused by name, though its one fit has figures.
+            if (est.Indefinida == Indefinicao::GrandeDemais || est.Indefinida == Indefinicao::PequenoDemais) {
+                // A column out of the range of the fit: refused before the walk, with the reason.
                 EXPECT_EQ(res.status, StatusPesquisa::EntradaInvalida);
-                EXPECT_NE(res.mensagem.find("grandes demais"), std::string::npos) << res.mensagem;
+                EXPECT_NE(res.mensagem.find(est.Indefinida == Indefinicao::GrandeDemais ? "grandes demais" : "pequenos demais"),
+                          std::string::npos) << res.mensagem;
                 continue;
             }
             if (est.Singular) {

@@ -10,6 +10,7 @@
 #include "model/analysis/TreinamentoRNADlg.h"
 #include "model/fit/RNA.h"
 #include "platform/charts/Plotvia.h"
+#include "support/ProgressProperty.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,7 +19,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -245,21 +245,12 @@ TEST_F(ModelFitRedes, BaggingStoppedFromItsProgressKeepsNothing)
     dlg.m_pDoc = doc;
     dlg.Create();
     dlg.Redes()->setValue(100);
-    // The most epochs the dialog takes and a tolerance no network reaches: unstopped, the run would
-    // last many times longer than the progress window takes to show on a loaded machine.
-    static_cast<QLineEdit*>(dlg.GetDlgItem(6372))->setText(QStringLiteral("100000"));
-    static_cast<QLineEdit*>(dlg.GetDlgItem(6371))->setText(QStringLiteral("0,000000001"));
-    // The stop button of the run's progress window, pressed as soon as it shows.
-    QTimer vigia;
-    vigia.setInterval(1);
-    QObject::connect(&vigia, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isVisible() && p->stopButton()->isEnabled())
-                p->stopButton()->click();
-    });
-    vigia.start();
-    EXPECT_FALSE(dlg.OnIniciar());
-    vigia.stop();
+    // "Cancelar" pressed on the shown progress window while the run is held at a step it
+    // reported: the stop comes before its next step, and nothing can end the run first.
+    bool iniciou = true;
+    const quoraltest::Cancelamento c = quoraltest::cancelarNoMeio([&] { iniciou = dlg.OnIniciar(); });
+    EXPECT_TRUE(c.ok()) << c.porque();
+    EXPECT_FALSE(iniciou);
     ASSERT_EQ(caixas.calls().size(), 1u);
     EXPECT_TRUE(caixas.calls()[0].text.contains(QStringLiteral("interrompido")));
     EXPECT_FALSE(dlg.m_bExecutado);

@@ -8,11 +8,16 @@
 #include "model/analysis/DistFrequencia.h"
 #include "model/fit/RNA.h"
 
+#include "framework/ProgressDialog.h"
+
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -43,20 +48,33 @@ protected:
     // Runs `execucao` while a timer on the interface thread steps the view's spins, which rebuild
     // the document's data each time. Before the run the data object's scaled inputs, which only a
     // network run builds, are marked; each step checks that the mark is still there: nothing but
-    // the interface thread wrote the document's data meanwhile. Returns the steps taken.
+    // the interface thread wrote the document's data meanwhile. The run is held at the first step
+    // it reports until the view has been stepped three times, so that the steps fall inside the
+    // run however fast it is. Returns the steps taken.
     int sobInterferencia(const std::function<void()>& execucao)
     {
         CDadosModelo& dados = doc->m_Dados;
         dados.XEscalado.setConstant(1, 1, -7.0);
-        int passos = 0, marcasPerdidas = 0;
+        int marcasPerdidas = 0;
+        std::mutex mutex;
+        std::condition_variable andou;
+        int passos = 0;
+        const fw::ProgressHook gancho([&](int) {
+            if (QThread::currentThread() == qApp->thread())
+                return;  // a step on this thread would wait for the timer it holds up
+            std::unique_lock<std::mutex> lock(mutex);
+            andou.wait(lock, [&] { return passos >= 3; });
+        });
         QTimer passo;
         passo.setInterval(0);
         QObject::connect(&passo, &QTimer::timeout, [&] {
             if (dados.XEscalado.size() != 1 || dados.XEscalado(0, 0) != -7.0)
                 ++marcasPerdidas;
+            std::lock_guard<std::mutex> lock(mutex);
             vista->MoverVariavel(passos % 3 == 2 ? -1 : 1);
             vista->MoverClasses(passos % 2);
             ++passos;
+            andou.notify_all();
         });
         passo.start();
         execucao();
@@ -84,7 +102,7 @@ TEST_F(ModelFitConcorrencia, BaggingWhileTheViewRebuildsTheDataGivesTheQuietRuns
     NEWMAT::Matrix quieta, perturbada;
     bagging(quieta);
     const CModeloRNA antes = doc->m_Modelo.RNA;
-    EXPECT_GT(sobInterferencia([&] { bagging(perturbada); }), 0);
+    EXPECT_GE(sobInterferencia([&] { bagging(perturbada); }), 3);
     ASSERT_EQ(perturbada.Nrows(), quieta.Nrows());
     ASSERT_EQ(perturbada.Ncols(), quieta.Ncols());
     for (int r = 1; r <= quieta.Nrows(); ++r)
@@ -103,7 +121,7 @@ TEST_F(ModelFitConcorrencia, TrainingWhileTheViewRebuildsTheDataGivesTheQuietRun
     ASSERT_TRUE(analysis::TreinarRNAModelo(doc));
     const CModeloRNA quieta = rna;
     rna = inicio;
-    EXPECT_GT(sobInterferencia([&] { ASSERT_TRUE(analysis::TreinarRNAModelo(doc)); }), 0);
+    EXPECT_GE(sobInterferencia([&] { ASSERT_TRUE(analysis::TreinarRNAModelo(doc)); }), 3);
     EXPECT_EQ(rna.W1, quieta.W1);
     EXPECT_EQ(rna.W2, quieta.W2);
     EXPECT_EQ(rna.lInf, quieta.lInf);

@@ -236,11 +236,16 @@ TEST(ModelFitEscala, DependenceIsToldByAScaleFreeTest)
         Eigen::MatrixXd constante(X.rows(), kP + 1);
         constante << Xc, Eigen::VectorXd::Constant(X.rows(), 0.1 * c);
         EXPECT_FALSE(fator.Fatorar(constante)) << c;
-        // The northing again in kilometres is dependent; values near 1e-300 that vary are not.
+        // The northing again in kilometres is dependent; values near 1e-150 that vary are not, and
+        // near 1e-300, whose squares are below the double range, they are out of the fit's range.
         constante.col(kP) = Xc.col(Norte) * 1e-3;
         EXPECT_FALSE(fator.Fatorar(constante)) << c;
-        for (Eigen::Index i = 0; i < X.rows(); ++i) constante(i, kP) = std::sin(0.7 * double(i)) * 1e-300;
+        EXPECT_EQ(fator.MotivoValores(), Indefinicao::Nenhuma);
+        for (Eigen::Index i = 0; i < X.rows(); ++i) constante(i, kP) = std::sin(0.7 * double(i)) * 1e-150;
         EXPECT_TRUE(fator.Fatorar(constante)) << c;
+        constante.col(kP) *= 1e-150;
+        EXPECT_FALSE(fator.Fatorar(constante)) << c;
+        EXPECT_EQ(fator.MotivoValores(), Indefinicao::PequenoDemais);
     }
     // A linear combination in other units, and fewer rows than parameters.
     Eigen::MatrixXd soma(X.rows(), kP + 1);

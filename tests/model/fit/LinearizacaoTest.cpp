@@ -74,25 +74,31 @@ TEST(BuscarExpoente, NoStepsLeaveTheExponentAndNaNIsNoDecrease)
     EXPECT_NEAR(r.p, 5.0, 1e-12);
 }
 
-TEST(CEnsaioLinearizacao, FindsThePowerOfAnIndependent)
+// The trials of y = 4 + 2 (x / unidade)^potencia + w, w a second regressor, exactly, with the first
+// regressor x = unidade (1 + passo r) ticked.
+CEnsaioLinearizacao EnsaioPotencia(double unidade, double passo, double potencia)
 {
-    // y = 4 + 2 x^1.5 + w (a second regressor), exactly.
     const int n = 15;
     CEnsaioLinearizacao e;
     e.X.resize(n, 2);
     e.y.resize(n);
     e.g.resize(n);
     for (int r = 0; r < n; ++r) {
-        const double x = 1.0 + r * 0.7, w = std::sin(r * 1.3);
-        e.g(r) = x;
-        e.X(r, 0) = x;
+        const double x = unidade * (1.0 + r * passo), w = std::sin(r * 1.3);
+        e.g(r) = e.X(r, 0) = x;
         e.X(r, 1) = w;
-        e.y(r) = 4 + 2 * std::pow(x, 1.5) + w;
+        e.y(r) = 4 + 2 * std::pow(x / unidade, potencia) + w;
     }
     e.yBruto = e.y;
     e.posicao = 0;
     e.estimativa = true;
     e.inversa = [](double v, double) { return v; };
+    return e;
+}
+
+TEST(CEnsaioLinearizacao, FindsThePowerOfAnIndependent)
+{
+    CEnsaioLinearizacao e = EnsaioPotencia(1.0, 0.7, 1.5);
     const CInicioLinearizacao ini = InicioLinearizacao(1, 0);
     const double r2Ref = e.Determinacao(ini.p0);
     const CResultadoBusca r =
@@ -101,6 +107,21 @@ TEST(CEnsaioLinearizacao, FindsThePowerOfAnIndependent)
     const CEstatisticasRL fit = e.Ajustar(r.p);
     EXPECT_NEAR(fit.Coef(0), 2.0, 1e-9);
     EXPECT_NEAR(fit.CorrelReg, 1.0, 1e-12);
+}
+
+// A power that takes the ticked column out of the range of the fit (x near 1e30: x^p's squares pass
+// the double range above p = 5) is a refused trial: the search stops inside the range instead of
+// walking on to the power the data follow (8), and its model has every figure.
+TEST(CEnsaioLinearizacao, APowerOutOfTheRangeOfTheFitEndsTheSearch)
+{
+    CEnsaioLinearizacao e = EnsaioPotencia(1e30, 0.07, 8.0);
+    const CInicioLinearizacao ini = InicioLinearizacao(1, 0);
+    EXPECT_EQ(e.Ajustar(5.2).Indefinida, Indefinicao::GrandeDemais);
+    const CResultadoBusca r = BuscarExpoente(ini, 10.0, 0.1, e.Determinacao(ini.p0), [&](double p) { return e.Determinacao(p); });
+    EXPECT_NEAR(r.p, 5.0, 1e-9);
+    const CEstatisticasRL fit = e.Ajustar(r.p);
+    EXPECT_EQ(fit.Indefinida, Indefinicao::Nenhuma);
+    EXPECT_TRUE(fit.t.allFinite() && fit.t.cwiseAbs().minCoeff() > 0);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
         {"constant", [&](CFatorQR& f) { return f.Fatorar(constante, a.y); }},
         {"dependent", [&](CFatorQR& f) { return f.Fatorar(dependente, a.y); }},
         {"right-hand side of another size", [&](CFatorQR& f) { return f.Fatorar(a.X, a.y.head(5)); }},
+        {"a column out of range", [&](CFatorQR& f) { return f.Fatorar(a.X, a.y * 1e-170); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -157,7 +158,7 @@ TEST(CFatorQR, ARefusedFactorIsSafeToReadAndGivesNoNumbers)
         std::vector<double> b(2), d(2);
         double b0 = 0;
         f.Coeficientes(0, b.data(), &b0);
-        f.DiagonalInversa(d.data());
+        f.ValoresT(0, 1.0, d.data());
         for (const double v : {b[0], b[1], b0, d[0], d[1], f.FormaQuadratica(a.X.row(0).data()), f.Alavancagem(a.X.row(0).data())})
             EXPECT_TRUE(std::isnan(v));
         const Eigen::VectorXd h = f.Alavancagens(a.X);
@@ -211,17 +212,6 @@ TEST(AjustarMQO, AValueThatIsNotANumberHasItsOwnReason)
         todas << a.X, a.y;
         EXPECT_FALSE(CalcularCorrelacoes(todas, simples, parciais));
     }
-    // Numbers, every one, whose sum overflows are too large for the fit, not invalid.
-    for (const int coluna : {0, 2}) {
-        SCOPED_TRACE(coluna);
-        Amostra a;
-        for (int i = 0; i < 4; ++i) (coluna == 2 ? a.y(i) : a.X(i, coluna)) = 1.7e308;
-        const CEstatisticasRL e = AjustarMQO(a.X, a.y, a.y, identidade);
-        EXPECT_TRUE(e.Singular);
-        EXPECT_EQ(e.Indefinida, Indefinicao::GrandeDemais);
-        EXPECT_STREQ(TextoIndefinicao(e.Indefinida),
-                     "Valores grandes demais: as somas das variáveis do modelo excedem o limite do cálculo.");
-    }
     // A dependent design keeps its own reason.
     Amostra a;
     a.X.col(1) = 2.0 * a.X.col(0);
@@ -229,6 +219,63 @@ TEST(AjustarMQO, AValueThatIsNotANumberHasItsOwnReason)
     const CDistanciaCook cook = CalcularDistanciaCook(a.X, a.y, 1.0);
     EXPECT_TRUE(cook.finito);
     EXPECT_FALSE(cook.posto);
+}
+
+// Numbers, every one, out of the range of the fit (a column's sum of squares not a finite normal
+// double) are too large or too small for it, not invalid: the fit and Cook's distances say so.
+TEST(AjustarMQO, AColumnOutOfTheRangeOfTheFitHasItsOwnReason)
+{
+    const auto ln = [](double v) { return InverterElemento(v, 3, 1); };
+    const struct {
+        const char* caso;
+        std::function<void(Amostra&, Eigen::VectorXd& bruto)> mudar;
+        bool ln;
+        Indefinicao motivo;
+    } casos[] = {
+        {"a regressor's sum overflows", [](Amostra& a, Eigen::VectorXd&) { a.X.col(0).head(4).setConstant(1.7e308); }, false,
+         Indefinicao::GrandeDemais},
+        {"the dependent's sum overflows", [](Amostra& a, Eigen::VectorXd& b) { b = a.y; b.head(4).setConstant(1.7e308); a.y = b; },
+         false, Indefinicao::GrandeDemais},
+        {"a regressor's squares overflow", [](Amostra& a, Eigen::VectorXd&) { a.X.col(0) *= 1e160; }, false,
+         Indefinicao::GrandeDemais},
+        {"a regressor's squares underflow", [](Amostra& a, Eigen::VectorXd&) { a.X.col(1) *= 1e-170; }, false,
+         Indefinicao::PequenoDemais},
+        {"the dependent's squares overflow", [](Amostra& a, Eigen::VectorXd& b) { b = a.y *= 1e160; }, false,
+         Indefinicao::GrandeDemais},
+        {"the dependent's squares underflow", [](Amostra& a, Eigen::VectorXd& b) { b = a.y *= 1e-170; }, false,
+         Indefinicao::PequenoDemais},
+        // Fitted at ln, in range; the estimate's figures take the untransformed values' sums.
+        {"the untransformed dependent's squares overflow",
+         [](Amostra& a, Eigen::VectorXd& b) { b = a.y * 1e160; a.y = b.array().log(); }, true, Indefinicao::GrandeDemais},
+        // Each column in range, but the dependent near the top and a regressor near the bottom,
+        // nearly collinear with the other: a slope of about 1e309.
+        {"a slope overflows",
+         [](Amostra& a, Eigen::VectorXd& b) {
+             const Eigen::VectorXd quartos = a.X.col(1);
+             a.X.col(1) = (a.X.col(0) + quartos) * 1e-156;
+             for (int i = 0; i < 12; ++i) a.y(i) = (quartos(i) + 0.1 * std::sin(i)) * 1e153;
+             b = a.y;
+         },
+         false, Indefinicao::GrandeDemais},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Amostra a;
+        Eigen::VectorXd bruto = a.y;
+        c.mudar(a, bruto);
+        const CEstatisticasRL e = c.ln ? AjustarMQO(a.X, a.y, bruto, ln) : AjustarMQO(a.X, a.y, bruto, identidade);
+        EXPECT_TRUE(e.Singular);
+        EXPECT_EQ(e.Indefinida, c.motivo);
+        EXPECT_TRUE(e.Coef.array().isNaN().all() && e.t.array().isNaN().all() && std::isnan(e.SQTotal));
+        const CDistanciaCook cook = CalcularDistanciaCook(a.X, a.y, 1.0);
+        if (c.caso == std::string("a regressor's squares underflow")) {
+            for (const Indefinicao m : cook.motivo) EXPECT_EQ(m, Indefinicao::PequenoDemais);
+        }
+    }
+    EXPECT_STREQ(TextoIndefinicao(Indefinicao::GrandeDemais),
+                 "Valores grandes demais: as somas das variáveis do modelo excedem o limite do cálculo.");
+    EXPECT_STREQ(TextoIndefinicao(Indefinicao::PequenoDemais),
+                 "Valores pequenos demais: as somas das variáveis do modelo ficam abaixo do limite do cálculo.");
 }
 
 }  // namespace

@@ -27,11 +27,6 @@ void Figura(const std::string& nome, double valor, double referencia, double tol
         EXPECT_TRUE(std::isnan(valor)) << nome << " has no value, but shows " << valor;
         return;
     }
-    // A sum of squares beyond a double's range.
-    if (std::isinf(referencia)) {
-        EXPECT_EQ(valor, referencia) << nome;
-        return;
-    }
     EXPECT_PRED4(Perto, valor, referencia, tol, unidade) << nome;
 }
 

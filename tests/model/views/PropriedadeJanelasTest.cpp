@@ -111,8 +111,8 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
     for (const Desenho& des : Tabela()) {
         {
             const Referencia ref(des.X, des.y, des.novos);
-            // The search refuses these (a dependent whose squares overflow too): no window opens on them.
-            if (ref.singular || ref.n < ref.p + 2 || !std::isfinite(des.y.squaredNorm()))
+            // The search refuses these (a column out of the range of the fit too): no window opens on them.
+            if (ref.singular || ref.n < ref.p + 2)
                 continue;
         }
         SCOPED_TRACE(des.nome);
