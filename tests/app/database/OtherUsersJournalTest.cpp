@@ -72,15 +72,11 @@ TEST(OtherUsersJournal, TheDatabaseWindowNamesTheJournalItsReadMeets)
         GTEST_SKIP() << owner.skipReason();
     ASSERT_EQ(owner.ask("open\t" + path.toStdString()), "");
     ASSERT_EQ(owner.ask("check"), "");
-    {
-        ChildProcess writer("outro_programa", ChildProcess::kNobody);
-        ASSERT_EQ(writer.ask("open\t\t" + path.toStdString()), "delete");
-        // A small page cache puts the save's pages into the file before its commit.
-        ASSERT_EQ(writer.ask("exec\tPRAGMA cache_size = 1; BEGIN; UPDATE TabAux_Profissionais SET Nome = "
-                             "hex(randomblob(3000)); CREATE TABLE Z AS SELECT hex(randomblob(3000)) AS x FROM TabAux_UF;"),
-                  "ok");
-        writer.kill();
-    }
+    ASSERT_EQ(saveKilledHalfWay(path,
+                                "UPDATE TabAux_Profissionais SET Nome = hex(randomblob(3000)); "
+                                "CREATE TABLE Z AS SELECT hex(randomblob(3000)) AS x FROM TabAux_UF;",
+                                ChildProcess::kNobody),
+              "");
     const QString journal = path + QStringLiteral("-journal");
     ASSERT_EQ(QFileInfo(journal).ownerId(), ChildProcess::kNobody);
 

@@ -20,6 +20,8 @@
 namespace {
 
 const QString kTable = QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, N TEXT); INSERT INTO T (N) VALUES ('a'), ('b');");
+// A save that changes every row and adds as many.
+const std::string kHalfSave = "UPDATE T SET N = hex(randomblob(3000)); INSERT INTO T (N) SELECT hex(randomblob(3000)) FROM T;";
 
 // A folder with the owner's database in it, readable by everyone, the folder with the mode given.
 struct SharedFolder {
@@ -182,16 +184,7 @@ TEST(SharedFolder, TheOwnerKeptFromWritingByAnotherUsersFilesIsToldWhichFiles)
 TEST(SharedFolder, AUserWhoMayOnlyReadIsToldOfASaveLeftHalfWay)
 {
     SharedFolder shared(01777);
-    {
-        ChildProcess writer("outro_programa");
-        ASSERT_EQ(writer.ask("open\t\t" + shared.file()), "delete");
-        // A small page cache puts the save's pages into the file before its commit.
-        ASSERT_EQ(writer.ask("exec\tPRAGMA cache_size = 1; BEGIN; UPDATE T SET N = hex(randomblob(3000));"
-                             " INSERT INTO T (N) SELECT hex(randomblob(3000)) FROM T;"),
-                  "ok");
-        writer.kill();
-    }
-    ASSERT_TRUE(QFile::exists(shared.path + QStringLiteral("-journal")));
+    ASSERT_EQ(saveKilledHalfWay(shared.path, kHalfSave), "");
     ChildProcess reader("programa", ChildProcess::kNobody);
     if (!reader.skipReason().empty())
         GTEST_SKIP() << reader.skipReason();
@@ -231,15 +224,7 @@ TEST(SharedFolder, TheOwnerKeptOutByAnotherUsersJournalIsToldWhichFile)
             GTEST_SKIP() << owner.skipReason();
         ASSERT_EQ(owner.ask("open\t" + shared.file()), "ok");
         EXPECT_EQ(owner.ask("value\tSELECT count(*) FROM T"), "2");
-        {
-            ChildProcess writer("outro_programa", ChildProcess::kNobody);
-            ASSERT_EQ(writer.ask("open\t\t" + shared.file()), "delete");
-            // A small page cache puts the save's pages into the file before its commit.
-            ASSERT_EQ(writer.ask("exec\tPRAGMA cache_size = 1; BEGIN; UPDATE T SET N = hex(randomblob(3000));"
-                                 " INSERT INTO T (N) SELECT hex(randomblob(3000)) FROM T;"),
-                      "ok");
-            writer.kill();
-        }
+        ASSERT_EQ(saveKilledHalfWay(shared.path, kHalfSave, ChildProcess::kNobody), "");
         const QString journal = shared.path + QStringLiteral("-journal");
         ASSERT_EQ(QFileInfo(journal).ownerId(), ChildProcess::kNobody);
         ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), kind.journal), 0);
