@@ -492,8 +492,8 @@ bool CFrmVistoria_AbasFrm_PageLast::TratarRecusaDeFoto(const PhotoStaging::Refus
         return true;
     if (recusa.position) {
         // The user has seen what the position holds now: the next save writes the chosen photo
-        // over it.
-        m_strLida[std::size_t(posicao - 1)] = nome;
+        // over it. What it holds is kept as stored, so that the next save finds it unchanged.
+        m_strLida[std::size_t(posicao - 1)] = recusa.target;
         if (!nome.isEmpty())
             m_vistas.insert(nome, std::nullopt);
         m_pRecord->ResyncColumns({sql::DBORDINAL(1 + posicao)});

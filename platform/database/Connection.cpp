@@ -307,12 +307,32 @@ void nameBlockingCompanion(Error& e, int rc, const QString& path)
         return;
     for (const char* suffix : {"-shm", "-wal", "-journal"}) {
         const QFileInfo companion(path + QLatin1String(suffix));
-        if (companion.exists() && (!mayWrite(companion.filePath()) || !mayRemove(companion.filePath()))) {
+        if (!companion.exists())
+            continue;
+        const bool writable = mayWrite(companion.filePath());
+        if (!writable || !mayRemove(companion.filePath())) {
             const QString owner = companion.owner();
-            e.setBlockingFile(companion.filePath(), owner.isEmpty() ? QString::number(companion.ownerId()) : owner);
+            e.setBlockingFile(companion.filePath(), owner.isEmpty() ? QString::number(companion.ownerId()) : owner,
+                              writable);
             return;
         }
     }
+}
+
+// Words, in Portuguese, an error whose cause lies with another user: his file beside the database,
+// or his save stopped half-way that this user may not undo. SQLite's own text there ("disk I/O
+// error", "unable to open database file") names neither; every reader shows message().
+void wordOthersCause(Error& e, bool reading)
+{
+    if (e.sqliteCode() != SQLITE_READONLY_ROLLBACK && e.blockingFile().isEmpty())
+        return;
+    const Error cause = e;
+    e = Error::worded(cause.sqliteCode(),
+                      (reading ? QStringLiteral("Não foi possível ler o banco de dados: %1.")
+                               : QStringLiteral("Não foi possível gravar no banco de dados: %1."))
+                          .arg(failureReason(cause)),
+                      cause.file());
+    e.setBlockingFile(cause.blockingFile(), cause.blockingFileOwner(), cause.blockingFileWritable());
 }
 
 // The file's first bytes, read through SQLite's own descriptor of it: closing a descriptor of our
@@ -387,11 +407,7 @@ sqlite3* openFile(const QString& path)
     Error e = Error::fromSqlite(rc, message, path, path);
     if (!readOnly)
         nameBlockingCompanion(e, rc, path);
-    if (rc == SQLITE_READONLY_ROLLBACK || !e.blockingFile().isEmpty()) {
-        const Error cause = e;
-        e = Error::worded(rc, QStringLiteral("Não foi possível ler o banco de dados: %1.").arg(failureReason(cause)), path);
-        e.setBlockingFile(cause.blockingFile(), cause.blockingFileOwner());
-    }
+    wordOthersCause(e, true);
     throw e;
 }
 
@@ -420,12 +436,13 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
     return db;
 }
 
-void Database::raise(int rc, const QString& context)
+void Database::raise(int rc, const QString& context, bool reading)
 {
     Error e = Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context, m_path);
     // A file this user may write, refused: another user's file beside it may be the cause.
     if (sqlite3_db_readonly(m_db, "main") == 0)
         nameBlockingCompanion(e, rc, m_path);
+    wordOthersCause(e, reading);
     // After some errors SQLite rolls the whole transaction back by itself.
     if (m_depth > 0 && !m_endedBy && sqlite3_get_autocommit(m_db))
         m_endedBy = e;
@@ -473,7 +490,8 @@ Statement Database::prepare(const QString& sqlText, bool rewrite)
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        raise(rc, text);
+        // Preparing reads the schema.
+        raise(rc, text, true);
     }
     if (!stmt) // empty text
         throw Error(E_INVALIDARG, QStringLiteral("Empty SQL text."));
@@ -659,8 +677,9 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     const QString text = QString::fromUtf8(sqlite3_sql(m_stmt));
+    const bool reading = sqlite3_stmt_readonly(m_stmt) != 0;
     sqlite3_reset(m_stmt);
-    m_db->raise(rc, text);
+    m_db->raise(rc, text, reading);
 }
 
 int Statement::execute()

@@ -37,7 +37,9 @@ public:
 
     Statement prepare(const QString& sqlText, bool rewrite);
     void release(sqlite3_stmt* stmt, bool cached);
-    [[noreturn]] void raise(int rc, const QString& context);
+    // Throws SQLite's error `rc`; `reading` tells what the call was for, in the words of an
+    // error whose cause lies with another user.
+    [[noreturn]] void raise(int rc, const QString& context, bool reading = false);
     void exec(const char* sqlText);
     // Throws, before a statement that writes runs, when SQLite has ended the open transaction.
     void requireLiveTransaction(sqlite3_stmt* stmt);

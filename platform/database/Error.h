@@ -87,14 +87,17 @@ public:
     bool isBusy() const { return m_code == DB_E_RESOURCELOCKED; }
     // The database file the failed call was made on; empty when not known.
     const QString& file() const { return m_file; }
-    // A file beside the database that this user may not change, left there by another user
-    // (its owner), which kept a write from the database: the cause a refused write names.
+    // A file beside the database that this user may not change or may not remove, left there by
+    // another user (its owner), which kept SQLite from its work: the cause a refusal names.
     const QString& blockingFile() const { return m_blockingFile; }
     const QString& blockingFileOwner() const { return m_blockingFileOwner; }
-    void setBlockingFile(QString path, QString owner)
+    // Whether this user may write that file (and so only its removal is refused).
+    bool blockingFileWritable() const { return m_blockingFileWritable; }
+    void setBlockingFile(QString path, QString owner, bool writable)
     {
         m_blockingFile = std::move(path);
         m_blockingFileOwner = std::move(owner);
+        m_blockingFileWritable = writable;
     }
 
     // Whether message() is already the whole Portuguese text the user reads (a refusal the layer
@@ -123,6 +126,7 @@ private:
     QString m_file;
     QString m_blockingFile;
     QString m_blockingFileOwner;
+    bool m_blockingFileWritable = false;
 };
 
 // The message text for a code, as the error object gives it ("Unknown error 0x%0lX"

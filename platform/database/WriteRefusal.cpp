@@ -94,16 +94,18 @@ QString failureReason(const Error& e)
     }
     // Another user's file beside the database, not the database, kept the write out. A journal
     // holds a save stopped half-way: removed by hand, it would leave that half in the database.
+    // A file this user may write is kept only by the folder (its sticky bit) from being removed.
+    const QString refused = e.blockingFileWritable() ? QStringLiteral("apagado") : QStringLiteral("alterado");
     if (e.blockingFile().endsWith(QLatin1String("-journal")))
         return QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\" numa gravação "
-                              "interrompida, não pode ser alterado por este usuário; o usuário \"%2\" pode desfazer "
+                              "interrompida, não pode ser %3 por este usuário; o usuário \"%2\" pode desfazer "
                               "essa gravação abrindo o banco de dados no Quoral (o arquivo não deve ser apagado à mão)")
-            .arg(e.blockingFile(), e.blockingFileOwner());
+            .arg(e.blockingFile(), e.blockingFileOwner(), refused);
     if (!e.blockingFile().isEmpty())
         return QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\", não pode ser "
-                              "alterado por este usuário; com o Quoral fechado em todos os computadores, quem tem "
+                              "%3 por este usuário; com o Quoral fechado em todos os computadores, quem tem "
                               "direito a isso pode apagá-lo")
-            .arg(e.blockingFile(), e.blockingFileOwner());
+            .arg(e.blockingFile(), e.blockingFileOwner(), refused);
     if (e.sqliteCode() != 0) {
         // What the disk or the file answered names the file.
         const QString file = e.file().isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(e.file());

@@ -373,8 +373,9 @@ int ShowLastError(const QString& operation)
 
 QString ComErrorText(long code, const QString& message, const QString& source, const QString& description)
 {
+    // The code is 32 bits wide: a failure's (negative) code is not widened to 16 digits.
     return QStringLiteral("Erro:%1.\nMensagem Erro:%2.\nFonte:%3.\nDescrição:%4.\n")
-        .arg(QString::asprintf("%08lx", static_cast<unsigned long>(code)), message,
+        .arg(QStringLiteral("%1").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')), message,
              source.isNull() ? QStringLiteral("(null)") : source,
              description.isNull() ? QStringLiteral("(null)") : description);
 }

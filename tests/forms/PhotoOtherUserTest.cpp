@@ -219,4 +219,24 @@ TEST_F(FormsPhotoOtherCopy, ToldThatThePositionChangedTheUserMayStillPutThePhoto
     EXPECT_GT(photoColour(nome()).blue(), 200);
 }
 
+// Another program put in the position a name with its folder, which this program never writes.
+// Told, and keeping the chosen photo, the user's next save goes through, and the column names the
+// photo by its file name alone, as every save does.
+TEST_F(FormsPhotoOtherUser, ToldOfANameWithAFolderTheUserMayStillPutThePhotoThere)
+{
+    const qint64 vistoria = linkOf(3, m_ids[0]);
+    const QString nome = QStringLiteral("%1_Apto_F1.png").arg(m_ids[0]);
+    choose(1, photo(QStringLiteral("azul.png"), Qt::blue));
+    elsewhere({QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = '/mnt/fotos/casa.png' WHERE Id = %1").arg(vistoria)});
+    boxes->clear();
+    boxes->answer(fw::IDNO);
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_TRUE(boxes->calls()[0].text.startsWith(QStringLiteral("Outro usuário ou programa gravou uma foto na posição 1")))
+        << boxes->calls()[0].text.toStdString();
+    EXPECT_TRUE(form->OnSalvarRegistro()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(storedPhoto(m_ids[0], 1), nome);
+    EXPECT_EQ(photoFolder(), QStringList{nome});
+}
+
 } // namespace

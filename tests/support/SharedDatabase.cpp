@@ -68,6 +68,21 @@ std::string filesBeside(const QString& databasePath)
     return names.join(u' ').toStdString();
 }
 
+std::string saveKilledHalfWay(const QString& databasePath, const std::string& statements, std::optional<uid_t> user)
+{
+    ChildProcess writer("outro_programa", user);
+    if (!writer.skipReason().empty())
+        return writer.skipReason();
+    const std::string opened = writer.ask("open\t\t" + databasePath.toStdString());
+    if (opened != "delete")
+        return "open: " + opened;
+    const std::string saved = writer.ask("exec\tPRAGMA cache_size = 1; BEGIN; " + statements);
+    if (saved != "ok")
+        return "exec: " + saved;
+    writer.kill();
+    return QFileInfo::exists(databasePath + QStringLiteral("-journal")) ? std::string() : "no journal";
+}
+
 QUORAL_CHILD_ROLE(outro_programa, channel)
 {
     sqlite3* db = nullptr;

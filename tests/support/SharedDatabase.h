@@ -32,7 +32,15 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
+
+// Another program's save stopped half-way: as `user` (this process's user when none), it runs the
+// statements in a transaction whose pages reach the file before its commit (a page cache of one
+// page), and is killed there, leaving its journal beside the database. Empty when it went so,
+// otherwise what went otherwise.
+std::string saveKilledHalfWay(const QString& databasePath, const std::string& statements,
+                              std::optional<uid_t> user = std::nullopt);
 
 // The names of the files beside a database (in its folder, the database left out), in order and
 // separated by spaces; empty when there is none.

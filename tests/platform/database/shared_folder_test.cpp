@@ -20,6 +20,8 @@
 namespace {
 
 const QString kTable = QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, N TEXT); INSERT INTO T (N) VALUES ('a'), ('b');");
+// A save that changes every row and adds as many.
+const std::string kHalfSave = "UPDATE T SET N = hex(randomblob(3000)); INSERT INTO T (N) SELECT hex(randomblob(3000)) FROM T;";
 
 // A folder with the owner's database in it, readable by everyone, the folder with the mode given.
 struct SharedFolder {
@@ -182,16 +184,7 @@ TEST(SharedFolder, TheOwnerKeptFromWritingByAnotherUsersFilesIsToldWhichFiles)
 TEST(SharedFolder, AUserWhoMayOnlyReadIsToldOfASaveLeftHalfWay)
 {
     SharedFolder shared(01777);
-    {
-        ChildProcess writer("outro_programa");
-        ASSERT_EQ(writer.ask("open\t\t" + shared.file()), "delete");
-        // A small page cache puts the save's pages into the file before its commit.
-        ASSERT_EQ(writer.ask("exec\tPRAGMA cache_size = 1; BEGIN; UPDATE T SET N = hex(randomblob(3000));"
-                             " INSERT INTO T (N) SELECT hex(randomblob(3000)) FROM T;"),
-                  "ok");
-        writer.kill();
-    }
-    ASSERT_TRUE(QFile::exists(shared.path + QStringLiteral("-journal")));
+    ASSERT_EQ(saveKilledHalfWay(shared.path, kHalfSave), "");
     ChildProcess reader("programa", ChildProcess::kNobody);
     if (!reader.skipReason().empty())
         GTEST_SKIP() << reader.skipReason();
@@ -209,50 +202,52 @@ TEST(SharedFolder, AUserWhoMayOnlyReadIsToldOfASaveLeftHalfWay)
 }
 
 // In a folder everyone writes (sticky), another user's save killed half-way leaves its journal,
-// owned by him. The owner of the database undoes that save but may not remove the journal: his save,
-// and his next open, are refused naming that file and its owner, not as a fault of the disk. Once
-// the journal's owner has opened the database (undoing the save and removing the journal), the
-// owner writes again.
+// owned by him. The owner of the database may not remove it: made with the database's mode, he may
+// write it (he undoes that save, and the removal alone is refused), or, made stricter, not even
+// that. His reads, his save and his next open are refused naming that file, its owner and what he
+// may not do to it, not as a fault of the disk. Once the journal's owner has opened the database
+// (undoing the save and removing the journal), the owner writes again.
 TEST(SharedFolder, TheOwnerKeptOutByAnotherUsersJournalIsToldWhichFile)
 {
-    SharedFolder shared(01777);
-    const QByteArray file = QFile::encodeName(shared.path);
-    ASSERT_EQ(::chown(file.constData(), ChildProcess::kAnotherUser, ChildProcess::kAnotherUser), 0);
-    ASSERT_EQ(::chmod(file.constData(), 0666), 0);
-    ChildProcess owner("programa", ChildProcess::kAnotherUser);
-    if (!owner.skipReason().empty())
-        GTEST_SKIP() << owner.skipReason();
-    ASSERT_EQ(owner.ask("open\t" + shared.file()), "ok");
-    EXPECT_EQ(owner.ask("value\tSELECT count(*) FROM T"), "2");
-    {
-        ChildProcess writer("outro_programa", ChildProcess::kNobody);
-        ASSERT_EQ(writer.ask("open\t\t" + shared.file()), "delete");
-        // A small page cache puts the save's pages into the file before its commit.
-        ASSERT_EQ(writer.ask("exec\tPRAGMA cache_size = 1; BEGIN; UPDATE T SET N = hex(randomblob(3000));"
-                             " INSERT INTO T (N) SELECT hex(randomblob(3000)) FROM T;"),
-                  "ok");
-        writer.kill();
+    constexpr struct {
+        mode_t journal;
+        const char* refused;
+    } kJournals[] = {{0666, "apagado"}, {0644, "alterado"}};
+    for (const auto& kind : kJournals) {
+        SCOPED_TRACE(kind.refused);
+        SharedFolder shared(01777);
+        const QByteArray file = QFile::encodeName(shared.path);
+        ASSERT_EQ(::chown(file.constData(), ChildProcess::kAnotherUser, ChildProcess::kAnotherUser), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0666), 0);
+        ChildProcess owner("programa", ChildProcess::kAnotherUser);
+        if (!owner.skipReason().empty())
+            GTEST_SKIP() << owner.skipReason();
+        ASSERT_EQ(owner.ask("open\t" + shared.file()), "ok");
+        EXPECT_EQ(owner.ask("value\tSELECT count(*) FROM T"), "2");
+        ASSERT_EQ(saveKilledHalfWay(shared.path, kHalfSave, ChildProcess::kNobody), "");
+        const QString journal = shared.path + QStringLiteral("-journal");
+        ASSERT_EQ(QFileInfo(journal).ownerId(), ChildProcess::kNobody);
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), kind.journal), 0);
+        const std::string why = QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\" "
+                                               "numa gravação interrompida, não pode ser %3 por este usuário; o usuário "
+                                               "\"%2\" pode desfazer essa gravação abrindo o banco de dados no Quoral (o "
+                                               "arquivo não deve ser apagado à mão)")
+                                    .arg(journal, QFileInfo(journal).owner(), QString::fromLatin1(kind.refused))
+                                    .toStdString();
+        EXPECT_EQ(owner.ask("value\tSELECT count(*) FROM T"), "error: Não foi possível ler o banco de dados: " + why + ".");
+        EXPECT_EQ(owner.ask("save\tINSERT INTO T (N) VALUES ('c')"), "refused: " + why);
+        EXPECT_EQ(owner.ask("close"), "ok");
+        EXPECT_EQ(owner.ask("open\t" + shared.file()), "refused: Não foi possível ler o banco de dados: " + why + ".");
+        {
+            ChildProcess journalsOwner("programa", ChildProcess::kNobody);
+            ASSERT_EQ(journalsOwner.ask("open\t" + shared.file()), "ok");
+            EXPECT_EQ(journalsOwner.ask("value\tSELECT group_concat(N, '') FROM T"), "ab");
+        }
+        EXPECT_EQ(filesBeside(shared.path), "");
+        ASSERT_EQ(owner.ask("open\t" + shared.file()), "ok");
+        EXPECT_EQ(owner.ask("save\tINSERT INTO T (N) VALUES ('c')"), "ok");
+        EXPECT_EQ(owner.ask("value\tPRAGMA integrity_check"), "ok");
     }
-    const QString journal = shared.path + QStringLiteral("-journal");
-    ASSERT_EQ(QFileInfo(journal).ownerId(), ChildProcess::kNobody);
-    const std::string why = QStringLiteral("o arquivo \"%1\", deixado ao lado do banco de dados pelo usuário \"%2\" numa "
-                                           "gravação interrompida, não pode ser alterado por este usuário; o usuário "
-                                           "\"%2\" pode desfazer essa gravação abrindo o banco de dados no Quoral (o "
-                                           "arquivo não deve ser apagado à mão)")
-                                .arg(journal, QFileInfo(journal).owner())
-                                .toStdString();
-    EXPECT_EQ(owner.ask("save\tINSERT INTO T (N) VALUES ('c')"), "refused: " + why);
-    EXPECT_EQ(owner.ask("close"), "ok");
-    EXPECT_EQ(owner.ask("open\t" + shared.file()), "refused: Não foi possível ler o banco de dados: " + why + ".");
-    {
-        ChildProcess journalsOwner("programa", ChildProcess::kNobody);
-        ASSERT_EQ(journalsOwner.ask("open\t" + shared.file()), "ok");
-        EXPECT_EQ(journalsOwner.ask("value\tSELECT group_concat(N, '') FROM T"), "ab");
-    }
-    EXPECT_EQ(filesBeside(shared.path), "");
-    ASSERT_EQ(owner.ask("open\t" + shared.file()), "ok");
-    EXPECT_EQ(owner.ask("save\tINSERT INTO T (N) VALUES ('c')"), "ok");
-    EXPECT_EQ(owner.ask("value\tPRAGMA integrity_check"), "ok");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -216,6 +217,10 @@ TEST(NumbersTest, ErrorBoxes)
     EXPECT_EQ(boxes.calls()[1].text,
               QStringLiteral("Erro:80004005.\nMensagem Erro:Falha.\nFonte:SQLite.\nDescrição:(null).\n"));
     EXPECT_EQ(boxes.calls()[1].icon(), fw::MB_ICONSTOP);
+    // As the database layer gives it: a failure's code is a negative 32-bit number.
+    ShowComError(std::int32_t(0x80040e37u), QStringLiteral("Falha"), QStringLiteral("SQLite"), QString());
+    ASSERT_EQ(boxes.calls().size(), 3u);
+    EXPECT_TRUE(boxes.calls()[2].text.startsWith(QStringLiteral("Erro:80040e37.\n"))) << boxes.calls()[2].text.toStdString();
 }
 
 TEST(NumbersTest, SplitPathKeepsTheFolderSlashAndTheExtensionDot)
