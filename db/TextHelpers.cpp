@@ -268,11 +268,6 @@ QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName)
     return path;
 }
 
-QString NoImagePath(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("noimage.png"));
-}
-
 bool IsReadableImage(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())

@@ -45,10 +45,6 @@ QString PhotoFileName(int recordId, int photoNumber, int tpImovel, const QString
 // outside the folder. A name of a file not there (yet) resolves all the same.
 QString PhotoPathInFolder(const QString& photoFolder, const QString& storedName);
 
-// The "Sem foto" picture shipped in the program folder: what a photo position shows when it has
-// no photo, or when the file it names is missing or is no picture.
-QString NoImagePath(const QString& programFolder);
-
 // Whether the file is a picture the program can read, judged by its content (a PDF renamed to
 // ".jpg" is not): its format is known and its size can be read.
 bool IsReadableImage(const QString& path);

@@ -63,9 +63,4 @@ void RegisterFormStrings()
     });
 }
 
-QString NoImagePath()
-{
-    return ::NoImagePath(fw::ProgramFolder());
-}
-
 } // namespace forms

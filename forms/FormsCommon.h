@@ -63,7 +63,4 @@ enum Command : int {
 // The texts of 32500..32512 in the string table (done once).
 void RegisterFormStrings();
 
-// The program folder's placeholder picture of a position without a photo.
-QString NoImagePath();
-
 } // namespace forms

@@ -339,17 +339,22 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
         return;
     const QString& text = m_strFoto[std::size_t(position - 1)];
     const bool changed = m_bChanged[std::size_t(position - 1)];
-    if (text.isEmpty()) {
-        // A stored position without a photo shows the placeholder; a cleared one stays white.
-        b->SetPhotoPath(changed ? QString() : NoImagePath());
+    const bool semFoto = text.isEmpty();
+    if (semFoto && changed) {
+        // A cleared position stays white.
+        b->SetPhotoPath(QString());
         return;
     }
-    // A photo missing from disk, of a type thumbnails do not draw, or no picture stays white, so that
-    // a broken name is told apart from no photo. Looked at aside: a photo folder on a share that does not answer leaves the position blank (for a
-    // quarter of a second at most) and fills it once the share answers, if it still shows that photo.
+    // A stored position without a photo shows the photo folder's "noimage.png", or stays white when
+    // the folder has none. A photo missing from disk, of a type thumbnails do not draw, or no
+    // picture stays white too. Looked at aside: a photo folder on a share that does not answer
+    // leaves the position blank (for a quarter of a second at most) and fills it once the share
+    // answers, if it still shows that photo.
+    const QString nome = semFoto ? QStringLiteral("noimage.png") : text;
     const int vez = ++m_vezMiniatura[std::size_t(position - 1)];
     // Which file the user sees under a stored name is known once the look-up answers.
-    if (!changed)
+    const bool vigiar = !changed && !semFoto;
+    if (vigiar)
         m_vistas.insert(text, std::nullopt);
     struct Olhada {
         QString mostrar;
@@ -357,18 +362,18 @@ void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)
     };
     const auto olhada = std::make_shared<Olhada>();
     const QPointer<CFrmVistoria_AbasFrm_PageLast> self(this);
-    const auto mostrar = [self, position, vez, changed, text, olhada] {
+    const auto mostrar = [self, position, vez, vigiar, text, olhada] {
         if (!self || self->m_vezMiniatura[std::size_t(position - 1)] != vez)
             return;
         if (kit::PhotoButton* botao = self->photoButton(position))
             botao->SetPhotoPath(olhada->mostrar);
-        if (!changed && olhada->vista)
+        if (vigiar && olhada->vista)
             self->m_vistas.insert(text, olhada->vista);
     };
-    const auto olhar = [olhada, changed, text, pasta = m_strFotosPath, mostrar](const std::function<bool()>& manter) {
-        const QString path = changed ? text : PhotoPathInFolder(pasta, text);
+    const auto olhar = [olhada, changed, vigiar, nome, pasta = m_strFotosPath, mostrar](const std::function<bool()>& manter) {
+        const QString path = changed ? nome : PhotoPathInFolder(pasta, nome);
         olhada->mostrar = DesenhaMiniatura(path) ? path : QString();
-        if (!changed && !path.isEmpty()) {
+        if (vigiar && !path.isEmpty()) {
             files::Identity vista;
             if (files::identityOf(QFile::encodeName(path).toStdString(), vista, true))
                 olhada->vista = vista;

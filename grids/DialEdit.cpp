@@ -1,6 +1,7 @@
 #include "DialEdit.h"
 
 #include "GridWindows.h"
+#include "Mascaras.h"
 
 #include "framework/DataExchange.h"
 #include "framework/MessageBox.h"
@@ -8,6 +9,7 @@
 #include "framework/WaitCursor.h"
 #include "platform/database/WriteRefusal.h"
 #include "widgets/IconButton.h"
+#include "widgets/MaskEdit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -166,6 +168,11 @@ void FitToText(QLineEdit* edit)
     // The line edit keeps two pixels each side of its text, and one for the cursor.
     const QSize text(fm.horizontalAdvance(edit->text()) + margins.left() + margins.right() + 5, fm.height());
     edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, edit).width());
+}
+
+QString DocumentoParaGravar(const kit::MaskEdit& edit)
+{
+    return edit.IsValueEdited() ? mascaras::TextoPreenchido(edit.GetDisplayText()) : edit.GetMaskedText();
 }
 
 } // namespace recordedit

@@ -30,6 +30,7 @@ class QLineEdit;
 
 namespace kit {
 class IconButton;
+class MaskEdit;
 }
 
 // The add and edit dialogs' common steps.
@@ -76,6 +77,10 @@ void LayOutFieldsAndButtons(QWidget* dialog, QLayout* fields, kit::IconButton* s
 // Makes the read-only code field wide enough for its text at its font (a code, or
 // "Auto Numeração" when adding), so it shows whole at any font size; call once the text is in.
 void FitToText(QLineEdit* edit);
+// What a company's CNPJ or a professional's CPF edit writes: the code as the edit shows it, with
+// its dots, slash and hyphen, once the user changed it (the empty places left out, so an emptied
+// edit writes nothing); the value as it was read while untouched.
+QString DocumentoParaGravar(const kit::MaskEdit& edit);
 } // namespace recordedit
 
 class CDialEdit : public fw::Dialog, public fw::SessionEnd {

@@ -60,12 +60,13 @@ void CDialEditEmpresa::DoDataExchange(fw::DataExchange& dx)
 {
     fw::DDX_Text(dx, IDC_CODIGO, m_strCodigo);
     m_Fields.DoDataExchange(dx);
+    if (dx.m_bSaveAndValidate && !m_Fields.empty() && m_Fields[0].m_nID == IDC_CNPJ)
+        m_Fields[0].m_strValue = recordedit::DocumentoParaGravar(*m_editCNPJ);
 }
 
 bool CDialEditEmpresa::OnInitDialog()
 {
     m_strTitle = QStringLiteral("Tabela de ");
-    // The edit reads back the digits alone: that is how a CNPJ is stored and searched.
     m_editCNPJ->SetEditMask(mascaras::kCNPJ.mascara(), mascaras::kCNPJ.modelo(), mascaras::kCNPJ.mascara());
     m_Fields.m_pDlg = this;
     m_Fields[0].Set(QStringLiteral("CNPJ"), IDC_CNPJ, QString());

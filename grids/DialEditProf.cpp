@@ -61,6 +61,8 @@ void CDialEditProf::DoDataExchange(fw::DataExchange& dx)
 {
     fw::DDX_Text(dx, IDC_CODIGO, m_strCodigo);
     m_Fields.DoDataExchange(dx);
+    if (dx.m_bSaveAndValidate && !m_Fields.empty() && m_Fields[0].m_nID == IDC_CPF)
+        m_Fields[0].m_strValue = recordedit::DocumentoParaGravar(*m_editCPF);
 }
 
 bool CDialEditProf::OnInitDialog()

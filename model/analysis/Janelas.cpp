@@ -61,6 +61,13 @@ bool TreinarRNAModelo(CVantroDoc* doc)
         modelo.RNA = copia.Modelo.RNA;
         copia.DevolverDados(doc->m_Dados);
     }
+    // A training that began and failed leaves no trained network and no bagging networks (the old
+    // weights stay stored); a sample refused before it began changes nothing.
+    if (resultado == EResultadoRNA::SemBiblioteca || resultado == EResultadoRNA::SemRotina ||
+        resultado == EResultadoRNA::Falhou) {
+        modelo.RNA.RNACalculada = 0;
+        modelo.RNA.bagging = 0;
+    }
     switch (resultado) {
     case EResultadoRNA::Ok:
         return true;

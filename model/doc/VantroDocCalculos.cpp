@@ -394,6 +394,9 @@ void CVantroDoc::OnTreinamentoRNA()
         SalvarDocumento();
     } else {
         fw::AfxMessageBox(modeldoc::IDS_TREINAMENTO);
+        // A failed training leaves no network: its windows close and its commands go off.
+        UpdateAllViews(nullptr, 1);
+        modeldoc::enviarJanelaPrincipal({34100, 34101, 34102});
     }
 }
 

@@ -125,6 +125,14 @@ void CEquacaoViewRNA::Calcular()
         entradas.row(1 + j) = medias.transpose();
         entradas(1 + j, j) = Dicotomica(j) ? maximos[j] : medias[j] + 0.1 * (maximos[j] - minimos[j]);
     }
+    // The means are the sample's; the estimate, the sensitivities and the curves are the network's,
+    // and a network that cannot be evaluated shows none of them.
+    m_vMedias = medias;
+    m_vMinimos = minimos;
+    m_vMaximos = maximos;
+    m_bAvaliada = false;
+    m_vSensibilidade.resize(0);
+    m_curvas.clear();
     Eigen::VectorXd saida;
     if (!Avaliar(entradas, saida))
         return;
@@ -138,9 +146,7 @@ void CEquacaoViewRNA::Calcular()
         if (!Avaliar(pontos, c.y))
             return;
     }
-    m_vMedias = medias;
-    m_vMinimos = minimos;
-    m_vMaximos = maximos;
+    m_bAvaliada = true;
     m_estimativa = saida[0];
     m_vSensibilidade.resize(k);
     for (int j = 0; j < k; ++j)
@@ -167,6 +173,14 @@ void CEquacaoViewRNA::PreencherLinha(int v, int j, qint64 hint)
     ItemValor(r, 4, novo, 100.0 * sens, 2, 1);
     if (auto* elast = dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(4)))
         elast->SetCaption(dep ? QStringLiteral(" ") : QString());
+    // What the network could not give stays blank, with the reason.
+    const QString motivo = m_bAvaliada ? QString() : QStringLiteral("A rede neural não pôde ser avaliada.");
+    for (int coluna : {2, 4}) {
+        if (coluna == 2 && !dep && j < m_vMedias.size())
+            continue;
+        if (auto* item = dynamic_cast<CXTPReportRecordItemDouble*>(r->GetItem(coluna)))
+            item->SetMotivo(motivo);
+    }
 }
 
 void CEquacaoViewRNA::EscreverMatriz(const QString& titulo, const Eigen::MatrixXd& w)

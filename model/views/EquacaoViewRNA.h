@@ -43,6 +43,7 @@ protected:
 
     Eigen::VectorXd m_vSensibilidade;
     std::vector<Curva> m_curvas;
+    bool m_bAvaliada = false; // the network gave the estimate, sensitivities and curves
 };
 
 class CEquacaoViewRNABag : public CEquacaoViewRNA {

@@ -154,17 +154,19 @@ bool Document::MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn
     if (!m_knownIdentity || m_knownFile != normalizedPath(path))
         return true;
     const auto now = fileNow(path, turn);
-    // Another copy is saving the file this moment: writing now could put this save in place under
-    // it, or its save over this one, unseen. Nothing is written; the edits stay to be saved again.
-    if (turn && *turn && (*turn)->busy()) {
+    // Another copy is saving the file this moment, or the look gave up before it had the turn and
+    // could compare (a share slow to open the file): writing now could put this save in place
+    // under the other's, or its save over this one, unseen. Nothing is written; the edits stay to
+    // be saved again.
+    if (!now || (turn && *turn && (*turn)->busy())) {
         AfxMessageBox(QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
                                      "Nada foi gravado: salve de novo em instantes.")
                           .arg(QDir::toNativeSeparators(path)),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // No file there now, or no answer: nothing another user saved is lost by this save.
-    if (!now || !*now || **now == *m_knownIdentity)
+    // No file there now: nothing another user saved is lost by this save.
+    if (!*now || **now == *m_knownIdentity)
         return true;
     const QString text =
         QStringLiteral("Outro usuário ou programa alterou o arquivo \"%1\" depois que ele foi lido ou salvo aqui.\n\n"

@@ -59,8 +59,9 @@ public:
     // Whether a save may write over `path`: when it is the file the document read or last wrote and
     // another user or program changed it since, the user is asked first; "Não" keeps the file.
     // With `turn`, the save's turn at the file (files::SaveTurn) is taken in the same look, to be
-    // held to the end of the writing: none when the file system or another copy's save gives no
-    // answer within that look's quarter of a second, and the save goes on as without turns.
+    // held to the end of the writing. A look that gets no answer within its quarter of a second (the
+    // file system, or another copy's save still holding the turn) refuses the save, saying another
+    // user or program is saving the file: nothing is written blind.
     bool MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn>* turn = nullptr);
 
     void SetModifiedFlag(bool modified = true);

@@ -1,4 +1,5 @@
 #include "StatusBar.h"
+#include "X11Lights.h"
 
 #include "framework/CommandTarget.h"
 #include "framework/Ids.h"
@@ -184,20 +185,28 @@ void StatusBar::bindToggleCommand(fw::CommandTarget* frame, int id)
 bool StatusBar::systemKeyState(int indicatorId)
 {
     QString light;
+    const char* indicator = nullptr;
     switch (indicatorId) {
     case fw::ID_INDICATOR_CAPS:
         light = QStringLiteral("capslock");
+        indicator = "Caps Lock";
         break;
     case fw::ID_INDICATOR_NUM:
         light = QStringLiteral("numlock");
+        indicator = "Num Lock";
         break;
     case fw::ID_INDICATOR_SCRL:
         light = QStringLiteral("scrolllock");
+        indicator = "Scroll Lock";
         break;
     default:
         return false;
     }
-    // Each keyboard exposes its lights as input<N>::<name>; any one lit counts.
+    // On an X display (a virtual or remote one too) the server knows the lights of the keyboard
+    // the user types on.
+    if (const std::optional<bool> lit = x11IndicatorLit(indicator))
+        return *lit;
+    // Elsewhere each local keyboard exposes its lights as input<N>::<name>; any one lit counts.
     const QDir leds(QStringLiteral("/sys/class/leds"));
     for (const QString& name : leds.entryList({QStringLiteral("*::") + light}, QDir::Dirs | QDir::System)) {
         QFile f(leds.filePath(name + QStringLiteral("/brightness")));

@@ -288,7 +288,8 @@ TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
     open(m_ids[0]);
     auto& pagina = form->paginaVistoria();
     tab(5);
-    EXPECT_EQ(pagina.photoButton(1)->GetPhotoPath(), forms::NoImagePath()); // placeholder, only drawn
+    // No photo, and no "noimage.png" in the photo folder: white.
+    EXPECT_EQ(pagina.photoButton(1)->GetPhotoPath(), QString());
     QStringList shownPaths;
     fw::ModalDialogHook hook([&](QDialog* d) {
         if (auto* f = qobject_cast<CFrmShowFoto*>(d))
@@ -346,8 +347,9 @@ TEST_F(FormsPages, PhotosAreCopiedOnSaveAndDeletedOnlyWhenNoRowNamesThem)
 
 // A stored photo that cannot be shown (its file gone from the photo folder, no picture, or a
 // picture of a type thumbnails do not draw) leaves its frame white, told apart from a position
-// without a photo, which shows the "Sem foto" placeholder; the column keeps its name. The view of
-// the photo leaves it white too, with its path.
+// without a photo (a name of one character or none), which shows the photo folder's
+// "noimage.png"; the column keeps its name. The view of the photo leaves it white too, with its
+// path.
 TEST_F(FormsPages, AStoredPhotoThatCannotBeShownLeavesItsFrameWhite)
 {
     addThree();
@@ -359,14 +361,18 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownLeavesItsFrameWhite)
     QImage xpm(40, 30, QImage::Format_RGB32);
     xpm.fill(Qt::red);
     ASSERT_TRUE(xpm.save(m_fotos + QStringLiteral("outra.xpm"), "XPM"));
+    QImage semFoto(40, 30, QImage::Format_RGB32);
+    semFoto.fill(Qt::lightGray);
+    ASSERT_TRUE(semFoto.save(m_fotos + QStringLiteral("noimage.png"), "PNG"));
     conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Foto1_Loc = 'sumiu.jpg', Foto2_Loc = 'texto.jpg', "
-                                "Foto3_Loc = 'boa.jpg', Foto4_Loc = '' WHERE Id = (SELECT Id_Vistoria FROM TAB_Apartamentos "
+                                "Foto3_Loc = 'boa.jpg', Foto4_Loc = 'x' WHERE Id = (SELECT Id_Vistoria FROM TAB_Apartamentos "
                                 "WHERE Id = ?)"),
                  {m_ids[0]});
     open(m_ids[0]);
     auto& pagina = form->paginaVistoria();
     tab(5);
-    const QStringList esperados = {QString(), QString(), m_fotos + QStringLiteral("boa.jpg"), forms::NoImagePath()};
+    const QStringList esperados = {QString(), QString(), m_fotos + QStringLiteral("boa.jpg"),
+                                   m_fotos + QStringLiteral("noimage.png")};
     for (int p = 1; p <= 4; ++p)
         EXPECT_EQ(QDir::cleanPath(pagina.photoButton(p)->GetPhotoPath()), QDir::cleanPath(esperados[p - 1])) << p;
     EXPECT_EQ(pagina.positionText(1), QStringLiteral("sumiu.jpg"));
@@ -375,6 +381,7 @@ TEST_F(FormsPages, AStoredPhotoThatCannotBeShownLeavesItsFrameWhite)
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_fotos_sem_arquivo"));
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_EQ(vistoria("Foto1_Loc", m_ids[0]).toString(), QStringLiteral("sumiu.jpg"));
+    EXPECT_EQ(vistoria("Foto4_Loc", m_ids[0]).toString(), QStringLiteral("x"));
 
     // The view of a stored name that cannot be drawn: white, the path shown.
     for (const char* nome : {"sumiu.jpg", "texto.jpg", "outra.xpm"}) {

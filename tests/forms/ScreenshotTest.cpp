@@ -5,6 +5,10 @@
 #include "widgets/PhotoButton.h"
 #include "support/Prazo.h"
 
+#include "framework/ProgramFolder.h"
+
+#include <QDir>
+
 using namespace formstest;
 
 namespace {
@@ -69,7 +73,7 @@ TEST_F(FormsScreenshots, EveryTabOfEveryFormShowsItsTextsWhole)
     shootTabs(this, open<CFrmMoradias>(0, 2), QStringLiteral("FrmMoradias"));
     shootTabs(this, open<CFrmSitios_Historicos>(0, 10), QStringLiteral("FrmSitios_Historicos"));
     CFrmShowFoto foto;
-    foto.m_strFoto = forms::NoImagePath();
+    foto.m_strFoto = QDir(fw::ProgramFolder()).filePath(QStringLiteral("noimage.png"));
     foto.OnInitDialog();
     foto.show();
     quoraltest::screenshot(&foto, QStringLiteral("FrmShowFoto"));

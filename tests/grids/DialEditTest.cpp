@@ -6,6 +6,7 @@
 #include "grids/DialEdit.h"
 #include "grids/DialEditEmpresa.h"
 #include "grids/DialEditProf.h"
+#include "grids/Mascaras.h"
 
 #include "platform/database/WriteRefusal.h"
 #include "support/OtherProgram.h"
@@ -193,7 +194,7 @@ TEST_F(CDialEdit, AMunicipalityNeedsAState)
 
 class CDialEditEmpresa : public RowDialogTest {};
 
-TEST_F(CDialEditEmpresa, StoresTheCnpjDigitsAndEmptyFieldsAsNull)
+TEST_F(CDialEditEmpresa, StoresTheCnpjAsShownAndEmptyFieldsAsNull)
 {
     ::CDialEditEmpresa dlg;
     dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"));
@@ -211,28 +212,45 @@ TEST_F(CDialEditEmpresa, StoresTheCnpjDigitsAndEmptyFieldsAsNull)
     EXPECT_EQ(scalar(QStringLiteral("SELECT CNPJ || '|' || Razao_Social || '|' || (Nome_Fantasia IS NULL) || (CREA IS NULL) "
                                     "FROM TabAux_Empresas WHERE Id = 4"))
                   .toString(),
-              QStringLiteral("04252011000110|Ávila & Filhos Ltda.|11"));
+              QStringLiteral("04.252.011/0001-10|Ávila & Filhos Ltda.|11"));
 
-    // Editing: the stored CNPJ shows in the mask and is written back as it was when untouched;
-    // a CNPJ never typed is NULL.
+    // Editing: a stored CNPJ shows in the mask and is written back as it was read when untouched,
+    // in either form; one the user types or empties is written as the edit shows it (none: NULL).
     conn.execute(QStringLiteral("UPDATE TabAux_Empresas SET CNPJ = '12.345.678/0001-90' WHERE Id = 1"));
+    conn.execute(QStringLiteral("UPDATE TabAux_Empresas SET CNPJ = '98765432000155' WHERE Id = 2"));
     const struct {
         int row;
-        const char* shown;
-    } rows[] = {{1, "12.345.678/0001-90"}, {3, "__.___.___/____-__"}};
-    for (const auto& r : rows) {
+        const char* stored; // as read; nullptr: NULL
+        const char* typed;  // nullptr: untouched
+        const char* written;
+    } cases[] = {
+        {1, "12.345.678/0001-90", nullptr, "12.345.678/0001-90"},
+        {2, "98765432000155", nullptr, "98765432000155"},
+        {3, nullptr, nullptr, nullptr},
+        {2, "98765432000155", "11222333000181", "11.222.333/0001-81"},
+        {2, "11.222.333/0001-81", "", nullptr},
+        {1, "12.345.678/0001-90", "1234", "12.34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + (c.typed ? c.typed : "untouched"));
         ::CDialEditEmpresa edit;
-        edit.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), r.row);
+        edit.m_pRecordset = open(QStringLiteral("TabAux_Empresas"), c.row);
         run(edit, [&] {
-            EXPECT_EQ(edit.m_editCNPJ->displayText(), QString::fromLatin1(r.shown));
+            EXPECT_EQ(edit.m_editCNPJ->displayText(),
+                      c.stored ? mascaras::ComMascara(mascaras::kCNPJ, QString::fromLatin1(c.stored))
+                               : QStringLiteral("__.___.___/____-__"));
+            if (c.typed)
+                type(&edit, 1027, QString::fromLatin1(c.typed));
             type(&edit, 1044, QStringLiteral("CREA-9"));
             clickSave(&edit);
         });
+        const QVariant cnpj = scalar(QStringLiteral("SELECT CNPJ FROM TabAux_Empresas WHERE Id = %1").arg(c.row));
+        if (c.written)
+            EXPECT_EQ(cnpj.toString(), QString::fromLatin1(c.written));
+        else
+            EXPECT_TRUE(cnpj.isNull()) << cnpj.toString().toStdString();
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CNPJ FROM TabAux_Empresas WHERE Id = 1")).toString(),
-              QStringLiteral("12.345.678/0001-90"));
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT CNPJ IS NULL FROM TabAux_Empresas WHERE Id = 3")).toBool());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas WHERE CREA = 'CREA-9'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Empresas WHERE CREA = 'CREA-9'")).toInt(), 3);
 }
 
 // No field is required: an emptied legal name is stored as NULL; Cancel stores nothing.
@@ -285,7 +303,7 @@ protected:
     ::CArrayStringBox categories;
 };
 
-TEST_F(CDialEditProf, AddingWritesTheChosenCodesAsIntegersAndTheCpfDigits)
+TEST_F(CDialEditProf, AddingWritesTheChosenCodesAsIntegersAndTheCpfAsShown)
 {
     ::CDialEditProf dlg;
     setUp(dlg, 0);
@@ -303,7 +321,7 @@ TEST_F(CDialEditProf, AddingWritesTheChosenCodesAsIntegersAndTheCpfDigits)
     EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Id_CNPJ) || Id_CNPJ || typeof(Categoria) || Categoria || CPF || Nome "
                                     "FROM TabAux_Profissionais WHERE Id = 6"))
                   .toString(),
-              QStringLiteral("integer1integer212345678909Gustavo Ñúñez"));
+              QStringLiteral("integer1integer2123.456.789/09Gustavo Ñúñez"));
 }
 
 TEST_F(CDialEditProf, EditingWithoutTouchingTheListsWritesNeitherCode)

@@ -132,7 +132,7 @@ TEST_F(CDataGridEmpProf_Dlg, AddingACompanyStoresItsDigitsAndReReadsTheGrid)
         });
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CNPJ FROM TabAux_Empresas WHERE Id = 4")).toString(),
-              QStringLiteral("11222333000181"));
+              QStringLiteral("11.222.333/0001-81"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT CREA IS NULL FROM TabAux_Empresas WHERE Id = 4")).toBool());
     EXPECT_EQ(requeried, (QStringList{"TabAux_Empresas", "TabAux_Empresas"}));
 }
@@ -147,7 +147,7 @@ TEST_F(CDataGridEmpProf_Dlg, AddingAProfessionalWritesIntegerCodesAndSelectsTheN
             dlg.SendCommand(ID_INCLUIR);
             EXPECT_EQ(dlg.m_Grid.GetRowCount(), 7);
             EXPECT_EQ(dlg.m_Grid.GetFocusCell().row, 6);
-            EXPECT_EQ(rowTexts(dlg.m_Grid, 6), (QStringList{"6", "Avalia Imóveis Ltda.", "98765432100", "Fábio Nunes", "",
+            EXPECT_EQ(rowTexts(dlg.m_Grid, 6), (QStringList{"6", "Avalia Imóveis Ltda.", "987.654.321/00", "Fábio Nunes", "",
                                                             "Representante Legal"}));
         },
         [&](QDialog* d) {

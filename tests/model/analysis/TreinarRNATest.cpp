@@ -72,30 +72,39 @@ TEST_F(ModelFitTreinarRNA, TrainsOnAWorker)
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
 }
 
-TEST_F(ModelFitTreinarRNA, MissingLibraryKeepsTheNetworkAndSaysWhich)
+// A training that fails leaves no trained network and no bagging networks, the old weights
+// stored; one refused before it began leaves the network as it was.
+TEST_F(ModelFitTreinarRNA, MissingLibraryLeavesNoTrainedNetworkAndSaysWhich)
 {
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
     doc->m_Dados.Modelo = &doc->m_Modelo;
-    doc->m_Modelo.RNA.RNACalculada = 2;
-    doc->m_Modelo.RNA.W1 = Eigen::MatrixXd::Constant(3, 3, 0.25);
-    const CModeloRNA antes = doc->m_Modelo.RNA;
+    CModeloRNA& rna = doc->m_Modelo.RNA;
+    rna.RNACalculada = 2;
+    rna.bagging = 1;
+    rna.W1 = Eigen::MatrixXd::Constant(3, 3, 0.25);
+    const CModeloRNA antes = rna;
     fw::MessageBoxResponder caixas;
     QTemporaryDir vazia;
     DefinirPastaPrograma(vazia.path().toStdString());
     EXPECT_FALSE(analysis::TreinarRNAModelo(doc));
     DefinirPastaPrograma(QUORAL_BIN_DIR);
-    EXPECT_EQ(doc->m_Modelo.RNA.W1, antes.W1);
-    EXPECT_EQ(doc->m_Modelo.RNA.RNACalculada, 2);
+    EXPECT_EQ(rna.W1, antes.W1);
+    EXPECT_EQ(rna.RNACalculada, 0);
+    EXPECT_EQ(rna.bagging, 0);
     ASSERT_EQ(caixas.calls().size(), 1u);
     EXPECT_TRUE(caixas.calls()[0].text.contains(QStringLiteral("libvtqRNA.so")));
 
     // Training on the envelope without the DEA scores is refused before anything runs.
     caixas.clear();
-    doc->m_Modelo.RNA.m_bRNA_DEA = 1;
+    rna.RNACalculada = 2;
+    rna.bagging = 1;
+    rna.m_bRNA_DEA = 1;
     EXPECT_FALSE(analysis::TreinarRNAModelo(doc));
     EXPECT_EQ(caixas.calls().size(), 1u);
-    EXPECT_EQ(doc->m_Modelo.RNA.W1, antes.W1);
+    EXPECT_EQ(rna.W1, antes.W1);
+    EXPECT_EQ(rna.RNACalculada, 2);
+    EXPECT_EQ(rna.bagging, 1);
 }
 
 TEST(ModelFitRNAMsg, CallbackStoresAndTheTimerShowsWithTheScaleRules)

@@ -9,6 +9,7 @@
 #include "support/AnotherGroup.h"
 #include "support/OtherCopy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,38 @@ TEST_F(ModelOtherCopy, ASaveWhileAnotherCopyIsSavingIsRefusedAndKept)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
     EXPECT_EQ(descricao(path), L"desta cópia");
+}
+
+// The look at the file gives up before it has the save's turn (a share slow to open the file; here
+// a pipe in the file's place, whose opening waits for a writer): the save is refused as when the
+// other copy holds the turn, and nothing is written. Before, no answer was taken as leave to write,
+// with neither the turn nor the check that the file changed since it was read.
+TEST_F(ModelOtherCopy, ASaveWhoseLookAtTheFileGetsNoAnswerIsRefused)
+{
+    const QString path = escrever(QStringLiteral("vendas.vtq"));
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    const std::string file = QFile::encodeName(path).toStdString();
+    const std::string pipe = file + ".pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(::rename(pipe.c_str(), file.c_str()), 0);
+    doc->ModeloAlterado();
+    comando(doc, fw::ID_FILE_SAVE);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
+                             "Nada foi gravado: salve de novo em instantes.")
+                  .arg(QDir::toNativeSeparators(path)));
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "nothing was put in the file's place";
+    // The look still waiting ends once the pipe has a writer.
+    int fd = -1;
+    while ((fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO)
+        ::usleep(10000);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
 }
 
 TEST_F(ModelOtherCopy, AModelMarkedReadOnlyIsRefusedAndASavedOneKeepsItsGroupAndMode)

@@ -1,7 +1,8 @@
 // A model saved to a share that does not answer: "Salvar como" to a path on it, and "Salvar" of a
-// model opened from a share that answered then and has stopped answering since. The window keeps
-// answering, "Salvar modelo" shows, and its "Cancelar" ends the save, the old file as it was; the
-// share is let go once the command has returned.
+// model opened from a share that answered then and has stopped answering since, at the writing or
+// before it. The window keeps answering: a writing that waits shows "Salvar modelo", whose
+// "Cancelar" ends the save, the old file as it was; a save whose look at the file gets no answer
+// is refused. The share is let go once the command has returned.
 
 #include "ModelDocFixture.h"
 
@@ -71,7 +72,10 @@ TEST_F(ShareSave, SalvarComoToASilentShare)
     comandoComVigia(doc, fw::ID_FILE_SAVE_AS, [&] { share.soltar(); });
 }
 
-TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnswering)
+// The share stopped answering before the save: the look at the file gets no answer, so the save
+// cannot tell whether another copy is saving it or changed it, and is refused at once as when
+// another copy is saving it; nothing is written and the edits stay.
+TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnsweringIsRefused)
 {
     ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
     if (!share.montado())
@@ -79,6 +83,26 @@ TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnswering)
     CVantroDoc* doc = modeloNoShare();
     ASSERT_NE(doc, nullptr);
     share.calarTudo();
+    quoraltest::Soltura solta([&] { share.soltar(); });
+    comando(doc, fw::ID_FILE_SAVE);
+    solta.agora();
+    EXPECT_FALSE(solta.peloPrazo()) << "the command waited for the share";
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Outro usuário ou programa está salvando o arquivo")))
+        << boxes.calls()[0].text.toStdString();
+}
+
+// The share answers the look at the file and stops at the writing: "Salvar modelo" shows, and its
+// "Cancelar" ends the save.
+TEST_F(ShareSave, SalvarOfAModelWhoseShareStopsAnsweringTheWriting)
+{
+    ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
+    if (!share.montado())
+        GTEST_SKIP() << "no FUSE mount here";
+    CVantroDoc* doc = modeloNoShare();
+    ASSERT_NE(doc, nullptr);
+    share.calar([](const ShareCalada::Pedido& p) { return p.opcode == FUSE_CREATE || p.opcode == FUSE_MKNOD; });
     comandoComVigia(doc, fw::ID_FILE_SAVE, [&] { share.soltar(); });
 }
 

@@ -8,6 +8,7 @@
 #include "model/views/ResultTabs.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/Dialog.h"
 #include "framework/StringTable.h"
 #include "widgets/SheetTabs.h"
 
@@ -170,14 +171,61 @@ TEST_F(ModelViewsTabs, NetworkWindowsWithoutTheLibrarySaySoOncePerCommand)
         ASSERT_EQ(boxes.calls().size(), 1u);
         EXPECT_EQ(boxes.calls()[0].text, caso.texto);
         // The equation window evaluates the network at every point of its curve: one message.
+        // Its inputs show their sample means; the estimate and the sensitivities, which only the
+        // network gives, stay blank with the reason.
         boxes.clear();
         ASSERT_NE(abrirJanela<CEquacaoViewTab>(doc, 34213, doc->m_pFrameEquacao), nullptr);
         EXPECT_EQ(boxes.calls().size(), 1u);
+        auto* equacao = doc->m_pFrameEquacao->findChild<CEquacaoViewRNA*>();
+        ASSERT_NE(equacao, nullptr);
+        const kit::ReportControl& linhas = equacao->GetReportCtrl();
+        ASSERT_EQ(linhas.GetRecords()->GetCount(), 3);
+        for (int linha = 0; linha < 3; ++linha) {
+            SCOPED_TRACE(linha);
+            const kit::ReportRecord* r = linhas.GetRecords()->GetAt(linha);
+            EXPECT_EQ(r->GetItem(2)->GetCaption().isEmpty(), linha == 2) << r->GetItem(2)->GetCaption().toStdString();
+            EXPECT_EQ(r->GetItem(4)->GetCaption().trimmed(), QString());
+        }
+        EXPECT_NE(linhas.GetRecords()->GetAt(0)->GetItem(2)->GetCaption(), QStringLiteral("0,00"));
+        EXPECT_EQ(linhas.GetRecords()->GetAt(0)->GetItem(4)->GetTooltip(), QStringLiteral("A rede neural não pôde ser avaliada."));
+        if (caso.pasta == semPasta.path()) {
+            qobject_cast<CEquacaoViewTab*>(doc->m_pFrameEquacao->findChild<CEquacaoViewTab*>())->GetTabs()->SetCurSel(2);
+            flush();
+            quoraltest::screenshot(doc->m_pFrameEquacao, QStringLiteral("equacao-rna-sem-biblioteca"));
+        }
         doc->m_pFrameResiduos->Close();
         doc->m_pFrameEquacao->Close();
         flush();
     }
     DefinirPastaPrograma(QUORAL_BIN_DIR);
+}
+
+// A training that fails through the command (the network library missing) leaves no network: the
+// equation window, which showed it, closes, and the network's commands go off.
+TEST_F(ModelViewsTabs, AFailedTrainingClosesTheNetworksWindows)
+{
+    CVantroDoc* doc = calculado();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(treinar(doc));
+    ASSERT_NE(abrirJanela<CEquacaoViewTab>(doc, 34213, doc->m_pFrameEquacao), nullptr);
+    QTemporaryDir semPasta;
+    DefinirPastaPrograma(semPasta.path().toStdString());
+    boxes.clear();
+    doc->SetModifiedFlag(false);
+    fw::ModalDialogHook hook([](QDialog* d) { d->done(fw::IDOK); });
+    comando(doc, 34200);
+    DefinirPastaPrograma(QUORAL_BIN_DIR);
+    QStringList textos;
+    for (const auto& c : boxes.calls())
+        textos << c.text;
+    EXPECT_EQ(textos, (QStringList{fw::FormatString(6345, {QStringLiteral("libvtqRNA.so")}),
+                                   QStringLiteral("Não foi possível concluir o treinamento!")}));
+    EXPECT_EQ(doc->m_Modelo.RNA.RNACalculada, 0);
+    EXPECT_EQ(doc->m_Modelo.RNA.bagging, 0);
+    flush();
+    EXPECT_FALSE(doc->m_pFrameEquacao);
+    EXPECT_FALSE(habilitado(doc, 34207));
+    EXPECT_FALSE(habilitado(doc, 34208));
 }
 
 TEST_F(ModelViewsTabs, EquationAndGoodnessOfFitWindows)
