@@ -49,12 +49,17 @@ void CQuoralDoc::OnSelecionaTabela(int tpImovel)
         PreencherTiposNegocio();
         // The detail categories follow the new table (the list runs without them too).
         if (frame->m_pCategoriaUnidade) {
-            BuildFieldGrid(m_strTabela, frame->m_pCategoriaUnidade);
-            BuildFieldGrid(QStringLiteral("TabAux_Endereco"), frame->m_pCategoriaEndereco);
-            BuildFieldGrid(QStringLiteral("TabAux_Laudo_Avaliacao"), frame->m_pCategoriaLaudo);
-            BuildFieldGrid(QStringLiteral("TabAux_Evento"), frame->m_pCategoriaEvento);
-            BuildFieldGrid(QStringLiteral("TabAux_Condominio"), frame->m_pCategoriaCondominio);
-            BuildFieldGrid(QStringLiteral("TabAux_Vistoria"), frame->m_pCategoriaVistoria);
+            // A database that cannot be read is told once, not once for every category.
+            const std::pair<QString, kit::PropertyGridItem*> categorias[] = {
+                {m_strTabela, frame->m_pCategoriaUnidade},
+                {QStringLiteral("TabAux_Endereco"), frame->m_pCategoriaEndereco},
+                {QStringLiteral("TabAux_Laudo_Avaliacao"), frame->m_pCategoriaLaudo},
+                {QStringLiteral("TabAux_Evento"), frame->m_pCategoriaEvento},
+                {QStringLiteral("TabAux_Condominio"), frame->m_pCategoriaCondominio},
+                {QStringLiteral("TabAux_Vistoria"), frame->m_pCategoriaVistoria}};
+            for (const auto& [tabela, categoria] : categorias)
+                if (BuildFieldGrid(tabela, categoria) != sql::S_OK)
+                    break;
         }
     }
 

@@ -10,6 +10,7 @@
 #include "framework/ProgressDialog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Types.h"
+#include "platform/database/WriteRefusal.h"
 #include "platform/files/Reason.h"
 #include "platform/threads/Stop.h"
 
@@ -387,6 +388,12 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
         return true;
     } catch (const Stopped&) {
         m_erro = QStringLiteral("interrompida");
+    } catch (const sql::Error& e) {
+        // The database's own reason (a file another user left beside it, a disk fault), not the
+        // generic "check the location" of an export that could not write its workbook.
+        m_erro = e.description();
+        if (m_motivo.isEmpty())
+            m_motivo = sql::failureReason(e);
     } catch (const std::exception& e) {
         m_erro = QString::fromUtf8(e.what());
     }

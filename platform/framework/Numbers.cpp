@@ -373,11 +373,17 @@ int ShowLastError(const QString& operation)
 
 QString ComErrorText(long code, const QString& message, const QString& source, const QString& description)
 {
+    // The format ends each field with its own full stop: a worded text's last one is not doubled.
+    const auto semPonto = [](QString text) {
+        if (text.endsWith(u'.') && !text.endsWith(QLatin1String("..")))
+            text.chop(1);
+        return text;
+    };
     // The code is 32 bits wide: a failure's (negative) code is not widened to 16 digits.
     return QStringLiteral("Erro:%1.\nMensagem Erro:%2.\nFonte:%3.\nDescrição:%4.\n")
-        .arg(QStringLiteral("%1").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')), message,
+        .arg(QStringLiteral("%1").arg(static_cast<quint32>(code), 8, 16, QLatin1Char('0')), semPonto(message),
              source.isNull() ? QStringLiteral("(null)") : source,
-             description.isNull() ? QStringLiteral("(null)") : description);
+             description.isNull() ? QStringLiteral("(null)") : semPonto(description));
 }
 
 void ShowComError(long code, const QString& message, const QString& source, const QString& description)

@@ -119,4 +119,22 @@ TEST_F(ExportDisk, ADatabaseTheUserMayOnlyReadExports)
     }
 }
 
+// A database the export cannot read (here a table its query needs is gone, as a damaged or foreign
+// file would have it) is told by the database's own reason, naming no fault of the target's folder.
+TEST_F(ExportDisk, ADatabaseTheExportCannotReadIsToldByItsOwnReason)
+{
+    const int a = apartamentoComFoto();
+    conn.execute(QStringLiteral("DROP TABLE TabAux_Condominio"));
+    conn.Close();
+    const QString alvo = m_dir.filePath("saida/ilegivel.xlsx");
+    QDir().mkpath(QFileInfo(alvo).path());
+    CExportarExcel exp(engine(), empresaBloco(), true, m_dir.filePath("fotos"));
+    EXPECT_FALSE(exp.Exportar(alvo, 1, {a}, connectionString()));
+    EXPECT_TRUE(exp.Motivo().contains(QStringLiteral("TabAux_Condominio")) ||
+                exp.Motivo().contains(QFileInfo(m_path).fileName()))
+        << exp.Motivo().toStdString();
+    EXPECT_FALSE(exp.Motivo().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(alvo));
+}
+
 } // namespace

@@ -221,6 +221,11 @@ TEST(NumbersTest, ErrorBoxes)
     ShowComError(std::int32_t(0x80040e37u), QStringLiteral("Falha"), QStringLiteral("SQLite"), QString());
     ASSERT_EQ(boxes.calls().size(), 3u);
     EXPECT_TRUE(boxes.calls()[2].text.startsWith(QStringLiteral("Erro:80040e37.\n"))) << boxes.calls()[2].text.toStdString();
+    // A worded message ends its sentence itself: the format's full stop is not doubled.
+    EXPECT_EQ(ComErrorText(0x80004005L, QStringLiteral("Não foi possível ler o banco de dados: o disco está cheio."),
+                           QStringLiteral("SQLite"), QStringLiteral("O disco está cheio.")),
+              QStringLiteral("Erro:80004005.\nMensagem Erro:Não foi possível ler o banco de dados: o disco está cheio.\n"
+                             "Fonte:SQLite.\nDescrição:O disco está cheio.\n"));
 }
 
 TEST(NumbersTest, SplitPathKeepsTheFolderSlashAndTheExtensionDot)
