@@ -382,6 +382,13 @@ TEST_F(KitGallery, ComboShowsAndRunsItsText)
     auto* combo = qobject_cast<kit::ControlComboBox*>(ribbon->controls(6368).value(0));
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->width(), 130);
+    // The size box sits beside the face box, which keeps its drop-down arrow in view.
+    auto* size = qobject_cast<kit::ControlComboBox*>(ribbon->controls(6369).value(0));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width(), 45);
+    EXPECT_EQ(size->parentWidget(), combo->parentWidget());
+    EXPECT_FALSE(combo->geometry().intersects(size->geometry()));
+    quoraltest::screenshot(ribbon, QStringLiteral("ribbon-font-combos"));
     EXPECT_EQ(combo->editText(), face);
 
     // Typing: the update pass leaves the text alone; Enter runs the command with it and returns
