@@ -361,6 +361,14 @@ CTablePage::CTablePage(const PageDef& def, QWidget* parent) : CXTPPropertyPageEx
 
 CTablePage::~CTablePage() = default;
 
+void CTablePage::BuildControls()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    build();
+}
+
 void CTablePage::build()
 {
     auto* pageLayout = new QGridLayout(this);
@@ -502,7 +510,7 @@ void CTablePage::build()
 
 bool CTablePage::OnInitDialog()
 {
-    build();
+    BuildControls();
     // Digit limits and column ranges come from the table and the bound column.
     for (const FieldDef& f : m_def.fields) {
         QWidget* w = control(f.id);
@@ -535,19 +543,26 @@ bool CTablePage::OnInitDialog()
     return true;
 }
 
-void CTablePage::CarregarListas()
+void CTablePage::CarregarListas(bool tellFailure)
 {
+    if (m_listsLoaded)
+        return;
+    BuildControls();
     // A page without lists opens nothing, so a connection that fails is told only by the pages
     // that need it.
     if (std::none_of(m_def.fields.begin(), m_def.fields.end(),
-                     [](const FieldDef& f) { return isListKind(f.kind) && f.sql; }))
+                     [](const FieldDef& f) { return isListKind(f.kind) && f.sql; })) {
+        m_listsLoaded = true;
         return;
+    }
     try {
         m_conn.Open(m_strConnection);
     } catch (const sql::Error& e) {
-        fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
+        if (tellFailure)
+            fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
         return;
     }
+    m_listsLoaded = true;
     for (const FieldDef& f : m_def.fields)
         if (isListKind(f.kind) && f.sql)
             if (CDataComboBox* box = list(f.id))

@@ -150,6 +150,9 @@ public:
     std::int32_t* m_pIdRegistro = nullptr;
 
     bool OnInitDialog() override;
+    // Builds the controls alone, reading nothing: a window that sizes itself to every page
+    // calls it before the pages are first shown. The first showing lists and loads as ever.
+    void BuildControls();
     bool OnSetActive() override;
     bool CarregarDados() override;
     bool SalvarDados() override;
@@ -159,7 +162,9 @@ public:
     // Ends the typing of every control (a save or a question takes no focus); false when a
     // control refused what was typed (its message is on its way).
     bool FinishTyping();
-    void CarregarListas();
+    // Fills the lists, once: the first showing does it unless the window did it before. A
+    // connection that fails is told, or left for the first showing to try again and tell.
+    void CarregarListas(bool tellFailure = true);
 
     const PageDef& definition() const { return m_def; }
     CFieldEditor* editor(int id) const;
@@ -198,6 +203,8 @@ private:
     std::map<int, std::unique_ptr<CFieldEditor>> m_editors;
     std::map<int, const FieldDef*> m_fields;
     std::vector<std::unique_ptr<CLabelStyle>> m_styles;
+    bool m_built = false;
+    bool m_listsLoaded = false;
     bool m_loading = false;
 };
 

@@ -273,6 +273,12 @@ CProjetarFormView::CProjetarFormView(CVantroDoc* doc, QWidget* parent) : fw::Vie
     layout->addWidget(m_grid);
     setFocusProxy(m_grid);
     connect(m_grid, &kit::PropertyGrid::valueChanged, this, &CProjetarFormView::valorDigitado);
+    // Enter on a value left as it was moves on as Enter on a typed one does.
+    connect(m_grid, &kit::PropertyGrid::returnedUnchanged, this, [this](kit::PropertyGridItem* item) {
+        const auto numerico = std::find(m_itensNumericos.begin(), m_itensNumericos.end(), item);
+        if (numerico != m_itensNumericos.end() && numerico + 1 != m_itensNumericos.end())
+            (*(numerico + 1))->Select();
+    });
 
     onCommand(ID_PROJETAR, [this] { OnProjetarValores(); });
     onCommand(ID_AVANCAR, [this] { OnNavegar(true); });

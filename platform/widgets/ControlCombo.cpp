@@ -139,36 +139,41 @@ ControlComboBox::ControlComboBox(QWidget* parent) : QComboBox(parent)
     setFocusPolicy(Qt::ClickFocus);
     // The completer of a plain editable combo would add a popup of its own.
     setCompleter(nullptr);
-    // Enter in the edit is taken here (see eventFilter), so activated comes only from the list.
+    // Enter and Esc are taken here (see editKey), so activated comes only from the list. The
+    // edit's focus proxy is the combo, which gets the user's keys; keys sent to the edit itself
+    // are watched as well.
     lineEdit()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { execute(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Where the user was before the combo, to return there after Enter or Esc.
         if (now && (now == lineEdit() || now == this) && old && old != this && old != lineEdit()
-            && !(old->window()->windowFlags() & Qt::Popup))
+            && old->window()->windowType() != Qt::Popup)
             m_previousFocus = old;
     });
 }
 
 bool ControlComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            execute();
-            return true;
-        case Qt::Key_Escape:
-            // Esc gives up what was typed and leaves the combo.
-            lineEdit()->setText(m_shown);
-            giveFocusBack();
-            return true;
-        default:
-            break;
-        }
-    }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && editKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QComboBox::eventFilter(watched, event);
+}
+
+bool ControlComboBox::editKey(QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        execute();
+        return true;
+    case Qt::Key_Escape:
+        // Esc gives up what was typed and leaves the combo.
+        lineEdit()->setText(m_shown);
+        giveFocusBack();
+        return true;
+    default:
+        return false;
+    }
 }
 
 ControlComboBox::~ControlComboBox()
@@ -327,6 +332,8 @@ void ControlComboBox::keyPressEvent(QKeyEvent* event)
         showPopup();
         return;
     }
+    if (editKey(event))
+        return;
     QComboBox::keyPressEvent(event);
 }
 

@@ -83,6 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter runs the command, Esc gives the typing up; true when the key was one of them.
+    bool editKey(QKeyEvent* key);
     void refreshCompletion();
     void giveFocusBack();
 

@@ -670,7 +670,9 @@ protected:
                 QApplication::beep();
                 return true;
             }
+            m_grid->m_returning = true;
             emit commitData(editor);
+            m_grid->m_returning = false;
             emit closeEditor(editor, NoHint);
             return true;
         case Qt::Key_Escape:
@@ -1238,7 +1240,7 @@ bool PropertyGrid::toggleItem(PropertyGridItem* item)
 
 void PropertyGrid::queueNotify(PropertyGridItem* item, bool changed)
 {
-    m_pending.push_back({item->m_serial, changed});
+    m_pending.push_back({item->m_serial, changed, m_returning});
     if (!m_flushQueued) {
         m_flushQueued = true;
         QMetaObject::invokeMethod(this, [this] { flushNotifications(); }, Qt::QueuedConnection);
@@ -1273,6 +1275,11 @@ void PropertyGrid::flushNotifications()
         }
         if (PropertyGridItem* item = itemBySerial(p.serial))
             emit editCommitted(item);
+        if (!alive)
+            return;
+        if (p.byReturn && !p.changed)
+            if (PropertyGridItem* item = itemBySerial(p.serial))
+                emit returnedUnchanged(item);
         if (!alive)
             return;
     }

@@ -149,6 +149,8 @@ signals:
     void valueChanged(kit::PropertyGridItem* item);
     // The user ended an edit, changed or not.
     void editCommitted(kit::PropertyGridItem* item);
+    // The user ended an edit with Enter and left the value as it was.
+    void returnedUnchanged(kit::PropertyGridItem* item);
     // A button of a value cell was pressed (the "..." button reports ExpandButtonId).
     void inplaceButtonClicked(kit::PropertyGridItem* item, int buttonId);
     void selectionChanged(kit::PropertyGridItem* item);
@@ -219,8 +221,10 @@ private:
     struct Pending {
         quint64 serial;
         bool changed;
+        bool byReturn;
     };
     std::vector<Pending> m_pending;
+    bool m_returning = false; // an edit is being ended by Enter
     bool m_flushQueued = false;
     bool m_dying = false;
 };

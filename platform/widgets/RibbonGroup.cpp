@@ -22,6 +22,13 @@
 namespace kit {
 
 namespace {
+
+// The width a control takes in its row: its hint within the width it was fixed to (a combo of a
+// given width), so the next control starts after it, not over it.
+int placedWidth(const QWidget* w)
+{
+    return qBound(w->minimumWidth(), w->sizeHint().width(), w->maximumWidth());
+}
 constexpr int kMarginX = 4;
 constexpr int kTop = 3;
 constexpr int kColumnGap = 2;
@@ -301,7 +308,7 @@ void RibbonGroup::measure() const
         for (const auto& c : clusters) {
             int w = 0;
             for (size_t i : c)
-                w += m_entries[i].widget->sizeHint().width() + 1;
+                w += placedWidth(m_entries[i].widget) + 1;
             widths.push_back(w - 1);
             total += w - 1;
         }
@@ -317,7 +324,7 @@ void RibbonGroup::measure() const
                 rowX += kClusterGap;
             const int y = kTop + rowIndex * slot + (slot - row) / 2;
             for (size_t i : clusters[c]) {
-                const int w = m_entries[i].widget->sizeHint().width();
+                const int w = placedWidth(m_entries[i].widget);
                 plan->rects[i] = QRect(kMarginX + rowX, y, w, row);
                 rowX += w + 1;
             }
@@ -339,12 +346,12 @@ void RibbonGroup::measure() const
                 return;
             int width = 0;
             for (size_t i : column)
-                width = qMax(width, m_entries[i].widget->sizeHint().width());
+                width = qMax(width, placedWidth(m_entries[i].widget));
             const int n = int(column.size());
             const int start = (m_options & GroupCentered) ? (content - n * slot) / 2 : 0;
             for (int k = 0; k < n; ++k) {
                 const size_t i = column[size_t(k)];
-                const int w = m_entries[i].widget->sizeHint().width();
+                const int w = placedWidth(m_entries[i].widget);
                 plan->rects[i] = QRect(x, kTop + start + k * slot + (slot - row) / 2, w, row);
             }
             x += width + kColumnGap;

@@ -638,6 +638,17 @@ void CFrmUP::ajustarTamanho()
         setFixedSize(tamanho);
 }
 
+void CFrmUP::medirPaginas()
+{
+    // A page never shown does not tell the layouts around it that a control grew: every one
+    // measures again.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    ajustarTamanho();
+}
+
 bool CFrmUP::event(QEvent* event)
 {
     const bool handled = fw::Dialog::event(event);
@@ -663,6 +674,18 @@ bool CFrmUP::OnInitDialog()
         p->m_pSheet = m_sheet;
         m_sheet->AddPage(p.get());
     }
+    // Every page's controls and lists from the start, though each reads the row only when first
+    // shown: the form takes the size its largest page needs and keeps it from page to page,
+    // whatever the look does to the frames and whatever the lists hold. The lists measure their
+    // entries in the look they are shown in. A connection that fails here is told by each page
+    // as it is first shown.
+    for (const auto& p : m_pages)
+        p->BuildControls();
+    ensurePolished();
+    for (const auto& p : m_pages)
+        p->CarregarListas(false);
+    // After the lists took the width of their entries (they measure once their fill is over).
+    QMetaObject::invokeMethod(this, &CFrmUP::medirPaginas, Qt::QueuedConnection);
     m_sheet->Create(this);
     m_endereco->setPlainText(m_strEndereco);
     return true;

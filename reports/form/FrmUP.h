@@ -173,9 +173,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Not resizable: the designed size, or what the pages built so far need when their texts
-    // are larger (more dots per inch, a wider face), so no label or check box is cut.
+    // Not resizable: the designed size, or what the largest page needs when its texts, frames or
+    // lists are larger (more dots per inch, a wider face, a look's margins, long entries), so
+    // nothing is cut. Every page is built at the start, so the size is the same on every page.
     void ajustarTamanho();
+    void medirPaginas();
 
     kit::PropertySheet* m_sheet = nullptr;
     QPlainTextEdit* m_endereco = nullptr;

@@ -23,6 +23,8 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using shelltest::ShellTest;
@@ -101,6 +103,76 @@ TEST_F(RichTextReportWindow, OpensMaximisedInTheMainWindow)
             EXPECT_GE(combo->lineEdit()->width(), combo->lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("72")));
         }
     EXPECT_TRUE(sizeShown);
+}
+
+// A face or size typed in the ribbon's combo and confirmed with Enter reaches the selected text;
+// Esc gives the typing up. The keys go where the platform sends them: to the focused widget.
+TEST_F(RichTextReportWindow, AFaceOrSizeTypedInTheRibbonAppliesOnEnter)
+{
+    RegisterRichTextReports();
+    makeProgramFolder(true, true);
+    ASSERT_TRUE(start());
+    auto* doc = dynamic_cast<CTerDoc*>(g_pTerDocTemplate->OpenDocumentFile(QString(), false, true));
+    ASSERT_NE(doc, nullptr);
+    rtf::Editor* editor = doc->GetTerView()->editor();
+    editor->setPlainText(QStringLiteral("Vendas no Centro"));
+    CMainFrame* main = frame();
+    main->showNormal();
+    main->resize(1366, 768);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    kit::RibbonBar* ribbon = main->GetRibbonBar();
+    ribbon->setCurrentTab(ribbon->tabAt(1));
+    QTextCursor selected = editor->textCursor();
+    selected.setPosition(0);
+    selected.setPosition(6, QTextCursor::KeepAnchor);
+    editor->setTextCursor(selected);
+    editor->setFocus(Qt::MouseFocusReason);
+    app->updateCommandUI();
+    settle();
+    const auto combo = [&](int id) -> kit::ControlComboBox* {
+        for (auto* c : main->findChildren<kit::ControlComboBox*>())
+            if (c->commandId() == id && c->isVisible())
+                return c;
+        return nullptr;
+    };
+    kit::ControlComboBox* face = combo(6368);
+    kit::ControlComboBox* size = combo(6369);
+    ASSERT_TRUE(face && size);
+    const auto type = [&](kit::ControlComboBox* c, const QString& text, Qt::Key end) {
+        QTest::mouseClick(c->lineEdit(), Qt::LeftButton);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == c || focus == c->lineEdit());
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, text);
+        QTest::keyClick(QApplication::focusWidget(), end);
+        app->updateCommandUI();
+        settle();
+    };
+    const auto charAt = [&](int position) {
+        QTextCursor c(editor->document());
+        c.setPosition(position);
+        return c.charFormat();
+    };
+
+    type(face, QStringLiteral("DejaVu Serif"), Qt::Key_Return);
+    EXPECT_EQ(charAt(3).fontFamilies().toStringList(), QStringList {QStringLiteral("DejaVu Serif")});
+    EXPECT_NE(charAt(12).fontFamilies().toStringList(), QStringList {QStringLiteral("DejaVu Serif")});
+    EXPECT_EQ(QApplication::focusWidget(), editor) << "Enter returns to the text";
+    type(size, QStringLiteral("18"), Qt::Key_Enter);
+    EXPECT_EQ(charAt(3).fontPointSize(), 18.0);
+    EXPECT_EQ(size->editText(), QStringLiteral("18"));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    type(size, QStringLiteral("9"), Qt::Key_Escape);
+    EXPECT_EQ(charAt(3).fontPointSize(), 18.0);
+    EXPECT_EQ(size->editText(), QStringLiteral("18"));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    type(face, QStringLiteral("Noto Sans"), Qt::Key_Escape);
+    EXPECT_EQ(charAt(3).fontFamilies().toStringList(), QStringList {QStringLiteral("DejaVu Serif")});
+    EXPECT_EQ(face->editText(), QStringLiteral("DejaVu Serif"));
+    doc->SetModifiedFlag(false);
+    doc->OnCloseDocument();
+    settle();
 }
 
 // A report prints each page in its own orientation, whichever way the printer was turned, and the

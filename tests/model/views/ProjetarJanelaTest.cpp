@@ -394,6 +394,51 @@ TEST_F(ModelViewsProjecao, ALogDependentOffersTheChoiceOfTheEstimate)
     EXPECT_EQ(frame->m_pTotal[1]->GetValue(), numero(std::exp(pred + s * s / 2)));
 }
 
+// Enter ends an edit whether the value changed or not: the next numeric item is selected and the
+// next key typed starts its edit; on the last one the selection stays. Keys go to the focused
+// widget, as the platform sends them.
+TEST_F(ModelViewsProjecao, EnterOnAnUnchangedValueMovesOnLikeATypedOne)
+{
+    CVantroDoc* doc = calculado(1);
+    ASSERT_TRUE(abrirProjecao(doc));
+    QApplication::setActiveWindow(main);
+    kit::PropertyGrid* g = form()->GetGrid();
+    const std::vector<kit::PropertyGridItem*> numericos = form()->m_itensNumericos;
+    ASSERT_GE(numericos.size(), 2u);
+    const auto tecla = [&](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        flush();
+    };
+    const auto editando = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; };
+    numericos.front()->Select();
+    g->setFocus(Qt::OtherFocusReason);
+    const double antes = grade()->GetItemDouble(linha(0), int(numericos[0]->GetItemData()));
+    tecla(Qt::Key_Return);
+    ASSERT_TRUE(editando());
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(editando());
+    EXPECT_EQ(g->GetSelectedItem(), numericos[1]);
+    EXPECT_EQ(grade()->GetItemDouble(linha(0), int(numericos[0]->GetItemData())), antes);
+    EXPECT_FALSE(dados()->m_bItensAlterados);
+    // The next key reaches the next item.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    ASSERT_TRUE(editando());
+    tecla(Qt::Key_Enter);
+    EXPECT_EQ(grade()->GetItemDouble(linha(0), int(numericos[1]->GetItemData())), 2.0);
+    EXPECT_TRUE(boxes.calls().empty());
+    // The last numeric item keeps the selection; Esc ends an edit where it is.
+    numericos.back()->Select();
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(editando());
+    EXPECT_EQ(g->GetSelectedItem(), numericos.back());
+    numericos.front()->Select();
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(editando());
+    EXPECT_EQ(g->GetSelectedItem(), numericos.front());
+}
+
 TEST_F(ModelViewsProjecao, MovesBetweenItemsAndShowsWhereItIs)
 {
     CVantroDoc* doc = calculado(1);

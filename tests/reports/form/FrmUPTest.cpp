@@ -4,11 +4,13 @@
 #include "app/ShellWindows.h"
 #include "db/TextHelpers.h"
 #include "widgets/DateEdit.h"
+#include "widgets/Look.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -604,16 +606,18 @@ TEST_F(FrmUPTest, Page7EmptyCategoryLeavesTheColumn)
 }
 
 // The form is not resizable, yet every text of its pages shows whole when texts are larger than
-// its design assumed (a screen of more dots per inch, a wider face): it grows to what they need,
-// and keeps its designed size otherwise.
+// its design assumed (a screen of more dots per inch, a wider face): it grows to what they need.
 TEST_F(FrmUPTest, EveryTextShowsWholeAtLargerSizes)
 {
     open();
-    EXPECT_EQ(form->size(), QSize(800, 580));
+    quoraltest::cutTexts(form.get()); // settled
+    const QSize opened = form->size();
+    EXPECT_GE(opened.width(), 800);
+    EXPECT_GE(opened.height(), 580);
     for (int i = 0; i < form->pageCount(); ++i)
         tab(i);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form->size(), QSize(800, 580));
+    quoraltest::cutTexts(form.get());
+    EXPECT_EQ(form->size(), opened);
     quoraltest::enlargeTexts(form.get(), 1.3);
     for (int i = 0; i < form->pageCount(); ++i) {
         tab(i);
@@ -622,8 +626,42 @@ TEST_F(FrmUPTest, EveryTextShowsWholeAtLargerSizes)
             ADD_FAILURE() << "page " << i + 1 << ": " << c.toStdString();
         quoraltest::screenshot(form.get(), QStringLiteral("laudo_maior_%1").arg(i + 1));
     }
-    EXPECT_GT(form->width(), 800);
+    EXPECT_GT(form->width(), opened.width());
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
+}
+
+// Under every look (its frames have wider margins, its lists wider arrows) the form takes, when
+// it opens, the size its largest page needs, lists filled, and keeps it on every page: no page
+// is cut and none moves the window's edges.
+TEST_F(FrmUPTest, OneSizeOnEveryPageUnderEveryLook)
+{
+    for (const kit::LookInfo& look : kit::lookTable()) {
+        SCOPED_TRACE(look.caption);
+        ASSERT_TRUE(kit::applyLook(look.id));
+        open();
+        quoraltest::cutTexts(form.get()); // settled
+        const QSize opened = form->size();
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+        for (int i = 0; i < form->pageCount(); ++i) {
+            SCOPED_TRACE(i + 1);
+            forms::CTablePage* page = tab(i);
+            for (const QString& c : quoraltest::cutTexts(form.get()))
+                ADD_FAILURE() << c.toStdString();
+            EXPECT_EQ(form->size(), opened);
+            const QSize need = page->layout()->totalMinimumSize();
+            EXPECT_TRUE(need.width() <= page->width() && need.height() <= page->height())
+                << need.width() << "x" << need.height() << " in " << page->width() << "x" << page->height();
+            for (QWidget* w : page->findChildren<QWidget*>())
+                if (w->isVisibleTo(page) && !w->isWindow())
+                    EXPECT_TRUE(page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+                        << w->metaObject()->className() << " " << w->objectName().toStdString();
+            if (look.id == kit::ID_LOOK_FIRST)
+                quoraltest::screenshot(form.get(), QStringLiteral("laudo_aparencia_%1").arg(i + 1));
+        }
+        form->reject();
+        form.reset();
+    }
+    kit::applyLook(kit::ID_LOOK_SYSTEM);
 }
 
 TEST_F(FrmUPTest, Screenshots)
@@ -639,3 +677,4 @@ TEST_F(FrmUPTest, Screenshots)
             ADD_FAILURE() << "page " << i + 1 << ": " << c.toStdString();
     }
 }
+

@@ -382,29 +382,45 @@ TEST_F(KitGallery, ComboShowsAndRunsItsText)
     auto* combo = qobject_cast<kit::ControlComboBox*>(ribbon->controls(6368).value(0));
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->width(), 130);
+    // The size box sits beside the face box, which keeps its drop-down arrow in view.
+    auto* size = qobject_cast<kit::ControlComboBox*>(ribbon->controls(6369).value(0));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width(), 45);
+    EXPECT_EQ(size->parentWidget(), combo->parentWidget());
+    EXPECT_FALSE(combo->geometry().intersects(size->geometry()));
+    quoraltest::screenshot(ribbon, QStringLiteral("ribbon-font-combos"));
     EXPECT_EQ(combo->editText(), face);
 
-    // Typing: the update pass leaves the text alone; Enter runs the command with it.
+    // Typing: the update pass leaves the text alone; Enter runs the command with it and returns
+    // the focus where it was. Keys go to the focused widget, as the platform sends them: the
+    // combo, which is its edit's focus proxy.
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main, quoraltest::limiteMs(5000)));
-    combo->setFocus(Qt::MouseFocusReason);
+    auto* before = new QLineEdit(main);
+    before->show();
+    before->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    QWidget* typed = QApplication::focusWidget();
+    ASSERT_TRUE(typed == combo || typed == combo->lineEdit());
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Noto Sans"));
+    QTest::keyClicks(typed, QStringLiteral("Noto Sans"));
     face = QStringLiteral("Liberation Serif");
     app->updateCommandUI();
     EXPECT_EQ(combo->editText(), QStringLiteral("Noto Sans"));
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(typed, Qt::Key_Return);
     EXPECT_EQ(applied, QStringList({QStringLiteral("Noto Sans")}));
     EXPECT_FALSE(combo->hasEditFocus());
+    EXPECT_EQ(QApplication::focusWidget(), before);
     app->updateCommandUI();
     EXPECT_EQ(combo->editText(), QStringLiteral("Liberation Serif"));
 
     // Esc gives up what was typed; auto-complete finishes a face from the drop-down's items.
-    combo->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
     combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Xyz"));
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    QTest::keyClicks(typed, QStringLiteral("Xyz"));
+    QTest::keyClick(typed, Qt::Key_Escape);
     EXPECT_EQ(combo->editText(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(QApplication::focusWidget(), before);
     combo->setFocus(Qt::MouseFocusReason);
     combo->lineEdit()->selectAll();
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("Liberation M"));
