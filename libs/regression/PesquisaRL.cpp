@@ -926,11 +926,7 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
                                (motivo == Indefinicao::PequenoDemais ? "pequenos" : "grandes") +
                                " demais para o cálculo na " + NomeColuna(d, j) + ".");
         };
-        {
-            const Eigen::VectorXd y = d.dados.col(h - 1);
-            const Indefinicao motivo = FaixaSomaQuadrados((y.array() - MediaCorrigida(y)).matrix().stableNorm());
-            if (motivo != Indefinicao::Nenhuma) return foraDaFaixa(h - 1, motivo);
-        }
+        // In the fit's order: the regressors, the dependent as fitted, then the untransformed one.
         for (bool forcado = true; forcado;) {
             ctx.tabela.Colunas(d.dados, usados);
             forcado = false;
@@ -944,6 +940,11 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
                     forcado = true;
                     break;
                 }
+        }
+        {
+            const Eigen::VectorXd y = d.dados.col(h - 1);
+            const Indefinicao motivo = FaixaSomaQuadrados((y.array() - MediaCorrigida(y)).matrix().stableNorm());
+            if (motivo != Indefinicao::Nenhuma) return foraDaFaixa(h - 1, motivo);
         }
         prep.inicio.resize(h);
         int nFixos = 0;
