@@ -196,7 +196,7 @@ inline std::vector<Desenho> Tabela()
     }
     // A fit near exact (its residuals 16 times kToleranciaPosto of what the dependent varies by)
     // with the dependent near the bottom of the range: inside, its residual sum (2^-56 of the total)
-    // is a normal number; at a norm of 3e-154, outside, it would underflow to 0 and read as exact.
+    // is a normal number; at a norm near 2e-154, outside, it would underflow to 0 and read as exact.
     {
         const Eigen::MatrixXd x = aleatorio(30, 3);
         Eigen::VectorXd y = (x * Eigen::Vector3d(2.0, -1.0, 0.5)).array() + 40.0;
@@ -207,7 +207,7 @@ inline std::vector<Desenho> Tabela()
         r -= uns * uns.colPivHouseholderQr().solve(r);
         y += r * (16 * kToleranciaPosto * (y.array() - y.mean()).matrix().norm() / r.norm());
         t.push_back({"ajuste quase exato dentro do limite menor", x, levar(y, raizMenor * 4), novos(x)});
-        t.push_back({"ajuste quase exato em 3e-154", x, levar(y, 0x1p-509), novos(x)});
+        t.push_back({"ajuste quase exato abaixo do limite menor", x, levar(y, 0x1p-510), novos(x)});
     }
     // Two nearly collinear regressors (a condition number near 1e3) near the bottom of the range and
     // the dependent near its top: inside, slopes near 1e284 that are numbers; at norms of 1e-154 and
