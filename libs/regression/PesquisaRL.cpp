@@ -3,6 +3,7 @@
 #include "libs/regression/NucleoRL.h"
 
 #include "model/Estatistica.h"
+#include "model/TextoUtf8.h"
 #include "model/Transformacoes.h"
 #include "model/fit/Alavancagem.h"
 #include "model/fit/Linearizacao.h"
@@ -913,24 +914,22 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
             if (!(d.minimo(j) > 0)) prep.fixos[j] = 1;
 
         // Codes each column is fitted at: a combination is fitted only with every fixed column at
-        // its own code. A code under which a column leaves the range of the fit (FaixaSomaQuadrados)
-        // is a transformation the data cannot take: the column is searched at x only. At x it must
-        // be in range, as the untransformed dependent must under any code, for the estimate's
-        // figures of every model: otherwise the search is refused, naming the variable.
+        // its own code. A code under which a free column leaves the range of the fit
+        // (FaixaSomaQuadrados) is a transformation the data cannot take: the column is searched at
+        // x only. At x, or at the code the user fixed, it must be in range, as the untransformed
+        // dependent must under any code, for the estimate's figures of every model: otherwise the
+        // search is refused, naming the variable and a transformation other than x.
         std::vector<std::vector<int>> usados(h);
         for (int j = 0; j < h; ++j)
             usados[j] = prep.fixos[j] ? std::vector<int>{prep.fixos[j]} : prep.codigosLivres;
-        const auto foraDaFaixa = [&](int j, Indefinicao motivo) {
+        const auto foraDaFaixa = [&](int j, int c, Indefinicao motivo) {
             return Recusar(StatusPesquisa::EntradaInvalida,
                            std::string("A amostra contém valores ") +
                                (motivo == Indefinicao::PequenoDemais ? "pequenos" : "grandes") +
-                               " demais para o cálculo na " + NomeColuna(d, j) + ".");
+                               " demais para o cálculo na " + NomeColuna(d, j) +
+                               (c == 1 ? "" : " com a transformação " + ParaUtf8(NomeTransformacao(c))) + ".");
         };
-        {
-            const Eigen::VectorXd y = d.dados.col(h - 1);
-            const Indefinicao motivo = FaixaSomaQuadrados((y.array() - MediaCorrigida(y)).matrix().stableNorm());
-            if (motivo != Indefinicao::Nenhuma) return foraDaFaixa(h - 1, motivo);
-        }
+        // In the fit's order: the regressors, the dependent as fitted, then the untransformed one.
         for (bool forcado = true; forcado;) {
             ctx.tabela.Colunas(d.dados, usados);
             forcado = false;
@@ -938,12 +937,17 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
                 for (int c : usados[j]) {
                     const Indefinicao motivo = ctx.tabela.faixa[static_cast<std::size_t>(j) * 8 + c];
                     if (motivo == Indefinicao::Nenhuma) continue;
-                    if (c == 1) return foraDaFaixa(j, motivo);
+                    if (c == 1 || prep.fixos[j]) return foraDaFaixa(j, c, motivo);
                     prep.fixos[j] = 1;
                     usados[j] = {1};
                     forcado = true;
                     break;
                 }
+        }
+        {
+            const Eigen::VectorXd y = d.dados.col(h - 1);
+            const Indefinicao motivo = FaixaSomaQuadrados((y.array() - MediaCorrigida(y)).matrix().stableNorm());
+            if (motivo != Indefinicao::Nenhuma) return foraDaFaixa(h - 1, 1, motivo);
         }
         prep.inicio.resize(h);
         int nFixos = 0;

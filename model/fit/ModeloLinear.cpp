@@ -16,7 +16,7 @@ void SomasRL(int p, const CSomasRL& somas, CEstatisticasRL& out)
     out.p = p;
     out.NOutliers = 0;
     // The stored sums in the dependent's units. Its column is in the range of the fit, so its total
-    // is a normal number; a residual sum far below it may keep fewer digits.
+    // and any residual sum of a fit that is not exact are normal numbers.
     out.SQResid = somas.resid * somas.escala * somas.escala;
     out.SQTotal = somas.total * somas.escala * somas.escala;
     out.SQResidBruto = somas.residBruto * somas.escalaBruta * somas.escalaBruta;
@@ -130,8 +130,8 @@ bool ColunaConstante(double normaCentrada, double media, int n)
 Indefinicao FaixaSomaQuadrados(double normaCentrada)
 {
     const double soma = normaCentrada * normaCentrada;
-    if (!(soma <= std::numeric_limits<double>::max())) return Indefinicao::GrandeDemais;
-    if (normaCentrada > 0.0 && soma < std::numeric_limits<double>::min()) return Indefinicao::PequenoDemais;
+    if (!(soma <= kSomaMaxima)) return Indefinicao::GrandeDemais;
+    if (normaCentrada > 0.0 && soma < kSomaMinima) return Indefinicao::PequenoDemais;
     return Indefinicao::Nenhuma;
 }
 

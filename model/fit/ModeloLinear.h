@@ -6,6 +6,7 @@
 
 #include <Eigen/Core>
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -15,8 +16,8 @@ enum class Indefinicao
     Nenhuma,
     Singular,        // the design is dependent: no unique coefficients
     NaoFinito,       // a value of the design or of the dependent is not a finite number
-    GrandeDemais,    // every value is a number, but a column's sums overflow
-    PequenoDemais,   // a column's sum of squares is below the smallest normal double
+    GrandeDemais,    // every value is a number, but a column's sum of squares is above the fit's range
+    PequenoDemais,   // a column's sum of squares is below the fit's range (kSomaMinima)
     GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
     AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
@@ -38,8 +39,8 @@ enum class Indefinicao
 // A design with fewer than p + 1 rows is dependent by the count alone. A value that is not finite
 // is no dependence: the factor is refused with its own reason (Indefinicao::NaoFinito), and so is
 // a column, of the design or a right-hand side, that leaves the range of the fit
-// (FaixaSomaQuadrados: its centred sum of squares overflows, or falls below the smallest normal
-// double), with Indefinicao::GrandeDemais or PequenoDemais.
+// (FaixaSomaQuadrados: its centred sum of squares above kSomaMaxima or below kSomaMinima), with
+// Indefinicao::GrandeDemais or PequenoDemais.
 // The condition number of the design beside its column of ones is no part of the rule: it grows
 // with how far the columns sit from zero, which the centring takes away. A northing in metres over
 // 10 km beside its square and cube (2e11 with the column of ones, 1e8 centred) is accepted and
@@ -63,11 +64,21 @@ Eigen::RowVectorXd MediasCorrigidas(const Eigen::MatrixXd& x);
 // kToleranciaPosto of its mean's size. False for figures that are not finite.
 bool ColunaConstante(double normaCentrada, double media, int n);
 
+// The range of the fit: a column's centred sum of squares lies in [kSomaMinima, kSomaMaxima], 2^96
+// inside the normal doubles at each end: 64 bits keep a residual sum at the exact fit's threshold
+// (2^-64 of the dependent's, kToleranciaPosto squared) normal, and 32 more keep it so over any count
+// of degrees of freedom; a slope or its standard error, at most 2^32 (the largest condition
+// accepted) times the ratio of two columns' norms (at most 2^927) away from 1, stays within 2^±1000.
+// Real-estate values (1e-3 to 1e12) and their transformations lie far inside: the range's norms run
+// from about 4e-140 to 5e139.
+inline constexpr double kMargemFaixa = 0x1p96;
+inline constexpr double kSomaMinima = DBL_MIN * kMargemFaixa;
+inline constexpr double kSomaMaxima = DBL_MAX / kMargemFaixa;
+
 // Why a column whose centred values have the norm `normaCentrada` is out of the range of a fit, or
-// Nenhuma: the range is that of columns whose sum of squares is a finite normal number, so that
-// every sum a fit stores and every figure it divides by a column's size has its digits. GrandeDemais
-// when the sum overflows (a norm that is not a number came from sums that did), PequenoDemais when
-// it is below the smallest normal double. A norm of 0 is in range: that column is a constant.
+// Nenhuma: GrandeDemais when its sum of squares is above kSomaMaxima (a norm that is not a number
+// came from sums that overflowed), PequenoDemais when it is below kSomaMinima. A norm of 0 is in
+// range: that column is a constant.
 Indefinicao FaixaSomaQuadrados(double normaCentrada);
 
 // Least squares with a constant, by the QR factor of the design centred on its column means and
@@ -88,7 +99,8 @@ public:
 
     bool Singular() const { return m_bSingular; }
     // Why the values refused the factor (its figures are then not numbers): NaoFinito, GrandeDemais
-    // (every value a number, but a sum overflows) or PequenoDemais; Nenhuma when they did not.
+    // (every value a number, but a sum of squares above the range) or PequenoDemais; Nenhuma when
+    // they did not.
     Indefinicao MotivoValores() const { return m_motivo; }
     int Linhas() const { return m_n; }
     int Ordem() const { return m_p; }

@@ -38,15 +38,8 @@ CEstatisticasRL EstatisticasFator(const CFatorQR& fator, int d, const double* co
                                                                               : Indefinicao::Singular;
         return out;
     }
+    // Inside the range of the fit no slope can overflow (kMargemFaixa).
     fator.Coeficientes(d, out.Coef.data(), &out.Coef(p));
-    if (!out.Coef.allFinite()) {
-        // Columns each in range whose sizes are far apart (a dependent near the top of the range
-        // against a regressor near its bottom): a slope itself overflows.
-        out.Coef.setConstant(nan);
-        out.Singular = true;
-        out.Indefinida = Indefinicao::GrandeDemais;
-        return out;
-    }
 
     // The residuals from the centred columns: y - mean(y) - sum of b_j (x_j - mean(x_j)), each with the
     // size of its terms, which bounds its rounding (Ruido.h).

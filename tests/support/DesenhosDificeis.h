@@ -7,10 +7,12 @@
 // (refused). Besides: a column that is 0 but in one row (that row has leverage 1), an exact fit,
 // n = p + 2 rows, a northing in metres beside its square and cube (accepted: its condition number
 // beside the column of ones is no part of the rule), columns scaled by 1e-8 and 1e12, a column
-// that another gives in feet. At each end of the fit's range (a column's sum of squares a finite
-// normal double): a regressor and the dependent a factor of 16 or more inside it, which fit with
-// the figures of the same sample in units of 1, and a regressor a factor of 4 or more outside it,
-// refused with its reason.
+// that another gives in feet. At each end of the fit's range (a column's centred sum of squares
+// from kSomaMinima to kSomaMaxima): a regressor and the dependent a factor of 16 or more inside it,
+// which fit with the figures of the same sample in units of 1, and a regressor a factor of 4 or
+// more outside it, refused with its reason. Inside and outside the bottom of the range, a fit near
+// exact; inside the range and outside it at both ends, nearly collinear regressors at the bottom
+// and the dependent at the top, whose slopes are the largest.
 #pragma once
 
 #include "model/fit/ModeloLinear.h"
@@ -26,6 +28,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Reasons print as their text in a failed expectation.
@@ -176,8 +179,8 @@ inline std::vector<Desenho> Tabela()
         const double atual = (v.array() - v.mean()).matrix().norm();
         return decltype(v)(v * std::ldexp(1.0, int(std::floor(std::log2(norma / atual)))));
     };
-    const double raizMaior = std::sqrt(std::numeric_limits<double>::max());
-    const double raizMenor = std::sqrt(std::numeric_limits<double>::min());
+    const double raizMaior = std::sqrt(kSomaMaxima);
+    const double raizMenor = std::sqrt(kSomaMinima);
     for (const auto& [nome, limite] : {std::pair{"maior", raizMaior}, {"menor", raizMenor}}) {
         const Eigen::MatrixXd base = aleatorio(30, 3);
         const Eigen::VectorXd yBase = ruido(base, Eigen::Vector3d(2.0, -1.0, 0.5), 40.0, 4.0);
@@ -190,6 +193,35 @@ inline std::vector<Desenho> Tabela()
         const double fora = nome == std::string("maior") ? limite * 4 : limite / 2;
         x.col(1) = levar(Eigen::VectorXd(base.col(1)), fora);
         t.push_back({std::string("regressora fora do limite ") + nome, x, yBase, novos(x)});
+    }
+    // A fit near exact (its residuals 16 times kToleranciaPosto of what the dependent varies by)
+    // with the dependent near the bottom of the range: inside, its residual sum (2^-56 of the total)
+    // is a normal number; at a norm near 2e-154, outside, it would underflow to 0 and read as exact.
+    {
+        const Eigen::MatrixXd x = aleatorio(30, 3);
+        Eigen::VectorXd y = (x * Eigen::Vector3d(2.0, -1.0, 0.5)).array() + 40.0;
+        Eigen::MatrixXd uns(30, 4);
+        uns << Eigen::VectorXd::Ones(30), x;
+        Eigen::VectorXd r(30);
+        for (Eigen::Index i = 0; i < 30; ++i) r(i) = z(g);
+        r -= uns * uns.colPivHouseholderQr().solve(r);
+        y += r * (16 * kToleranciaPosto * (y.array() - y.mean()).matrix().norm() / r.norm());
+        t.push_back({"ajuste quase exato dentro do limite menor", x, levar(y, raizMenor * 4), novos(x)});
+        t.push_back({"ajuste quase exato abaixo do limite menor", x, levar(y, 0x1p-510), novos(x)});
+    }
+    // Two nearly collinear regressors (a condition number near 1e3) near the bottom of the range and
+    // the dependent near its top: inside, slopes near 1e284 that are numbers; at norms of 1e-154 and
+    // 1e154, outside, a slope would overflow.
+    {
+        Eigen::MatrixXd x = aleatorio(30, 3);
+        for (Eigen::Index i = 0; i < 30; ++i) x(i, 1) = x(i, 0) + 0.03 * (u(g) - 0.5);
+        const Eigen::VectorXd y = ruido(x, Eigen::Vector3d(-1000.0, 1000.0, 0.5), 40.0, 4.0);
+        for (const auto& [nome, menor, maior] : {std::tuple{"dentro do limite", raizMenor * 4, raizMaior / 2},
+                                                 {"em 1e-154 e 1e154", 0x1p-510, 0x1p511}}) {
+            Eigen::MatrixXd xs = x;
+            for (const int j : {0, 1}) xs.col(j) = levar(Eigen::VectorXd(x.col(j)), menor);
+            t.push_back({std::string("regressoras colineares e dependente ") + nome, xs, levar(y, maior), novos(xs)});
+        }
     }
     return t;
 }
@@ -204,7 +236,8 @@ struct Referencia
     double condicao = 0;
     double afastamento = 0;  // the largest |mean| / root mean square of what a column varies by
     Indefinicao motivo = Indefinicao::Nenhuma;  // of the figures over the residual variance
-    bool singular = false;
+    bool singular = false;         // the fit has no coefficients
+    bool desenhoSingular = false;  // nor the design alone a factor (no leverages)
     Eigen::VectorXd b, t;          // slopes then intercept, their t
     Eigen::VectorXd ajustados, e;  // fitted values and residuals
     Eigen::VectorXd h, cook;       // leverages, Cook's distances
@@ -234,16 +267,17 @@ struct Referencia
         // a finite normal double.
         const auto faixa = [](long double norma) {
             const long double soma = norma * norma;
-            EXPECT_TRUE(soma == 0 || !(soma > 0.5L * DBL_MAX && soma < 2.0L * DBL_MAX) &&
-                                         !(soma > 0.5L * DBL_MIN && soma < 2.0L * DBL_MIN))
+            EXPECT_TRUE(soma == 0 || (!(soma > 0.5L * kSomaMaxima && soma < 2.0L * kSomaMaxima) &&
+                                          !(soma > 0.5L * kSomaMinima && soma < 2.0L * kSomaMinima)))
                 << "a column near an end of the range";
-            return soma > DBL_MAX ? Indefinicao::GrandeDemais
-                   : soma > 0 && soma < DBL_MIN ? Indefinicao::PequenoDemais : Indefinicao::Nenhuma;
+            return soma > kSomaMaxima ? Indefinicao::GrandeDemais
+                   : soma > 0 && soma < kSomaMinima ? Indefinicao::PequenoDemais : Indefinicao::Nenhuma;
         };
         for (int j = 0; j < p && motivo == Indefinicao::Nenhuma; ++j)
             if (a.x.norma(j) / std::sqrt((long double)n) > kToleranciaPosto * std::fabs(a.x.media(j)))
                 motivo = faixa(a.x.norma(j));
-        if (motivo == Indefinicao::Nenhuma) motivo = faixa(a.yc.norm());
+        const bool desenhoFora = motivo != Indefinicao::Nenhuma;
+        if (!desenhoFora) motivo = faixa(a.yc.norm());
         condicao = constante ? INFINITY : double(a.x.condicao);
         for (int j = 0; j < p; ++j)
             if (a.x.norma(j) > 0)
@@ -258,6 +292,12 @@ struct Referencia
         motivoLinha.assign(std::size_t(n), Indefinicao::Singular);
         estimativaNovos.setConstant(novos.rows(), nan);
         hNovos = estimativaNovos;
+        // Leverages are the design's alone: they have values beside a dependent out of range.
+        desenhoSingular = singular || desenhoFora;
+        if (!desenhoSingular) {
+            h = a.h.cast<double>();
+            for (Eigen::Index i = 0; i < novos.rows(); ++i) hNovos(i) = double(a.Alavancagem(novos.row(i).transpose()));
+        }
         sse = sst = r = s = f = nan;
         CorrelacoesParciais(X, y);
         if (motivo != Indefinicao::Nenhuma) {
@@ -286,11 +326,7 @@ struct Referencia
         sse = double(el.squaredNorm());
         sst = double(a.sst);
         r = double(std::sqrt((a.sst - el.squaredNorm()) / a.sst));
-        h = a.h.cast<double>();
-        for (Eigen::Index i = 0; i < novos.rows(); ++i) {
-            estimativaNovos(i) = double(a.Estimativa(novos.row(i).transpose()));
-            hNovos(i) = double(a.Alavancagem(novos.row(i).transpose()));
-        }
+        for (Eigen::Index i = 0; i < novos.rows(); ++i) estimativaNovos(i) = double(a.Estimativa(novos.row(i).transpose()));
         const int gl = a.Gl();
         motivo = gl < 1 ? Indefinicao::GrausLiberdade : exato ? Indefinicao::AjusteExato : Indefinicao::Nenhuma;
         if (gl >= 1) {
@@ -348,7 +384,12 @@ struct Referencia
     // The relative error a figure of this design may carry: the rounding of a solve through a
     // factor of its condition number, with room for the constants of the methods.
     static double Tolerancia(double condicao) { return 1e-12 + 1e4 * 2.220446049250313e-16 * (std::isfinite(condicao) ? condicao : 0.0); }
-    double Tolerancia() const { return Tolerancia(condicao); }
+    // Besides, a figure over the residual variance carries the rounding of the residuals, a few
+    // units of what the dependent varies by: against the residuals, more as the fit nears exact.
+    double Tolerancia() const
+    {
+        return Tolerancia(condicao) + (sse > 0 ? 64 * 2.220446049250313e-16 * std::sqrt(sst / sse) : 0.0);
+    }
     // A figure at a point given by its values (an item to value, the mean point and the points a
     // tenth of a range from it) carries the rounding of those values near a mean far from zero:
     // 2^-52 of the mean, against what the column varies by.

@@ -249,10 +249,11 @@ TEST(PesquisarModelos, ForcedAndFixedColumnsAreFittedAtTheirCodeOnly)
     }
 }
 
-// A code under which a column's sum of squares leaves the double range (x² and 1/x² of values near
-// 1e100 or 1e-120) is one the data cannot take: the column is searched at x only, and the list is
-// that of the sample in units of 1 with the column fixed at x. At x out of range, or with the
-// untransformed dependent out of range under any code, the search is refused with the reason.
+// A code under which a free column's sum of squares leaves the range of the fit (x² and 1/x² of
+// values near 1e100 or 1e-120) is one the data cannot take: the column is searched at x only, and
+// the list is that of the sample in units of 1 with the column fixed at x. At x out of range, at a
+// code the user fixed out of range, or with the untransformed dependent out of range under any
+// code, the search is refused with the reason.
 TEST(PesquisarModelos, ACodeOutOfTheRangeOfTheFitSearchesTheColumnAtXOnly)
 {
     const Eigen::MatrixXd m = AmostraSintetica(40, 5);
@@ -284,6 +285,9 @@ TEST(PesquisarModelos, ACodeOutOfTheRangeOfTheFitSearchesTheColumnAtXOnly)
         {4, 0, 1e-170, "A amostra contém valores pequenos demais para o cálculo na coluna 5."},
         // In range at ln, but the estimate's figures are those of the untransformed dependent.
         {4, 3, 1e160, "A amostra contém valores grandes demais para o cálculo na coluna 5."},
+        // Out of range at the code the user fixed: refused, not searched at x in its place.
+        {0, 4, 1e75, "A amostra contém valores grandes demais para o cálculo na coluna 1 com a transformação x²."},
+        {4, 6, 1e75, "A amostra contém valores pequenos demais para o cálculo na coluna 5 com a transformação 1/x²."},
     };
     for (const auto& r : recusas) {
         Eigen::MatrixXd fora = m;

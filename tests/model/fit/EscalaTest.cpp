@@ -236,12 +236,12 @@ TEST(ModelFitEscala, DependenceIsToldByAScaleFreeTest)
         Eigen::MatrixXd constante(X.rows(), kP + 1);
         constante << Xc, Eigen::VectorXd::Constant(X.rows(), 0.1 * c);
         EXPECT_FALSE(fator.Fatorar(constante)) << c;
-        // The northing again in kilometres is dependent; values near 1e-150 that vary are not, and
-        // near 1e-300, whose squares are below the double range, they are out of the fit's range.
+        // The northing again in kilometres is dependent; values near 1e-130 that vary are not, and
+        // near 1e-280 they are below the range of the fit.
         constante.col(kP) = Xc.col(Norte) * 1e-3;
         EXPECT_FALSE(fator.Fatorar(constante)) << c;
         EXPECT_EQ(fator.MotivoValores(), Indefinicao::Nenhuma);
-        for (Eigen::Index i = 0; i < X.rows(); ++i) constante(i, kP) = std::sin(0.7 * double(i)) * 1e-150;
+        for (Eigen::Index i = 0; i < X.rows(); ++i) constante(i, kP) = std::sin(0.7 * double(i)) * 1e-130;
         EXPECT_TRUE(fator.Fatorar(constante)) << c;
         constante.col(kP) *= 1e-150;
         EXPECT_FALSE(fator.Fatorar(constante)) << c;

@@ -109,12 +109,12 @@ TEST(CEnsaioLinearizacao, FindsThePowerOfAnIndependent)
     EXPECT_NEAR(fit.CorrelReg, 1.0, 1e-12);
 }
 
-// A power that takes the ticked column out of the range of the fit (x near 1e30: x^p's squares pass
-// the double range above p = 5) is a refused trial: the search stops inside the range instead of
+// A power that takes the ticked column out of the range of the fit (x near 2e27: x^p's squares pass
+// the range above p = 5) is a refused trial: the search stops inside the range instead of
 // walking on to the power the data follow (8), and its model has every figure.
 TEST(CEnsaioLinearizacao, APowerOutOfTheRangeOfTheFitEndsTheSearch)
 {
-    CEnsaioLinearizacao e = EnsaioPotencia(1e30, 0.07, 8.0);
+    CEnsaioLinearizacao e = EnsaioPotencia(2e27, 0.07, 8.0);
     const CInicioLinearizacao ini = InicioLinearizacao(1, 0);
     EXPECT_EQ(e.Ajustar(5.2).Indefinida, Indefinicao::GrandeDemais);
     const CResultadoBusca r = BuscarExpoente(ini, 10.0, 0.1, e.Determinacao(ini.p0), [&](double p) { return e.Determinacao(p); });

@@ -247,16 +247,16 @@ TEST(AjustarMQO, AColumnOutOfTheRangeOfTheFitHasItsOwnReason)
         // Fitted at ln, in range; the estimate's figures take the untransformed values' sums.
         {"the untransformed dependent's squares overflow",
          [](Amostra& a, Eigen::VectorXd& b) { b = a.y * 1e160; a.y = b.array().log(); }, true, Indefinicao::GrandeDemais},
-        // Each column in range, but the dependent near the top and a regressor near the bottom,
-        // nearly collinear with the other: a slope of about 1e309.
-        {"a slope overflows",
+        // The dependent at 1e153 beside a regressor at 1e-156 nearly collinear with the other,
+        // whose slope would be about 1e309: the regressor is below the range.
+        {"a slope would overflow",
          [](Amostra& a, Eigen::VectorXd& b) {
              const Eigen::VectorXd quartos = a.X.col(1);
              a.X.col(1) = (a.X.col(0) + quartos) * 1e-156;
              for (int i = 0; i < 12; ++i) a.y(i) = (quartos(i) + 0.1 * std::sin(i)) * 1e153;
              b = a.y;
          },
-         false, Indefinicao::GrandeDemais},
+         false, Indefinicao::PequenoDemais},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -61,6 +61,10 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
         const CEstatisticasRL est = AjustarMQO(d.X, d.y, d.y, [](double v) { return v; });
         ASSERT_EQ(est.Singular, ref.singular);
         EXPECT_EQ(est.Indefinida, ref.motivo);
+        // The variance analysis reads that verdict from the stored residual sum.
+        if (!est.Singular) {
+            EXPECT_EQ(IndefinicaoVariancia(n, p, est.SQResid), est.Indefinida);
+        }
         EXPECT_EQ(est.Indefinida == Indefinicao::Nenhuma, *TextoIndefinicao(est.Indefinida) == '\0');
         const Eigen::RowVectorXd media = d.X.colwise().mean();
         const Eigen::VectorXd norma = (d.X.rowwise() - media).colwise().norm().transpose();
@@ -116,18 +120,19 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
         if (gl >= 1) Figura("residual mean square", anova.QMResidual, ref.sse / gl, tol, ref.sst / gl);
 
         // Leverages; the residuals of the stored equation and Cook's distances as the Cook view
-        // takes them.
+        // takes them. A fit refused for its dependent alone has no residuals to take: its design
+        // still has leverages.
         CAlavancagem alavancagem;
-        EXPECT_EQ(alavancagem.Preparar(d.X), !ref.singular);
+        EXPECT_EQ(alavancagem.Preparar(d.X), !ref.desenhoSingular);
         const Eigen::VectorXd h = alavancagem.Alavancagens(d.X);
+        for (int i = 0; i < n; ++i) Figura("leverage of row " + std::to_string(i), h(i), ref.h(i), tol, 1.0);
         Eigen::VectorXd ajustados, e;
         ResiduosEquacao(d.X, d.y, est.Coef.head(p), est.Coef(p), est.DPReg, ajustados, e);
         const CDistanciaCook cook = CalcularDistanciaCook(d.X, e, est.DPReg);
-        EXPECT_EQ(cook.posto, !ref.singular);
+        if (ref.singular == ref.desenhoSingular) EXPECT_EQ(cook.posto, !ref.singular);
         if (!ref.singular) EXPECT_LE(std::fabs(e.mean()), 1e-13 * tamanhoY);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && ref.singular == ref.desenhoSingular; ++i) {
             SCOPED_TRACE(testing::Message() << "row " << i);
-            Figura("leverage", h(i), ref.h(i), tol, 1.0);
             Figura("Cook's leverage", cook.alavanca(i), ref.h(i), tol, 1.0);
             Figura("residual of the equation", e(i), ref.e(i), tol, raiz);
             Figura("estimate of the equation", ajustados(i), ref.ajustados(i), tol, std::fabs(d.y.mean()) + raiz);

@@ -21,8 +21,8 @@ struct Desenho {
 TEST(ReferenciaAjuste, EveryFigureAgreesWithTheSvd)
 {
     const std::vector<Desenho> desenhos = {
-        {"1e150 ao lado de 1e-150", 20, 2,
-         [](int i, int j) { return j == 0 ? 1e150 * (i + 1 + 0.3 * std::sin(i)) : 1e-150 * std::cos(1.7 * i); },
+        {"1e130 ao lado de 1e-130", 20, 2,
+         [](int i, int j) { return j == 0 ? 1e130 * (i + 1 + 0.3 * std::sin(i)) : 1e-130 * std::cos(1.7 * i); },
          [](int i, const Eigen::MatrixXd&) { return 2 + 0.5 * i + std::sin(3.0 * i); }},
         {"colunas iguais a 1e-7", 30, 2,
          [](int i, int j) { return 3.0 + std::sin(0.7 * i) + (j == 1 ? 1e-7 * std::cos(2.3 * i) : 0.0); },

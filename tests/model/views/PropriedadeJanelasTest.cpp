@@ -255,6 +255,16 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 EXPECT_TRUE(res.Texto(6211).isEmpty()) << res.Texto(6211).toStdString();
         }
 
+        // The variance analysis, which reads its verdict from the stored sums: F, or a blank with
+        // the reason.
+        {
+            CAnaliseVarianciaDlg anova(doc->m_Modelo);
+            anova.Create();
+            QTreeWidgetItem* explicada = anova.Lista()->topLevelItem(0);
+            ASSERT_EQ(explicada->text(0), QStringLiteral("Explicada"));
+            Texto("ANOVA F", explicada->text(4), explicada->toolTip(4), ref.f, tol, motivo);
+        }
+
         // The goodness-of-fit view: its standardised residuals, and their distribution only when
         // they have values.
         {
