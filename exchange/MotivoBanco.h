@@ -13,7 +13,7 @@ namespace exchange {
 inline QString motivoLeituraBanco(const sql::Error& e)
 {
     const QString motivo = sql::failureReason(e);
-    if (motivo != QLatin1String("o banco de dados recusou a gravação"))
+    if (motivo != QStringLiteral("o banco de dados recusou a gravação"))
         return motivo;
     QString texto = e.message().isEmpty() ? e.description() : e.message();
     while (texto.endsWith(u'.'))
