@@ -199,12 +199,13 @@ TEST_F(FormsTextLimits, EveryTextBoxStopsAtWhatItsColumnHolds)
                 // What did not go in is told, by the field's name and its limit.
                 QCoreApplication::processEvents();
                 EXPECT_EQ(boxes->calls().size(), before + 1) << b.field->id;
-                if (boxes->calls().size() > before)
+                if (boxes->calls().size() > before) {
                     EXPECT_EQ(boxes->calls().back().text,
                               QStringLiteral("O campo \"%1\" guarda no máximo %2 caracteres. O texto chegou a esse "
                                              "limite: o que for digitado ou colado além dele não entra.")
                                   .arg(nameOf(b))
                                   .arg(b.limit));
+                }
                 shown.emplace_back(b, textOf(b.edit));
             }
         };

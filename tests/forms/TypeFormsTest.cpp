@@ -337,8 +337,9 @@ TEST_F(FormsTypes, OddValuesSurviveAMoveAndCountsStayInTheirColumn)
                      {c.odd, first});
         openType(c.tipo, first);
         forms::CTablePage* page = tab(c.page);
-        if (auto* box = qobject_cast<QComboBox*>(page->control(c.id)))
+        if (auto* box = qobject_cast<QComboBox*>(page->control(c.id))) {
             EXPECT_EQ(box->currentIndex(), -1) << c.id; // an unlisted code shows no selection
+        }
         const QVariantList before = typeRow(c.tipo, first);
         form->OnProximoRegistro();
         EXPECT_EQ(shown(), QString::number(second));
@@ -448,8 +449,9 @@ TEST_F(FormsMoradias, CommandsMoveSaveDuplicateDeleteAndRollBack)
     EXPECT_EQ(quartos()->text(), QStringLiteral("2"));
     const QVariantList rowA = typeRow(2, a), rowC = typeRow(2, c);
     for (int k = 4; k < rowA.size(); ++k)
-        if (k + 1 != 44 && k + 1 != 45)
+        if (k + 1 != 44 && k + 1 != 45) {
             EXPECT_EQ(rowC[k], rowA[k]) << "column " << k + 1;
+        }
 
     // A refused write: the error, no half record, no success message.
     conn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON TAB_Casas BEGIN SELECT RAISE(ABORT, 'recusado'); END"));

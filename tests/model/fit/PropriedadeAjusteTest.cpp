@@ -100,7 +100,7 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
         // mean that is not the columns' own shifts them all.
         const double tamanhoY = std::fabs(d.y.mean()) + std::sqrt(ref.sst / n) +
                                 ref.b.head(p).cwiseProduct(norma).cwiseAbs().sum() / std::sqrt(double(n));
-        if (!ref.singular) EXPECT_LE(std::fabs(est.Residuos.mean()), 1e-13 * tamanhoY);
+        if (!ref.singular) { EXPECT_LE(std::fabs(est.Residuos.mean()), 1e-13 * tamanhoY); }
         if (ref.motivo == Indefinicao::Nenhuma) {
             double faixas[3];
             int outliers = 0;
@@ -111,8 +111,9 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
             for (const double f : est.Faixas) EXPECT_TRUE(std::isnan(f));
             EXPECT_EQ(est.NOutliers, 0);
         }
-        if (est.Singular)
+        if (est.Singular) {
             EXPECT_TRUE(std::isnan(est.DPReg));
+        }
 
         // The analysis of variance of the stored sums and F.
         const CTabelaAnaliseVariancia anova = CalcularAnaliseVariancia(est.SQTotal, est.SQResid, est.FCalc, p + 1, n);
@@ -129,8 +130,8 @@ TEST(PropriedadeAjuste, EveryFigureOfAFitEqualsTheReferenceOrHasNoValueWithItsRe
         Eigen::VectorXd ajustados, e;
         ResiduosEquacao(d.X, d.y, est.Coef.head(p), est.Coef(p), est.DPReg, ajustados, e);
         const CDistanciaCook cook = CalcularDistanciaCook(d.X, e, est.DPReg);
-        if (ref.singular == ref.desenhoSingular) EXPECT_EQ(cook.posto, !ref.singular);
-        if (!ref.singular) EXPECT_LE(std::fabs(e.mean()), 1e-13 * tamanhoY);
+        if (ref.singular == ref.desenhoSingular) { EXPECT_EQ(cook.posto, !ref.singular); }
+        if (!ref.singular) { EXPECT_LE(std::fabs(e.mean()), 1e-13 * tamanhoY); }
         for (int i = 0; i < n && ref.singular == ref.desenhoSingular; ++i) {
             SCOPED_TRACE(testing::Message() << "row " << i);
             Figura("Cook's leverage", cook.alavanca(i), ref.h(i), tol, 1.0);

@@ -251,8 +251,9 @@ TEST_F(ModelViewsPropriedade, EveryWindowShowsTheReferenceOrABlankWithItsReason)
                 Texto("t " + std::to_string(j), linha->text(3), linha->toolTip(3), ref.t[j], tol, motivo);
             }
             // d is shown only once an ordering was chosen; an exact fit never shows one.
-            if (exato)
+            if (exato) {
                 EXPECT_TRUE(res.Texto(6211).isEmpty()) << res.Texto(6211).toStdString();
+            }
         }
 
         // The variance analysis, which reads its verdict from the stored sums: F, or a blank with

@@ -145,8 +145,9 @@ TEST(KitCaptions, EveryListShowsTheBeginningOfANarrowCaption)
 {
     // Without a look, and under a look's style sheet, whose sections have a wider padding.
     for (int look : {0, 6384}) {
-        if (look)
+        if (look) {
             ASSERT_TRUE(kit::applyLook(look));
+        }
         for (const auto& [nome, fazer] : listas()) {
             const Lista lista = fazer();
             const QStringList falhas = estreitarECapturar(lista, nome + QStringLiteral("-%1").arg(look));
@@ -164,8 +165,9 @@ TEST(KitCaptions, ANarrowColumnShowsTheFirstLetterOfItsCaption)
     const QFont original = QApplication::font();
     const QString ellipsis(QChar(0x2026));
     for (int look : {0, 6384}) {
-        if (look)
+        if (look) {
             ASSERT_TRUE(kit::applyLook(look));
+        }
         for (int pontos = 7; pontos <= 11; ++pontos) {
             SCOPED_TRACE(QStringLiteral("look %1, %2 pt").arg(look).arg(pontos).toStdString());
             QFont fonte = original;
