@@ -638,15 +638,21 @@ void CFrmUP::ajustarTamanho()
         setFixedSize(tamanho);
 }
 
-void CFrmUP::medirPaginas()
+bool CFrmUP::eventFilter(QObject* watched, QEvent* event)
 {
-    // A page never shown does not tell the layouts around it that a control grew: every one
-    // measures again.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->updateGeometry();
-    for (QLayout* l : findChildren<QLayout*>())
-        l->invalidate();
-    ajustarTamanho();
+    // A layout on a page not shown is not laid out, so a control that grows there (a list that
+    // took its entries' width, a font or a look changed) tells nobody above the page: its
+    // layouts are laid out here and the form measures again, whenever that happens.
+    if (event->type() == QEvent::LayoutRequest) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isVisible() && w->layout()) {
+            w->layout()->activate();
+            // A page the sheet keeps hidden tells its stack by hand.
+            if (w->isHidden() && w->parentWidget())
+                w->parentWidget()->updateGeometry();
+        }
+    }
+    return fw::Dialog::eventFilter(watched, event);
 }
 
 bool CFrmUP::event(QEvent* event)
@@ -679,13 +685,16 @@ bool CFrmUP::OnInitDialog()
     // whatever the look does to the frames and whatever the lists hold. The lists measure their
     // entries in the look they are shown in. A connection that fails here is told by each page
     // as it is first shown.
-    for (const auto& p : m_pages)
+    for (const auto& p : m_pages) {
         p->BuildControls();
+        p->installEventFilter(this);
+        for (QWidget* w : p->findChildren<QWidget*>())
+            if (w->layout())
+                w->installEventFilter(this);
+    }
     ensurePolished();
     for (const auto& p : m_pages)
         p->CarregarListas(false);
-    // After the lists took the width of their entries (they measure once their fill is over).
-    QMetaObject::invokeMethod(this, &CFrmUP::medirPaginas, Qt::QueuedConnection);
     m_sheet->Create(this);
     m_endereco->setPlainText(m_strEndereco);
     return true;

@@ -171,13 +171,13 @@ protected:
     // As "Fechar": every page goes into the row, and the record form asks about its record.
     void OnSessionEnd() override { OnOK(); }
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Not resizable: the designed size, or what the largest page needs when its texts, frames or
     // lists are larger (more dots per inch, a wider face, a look's margins, long entries), so
     // nothing is cut. Every page is built at the start, so the size is the same on every page.
     void ajustarTamanho();
-    void medirPaginas();
 
     kit::PropertySheet* m_sheet = nullptr;
     QPlainTextEdit* m_endereco = nullptr;

@@ -664,6 +664,29 @@ TEST_F(FrmUPTest, OneSizeOnEveryPageUnderEveryLook)
     kit::applyLook(kit::ID_LOOK_SYSTEM);
 }
 
+// A list on a page not yet shown that grows after the form opened (its width is fitted to its
+// entries once the fill is over, which may come after the form was measured) grows the form at
+// once: showing that page later moves no edge.
+TEST_F(FrmUPTest, AListGrowingOnAHiddenPageGrowsTheFormAtOnce)
+{
+    open();
+    quoraltest::cutTexts(form.get()); // settled
+    const QSize opened = form->size();
+    auto* list = ctl<CDataComboBox>(1, 4068);
+    ASSERT_TRUE(list && !list->isVisible());
+    list->addItem(QStringLiteral("Uma entrada de lista bem mais longa que todas as outras, a caber"));
+    quoraltest::cutTexts(form.get());
+    const QSize grown = form->size();
+    EXPECT_GT(grown.width(), opened.width());
+    for (int i = 0; i < form->pageCount(); ++i) {
+        SCOPED_TRACE(i + 1);
+        tab(i);
+        for (const QString& c : quoraltest::cutTexts(form.get()))
+            ADD_FAILURE() << c.toStdString();
+        EXPECT_EQ(form->size(), grown);
+    }
+}
+
 TEST_F(FrmUPTest, Screenshots)
 {
     set(2, QStringLiteral("Banco Alfa S.A."));
