@@ -10,7 +10,7 @@
 #include "framework/ProgressDialog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Types.h"
-#include "MotivoBanco.h"
+#include "platform/database/WriteRefusal.h"
 #include "platform/files/Reason.h"
 #include "platform/threads/Stop.h"
 
@@ -393,7 +393,7 @@ bool CExportarExcel::Exportar(const QString& target, int tpImovel, const std::ve
         // generic "check the location" of an export that could not write its workbook.
         m_erro = e.description();
         if (m_motivo.isEmpty())
-            m_motivo = exchange::motivoLeituraBanco(e);
+            m_motivo = sql::readFailureReason(e);
     } catch (const std::exception& e) {
         m_erro = QString::fromUtf8(e.what());
     }

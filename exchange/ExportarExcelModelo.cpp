@@ -6,7 +6,7 @@
 #include "framework/ProgressDialog.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Types.h"
-#include "MotivoBanco.h"
+#include "platform/database/WriteRefusal.h"
 
 #include <QDateTime>
 
@@ -323,7 +323,7 @@ bool CExportarExcelModelo::Exportar(const QString& target, int tp, const std::ve
         // generic "check the location" of an export that could not write its workbook.
         m_erro = e.description();
         if (m_motivo.isEmpty())
-            m_motivo = exchange::motivoLeituraBanco(e);
+            m_motivo = sql::readFailureReason(e);
     } catch (const std::exception& e) {
         m_erro = QString::fromUtf8(e.what());
     }

@@ -82,7 +82,10 @@ QString busyText(WriteAction action)
         .arg(nothingDone(action));
 }
 
-QString failureReason(const Error& e)
+namespace {
+
+// The layer's own reason for an error, or an empty text where it has none beyond the database's.
+QString ownReason(const Error& e)
 {
     switch (refusalOf(e.code())) {
     case WriteRefusal::Changed: return QStringLiteral("outro usuário ou programa alterou o registro depois que ele foi lido");
@@ -133,7 +136,7 @@ QString failureReason(const Error& e)
                                   "obrigatório em branco)");
         case SQLITE_TOOBIG: return QStringLiteral("um valor é grande demais para o banco de dados");
         case SQLITE_NOMEM: return QStringLiteral("faltou memória");
-        default: return QStringLiteral("o banco de dados recusou a gravação");
+        default: return QString();
         }
     }
     switch (e.code()) {
@@ -145,8 +148,27 @@ QString failureReason(const Error& e)
     case ADO_E_NOTUPDATABLE: return QStringLiteral("estes dados não podem ser alterados aqui");
     case ADO_E_CLOSED: return QStringLiteral("a tabela não está aberta");
     case E_OUTOFMEMORY: return QStringLiteral("faltou memória");
-    default: return QStringLiteral("o banco de dados recusou a gravação");
+    default: return QString();
     }
+}
+
+} // namespace
+
+QString failureReason(const Error& e)
+{
+    const QString reason = ownReason(e);
+    return reason.isEmpty() ? QStringLiteral("o banco de dados recusou a gravação") : reason;
+}
+
+QString readFailureReason(const Error& e)
+{
+    const QString reason = ownReason(e);
+    if (!reason.isEmpty())
+        return reason;
+    QString text = e.message().isEmpty() ? e.description() : e.message();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return QStringLiteral("o banco de dados não pôde ser lido (%1)").arg(text);
 }
 
 QString refusalText(const Error& e, WriteAction action, const FieldLabel& label)

@@ -53,6 +53,9 @@ QString busyText(WriteAction action = WriteAction::Save);
 // Why a write failed, as a clause ("o disco onde está o banco de dados "…/QuoralBR.db" está
 // cheio"), for any error of the layer; what the disk or the file answered names the file.
 QString failureReason(const Error& e);
+// The same for a read that failed: where the layer has no reason of its own, the database's text,
+// said to be a failed read.
+QString readFailureReason(const Error& e);
 // The whole message of a refused write that asks nothing, by its kind.
 QString refusalText(const Error& e, WriteAction action = WriteAction::Save, const FieldLabel& label = {});
 

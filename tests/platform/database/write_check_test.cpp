@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <limits>
 
@@ -408,6 +410,23 @@ TEST_F(WriteCheck, RefusalsArePortugueseAndNameTheFields)
     for (const QString& text : {constraint, busy, conflict})
         for (const char* word : {"Ficha", "SQLite", "database", "locked", "constraint", "0x", "8004", "Error"})
             EXPECT_FALSE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << text.toStdString();
+}
+
+// A read that failed is said to be a failed read, with the database's text where the layer has no
+// reason of its own, and the layer's reason where it has one.
+TEST_F(WriteCheck, AFailedReadGivesItsReason)
+{
+    QString missing;
+    try {
+        conn.execute(QStringLiteral("SELECT * FROM Perdida"));
+    } catch (const Error& e) {
+        missing = readFailureReason(e);
+    }
+    EXPECT_EQ(missing, QStringLiteral("o banco de dados não pôde ser lido (no such table: Perdida)"));
+    const Error full = Error::fromSqlite(SQLITE_FULL, QStringLiteral("database or disk is full"), QString(),
+                                         QStringLiteral("/dados/QuoralBR.db"));
+    EXPECT_EQ(readFailureReason(full), failureReason(full));
+    EXPECT_TRUE(failureReason(full).contains(QStringLiteral("está cheio"))) << failureReason(full).toStdString();
 }
 
 // The rule itself: which stored values a user cannot tell apart.
