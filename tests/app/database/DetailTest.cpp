@@ -151,3 +151,19 @@ TEST_F(ShellDetail, ClickingTheShownRecordAgainFillsTheDetails)
     EXPECT_EQ(valor(frame->m_pCategoriaUnidade, QStringLiteral("Id")), QString::number(a.id));
     EXPECT_EQ(chamadas, antes + 2);
 }
+
+// A change of table whose detail categories cannot be read tells it once, not once for every
+// category that follows.
+TEST_F(ShellDetail, CategoriesThatCannotBeReadAreToldOnce)
+{
+    inserir(1, Imovel{});
+    CQuoralDoc* doc = abrir();
+    const QStringList perdidas = {QStringLiteral("TabAux_Laudo_Avaliacao"), QStringLiteral("TabAux_Vistoria")};
+    for (const QString& tabela : perdidas)
+        conn.execute(QStringLiteral("DROP TABLE %1").arg(tabela));
+    boxes.clear();
+    selecionar(doc, 2);
+    EXPECT_FALSE(boxes.calls().empty());
+    for (const QString& tabela : perdidas)
+        EXPECT_LE(textos().filter(tabela).size(), 1) << textos().join(u'\n').toStdString();
+}
