@@ -251,6 +251,11 @@ void DateEdit::follow()
 
 bool DateEdit::Commit()
 {
+    // One digit typed into a blanked day or month, and the typing ends: that digit is the part,
+    // as "/" would have closed it.
+    if (m_runSection >= 0 && m_runSection != kYear && m_runLength == 1 && cursorPosition() == m_runCaret
+        && !hasSelectedText() && m_runCaret < m_shown.size() && m_shown[m_runCaret] == kBlank)
+        typeSeparator();
     endRun();
     // Only when the typing ends: while it goes on, "24" may still become "2024".
     if (const QString whole = withWholeYear(m_shown); whole != m_shown)
@@ -301,6 +306,7 @@ void DateEdit::typeDigit(QChar digit)
 {
     QString text = m_shown.isEmpty() ? blankMask() : m_shown;
     int caret = m_shown.isEmpty() ? 0 : cursorPosition();
+    const bool following = !hasSelectedText() && caret == m_runCaret;
     if (hasSelectedText()) {
         blank(text, selectionStart(), selectionEnd());
         caret = selectionStart();
@@ -309,6 +315,7 @@ void DateEdit::typeDigit(QChar digit)
     const int at = placeFrom(caret);
     if (at < 0)
         return; // the caret stands past the year
+    extendRun(digit, caret, following);
     const int section = sectionOf(at);
     const Section& s = kSections[section];
     if (at == s.start) {
@@ -333,10 +340,17 @@ void DateEdit::typeSeparator()
     if (m_shown.isEmpty())
         return;
     const int caret = hasSelectedText() ? selectionEnd() : cursorPosition();
-    if (!hasSelectedText() && caret == m_runCaret && m_runSection >= 0) {
+    const bool following = !hasSelectedText() && caret == m_runCaret;
+    extendRun(kSeparator, hasSelectedText() ? selectionStart() : caret, following);
+    if (following && m_runSection >= 0) {
         const int section = m_runSection;
         const Section& s = kSections[section];
         m_runSection = -1;
+        if (m_runLength < s.size && section == kYear && m_runFrom > 0) {
+            // No part follows the year: the typing began a whole date after the day.
+            retypeRunFromDay();
+            return;
+        }
         if (m_runLength < s.size && section != kYear) {
             // One digit of a day or month, then "/": that digit is the whole part.
             QString text = m_shown;
@@ -353,6 +367,25 @@ void DateEdit::typeSeparator()
         m_runCaret = kSections[section + 1].start;
         setCursorPosition(m_runCaret);
     }
+}
+
+void DateEdit::extendRun(QChar c, int from, bool following)
+{
+    if (following) {
+        m_run += c;
+    } else {
+        m_run = c;
+        m_runFrom = from;
+    }
+}
+
+void DateEdit::retypeRunFromDay()
+{
+    const QString run = m_run;
+    endRun();
+    write(blankMask(), 0);
+    for (QChar c : run)
+        typeChar(c);
 }
 
 void DateEdit::erase(bool backward)

@@ -5,8 +5,13 @@
 //   types as "15032025" or "15/03/2025"; typing that goes on into the next part starts that
 //   part afresh, so a date typed over one shown keeps none of its digits (the first digit
 //   typed changes only its own place); "/" after one digit of a day or month closes it
-//   ("1/3/2025" is 01/03/2025); a year of two digits is read when the typing ends, 00 to 29 as
-//   2000 to 2029 and 30 to 99 as 1930 to 1999 ("7/3/24" is 07/03/2024), and so is one pasted;
+//   ("1/3/2025" is 01/03/2025), and so does the typing ending right after that digit typed
+//   into a blanked part (a clicked month, "3", Tab); a year of two digits is read when the typing
+//   ends, 00 to 29 as 2000 to 2029 and 30 to 99 as 1930 to 1999 ("7/3/24" is 07/03/2024), and so
+//   is one pasted;
+// - "/" after part of a year, with the typing begun past the day, shows a whole date typed from
+//   the month or the year: what was typed in a row is typed again from the day of an empty field,
+//   so "7/3/24" over a clicked month or year is 07/03/2024; "/" after a whole year does nothing;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
 //   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
 // - a click on the day, month or year selects it, so typing replaces it; a click inside the part
@@ -101,6 +106,9 @@ private:
     void endRun();
     void typeDigit(QChar digit);
     void typeSeparator();
+    // Follows the run with `c` typed at `from`, or starts a new one there.
+    void extendRun(QChar c, int from, bool following);
+    void retypeRunFromDay();
     void erase(bool backward);
     void eraseSelection();
     void cutSelection();
@@ -125,6 +133,10 @@ private:
     int m_runSection = -1;
     int m_runLength = 0;
     int m_runCaret = -1;
+    // Everything typed in a row while the caret followed the typing, and where it began, for a
+    // whole date typed from the month or the year to be typed again from the day.
+    QString m_run;
+    int m_runFrom = -1;
     bool m_selectOnRelease = false;
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;

@@ -2,7 +2,7 @@
 // Whole dates typed into a date field in every way a user types one, through key and mouse
 // events on the shown field: digits only, with slashes, without leading zeros, after select-all,
 // with the caret at the start or in the middle (typed over the date shown), on clicked parts in
-// either order, after Backspace or Delete, one key at a time, pasted; and with a year of two
+// either order, whole from a clicked month or year, after Backspace or Delete, one key at a time, pasted; and with a year of two
 // digits ("7/3/24" is 07/03/2024, "1/1/30" is 01/01/1930). Each typed date must be kept exactly,
 // or refused with its message while the date held before stays. Used over the kit's field alone and over every date field of the
 // program's windows.
@@ -195,6 +195,14 @@ inline std::vector<Style> styles()
          }, true},
         {"clicked day, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
              clickPart(e, 0);
+             QTest::keyClicks(e, t.twoDigitYear());
+         }, true},
+        {"clicked month, the whole date without leading zeros", [](kit::DateEdit* e, const Typed& t) {
+             clickPart(e, 1);
+             QTest::keyClicks(e, t.shortParts());
+         }},
+        {"clicked year, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+             clickPart(e, 2);
              QTest::keyClicks(e, t.twoDigitYear());
          }, true},
         {"select-all, digits, two-digit year", [](kit::DateEdit* e, const Typed& t) {

@@ -174,6 +174,68 @@ TEST_F(KitDateEdit, ADateTypedOverOneShownIsTheDateTypedIntoAnEmptyField)
     EXPECT_EQ(data->GetValue().date(), QDate(2024, 3, 25));
 }
 
+// A whole date typed from a clicked month or year, or from the caret at the month, is the date
+// typed into an empty field; typing that changes one part changes only that part. The text and
+// caret before leaving show where the typing goes on.
+TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
+{
+    const QString gone = QStringLiteral("A data 31/02/2024 não existe. A data anterior foi mantida.");
+    const auto part = [](int p) { return [p](kit::DateEdit* e) { datetyping::clickPart(e, p); }; };
+    const auto monthStart = [](kit::DateEdit* e) {
+        QTest::keyClick(e, Qt::Key_Home);
+        datetyping::keys(e, Qt::Key_Right, 3);
+    };
+    const auto none = [](kit::DateEdit*) {};
+    const struct {
+        const char* from;
+        std::function<void(kit::DateEdit*)> begin;
+        bool empty;
+        const char* typed;
+        const char* shown; // before leaving
+        int caret;
+        QDate date; // invalid: refused
+    } cases[] = {
+        {"year clicked", part(2), false, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"month clicked", part(1), false, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"day clicked", part(0), false, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"caret at the month", monthStart, false, "7/3/2024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        {"month clicked", part(1), false, "07/03/2024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        {"empty", none, true, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"empty", none, true, "7/3/2024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        // One part changed alone.
+        {"year clicked", part(2), false, "24", "15/08/24__", 8, QDate(2024, 8, 15)},
+        {"year clicked", part(2), false, "2031", "15/08/2031", 10, QDate(2031, 8, 15)},
+        {"year clicked", part(2), false, "2031/", "15/08/2031", 10, QDate(2031, 8, 15)},
+        {"month clicked", part(1), false, "3", "15/3_/2023", 4, QDate(2023, 3, 15)},
+        {"month clicked", part(1), false, "3/", "15/03/2023", 6, QDate(2023, 3, 15)},
+        {"caret at the month", monthStart, false, "3/2024", "15/03/2024", 10, QDate(2024, 3, 15)},
+        // No such day, however typed.
+        {"month clicked", part(1), false, "31/2/24", "31/02/24__", 8, QDate()},
+        {"year clicked", part(2), false, "31/2/24", "31/02/24__", 8, QDate()},
+        {"empty", none, true, "31/2/24", "31/02/24__", 8, QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ": " + c.typed);
+        boxes.clear();
+        const QDateTime before = c.empty ? QDateTime() : QDateTime(QDate(2023, 8, 15), QTime(9, 30));
+        vazia->SetValue(before);
+        focus(vazia);
+        c.begin(vazia);
+        QTest::keyClicks(vazia, QString::fromLatin1(c.typed));
+        EXPECT_EQ(vazia->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(vazia->cursorPosition(), c.caret);
+        QTest::keyClick(vazia, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (c.date.isValid()) {
+            EXPECT_EQ(vazia->GetValue(), QDateTime(c.date, c.empty ? QTime(0, 0) : QTime(9, 30)));
+            EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(vazia->GetValue(), before);
+            EXPECT_EQ(told(), QStringList{gone});
+        }
+    }
+}
+
 // Up and Down step the part at the caret (PageUp and PageDown by ten), within the month's days
 // and the range, keeping the time of day; an empty field starts from today.
 TEST_F(KitDateEdit, ArrowKeysStepThePartAtTheCaret)
