@@ -230,6 +230,10 @@ CDialEdit::CDialEdit(QWidget* parent) : fw::Dialog(IDD, parent), m_cbUF(this), m
     layout->addSpacing(12);
     layout->addLayout(buttons);
     setMinimumWidth(420);
+    // Tab goes down the fields as they stand (the state list was made first, as a member).
+    setTabOrder(m_editNome, &m_cbUF);
+    setTabOrder(&m_cbUF, m_btnSave);
+    setTabOrder(m_btnSave, m_btnCancel);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
     recordedit::WatchTyping(this, m_bDigitado);

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <iterator>
+
 CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmpresa(this), m_cbCategoria(this)
 {
     RegisterGridStrings();
@@ -38,8 +40,10 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
     m_editCPF->setFixedWidth(m_editCPF->fontMetrics().horizontalAdvance(mascaras::kCPF.mascara()) + 24);
     addRow(2, QStringLiteral("CPF do profissional"), m_editCPF, IDC_CPF);
     grid->itemAtPosition(2, 1)->setAlignment(Qt::AlignLeft);
-    addRow(3, QStringLiteral("Nome do profissional"), new QLineEdit(this), IDC_NOME);
-    addRow(4, QStringLiteral("CREA do profissional"), new QLineEdit(this), IDC_CREA);
+    auto* nome = new QLineEdit(this);
+    addRow(3, QStringLiteral("Nome do profissional"), nome, IDC_NOME);
+    auto* crea = new QLineEdit(this);
+    addRow(4, QStringLiteral("CREA do profissional"), crea, IDC_CREA);
     addRow(5, QStringLiteral("Cargo ou função"), &m_cbCategoria, IDC_CATEGORIA);
     grid->setColumnStretch(1, 1);
 
@@ -50,6 +54,10 @@ CDialEditProf::CDialEditProf(QWidget* parent) : fw::Dialog(IDD, parent), m_cbEmp
     recordedit::SetupButtons(m_btnSave, m_btnCancel);
     recordedit::LayOutFieldsAndButtons(this, grid, m_btnSave, m_btnCancel);
     setMinimumWidth(470);
+    // Tab goes down the fields as they stand (the two lists were made first, as members).
+    QWidget* ordem[] = {&m_cbEmpresa, m_editCPF, nome, crea, &m_cbCategoria, m_btnSave, m_btnCancel};
+    for (std::size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
 
     onCommand(IDC_SALVAR, [this] { OnSalvar(); });
     recordedit::WatchTyping(this, m_bDigitado);

@@ -24,6 +24,36 @@
 
 namespace gridtest {
 
+namespace {
+
+// Tab from the dialog's first field visits every field and button it shows, top to bottom and
+// then left to right, as a keyboard user reads them.
+void expectTabGoesDown(QDialog* dlg)
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : dlg->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            shown << w;
+    auto place = [dlg](QWidget* w) { return w->mapTo(dlg, QPoint(0, 0)); };
+    std::stable_sort(shown.begin(), shown.end(), [&](QWidget* a, QWidget* b) {
+        const QPoint pa = place(a), pb = place(b);
+        return pa.y() + a->height() / 2 < pb.y() || (pa.y() < pb.y() + b->height() / 2 && pa.x() < pb.x());
+    });
+    ASSERT_GT(shown.size(), 2);
+    shown.first()->setFocus(Qt::TabFocusReason);
+    QStringList walked, expected;
+    for (QWidget* w : shown) {
+        expected << w->metaObject()->className() + QStringLiteral("@") + QString::number(place(w).y());
+        QWidget* at = dlg->focusWidget();
+        walked << (at ? at->metaObject()->className() + QStringLiteral("@") + QString::number(place(at).y()) : QStringLiteral("none"));
+        QTest::keyClick(at ? at : dlg, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked.join(u' '), expected.join(u' ')) << "walked: " << walked.join(u' ').toStdString()
+                                                      << "\nexpected: " << expected.join(u' ').toStdString();
+}
+
+} // namespace
+
 TEST_F(CDialEdit, EachTableKindShowsItsLabelTitleAndStateList)
 {
     const struct {
@@ -686,6 +716,44 @@ TEST_F(RowDialogTest, ButtonsAndLabelsArePortuguese)
             EXPECT_FALSE(english.match(l->text()).hasMatch()) << dlg->windowTitle().toStdString() << ": "
                                                                << l->text().toStdString();
     }
+}
+
+} // namespace gridtest
+
+namespace gridtest {
+
+// A keyboard user types down the fields: a municipality's state follows its name, the
+// professional's CPF, name and CREA follow the company and come before the occupation.
+TEST_F(CDialEditProf, TabGoesDownTheFields)
+{
+    ::CDialEditProf dlg;
+    setUp(dlg, 0);
+    run(dlg, [&] {
+        expectTabGoesDown(&dlg);
+        dlg.reject();
+    });
+}
+
+TEST_F(CDialEdit, TabGoesDownTheFields)
+{
+    ::CDialEdit dlg;
+    setUp(dlg, 1, 0);
+    run(dlg, [&] {
+        ASSERT_TRUE(dlg.m_cbUF.isVisible());
+        expectTabGoesDown(&dlg);
+        dlg.reject();
+    });
+}
+
+TEST_F(CDialEditEmpresa, TabGoesDownTheFields)
+{
+    ::CDialEditEmpresa dlg;
+    dlg.m_pRecordset = open(QStringLiteral("TabAux_Empresas"));
+    dlg.m_nMode = 2;
+    run(dlg, [&] {
+        expectTabGoesDown(&dlg);
+        dlg.reject();
+    });
 }
 
 } // namespace gridtest
