@@ -491,10 +491,12 @@ void CFrmUP_AbasFrm_Page7::AfterBuild(QGridLayout* pageLayout)
         int row, column, rowSpan, columnSpan;
         grid->getItemPosition(grid->indexOf(box), &row, &column, &rowSpan, &columnSpan);
         lastRow = std::max(lastRow, row);
-        auto add = [&](int id, const char* text, int col) {
+        // Each box is wide enough for a whole CPF with its punctuation or a CREA with its region.
+        auto add = [&](int id, const char* text, int col, const QString& cheio) {
             auto* e = new QLineEdit(frame);
             setControlId(e, id);
             e->setFont(box->font());
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(cheio) + 24);
             somenteLeitura(e);
             QLabel* l = rotulo(QString::fromUtf8(text), frame, box->font(), false);
             l->setBuddy(e);
@@ -503,7 +505,8 @@ void CFrmUP_AbasFrm_Page7::AfterBuild(QGridLayout* pageLayout)
             grid->setColumnStretch(col + 1, 1);
             return e;
         };
-        m_documentos[r.list] = {add(r.cpf, r.cpfLabel, 2), add(r.crea, r.creaLabel, 4)};
+        m_documentos[r.list] = {add(r.cpf, r.cpfLabel, 2, mascaras::kCPF.mascara()),
+                                add(r.crea, r.creaLabel, 4, QStringLiteral("CREA-UF 0000000000"))};
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, id = r.list] { MostrarProfissional(id); });
     }
     if (grid) {

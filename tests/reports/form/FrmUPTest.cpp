@@ -545,7 +545,7 @@ TEST_F(FrmUPTest, Page7Signatories)
                      {QString::fromUtf8(nome), cpf ? QVariant(QString::fromUtf8(cpf)) : QVariant(), QString::fromUtf8(crea), categoria});
         return conn.lastInsertId();
     };
-    const qint64 bruno = addProf("Bruno Lima", "111.111.111-11", "CREA 1", 2);
+    const qint64 bruno = addProf("Bruno Lima de Albuquerque Cavalcanti Filho", "987.654.321/00", "CREA-SP 0601234567", 2);
     const qint64 ana = addProf("Ana Souza", nullptr, "CREA 2", 2);
     const qint64 carla = addProf("Carla Reis", "333.333.333-33", "CREA 3", 1);
     const QDateTime when(QDate(2026, 3, 14), QTime(15, 9, 26));
@@ -560,7 +560,7 @@ TEST_F(FrmUPTest, Page7Signatories)
     const Case cases[] = {
         // A new row: the first professional by name is preselected and stored.
         {"new row", 0, 0, "Ana Souza", "", ana, carla},
-        {"stored Id", bruno, carla, "Bruno Lima", "111.111.111-11", bruno, carla},
+        {"stored Id", bruno, carla, "Bruno Lima de Albuquerque Cavalcanti Filho", "987.654.321/00", bruno, carla},
         // A professional who left the category (or never was in it) is left as stored.
         {"changed category", carla, bruno, "", "", carla, bruno},
     };
@@ -572,6 +572,11 @@ TEST_F(FrmUPTest, Page7Signatories)
         tab(6);
         EXPECT_EQ(ctl<CDataComboBox>(6, 4040)->currentText(), QString::fromUtf8(c.rtShown));
         EXPECT_EQ(qobject_cast<QLineEdit*>(form->page(6)->control(4518))->text(), QString::fromUtf8(c.rtCpf));
+        // The documents show whole.
+        for (int id : {4518, 4520}) {
+            auto* e = qobject_cast<QLineEdit*>(form->page(6)->control(id));
+            EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), e->contentsRect().width() - 8) << id;
+        }
         form->accept();
         EXPECT_EQ(col(100).toLongLong(), c.rtStored.toLongLong());
         EXPECT_EQ(col(101).toLongLong(), c.rlStored.toLongLong());
