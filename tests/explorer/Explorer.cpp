@@ -62,6 +62,7 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace explorer {
@@ -69,6 +70,8 @@ namespace explorer {
 namespace {
 
 const QString kSep = QStringLiteral(" » ");
+// How often the watchdog samples the event loop's clock and looks at its last beat.
+constexpr int kWatchMs = 25;
 
 QString className(const QObject* o)
 {
@@ -621,10 +624,11 @@ bool hotButton(const QString& label)
 
 } // namespace
 
-Explorer::Explorer(Options options) : m_rng(options.seed), m_options(std::move(options))
+Explorer::Explorer(Options options)
+    : m_rng(options.seed), m_options(std::move(options)), m_clock(RunClock::ofThisThread(), kWatchMs)
 {
     qApp->installEventFilter(this);
-    m_clock.start();
+    m_wall.start();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_watching = false; });
 }
 
@@ -781,17 +785,22 @@ void Explorer::start()
     beats->setInterval(50);
     connect(beats, &QTimer::timeout, this, &Explorer::beat);
     beats->start();
-    m_lastBeat = m_clock.elapsed();
+    m_clock.sample();
+    beat();
     m_watching = true;
     const int limit = m_options.answerMs;
     m_watchdog = std::thread([this, limit] {
         while (m_lastBeat.load() >= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMs));
+            m_clock.sample();
             if (!m_watching.load())
                 continue;
-            const qint64 late = m_clock.elapsed() - m_lastBeat.load();
-            if (m_lastBeat.load() >= 0 && late > limit) {
-                say(QStringLiteral("fail hang: the event loop has not answered for %1 ms").arg(late));
+            const qint64 beaten = m_lastBeat.load();
+            const qint64 late = m_clock.now() - beaten;
+            if (beaten >= 0 && late > limit) {
+                say(QStringLiteral("fail hang: the event loop has not answered for %1 ms of its own time (%2 ms on the wall clock)")
+                        .arg(late)
+                        .arg(m_wall.elapsed() - m_lastBeatWall.load()));
                 // The loop held as it is, for the caller to take the threads' stacks; then the end.
                 std::this_thread::sleep_for(std::chrono::seconds(20));
                 ::_exit(kFailed);
@@ -802,14 +811,16 @@ void Explorer::start()
 
 void Explorer::beat()
 {
-    m_lastBeat = m_clock.elapsed();
+    const qint64 now = m_clock.now();
+    m_lastBeat = now;
+    m_lastBeatWall = m_wall.elapsed();
     for (auto it = m_progress.begin(); it != m_progress.end(); ++it) {
         auto* dialog = qobject_cast<QWidget*>(it.key());
-        if (dialog && dialog->isVisible() && !it->painted && it->shown.elapsed() > m_options.paintMs)
+        if (dialog && dialog->isVisible() && !it->painted && now - it->shown > m_options.paintMs)
             fail(QStringLiteral("unpainted"),
-                 QStringLiteral("the progress window \"%1\" shown %2 ms ago is not painted")
+                 QStringLiteral("the progress window \"%1\" shown %2 ms ago (of the program's own time) is not painted")
                      .arg(dialog->windowTitle())
-                     .arg(it->shown.elapsed()));
+                     .arg(now - it->shown));
     }
 }
 
@@ -818,9 +829,7 @@ bool Explorer::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
         if (qobject_cast<fw::ProgressDialog*>(watched)) {
-            Progress p;
-            p.shown.start();
-            m_progress.insert(watched, p);
+            m_progress.insert(watched, Progress{m_clock.now(), false});
         } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             ++m_boxesShown;
             m_boxTexts << box->text();
@@ -1408,6 +1417,26 @@ void Explorer::perform(const Step& s)
     if (s.kind == QLatin1String("wait")) {
         m_waitingForJob = true;
         m_waitingSince.start();
+        return;
+    }
+    if (s.kind == QLatin1String("stall")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.a));
+        return;
+    }
+    if (s.kind == QLatin1String("pause")) {
+        // Stopped from outside, as a machine that runs other work may leave the process unrun;
+        // only async-signal-safe calls in the child of a threaded process.
+        const pid_t self = ::getpid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::kill(self, SIGSTOP);
+            const timespec pause{s.a / 1000, (s.a % 1000) * 1000000L};
+            ::nanosleep(&pause, nullptr);
+            ::kill(self, SIGCONT);
+            ::_exit(0);
+        }
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
         return;
     }
     if (s.kind == QLatin1String("end")) {

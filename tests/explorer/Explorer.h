@@ -8,6 +8,7 @@
 // ends the program by that signal), and "fail <kind>: <what>" when a check fails, after which
 // the process ends with code kFailed.
 
+#include "RunClock.h"
 #include "Steps.h"
 
 #include <QDateTime>
@@ -131,12 +132,16 @@ private:
     int m_boxesShown = 0;
     QStringList m_boxTexts;
     struct Progress {
-        QElapsedTimer shown;
+        qint64 shown = 0; // on m_clock
         bool painted = false;
     };
     QHash<QObject*, Progress> m_progress;
-    QElapsedTimer m_clock;
+    // The event loop's own time, which the watchdog samples: a stall the machine imposed (the
+    // process left unrun) is not the program's.
+    RunClock m_clock;
+    QElapsedTimer m_wall;
     std::atomic<qint64> m_lastBeat{0};
+    std::atomic<qint64> m_lastBeatWall{0};
     std::atomic<bool> m_watching{false};
     std::thread m_watchdog;
     QString m_lastStep;

@@ -223,6 +223,28 @@ TEST(Explorer, ShortSeededRun)
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 }
 
+// A hang is judged on the event loop's own time: a loop held by the program fails, a process the
+// machine left unrun for as long (stopped from outside here) does not.
+TEST(Explorer, HangIsTheProgramsOwnTime)
+{
+    explorer::CampaignOptions o = options(true);
+    o.answerMs = quoraltest::limiteMs(500);
+    const struct {
+        const char* kind;
+        bool hang;
+    } cases[] = {{"stall", true}, {"pause", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QStringList steps{explorer::Step{QString::fromLatin1(c.kind), {}, {}, 2 * o.answerMs, 0, {}}.toLine()};
+        const explorer::Outcome outcome = explorer::runOnce(o, 0, &steps);
+        const QString found = explorer::report(0, outcome, outcome.steps) + outcome.output.right(3000);
+        if (c.hang)
+            EXPECT_EQ(outcome.kind, QStringLiteral("hang")) << found.toStdString();
+        else
+            EXPECT_FALSE(outcome.failed) << found.toStdString();
+    }
+}
+
 // Every step list kept from a fault the explorer found still passes through the real program.
 TEST(Explorer, KeptStepListsPass)
 {
