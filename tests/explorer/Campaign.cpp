@@ -141,6 +141,7 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     qint64 endAsked = -1;
     bool ended = false;
     bool again = false;
+    QStringList trail;
     const auto readLines = [&] {
         while (proc.canReadLine()) {
             const QString line = QString::fromUtf8(proc.readLine()).chopped(1);
@@ -158,6 +159,11 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
                 // Nobody answered the question that stood: the second signal ends it at once.
                 again = true;
                 endAsked = clock ? clock->now() : 0;
+            } else if (line.startsWith(QLatin1String("box ")) || line.startsWith(QLatin1String("open "))) {
+                // What the user saw, after which step: a run that does not end is read by it.
+                trail << QStringLiteral("  after step %1: %2").arg(out.steps.size()).arg(line);
+                if (trail.size() > 12)
+                    trail.removeFirst();
             } else if (line.startsWith(QLatin1String("fail ")) && out.kind.isEmpty()) {
                 const QString what = line.mid(5);
                 out.kind = what.section(u':', 0, 0);
@@ -199,6 +205,8 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     // What came last.
     readLines();
     out.output = QString::fromLocal8Bit(proc.readAllStandardError()).right(8000) + lines;
+    if (!trail.isEmpty())
+        out.output += QStringLiteral("\nThe last boxes and windows shown:\n") + trail.join(u'\n') + u'\n';
     if (killed) {
         out.failed = true;
         if (out.kind.isEmpty()) {

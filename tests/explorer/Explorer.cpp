@@ -116,6 +116,13 @@ QString strip(QString text)
     return text.trimmed();
 }
 
+// A menu entry's text as a step keeps it: the run's home (a recent file's path) is named "~", so
+// that the step replays in another run, whose home differs.
+QString entryLabel(const QAction* a)
+{
+    return strip(a->text()).replace(QDir::homePath(), QStringLiteral("~"));
+}
+
 // What the user reads on the widget, or the command it gives.
 QString labelOf(QWidget* w)
 {
@@ -1282,7 +1289,7 @@ bool Explorer::choose(Step& s)
             if (auto* menu = qobject_cast<QMenu*>(w)) {
                 for (QAction* a : menu->actions())
                     if (a->isEnabled() && a->isVisible() && !a->isSeparator() && !a->text().isEmpty())
-                        add(group, area, actionWeight(a), {QStringLiteral("menu"), pathOf(menu), strip(a->text()), 0, 0, {}});
+                        add(group, area, actionWeight(a), {QStringLiteral("menu"), pathOf(menu), entryLabel(a), 0, 0, {}});
                 continue;
             }
             if (qobject_cast<QAbstractButton*>(w)) {
@@ -1521,7 +1528,7 @@ void Explorer::perform(const Step& s)
     } else if (s.kind == QLatin1String("menu")) {
         if (auto* menu = qobject_cast<QMenu*>(w))
             for (QAction* a : menu->actions())
-                if (strip(a->text()) == s.label) {
+                if (entryLabel(a) == s.label) {
                     postMouse(menu, menu->actionGeometry(a).center(), false);
                     break;
                 }
@@ -1643,8 +1650,19 @@ void Explorer::tick()
         }
     }
     if (m_ended) {
-        if (chooseEnding(s))
+        if (chooseEnding(s)) {
             perform(s);
+            return;
+        }
+        // Left to the program: what it still shows, for the report if it does not end.
+        QStringList open;
+        for (QWidget* w : visibleWindows())
+            open << windowKey(w);
+        const QString shown = open.join(QStringLiteral(", "));
+        if (shown != m_stillOpen) {
+            m_stillOpen = shown;
+            say(QStringLiteral("open ") + shown);
+        }
         return;
     }
     // A step for the file dialog waits a while for it: the command that shows it may still be

@@ -181,6 +181,13 @@ QStringList explore(const explorer::CampaignOptions& o, const QList<quint64>& se
     QStringList reports;
     for (const quint64 seed : seeds) {
         const explorer::Outcome outcome = explorer::runOnce(o, seed);
+        // Every seed's steps, to look at what a passing run did or replay it elsewhere.
+        if (const QString keep = qEnvironmentVariable("QUORAL_EXPLORE_KEEP"); !keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile f(QDir(keep).filePath(QStringLiteral("%1-%2.steps").arg(seed).arg(qEnvironmentVariable("QT_QPA_PLATFORM"))));
+            if (f.open(QIODevice::WriteOnly))
+                f.write((outcome.steps.join(u'\n') + u'\n').toUtf8());
+        }
         if (!outcome.failed) {
             const int chosen = outcome.areas[0] + outcome.areas[1] + outcome.areas[2];
             std::printf("seed %llu: %lld steps, passed; of the steps chosen %d%% on a model, %d%% on the database\n",
