@@ -239,10 +239,11 @@ TEST_F(ModelOtherCopy, ASaveStoppedTooLateIsThisCopysOwn)
     doc->m_Dados.SetEngine(g_pXlsEngine.get());
     ASSERT_TRUE(cancelado) << "no \"Cancelar\" while the save was held";
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
-    if (doc->IsModified())
+    if (doc->IsModified()) {
         EXPECT_EQ(descricao(path), L"Doze vendas") << "the file was written, the model still says it is to save";
-    else
+    } else {
         EXPECT_EQ(descricao(path), L"desta cópia");
+    }
 
     doc->m_Modelo.Identificacao.Descricao = L"salvo de novo";
     doc->ModeloAlterado();
