@@ -891,15 +891,27 @@ void Explorer::checkInvariants()
             if (outer && outer->model() == view->model() && outer->isVisible() && view->model()->rowCount() > 0) {
                 const QWidget* vp = outer->viewport();
                 for (const int y : {4, vp->height() / 2, vp->height() - 4}) {
-                    const QPoint global = vp->mapToGlobal(QPoint(2, y));
-                    const int mine = view->rowAt(view->viewport()->mapFromGlobal(global).y());
+                    // Mapped through the grid, their common parent: on a window system the place
+                    // of a widget with a window of its own on the screen may lag behind it.
+                    const QPoint inGrid = vp->mapTo(outer, QPoint(2, y));
+                    const int mine = view->rowAt(view->viewport()->mapFrom(outer, inGrid).y());
                     const int theirs = outer->rowAt(y);
                     if (mine >= 0 && theirs >= 0 && mine != theirs)
                         fail(QStringLiteral("frozen-rows"),
-                             QStringLiteral("beside row %1 the frozen columns show row %2 (%3)")
+                             QStringLiteral("beside row %1 the frozen columns show row %2 (%3; %4 px down, "
+                                            "scrolled %5 of %6 and %7 of %8, rows %9 and %10 px high, from %11 and %12 px down)")
                                  .arg(theirs + 1)
                                  .arg(mine + 1)
-                                 .arg(pathOf(outer)));
+                                 .arg(pathOf(outer))
+                                 .arg(y)
+                                 .arg(outer->verticalScrollBar()->value())
+                                 .arg(outer->verticalScrollBar()->maximum())
+                                 .arg(view->verticalScrollBar()->value())
+                                 .arg(view->verticalScrollBar()->maximum())
+                                 .arg(outer->rowHeight(theirs))
+                                 .arg(view->rowHeight(mine))
+                                 .arg(vp->mapTo(outer, QPoint()).y())
+                                 .arg(view->viewport()->mapTo(outer, QPoint()).y()));
                 }
             }
         }
