@@ -141,7 +141,10 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         progresso.run([&](fw::ProgressReporter&) {
             gravado = m_Dados.SalvarModelo(path.toStdString(), true) != 0;
         });
-        if (progresso.stopRequested())
+        // A stop that came where the save no longer heeds it (building the workbook, or the file
+        // already in place) leaves the file written: the model is that file now, and a later save
+        // must not take it for another's change.
+        if (progresso.stopRequested() && !gravado)
             return false;
     }
     if (!gravado) {

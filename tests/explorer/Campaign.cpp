@@ -1,5 +1,6 @@
 #include "Campaign.h"
 
+#include "RunClock.h"
 #include "Steps.h"
 
 #include <QDeadlineTimer>
@@ -12,11 +13,14 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 
 namespace explorer {
 
 namespace {
+
+constexpr int kPollMs = 50;
 
 void copyFolder(const QString& from, const QString& to)
 {
@@ -131,9 +135,13 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     proc.setProcessEnvironment(env);
     proc.setWorkingDirectory(work);
     QString lines;
-    QDeadlineTimer ending(QDeadlineTimer::Forever);
+    // The end is timed on the program's own clock: a machine that leaves it unrun does not make
+    // it slow to end. Set once the program has started.
+    std::optional<RunClock> clock;
+    qint64 endAsked = -1;
     bool ended = false;
     bool again = false;
+    QStringList trail;
     const auto readLines = [&] {
         while (proc.canReadLine()) {
             const QString line = QString::fromUtf8(proc.readLine()).chopped(1);
@@ -146,11 +154,16 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
                     out.areas[i] = n[i].toInt();
             } else if (line == QLatin1String("end")) {
                 ended = true;
-                ending.setRemainingTime(options.endMs);
+                endAsked = clock ? clock->now() : 0;
             } else if (line.startsWith(QLatin1String("signal-again"))) {
                 // Nobody answered the question that stood: the second signal ends it at once.
                 again = true;
-                ending.setRemainingTime(options.endMs);
+                endAsked = clock ? clock->now() : 0;
+            } else if (line.startsWith(QLatin1String("box ")) || line.startsWith(QLatin1String("open "))) {
+                // What the user saw, after which step: a run that does not end is read by it.
+                trail << QStringLiteral("  after step %1: %2").arg(out.steps.size()).arg(line);
+                if (trail.size() > 12)
+                    trail.removeFirst();
             } else if (line.startsWith(QLatin1String("fail ")) && out.kind.isEmpty()) {
                 const QString what = line.mid(5);
                 out.kind = what.section(u':', 0, 0);
@@ -166,13 +179,16 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
         out.detail = proc.errorString();
         return out;
     }
+    clock.emplace(QStringLiteral("/proc/%1/schedstat").arg(proc.processId()), kPollMs);
     const QDeadlineTimer whole(options.runMs);
     bool killed = false;
-    while (!proc.waitForFinished(50)) {
+    while (!proc.waitForFinished(kPollMs)) {
         if (proc.state() == QProcess::NotRunning)
             break;
+        clock->sample();
         // A held loop is looked at while it is held.
-        if ((ended && ending.hasExpired()) || whole.hasExpired() || out.kind == QLatin1String("hang")) {
+        if ((endAsked >= 0 && clock->now() - endAsked > options.endMs) || whole.hasExpired()
+            || out.kind == QLatin1String("hang")) {
             // What keeps it: a stack of every thread for the report.
             QProcess gdb;
             gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"),
@@ -189,11 +205,13 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     // What came last.
     readLines();
     out.output = QString::fromLocal8Bit(proc.readAllStandardError()).right(8000) + lines;
+    if (!trail.isEmpty())
+        out.output += QStringLiteral("\nThe last boxes and windows shown:\n") + trail.join(u'\n') + u'\n';
     if (killed) {
         out.failed = true;
         if (out.kind.isEmpty()) {
             out.kind = ended ? QStringLiteral("no-end") : QStringLiteral("stuck");
-            out.detail = ended ? QStringLiteral("the program did not end within %1 ms of being asked to").arg(options.endMs)
+            out.detail = ended ? QStringLiteral("the program did not end within %1 ms of its own time of being asked to").arg(options.endMs)
                                : QStringLiteral("the run did not end within %1 ms").arg(options.runMs);
         }
         return out;

@@ -62,6 +62,7 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace explorer {
@@ -69,6 +70,8 @@ namespace explorer {
 namespace {
 
 const QString kSep = QStringLiteral(" » ");
+// How often the watchdog samples the event loop's clock and looks at its last beat.
+constexpr int kWatchMs = 25;
 
 QString className(const QObject* o)
 {
@@ -111,6 +114,13 @@ QString strip(QString text)
 {
     text.remove(u'&');
     return text.trimmed();
+}
+
+// A menu entry's text as a step keeps it: the run's home (a recent file's path) is named "~", so
+// that the step replays in another run, whose home differs.
+QString entryLabel(const QAction* a)
+{
+    return strip(a->text()).replace(QDir::homePath(), QStringLiteral("~"));
 }
 
 // What the user reads on the widget, or the command it gives.
@@ -621,10 +631,11 @@ bool hotButton(const QString& label)
 
 } // namespace
 
-Explorer::Explorer(Options options) : m_rng(options.seed), m_options(std::move(options))
+Explorer::Explorer(Options options)
+    : m_rng(options.seed), m_options(std::move(options)), m_clock(RunClock::ofThisThread(), kWatchMs)
 {
     qApp->installEventFilter(this);
-    m_clock.start();
+    m_wall.start();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_watching = false; });
 }
 
@@ -781,17 +792,22 @@ void Explorer::start()
     beats->setInterval(50);
     connect(beats, &QTimer::timeout, this, &Explorer::beat);
     beats->start();
-    m_lastBeat = m_clock.elapsed();
+    m_clock.sample();
+    beat();
     m_watching = true;
     const int limit = m_options.answerMs;
     m_watchdog = std::thread([this, limit] {
         while (m_lastBeat.load() >= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMs));
+            m_clock.sample();
             if (!m_watching.load())
                 continue;
-            const qint64 late = m_clock.elapsed() - m_lastBeat.load();
-            if (m_lastBeat.load() >= 0 && late > limit) {
-                say(QStringLiteral("fail hang: the event loop has not answered for %1 ms").arg(late));
+            const qint64 beaten = m_lastBeat.load();
+            const qint64 late = m_clock.now() - beaten;
+            if (beaten >= 0 && late > limit) {
+                say(QStringLiteral("fail hang: the event loop has not answered for %1 ms of its own time (%2 ms on the wall clock)")
+                        .arg(late)
+                        .arg(m_wall.elapsed() - m_lastBeatWall.load()));
                 // The loop held as it is, for the caller to take the threads' stacks; then the end.
                 std::this_thread::sleep_for(std::chrono::seconds(20));
                 ::_exit(kFailed);
@@ -802,14 +818,16 @@ void Explorer::start()
 
 void Explorer::beat()
 {
-    m_lastBeat = m_clock.elapsed();
+    const qint64 now = m_clock.now();
+    m_lastBeat = now;
+    m_lastBeatWall = m_wall.elapsed();
     for (auto it = m_progress.begin(); it != m_progress.end(); ++it) {
         auto* dialog = qobject_cast<QWidget*>(it.key());
-        if (dialog && dialog->isVisible() && !it->painted && it->shown.elapsed() > m_options.paintMs)
+        if (dialog && dialog->isVisible() && !it->painted && now - it->shown > m_options.paintMs)
             fail(QStringLiteral("unpainted"),
-                 QStringLiteral("the progress window \"%1\" shown %2 ms ago is not painted")
+                 QStringLiteral("the progress window \"%1\" shown %2 ms ago (of the program's own time) is not painted")
                      .arg(dialog->windowTitle())
-                     .arg(it->shown.elapsed()));
+                     .arg(now - it->shown));
     }
 }
 
@@ -818,9 +836,7 @@ bool Explorer::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
         if (qobject_cast<fw::ProgressDialog*>(watched)) {
-            Progress p;
-            p.shown.start();
-            m_progress.insert(watched, p);
+            m_progress.insert(watched, Progress{m_clock.now(), false});
         } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             ++m_boxesShown;
             m_boxTexts << box->text();
@@ -875,15 +891,27 @@ void Explorer::checkInvariants()
             if (outer && outer->model() == view->model() && outer->isVisible() && view->model()->rowCount() > 0) {
                 const QWidget* vp = outer->viewport();
                 for (const int y : {4, vp->height() / 2, vp->height() - 4}) {
-                    const QPoint global = vp->mapToGlobal(QPoint(2, y));
-                    const int mine = view->rowAt(view->viewport()->mapFromGlobal(global).y());
+                    // Mapped through the grid, their common parent: on a window system the place
+                    // of a widget with a window of its own on the screen may lag behind it.
+                    const QPoint inGrid = vp->mapTo(outer, QPoint(2, y));
+                    const int mine = view->rowAt(view->viewport()->mapFrom(outer, inGrid).y());
                     const int theirs = outer->rowAt(y);
                     if (mine >= 0 && theirs >= 0 && mine != theirs)
                         fail(QStringLiteral("frozen-rows"),
-                             QStringLiteral("beside row %1 the frozen columns show row %2 (%3)")
+                             QStringLiteral("beside row %1 the frozen columns show row %2 (%3; %4 px down, "
+                                            "scrolled %5 of %6 and %7 of %8, rows %9 and %10 px high, from %11 and %12 px down)")
                                  .arg(theirs + 1)
                                  .arg(mine + 1)
-                                 .arg(pathOf(outer)));
+                                 .arg(pathOf(outer))
+                                 .arg(y)
+                                 .arg(outer->verticalScrollBar()->value())
+                                 .arg(outer->verticalScrollBar()->maximum())
+                                 .arg(view->verticalScrollBar()->value())
+                                 .arg(view->verticalScrollBar()->maximum())
+                                 .arg(outer->rowHeight(theirs))
+                                 .arg(view->rowHeight(mine))
+                                 .arg(vp->mapTo(outer, QPoint()).y())
+                                 .arg(view->viewport()->mapTo(outer, QPoint()).y()));
                 }
             }
         }
@@ -1273,7 +1301,7 @@ bool Explorer::choose(Step& s)
             if (auto* menu = qobject_cast<QMenu*>(w)) {
                 for (QAction* a : menu->actions())
                     if (a->isEnabled() && a->isVisible() && !a->isSeparator() && !a->text().isEmpty())
-                        add(group, area, actionWeight(a), {QStringLiteral("menu"), pathOf(menu), strip(a->text()), 0, 0, {}});
+                        add(group, area, actionWeight(a), {QStringLiteral("menu"), pathOf(menu), entryLabel(a), 0, 0, {}});
                 continue;
             }
             if (qobject_cast<QAbstractButton*>(w)) {
@@ -1410,6 +1438,26 @@ void Explorer::perform(const Step& s)
         m_waitingSince.start();
         return;
     }
+    if (s.kind == QLatin1String("stall")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.a));
+        return;
+    }
+    if (s.kind == QLatin1String("pause")) {
+        // Stopped from outside, as a machine that runs other work may leave the process unrun;
+        // only async-signal-safe calls in the child of a threaded process.
+        const pid_t self = ::getpid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::kill(self, SIGSTOP);
+            const timespec pause{s.a / 1000, (s.a % 1000) * 1000000L};
+            ::nanosleep(&pause, nullptr);
+            ::kill(self, SIGCONT);
+            ::_exit(0);
+        }
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+        return;
+    }
     if (s.kind == QLatin1String("end")) {
         say(QStringLiteral("areas %1 %2 %3").arg(m_areaSteps[0]).arg(m_areaSteps[1]).arg(m_areaSteps[2]));
         say(QStringLiteral("end"));
@@ -1492,7 +1540,7 @@ void Explorer::perform(const Step& s)
     } else if (s.kind == QLatin1String("menu")) {
         if (auto* menu = qobject_cast<QMenu*>(w))
             for (QAction* a : menu->actions())
-                if (strip(a->text()) == s.label) {
+                if (entryLabel(a) == s.label) {
                     postMouse(menu, menu->actionGeometry(a).center(), false);
                     break;
                 }
@@ -1614,8 +1662,19 @@ void Explorer::tick()
         }
     }
     if (m_ended) {
-        if (chooseEnding(s))
+        if (chooseEnding(s)) {
             perform(s);
+            return;
+        }
+        // Left to the program: what it still shows, for the report if it does not end.
+        QStringList open;
+        for (QWidget* w : visibleWindows())
+            open << windowKey(w);
+        const QString shown = open.join(QStringLiteral(", "));
+        if (shown != m_stillOpen) {
+            m_stillOpen = shown;
+            say(QStringLiteral("open ") + shown);
+        }
         return;
     }
     // A step for the file dialog waits a while for it: the command that shows it may still be

@@ -3,11 +3,13 @@
 // it acts on the windows as a user would, through the window system's own input path, and after
 // every step checks what must always hold. It reports on its standard output, a line at a time:
 // "step <line>" before each step, "areas <model> <database> <other>" (the steps it chose in each)
-// "box <text>" as a message box shows, and "end" when it has asked the program to end, "signal-again ..." when, nobody answering the
+// "box <text>" as a message box shows, "open <windows>" as what stands changes while the program
+// is left to end by itself, and "end" when it has asked the program to end, "signal-again ..." when, nobody answering the
 // question that stood after that request, it sends the session's signal a second time (which
 // ends the program by that signal), and "fail <kind>: <what>" when a check fails, after which
 // the process ends with code kFailed.
 
+#include "RunClock.h"
 #include "Steps.h"
 
 #include <QDateTime>
@@ -126,17 +128,23 @@ private:
     };
     WizardStep m_wizardStep;
     int m_closeTries = 0;
+    // The windows shown while the program was left to end by itself, as last reported.
+    QString m_stillOpen;
     PasteCheck m_paste;
     bool m_pastePending = false;
     int m_boxesShown = 0;
     QStringList m_boxTexts;
     struct Progress {
-        QElapsedTimer shown;
+        qint64 shown = 0; // on m_clock
         bool painted = false;
     };
     QHash<QObject*, Progress> m_progress;
-    QElapsedTimer m_clock;
+    // The event loop's own time, which the watchdog samples: a stall the machine imposed (the
+    // process left unrun) is not the program's.
+    RunClock m_clock;
+    QElapsedTimer m_wall;
     std::atomic<qint64> m_lastBeat{0};
+    std::atomic<qint64> m_lastBeatWall{0};
     std::atomic<bool> m_watching{false};
     std::thread m_watchdog;
     QString m_lastStep;

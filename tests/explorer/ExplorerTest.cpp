@@ -181,6 +181,13 @@ QStringList explore(const explorer::CampaignOptions& o, const QList<quint64>& se
     QStringList reports;
     for (const quint64 seed : seeds) {
         const explorer::Outcome outcome = explorer::runOnce(o, seed);
+        // Every seed's steps, to look at what a passing run did or replay it elsewhere.
+        if (const QString keep = qEnvironmentVariable("QUORAL_EXPLORE_KEEP"); !keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile f(QDir(keep).filePath(QStringLiteral("%1-%2.steps").arg(seed).arg(qEnvironmentVariable("QT_QPA_PLATFORM"))));
+            if (f.open(QIODevice::WriteOnly))
+                f.write((outcome.steps.join(u'\n') + u'\n').toUtf8());
+        }
         if (!outcome.failed) {
             const int chosen = outcome.areas[0] + outcome.areas[1] + outcome.areas[2];
             std::printf("seed %llu: %lld steps, passed; of the steps chosen %d%% on a model, %d%% on the database\n",
@@ -221,6 +228,28 @@ TEST(Explorer, ShortSeededRun)
     const QStringList reports = explore(options(true), seedsFrom(qEnvironmentVariable("QUORAL_EXPLORE_SHORT_SEEDS",
                                                                                      QStringLiteral("1-4"))));
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+}
+
+// A hang is judged on the event loop's own time: a loop held by the program fails, a process the
+// machine left unrun for as long (stopped from outside here) does not.
+TEST(Explorer, HangIsTheProgramsOwnTime)
+{
+    explorer::CampaignOptions o = options(true);
+    o.answerMs = quoraltest::limiteMs(500);
+    const struct {
+        const char* kind;
+        bool hang;
+    } cases[] = {{"stall", true}, {"pause", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QStringList steps{explorer::Step{QString::fromLatin1(c.kind), {}, {}, 2 * o.answerMs, 0, {}}.toLine()};
+        const explorer::Outcome outcome = explorer::runOnce(o, 0, &steps);
+        const QString found = explorer::report(0, outcome, outcome.steps) + outcome.output.right(3000);
+        if (c.hang)
+            EXPECT_EQ(outcome.kind, QStringLiteral("hang")) << found.toStdString();
+        else
+            EXPECT_FALSE(outcome.failed) << found.toStdString();
+    }
 }
 
 // Every step list kept from a fault the explorer found still passes through the real program.

@@ -23,6 +23,9 @@ struct Step {
     // answered, or "sigterm-unanswered": the session's end while a question stands, nobody
     // answering it or the questions that follow. setup: how the run starts, before the program does ("sem-empresa": on the
     // shipped database, no company registered); the caller reads it, the program never sees it.
+    // Two steps no seed chooses, for the explorer's own checks: stall: the event loop held a ms,
+    // as a long job on it would hold it; pause: the process stopped from outside for a ms, as a
+    // loaded machine may leave it unrun.
     QString kind;
     QString target;
     QString label;

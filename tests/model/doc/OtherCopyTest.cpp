@@ -8,10 +8,16 @@
 #include "platform/files/Replace.h"
 #include "support/AnotherGroup.h"
 #include "support/OtherCopy.h"
+#include "support/ProgressProperty.h"
+
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace modeltest;
 
@@ -150,6 +156,101 @@ TEST_F(ModelOtherCopy, ASaveWhoseLookAtTheFileGetsNoAnswerIsRefused)
         ::usleep(10000);
     ASSERT_GE(fd, 0);
     ::close(fd);
+}
+
+// The real engine, whose new workbook waits until the test lets it go: a save's job is then under
+// way, at work that no stop interrupts.
+class MotorQueSegura : public ISpreadsheetEngine {
+public:
+    explicit MotorQueSegura(ISpreadsheetEngine* real) : m_real(real) {}
+    void AddRef() noexcept override {}
+    void Release() noexcept override {}
+    const char* LastError() const noexcept override { return m_real->LastError(); }
+    SpreadsheetStatus TryOpen(const char* r, const char* w, ISpreadsheetWorkbook** wb) noexcept override
+    {
+        return m_real->TryOpen(r, w, wb);
+    }
+    SpreadsheetStatus TryCreate(const char* path, ISpreadsheetWorkbook** wb) noexcept override
+    {
+        return m_real->TryCreate(path, wb);
+    }
+    SpreadsheetStatus TryCreateInMemory(ISpreadsheetWorkbook** wb) noexcept override
+    {
+        std::unique_lock lock(m_m);
+        m_segurando = true;
+        m_cv.wait(lock, [this] { return m_solto; });
+        return m_real->TryCreateInMemory(wb);
+    }
+    SpreadsheetStatus TryOpenFromBytes(const void* data, std::size_t size, ISpreadsheetWorkbook** wb) noexcept override
+    {
+        return m_real->TryOpenFromBytes(data, size, wb);
+    }
+    bool segurando()
+    {
+        const std::lock_guard lock(m_m);
+        return m_segurando;
+    }
+    void soltar()
+    {
+        const std::lock_guard lock(m_m);
+        m_solto = true;
+        m_cv.notify_all();
+    }
+
+private:
+    ISpreadsheetEngine* m_real;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_segurando = false;
+    bool m_solto = false;
+};
+
+// "Cancelar" of "Salvar modelo" (or the session's end, which stops every job) comes while the save
+// builds the workbook, where nothing stops it: the file this copy then writes is its own, not a
+// change of another's. Either the save went in (the model saved, the file the new one) or it gave
+// up (the model still to save, the file the old one); the next save asks nothing. Before, a save
+// that went in after the stop left the model as unsaved, and its next save took the file just
+// written for another user's change.
+TEST_F(ModelOtherCopy, ASaveStoppedTooLateIsThisCopysOwn)
+{
+    const QString path = escrever(QStringLiteral("vendas.vtq"));
+    CVantroDoc* doc = abrir(path);
+    ASSERT_NE(doc, nullptr);
+    MotorQueSegura motor(g_pXlsEngine.get());
+    doc->m_Dados.SetEngine(&motor);
+    doc->m_Modelo.Identificacao.Descricao = L"desta cópia";
+    doc->ModeloAlterado();
+    bool cancelado = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (cancelado || !motor.segurando())
+            return;
+        if (QPushButton* b = quoraltest::progresso::botaoDeParar(QStringLiteral("Cancelar"))) {
+            b->click();
+            cancelado = true;
+            motor.soltar();
+        }
+    });
+    vigia.start();
+    comando(doc, fw::ID_FILE_SAVE);
+    vigia.stop();
+    motor.soltar();
+    doc->m_Dados.SetEngine(g_pXlsEngine.get());
+    ASSERT_TRUE(cancelado) << "no \"Cancelar\" while the save was held";
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    if (doc->IsModified()) {
+        EXPECT_EQ(descricao(path), L"Doze vendas") << "the file was written, the model still says it is to save";
+    } else {
+        EXPECT_EQ(descricao(path), L"desta cópia");
+    }
+
+    doc->m_Modelo.Identificacao.Descricao = L"salvo de novo";
+    doc->ModeloAlterado();
+    comando(doc, fw::ID_FILE_SAVE);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(descricao(path), L"salvo de novo");
 }
 
 TEST_F(ModelOtherCopy, AModelMarkedReadOnlyIsRefusedAndASavedOneKeepsItsGroupAndMode)
