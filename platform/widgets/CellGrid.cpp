@@ -607,6 +607,7 @@ void CellGrid::updateFrozen()
     }
     if (!m_frozen) {
         m_frozen = new CellGridFrozenView(this);
+        m_frozen->installEventFilter(this);
         m_frozen->setModel(m_model);
         QItemSelectionModel* own = m_frozen->selectionModel();
         m_frozen->setSelectionModel(selectionModel());
@@ -674,8 +675,11 @@ void CellGrid::updateFrozenGeometry()
     const int headerHeight = m_header->isHidden() ? 0 : m_header->height();
     m_frozen->header()->setFixedHeight(headerHeight);
     const QRect area = viewport()->geometry();
-    m_frozen->setGeometry(area.left(), area.top() - headerHeight, std::min(width, area.width()),
-                          area.height() + headerHeight);
+    // A look's style sheet may give the frozen part a frame of its own: it goes outside the rows,
+    // so they stand level with the others.
+    const int frame = m_frozen->frameWidth();
+    m_frozen->setGeometry(area.left() - frame, area.top() - headerHeight - frame, std::min(width, area.width()) + 2 * frame,
+                          area.height() + headerHeight + 2 * frame);
 }
 
 // ---- Cells
@@ -1912,6 +1916,10 @@ bool CellGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_chooser && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         emit columnsChooserVisibleChanged(event->type() == QEvent::Show);
+    // A look reaches the frozen part after the grid, and may give it a frame: it is placed again
+    // once it has taken the look.
+    if (watched == m_frozen && event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &CellGrid::updateFrozenGeometry, Qt::QueuedConnection);
     return QTableView::eventFilter(watched, event);
 }
 

@@ -1,3 +1,4 @@
+#include "widgets/Look.h"
 #include "GridTestSupport.h"
 
 #include "support/ModelTester.h"
@@ -713,6 +714,46 @@ TEST(KitGridFrozen, TheFrozenPartFollowsRowsAddedWhileTheGridDoesNotPaint)
     settle();
     EXPECT_TRUE(sameRows());
     EXPECT_EQ(frozen->rowAt(0), 0);
+}
+
+// Whatever the headings' font and whatever the look (whose style sheet reaches the frozen part
+// after the grid, and may give it a frame), the frozen rows start where the others do and
+// scroll over the same height, so a row number stands beside its row.
+TEST(KitGridFrozen, TheFrozenRowsStandLevelWithTheOthersUnderEveryLook)
+{
+    CellGrid grid;
+    Sample::build(grid, 60);
+    grid.FreezeColumns(2);
+    grid.resize(520, 300);
+    grid.show();
+    settle();
+    auto* frozen = grid.findChild<QTableView*>();
+    ASSERT_NE(frozen, nullptr);
+    QHeaderView* headings = grid.horizontalHeader();
+    const auto rowsStart = [&](QTableView* v) { return v->viewport()->mapTo(&grid, QPoint(0, 0)).y(); };
+    const auto same = [&] {
+        EXPECT_EQ(frozen->horizontalHeader()->height(), headings->height());
+        EXPECT_EQ(rowsStart(frozen), rowsStart(&grid));
+        EXPECT_EQ(frozen->viewport()->height(), grid.viewport()->height());
+    };
+    for (int points : {18, 7}) {
+        SCOPED_TRACE(points);
+        QFont f = headings->font();
+        f.setPointSize(points);
+        headings->setFont(f);
+        settle();
+        same();
+    }
+    headings->setFont(QFont());
+    for (const kit::LookInfo& look : kit::lookTable()) {
+        SCOPED_TRACE(look.caption);
+        ASSERT_TRUE(kit::applyLook(look.id));
+        settle();
+        same();
+        if (look.id == kit::ID_LOOK_FIRST)
+            quoraltest::screenshot(&grid, QStringLiteral("cell-grid-frozen-look"));
+    }
+    kit::applyLook(kit::ID_LOOK_SYSTEM);
 }
 
 TEST(KitGridMerge, AMergedBlockActsAsItsFirstCellAndMovesWithItsRows)
