@@ -313,9 +313,14 @@ void DateEdit::typeDigit(QChar digit)
         m_runSection = -1;
     }
     const int at = placeFrom(caret);
-    if (at < 0)
-        return; // the caret stands past the year
     extendRun(digit, caret, following);
+    if (at < 0) {
+        // Digits past the year, with the typing begun past the day: a whole date typed from the
+        // month or the year, typed again from the day. Typed from the day, they have no place.
+        if (m_runFrom > 0)
+            retypeRunFromDay();
+        return;
+    }
     const int section = sectionOf(at);
     const Section& s = kSections[section];
     if (at == s.start) {
@@ -362,6 +367,12 @@ void DateEdit::typeSeparator()
         return;
     }
     m_runSection = -1;
+    if (following && m_runFrom > 0 && caret >= kSections[kYear].start) {
+        // "/" in or past the year, after typing begun inside a part: no part is left to close,
+        // so the typing was a whole date.
+        retypeRunFromDay();
+        return;
+    }
     const int section = sectionOf(caret);
     if (section != kYear) {
         m_runCaret = kSections[section + 1].start;

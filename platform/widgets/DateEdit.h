@@ -9,9 +9,11 @@
 //   into a blanked part (a clicked month, "3", Tab); a year of two digits is read when the typing
 //   ends, 00 to 29 as 2000 to 2029 and 30 to 99 as 1930 to 1999 ("7/3/24" is 07/03/2024), and so
 //   is one pasted;
-// - "/" after part of a year, with the typing begun past the day, shows a whole date typed from
-//   the month or the year: what was typed in a row is typed again from the day of an empty field,
-//   so "7/3/24" over a clicked month or year is 07/03/2024; "/" after a whole year does nothing;
+// - "/" after part of a year, or after typing begun inside a part that reached the year, and a
+//   digit past the year's last place, with the typing begun past the day, show a whole date typed
+//   from the month or the year: what was typed in a row is typed again from the day of an empty
+//   field, so "7/3/24" or "07032024" over a clicked month or year, or from anywhere in it, is
+//   07/03/2024; "/" after a whole year typed over the year does nothing;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
 //   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
 // - a click on the day, month or year selects it, so typing replaces it; a click inside the part

@@ -186,6 +186,12 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
         datetyping::keys(e, Qt::Key_Right, 3);
     };
     const auto none = [](kit::DateEdit*) {};
+    const auto caretAt = [](int place) {
+        return [place](kit::DateEdit* e) {
+            QTest::keyClick(e, Qt::Key_Home);
+            datetyping::keys(e, Qt::Key_Right, place);
+        };
+    };
     const struct {
         const char* from;
         std::function<void(kit::DateEdit*)> begin;
@@ -202,6 +208,16 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
         {"month clicked", part(1), false, "07/03/2024", "07/03/2024", 10, QDate(2024, 3, 7)},
         {"empty", none, true, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
         {"empty", none, true, "7/3/2024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        // Begun inside a part, or with no separators: the digits past the year or the "/" with
+        // no part left to close show the whole date.
+        {"caret in the year", caretAt(7), false, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"caret in the year", caretAt(8), false, "07/03/2024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        {"caret in the year", caretAt(9), false, "7/3/24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"caret at the end", caretAt(10), false, "07032024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        {"year clicked", part(2), false, "20121999", "20/12/1999", 10, QDate(1999, 12, 20)},
+        {"month clicked", part(1), false, "07032024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        {"caret in the month", caretAt(4), false, "19121999", "19/12/1999", 10, QDate(1999, 12, 19)},
+        {"caret in the year", caretAt(7), false, "31/02/2024", "31/02/2024", 10, QDate()},
         // One part changed alone.
         {"year clicked", part(2), false, "24", "15/08/24__", 8, QDate(2024, 8, 15)},
         {"year clicked", part(2), false, "2031", "15/08/2031", 10, QDate(2031, 8, 15)},
