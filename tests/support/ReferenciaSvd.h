@@ -44,7 +44,11 @@ struct Centradas
         sv = svd.singularValues();
         u = svd.matrixU();
         v = svd.matrixV();
-        condicao = p == 0 ? 1.0L : sv(p - 1) > 0 ? sv(0) / sv(p - 1) : std::numeric_limits<long double>::infinity();
+        // Fewer rows than columns give fewer singular values than columns: the columns are
+        // dependent, as a zero singular value says.
+        condicao = p == 0                          ? 1.0L
+                   : sv.size() == p && sv(p - 1) > 0 ? sv(0) / sv(p - 1)
+                                                     : std::numeric_limits<long double>::infinity();
     }
 
     // (C'C)^-1 of the scaled columns, V S^-2 V' (not by inverting C'C, whose condition number is
