@@ -170,10 +170,12 @@ int defaultAnswer(unsigned flags)
 int MessageBox(const QString& text, const QString& caption, unsigned flags)
 {
     // Boxes belong to the interface thread; a worker's box is shown there and waited for.
-    if (QThread::currentThread() != qApp->thread()) {
+    // (The core application: a program without widgets may still be answered by a responder.)
+    QCoreApplication* core = QCoreApplication::instance();
+    if (QThread::currentThread() != core->thread()) {
         int result = IDCANCEL;
         QMetaObject::invokeMethod(
-            qApp, [&] { result = MessageBox(text, caption, flags); }, Qt::BlockingQueuedConnection);
+            core, [&] { result = MessageBox(text, caption, flags); }, Qt::BlockingQueuedConnection);
         return result;
     }
     const QString shown = shownCaption(caption);
