@@ -356,6 +356,13 @@ void DateEdit::typeSeparator()
             retypeRunFromDay();
             return;
         }
+        if (m_runLength < s.size && section == kYear) {
+            // A whole date typed from the day, then "/" after part of its year: the year ends
+            // there, and nothing typed after it takes its places.
+            m_runCaret = s.start + s.size;
+            setCursorPosition(m_runCaret);
+            return;
+        }
         if (m_runLength < s.size && section != kYear) {
             // One digit of a day or month, then "/": that digit is the whole part.
             QString text = m_shown;

@@ -13,7 +13,9 @@
 //   digit past the year's last place, with the typing begun past the day, show a whole date typed
 //   from the month or the year: what was typed in a row is typed again from the day of an empty
 //   field, so "7/3/24" or "07032024" over a clicked month or year, or from anywhere in it, is
-//   07/03/2024; "/" after a whole year typed over the year does nothing;
+//   07/03/2024; "/" after a whole year typed over the year does nothing; "/" after part of the
+//   year of a date typed from the day ends the year there ("7/3/24/" is 07/03/2024, "7/3/2/2025"
+//   names no date and is refused);
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
 //   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
 // - a click on the day, month or year selects it, so typing replaces it; a click inside the part

@@ -179,13 +179,13 @@ TEST_F(KitDateEdit, ADateTypedOverOneShownIsTheDateTypedIntoAnEmptyField)
 // caret before leaving show where the typing goes on.
 TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
 {
-    const QString gone = QStringLiteral("A data 31/02/2024 não existe. A data anterior foi mantida.");
     const auto part = [](int p) { return [p](kit::DateEdit* e) { datetyping::clickPart(e, p); }; };
     const auto monthStart = [](kit::DateEdit* e) {
         QTest::keyClick(e, Qt::Key_Home);
         datetyping::keys(e, Qt::Key_Right, 3);
     };
     const auto none = [](kit::DateEdit*) {};
+    const auto selectAll = [](kit::DateEdit* e) { e->selectAll(); };
     const auto caretAt = [](int place) {
         return [place](kit::DateEdit* e) {
             QTest::keyClick(e, Qt::Key_Home);
@@ -218,6 +218,10 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
         {"month clicked", part(1), false, "07032024", "07/03/2024", 10, QDate(2024, 3, 7)},
         {"caret in the month", caretAt(4), false, "19121999", "19/12/1999", 10, QDate(1999, 12, 19)},
         {"caret in the year", caretAt(7), false, "31/02/2024", "31/02/2024", 10, QDate()},
+        // Typed from the day, a "/" after part of the year ends it: what follows takes no place.
+        {"all selected", selectAll, false, "7/3/24/", "07/03/24__", 10, QDate(2024, 3, 7)},
+        {"all selected", selectAll, false, "7/3/2/2025", "07/03/2___", 10, QDate()},
+        {"caret at the end", caretAt(10), false, "7/3/248/4/25", "07/03/248_", 10, QDate()},
         // One part changed alone.
         {"year clicked", part(2), false, "24", "15/08/24__", 8, QDate(2024, 8, 15)},
         {"year clicked", part(2), false, "2031", "15/08/2031", 10, QDate(2031, 8, 15)},
@@ -247,7 +251,9 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
             EXPECT_TRUE(told().isEmpty()) << told().join(u'\n').toStdString();
         } else {
             EXPECT_EQ(vazia->GetValue(), before);
-            EXPECT_EQ(told(), QStringList{gone});
+            ASSERT_EQ(told().size(), 1) << told().join(u'\n').toStdString();
+            EXPECT_TRUE(told()[0].endsWith(QStringLiteral(" não existe. A data anterior foi mantida.")))
+                << told()[0].toStdString();
         }
     }
 }
