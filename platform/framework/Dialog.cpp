@@ -15,7 +15,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace fw {
 
@@ -207,6 +211,36 @@ void fitButtonsToTheirTexts(QWidget* window)
     }
 }
 
+void fitToScreen(QWidget* window)
+{
+    // A window never given a size takes its layout's, which Qt keeps within the screen itself.
+    if (!window->testAttribute(Qt::WA_Resized))
+        return;
+    // The screen the window opens on is its owner's.
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : modalParent();
+    if (owner == window)
+        owner = nullptr;
+    QScreen* screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        return;
+    // Room for the frame the window manager puts round it: a title bar and thin borders, or the
+    // owner's frame where that is known and larger (a maximised owner may wear no borders).
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    QMargins frame(4, title, 4, 4);
+    if (owner && owner->isVisible() && !owner->isFullScreen()) {
+        const QRect outer = owner->frameGeometry();
+        const QRect inner = owner->geometry();
+        frame = QMargins(std::max(frame.left(), inner.left() - outer.left()), std::max(frame.top(), inner.top() - outer.top()),
+                         std::max(frame.right(), outer.right() - inner.right()),
+                         std::max(frame.bottom(), outer.bottom() - inner.bottom()));
+    }
+    const QSize room = screen->availableGeometry().marginsRemoved(frame).size();
+    const QSize size = window->size();
+    const QSize fits = size.boundedTo(room).expandedTo(window->minimumSize());
+    if (fits != size)
+        window->resize(fits);
+}
+
 namespace {
 int g_modalLoops = 0;
 }
@@ -214,6 +248,7 @@ int g_modalLoops = 0;
 int execModal(QDialog* dialog)
 {
     fitButtonsToTheirTexts(dialog);
+    fitToScreen(dialog);
     if (ModalDialogHook* hook = g_hook) {
         QPointer<QDialog> guard(dialog);
         // Runs once the modal loop has started.

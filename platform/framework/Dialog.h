@@ -84,13 +84,18 @@ QWidget* modalParent();
 // width smaller than that was set on it.
 void fitButtonsToTheirTexts(QWidget* window);
 
+// A window that can be made smaller is made to fit the screen it opens on, frame included, so its
+// lower edge (a status bar, the buttons there) is never out of reach on a small screen or a large
+// scale. A window that cannot shrink keeps its size.
+void fitToScreen(QWidget* window);
+
 // The button takes one press per click: the second half of a double-click and a held key's
 // repeats are not presses of it. For buttons whose click moves on (a wizard's next page, a job's
 // stop), where a second press would act on what the first one brought.
 void takeSinglePresses(QAbstractButton* button);
 
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the
-// program starts through here, its buttons fitted to their texts.
+// program starts through here, its buttons fitted to their texts and the window to the screen.
 int execModal(QDialog* dialog);
 
 // While it lives, receives each modal dialog as its modal loop starts, so that a test can

@@ -10,10 +10,12 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -163,6 +165,49 @@ TEST_F(DialogTest, EndDialogDuringInitialisation)
     dlg.endEarly = false;
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(hook.count(), 1);
+}
+
+// A dialog given a size larger than the screen (a small screen, a large scale) opens within it,
+// room left for the frame, as far as it can shrink; one that fits, one that cannot shrink and one
+// that takes its layout's size keep theirs.
+TEST_F(DialogTest, ADialogLargerThanTheScreenOpensWithinIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QSize given;    // resize(); empty: never resized
+        QSize least;    // minimum size
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"larger than the screen", screen.size() + QSize(180, 100), QSize(300, 200), true},
+        {"fits", QSize(400, 300), QSize(300, 200), false},
+        {"cannot shrink", screen.size() + QSize(50, 50), screen.size() + QSize(50, 50), false},
+        {"no size given", QSize(), QSize(), false},
+    };
+    for (const Case& c : cases) {
+        fw::Dialog dlg;
+        if (!c.least.isEmpty())
+            dlg.setMinimumSize(c.least);
+        if (!c.given.isEmpty())
+            dlg.resize(c.given);
+        const QSize before = dlg.size();
+        QRect shown;
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            shown = d->geometry();
+            d->done(fw::IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK) << c.what;
+        if (c.shrinks) {
+            EXPECT_LT(shown.width(), screen.width()) << c.what;
+            EXPECT_LT(shown.height(), screen.height()) << c.what;
+            EXPECT_TRUE(screen.contains(shown)) << c.what;
+        } else if (!c.given.isEmpty()) {
+            EXPECT_EQ(shown.size(), before) << c.what;
+        }
+        EXPECT_GE(shown.width(), dlg.minimumWidth()) << c.what;
+        EXPECT_GE(shown.height(), dlg.minimumHeight()) << c.what;
+    }
 }
 
 // A dialog that opens while work shows the wait cursor has the arrow; the wait cursor
