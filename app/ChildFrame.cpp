@@ -400,9 +400,10 @@ void CChildFrame::showEvent(QShowEvent* event)
 {
     fw::ChildFrame::showEvent(event);
     if (!m_bLarguraInicial && width() > 0 && m_wndSplitter) {
-        // The task panel takes a seventh of the frame's width.
+        // The task panel takes a seventh of the frame's width, and at least what its texts need:
+        // the frame may first show before the desktop has maximised the program's window.
         m_bLarguraInicial = true;
-        m_wndSplitter->SetColumnInfo(0, std::max(160, width() / 7), 0);
+        m_wndSplitter->SetColumnInfo(0, std::max(m_wndTaskPanel->sizeHint().width(), width() / 7), 0);
         m_wndSplitter->RecalcLayout();
     }
 }

@@ -71,6 +71,23 @@ TEST_F(ShellTree, ItemsSelectTablesAndTheCaption)
     EXPECT_EQ(doc->m_nTpImovel, 2);
 }
 
+// The task panel shows its items whole from the start, also when the program's window was still
+// small as the database window first showed (the desktop maximises it a moment later), and it
+// keeps that width as the window grows.
+TEST_F(ShellTree, TheTaskPanelShowsItsItemsWholeFromTheStart)
+{
+    main->resize(520, 420);
+    settle();
+    CQuoralDoc* doc = abrir();
+    CChildFrame* frame = doc->GetChildFrame();
+    kit::TaskPanel* painel = frame->m_wndTaskPanel;
+    const int precisa = painel->sizeHint().width();
+    main->resize(1366, 700);
+    settle();
+    EXPECT_GE(painel->width(), precisa);
+    EXPECT_GE(painel->width(), frame->width() / 7);
+}
+
 // The task panel's menu works on the item it was opened for.
 TEST_F(ShellTree, TaskPanelMenu)
 {
