@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -211,6 +212,110 @@ void fitButtonsToTheirTexts(QWidget* window)
     }
 }
 
+namespace {
+
+// The room a window has on the screen, for its client area: the screen's free area less the frame
+// the window manager puts round it. The frame is the window's own once it is known, else its
+// owner's, and at least a title bar and thin borders (a maximised owner may wear no borders).
+QRect roomOnScreen(const QWidget* window, const QWidget* owner, QScreen* screen)
+{
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    QMargins frame(4, title, 4, 4);
+    const QWidget* framed = window->isVisible() && window->frameGeometry() != window->geometry() ? window : owner;
+    if (framed && framed->isVisible() && !framed->isFullScreen()) {
+        const QRect outer = framed->frameGeometry();
+        const QRect inner = framed->geometry();
+        frame = QMargins(std::max(frame.left(), inner.left() - outer.left()), std::max(frame.top(), inner.top() - outer.top()),
+                         std::max(frame.right(), outer.right() - inner.right()),
+                         std::max(frame.bottom(), outer.bottom() - inner.bottom()));
+    }
+    return screen->availableGeometry().marginsRemoved(frame);
+}
+
+// Shrinks the window to the room, as far as its least size allows.
+void shrinkInto(QWidget* window, const QRect& room)
+{
+    const QSize size = window->size();
+    const QSize fits = size.boundedTo(room.size()).expandedTo(window->minimumSize());
+    if (fits != size)
+        window->resize(fits);
+}
+
+// Keeps a modal window within its screen when its layout makes it larger after it opened (a page
+// built the first time it shows, a list grown to its entries): it shrinks where it can and moves
+// back onto the screen, its top left corner first.
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        // Once shown: what its layout asked for as it showed counts too.
+        schedule(true);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Resize) {
+            const auto* e = static_cast<QResizeEvent*>(event);
+            const QSize old = e->oldSize();
+            // Grown to its least size: the layout pushed it, not the user's hand.
+            const bool pushed = old.isValid() && ((e->size().width() > old.width() && e->size().width() == m_window->minimumWidth()) ||
+                                                  (e->size().height() > old.height() && e->size().height() == m_window->minimumHeight()));
+            if (pushed)
+                schedule(true);
+        } else if (event->type() == QEvent::LayoutRequest) {
+            // Its least size may have come down (a list measured again): a window larger than the
+            // screen can shrink now.
+            schedule(false);
+        }
+        return false;
+    }
+
+private:
+    void schedule(bool move)
+    {
+        m_move = m_move || move;
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] { keep(); }, Qt::QueuedConnection);
+    }
+    void keep()
+    {
+        const bool move = m_move;
+        m_pending = false;
+        m_move = false;
+        QScreen* screen = m_window->screen();
+        if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
+            return;
+        const QRect room = roomOnScreen(m_window, nullptr, screen);
+        shrinkInto(m_window, room);
+        if (!move)
+            return;
+        const QRect r = m_window->geometry();
+        int dx = 0;
+        int dy = 0;
+        if (r.right() > room.right())
+            dx = room.right() - r.right();
+        if (r.left() + dx < room.left())
+            dx = room.left() - r.left();
+        if (r.bottom() > room.bottom())
+            dy = room.bottom() - r.bottom();
+        if (r.top() + dy < room.top())
+            dy = room.top() - r.top();
+        if (dx != 0 || dy != 0)
+            m_window->move(m_window->pos() + QPoint(dx, dy));
+    }
+
+    QWidget* m_window;
+    bool m_pending = false;
+    bool m_move = false;
+};
+
+} // namespace
+
 void fitToScreen(QWidget* window)
 {
     // A window never given a size takes its layout's, which Qt keeps within the screen itself.
@@ -223,22 +328,16 @@ void fitToScreen(QWidget* window)
     QScreen* screen = owner ? owner->screen() : window->screen();
     if (!screen)
         return;
-    // Room for the frame the window manager puts round it: a title bar and thin borders, or the
-    // owner's frame where that is known and larger (a maximised owner may wear no borders).
-    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    QMargins frame(4, title, 4, 4);
-    if (owner && owner->isVisible() && !owner->isFullScreen()) {
-        const QRect outer = owner->frameGeometry();
-        const QRect inner = owner->geometry();
-        frame = QMargins(std::max(frame.left(), inner.left() - outer.left()), std::max(frame.top(), inner.top() - outer.top()),
-                         std::max(frame.right(), outer.right() - inner.right()),
-                         std::max(frame.bottom(), outer.bottom() - inner.bottom()));
+    shrinkInto(window, roomOnScreen(window, owner, screen));
+}
+
+void keepOnScreen(QWidget* window)
+{
+    static const char* const kept = "fwKeptOnScreen";
+    if (!window->property(kept).toBool()) {
+        window->setProperty(kept, true);
+        new ScreenKeeper(window);
     }
-    const QSize room = screen->availableGeometry().marginsRemoved(frame).size();
-    const QSize size = window->size();
-    const QSize fits = size.boundedTo(room).expandedTo(window->minimumSize());
-    if (fits != size)
-        window->resize(fits);
 }
 
 namespace {
@@ -249,6 +348,7 @@ int execModal(QDialog* dialog)
 {
     fitButtonsToTheirTexts(dialog);
     fitToScreen(dialog);
+    keepOnScreen(dialog);
     if (ModalDialogHook* hook = g_hook) {
         QPointer<QDialog> guard(dialog);
         // Runs once the modal loop has started.

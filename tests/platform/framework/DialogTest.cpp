@@ -210,6 +210,42 @@ TEST_F(DialogTest, ADialogLargerThanTheScreenOpensWithinIt)
     }
 }
 
+// A dialog its layout makes larger after it opened (a page built the first time it shows) moves
+// back within the screen; one whose least size then comes down (a list measured again) shrinks
+// into it.
+TEST_F(DialogTest, ADialogThatGrowsAfterItOpenedStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    fw::Dialog dlg;
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* page = new QWidget(&dlg);
+    layout->addWidget(page);
+    dlg.resize(300, 200);
+    QRect grown;
+    QRect shrunk;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        d->move(screen.right() - 320, screen.bottom() - 220);
+        QCoreApplication::processEvents();
+        const auto within = [&] { return screen.contains(d->geometry()); };
+        page->setMinimumSize(screen.width() * 3 / 4, screen.height() * 3 / 4);
+        if (QTest::qWaitFor([&] { return d->width() >= screen.width() * 3 / 4; }, 2000))
+            (void)QTest::qWaitFor(within, 2000);
+        grown = d->geometry();
+        page->setMinimumSize(screen.width() + 100, 100);
+        if (QTest::qWaitFor([&] { return d->width() > screen.width(); }, 2000)) {
+            page->setMinimumSize(100, 100);
+            (void)QTest::qWaitFor([&] { return d->width() < screen.width(); }, 2000);
+        }
+        shrunk = d->geometry();
+        d->done(fw::IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_GE(grown.width(), screen.width() * 3 / 4);
+    EXPECT_TRUE(screen.contains(grown)) << grown.x() << "," << grown.y() << " " << grown.width() << "x" << grown.height();
+    EXPECT_LT(shrunk.width(), screen.width());
+    EXPECT_TRUE(screen.contains(QRect(shrunk.topLeft(), QSize(shrunk.width(), 1))));
+}
+
 // A dialog that opens while work shows the wait cursor has the arrow; the wait cursor
 // comes back when it closes.
 TEST_F(DialogTest, DialogUnderWaitCursorShowsTheArrow)
