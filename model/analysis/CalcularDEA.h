@@ -28,6 +28,9 @@ public:
     void OnOK() override;
 
     CGridCtrlEx* Grade() const { return m_grade; }
+    // The model and data the grid was computed from.
+    const CModelo& Modelo() const { return m_Modelo; }
+    const CDadosModelo& Dados() const { return m_Dados; }
     kit::PropertyGrid* Propriedades() const { return m_propriedades; }
     // Why cells of the grid are blank (hidden when none is).
     QLabel* Nota() const { return m_nota; }

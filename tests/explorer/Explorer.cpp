@@ -966,18 +966,17 @@ void Explorer::checkLabels(const QList<QWidget*>& windows)
                                               .arg(r, 0, 'f', decimals + 2));
     };
     static const QRegularExpression aliasName(QStringLiteral("^(x\\d+|y)$"));
-    fw::Application* app = fw::Application::instance();
-    const fw::ChildFrame* active = app && app->mainFrame() ? app->mainFrame()->MDIGetActive() : nullptr;
-    auto* activeModel = active ? qobject_cast<CVantroDoc*>(active->GetActiveDocument()) : nullptr;
     for (QWidget* top : windows) {
-        // The DEA's correlations of the stored values: names in the first row and the second column.
-        if (auto* dea = qobject_cast<CCalcularDEA*>(top); dea && activeModel && dea->Grade()) {
+        // The DEA's correlations of the stored values: names in the first row and the second column,
+        // judged against the model the dialog was opened for (another model's window may be the
+        // active one).
+        if (auto* dea = qobject_cast<CCalcularDEA*>(top); dea && dea->Grade()) {
             const kit::CellGrid& g = *dea->Grade();
             const int n = g.GetRowCount() - 1;
             if (n >= 2 && g.GetColumnCount() == n + 2) {
                 const int k = m_labelCell[dea]++ % (n * n);
                 const int row = 1 + k / n, column = 2 + k % n;
-                judge(windowKey(dea), activeModel->m_Modelo, activeModel->m_Dados, false, g.GetItemText(row, 1),
+                judge(windowKey(dea), dea->Modelo(), dea->Dados(), false, g.GetItemText(row, 1),
                       g.GetItemText(0, column), g.GetItemText(row, column));
             }
         }
