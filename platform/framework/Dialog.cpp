@@ -214,20 +214,36 @@ void fitButtonsToTheirTexts(QWidget* window)
 
 namespace {
 
+// The window a dialog opens over: its parent's window, else the one a new dialog would sit on.
+QWidget* ownerOf(QWidget* window)
+{
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : modalParent();
+    return owner == window ? nullptr : owner;
+}
+
+// The frame the window manager put round a shown window, or none while it is not known.
+QMargins frameOf(const QWidget* window)
+{
+    if (!window || !window->isVisible() || window->isFullScreen())
+        return {};
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 // The room a window has on the screen, for its client area: the screen's free area less the frame
-// the window manager puts round it. The frame is the window's own once it is known, else its
-// owner's, and at least a title bar and thin borders (a maximised owner may wear no borders).
+// round it. The frame is the window's own once the window manager has told it; before that, the
+// owner's title bar and borders where the owner has them (a maximised owner may wear no borders),
+// else a title bar and thin borders.
 QRect roomOnScreen(const QWidget* window, const QWidget* owner, QScreen* screen)
 {
-    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-    QMargins frame(4, title, 4, 4);
-    const QWidget* framed = window->isVisible() && window->frameGeometry() != window->geometry() ? window : owner;
-    if (framed && framed->isVisible() && !framed->isFullScreen()) {
-        const QRect outer = framed->frameGeometry();
-        const QRect inner = framed->geometry();
-        frame = QMargins(std::max(frame.left(), inner.left() - outer.left()), std::max(frame.top(), inner.top() - outer.top()),
-                         std::max(frame.right(), outer.right() - inner.right()),
-                         std::max(frame.bottom(), outer.bottom() - inner.bottom()));
+    QMargins frame = frameOf(window);
+    if (frame.isNull()) {
+        const QMargins o = frameOf(owner);
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        frame = QMargins(o.left() > 0 ? o.left() : 4, o.top() > 0 ? o.top() : title, o.right() > 0 ? o.right() : 4,
+                         o.bottom() > 0 ? o.bottom() : 4);
     }
     return screen->availableGeometry().marginsRemoved(frame);
 }
@@ -246,7 +262,7 @@ void shrinkInto(QWidget* window, const QRect& room)
 // back onto the screen, its top left corner first.
 class ScreenKeeper : public QObject {
 public:
-    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window)
+    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window), m_owner(ownerOf(window))
     {
         window->installEventFilter(this);
         // Once shown: what its layout asked for as it showed counts too.
@@ -290,7 +306,7 @@ private:
         QScreen* screen = m_window->screen();
         if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
             return;
-        const QRect room = roomOnScreen(m_window, nullptr, screen);
+        const QRect room = roomOnScreen(m_window, m_owner, screen);
         shrinkInto(m_window, room);
         if (!move)
             return;
@@ -310,6 +326,7 @@ private:
     }
 
     QWidget* m_window;
+    QPointer<QWidget> m_owner;
     bool m_pending = false;
     bool m_move = false;
 };
@@ -322,9 +339,7 @@ void fitToScreen(QWidget* window)
     if (!window->testAttribute(Qt::WA_Resized))
         return;
     // The screen the window opens on is its owner's.
-    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : modalParent();
-    if (owner == window)
-        owner = nullptr;
+    const QWidget* owner = ownerOf(window);
     QScreen* screen = owner ? owner->screen() : window->screen();
     if (!screen)
         return;
