@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -257,42 +256,29 @@ void shrinkInto(QWidget* window, const QRect& room)
         window->resize(fits);
 }
 
-// Keeps a modal window within its screen when its layout makes it larger after it opened (a page
-// built the first time it shows, a list grown to its entries): it shrinks where it can and moves
-// back onto the screen, its top left corner first.
+// Keeps a modal window within its screen while it is open: whenever its layout changes (the lists
+// of a loaded record measured, a page built), a window reaching past the screen's edges from where
+// it stands shrinks as far as its least size allows. It is never moved: where it stands is the
+// window manager's.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window), m_owner(ownerOf(window))
     {
         window->installEventFilter(this);
         // Once shown: what its layout asked for as it showed counts too.
-        schedule(true);
+        schedule();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_window)
-            return false;
-        if (event->type() == QEvent::Resize) {
-            const auto* e = static_cast<QResizeEvent*>(event);
-            const QSize old = e->oldSize();
-            // Grown to its least size: the layout pushed it, not the user's hand.
-            const bool pushed = old.isValid() && ((e->size().width() > old.width() && e->size().width() == m_window->minimumWidth()) ||
-                                                  (e->size().height() > old.height() && e->size().height() == m_window->minimumHeight()));
-            if (pushed)
-                schedule(true);
-        } else if (event->type() == QEvent::LayoutRequest) {
-            // Its least size may have come down (a list measured again): a window larger than the
-            // screen can shrink now.
-            schedule(false);
-        }
+        if (watched == m_window && event->type() == QEvent::LayoutRequest)
+            schedule();
         return false;
     }
 
 private:
-    void schedule(bool move)
+    void schedule()
     {
-        m_move = m_move || move;
         if (m_pending)
             return;
         m_pending = true;
@@ -300,35 +286,20 @@ private:
     }
     void keep()
     {
-        const bool move = m_move;
         m_pending = false;
-        m_move = false;
         QScreen* screen = m_window->screen();
         if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
             return;
+        // As far as its least size allows, no further than the screen's edges from where it stands.
         const QRect room = roomOnScreen(m_window, m_owner, screen);
-        shrinkInto(m_window, room);
-        if (!move)
-            return;
         const QRect r = m_window->geometry();
-        int dx = 0;
-        int dy = 0;
-        if (r.right() > room.right())
-            dx = room.right() - r.right();
-        if (r.left() + dx < room.left())
-            dx = room.left() - r.left();
-        if (r.bottom() > room.bottom())
-            dy = room.bottom() - r.bottom();
-        if (r.top() + dy < room.top())
-            dy = room.top() - r.top();
-        if (dx != 0 || dy != 0)
-            m_window->move(m_window->pos() + QPoint(dx, dy));
+        shrinkInto(m_window, QRect(room.topLeft(), QSize(room.right() - std::max(r.left(), room.left()) + 1,
+                                                         room.bottom() - std::max(r.top(), room.top()) + 1)));
     }
 
     QWidget* m_window;
     QPointer<QWidget> m_owner;
     bool m_pending = false;
-    bool m_move = false;
 };
 
 } // namespace

@@ -88,8 +88,9 @@ void fitButtonsToTheirTexts(QWidget* window);
 // lower edge (a status bar, the buttons there) is never out of reach on a small screen or a large
 // scale. A window that cannot shrink keeps its size.
 void fitToScreen(QWidget* window);
-// From now on, when the window's layout makes it larger (a page built the first time it shows, a
-// list grown to its entries), it shrinks as far as it can and moves back within its screen.
+// From now on, whenever the window's layout changes (a page built the first time it shows, a list
+// measured again), a window reaching past its screen's edges from where it stands shrinks as far
+// as its least size allows; it is never moved.
 void keepOnScreen(QWidget* window);
 
 // The button takes one press per click: the second half of a double-click and a held key's
@@ -98,7 +99,7 @@ void keepOnScreen(QWidget* window);
 void takeSinglePresses(QAbstractButton* button);
 
 // Runs a dialog modally, telling the installed test hook first. Every modal dialog of the
-// program starts through here, its buttons fitted to their texts and the window to the screen (kept there as it grows).
+// program starts through here, its buttons fitted to their texts and the window to the screen.
 int execModal(QDialog* dialog);
 
 // While it lives, receives each modal dialog as its modal loop starts, so that a test can

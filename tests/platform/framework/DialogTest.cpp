@@ -210,10 +210,10 @@ TEST_F(DialogTest, ADialogLargerThanTheScreenOpensWithinIt)
     }
 }
 
-// A dialog its layout makes larger after it opened (a page built the first time it shows) moves
-// back within the screen; one whose least size then comes down (a list measured again) shrinks
-// into it.
-TEST_F(DialogTest, ADialogThatGrowsAfterItOpenedStaysOnTheScreen)
+// A dialog its layout made larger than the screen after it opened (the lists of a loaded record
+// measured) shrinks into the screen, from where it stands, once its least size allows it; it is
+// not moved.
+TEST_F(DialogTest, ADialogLargerThanTheScreenShrinksIntoItWhenItsLayoutAllows)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     fw::Dialog dlg;
@@ -221,29 +221,27 @@ TEST_F(DialogTest, ADialogThatGrowsAfterItOpenedStaysOnTheScreen)
     auto* page = new QWidget(&dlg);
     layout->addWidget(page);
     dlg.resize(300, 200);
-    QRect grown;
+    QSize grown;
     QRect shrunk;
+    QPoint before;
     fw::ModalDialogHook hook([&](QDialog* d) {
-        d->move(screen.right() - 320, screen.bottom() - 220);
+        d->move(screen.left() + 40, screen.top() + 40);
         QCoreApplication::processEvents();
-        const auto within = [&] { return screen.contains(d->geometry()); };
-        page->setMinimumSize(screen.width() * 3 / 4, screen.height() * 3 / 4);
-        if (QTest::qWaitFor([&] { return d->width() >= screen.width() * 3 / 4; }, 2000))
-            (void)QTest::qWaitFor(within, 2000);
-        grown = d->geometry();
         page->setMinimumSize(screen.width() + 100, 100);
         if (QTest::qWaitFor([&] { return d->width() > screen.width(); }, 2000)) {
+            grown = d->size();
+            before = d->geometry().topLeft();
             page->setMinimumSize(100, 100);
-            (void)QTest::qWaitFor([&] { return d->width() < screen.width(); }, 2000);
+            (void)QTest::qWaitFor([&] { return d->geometry().right() <= screen.right(); }, 2000);
         }
         shrunk = d->geometry();
         d->done(fw::IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
-    EXPECT_GE(grown.width(), screen.width() * 3 / 4);
-    EXPECT_TRUE(screen.contains(grown)) << grown.x() << "," << grown.y() << " " << grown.width() << "x" << grown.height();
-    EXPECT_LT(shrunk.width(), screen.width());
-    EXPECT_TRUE(screen.contains(QRect(shrunk.topLeft(), QSize(shrunk.width(), 1))));
+    EXPECT_GT(grown.width(), screen.width());
+    EXPECT_LE(shrunk.right(), screen.right());
+    EXPECT_GE(shrunk.width(), 300);
+    EXPECT_EQ(shrunk.topLeft(), before);
 }
 
 // A dialog that opens while work shows the wait cursor has the arrow; the wait cursor
