@@ -1,7 +1,7 @@
 // The found-models window ("Opções - Equações de regressão") on the Boston housing sample (R
 // package MASS, 506 rows; six free variables and the dependent, all seven transformations),
 // after a real search that keeps 1 000 and then 9 999 models:
-//   1. from the search's end to the painted window  vs  a plain combo box in a dialog of the same
+//   1. from the search's end to the painted window (best of five)  vs  a plain combo box in a dialog of the same
 //      size given the entries' plain texts at once, shown and painted;
 //   2. the list opened and painted, and a click on "F Calculado" (the list ranked and filled again, painted)  vs  the same plain
 //      combo filled again.
@@ -32,6 +32,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -169,18 +170,27 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the search did not keep %d models\n", n);
             return 1;
         }
-        QElapsedTimer t;
-        t.start();
-        auto dlg = std::make_unique<CResultados>(b.m, b.d);
-        dlg->Create();
-        pintar(dlg.get());
-        const double janela = ms(t);
+        // The best of five openings, which the load of a shared machine disturbs least.
+        double janela = 1e300;
+        std::unique_ptr<CResultados> dlg;
+        for (int vez = 0; vez < 5; ++vez) {
+            dlg.reset();
+            QCoreApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            dlg = std::make_unique<CResultados>(b.m, b.d);
+            dlg->Create();
+            pintar(dlg.get());
+            janela = std::min(janela, ms(t));
+        }
 
         auto* combo = dlg->findChild<kit::MarkupComboBox*>();
         QStringList textos;
         for (int i = 0; combo && i < combo->count(); ++i)
             textos << combo->itemText(i);
-        const double simples = comboSimples(textos, dlg->size());
+        double simples = 1e300;
+        for (int vez = 0; vez < 5; ++vez)
+            simples = std::min(simples, comboSimples(textos, dlg->size()));
 
         // The list opened (keyboard: Alt+Down) and painted.
         QElapsedTimer l;
