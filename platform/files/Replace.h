@@ -42,11 +42,11 @@
 // write takes none) gives no turn: the save then rests on the check that the file is the one it
 // checked, made again just before the replace (SaveTurn::allows), so two saves without the turn both
 // go through only when both replace within the same instant (on NFS, within the seconds its client
-// may keep a name's answer). An NFS share mounted with "nolock" keeps locks on each computer, and
-// no program can tell. On a disk of this computer the turn also takes the flock that older copies
-// took for theirs, so that a save waits for an older copy's too (an older copy does not wait for a
-// newer one's record lock; the newer one's check just before the replace still finds an older
-// copy's save made first).
+// may keep a name's answer). An NFS share mounted with "nolock" (or "local_lock"), or an SMB one
+// with "nobrl", keeps locks on each computer, and no program can tell. On a disk of this computer
+// the turn also takes the flock that older copies took for theirs, so that a save waits for an
+// older copy's too (an older copy does not wait for a newer one's record lock; the newer one's
+// check just before the replace still finds an older copy's save made first).
 #pragma once
 
 #include "platform/files/Identity.h"
