@@ -5,6 +5,7 @@
 #include "grids/Mascaras.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
+#include "widgets/FieldNote.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TextLimit.h"
@@ -302,9 +303,12 @@ void CFieldEditor::edited()
     if (m_told || m_controlChars <= 0 || m_storedChars <= m_controlChars)
         return;
     m_told = true;
-    // The message names the limit: the box does not tell it again in this typing.
-    kit::TextLimitTold(widget());
-    fw::AfxMessageBox(TextCutMessage(m_label, m_storedChars, m_controlChars), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    // Said under the box the user types in, as its limit is (a message box would take the keys
+    // typed next); the note names the limit, so the limit's own note does not replace it.
+    QWidget* box = widget();
+    if (auto* list = qobject_cast<QComboBox*>(box); list && list->lineEdit())
+        box = list->lineEdit();
+    kit::ShowFieldNote(box, TextCutMessage(m_label, m_storedChars, m_controlChars));
 }
 
 QString FieldName(const PageDef& page, const FieldDef& field)
