@@ -1,5 +1,6 @@
 #include "PageEngine.h"
 
+#include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "grids/DataComboBox.h"
 #include "grids/Mascaras.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QAbstractItemView>
 #include <QEvent>
@@ -160,17 +162,42 @@ public:
     {
         if (watched == m_box && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
             schedule();
+        else if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous() && m_pending)
+            fitBeforeShowing();
         return false;
     }
 
 private:
-    // A fill adds its entries one by one: the width is measured once, after the last.
+    // A fill adds its entries one by one: the width is measured once, after the last. A list filled
+    // while its window has not shown yet is measured as the window is about to show, before the
+    // window manager places it: a window its layout makes larger just after it was mapped is put
+    // back by the toolkit where it stood before it was placed (a form with its title bar above
+    // the screen).
     void schedule()
     {
         if (m_pending)
             return;
         m_pending = true;
+        if (QWidget* window = m_box->window(); !window->isVisible() && window != m_window) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = window;
+            window->installEventFilter(this);
+        }
         QMetaObject::invokeMethod(this, &ListWidthFitter::fit, Qt::QueuedConnection);
+    }
+    // Measured, and the layouts from the list out take its width at once, the window within its
+    // screen: it shows at the size it keeps.
+    void fitBeforeShowing()
+    {
+        fit();
+        for (QWidget* w = m_box->parentWidget(); w; w = w->parentWidget()) {
+            if (QLayout* l = w->layout())
+                l->activate();
+            if (w->isWindow())
+                break;
+        }
+        fw::fitToScreen(m_box->window());
     }
     void fit()
     {
@@ -192,6 +219,7 @@ private:
     }
 
     QComboBox* m_box;
+    QPointer<QWidget> m_window; // the window whose first showing measures the list
     bool m_pending = false;
 };
 
