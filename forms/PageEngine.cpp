@@ -1,10 +1,12 @@
 #include "PageEngine.h"
 
+#include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "grids/DataComboBox.h"
 #include "grids/Mascaras.h"
 #include "widgets/CurrencyEdit.h"
 #include "widgets/DateEdit.h"
+#include "widgets/FieldNote.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TextLimit.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QAbstractItemView>
 #include <QEvent>
@@ -159,17 +162,42 @@ public:
     {
         if (watched == m_box && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
             schedule();
+        else if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous() && m_pending)
+            fitBeforeShowing();
         return false;
     }
 
 private:
-    // A fill adds its entries one by one: the width is measured once, after the last.
+    // A fill adds its entries one by one: the width is measured once, after the last. A list filled
+    // while its window has not shown yet is measured as the window is about to show, before the
+    // window manager places it: a window its layout makes larger just after it was mapped is put
+    // back by the toolkit where it stood before it was placed (a form with its title bar above
+    // the screen).
     void schedule()
     {
         if (m_pending)
             return;
         m_pending = true;
+        if (QWidget* window = m_box->window(); !window->isVisible() && window != m_window) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = window;
+            window->installEventFilter(this);
+        }
         QMetaObject::invokeMethod(this, &ListWidthFitter::fit, Qt::QueuedConnection);
+    }
+    // Measured, and the layouts from the list out take its width at once, the window within its
+    // screen: it shows at the size it keeps.
+    void fitBeforeShowing()
+    {
+        fit();
+        for (QWidget* w = m_box->parentWidget(); w; w = w->parentWidget()) {
+            if (QLayout* l = w->layout())
+                l->activate();
+            if (w->isWindow())
+                break;
+        }
+        fw::fitToScreen(m_box->window());
     }
     void fit()
     {
@@ -191,6 +219,7 @@ private:
     }
 
     QComboBox* m_box;
+    QPointer<QWidget> m_window; // the window whose first showing measures the list
     bool m_pending = false;
 };
 
@@ -302,9 +331,12 @@ void CFieldEditor::edited()
     if (m_told || m_controlChars <= 0 || m_storedChars <= m_controlChars)
         return;
     m_told = true;
-    // The message names the limit: the box does not tell it again in this typing.
-    kit::TextLimitTold(widget());
-    fw::AfxMessageBox(TextCutMessage(m_label, m_storedChars, m_controlChars), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    // Said under the box the user types in, as its limit is (a message box would take the keys
+    // typed next); the note names the limit, so the limit's own note does not replace it.
+    QWidget* box = widget();
+    if (auto* list = qobject_cast<QComboBox*>(box); list && list->lineEdit())
+        box = list->lineEdit();
+    kit::ShowFieldNote(box, TextCutMessage(m_label, m_storedChars, m_controlChars));
 }
 
 QString FieldName(const PageDef& page, const FieldDef& field)

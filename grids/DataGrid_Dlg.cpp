@@ -223,6 +223,7 @@ void CDataGrid_Dlg::OnEditarRegistro()
     CDialEdit dlg;
     dlg.m_nTable = n;
     dlg.m_pRecordset = m_Grid.m_pRecordset;
+    dlg.m_conn = m_pConnection;
     dlg.m_strCodigo = VariantToString(rs.value(QStringLiteral("Id")));
     dlg.m_strOldUF = n == 1 ? VariantToString(rs.value(QStringLiteral("COD_UF"))) : QString();
     dlg.m_cbUF.SetStringBox(&m_boxUF, dlg.m_strOldUF);
@@ -252,6 +253,7 @@ void CDataGrid_Dlg::OnIncluirRegistros()
     const int n = m_cbTabela.currentIndex();
     CDialEdit dlg;
     dlg.m_pRecordset = m_Grid.m_pRecordset;
+    dlg.m_conn = m_pConnection;
     dlg.m_strCodigo = recordedit::kAutoNumeracao;
     dlg.m_nTable = n;
     dlg.m_cbUF.SetStringBox(&m_boxUF, QString());

@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/WaitCursor.h"
+#include "platform/database/Types.h"
 #include "platform/database/WriteRefusal.h"
 #include "widgets/IconButton.h"
 #include "widgets/MaskEdit.h"
@@ -319,6 +320,10 @@ void CDialEdit::OnSalvar()
             return;
         }
     }
+    // A municipality's state as it will be stored: the one chosen, else the row's own.
+    const QVariant state = codUF.isValid() || m_nTable != 1 || m_nMode == 2 ? codUF : m_pRecordset->value(QStringLiteral("Cod_UF"));
+    if (!nameIsFree(state, codUF.isValid()))
+        return;
     const auto label = [this](const QString& field) {
         return recordedit::LabelOf(this, m_Fields, field, {{QStringLiteral("Cod_UF"), IDC_UF}});
     };
@@ -338,6 +343,71 @@ void CDialEdit::OnSalvar()
                                      m_onRecarregado();
                              }, m_bReler))
         OnOK();
+}
+
+bool CDialEdit::nameIsFree(const QVariant& codUF, bool stateChanged)
+{
+    if (!m_conn.isOpen() || m_nTable < 0 || m_nTable > 3)
+        return true;
+    const QString column = QString::fromLatin1(kWords[m_nTable]);
+    const QString name = m_Fields[0].m_strValue.trimmed();
+    if (name.isEmpty())
+        return true; // no name: nothing to mistake it for
+    QVariant id; // none for a row being added
+    if (m_nMode == 0) {
+        id = m_pRecordset->value(QStringLiteral("Id"));
+        // A name and state as read: a row stored before with a namesake is not refused for it.
+        if (sql::foldCompare(m_pRecordset->value(column).toString().trimmed(), name) == 0 && !stateChanged)
+            return true;
+    }
+    static const char* const tables[] = {"TabAux_UF", "TabAux_Municipios", "TabAux_Bairros", "TabAux_Logradouro"};
+    QString sqlText = QStringLiteral("SELECT Id, [%1] FROM [%2] WHERE trim([%1]) = ? COLLATE %3 AND Id IS NOT ?")
+                          .arg(column, QLatin1String(tables[m_nTable]), QLatin1String(sql::kFoldCollation));
+    QVariantList params{name, id};
+    if (m_nTable == 1) {
+        sqlText += QStringLiteral(" AND Cod_UF IS ?");
+        params << codUF;
+    }
+    sqlText += QStringLiteral(" LIMIT 1");
+    QString found;
+    QString code;
+    QString uf;
+    try {
+        sql::Statement st = m_conn.prepare(sqlText);
+        st.bindAll(params);
+        if (!st.step())
+            return true;
+        code = st.value(0).toString();
+        found = st.value(1).toString().trimmed();
+        if (m_nTable == 1)
+            uf = codUF.isNull() ? QStringLiteral("sem UF")
+                                : QStringLiteral("UF ") + m_conn.scalar(QStringLiteral("SELECT UF FROM TabAux_UF WHERE Id = ?"), {codUF}).toString();
+    } catch (const sql::Error& e) {
+        fw::MessageBox(QStringLiteral("Não foi possível verificar se \"%1\" já existe na tabela: %2. Nada foi gravado.")
+                           .arg(name, sql::failureReason(e)),
+                       m_strTitle, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    QString text;
+    switch (m_nTable) {
+    case 0:
+        text = QStringLiteral("A UF \"%1\" já existe na tabela (código %2). Escolha outra sigla ou use a que já existe.");
+        break;
+    case 1:
+        text = QStringLiteral("O município \"%1\" já existe na %3 (código %2). Escolha outro nome ou use o que já existe.")
+                   .replace(QStringLiteral("%3"), uf);
+        break;
+    case 2:
+        text = QStringLiteral("O bairro \"%1\" já existe na tabela (código %2). Escolha outro nome ou use o que já existe.");
+        break;
+    default:
+        text = QStringLiteral("O logradouro \"%1\" já existe na tabela (código %2). Escolha outro nome ou use o que já existe.");
+        break;
+    }
+    fw::MessageBox(text.arg(found, code), m_strTitle, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    m_editNome->setFocus(Qt::OtherFocusReason);
+    m_editNome->selectAll();
+    return false;
 }
 
 void CDialEdit::Recarregar()

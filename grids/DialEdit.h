@@ -108,6 +108,8 @@ public:
     // at once where it lists the row too, not only once the dialog closes.
     std::function<void()> m_onRecarregado;
     std::shared_ptr<sql::Recordset> m_pRecordset;
+    // The database of the recordset: a name another row of the table has is refused.
+    sql::Connection m_conn;
     CDDXFields m_Fields{1};
     int m_nMode = 0;  // 0 edit the current row, 2 add a row
     int m_nTable = 0; // 0 TabAux_UF, 1 TabAux_Municipios, 2 TabAux_Bairros, 3 TabAux_Logradouro
@@ -121,5 +123,9 @@ public:
     kit::IconButton* m_btnCancel;
 
 private:
+    // Refuses, with a message naming it, a name another row of the table has (case and accents
+    // aside; a municipality's within its state): two rows of one name leave the record forms
+    // two entries to choose between with nothing to tell them apart. True when the name may go.
+    bool nameIsFree(const QVariant& codUF, bool stateChanged);
     QLineEdit* m_editNome;
 };

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -256,13 +257,16 @@ void shrinkInto(QWidget* window, const QRect& room)
         window->resize(fits);
 }
 
-// Keeps a modal window within its screen while it is open: whenever its layout changes (the lists
-// of a loaded record measured, a page built), a window reaching past the screen's edges from where
-// it stands shrinks as far as its least size allows. It is never moved: where it stands is the
-// window manager's.
+// Keeps a modal window within its screen while it is open, against its own layout: when the
+// layout makes it larger (the lists of a loaded record measured, a page built), a window reaching
+// past the screen's edges from where it stands shrinks, as far as its least size allows, but never
+// below the size it had before it grew. What the user does with the window is the user's: a window
+// dragged partly off the screen or sized by hand is left as it is, and its size is the one a later
+// growth starts from. It is never moved: where it stands is the window manager's and the user's.
 class ScreenKeeper : public QObject {
 public:
-    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window), m_owner(ownerOf(window))
+    explicit ScreenKeeper(QWidget* window)
+        : QObject(window), m_window(window), m_owner(ownerOf(window)), m_base(window->size())
     {
         window->installEventFilter(this);
         // Once shown: what its layout asked for as it showed counts too.
@@ -271,8 +275,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::LayoutRequest)
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::LayoutRequest) {
             schedule();
+        } else if (event->type() == QEvent::Resize && event->spontaneous()) {
+            // Sized by the user or the window manager: that size is the one to keep.
+            m_base = static_cast<QResizeEvent*>(event)->size();
+        }
         return false;
     }
 
@@ -290,15 +300,28 @@ private:
         QScreen* screen = m_window->screen();
         if (!screen || !m_window->isVisible() || m_window->isMaximized() || m_window->isFullScreen())
             return;
-        // As far as its least size allows, no further than the screen's edges from where it stands.
+        const QSize now = m_window->size();
+        m_base = m_base.boundedTo(now); // made smaller since: a growth starts from there
+        if (now.width() <= m_base.width() && now.height() <= m_base.height())
+            return; // not grown by its layout
+        // As far as its least size allows, no further than the screen's edges from where it
+        // stands, and no smaller than before it grew (a side that did not grow stays).
         const QRect room = roomOnScreen(m_window, m_owner, screen);
         const QRect r = m_window->geometry();
-        shrinkInto(m_window, QRect(room.topLeft(), QSize(room.right() - std::max(r.left(), room.left()) + 1,
-                                                         room.bottom() - std::max(r.top(), room.top()) + 1)));
+        const QSize reach(room.right() - std::max(r.left(), room.left()) + 1,
+                          room.bottom() - std::max(r.top(), room.top()) + 1);
+        const QSize fits = now.boundedTo(reach).expandedTo(m_base).expandedTo(m_window->minimumSize());
+        if (fits != now)
+            m_window->resize(fits);
+        // A growth that now fits is done with; one its least size keeps past the screen is taken
+        // up again when that comes down.
+        if (fits.width() <= reach.width() && fits.height() <= reach.height())
+            m_base = fits;
     }
 
     QWidget* m_window;
     QPointer<QWidget> m_owner;
+    QSize m_base; // the size before the layout last grew it
     bool m_pending = false;
 };
 

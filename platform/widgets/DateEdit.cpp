@@ -49,6 +49,13 @@ int sectionOf(int pos)
     return pos <= 2 ? 0 : pos <= 5 ? 1 : 2;
 }
 
+// What parts a typed date: the "/" of the mask, and the marks people write between day, month
+// and year ("7-3-24", "7.3.24", a keypad's ","). A blank parts nothing ("7 - 3 - 24" is "7-3-24").
+bool separates(QChar c)
+{
+    return c.isPunct() || c.isSymbol();
+}
+
 bool isPlace(int i)
 {
     return i >= 0 && i < kLength && i != 2 && i != 5;
@@ -297,9 +304,10 @@ void DateEdit::typeChar(QChar c)
 {
     if (c.isDigit() && c.unicode() < 128)
         typeDigit(c);
-    else if (c == kSeparator)
+    else if (separates(c))
         typeSeparator();
-    // Anything else has no place in a date.
+    else if (!c.isSpace())
+        QApplication::beep(); // a letter has no place in a date: nothing changes
 }
 
 void DateEdit::typeDigit(QChar digit)
@@ -446,7 +454,14 @@ void DateEdit::pasteText(const QString& pasted)
 {
     if (isReadOnly())
         return;
-    const QString text = pasted.trimmed();
+    // Whatever parts the date pasted ("07-03-2024", "7. 3. 24") parts it as "/" does.
+    QString text;
+    for (QChar c : pasted.trimmed()) {
+        if (c.isLetterOrNumber())
+            text += c;
+        else if (!text.endsWith(kSeparator))
+            text += kSeparator;
+    }
     // A whole date fills the field wherever the caret stands; the parts keep the digits given,
     // and a year of two digits is the year it names.
     static const QRegularExpression whole(

@@ -16,6 +16,9 @@
 //   07/03/2024; "/" after a whole year typed over the year does nothing; "/" after part of the
 //   year of a date typed from the day ends the year there ("7/3/24/" is 07/03/2024, "7/3/2/2025"
 //   names no date and is refused);
+// - "-", "." or any other mark between the parts is a "/" ("7-3-24", "7.3.24" and "7 - 3 - 24"
+//   are "7/3/24"), typed or pasted, whatever part the typing starts on; a blank changes nothing,
+//   and a letter has no place in a date: it changes nothing, with a beep;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
 //   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
 // - a click on the day, month or year selects it, so typing replaces it; a click inside the part

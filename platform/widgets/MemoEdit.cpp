@@ -2,6 +2,8 @@
 
 #include "widgets/TextLimit.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 
@@ -28,8 +30,39 @@ void MemoEdit::tellRefused()
         notice->refused(m_limit);
 }
 
+int MemoEdit::room() const
+{
+    return m_limit - int(toPlainText().size()) + int(textCursor().selectedText().size());
+}
+
+bool MemoEdit::typeWithin(const QString& text)
+{
+    if (m_limit <= 0 || isReadOnly() || int(text.size()) <= room())
+        return false;
+    // What fits goes in; a key with no room changes nothing, so it is no change of the text.
+    QString fits = text.left(std::max(room(), 0));
+    if (!fits.isEmpty() && fits.back().isHighSurrogate())
+        fits.chop(1);
+    if (!fits.isEmpty())
+        textCursor().insertText(fits);
+    tellRefused();
+    return true;
+}
+
 void MemoEdit::keyPressEvent(QKeyEvent* event)
 {
+    // What the key types: its text, or a new line for Enter (Tab too where it does not move on).
+    QString typed;
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            typed = QStringLiteral("\n");
+        else if (event->key() == Qt::Key_Tab && !tabChangesFocus())
+            typed = QStringLiteral("\t");
+        else if (!event->text().isEmpty() && event->text().front().isPrint())
+            typed = event->text();
+    }
+    if (!typed.isEmpty() && typeWithin(typed))
+        return;
     const int before = int(toPlainText().size());
     QPlainTextEdit::keyPressEvent(event);
     takeBack(before);
@@ -37,6 +70,19 @@ void MemoEdit::keyPressEvent(QKeyEvent* event)
 
 void MemoEdit::inputMethodEvent(QInputMethodEvent* event)
 {
+    const QString commit = event->commitString();
+    if (m_limit > 0 && !isReadOnly() && int(commit.size()) - event->replacementLength() > room()) {
+        // The composed text goes in as far as there is room.
+        QString fits = commit.left(std::max(room() + event->replacementLength(), 0));
+        if (!fits.isEmpty() && fits.back().isHighSurrogate())
+            fits.chop(1);
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(fits, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+        event->accept();
+        tellRefused();
+        return;
+    }
     const int before = int(toPlainText().size());
     QPlainTextEdit::inputMethodEvent(event);
     takeBack(before);

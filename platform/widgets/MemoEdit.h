@@ -27,6 +27,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The characters the text takes in place of its selection.
+    int room() const;
+    // Types as much of the text as there is room for and tells the rest refused; false when it
+    // all fits (nothing done).
+    bool typeWithin(const QString& text);
     // Takes back what the user's input added past the limit (the characters before the cursor).
     void takeBack(int lengthBefore);
     void tellRefused();

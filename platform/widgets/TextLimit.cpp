@@ -1,13 +1,14 @@
 #include "widgets/TextLimit.h"
 
 #include "widgets/EntryEnd.h"
+#include "widgets/FieldNote.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -89,24 +90,20 @@ TextLimitNotice* TextLimitNotice::of(QWidget* box, bool make)
 
 void TextLimitNotice::refused(int limit)
 {
-    if (m_told || limit <= 0)
+    if (limit <= 0)
         return;
-    m_told = true;
+    QApplication::beep();
+    if (!FieldNoteText(m_box).isEmpty())
+        return;
     // A combo box's edit is known by the combo box's label.
     const QWidget* named = qobject_cast<QComboBox*>(m_box->parentWidget()) ? m_box->parentWidget() : m_box;
-    TellRefusal(TextLimitMessage(FieldName(named, m_name), limit));
+    ShowFieldNote(m_box, TextLimitMessage(FieldName(named, m_name), limit));
 }
 
 bool TextLimitNotice::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_box)
         return false;
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            m_told = false; // a new typing
-        return false;
-    }
     auto* edit = qobject_cast<QLineEdit*>(m_box);
     if (!edit || edit->isReadOnly())
         return false; // a memo tells by itself
@@ -133,12 +130,6 @@ bool TextLimitNotice::eventFilter(QObject* watched, QEvent* event)
 void TellTextLimit(QLineEdit* edit, const QString& fieldName)
 {
     TextLimitNotice::of(edit, true)->setFieldName(fieldName);
-}
-
-void TextLimitTold(QWidget* box)
-{
-    if (TextLimitNotice* notice = TextLimitNotice::of(box, false))
-        notice->told();
 }
 
 } // namespace kit

@@ -567,13 +567,6 @@ void CFrmUP_AbasFrm_Page7::MostrarProfissional(int listId)
 
 void CFrmUP_AbasFrm_Page7::AfterLoad()
 {
-    for (int listId : {4040, 4039}) {
-        CDataComboBox* box = list(listId);
-        if (!box)
-            continue;
-        if (box->currentIndex() >= 0)
-            MostrarProfissional(listId);
-    }
     // A new row's 0: the first professional is preselected and stored.
     for (const auto& f : definition().fields) {
         if (f.id != 4040 && f.id != 4039)
@@ -587,6 +580,9 @@ void CFrmUP_AbasFrm_Page7::AfterLoad()
             editor(f.id)->setChanged(true);
         }
     }
+    // Each signatory's CPF and CREA, also of the one just preselected; none for no one.
+    for (int listId : {4040, 4039})
+        MostrarProfissional(listId);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -482,10 +482,11 @@ TEST_F(ExchangeWebDialogs, SurveyAsksForTheDatesTypedIntoItsFields)
         dlg.inicio()->SetValue(held);
         dlg.fim()->SetValue(held);
         dlg.inicio()->setFocus(Qt::OtherFocusReason);
-        way.type(dlg.inicio(), inicio);
+        const QChar separator = datetyping::kSeparators[i % std::size(datetyping::kSeparators)];
+        way.type(dlg.inicio(), inicio, separator);
         QTest::keyClick(dlg.inicio(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), dlg.fim());
-        way.type(dlg.fim(), fim);
+        way.type(dlg.fim(), fim, separator);
         QTest::keyClick(dlg.fim(), Qt::Key_Tab);
         auto* conectar = qobject_cast<QPushButton*>(QApplication::focusWidget());
         ASSERT_NE(conectar, nullptr);

@@ -5,6 +5,8 @@
 
 #include "app/ShellWindows.h"
 
+#include <QApplication>
+
 using namespace formstest;
 
 namespace {
@@ -60,6 +62,52 @@ TEST_F(FormsDispatcher, OpensTheFormOfEachCode)
             EXPECT_EQ(shownId, QString::number(g_IdRegistroAtual)) << c.code;
         }
     }
+}
+
+// Each form opens at the size it keeps: what it measures as it opens (its lists, filled from the
+// database) has made it as large as it gets before the window manager places it. A window that
+// its layout makes larger just after it was placed is put back by the toolkit where it stood
+// before (a form with its title bar above the screen). At the usual font and a larger one.
+TEST_F(FormsDispatcher, EachFormOpensAtTheSizeItKeeps)
+{
+    addThree();
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Bairros (Bairro) VALUES (?)"),
+                 {QStringLiteral("Jardim das Palmeiras do Alto da Boa Vista Norte, segunda gleba")});
+    // The size each form has as it is mapped: Qt tells its parent that it showed once mapped.
+    struct Shown : QObject {
+        QSize size;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::ShowToParent && qobject_cast<forms::CRecordForm*>(o))
+                size = static_cast<QWidget*>(o)->size();
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    const QFont usual = QApplication::font();
+    for (const int points : {0, 4}) {
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() + points);
+        QApplication::setFont(font);
+        for (int code = 1; code <= 10; ++code) {
+            SCOPED_TRACE(QStringLiteral("type %1, font +%2").arg(code).arg(points).toStdString());
+            shown.size = QSize();
+            QSize settled;
+            fw::ModalDialogHook hook([&](QDialog* d) {
+                for (int i = 0; i < 6; ++i)
+                    QCoreApplication::processEvents();
+                settled = d->size();
+                static_cast<forms::CRecordForm*>(d)->OnFechar();
+            });
+            int id = code == 1 ? m_ids[0] : 0;
+            AbrirFormularioImovel(code, m_path, m_fotos, &id, 0);
+            ASSERT_EQ(hook.count(), 1);
+            EXPECT_TRUE(shown.size.isValid());
+            EXPECT_EQ(settled, shown.size) << "grew after it was mapped";
+        }
+    }
+    QApplication::setFont(usual);
+    qApp->removeEventFilter(&shown);
 }
 
 TEST_F(FormsDispatcher, ARelativePathReachesTheFormAsAFullPathAndTheEntryIsRegistered)

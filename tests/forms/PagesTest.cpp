@@ -599,6 +599,33 @@ TEST_F(FormsPages, NamesakeProfessionalsShowTheirCPFOrCREA)
     quoraltest::screenshot(form.get(), QStringLiteral("FrmApartamentos_vistoriadores_homonimos"));
 }
 
+// The valuation-report form of a new record, opened the first time from the event page's button:
+// the professionals it preselects as signatories show their CPF and CREA at once.
+TEST_F(FormsPages, ANewRecordsReportShowsItsSignatoriesDocuments)
+{
+    conn.execute(QStringLiteral("INSERT INTO TabAux_Profissionais (Id, Nome, CPF, CREA, Categoria) VALUES "
+                                "(911, 'Ana Técnica', '111.222.333-44', 'CREA-SP 0601112223', 2), "
+                                "(912, 'Rui Legal', '555.666.777-88', 'CREA-RJ 2009998887', 1)"));
+    RegisterLaudoForm();
+    open(0);
+    tab(1);
+    withReportForm([&](CFrmUP& laudo) {
+        const int last = laudo.pageCount() - 1;
+        laudo.sheet()->SetActivePage(last);
+        forms::CTablePage* fim = laudo.page(last);
+        EXPECT_EQ(fim->list(4040)->currentText(), QStringLiteral("Ana Técnica"));
+        EXPECT_EQ(fim->list(4039)->currentText(), QStringLiteral("Rui Legal"));
+        const struct {
+            int id;
+            const char* shown;
+        } documents[] = {{4518, "111.222.333-44"}, {4520, "CREA-SP 0601112223"}, {4517, "555.666.777-88"},
+                         {4519, "CREA-RJ 2009998887"}};
+        for (const auto& d : documents)
+            EXPECT_EQ(qobject_cast<QLineEdit*>(fim->control(d.id))->text(), QString::fromUtf8(d.shown)) << d.id;
+        quoraltest::screenshot(&laudo, QStringLiteral("FrmUP_signatarios_registro_novo"));
+    });
+}
+
 TEST(FormsConversions, SignPadAndVariantToDouble)
 {
     EXPECT_EQ(FormatDoubleSignPad(12), QStringLiteral(" 12"));

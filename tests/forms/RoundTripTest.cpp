@@ -4,6 +4,7 @@
 #include "FormsFixture.h"
 
 #include "widgets/DateEdit.h"
+#include "widgets/FieldNote.h"
 #include "widgets/NumberEdit.h"
 
 #include <QPlainTextEdit>
@@ -138,9 +139,8 @@ TEST_F(FormsRoundTrip, OddStoredValuesShowNothingAndAreWrittenBackAsRead)
     emit data->valueChanged(data->GetValue());
     type(0, 4514, QString(60, u'x'));
     QCoreApplication::processEvents();
-    ASSERT_EQ(boxes->calls().size(), 1u); // told as it stopped
-    EXPECT_TRUE(boxes->calls().front().text.contains(QStringLiteral("guarda no máximo 49 caracteres")));
-    boxes->clear();
+    EXPECT_TRUE(boxes->calls().empty());
+    EXPECT_TRUE(kit::FieldNoteText(tab(0)->control(4514)).contains(QStringLiteral("guarda no máximo 49 caracteres")));
     ASSERT_TRUE(form->OnSalvarRegistro());
     EXPECT_EQ(value(QStringLiteral("SELECT \"%1\" FROM TabAux_Evento WHERE Id = ?").arg(colContrato), {evento}).toString(),
               QStringLiteral("2021-01-02 13:45:10"));

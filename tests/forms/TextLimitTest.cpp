@@ -4,8 +4,11 @@
 // so by the field's name; a stored text longer than the box is kept by a save that did not touch
 // it, and the user who edits it is told that it will be cut.
 #include "FormsFixture.h"
+#include "support/ScreenshotWith.h"
 
 #include "widgets/DateEdit.h"
+#include "widgets/FieldNote.h"
+#include "widgets/MemoEdit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QAbstractSpinBox>
@@ -196,16 +199,15 @@ TEST_F(FormsTextLimits, EveryTextBoxStopsAtWhatItsColumnHolds)
                 const std::size_t before = boxes->calls().size();
                 paste(b.edit, QString(b.limit + 40, letter(shown.size())));
                 EXPECT_EQ(textOf(b.edit).size(), b.limit) << b.field->id;
-                // What did not go in is told, by the field's name and its limit.
+                // What did not go in is said under the box, by the field's name and its limit.
                 QCoreApplication::processEvents();
-                EXPECT_EQ(boxes->calls().size(), before + 1) << b.field->id;
-                if (boxes->calls().size() > before) {
-                    EXPECT_EQ(boxes->calls().back().text,
-                              QStringLiteral("O campo \"%1\" guarda no máximo %2 caracteres. O texto chegou a esse "
-                                             "limite: o que for digitado ou colado além dele não entra.")
-                                  .arg(nameOf(b))
-                                  .arg(b.limit));
-                }
+                EXPECT_EQ(boxes->calls().size(), before) << b.field->id;
+                EXPECT_EQ(kit::FieldNoteText(b.edit),
+                          QStringLiteral("O campo \"%1\" guarda no máximo %2 caracteres. O texto chegou a esse "
+                                         "limite: o que for digitado ou colado além dele não entra.")
+                              .arg(nameOf(b))
+                              .arg(b.limit))
+                    << b.field->id;
                 shown.emplace_back(b, textOf(b.edit));
             }
         };
@@ -294,9 +296,9 @@ TEST_F(FormsTextLimits, AStoredTextLongerThanItsBoxIsKeptUntilTheUserEditsItAndT
                 QTest::keyClick(b.edit, Qt::Key_End, qobject_cast<QLineEdit*>(b.edit) ? Qt::NoModifier : Qt::ControlModifier);
                 QTest::keyClick(b.edit, Qt::Key_Backspace);
                 QTest::keyClicks(b.edit, QStringLiteral("Z"));
-                QTest::keyClicks(b.edit, QStringLiteral("Z")); // the box is full: told by the message above
-                ASSERT_EQ(boxes->calls().size(), told + 1) << b.field->id;
-                const QString message = boxes->calls().back().text;
+                QTest::keyClicks(b.edit, QStringLiteral("Z")); // the box is full: told by the note above
+                EXPECT_EQ(boxes->calls().size(), told) << b.field->id;
+                const QString message = kit::FieldNoteText(b.edit);
                 const QString label = labelOf(b);
                 EXPECT_FALSE(label.isEmpty()) << b.field->id;
                 EXPECT_EQ(message, QStringLiteral("O texto gravado em \"%1\" tem %2 caracteres, mas o campo guarda no máximo %3. "
@@ -314,6 +316,60 @@ TEST_F(FormsTextLimits, AStoredTextLongerThanItsBoxIsKeptUntilTheUserEditsItAndT
         ASSERT_TRUE(form->OnSalvarRegistro());
         for (const auto& [b, text] : edited)
             EXPECT_EQ(stored(b), text) << b.field->id;
+    }
+}
+
+// The typist goes on past the limit of the inspection note: the keys after it meet the note, not a
+// message box (a space would answer it and what follows would be lost), the note keeps the keyboard,
+// and a key refused is no change: closing a full note's record asks nothing. Typed up to the limit,
+// what went in is an edit, asked about and stored as shown.
+TEST_F(FormsTextLimits, TypingPastAFullNoteStaysInTheNoteAndIsNoChange)
+{
+    addThree();
+    const int limit = 255;
+    for (const int room : {0, 5}) {
+        SCOPED_TRACE(room);
+        const QString held = QString(limit - room, u'x');
+        conn.execute(QStringLiteral("UPDATE TabAux_Vistoria SET Observacoes = ? WHERE Id = (SELECT Id_Vistoria FROM "
+                                    "TAB_Apartamentos WHERE Id = ?)"),
+                     {held, m_ids[0]});
+        open(m_ids[0]);
+        QApplication::setActiveWindow(form.get());
+        showEveryTab();
+        auto* nota = qobject_cast<kit::MemoEdit*>(form->GetDlgItem(4541));
+        ASSERT_TRUE(nota);
+        ASSERT_EQ(nota->GetLimitText(), limit);
+        ASSERT_EQ(nota->toPlainText(), held);
+        for (int i = 0; i < form->sheet()->GetPageCount(); ++i)
+            if (form->sheet()->GetPage(i) == pageOf(nota))
+                tab(i);
+        nota->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(nota, Qt::Key_End, Qt::ControlModifier);
+        boxes->clear();
+        QTest::keyClicks(nota, QStringLiteral("abcde fghij"));
+        QTest::keyClick(nota, Qt::Key_Return);
+        QTest::keyClicks(nota, QStringLiteral(" ok"));
+        QCoreApplication::processEvents();
+        const QString typed = held + QStringLiteral("abcde").left(room);
+        EXPECT_EQ(nota->toPlainText(), typed);
+        EXPECT_EQ(boxTexts(), QStringList());
+        EXPECT_EQ(QApplication::focusWidget(), nota);
+        EXPECT_TRUE(kit::FieldNoteText(nota).contains(QStringLiteral("guarda no máximo 255 caracteres")));
+        if (room == 0)
+            quoraltest::screenshotWith(form.get(), {kit::FieldNoteWindow(nota)}, QStringLiteral("forms-nota-no-limite"));
+        boxes->answer(fw::IDYES);
+        command(QStringLiteral("close"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->isHidden());
+        if (room == 0)
+            EXPECT_EQ(boxTexts(), QStringList()) << "a refused key is no change";
+        else
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Deseja salvar as alterações do registro atual?")});
+        EXPECT_EQ(value(QStringLiteral("SELECT Observacoes FROM TabAux_Vistoria WHERE Id = (SELECT Id_Vistoria FROM "
+                                       "TAB_Apartamentos WHERE Id = ?)"),
+                        {m_ids[0]})
+                      .toString(),
+                  typed);
     }
 }
 

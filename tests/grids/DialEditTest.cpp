@@ -11,6 +11,7 @@
 #include "platform/database/WriteRefusal.h"
 #include "support/OtherProgram.h"
 #include "support/TextFit.h"
+#include "widgets/FieldNote.h"
 #include "widgets/IconButton.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/TextLimit.h"
@@ -668,9 +669,10 @@ TEST_F(RowDialogTest, TextsStopAtTheirColumnsAndSaySo)
             type(dlg.get(), c.id, QString(c.limit + 1, u'x'));
             settle();
             EXPECT_EQ(control<QLineEdit>(dlg.get(), c.id)->text().size(), c.limit) << c.label;
+            EXPECT_EQ(kit::FieldNoteText(control<QLineEdit>(dlg.get(), c.id)),
+                      kit::TextLimitMessage(QString::fromUtf8(c.label), c.limit));
         });
-        ASSERT_EQ(boxes->calls().size(), 1u) << c.label;
-        EXPECT_EQ(lastBox().text, kit::TextLimitMessage(QString::fromUtf8(c.label), c.limit));
+        EXPECT_TRUE(boxes->calls().empty()) << c.label;
     }
 
     const QString longName(300, u'n');

@@ -257,6 +257,10 @@ TEST_F(CDataGridEmpProf_Dlg, ToolBarAndKeysDriveTheRecords)
     EXPECT_EQ(lastBox().text, QStringLiteral("Deseje realmente excluir?"));
 }
 
+const char* const gridTables[] = {"TabAux_UF", "TabAux_Municipios", "TabAux_Bairros", "TabAux_Logradouro"};
+const QString gridColumns[] = {QStringLiteral("UF"), QStringLiteral("Municipio"), QStringLiteral("Bairro"),
+                               QStringLiteral("Logradouro")};
+
 class CDataGrid_Dlg : public EditorTest {
 protected:
     QStringList names(const ::CDataGrid& grid, int column = 1)
@@ -395,6 +399,89 @@ TEST_F(CDataGrid_Dlg, DeletingTheLastStateRefillsTheStateLists)
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_UF")).toInt(), 28);
     EXPECT_EQ(requeried, QStringList{"TabAux_UF"});
+}
+
+// A name another row of the same table has, however it is written, is refused with that row's
+// name and code, whether a row is renamed to it or added with it; the dialog stays open and
+// nothing is stored. A municipality's namesake in another state, and a row's own name written
+// anew, are no duplicates.
+TEST_F(CDataGrid_Dlg, ANameAnotherRowHasIsRefused)
+{
+    const QString rj = scalar(QStringLiteral("SELECT Id FROM TabAux_UF WHERE UF = 'RJ'")).toString();
+    const struct {
+        int table;
+        const char* state; // the state filter of the municipalities
+        const char* row;   // the row renamed; none: a row added
+        const char* typed;
+        QString told;      // empty: stored
+    } cases[] = {
+        {2, nullptr, "Jardim Europa", "CENTRO",
+         QStringLiteral("O bairro \"Centro\" já existe na tabela (código 2). Escolha outro nome ou use o que já existe.")},
+        {2, nullptr, nullptr, " centro ",
+         QStringLiteral("O bairro \"Centro\" já existe na tabela (código 2). Escolha outro nome ou use o que já existe.")},
+        {3, nullptr, "Avenida Paulista", "rua d'avila",
+         QStringLiteral("O logradouro \"Rua D'Ávila\" já existe na tabela (código 3). Escolha outro nome ou use o que já "
+                        "existe.")},
+        {0, nullptr, "SP", "rj",
+         QStringLiteral("A UF \"RJ\" já existe na tabela (código %1). Escolha outra sigla ou use a que já existe.").arg(rj)},
+        {1, "SP", "Campinas", "SÃO PAULO",
+         QStringLiteral("O município \"São Paulo\" já existe na UF SP (código 26). Escolha outro nome ou use o que já "
+                        "existe.")},
+        {1, "SP", "Campinas", "Salvador", QString()},           // Salvador is in Bahia
+        {2, nullptr, "Jardim Europa", "JARDIM EUROPA", QString()}, // its own name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->clear();
+        const QString table = QString::fromLatin1(gridTables[c.table]);
+        const auto rows = [&] {
+            return scalar(QStringLiteral("SELECT group_concat(Id || ':' || ifnull(%1, ''), '|') FROM (SELECT * FROM %2 "
+                                         "ORDER BY Id)")
+                              .arg(gridColumns[c.table], table))
+                .toString();
+        };
+        const QString before = rows();
+        const auto named = [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, gridColumns[c.table]),
+                          {QString::fromUtf8(c.typed)})
+                .toInt();
+        };
+        const int namedBefore = named();
+        ::CDataGrid_Dlg dlg(conn, recorder());
+        bool stayed = false;
+        run(
+            dlg,
+            [&] {
+                dlg.m_cbTabela.setCurrentIndex(c.table);
+                if (c.state)
+                    dlg.m_cbUF.setCurrentIndex(dlg.m_cbUF.findText(QString::fromLatin1(c.state)));
+                if (!c.row) {
+                    dlg.SendCommand(ID_INCLUIR);
+                    return;
+                }
+                const int row = int(names(dlg.m_Grid).indexOf(QString::fromUtf8(c.row))) + 1;
+                ASSERT_GT(row, 0);
+                dlg.m_Grid.SelectRow(row);
+                dlg.SendCommand(ID_EDITAR);
+            },
+            [&](QDialog* d) {
+                type(d, 1005, QString::fromUtf8(c.typed));
+                clickSave(d);
+                stayed = d->isVisible();
+                if (stayed) // the name is there to be typed again
+                    EXPECT_EQ(control<QLineEdit>(d, 1005)->selectedText(), QString::fromUtf8(c.typed));
+            });
+        if (c.told.isEmpty()) {
+            EXPECT_FALSE(stayed);
+            EXPECT_TRUE(boxes->calls().empty()) << lastBox().text.toStdString();
+            EXPECT_EQ(named(), namedBefore + 1);
+        } else {
+            EXPECT_TRUE(stayed);
+            ASSERT_EQ(boxes->calls().size(), 1u);
+            EXPECT_EQ(lastBox().text, c.told);
+            EXPECT_EQ(rows(), before) << "nothing stored";
+        }
+    }
 }
 
 // The document opens the three windows through its table, by the signatures the shell calls.

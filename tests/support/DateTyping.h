@@ -1,6 +1,7 @@
 #pragma once
 // Whole dates typed into a date field in every way a user types one, through key and mouse
-// events on the shown field: digits only, with slashes, without leading zeros, after select-all,
+// events on the shown field: digits only, with "/", "-" or "." between the parts, without leading
+// zeros, after select-all,
 // with the caret at the start or in the middle (typed over the date shown), on clicked parts in
 // either order, whole from a clicked month or year, after Backspace or Delete, one key at a time, pasted; and with a year of two
 // digits ("7/3/24" is 07/03/2024, "1/1/30" is 01/01/1930). Each typed date must be kept exactly,
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,10 +35,14 @@ struct Typed {
     QDate date() const { return QDate(year, month, day); }
     QString part(int value, int width) const { return QString::number(value).rightJustified(width, u'0'); }
     QString digits() const { return part(day, 2) + part(month, 2) + part(year, 4); }
-    QString slashes() const { return part(day, 2) + u'/' + part(month, 2) + u'/' + part(year, 4); }
-    QString shortParts() const { return QString::number(day) + u'/' + QString::number(month) + u'/' + part(year, 4); }
+    // With the parts between `s` ("/", "-" or "."), as the field shows them with "/".
+    QString slashes(QChar s = u'/') const { return part(day, 2) + s + part(month, 2) + s + part(year, 4); }
+    QString shortParts(QChar s = u'/') const { return QString::number(day) + s + QString::number(month) + s + part(year, 4); }
     // With a year of two digits, as "7/3/24" and "070324".
-    QString twoDigitYear() const { return QString::number(day) + u'/' + QString::number(month) + u'/' + part(year % 100, 2); }
+    QString twoDigitYear(QChar s = u'/') const
+    {
+        return QString::number(day) + s + QString::number(month) + s + part(year % 100, 2);
+    }
     QString digitsTwoDigitYear() const { return part(day, 2) + part(month, 2) + part(year % 100, 2); }
     // A year of two digits names 1930 to 2029 (00-29 the years 2000-2029, 30-99 the 1900s).
     bool twoDigitsName() const { return year >= 1930 && year <= 2029; }
@@ -96,9 +102,13 @@ inline void clickPart(kit::DateEdit* edit, int part)
     QTest::mouseClick(edit, Qt::LeftButton, {}, pointOf(edit, inside[part]));
 }
 
+// The marks between the parts a user types: each style types every one of them over the table.
+inline constexpr char16_t kSeparators[] = {u'/', u'-', u'.'};
+
 struct Style {
     const char* name;
-    std::function<void(kit::DateEdit*, const Typed&)> type;
+    // Types the date with the given mark between its parts (where the style types any).
+    std::function<void(kit::DateEdit*, const Typed&, QChar)> type;
     // Types the year with two digits: only the dates such a year names are typed this way.
     bool twoDigitYear = false;
 };
@@ -110,47 +120,50 @@ inline std::vector<Style> styles()
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     };
     return {
-        {"select-all, digits", [](kit::DateEdit* e, const Typed& t) {
+        {"select-all, digits", [](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(e, t.digits());
          }},
-        {"select-all, slashes", [](kit::DateEdit* e, const Typed& t) {
+        {"select-all, slashes", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(e, t.slashes());
+             QTest::keyClicks(e, t.slashes(s));
          }},
-        {"caret at the start, digits", [](kit::DateEdit* e, const Typed& t) {
+        {"caret at the start, digits", [](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_Home);
              QTest::keyClicks(e, t.digits());
          }},
-        {"caret at the start, slashes", [](kit::DateEdit* e, const Typed& t) {
+        {"caret at the start, slashes", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_Home);
-             QTest::keyClicks(e, t.slashes());
+             QTest::keyClicks(e, t.slashes(s));
          }},
-        {"caret in the middle, the year first", [](kit::DateEdit* e, const Typed& t) {
+        {"caret in the middle, the year first", [](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_End);
              keys(e, Qt::Key_Left, 4);
              QTest::keyClicks(e, t.part(t.year, 4));
              QTest::keyClick(e, Qt::Key_Home);
              QTest::keyClicks(e, t.part(t.day, 2) + t.part(t.month, 2));
          }},
-        {"without leading zeros", [](kit::DateEdit* e, const Typed& t) {
+        {"without leading zeros", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(e, t.shortParts());
+             QTest::keyClicks(e, t.shortParts(s));
          }},
-        {"caret at the start, without leading zeros", [](kit::DateEdit* e, const Typed& t) {
+        {"caret at the start, without leading zeros", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_Home);
-             QTest::keyClicks(e, t.shortParts());
+             QTest::keyClicks(e, t.shortParts(s));
          }},
-        {"one key press at a time", [](kit::DateEdit* e, const Typed& t) {
+        {"one key press at a time", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_End);
              QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
-             for (QChar c : t.slashes()) {
-                 const auto key = c == u'/' ? Qt::Key_Slash : Qt::Key(Qt::Key_0 + c.digitValue());
+             for (QChar c : t.slashes(s)) {
+                 const auto key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue())
+                                  : c == u'/'  ? Qt::Key_Slash
+                                  : c == u'-'  ? Qt::Key_Minus
+                                               : Qt::Key_Period;
                  QTest::keyPress(e, key);
                  QTest::keyRelease(e, key);
              }
          }},
-        {"clicked parts, day first", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked parts, day first", [](kit::DateEdit* e, const Typed& t, QChar) {
              clickPart(e, 0);
              QTest::keyClicks(e, t.part(t.day, 2));
              clickPart(e, 1);
@@ -158,7 +171,7 @@ inline std::vector<Style> styles()
              clickPart(e, 2);
              QTest::keyClicks(e, t.part(t.year, 4));
          }},
-        {"clicked parts, year first", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked parts, year first", [](kit::DateEdit* e, const Typed& t, QChar) {
              clickPart(e, 2);
              QTest::keyClicks(e, t.part(t.year, 4));
              clickPart(e, 1);
@@ -166,50 +179,67 @@ inline std::vector<Style> styles()
              clickPart(e, 0);
              QTest::keyClicks(e, t.part(t.day, 2));
          }},
-        {"Backspace over all, digits", [](kit::DateEdit* e, const Typed& t) {
+        {"Backspace over all, digits", [](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_End);
              keys(e, Qt::Key_Backspace, 10);
              QTest::keyClicks(e, t.digits());
          }},
-        {"Delete over all, slashes", [](kit::DateEdit* e, const Typed& t) {
+        {"Delete over all, slashes", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_Home);
              keys(e, Qt::Key_Delete, 10);
-             QTest::keyClicks(e, t.slashes());
+             QTest::keyClicks(e, t.slashes(s));
          }},
-        {"pasted with slashes, caret in the middle", [paste](kit::DateEdit* e, const Typed& t) {
+        {"pasted with slashes, caret in the middle", [paste](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_Home);
              keys(e, Qt::Key_Right, 4);
-             paste(e, t.slashes());
+             paste(e, t.slashes(s));
          }},
-        {"pasted digits over all", [paste](kit::DateEdit* e, const Typed& t) {
+        {"pasted digits over all", [paste](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
              paste(e, t.digits());
          }},
-        {"select-all, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+        {"select-all, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(e, t.twoDigitYear());
+             QTest::keyClicks(e, t.twoDigitYear(s));
          }, true},
-        {"caret at the start, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+        {"caret at the start, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_Home);
-             QTest::keyClicks(e, t.twoDigitYear());
+             QTest::keyClicks(e, t.twoDigitYear(s));
          }, true},
-        {"clicked day, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked day, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar s) {
              clickPart(e, 0);
-             QTest::keyClicks(e, t.twoDigitYear());
+             QTest::keyClicks(e, t.twoDigitYear(s));
          }, true},
-        {"clicked month, the whole date without leading zeros", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked month, the whole date without leading zeros", [](kit::DateEdit* e, const Typed& t, QChar s) {
              clickPart(e, 1);
-             QTest::keyClicks(e, t.shortParts());
+             QTest::keyClicks(e, t.shortParts(s));
          }},
-        {"clicked year, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked day, the whole date", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 0);
+             QTest::keyClicks(e, t.slashes(s));
+         }},
+        {"clicked year, the whole date without leading zeros", [](kit::DateEdit* e, const Typed& t, QChar s) {
              clickPart(e, 2);
-             QTest::keyClicks(e, t.twoDigitYear());
+             QTest::keyClicks(e, t.shortParts(s));
+         }},
+        {"caret inside the year, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             QTest::keyClick(e, Qt::Key_End);
+             keys(e, Qt::Key_Left, 2);
+             QTest::keyClicks(e, t.twoDigitYear(s));
          }, true},
-        {"select-all, digits, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked month, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 1);
+             QTest::keyClicks(e, t.twoDigitYear(s));
+         }, true},
+        {"clicked year, one-digit parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 2);
+             QTest::keyClicks(e, t.twoDigitYear(s));
+         }, true},
+        {"select-all, digits, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(e, t.digitsTwoDigitYear());
          }, true},
-        {"clicked parts, two-digit year", [](kit::DateEdit* e, const Typed& t) {
+        {"clicked parts, two-digit year", [](kit::DateEdit* e, const Typed& t, QChar) {
              clickPart(e, 0);
              QTest::keyClicks(e, t.part(t.day, 2));
              clickPart(e, 1);
@@ -217,12 +247,12 @@ inline std::vector<Style> styles()
              clickPart(e, 2);
              QTest::keyClicks(e, t.part(t.year % 100, 2));
          }, true},
-        {"pasted with a two-digit year, caret in the middle", [paste](kit::DateEdit* e, const Typed& t) {
+        {"pasted with a two-digit year, caret in the middle", [paste](kit::DateEdit* e, const Typed& t, QChar s) {
              QTest::keyClick(e, Qt::Key_Home);
              keys(e, Qt::Key_Right, 4);
-             paste(e, t.twoDigitYear());
+             paste(e, t.twoDigitYear(s));
          }, true},
-        {"pasted digits with a two-digit year over all", [paste](kit::DateEdit* e, const Typed& t) {
+        {"pasted digits with a two-digit year over all", [paste](kit::DateEdit* e, const Typed& t, QChar) {
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
              paste(e, t.digitsTwoDigitYear());
          }, true},
@@ -252,10 +282,14 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
     const std::vector<Style> ways = styles();
     std::vector<std::string> wrong;
     int typed = 0;
-    for (const Typed& t : dates) {
-        for (const Style& way : ways) {
+    for (std::size_t d = 0; d < dates.size(); ++d) {
+        const Typed& t = dates[d];
+        for (std::size_t w = 0; w < ways.size(); ++w) {
+            const Style& way = ways[w];
             if (way.twoDigitYear && !t.twoDigitsName())
                 continue;
+            // Each style meets every mark over the table, and each date meets every mark.
+            const QChar s = kSeparators[(d + w) % std::size(kSeparators)];
             boxes.clear();
             kit::DateEdit* edit = target.begin(held);
             if (!edit) {
@@ -264,7 +298,7 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
             }
             const QDate first = edit->MinimumDate();
             const QDate last = edit->MaximumDate();
-            way.type(edit, t);
+            way.type(edit, t, s);
             target.leave(edit);
             // The refusal's message is a queued call; an editor that closed goes. (Painting and
             // idle work after each of thousands of dates only costs time: they run at the end.)
@@ -288,7 +322,7 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
             if (got != expected || !told) {
                 std::string shown = boxes.calls().empty() ? std::string("no message")
                                                           : boxes.calls()[0].text.toStdString();
-                wrong.push_back((way.twoDigitYear ? t.twoDigitYear() : t.slashes()).toStdString() + " (" + way.name + "): got "
+                wrong.push_back((way.twoDigitYear ? t.twoDigitYear(s) : t.slashes(s)).toStdString() + " (" + way.name + "): got "
                                 + got.toString(Qt::ISODate).toStdString() + ", " + shown);
             }
         }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace fwtest;
 
@@ -242,6 +243,48 @@ TEST_F(DialogTest, ADialogLargerThanTheScreenShrinksIntoItWhenItsLayoutAllows)
     EXPECT_LE(shrunk.right(), screen.right());
     EXPECT_GE(shrunk.width(), 300);
     EXPECT_EQ(shrunk.topLeft(), before);
+}
+
+// What the user does with a dialog is the user's: dragged partly off the screen, or sized by hand
+// past its edge, it keeps its place and size when its layout changes without growing (a text
+// changed, a page shown again), however little of it the screen shows from where it stands.
+TEST_F(DialogTest, ADialogTheUserMovedOrSizedKeepsItWhenItsLayoutChanges)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    fw::Dialog dlg;
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* label = new QLabel(QStringLiteral("Texto"), &dlg);
+    layout->addWidget(label);
+    layout->addWidget(new QWidget(&dlg));
+    dlg.resize(400, 300);
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    QRect moved, afterMove, sized, afterSize;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        settle();
+        // The window system moves it as the user drags it: all but 120 pixels past the right edge.
+        d->windowHandle()->setPosition(screen.right() - 120, screen.top() + 40);
+        settle();
+        moved = d->geometry();
+        label->setText(QStringLiteral("Outro texto"));
+        settle();
+        afterMove = d->geometry();
+        // Sized by hand: taller than the screen from where it stands.
+        d->windowHandle()->resize(QSize(420, screen.height()));
+        settle();
+        sized = d->geometry();
+        label->setText(QStringLiteral("Mais um texto"));
+        settle();
+        afterSize = d->geometry();
+        d->done(fw::IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(moved.left(), screen.right() - 120) << "moved as the window system said";
+    EXPECT_EQ(afterMove, moved);
+    EXPECT_EQ(sized.size(), QSize(420, screen.height()));
+    EXPECT_EQ(afterSize, sized);
 }
 
 // A dialog that opens while work shows the wait cursor has the arrow; the wait cursor

@@ -555,14 +555,17 @@ TEST_F(FrmUPTest, Page7Signatories)
         QVariant rt, rl;
         const char* rtShown; // list text
         const char* rtCpf;
+        const char* rtCrea;
+        const char* rlCpf;
         QVariant rtStored, rlStored;
     };
     const Case cases[] = {
-        // A new row: the first professional by name is preselected and stored.
-        {"new row", 0, 0, "Ana Souza", "", ana, carla},
-        {"stored Id", bruno, carla, "Bruno Lima de Albuquerque Cavalcanti Filho", "987.654.321/00", bruno, carla},
+        // A new row: the first professional by name is preselected and stored, with the documents.
+        {"new row", 0, 0, "Ana Souza", "", "CREA 2", "333.333.333-33", ana, carla},
+        {"stored Id", bruno, carla, "Bruno Lima de Albuquerque Cavalcanti Filho", "987.654.321/00", "CREA-SP 0601234567",
+         "333.333.333-33", bruno, carla},
         // A professional who left the category (or never was in it) is left as stored.
-        {"changed category", carla, bruno, "", "", carla, bruno},
+        {"changed category", carla, bruno, "", "", "", "", carla, bruno},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -572,6 +575,8 @@ TEST_F(FrmUPTest, Page7Signatories)
         tab(6);
         EXPECT_EQ(ctl<CDataComboBox>(6, 4040)->currentText(), QString::fromUtf8(c.rtShown));
         EXPECT_EQ(qobject_cast<QLineEdit*>(form->page(6)->control(4518))->text(), QString::fromUtf8(c.rtCpf));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form->page(6)->control(4520))->text(), QString::fromUtf8(c.rtCrea));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form->page(6)->control(4517))->text(), QString::fromUtf8(c.rlCpf));
         // The documents show whole.
         for (int id : {4518, 4520}) {
             auto* e = qobject_cast<QLineEdit*>(form->page(6)->control(id));

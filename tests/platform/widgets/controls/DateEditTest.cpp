@@ -222,6 +222,14 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
         {"all selected", selectAll, false, "7/3/24/", "07/03/24__", 10, QDate(2024, 3, 7)},
         {"all selected", selectAll, false, "7/3/2/2025", "07/03/2___", 10, QDate()},
         {"caret at the end", caretAt(10), false, "7/3/248/4/25", "07/03/248_", 10, QDate()},
+        // "-", "." and blanks part a date as "/" does, from whichever part the typing starts.
+        {"year clicked", part(2), false, "7-3-24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"year clicked", part(2), false, "7.3.24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"month clicked", part(1), false, "7-3-2024", "07/03/2024", 10, QDate(2024, 3, 7)},
+        {"day clicked", part(0), false, "7.3.24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"all selected", selectAll, false, "7 - 3 - 24", "07/03/24__", 8, QDate(2024, 3, 7)},
+        {"caret in the year", caretAt(7), false, "31-2-24", "31/02/24__", 8, QDate()},
+        {"year clicked", part(2), false, "2031.", "15/08/2031", 10, QDate(2031, 8, 15)},
         // One part changed alone.
         {"year clicked", part(2), false, "24", "15/08/24__", 8, QDate(2024, 8, 15)},
         {"year clicked", part(2), false, "2031", "15/08/2031", 10, QDate(2031, 8, 15)},
@@ -368,7 +376,7 @@ TEST_F(KitDateEdit, TheMenuAndTheProgramChangeTheTextThroughTheMask)
     EXPECT_EQ(data->text(), QStringLiteral("07/__/2022"));
     QApplication::clipboard()->setText(QStringLiteral("março"));
     QTest::keyClick(data, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClicks(data, QStringLiteral("ab-"));
+    QTest::keyClicks(data, QStringLiteral("ab"));
     EXPECT_EQ(data->text(), QStringLiteral("07/__/2022"));
     QTest::keyClick(data, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(data->text(), QStringLiteral("07/__/2022"));
@@ -377,6 +385,14 @@ TEST_F(KitDateEdit, TheMenuAndTheProgramChangeTheTextThroughTheMask)
 
     data->setText(QStringLiteral("25122023"));
     EXPECT_EQ(data->GetValue().date(), QDate(2023, 12, 25));
+    // Pasted with other marks between the parts, several together counting once.
+    for (const char* pasted : {"7-3-2024", "07.03.24", " 7 - 3 - 2024 ", "7.-3.-24"}) {
+        data->SetValue(QDate(2023, 12, 25));
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        QTest::keyClick(data, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(data->GetValue().date(), QDate(2024, 3, 7)) << pasted;
+    }
+    data->setText(QStringLiteral("25122023"));
     data->setText(QStringLiteral("qualquer"));
     EXPECT_EQ(data->text(), QStringLiteral("25/12/2023"));
 

@@ -15,7 +15,7 @@ class KitMemoEdit : public ControlsTest {};
 
 TEST_F(KitMemoEdit, TypingAndPastingStopAtTheLimit)
 {
-    fw::MessageBoxResponder boxes; // what is refused is told (TextLimitTest)
+    fw::MessageBoxResponder boxes;
     kit::MemoEdit edit;
     edit.SetLimitText(10);
     showAndFocus(&edit);
@@ -50,8 +50,8 @@ TEST_F(KitMemoEdit, TypingAndPastingStopAtTheLimit)
     edit.SetLimitText(0);
     QTest::keyClicks(&edit, QStringLiteral("ok"));
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("123456789ok"));
-    QCoreApplication::processEvents(); // the queued messages meet the responder
-    EXPECT_FALSE(boxes.calls().empty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.calls().empty()) << "what is refused is said under the box (TextLimitTest)";
 }
 
 } // namespace

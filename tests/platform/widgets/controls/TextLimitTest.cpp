@@ -1,8 +1,11 @@
-// A text box that stops at what its column holds tells the user so, naming the field: once a
-// typing, in every way the user puts a text in, for the line edit and the multi-line edit alike.
+// A text box that stops at what its column holds tells the user so, naming the field, in a note
+// under the box that takes no key: in every way the user puts a text in, for the line edit and
+// the multi-line edit alike.
 #include "ControlsFixture.h"
 
 #include "framework/MessageBox.h"
+#include "support/ScreenshotWith.h"
+#include "widgets/FieldNote.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/TextLimit.h"
 
@@ -14,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -80,7 +84,9 @@ protected:
     QLineEdit* outro = nullptr;
 };
 
-void pasteFromMenu(QWidget* box)
+// `noted`: the note at the box as the paste is refused. (The offscreen window system gives the
+// menu the window's activation and does not give it back: the note goes as the menu closes.)
+void pasteFromMenu(QWidget* box, QString* noted = nullptr)
 {
     QWidget* target = qobject_cast<QAbstractScrollArea*>(box) ? static_cast<QAbstractScrollArea*>(box)->viewport() : box;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
@@ -95,17 +101,22 @@ void pasteFromMenu(QWidget* box)
             paste = a;
     ASSERT_NE(paste, nullptr);
     paste->trigger();
+    if (noted)
+        *noted = kit::FieldNoteText(box);
     menu->close();
     QCoreApplication::processEvents();
     QApplication::setActiveWindow(box->window()); // the menu took the window's activation
     QCoreApplication::processEvents();
 }
 
-// Each way past the limit, into an empty box or a full one: the text stops at the limit and the
-// user is told once, by the field's name; the same typing is not told again, a new one is.
-TEST_F(KitTextLimit, AnInputPastTheLimitIsToldOnceATyping)
+// Each way past the limit, into an empty box or a full one: the text stops at the limit and a
+// note under the box names the field; no message box comes, so the keys typed after the limit
+// stay in the box (a space or Enter answers nothing) and each one refused changes nothing, so it
+// is no change of the text. Leaving the box takes the note away; the next refusal brings it back.
+TEST_F(KitTextLimit, AnInputPastTheLimitIsSaidUnderTheBoxAndTakesNoKey)
 {
     const QString longo = QStringLiteral("0123456789ABCDEF");
+    QString noted; // the note as the menu's paste was refused (set by that way only)
     const struct {
         const char* way;
         bool full; // the box holds its limit before
@@ -122,7 +133,7 @@ TEST_F(KitTextLimit, AnInputPastTheLimitIsToldOnceATyping)
         {"pasted from the menu", true,
          [&](QWidget* b) {
              QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
-             pasteFromMenu(b);
+             pasteFromMenu(b, &noted);
          }},
         {"input method", false,
          [&](QWidget* b) {
@@ -146,18 +157,38 @@ TEST_F(KitTextLimit, AnInputPastTheLimitIsToldOnceATyping)
                 l->end(false);
             else
                 nota->moveCursor(QTextCursor::End);
+            noted.clear();
             w.put(t.box);
-            EXPECT_EQ(text(t.box).size(), 10);
-            EXPECT_EQ(messages(), QStringList{told(t.name, 10)});
-            QTest::keyClicks(t.box, QStringLiteral("z"));
-            EXPECT_EQ(messages().size(), 1) << "the same typing";
+            const QString held = text(t.box);
+            EXPECT_EQ(held.size(), 10);
+            EXPECT_EQ(noted.isNull() ? kit::FieldNoteText(t.box) : noted, told(t.name, 10));
+            // The typist goes on: a space, Enter and letters meet the box, not a message.
+            QSignalSpy edited(t.box, qobject_cast<QLineEdit*>(t.box) ? SIGNAL(textEdited(QString)) : SIGNAL(textChanged()));
+            QTest::keyClicks(t.box, QStringLiteral(" z"));
+            if (t.box == nota)
+                QTest::keyClick(t.box, Qt::Key_Return);
+            EXPECT_EQ(text(t.box), held);
+            EXPECT_EQ(edited.count(), 0) << "a refused key is no change";
+            EXPECT_EQ(QApplication::focusWidget(), t.box);
+            EXPECT_EQ(kit::FieldNoteText(t.box), told(t.name, 10));
+            EXPECT_EQ(messages(), QStringList());
+            // Leaving takes the note away; a refusal after coming back brings it again.
             QTest::keyClick(t.box, Qt::Key_Tab);
+            EXPECT_EQ(kit::FieldNoteText(t.box), QString());
             t.box->setFocus(Qt::BacktabFocusReason);
             QTest::keyClick(t.box, Qt::Key_End, qobject_cast<QLineEdit*>(t.box) ? Qt::NoModifier : Qt::ControlModifier);
             QTest::keyClicks(t.box, QStringLiteral("z"));
-            EXPECT_EQ(messages().size(), 2) << "a new typing";
+            EXPECT_EQ(kit::FieldNoteText(t.box), told(t.name, 10));
+            EXPECT_EQ(messages(), QStringList());
         }
     }
+    // How it looks: the note under the box, over the window.
+    setText(linha, QStringLiteral("0123456789"));
+    linha->setFocus(Qt::TabFocusReason);
+    linha->end(false);
+    QTest::keyClicks(linha, QStringLiteral("x"));
+    ASSERT_NE(kit::FieldNoteWindow(linha), nullptr);
+    quoraltest::screenshotWith(&window, {kit::FieldNoteWindow(linha)}, QStringLiteral("kit-text-limit-note"));
 }
 
 // What fits goes in without a word, also a text that just fills the box; a shorter text is

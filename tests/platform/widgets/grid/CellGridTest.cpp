@@ -1,3 +1,4 @@
+#include "widgets/FieldNote.h"
 #include "widgets/Look.h"
 #include "GridTestSupport.h"
 
@@ -293,14 +294,15 @@ TEST_F(KitGridCells, ChoicesAndTextLimitsApplyToWhatTheUserTypes)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->maxLength(), 5);
     line->selectAll();
-    // The user is told once that the text reached what the column holds.
+    // The user is told under the cell that the text reached what the column holds, with no box
+    // to take the keys typed next.
     fw::MessageBoxResponder boxes;
     type(line, QStringLiteral("Boqueirão"));
+    EXPECT_TRUE(kit::FieldNoteText(line).contains(QStringLiteral("guarda no máximo 5 caracteres")))
+        << kit::FieldNoteText(line).toStdString();
     key(line, Qt::Key_Return);
     EXPECT_EQ(grid.GetItemText(1, 3), QStringLiteral("Boque"));
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("guarda no máximo 5 caracteres")))
-        << boxes.calls()[0].text.toStdString();
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 // What a number cell cannot take is refused with a word, and the cell keeps its value.
