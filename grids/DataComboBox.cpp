@@ -8,6 +8,7 @@
 #include "widgets/TextLimit.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -29,6 +30,10 @@ CDataComboBox::CDataComboBox(QWidget* parent, bool editable) : QComboBox(parent)
         setInsertPolicy(QComboBox::NoInsert);
     }
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Every entry is one line of text: the open list measures one, not each of a street
+    // list's 100 000 on its first opening after a fill.
+    if (auto* lista = qobject_cast<QListView*>(view()))
+        lista->setUniformItemSizes(true);
     connect(this, &QComboBox::activated, this, &CDataComboBox::MoveToSelection);
 }
 

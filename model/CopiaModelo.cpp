@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,17 @@ void copiarMatrizes(const CDadosModelo& de, CDadosModelo& para)
 #undef QUORAL_COPIAR
 }
 
+void moverMatrizes(CDadosModelo& de, CDadosModelo& para)
+{
+#define QUORAL_COPIAR(m) para.m = de.m;
+#define QUORAL_MOVER(m) para.m = std::move(de.m);
+    QUORAL_NEWMAT(QUORAL_COPIAR)
+    QUORAL_MATRIZES(QUORAL_MOVER)
+    QUORAL_VETORES(QUORAL_MOVER)
+#undef QUORAL_MOVER
+#undef QUORAL_COPIAR
+}
+
 }  // namespace
 
 CCopiaModelo::CCopiaModelo(const CModelo& modelo, const CDadosModelo& dados) : Modelo(modelo)
@@ -70,11 +82,11 @@ CCopiaModelo::CCopiaModelo(const CModelo& modelo, const CDadosModelo& dados) : M
         Dados.LinhasProjecao.push_back(p ? std::make_unique<CLinhaProjecao>(*p) : nullptr);
 }
 
-void CCopiaModelo::DevolverDados(CDadosModelo& dados) const
+void CCopiaModelo::DevolverDados(CDadosModelo& dados)
 {
-    copiarMatrizes(Dados, dados);
+    moverMatrizes(Dados, dados);
     const std::size_t n = std::min(Dados.Linhas.size(), dados.Linhas.size());
     for (std::size_t i = 0; i < n; ++i)
         if (Dados.Linhas[i] && dados.Linhas[i])
-            dados.Linhas[i]->ValoresPorModelo = Dados.Linhas[i]->ValoresPorModelo;
+            dados.Linhas[i]->ValoresPorModelo = std::move(Dados.Linhas[i]->ValoresPorModelo);
 }

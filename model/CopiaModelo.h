@@ -26,6 +26,8 @@ public:
     // results a run leaves in the data (DEA1, DEA2, the bagged weights, each row's values per
     // model) go to `dados`, as if the run had worked on it. Rows are matched by position; a row
     // the document no longer has is skipped. The model's blocks go back at the caller, which
-    // knows which of them its run writes.
-    void DevolverDados(CDadosModelo& dados) const;
+    // knows which of them its run writes. The copy hands them over rather than copying them (a
+    // search of 9 999 models leaves that many values in each row): what it holds after is not
+    // to be read.
+    void DevolverDados(CDadosModelo& dados);
 };

@@ -164,23 +164,26 @@ void CValidarView::montarGrade()
     const int depNum = m->VarToNumericIndex(VarDep);
     const int depDecimais = VarDep >= 0 && VarDep < m->Variaveis.Decimais.size() ? m->Variaveis.Decimais[VarDep] : 2;
     const int linhas = std::min(n, NdValid);
+    // Up to 65 535 rows: each column goes into the grid in one pass, not a cell at a time.
+    std::vector<std::vector<QString>> colunas(size_t(nv + 6));
+    for (std::vector<QString>& coluna : colunas)
+        coluna.reserve(size_t(linhas));
     for (int k = 0; k < linhas; ++k) {
         const CLinhaDados& l = *d->Linhas[size_t(m_linhas[size_t(k)])];
-        const int row = k + 1;
-        g.SetItemText(row, 0, QString::number(row));
-        g.SetItemText(row, 1, QString::number(m_linhas[size_t(k)] + 1));
         auto texto = [&l](int t) { return t >= 0 && t < int(l.Textos.size()) ? QString::fromStdWString(l.Textos[size_t(t)]) : QString(); };
-        g.SetItemText(row, 2, texto(endereco));
-        g.SetItemText(row, 3, texto(complemento));
-        for (int v = 0; v < m->Resultados.Nv; ++v) {
+        colunas[0].push_back(QString::number(k + 1));
+        colunas[1].push_back(QString::number(m_linhas[size_t(k)] + 1));
+        colunas[2].push_back(texto(endereco));
+        colunas[3].push_back(texto(complemento));
+        for (int v = 0; v < nv; ++v) {
             if (m->Variaveis.Tipo[v] == 2) {
-                g.SetItemText(row, 4 + v, texto(m->VarToTextIndex(v)));
+                colunas[size_t(4 + v)].push_back(texto(m->VarToTextIndex(v)));
             } else {
                 const int num = m->VarToNumericIndex(v);
                 QString s;
                 if (num >= 0 && num < l.Valores.size())
                     FormatDouble(s, l.Valores[num], m->Variaveis.Decimais[v]);
-                g.SetItemText(row, 4 + v, s);
+                colunas[size_t(4 + v)].push_back(s);
             }
         }
         if (depNum >= 0 && depNum < l.Valores.size())
@@ -191,9 +194,11 @@ void CValidarView::montarGrade()
             FormatDouble(obs, m_vObservado[k], depDecimais);
         if (std::isfinite(m_vEstimadoRL[k]))
             FormatDouble(est, m_vEstimadoRL[k], depDecimais);
-        g.SetItemText(row, colObservado, obs);
-        g.SetItemText(row, colEstimado, est);
+        colunas[size_t(colObservado)].push_back(obs);
+        colunas[size_t(colEstimado)].push_back(est);
     }
+    for (int c = 0; c < nv + 6; ++c)
+        g.SetColumnTexts(c, std::move(colunas[size_t(c)]));
     // The network's estimates, once the fitting part can give them.
     const auto avaliar = modeldoc::windows().Find(modeldoc::AvaliarRNA);
     if (avaliar && m->RNA.RNACalculada && linhas > 0) {

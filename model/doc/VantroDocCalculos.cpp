@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -193,7 +194,7 @@ void CVantroDoc::OnCalcularRegressao()
             m_Modelo.Resultados.Metodo = -1;
             if (!MoverVariavelDependente())
                 return;
-            m_Modelo.Resultados = copia.Modelo.Resultados;
+            m_Modelo.Resultados = std::move(copia.Modelo.Resultados);
             m_Modelo.OpcoesRL = copia.Modelo.OpcoesRL;
             copia.DevolverDados(m_Dados);
         }

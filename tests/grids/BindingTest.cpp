@@ -9,7 +9,9 @@
 #include "framework/Dialog.h"
 
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 
 namespace gridtest {
 
@@ -35,6 +37,18 @@ public:
         fields[2].Set(QString(), 1001, QStringLiteral("ignorado"));
     }
     void DoDataExchange(fw::DataExchange& dx) override { fields.DoDataExchange(dx); }
+};
+
+// A list's delegate that counts the entries it was asked to measure.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int measured = 0;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
 };
 
 } // namespace
@@ -320,6 +334,30 @@ TEST_F(CDataComboBox, TheEditableVariantNeverAddsTypedText)
     QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.currentText(), QStringLiteral("Vila Nova"));
+}
+
+// A street list runs to 100 000 entries: opening it after a fill measures one line, not every
+// entry (which took seconds), and still shows the entries from the chosen one on.
+TEST_F(CDataComboBox, TheOpenListMeasuresOneEntryNotEach)
+{
+    conn.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                                "INSERT INTO TabAux_Logradouro (Id, Logradouro) SELECT 100000 + i, 'Rua ' || i FROM k"));
+    ::CDataComboBox combo(nullptr, true);
+    auto* delegate = new CountingDelegate(&combo);
+    combo.setItemDelegate(delegate);
+    combo.FillFromQuery(conn, QStringLiteral("SELECT * FROM TabAux_Logradouro ORDER BY Id"), QStringLiteral("Logradouro"),
+                        QStringLiteral("Id"));
+    ASSERT_GE(combo.count(), 2000);
+    combo.show();
+    combo.setCurrentIndex(combo.count() - 1);
+    delegate->measured = 0;
+    combo.showPopup();
+    QCoreApplication::processEvents();
+    EXPECT_LT(delegate->measured, 100) << "every entry was measured";
+    const QAbstractItemView* list = combo.view();
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())))
+        << "the chosen entry is out of sight";
+    combo.hidePopup();
 }
 
 } // namespace gridtest

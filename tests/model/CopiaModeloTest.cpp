@@ -48,11 +48,19 @@ TEST(ModelCopia, OwnsItsRowsAndGivesBackTheMatricesAndResultsOfARun)
     copia->Modelo.RNA.NEUROh = 2;
     ASSERT_TRUE(c.PrepararDadosRNA());
     EXPECT_EQ(doc.d.XEscalado.size(), 0);
+    const Eigen::MatrixXd escalado = c.XEscalado;
+    ASSERT_GT(escalado.size(), 0);
+    const double* valores = c.Linhas[3]->ValoresPorModelo.data();
+    const double* matriz = c.XEscalado.data();
     copia->DevolverDados(doc.d);
     EXPECT_EQ(doc.d.Linhas[3]->ValoresPorModelo, Eigen::VectorXd::Constant(1, 9.0));
     EXPECT_EQ(doc.d.Linhas[3]->Valores[0], 1500.0);
     EXPECT_EQ(doc.d.DEA1(1, 7), 0.25);
-    EXPECT_EQ(doc.d.XEscalado, c.XEscalado);
+    EXPECT_EQ(doc.d.XEscalado, escalado);
+    // Handed over, not copied (a search leaves 9 999 values in each row): the document holds the
+    // very storage the run filled.
+    EXPECT_EQ(doc.d.Linhas[3]->ValoresPorModelo.data(), valores);
+    EXPECT_EQ(doc.d.XEscalado.data(), matriz);
     EXPECT_EQ(doc.d.Modelo, &doc.m);
     EXPECT_EQ(doc.m.RNA.NEUROh, 3);  // the model's blocks go back at the caller
 

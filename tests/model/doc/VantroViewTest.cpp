@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -294,6 +295,13 @@ TEST_F(ValidacaoTest, GridShowsTheValidationRowsWithTheirEstimates)
     ASSERT_NE(view, nullptr);
     CGridCtrlEx* g = view->GetGrade();
     const CModelo& m = doc->m_Modelo;
+    // The rows go in a column at a time (65 535 rows a cell at a time took seconds): filled
+    // again, the grid is told of whole columns, never of one cell.
+    QSignalSpy avisos(g->model(), &QAbstractItemModel::dataChanged);
+    view->OnInitialUpdate();
+    ASSERT_FALSE(avisos.isEmpty());
+    for (const QList<QVariant>& aviso : avisos)
+        EXPECT_NE(aviso[0].value<QModelIndex>(), aviso[1].value<QModelIndex>()) << "a notice for one cell";
     ASSERT_EQ(g->GetColumnCount(), m.Resultados.Nv + 6);
     ASSERT_EQ(g->GetRowCount(), 4);
     EXPECT_EQ(g->GetFixedRowCount(), 1);
