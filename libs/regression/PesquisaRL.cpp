@@ -598,7 +598,9 @@ CRecalculo CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned nT
         try {
             const bool relata = std::this_thread::get_id() == chamador;
             CAjustador aj(ctx);
-            for (std::size_t i; !parar.load() && (i = proximo.fetch_add(1)) < total;) {
+            // A stop is read before each model is taken.
+            if (parar.load()) return;
+            for (std::size_t i; (i = proximo.fetch_add(1)) < lista.size();) {
                 // What a stopped search still does: the figures of the models it keeps.
                 thr::unitStarts(thr::Unit::Keep);
                 if (!aj.Completar(*lista[i])) {
@@ -608,6 +610,7 @@ CRecalculo CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned nT
                 refeito[i] = 1;
                 feitos.fetch_add(1);
                 if (relata) perguntar();
+                if (parar.load()) break;
             }
         } catch (...) {
             // What is left is taken by the other threads; the error leaves once all have ended.
