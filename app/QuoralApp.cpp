@@ -27,6 +27,7 @@
 #include "model/MotorPlanilha.h"
 #include "platform/files/Replace.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
+#include "platform/threads/Threads.h"
 #include "widgets/TipOfTheDay.h"
 
 #include <QApplication>
@@ -42,8 +43,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <thread>
 #include <unistd.h>
 
 QString g_szProgramFolder;
@@ -107,21 +112,73 @@ int g_signalPipe[2] = {-1, -1};
 // cancelled): a signal that comes while that end is on its way ends the program at once, as
 // the signal does by default. The user may be away from a question that stands.
 volatile sig_atomic_t g_endAsked = 0;
+// The signal that asked, and whether the interface thread has taken the request up: it went on to
+// the close, no job holding it (a job is asked to stop first, and one that does not stop holds the
+// end as long work on that thread would).
+volatile sig_atomic_t g_endSignal = 0;
+std::atomic<bool> g_endTaken{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// The first signal wakes the watchdog thread. A request the interface thread has not taken up
+// within this much of the program's own time (long work holds that thread) ends the program as a
+// second signal does.
+constexpr std::chrono::milliseconds kAnswerWithin{2000};
+sem_t g_watch;
+bool g_watching = false;
+
+// Ends the program as the signal does by default.
+void endBySignal(int sig)
+{
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    // Delivered as the handler returns, or at once on the watchdog's thread.
+    ::raise(sig);
+}
 
 void onTerminationSignal(int sig)
 {
     if (g_endAsked) {
-        struct sigaction dfl = {};
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        ::sigaction(sig, &dfl, nullptr);
-        // Delivered as this handler returns.
-        ::raise(sig);
+        endBySignal(sig);
         return;
     }
     g_endAsked = 1;
+    g_endSignal = sig;
+    g_endTaken = false;
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
+    if (g_watching)
+        ::sem_post(&g_watch);
+}
+
+// The watchdog. Only the time in which this thread itself ran counts: a stretch the machine left
+// the process unrun (a loaded or stopped machine) is no fault of the interface thread. What the
+// user has not saved is then lost, and every file stays whole: saves write a file of their own
+// and put it in place, and the database holds all or none of each transaction.
+void watchTheEnd()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto step = std::chrono::milliseconds(50);
+    constexpr auto late = std::chrono::milliseconds(75);
+    for (;;) {
+        while (::sem_wait(&g_watch) != 0) {
+        }
+        Clock::duration own{};
+        Clock::time_point last = Clock::now();
+        while (g_endAsked && !g_endTaken.load() && own < kAnswerWithin) {
+            std::this_thread::sleep_for(step);
+            const Clock::time_point now = Clock::now();
+            own += std::min<Clock::duration>(now - last, step + late);
+            last = now;
+        }
+        if (g_endAsked && !g_endTaken.load()) {
+            static const char text[] = "Quoral: o pedido de encerramento não foi atendido em 2 segundos (uma operação "
+                                       "longa não parou); o programa termina sem salvar o que não foi salvo.\n";
+            [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+            endBySignal(int(g_endSignal));
+        }
+    }
 }
 
 void cannotOpen(const QString& path)
@@ -169,6 +226,15 @@ void CQuoralApp::CatchTerminationSignals()
 {
     if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    // Refused its thread, the program has no watchdog: the request waits for the interface
+    // thread, and a second signal still ends the program at once.
+    if (::sem_init(&g_watch, 0, 0) == 0) {
+        std::thread watchdog;
+        if (thr::tryStart(watchdog, watchTheEnd)) {
+            g_watching = true;
+            watchdog.detach();
+        }
+    }
     struct sigaction sa = {};
     sa.sa_handler = onTerminationSignal;
     sigemptyset(&sa.sa_mask);
@@ -239,6 +305,7 @@ void CQuoralApp::RequestExit()
     if (!m_bStarted) {
         // The boxes start-up shows now and until it ends are cancelled, so that it can end.
         m_bExitRequested = true;
+        g_endTaken = true;
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
         return;
@@ -263,10 +330,13 @@ void CQuoralApp::ExitWhenFree()
     // windows and documents it ends are still in use there. So work is stopped, and what the user
     // left open is cancelled, topmost first, until nothing is left.
     bool waits = isBusy();
-    if (waits)
+    if (waits) {
         for (QWidget* w : QApplication::allWidgets())
             if (auto* progress = qobject_cast<fw::ProgressDialog*>(w))
                 progress->requestStop();
+    } else {
+        g_endTaken = true;
+    }
     if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
         waits = true;

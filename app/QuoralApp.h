@@ -60,8 +60,10 @@ public:
     // box that start-up shows.
     void RequestExit();
     // SIGTERM and SIGINT become RequestExit of the application object that runs; a second one
-    // while that end is on its way ends the program at once. Called once, before the
-    // QApplication is made.
+    // while that end is on its way ends the program at once, and so does the first when the
+    // interface thread has not taken it up within two seconds (long work holds that thread, or a
+    // job goes on after it was asked to stop): what is not saved is lost then, and every file
+    // stays whole. Called once, before the QApplication is made.
     static void CatchTerminationSignals();
     bool IsStarted() const { return m_bStarted; }
 

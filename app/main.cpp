@@ -14,7 +14,8 @@
 int main(int argc, char** argv)
 {
     // SIGTERM (session end) and SIGINT close the main window as the user would, so documents
-    // get their save prompt and settings are written.
+    // get their save prompt and settings are written; when long work holds the interface, the
+    // program ends without them.
     CQuoralApp::CatchTerminationSignals();
     std::optional<fw::RefusedStarts> starts(std::in_place);
     QApplication qapp(argc, argv);

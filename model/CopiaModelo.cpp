@@ -27,26 +27,38 @@ struct Lugar {
     std::size_t inicio, tamanho;
 };
 
+// Every member of a row; the values per model stay out of the copy.
+#define QUORAL_LINHA_COPIADA(F) F(Valores) F(Textos) F(Excluida) F(Reserva1) F(Reserva2) F(Tipo)
+#define QUORAL_LINHA(F) F(Valores) F(ValoresPorModelo) F(Textos) F(Excluida) F(Reserva1) F(Reserva2) F(Tipo)
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define QUORAL_LUGAR(m) Lugar{offsetof(CDadosModelo, m), sizeof(CDadosModelo::m)},
 constexpr Lugar kLugares[] = {QUORAL_MEMBROS(QUORAL_LUGAR)};
 #undef QUORAL_LUGAR
+#define QUORAL_LUGAR(m) Lugar{offsetof(CLinhaDados, m), sizeof(CLinhaDados::m)},
+constexpr Lugar kLugaresLinha[] = {QUORAL_LINHA(QUORAL_LUGAR)};
+#undef QUORAL_LUGAR
 #pragma GCC diagnostic pop
 
-// Each member begins where the one before it ends, and the last ends the object: no member lies
-// between or after them that the list does not name.
-constexpr bool membrosListados()
+// Each member begins where the one before it ends, and the last ends the object but for its
+// closing padding (less than its alignment): no member lies between or after them that the list
+// does not name.
+template <std::size_t N>
+constexpr bool membrosListados(const Lugar (&lugares)[N], std::size_t tamanho, std::size_t alinhamento)
 {
     std::size_t fim = 0;
-    for (const Lugar& l : kLugares) {
+    for (const Lugar& l : lugares) {
         if (l.inicio != fim)
             return false;
         fim = l.inicio + l.tamanho;
     }
-    return fim == sizeof(CDadosModelo);
+    return fim <= tamanho && tamanho - fim < alinhamento;
 }
-static_assert(membrosListados(), "CDadosModelo has a member this file does not name: copy it in CCopiaModelo");
+static_assert(membrosListados(kLugares, sizeof(CDadosModelo), 1),
+              "CDadosModelo has a member this file does not name: copy it in CCopiaModelo");
+static_assert(membrosListados(kLugaresLinha, sizeof(CLinhaDados), alignof(CLinhaDados)),
+              "CLinhaDados has a member this file does not name: copy it in CCopiaModelo");
 
 void copiarMatrizes(const CDadosModelo& de, CDadosModelo& para)
 {
@@ -75,8 +87,17 @@ CCopiaModelo::CCopiaModelo(const CModelo& modelo, const CDadosModelo& dados) : M
     Dados.Modelo = &Modelo;
     copiarMatrizes(dados, Dados);
     Dados.Linhas.reserve(dados.Linhas.size());
-    for (const auto& l : dados.Linhas)
-        Dados.Linhas.push_back(l ? std::make_unique<CLinhaDados>(*l) : nullptr);
+    for (const auto& l : dados.Linhas) {
+        if (!l) {
+            Dados.Linhas.push_back(nullptr);
+            continue;
+        }
+        auto linha = std::make_unique<CLinhaDados>();
+#define QUORAL_COPIAR(m) linha->m = l->m;
+        QUORAL_LINHA_COPIADA(QUORAL_COPIAR)
+#undef QUORAL_COPIAR
+        Dados.Linhas.push_back(std::move(linha));
+    }
     Dados.LinhasProjecao.reserve(dados.LinhasProjecao.size());
     for (const auto& p : dados.LinhasProjecao)
         Dados.LinhasProjecao.push_back(p ? std::make_unique<CLinhaProjecao>(*p) : nullptr);
@@ -87,6 +108,6 @@ void CCopiaModelo::DevolverDados(CDadosModelo& dados)
     moverMatrizes(Dados, dados);
     const std::size_t n = std::min(Dados.Linhas.size(), dados.Linhas.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (Dados.Linhas[i] && dados.Linhas[i])
+        if (Dados.Linhas[i] && dados.Linhas[i] && Dados.Linhas[i]->ValoresPorModelo.size() > 0)
             dados.Linhas[i]->ValoresPorModelo = std::move(Dados.Linhas[i]->ValoresPorModelo);
 }

@@ -13,8 +13,10 @@
 class CCopiaModelo
 {
 public:
-    // Copies the model and every member of the data object, each row its own (not shared).
-    // The copy's Dados.Modelo is its own Modelo; it has no spreadsheet engine or workbook.
+    // Copies the model and every member of the data object, each row its own (not shared), but
+    // for each row's values per model, which no run reads: the copy's rows start without them (at
+    // the largest sizes they weigh gigabytes). The copy's Dados.Modelo is its own Modelo; it has
+    // no spreadsheet engine or workbook.
     CCopiaModelo(const CModelo& modelo, const CDadosModelo& dados);
     CCopiaModelo(const CCopiaModelo&) = delete;
     CCopiaModelo& operator=(const CCopiaModelo&) = delete;
@@ -23,11 +25,11 @@ public:
     CDadosModelo Dados;
 
     // On the interface thread, after the run: the data object's working matrices and the
-    // results a run leaves in the data (DEA1, DEA2, the bagged weights, each row's values per
-    // model) go to `dados`, as if the run had worked on it. Rows are matched by position; a row
-    // the document no longer has is skipped. The model's blocks go back at the caller, which
-    // knows which of them its run writes. The copy hands them over rather than copying them (a
-    // search of 9 999 models leaves that many values in each row): what it holds after is not
-    // to be read.
+    // results a run leaves in the data (DEA1, DEA2, the bagged weights, the values per model of
+    // the rows the run gave them) go to `dados`, as if the run had worked on it. Rows are matched
+    // by position; a row the document no longer has is skipped. The model's blocks go back at the
+    // caller, which knows which of them its run writes. The copy hands them over rather than
+    // copying them (a search of 9 999 models leaves that many values in each row): what it holds
+    // after is not to be read.
     void DevolverDados(CDadosModelo& dados);
 };

@@ -5,7 +5,7 @@
 // whether the run met the goal: at least 1 000 000 models/s on one thread and at
 // least 100 times the numpy loop. Both are judged on the wall clock and, since other
 // work on the machine slows the wall clock of both sides, also on processor time.
-// With --refit it prints instead the wait after "Cancelar" on a search with a full list (Reajuste).
+// The refit of the kept models is measured apart (refit_bench.cpp).
 #include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "../support/Boston.h"
@@ -73,56 +73,10 @@ std::string Codigos(const CModeloPesquisado& r)
     return s;
 }
 
-// The wait after "Cancelar" on a search whose list is full: the walk stops at its next fit, and
-// every kept model is then fitted once more by the one fit of a model, on the search's threads.
-// Over a sample of 5000 rows, five free variables and the dependent (7^6 models), "Cancelar" comes
-// once 2.5 times the list's capacity was walked; the time from it to the search's return is
-// printed for lists of 1000 and 9999 models, on one thread and on every thread.
-int Reajuste()
-{
-    const int n = 5000, h = 6;
-    const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(n, h));
-    const unsigned nt = std::max(1u, std::thread::hardware_concurrency());
-    std::printf("refit after \"Cancelar\": %d rows, %d free variables + dependent, 7 codes; kernel %s\n", n, h - 1,
-                NucleoRL().nome);
-    for (const int capacidade : {1000, 9999}) {
-        for (const int threads : {1, 0}) {
-            CConfigPesquisa cfg;
-            cfg.modo = 1;
-            for (int c = 0; c < 8; ++c) cfg.codigos[c] = true;
-            cfg.nModelos = capacidade;
-            cfg.nThreads = threads;
-            cfg.intervaloProgressoMs = 0;
-            std::chrono::steady_clock::time_point cancelado{};
-            bool pedido = false;
-            const auto t0 = std::chrono::steady_clock::now();
-            const CResultadoPesquisa res =
-                PesquisarModelos(d, cfg, [&](double total, double mil, double, double, int* cancelar) {
-                    if (!pedido && mil / 1000.0 * total >= 2.5 * capacidade) {
-                        pedido = true;
-                        *cancelar = 1;
-                        cancelado = std::chrono::steady_clock::now();
-                    }
-                });
-            const auto t1 = std::chrono::steady_clock::now();
-            std::printf("capacity %4d, %2u thread(s): %s after %llu fits, %zu models kept; "
-                        "wait after \"Cancelar\" %.3f s (whole run %.3f s)\n",
-                        capacidade, threads == 1 ? 1u : nt,
-                        res.status == StatusPesquisa::Cancelada ? "cancelled" : "NOT cancelled",
-                        static_cast<unsigned long long>(res.ajustes), res.lista.size(),
-                        pedido ? std::chrono::duration<double>(t1 - cancelado).count() : 0.0,
-                        std::chrono::duration<double>(t1 - t0).count());
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::string(argv[1]) == "--refit")
-        return Reajuste();
     const std::string csv = "/tmp/quoral_boston_" + std::to_string(getpid()) + ".csv";
     Eigen::MatrixXd m;
     if (!benchsupport::LerBoston(csv, kColunas, m))

@@ -17,9 +17,9 @@ double Coluna0(const Eigen::MatrixXd& m, int linha)
 }  // namespace
 
 CCalculoRL::CCalculoRL(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso,
-                       bool* resultado, int nThreads)
-    : m_pUsuario(usuario), m_pfnProgresso(progresso), m_pResultado(resultado), m_pModelo(modelo),
-      m_pDados(dados), m_nThreads(nThreads)
+                       bool* resultado, int nThreads, ProgressoRecalculoRL recalculo)
+    : m_pUsuario(usuario), m_pfnProgresso(progresso), m_pfnRecalculo(recalculo), m_pResultado(resultado),
+      m_pModelo(modelo), m_pDados(dados), m_nThreads(nThreads)
 {
     bool ok = false;
     try {
@@ -115,15 +115,27 @@ bool CCalculoRL::Executar()
             *cancelar = m_nCancelar;
         };
     }
-    CResultadoPesquisa res = PesquisarModelos(d, cfg, progresso);
+    FnRecalculo recalculo;
+    if (m_pUsuario && m_pfnRecalculo) {
+        recalculo = [this](std::size_t feitos, std::size_t total, int* parar) {
+            int p = 0;
+            m_pfnRecalculo(m_pUsuario, static_cast<int>(feitos), static_cast<int>(total), &p);
+            *parar = p;
+        };
+    }
+    CResultadoPesquisa res = PesquisarModelos(d, cfg, progresso, recalculo);
     m_status = res.status;
     m_mensagem = res.mensagem;
+    m_nDescartados = static_cast<int>(res.descartados);
     if (res.status != StatusPesquisa::Concluida && res.status != StatusPesquisa::Cancelada) return false;
 
-    // A cancelled search keeps the models it found; the model is calculated with them.
-    // Cancelled before it found one, nothing was calculated.
+    // A cancelled search keeps the models it found, as far as their refit went; the model is
+    // calculated with them. Cancelled before it found one, or before it refitted one, nothing was
+    // calculated.
     if (res.lista.empty()) {
-        m_mensagem = "Cálculo cancelado antes de encontrar um modelo.";
+        m_mensagem = res.descartados > 0
+                         ? "Cálculo cancelado antes de recalcular um dos modelos encontrados: o modelo ficou como estava."
+                         : "Cálculo cancelado antes de encontrar um modelo.";
         return false;
     }
     CModeloResultados& r = m_pModelo->Resultados;
@@ -143,18 +155,26 @@ namespace {
 alignas(kLoadedTlsAlign) thread_local std::string g_mensagem;
 }
 
-extern "C" bool Calcula(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso)
+extern "C" bool CalculaComRecalculo(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso,
+                                    ProgressoRecalculoRL recalculo, int* descartados)
 {
+    if (descartados) *descartados = 0;
     // No exception may cross into the caller.
     try {
         bool resultado = false;
-        CCalculoRL calculo(modelo, dados, usuario, progresso, &resultado);
+        CCalculoRL calculo(modelo, dados, usuario, progresso, &resultado, 0, recalculo);
         g_mensagem = resultado ? std::string() : calculo.Mensagem();
+        if (descartados) *descartados = calculo.Descartados();
         return resultado;
     } catch (...) {
         g_mensagem = "Cálculo indeterminado !";
         return false;
     }
+}
+
+extern "C" bool Calcula(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso)
+{
+    return CalculaComRecalculo(modelo, dados, usuario, progresso, nullptr, nullptr);
 }
 
 extern "C" const char* CalculaMensagem() { return g_mensagem.c_str(); }

@@ -14,6 +14,10 @@ class CDadosModelo;
 extern "C" {
 typedef int (*ProgressoCalculoRL)(void* usuario, double total, double milesimos, double correlReg,
                                   double correlEst, int* cancelar);
+// user pointer, kept models refitted so far, models to refit, stop flag (1 stops the refit: the
+// models not yet refitted leave the list). Called on the thread that called the calculation: as
+// the refit begins, as it moves and once it is done. The result is ignored.
+typedef int (*ProgressoRecalculoRL)(void* usuario, int feitos, int total, int* parar);
 }
 
 class CCalculoRL
@@ -22,10 +26,12 @@ public:
     // Runs the whole calculation; the result lands in *resultado. nThreads 0 uses
     // every hardware thread for the full walk.
     CCalculoRL(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso,
-               bool* resultado, int nThreads = 0);
+               bool* resultado, int nThreads = 0, ProgressoRecalculoRL recalculo = nullptr);
 
     StatusPesquisa Status() const { return m_status; }
     const std::string& Mensagem() const { return m_mensagem; }
+    // Models the search found that left the list because their refit was stopped.
+    int Descartados() const { return m_nDescartados; }
 
 private:
     bool Executar();
@@ -41,6 +47,8 @@ private:
     int m_nCancelar = 0;
     void* m_pUsuario = nullptr;
     ProgressoCalculoRL m_pfnProgresso = nullptr;
+    ProgressoRecalculoRL m_pfnRecalculo = nullptr;
+    int m_nDescartados = 0;
     bool* m_pResultado = nullptr;
     CModelo* m_pModelo = nullptr;
     CDadosModelo* m_pDados = nullptr;
@@ -52,6 +60,10 @@ private:
 extern "C" {
 // The library's export: true when the search ran and its models were written.
 bool Calcula(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso);
+// Calcula with the refit of the kept models reported through `recalculo` (may be null) and stopped
+// by it; *descartados (may be null) receives how many found models a stop left out.
+bool CalculaComRecalculo(CModelo* modelo, CDadosModelo* dados, void* usuario, ProgressoCalculoRL progresso,
+                         ProgressoRecalculoRL recalculo, int* descartados);
 // Why the last Calcula on this thread returned false (UTF-8; empty after success).
 const char* CalculaMensagem();
 // The search's units of work reach the program's listener (thr::unitStarts) through `tell`, the

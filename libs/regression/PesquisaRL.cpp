@@ -562,19 +562,44 @@ void MelhorCombinacao(const CModeloPesquisado* cabeca, const CContexto& ctx, con
         for (int j = 0; j < prep.h; ++j) melhor[j] = cabeca->m_vCodigos(j);
 }
 
+struct CRecalculo
+{
+    std::uint64_t recusados = 0;   // found dependent by their one fit
+    std::uint64_t descartados = 0; // left unrefitted by a stop
+};
+
 // Every kept model fitted again by its one fit (CAjustador::Completar), on up to nThreads threads:
 // each model's fit is its own, so the figures are the same on any number of threads, and a long
 // list over a large sample costs its share on each. The models found dependent leave the list,
-// which is then ordered by those figures. Returns how many left.
-std::uint64_t CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned nThreads)
+// which is then ordered by those figures. The refit tells `relatar`, on this thread only, how many
+// models are done: as it begins, after each model this thread fits, while it waits for the others
+// and once all are done. A stop read back there ends it once the models in progress are done; the
+// models not refitted then leave the list too, so that no model stays without its figures.
+CRecalculo CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned nThreads, const FnRecalculo& relatar)
 {
-    std::atomic<std::size_t> proximo{0};
+    CRecalculo rc;
+    const std::size_t total = lista.size();
+    if (total == 0) return rc;
+    std::atomic<std::size_t> proximo{0}, feitos{0};
     std::atomic<std::uint64_t> recusados{0};
+    std::atomic<bool> parar{false};
+    // Written by the thread that refitted the model, read once all have ended.
+    std::vector<char> refeito(total, 0);
     std::mutex mx;
     std::exception_ptr erro;
+    const std::thread::id chamador = std::this_thread::get_id();
+    auto perguntar = [&] {
+        if (!relatar || parar.load()) return;
+        int p = 0;
+        relatar(feitos.load(), total, &p);
+        if (p == 1) parar = true;
+    };
     auto trabalhar = [&] {
         try {
+            const bool relata = std::this_thread::get_id() == chamador;
             CAjustador aj(ctx);
+            // A stop is read before each model is taken.
+            if (parar.load()) return;
             for (std::size_t i; (i = proximo.fetch_add(1)) < lista.size();) {
                 // What a stopped search still does: the figures of the models it keeps.
                 thr::unitStarts(thr::Unit::Keep);
@@ -582,6 +607,10 @@ std::uint64_t CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned
                     lista[i].reset();
                     recusados.fetch_add(1, std::memory_order_relaxed);
                 }
+                refeito[i] = 1;
+                feitos.fetch_add(1);
+                if (relata) perguntar();
+                if (parar.load()) break;
             }
         } catch (...) {
             // What is left is taken by the other threads; the error leaves once all have ended.
@@ -589,13 +618,34 @@ std::uint64_t CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned
             if (!erro) erro = std::current_exception();
         }
     };
+    // The pulse must not throw while the others run: its error stops them and leaves with theirs.
+    auto pulso = [&] {
+        try {
+            perguntar();
+        } catch (...) {
+            std::lock_guard<std::mutex> g(mx);
+            if (!erro) erro = std::current_exception();
+            parar = true;
+        }
+    };
+    perguntar();
     const std::size_t porThread = 64;  // models, so that a short list costs no thread
-    const std::size_t extra = std::min<std::size_t>(nThreads > 0 ? nThreads - 1 : 0, lista.size() / porThread);
-    thr::workTogether(static_cast<int>(extra), trabalhar, {});
+    const std::size_t extra = std::min<std::size_t>(nThreads > 0 ? nThreads - 1 : 0, total / porThread);
+    thr::workTogether(static_cast<int>(extra), trabalhar, pulso);
     if (erro) std::rethrow_exception(erro);
+    if (parar.load()) {
+        for (std::size_t i = 0; i < total; ++i)
+            if (!refeito[i] && lista[i]) {
+                lista[i].reset();
+                ++rc.descartados;
+            }
+    } else {
+        perguntar();
+    }
+    rc.recusados = recusados.load();
     lista.erase(std::remove(lista.begin(), lista.end(), nullptr), lista.end());
     std::stable_sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return PrecedeModelo(*a, *b); });
-    return recusados.load();
+    return rc;
 }
 
 // The walk. Inside every setting of the independent columns (a block) the dependent
@@ -606,7 +656,8 @@ std::uint64_t CompletarLista(const CContexto& ctx, ListaModelos& lista, unsigned
 // list. Mode 2, the simplified walk, moves from block to block by the best
 // combination so far, on the caller's thread. The walk ends on the reported total,
 // or with its best combination fitted once more.
-void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso, CResultadoPesquisa& res)
+void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& progresso, const FnRecalculo& recalculo,
+              CResultadoPesquisa& res)
 {
     const CConfigPesquisa& cfg = ctx.cfg;
     const bool completo = cfg.modo == 1;
@@ -829,14 +880,17 @@ void Caminhar(const CContexto& ctx, const CPreparacao& prep, const FnProgresso& 
             ++res.passos;
         }
     }
-    res.singulares += CompletarLista(ctx, todos,
-                                     cfg.nThreads > 0 ? static_cast<unsigned>(cfg.nThreads)
-                                                      : std::max(1u, std::thread::hardware_concurrency()));
-    res.lista = std::move(todos);
+    // The walk's last step is told before the refit, which tells its own.
     if (!cancelado)
-        relator.Relatar(static_cast<double>(res.passos),
-                        res.lista.empty() ? nullptr : res.lista.front().get(), true);
-    res.status = cancelado ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida;
+        relator.Relatar(static_cast<double>(res.passos), todos.empty() ? nullptr : todos.front().get(), true);
+    const CRecalculo rc = CompletarLista(ctx, todos,
+                                         cfg.nThreads > 0 ? static_cast<unsigned>(cfg.nThreads)
+                                                          : std::max(1u, std::thread::hardware_concurrency()),
+                                         recalculo);
+    res.singulares += rc.recusados;
+    res.descartados = rc.descartados;
+    res.lista = std::move(todos);
+    res.status = cancelado || rc.descartados > 0 ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida;
 }
 
 // Column j as a message names it: its variable, or its place when it has no name.
@@ -858,7 +912,7 @@ CResultadoPesquisa Recusar(StatusPesquisa s, std::string msg)
 }  // namespace
 
 CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesquisa& cfg,
-                                    const FnProgresso& progresso)
+                                    const FnProgresso& progresso, const FnRecalculo& recalculo)
 {
     try {
         const int n = static_cast<int>(d.dados.rows()), h = static_cast<int>(d.dados.cols());
@@ -974,7 +1028,7 @@ CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& d, const CConfigPesqui
 
         CResultadoPesquisa res;
         res.total = prep.total;
-        Caminhar(ctx, prep, progresso, res);
+        Caminhar(ctx, prep, progresso, recalculo, res);
         if (res.lista.empty() && res.status == StatusPesquisa::Concluida) {
             res.status = StatusPesquisa::SemModelo;
             res.mensagem = "Nenhum modelo pôde ser ajustado: as variáveis são linearmente dependentes.";

@@ -4,6 +4,7 @@
 
 #include "libs/regression/ModeloPesquisado.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,11 @@ struct CDadosPesquisa
 using FnProgresso =
     std::function<void(double total, double milesimos, double correlReg, double correlEst, int* cancelar)>;
 
+// The refit of the kept models once the walk is over (each by its one fit): the models refitted so
+// far and how many there are, and the stop flag that the callback may set to 1. A stopped refit
+// keeps only the models already refitted.
+using FnRecalculo = std::function<void(std::size_t feitos, std::size_t total, int* parar)>;
+
 struct CResultadoPesquisa
 {
     StatusPesquisa status = StatusPesquisa::Falha;
@@ -56,10 +62,12 @@ struct CResultadoPesquisa
     std::uint64_t ajustes = 0;    // fits made
     std::uint64_t passos = 0;     // steps of the walk
     std::uint64_t singulares = 0; // fits refused as singular
+    std::uint64_t descartados = 0; // models the walk kept that left the list unrefitted (refit stopped)
     double total = 0;             // the reported total of steps
     int ultimoMilesimo = -1;      // the last progress reported
     int chamadas = 0;             // progress reports made
 };
 
+// A stopped refit leaves the status Cancelada.
 CResultadoPesquisa PesquisarModelos(const CDadosPesquisa& dados, const CConfigPesquisa& config,
-                                    const FnProgresso& progresso);
+                                    const FnProgresso& progresso, const FnRecalculo& recalculo = {});

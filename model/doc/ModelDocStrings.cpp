@@ -101,6 +101,11 @@ void RegistrarTextosModelo()
         {IDS_VARIAVEL_CONSTANTE, "A variável %1 é constante!"},
         {IDS_PROGRESSO_DEA, "Problemas resolvidos: %1 de %2"},
         {IDS_PROGRESSO_RNL, "Iteração %1 de no máximo %2"},
+        {IDS_RECALCULANDO, "Recalculando os modelos guardados …\n%1 de %2 modelos recalculados"},
+        {IDS_RECALCULO_INTERROMPIDO, "O recálculo dos modelos guardados foi interrompido: %1 modelo(s) ainda não "
+                                     "recalculado(s) foram descartados. A lista mantém os %2 modelo(s) já recalculados."},
+        {IDS_CALCULANDO_DW, "Calculando a estatística de Durbin-Watson"},
+        {IDS_PROGRESSO_DW, "Modelos calculados: %1 de %2"},
     });
     fw::AddStrings({
         {IDS_EDITOR_LINHAS_ALTERADAS, "Os dados do modelo foram alterados por outro comando depois que esta janela foi "

@@ -37,6 +37,10 @@ enum TextId : int {
     IDS_VARIAVEL_CONSTANTE,         // "A variável %1 é constante!"
     IDS_PROGRESSO_DEA,              // the DEA's progress: %1 of %2 programs solved
     IDS_PROGRESSO_RNL,              // the non-linear fit's progress: iteration %1 of at most %2
+    IDS_RECALCULANDO,               // the refit of the models a search keeps: %1 of %2 done
+    IDS_RECALCULO_INTERROMPIDO,     // that refit stopped: %1 models dropped, %2 kept
+    IDS_CALCULANDO_DW,              // the Durbin-Watson statistic's progress title
+    IDS_PROGRESSO_DW,               // its progress: %1 of %2 models
 };
 
 // The texts of what the open editors and other writers meet when the model changed under them.

@@ -104,8 +104,28 @@ void CRelatorioRL::AtualizarProgresso(double total, double milesimos, double cor
         *cancelar = r.stopRequested() ? 1 : 0;
 }
 
+void CRelatorioRL::AtualizarRecalculo(int feitos, int total, int* parar)
+{
+    fw::ProgressReporter& r = reporter();
+    // The stop of the walk, if any, is spent: this stage is stopped on its own.
+    if (!m_recalculando.exchange(true))
+        r.beginStage();
+    r.setRange(0, std::max(1, total));
+    r.setText(fw::FormatString(modeldoc::IDS_RECALCULANDO,
+                               {fw::formatNumber(std::max(0, feitos), 0), fw::formatNumber(std::max(0, total), 0)}));
+    // The stage begins where beginStage left the bar.
+    if (feitos > 0)
+        r.setValue(feitos);
+    if (parar)
+        *parar = r.stopRequested() ? 1 : 0;
+}
+
 void CRelatorioRL::showProgress()
 {
+    // The refit's own line, under the search's figures.
+    if (m_recalculando.load() && label()->isHidden())
+        label()->show();
+
     QString textos[4];
     double total;
     {
@@ -134,5 +154,12 @@ extern "C" int CalculaProgress(void* dialogo, double total, double milesimos, do
 {
     if (auto* d = static_cast<CRelatorioRL*>(dialogo))
         d->AtualizarProgresso(total, milesimos, correlReg, correlEst, cancelar);
+    return 1;
+}
+
+extern "C" int RecalculoProgress(void* dialogo, int feitos, int total, int* parar)
+{
+    if (auto* d = static_cast<CRelatorioRL*>(dialogo))
+        d->AtualizarRecalculo(feitos, total, parar);
     return 1;
 }

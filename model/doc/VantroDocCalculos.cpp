@@ -38,6 +38,8 @@ constexpr const char* kCorvalt = "libcorvalt.so";
 
 using ProgressoFn = int (*)(void*, double, double, double, double, int*);
 using CalculaFn = bool (*)(CModelo*, CDadosModelo*, void*, ProgressoFn);
+using RecalculoFn = int (*)(void*, int, int, int*);
+using CalculaComRecalculoFn = bool (*)(CModelo*, CDadosModelo*, void*, ProgressoFn, RecalculoFn, int*);
 using MensagemFn = const char* (*)();
 using FollowUnitsFn = void (*)(void (*)(int));
 
@@ -158,6 +160,8 @@ void CVantroDoc::OnCalcularRegressao()
         return;
     }
     const auto calcula = reinterpret_cast<CalculaFn>(corvalt.simbolo("Calcula"));
+    // Where the library has it, the refit of the kept models shows its own progress and stops.
+    const auto calculaComRecalculo = reinterpret_cast<CalculaComRecalculoFn>(corvalt.simbolo("CalculaComRecalculo"));
     const auto mensagem = reinterpret_cast<MensagemFn>(corvalt.simbolo("CalculaMensagem"));
     if (!calcula) {
         fw::AfxMessageBox(modeldoc::IDS_ROTINA_CALCULO);
@@ -168,6 +172,7 @@ void CVantroDoc::OnCalcularRegressao()
         seguir(&thr::tellUnit);
 
     bool resultado = false;
+    int descartados = 0;
     std::string porque;
     {
         CRelatorioRL progresso;
@@ -175,8 +180,9 @@ void CVantroDoc::OnCalcularRegressao()
         // rebuild the document's data meanwhile, and a search that fails leaves the model as it
         // was. It writes the results block and the options, which come back here when it
         // succeeds, after the same move of the dependent here. A search stopped by "Cancelar"
-        // succeeds with the models it found so far; stopped before it found one, it fails with
-        // its reason.
+        // succeeds with the models it found so far, and a refit of those stopped in its turn with
+        // the models it refitted; stopped before it found or refitted one, it fails with its
+        // reason.
         m_Dados.Modelo = &m_Modelo;
         CCopiaModelo copia(m_Modelo, m_Dados);
         copia.Modelo.Resultados.Metodo = -1;
@@ -184,7 +190,9 @@ void CVantroDoc::OnCalcularRegressao()
         if (r.VarDep >= 0 && r.VarDep < r.Nv - 1 && !copia.Dados.MoverVarDepParaFim())
             return;
         progresso.run([&](fw::ProgressReporter&) {
-            resultado = calcula(&copia.Modelo, &copia.Dados, &progresso, &CalculaProgress);
+            resultado = calculaComRecalculo ? calculaComRecalculo(&copia.Modelo, &copia.Dados, &progresso, &CalculaProgress,
+                                                                  &RecalculoProgress, &descartados)
+                                            : calcula(&copia.Modelo, &copia.Dados, &progresso, &CalculaProgress);
             // The reason is kept per thread: read it here, right after the call.
             if (!resultado && mensagem)
                 if (const char* m = mensagem())
@@ -213,6 +221,11 @@ void CVantroDoc::OnCalcularRegressao()
     SetModifiedFlag(true);
     SalvarDocumento();
     UpdateAllViews(nullptr, 2);
+    // A refit stopped by "Cancelar" says what the list lost, before the list is shown.
+    if (descartados > 0)
+        fw::AfxMessageBox(fw::FormatString(modeldoc::IDS_RECALCULO_INTERROMPIDO,
+                                           {fw::formatNumber(descartados, 0), fw::formatNumber(m_Modelo.Resultados.Ne, 0)}),
+                          fw::MB_ICONINFORMATION);
     modeldoc::postarJanelaPrincipal(34102);
     // The choice of the model goes to this model, whichever window is active then.
     fw::postCommand(this, 34216);
@@ -465,7 +478,37 @@ void CVantroDoc::OnDurbinWatson()
     int variavel = -1;
     if (!dialogo || dialogo(m_Modelo, &variavel) != fw::IDOK)
         return;
-    CalcularDurbinWatson(&m_Modelo, &m_Dados, variavel);
+    // Every kept model is fitted again over the whole sample: on a worker, over a copy that the
+    // views cannot rebuild meanwhile. Stopped, it changes nothing.
+    bool feito = false;
+    bool interrompido = false;
+    {
+        fw::ProgressDialog progresso(fw::LoadString(modeldoc::IDS_CALCULANDO_DW));
+        m_Dados.Modelo = &m_Modelo;
+        CCopiaModelo copia(m_Modelo, m_Dados);
+        progresso.run([&](fw::ProgressReporter& reporter) {
+            feito = CalcularDurbinWatson(&copia.Modelo, &copia.Dados, variavel, [&reporter](int feitos, int total) {
+                reporter.setRange(0, total);
+                reporter.setText(fw::FormatString(modeldoc::IDS_PROGRESSO_DW,
+                                                  {fw::formatNumber(feitos, 0), fw::formatNumber(total, 0)}));
+                reporter.setValue(feitos);
+                return !reporter.stopRequested();
+            });
+        });
+        interrompido = progresso.stopRequested();
+        if (feito && !interrompido) {
+            CModeloResultados& r = m_Modelo.Resultados;
+            r.DW = copia.Modelo.Resultados.DW;
+            r.Metodo = copia.Modelo.Resultados.Metodo;
+            r.SeleMod = copia.Modelo.Resultados.SeleMod;
+        }
+    }
+    if (interrompido)
+        return;
+    if (!feito) {
+        fw::AfxMessageBox(6349, fw::MB_ICONERROR);
+        return;
+    }
     fw::AfxMessageBox(modeldoc::IDS_CALCULOS_FINALIZADOS);
     SetModifiedFlag(true);
     SalvarDocumento();

@@ -27,12 +27,13 @@ double EstatisticaDurbinWatson(const double* residuos, const double* chaves, std
     return num / den;
 }
 
-void CalcularDurbinWatson(CModelo* modelo, CDadosModelo* dados, int o)
+bool CalcularDurbinWatson(CModelo* modelo, CDadosModelo* dados, int o,
+                          const std::function<bool(int feitos, int total)>& seguir)
 {
-    if (!modelo || !dados) return;
+    if (!modelo || !dados) return false;
     CModeloResultados& r = modelo->Resultados;
     const int h = r.NvConsid, k = h - 1;
-    if (o < 0 || o > k) return;
+    if (o < 0 || o > k) return false;
     if (r.DW.rows() < h || r.DW.cols() < r.Ne) {
         // Orderings never computed read -1.
         Eigen::MatrixXd dw = Eigen::MatrixXd::Constant(std::max<Eigen::Index>(h, r.DW.rows()),
@@ -41,7 +42,7 @@ void CalcularDurbinWatson(CModelo* modelo, CDadosModelo* dados, int o)
         r.DW = dw;
     }
     for (int j = 0; j < r.Ne; ++j) {
-        if (!dados->MontarMatrizModelo(j)) return;
+        if (!dados->MontarMatrizModelo(j)) return false;
         const Eigen::MatrixXd& x = dados->XTransf;
         const Eigen::VectorXd y = dados->YTransf.col(0);
         Eigen::VectorXd beta(k);
@@ -52,7 +53,9 @@ void CalcularDurbinWatson(CModelo* modelo, CDadosModelo* dados, int o)
         ResiduosEquacao(x, y, beta, r.b(k, j), dp, yhat, e);
         const Eigen::VectorXd chaves = o == k ? yhat : Eigen::VectorXd(x.col(o));
         r.DW(o, j) = EstatisticaDurbinWatson(e.data(), chaves.data(), static_cast<std::size_t>(e.size()));
+        if (seguir && !seguir(j + 1, r.Ne)) return false;
     }
     r.Metodo = o;
     r.SeleMod = true;
+    return true;
 }

@@ -75,6 +75,14 @@ void ProgressReporter::setText(const QString& text)
     keepAlive();
 }
 
+void ProgressReporter::beginStage()
+{
+    m_value = m_min.load();
+    m_stop = false;
+    m_newStage = true;
+    keepAlive();
+}
+
 bool ProgressReporter::stopRequested() const
 {
     keepAlive();
@@ -135,6 +143,9 @@ void ProgressDialog::refresh()
     if (m_bar->minimum() != lo || m_bar->maximum() != hi)
         m_bar->setRange(lo, hi);
     m_bar->setValue(qBound(lo, m_reporter.m_value.load(), hi));
+    // A stop asked for since the stage began keeps the button off.
+    if (m_reporter.m_newStage.exchange(false) && m_running && !m_reporter.m_stop.load())
+        m_stopButton->setEnabled(true);
     if (m_reporter.m_textChanged.exchange(false)) {
         QMutexLocker lock(&m_reporter.m_textMutex);
         m_label->setText(m_reporter.m_text);
@@ -200,6 +211,7 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
     ProgressHook::started(m_showDelay);
     m_running = true;
     m_reporter.m_stop = false;
+    m_reporter.m_newStage = false;
     m_stopButton->setEnabled(true);
     Application* app = Application::instance();
     if (app)

@@ -26,6 +26,10 @@ public:
     void setText(const QString& text);
     bool stopRequested() const;
     const std::atomic<bool>& stopFlag() const { return m_stop; }
+    // The work goes on to a stage that its window's button stops in its turn (what a stopped
+    // search still does to keep what it found): the stop asked for before is taken back, the bar
+    // starts again from its minimum and the button answers again.
+    void beginStage();
 
 private:
     friend class ProgressDialog;
@@ -39,6 +43,7 @@ private:
     mutable QMutex m_textMutex;
     QString m_text;
     std::atomic<bool> m_textChanged{false};
+    std::atomic<bool> m_newStage{false};
 };
 
 // For tests: while one lives, every step that long work reports (ProgressReporter::setValue, the

@@ -25,6 +25,8 @@ TEST(ModelCopia, OwnsItsRowsAndGivesBackTheMatricesAndResultsOfARun)
     doc.d.CalcularEstatisticasVariaveis();
     doc.d.DEA1.ReSize(1, 12);
     doc.d.DEA1 = 0.5;
+    for (const auto& l : doc.d.Linhas)
+        l->ValoresPorModelo.setConstant(2, 1.5);
     auto copia = std::make_unique<CCopiaModelo>(doc.m, doc.d);
     CDadosModelo& c = copia->Dados;
     EXPECT_EQ(c.Modelo, &copia->Modelo);
@@ -34,6 +36,9 @@ TEST(ModelCopia, OwnsItsRowsAndGivesBackTheMatricesAndResultsOfARun)
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_NE(c.Linhas[i], doc.d.Linhas[i]);
         EXPECT_EQ(c.Linhas[i]->Valores, doc.d.Linhas[i]->Valores);
+        EXPECT_EQ(c.Linhas[i]->Excluida, doc.d.Linhas[i]->Excluida);
+        // No run reads the values per model: the copy goes without them.
+        EXPECT_EQ(c.Linhas[i]->ValoresPorModelo.size(), 0);
     }
     EXPECT_NE(c.LinhasProjecao[0], doc.d.LinhasProjecao[0]);
     EXPECT_EQ(c.Dados, doc.d.Dados);
@@ -54,6 +59,8 @@ TEST(ModelCopia, OwnsItsRowsAndGivesBackTheMatricesAndResultsOfARun)
     const double* matriz = c.XEscalado.data();
     copia->DevolverDados(doc.d);
     EXPECT_EQ(doc.d.Linhas[3]->ValoresPorModelo, Eigen::VectorXd::Constant(1, 9.0));
+    // A row the run gave none keeps its own.
+    EXPECT_EQ(doc.d.Linhas[4]->ValoresPorModelo, Eigen::VectorXd::Constant(2, 1.5));
     EXPECT_EQ(doc.d.Linhas[3]->Valores[0], 1500.0);
     EXPECT_EQ(doc.d.DEA1(1, 7), 0.25);
     EXPECT_EQ(doc.d.XEscalado, escalado);

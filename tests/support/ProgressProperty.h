@@ -24,7 +24,7 @@
 //     the press does neither. A worker that reports no step learns of the stop from the thread that
 //     does, so it may go on until the work begins to keep what it found (thr::Unit::Keep, the figures
 //     of the models a stopped search keeps, counted apart for the command's test to bound); a unit
-//     after that is not its own.
+//     after that is not its own. The steps reported once that keeping has begun are its progress.
 // Only a hang runs out a bound (Prazo.h).
 #pragma once
 
@@ -392,6 +392,9 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
         Thread& t = threads[std::this_thread::get_id()];
         if (cancelada.load()) {
             ++c.depois;
+            // Once the work keeps what it found, the steps it reports are that stage's own.
+            if (guardando)
+                return;
             // The one step a thread was in, not one past a stop it was held to see.
             if (t.retida || !t.conhecida || ++t.passos > 1)
                 ++c.indevidos;

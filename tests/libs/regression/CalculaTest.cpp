@@ -14,6 +14,8 @@ namespace {
 extern "C" {
 typedef int (*Progresso)(void*, double, double, double, double, int*);
 typedef bool (*FnCalcula)(CModelo*, CDadosModelo*, void*, Progresso);
+typedef int (*Recalculo)(void*, int, int, int*);
+typedef bool (*FnCalculaComRecalculo)(CModelo*, CDadosModelo*, void*, Progresso, Recalculo, int*);
 typedef const char* (*FnMensagem)();
 }
 
@@ -27,6 +29,7 @@ public:
         if (!m_h) return;
         calcula = reinterpret_cast<FnCalcula>(dlsym(m_h, "Calcula"));
         mensagem = reinterpret_cast<FnMensagem>(dlsym(m_h, "CalculaMensagem"));
+        calculaComRecalculo = reinterpret_cast<FnCalculaComRecalculo>(dlsym(m_h, "CalculaComRecalculo"));
     }
     ~Biblioteca()
     {
@@ -34,6 +37,7 @@ public:
     }
     FnCalcula calcula = nullptr;
     FnMensagem mensagem = nullptr;
+    FnCalculaComRecalculo calculaComRecalculo = nullptr;
 
 private:
     void* m_h = nullptr;
@@ -162,6 +166,61 @@ TEST(Calcula, FullListHoldsTheBestAndCancelKeepsWhatWasFound)
     ASSERT_TRUE(lib.calcula(&cancelado.m, &cancelado.d, &u, cancelar));
     EXPECT_EQ(cancelado.m.Resultados.Calculado, 1);
     EXPECT_GE(cancelado.m.Resultados.Ne, 1);
+}
+
+// The refit of the kept models reports through its own callback and stops there: stopped at its
+// report of k models, the model holds those k, each the whole run's model of the same codes to the
+// bit, every row a value per model, and the others are counted as dropped; stopped before the
+// first, the calculation fails with its reason and the model stays uncalculated.
+TEST(Calcula, AStoppedRefitWritesTheModelsItRefittedAndCountsTheOthers)
+{
+    Biblioteca lib;
+    ASSERT_TRUE(lib.calcula && lib.calculaComRecalculo && lib.mensagem);
+    ModeloVendas inteiro(20);
+    ASSERT_TRUE(lib.calcula(&inteiro.m, &inteiro.d, nullptr, nullptr));
+    ASSERT_EQ(inteiro.m.Resultados.Ne, 20);
+    struct Parada
+    {
+        int em;
+        int total = -1;
+    };
+    const Recalculo parar = [](void* u, int feitos, int total, int* p) {
+        auto* parada = static_cast<Parada*>(u);
+        parada->total = total;
+        *p = feitos >= parada->em ? 1 : 0;
+        return 1;
+    };
+    for (const int em : {7, 1, 0}) {
+        SCOPED_TRACE(em);
+        ModeloVendas mv(20);
+        Parada parada{em};
+        int descartados = -1;
+        const bool ok = lib.calculaComRecalculo(&mv.m, &mv.d, &parada, nullptr, parar, &descartados);
+        EXPECT_EQ(parada.total, 20);
+        EXPECT_EQ(descartados, 20 - em);
+        const CModeloResultados& r = mv.m.Resultados;
+        if (em == 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(r.Calculado, 0);
+            EXPECT_STREQ(lib.mensagem(),
+                         "Cálculo cancelado antes de recalcular um dos modelos encontrados: o modelo ficou como estava.");
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(r.Calculado, 1);
+        EXPECT_EQ(r.Ne, em);
+        EXPECT_EQ(r.NeSelec, 0);
+        for (const auto& l : mv.d.Linhas)
+            EXPECT_EQ(l->ValoresPorModelo.size(), em);
+        for (int i = 0; i < em; ++i) {
+            const int j = inteiro.Coluna(r.Transformacoes(0, i), r.Transformacoes(1, i), r.Transformacoes(2, i));
+            ASSERT_GE(j, 0) << i;
+            EXPECT_EQ(r.b.col(i), inteiro.m.Resultados.b.col(j)) << i;
+            EXPECT_EQ(r.t.col(i), inteiro.m.Resultados.t.col(j)) << i;
+            EXPECT_EQ(r.CorrelacaoEst(i, 0), inteiro.m.Resultados.CorrelacaoEst(j, 0)) << i;
+            EXPECT_EQ(r.DesvioPadraoReg(i, 0), inteiro.m.Resultados.DesvioPadraoReg(j, 0)) << i;
+        }
+    }
 }
 
 TEST(Calcula, FailuresLeaveTheModelUntouched)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -357,6 +360,70 @@ TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
     const CResultadoPesquisa res = PesquisarModelos(DadosPesquisa(AmostraSintetica(200, 9)), cfg, r.Fn());
     EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
     EXPECT_LT(res.ajustes, 40353607u);
+}
+
+// The refit of the kept models tells how far it is and stops when asked: the list keeps only the
+// models refitted by then, each with the record the whole refit gives it, and counts the others as
+// dropped. On one thread the refit goes in list order, so a stop at the report of k models keeps k;
+// on several, whatever each thread had taken is finished and nothing is lost unaccounted.
+TEST(PesquisarModelos, AStoppedRefitKeepsOnlyTheRefittedModels)
+{
+    const CDadosPesquisa d = DadosPesquisa(AmostraSintetica(80, 5));
+    for (const int threads : {1, 4}) {
+        // 600 models give the refit threads of its own (64 a thread at least).
+        const int capacidade = threads == 1 ? 40 : 600;
+        SCOPED_TRACE(testing::Message() << threads << " thread(s)");
+        CConfigPesquisa cfg = Config(1, 7, capacidade);
+        cfg.nThreads = threads;
+        std::vector<std::size_t> feitos;
+        std::size_t total = 0;
+        const CResultadoPesquisa inteira = PesquisarModelos(d, cfg, {}, [&](std::size_t f, std::size_t t, int* parar) {
+            feitos.push_back(f);
+            total = t;
+            *parar = 0;
+        });
+        ASSERT_EQ(inteira.status, StatusPesquisa::Concluida);
+        ASSERT_EQ(inteira.lista.size(), std::size_t(capacidade));
+        EXPECT_EQ(inteira.descartados, 0u);
+        // From none to all, never back.
+        EXPECT_EQ(total, std::size_t(capacidade));
+        ASSERT_GE(feitos.size(), 2u);
+        EXPECT_EQ(feitos.front(), 0u);
+        EXPECT_EQ(feitos.back(), total);
+        EXPECT_TRUE(std::is_sorted(feitos.begin(), feitos.end()));
+        std::map<std::vector<int>, const CModeloPesquisado*> porCodigos;
+        for (const auto& r : inteira.lista)
+            porCodigos[std::vector<int>(r->m_vCodigos.data(), r->m_vCodigos.data() + r->m_vCodigos.size())] = r.get();
+
+        // On several threads the others may finish the list before a late stop is read.
+        std::vector<std::size_t> paradas = {0, 1, 17};
+        if (threads == 1)
+            paradas.push_back(total - 1);
+        for (const std::size_t paradaEm : paradas) {
+            SCOPED_TRACE(testing::Message() << "stopped at the report of " << paradaEm);
+            const CResultadoPesquisa res = PesquisarModelos(d, cfg, {}, [&](std::size_t f, std::size_t, int* parar) {
+                *parar = f >= paradaEm ? 1 : 0;
+            });
+            EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
+            EXPECT_EQ(res.lista.size() + res.descartados + (res.singulares - inteira.singulares), total);
+            if (threads == 1)
+                EXPECT_EQ(res.lista.size(), paradaEm);
+            else
+                EXPECT_GE(res.lista.size(), paradaEm);
+            EXPECT_GT(res.descartados, 0u);
+            EsperarOrdenada(res.lista);
+            for (const auto& r : res.lista) {
+                const auto it = porCodigos.find(std::vector<int>(r->m_vCodigos.data(), r->m_vCodigos.data() + r->m_vCodigos.size()));
+                ASSERT_NE(it, porCodigos.end());
+                const CModeloPesquisado& a = *it->second;
+                EXPECT_EQ(std::memcmp(&r->m_dChave, &a.m_dChave, sizeof(double)), 0);
+                EXPECT_EQ(r->m_vCoeficientes, a.m_vCoeficientes);
+                EXPECT_EQ(r->m_vT, a.m_vT);
+                EXPECT_EQ(std::memcmp(&r->m_dFCalc, &a.m_dFCalc, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&r->m_dDPEst, &a.m_dDPEst, sizeof(double)), 0);
+            }
+        }
+    }
 }
 
 TEST(PesquisarModelos, AnExceptionFromTheCallbackFailsTheSearch)

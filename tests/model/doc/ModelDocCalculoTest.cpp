@@ -7,14 +7,23 @@
 #include "model/doc/RelatorioRL.h"
 
 #include "Fronteq.h"
+#include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
+#include "model/fit/DurbinWatson.h"
+#include "support/Prazo.h"
+#include "support/Screenshot.h"
 #include "widgets/ReportControl.h"
 #include "widgets/ReportRecord.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
@@ -48,6 +57,35 @@ protected:
         d.Modelo = &m;
         EXPECT_TRUE(d.LerModelo(path.toStdString()));
         return m;
+    }
+
+    // Runs `f` on the interface thread, from a job's thread (waiting for it) or from that thread
+    // itself (work that runs there).
+    static void naInterface(const std::function<void()>& f)
+    {
+        if (QThread::currentThread() == qApp->thread())
+            f();
+        else
+            QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+    }
+
+    // Handles events until `pronto`, or until the bound of a hang has passed.
+    static bool esperar(const std::function<bool()>& pronto)
+    {
+        const QDeadlineTimer prazo(quoraltest::limiteMs(15000));
+        while (!pronto() && !prazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pronto();
+    }
+
+    // The job window that shows now, of the given kind.
+    template <class Janela>
+    static Janela* janela()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* j = qobject_cast<Janela*>(w); j && j->isVisible())
+                return j;
+        return nullptr;
     }
 
     int opcoes = 0;
@@ -293,4 +331,151 @@ TEST_F(ModelDocCalculo, ReconsiderTakesBackSampleRowsOnly)
     // The save's notices, then the command's own.
     EXPECT_EQ(notices, (std::vector<int>{34100, 34101, 34102, 34100, 34101, 34102}));
     EXPECT_FALSE(habilitado(doc, 34095));
+}
+
+// The refit of the models a search keeps is a stage of its own in the search's window: its own
+// line says what it does and how far it is, and "Cancelar" answers again, also after it stopped
+// the walk. Stopped at the refit's report of k models, the model keeps those k, each the model of
+// the same codes that the whole refit gives, to the bit; the file is saved with them, every row
+// holds a value per model and a message says how many were dropped. Each case holds the job at the
+// step it reported until the window has been looked at and its button pressed.
+TEST_F(ModelDocCalculo, TheRefitOfTheKeptModelsSaysWhatItDoesAndStops)
+{
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(comando(doc, 34209));
+    const CModeloResultados inteira = doc->m_Modelo.Resultados;
+    ASSERT_EQ(inteira.Ne, 50) << "a full list, refitted on one thread";
+    auto coluna = [&](const CModeloResultados& r, int i) {
+        for (int j = 0; j < inteira.Ne; ++j)
+            if (inteira.Transformacoes.col(j).head(3) == r.Transformacoes.col(i).head(3))
+                return j;
+        return -1;
+    };
+
+    const struct Caso {
+        const char* nome;
+        bool pararBusca;  // "Cancelar" at the walk's first report (one model found by then)
+        int pararEm;      // the refit's report at which its "Cancelar" is pressed
+        int guardados;
+    } casos[] = {{"refit stopped after a whole walk", false, 5, 5}, {"refit stopped after Cancelar", true, 1, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        boxes.clear();
+        bool buscaParada = false, visto = false, ativo = false;
+        QString linha;
+        fw::ProgressHook gancho([&](int passo) {
+            naInterface([&] {
+                auto* relatorio = janela<CRelatorioRL>();
+                if (!relatorio || visto)
+                    return;
+                if (!relatorio->Recalculando()) {
+                    if (c.pararBusca && !buscaParada) {
+                        QTest::mouseClick(relatorio->stopButton(), Qt::LeftButton);
+                        buscaParada = true;
+                    }
+                    return;
+                }
+                if (passo != c.pararEm)
+                    return;
+                // The window takes the stage's state at its next refresh.
+                const QString esperada = QStringLiteral("Recalculando os modelos guardados …\n%1 de %2 modelos recalculados")
+                                             .arg(c.pararEm)
+                                             .arg(c.pararBusca ? 1 : 50);
+                esperar([&] { return relatorio->label()->isVisible() && relatorio->label()->text() == esperada; });
+                linha = relatorio->label()->isVisible() ? relatorio->label()->text() : QString();
+                ativo = relatorio->stopButton()->isEnabled();
+                quoraltest::screenshot(relatorio, QStringLiteral("recalculo-modelos-guardados-%1").arg(c.pararBusca));
+                QTest::mouseClick(relatorio->stopButton(), Qt::LeftButton);
+                visto = true;
+            });
+        });
+        ASSERT_TRUE(comando(doc, 34209));
+        ASSERT_TRUE(visto);
+        EXPECT_EQ(buscaParada, c.pararBusca);
+        EXPECT_TRUE(ativo) << "the refit's \"Cancelar\" answers";
+        const int total = c.pararBusca ? 1 : 50;
+        EXPECT_EQ(linha, QStringLiteral("Recalculando os modelos guardados …\n%1 de %2 modelos recalculados").arg(c.pararEm).arg(total));
+
+        const CModeloResultados& r = doc->m_Modelo.Resultados;
+        EXPECT_EQ(r.Calculado, 1);
+        ASSERT_EQ(r.Ne, c.guardados);
+        EXPECT_EQ(r.NeSelec, 0);
+        for (const auto& l : doc->m_Dados.Linhas)
+            EXPECT_EQ(l->ValoresPorModelo.size(), c.guardados);
+        for (int i = 0; i < r.Ne; ++i) {
+            const int j = coluna(r, i);
+            ASSERT_GE(j, 0) << i;
+            EXPECT_EQ(r.b.col(i), inteira.b.col(j)) << i;
+            EXPECT_EQ(r.stdt.col(i), inteira.stdt.col(j)) << i;
+            EXPECT_EQ(r.CorrelacaoEst(i, 0), inteira.CorrelacaoEst(j, 0)) << i;
+            EXPECT_EQ(r.FCalculado(i, 0), inteira.FCalculado(j, 0)) << i;
+        }
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(lerArquivo(doc->GetPathName()).Resultados.Ne, c.guardados);
+        const int descartados = total - c.guardados;
+        if (descartados > 0) {
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            EXPECT_EQ(boxes.calls()[0].text,
+                      QStringLiteral("O recálculo dos modelos guardados foi interrompido: %1 modelo(s) ainda não "
+                                     "recalculado(s) foram descartados. A lista mantém os %2 modelo(s) já recalculados.")
+                          .arg(descartados)
+                          .arg(c.guardados));
+        } else {
+            EXPECT_TRUE(boxes.calls().empty());
+        }
+    }
+}
+
+// The Durbin-Watson statistic of every kept model runs under its own window: "Cancelar" leaves
+// the model, its file and its saved state as they were, without a message; run to its end it
+// stores what the direct calculation gives and says so.
+TEST_F(ModelDocCalculo, DurbinWatsonRunsUnderItsWindowAndCancelChangesNothing)
+{
+    registrar(modeldoc::DurbinWatsonDlg, [](CModelo&, int* variavel) {
+        *variavel = 0;
+        return fw::IDOK;
+    });
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(comando(doc, 34209));
+    ASSERT_GT(doc->m_Modelo.Resultados.Ne, 2);
+    const CModeloResultados antes = doc->m_Modelo.Resultados;
+    boxes.clear();
+    bool parado = false;
+    QString titulo;
+    {
+        fw::ProgressHook gancho([&](int passo) {
+            if (passo != 2 || parado)
+                return;
+            naInterface([&] {
+                auto* janelaDW = janela<fw::ProgressDialog>();
+                ASSERT_NE(janelaDW, nullptr);
+                titulo = janelaDW->windowTitle();
+                QTest::mouseClick(janelaDW->stopButton(), Qt::LeftButton);
+                parado = true;
+            });
+        });
+        ASSERT_TRUE(comando(doc, 34220));
+    }
+    EXPECT_TRUE(parado);
+    EXPECT_EQ(titulo, QStringLiteral("Calculando a estatística de Durbin-Watson"));
+    EXPECT_EQ(doc->m_Modelo.Resultados.DW, antes.DW);
+    EXPECT_EQ(doc->m_Modelo.Resultados.Metodo, antes.Metodo);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(boxes.calls().empty());
+
+    ASSERT_TRUE(comando(doc, 34220));
+    EXPECT_FALSE(doc->IsModified());
+    // The saved model, its ordering computed again straight.
+    CModelo direto;
+    CDadosModelo dDireto(g_pXlsEngine.get());
+    dDireto.Modelo = &direto;
+    ASSERT_TRUE(dDireto.LerModelo(doc->GetPathName().toStdString()));
+    EXPECT_EQ(direto.Resultados.Metodo, 0) << "saved";
+    direto.Resultados.DW = antes.DW;
+    ASSERT_TRUE(CalcularDurbinWatson(&direto, &dDireto, 0));
+    EXPECT_EQ(doc->m_Modelo.Resultados.DW, direto.Resultados.DW);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Cálculos finalizados!"));
 }
