@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -167,9 +168,14 @@ TEST_F(ExchangeDiskImport, AReadOnlyDatabaseFileOrFolderFailsTheWorkbookSayingSo
         }
         EXPECT_EQ(r.linhasImportadas, 0);
         ASSERT_EQ(r.falhas.size(), 1);
-        EXPECT_EQ(r.falhas[0],
-                  QStringLiteral("firma.xlsx, Empresa: o arquivo do banco de dados \"%1\" só pode ser lido, não alterado")
-                      .arg(m_path));
+        // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+        const QString motivo =
+            folder ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, e "
+                                    "cada gravação precisa criar nela, ao lado do banco de dados, o arquivo temporário "
+                                    "\"%2-journal\"; peça a quem administra a pasta permissão de gravação nela")
+                         .arg(QFileInfo(m_path).path(), QFileInfo(m_path).fileName())
+                   : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
+        EXPECT_EQ(r.falhas[0], QStringLiteral("firma.xlsx, Empresa: ") + motivo);
         verificar(r);
     }
 }

@@ -6,6 +6,8 @@
 
 #include "support/DiskFaults.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 namespace gridtest {
@@ -138,11 +140,17 @@ TEST_F(GridsDisk, AGridDeletionMeetingTheDiskDeletesTheRowOrNothing)
 TEST_F(GridsDisk, OnAReadOnlyDatabaseTheEditorsListAndEachWriteSaysSoOnce)
 {
     const int antes = scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Bairros")).toInt();
-    const QString clausula = QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
     const QString cs = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + m_path + QStringLiteral(";Uid=;Pwd=;");
     conn.Close();
     for (const bool pasta : {false, true}) {
         SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
+        // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+        const QString clausula =
+            pasta ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, e "
+                                   "cada gravação precisa criar nela, ao lado do banco de dados, o arquivo temporário "
+                                   "\"%2-journal\"; peça a quem administra a pasta permissão de gravação nela")
+                        .arg(QFileInfo(m_path).path(), QFileInfo(m_path).fileName())
+                  : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
         {
             ReadOnlyPath ro((pasta ? dir.path() : m_path).toStdString());
             conn.Open(cs);

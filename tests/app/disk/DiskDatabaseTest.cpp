@@ -8,6 +8,8 @@
 
 #include "support/DiskFaults.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 using namespace dbtest;
@@ -90,11 +92,18 @@ TEST_F(ShellDisk, AReadOnlyDatabaseListsItsRecordsAndRefusesADeletionOnce)
             ASSERT_EQ(lista(doc).GetRows()->GetCount(), 1);
             EXPECT_EQ(texto(doc, 0, QStringLiteral("Id")), QString::number(casa.id));
             excluir(doc, casa);
+            // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+            const QString motivo =
+                pasta ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, "
+                                       "e cada gravação precisa criar nela, ao lado do banco de dados, o arquivo "
+                                       "temporário \"%2-journal\"; peça a quem administra a pasta permissão de gravação "
+                                       "nela")
+                            .arg(QFileInfo(dbPath).path(), QFileInfo(dbPath).fileName())
+                      : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(dbPath);
             EXPECT_EQ(textos(), (QStringList{QStringLiteral("Deseja excluir os dados selecionados?"),
-                                             QStringLiteral("Não foi possível excluir os registros: o arquivo do banco "
-                                                            "de dados \"%1\" só pode ser lido, não alterado. Nenhum "
-                                                            "registro foi excluído.")
-                                                 .arg(dbPath)}));
+                                             QStringLiteral("Não foi possível excluir os registros: %1. Nenhum registro "
+                                                            "foi excluído.")
+                                                 .arg(motivo)}));
             doc->OnCloseDocument();
             settle();
         }
