@@ -6,6 +6,7 @@
 
 #include "exchange/ImportadorPlanilhas.h"
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,10 +171,7 @@ TEST_F(ExchangeDiskImport, AReadOnlyDatabaseFileOrFolderFailsTheWorkbookSayingSo
         ASSERT_EQ(r.falhas.size(), 1);
         // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
         const QString motivo =
-            folder ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, e "
-                                    "cada gravação precisa criar nela, ao lado do banco de dados, o arquivo temporário "
-                                    "\"%2-journal\"; peça a quem administra a pasta permissão de gravação nela")
-                         .arg(QFileInfo(m_path).path(), QFileInfo(m_path).fileName())
+            folder ? pastaSemGravacao(m_path)
                    : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
         EXPECT_EQ(r.falhas[0], QStringLiteral("firma.xlsx, Empresa: ") + motivo);
         verificar(r);

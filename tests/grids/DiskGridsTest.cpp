@@ -5,8 +5,7 @@
 #include "RowDialogFixture.h"
 
 #include "support/DiskFaults.h"
-
-#include <QFileInfo>
+#include "support/ReadOnlyFolder.h"
 
 #include <optional>
 
@@ -146,10 +145,7 @@ TEST_F(GridsDisk, OnAReadOnlyDatabaseTheEditorsListAndEachWriteSaysSoOnce)
         SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
         // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
         const QString clausula =
-            pasta ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, e "
-                                   "cada gravação precisa criar nela, ao lado do banco de dados, o arquivo temporário "
-                                   "\"%2-journal\"; peça a quem administra a pasta permissão de gravação nela")
-                        .arg(QFileInfo(m_path).path(), QFileInfo(m_path).fileName())
+            pasta ? pastaSemGravacao(m_path)
                   : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
         {
             ReadOnlyPath ro((pasta ? dir.path() : m_path).toStdString());

@@ -7,8 +7,7 @@
 #include "framework/FileDialog.h"
 
 #include "support/DiskFaults.h"
-
-#include <QFileInfo>
+#include "support/ReadOnlyFolder.h"
 
 #include <optional>
 
@@ -94,11 +93,7 @@ TEST_F(ShellDisk, AReadOnlyDatabaseListsItsRecordsAndRefusesADeletionOnce)
             excluir(doc, casa);
             // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
             const QString motivo =
-                pasta ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, "
-                                       "e cada gravação precisa criar nela, ao lado do banco de dados, o arquivo "
-                                       "temporário \"%2-journal\"; peça a quem administra a pasta permissão de gravação "
-                                       "nela")
-                            .arg(QFileInfo(dbPath).path(), QFileInfo(dbPath).fileName())
+                pasta ? pastaSemGravacao(dbPath)
                       : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(dbPath);
             EXPECT_EQ(textos(), (QStringList{QStringLiteral("Deseja excluir os dados selecionados?"),
                                              QStringLiteral("Não foi possível excluir os registros: %1. Nenhum registro "

@@ -11,6 +11,7 @@
 #include "forms/RecordForm.h"
 #include "platform/database/Connection.h"
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 #include "widgets/PropertySheet.h"
 #include "widgets/ReportControl.h"
 #include "widgets/TaskPanel.h"
@@ -69,10 +70,7 @@ TEST_P(ReadOnlyProgram, StartsListsOpensTheFormAndRefusesASaveOnce)
         EXPECT_FALSE(form->OnSalvarRegistro());
         // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
         const QString motivo =
-            GetParam() ? QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, e "
-                                        "cada gravação precisa criar nela, ao lado do banco de dados, o arquivo temporário "
-                                        "\"%2-journal\"; peça a quem administra a pasta permissão de gravação nela")
-                             .arg(QFileInfo(m_db).path(), QFileInfo(m_db).fileName())
+            GetParam() ? pastaSemGravacao(m_db)
                        : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_db);
         EXPECT_EQ(texts(), QStringList{QStringLiteral("Não foi possível gravar o registro: %1. Nada foi gravado.").arg(motivo)});
         boxes.answer(fw::IDNO);
