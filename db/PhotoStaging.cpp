@@ -256,9 +256,10 @@ void PhotoStaging::placeAll(std::vector<Job> jobs, const std::function<bool()>& 
             for (std::size_t i = 0; i < jobs.size() && !batch->givenUp; ++i) {
                 const Job& job = jobs[i];
                 Placing& placing = batch->placings[i];
+                // The stored photo chosen again: nothing to write, nothing to undo (a photo written
+                // ahead, a private file, is no stored photo).
                 const QFileInfo from(job.source);
-                // The stored photo chosen again: nothing to write, nothing to undo.
-                if (from.exists() && from.canonicalFilePath() == QFileInfo(job.target).canonicalFilePath()) {
+                if (!job.ahead && from.exists() && from.canonicalFilePath() == QFileInfo(job.target).canonicalFilePath()) {
                     placing.same = true;
                     placing.error = 0;
                     continue;

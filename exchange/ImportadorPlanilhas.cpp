@@ -1130,6 +1130,15 @@ struct CImportadorPlanilhas::Impl {
         return wb.WorksheetByName("Terreno");
     }
 
+    // A step of a sheet's rows: its progress, and "Cancelar" heard.
+    void passo(int feitas, int total)
+    {
+        if (owner.onLinha)
+            owner.onLinha(feitas, total);
+        if (owner.stop && owner.stop->load())
+            throw Cancelled();
+    }
+
     // Whether row r of a type's sheet is written; otherwise it is passed over (an empty row, a row
     // of the units layout's buildings not flagged as an apartment).
     bool linhaImportada(ISpreadsheetWorksheet& ws, const DadosPlanilhaImportacao& rec, const Tipo& t, int r)
@@ -1167,10 +1176,7 @@ struct CImportadorPlanilhas::Impl {
         const QString vistoria = QStringLiteral("TabAux_Vistoria");
         for (int i = 1; i <= measured; ++i) {
             const int r = i + 5;
-            if (owner.onLinha)
-                owner.onLinha(i - 1, measured);
-            if (owner.stop && owner.stop->load())
-                throw Cancelled();
+            passo(i - 1, measured);
             folha.importadas[std::size_t(i)] = linhaImportada(*folha.ws, rec, t, r);
             if (!folha.importadas[std::size_t(i)])
                 continue;
@@ -1199,10 +1205,7 @@ struct CImportadorPlanilhas::Impl {
         int importadas = 0;
         for (int i = 1; i <= measured; ++i) {
             const int r = i + 5;
-            if (owner.onLinha)
-                owner.onLinha(i - 1, measured);
-            if (owner.stop && owner.stop->load())
-                throw Cancelled();
+            passo(i - 1, measured);
             if (!folha.importadas[std::size_t(i)]) {
                 ++res.linhasIgnoradas;
                 continue;
