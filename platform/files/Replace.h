@@ -159,6 +159,10 @@ struct Writings {
     std::set<std::string> busy;
     std::map<std::string, bool> folders; // listed (true) or being listed
     std::map<std::string, std::vector<std::string>> leftovers; // by target
+    // The folders this process holds, by path: one lock each, however many files hold it. The
+    // kernel looks through a file's locks at each lock taken or dropped, so an import's thousands
+    // of photos, each with a lock of its own, would make every step slower than the one before.
+    std::map<std::string, std::weak_ptr<const FolderHold>> holds;
 };
 
 inline Writings& writings()
@@ -166,6 +170,24 @@ inline Writings& writings()
     // Never destroyed: a writing given up may still end after the program's statics went.
     static Writings* w = new Writings;
     return *w;
+}
+
+// A hold of `folder` for one more file there: the process's hold of it when it has one.
+inline std::shared_ptr<const FolderHold> holdFolder(const std::string& folder)
+{
+    Writings& w = writings();
+    {
+        const std::lock_guard lock(w.m);
+        if (auto held = w.holds[folder].lock())
+            return held;
+    }
+    // Taken outside the mutex: the lock may wait for another copy's cleaning of the folder.
+    auto hold = std::make_shared<const FolderHold>(folder);
+    const std::lock_guard lock(w.m);
+    if (auto held = w.holds[folder].lock())
+        return held;
+    w.holds[folder] = hold;
+    return hold;
 }
 
 inline mode_t currentUmask()
@@ -231,7 +253,7 @@ public:
             auto& list = w.leftovers[m_key];
             list.insert(list.end(), leftovers.begin(), leftovers.end());
         }
-        m_hold = std::make_shared<const FolderHold>(folder().string());
+        m_hold = detail::holdFolder(folder().string());
     }
     ~Writing()
     {
@@ -434,7 +456,7 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             if (old.empty())
                 return 0; // `keep` was asked
             const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-            placed.hold = std::make_shared<const FolderHold>(folder.empty() ? std::string(".") : folder.string());
+            placed.hold = detail::holdFolder(folder.empty() ? std::string(".") : folder.string());
         }
         if (!keep()) {
             takeBack(target, placed);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +19,14 @@
 #include <chrono>
 #include <thread>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -149,6 +154,43 @@ TEST_F(FilesLeftovers, AnotherCopysFileInUseStaysAndAKilledCopysGoes)
     EXPECT_EQ(OtherCopy::run({"write", target, "depois"}).output, "ok\n");
     EXPECT_EQ(read("modelo.vtq"), "depois");
     EXPECT_EQ(names(), std::set<std::string>{"modelo.vtq"});
+}
+
+// The locks this process holds on the folder, as the kernel lists them.
+int locksOn(const fs::path& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return -1;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream in("/proc/locks");
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" " + std::to_string(::getpid()) + " " + device + " ") != std::string::npos)
+            ++n;
+    return n;
+}
+
+// Many files of this process in use in one folder (an import's photos waiting for their rows) hold
+// it by one lock: the kernel looks through a file's locks at each lock taken or dropped, and a lock
+// each would make every step slower than the one before. The folder stays held, so no copy takes
+// those files for leftovers, until the last of them lets go.
+TEST_F(FilesLeftovers, ManyFilesInUseHoldTheirFolderByOneLock)
+{
+    std::vector<std::shared_ptr<const files::FolderHold>> holds;
+    for (int i = 0; i < 50; ++i) {
+        const files::Writing writing((dir / ("foto" + std::to_string(i) + ".jpg")).string());
+        holds.push_back(writing.hold());
+    }
+    EXPECT_EQ(locksOn(dir), 1);
+    EXPECT_FALSE(files::whileNoneHolds(dir.string(), [] {}));
+    holds.resize(1);
+    EXPECT_FALSE(files::whileNoneHolds(dir.string(), [] {}));
+    holds.clear();
+    EXPECT_EQ(locksOn(dir), 0);
+    EXPECT_TRUE(files::whileNoneHolds(dir.string(), [] {}));
 }
 
 // A file marked read-only stays as it is, although its folder (or the superuser's rights) would let
