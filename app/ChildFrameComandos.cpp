@@ -168,6 +168,9 @@ void CChildFrame::OnEditar()
     if (!abrir)
         return;
     int id = m_pReportView->IdPrimeiroSelecionado();
+    // A row another user deleted since the list was read opens no record, nor another in its place.
+    if (!doc->RegistroAindaExiste(tipo, id))
+        return;
     abrir(tipo, AppDBPath(), AppFotosPath(), &id, 0);
     // The form may have added, changed or deleted rows and lookup values.
     try {

@@ -1,5 +1,7 @@
 #include "QuoralApp.h"
 
+#include "DatabaseWait.h"
+
 #include "AboutDlg.h"
 #include "ChildFrame.h"
 #include "DuplicatasView.h"
@@ -200,7 +202,7 @@ void CQuoralApp::CommandLineInfo::ParseCommandLine(const QStringList& arguments)
 
 // --- Construction ---------------------------------------------------------------------------
 
-CQuoralApp::CQuoralApp() : fw::Application(appTitle())
+CQuoralApp::CQuoralApp() : fw::Application(appTitle()), m_esperaBanco(std::make_unique<DatabaseWait>())
 {
     onCommand(fw::ID_FILE_NEW, [this] { OnFileNew(); });
     onCommand(fw::ID_FILE_OPEN, [this] { OnFileOpen(); });

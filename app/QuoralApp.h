@@ -32,6 +32,8 @@ extern fw::DocTemplate* g_pTerDocTemplate;
 extern fw::DocTemplate* g_pVantroDocTemplate;
 extern fw::DocTemplate* g_pXLSDocTemplate;
 
+class DatabaseWait;
+
 class CQuoralApp : public fw::Application {
     Q_OBJECT
 public:
@@ -139,4 +141,6 @@ private:
     bool m_bExiting = false;
     // The windows that stood when the exit was requested: cancelled on its way.
     QList<QPointer<QWidget>> m_standing;
+    // The interface thread's waits for another user's lock on the database keep the windows alive.
+    std::unique_ptr<DatabaseWait> m_esperaBanco;
 };

@@ -109,6 +109,15 @@ public:
     // Requeries the lookup lists that read the table (after an editor changed its rows).
     void RequeryListas(const QString& table);
 
+    // Whether the record `id` of the type's table is still stored, asked before a command acts on
+    // a row of the record list (another user may have deleted it since the list was read). A
+    // record that is gone is told by its code and the record list is read again; a database that
+    // cannot be read now is told too. Either way false: nothing may act on the record, nor on
+    // another in its place.
+    bool RegistroAindaExiste(int tpImovel, int id);
+    // What the user is told of records of the list that are no longer stored, by their codes.
+    static QString TextoRegistrosExcluidos(const std::vector<int>& ids);
+
     // Editors and dialogs of the modules, the map page, the list of tables.
     void OnEmpresas();
     void OnProfissionais();
@@ -139,14 +148,17 @@ public:
     enum class ResultadoExclusao { Concluida, Interrompida };
     // Deletes the records of the type and their linked rows in one transaction, on a connection
     // opened with the string on the calling thread: the linked rows first, the property rows
-    // last. `continuar` hears how many records are done and answers false to stop, which rolls
-    // everything back. A failure rolls back too and throws sql::Error. Once the deletion is
-    // committed, the photo files of the deleted inspection rows that no row names any more are
-    // removed from `pastaFotos`.
+    // last. Each record is taken as stored when the transaction holds the write lock: the rows it
+    // links now go with it, and a record no longer stored (another user deleted it) touches
+    // nothing and goes to `ausentes`. `continuar` hears how many records are done and answers
+    // false to stop, which rolls everything back. A failure rolls back too and throws sql::Error.
+    // Once the deletion is committed, the photo files of the deleted inspection rows that no row
+    // names any more are removed from `pastaFotos`.
     static ResultadoExclusao ExcluirRegistros(const QString& connectionString, int tpImovel,
                                               const std::vector<IdsRegistro>& ids,
                                               const std::function<bool(int)>& continuar,
-                                              const QString& pastaFotos = QString());
+                                              const QString& pastaFotos = QString(),
+                                              std::vector<int>* ausentes = nullptr);
 
     // The view a document command acts on (set by the deletion and the duplicates view).
     QPointer<fw::View> m_pActiveView;
@@ -258,8 +270,8 @@ private:
     // The list a deletion acts on: the active view when it is the record list or the
     // duplicates list of this document, else null.
     fw::View* listaAlvo() const;
-    // Runs the deletion under a progress dialog and tells the user how it ended; true when the
-    // records were deleted.
+    // Runs the deletion under a progress dialog and tells the user how it ended (records another
+    // user had deleted already by their codes); true when it was committed.
     bool executarExclusao(const QString& titulo, const QString& texto, int tpImovel,
                           const std::vector<IdsRegistro>& ids);
     // Refreshes the record list after rows were deleted.

@@ -22,6 +22,7 @@
 #include "widgets/ReportRecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -73,19 +74,45 @@ bool mesmoValor(const QVariant& a, const QVariant& b)
     }
 }
 
-void deletarLote(sql::Connection& conn, const QString& tabela, const std::vector<int>& ids)
+// " WHERE Id IN (?,?,...)" for the Ids, with their parameters.
+QString ondeIds(const std::vector<int>& ids, QVariantList& params)
 {
-    if (ids.empty())
-        return;
-    QString text = QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(tabela) + QStringLiteral(" WHERE Id IN (");
-    QVariantList params;
+    QString text = QStringLiteral(" WHERE Id IN (");
     params.reserve(qsizetype(ids.size()));
     for (std::size_t i = 0; i < ids.size(); ++i) {
         text += i ? QStringLiteral(",?") : QStringLiteral("?");
         params << ids[i];
     }
-    text += u')';
-    conn.execute(text, params);
+    return text + u')';
+}
+
+void deletarLote(sql::Connection& conn, const QString& tabela, const std::vector<int>& ids)
+{
+    if (ids.empty())
+        return;
+    QVariantList params;
+    const QString where = ondeIds(ids, params);
+    conn.execute(QStringLiteral("DELETE FROM ") + sql::quoteIdentifier(tabela) + where, params);
+}
+
+// The records of the Ids as stored now, with the rows each links, by Id.
+QHash<int, CQuoralDoc::IdsRegistro> registrosGravados(sql::Connection& conn, const QString& tabela,
+                                                      const std::vector<int>& ids)
+{
+    QHash<int, CQuoralDoc::IdsRegistro> gravados;
+    if (ids.empty())
+        return gravados;
+    QVariantList params;
+    const QString where = ondeIds(ids, params);
+    sql::Statement st = conn.prepare(QStringLiteral("SELECT Id, Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo FROM ")
+                                     + sql::quoteIdentifier(tabela) + where);
+    st.bindAll(params);
+    while (st.step()) {
+        const CQuoralDoc::IdsRegistro r{int(st.columnInt(0)), int(st.columnInt(1)), int(st.columnInt(2)),
+                                        int(st.columnInt(3)), int(st.columnInt(4)), int(st.columnInt(5))};
+        gravados.insert(r.id, r);
+    }
+    return gravados;
 }
 
 } // namespace
@@ -93,7 +120,7 @@ void deletarLote(sql::Connection& conn, const QString& tabela, const std::vector
 CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connectionString, int tpImovel,
                                                            const std::vector<IdsRegistro>& ids,
                                                            const std::function<bool(int)>& continuar,
-                                                           const QString& pastaFotos)
+                                                           const QString& pastaFotos, std::vector<int>* ausentes)
 {
     const QString tabela = CConsultaImovel::Tabela(tpImovel);
     if (tabela.isEmpty())
@@ -107,15 +134,31 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
     const int total = int(ids.size());
     for (int inicio = 0; inicio < total; inicio += kLote) {
         const int fim = std::min(total, inicio + kLote);
+        // The records as stored now, under the write lock: one that another user deleted since the
+        // list was read is gone, and its Ids name nothing of it; the rows a record links are those
+        // its row names now.
+        std::vector<int> pedidos;
+        for (int k = inicio; k < fim; ++k)
+            if (ids[std::size_t(k)].id > 0)
+                pedidos.push_back(ids[std::size_t(k)].id);
+        const QHash<int, IdsRegistro> gravados = registrosGravados(conn, tabela, pedidos);
         std::vector<int> lote[6];
         for (int k = inicio; k < fim; ++k) {
-            const IdsRegistro& r = ids[std::size_t(k)];
+            const int id = ids[std::size_t(k)].id;
+            if (id <= 0)
+                continue;
+            const auto gravado = gravados.constFind(id);
+            if (gravado == gravados.constEnd()) {
+                if (ausentes)
+                    ausentes->push_back(id);
+                continue;
+            }
+            const IdsRegistro& r = *gravado;
             const int linked[5] = {r.endereco, r.evento, r.condominio, r.vistoria, r.laudo};
             for (int t = 0; t < 5; ++t)
                 if (linked[t] > 0)
                     lote[t].push_back(linked[t]);
-            if (r.id > 0)
-                lote[5].push_back(r.id);
+            lote[5].push_back(r.id);
         }
         QSet<QString> fotos;
         if (!pastaFotos.isEmpty())
@@ -132,6 +175,8 @@ CQuoralDoc::ResultadoExclusao CQuoralDoc::ExcluirRegistros(const QString& connec
         if (continuar && !continuar(fim)) {
             apagadas.Rollback();
             tx.rollback();
+            if (ausentes)
+                ausentes->clear();
             return ResultadoExclusao::Interrompida;
         }
     }
@@ -154,6 +199,7 @@ bool CQuoralDoc::executarExclusao(const QString& titulo, const QString& texto, i
                                   const std::vector<IdsRegistro>& ids)
 {
     ResultadoExclusao resultado = ResultadoExclusao::Interrompida;
+    std::vector<int> ausentes;
     try {
         fw::Application* app = fw::Application::instance();
         fw::ProgressDialog progresso(titulo, app ? app->mainFrame() : nullptr);
@@ -168,7 +214,7 @@ bool CQuoralDoc::executarExclusao(const QString& titulo, const QString& texto, i
                     reporter.setValue(feitos);
                     return !reporter.stopRequested();
                 },
-                fotos);
+                fotos, &ausentes);
         });
     } catch (const sql::Error& e) {
         // Told as every route that writes rows tells it; another user's write may end soon.
@@ -184,7 +230,14 @@ bool CQuoralDoc::executarExclusao(const QString& titulo, const QString& texto, i
                        fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return false;
     }
-    fw::MessageBox(QString::fromUtf8(kSucesso));
+    // A record another user deleted since the list was read is told as such, never as deleted here.
+    if (ausentes.empty())
+        fw::MessageBox(QString::fromUtf8(kSucesso));
+    else if (ausentes.size() == ids.size())
+        fw::MessageBox(TextoRegistrosExcluidos(ausentes), QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    else
+        fw::MessageBox(QString::fromUtf8(kSucesso) + QStringLiteral("\n\n") + TextoRegistrosExcluidos(ausentes),
+                       QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/Numbers.h"
 #include "framework/StringTable.h"
 #include "framework/WaitCursor.h"
+#include "platform/database/WriteRefusal.h"
 #include "widgets/PropertyGrid.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/ReportRecord.h"
@@ -57,9 +58,17 @@ void CQuoralDoc::OnSelecionaTabela(int tpImovel)
                 {QStringLiteral("TabAux_Evento"), frame->m_pCategoriaEvento},
                 {QStringLiteral("TabAux_Condominio"), frame->m_pCategoriaCondominio},
                 {QStringLiteral("TabAux_Vistoria"), frame->m_pCategoriaVistoria}};
-            for (const auto& [tabela, categoria] : categorias)
-                if (BuildFieldGrid(tabela, categoria) != sql::S_OK)
+            for (const auto& [tabela, categoria] : categorias) {
+                const int lida = BuildFieldGrid(tabela, categoria);
+                // Another user's write keeps the file: the list would wait and be refused again.
+                // It shows no rows then, rather than another table's.
+                if (lida == sql::DB_E_RESOURCELOCKED) {
+                    view->LimparRegistros();
+                    return;
+                }
+                if (lida != sql::S_OK)
                     break;
+            }
         }
     }
 
@@ -109,6 +118,60 @@ bool CQuoralDoc::ExecutarConsulta(const QString& key, const QString& select, con
     if (CChildFrame* frame = GetChildFrame())
         frame->DefinirTextoSQL(CConsultaImovel::ComValores(m_strSQL, params));
     return view->CarregarRegistros(m_strSQL, false, params, m_nTpImovel);
+}
+
+QString CQuoralDoc::TextoRegistrosExcluidos(const std::vector<int>& ids)
+{
+    // A long list names its first codes and counts the rest.
+    constexpr std::size_t kNomeados = 10;
+    QStringList codigos;
+    for (std::size_t i = 0; i < ids.size() && i < kNomeados; ++i)
+        codigos << QString::number(ids[i]);
+    QString lista;
+    if (ids.size() > kNomeados)
+        lista = codigos.join(QStringLiteral(", ")) + QStringLiteral(" e mais %1").arg(ids.size() - kNomeados);
+    else if (codigos.size() > 1)
+        lista = codigos.mid(0, codigos.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + codigos.last();
+    else
+        lista = codigos.value(0);
+    if (ids.size() == 1)
+        return QStringLiteral("O imóvel de código %1 não está mais no banco de dados: outro usuário ou programa o excluiu "
+                              "depois que a lista foi lida. A lista foi atualizada.")
+            .arg(lista);
+    return QStringLiteral("Os imóveis de código %1 não estão mais no banco de dados: outro usuário ou programa os "
+                          "excluiu depois que a lista foi lida. A lista foi atualizada.")
+        .arg(lista);
+}
+
+bool CQuoralDoc::RegistroAindaExiste(int tpImovel, int id)
+{
+    const QString tabela = CConsultaImovel::Tabela(tpImovel);
+    if (id <= 0 || tabela.isEmpty() || !m_pConnection || !m_pConnection->isOpen())
+        return true;
+    try {
+        if (!m_pConnection->scalar(QStringLiteral("SELECT 1 FROM ") + sql::quoteIdentifier(tabela) + QStringLiteral(" WHERE Id = ?"),
+                                   {id})
+                 .isNull())
+            return true;
+    } catch (const sql::Error& e) {
+        // Kept out by another user's write, or the file cannot be read: said in Portuguese, once.
+        fw::MessageBox(e.isWorded() ? e.message()
+                                    : QStringLiteral("Não foi possível ler o imóvel de código %1: %2.").arg(id).arg(sql::readFailureReason(e)),
+                       QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    fw::MessageBox(TextoRegistrosExcluidos({id}), QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    // The list shows what is stored now: the record is no longer among its rows.
+    if (CReportView* view = GetReportView(); view && view->GetTpImovel() == tpImovel) {
+        try {
+            view->RecarregarRegistros();
+        } catch (const sql::Error& e) {
+            fw::MessageBox(e.isWorded() ? e.message()
+                                        : QStringLiteral("Não foi possível ler a lista de novo: %1.").arg(sql::readFailureReason(e)),
+                           QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        }
+    }
+    return false;
 }
 
 int CQuoralDoc::BuildFieldGrid(const QString& table, kit::PropertyGridItem* category)

@@ -7,6 +7,7 @@
 
 #include "db/TextHelpers.h"
 #include "framework/Dialog.h"
+#include "framework/MessageBox.h"
 #include "platform/database/Recordset.h"
 #include "widgets/PropertyGridItem.h"
 #include "widgets/ReportColumn.h"
@@ -16,6 +17,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 CRecordsReportControl::CRecordsReportControl(QWidget* parent) : kit::ReportControl(parent) {}
 
@@ -240,7 +243,15 @@ void CReportView::ExibirDadosRegistro(int rowIndex)
                 }
             }
         }
-    } catch (const sql::Error&) {
+    } catch (const sql::Error& e) {
+        // Another user's write kept the read out: told once, and nothing more of the record is
+        // read now (each read would wait and be refused again).
+        if (e.isBusy()) {
+            m_lstFotos.clear();
+            doc->CarregarFotos(m_lstFotos, pasta, QString());
+            fw::MessageBox(e.message(), QString(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            return;
+        }
         // No photos then; the details still show.
     }
     doc->CarregarFotos(m_lstFotos, pasta, QString());
@@ -249,13 +260,19 @@ void CReportView::ExibirDadosRegistro(int rowIndex)
     if (!frame || !frame->m_bExibirDados)
         return;
     // The unit's category was laid out for the document's table: filled only from that table.
-    if (CConsultaImovel::Tabela(m_nTpImovel) == doc->m_strTabela)
-        doc->FillFieldGrid(doc->m_strTabela, frame->m_pCategoriaUnidade, id);
-    doc->FillFieldGrid(QStringLiteral("TabAux_Endereco"), frame->m_pCategoriaEndereco, endereco);
-    doc->FillFieldGrid(QStringLiteral("TabAux_Evento"), frame->m_pCategoriaEvento, evento);
-    doc->FillFieldGrid(QStringLiteral("TabAux_Condominio"), frame->m_pCategoriaCondominio, condominio);
-    doc->FillFieldGrid(QStringLiteral("TabAux_Vistoria"), frame->m_pCategoriaVistoria, vistoria);
-    doc->FillFieldGrid(QStringLiteral("TabAux_Laudo_Avaliacao"), frame->m_pCategoriaLaudo, laudo);
+    // A read that fails is told once: the categories after it are not read.
+    if (CConsultaImovel::Tabela(m_nTpImovel) == doc->m_strTabela && frame->m_pCategoriaUnidade
+        && doc->FillFieldGrid(doc->m_strTabela, frame->m_pCategoriaUnidade, id) != sql::S_OK)
+        return;
+    const std::tuple<const char*, kit::PropertyGridItem*, int> ligadas[] = {
+        {"TabAux_Endereco", frame->m_pCategoriaEndereco, endereco},
+        {"TabAux_Evento", frame->m_pCategoriaEvento, evento},
+        {"TabAux_Condominio", frame->m_pCategoriaCondominio, condominio},
+        {"TabAux_Vistoria", frame->m_pCategoriaVistoria, vistoria},
+        {"TabAux_Laudo_Avaliacao", frame->m_pCategoriaLaudo, laudo}};
+    for (const auto& [tabela, categoria, linha] : ligadas)
+        if (categoria && doc->FillFieldGrid(QString::fromLatin1(tabela), categoria, linha) != sql::S_OK)
+            return;
 }
 
 void CReportView::onItemClicked(kit::ReportRow* row, kit::ReportColumn* column)

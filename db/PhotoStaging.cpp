@@ -26,6 +26,11 @@ struct PhotoStaging::Placed {
     files::Placed placed;
 };
 
+struct PhotoStaging::Ahead {
+    std::string written; // the private file, the folder's links followed
+    std::atomic<bool> taken{false}; // put in place, or removed
+};
+
 struct PhotoStaging::Staged {
     QString target; // as named
     std::string path; // the target, links followed
@@ -123,89 +128,207 @@ void undo(const std::vector<std::shared_ptr<const PhotoStaging::Placed>>& placed
 
 } // namespace
 
-bool PhotoStaging::place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write)
+std::shared_ptr<PhotoStaging::Ahead> PhotoStaging::WriteAhead(const img::PhotoRead& photo, const QString& folder,
+                                                              const QString& provisionalName,
+                                                              const std::function<bool()>& stop)
 {
-    // The file steps are made aside: a photo folder on a share that stops answering holds that
-    // thread, and a stop of the job (or `stop`) gives the placing up; it is undone once it ends.
-    struct Placing {
+    // Written aside, as Place writes: a share that stops answering holds that thread, not the job.
+    struct Writing {
         std::atomic<bool> givenUp{false};
+        int error = ECANCELED;
+        std::shared_ptr<Ahead> ahead;
+    };
+    const auto writing = std::make_shared<Writing>();
+    const auto step = std::make_shared<Unsettled>();
+    const QString target = QDir(folder).filePath(provisionalName);
+    const bool ended = thr::waitAside(
+        [photo, target, writing, step](const std::function<bool()>& keep) {
+            const Unsettled::Finish finish{step};
+            std::filesystem::path path;
+            std::error_code ec;
+            if (!files::resolveLinks(QFile::encodeName(target).toStdString(), path, ec)) {
+                writing->error = ec.value();
+                return;
+            }
+            const files::Writing file(path.string());
+            std::string written;
+            const int fd = file.createTemporary(written);
+            if (fd < 0) {
+                writing->error = errno;
+                return;
+            }
+            int e = 0;
+            if (!photo.writeInto(fd, target, [writing] { return writing->givenUp.load(); }) || ::fsync(fd) != 0)
+                e = errno ? errno : EIO;
+            if (::close(fd) != 0 && e == 0)
+                e = errno;
+            if (e == 0 && keep()) {
+                auto ahead = std::make_shared<Ahead>();
+                ahead->written = written;
+                writing->ahead = std::move(ahead);
+                writing->error = 0;
+                return;
+            }
+            ::unlink(written.c_str());
+            writing->error = e ? e : ECANCELED;
+        },
+        std::chrono::milliseconds::max(), stop);
+    if (!ended) {
+        writing->givenUp = true;
+        m_unsettled.push_back(step);
+        m_lastError = ECANCELED;
+        return nullptr;
+    }
+    m_lastError = writing->error;
+    if (writing->ahead)
+        m_ahead.push_back(writing->ahead);
+    return writing->ahead;
+}
+
+void PhotoStaging::PlaceAhead(const std::vector<std::pair<std::shared_ptr<Ahead>, QString>>& photos,
+                              std::vector<bool>& placed, const std::function<bool()>& stop)
+{
+    std::vector<Job> jobs;
+    jobs.reserve(photos.size());
+    for (const auto& [ahead, target] : photos) {
+        // A photo that was put in place already, or never written, has nothing to give.
+        const QString source = ahead ? QFile::decodeName(QByteArray::fromStdString(ahead->written)) : QString();
+        jobs.push_back({source, target,
+                        [source](int fd, const std::function<bool()>& givenUp) {
+                            return !source.isEmpty() && img::CopyPhotoInto(source, fd, givenUp);
+                        },
+                        ahead && !ahead->taken ? ahead : nullptr});
+    }
+    placeAll(std::move(jobs), stop, placed);
+}
+
+void PhotoStaging::dropAhead()
+{
+    if (m_ahead.empty())
+        return;
+    std::vector<std::shared_ptr<Ahead>> ahead;
+    ahead.swap(m_ahead);
+    const auto step = std::make_shared<Unsettled>();
+    if (!thr::waitAside(
+            [ahead = std::move(ahead), step](const std::function<bool()>&) {
+                const Unsettled::Finish finish{step};
+                for (const auto& a : ahead)
+                    if (!a->taken.exchange(true))
+                        ::unlink(a->written.c_str());
+            },
+            std::chrono::milliseconds::max(), {}, true, std::chrono::milliseconds(500)))
+        m_unsettled.push_back(step);
+}
+
+bool PhotoStaging::place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write,
+                         std::shared_ptr<Ahead> ahead)
+{
+    std::vector<bool> done;
+    placeAll({{source, target, std::move(write), std::move(ahead)}}, stop, done);
+    return done.front();
+}
+
+void PhotoStaging::placeAll(std::vector<Job> jobs, const std::function<bool()>& stop, std::vector<bool>& done)
+{
+    // The file steps are made aside, all of them in one step: a photo folder on a share that stops
+    // answering holds that thread, and a stop of the job (or `stop`) gives the placing up; it is
+    // undone once it ends.
+    struct Placing {
         bool same = false;
         int error = ECANCELED;
         std::shared_ptr<const Placed> placed;
         std::shared_ptr<const Staged> staged;
     };
-    const auto placing = std::make_shared<Placing>();
+    struct Batch {
+        std::atomic<bool> givenUp{false};
+        std::vector<Placing> placings;
+    };
+    const auto batch = std::make_shared<Batch>();
+    batch->placings.resize(jobs.size());
     const auto step = std::make_shared<Unsettled>();
     const bool withTheRows = m_withTheRows;
     const bool ended = thr::waitAside(
-        [source, target, withTheRows, write = std::move(write), placing, step](const std::function<bool()>& keep) {
+        [jobs = std::move(jobs), withTheRows, batch, step](const std::function<bool()>& keep) {
             const Unsettled::Finish finish{step};
-            const QFileInfo from(source);
-            // The stored photo chosen again: nothing to write, nothing to undo.
-            if (from.exists() && from.canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
-                placing->same = true;
-                placing->error = 0;
-                return;
-            }
-            // A link in the photo folder stays a link: the file it names is the one written.
-            std::filesystem::path path;
-            std::error_code ec;
-            if (!files::resolveLinks(QFile::encodeName(target).toStdString(), path, ec)) {
-                placing->error = ec.value();
-                return;
-            }
-            const files::Writing writing(path.string());
-            std::string written;
-            const int fd = writing.createTemporary(written);
-            if (fd < 0) {
-                placing->error = errno;
-                return;
-            }
-            int e = write(fd, [placing] { return placing->givenUp.load(); }) && ::fsync(fd) == 0 ? 0 : errno;
-            if (::close(fd) != 0 && e == 0)
-                e = errno;
-            if (e == 0 && withTheRows) {
-                if (keep()) {
-                    struct stat st;
-                    const bool replaces = ::lstat(path.c_str(), &st) == 0;
-                    placing->staged =
-                        std::make_shared<const Staged>(Staged{target, path.string(), written, replaces});
-                    placing->error = 0;
-                    return;
+            for (std::size_t i = 0; i < jobs.size() && !batch->givenUp; ++i) {
+                const Job& job = jobs[i];
+                Placing& placing = batch->placings[i];
+                // The stored photo chosen again: nothing to write, nothing to undo (a photo written
+                // ahead, a private file, is no stored photo).
+                const QFileInfo from(job.source);
+                if (!job.ahead && from.exists() && from.canonicalFilePath() == QFileInfo(job.target).canonicalFilePath()) {
+                    placing.same = true;
+                    placing.error = 0;
+                    continue;
                 }
-                e = ECANCELED;
-            }
-            if (e == 0) {
-                auto placed = std::make_shared<Placed>();
-                placed->target = path.string();
-                e = files::putInPlace(written, placed->target, keep, placed->placed, {}, true);
+                // A link in the photo folder stays a link: the file it names is the one written.
+                std::filesystem::path path;
+                std::error_code ec;
+                if (!files::resolveLinks(QFile::encodeName(job.target).toStdString(), path, ec)) {
+                    placing.error = ec.value();
+                    continue;
+                }
+                const files::Writing writing(path.string());
+                std::string written;
+                int e = 0;
+                // A photo written ahead in the target's folder only takes the name.
+                if (job.ahead && std::filesystem::path(job.ahead->written).parent_path() == path.parent_path()
+                    && !job.ahead->taken.exchange(true)) {
+                    written = job.ahead->written;
+                } else {
+                    const int fd = writing.createTemporary(written);
+                    if (fd < 0) {
+                        placing.error = errno;
+                        continue;
+                    }
+                    e = job.write(fd, [batch] { return batch->givenUp.load(); }) && ::fsync(fd) == 0 ? 0 : errno;
+                    if (::close(fd) != 0 && e == 0)
+                        e = errno;
+                }
+                if (e == 0 && withTheRows) {
+                    if (keep()) {
+                        struct stat st;
+                        const bool replaces = ::lstat(path.c_str(), &st) == 0;
+                        placing.staged =
+                            std::make_shared<const Staged>(Staged{job.target, path.string(), written, replaces});
+                        placing.error = 0;
+                        continue;
+                    }
+                    e = ECANCELED;
+                }
                 if (e == 0) {
-                    placing->placed = std::move(placed);
-                    placing->error = 0;
-                    return;
+                    auto placed = std::make_shared<Placed>();
+                    placed->target = path.string();
+                    e = files::putInPlace(written, placed->target, keep, placed->placed, {}, true);
+                    if (e == 0) {
+                        placing.placed = std::move(placed);
+                        placing.error = 0;
+                        continue;
+                    }
                 }
+                ::unlink(written.c_str());
+                placing.error = e ? e : EIO;
             }
-            ::unlink(written.c_str());
-            placing->error = e ? e : EIO;
         },
         std::chrono::milliseconds::max(), stop);
+    done.assign(batch->placings.size(), false);
     if (!ended) {
-        placing->givenUp = true;
+        batch->givenUp = true;
         m_unsettled.push_back(step);
         m_lastError = ECANCELED;
-        return false;
+        return;
     }
-    m_lastError = placing->error;
-    if (placing->same)
-        return true;
-    if (placing->staged) {
-        m_staged.push_back(placing->staged);
-        return true;
+    m_lastError = 0;
+    for (std::size_t i = 0; i < batch->placings.size(); ++i) {
+        const Placing& placing = batch->placings[i];
+        if (placing.error != 0)
+            m_lastError = placing.error;
+        if (placing.staged)
+            m_staged.push_back(placing.staged);
+        else if (placing.placed)
+            m_placed.push_back(placing.placed);
+        done[i] = placing.same || placing.staged || placing.placed;
     }
-    if (!placing->placed)
-        return false;
-    m_placed.push_back(placing->placed);
-    return true;
 }
 
 void PhotoStaging::Leave(const QString& target, bool remove)
@@ -345,6 +468,7 @@ void PhotoStaging::RollbackTo(int mark)
 void PhotoStaging::Rollback()
 {
     RollbackTo(0);
+    dropAhead();
     m_left.clear();
     if (m_staged.empty())
         return;
@@ -374,6 +498,7 @@ void PhotoStaging::WhenSettled(std::function<void()> then)
 
 void PhotoStaging::Commit()
 {
+    dropAhead();
     std::vector<std::shared_ptr<const Placed>> done;
     done.swap(m_placed);
     if (std::none_of(done.begin(), done.end(), [](const auto& p) { return !p->placed.kept.empty(); }))
@@ -474,6 +599,31 @@ QStringList PhotoNamesOfRows(sql::Connection conn, const std::vector<qint64>& vi
     return names;
 }
 
+namespace {
+
+// Calls `take` with each photo name that some TabAux_Vistoria row holds, in one pass.
+template <typename Take>
+void forEachHeldPhotoName(sql::Connection conn, Take take)
+{
+    sql::Statement st = conn.prepare(QStringLiteral("SELECT Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc FROM TabAux_Vistoria"));
+    while (st.step())
+        for (int c = 0; c < 4; ++c)
+            if (!st.isNull(c))
+                take(st.columnText(c));
+}
+
+} // namespace
+
+QSet<QString> PhotoNamesOfAllRows(sql::Connection conn)
+{
+    QSet<QString> names;
+    forEachHeldPhotoName(conn, [&names](const QString& name) {
+        if (!name.isEmpty())
+            names.insert(name);
+    });
+    return names;
+}
+
 void LetUnnamedPhotosGo(sql::Connection conn, const QString& photoFolder, const QSet<QString>& names,
                         PhotoStaging& staging)
 {
@@ -482,14 +632,10 @@ void LetUnnamedPhotosGo(sql::Connection conn, const QString& photoFolder, const 
     // One pass over the inspections: the names of `names` some row still holds.
     QSet<QString> held;
     try {
-        sql::Statement st = conn.prepare(QStringLiteral("SELECT Foto1_Loc, Foto2_Loc, Foto3_Loc, Foto4_Loc FROM TabAux_Vistoria"));
-        while (st.step())
-            for (int c = 0; c < 4; ++c)
-                if (!st.isNull(c)) {
-                    const QString name = st.columnText(c);
-                    if (names.contains(name))
-                        held.insert(name);
-                }
+        forEachHeldPhotoName(conn, [&](const QString& name) {
+            if (names.contains(name))
+                held.insert(name);
+        });
     } catch (const sql::Error&) {
         return;
     }

@@ -8,6 +8,13 @@
 //   ImportPhotoFile(src, id, 2, 1, name, false, photoFolder, &fotos);
 //   ... write the rows ...; tx.commit(); fotos.Commit();   // or nothing: the destructor rolls back
 //
+// A write whose photos take long to make (an import shrinks thousands) writes them ahead, before
+// its transaction begins and before it knows their names (WriteAhead), and only puts them in place
+// inside it (PlaceAhead), so that it holds the database's write lock for as short a time as it can:
+//
+//   auto ahead = fotos.WriteAhead(photo, photoFolder, QStringLiteral("0_Apto_F1.jpg"));   // no transaction
+//   ... sql::Transaction tx(conn); write the row; fotos.PlaceAhead(ahead, target); tx.commit(); fotos.Commit();
+//
 // A photo's name is fixed by its record and position, so two users who save a photo in the same
 // position write the same name. A save that copies its photos before its transaction begins (a
 // record form) therefore places them with its rows (PlaceWithTheRows): the copies wait beside
@@ -54,6 +61,19 @@ public:
     bool Place(const img::PhotoRead& photo, const QString& target, const std::function<bool()>& stop = {});
     // The errno of the last Place that wrote nothing (ECANCELED when it was given up).
     int LastError() const { return m_lastError; }
+
+    // A photo written ahead into `folder` under a private name beside `provisionalName` (a name
+    // of the photo's kind that no record uses: the extension chooses the format), for a write that
+    // does not know yet the name it will give it. Null, with LastError, when nothing was written.
+    // What PlaceAhead does not take goes at Commit, Rollback or the end of the staging.
+    struct Ahead;
+    std::shared_ptr<Ahead> WriteAhead(const img::PhotoRead& photo, const QString& folder, const QString& provisionalName,
+                                      const std::function<bool()>& stop = {});
+    // Puts photos written ahead in place, each as its target, as Place does (undone with the
+    // write), all in one step aside: by its name alone where it lies in the target's folder, else
+    // copied there. `placed[i]` tells whether photo i went in place; a photo is put in place once.
+    void PlaceAhead(const std::vector<std::pair<std::shared_ptr<Ahead>, QString>>& photos, std::vector<bool>& placed,
+                    const std::function<bool()>& stop = {});
 
     // From now on Place only writes each photo beside its target; PutInPlace puts them in place.
     // `namedByRow` answers whether any inspection row (the record's own too) names a file.
@@ -103,7 +123,18 @@ private:
     // Writes the photo into the open file; given whether the placing was given up, to end a long
     // copy. False, with errno, when nothing whole was written.
     using Write = std::function<bool(int fd, const std::function<bool()>& givenUp)>;
-    bool place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write);
+    bool place(const QString& source, const QString& target, const std::function<bool()>& stop, Write write,
+               std::shared_ptr<Ahead> ahead = {});
+    // The same for several photos, in one step aside; `done[i]` tells whether job i went in place.
+    struct Job {
+        QString source;
+        QString target;
+        Write write;
+        std::shared_ptr<Ahead> ahead;
+    };
+    void placeAll(std::vector<Job> jobs, const std::function<bool()>& stop, std::vector<bool>& done);
+    // Removes the photos written ahead that were not put in place.
+    void dropAhead();
     // What the user saw under a photo name (see Seen): nothing, a file not known yet, or this file.
     std::optional<std::optional<files::Identity>> seenAs(const QString& name) const;
 
@@ -116,6 +147,7 @@ private:
     std::vector<std::shared_ptr<const Placed>> m_placed;
     std::vector<std::shared_ptr<const Staged>> m_staged;
     std::vector<Left> m_left;
+    std::vector<std::shared_ptr<Ahead>> m_ahead;
     std::vector<std::shared_ptr<Unsettled>> m_unsettled;
 };
 
@@ -136,6 +168,11 @@ std::optional<QString> StoredPhotoName(sql::Connection conn, qint64 vistoriaId, 
 // Whether a TabAux_Vistoria row other than `vistoriaId` (0: any row) names the photo file in one of
 // its four positions. A failed query counts as held, so that nothing is overwritten or deleted.
 bool PhotoHeldByOtherRow(sql::Connection conn, const QString& name, qint64 vistoriaId);
+
+// Every photo name the TabAux_Vistoria rows hold, in one pass: asked inside a write's transaction,
+// what PhotoHeldByOtherRow answers for each name of a write that names many photos. A failed query
+// throws sql::Error.
+QSet<QString> PhotoNamesOfAllRows(sql::Connection conn);
 
 // The photo names of the TabAux_Vistoria rows with these Ids, in their four positions; a name of
 // one character or none names no photo. The second form adds them to `names`.

@@ -282,6 +282,19 @@ bool IsWholeImage(const QString& path)
     return img::PhotoRead(path).isWhole();
 }
 
+QString FreePhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension,
+                          const PhotoStaging* staging)
+{
+    QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, extension);
+    // Another record's photo under this name (a duplicated record shares its files) stays as it is.
+    for (int copy = 2; !photoName.isEmpty() && staging && staging->IsHeldElsewhere(photoName); ++copy) {
+        if (copy > kMaxPhotoCopies)
+            return QString();
+        photoName = PhotoFileName(recordId, photoNumber, tpImovel, extension, copy);
+    }
+    return photoName;
+}
+
 bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int tpImovel,
                      QString& fileName, bool shrink, const QString& photoFolder, PhotoStaging* staging,
                      PhotoRefusal* why)
@@ -302,15 +315,9 @@ bool ImportPhotoFile(const QString& source, int recordId, int photoNumber, int t
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return refuse();
-    QString photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot));
+    const QString photoName = FreePhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), staging);
     if (photoName.isEmpty())
         return refuse();
-    // Another record's photo under this name (a duplicated record shares its files) stays as it is.
-    for (int copy = 2; staging && staging->IsHeldElsewhere(photoName); ++copy) {
-        if (copy > kMaxPhotoCopies)
-            return refuse();
-        photoName = PhotoFileName(recordId, photoNumber, tpImovel, name.mid(dot), copy);
-    }
     fileName = photoName;
     // Looked at aside: a folder on a share that does not answer holds that thread, not a job's stop.
     const auto isFolder = std::make_shared<bool>(false);

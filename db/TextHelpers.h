@@ -52,6 +52,12 @@ bool IsReadableImage(const QString& path);
 // copied in, where the cost of a decoding is paid once.
 bool IsWholeImage(const QString& path);
 
+// The name photo `photoNumber` of record `recordId` takes in the photo folder: PhotoFileName, or the
+// record's next copy name while another record's row holds it (see PhotoStaging::IsHeldElsewhere);
+// "" for a bad type or when no name is free.
+QString FreePhotoFileName(int recordId, int photoNumber, int tpImovel, const QString& extension,
+                          const class PhotoStaging* staging);
+
 // Why ImportPhotoFile took no photo: the file is no whole picture (none at all, or one cut short),
 // or a picture that could not be named or written into the photo folder.
 enum class PhotoRefusal { None, NotAPicture, NotCopied };

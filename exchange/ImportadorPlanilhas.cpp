@@ -15,16 +15,19 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Types.h"
 #include "platform/database/WriteRefusal.h"
+#include "platform/imaging/PhotoShrink.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -39,6 +42,10 @@ QString q(const std::string& s)
 }
 
 const QString kNaoInformado = QStringLiteral("Não informado");
+
+// The memory a workbook's transaction may take for its changed pages, in MiB: the most rows a
+// sheet holds (65 535 apartments with their linked rows) and the indexes they reach.
+constexpr int kMemoriaDaTransacao = 512;
 
 // A row that cannot be written: the row is rolled back and logged with the reason.
 struct RowError : std::runtime_error {
@@ -777,7 +784,6 @@ struct CImportadorPlanilhas::Impl {
     struct Linha {
         const exchange::TypeLayout& layout;
         int r;
-        QString folder;
         qint64 propertyId = 0;
     };
 
@@ -904,21 +910,25 @@ struct CImportadorPlanilhas::Impl {
             const QString name = q(ws.GetText(r, c));
             if (name.isEmpty())
                 break;
-            const QString source = fotoNaPasta(l.folder, name, r);
-            if (source.isEmpty())
-                break;
-            // Each of a row's photos is read whole and may be large: "Cancelar" is heard between them.
+            // "Cancelar" is heard between a row's photos too.
             if (owner.stop && owner.stop->load())
                 throw Cancelled();
-            // One decoding judges the picture and shrinks it.
-            const int n = int(o - ordinal(table, "Foto1_Loc")) + 1;
-            QString fileName;
-            PhotoRefusal why = PhotoRefusal::None;
-            if (ImportPhotoFile(source, int(l.propertyId), n, l.layout.tpImovel, fileName, true, photoFolder, fotos, &why))
-                v[o] = fileName;
-            else
-                fotoNaoImportada(r, name, why == PhotoRefusal::NotAPicture ? QStringLiteral("não é uma imagem")
-                                                                           : QStringLiteral("não pôde ser copiada"));
+            // Made before the transaction began: here it only takes its name.
+            const auto pronta = fotosProntas.find({l.layout.tpImovel, r, cell.ordinal});
+            if (pronta != fotosProntas.end() && !pronta->second.recusa.isEmpty()) {
+                fotoNaoImportada(r, name, pronta->second.recusa);
+                break;
+            }
+            const QString fileName = pronta == fotosProntas.end()
+                ? QString()
+                : FreePhotoFileName(int(l.propertyId), numeroDaFoto(col), l.layout.tpImovel, pronta->second.extensao, fotos);
+            if (fileName.isEmpty() || !fotos) {
+                fotoNaoImportada(r, name, QStringLiteral("não pôde ser copiada"));
+                break;
+            }
+            // Put in place with the sheet's other photos, in one step, once its rows are written.
+            v[o] = fileName;
+            aColocar.push_back({pronta->second.foto, QDir(photoFolder).filePath(fileName), onde(r), name, col.name, 0});
             break;
         }
         case Read::Inspetor:
@@ -968,8 +978,9 @@ struct CImportadorPlanilhas::Impl {
         return insert(table, v);
     }
 
-    // The photo file a cell names, inside the workbook's folder; empty when refused.
-    QString fotoNaPasta(const QString& folder, const QString& name, int r)
+    // The photo file a cell names, inside the workbook's folder; empty when refused, with the
+    // reason in `recusa`.
+    static QString fotoNaPasta(const QString& folder, const QString& name, QString& recusa)
     {
         const QString clean = QDir::fromNativeSeparators(name);
         bool ok = !QDir::isAbsolutePath(clean) && !clean.startsWith(u'/');
@@ -984,15 +995,104 @@ struct CImportadorPlanilhas::Impl {
             ok = !real.isEmpty() && !base.isEmpty() && real.startsWith(base + u'/');
             path = real;
             if (real.isEmpty()) {
-                fotoNaoImportada(r, name, QStringLiteral("não encontrada"));
+                recusa = QStringLiteral("não encontrada");
                 return {};
             }
         }
         if (!ok) {
-            fotoNaoImportada(r, name, QStringLiteral("recusada (fora da pasta da planilha)"));
+            recusa = QStringLiteral("recusada (fora da pasta da planilha)");
             return {};
         }
         return path;
+    }
+
+    // The photos of the workbook's rows, read, judged and shrunk before its transaction begins (the
+    // slow part of an import), by property type, sheet row and column: written ahead into the photo
+    // folder, or why the cell brings none.
+    struct FotoPronta {
+        std::shared_ptr<PhotoStaging::Ahead> foto;
+        QString extensao;
+        QString recusa;
+    };
+    std::map<std::tuple<int, int, int>, FotoPronta> fotosProntas;
+
+    // The photos a sheet's rows name, put in place once its rows are written: the file, the name,
+    // where the row is (for its message), the cell's text, the column and the inspection's Id.
+    struct FotoAColocar {
+        std::shared_ptr<PhotoStaging::Ahead> foto;
+        QString destino;
+        QString onde;
+        QString nome;
+        const char* coluna;
+        qint64 vistoria;
+    };
+    std::vector<FotoAColocar> aColocar;
+
+    // Puts the sheet's photos in place in one step (thousands, one at a time, would hold the
+    // others' wait). A photo that cannot be put there leaves its cell empty and is listed.
+    void colocarFotos()
+    {
+        if (aColocar.empty() || !fotos)
+            return;
+        std::vector<std::pair<std::shared_ptr<PhotoStaging::Ahead>, QString>> lista;
+        lista.reserve(aColocar.size());
+        for (const FotoAColocar& f : aColocar)
+            lista.emplace_back(f.foto, f.destino);
+        std::vector<bool> colocadas;
+        fotos->PlaceAhead(lista, colocadas);
+        // Given up at "Cancelar" (a share that stopped answering): the workbook goes back whole.
+        if (owner.stop && owner.stop->load())
+            throw Cancelled();
+        for (std::size_t i = 0; i < aColocar.size(); ++i) {
+            if (colocadas[i])
+                continue;
+            const FotoAColocar& f = aColocar[i];
+            conn.execute(QStringLiteral("UPDATE \"TabAux_Vistoria\" SET \"%1\" = ? WHERE \"Id\" = ?").arg(QLatin1String(f.coluna)),
+                         {QString(), f.vistoria});
+            res.fotosNaoImportadas << QStringLiteral("%1: foto \"%2\" não pôde ser copiada.").arg(f.onde, f.nome);
+            log(res.fotosNaoImportadas.back());
+        }
+        aColocar.clear();
+    }
+
+    // The photo number (1 to 4) of a photo column of the inspection.
+    static int numeroDaFoto(const exchange::DbColumn& col)
+    {
+        return col.ordinal - int(ordinal(QStringLiteral("TabAux_Vistoria"), "Foto1_Loc")) + 1;
+    }
+
+    // Reads the photo a cell names and writes it ahead, shrunk, for the row's write.
+    void prepararFoto(const exchange::TypeLayout& layout, int r, const exchange::DbColumn& col, const QString& folder,
+                      const QString& name)
+    {
+        FotoPronta& pronta = fotosProntas[{layout.tpImovel, r, col.ordinal}];
+        const QString source = fotoNaPasta(folder, name, pronta.recusa);
+        if (source.isEmpty())
+            return;
+        // Each photo is read whole and may be large: "Cancelar" is heard between them.
+        if (owner.stop && owner.stop->load())
+            throw Cancelled();
+        // One decoding judges the picture and shrinks it.
+        const img::PhotoRead photo(source, QSize(640, 480));
+        if (!photo.isWhole()) {
+            pronta.recusa = QStringLiteral("não é uma imagem");
+            return;
+        }
+        // The extension comes from the file's own name: a dot in a folder name is not one.
+        const QString file = QFileInfo(source).fileName();
+        const qsizetype dot = file.lastIndexOf(u'.');
+        // Beside a name of its kind that no record takes (no record has the code 0).
+        const QString provisorio = dot < 0 ? QString() : PhotoFileName(0, numeroDaFoto(col), layout.tpImovel, file.mid(dot));
+        if (!provisorio.isEmpty() && !photoFolder.isEmpty() && fotos)
+            pronta.foto = fotos->WriteAhead(photo, photoFolder, provisorio);
+        if (!pronta.foto) {
+            // Given up at "Cancelar" (a share that stopped answering): the import ends.
+            if (owner.stop && owner.stop->load())
+                throw Cancelled();
+            pronta.recusa = QStringLiteral("não pôde ser copiada");
+            return;
+        }
+        pronta.extensao = file.mid(dot);
     }
 
     void fotoNaoImportada(int r, const QString& name, const QString& motivo)
@@ -1030,11 +1130,42 @@ struct CImportadorPlanilhas::Impl {
         return wb.WorksheetByName("Terreno");
     }
 
-    void importarTipo(ISpreadsheetWorkbook& wb, const DadosPlanilhaImportacao& rec, const Tipo& t, int measured,
+    // A step of a sheet's rows: its progress, and "Cancelar" heard.
+    void passo(int feitas, int total)
+    {
+        if (owner.onLinha)
+            owner.onLinha(feitas, total);
+        if (owner.stop && owner.stop->load())
+            throw Cancelled();
+    }
+
+    // Whether row r of a type's sheet is written; otherwise it is passed over (an empty row, a row
+    // of the units layout's buildings not flagged as an apartment).
+    bool linhaImportada(ISpreadsheetWorksheet& ws, const DadosPlanilhaImportacao& rec, const Tipo& t, int r)
+    {
+        if (linhaVazia(ws, r, exchange::LastColumn(*exchange::LayoutOf(t.tp))))
+            return false;
+        return !(t.tp == 1 && !rec.m_bFormatoProprio && !(kind(ws, r, 28) != CellEmpty && ws.GetInteger(r, 28, 0) == 1));
+    }
+
+    // A type's sheet as it is read before the transaction: its rows to write (by sheet row, from
+    // row 6) and its measured row count.
+    struct Folha {
+        Tipo tipo;
+        SpreadsheetWorksheetPtr ws;
+        QString nome;
+        int linhas = 0;
+        std::vector<bool> importadas;
+    };
+    std::vector<Folha> folhas;
+
+    // Reads a type's sheet before the transaction: which rows it writes, and their photos, made
+    // ahead. Progress goes by its rows, and "Cancelar" is heard at each.
+    void prepararTipo(ISpreadsheetWorkbook& wb, const DadosPlanilhaImportacao& rec, const Tipo& t, int measured,
                       int header)
     {
-        SpreadsheetWorksheetPtr ws = planilhaDoTipo(wb, rec, t);
-        sheetName = q(ws->Name());
+        Folha folha{t, planilhaDoTipo(wb, rec, t), QString(), measured, std::vector<bool>(std::size_t(measured) + 1)};
+        folha.nome = sheetName = q(folha.ws->Name());
         if (measured != header)
             log(QStringLiteral("%1, %2: o Header indica %3 linhas e a planilha tem %4; importadas as %4.")
                     .arg(workbookName, sheetName)
@@ -1042,49 +1173,70 @@ struct CImportadorPlanilhas::Impl {
                     .arg(measured));
         const QString folder = QFileInfo(rec.m_strCaminho).absolutePath();
         const exchange::TypeLayout& layout = *exchange::LayoutOf(t.tp);
+        const QString vistoria = QStringLiteral("TabAux_Vistoria");
+        for (int i = 1; i <= measured; ++i) {
+            const int r = i + 5;
+            passo(i - 1, measured);
+            folha.importadas[std::size_t(i)] = linhaImportada(*folha.ws, rec, t, r);
+            if (!folha.importadas[std::size_t(i)])
+                continue;
+            for (const auto* cells : {&exchange::BlocoVistoria().cells, &exchange::BlocoVistoria().lidas})
+                for (const exchange::ExportCell& cell : *cells) {
+                    if (cell.read != exchange::Read::Foto)
+                        continue;
+                    const QString name = q(folha.ws->GetText(r, layout.colVistoria + cell.col));
+                    if (!name.isEmpty())
+                        prepararFoto(layout, r, coluna(vistoria, cell.ordinal), folder, name);
+                }
+        }
+        folhas.push_back(std::move(folha));
+    }
+
+    // Writes the rows of a type's sheet read before, each in a savepoint of the workbook's
+    // transaction: a row that fails goes back whole and is logged with its reason.
+    void importarTipo(const Folha& folha)
+    {
+        const Tipo& t = folha.tipo;
+        ISpreadsheetWorksheet& ws = *folha.ws;
+        sheetName = folha.nome;
+        const int measured = folha.linhas;
+        const exchange::TypeLayout& layout = *exchange::LayoutOf(t.tp);
         const QString table = QString::fromLatin1(layout.table);
         int importadas = 0;
         for (int i = 1; i <= measured; ++i) {
             const int r = i + 5;
-            if (owner.onLinha)
-                owner.onLinha(i - 1, measured);
-            if (owner.stop && owner.stop->load())
-                throw Cancelled();
-            if (linhaVazia(*ws, r, exchange::LastColumn(layout))) {
+            passo(i - 1, measured);
+            if (!folha.importadas[std::size_t(i)]) {
                 ++res.linhasIgnoradas;
                 continue;
             }
-            if (t.tp == 1 && !rec.m_bFormatoProprio
-                && !(kind(*ws, r, 28) != CellEmpty && ws->GetInteger(r, 28, 0) == 1)) {
-                ++res.linhasIgnoradas;
-                continue;
-            }
-            const int fotosAntes = fotos ? fotos->Mark() : 0;
+            const std::size_t fotosAntes = aColocar.size();
             const Marca listasAntes = marca();
             try {
                 sql::Transaction linha(conn);
-                Linha l{layout, r, folder};
+                Linha l{layout, r};
                 auto v = record(table);
                 for (const exchange::ExportCell& cell : layout.own)
-                    ler(table, cell, *ws, cell.col, l, v);
+                    ler(table, cell, ws, cell.col, l, v);
                 for (const exchange::LinkedBlock* block :
                      {&exchange::BlocoEndereco(), &exchange::BlocoEvento(), &exchange::BlocoCondominio()})
-                    v[std::size_t(block->link)] = importarBloco(*block, block->first, *ws, l);
-                v[std::size_t(layout.ordLaudo)] = importarBloco(exchange::BlocoLaudo(), layout.colLaudo, *ws, l);
+                    v[std::size_t(block->link)] = importarBloco(*block, block->first, ws, l);
+                v[std::size_t(layout.ordLaudo)] = importarBloco(exchange::BlocoLaudo(), layout.colLaudo, ws, l);
                 l.propertyId = insert(table, v);
                 const qint64 id = l.propertyId;
                 // The inspection names its photos by the property's Id, so it is written after it.
-                const qint64 vist = importarBloco(exchange::BlocoVistoria(), layout.colVistoria, *ws, l);
+                const qint64 vist = importarBloco(exchange::BlocoVistoria(), layout.colVistoria, ws, l);
+                for (std::size_t f = fotosAntes; f < aColocar.size(); ++f)
+                    aColocar[f].vistoria = vist;
                 conn.execute(QStringLiteral("UPDATE \"%1\" SET \"Id_Vistoria\" = ? WHERE \"Id\" = ?").arg(table),
                              {vist, id});
                 linha.commit();
                 ++res.linhasImportadas;
                 ++importadas;
             } catch (const std::exception& e) {
-                // The row's writes are rolled back; what it left in memory and in the photo
-                // folder goes with them.
-                if (fotos)
-                    fotos->RollbackTo(fotosAntes);
+                // The row's writes are rolled back; what it left in memory goes with them (its
+                // photos were not put in place yet).
+                aColocar.resize(fotosAntes);
                 lookupCache.clear();
                 empresaId = -1;
                 voltar(listasAntes);
@@ -1106,6 +1258,7 @@ struct CImportadorPlanilhas::Impl {
                         .arg(motivoDaFalha(e)));
             }
         }
+        colocarFotos();
         if (owner.onLinha)
             owner.onLinha(measured, measured);
         // What the rows of this type could not bring, by field.
@@ -1115,11 +1268,19 @@ struct CImportadorPlanilhas::Impl {
                     res.camposNaoTrazidos << campo;
     }
 
-    void importarPlanilha(const DadosPlanilhaImportacao& rec)
+    // The workbook being imported, open from its reading to the end of its write.
+    SpreadsheetWorkbookPtr wb;
+
+    // What an import does before its write transaction begins, so that other users keep reading
+    // and writing meanwhile: opens the workbook, reads its company, the people it names and which
+    // rows it writes, and makes their photos.
+    void prepararPlanilha(const DadosPlanilhaImportacao& rec)
     {
         workbookName = rec.m_strNomeArquivo;
         sheetName = QStringLiteral("Empresa");
-        SpreadsheetWorkbookPtr wb;
+        folhas.clear();
+        fotosProntas.clear();
+        aColocar.clear();
         try {
             wb = engine->Open(u8(rec.m_strCaminho));
         } catch (const std::exception&) {
@@ -1138,16 +1299,9 @@ struct CImportadorPlanilhas::Impl {
             cnpj = PareceCnpj(b2) ? ChaveCnpj(b2) : QString();
             fantasia = cnpj.isEmpty() ? b2 : QString();
             crea = q(s->GetText(3, 2));
-            empresaId = -1;
             res.empresa = empresa;
             res.cnpj = cnpj;
             res.crea = crea;
-            // Without a CNPJ, the registered company of that corporate or trade name is the
-            // workbook's: the professionals it adds belong to it, and its CNPJ is the import's.
-            if (cnpj.isEmpty() && empresaDaPlanilha() > 0)
-                for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext())
-                    if (rsEmp->value(u"Id").toInt() == empresaId)
-                        res.cnpj = StripDocumentPunctuation(rsEmp->value(u"CNPJ").toString()).trimmed();
         }
         static const Tipo tipos[] = {
             {1, "Apartamento", "Uni_Predio"},
@@ -1169,7 +1323,25 @@ struct CImportadorPlanilhas::Impl {
             }
         for (int i = 0; i < 3; ++i)
             if (linhas[i].first > 0)
-                importarTipo(*wb, rec, tipos[i], linhas[i].first, linhas[i].second);
+                prepararTipo(*wb, rec, tipos[i], linhas[i].first, linhas[i].second);
+    }
+
+    // Writes the rows read by prepararPlanilha, inside the workbook's transaction.
+    void gravarPlanilha()
+    {
+        sheetName = QStringLiteral("Empresa");
+        empresaId = -1;
+        // Without a CNPJ, the registered company of that corporate or trade name is the
+        // workbook's: the professionals it adds belong to it, and its CNPJ is the import's.
+        if (cnpj.isEmpty() && empresaDaPlanilha() > 0)
+            for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext())
+                if (rsEmp->value(u"Id").toInt() == empresaId)
+                    res.cnpj = StripDocumentPunctuation(rsEmp->value(u"CNPJ").toString()).trimmed();
+        for (const Folha& folha : folhas)
+            importarTipo(folha);
+        // "Cancelar" at the sheets' end still takes the whole workbook back.
+        if (owner.stop && owner.stop->load())
+            throw Cancelled();
     }
 };
 
@@ -1189,6 +1361,9 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
     d->res = {};
     try {
         d->conn.Open(d->connStr);
+        // A workbook's rows are written in one transaction: they stay in memory until its commit,
+        // so that the others may read meanwhile (the largest workbook the import takes fits).
+        d->conn.keepChangesInMemory(kMemoriaDaTransacao);
         d->rsProf = std::make_unique<sql::Recordset>();
         d->rsProf->Open(QStringLiteral("SELECT * FROM TabAux_Profissionais"), d->conn, sql::adOpenKeyset, sql::adLockOptimistic);
         d->rsEmp = std::make_unique<sql::Recordset>();
@@ -1238,22 +1413,29 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             onPlanilha(i, rec.m_strNomeArquivo);
         const ResultadoImportacao before = d->res;
         d->lookupCache.clear();
-        // A photo is never written over one that another row names; what a workbook copied goes
-        // again unless its rows are committed.
-        PhotoStaging fotos([conn = d->conn](const QString& name) { return PhotoHeldByOtherRow(conn, name, 0); });
+        // A photo is never written over one that another row names (the names the rows hold are
+        // read once the transaction holds the write lock, so no other save changes them); what a
+        // workbook copied goes again unless its rows are committed.
+        QSet<QString> nomeadas;
+        PhotoStaging fotos([&nomeadas](const QString& name) { return nomeadas.contains(name); });
         d->fotos = &fotos;
         // Another user's write may hold the file: that workbook then fails with its reason.
         try {
+            // A database this user may only read refuses the workbook before its slow part.
             d->sheetName = QStringLiteral("Empresa");
-            // The companies and professionals as stored now: an earlier workbook's may have gone
-            // with its rollback. Read here, a database the disk stopped answering fails this
-            // workbook with its reason.
-            if (i > 0) {
-                d->rsProf->Requery();
-                d->rsEmp->Requery();
-            }
+            d->conn.requireWritable();
+            // The slow part (the workbook's reading, the photos) is done before the transaction
+            // begins: the others wait for this import's write lock only while its rows are written.
+            d->prepararPlanilha(rec);
+            d->sheetName = QStringLiteral("Empresa");
             sql::Transaction planilha(d->conn);
-            d->importarPlanilha(rec);
+            // The companies and professionals as stored now: another user's, or an earlier
+            // workbook's that went with its rollback. Read here, a database the disk stopped
+            // answering fails this workbook with its reason.
+            d->rsProf->Requery();
+            d->rsEmp->Requery();
+            nomeadas = PhotoNamesOfAllRows(d->conn);
+            d->gravarPlanilha();
             planilha.commit();
             fotos.Commit();
         } catch (const Cancelled&) {
@@ -1261,6 +1443,10 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->res.cancelada = true;
             d->log(QStringLiteral("%1: importação cancelada; nada desta planilha foi gravado.").arg(rec.m_strNomeArquivo));
             d->fotos = nullptr; // its photos go with it
+            d->fotosProntas.clear();
+            d->aColocar.clear();
+            d->folhas.clear();
+            d->wb.reset();
             break;
         } catch (const std::exception& e) {
             d->voltarPara(before);
@@ -1269,6 +1455,10 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->log(QStringLiteral("%1, %2: planilha não importada (%3).").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e)));
         }
         d->fotos = nullptr; // the photos of a workbook not committed go with it
+        d->fotosProntas.clear();
+        d->aColocar.clear();
+        d->folhas.clear();
+        d->wb.reset();
         if (onPlanilha)
             onPlanilha(i + 1, QString());
     }

@@ -2,7 +2,10 @@
 // The workbook import: the header check of each chosen workbook and the import of its
 // apartments, houses and plots with their linked rows and photos. It takes the engine, a
 // connection string and the photo folder, and runs on a worker thread: one transaction per
-// workbook and a savepoint per row, so a failing row, sheet or stop never leaves half of it.
+// workbook and a savepoint per row, so a failing row, sheet or stop never leaves half of it. The
+// slow part of a workbook (its reading, its photos shrunk) is done before its transaction begins,
+// and the transaction keeps its pages in memory until the commit, so that other users go on
+// reading and writing while it is imported.
 
 #include "platform/spreadsheet/Spreadsheet.h"
 
@@ -95,7 +98,8 @@ public:
     // when the workbook of that index begins (with its name) and when it is done (with the next
     // index and no name), so the last one ends at the number of workbooks.
     std::function<void(int index, const QString& name)> onPlanilha;
-    // The rows of the current sheet done so far, from 0 before its first row to the total.
+    // The rows of the current sheet done so far, from 0 before its first row: once as its rows are
+    // read and their photos made (up to the last row), then as they are written (up to the total).
     std::function<void(int row, int total)> onLinha;
     std::function<void(const QString& line)> onLog;
     // Polled between rows: true stops after the current row and rolls the workbook back.

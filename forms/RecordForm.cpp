@@ -233,8 +233,25 @@ void CRecordForm::AbrirTabelas()
     m_tabImovel->GetApproximatePosition(nullptr, nullptr, &rows);
     m_nTotalRegistros = std::uint32_t(rows);
     if (m_nTotalRegistros > 0 && g_IdRegistroAtual > 0) {
-        if (m_tabImovel->FindById(g_IdRegistroAtual) != sql::S_OK)
-            m_tabImovel->MoveFirst();
+        // The record asked for, or none: another record never opens in its place (another user may
+        // have deleted it since the list was read).
+        const sql::HRESULT hr = m_tabImovel->FindById(g_IdRegistroAtual);
+        if (hr != sql::S_OK) {
+            wait.Restore();
+            QString texto;
+            if (hr == sql::DB_S_ENDOFROWSET)
+                texto = QStringLiteral("O imóvel de código %1 não está mais no banco de dados: outro usuário ou programa o "
+                                       "excluiu.")
+                            .arg(g_IdRegistroAtual);
+            else
+                texto = QStringLiteral("Não foi possível ler o imóvel de código %1: %2.")
+                            .arg(g_IdRegistroAtual)
+                            .arg(sql::readFailureReason(m_tabImovel->LastError()));
+            fw::AfxMessageBox(texto, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            m_abertas = false;
+            EndDialog(fw::IDCANCEL);
+            return;
+        }
         g_IdRegistroAtual = std::int32_t(m_tabImovel->CurrentRowId());
         RelerRegistroAtual();
         mostrarId();
@@ -685,9 +702,16 @@ void CRecordForm::OnDuplicarRegistro()
     if (fw::AfxMessageBox(QStringLiteral("Deseja criar um novo dado copiando as informações do registro corrente?"),
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES)
         return;
-    // The copy takes the record as stored.
-    if (m_tabImovel->FindById(g_IdRegistroAtual) != sql::S_OK)
+    // The copy takes the record as stored; one another user deleted meanwhile is told so.
+    if (const sql::HRESULT hr = m_tabImovel->FindById(g_IdRegistroAtual); hr != sql::S_OK) {
+        sql::Error e = m_tabImovel->LastError();
+        if (hr == sql::DB_S_ENDOFROWSET) {
+            e = sql::Error(sql::DB_E_DELETEDROW, QString());
+            e.setRowKeys(g_IdRegistroAtual, QVariant());
+        }
+        tratarRecusa(WriteFailure{nullptr, e}, sql::WriteAction::Save);
         return;
+    }
     RelerRegistroAtual();
     if (!inserirRegistro(true))
         return;

@@ -6,6 +6,8 @@
 #include "exchange/ImportadorPlanilhas.h"
 #include "exchange/Tabelas.h"
 
+#include "Semeadura.h"
+
 #include "framework/ProgramFolder.h"
 #include "platform/database/Connection.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
@@ -26,58 +28,19 @@ double since(Clock::time_point t)
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-QString copia(const QTemporaryDir& dir, const QString& name)
-{
-    const QString path = dir.filePath(name);
-    QFile::copy(QStringLiteral(QUORAL_DATA_DIR "/QuoralBR.db"), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return QStringLiteral("Driver={x};Dbq=") + path + u';';
-}
-
-std::vector<int> semear(const QString& connStr, int n)
-{
-    sql::Connection c;
-    c.Open(connStr);
-    sql::Transaction tx(c);
-    std::vector<int> ids;
-    for (int i = 0; i < n; ++i) {
-        c.execute("INSERT INTO TabAux_Endereco (LatitudeG, LatitudeM, LatitudeS, Municipio, UF, Numero, CEP) VALUES (23, 30, ?, 1, 1, ?, '69900000')",
-                  {i % 60 + 0.5, QString::number(i)});
-        const qint64 e = c.lastInsertId();
-        c.execute("INSERT INTO TabAux_Evento (Nome_Informante, Preco_total, Data_Evento, Data_Coleta) VALUES ('Ana', ?, '2014-03-05 00:00:00', '2014-03-06 10:30:00')",
-                  {100000.0 + i});
-        const qint64 ev = c.lastInsertId();
-        c.execute("INSERT INTO TabAux_Condominio (Localizacao_Cond, Eq_Piscina_Cond) VALUES (2.5, -1)");
-        const qint64 co = c.lastInsertId();
-        c.execute("INSERT INTO TabAux_Vistoria (Imovel_Vistoriado, Observacoes, Data_Inclusao) VALUES (-1, 'ok', '2015-01-02 00:00:00')");
-        const qint64 v = c.lastInsertId();
-        c.execute("INSERT INTO TabAux_Laudo_Avaliacao (Ordem_Servico, Valor_Avaliacao, Data_Avaliacao) VALUES ('OS', 99000, '2016-07-08 00:00:00')");
-        const qint64 l = c.lastInsertId();
-        c.execute("INSERT INTO TAB_Apartamentos (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo, Qtd_Elevadores_Prd, "
-                  "Idade_Estimada_Prd, Eq_Pilotis_Prd) VALUES (?, ?, ?, ?, ?, 2, 12.5, -1)",
-                  {e, ev, co, v, l});
-        ids.push_back(int(c.lastInsertId()));
-    }
-    tx.commit();
-    return ids;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
-    fw::setProgramFolder(QStringLiteral(QUORAL_BIN_DIR));
     SpreadsheetLibrary lib;
-    if (!lib.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName)) {
-        std::fprintf(stderr, "%s\n", lib.Error().c_str());
+    SpreadsheetEnginePtr engine = motorDePlanilhas(lib);
+    if (!engine)
         return 1;
-    }
-    SpreadsheetEnginePtr engine = lib.CreateEngine();
     QTemporaryDir dir;
-    const QString origem = copia(dir, "origem.db");
-    const std::vector<int> ids = semear(origem, n);
+    const QString origem = copiaDoBanco(dir, "origem.db");
+    const std::vector<int> ids = semearApartamentos(origem, n);
     const QString saida = dir.filePath("export.xlsx");
 
     // Export.
@@ -126,7 +89,7 @@ int main(int argc, char** argv)
     const double writeSeconds = since(t);
 
     // Import into a fresh copy.
-    const QString destino = copia(dir, "destino.db");
+    const QString destino = copiaDoBanco(dir, "destino.db");
     const auto planilhas = VerificarPlanilhas(*engine, {saida});
     t = Clock::now();
     CImportadorPlanilhas imp(engine, destino, dir.filePath("fotos/"));
@@ -134,7 +97,7 @@ int main(int argc, char** argv)
     const double importSeconds = since(t);
 
     // Baseline: the same six rows per record with prepared inserts in one transaction.
-    const QString base = copia(dir, "base.db");
+    const QString base = copiaDoBanco(dir, "base.db");
     t = Clock::now();
     {
         sql::Connection c;

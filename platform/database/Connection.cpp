@@ -15,8 +15,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <utility>
 #include <mutex>
 
 namespace sql {
@@ -210,22 +213,85 @@ void registerFunctions(sqlite3* db)
                                nullptr, nullptr);
 }
 
+// ---- waiting for another connection's lock -------------------------------------------------
+
+// A moment of a wait on a thread with a waiter: too short for its windows to seem to stand still.
+constexpr int kWaitMoment = 50;
+
+thread_local LockWaiter t_waiter;
+// A call that can be made again runs now on a thread with a waiter: SQLite waits a moment only.
+thread_local bool t_momentWaits = false;
+
+// SQLite's wait for a lock, as its own busy time-out waits: for the busy time-out, or for a moment
+// where the layer waits between the calls (withWaits).
+int waitForLock(void*, int count)
+{
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int n = int(std::size(delays));
+    const int limit = t_momentWaits ? std::min(kWaitMoment, g_busyTimeout.load()) : g_busyTimeout.load();
+    int delay = count < n ? delays[count] : delays[n - 1];
+    const int prior = count < n ? totals[count] : totals[n - 1] + delays[n - 1] * (count - (n - 1));
+    if (prior + delay > limit) {
+        delay = limit - prior;
+        if (delay <= 0)
+            return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+// Makes a SQLite call that may find the file locked. On a thread with a waiter, where the call may
+// be made again (`again`), SQLite waits a moment at a time and the waiter runs between the moments,
+// outside SQLite, until the busy time-out has passed. Returns the last call's result.
+template <class Call>
+int withWaits(bool again, Call call)
+{
+    if (!again || !t_waiter.between)
+        return call();
+    struct Moments {
+        bool previous = std::exchange(t_momentWaits, true);
+        ~Moments() { t_momentWaits = previous; }
+    };
+    int rc;
+    {
+        const Moments moments;
+        rc = call();
+    }
+    if ((rc & 0xff) != SQLITE_BUSY)
+        return rc;
+    // Its own copy: what runs between the moments may give the thread another waiter.
+    const LockWaiter waiter = t_waiter;
+    if (waiter.begin)
+        waiter.begin();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_busyTimeout.load());
+    while ((rc & 0xff) == SQLITE_BUSY && std::chrono::steady_clock::now() < until && waiter.between()) {
+        const Moments moments;
+        rc = call();
+    }
+    if (waiter.end)
+        waiter.end();
+    return rc;
+}
+
+void useOwnWait(sqlite3* handle)
+{
+    sqlite3_busy_handler(handle, waitForLock, nullptr);
+}
+
 } // namespace
 
 // ---- Database ---------------------------------------------------------------------------
 
 void setBusyTimeout(int milliseconds)
 {
+    // Every connection's wait reads it at each lock it waits for.
     g_busyTimeout = std::max(0, milliseconds);
-    std::vector<std::shared_ptr<Database>> open;
-    {
-        std::lock_guard lock(g_registryMutex);
-        for (const auto& entry : g_registry)
-            if (auto db = entry.second.lock())
-                open.push_back(std::move(db));
-    }
-    for (const auto& db : open)
-        sqlite3_busy_timeout(db->handle(), g_busyTimeout.load());
+}
+
+void setLockWaiter(LockWaiter waiter)
+{
+    t_waiter = std::move(waiter);
 }
 
 int busyTimeout()
@@ -261,7 +327,7 @@ sqlite3* openHandle(const QByteArray& name, int flags, const QString& path)
         throw Error::fromSqlite(rc, msg, path, path);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, g_busyTimeout.load());
+    useOwnWait(handle);
     return handle;
 }
 
@@ -269,7 +335,10 @@ sqlite3* openHandle(const QByteArray& name, int flags, const QString& path)
 int firstStatements(sqlite3* handle, const char* sqlText, QString& message)
 {
     char* err = nullptr;
-    const int rc = sqlite3_exec(handle, sqlText, nullptr, nullptr, &err);
+    const int rc = withWaits(true, [&] {
+        sqlite3_free(std::exchange(err, nullptr));
+        return sqlite3_exec(handle, sqlText, nullptr, nullptr, &err);
+    });
     if (rc != SQLITE_OK)
         message = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_free(err);
@@ -320,11 +389,12 @@ void nameBlockingCompanion(Error& e, int rc, const QString& path)
 }
 
 // Words, in Portuguese, an error whose cause lies with another user: his file beside the database,
-// or his save stopped half-way that this user may not undo. SQLite's own text there ("disk I/O
-// error", "unable to open database file") names neither; every reader shows message().
+// his save stopped half-way that this user may not undo, or his lock the wait did not outlast.
+// SQLite's own text there ("disk I/O error", "database is locked") names none; every reader shows
+// message().
 void wordOthersCause(Error& e, bool reading)
 {
-    if (e.sqliteCode() != SQLITE_READONLY_ROLLBACK && e.blockingFile().isEmpty())
+    if (e.sqliteCode() != SQLITE_READONLY_ROLLBACK && e.blockingFile().isEmpty() && !e.isBusy())
         return;
     const Error cause = e;
     e = Error::worded(cause.sqliteCode(),
@@ -333,6 +403,7 @@ void wordOthersCause(Error& e, bool reading)
                           .arg(failureReason(cause)),
                       cause.file());
     e.setBlockingFile(cause.blockingFile(), cause.blockingFileOwner(), cause.blockingFileWritable());
+    e.setLockHolder(cause.lockHolder());
 }
 
 // The file's first bytes, read through SQLite's own descriptor of it: closing a descriptor of our
@@ -364,9 +435,9 @@ bool readingMakesFiles(sqlite3* handle, const QString& path)
 // database stays in WAL, on one computer, until a later open.
 void leaveWal(sqlite3* handle)
 {
-    sqlite3_busy_timeout(handle, 0);
+    sqlite3_busy_handler(handle, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(handle, g_busyTimeout.load());
+    useOwnWait(handle);
 }
 
 // Opens the database file for writing, or for reading when this user may only read it.
@@ -436,9 +507,23 @@ std::shared_ptr<Database> Database::open(const QString& rawPath)
     return db;
 }
 
+int Database::readOnlyCause(int rc) const
+{
+    // A file this user may write, opened to be read because its folder may not be written: no
+    // journal can be made beside it, and the folder, not the file, keeps the write out.
+    if (rc != SQLITE_READONLY || sqlite3_db_readonly(m_db, "main") != 1)
+        return rc;
+    return mayWrite(m_path) && !mayWrite(QFileInfo(m_path).absolutePath()) ? SQLITE_READONLY_DIRECTORY : rc;
+}
+
 void Database::raise(int rc, const QString& context, bool reading)
 {
+    rc = readOnlyCause(rc);
     Error e = Error::fromSqlite(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), context, m_path);
+    // Inside a transaction this connection holds the write lock: only readers keep it waiting (a
+    // commit waits for them); outside one, a writer keeps a read or the begin of a write out.
+    if (e.isBusy() && !sqlite3_get_autocommit(m_db))
+        e.setLockHolder(Error::LockHolder::Readers);
     // A file this user may write, refused: another user's file beside it may be the cause.
     if (sqlite3_db_readonly(m_db, "main") == 0)
         nameBlockingCompanion(e, rc, m_path);
@@ -468,7 +553,9 @@ void Database::requireLiveTransaction(sqlite3_stmt* stmt)
 
 void Database::exec(const char* sqlText)
 {
-    const int rc = sqlite3_exec(m_db, sqlText, nullptr, nullptr, nullptr);
+    // A transaction's begin and commit may be made again after a lock kept them out.
+    const bool again = sqlite3_get_autocommit(m_db) || qstrcmp(sqlText, "COMMIT") == 0;
+    const int rc = withWaits(again, [&] { return sqlite3_exec(m_db, sqlText, nullptr, nullptr, nullptr); });
     if (rc != SQLITE_OK)
         raise(rc, QString::fromUtf8(sqlText));
 }
@@ -487,7 +574,10 @@ Statement Database::prepare(const QString& sqlText, bool rewrite)
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = text.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const int rc = withWaits(sqlite3_get_autocommit(m_db), [&] {
+        sqlite3_finalize(std::exchange(stmt, nullptr));
+        return sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    });
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         // Preparing reads the schema.
@@ -523,15 +613,21 @@ void Database::begin()
         throw *m_endedBy;
     // A transaction is there to write: a file this user may only read refuses it at once, before
     // the work inside it begins.
-    if (m_depth == 0 && sqlite3_db_readonly(m_db, "main") == 1)
-        throw Error::fromSqlite(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database"),
-                                QStringLiteral("BEGIN IMMEDIATE"), m_path);
+    if (m_depth == 0)
+        requireWritable();
     if (m_depth == 0)
         exec("BEGIN IMMEDIATE");
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth).toUtf8().constData());
     ++m_depth;
     m_undo.resize(std::size_t(m_depth));
+}
+
+void Database::requireWritable()
+{
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        throw Error::fromSqlite(readOnlyCause(SQLITE_READONLY), QStringLiteral("attempt to write a readonly database"),
+                                QStringLiteral("BEGIN IMMEDIATE"), m_path);
 }
 
 void Database::commit()
@@ -671,7 +767,8 @@ void Statement::bind(int index, const StoredValue& value)
 bool Statement::step()
 {
     m_db->requireLiveTransaction(m_stmt);
-    const int rc = sqlite3_step(m_stmt);
+    // Outside a transaction a statement kept out by a lock may be stepped again.
+    const int rc = withWaits(sqlite3_get_autocommit(m_db->handle()), [this] { return sqlite3_step(m_stmt); });
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -955,6 +1052,19 @@ int Connection::changes() const
 {
     requireOpen();
     return sqlite3_changes(m_db->handle());
+}
+
+void Connection::requireWritable() const
+{
+    requireOpen();
+    m_db->requireWritable();
+}
+
+void Connection::keepChangesInMemory(int mebibytes)
+{
+    requireOpen();
+    // A negative size is in KiB.
+    m_db->exec(QStringLiteral("PRAGMA cache_size = -%1").arg(qint64(mebibytes) * 1024).toUtf8().constData());
 }
 
 void Connection::BeginTrans()

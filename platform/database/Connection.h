@@ -166,6 +166,16 @@ public:
     // write it made inside it goes back with the write; nothing outside a transaction.
     void onRollback(std::function<void()> undo) const;
 
+    // Throws, as a transaction's begin would, when this user may only read the file (or its folder):
+    // for a write that does slow work before its transaction begins.
+    void requireWritable() const;
+
+    // Lets each transaction of the connection keep up to `mebibytes` of pages in memory until its
+    // commit (SQLite's page cache). A transaction whose changes outgrow the cache writes pages into
+    // the file before it commits, and to do so takes the file's exclusive lock early: from then on
+    // no other connection may read until it ends. For a large write (an import).
+    void keepChangesInMemory(int mebibytes);
+
     std::shared_ptr<Database> database() const { return m_db; }
     sqlite3* handle() const;
 
@@ -176,10 +186,26 @@ private:
 };
 
 // How long a call waits for another connection's lock before it gives up with DB_E_RESOURCELOCKED
-// (SQLite's busy timeout): a write waits for another write to end, and a commit for the readers
-// of the moment to finish their statements. For every connection of the process, open or not.
+// (SQLite's busy timeout): a read or a write waits for another write to end, and a commit for the
+// readers of the moment to finish their statements. For every connection of the process, open or not.
 void setBusyTimeout(int milliseconds);
 int busyTimeout();
+
+// How the calling thread waits for a lock another connection holds. Without a waiter SQLite waits
+// inside the call, the whole busy time-out, and the thread does nothing else meanwhile. A thread
+// that must keep answering (the interface thread) gives one: SQLite then waits a moment at a time,
+// and between the moments the layer calls `between`, which lets the thread's windows live, until the
+// lock is had, busyTimeout() has passed or `between` answers false (the wait is given up). `begin`
+// and `end` frame each such wait. A call is waited for so only where it can be made again: outside
+// a transaction, and the begin and the commit of one; inside a transaction SQLite waits as without
+// a waiter. `between` runs outside every SQLite call: it may use the database.
+struct LockWaiter {
+    std::function<void()> begin;
+    std::function<bool()> between;
+    std::function<void()> end;
+};
+// The calling thread's waiter; an empty one gives the waits back to SQLite.
+void setLockWaiter(LockWaiter waiter);
 
 // Rolls the transaction back unless commit() was called; commit() throws on failure, and the
 // end of an uncommitted one never throws (the rollback of a transaction the database already

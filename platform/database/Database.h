@@ -41,9 +41,14 @@ public:
     // error whose cause lies with another user.
     [[noreturn]] void raise(int rc, const QString& context, bool reading = false);
     void exec(const char* sqlText);
+    // SQLite's read-only result as its cause: a file this user may write whose folder he may not
+    // (SQLITE_READONLY_DIRECTORY), or `rc` as it is.
+    int readOnlyCause(int rc) const;
     // Throws, before a statement that writes runs, when SQLite has ended the open transaction.
     void requireLiveTransaction(sqlite3_stmt* stmt);
 
+    // Throws the refusal a write meets when this user may only read the file.
+    void requireWritable();
     void begin();
     void commit();
     void rollback();

@@ -28,7 +28,7 @@ QString messageForCode(HRESULT code)
     case DB_E_INTEGRITYVIOLATION: return QStringLiteral("A value violated the integrity constraints of the table.");
     case DB_E_ERRORSOCCURRED: return QStringLiteral("Errors occurred.");
     case DB_E_RESOURCELOCKED:
-        return QStringLiteral("Outro usuário ou programa está usando o banco de dados neste momento.");
+        return QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento.");
     case DB_E_DELETEDROW:
         return QStringLiteral("O registro não está mais no banco de dados com o seu código: outro usuário ou programa o "
                               "excluiu ou mudou o seu código.");

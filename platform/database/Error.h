@@ -85,6 +85,11 @@ public:
     }
     // Whether another connection kept the file locked (SQLite's busy or locked).
     bool isBusy() const { return m_code == DB_E_RESOURCELOCKED; }
+    // With isBusy(): whose lock kept the call out. A read, or a write that begins, waits for
+    // another connection that writes; a commit waits for the readers of the moment to finish.
+    enum class LockHolder { Writer, Readers };
+    LockHolder lockHolder() const { return m_lockHolder; }
+    void setLockHolder(LockHolder holder) { m_lockHolder = holder; }
     // The database file the failed call was made on; empty when not known.
     const QString& file() const { return m_file; }
     // A file beside the database that this user may not change or may not remove, left there by
@@ -127,6 +132,7 @@ private:
     QString m_blockingFile;
     QString m_blockingFileOwner;
     bool m_blockingFileWritable = false;
+    LockHolder m_lockHolder = LockHolder::Writer;
 };
 
 // The message text for a code, as the error object gives it ("Unknown error 0x%0lX"

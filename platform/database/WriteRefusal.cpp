@@ -77,7 +77,7 @@ QString goneText(const Error& e, WriteAction action)
 
 QString busyText(WriteAction action)
 {
-    return QStringLiteral("Outro usuário ou programa está usando o banco de dados neste momento. %1 Tente de novo "
+    return QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento. %1 Tente de novo "
                           "em alguns instantes.")
         .arg(nothingDone(action));
 }
@@ -90,9 +90,16 @@ QString ownReason(const Error& e)
     switch (refusalOf(e.code())) {
     case WriteRefusal::Changed: return QStringLiteral("outro usuário ou programa alterou o registro depois que ele foi lido");
     case WriteRefusal::Gone: return QStringLiteral("o registro não está mais no banco de dados");
-    case WriteRefusal::Busy:
-        return QStringLiteral("outro usuário ou programa está usando o banco de dados; tente de novo em alguns "
-                              "instantes");
+    case WriteRefusal::Busy: {
+        const QString file = e.file().isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(e.file());
+        if (e.lockHolder() == Error::LockHolder::Readers)
+            return QStringLiteral("outro usuário ou programa está lendo o banco de dados%1, e a gravação não pôde "
+                                  "esperar que a leitura terminasse; tente de novo em alguns instantes")
+                .arg(file);
+        return QStringLiteral("outro usuário ou programa está gravando no banco de dados%1 neste momento; tente de "
+                              "novo em alguns instantes")
+            .arg(file);
+    }
     default: break;
     }
     // Another user's file beside the database, not the database, kept the write out. A journal
@@ -117,6 +124,15 @@ QString ownReason(const Error& e)
             return QStringLiteral("uma gravação de outro usuário ou programa no banco de dados%1 foi interrompida no "
                                   "meio, e só quem pode alterar o arquivo pode desfazê-la, abrindo-o no Quoral")
                 .arg(file);
+        // Each write makes its journal beside the database: a folder that may not be written keeps
+        // it out, whatever the file allows.
+        if (e.sqliteCode() == SQLITE_READONLY_DIRECTORY && !e.file().isEmpty()) {
+            const QFileInfo info(e.file());
+            return QStringLiteral("este usuário não pode criar arquivos na pasta \"%1\", onde está o banco de dados, e "
+                                  "cada gravação precisa criar nela, ao lado do banco de dados, o arquivo temporário "
+                                  "\"%2-journal\"; peça a quem administra a pasta permissão de gravação nela")
+                .arg(info.absolutePath(), info.fileName());
+        }
         switch (e.sqliteCode() & 0xff) {
         case SQLITE_FULL: return QStringLiteral("o disco onde está o banco de dados%1 está cheio").arg(file);
         case SQLITE_READONLY:

@@ -332,6 +332,9 @@ bool CImageToolView::OnPreparePrinting(fw::PrintInfo& info)
     // The frame's current type: 0 until a table is chosen, which prints page 1 alone.
     auto* frame = qobject_cast<CChildFrame*>(GetParentFrame());
     const int tipo = frame ? frame->m_nTpImovel : 0;
+    // A record another user deleted since the list was read is told, never printed as another.
+    if (auto* doc = qobject_cast<CQuoralDoc*>(GetDocument()); doc && !doc->RegistroAindaExiste(tipo, doc->IdSelecionado(tipo)))
+        return false;
     if (!m_Impressao.Preparar(tipo, fw::ProgramPath(QStringLiteral("Report"))))
         return false;
     info.SetMinPage(1);

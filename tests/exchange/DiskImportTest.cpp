@@ -6,9 +6,11 @@
 
 #include "exchange/ImportadorPlanilhas.h"
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -167,9 +169,11 @@ TEST_F(ExchangeDiskImport, AReadOnlyDatabaseFileOrFolderFailsTheWorkbookSayingSo
         }
         EXPECT_EQ(r.linhasImportadas, 0);
         ASSERT_EQ(r.falhas.size(), 1);
-        EXPECT_EQ(r.falhas[0],
-                  QStringLiteral("firma.xlsx, Empresa: o arquivo do banco de dados \"%1\" só pode ser lido, não alterado")
-                      .arg(m_path));
+        // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+        const QString motivo =
+            folder ? pastaSemGravacao(m_path)
+                   : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
+        EXPECT_EQ(r.falhas[0], QStringLiteral("firma.xlsx, Empresa: ") + motivo);
         verificar(r);
     }
 }

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -326,8 +327,9 @@ TEST_F(ExchangeImport, ABusyDatabaseFailsTheWorkbookForNowWithItsReason)
     other.unlock();
     EXPECT_EQ(r.planilhasComFalha, 1);
     ASSERT_EQ(r.falhas.size(), 1);
-    EXPECT_EQ(r.falhas[0], QStringLiteral("own.xlsx, Empresa: outro usuário ou programa está usando o banco de dados; "
-                                          "tente de novo em alguns instantes"));
+    EXPECT_EQ(r.falhas[0], QStringLiteral("own.xlsx, Empresa: outro usuário ou programa está gravando no banco de dados "
+                                          "\"%1\" neste momento; tente de novo em alguns instantes")
+                               .arg(QFileInfo(m_path).canonicalFilePath()));
     EXPECT_EQ(count("TAB_Apartamentos"), aps);
     const ResultadoImportacao again = importar({folder + "/own.xlsx"});
     EXPECT_EQ(again.planilhasComFalha, 0);
@@ -670,12 +672,11 @@ TEST_F(ExchangeImport, AProfessionalIsKnownByTheirCpfWhateverTheName)
               3);
 }
 
-// "Cancelar" heard between one row's photos (pressed here as the row's second photo is refused,
-// once its first is copied): the row goes whole with the photo it copied, and the file that photo
-// had replaced is back, nothing kept aside; the workbook's earlier rows go with it, as a stopped
-// workbook's do, while a workbook imported before stays. The row is the workbook's last, so only
-// the stop between its photos can have stopped it.
-TEST_F(ExchangeImport, AStopBetweenARowsPhotosUndoesTheRowAndItsPhotos)
+// "Cancelar" heard once a sheet's photos are in place, its rows written (pressed here at the sheet's
+// end, its last row's first photo copied over a file no row named, its second refused): the rows go
+// whole with the photos they copied, and the file that photo had replaced is back, nothing kept
+// aside, while a workbook imported before stays.
+TEST_F(ExchangeImport, AStopOnceThePhotosAreInPlaceUndoesTheRowsAndTheirPhotos)
 {
     const QString folder = fixtures();
     const QString path = QDir(folder).filePath("fotos.xlsx");
@@ -707,15 +708,21 @@ TEST_F(ExchangeImport, AStopBetweenARowsPhotosUndoesTheRowAndItsPhotos)
 
     std::atomic<bool> stop{false};
     QByteArray copiada; // what held the old file's name when "Cancelar" was pressed
-    const ResultadoImportacao parado = importar({path}, nullptr, &stop, {}, [&](const QString& linha) {
-        if (!linha.contains(QStringLiteral("linha 8: foto \"texto.png\" não é uma imagem")))
+    QStringList log;
+    int passagem = 0; // 1: the photos are made, 2: the rows are written
+    const ResultadoImportacao parado = importar({path}, &log, &stop, [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem != 2 || linha != total)
             return;
         QFile f(antiga);
         if (f.open(QIODevice::ReadOnly))
             copiada = f.readAll();
         stop = true;
     });
-    ASSERT_TRUE(stop) << "the second photo was refused";
+    ASSERT_TRUE(stop) << "the rows were written";
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("linha 8: foto \"texto.png\" não é uma imagem")))
+        << "the second photo was refused";
     EXPECT_EQ(copiada, bytesFoto1) << "the first photo was copied before the stop";
     EXPECT_TRUE(parado.cancelada);
     EXPECT_EQ(parado.linhasImportadas, 0);

@@ -5,6 +5,7 @@
 #include "FormsFixture.h"
 
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QImage>
 #include <QPlainTextEdit>
@@ -191,21 +192,21 @@ TEST_F(FormsDisk, ADeletionFromTheFormMeetingTheDiskIsWholeOrAbsent)
 }
 
 // A database the user may only read (the file, or its folder): the form shows the record, and
-// each command that writes says once that the file can only be read, changing nothing.
+// each command that writes says once which of them keeps the write out, changing nothing.
 TEST_F(FormsDisk, OnAReadOnlyDatabaseTheFormShowsTheRecordAndEachWriteSaysSoOnce)
 {
     const std::vector<QVariantList> antes = snapshot(m_ids[1]);
     const std::vector<qint64> contagens = counts();
-    const QString gravar = QStringLiteral("Não foi possível gravar o registro: o arquivo do banco de dados \"%1\" só "
-                                          "pode ser lido, não alterado. Nada foi gravado.")
-                               .arg(m_path);
-    const QString excluir = QStringLiteral("Não foi possível excluir o registro: o arquivo do banco de dados \"%1\" só "
-                                           "pode ser lido, não alterado. Nada foi excluído.")
-                                .arg(m_path);
     const QString pergunta = QStringLiteral("Deseja criar um novo dado copiando as informações do registro corrente?");
     conn.Close();
     for (const bool pasta : {false, true}) {
         SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
+        // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+        const QString motivo =
+            pasta ? pastaSemGravacao(m_path)
+                  : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
+        const QString gravar = QStringLiteral("Não foi possível gravar o registro: %1. Nada foi gravado.").arg(motivo);
+        const QString excluir = QStringLiteral("Não foi possível excluir o registro: %1. Nada foi excluído.").arg(motivo);
         {
             ReadOnlyPath ro((pasta ? dir.path() : m_path).toStdString());
             boxes->clear();

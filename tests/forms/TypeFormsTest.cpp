@@ -297,9 +297,16 @@ TEST_F(FormsTypes, EachFormsFrameTabsNewRowAndLists)
             }
         }
 
-        // A record that is not there: the first row.
+        // A record that is not there (another user deleted it since the list was read): said so,
+        // and the form ends without showing another record in its place.
+        boxes->clear();
         openType(t.tipo, id + 1000);
-        EXPECT_EQ(shown(), QString::number(id)) << t.table;
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("O imóvel de código %1 não está mais no banco de dados: outro "
+                                                         "usuário ou programa o excluiu.")
+                                              .arg(id + 1000)})
+            << t.table;
+        EXPECT_EQ(form->result(), fw::IDCANCEL) << t.table;
+        EXPECT_EQ(shown(), QString()) << t.table;
     }
 }
 

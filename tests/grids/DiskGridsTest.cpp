@@ -5,6 +5,7 @@
 #include "RowDialogFixture.h"
 
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <optional>
 
@@ -138,11 +139,14 @@ TEST_F(GridsDisk, AGridDeletionMeetingTheDiskDeletesTheRowOrNothing)
 TEST_F(GridsDisk, OnAReadOnlyDatabaseTheEditorsListAndEachWriteSaysSoOnce)
 {
     const int antes = scalar(QStringLiteral("SELECT COUNT(*) FROM TabAux_Bairros")).toInt();
-    const QString clausula = QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
     const QString cs = QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};Dbq=") + m_path + QStringLiteral(";Uid=;Pwd=;");
     conn.Close();
     for (const bool pasta : {false, true}) {
         SCOPED_TRACE(pasta ? "read-only folder" : "read-only file");
+        // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+        const QString clausula =
+            pasta ? pastaSemGravacao(m_path)
+                  : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
         {
             ReadOnlyPath ro((pasta ? dir.path() : m_path).toStdString());
             conn.Open(cs);

@@ -7,6 +7,7 @@
 #include "framework/FileDialog.h"
 
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <optional>
 
@@ -90,11 +91,14 @@ TEST_F(ShellDisk, AReadOnlyDatabaseListsItsRecordsAndRefusesADeletionOnce)
             ASSERT_EQ(lista(doc).GetRows()->GetCount(), 1);
             EXPECT_EQ(texto(doc, 0, QStringLiteral("Id")), QString::number(casa.id));
             excluir(doc, casa);
+            // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+            const QString motivo =
+                pasta ? pastaSemGravacao(dbPath)
+                      : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(dbPath);
             EXPECT_EQ(textos(), (QStringList{QStringLiteral("Deseja excluir os dados selecionados?"),
-                                             QStringLiteral("Não foi possível excluir os registros: o arquivo do banco "
-                                                            "de dados \"%1\" só pode ser lido, não alterado. Nenhum "
-                                                            "registro foi excluído.")
-                                                 .arg(dbPath)}));
+                                             QStringLiteral("Não foi possível excluir os registros: %1. Nenhum registro "
+                                                            "foi excluído.")
+                                                 .arg(motivo)}));
             doc->OnCloseDocument();
             settle();
         }

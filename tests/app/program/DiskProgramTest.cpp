@@ -11,6 +11,7 @@
 #include "forms/RecordForm.h"
 #include "platform/database/Connection.h"
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 #include "widgets/PropertySheet.h"
 #include "widgets/ReportControl.h"
 #include "widgets/TaskPanel.h"
@@ -67,9 +68,11 @@ TEST_P(ReadOnlyProgram, StartsListsOpensTheFormAndRefusesASaveOnce)
         EXPECT_EQ(texts(), QStringList{}) << "listing the houses said something";
         boxes.clear();
         EXPECT_FALSE(form->OnSalvarRegistro());
-        EXPECT_EQ(texts(), QStringList{QStringLiteral("Não foi possível gravar o registro: o arquivo do banco de dados "
-                                                      "\"%1\" só pode ser lido, não alterado. Nada foi gravado.")
-                                           .arg(m_db)});
+        // A folder that may not be written keeps the journal out, whatever the file allows: it is named.
+        const QString motivo =
+            GetParam() ? pastaSemGravacao(m_db)
+                       : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_db);
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("Não foi possível gravar o registro: %1. Nada foi gravado.").arg(motivo)});
         boxes.answer(fw::IDNO);
         form->OnFechar();
     };

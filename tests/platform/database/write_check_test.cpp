@@ -402,7 +402,7 @@ TEST_F(WriteCheck, RefusalsArePortugueseAndNameTheFields)
     const QString conflict = refusalText(changed, WriteAction::Save, label);
     EXPECT_EQ(conflict, QStringLiteral("Outro usuário ou programa alterou este registro depois que ele foi lido: "
                                        "\"Nome Informante\", \"Preço total\". Nada foi gravado."));
-    EXPECT_EQ(busy, QStringLiteral("Outro usuário ou programa está usando o banco de dados neste momento. Nada foi "
+    EXPECT_EQ(busy, QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento. Nada foi "
                                    "gravado. Tente de novo em alguns instantes."));
     EXPECT_EQ(refusalText(changed, WriteAction::Delete, label).left(60), conflict.left(60));
     EXPECT_EQ(constraint, QStringLiteral("Não foi possível gravar o registro: um valor não obedece às regras da tabela (um "
