@@ -15,9 +15,10 @@
 #include "widgets/ReportRecord.h"
 #include "support/Prazo.h"
 
+#include "support/RecordedPage.h"
+
 #include <QApplication>
 #include <QHeaderView>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,58 +36,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace reporttest {
 
-// A page of A4 at 300 dpi that keeps the texts drawn on it.
-class TextRecorder : public QPaintEngine {
-public:
-    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& ti) override { texts.push_back({p, ti.text(), ti.width()}); }
-    Type type() const override { return QPaintEngine::User; }
-    struct Text {
-        QPointF at; // the start of the baseline
-        QString text;
-        qreal width;
-    };
-    std::vector<Text> texts;
-};
-
-class RecordedPage : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const auto& t : engine.texts)
-            out << t.text;
-        return out;
-    }
-    mutable TextRecorder engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return 2480;
-        case PdmHeight: return 3508;
-        case PdmWidthMM: return 210;
-        case PdmHeightMM: return 297;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 300;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-};
+using quoraltest::RecordedPage;
 
 // Sixteen-pixel pictures standing in for the program's image strip.
 inline QList<QIcon> sampleImages()
