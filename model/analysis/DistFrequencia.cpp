@@ -264,12 +264,10 @@ void CDistFrequencia::OnEditCopy()
 void CDistFrequencia::OnBeginPrinting(QPainter& painter, fw::PrintInfo& info)
 {
     const QRectF area = analysis::AreaImpressao(painter, info);
-    const int linhas = m_pLista->topLevelItemCount();
-    m_nLinhasPorPagina = analysis::LinhasPorPagina(painter, area, *m_pLista);
-    m_nPaginasLista = std::max((linhas + m_nLinhasPorPagina - 1) / m_nLinhasPorPagina, 1);
+    analysis::PrepararLista(m_tabela, *m_pLista);
+    m_nPaginasLista = m_tabela.layout(painter.device(), area);
     // The chart goes under the last rows of the list when it still gets a third of the page.
-    const int ultimas = linhas - (m_nPaginasLista - 1) * m_nLinhasPorPagina;
-    const qreal resta = area.height() - (ultimas + 1) * analysis::AlturaLinhaLista(painter, *m_pLista);
+    const qreal resta = area.height() - m_tabela.pageHeight(m_nPaginasLista);
     m_bGraficoSozinho = resta < area.height() / 3.0;
     info.SetMaxPage(m_nPaginasLista + (m_bGraficoSozinho ? 1 : 0));
 }
@@ -282,10 +280,16 @@ void CDistFrequencia::OnPrint(QPainter& painter, fw::PrintInfo& info)
         analysis::ImprimirGraficos(painter, area, {m_pGrafico});
         return;
     }
-    const qreal altura =
-        analysis::ImprimirLista(painter, area, *m_pLista, (pagina - 1) * m_nLinhasPorPagina, m_nLinhasPorPagina);
+    m_tabela.printPage(painter, pagina);
     if (pagina == m_nPaginasLista && !m_bGraficoSozinho)
-        analysis::ImprimirGraficos(painter, area.adjusted(0, altura + area.height() * 0.04, 0, 0), {m_pGrafico});
+        analysis::ImprimirGraficos(painter, area.adjusted(0, m_tabela.pageHeight(pagina) + area.height() * 0.04, 0, 0),
+                                   {m_pGrafico});
+}
+
+void CDistFrequencia::OnEndPrinting(QPainter& painter, fw::PrintInfo& info)
+{
+    fw::View::OnEndPrinting(painter, info);
+    m_tabela.clear();
 }
 
 void CDistFrequencia::resizeEvent(QResizeEvent* event)

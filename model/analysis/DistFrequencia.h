@@ -6,6 +6,7 @@
 
 #include "framework/View.h"
 #include "model/DataModel.h"
+#include "widgets/TablePrint.h"
 
 #include <Eigen/Core>
 
@@ -50,6 +51,7 @@ public:
 
     void OnBeginPrinting(QPainter& painter, fw::PrintInfo& info) override;
     void OnPrint(QPainter& painter, fw::PrintInfo& info) override;
+    void OnEndPrinting(QPainter& painter, fw::PrintInfo& info) override;
 
     QTreeWidget* GetLista() const { return m_pLista; }
     CPlotvia* GetGrafico() const { return m_pGrafico; }
@@ -78,9 +80,9 @@ private:
     CPlotvia* m_pGrafico;
     kit::StepButtons* m_pSpinVariavel;
     kit::StepButtons* m_pSpinClasses;
-    // The print run's layout: list rows per page, pages of the list, and whether the chart
-    // takes a page of its own after them.
-    int m_nLinhasPorPagina = 1;
+    // The print run's layout: the list's pages, and whether the chart takes a page of its own
+    // after them.
+    kit::TablePrint m_tabela;
     int m_nPaginasLista = 1;
     bool m_bGraficoSozinho = false;
 };

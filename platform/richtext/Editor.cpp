@@ -449,10 +449,9 @@ void Editor::drawPage(QPainter& painter, int page, const QRectF& target) const
     const double docScale = scaleOf(*doc);
     const double w = twipsToPixels(part->setup.paperWidth) * docScale;
     const double h = twipsToPixels(part->setup.paperHeight) * docScale;
-    double k = target.width() / w;
-    // A page printed on a sheet turned the other way is drawn whole on it.
-    if ((target.width() > target.height()) != (w > h))
-        k = std::min(k, target.height() / h);
+    // The page drawn whole on the sheet, whichever way the sheet is turned and however its
+    // proportions differ from the page's (a page of A4 on Ofício would lose its foot).
+    const double k = std::min(target.width() / w, target.height() / h);
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(k, k);

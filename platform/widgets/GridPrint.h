@@ -1,9 +1,7 @@
 #pragma once
-// Prints the cells of a grid on pages: the caption row on top of every page, the leading fixed
-// columns at the left of every band of columns, no page header or footer. Columns keep their
-// screen widths, shrunk to the page width when that still reads well, else split into bands
-// across. A grid's print steps (begin, one page, end) call it; it reads only the rows of the
-// page it draws.
+// Prints the cells of a grid on pages, laid out as every table prints (TablePrint): the caption
+// row on top of every page, every cell outlined, the leading fixed columns at the left of every
+// page across, no page header or footer. A grid's print steps (begin, one page, end) call it.
 
 #include <QMarginsF>
 #include <QPointer>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "GridColumn.h"
+#include "TablePrint.h"
 
 class QPainter;
 class QTableView;
@@ -38,13 +37,13 @@ public:
     // Lays out the pages for the painter's device (a printer, a PDF writer or an image) and
     // returns their number (at least 1).
     int begin(QPainter& painter);
-    int pageCount() const { return m_pagesDown * m_pagesAcross; }
+    int pageCount() const;
     // Draws page (from 1) of the layout that begin made.
     void printPage(QPainter& painter, int page) const;
     void end();
 
     // Where the cells go on the page, in the painter's coordinates (valid after begin).
-    QRectF contentRect() const { return m_content; }
+    QRectF contentRect() const { return m_table.area(); }
     // Columns of the band that page prints, in print order (valid after begin).
     std::vector<int> pageColumns(int page) const;
     // First and last model row of the page, -1 for none (valid after begin).
@@ -56,17 +55,7 @@ private:
     int m_repeatedColumns = 0;
     std::function<bool(int)> m_headingLook;
     std::function<CellRange(int, int)> m_spanOf;
-
-    QRectF m_content;
-    double m_scale = 1.0;   // screen pixels to device pixels
-    double m_rowHeight = 0;
-    double m_headerHeight = 0;
-    double m_fontPoints = 9;
-    int m_rowsPerPage = 1;
-    int m_pagesDown = 1;
-    int m_pagesAcross = 1;
-    std::vector<int> m_fixed;               // logical columns printed on every band
-    std::vector<std::vector<int>> m_bands;  // logical columns of each band after the fixed ones
+    TablePrint m_table;
     bool m_begun = false;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // A view that shows one report control and prints it: the rows in the order shown, the shown
-// columns as wide as their values (a value wider than half the page wraps), on as many pages
-// across as the columns need (the first column, when narrow, starts each of them again), the
-// column captions at the top of every page, and the page header and footer of its print options.
+// columns each whole as the table print lays them out (TablePrint: the first column, when
+// narrow, starts every page across again), the column captions at the top of every page, and
+// the page header and footer of its print options.
 //
 // The view maps the print commands (print, direct print, preview, page set-up) and copy to
 // itself. A view that prints more pages after the report (charts, say) adds them in
@@ -65,7 +65,7 @@ public:
 
 private:
     struct PrintLayout;
-    void computeLayout(QPaintDevice* device, const QRectF& area, const fw::PrintInfo& info);
+    void computeLayout(QPaintDevice* device, const QRectF& area);
     void printReportPage(QPainter& painter, const fw::PrintInfo& info);
     QFont printFont() const;
 

@@ -11,8 +11,9 @@
 #include "widgets/ReportPrintOptions.h"
 #include "widgets/ReportRecord.h"
 
+#include "support/RecordedPage.h"
+
 #include <QFile>
-#include <QPaintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -20,51 +21,8 @@ namespace {
 
 using analysistest::flush;
 
-// An A4 page at 300 dpi that keeps the texts drawn on it, with their positions.
-class TextRecorder : public QPaintEngine {
-public:
-    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState& s) override
-    {
-        if (s.state() & QPaintEngine::DirtyTransform)
-            transform = s.transform();
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& ti) override { texts.push_back({transform.map(p), ti.text()}); }
-    Type type() const override { return QPaintEngine::User; }
-    QTransform transform;
-    std::vector<std::pair<QPointF, QString>> texts;
-};
-
-class RecordedPage : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable TextRecorder engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return 2480;
-        case PdmHeight: return 3508;
-        case PdmWidthMM: return 210;
-        case PdmHeightMM: return 297;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 300;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-};
+using quoraltest::RecordedPage;
+using DrawnText = quoraltest::PageTextRecorder::Text;
 
 // A result view of rows and two charts, the second page switching the one chart's title.
 class GraficosView : public CXTPReportViewChart {
@@ -129,9 +87,9 @@ protected:
     }
 
     // The print steps of a run onto recorded pages; the texts of each page.
-    static std::vector<std::vector<std::pair<QPointF, QString>>> gravar(CXTPReportViewChart& view, RecordedPage& device)
+    static std::vector<std::vector<DrawnText>> gravar(CXTPReportViewChart& view, RecordedPage& device)
     {
-        std::vector<std::vector<std::pair<QPointF, QString>>> pages;
+        std::vector<std::vector<DrawnText>> pages;
         QPainter p(&device);
         fw::PrintInfo info;
         info.m_rectDraw = QRectF(0, 0, device.width(), device.height());
@@ -148,11 +106,11 @@ protected:
         view.OnEndPrinting(p, info);
         return pages;
     }
-    static QStringList textos(const std::vector<std::pair<QPointF, QString>>& page)
+    static QStringList textos(const std::vector<DrawnText>& page)
     {
         QStringList out;
         for (const auto& t : page)
-            out << t.second;
+            out << t.text;
         return out;
     }
 
@@ -212,7 +170,7 @@ TEST_F(ReportViewChart, ReportPagesThenChartPages)
     EXPECT_EQ(chart.left() - title.left(), w / 6);
     EXPECT_EQ(chart.right() + 1 - title.left(), 5 * (w / 6));
     EXPECT_GT(chart.top(), title.bottom() + title.height());
-    for (const auto& [pos, text] : pages.back()) {
+    for (const auto& [pos, text, width] : pages.back()) {
         if (text.startsWith(QStringLiteral("Eixo"))) {
             EXPECT_TRUE(chart.adjusted(-2, -2, 2, 2).contains(pos.toPoint())) << pos.x() << "," << pos.y();
         }

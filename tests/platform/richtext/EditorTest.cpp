@@ -349,6 +349,37 @@ TEST(RichTextEditor, PagesHeaderAndPdfPrinting)
     EXPECT_GT(dark, 20);
 }
 
+// A page printed on a sheet of other proportions (A4 on Carta or Ofício, either way turned)
+// is drawn whole: its footer, at the page's foot, lands inside the sheet.
+TEST(RichTextEditor, APagePrintsWholeOnAnyPaper)
+{
+    rtf::Editor e;
+    e.resize(1000, 800);
+    e.setPlainText(QStringLiteral("Texto"));
+    rtf::PageSetup setup = e.pageSetup();
+    setup.footer = QStringLiteral("Rodapé &p");
+    e.setPageSetup(setup);
+    const QSizeF sheets[] = {{612, 792}, {792, 612}, {612, 1008}, {1008, 612}, {420, 595}};
+    for (const QSizeF& size : sheets) {
+        SCOPED_TRACE(size.width());
+        SCOPED_TRACE(size.height());
+        // Room below the sheet shows what would fall off it.
+        QImage canvas(QSize(int(size.width()) + 200, int(size.height()) + 200), QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter p(&canvas);
+            e.drawPage(p, 0, QRectF(QPointF(0, 0), size));
+        }
+        int inside = 0, outside = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if (qGray(canvas.pixel(x, y)) < 128)
+                    ++(x < size.width() && y < size.height() ? inside : outside);
+        EXPECT_GT(inside, 20);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST(RichTextEditor, Screenshot)
 {
     rtf::Editor e;

@@ -15,6 +15,8 @@
 #include "widgets/ReportRecord.h"
 #include "support/Prazo.h"
 
+#include "support/RecordedPage.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -33,6 +35,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace reporttest {
+
+using quoraltest::RecordedPage;
 
 // Sixteen-pixel pictures standing in for the program's image strip.
 inline QList<QIcon> sampleImages()

@@ -29,54 +29,6 @@ using namespace reporttest;
 
 namespace {
 
-// A page of A4 at 300 dpi that keeps the texts drawn on it.
-class TextRecorder : public QPaintEngine {
-public:
-    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& ti) override { texts.push_back({p, ti.text()}); }
-    Type type() const override { return QPaintEngine::User; }
-    std::vector<std::pair<QPointF, QString>> texts;
-};
-
-class RecordedPage : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const auto& t : engine.texts)
-            out << t.second;
-        return out;
-    }
-    mutable TextRecorder engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return 2480;
-        case PdmHeight: return 3508;
-        case PdmWidthMM: return 210;
-        case PdmHeightMM: return 297;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 300;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-};
-
 // A result view: the report, then chart pages with a title each.
 class ChartsView : public ReportView {
 public:
@@ -146,7 +98,7 @@ protected:
             view.OnPrint(p, info);
             QStringList texts;
             for (std::size_t i = before; i < device.engine.texts.size(); ++i)
-                texts << device.engine.texts[i].second;
+                texts << device.engine.texts[i].text;
             pages.push_back(texts);
         }
         view.OnEndPrinting(p, info);
@@ -443,8 +395,10 @@ TEST(KitReportPrintWidths, TextsFirstThenTheScreenShares)
     const Case cases[] = {
         // Room for everything: the spare width follows the screen widths.
         {{10, 30}, {20, 10}, {1, 3}, 100, {32.5, 67.5}},
-        // The rows fit, the captions not: the rows keep theirs, the captions share the rest.
-        {{10, 30}, {40, 10}, {1, 1}, 50, {20, 30}},
+        // The least fits, not all the captions on one line: those that lack least get their
+        // line, the rest follows the screen widths; a caption short of its line gains nothing.
+        {{10, 10, 10}, {20, 40, 10}, {1, 1, 1}, 60, {20 + 20 / 3.0, 10 + 20 / 3.0, 10 + 20 / 3.0}},
+        {{10, 30}, {40, 10}, {1, 1}, 50, {15, 35}},
         // Not even the rows fit: the narrow column stays whole, the wide ones share.
         {{10, 100, 60}, {0, 0, 0}, {1, 1, 1}, 120, {10, 55, 55}},
         {{}, {}, {}, 100, {}},
