@@ -6,6 +6,7 @@
 
 class CModelo;
 class CDadosModelo;
+class CModeloRNA;
 class CVantroDoc;
 
 namespace fw {
@@ -25,7 +26,11 @@ int Curvena(const modeldoc::CCurvenaEntrada& entrada, modeldoc::CCurvenaSaida& s
 // The network's estimates for rows of numeric values; false when there is no trained network.
 bool AvaliarRNA(const CModelo& modelo, CDadosModelo& dados, const Eigen::MatrixXd& valores, Eigen::VectorXd& estimativas);
 
-// Trains the document's network on a worker under its progress window; true when it trained.
+// Trains the document's network on a worker under its progress window; true when it trained or
+// the model keeps `anterior` (its network before its options changed), which a training that
+// ends before its epochs replaces only when the user takes the new one.
+bool TreinarRNAModelo(CVantroDoc* doc, const CModeloRNA& anterior);
+// The same with the network the model holds as the previous one.
 bool TreinarRNAModelo(CVantroDoc* doc);
 
 // The dialogs and views of the analysis module.

@@ -18,6 +18,7 @@
 #include "framework/FactoryTable.h"
 #include "framework/MainFrame.h"
 #include "framework/MessageBox.h"
+#include "framework/Numbers.h"
 #include "framework/StringTable.h"
 #include "model/doc/AvisoRNA.h"
 #include "model/doc/ModelWindows.h"
@@ -26,6 +27,9 @@
 #include "model/doc/VantroDoc.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <cmath>
 
 namespace analysis {
 
@@ -38,12 +42,43 @@ QWidget* janelaPrincipal()
 
 }  // namespace
 
-bool TreinarRNAModelo(CVantroDoc* doc)
+namespace {
+
+QString figura(double v)
+{
+    QString t;
+    FormatDouble(t, v, 6, fw::Digits::Significant);
+    return t;
+}
+
+// Why a training ended before its epochs, as the end of a sentence.
+QString motivoParada(int saida)
+{
+    switch (saida) {
+    case SAIDA_CONVERGIU:
+        return QStringLiteral("o treinamento convergiu (o gradiente, a variação dos pesos e a do erro ficaram abaixo "
+                              "dos limites de parada)");
+    case SAIDA_ESTAGNOU: return QStringLiteral("o erro quadrático deixou de diminuir");
+    case SAIDA_INTERROMPIDO: return QStringLiteral("o treinamento foi interrompido em \"Finalizar\"");
+    default: return QStringLiteral("o treinamento terminou antes do previsto");
+    }
+}
+
+QString epocas(const CSaidaTreinoRNA& s, int epoca)
+{
+    return QStringLiteral("na época %1 de %2").arg(fw::formatNumber(epoca, 0), fw::formatNumber(s.epocasPedidas, 0));
+}
+
+}  // namespace
+
+bool TreinarRNAModelo(CVantroDoc* doc, const CModeloRNA& rnaAnterior)
 {
     if (!doc)
         return false;
     CModelo& modelo = doc->m_Modelo;
     EResultadoRNA resultado = EResultadoRNA::Falhou;
+    CSaidaTreinoRNA saida;
+    CModeloRNA treinada;
     {
         CRNAMsg progresso(janelaPrincipal());
         // The training works on its own copy: the document's views may rebuild its data meanwhile.
@@ -53,24 +88,84 @@ bool TreinarRNAModelo(CVantroDoc* doc)
         progresso.run([&](fw::ProgressReporter&) {
             NEWMAT::Matrix W1, W2;
             NEWMAT::ColumnVector criterio;
-            resultado = ::TreinarRNA(&progresso, &TrainingProgress, copia.Modelo, copia.Dados, W1, W2, criterio);
+            resultado = ::TreinarRNA(&progresso, &TrainingProgress, copia.Modelo, copia.Dados, W1, W2, criterio, &saida,
+                                     &rnaAnterior);
             W1.CleanUp();
             W2.CleanUp();
             criterio.CleanUp();
         });
-        modelo.RNA = copia.Modelo.RNA;
+        treinada = copia.Modelo.RNA;
         copia.DevolverDados(doc->m_Dados);
     }
+    // The network the model held, which a training that ends badly does not throw away: kept with
+    // the settings it was trained with (the options may have changed its activation).
+    const bool anterior = rnaAnterior.RNACalculada != 0;
+    const auto tomar = [&] {
+        modelo.RNA = treinada;
+        doc->UpdateAllViews(nullptr, 0);
+    };
+    const auto manter = [&] { modelo.RNA = rnaAnterior; };
+    switch (resultado) {
+    case EResultadoRNA::Ok: {
+        if (!saida.Antecipada()) {
+            tomar();
+            return true;
+        }
+        QString texto = QStringLiteral("O treinamento parou %1: %2.\n").arg(epocas(saida, saida.epoca), motivoParada(saida.saida));
+        if (!anterior) {
+            texto += QStringLiteral("Erro quadrático da rede: %1.").arg(figura(saida.criterio));
+            fw::AfxMessageBox(texto, fw::MB_ICONINFORMATION);
+            tomar();
+            return true;
+        }
+        texto += std::isfinite(saida.criterioAnterior)
+                     ? QStringLiteral("Erro quadrático da nova rede: %1; da rede anterior, nos mesmos dados: %2.\n\n")
+                           .arg(figura(saida.criterio), figura(saida.criterioAnterior))
+                     : QStringLiteral("Erro quadrático da nova rede: %1.\n\n").arg(figura(saida.criterio));
+        texto += QStringLiteral("Deseja substituir a rede anterior pela nova? Com \"Não\", a rede anterior é mantida.");
+        if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) == fw::IDYES)
+            tomar();
+        else
+            manter();
+        return true;
+    }
+    case EResultadoRNA::Divergiu: {
+        const QString texto = QStringLiteral("O treinamento divergiu %1: o erro quadrático deixou de ser um número finito ou "
+                                             "cresceu sem limite. %2 Reduza a taxa de aprendizagem ou escolha outro "
+                                             "algoritmo de treinamento.")
+                                  .arg(epocas(saida, std::max(1, saida.epoca)),
+                                       anterior ? QStringLiteral("A rede anterior foi mantida.")
+                                                : QStringLiteral("Nenhuma rede foi treinada."));
+        fw::AfxMessageBox(texto, fw::MB_ICONEXCLAMATION);
+        if (anterior) {
+            manter();
+            return true;
+        }
+        break;
+    }
+    case EResultadoRNA::Interrompido:
+        // "Finalizar" before the first epoch ended: nothing was trained.
+        if (anterior) {
+            fw::AfxMessageBox(QStringLiteral("O treinamento foi interrompido antes de concluir a primeira época. A rede "
+                                             "anterior foi mantida."),
+                              fw::MB_ICONINFORMATION);
+            manter();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    modelo.RNA = treinada;
     // A training that began and failed leaves no trained network and no bagging networks (the old
     // weights stay stored); a sample refused before it began changes nothing.
     if (resultado == EResultadoRNA::SemBiblioteca || resultado == EResultadoRNA::SemRotina ||
-        resultado == EResultadoRNA::Falhou) {
+        resultado == EResultadoRNA::Falhou || resultado == EResultadoRNA::Divergiu ||
+        resultado == EResultadoRNA::Interrompido) {
         modelo.RNA.RNACalculada = 0;
         modelo.RNA.bagging = 0;
     }
     switch (resultado) {
-    case EResultadoRNA::Ok:
-        return true;
     case EResultadoRNA::SemBiblioteca:
     case EResultadoRNA::SemRotina:
         modeldoc::AvisarFalhaRNA(resultado);
@@ -81,6 +176,14 @@ bool TreinarRNAModelo(CVantroDoc* doc)
     default:
         return false;
     }
+}
+
+bool TreinarRNAModelo(CVantroDoc* doc)
+{
+    if (!doc)
+        return false;
+    const CModeloRNA anterior = doc->m_Modelo.RNA;
+    return TreinarRNAModelo(doc, anterior);
 }
 
 void RegistrarJanelas(modeldoc::Windows& t)
@@ -121,7 +224,7 @@ void RegistrarJanelas(modeldoc::Windows& t)
             doc->SetModifiedFlag(true);
         return r;
     });
-    t.Register(modeldoc::TreinarRNA, &TreinarRNAModelo);
+    t.Register(modeldoc::TreinarRNA, [](CVantroDoc* doc, const CModeloRNA& anterior) { return TreinarRNAModelo(doc, anterior); });
     t.Register(modeldoc::BagginDlg, [](CVantroDoc* doc) {
         if (!doc)
             return int(fw::IDCANCEL);

@@ -4,7 +4,8 @@
 
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
-#include "model/Transformacoes.h"
+#include "model/fit/Alavancagem.h"
+#include "model/fit/ModeloLinear.h"
 
 #include "widgets/ListHeader.h"
 
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 COutliers::COutliers(CModelo& modelo, CDadosModelo& dados, QWidget* parent)
@@ -70,14 +72,19 @@ bool COutliers::OnInitDialog()
     m_total->setText(QString::number(total));
     m_lista->clear();
 
-    // The residuals on the fit's own scale tell the outliers; the raw ones are shown beside them.
+    // The model counts its outliers on the regression's own scale: the rows listed, their residual
+    // and the residual in standard deviations are all of that scale, as the model's count is.
     CModelo* anterior = m_Dados.Modelo;
     m_Dados.Modelo = &m_Modelo;
     const bool montada = c >= 0 && r.Calculado && m_Dados.MontarMatrizModelo(c) != 0;
     m_Dados.Modelo = anterior;
     const int k = r.NvConsid - 1;
     const double dp = c >= 0 && c < r.DesvioPadraoReg.rows() ? r.DesvioPadraoReg(c, 0) : std::nan("");
-    if (montada && k >= 0 && c < r.b.cols() && r.b.rows() > k && m_Dados.XTransf.cols() >= k) {
+    const Eigen::MatrixXd& X = m_Dados.XTransf;
+    const Eigen::MatrixXd& Y = m_Dados.YTransf;
+    // Without a residual variance (an exact fit, too few rows) no residual is an outlier.
+    if (montada && k >= 0 && c < r.b.cols() && r.b.rows() > k && X.cols() == k && Y.cols() > 0 &&
+        Y.rows() == X.rows() && IndefinicaoVariancia(int(X.rows()), k, dp) == Indefinicao::Nenhuma) {
         // The address is the text variable of that name, when the model has one.
         int endereco = -1, ordinal = 0;
         for (size_t v = 0; v < m_Modelo.Variaveis.Nome.size(); ++v)
@@ -86,21 +93,14 @@ bool COutliers::OnInitDialog()
                     endereco = ordinal;
                 ++ordinal;
             }
-        const int codigoDep = k < r.Transformacoes.rows() ? r.Transformacoes(k, c) : 1;
-        const double grauDep = k < r.grau.rows() ? r.grau(k, c) : 1.0;
-        const Eigen::VectorXd b = r.b.col(c).head(k);
-        const double b0 = r.b(k, c);
-        const Eigen::MatrixXd& X = m_Dados.XTransf;
-        const Eigen::MatrixXd& Y = m_Dados.YTransf;
+        Eigen::VectorXd ajustados, residuos;
+        ResiduosEquacao(X, Y.col(0), r.b.col(c).head(k), r.b(k, c), dp, ajustados, residuos);
         int obs = 0;
-        for (size_t linha = 0; linha < m_Dados.Linhas.size() && obs < X.rows() && obs < Y.rows(); ++linha) {
+        for (size_t linha = 0; linha < m_Dados.Linhas.size() && obs < residuos.size(); ++linha) {
             const CLinhaDados* l = m_Dados.Linhas[linha].get();
             if (!l || l->Excluida)
                 continue;
-            const double y = Y(obs, 0);
-            const double ajustado = X.row(obs).head(k).dot(b) + b0;
-            const double e = y - ajustado;
-            ++obs;
+            const double e = residuos[obs++];
             const double z = e / dp;
             if (!(std::fabs(z) > 2.0))
                 continue;
@@ -108,15 +108,17 @@ bool COutliers::OnInitDialog()
             item->setText(0, QString::number(linha + 1));
             if (endereco >= 0 && endereco < int(l->Textos.size()))
                 item->setText(1, QString::fromStdWString(l->Textos[size_t(endereco)]));
-            // The residual in the dependent's own unit.
-            const double bruto =
-                DestransformarValor(y, codigoDep, grauDep) - DestransformarValor(ajustado, codigoDep, grauDep);
-            item->setText(2, Formatar("%.2f", bruto));
+            // As the residual view shows the regression's scale: its values may be small (1/y).
+            item->setText(2, Formatar("%.8f", e));
             item->setText(3, Formatar("%.2f", z));
             for (int col : {0, 2, 3})
                 item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    // A residual of many digits widens its column rather than being cut.
+    const int largura = m_lista->columnWidth(2);
+    m_lista->resizeColumnToContents(2);
+    m_lista->setColumnWidth(2, std::max(largura, m_lista->columnWidth(2)));
     m_lista->setFocus(Qt::OtherFocusReason);
     if (m_lista->topLevelItemCount() > 0)
         m_lista->setCurrentItem(m_lista->topLevelItem(0));

@@ -94,8 +94,9 @@ inline const Key<int(CPropModelSheetDados&)> PropModelSheet{5, "PropModelSheet"}
 
 // ---- Work without a window of the document's.
 // Trains the network (with its own progress window, off the interface thread) and stores the
-// weights and results in the model; true when it trained.
-inline const Key<bool(CVantroDoc*)> TreinarRNA{6, "TreinarRNA"};
+// weights and results in the model; true when it trained or the model keeps the network it had.
+// `anterior` is that network as it was before its options changed: what is kept.
+inline const Key<bool(CVantroDoc*, const CModeloRNA& anterior)> TreinarRNA{6, "TreinarRNA"};
 // The non-linear least-squares fit (see CCurvenaEntrada below).
 inline const Key<int(const CCurvenaEntrada&, CCurvenaSaida&)> Curvena{7, "Curvena"};
 // The network's estimates of the dependent, in its own units, for rows of numeric values (one
@@ -219,5 +220,8 @@ struct CCurvenaSaida {
     double Erro = 0.0;
     Eigen::VectorXd Coeficientes;
 };
+// Why the fit refused its input, for the user: a start coefficient beyond its bound, named by its
+// variable, with what to try; else the data's values.
+QString TextoRecusaRNL(const CModelo& modelo, const CCurvenaEntrada& entrada);
 
 }  // namespace modeldoc

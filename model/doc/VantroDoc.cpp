@@ -83,7 +83,15 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
             return false;
     }
     if (!lido) {
-        fw::AfxMessageBox(QString::fromStdWString(m_Dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
+        // The reader's reason, with the file it was about: several may be opened at once.
+        QString motivo = QString::fromStdWString(m_Dados.Erro.Texto);
+        if (motivo.size() > 1 && motivo[0].isUpper() && !motivo[1].isUpper())
+            motivo[0] = motivo[0].toLower();
+        while (motivo.endsWith(u'.'))
+            motivo.chop(1);
+        fw::AfxMessageBox(QStringLiteral("O modelo \"%1\" não pôde ser aberto: %2.")
+                              .arg(QDir::toNativeSeparators(path), motivo),
+                          fw::MB_ICONEXCLAMATION);
         return false;
     }
     // The file the model was read from, as its descriptor told it: a later save asks when another

@@ -371,7 +371,7 @@ void CVantroDoc::OnCalcularRegressaoNaoLinear()
     if (interrompido)
         return;
     if (resposta != 0) {
-        fw::AfxMessageBox(modeldoc::IDS_RNL_RECUSADO, fw::MB_ICONEXCLAMATION);
+        fw::AfxMessageBox(modeldoc::TextoRecusaRNL(m_Modelo, entrada), fw::MB_ICONEXCLAMATION);
         return;
     }
     QString erro;
@@ -401,9 +401,11 @@ void CVantroDoc::OnTreinamentoRNA()
         return;
     const auto opcoes = windows().Find(modeldoc::TreinamentoRNADlg);
     const auto treinar = windows().Find(modeldoc::TreinarRNA);
+    // The network with the settings it was trained with: the options change the model's.
+    const CModeloRNA anterior = m_Modelo.RNA;
     if (!opcoes || !treinar || opcoes(this) == fw::IDCANCEL)
         return;
-    if (treinar(this)) {
+    if (treinar(this, anterior)) {
         SetModifiedFlag(true);
         SalvarDocumento();
     } else {
@@ -466,6 +468,8 @@ void CVantroDoc::OnPoda()
     m_Modelo.RNA.nRNAS = 0;
     SetModifiedFlag(true);
     SalvarDocumento();
+    // Every open window shows the pruned network, and no bagging.
+    UpdateAllViews(nullptr, 0);
 }
 
 // ---- Durbin-Watson, the choice of the model, the sample

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -153,8 +154,36 @@ void PesosDoModelo(const CModeloRNA& rna, NEWMAT::Matrix& W1, NEWMAT::Matrix& W2
     EigenParaNewmat(rna.W2, W2);
 }
 
+namespace {
+
+// The training criterion (SSE / 2n on the scaled targets) of a stored network on X and Y; not a
+// number when there is none or it cannot be evaluated.
+double CriterioRedeAtual(const nn::Library& lib, const CModeloRNA& rna, int nvc, const NEWMAT::Matrix& X,
+                         const NEWMAT::Matrix& Y)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const NetEval1Fn eval = lib.NetEval1();
+    if (!eval || !rna.RNACalculada || rna.W1.rows() != rna.NEUROh || rna.W1.cols() != nvc || rna.W2.rows() != 1 ||
+        rna.W2.cols() != rna.NEUROh + 1 || Y.Ncols() < 1)
+        return nan;
+    NEWMAT::Matrix w1, w2, x = X, out;
+    PesosDoModelo(rna, w1, w2);
+    NEWMAT::Matrix arq = MontarArquiteturaRNA(rna);
+    if (eval(arq, w1, w2, x, out, 1) != 0 || out.Ncols() != Y.Ncols())
+        return nan;
+    double sse = 0.0;
+    for (int c = 0; c < Y.Ncols(); ++c) {
+        const double e = Y.element(0, c) - out.element(0, c);
+        sse += e * e;
+    }
+    return sse / (2.0 * Y.Ncols());
+}
+
+}  // namespace
+
 EResultadoRNA TreinarRNA(void* contexto, TrainingProgressFn progresso, CModelo& modelo, CDadosModelo& dados,
-                         NEWMAT::Matrix& W1, NEWMAT::Matrix& W2, NEWMAT::ColumnVector& criterio)
+                         NEWMAT::Matrix& W1, NEWMAT::Matrix& W2, NEWMAT::ColumnVector& criterio,
+                         CSaidaTreinoRNA* saida, const CModeloRNA* anterior)
 {
     CModeloRNA& rna = modelo.RNA;
     NEWMAT::Matrix X, Y;
@@ -181,9 +210,24 @@ EResultadoRNA TreinarRNA(void* contexto, TrainingProgressFn progresso, CModelo& 
     if (rna.Aleatoria)
         if (const SementeFn semente = lib.Semente())
             semente(kSementeInicial);
+    CSaidaTreinoRNA fim;
+    fim.epocasPedidas = p.maxiter;
+    fim.criterioAnterior = CriterioRedeAtual(lib, anterior ? *anterior : rna, nvc, X, Y);
     NEWMAT::Matrix w1 = W1, w2 = W2;
     NEWMAT::ColumnVector crit;
-    if (training(arq, w1, w2, X, Y, &p, crit, rna.metodo, contexto, progresso) != 0 || crit.Nrows() < 1)
+    const int r = training(arq, w1, w2, X, Y, &p, crit, rna.metodo, contexto, progresso);
+    if (const SaidaTreinoFn como = lib.SaidaTreino())
+        fim.saida = como(&fim.epoca);
+    if (r == 0 && crit.Nrows() >= 1)
+        fim.criterio = crit.element(crit.Nrows() - 1);
+    if (saida)
+        *saida = fim;
+    if (r == RNA_DIVERGIU)
+        return EResultadoRNA::Divergiu;
+    // Stopped before its first epoch ended: no network to take.
+    if (r == 0 && crit.Nrows() < 1 && fim.saida == SAIDA_INTERROMPIDO)
+        return EResultadoRNA::Interrompido;
+    if (r != 0 || crit.Nrows() < 1)
         return EResultadoRNA::Falhou;
     W1 = w1;
     W2 = w2;

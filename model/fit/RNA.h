@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class CModelo;
@@ -29,7 +30,25 @@ enum class EResultadoRNA
     SemDados,       // the sample could not be prepared
     Envoltoria,     // training on the data envelope without DEA scores for the considered rows
     SemBagging,     // no bagging networks are stored
-    Interrompido,   // a bagging run stopped by the user; nothing was stored
+    Interrompido,   // stopped by the user before a network was trained (a bagging run, or a training
+                    // within its first epoch); nothing was stored
+    Divergiu,       // the training's criterion stopped being finite or grew without bound; nothing was stored
+};
+
+// How a training ended (TreinarRNA): its exit, the epoch, the criteria of the new network and of
+// the network the model held before it (on the same data), to tell the user and let them choose.
+struct CSaidaTreinoRNA
+{
+    int saida = SAIDA_NENHUMA;  // SaidaTreino
+    int epoca = 0;              // the last epoch run; for a divergence the epoch that diverged
+    int epocasPedidas = 0;
+    double criterio = std::numeric_limits<double>::quiet_NaN();          // the new network's
+    double criterioAnterior = std::numeric_limits<double>::quiet_NaN();  // not a number without one
+    // Ended before its epochs for a reason other than reaching the tolerance the user set.
+    bool Antecipada() const
+    {
+        return saida == SAIDA_CONVERGIU || saida == SAIDA_ESTAGNOU || saida == SAIDA_INTERROMPIDO;
+    }
 };
 
 // The library's absolute path: the program folder's libvtqRNA.so.
@@ -51,8 +70,11 @@ void PesosDoModelo(const CModeloRNA& rna, NEWMAT::Matrix& W1, NEWMAT::Matrix& W2
 // On success the model holds the new weights, k = the epochs run, ep = the last criterion,
 // RNACalculada = 2 and bagging = 0, and W1, W2 and the criterion hold them too. Any failure leaves
 // the model's network as it was. The callback (may be null) gets `contexto` after every epoch.
+// `saida` (may be null) is told how the training ended, also when it diverged; its previous
+// criterion is that of `anterior` (the model's network when null), with its own settings.
 EResultadoRNA TreinarRNA(void* contexto, TrainingProgressFn progresso, CModelo& modelo, CDadosModelo& dados,
-                         NEWMAT::Matrix& W1, NEWMAT::Matrix& W2, NEWMAT::ColumnVector& criterio);
+                         NEWMAT::Matrix& W1, NEWMAT::Matrix& W2, NEWMAT::ColumnVector& criterio,
+                         CSaidaTreinoRNA* saida = nullptr, const CModeloRNA* anterior = nullptr);
 
 // 1 x n estimates, in the dependent's unit, of inputs ((NvConsid - 1) x n, scaled).
 EResultadoRNA AvaliarRNA(const CModelo& modelo, const NEWMAT::Matrix& entradas, NEWMAT::Matrix& saida);

@@ -41,8 +41,8 @@ std::string u8(const std::wstring& w)
     return QString::fromStdWString(w).toStdString();
 }
 
-// printf-style number texts carry a decimal comma, as the report's exponent texts and the
-// divisor of its residual formula are read in the Portuguese locale.
+// printf-style number texts carry a decimal comma, as the report's exponent texts are read in the
+// Portuguese locale.
 std::string comVirgula(const char* formato, double v)
 {
     char buf[64];
@@ -570,7 +570,6 @@ void Relatorio::folhaResiduos()
         ResiduosEquacao(d.XTransf, d.YTransf.col(0), b, b0, desvio, estimativas, residuos);
     else
         estimativas = Eigen::VectorXd::Constant(d.XTransf.rows(), b0);
-    const std::string dp = comVirgula("%f", desvio);
     if (!motivo.empty())
         ws.PutText(2, 8, "Em branco: " + motivo);
     int kc = 0;
@@ -590,8 +589,9 @@ void Relatorio::folhaResiduos()
         percentual->Apply();
         ws.PutFormula(rr, 6, formatar("=(R%iC3 - R%iC4)/R%iC3", rr, rr, rr));
         numero->Apply();
+        // Over the standard deviation as the "Modelo" sheet stores it, every digit of it.
         if (motivo.empty())
-            ws.PutFormula(rr, 7, formatar("=(R%iC3 - R%iC4)/(", rr, rr) + dp + ")");
+            ws.PutFormula(rr, 7, formatar("=(R%iC3 - R%iC4)/Modelo!R23C2", rr, rr));
         else
             ws.PutText(rr, 7, "");
         ++kc;
@@ -697,6 +697,10 @@ void Relatorio::folhaEstimativas()
         const CLinhaProjecao* l = d.LinhasProjecao[size_t(p)].get();
         linhaDados(ws, 5 + p, l->Valores, l->Textos);
         if (comValores) {
+            // The item's value is its estimate, as the projection window shows it in the
+            // dependent's column (the row stores no price of its own).
+            if (VarDep >= 0 && VarDep < Nv)
+                real(ws, 5 + p, VarDep + 2, valor(p));
             real(ws, 5 + p, Nv + 2, valor(p));
             real(ws, 5 + p, Nv + 3, inferior(p));
             real(ws, 5 + p, Nv + 4, superior(p));

@@ -316,12 +316,18 @@ void CProjetarFormView::encaminhar(int id)
     CVantroDoc* d = doc();
     if (!d)
         return;
+    // A window shown on the page of the method whose ribbon group gave the command (residuals,
+    // equation, goodness of fit) opens at once, while that group is still known; this window
+    // stays. The rest wait for this handler to end: they may close this window.
+    const bool deUmMetodo = id == 34210 || id == 34213 || id == 34204;
+    fw::CommandTarget* alvo = d;
     if (CVantroView* v = d->findView<CVantroView>())
-        if (fw::ChildFrame* f = v->GetParentFrame()) {
-            fw::postCommand(f, id);
-            return;
-        }
-    fw::postCommand(d, id);
+        if (fw::ChildFrame* f = v->GetParentFrame())
+            alvo = f;
+    if (deUmMetodo)
+        alvo->SendCommand(id);
+    else
+        fw::postCommand(alvo, id);
 }
 
 void CProjetarFormView::OnInitialUpdate()
@@ -557,6 +563,14 @@ bool CProjetarFormView::ProjetarRegressao()
 bool CProjetarFormView::ProjetarRedes()
 {
     CVantroDoc* d = doc();
+    CProjetarFrame* f = GetFrame();
+    // Only the networks the model holds now are shown: a figure that no network gives now (none
+    // trained, no bagging, an estimate that failed) is blank, never a former network's.
+    if (f)
+        for (kit::PropertyGridItem* i : {f->m_pRNAUnitario, f->m_pRNATotal, f->m_pRNAMinimo, f->m_pRNAMaximo,
+                                         f->m_pBagUnitario, f->m_pBagTotal, f->m_pBagMinimo, f->m_pBagMaximo})
+            if (i)
+                i->SetValue({});
     if (!d || d->m_Modelo.RNA.RNACalculada == 0 || !m_pDados)
         return false;
     Eigen::MatrixXd itens;
@@ -565,19 +579,12 @@ bool CProjetarFormView::ProjetarRedes()
         return false;
     Eigen::MatrixXd escalados = itens;
     d->m_Dados.NormalizarMatriz(escalados);
-    CProjetarFrame* f = GetFrame();
     // An item nobody filled in is not valued by the networks either.
     const bool naoPreenchido = m_nItem < itens.rows() && m_proj.Preparado() &&
                                m_proj.Impedimento(itens.row(m_nItem).transpose()) == CProjecaoRL::NaoPreenchido();
     auto preencher = [&](kit::PropertyGridItem* unit, kit::PropertyGridItem* total, kit::PropertyGridItem* minimo,
                          kit::PropertyGridItem* maximo) {
-        if (naoPreenchido) {
-            if (f)
-                for (kit::PropertyGridItem* i : {unit, total, minimo, maximo})
-                    i->SetValue({});
-            return;
-        }
-        if (m_nItem >= m_rna.size())
+        if (naoPreenchido || m_nItem >= m_rna.size())
             return;
         const double v = m_rna[m_nItem];
         const QString direto = formatar(v, 2);

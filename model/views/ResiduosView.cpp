@@ -39,8 +39,6 @@ constexpr fw::ColorRef kAmarelo = 0x00FFFF;
 constexpr fw::ColorRef kVermelho = 0x0000FF;
 constexpr fw::ColorRef kAzul = 0xFF0000;
 
-double semZero(double dp) { return dp == 0.0 || !std::isfinite(dp) ? 1.0 : dp; }
-
 double estatistica(const Eigen::MatrixXd& m, int s)
 {
     return s >= 0 && s < m.rows() && m.cols() > 0 ? m(s, 0) : std::nan("");
@@ -286,11 +284,23 @@ void CResiduosView::CriarEstatisticas()
     m_pCategoria->Expand();
 }
 
+void CResiduosView::Estatistica(kit::PropertyGridItemNumber* item, double valor, Indefinicao motivo)
+{
+    // A standard deviation without value (too few rows) is blank, with the reason as its tip.
+    if (std::isnan(valor) && motivo == Indefinicao::GrausLiberdade) {
+        item->SetNull();
+        item->SetTooltip(QString::fromUtf8(TextoIndefinicao(motivo)));
+    } else {
+        item->SetDouble(valor);
+        item->SetTooltip(QString());
+    }
+}
+
 void CResiduosView::AtualizarEstatisticas()
 {
     const double v[] = {m_dpRegressao, m_dpEstimativa, m_ssResT, m_ssRes, m_mediaT, m_media};
     for (std::size_t i = 0; i < m_itens.size() && i < std::size(v); ++i)
-        m_itens[i]->SetDouble(v[i]);
+        Estatistica(m_itens[i], v[i], m_motivo);
 }
 
 void CResiduosView::SomasEstimativa()
@@ -369,6 +379,12 @@ void CResiduosView::Valor(kit::ReportRecord* r, int coluna, bool novo, double va
     item->SetMotivo(QString::fromUtf8(TextoIndefinicao(motivo)));
 }
 
+Indefinicao CResiduosView::MotivoVariacaoResidual(double somaResiduos)
+{
+    // No residual variation to share out: every residual is 0.
+    return somaResiduos == 0.0 ? Indefinicao::AjusteExato : Indefinicao::Nenhuma;
+}
+
 QString CResiduosView::ComMotivo(const QString& titulo, const QString& motivo)
 {
     return motivo.isEmpty() ? titulo : QStringLiteral("%1 (%2)").arg(titulo, motivo);
@@ -398,8 +414,7 @@ void CResiduosView::PreencherLinha(int linha, int& posicao, qint64 hint)
     Valor(r, 5, novo, m_e[i] / m_dpEstimativa, 2, 0, 1, m_motivo);
     Valor(r, 6, novo, m_eT[i] / m_dpRegressao, 2, 0, 1, m_motivo);
     Valor(r, 7, novo, 100.0 * dif2 / tot, 2, 1, 0);
-    // No residual variation to share out: an exact fit.
-    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0, res == 0.0 ? Indefinicao::AjusteExato : Indefinicao::Nenhuma);
+    Valor(r, 8, novo, 100.0 * e * e / res, 2, 1, 0, MotivoVariacaoResidual(res));
     Valor(r, 9, novo, 100.0 * (dif2 - e * e) / exp, 2, 1, 0);
 }
 
@@ -572,6 +587,8 @@ void CResiduosViewRNA::OnUpdate(fw::View*, qint64 hint, QObject*)
     Calcular();
     PreencherRelatorio(hint);
     DesenharGrafico();
+    // The panel shows the figures of the network and the DEA the model holds now.
+    AtualizarEstatisticas();
 }
 
 void CResiduosViewRNA::CriarColunas()
@@ -606,7 +623,7 @@ void CResiduosViewRNA::AtualizarEstatisticas()
 {
     const double v[] = {m_dpEstimativa, m_ssRes, m_media};
     for (std::size_t i = 0; i < m_itens.size() && i < std::size(v); ++i)
-        m_itens[i]->SetDouble(v[i]);
+        Estatistica(m_itens[i], v[i], m_motivo);
 }
 
 void CResiduosViewRNA::Calcular()
@@ -617,10 +634,16 @@ void CResiduosViewRNA::Calcular()
     CModelo& m = *m_pModelo;
     EstimativasRNA(m, *m_pDados, m_y, m_yHat);
     const Eigen::Index n = m_y.size();
-    m_e = m_y - m_yHat;
+    // A residual within the rounding of the observed value and the estimate is 0.
+    m_e.resize(n);
+    for (Eigen::Index i = 0; i < n; ++i)
+        m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_yHat[i]));
     SomasEstimativa();
-    const double gl = double(n - m.Resultados.NvConsid);
-    m_dpEstimativa = semZero(gl > 0 ? std::sqrt(m_ssRes / gl) : 0.0);
+    // With n - NvConsid degrees of freedom; a deviation of 0 is 0, and what divides by it has no value.
+    m_motivo = IndefinicaoVariancia(int(n), m.Resultados.NvConsid - 1, m_ssRes);
+    m_dpEstimativa = m_motivo == Indefinicao::GrausLiberdade
+                         ? std::nan("")
+                         : std::sqrt(m_ssRes / double(n - m.Resultados.NvConsid));
 }
 
 void CResiduosViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
@@ -637,16 +660,16 @@ void CResiduosViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
     Valor(r, c++, novo, yHat, 2, 0, 0);
     Valor(r, c++, novo, e, 2, 0, 1);
     Valor(r, c++, novo, 100.0 * e / y, 2, 1, 1);
-    Valor(r, c++, novo, e / m_dpEstimativa, 2, 0, 1);
+    Valor(r, c++, novo, e / m_dpEstimativa, 2, 0, 1, m_motivo);
     Valor(r, c++, novo, 100.0 * dif2 / m_ssTot, 2, 1, 0);
-    Valor(r, c++, novo, 100.0 * e * e / m_ssRes, 2, 1, 0);
+    Valor(r, c++, novo, 100.0 * e * e / m_ssRes, 2, 1, 0, MotivoVariacaoResidual(m_ssRes));
     Valor(r, c++, novo, 100.0 * (dif2 - e * e) / m_ssExp, 2, 1, 0);
 }
 
 void CResiduosViewRNA::DesenharGrafico()
 {
     DesenharPontos(m_yHat, m_e, m_dpEstimativa);
-    ConfigurarTitulo(TituloGrafico(), TituloNegrito());
+    ConfigurarTitulo(ComMotivo(TituloGrafico(), QString::fromUtf8(TextoIndefinicao(m_motivo))), TituloNegrito());
 }
 
 // ---- CResiduosViewDEA
@@ -701,8 +724,11 @@ void CResiduosViewDEA::Calcular()
     for (Eigen::Index i = 0; i < n; ++i)
         m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_y[i] * m_v[i]) + std::fabs(m_y[i] / m_c[i]));
     SomasEstimativa();
+    // The regression's deviation of the estimate: 0 for an exact fit, and then what divides by it
+    // has no value.
     const CModeloResultados& r = m.Resultados;
-    m_dpEstimativa = semZero(estatistica(r.DesvioPadraoEst, r.NeSelec));
+    m_dpEstimativa = estatistica(r.DesvioPadraoEst, r.NeSelec);
+    m_motivo = IndefinicaoVariancia(int(n), r.NvConsid - 1, m_dpEstimativa);
 }
 
 void CResiduosViewDEA::PreencherLinha(int linha, int& posicao, qint64 hint)
@@ -721,8 +747,8 @@ void CResiduosViewDEA::PreencherLinha(int linha, int& posicao, qint64 hint)
     Valor(r, c++, novo, yHat, 2, 0, 0);
     Valor(r, c++, novo, e, 2, 0, 1);
     Valor(r, c++, novo, 100.0 * e / y, 2, 1, 1);
-    Valor(r, c++, novo, e / m_dpEstimativa, 2, 0, 1);
+    Valor(r, c++, novo, e / m_dpEstimativa, 2, 0, 1, m_motivo);
     Valor(r, c++, novo, 100.0 * dif2 / m_ssTot, 2, 1, 0);
-    Valor(r, c++, novo, 100.0 * e * e / m_ssRes, 2, 1, 0);
+    Valor(r, c++, novo, 100.0 * e * e / m_ssRes, 2, 1, 0, MotivoVariacaoResidual(m_ssRes));
     Valor(r, c++, novo, 100.0 * (dif2 - e * e) / m_ssExp, 2, 1, 0);
 }

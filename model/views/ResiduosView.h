@@ -93,6 +93,10 @@ protected:
                       Indefinicao motivo = Indefinicao::Nenhuma);
     // The chart's title, with the reason when the standardised figures have no value.
     static QString ComMotivo(const QString& titulo, const QString& motivo);
+    // Why the rows' shares of the residual variation have no value (none left to share).
+    static Indefinicao MotivoVariacaoResidual(double somaResiduos);
+    // A statistic of the panel; one without value is blank with its reason.
+    static void Estatistica(kit::PropertyGridItemNumber* item, double valor, Indefinicao motivo);
     void AdicionarColuna(int indice, const QString& titulo, int largura, bool centro = false);
     void SomasEstimativa();
     // The chart in one scale: estimates, residuals and their standard deviation.
@@ -104,7 +108,7 @@ protected:
     Eigen::MatrixXd m_XT;
     double m_dpRegressao = 1.0;
     double m_dpEstimativa = 1.0;
-    // Why the figures over the standard deviations have no value (the linear view only).
+    // Why the figures over the standard deviations have no value (a deviation of 0, too few rows).
     Indefinicao m_motivo = Indefinicao::Nenhuma;
     double m_ssRes = 0, m_ssResT = 0, m_media = 0, m_mediaT = 0, m_ssTot = 0, m_ssTotT = 0, m_ssExp = 0, m_ssExpT = 0;
     bool m_bNumerar = false;

@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -109,6 +111,9 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent)
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     layout->addWidget(m_stopButton, 0, Qt::AlignRight);
+    // The room the title asks for (fitTitle).
+    m_titleRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addItem(m_titleRoom);
     m_bar->setRange(0, 100);
     connect(m_stopButton, &QPushButton::clicked, this, &ProgressDialog::requestStop);
     // The click or key that started the job may go on into the window that has just appeared:
@@ -152,6 +157,24 @@ void ProgressDialog::refresh()
         fitText();
     }
     showProgress();
+}
+
+void ProgressDialog::fitTitle()
+{
+    // Wide enough for its title in a window manager's title bar (bold, beside an icon and three
+    // buttons), within two thirds of the screen: a job's window is read by its title.
+    QFont bold = font();
+    bold.setBold(true);
+    const int buttons = 4 * std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QScreen* screen = this->screen();
+    const int most = (screen ? screen->availableGeometry().width() : 900) * 2 / 3;
+    const int need = std::min(most, QFontMetrics(bold).horizontalAdvance(windowTitle()) + buttons);
+    QLayout* l = layout();
+    if (!l)
+        return;
+    const QMargins m = l->contentsMargins();
+    m_titleRoom->changeSize(std::max(0, need - m.left() - m.right()), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    l->invalidate();
 }
 
 void ProgressDialog::fitText()
@@ -223,12 +246,19 @@ void ProgressDialog::runJob(const std::function<void(ProgressReporter&)>& work, 
 
     // A window of its own stays above the window the user works in: the second click of the
     // double-click that started the job, landing there, would raise it over this one for good.
+    QWidget* over = parentWidget() ? parentWidget()->window() : modalParent();
+    if (over)
+        over = over->window();
     if (!parentWidget()) {
-        QWidget* over = modalParent();
         create();
-        if (over && over->window() != this && windowHandle())
-            windowHandle()->setTransientParent(over->window()->windowHandle());
+        if (over && over != this && windowHandle())
+            windowHandle()->setTransientParent(over->windowHandle());
     }
+    // Over a modal dialog the job's window is modal to it: a window manager raises a modal dialog
+    // that is clicked over the windows that are only transient for it, and the dialog, its
+    // controls all off while the job runs, would hide the job and its "Cancelar".
+    setWindowModality(over && over != this && over->isModal() ? Qt::WindowModal : Qt::NonModal);
+    fitTitle();
 
     std::exception_ptr error;
     if (m_showDelay > 0) {

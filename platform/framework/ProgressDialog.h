@@ -14,6 +14,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QTimer;
 
 namespace fw {
@@ -114,12 +115,15 @@ private:
     // A line wider than the screen allows (a long file name) is shortened in its middle, so
     // that the window and its "Cancelar" stay on the screen.
     void fitText();
+    // The window is as wide as its title needs.
+    void fitTitle();
     ProgressReporter m_reporter;
     QLabel* m_label;
     QProgressBar* m_bar;
     QPushButton* m_stopButton;
     QTimer* m_refreshTimer;
     QTimer* m_showTimer;
+    QSpacerItem* m_titleRoom = nullptr;
     int m_showDelay = 0;
     bool m_running = false;
 };

@@ -60,6 +60,7 @@ public:
     NetEval1Fn NetEval1() const { return Resolve<NetEval1Fn>("neteval1"); }
     ObsPruneFn ObsPrune() const { return Resolve<ObsPruneFn>("obsprune"); }
     SementeFn Semente() const { return Resolve<SementeFn>("vtqRNA_semente"); }
+    SaidaTreinoFn SaidaTreino() const { return Resolve<SaidaTreinoFn>("vtqRNA_saida"); }
 
 private:
     void* m_handle = nullptr;

@@ -137,6 +137,20 @@ using ObsPruneFn = int (*)(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWM
                            ObsPruneProgressFn progresso);
 // Resets the calling thread's generator of random start weights.
 using SementeFn = void (*)(std::uint64_t semente);
+
+// How the calling thread's last call of training ended, and at which epoch: the last one run, or
+// for a divergence the one whose criterion stopped being finite or grew without bound.
+enum SaidaTreino : int
+{
+    SAIDA_EPOCAS = 0,       // every epoch asked for ran
+    SAIDA_TOLERANCIA = 1,   // the criterion fell below critmin
+    SAIDA_CONVERGIU = 2,    // gradient, weight change and criterion change all below their limits
+    SAIDA_ESTAGNOU = 3,     // the criterion stopped falling (repeat epochs flat, or no step lowers it)
+    SAIDA_INTERROMPIDO = 4, // the callback asked to stop
+    SAIDA_DIVERGIU = 5,     // the criterion stopped being finite or grew without bound
+    SAIDA_NENHUMA = -1,     // no training ran on this thread, or it was refused before its first epoch
+};
+using SaidaTreinoFn = int (*)(int* epoca);
 // The generator's state on a thread that has drawn nothing yet.
 inline constexpr std::uint64_t kSementeInicial = 0x9E3779B97F4A7C15ull;
 

@@ -12,6 +12,23 @@ namespace {
 
 std::mutex g_newmat;
 
+// How this thread's last training ended (vtqRNA_saida).
+thread_local int t_saida = SAIDA_NENHUMA;
+thread_local int t_epoca = 0;
+
+int codigoSaida(nn::Exit e)
+{
+    switch (e) {
+    case nn::Exit::MaxIter: return SAIDA_EPOCAS;
+    case nn::Exit::CritMin: return SAIDA_TOLERANCIA;
+    case nn::Exit::Converged: return SAIDA_CONVERGIU;
+    case nn::Exit::Stall: return SAIDA_ESTAGNOU;
+    case nn::Exit::Stopped: return SAIDA_INTERROMPIDO;
+    case nn::Exit::Diverged: return SAIDA_DIVERGIU;
+    }
+    return SAIDA_NENHUMA;
+}
+
 using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 Eigen::MatrixXd toEigen(const NEWMAT::Matrix& m)
@@ -86,6 +103,8 @@ VTQ_EXPORT int training(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWMAT:
                         NEWMAT::Matrix& entradas, NEWMAT::Matrix& alvos, ParametrosTreino* parametros,
                         NEWMAT::ColumnVector& criterio, int metodo, void* contexto, TrainingProgressFn progresso)
 {
+    t_saida = SAIDA_NENHUMA;
+    t_epoca = 0;
     try {
         if (!parametros)
             return RNA_PARAMETROS;
@@ -129,6 +148,9 @@ VTQ_EXPORT int training(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWMAT:
                 progresso(contexto, 0, epoca, 0.0, ultimo, 0.0, &stop);
                 return stop != 0;
             });
+        t_saida = codigoSaida(r.exit);
+        // A divergence happened in the epoch after the last one that ran.
+        t_epoca = r.exit == nn::Exit::Diverged ? r.epochs + 1 : r.epochs;
         if (r.exit == nn::Exit::Diverged)
             return RNA_DIVERGIU;
         writeNetwork(net, w1, w2);
@@ -263,3 +285,11 @@ VTQ_EXPORT int obsprune(NEWMAT::Matrix& arquitetura, NEWMAT::Matrix& W1, NEWMAT:
 // Resets the calling thread's generator of random start weights (tests, and bagging's one seed
 // per network).
 VTQ_EXPORT void vtqRNA_semente(std::uint64_t semente) { nn::reseed(semente); }
+
+// How the calling thread's last training ended (SaidaTreino) and its epoch.
+VTQ_EXPORT int vtqRNA_saida(int* epoca)
+{
+    if (epoca)
+        *epoca = t_epoca;
+    return t_saida;
+}

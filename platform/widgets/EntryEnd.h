@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +49,25 @@ inline QString FieldName(const QWidget* field, const QString& own)
 inline void TellRefusal(const QString& message)
 {
     QTimer::singleShot(0, qApp, [message] { fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION); });
+}
+
+// The same for a field's own refusal: until the user has read it, the field counts as refused
+// (RefusalPending), so that the button whose click took the focus from it, and so refused it,
+// starts nothing with the value that came back.
+inline void TellRefusal(const QString& message, QWidget* field)
+{
+    static const char* const pending = "kitRefusalPending";
+    field->setProperty(pending, true);
+    QTimer::singleShot(0, qApp, [message, f = QPointer<QWidget>(field)] {
+        fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        if (f)
+            f->setProperty(pending, false);
+    });
+}
+
+inline bool RefusalPending(const QWidget* field)
+{
+    return field->property("kitRefusalPending").toBool();
 }
 
 } // namespace kit

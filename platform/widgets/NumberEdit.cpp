@@ -362,6 +362,9 @@ double NumberEdit::GetValue() const
 
 bool NumberEdit::Commit()
 {
+    // A refusal not yet read: what the edit shows again is not what the user typed.
+    if (RefusalPending(this))
+        return false;
     const QString typed = text();
     if (typed == m_accepted)
         return true;
@@ -377,7 +380,7 @@ bool NumberEdit::Commit()
     if (r.verdict != NumberReading::Number && r.verdict != NumberReading::Empty) {
         setText(m_accepted);
         shownByEdit();
-        TellRefusal(NumberRefusalText(r, typed.trimmed(), fieldName(), lim, loc));
+        TellRefusal(NumberRefusalText(r, typed.trimmed(), fieldName(), lim, loc), this);
         return false;
     }
     QString shown;

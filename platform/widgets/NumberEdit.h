@@ -101,7 +101,8 @@ public:
 
     // Judges what the user typed since the last accepted value: a number is shown grouped and
     // reported by valueEdited; anything else is refused (told once the focus has settled) and
-    // the previous value comes back. False when refused.
+    // the previous value comes back. False when refused, and while a refusal waits to be read
+    // (the click that left the edit and refused it acts on nothing).
     bool Commit();
 
     // The text shown for a value (also what TextToDouble reads back as the same value).

@@ -55,6 +55,9 @@ void SpinEdit::fixup(QString&) const
 
 bool SpinEdit::Commit()
 {
+    // A refusal not yet read: what the box shows again is not what the user typed.
+    if (RefusalPending(this))
+        return false;
     const QString typed = lineEdit()->text();
     if (typed == textFromValue(value()))
         return true;
@@ -78,7 +81,7 @@ bool SpinEdit::Commit()
                   .arg(typed.trimmed(), fieldName(), range);
     setValue(value()); // shows the previous value again
     selectAll();
-    TellRefusal(why);
+    TellRefusal(why, this);
     return false;
 }
 

@@ -33,7 +33,8 @@ public:
 
     // Judges what the user typed since the value was last set: a whole number within the range
     // becomes the value (valueChanged follows); anything else is refused (told once the focus
-    // has settled) and the previous value is shown again. False when refused.
+    // has settled) and the previous value is shown again. False when refused, and while a refusal
+    // waits to be read (the click that left the box and refused it acts on nothing).
     Q_INVOKABLE bool Commit();
 
     // The arrows and arrow keys move within this range only, while a number typed may take any

@@ -42,19 +42,6 @@ protected:
         return abrir(terceira, [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); });
     }
 
-    // "Calcular" with the options as they are; the found-models window it opens is accepted.
-    void calcular()
-    {
-        onDialog = [](QDialog* d) {
-            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
-                fit->OnOK();
-                EXPECT_FALSE(fit->isVisible()) << fit->Aviso()->GetMarkupText().toStdString();
-            }
-        };
-        click(34209);
-        onDialog = nullptr;
-    }
-
     CDCookView* cook(CVantroDoc* doc) { return residualPage<CDCookView>(doc, QStringLiteral("Distância de Cook")); }
 
     // Cook's distances of the least-squares fit of y on X with a constant, by the tests' SVD
@@ -116,7 +103,7 @@ TEST_F(DistanciaCookPrograma, ARowOfLeverageOneIsBlankInTheListAndAbsentFromTheC
     CVantroDoc* doc = abrir([&](int r) { return r == unica ? 1.0 : 0.0; },
                             [](int r) { return modeltest::kPreco[r] * (r % 2 ? 0.9 : 1.1); });
     ASSERT_NE(doc, nullptr);
-    calcular();
+    calculate();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
     CDCookView* v = cook(doc);
     ASSERT_NE(v, nullptr);
@@ -138,7 +125,7 @@ TEST_F(DistanciaCookPrograma, AnExactFitHasNoDistanceInTheListOrTheChart)
 {
     CVantroDoc* doc = abrirExato();
     ASSERT_NE(doc, nullptr);
-    calcular();
+    calculate();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
     CDCookView* v = cook(doc);
     ASSERT_NE(v, nullptr);
@@ -159,7 +146,7 @@ TEST_F(DistanciaCookPrograma, AnExactFitsReportSaysWhatTheCorrelationWindowSays)
 {
     CVantroDoc* doc = abrirExato();
     ASSERT_NE(doc, nullptr);
-    calcular();
+    calculate();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
 
     click(34214);

@@ -316,6 +316,16 @@ TEST_F(ModelWindowsTest, ResiduosOfAMethodsGroupShowsThatMethodsResiduals)
     clickInGroup(408, 438, 34210);
     EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
     quoraltest::screenshot(frame(), QStringLiteral("program_residuos_dea"), QSize(1366, 768));
+    // From the projection window the group opened: the projection forwards the command to the
+    // model's window, which still knows the group.
+    doc->m_pFrameResiduos->Close();
+    settle();
+    clickInGroup(408, 438, 34211);
+    ASSERT_NE(doc->m_pFrameProjecao, nullptr);
+    ASSERT_EQ(frame()->MDIGetActive(), doc->m_pFrameProjecao);
+    clickInGroup(408, 438, 34210);
+    EXPECT_EQ(shownTab(), QStringLiteral("Resíduos DEA"));
+    EXPECT_NE(doc->m_pFrameProjecao, nullptr);
 }
 
 // "Calcular" of the DEA on a model whose dependent is its first variable and whose rooms are all

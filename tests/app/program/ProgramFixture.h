@@ -18,6 +18,9 @@
 
 #include "model/DadosModelo.h"
 #include "model/Estatistica.h"
+#include "model/analysis/CalcularDEA.h"
+#include "model/analysis/FitRLDlg.h"
+#include "widgets/MarkupLabel.h"
 #include "model/doc/VantroDoc.h"
 #include "model/doc/VantroView.h"
 #include "framework/ChildFrame.h"
@@ -239,6 +242,30 @@ protected:
         const QPoint tick = control.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &control).center();
         QTest::mouseClick(control.viewport(), Qt::LeftButton, {}, tick);
         settle();
+    }
+
+    // "Calcular" with the options as they are, accepted; the found-models window it opens closes.
+    void calculate()
+    {
+        onDialog = [](QDialog* d) {
+            if (auto* fit = qobject_cast<CFitRLDlg*>(d)) {
+                fit->OnOK();
+                EXPECT_FALSE(fit->isVisible()) << fit->Aviso()->GetMarkupText().toStdString();
+            }
+        };
+        click(34209);
+        onDialog = nullptr;
+    }
+
+    // "Calcular" of the DEA with its options as they are.
+    void calculateDea()
+    {
+        onDialog = [](QDialog* d) {
+            if (auto* dea = qobject_cast<CCalcularDEA*>(d))
+                dea->OnOK();
+        };
+        click(34205);
+        onDialog = nullptr;
     }
 
     // Clicks the command's control: its action, as a button or menu entry triggers it.

@@ -125,12 +125,7 @@ TEST_F(RuidoPrograma, TheDeaResidualOfAUnitOnTheFrontierIsZero)
     ASSERT_NE(doc, nullptr);
     calcular();
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
-    onDialog = [](QDialog* d) {
-        if (auto* dea = qobject_cast<CCalcularDEA*>(d))
-            dea->OnOK();
-    };
-    click(34205);
-    onDialog = nullptr;
+    calculateDea();
     ASSERT_EQ(doc->m_Modelo.DEA.DEACalculado, 1);
     auto* v = residualPage<CResiduosViewDEA>(doc, QStringLiteral("Resíduos DEA"));
     ASSERT_NE(v, nullptr);

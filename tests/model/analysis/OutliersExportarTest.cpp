@@ -38,10 +38,13 @@ TEST(ModelFitOutliers, ListsTheRowsBeyondTwoDeviations)
     r.b.col(1).head(3) << 0.25, 10.0, 0.0;
     r.DesvioPadraoReg(1, 0) = 12.0;
     r.Outliers[1] = 2;
-    // Model 2 fits ln(price): its residuals are told on that scale, shown in the price's unit.
+    // Model 2 fits ln(price), model 3 1/price: their outliers are told, and shown, on that scale.
     r.Transformacoes(2, 2) = 3;
     r.b.col(2).head(3) << 0.0, 0.0, std::log(300.0);
     r.DesvioPadraoReg(2, 0) = 0.05;
+    r.Transformacoes(2, 3) = 2;
+    r.b.col(3).head(3) << 0.0, 0.0, 1.0 / 300.0;
+    r.DesvioPadraoReg(3, 0) = 0.00005;
 
     COutliers dlg(m, d);
     dlg.Create();
@@ -51,21 +54,44 @@ TEST(ModelFitOutliers, ListsTheRowsBeyondTwoDeviations)
     ASSERT_EQ(l->topLevelItemCount(), 2);
     const QStringList primeira = {l->topLevelItem(0)->text(0), l->topLevelItem(0)->text(1),
                                   l->topLevelItem(0)->text(2), l->topLevelItem(0)->text(3)};
-    EXPECT_EQ(primeira, (QStringList{"6", "Rua 6", "50,00", "4,17"}));
+    EXPECT_EQ(primeira, (QStringList{"6", "Rua 6", "50,00000000", "4,17"}));
     EXPECT_EQ(l->topLevelItem(1)->text(0), QStringLiteral("10"));
     EXPECT_EQ(l->topLevelItem(1)->text(3), QStringLiteral("-2,50"));
 
-    // Only the rows whose log-price lies beyond two deviations of ln 300.
-    r.NeSelec = 2;
-    COutliers log(m, d);
-    log.Create();
-    for (int i = 0; i < log.Lista()->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* it = log.Lista()->topLevelItem(i);
-        const double preco = d.Linhas[size_t(it->text(0).toInt() - 1)]->Valores[2];
-        EXPECT_GT(std::fabs(std::log(preco) - std::log(300.0)) / 0.05, 2.0);
-        EXPECT_EQ(it->text(2), QString::asprintf("%.2f", preco - 300.0).replace(u'.', u','));
+    // Only the rows whose transformed price lies beyond two deviations of the transformed 300;
+    // the residual beside its standardised value on that scale, so that both have one sign (1/y
+    // turns the order of the prices round).
+    const struct {
+        int modelo;
+        double (*t)(double);
+        double dp;
+    } escalas[] = {{2, [](double y) { return std::log(y); }, 0.05}, {3, [](double y) { return 1.0 / y; }, 0.00005}};
+    for (const auto& e : escalas) {
+        SCOPED_TRACE(e.modelo);
+        r.NeSelec = e.modelo;
+        COutliers dlg(m, d);
+        dlg.Create();
+        int esperadas = 0;
+        for (size_t i = 0; i < d.Linhas.size(); ++i)
+            esperadas += !d.Linhas[i]->Excluida && std::fabs(e.t(d.Linhas[i]->Valores[2]) - e.t(300.0)) / e.dp > 2.0;
+        ASSERT_EQ(dlg.Lista()->topLevelItemCount(), esperadas);
+        EXPECT_GT(esperadas, 0);
+        for (int i = 0; i < esperadas; ++i) {
+            QTreeWidgetItem* it = dlg.Lista()->topLevelItem(i);
+            const double residuo = e.t(d.Linhas[size_t(it->text(0).toInt() - 1)]->Valores[2]) - e.t(300.0);
+            EXPECT_EQ(it->text(2), QString::asprintf("%.8f", residuo).replace(u'.', u','));
+            EXPECT_EQ(it->text(3), QString::asprintf("%.2f", residuo / e.dp).replace(u'.', u','));
+        }
+        if (e.modelo == 3)
+            quoraltest::screenshot(&dlg, QStringLiteral("Outliers_inversa"));
     }
-    EXPECT_GT(log.Lista()->topLevelItemCount(), 0);
+
+    // An exact fit has no residual variance: no row is an outlier.
+    r.NeSelec = 1;
+    r.DesvioPadraoReg(1, 0) = 0.0;
+    COutliers exato(m, d);
+    exato.Create();
+    EXPECT_EQ(exato.Lista()->topLevelItemCount(), 0);
 }
 
 TEST(ModelFitExportar, FieldsNamedAsTextVariablesAreMappedAtOnce)

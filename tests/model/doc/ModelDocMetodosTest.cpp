@@ -95,6 +95,29 @@ TEST_F(ModelDocMetodos, NonLinearFitShowsItsOutcomeAndLeavesTheModelAndFileAlone
     comando(doc, 34206);
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, fw::LoadString(modeldoc::IDS_RNL_RECUSADO));
+
+    // A start beyond the fit's bound (a price over the square of a small area): that coefficient,
+    // named, is the cause, not the data; and what to try. The constant likewise.
+    const int s = doc->m_Modelo.Resultados.NeSelec;
+    const int quartos = doc->m_Modelo.VarToIndependentIndex(1);
+    ASSERT_GE(quartos, 0);
+    doc->m_Modelo.Resultados.b(quartos, s) = -2.5e11;
+    boxes.clear();
+    comando(doc, 34206);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("O ajuste não linear não pode começar: o coeficiente de \"Quartos\" no modelo selecionado "
+                             "(-250.000.000.000) está além do limite de ±10.000.000.000 que o ajuste aceita para os coeficientes. "
+                             "Mude a unidade de \"Quartos\" para que o seu coeficiente fique menor, ou escolha um modelo "
+                             "com outra transformação dessa variável."))
+        << boxes.calls()[0].text.toStdString();
+    doc->m_Modelo.Resultados.b(quartos, s) = r.b(quartos, s);
+    doc->m_Modelo.Resultados.b(nvc - 1, s) = 3e10;
+    boxes.clear();
+    comando(doc, 34206);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("a constante do modelo selecionado"))) << boxes.calls()[0].text.toStdString();
+    EXPECT_TRUE(boxes.calls()[0].text.contains(QStringLiteral("Mude a unidade da variável dependente"))) << boxes.calls()[0].text.toStdString();
 }
 
 TEST_F(ModelDocMetodos, PruningCopiesThePrunedWeightsAndClearsTheBagging)
@@ -193,7 +216,7 @@ TEST_F(ModelDocMetodos, TrainingSavesOrSaysItCouldNot)
 {
     bool treina = false;
     registrar(modeldoc::TreinamentoRNADlg, [](CVantroDoc*) { return fw::IDOK; });
-    registrar(modeldoc::TreinarRNA, [&treina](CVantroDoc* d) {
+    registrar(modeldoc::TreinarRNA, [&treina](CVantroDoc* d, const CModeloRNA&) {
         CModeloRNA& rna = d->m_Modelo.RNA;
         rna.RNACalculada = treina ? 2 : 0;
         if (treina) {

@@ -9,6 +9,7 @@
 
 #include "framework/StringTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -86,7 +87,9 @@ TEST_F(ModelDocTest, LifecycleUnreadableFileAndMissingEngineRefuseToOpen)
     f.close();
     EXPECT_EQ(abrir(lixo), nullptr);
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_FALSE(boxes.calls()[0].text.isEmpty());
+    // Which file, and why: several may be opened at once.
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O modelo \"%1\" não pôde ser aberto: o arquivo não é uma pasta de "
+                                                    "trabalho.").arg(QDir::toNativeSeparators(lixo)));
     EXPECT_TRUE(app->documents().empty());
 
     const QString bom = escrever(QStringLiteral("bom.vtq"));
@@ -337,7 +340,7 @@ TEST_F(ModelDocTest, CommandStatesFollowTheModel)
     registrar(modeldoc::PruneDlg, [](modeldoc::CEntradaPoda&) { return fw::IDCANCEL; });
     registrar(modeldoc::ExportarDlg, [](CVantroDoc*, std::vector<int>&) { return 0; });
     registrar(modeldoc::PropModelSheet, [](modeldoc::CPropModelSheetDados&) { return fw::IDCANCEL; });
-    registrar(modeldoc::TreinarRNA, [](CVantroDoc*) { return false; });
+    registrar(modeldoc::TreinarRNA, [](CVantroDoc*, const CModeloRNA&) { return false; });
     registrar(modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
     registrar(modeldoc::RelatorioEstatistico, [](CVantroDoc*) -> fw::Document* { return nullptr; });
     registrar(modeldoc::ExportarExcel, [](CDadosModelo&, const QString&) { return true; });
@@ -427,7 +430,7 @@ TEST_F(ModelDocTest, CommandGuardsRefuseALockedOrUnsavedModel)
     registrar(modeldoc::PruneDlg, [&dialogos](modeldoc::CEntradaPoda&) { return ++dialogos, fw::IDCANCEL; });
     registrar(modeldoc::PropModelSheet,
               [&dialogos](modeldoc::CPropModelSheetDados&) { return ++dialogos, fw::IDCANCEL; });
-    registrar(modeldoc::TreinarRNA, [](CVantroDoc*) { return false; });
+    registrar(modeldoc::TreinarRNA, [](CVantroDoc*, const CModeloRNA&) { return false; });
     registrar(modeldoc::Curvena, [](const modeldoc::CCurvenaEntrada&, modeldoc::CCurvenaSaida&) { return 1; });
     registrar(modeldoc::FilterBarGridView, [](CVantroDoc* d) { return new ViewSubstituta(d); });
     registrar(modeldoc::FilterBarGridFrame, [] { return new fw::ChildFrame; });

@@ -60,7 +60,8 @@ TEST_F(ModelReportTest, WorkbookOfACalculatedAndAnUncalculatedModelReadsBack)
         ASSERT_FALSE(launches.calls().empty());
         EXPECT_EQ(launches.calls().back().url.toLocalFile(), path);
         const QString saida = python({script("relatorio.py"), path, QLatin1String(c.modo), QStringLiteral("12"),
-                                      QString::number(m.Resultados.NdConsid), QStringLiteral("3")});
+                                      QString::number(m.Resultados.NdConsid), QStringLiteral("3"),
+                                      QString::number(m.Resultados.DesvioPadraoReg(m.Resultados.NeSelec, 0), 'g', 17)});
         if (c.calcular) {
             EXPECT_TRUE(saida.contains(QStringLiteral("pontos [1, 2, 3]"))) << saida.toStdString();
         }

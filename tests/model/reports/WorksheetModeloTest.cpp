@@ -25,6 +25,7 @@
 #include "widgets/PropertyGridItem.h"
 #include "support/Prazo.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 
@@ -198,8 +199,10 @@ TEST_F(WorksheetModeloTest, AModelMadeWhileTheReaderIsRefusedSaysWhyItDoesNotOpe
     }
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text,
-              QStringLiteral("O modelo não pôde ser lido: o leitor de pastas de trabalho não pôde ser iniciado: o sistema "
-                             "não permitiu iniciar mais um processo (o limite de processos foi atingido)"));
+              QStringLiteral("O modelo \"%1\" não pôde ser aberto: o modelo não pôde ser lido: o leitor de pastas de "
+                             "trabalho não pôde ser iniciado: o sistema não permitiu iniciar mais um processo (o limite "
+                             "de processos foi atingido).")
+                  .arg(QDir::toNativeSeparators(destino)));
     EXPECT_EQ(modeloAberto(), nullptr);
     ASSERT_TRUE(QFileInfo::exists(destino));
     CModelo lido;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads back a model report workbook with openpyxl and checks what a reader of it relies on.
 
-  relatorio.py <path> calculado|sem_calculo <Nd> <NdConsid> <primeira linha considerada>
+  relatorio.py <path> calculado|sem_calculo <Nd> <NdConsid> <primeira linha considerada> [<DP Regressão>]
 Exits non-zero with the failed check on stderr.
 """
 import sys
@@ -9,6 +9,7 @@ import sys
 import openpyxl
 
 path, modo, nd, ndc, primeira = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+dp = float(sys.argv[6]) if len(sys.argv) > 6 else None
 calc = modo == 'calculado'
 wb = openpyxl.load_workbook(path)
 falhas = []
@@ -75,8 +76,11 @@ if calc:
     check(ws['B4'].value == primeira, 'first considered row number %r' % ws['B4'].value)
     check(sem_espacos(ws['E4'].value) == '=C4-D4', 'residual formula %r' % ws['E4'].value)
     check(sem_espacos(ws['F4'].value) == '=(C4-D4)/C4', 'relative residual %r' % ws['F4'].value)
+    # Over the standard deviation as "Modelo" stores it, every digit of it.
     g = sem_espacos(ws['G4'].value)
-    check(g.startswith('=(C4-D4)/(0.') and g.endswith(')'), 'standardised residual %r' % ws['G4'].value)
+    check(g == '=(C4-D4)/Modelo!B23', 'standardised residual %r' % ws['G4'].value)
+    if dp is not None:
+        check(wb['Modelo']['B23'].value == dp, 'standard deviation %r, not %r' % (wb['Modelo']['B23'].value, dp))
     check(ws.cell(ndc + 3, 2).value is not None and ws.cell(ndc + 4, 2).value is None, 'residual rows')
     check(len(charts) == 1, 'residual chart')
 else:
@@ -101,6 +105,8 @@ if calc:
     check(ws.cell(2, 7).value == 'Vr. Médio', 'estimate header')
     v, lo, hi = ws.cell(5, 7).value, ws.cell(5, 8).value, ws.cell(5, 9).value
     check(v is not None and lo < v < hi and v > 100, 'estimate and interval %r %r %r' % (v, lo, hi))
+    # The item's price is its estimate, as the projection window shows it.
+    check(ws.cell(2, 6).value == 'Preço' and ws.cell(5, 6).value == v, 'item price %r' % ws.cell(5, 6).value)
 else:
     check(ws.cell(2, 7).value is None and ws.cell(5, 7).value is None, 'no estimates without a calculation')
 

@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QTreeView>
 #include <QAbstractProxyModel>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -511,6 +512,52 @@ TEST_F(ServicesTest, TheProgressPropertyTellsALateWindowAndWorkAfterTheStop)
         EXPECT_EQ(medida.atraso, c.mostrarApos) << medida.porque();
         EXPECT_EQ(medida.guardados, c.guardados) << medida.porque();
         EXPECT_EQ(medida.ok(), c.ok) << medida.porque();
+    }
+}
+
+// A job started from a modal dialog: its window is modal over that dialog, so that neither Qt nor a
+// window manager puts the dialog (all of it off while the job runs) over the job and its
+// "Cancelar"; over a window that is not modal it leaves the interface live. Either is as wide as
+// its title needs.
+TEST_F(ServicesTest, AJobsWindowIsModalOverTheModalDialogThatStartedIt)
+{
+    const QString titulo = QStringLiteral("Bagging - Redes Neurais Artificiais");
+    for (const bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        fw::Dialog dono;
+        dono.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        dono.resize(600, 400);
+        dono.show();
+        fw::ProgressDialog progress(titulo, &dono);
+        std::atomic<bool> visto{false};
+        Qt::WindowModality modalidade = Qt::NonModal;
+        QWidget* modalAtivo = nullptr;
+        int largura = 0;
+        QTimer olho;
+        QObject::connect(&olho, &QTimer::timeout, [&] {
+            if (!progress.isVisible() || visto)
+                return;
+            modalidade = progress.windowModality();
+            modalAtivo = QApplication::activeModalWidget();
+            largura = progress.width();
+            if (modal)
+                quoraltest::screenshot(&progress, QStringLiteral("progresso_titulo"));
+            visto = true;
+        });
+        olho.start(10);
+        progress.run([&](fw::ProgressReporter&) {
+            for (const QDeadlineTimer prazo(quoraltest::limite(std::chrono::seconds(10))); !visto && !prazo.hasExpired();)
+                QThread::msleep(5);
+        });
+        olho.stop();
+        ASSERT_TRUE(visto);
+        EXPECT_EQ(modalidade, modal ? Qt::WindowModal : Qt::NonModal);
+        EXPECT_EQ(modalAtivo, modal ? static_cast<QWidget*>(&progress) : nullptr);
+        QFont negrito = progress.font();
+        negrito.setBold(true);
+        EXPECT_GT(largura, QFontMetrics(negrito).horizontalAdvance(titulo));
+        // Once the job ends the dialog is the one the user works in again.
+        EXPECT_EQ(QApplication::activeModalWidget(), modal ? static_cast<QWidget*>(&dono) : nullptr);
     }
 }
 

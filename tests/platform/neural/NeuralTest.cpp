@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,11 +166,20 @@ TEST_F(NeuralLibrary, ExitsAndStopFlag)
     NEWMAT::Matrix arq = Arquitetura(3, 'H', 'H'), W1, W2;
     NEWMAT::ColumnVector crit;
     ParametrosTreino p = Parametros(100);
+    // How the last training of this thread ended, and at which epoch.
+    const SaidaTreinoFn saida = lib.SaidaTreino();
+    ASSERT_TRUE(saida);
+    const auto como = [&] {
+        int epoca = -1;
+        const int s = saida(&epoca);
+        return std::pair(s, epoca);
+    };
     // A stop returns success with the epochs finished so far.
     ASSERT_EQ(training(arq, W1, W2, pr.X, pr.Y, &p, crit, 1, &ctx, cb), 0);
     EXPECT_EQ(ctx.epocas, 3);
     EXPECT_EQ(p.maxiter, 3);
     EXPECT_EQ(crit.Nrows(), 3);
+    EXPECT_EQ(como(), std::pair(int(SAIDA_INTERROMPIDO), 3));
 
     // critmin: below it the run ends; the epochs run come back in maxiter.
     ParametrosTreino q = Parametros(100);
@@ -179,6 +189,7 @@ TEST_F(NeuralLibrary, ExitsAndStopFlag)
     EXPECT_LT(q.maxiter, 100);
     EXPECT_LT(crit.element(crit.Nrows() - 1), 1e-3);
     EXPECT_GE(crit.element(crit.Nrows() - 2), 1e-3);
+    EXPECT_EQ(como(), std::pair(int(SAIDA_TOLERANCIA), q.maxiter));
 
     // Back-propagation with a huge learning rate diverges: failure, outputs left as given.
     NEWMAT::Matrix lin = Arquitetura(3, 'L', 'L'), D1 = W1, D2 = W2;
@@ -187,6 +198,40 @@ TEST_F(NeuralLibrary, ExitsAndStopFlag)
     EXPECT_EQ(training(lin, D1, D2, pr.X, pr.Y, &d, crit, 2, nullptr, nullptr), RNA_DIVERGIU);
     EXPECT_EQ(D1.element(0, 0), W1.element(0, 0));
     EXPECT_EQ(d.maxiter, 50);
+    const auto [fim, epoca] = como();
+    EXPECT_EQ(fim, SAIDA_DIVERGIU);
+    EXPECT_GE(epoca, 1);
+    EXPECT_LE(epoca, 50);
+    // Every epoch asked for.
+    {
+        ParametrosTreino todas = Parametros(4);
+        NEWMAT::Matrix A1, A2;
+        ASSERT_EQ(training(arq, A1, A2, pr.X, pr.Y, &todas, crit, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(como(), std::pair(int(SAIDA_EPOCAS), 4));
+    }
+    // Limits of gradient, step and change that any accepted step meets: converged at once.
+    {
+        ParametrosTreino largos = Parametros(100);
+        largos.gradterm = largos.paramterm = largos.critterm = 1e300;
+        NEWMAT::Matrix A1, A2;
+        ASSERT_EQ(training(arq, A1, A2, pr.X, pr.Y, &largos, crit, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(como(), std::pair(int(SAIDA_CONVERGIU), 1));
+    }
+    // Back-propagation whose steps change nothing: stalled after `repeat` flat epochs.
+    {
+        ParametrosTreino lento = Parametros(100);
+        lento.eta = 1e-12;
+        lento.alpha = 0;
+        NEWMAT::Matrix A1, A2;
+        ASSERT_EQ(training(arq, A1, A2, pr.X, pr.Y, &lento, crit, 2, nullptr, nullptr), 0);
+        EXPECT_EQ(como(), std::pair(int(SAIDA_ESTAGNOU), 5));
+        EXPECT_EQ(lento.maxiter, 5);
+    }
+
+    // A call refused before it trained leaves no exit of its own.
+    ParametrosTreino nenhuma = Parametros(0);
+    EXPECT_EQ(training(arq, W1, W2, pr.X, pr.Y, &nenhuma, crit, 1, nullptr, nullptr), RNA_PARAMETROS);
+    EXPECT_EQ(como().first, SAIDA_NENHUMA);
 }
 
 TEST_F(NeuralLibrary, ShapesAndValuesAreRefused)
