@@ -36,6 +36,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,48 @@ SpreadsheetEnginePtr programEngine()
 }
 
 } // namespace
+
+// A command whose runs ask for as many starts as their threads happen to need (a pool that finds a
+// thread free, or starts one more) is refused each start that any run asked for, and no verdict
+// rests on whether a run reached the start it was to refuse.
+TEST(RefusedThreads, EachRefusalRunCountsTheStartsItAskedFor)
+{
+    // The starts of each run in turn: 2 in the first, 1 in the next ones, 3 in the fifth.
+    const std::vector<int> starts = {2, 1, 1, 1, 3};
+    std::size_t run = 0;
+    std::vector<std::string> runs;
+    const int counted = forEachRefusal([&](const std::string& what) {
+        runs.push_back(what);
+        const int n = run < starts.size() ? starts[run] : 1;
+        ++run;
+        for (int i = 0; i < n; ++i) {
+            try {
+                std::thread([] {}).join();
+            } catch (const std::system_error&) {
+            }
+        }
+    });
+    EXPECT_EQ(counted, 2);
+    const std::vector<std::string> expected = {
+        "no start refused",
+        "start 1 refused",
+        "every start from 1 refused",
+        // A run that never came to the second start, tried again; the next one asked for three,
+        // so the third start is refused in turn, though no later run comes to it.
+        "start 2 refused",
+        "start 2 refused (run 2)",
+        "every start from 2 refused",
+        "every start from 2 refused (run 2)",
+        "every start from 2 refused (run 3)",
+        "start 3 refused",
+        "start 3 refused (run 2)",
+        "start 3 refused (run 3)",
+        "every start from 3 refused",
+        "every start from 3 refused (run 2)",
+        "every start from 3 refused (run 3)",
+    };
+    EXPECT_EQ(runs, expected);
+}
 
 TEST(RefusedThreads, TheHelpersLeaveTheWorkToTheCaller)
 {
