@@ -505,6 +505,7 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
         std::condition_variable cv;
         bool released = false, ended = false;
         int kept = -1; // what keep() answered after the release
+        std::atomic<bool> past{false}; // keep() asked first answered true
         void release()
         {
             const std::lock_guard lock(m);
@@ -521,6 +522,7 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
     const auto heldCall = [](const std::shared_ptr<Blocked>& b, bool keepFirst) {
         return [b, keepFirst](const std::function<bool()>& keep) {
             const bool early = keepFirst && keep();
+            b->past = early;
             std::unique_lock lock(b->m);
             b->cv.wait(lock, [&] { return b->released; });
             lock.unlock();
@@ -574,26 +576,32 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
     {
         SCOPED_TRACE("a call past its point of no return");
         auto b = std::make_shared<Blocked>();
+        // The job is stopped once the call has said it is past its point of no return (stopped
+        // before, the wait would rightly give the call up); the call ends a while after.
         std::thread releaser([b] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             b->release();
         });
-        const thr::StopScope stopped([] { return true; });
-        EXPECT_TRUE(thr::waitAside(heldCall(b, true), std::chrono::milliseconds(50)));
+        const thr::StopScope stopped([b] { return b->past.load(); });
+        EXPECT_TRUE(thr::waitAside(heldCall(b, true)));
         EXPECT_TRUE(b->ended);
         EXPECT_EQ(b->kept, 1);
         releaser.join();
     }
     {
         SCOPED_TRACE("the thread is refused");
+        // A test run before this one in the process may have started the reserve: the call runs
+        // on it then.
+        const bool reserve = thr::reserveAsideThreads(0) > 0;
         RefusedThreads refused(0);
         const std::thread::id here = std::this_thread::get_id();
         auto where = std::make_shared<std::thread::id>();
         EXPECT_TRUE(thr::waitAside([where](const std::function<bool()>&) { *where = std::this_thread::get_id(); }));
-        EXPECT_EQ(*where, here);
-        bool ran = false;
-        EXPECT_FALSE(thr::waitAside([&ran](const std::function<bool()>&) { ran = true; }, std::chrono::milliseconds(250),
-                                    {}, false));
-        EXPECT_FALSE(ran);
+        EXPECT_EQ(*where == here, !reserve);
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        EXPECT_EQ(thr::waitAside([ran](const std::function<bool()>&) { *ran = true; }, std::chrono::milliseconds::max(),
+                                 {}, false),
+                  reserve);
+        EXPECT_EQ(ran->load(), reserve);
     }
 }
