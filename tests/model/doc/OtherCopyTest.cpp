@@ -150,9 +150,11 @@ TEST_F(ModelOtherCopy, ASaveWhoseLookAtTheFileGetsNoAnswerIsRefused)
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "nothing was put in the file's place";
-    // The look still waiting ends once the pipe has a writer.
+    // The look still waiting ends once the pipe has a writer (a look that never came ends the wait at
+    // the bound of a hang).
     int fd = -1;
-    while ((fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO)
+    for (const QDeadlineTimer prazo(quoraltest::limiteMs(10000));
+         (fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !prazo.hasExpired();)
         ::usleep(10000);
     ASSERT_GE(fd, 0);
     ::close(fd);
