@@ -31,7 +31,6 @@ struct PhotoStaging::Staged {
     std::string path; // the target, links followed
     std::string written;
     bool replaces = false; // a file held the name when the photo was written
-    std::shared_ptr<const files::FolderHold> hold; // `written` is in use
 };
 
 PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
@@ -170,7 +169,7 @@ bool PhotoStaging::place(const QString& source, const QString& target, const std
                     struct stat st;
                     const bool replaces = ::lstat(path.c_str(), &st) == 0;
                     placing->staged =
-                        std::make_shared<const Staged>(Staged{target, path.string(), written, replaces, writing.hold()});
+                        std::make_shared<const Staged>(Staged{target, path.string(), written, replaces});
                     placing->error = 0;
                     return;
                 }

@@ -8,6 +8,7 @@
 #include "widgets/TextLimit.h"
 
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <map>
@@ -44,6 +45,13 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
     m_strIdField = idField;
     clear();
     m_nCurSel = 0;
+    // Every entry goes in at once: a list of 100 000 streets is one insertion, not 100 000.
+    QList<QStandardItem*> entries;
+    const auto listar = [this, &entries] {
+        if (auto* model = qobject_cast<QStandardItemModel*>(this->model()); model && !entries.isEmpty())
+            model->invisibleRootItem()->appendRows(entries);
+        entries.clear();
+    };
     try {
         m_pRecordset->setCursorLocation(sql::adUseClient);
         m_pRecordset->Open(m_strSQL, conn, sql::adOpenStatic, sql::adLockReadOnly, options, params);
@@ -64,11 +72,15 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
             if (shown.isNull())
                 continue;
             const QVariant code = m_pRecordset->valueAt(r, id);
-            addItem(VariantToString(shown), code.isNull() ? 0 : code.toInt());
             m_pRecordset->setAbsolutePosition(r);
-            setItemData(count() - 1, m_pRecordset->bookmark(), kBookmarkRole);
+            auto* entry = new QStandardItem(VariantToString(shown));
+            entry->setData(code.isNull() ? 0 : code.toInt(), Qt::UserRole);
+            entry->setData(m_pRecordset->bookmark(), kBookmarkRole);
+            entries.push_back(entry);
         }
+        listar();
     } catch (const sql::Error& e) {
+        listar();
         fw::MessageBox(e.message());
         setCurrentIndex(-1);
         m_nCurSel = -1;

@@ -7,15 +7,15 @@
 #include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 
 std::wstring ErroSistema(const char* operacao, int err)
 {
@@ -37,24 +37,40 @@ std::wstring CausaFalhaMotor(std::string_view ultimoErro)
 
 namespace {
 
-bool lerBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
+bool lerBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro,
+              std::optional<files::Identity>& lido)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        erro = ErroSistema("open", errno ? errno : ENOENT);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        erro = ErroSistema("open", errno);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        erro = ErroSistema("read", errno ? errno : EIO);
-        return false;
+    // Taken before the reading: a change while it reads counts as one after it.
+    if (struct stat st; ::fstat(fd, &st) == 0)
+        lido = files::identityOf(st);
+    bytes.clear();
+    unsigned char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            erro = ErroSistema("read", errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
+    ::close(fd);
     return true;
 }
 
 }  // namespace
 
-bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro)
+bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::wstring& erro,
+                     files::Identity* lido)
 {
     // Read on a thread of its own: a file on a share that does not answer holds that thread, and
     // a job stopped meanwhile gives the reading up.
@@ -62,16 +78,21 @@ bool LerArquivoBytes(const std::filesystem::path& path, std::vector<unsigned cha
         bool ok = false;
         std::vector<unsigned char> bytes;
         std::wstring erro;
+        std::optional<files::Identity> arquivo;
     };
-    const auto lido = std::make_shared<Lido>();
-    if (!thr::waitAside([path, lido](const std::function<bool()>&) { lido->ok = lerBytes(path, lido->bytes, lido->erro); })) {
+    const auto leitura = std::make_shared<Lido>();
+    if (!thr::waitAside([path, leitura](const std::function<bool()>&) {
+            leitura->ok = lerBytes(path, leitura->bytes, leitura->erro, leitura->arquivo);
+        })) {
         erro = L"a leitura do arquivo foi cancelada";
         return false;
     }
-    bytes = std::move(lido->bytes);
-    if (!lido->ok)
-        erro = std::move(lido->erro);
-    return lido->ok;
+    bytes = std::move(leitura->bytes);
+    if (!leitura->ok)
+        erro = std::move(leitura->erro);
+    else if (lido && leitura->arquivo)
+        *lido = *leitura->arquivo;
+    return leitura->ok;
 }
 
 bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alvo, std::wstring& erro)
@@ -86,11 +107,11 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
 namespace {
 
 bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
-                 const std::function<bool()>& manter, std::wstring& erro, int& codigo)
+                 const std::function<bool()>& manter, std::wstring& erro, int& codigo, files::SaveTurn* vez)
 {
     codigo = files::writeFile(
         caminho.string(), [&bytes](int fd, const std::string&) { return files::writeAll(fd, bytes.data(), bytes.size()); },
-        manter);
+        manter, vez);
     if (codigo == 0)
         return true;
     erro = L"O arquivo \"" + caminho.wstring() + L"\" não pôde ser gravado: " + DeUtf8(files::reasonOf(codigo)) + L".";
@@ -100,7 +121,7 @@ bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigne
 }  // namespace
 
 bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
-                        std::wstring& erro)
+                        std::wstring& erro, std::shared_ptr<files::SaveTurn> vez)
 {
     // Written on a thread of its own: a file on a share that stops answering holds that thread, and
     // a job stopped meanwhile gives the writing up; the old file is then put back once it ends.
@@ -111,8 +132,8 @@ bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<
     };
     const auto gravado = std::make_shared<Gravado>();
     const auto dados = std::make_shared<const std::vector<unsigned char>>(bytes);
-    if (!thr::waitAside([caminho, dados, gravado](const std::function<bool()>& manter) {
-            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro, gravado->codigo);
+    if (!thr::waitAside([caminho, dados, gravado, vez](const std::function<bool()>& manter) {
+            gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro, gravado->codigo, vez.get());
         })) {
         erro = L"a gravação do arquivo foi cancelada";
         errno = ECANCELED;

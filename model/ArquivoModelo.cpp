@@ -417,7 +417,7 @@ int CDadosModelo::CriarArquivoModelo(const std::filesystem::path& path)
     return 1;
 }
 
-int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
+int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate, std::shared_ptr<files::SaveTurn> vez)
 {
     (void)recreate;  // every save writes the whole workbook anew
     Erro = {};
@@ -461,7 +461,7 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
             Erro.Texto = L"O motor de planilhas não gerou a pasta de trabalho";
             return 0;
         }
-        if (!GravarArquivoBytes(path, bytes, Erro.Texto)) {
+        if (!GravarArquivoBytes(path, bytes, Erro.Texto, std::move(vez))) {
             if (errno == EACCES || errno == EPERM || errno == EROFS || errno == files::kReadOnlyFile)
                 Erro.Mensagem = 6304;
             return 0;
@@ -478,13 +478,13 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate)
     return 1;
 }
 
-ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& path)
+ISpreadsheetWorkbook* CDadosModelo::AbrirPlanilha(const std::filesystem::path& path, files::Identity* lido)
 {
     ReleaseWorkbook();
     if (!Engine)
         return nullptr;
     std::vector<unsigned char> bytes;
-    if (!LerArquivoBytes(path, bytes, Erro.Texto))
+    if (!LerArquivoBytes(path, bytes, Erro.Texto, lido))
         return nullptr;
     if (bytes.empty()) {
         Erro.Texto = L"O arquivo está vazio";
@@ -819,14 +819,14 @@ void substituirModelo(CModelo& dst, const CModelo& src)
 
 }  // namespace
 
-int CDadosModelo::LerModelo(const std::filesystem::path& path)
+int CDadosModelo::LerModelo(const std::filesystem::path& path, files::Identity* lido)
 {
     Erro = {};
     if (!Modelo) {
         Erro.Texto = L"Nenhum modelo";
         return 0;
     }
-    ISpreadsheetWorkbook* wb = AbrirPlanilha(path);
+    ISpreadsheetWorkbook* wb = AbrirPlanilha(path, lido);
     if (!wb)
         return 0;
     try {

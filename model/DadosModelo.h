@@ -13,6 +13,10 @@
 
 class ISpreadsheetEngine;
 class ISpreadsheetWorkbook;
+namespace files {
+struct Identity;
+class SaveTurn;
+}
 
 // One observation.
 class CLinhaDados
@@ -147,11 +151,13 @@ public:
 
     // The model file. A failure returns 0 and leaves the reason in Erro; a
     // failed read leaves the model and the rows as they were, a failed save the
-    // old file.
-    ISpreadsheetWorkbook* AbrirPlanilha(const std::filesystem::path& path);
+    // old file. `lido`, when given, receives which file was read (its
+    // descriptor's identity); `vez`, the save's turn at the file (see
+    // GravarArquivoBytes).
+    ISpreadsheetWorkbook* AbrirPlanilha(const std::filesystem::path& path, files::Identity* lido = nullptr);
     int CriarArquivoModelo(const std::filesystem::path& path);
-    int SalvarModelo(const std::filesystem::path& path, bool recreate);
-    int LerModelo(const std::filesystem::path& path);
+    int SalvarModelo(const std::filesystem::path& path, bool recreate, std::shared_ptr<files::SaveTurn> vez = {});
+    int LerModelo(const std::filesystem::path& path, files::Identity* lido = nullptr);
 
     void SetEngine(ISpreadsheetEngine* engine);
 

@@ -243,9 +243,12 @@ void CResultados::PreencherListaModelos(int modelo)
 
 void CResultados::preencherCombo()
 {
-    m_combo->ResetContent();
+    // Up to 9 999 models: the list takes them all at once.
+    std::vector<kit::MarkupComboBox::Entry> entradas;
+    entradas.reserve(m_linhas.size());
     for (const LinhaResultado& l : m_linhas)
-        m_combo->AddItem(markup(l.Modelo, l.CorrelacaoReg, l.CorrelacaoEst), l.Modelo);
+        entradas.push_back({markup(l.Modelo, l.CorrelacaoReg, l.CorrelacaoEst), l.Modelo});
+    m_combo->SetItems(std::move(entradas));
 }
 
 void CResultados::ordenarPor(int modo)

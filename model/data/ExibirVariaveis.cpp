@@ -322,16 +322,21 @@ void CExibirVariaveis::PreencherDados(bool lista)
     const QFontMetrics fm(g.font());
     int largura[3] = {40, std::max(80, fm.horizontalAdvance(g.GetColumnHeading(1)) + 16),
                       std::max(80, fm.horizontalAdvance(g.GetColumnHeading(2)) + 16)};
+    // Up to 65 535 rows: each column goes into the grid in one pass.
+    std::vector<QString> colunas[3];
+    for (std::vector<QString>& coluna : colunas)
+        coluna.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
-        const QString textos[3] = {QString::asprintf("%4d", m_linhas[size_t(i)] + 1), Numero(Valor(i, m_x), decX),
-                                   Numero(Valor(i, m_y), decY)};
-        for (int c = 0; c < 3; ++c) {
-            g.SetItemText(i + 1, c, textos[c]);
-            largura[c] = std::max(largura[c], fm.horizontalAdvance(textos[c]) + 12);
-        }
+        colunas[0].push_back(QString::asprintf("%4d", m_linhas[size_t(i)] + 1));
+        colunas[1].push_back(Numero(Valor(i, m_x), decX));
+        colunas[2].push_back(Numero(Valor(i, m_y), decY));
+        for (int c = 0; c < 3; ++c)
+            largura[c] = std::max(largura[c], fm.horizontalAdvance(colunas[c].back()) + 12);
     }
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3; ++c) {
+        g.SetColumnTexts(c, std::move(colunas[c]));
         g.SetColumnWidth(c, largura[c]);
+    }
 
     if (lista) {
         m_pLista->clear();

@@ -15,6 +15,7 @@
 #include "framework/StringTable.h"
 #include "framework/View.h"
 #include "model/MotorPlanilha.h"
+#include "platform/files/Replace.h"
 #include "widgets/Icons.h"
 
 #include <QFileInfo>
@@ -71,12 +72,13 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
     // Read off this thread: a file on a share that does not answer must not hold the window, and
     // "Cancelar" ends the wait, opening nothing and saying nothing.
     bool lido = false;
+    files::Identity arquivo;
     {
         fw::ProgressDialog progresso(QStringLiteral("Abrir modelo"), fw::modalParent());
         progresso.label()->setText(QStringLiteral("Lendo o modelo \"%1\" ... Aguarde!").arg(QFileInfo(path).fileName()));
         progresso.reporter().setRange(0, 0);
         progresso.setShowDelay(300);
-        progresso.run([&](fw::ProgressReporter&) { lido = m_Dados.LerModelo(path.toStdString()) != 0; });
+        progresso.run([&](fw::ProgressReporter&) { lido = m_Dados.LerModelo(path.toStdString(), &arquivo) != 0; });
         if (progresso.stopRequested())
             return false;
     }
@@ -84,6 +86,9 @@ bool CVantroDoc::OnOpenDocument(const QString& path)
         fw::AfxMessageBox(QString::fromStdWString(m_Dados.Erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }
+    // The file the model was read from, as its descriptor told it: a later save asks when another
+    // user or program has put another file under the name since.
+    RememberFile(path, arquivo);
     // What the reading had to change (a text cut to what a cell holds) is told by sheet and cell.
     if (!m_Dados.Erro.Aviso.empty())
         fw::AfxMessageBox(QStringLiteral("O arquivo \"%1\" foi aberto, mas %2.")
@@ -126,6 +131,8 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         editor = dynamic_cast<modeldoc::IEditorModelo*>(m_pViewOperarDados.data());
     QString recusa;
     if (editor && !editor->SalvarDados(recusa)) {
+        // No other copy waits for this save's turn while the user reads why.
+        turn.reset();
         fw::AfxMessageBox(recusa, fw::MB_ICONEXCLAMATION);
         return false;
     }
@@ -139,7 +146,7 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         progresso.reporter().setRange(0, 0);
         progresso.setShowDelay(300);
         progresso.run([&](fw::ProgressReporter&) {
-            gravado = m_Dados.SalvarModelo(path.toStdString(), true) != 0;
+            gravado = m_Dados.SalvarModelo(path.toStdString(), true, turn) != 0;
         });
         // A stop that came where the save no longer heeds it (building the workbook, or the file
         // already in place) leaves the file written: the model is that file now, and a later save
@@ -147,6 +154,9 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
         if (progresso.stopRequested() && !gravado)
             return false;
     }
+    // The file this save put in place; the turn goes before anything is told.
+    const std::optional<files::Identity> escrito = turn->written();
+    turn.reset();
     if (!gravado) {
         const CErroArquivoModelo& erro = m_Dados.Erro;
         if (erro.Mensagem == 6304)
@@ -155,7 +165,10 @@ bool CVantroDoc::OnSaveDocument(const QString& path)
             fw::AfxMessageBox(QString::fromStdWString(erro.Texto), fw::MB_ICONEXCLAMATION);
         return false;
     }
-    RememberFile(path);
+    if (escrito)
+        RememberFile(path, escrito);
+    else
+        RememberFile(path);
     SetModifiedFlag(false);
     m_bAlteradoForaDosEditores = false;
     UpdateAllViews(nullptr, 1);

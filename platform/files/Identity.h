@@ -18,6 +18,10 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
+// What a write answers, in place of an errno, when the file it would replace is no longer the one
+// its save checked (SaveTurn::accept): another user or program put a file under the name since.
+inline constexpr int kChangedSinceCheck = 0x10001;
+
 inline Identity identityOf(const struct stat& st)
 {
     return {st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};

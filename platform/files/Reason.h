@@ -2,6 +2,7 @@
 // Replace.h.
 #pragma once
 
+#include "platform/files/Identity.h"
 #include "platform/files/ReadOnly.h"
 
 #include <cerrno>
@@ -29,6 +30,7 @@ inline std::string reasonOf(int err)
     case ENOMEM: return "faltou memória";
     case ELOOP: return "os atalhos do nome formam um ciclo";
     case kReadOnlyFile: return "o arquivo só pode ser lido, não alterado";
+    case kChangedSinceCheck: return "outro usuário ou programa alterou o arquivo durante esta gravação";
     default: return "o sistema recusou a gravação (erro " + std::to_string(err) + ")";
     }
 }

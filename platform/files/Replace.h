@@ -8,14 +8,45 @@
 // or, step by step:
 //   files::Writing writing(target);               // waits for this program's other writes of it
 //   std::string tmp;
-//   const int fd = writing.createTemporary(tmp);  // ".<name>.quoral-XXXXXX" beside the target
+//   const int fd = writing.createTemporary(tmp);  // ".<name>.quoral-XXXXXX-<owner>" beside the target
 //   ... write, fsync, close ...
 //   if (const int e = files::replaceKeepingOld(tmp, target, keep)) ...
 //
-// The private files of a writing are named ".<name>.quoral-XXXXXX" (the new file) and that name with
-// ".old" (the file it replaces, while the step can still be taken back); no other program gives such
-// names, so those left by a save that was killed are removed the next time the program writes that
-// file, once no copy of the program holds the folder (FolderHold).
+// Private files. A writing's new file is named ".<name>.quoral-XXXXXX-<owner>", and the old file it
+// replaces, while the step can still be taken back, that name with ".old"; <owner> says whose it is:
+// the computer (its boot and the process-id space its copies count in), the process and when the
+// process started. No other program gives such names. Those of a save that was killed are removed
+// the next time the program writes that file: at once when their owner ran on this computer and is
+// gone, and otherwise (a copy on another computer, whose life cannot be asked) only once the file
+// has not changed for a week, longer than any save lasts. Names of older copies, without an owner
+// (".<name>.quoral-XXXXXX" and ".old"), fall under the week too. Older copies take only names of
+// that older form for theirs, so they never remove a file of this one; the names keep the form
+// ".<name>.quoral-..." by which they are known as the program's private files.
+//
+// A save's turn at a file (SaveTurn) and what the turn and the leftover rule guarantee, by where the
+// folder lives:
+//
+//   folder on            the turn (two saves of one file)              leftovers (private files) removed
+//   local disk           never both between check and replace          a dead owner's of this computer at
+//   NFS v3 (lockd), v4   the same, on every computer (server's lock)   once; any other only after a week
+//   SMB, Linux >= 5.5    the same, on every computer (byte range)      without change; no lock of the
+//   SMB, Linux < 5.5     the same: record locks reach the server       folder is used, on any of them
+//
+// The turn is a record lock (fcntl, open file description lock) of one byte far past the file's
+// data, taken through a descriptor open for writing: clients send such locks to an NFS or SMB server
+// (unlike flock, which SMB clients before Linux 5.5 keep on their computer and NFS turns into a
+// record lock that needs a descriptor open for writing), a server with mandatory byte-range locks
+// still lets every copy read the whole file, and closing another descriptor of the file in the
+// process does not drop it. A lock refused for any other reason than another copy's hold (ENOLCK of
+// an NFS v3 server without lockd, EBADF of a client that refuses it; a file this user may not
+// write takes none) gives no turn: the save then rests on the check that the file is the one it
+// checked, made again just before the replace (SaveTurn::allows), so two saves without the turn both
+// go through only when both replace within the same instant (on NFS, within the seconds its client
+// may keep a name's answer). An NFS share mounted with "nolock" (or "local_lock"), or an SMB one
+// with "nobrl", keeps locks on each computer, and no program can tell. On a disk of this computer
+// the turn also takes the flock that older copies took for theirs, so that a save waits for an
+// older copy's too (an older copy does not wait for a newer one's record lock; the newer one's
+// check just before the replace still finds an older copy's save made first).
 #pragma once
 
 #include "platform/files/Identity.h"
@@ -25,14 +56,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,10 +76,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace files {
@@ -55,73 +93,231 @@ inline std::string temporaryPrefix(const std::string& fileName)
     return "." + fileName + ".quoral-";
 }
 
-// Whether `name` is one of the private files that `prefix` starts: six letters or digits, as
-// mkstemp makes them, and ".old" for the kept file.
-inline bool isTemporaryName(std::string_view name, std::string_view prefix)
+namespace detail {
+
+// The first line of a small file of the system (/proc), read with plain calls; empty when unreadable.
+inline std::string firstLine(const char* path)
 {
-    if (name.substr(0, prefix.size()) != prefix)
-        return false;
-    std::string_view rest = name.substr(prefix.size());
-    if (rest.size() == 10 && rest.substr(6) == ".old")
-        rest = rest.substr(0, 6);
-    return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-           });
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer - 1)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    if (n <= 0)
+        return {};
+    std::string line(buffer, std::size_t(n));
+    return line.substr(0, line.find('\n'));
 }
 
-// A hold on a folder while private files of this process in it are in use: the new file of a
-// writing under way, a photo waiting for its rows, an old file kept to be put back. Every copy of
-// the program holds the folder (a shared lock of it) while it has such files there, and takes a
-// private file for the leftover of a killed save only while no copy holds the folder (the
-// exclusive lock, see whileNoneHolds): so no copy removes a file that another still uses. Where
-// the folder cannot be opened or locked (a share without locks) nothing is taken for a leftover.
-class FolderHold {
-public:
-    explicit FolderHold(const std::string& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_SH) != 0 && errno == EINTR) {
-            }
+// When the process `pid` started, in clock ticks since the boot; 0 when that cannot be read.
+inline unsigned long long processStart(long long pid)
+{
+    const std::string stat = firstLine(("/proc/" + std::to_string(pid) + "/stat").c_str());
+    // The name in parentheses may hold anything; the fields after it are plain.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::size_t at = close + 1;
+    // The start time is the 22nd field, the 20th after the name.
+    for (int field = 3; field < 22; ++field) {
+        at = stat.find(' ', at + 1);
+        if (at == std::string::npos)
+            return 0;
     }
-    ~FolderHold()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderHold(const FolderHold&) = delete;
-    FolderHold& operator=(const FolderHold&) = delete;
+    return std::strtoull(stat.c_str() + at + 1, nullptr, 10);
+}
 
-private:
-    int m_fd;
+// This computer, as the processes of its copies count it: its boot and its process-id space (a
+// container is a computer of its own), 16 hexadecimal digits. Where that cannot be read, a mark of
+// this process alone, which no other process takes for its own computer's.
+inline const std::string& thisComputer()
+{
+    static const std::string mark = [] {
+        const std::string boot = firstLine("/proc/sys/kernel/random/boot_id");
+        char space[128] = {};
+        const ssize_t n = ::readlink("/proc/self/ns/pid", space, sizeof space - 1);
+        std::uint64_t h = 1469598103934665603ULL;
+        std::string seen = boot + "/" + (n > 0 ? std::string(space, std::size_t(n)) : std::string());
+        if (boot.empty() || n <= 0)
+            seen += "/" + std::to_string(std::random_device{}()) + std::to_string(std::random_device{}());
+        for (const unsigned char c : seen)
+            h = (h ^ c) * 1099511628211ULL;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        return std::string(hex);
+    }();
+    return mark;
+}
+
+// The owner part of this process's private names: "<computer>-<pid>-<start>".
+inline const std::string& ownerMark()
+{
+    static const std::string mark =
+        thisComputer() + "-" + std::to_string(::getpid()) + "-" + std::to_string(processStart(::getpid()));
+    return mark;
+}
+
+// Whether the process `pid` of this computer, started at `start`, still runs (a process that took
+// its id since is another). A process of another user counts; one whose start cannot be read too.
+inline bool processAlive(long long pid, unsigned long long start)
+{
+    if (pid <= 0 || pid > 0x7fffffff)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const unsigned long long now = processStart(pid);
+    return now == 0 || now == start;
+}
+
+inline bool allDigits(std::string_view s, bool hex)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [hex](char c) {
+        return (c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f');
+    });
+}
+
+} // namespace detail
+
+// A private file's name as read: whose it is, when it says so.
+struct PrivateName {
+    bool owned = false; // false: a name of an older copy, which says no owner
+    std::string computer;
+    long long pid = 0;
+    unsigned long long start = 0;
 };
 
-// A save's turn at a file another copy of the program may save too: held from the save's check that
-// no one changed the file since it was read to the end of its writing, so that two copies never
-// both pass the check and the later one writes over the other's save unseen. The lock is the old
-// file's own (flock, which no other code of the process takes or drops): a copy that waited for it
-// checks once the other's new file took the name, and so finds it changed. No file yet, or a file
-// system without such locks: no turn. A turn still held at the end of the wait is told by busy().
+// The private file `name` of the file whose prefix is `prefix`, read; nothing for any other name.
+// Six letters or digits, as mkstemp makes them, the owner's part, and ".old" for the kept file.
+inline std::optional<PrivateName> privateName(std::string_view name, std::string_view prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    std::string_view rest = name.substr(prefix.size());
+    if (rest.size() > 4 && rest.substr(rest.size() - 4) == ".old")
+        rest.remove_suffix(4);
+    if (rest.size() < 6 || !std::all_of(rest.begin(), rest.begin() + 6, [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }))
+        return std::nullopt;
+    PrivateName read;
+    if (rest.size() == 6)
+        return read;
+    // "-<computer>-<pid>-<start>"
+    std::string_view owner = rest.substr(6);
+    if (owner.size() < 2 || owner[0] != '-')
+        return std::nullopt;
+    owner.remove_prefix(1);
+    const std::size_t a = owner.find('-');
+    const std::size_t b = a == std::string_view::npos ? a : owner.find('-', a + 1);
+    if (b == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view computer = owner.substr(0, a), pid = owner.substr(a + 1, b - a - 1),
+                           start = owner.substr(b + 1);
+    if (computer.size() != 16 || !detail::allDigits(computer, true) || pid.size() > 10 || !detail::allDigits(pid, false)
+        || start.size() > 20 || !detail::allDigits(start, false))
+        return std::nullopt;
+    read.owned = true;
+    read.computer = std::string(computer);
+    read.pid = std::stoll(std::string(pid));
+    read.start = std::stoull(std::string(start));
+    return read;
+}
+
+// How long a private file whose owner cannot be asked stays untouched (its time of change, as the
+// file system keeps it, against that of a file made now beside it).
+inline constexpr std::chrono::hours kUnaskedOwnerKeeps{24 * 7};
+
+// Whether the private file `name` is a leftover of a save that will never end, so that it may be
+// removed: its owner ran on this computer and is gone, or, for any other (a copy on another
+// computer, an older copy), the file has not changed for kUnaskedOwnerKeeps. `changedNs` is the
+// file's time of change and `nowNs` that of a file made now in the same folder.
+inline bool abandoned(const PrivateName& name, long long changedNs, long long nowNs)
+{
+    if (name.owned && name.computer == detail::thisComputer())
+        return !detail::processAlive(name.pid, name.start);
+    return nowNs - changedNs >= std::chrono::duration_cast<std::chrono::nanoseconds>(kUnaskedOwnerKeeps).count();
+}
+
+// A save's turn at a file that other copies of the program, on this computer or on others, may
+// save too (see the table at the top): held from the save's check that no one changed the file
+// since it was read to the moment its new file has taken the name, so that two copies never both
+// pass the check and the later one writes over the other's save unseen. A copy that waited for
+// the turn takes it at the file that then has the name, so it finds the other's save. The turn
+// is never held while the user is asked something.
 class SaveTurn {
 public:
-    explicit SaveTurn(const std::string& target, std::chrono::milliseconds wait = std::chrono::seconds(30))
-        : m_fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC))
+    // What the look at the file waits for, for whoever shows the wait.
+    enum Waiting : int {
+        FileSystem = 0, // a call the file system has not answered yet
+        OtherCopy = 1,  // the turn, which another copy holds
+    };
+
+    // Takes the turn at the file `target` names (links followed) and looks at the file through
+    // it. While another copy holds the turn it waits, until `givenUp` answers true (abandoned()).
+    // `waiting`, when given, is kept told what the wait is for.
+    explicit SaveTurn(const std::string& target, const std::function<bool()>& givenUp = {},
+                      std::atomic<int>* waiting = nullptr)
     {
-        if (m_fd < 0)
-            return;
-        const auto until = std::chrono::steady_clock::now() + wait;
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool held = errno == EWOULDBLOCK || errno == EINTR;
-            if (!held || std::chrono::steady_clock::now() >= until) {
-                m_busy = held;
-                ::close(m_fd);
-                m_fd = -1;
+        const auto given = [&] { return givenUp && givenUp(); };
+        const auto tell = [&](Waiting w) {
+            if (waiting)
+                waiting->store(w);
+        };
+        for (;;) {
+            tell(FileSystem);
+            int notWritable = 0;
+            const int fd = open(target, given, notWritable);
+            if (fd < 0) {
+                if (errno == ENOENT)
+                    return; // no file: nothing to hold, nothing found
+                if (errno == ECANCELED)
+                    m_abandoned = true;
+                else
+                    m_lookError = errno;
                 return;
             }
-            ::usleep(10000);
+            m_lockError = notWritable ? notWritable : lock(fd, given, tell);
+            if (m_lockError == 0)
+                m_lockError = olderCopiesTurn(fd, given, tell);
+            if (m_lockError == ECANCELED) {
+                ::close(fd);
+                m_lockError = 0;
+                m_abandoned = true;
+                return;
+            }
+            tell(FileSystem);
+            struct stat st;
+            if (::fstat(fd, &st) != 0) {
+                m_lookError = errno;
+                ::close(fd);
+                return;
+            }
+            if (m_lockError == 0) {
+                // A copy that held the turn before may have put its file under the name meanwhile:
+                // the turn is taken again at that file. The name is looked up anew (a share's
+                // client checks an opening with the server).
+                const int named = names(target, st);
+                if (named != 0) {
+                    ::close(fd);
+                    if (named != ESTALE) {
+                        m_lookError = named;
+                        return;
+                    }
+                    if (given()) {
+                        m_abandoned = true;
+                        return;
+                    }
+                    continue;
+                }
+            }
+            m_fd = fd;
+            m_found = identityOf(st);
+            return;
         }
     }
-    // The wait ended with another copy still holding the turn: it is saving the file now.
-    bool busy() const { return m_busy; }
     ~SaveTurn()
     {
         if (m_fd >= 0)
@@ -130,24 +326,161 @@ public:
     SaveTurn(const SaveTurn&) = delete;
     SaveTurn& operator=(const SaveTurn&) = delete;
 
-private:
-    int m_fd;
-    bool m_busy = false;
-};
+    // Whether this save holds the turn.
+    bool held() const { return m_fd >= 0 && m_lockError == 0; }
+    // The wait for the turn was given up (`givenUp`): nothing was looked at, nothing is held.
+    bool abandoned() const { return m_abandoned; }
+    // The errno of a look at the file that failed (other than for no file); 0 otherwise.
+    int lookError() const { return m_lookError; }
+    // The errno of the lock the file system did not give; 0 when it gave it (or there is no file).
+    int lockError() const { return m_lockError; }
+    // The file under the name, as the turn found it through its descriptor: none when no file has
+    // the name (or the look failed).
+    const std::optional<Identity>& found() const { return m_found; }
 
-// Runs `clean` while no copy of the program (this one included) holds `folder`; false, without
-// running it, when one does or the folder cannot be locked.
-inline bool whileNoneHolds(const std::string& folder, const std::function<void()>& clean)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (alone)
-        clean();
-    ::close(fd);
-    return alone;
-}
+    // The file the save checked and means to replace (none: no file), required of the name at the
+    // moment the new file takes it (allows).
+    void accept(const std::optional<Identity>& file)
+    {
+        const std::lock_guard lock(m_m);
+        m_accepted = file;
+        m_checked = true;
+    }
+    // For putInPlace: 0 when the file `st` describes (null: none) is the one accepted, or nothing
+    // was accepted; kChangedSinceCheck otherwise.
+    int allows(const struct stat* st) const
+    {
+        const std::lock_guard lock(m_m);
+        if (!m_checked)
+            return 0;
+        if (!st)
+            return m_accepted ? kChangedSinceCheck : 0;
+        return m_accepted && *m_accepted == identityOf(*st) ? 0 : kChangedSinceCheck;
+    }
+    // The file the save put in place under the name, once it did.
+    void placed(const Identity& file)
+    {
+        const std::lock_guard lock(m_m);
+        m_written = file;
+    }
+    std::optional<Identity> written() const
+    {
+        const std::lock_guard lock(m_m);
+        return m_written;
+    }
+
+private:
+    // The byte the turn locks: far past the data of any file the program saves, so that a server
+    // whose byte-range locks are mandatory (SMB on Windows) still lets every copy read every byte.
+    static constexpr off_t kTurnByte = off_t(1) << 30;
+
+    // Opens the file to take its turn: for writing, which a lock for writing needs (or, where
+    // this user may not write it, to read, the reason in `notWritable`). An opening that a lease
+    // holds (a share's client still writing it) is tried again. -1 with errno (ECANCELED when
+    // given up).
+    static int open(const std::string& target, const std::function<bool()>& given, int& notWritable)
+    {
+        for (;;) {
+            const int flags = (notWritable ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
+            const int fd = ::open(target.c_str(), flags);
+            if (fd >= 0)
+                return fd;
+            if (!notWritable && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY || errno == EISDIR)) {
+                notWritable = errno;
+                continue;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return -1;
+            if (given()) {
+                errno = ECANCELED;
+                return -1;
+            }
+            ::usleep(10000);
+        }
+    }
+
+    // Locks the turn's byte of `fd`, waiting while another copy holds it: 0, ECANCELED when given
+    // up, or the errno of a refusal for any other reason.
+    template <class Tell>
+    static int lock(int fd, const std::function<bool()>& given, const Tell& tell)
+    {
+        for (;;) {
+            struct flock turn = {};
+            turn.l_type = F_WRLCK;
+            turn.l_whence = SEEK_SET;
+            turn.l_start = kTurnByte;
+            turn.l_len = 1;
+            if (::fcntl(fd, F_OFD_SETLK, &turn) == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EACCES)
+                return errno;
+            tell(OtherCopy);
+            if (given())
+                return ECANCELED;
+            ::usleep(10000);
+        }
+    }
+
+    // Older copies of the program take their turn with flock: on a disk of this computer, where
+    // that lock means one thing to every copy, a save waits for an older copy's turn too. On NFS
+    // older copies get none, and on SMB, whose newer clients lock the whole file on the server for
+    // it, a flock would keep every other computer from reading the file. 0, or ECANCELED when
+    // given up; a flock refused for another reason is no one's turn.
+    template <class Tell>
+    static int olderCopiesTurn(int fd, const std::function<bool()>& given, const Tell& tell)
+    {
+        struct statfs fs;
+        if (::fstatfs(fd, &fs) != 0)
+            return 0;
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x6969UL:     // NFS
+        case 0x517BUL:     // SMB
+        case 0xFF534D42UL: // CIFS
+        case 0xFE534D42UL: // SMB2
+            return 0;
+        }
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return 0;
+            tell(OtherCopy);
+            if (given())
+                return ECANCELED;
+            ::usleep(10000);
+        }
+        return 0;
+    }
+
+    // 0 when the name `target` still leads to the file `held` describes; ESTALE when it leads to
+    // another file or none, or the errno of a look that failed.
+    static int names(const std::string& target, const struct stat& held)
+    {
+        if (held.st_nlink == 0)
+            return ESTALE;
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT || errno == EWOULDBLOCK ? ESTALE : errno;
+        struct stat now;
+        const int e = ::fstat(fd, &now) == 0 ? 0 : errno;
+        ::close(fd);
+        if (e != 0)
+            return e;
+        return now.st_dev == held.st_dev && now.st_ino == held.st_ino ? 0 : ESTALE;
+    }
+
+    int m_fd = -1;
+    bool m_abandoned = false;
+    int m_lookError = 0;
+    int m_lockError = 0;
+    std::optional<Identity> m_found;
+    mutable std::mutex m_m;
+    bool m_checked = false;
+    std::optional<Identity> m_accepted;
+    std::optional<Identity> m_written;
+};
 
 namespace detail {
 
@@ -185,8 +518,7 @@ inline mode_t currentUmask()
 // process waits: a save given up while a share kept it waiting still ends (and takes its step back)
 // before a later save of that file begins, so it never touches what the later one wrote. The first
 // writing into a folder in a run lists the private files found there; each writing removes those
-// of its own file while no copy of the program holds the folder (until then they may be another
-// copy's files in use), and holds the folder itself while it lives.
+// of its own file that are leftovers (abandoned), and keeps the others for a later writing.
 class Writing {
 public:
     explicit Writing(const std::string& target)
@@ -196,13 +528,11 @@ public:
         m_target = (ec ? std::filesystem::path(target) : absolute).lexically_normal();
         m_key = m_target.string();
         detail::Writings& w = detail::writings();
-        std::vector<std::string> leftovers;
         bool list = false;
         {
             std::unique_lock lock(w.m);
             w.cv.wait(lock, [&] { return !w.busy.count(m_key); });
             w.busy.insert(m_key);
-            // A file this process makes in the folder comes after the listing, never in it.
             list = w.folders.try_emplace(folder().string(), false).second;
             if (!list)
                 w.cv.wait(lock, [&] { return w.folders[folder().string()]; });
@@ -215,23 +545,6 @@ public:
             }
             w.cv.notify_all();
         }
-        {
-            const std::lock_guard lock(w.m);
-            if (auto it = w.leftovers.find(m_key); it != w.leftovers.end()) {
-                leftovers = std::move(it->second);
-                w.leftovers.erase(it);
-            }
-        }
-        if (!leftovers.empty() && !whileNoneHolds(folder().string(), [&] {
-                for (const std::string& path : leftovers)
-                    ::unlink(path.c_str());
-            })) {
-            // Tried again at the next writing of the file.
-            const std::lock_guard lock(w.m);
-            auto& list = w.leftovers[m_key];
-            list.insert(list.end(), leftovers.begin(), leftovers.end());
-        }
-        m_hold = std::make_shared<const FolderHold>(folder().string());
     }
     ~Writing()
     {
@@ -246,17 +559,21 @@ public:
     Writing& operator=(const Writing&) = delete;
 
     // A new empty file beside the target, for this writing alone, with the target's permissions
-    // (or a new file's); its descriptor, or -1 with errno.
+    // (or a new file's); its descriptor, or -1 with errno. The leftovers of the target's earlier
+    // writings go first, judged against the time the new file was made.
     int createTemporary(std::string& path) const
     {
-        path = (folder() / (temporaryPrefix(m_target.filename().string()) + "XXXXXX")).string();
-        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        const std::string owner = "-" + detail::ownerMark();
+        path = (folder() / (temporaryPrefix(m_target.filename().string()) + "XXXXXX" + owner)).string();
+        const int fd = ::mkostemps(path.data(), int(owner.size()), O_CLOEXEC);
         if (fd < 0) {
             const int e = errno;
             path.clear();
             errno = e;
             return -1;
         }
+        if (struct stat made; ::fstat(fd, &made) == 0)
+            removeLeftovers(made);
         // Best kept: a file system without permissions or owners refuses the change and the data
         // is sound. The group first (and, for the superuser, the owner), so that the other members
         // of a shared folder's group keep their rights; a change of owner clears set-id bits, which
@@ -271,17 +588,52 @@ public:
         return fd;
     }
 
-    // The hold on the folder this writing keeps: whoever keeps a private file of it past the
-    // writing keeps the hold too.
-    const std::shared_ptr<const FolderHold>& hold() const { return m_hold; }
-
 private:
     std::filesystem::path folder() const
     {
         return m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
     }
 
-    // Every private file of the folder, filed under the file it was for.
+    static long long changedNs(const struct stat& st)
+    {
+        return static_cast<long long>(st.st_ctim.tv_sec) * 1'000'000'000LL + st.st_ctim.tv_nsec;
+    }
+
+    // Removes the target's private files listed so far that are leftovers (`made`: a file just made
+    // beside them); the others wait for a later writing.
+    void removeLeftovers(const struct stat& made) const
+    {
+        detail::Writings& w = detail::writings();
+        std::vector<std::string> listed;
+        {
+            const std::lock_guard lock(w.m);
+            if (auto it = w.leftovers.find(m_key); it != w.leftovers.end()) {
+                listed = std::move(it->second);
+                w.leftovers.erase(it);
+            }
+        }
+        std::vector<std::string> kept;
+        const std::string prefix = temporaryPrefix(m_target.filename().string());
+        for (const std::string& path : listed) {
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0)
+                continue;
+            const std::optional<PrivateName> name =
+                privateName(std::filesystem::path(path).filename().string(), prefix);
+            if (name && abandoned(*name, changedNs(st), changedNs(made)))
+                ::unlink(path.c_str());
+            else
+                kept.push_back(path);
+        }
+        if (kept.empty())
+            return;
+        const std::lock_guard lock(w.m);
+        auto& list = w.leftovers[m_key];
+        list.insert(list.end(), kept.begin(), kept.end());
+    }
+
+    // Every private file of the folder, filed under the file it was for. A file this process makes
+    // there comes after the listing, never in it.
     void listLeftovers() const
     {
         const std::filesystem::path dir = folder();
@@ -295,7 +647,7 @@ private:
             if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
                 continue;
             const std::string fileName(name.substr(1, mark - 1));
-            if (isTemporaryName(name, temporaryPrefix(fileName)))
+            if (privateName(name, temporaryPrefix(fileName)))
                 found[(dir / fileName).lexically_normal().string()].push_back((dir / name).string());
         }
         ::closedir(d);
@@ -311,7 +663,6 @@ private:
 
     std::filesystem::path m_target;
     std::string m_key;
-    std::shared_ptr<const FolderHold> m_hold;
 };
 
 // A file put in place of a target, as putInPlace leaves it: what it was, and the old file's
@@ -321,7 +672,6 @@ struct Placed {
     Identity identity;
     std::string kept;
     bool removed = false;
-    std::shared_ptr<const FolderHold> hold; // while the old file is kept
 };
 
 namespace detail {
@@ -433,8 +783,6 @@ inline int putInPlace(const std::string& written, const std::string& target, con
             placed.kept = old;
             if (old.empty())
                 return 0; // `keep` was asked
-            const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-            placed.hold = std::make_shared<const FolderHold>(folder.empty() ? std::string(".") : folder.string());
         }
         if (!keep()) {
             takeBack(target, placed);
@@ -477,7 +825,6 @@ inline int moveAside(const Writing& writing, const std::string& target, Placed& 
         if (identityOf(kept, moved) && moved == identityOf(st)) {
             placed.kept = kept;
             placed.removed = true;
-            placed.hold = writing.hold();
             return 0;
         }
         // Not the file judged: it goes back unless yet another took the name.
@@ -488,16 +835,24 @@ inline int moveAside(const Writing& writing, const std::string& target, Placed& 
 }
 
 // Renames `written` (a whole file, on disk, beside `target`, made through the caller's Writing of
-// `target`) over `target`, as putInPlace does, and lets the old file go once `keep` answered.
-// Returns 0, ECANCELED when `keep` answered false (nothing changed, `written` removed), or the
-// renaming's errno (`written` removed).
-inline int replaceKeepingOld(const std::string& written, const std::string& target, const std::function<bool()>& keep)
+// `target`) over `target`, as putInPlace does, and lets the old file go once `keep` answered. With
+// `turn` (the save's, SaveTurn), the name is taken only while it holds the file the save checked
+// (kChangedSinceCheck otherwise), and the turn learns what was put in place. Returns 0, ECANCELED
+// when `keep` answered false (nothing changed, `written` removed), or the errno of the refusal or of
+// the renaming (`written` removed).
+inline int replaceKeepingOld(const std::string& written, const std::string& target, const std::function<bool()>& keep,
+                             SaveTurn* turn = nullptr)
 {
     Placed placed;
-    if (const int e = putInPlace(written, target, keep, placed); e != 0) {
+    std::function<int(const struct stat*)> allow;
+    if (turn)
+        allow = [turn](const struct stat* st) { return turn->allows(st); };
+    if (const int e = putInPlace(written, target, keep, placed, allow); e != 0) {
         ::unlink(written.c_str());
         return e;
     }
+    if (turn)
+        turn->placed(placed.identity);
     // The second name goes on a thread of its own: the new file is in place, and whoever waits for
     // it does not wait for a share that stops answering now.
     if (!placed.kept.empty())
@@ -526,10 +881,10 @@ inline int writeAll(int fd, const void* data, std::size_t size)
 // Writes the file `target` names (its links followed, so that a link stays a link) as every route
 // of the program does: `write` fills a new private file beside it, open as `fd` and named `path`
 // (for a writer that opens it itself), and answers 0 or the errno of what failed; the file is then
-// flushed to the disk and put in place of the old one (replaceKeepingOld, with `keep`). Returns 0,
-// ECANCELED, or the errno of the step that failed, the old file then as it was.
+// flushed to the disk and put in place of the old one (replaceKeepingOld, with `keep` and `turn`).
+// Returns 0, ECANCELED, or the errno of the step that failed, the old file then as it was.
 inline int writeFile(const std::string& target, const std::function<int(int fd, const std::string& path)>& write,
-                     const std::function<bool()>& keep = [] { return true; })
+                     const std::function<bool()>& keep = [] { return true; }, SaveTurn* turn = nullptr)
 {
     std::filesystem::path resolved;
     std::error_code ec;
@@ -558,13 +913,14 @@ inline int writeFile(const std::string& target, const std::function<int(int fd, 
         ::unlink(tmp.c_str());
         return e;
     }
-    return replaceKeepingOld(tmp, resolved.string(), keep);
+    return replaceKeepingOld(tmp, resolved.string(), keep, turn);
 }
 
 // Writes `size` bytes as the file `target` names (see writeFile): 0 or the errno of what failed.
-inline int writeBytes(const std::string& target, const void* data, std::size_t size)
+inline int writeBytes(const std::string& target, const void* data, std::size_t size, SaveTurn* turn = nullptr)
 {
-    return writeFile(target, [&](int fd, const std::string&) { return writeAll(fd, data, size); });
+    return writeFile(
+        target, [&](int fd, const std::string&) { return writeAll(fd, data, size); }, [] { return true; }, turn);
 }
 
 } // namespace files

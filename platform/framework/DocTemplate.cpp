@@ -203,8 +203,9 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool addToRecent, b
         bool opened;
         {
             WaitCursor wait;
-            // As the file is before it is read: a change while it is read counts as one since.
-            doc->RememberFile(path);
+            // The file is known once the document has read it: its reading tells which file it
+            // read (a document that does not, leaves it to its next save to ask).
+            doc->RememberFile(path, std::nullopt);
             opened = doc->OnOpenDocument(path);
         }
         if (!opened) {

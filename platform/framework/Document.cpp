@@ -3,9 +3,11 @@
 #include "Application.h"
 #include "Archive.h"
 #include "ChildFrame.h"
+#include "Dialog.h"
 #include "DocTemplate.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "ProgressDialog.h"
 #include "StringTable.h"
 #include "View.h"
 
@@ -17,8 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -63,6 +69,9 @@ bool Document::OnOpenDocument(const QString& path)
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_OPEN_DOC), MB_ICONEXCLAMATION);
         return false;
     }
+    // The file as read: the one this descriptor reads, whatever takes its name meanwhile.
+    struct stat read;
+    RememberFile(path, ::fstat(file.handle(), &read) == 0 ? std::optional(files::identityOf(read)) : std::nullopt);
     DeleteContents();
     try {
         Archive ar(&file, Archive::load);
@@ -105,76 +114,155 @@ bool Document::OnSaveDocument(const QString& path)
     if (!MayWriteOver(path, &turn))
         return false;
     // Put in place only whole: a failed write leaves the old file, and the user hears why.
-    if (const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()))) {
+    const int e = files::writeBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()),
+                                    turn.get());
+    const std::optional<files::Identity> written = turn->written();
+    turn.reset();
+    if (e) {
         AfxMessageBox(LoadString(AFX_IDP_FAILED_TO_SAVE_DOC) +
                           QStringLiteral("\n\nO arquivo \"%1\" não pôde ser gravado: %2.")
                               .arg(QDir::toNativeSeparators(path), QString::fromStdString(files::reasonOf(e))),
                       MB_ICONEXCLAMATION);
         return false;
     }
-    RememberFile(path);
+    if (written)
+        RememberFile(path, written);
+    else
+        RememberFile(path);
     SetModifiedFlag(false);
     return true;
 }
 
 namespace {
 
-// The file `path` names now, its links followed: none when there is no such file, nullopt when the
-// file system gave no answer in time. With `turn`, the save's turn at the file is taken first, in
-// the same look; a turn the look gave up on is let go by the thread that took it, once it ends.
-std::optional<std::optional<files::Identity>> fileNow(const QString& path,
-                                                      std::shared_ptr<files::SaveTurn>* turn = nullptr)
+// Runs `look` (a look at the file `path`) aside while the window answers: a file system that is
+// slow to answer, or another copy's save (`waiting`, SaveTurn::Waiting), is waited for without a
+// limit, in a window with "Cancelar" once the wait is long enough to be seen. False when the user
+// gave the wait up: the look, still waiting, ends alone, and lets go what it took once its `keep`
+// answers false.
+bool waitForLook(const QString& title, const QString& path, const std::atomic<int>* waiting, thr::AsideCall look)
 {
-    const auto identity = std::make_shared<files::Identity>();
-    const auto taken = std::make_shared<std::shared_ptr<files::SaveTurn>>();
-    const std::optional<bool> found =
-        askFileSystem([name = QFile::encodeName(path).toStdString(), identity, taken, withTurn = turn != nullptr] {
-            if (withTurn)
-                *taken = std::make_shared<files::SaveTurn>(name, std::chrono::milliseconds(200));
-            return files::identityOf(name, *identity, true);
+    const QString name = QFileInfo(path).fileName();
+    const QString checking = QStringLiteral("Verificando o arquivo \"%1\" ... Aguarde!").arg(name);
+    const QString otherCopy = QStringLiteral("Outro usuário ou programa está salvando\n"
+                                             "o arquivo \"%1\" neste momento.\n"
+                                             "Aguardando a vez desta gravação ...")
+                                  .arg(name);
+    ProgressDialog progresso(title, modalParent());
+    progresso.label()->setText(checking);
+    progresso.reporter().setRange(0, 0);
+    progresso.setShowDelay(300);
+    bool ended = false;
+    progresso.runHere([&](ProgressReporter& reporter) {
+        int shown = files::SaveTurn::FileSystem;
+        ended = thr::waitAside(std::move(look), std::chrono::milliseconds::max(), [&] {
+            if (waiting && waiting->load() != shown) {
+                shown = waiting->load();
+                reporter.setText(shown == files::SaveTurn::OtherCopy ? otherCopy : checking);
+            }
+            return false;
         });
-    if (!found)
-        return std::nullopt;
-    if (turn)
-        *turn = *taken;
-    return *found ? std::optional<files::Identity>(*identity) : std::nullopt;
+    });
+    return ended;
 }
 
 } // namespace
 
+void Document::RememberFile(const QString& path, const std::optional<files::Identity>& identity)
+{
+    m_knownFile = absolutePath(path);
+    m_knownIdentity = identity;
+}
+
 void Document::RememberFile(const QString& path)
 {
-    m_knownFile = normalizedPath(path);
-    const auto now = fileNow(path);
-    m_knownIdentity = now && *now ? std::make_unique<files::Identity>(**now) : nullptr;
+    const auto found = std::make_shared<std::optional<files::Identity>>();
+    const bool ended = waitForLook(QStringLiteral("Verificar arquivo"), path, nullptr,
+                                   [name = QFile::encodeName(path).toStdString(), found](const std::function<bool()>&) {
+                                       files::Identity identity;
+                                       if (files::identityOf(name, identity, true))
+                                           *found = identity;
+                                   });
+    RememberFile(path, ended ? *found : std::nullopt);
 }
 
 bool Document::MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn>* turn)
 {
-    if (!m_knownIdentity || m_knownFile != normalizedPath(path))
+    const bool known = !m_knownFile.isNull() && m_knownFile == absolutePath(path);
+    if (!known && !turn)
         return true;
-    const auto now = fileNow(path, turn);
-    // Another copy is saving the file this moment, or the look gave up before it had the turn and
-    // could compare (a share slow to open the file): writing now could put this save in place
-    // under the other's, or its save over this one, unseen. Nothing is written; the edits stay to
-    // be saved again.
-    if (!now || (turn && *turn && (*turn)->busy())) {
-        AfxMessageBox(QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
-                                     "Nada foi gravado: salve de novo em instantes.")
-                          .arg(QDir::toNativeSeparators(path)),
-                      MB_OK | MB_ICONEXCLAMATION);
-        return false;
+    const QString name = QDir::toNativeSeparators(path);
+    // The file this save may replace: the one read or last written here, or, once the user said
+    // "Sim", the one the question was about.
+    std::optional<files::Identity> expected = m_knownIdentity;
+    bool unknown = known && !expected;
+    for (;;) {
+        struct Look {
+            std::atomic<int> waiting{files::SaveTurn::FileSystem};
+            std::atomic<bool> givenUp{false};
+            std::shared_ptr<files::SaveTurn> turn;
+        };
+        const auto look = std::make_shared<Look>();
+        const bool ended = waitForLook(QStringLiteral("Salvar"), path, &look->waiting,
+                                       [look, file = QFile::encodeName(path).toStdString()](const std::function<bool()>& keep) {
+                                           auto taken = std::make_shared<files::SaveTurn>(
+                                               file, [look] { return look->givenUp.load(); }, &look->waiting);
+                                           // Given up: the turn goes with `taken`.
+                                           if (keep())
+                                               look->turn = std::move(taken);
+                                       });
+        if (!ended) {
+            look->givenUp = true;
+            // Nothing is written: the edits stay to be saved again.
+            if (look->waiting == files::SaveTurn::OtherCopy)
+                AfxMessageBox(QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
+                                             "Nada foi gravado: salve de novo em instantes.")
+                                  .arg(name),
+                              MB_OK | MB_ICONEXCLAMATION);
+            else
+                AfxMessageBox(QStringLiteral("Não foi possível salvar o arquivo \"%1\": a pasta \"%2\" não respondeu.\n\n"
+                                             "Nada foi gravado: verifique a conexão com a pasta e salve de novo.")
+                                  .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                              MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        std::shared_ptr<files::SaveTurn> taken = std::move(look->turn);
+        if (const int e = taken->lookError()) {
+            taken.reset();
+            AfxMessageBox(QStringLiteral("O arquivo \"%1\" não pôde ser verificado antes de ser gravado: %2.\n\n"
+                                         "Nada foi gravado.")
+                              .arg(name, QString::fromStdString(files::reasonOf(e))),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        const std::optional<files::Identity> now = taken->found();
+        // No file there now: nothing another user saved is lost by this save.
+        if (!known || !now || (!unknown && expected == now)) {
+            taken->accept(now);
+            if (turn)
+                *turn = std::move(taken);
+            return true;
+        }
+        // The question is asked without the turn: other copies save meanwhile, and the file is
+        // looked at again once it is answered.
+        taken.reset();
+        const QString text =
+            unknown ? QStringLiteral("Não foi possível saber se outro usuário ou programa alterou o arquivo \"%1\" depois que "
+                                     "ele foi lido ou salvo aqui.\n\n"
+                                     "Deseja salvar por cima dele?\n"
+                                     "Sim: grava o que está aberto aqui, e as alterações feitas fora dele, se houver, se perdem.\n"
+                                     "Não: não salva; o arquivo fica como está.")
+                          .arg(name)
+                    : QStringLiteral("Outro usuário ou programa alterou o arquivo \"%1\" depois que ele foi lido ou salvo aqui.\n\n"
+                                     "Deseja salvar por cima dele?\n"
+                                     "Sim: grava o que está aberto aqui, e as alterações feitas fora dele se perdem.\n"
+                                     "Não: não salva; o arquivo fica como está.")
+                          .arg(name);
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        expected = now;
+        unknown = false;
     }
-    // No file there now: nothing another user saved is lost by this save.
-    if (!*now || **now == *m_knownIdentity)
-        return true;
-    const QString text =
-        QStringLiteral("Outro usuário ou programa alterou o arquivo \"%1\" depois que ele foi lido ou salvo aqui.\n\n"
-                       "Deseja salvar por cima dele?\n"
-                       "Sim: grava o que está aberto aqui, e as alterações feitas fora dele se perdem.\n"
-                       "Não: não salva; o arquivo fica como está.")
-            .arg(QDir::toNativeSeparators(path));
-    return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 void Document::Serialize(Archive&)

@@ -3,15 +3,17 @@
 
 #include "CommandTarget.h"
 
+#include "files/Identity.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace files {
-struct Identity;
 class SaveTurn;
 }
 
@@ -53,15 +55,22 @@ public:
     bool DoSave(const QString& path, bool replace = true);
     bool DoFileSave();
 
-    // The file at `path` as the document has just read or written it (the template calls it as it
-    // opens the file; a save that wrote it, after the writing).
+    // The file at `path` as the document has just read or written it, told by the descriptor it
+    // was read or written through (nullopt: not known, as before it is read; the template calls it
+    // so as it opens the file). A file whose identity is not known is never taken for unchanged:
+    // the next save asks.
+    void RememberFile(const QString& path, const std::optional<files::Identity>& identity);
+    // The same, the file looked at as it is now (a share slow to answer is waited for, the window
+    // answering; a wait the user gives up leaves the file not known).
     void RememberFile(const QString& path);
-    // Whether a save may write over `path`: when it is the file the document read or last wrote and
-    // another user or program changed it since, the user is asked first; "Não" keeps the file.
-    // With `turn`, the save's turn at the file (files::SaveTurn) is taken in the same look, to be
-    // held to the end of the writing. A look that gets no answer within its quarter of a second (the
-    // file system, or another copy's save still holding the turn) refuses the save, saying another
-    // user or program is saving the file: nothing is written blind.
+    // Whether a save may write over `path`. The save's turn at the file (files::SaveTurn) is taken
+    // and the file looked at through it, waiting as long as the file system or another copy's save
+    // takes, the window answering and "Cancelar" giving the save up (with a message that says which
+    // of the two did not end). When `path` is the file the document read or last wrote and another
+    // user or program changed it since (or that cannot be known), the user is asked first, without
+    // the turn; "Não" keeps the file, and after "Sim" the file is looked at again. With `turn`, the
+    // turn goes to the caller, to be held to the end of the writing (writeFile), which replaces the
+    // file only while it is the one checked here.
     bool MayWriteOver(const QString& path, std::shared_ptr<files::SaveTurn>* turn = nullptr);
 
     void SetModifiedFlag(bool modified = true);
@@ -117,8 +126,8 @@ private:
     bool m_bModified = false;
     bool m_bClosing = false;
     bool m_bAsking = false; // its save question stands
-    QString m_knownFile; // the file as the document read or last wrote it (none known: null)
-    std::unique_ptr<files::Identity> m_knownIdentity;
+    QString m_knownFile; // the file the document read or last wrote (none: null)
+    std::optional<files::Identity> m_knownIdentity; // which file it was (not known: nullopt)
 };
 
 } // namespace fw

@@ -35,6 +35,14 @@ int start(const QString& program, const QStringList& arguments, const QString& w
                               QFile::encodeName(workingDir).toStdString(), endReport);
 }
 
+// Whether `line` is the opener's own: its messages ("xdg-open: no method available …") and those
+// of the shell that runs it ("/usr/bin/xdg-open: 491: test: Illegal number: ").
+bool openersOwnLine(const QString& line)
+{
+    const QString source = line.section(u':', 0, 0);
+    return source == kAbridor || source.endsWith(u'/' + kAbridor);
+}
+
 // The last line a program the opener ran wrote as an error, or empty when none of them ran. The
 // opener says it has no way to open the file also after every program it tried has failed; the
 // shell's complaints about programs it did not find and the opener's own lines say no program
@@ -44,7 +52,7 @@ QString lastWordOfAProgram(const QString& errors)
     const QStringList lines = errors.split(u'\n', Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QString t = it->trimmed();
-        if (!t.isEmpty() && !t.endsWith(QLatin1String("not found")) && !t.startsWith(kAbridor + u':'))
+        if (!t.isEmpty() && !t.endsWith(QLatin1String("not found")) && !openersOwnLine(t))
             return t.size() > 200 ? t.left(197) + QStringLiteral("...") : t;
     }
     return QString();

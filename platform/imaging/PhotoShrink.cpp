@@ -1,4 +1,5 @@
 #include "platform/imaging/PhotoShrink.h"
+#include "platform/imaging/ScaledDecode.h"
 
 #include "platform/files/Replace.h"
 #include "platform/threads/Stop.h"
@@ -221,18 +222,24 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
     const QSize original = reader.size();
     const QSize wanted = cover.isValid() ? CoverShrinkSize(original, cover.width(), cover.height()) : original;
     QImage image;
-    if (wanted != original && original.isValid())
+    const bool shrink = wanted != original && original.isValid();
+    const bool scaled = shrink && img::mayDecodeScaled(reader);
+    // The reader scales before it turns the picture upright; a picture decoded whole is upright.
+    const QSize upright = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+        ? wanted.transposed()
+        : wanted;
+    if (scaled)
         reader.setScaledSize(wanted);
     bool decoded = reader.read(&image) && !image.isNull();
-    if (!decoded && wanted != original && original.isValid()) {
-        // Some formats cannot decode scaled: decode whole and scale here.
+    if (!decoded && scaled) {
+        // Some formats cannot decode scaled: decode whole and scale below.
         QBuffer again;
         QImageReader whole;
         decoder(again, whole);
         decoded = whole.read(&image) && !image.isNull();
-        if (decoded)
-            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    if (decoded && shrink && image.size() != upright)
+        image = img::scaledSmoothly(image, upright);
     // A JPEG is known by its start marker, as its decoder knows it; a bitmap by its own.
     const bool jpeg = size >= 2 && data[0] == 0xFF && data[1] == 0xD8;
     const bool bmp = size >= 2 && data[0] == 'B' && data[1] == 'M';
@@ -245,7 +252,7 @@ PhotoRead::PhotoRead(const QString& source, QSize cover) : m_source(source)
         // A format that tells its size only once decoded: the picture as it shows is judged.
         const QSize shown = CoverShrinkSize(image.size(), cover.width(), cover.height());
         if (shown != image.size())
-            m_shrunk = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_shrunk = img::scaledSmoothly(image, shown);
     }
 }
 

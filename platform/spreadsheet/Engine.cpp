@@ -101,7 +101,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 std::string scratchFile(const std::string& path) {
     std::string tmpl = path + ".XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) throw FileError("cannot create a file in " + fs::path(path).parent_path().string());
+    if (fd < 0)
+        throw FileError("não foi possível criar um arquivo temporário na pasta \"" + fs::path(path).parent_path().string()
+                        + "\": " + files::reasonOf(errno));
     ::close(fd);
     return tmpl;
 }
@@ -300,7 +302,8 @@ public:
                     m_bytes.assign(data.begin(), data.end());
                 } catch (const std::exception& e) {
                     std::remove(tmp.c_str());
-                    return fail(S::FileError, e.what());
+                    return fail(S::FileError, "o arquivo temporário \"" + tmp + "\" não pôde ser gravado ("
+                                                  + e.what() + ")");
                 }
             }
             closed = true;

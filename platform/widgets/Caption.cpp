@@ -1,4 +1,5 @@
 #include "Caption.h"
+#include "Look.h"
 
 #include "CaptionButton.h"
 
@@ -369,7 +370,9 @@ void Caption::paintEvent(QPaintEvent*)
         m_icon.paint(&p, ir, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         x += iconSide + kGap;
     }
-    p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, m_textRole));
+    const QColor ink = readableOn(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, m_textRole),
+                                  pal.color(m_face), pal);
+    p.setPen(ink);
     const QRect tr(x, area.top(), fm.horizontalAdvance(text), area.height());
     p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     if (m_child) {
@@ -377,7 +380,7 @@ void Caption::paintEvent(QPaintEvent*)
         const int s = fm.height() / 4;
         const QPointF c(tr.right() + kGap + s, height() / 2.0);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(pal.color(m_textRole));
+        p.setBrush(ink);
         p.setPen(Qt::NoPen);
         p.drawPolygon(QPolygonF({c + QPointF(-s, -s / 2.0), c + QPointF(s, -s / 2.0), c + QPointF(0, s / 2.0 + 1)}));
     }

@@ -288,8 +288,11 @@ void CommandBars::addCustomizeCategories(const std::vector<MenuDef>& menu)
     std::function<void(const std::vector<MenuDef>&, std::vector<int>&)> collect =
         [&](const std::vector<MenuDef>& rows, std::vector<int>& ids) {
             for (const MenuDef& m : rows) {
-                if (m.kind == MenuDef::Command && m.id && std::find(ids.begin(), ids.end(), m.id) == ids.end())
+                if (m.kind == MenuDef::Command && m.id && std::find(ids.begin(), ids.end(), m.id) == ids.end()) {
                     ids.push_back(m.id);
+                    if (!m.text.isEmpty())
+                        m_menuCaptions.emplace(m.id, m.text);
+                }
                 else if (m.kind == MenuDef::Submenu)
                     collect(m.items, ids);
             }
@@ -301,6 +304,22 @@ void CommandBars::addCustomizeCategories(const std::vector<MenuDef>& menu)
         collect(top.items, ids);
         addCustomizeCategory(stripMnemonic(top.text), ids);
     }
+}
+
+QString CommandBars::customizeCaption(int id) const
+{
+    QString caption = stripMnemonic(commandText(id).caption);
+    if (caption.isEmpty()) {
+        const auto menu = m_menuCaptions.find(id);
+        if (menu != m_menuCaptions.end()) {
+            // "Proprie&dades ...\tCtrl+P" names the command "Propriedades".
+            caption = stripMnemonic(menu->second.section(u'\t', 0, 0)).trimmed();
+            while (caption.endsWith(u'.'))
+                caption.chop(1);
+            caption = caption.trimmed();
+        }
+    }
+    return caption.isEmpty() ? QString::number(id) : caption;
 }
 
 void CommandBars::addAllCommandsCategory(const QString& name)

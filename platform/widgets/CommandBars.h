@@ -147,6 +147,9 @@ public:
         std::vector<int> ids;
     };
     const std::vector<Category>& customizeCategories() const { return m_categories; }
+    // The name a command goes by in the customise dialog: its caption, or else the text of its
+    // menu entry (a command the string table gives no caption, such as a menu-only entry).
+    QString customizeCaption(int id) const;
     // Runs the customise dialog (quick-access commands and options); true when accepted.
     bool Customize();
 
@@ -177,6 +180,7 @@ private:
     std::map<int, QPointer<GalleryItems>> m_galleries;
     QPointer<QMdiArea> m_mdiArea;
     std::vector<Category> m_categories;
+    std::map<int, QString> m_menuCaptions;
     QString m_stateSection;
 };
 

@@ -18,8 +18,10 @@
 namespace kit {
 
 namespace {
-QString entryText(int id)
+QString entryText(int id, const CommandBars* bars)
 {
+    if (bars)
+        return bars->customizeCaption(id);
     QString caption = stripMnemonic(commandText(id).caption);
     return caption.isEmpty() ? QString::number(id) : caption;
 }
@@ -120,7 +122,7 @@ void CustomizeDialog::showCategory(int index)
     m_commands->clear();
     if (m_bars && index >= 0 && index < int(m_bars->customizeCategories().size())) {
         for (int id : m_bars->customizeCategories()[size_t(index)].ids) {
-            auto* item = new QListWidgetItem(commandBarIcon(id, m_bars), entryText(id), m_commands);
+            auto* item = new QListWidgetItem(commandBarIcon(id, m_bars), entryText(id, m_bars), m_commands);
             item->setData(Qt::UserRole, id);
             item->setToolTip(commandText(id).prompt);
         }
@@ -132,7 +134,7 @@ void CustomizeDialog::showCategory(int index)
 
 void CustomizeDialog::addQuickAccessItem(int id, int row)
 {
-    auto* item = new QListWidgetItem(commandBarIcon(id, m_bars), entryText(id));
+    auto* item = new QListWidgetItem(commandBarIcon(id, m_bars), entryText(id, m_bars));
     item->setData(Qt::UserRole, id);
     if (row < 0)
         m_quickAccess->addItem(item);

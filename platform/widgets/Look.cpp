@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include <cmath>
+
 #include "Kit.h"
 
 #include "framework/ProgramFolder.h"
@@ -391,6 +393,18 @@ bool applyLook(int id)
 int currentLook()
 {
     return Looks::instance()->current();
+}
+
+QColor readableOn(const QColor& wanted, const QColor& background, const QPalette& palette)
+{
+    const auto lightness = [](const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    const double ground = lightness(background);
+    // A third of the way from black to white apart reads; closer is a guess at best.
+    if (std::abs(lightness(wanted) - ground) >= 1.0 / 3.0)
+        return wanted;
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    return std::abs(lightness(text) - ground) >= std::abs(lightness(base) - ground) ? text : base;
 }
 
 QColor lookColor(LookColor color)

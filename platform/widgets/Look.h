@@ -154,5 +154,8 @@ bool applyLook(int id);
 int currentLook();
 // A colour of the current look; before any look is applied, the system colours' value.
 QColor lookColor(LookColor color);
+// `wanted` where it reads on `background`; where a look makes the two nearly alike (a dark look's
+// window colour as text on its shadow), the palette's text or base colour, whichever stands out.
+QColor readableOn(const QColor& wanted, const QColor& background, const QPalette& palette);
 
 } // namespace kit

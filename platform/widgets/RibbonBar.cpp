@@ -4,6 +4,7 @@
 #include "CommandBarControls.h"
 #include "CommandBars.h"
 #include "KeyTip.h"
+#include "Look.h"
 #include "PopupMenu.h"
 #include "QuickAccess.h"
 #include "RibbonGroup.h"
@@ -143,6 +144,11 @@ RibbonBar::RibbonBar(CommandBars* bars, QWidget* parent)
     layout->addWidget(m_pages);
     m_pages->setContentsMargins(2, 2, 2, 3);
 
+    // A new look's style sheet gives every control back the font it had when first polished.
+    connect(Looks::instance(), &Looks::lookChanged, this, [this] {
+        if (m_fontHeight > 0)
+            applyFontHeight();
+    });
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0 || index >= int(m_tabs.size()))
             return;
@@ -288,11 +294,25 @@ std::vector<int> RibbonBar::commandIds() const
 void RibbonBar::SetFontHeight(int pixels)
 {
     m_fontHeight = qMax(0, pixels);
+    applyFontHeight();
+}
+
+void RibbonBar::applyFontHeight()
+{
     QFont f;
     if (m_fontHeight > 0)
         f.setPixelSize(m_fontHeight);
+    // Under a look's style sheet every control took its font once, when it was polished, and no
+    // longer follows the bar's: give each the bar's own (controls made later take it from the bar).
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFont(f);
     // A font with nothing set inherits everything again.
     setFont(f);
+    // Measured again with the controls' new fonts, whether or not the bar's own font changed.
+    for (RibbonTab* t : m_tabs)
+        for (RibbonGroup* g : t->groups())
+            g->invalidateMeasure();
+    remeasure();
 }
 
 void RibbonBar::EnableFrameTheme(bool on)

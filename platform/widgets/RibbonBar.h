@@ -95,6 +95,7 @@ protected:
 
 private:
     void remeasure();
+    void applyFontHeight();
 
     CommandBars* m_bars;
     QWidget* m_tabRow;

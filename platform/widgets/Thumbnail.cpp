@@ -1,5 +1,6 @@
 #include "widgets/Thumbnail.h"
 
+#include "platform/imaging/ScaledDecode.h"
 #include "platform/threads/Threads.h"
 
 #include <QImageReader>
@@ -52,25 +53,29 @@ QImage loadThumbnail(const QString& path, const QSize& box)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
-    if (stored.isValid() && box.isValid() && !box.isEmpty()) {
+    const bool boxed = box.isValid() && !box.isEmpty();
+    bool scaled = false;
+    if (stored.isValid() && boxed && img::mayDecodeScaled(reader)) {
         // The fit is worked out upright; the reader scales before it turns the photo.
         const bool swap = swapsSides(reader.transformation());
         const QSize upright = swap ? stored.transposed() : stored;
         const QSize shown = fitRect(upright, box).size();
-        if (shown != upright)
+        if (shown != upright) {
             reader.setScaledSize(swap ? shown.transposed() : shown);
+            scaled = true;
+        }
     }
     QImage image = reader.read();
-    if (image.isNull() && stored.isValid() && box.isValid() && !box.isEmpty()) {
-        // A format that cannot decode scaled: whole, then scaled here.
+    if (image.isNull() && scaled) {
+        // A format that cannot decode scaled: whole, then scaled below.
         QImageReader whole(path);
         whole.setAutoTransform(true);
         image = whole.read();
-        if (!image.isNull()) {
-            const QSize shown = fitRect(image.size(), box).size();
-            if (shown != image.size())
-                image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+    }
+    if (!image.isNull() && boxed) {
+        const QSize shown = fitRect(image.size(), box).size();
+        if (shown != image.size())
+            image = img::scaledSmoothly(image, shown);
     }
     return image;
 }

@@ -1,6 +1,7 @@
 #include "DrawObject.h"
 
 #include "framework/Locale.h"
+#include "platform/imaging/ScaledDecode.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -383,7 +384,7 @@ void CDrawPictureGDI::Draw(int, const DrawContext& dc)
         // Scaled once to the device size: the page output stays small and a preview that
         // repaints reuses it.
         if (m_Scaled.size() != target.size())
-            m_Scaled = m_Image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_Scaled = img::scaledSmoothly(m_Image, target.size());
         painter.drawImage(target.topLeft(), m_Scaled);
     } else {
         painter.drawImage(target, m_Image);

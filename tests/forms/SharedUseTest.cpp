@@ -5,21 +5,29 @@
 // Copies of the program ("usuario") edit records (each edit reads a row and saves it some steps
 // later), delete records, put photos in positions and empty them, and save the model; photos and
 // models through other copies (support/OtherCopy.h) that hold between their read and their save.
-// One copy ("lista") does the same on a worker thread while its interface thread shows every file
-// list of the program in the database's folder. One user may only read ("programa" under another
-// user id). After each round:
+// Each of those other copies meets the share as it may be (support/ShareFaults.h): as a local disk;
+// slow to answer its looks, openings, flushes and locks; refusing its locks as NFS or SMB clients
+// may; or the copy is killed in the middle of its save. One copy ("lista") does the same on a
+// worker thread while its interface thread shows every file list of the program in the database's
+// folder. One user may only read ("programa" under another user id). After each round:
 //   - integrity_check is ok;
 //   - every save is in the file, or was refused naming the field, the photo position or the
 //     record: each save writes a value of its own, so the saves of a field that went through
-//     form one chain from the value it had, each reading what the one before wrote;
+//     form one chain from the value it had, each reading what the one before wrote; a model save
+//     refused because another changed the file was refused truly (a save went through over what it
+//     read), and none was refused for another cause;
 //   - no photo is without a row, and no row without its photo, named after its record and position;
+//   - nothing is left beside the files but what a killed copy was writing;
 //   - the reader left no file beside the database and saw the last commit.
-// QUORAL_SHARED_USE_SEED and QUORAL_SHARED_USE_ROUNDS set the seed and the rounds
-// (scripts/shared-use runs the long run).
+// A new kind of step is a row of Copy::kinds and a check of its reports in SharedUse::check.
+// QUORAL_SHARED_USE_SEED, QUORAL_SHARED_USE_ROUNDS and QUORAL_SHARED_USE_STEPS set the seed, the
+// rounds and the steps of each copy; QUORAL_SHARED_USE_DELAYS the delays of a slow share in
+// milliseconds ("100,500"). scripts/shared-use runs the long run, with slower shares too.
 #include "support/ChildProcess.h"
 #include "support/FileLists.h"
 #include "support/OtherCopy.h"
 #include "support/OtherProgram.h"
+#include "support/ShareFaults.h"
 #include "support/SharedDatabase.h"
 
 #include "QuoralDoc.h"
@@ -31,6 +39,7 @@
 #include "model/VendasDoze.h"
 #include "platform/database/Connection.h"
 #include "platform/database/WriteRefusal.h"
+#include "platform/files/Replace.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
 #include <QDir>
@@ -44,9 +53,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <set>
@@ -140,6 +152,28 @@ struct Place {
     std::string line() const { return joined({database, photos, model, pictures, std::to_string(copy)}); }
 };
 
+// How the share behaves for one step of another copy, a process of its own.
+enum class Share {
+    Local,   // as a local disk
+    Slow,    // each look, opening, flush and lock waits (QUORAL_SHARED_USE_DELAYS)
+    NoLocks, // every lock is refused (EBADF, ENOLCK), as some clients of NFS or SMB refuse them
+    Killed,  // the copy is killed in the middle of its save, its new file written
+};
+
+// The delays of a slow share, in milliseconds.
+std::vector<int> shareDelays()
+{
+    const QByteArray given = qgetenv("QUORAL_SHARED_USE_DELAYS");
+    std::vector<int> delays;
+    for (const QByteArray& d : (given.isEmpty() ? QByteArray("100,500") : given).split(','))
+        if (d.toInt() > 0)
+            delays.push_back(d.toInt());
+    return delays;
+}
+
+// The report of a killed copy: "killed:<pid>"; its private files may stay beside the files.
+constexpr const char* kKilled = "killed:";
+
 class Copy {
 public:
     explicit Copy(Place place) : m_place(std::move(place)), m_cs(connectionString(QString::fromStdString(m_place.database)))
@@ -154,21 +188,24 @@ public:
     {
         std::mt19937_64 random(seed);
         m_reports.clear();
+        int weights = 0;
+        for (const Kind& k : kinds())
+            weights += k.weight;
         for (int step = 0; step < steps; ++step) {
             const std::string value = "c" + std::to_string(m_place.copy) + " r" + std::to_string(round) + " s"
                 + std::to_string(step);
             const Record& r = records[random() % records.size()];
-            const int what = int(random() % 100);
-            if (!m_pending.empty() && what < 35) {
+            if (!m_pending.empty() && random() % 100 < 35) {
                 finish(m_pending.begin() + long(random() % m_pending.size()));
-            } else if (what < 60) {
-                edit(r, kFields[random() % std::size(kFields)], value);
-            } else if (what < 67) {
-                remove(r);
-            } else if (what < 90) {
-                photo(r, int(1 + random() % 4), random);
-            } else {
-                model(value);
+                continue;
+            }
+            int what = int(random() % std::uint64_t(weights));
+            for (const Kind& k : kinds()) {
+                if (what < k.weight) {
+                    (this->*k.take)(r, value, random);
+                    break;
+                }
+                what -= k.weight;
             }
         }
         while (!m_pending.empty())
@@ -177,6 +214,13 @@ public:
     }
 
 private:
+    // A kind of step, and how often it comes among the kinds.
+    struct Kind {
+        int weight;
+        void (Copy::*take)(const Record& r, const std::string& value, std::mt19937_64& random);
+    };
+    static const std::vector<Kind>& kinds();
+
     // A step read and waiting to be saved.
     struct Pending {
         std::unique_ptr<sql::RowAccessor> row; // an edit
@@ -184,11 +228,13 @@ private:
         qint64 id = 0;
         std::string read, value;
         std::unique_ptr<OtherCopy> other; // a photo or a model
+        Share share = Share::Local;
         std::vector<std::string> report;   // what the report of a photo or model starts with
     };
 
-    void edit(const Record& r, const Field& field, const std::string& value)
+    void edit(const Record& r, const std::string& value, std::mt19937_64& random)
     {
+        const Field& field = kFields[random() % std::size(kFields)];
         Pending p;
         p.row = accessorOf(field.table);
         p.field = field;
@@ -201,7 +247,7 @@ private:
         m_pending.push_back(std::move(p));
     }
 
-    void remove(const Record& r)
+    void remove(const Record& r, const std::string&, std::mt19937_64&)
     {
         CQuoralDoc::IdsRegistro ids;
         ids.id = int(r.id);
@@ -216,9 +262,10 @@ private:
         m_reports.push_back(joined({"delete", std::to_string(r.id), outcome}));
     }
 
-    void photo(const Record& r, int position, std::mt19937_64& random)
+    void photo(const Record& r, const std::string&, std::mt19937_64& random)
     {
         static const char* const pictures[] = {"vermelha.png", "verde.jpg", "azul.png"};
+        const int position = int(1 + random() % 4);
         const int choice = int(random() % 4);
         const std::string chosen = choice == 3 ? "-" : m_place.pictures + "/" + pictures[choice];
         std::vector<std::string> args{"photo", m_place.database, m_place.photos, std::to_string(kTipo),
@@ -227,18 +274,37 @@ private:
         // user's choice would be a photo without a row by right.
         args.push_back("remove");
         args.push_back("hold");
-        start({"photo", std::to_string(r.id), std::to_string(position), chosen == "-" ? "-" : pictures[choice]}, args);
+        start({"photo", std::to_string(r.id), std::to_string(position), chosen == "-" ? "-" : pictures[choice]}, args,
+              "/" + QFileInfo(QString::fromStdString(m_place.photos)).fileName().toStdString() + "/", random);
     }
 
-    void model(const std::string& value)
+    void model(const Record&, const std::string& value, std::mt19937_64& random)
     {
-        start({"model", "", value}, {"model", m_place.model, value, "hold"});
+        start({"model", "", value}, {"model", m_place.model, value, "hold"},
+              QFileInfo(QString::fromStdString(m_place.model)).fileName().toStdString(), random);
     }
 
-    void start(std::vector<std::string> report, const std::vector<std::string>& args)
+    // Starts the other copy, on the share as `random` makes it for the files whose paths hold
+    // `onShare`, and waits until it holds.
+    void start(std::vector<std::string> report, const std::vector<std::string>& args, const std::string& onShare,
+               std::mt19937_64& random)
     {
         Pending p;
-        p.other = std::make_unique<OtherCopy>(args);
+        ShareFaults faults;
+        faults.files = {onShare};
+        const int draw = int(random() % 100);
+        p.share = draw < 60 ? Share::Local : draw < 75 ? Share::Slow : draw < 90 ? Share::NoLocks : Share::Killed;
+        if (p.share == Share::Slow) {
+            static const std::vector<int> delays = shareDelays();
+            faults.delayMs = delays.empty() ? 0 : delays[random() % delays.size()];
+        } else if (p.share == Share::NoLocks) {
+            faults.lockError = random() % 2 ? "EBADF" : "ENOLCK";
+        } else if (p.share == Share::Killed) {
+            // A model's save stops as it flushes its new file; a photo's holds once its new file
+            // is written, and is killed there.
+            faults.stopAtFsync = report[0] == "model";
+        }
+        p.other = std::make_unique<OtherCopy>(args, p.share == Share::Local ? std::vector<std::string>{} : faults.environment());
         const std::string first = p.other->readLine();
         if (first.rfind("holding", 0) != 0) {
             // Refused before it held (the record was gone).
@@ -258,7 +324,19 @@ private:
         Pending p = std::move(*it);
         m_pending.erase(it);
         if (p.other) {
-            p.other->send("go");
+            if (p.share == Share::Killed) {
+                // Killed where it holds, or once its save stops itself at its flush; a save refused
+                // before it wrote anything ends by itself.
+                if (p.report[0] != "model" || (p.other->send("go"), p.other->waitStopped())) {
+                    p.other->kill();
+                    p.other->wait();
+                    p.report.push_back(kKilled + std::to_string(p.other->pid()));
+                    m_reports.push_back(joined(p.report));
+                    return;
+                }
+            } else {
+                p.other->send("go");
+            }
             std::string rest = p.other->rest();
             const int status = p.other->wait();
             while (!rest.empty() && rest.back() == '\n')
@@ -297,6 +375,13 @@ private:
     std::vector<Pending> m_pending;
     std::vector<std::string> m_reports;
 };
+
+// Edits, deletions, photos and model saves.
+const std::vector<Copy::Kind>& Copy::kinds()
+{
+    static const std::vector<Kind> all = {{25, &Copy::edit}, {7, &Copy::remove}, {23, &Copy::photo}, {10, &Copy::model}};
+    return all;
+}
 
 // Each round: "round <n> <seed> <steps> <records>", answered with the reports and "end".
 template <class RunRound>
@@ -384,6 +469,39 @@ std::string checkChain(const std::string& what, const std::string& initial,
     if (final && *final != now)
         out += what + " holds \"" + *final + "\", the last save that went through wrote \"" + now + "\"\n";
     return out;
+}
+
+// The copies the reports say were killed in the middle of their save.
+std::set<long long> killedIn(const std::vector<std::string>& reports)
+{
+    std::set<long long> killed;
+    for (const std::string& line : reports) {
+        const std::string outcome = fieldsOf(line).back();
+        if (outcome.rfind(kKilled, 0) == 0)
+            killed.insert(std::stoll(outcome.substr(std::strlen(kKilled))));
+    }
+    return killed;
+}
+
+// Whether `name` is a private file that one of the `killed` copies was writing: a leftover that
+// the next save of its file removes.
+bool leftByKilled(const QString& name, const std::set<long long>& killed)
+{
+    const qsizetype mark = name.lastIndexOf(QLatin1String(".quoral-"));
+    if (!name.startsWith(u'.') || mark < 2)
+        return false;
+    const std::string n = QFile::encodeName(name).toStdString();
+    const std::optional<files::PrivateName> owner = files::privateName(n, n.substr(0, std::size_t(mark) + 8));
+    return owner && owner->owned && owner->computer == files::detail::thisComputer() && killed.count(owner->pid);
+}
+
+// A model save refused because another user or program changed the file: before it was asked,
+// or while it wrote (found as it put its file in place).
+bool refusedAsChanged(const std::string& outcome, const std::string& model)
+{
+    return outcome.rfind("refused: Outro usuário ou programa alterou o arquivo \"" + model + "\" depois que", 0) == 0
+        || outcome == "refused: O arquivo \"" + model + "\" não pôde ser gravado: outro usuário ou programa alterou o "
+                      "arquivo durante esta gravação.";
 }
 
 class SharedUse : public ::testing::Test {
@@ -495,7 +613,8 @@ protected:
 
     // The reports of a round and the state it left, checked; what is wrong, one line each.
     std::string check(const std::map<std::string, std::string>& before, const std::string& modelBefore,
-                      const std::vector<std::string>& reports, const std::string& seenByReader)
+                      const std::vector<std::string>& reports, const std::string& seenByReader,
+                      const std::set<long long>& killed)
     {
         std::string wrong;
         OtherProgram db(m_path);
@@ -508,6 +627,7 @@ protected:
 
         std::map<std::string, std::vector<std::pair<std::string, std::string>>> saves;
         std::vector<std::pair<std::string, std::string>> models;
+        std::vector<std::pair<std::string, std::string>> changedUnder; // what it read, its report
         for (const std::string& line : reports) {
             const std::vector<std::string> f = fieldsOf(line);
             const std::string& what = f.at(0);
@@ -533,7 +653,7 @@ protected:
                 const QString text = QString::fromStdString(outcome);
                 const qint64 id = std::stoll(f[1]);
                 const bool gone = !records.count(id);
-                const bool named = text == QStringLiteral("ok")
+                const bool named = text == QStringLiteral("ok") || outcome.rfind(kKilled, 0) == 0
                     || text.startsWith(QStringLiteral("refused: position %1: changed by another copy").arg(QString::fromStdString(f[2])))
                     || (text.startsWith(QStringLiteral("refused: the row was refused: Outro usuário ou programa alterou este registro depois que ele foi lido: \"Foto%1 Loc\"").arg(QString::fromStdString(f[2]))))
                     || (gone && (text == QStringLiteral("refused: no inspection row")
@@ -543,8 +663,10 @@ protected:
             } else if (what == "model" && f.size() == 4) {
                 if (outcome == "ok")
                     models.push_back({f[1], f[2]});
-                else if (outcome.rfind("refused: Outro usuário ou programa alterou o arquivo \"" + m_model.toStdString() + "\"", 0) != 0)
-                    wrong += line + ": refused without naming the file\n";
+                else if (refusedAsChanged(outcome, m_model.toStdString()))
+                    changedUnder.push_back({f[1], line});
+                else if (outcome.rfind(kKilled, 0) != 0)
+                    wrong += line + ": refused for a cause that is not true\n";
             } else if (what == "list") {
                 if (f.size() > 1 && !f[1].empty())
                     wrong += "the file lists: " + f[1] + "\n";
@@ -560,6 +682,10 @@ protected:
         }
         const std::string modelAfter = modelDescription();
         wrong += checkChain("the model", modelBefore, models, &modelAfter);
+        // A model refused as changed: a save went through over the model it read.
+        for (const auto& [read, line] : changedUnder)
+            if (std::none_of(models.begin(), models.end(), [&](const auto& m) { return m.first == read; }))
+                wrong += line + ": refused as changed by another, but no save went through over what it read\n";
 
         // Photos and rows: the same names, each after its record and position.
         QSet<QString> named;
@@ -579,15 +705,18 @@ protected:
             }
         const QStringList inFolder = QDir(m_fotos).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& file : inFolder)
-            if (!named.contains(file))
+            if (!named.contains(file) && !leftByKilled(file, killed))
                 wrong += "the photo folder holds \"" + file.toStdString() + "\", which no row names\n";
         for (const QString& name : named)
             if (!inFolder.contains(name))
                 wrong += "a row names \"" + name.toStdString() + "\", which the photo folder lacks\n";
 
-        // Beside the database: the model and the photo folder alone, nothing the reader made.
-        if (const std::string beside = filesBeside(m_path); beside != "vendas.vtq")
-            wrong += "beside the database: " + beside + "\n";
+        // Beside the database: the model and the photo folder alone, nothing the reader made, but
+        // what a killed copy was writing.
+        QStringList beside = QString::fromStdString(filesBeside(m_path)).split(u' ', Qt::SkipEmptyParts);
+        beside.removeIf([&](const QString& name) { return leftByKilled(name, killed); });
+        if (beside != QStringList{QStringLiteral("vendas.vtq")})
+            wrong += "beside the database: " + beside.join(u' ').toStdString() + "\n";
         if (!seenByReader.empty()) {
             const std::string digest = db.value(kDigest).bytes.toStdString();
             if (seenByReader != digest)
@@ -604,12 +733,12 @@ protected:
 };
 
 // The files a copy of the program keeps aside in a folder while it writes (a photo written beside
-// its name, an old photo kept until the rows commit).
-QStringList filesAside(const QString& folder)
+// its name, an old photo kept until the rows commit), but those the `killed` copies left.
+QStringList filesAside(const QString& folder, const std::set<long long>& killed)
 {
     QStringList aside;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (name.startsWith(u'.') && name.contains(QLatin1String(".quoral-")))
+        if (name.startsWith(u'.') && name.contains(QLatin1String(".quoral-")) && !leftByKilled(name, killed))
             aside << name;
     return aside;
 }
@@ -642,6 +771,7 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
 
     std::mt19937_64 random(seed);
     std::string modelBefore = "inicial";
+    std::set<long long> killed; // the copies killed in the middle of their save so far
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Record> records = topUp(round);
@@ -664,10 +794,12 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
             }
         // A copy removes the files a commit let go on a thread aside: they are waited for, and
         // one still there much later is told by the check.
-        for (int i = 0; i < 6000 && !filesAside(m_fotos).isEmpty(); ++i)
+        const std::set<long long> killedNow = killedIn(reports);
+        killed.insert(killedNow.begin(), killedNow.end());
+        for (int i = 0; i < 6000 && !filesAside(m_fotos, killed).isEmpty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string seen = reads ? reader.ask("value\t" + kDigest.toStdString()) : std::string();
-        const std::string wrong = check(before, modelBefore, reports, seen);
+        const std::string wrong = check(before, modelBefore, reports, seen, killed);
         std::string all;
         for (const std::string& r : reports)
             all += r + "\n";
@@ -676,11 +808,13 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
     }
     for (const auto& copy : copies)
         EXPECT_EQ(copy->finish(), 0);
+    // What killed copies left beside the model goes at its next save.
+    EXPECT_EQ(OtherCopy::run({"model", m_model.toStdString(), "por último"}).output, "ok\n");
     if (reads) {
         EXPECT_EQ(reader.ask("close"), "ok");
         EXPECT_EQ(reader.finish(), 0);
-        EXPECT_EQ(filesBeside(m_path), "vendas.vtq");
     }
+    EXPECT_EQ(filesBeside(m_path), "vendas.vtq");
 }
 
 } // namespace

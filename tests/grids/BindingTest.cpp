@@ -145,8 +145,11 @@ TEST_F(CDataComboBox, EntriesCarryTheirOwnIdsAndTheRecordsetFollowsTheRow)
 {
     ::CDataComboBox combo;
     conn.execute(QStringLiteral("UPDATE TabAux_UF SET UF = NULL WHERE Id = 2"));
+    // The rows go in as one insertion, whatever their number (a street list runs to 100 000).
+    QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
     combo.FillFromQuery(conn, QStringLiteral("SELECT * FROM TabAux_UF ORDER BY Id"), QStringLiteral("UF"),
                         QStringLiteral("Id"));
+    EXPECT_EQ(inserted.count(), 1);
     ASSERT_EQ(combo.count(), 27) << "rows without a text give no entry";
     EXPECT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(combo.itemText(2), QStringLiteral("AM"));

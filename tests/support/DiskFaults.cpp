@@ -3,6 +3,7 @@
 // under its folder and the call is the one to fault.
 #undef _FORTIFY_SOURCE
 
+#include "DescriptorPath.h"
 #include "DiskFaults.h"
 #include "Prazo.h"
 
@@ -63,16 +64,8 @@ bool under(const char* path)
 
 bool fdUnder(int fd)
 {
-    if (fd < 0)
-        return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char path[PATH_MAX];
-    const ssize_t n = ::readlink(link, path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    path[n] = '\0';
-    return under(path);
+    return descriptorPath(fd, path) && under(path);
 }
 
 bool streamUnder(FILE* stream)

@@ -100,9 +100,9 @@ int forEachDiskFault(const std::string& folder, const std::function<void()>& pre
                      const std::function<void(const DiskFaultRun&)>& check,
                      const std::vector<DiskFaultKind>& kinds = everyDiskFault());
 
-// Waits until no ".<name>.quoral-XXXXXX.old" file is left under `folder`: the program removes the
-// old copy of a file it replaced on a thread aside, which may not have run yet when the route
-// returns. Gives up after a minute, leaving any such file for the caller's check to find. The
+// Waits until no ".<name>.quoral-XXXXXX-<owner>.old" file is left under `folder`: the program
+// removes the old copy of a file it replaced on a thread aside, which may not have run yet when the
+// route returns. Gives up after a minute, leaving any such file for the caller's check to find. The
 // properties above wait so before each check.
 void awaitOldCopiesGone(const std::string& folder);
 

@@ -11,6 +11,9 @@
 //
 //   const OtherCopy::Result r = OtherCopy::run({"photo", db, folder, "1", "7", "1", source});
 //
+// `environment` adds variables to the copy's (NAME=value, each in place of the one it names): a
+// share as the copy meets it (ShareFaults.h).
+//
 // Plain C++ (POSIX), for tests with or without Qt. A test executable that uses it calls
 // quoral_other_copy(target) from tests/support/OtherCopy.cmake.
 #pragma once
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,7 @@ public:
         std::string output;    // all it wrote
     };
 
-    explicit OtherCopy(const std::vector<std::string>& args)
+    explicit OtherCopy(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
     {
         // A line sent to a copy that ended fails; it does not end the test.
         ::signal(SIGPIPE, SIG_IGN);
@@ -51,7 +55,21 @@ public:
         for (std::string& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, QUORAL_OTHER_COPY, &actions, nullptr, argv.data(), environ) != 0)
+        std::vector<std::string> env = environment;
+        for (char** e = environ; *e; ++e) {
+            const char* eq = std::strchr(*e, '=');
+            const std::size_t n = eq ? std::size_t(eq - *e) + 1 : std::strlen(*e);
+            bool replaced = false;
+            for (const std::string& given : environment)
+                replaced = replaced || given.compare(0, n, *e, n) == 0;
+            if (!replaced)
+                env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, QUORAL_OTHER_COPY, &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
@@ -103,6 +121,27 @@ public:
         if (m_pid > 0 && !m_ended)
             ::kill(m_pid, SIGKILL);
     }
+    // Waits until it stops itself (true: see ShareFaults::stopAtFsync) or ends (false; wait()
+    // then tells how).
+    bool waitStopped()
+    {
+        if (m_pid <= 0 || m_ended)
+            return false;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        if (WIFSTOPPED(status))
+            return true;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_ended = true;
+        return false;
+    }
+    // Lets a stopped copy go on.
+    void resume()
+    {
+        if (m_pid > 0 && !m_ended)
+            ::kill(m_pid, SIGCONT);
+    }
     // Waits for its end: its exit status, -1 when a signal ended it.
     int wait()
     {
@@ -128,9 +167,9 @@ public:
     }
 
     // Runs it to its end.
-    static Result run(const std::vector<std::string>& args)
+    static Result run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
     {
-        OtherCopy copy(args);
+        OtherCopy copy(args, environment);
         ::close(copy.m_in);
         copy.m_in = -1;
         Result r;

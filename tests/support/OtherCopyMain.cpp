@@ -15,8 +15,9 @@
 //   model <model file> <description> [hold]
 //       Opens the model, gives it that description and saves it, as the model document does: a
 //       file another user or program changed since it was read is asked about first, and the
-//       question's default ("Não") refuses, with its text. With "hold" it writes "holding " and
-//       the description it read, and saves at the next line of its input.
+//       question's default ("Não") refuses, with its text; a save the writing refuses says why.
+//       With "hold" it writes "holding " and the description it read, and saves at the next line
+//       of its input.
 #include "db/LaudoRows.h"
 #include "db/PhotoStaging.h"
 #include "db/TableAccessors.h"
@@ -35,7 +36,7 @@
 
 #include "Prazo.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -59,19 +60,22 @@ int done(const std::string& refusal = {})
     return refusal.empty() ? 0 : 1;
 }
 
-// Waits until the old file a save replaced is gone from beside `path`: the program removes it on a
-// thread aside, which the end of this process would cut short. Only a hang ends the wait first.
+// Waits until the old file a save of this process replaced is gone from beside `path`: the program
+// removes it on a thread aside, which the end of this process would cut short. Only a hang ends
+// the wait first.
 void settle(const std::string& path)
 {
     const std::filesystem::path target(path);
     const std::string prefix = files::temporaryPrefix(target.filename().string());
+    const std::string mine = "-" + files::detail::ownerMark() + ".old";
     for (const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(15));
          std::chrono::steady_clock::now() < until;) {
         bool old = false;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(target.parent_path(), ec)) {
             const std::string name = e.path().filename().string();
-            old = old || (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".old");
+            old = old || (name.rfind(prefix, 0) == 0 && name.size() > mine.size()
+                          && name.compare(name.size() - mine.size(), mine.size(), mine) == 0);
         }
         if (!old)
             return;
@@ -179,24 +183,27 @@ int model(const std::vector<std::string>& a)
         return done("no spreadsheet engine: " + library.Error());
     const SpreadsheetEnginePtr engine = library.CreateEngine();
     const QString path = QString::fromStdString(a[1]);
-    // The file as it is before it is read, as the program's document remembers it.
+    const bool hold = a.size() > 3 && a[3] == "hold";
     fw::Document doc;
-    doc.RememberFile(path);
     CModelo m;
     CDadosModelo d(engine.get());
     d.Modelo = &m;
-    if (!d.LerModelo(a[1]))
+    files::Identity read;
+    if (!d.LerModelo(a[1], &read))
         return done("not read");
-    if (a.size() > 3 && a[3] == "hold")
+    // The file as read, as the program's document remembers it.
+    doc.RememberFile(path, read);
+    if (hold)
         holdHere("holding " + ParaUtf8(m.Identificacao.Descricao));
     m.Identificacao.Descricao = DeUtf8(a[2]);
     // No answer queued: the question, if asked, takes its default.
     fw::MessageBoxResponder boxes;
-    const files::SaveTurn turn(a[1]);
-    if (!doc.MayWriteOver(path))
+    std::shared_ptr<files::SaveTurn> turn;
+    if (!doc.MayWriteOver(path, &turn))
         return done(boxes.calls().empty() ? std::string("not asked") : boxes.calls().back().text.toStdString());
-    if (!d.SalvarModelo(a[1], true))
-        return done("not saved");
+    if (!d.SalvarModelo(a[1], true, turn))
+        return done(ParaUtf8(d.Erro.Texto));
+    turn.reset();
     settle(a[1]);
     return done();
 }
@@ -205,7 +212,10 @@ int model(const std::vector<std::string>& a)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The waits of a save show their window (offscreen: no screen is needed).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // Its saves wait for the other copies' however long a loaded machine makes them.
     sql::setBusyTimeout(600000);
     const std::vector<std::string> a(argv + 1, argv + argc);

@@ -5,6 +5,7 @@
 #include "DatabaseIds.h"
 
 #include "support/Screenshot.h"
+#include "widgets/Caption.h"
 #include "widgets/DockingPane.h"
 #include "widgets/PropertyGrid.h"
 
@@ -42,6 +43,23 @@ TEST_F(ShellScreenshot, DatabaseWindowAndFilterPane)
     settle();
     ASSERT_GT(lista(doc).GetRows()->GetCount(), 0);
     quoraltest::screenshot(main, QStringLiteral("shell_database_window"));
+    // Every look: the caption above the tree readable on its own face.
+    for (int look = 6382; look <= 6390; ++look) {
+        main->SendCommand(look);
+        settle();
+        quoraltest::screenshot(frame->m_wndCaption, QStringLiteral("shell_database_caption_%1").arg(look));
+        // Its words (right of its icon, which stands left of the middle) stand out from its face:
+        // many pixels far lighter or darker than the face.
+        const QImage bar = frame->m_wndCaption->grab().toImage();
+        const auto light = [](QRgb c) { return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c); };
+        const double face = light(bar.pixel(2, bar.height() / 2));
+        int ink = 0;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = bar.width() / 2; x < bar.width() / 2 + 40; ++x)
+                ink += std::abs(light(bar.pixel(x, y)) - face) > 85 ? 1 : 0;
+        EXPECT_GT(ink, 40) << "look " << look;
+    }
+    main->SendCommand(6390);
 
     frame->m_paneManager->ShowPane(dbid::ID_PANE_FILTRO, false);
     frame->m_pItemUF->SetCurrentIndex(26);

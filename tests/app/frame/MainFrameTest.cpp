@@ -9,6 +9,7 @@
 #include "ShellStrings.h"
 
 #include "support/AppFixture.h"
+#include "support/Screenshot.h"
 
 #include "framework/ChildFrame.h"
 #include "framework/DocTemplate.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -250,6 +252,55 @@ TEST_F(ShellMainFrame, OptionsOfTheTabRow)
     EXPECT_FALSE(action(fw::ID_VIEW_STATUS_BAR)->isChecked());
     frame->SendCommand(fw::ID_VIEW_STATUS_BAR);
     EXPECT_FALSE(frame->m_wndStatusBar->isHidden());
+}
+
+// The font of the tab row is the one chosen under every look, not only under the system's colours.
+TEST_F(ShellMainFrame, TheChosenFontSizeReachesTheRibbonUnderEveryLook)
+{
+    build();
+    frame->show();
+    for (int look = 6382; look <= 6390; ++look) {
+        frame->SendCommand(look);
+        for (auto [id, height] : {std::pair{32903, 16}, {32901, 11}}) {
+            frame->SendCommand(id);
+            app->updateCommandUI();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QFontInfo(button(57607)->font()).pixelSize(), height)
+                << "look " << look << ", font command " << id;
+            EXPECT_EQ(QFontInfo(ribbon()->tab(3511)->font()).pixelSize(), height) << "look " << look;
+        }
+        frame->SendCommand(32900);
+        app->updateCommandUI();
+        EXPECT_EQ(QFontInfo(button(57607)->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize())
+            << "look " << look << ": the system's size again";
+    }
+    // A look chosen after the size keeps it.
+    frame->SendCommand(32903);
+    frame->SendCommand(6386);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QFontInfo(ribbon()->font()).pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(ribbon()->tab(3511)->font()).pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(button(57607)->font()).pixelSize(), 16);
+    // Measured again at the new size: every caption of the shown tab whole.
+    for (kit::CommandBarButton* b : ribbon()->tab(3511)->findChildren<kit::CommandBarButton*>())
+        if (b->isVisible())
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->caption().toStdString();
+    quoraltest::screenshot(frame, QStringLiteral("ribbon-large-font"));
+    frame->SendCommand(32900);
+}
+
+// Every entry of the customise dialog goes by its name, the menu-only ones included.
+TEST_F(ShellMainFrame, TheCustomiseDialogNamesEveryCommand)
+{
+    build();
+    for (const kit::CommandBars::Category& c : frame->GetCommandBars()->customizeCategories())
+        for (int id : c.ids) {
+            const QString name = frame->GetCommandBars()->customizeCaption(id);
+            EXPECT_NE(name, QString::number(id)) << c.name.toStdString();
+            EXPECT_FALSE(name.isEmpty());
+        }
+    EXPECT_EQ(frame->GetCommandBars()->customizeCaption(32799), QStringLiteral("Propriedades"));
+    EXPECT_EQ(frame->GetCommandBars()->customizeCaption(32940), QStringLiteral("Opções"));
 }
 
 // Another window on the active document, minimised windows lined up at the bottom, and help.

@@ -7,10 +7,12 @@
 #include "model/Estatistica.h"
 #include "model/analysis/ListaColunas.h"
 #include "model/analysis/Resultados.h"
+#include "widgets/MarkupComboBox.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -151,15 +153,26 @@ TEST_F(ModelFitResultados, RankingIsStableAndAplicarTakesTheShownModel)
         {2, {1, 2, 0}},
         {3, {2, 1, 0}},  // the smallest worst p-value first
     };
+    // The list is filled again at once for each ranking (9 999 entries one by one took minutes),
+    // in the ranking's order.
+    auto* lista = dlg->findChild<kit::MarkupComboBox*>();
+    ASSERT_NE(lista, nullptr);
+    QSignalSpy refeita(lista->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserida(lista->model(), &QAbstractItemModel::rowsInserted);
     for (const Caso& c : casos) {
         g_nOrdemResultados = c.modo;
         dlg->OrdenarModelos(-1);
-        std::vector<int> ordem;
+        std::vector<int> ordem, listados;
         for (const LinhaResultado& l : dlg->Linhas())
             ordem.push_back(l.Modelo);
+        for (int i = 0; i < lista->GetCount(); ++i)
+            listados.push_back(int(lista->GetItemData(i)));
         EXPECT_EQ(ordem, c.ordem) << c.modo;
+        EXPECT_EQ(listados, c.ordem) << c.modo;
         EXPECT_EQ(dlg->ModeloMostrado(), c.ordem.front()) << c.modo;
     }
+    EXPECT_EQ(refeita.count(), 4);
+    EXPECT_EQ(inserida.count(), 0);
     dlg->OnOK();
     EXPECT_EQ(dlg->result(), fw::IDOK);
     EXPECT_EQ(m.Resultados.NeSelec, 2);

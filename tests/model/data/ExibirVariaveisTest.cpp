@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -131,9 +132,12 @@ TEST_F(ModelDataExibirVariaveis, SelectorsStepWithinTheNumericVariables)
     EXPECT_EQ(d->GetX(), 0);
     EXPECT_EQ(d->GetY(), 2);
 
+    // Each step fills the grid a column at a time (65 535 rows cell by cell took seconds).
+    QSignalSpy celulas(d->GetGrade()->model(), &QAbstractItemModel::dataChanged);
     QTest::keyClick(d->GetSeletorX(), Qt::Key_Right);
     QTest::keyClick(d->GetSeletorY(), Qt::Key_Left);
     QTest::keyClick(d->GetSeletorY(), Qt::Key_Left);
+    EXPECT_LE(celulas.count(), 3 * 10) << "a few notices a step, whatever the rows; not one a cell";
     EXPECT_EQ(d->GetX(), 1);
     EXPECT_EQ(d->GetY(), 0);
     EXPECT_EQ(d->GetGrade()->GetColumnHeading(1), QStringLiteral("x = Quartos"));

@@ -1,6 +1,8 @@
 // Two copies of the program on one model file. Another copy, a process of its own, saved the model
-// after this copy opened it: this copy's save asks before it writes over it. A model file marked
-// read-only is refused, and a saved model keeps its group and mode.
+// after this copy opened it: this copy's save asks before it writes over it. Two saves take turns,
+// on a share that is slow to answer too, and a share whose locks fail leaves the check that the file
+// is the one checked; no turn is held while a question stands. A model file marked read-only is
+// refused, and a saved model keeps its group and mode.
 #include "ModelDocFixture.h"
 
 #include "framework/Ids.h"
@@ -9,7 +11,11 @@
 #include "support/AnotherGroup.h"
 #include "support/OtherCopy.h"
 #include "support/ProgressProperty.h"
+#include "support/Screenshot.h"
+#include "support/ShareFaults.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -85,79 +91,156 @@ TEST_F(ModelOtherCopy, TwoSavesAtOnceNeverBothPassTheCheck)
     ASSERT_EQ(other.readLine(), "holding Doze vendas");
     {
         const files::SaveTurn mine(QFile::encodeName(path).toStdString());
+        ASSERT_TRUE(mine.held());
         other.send("go");
         escrever(QStringLiteral("vendas.vtq"), Forma(), [](CModelo& m, CDadosModelo&) { m.Identificacao.Descricao = L"desta cópia"; });
     }
     const std::string answer = other.rest();
     EXPECT_EQ(other.wait(), 1) << answer;
-    // Refused as changed, or (this save lasting longer than its wait) as being saved right now.
-    EXPECT_TRUE(answer.rfind("refused: Outro usuário ou programa alterou o arquivo", 0) == 0
-                || answer.rfind("refused: Outro usuário ou programa está salvando o arquivo", 0) == 0)
-        << answer;
+    EXPECT_EQ(answer.rfind("refused: Outro usuário ou programa alterou o arquivo", 0), 0u) << answer;
     EXPECT_EQ(descricao(path), L"desta cópia");
 }
 
-// Another copy holds its save's turn longer than this copy waits for it (a slow disk or share):
-// this save is refused, saying so, and nothing is written; the edits stay and go in once the other
-// save ended. Before, the save went on without its turn and one of the two saves was lost unseen.
-TEST_F(ModelOtherCopy, ASaveWhileAnotherCopyIsSavingIsRefusedAndKept)
+// Another copy holds its save's turn (a save on a slow disk or share): this save waits for it, the
+// window answering, for as long as it takes, and goes through once the other is done; or the user
+// gives the wait up with "Cancelar" and is told, truly, that another copy is saving the file, and
+// nothing is written. Before, a wait of a fifth of a second refused the save.
+TEST_F(ModelOtherCopy, ASaveWaitsForAnotherCopysSaveOrIsGivenUpSayingSo)
+{
+    for (const bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "Cancelar" : "the other copy done");
+        boxes.clear();
+        const QString path = escrever(QStringLiteral("vendas.vtq"));
+        CVantroDoc* doc = abrir(path);
+        ASSERT_NE(doc, nullptr);
+        doc->m_Modelo.Identificacao.Descricao = L"desta cópia";
+        doc->ModeloAlterado();
+        auto other = std::make_unique<files::SaveTurn>(QFile::encodeName(path).toStdString());
+        bool waited = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<fw::ProgressDialog*>(w); p && p->isRunning() && p->isVisible() && !waited
+                    && p->label()->text().contains(QStringLiteral("está salvando"))) {
+                    waited = true;
+                    if (giveUp) {
+                        quoraltest::screenshot(p, QStringLiteral("salvar-aguardando-outra-copia"));
+                        p->requestStop();
+                    } else {
+                        other.reset();
+                    }
+                }
+        });
+        vigia.start(10);
+        comando(doc, fw::ID_FILE_SAVE);
+        vigia.stop();
+        other.reset();
+        EXPECT_TRUE(waited);
+        if (!giveUp) {
+            EXPECT_FALSE(doc->IsModified());
+            EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+            EXPECT_EQ(descricao(path), L"desta cópia");
+        } else {
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_EQ(descricao(path), L"Doze vendas");
+            ASSERT_EQ(boxes.calls().size(), 1u);
+            EXPECT_EQ(boxes.calls()[0].text,
+                      QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
+                                     "Nada foi gravado: salve de novo em instantes.")
+                          .arg(QDir::toNativeSeparators(path)));
+        }
+        doc->OnCloseDocument();
+    }
+}
+
+// A share whose every look, opening, flush and lock takes 0.3 s. A copy that opened the model there
+// is still checked: this copy saves meanwhile, and the other copy's save asks (its default refuses).
+// A save there goes through. Before, the look at the opening gave up after a quarter of a second and
+// the other copy's later save wrote over this one's unseen, and the look at saving gave up too and
+// refused every save, saying another copy was saving.
+TEST_F(ModelOtherCopy, AModelOnASlowShareIsCheckedAndSaved)
 {
     const QString path = escrever(QStringLiteral("vendas.vtq"));
     CVantroDoc* doc = abrir(path);
     ASSERT_NE(doc, nullptr);
+    ShareFaults slow;
+    slow.files = {"vendas.vtq"};
+    slow.delayMs = 300;
+    OtherCopy second({"model", path.toStdString(), "da segunda", "hold"}, slow.environment());
+    ASSERT_EQ(second.readLine(), "holding Doze vendas");
     doc->m_Modelo.Identificacao.Descricao = L"desta cópia";
     doc->ModeloAlterado();
-    {
-        const files::SaveTurn other(QFile::encodeName(path).toStdString());
-        comando(doc, fw::ID_FILE_SAVE);
-    }
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(descricao(path), L"Doze vendas");
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text,
-              QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
-                             "Nada foi gravado: salve de novo em instantes.")
-                  .arg(QDir::toNativeSeparators(path)));
-
-    boxes.clear();
-    comando(doc, fw::ID_FILE_SAVE);
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->SalvarDocumento());
     EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    second.send("go");
+    const std::string answer = second.rest();
+    EXPECT_EQ(second.wait(), 1) << answer;
+    EXPECT_EQ(answer.rfind("refused: Outro usuário ou programa alterou o arquivo", 0), 0u) << answer;
     EXPECT_EQ(descricao(path), L"desta cópia");
+
+    EXPECT_EQ(OtherCopy::run({"model", path.toStdString(), "lenta"}, slow.environment()).output, "ok\n");
+    EXPECT_EQ(descricao(path), L"lenta");
 }
 
-// The look at the file gives up before it has the save's turn (a share slow to open the file; here
-// a pipe in the file's place, whose opening waits for a writer): the save is refused as when the
-// other copy holds the turn, and nothing is written. Before, no answer was taken as leave to write,
-// with neither the turn nor the check that the file changed since it was read.
-TEST_F(ModelOtherCopy, ASaveWhoseLookAtTheFileGetsNoAnswerIsRefused)
+// A share whose client refuses every lock, as NFS refuses one on a file open only to read (EBADF)
+// or a server without a lock service does (ENOLCK): the other copy saves without a turn. It checked
+// the model and wrote its new file, and stopped there; this copy's save goes through meanwhile, and
+// leaves the other's new file alone, whether the other runs on this computer or on another. The
+// other's save then finds that the model is no longer the one it checked and refuses, saying so.
+// Before, the second save removed the first's new file as a leftover, and the first failed saying
+// the folder did not exist.
+TEST_F(ModelOtherCopy, AShareWithoutLocksLeavesTheCheckBeforeTheReplace)
+{
+    for (const char* error : {"EBADF", "ENOLCK"})
+        for (const bool elsewhere : {false, true}) {
+            SCOPED_TRACE(std::string(error) + (elsewhere ? ", on another computer" : ", on this computer"));
+            const QString path = escrever(QStringLiteral("vendas.vtq"));
+            ShareFaults share;
+            share.files = {"vendas.vtq"};
+            share.lockError = error;
+            share.stopAtFsync = true;
+            share.anotherComputer = elsewhere;
+            OtherCopy first({"model", path.toStdString(), "da primeira", "hold"}, share.environment());
+            ASSERT_EQ(first.readLine(), "holding Doze vendas");
+            first.send("go");
+            ASSERT_TRUE(first.waitStopped()) << first.rest();
+            EXPECT_EQ(OtherCopy::run({"model", path.toStdString(), "da segunda"}).output, "ok\n");
+            first.resume();
+            const std::string answer = first.rest();
+            EXPECT_EQ(first.wait(), 1) << answer;
+            EXPECT_EQ(answer, "refused: O arquivo \"" + path.toStdString()
+                                  + "\" não pôde ser gravado: outro usuário ou programa alterou o arquivo durante esta "
+                                    "gravação.\n");
+            EXPECT_EQ(descricao(path), L"da segunda");
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".vendas.vtq*")}, QDir::Files | QDir::Hidden),
+                      QStringList());
+        }
+}
+
+// The question about a model another copy changed stands, and a third copy saves meanwhile: it is
+// not held up, for no turn is held while a question stands. Answered "Sim", the save looks at the
+// file again, finds the third copy's save, and asks again.
+TEST_F(ModelOtherCopy, NoTurnIsHeldWhileTheQuestionStands)
 {
     const QString path = escrever(QStringLiteral("vendas.vtq"));
     CVantroDoc* doc = abrir(path);
     ASSERT_NE(doc, nullptr);
-    const std::string file = QFile::encodeName(path).toStdString();
-    const std::string pipe = file + ".pipe";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    ASSERT_EQ(::rename(pipe.c_str(), file.c_str()), 0);
+    ASSERT_EQ(OtherCopy::run({"model", path.toStdString(), "da outra cópia"}).output, "ok\n");
+    doc->m_Modelo.Identificacao.Descricao = L"desta cópia";
     doc->ModeloAlterado();
+    std::string meanwhile;
+    boxes.answers({fw::IDYES, fw::IDYES});
+    boxes.whileShown([&] {
+        if (meanwhile.empty())
+            meanwhile = OtherCopy::run({"model", path.toStdString(), "da terceira"}).output;
+    });
     comando(doc, fw::ID_FILE_SAVE);
-    EXPECT_TRUE(doc->IsModified());
-    ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_EQ(boxes.calls()[0].text,
-              QStringLiteral("Outro usuário ou programa está salvando o arquivo \"%1\" neste momento.\n\n"
-                             "Nada foi gravado: salve de novo em instantes.")
-                  .arg(QDir::toNativeSeparators(path)));
-    struct stat st;
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "nothing was put in the file's place";
-    // The look still waiting ends once the pipe has a writer (a look that never came ends the wait at
-    // the bound of a hang).
-    int fd = -1;
-    for (const QDeadlineTimer prazo(quoraltest::limiteMs(10000));
-         (fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !prazo.hasExpired();)
-        ::usleep(10000);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    EXPECT_EQ(meanwhile, "ok\n");
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    for (const auto& call : boxes.calls())
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("Outro usuário ou programa alterou o arquivo"))) << call.text.toStdString();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(descricao(path), L"desta cópia");
 }
 
 // The real engine, whose new workbook waits until the test lets it go: a save's job is then under

@@ -1,8 +1,8 @@
 // A model saved to a share that does not answer: "Salvar como" to a path on it, and "Salvar" of a
 // model opened from a share that answered then and has stopped answering since, at the writing or
-// before it. The window keeps answering: a writing that waits shows "Salvar modelo", whose
-// "Cancelar" ends the save, the old file as it was; a save whose look at the file gets no answer
-// is refused. The share is let go once the command has returned.
+// before it. The window keeps answering: a writing that waits shows "Salvar modelo", and a look at
+// the file that waits shows "Salvar"; their "Cancelar" ends the save, the old file as it was. The
+// share is let go once the command has returned.
 
 #include "ModelDocFixture.h"
 
@@ -36,9 +36,11 @@ protected:
         return doc;
     }
     // Runs the command on the interface thread, as the ribbon does, and presses the "Cancelar" of
-    // "Salvar modelo" once it shows; `soltar` lets the share go once the command has returned.
-    // The window answered while the share was silent, and the command ended without it.
-    void comandoComVigia(CVantroDoc* doc, int id, const std::function<void()>& soltar)
+    // the window `janela` ("Salvar modelo") once it shows; `soltar` lets the share go once the
+    // command has returned. The window answered while the share was silent, and the command ended
+    // without it.
+    void comandoComVigia(CVantroDoc* doc, int id, const std::function<void()>& soltar,
+                         const QString& janela = QStringLiteral("Salvar modelo"))
     {
         quoraltest::Soltura solta(soltar);
         bool cancelado = false;
@@ -46,7 +48,7 @@ protected:
         relogio.setInterval(50);
         QObject::connect(&relogio, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (!cancelado && w->isVisible() && w->windowTitle() == QStringLiteral("Salvar modelo"))
+                if (!cancelado && w->isVisible() && w->windowTitle() == janela)
                     if (QPushButton* b = quoraltest::progresso::botaoDaJanela(w, QStringLiteral("Cancelar"))) {
                         b->click();
                         cancelado = true;
@@ -56,7 +58,7 @@ protected:
         comando(doc, id);
         relogio.stop();
         solta.agora();
-        EXPECT_TRUE(cancelado) << "no \"Salvar modelo\" window while the share was waited for";
+        EXPECT_TRUE(cancelado) << "no \"" << janela.toStdString() << "\" window while the share was waited for";
         EXPECT_FALSE(solta.peloPrazo()) << "the command waited for the share after Cancelar";
     }
 };
@@ -69,13 +71,15 @@ TEST_F(ShareSave, SalvarComoToASilentShare)
     if (!share.montado())
         GTEST_SKIP() << "no FUSE mount here";
     files.answer(dir.filePath(QStringLiteral("share/copia.vtq")));
-    comandoComVigia(doc, fw::ID_FILE_SAVE_AS, [&] { share.soltar(); });
+    // The save looks at the name first, in "Salvar".
+    comandoComVigia(doc, fw::ID_FILE_SAVE_AS, [&] { share.soltar(); }, QStringLiteral("Salvar"));
 }
 
-// The share stopped answering before the save: the look at the file gets no answer, so the save
-// cannot tell whether another copy is saving it or changed it, and is refused at once as when
-// another copy is saving it; nothing is written and the edits stay.
-TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnsweringIsRefused)
+// The share stopped answering before the save: the look at the file waits for it in "Salvar", whose
+// "Cancelar" gives the save up, saying that the folder did not answer; nothing is written and the
+// edits stay. Before, the look gave up after a quarter of a second and the save was refused saying
+// that another user was saving the file.
+TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnsweringIsGivenUpSayingSo)
 {
     ShareCalada share(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("fundo")));
     if (!share.montado())
@@ -83,14 +87,14 @@ TEST_F(ShareSave, SalvarOfAModelWhoseShareStoppedAnsweringIsRefused)
     CVantroDoc* doc = modeloNoShare();
     ASSERT_NE(doc, nullptr);
     share.calarTudo();
-    quoraltest::Soltura solta([&] { share.soltar(); });
-    comando(doc, fw::ID_FILE_SAVE);
-    solta.agora();
-    EXPECT_FALSE(solta.peloPrazo()) << "the command waited for the share";
+    comandoComVigia(doc, fw::ID_FILE_SAVE, [&] { share.soltar(); }, QStringLiteral("Salvar"));
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(boxes.calls().size(), 1u);
-    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QStringLiteral("Outro usuário ou programa está salvando o arquivo")))
-        << boxes.calls()[0].text.toStdString();
+    const QString path = dir.filePath(QStringLiteral("share/vendas.vtq"));
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("Não foi possível salvar o arquivo \"%1\": a pasta \"%2\" não respondeu.\n\n"
+                             "Nada foi gravado: verifique a conexão com a pasta e salve de novo.")
+                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir.filePath(QStringLiteral("share")))));
 }
 
 // The share answers the look at the file and stops at the writing: "Salvar modelo" shows, and its

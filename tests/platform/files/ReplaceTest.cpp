@@ -1,13 +1,15 @@
 // The private files a save leaves beside a file when it is killed mid-way: only the program's own,
-// of that file, go the next time the program writes it; another program's files stay, and so do
-// another copy's files still in use. A save given up while it waited still ends, and takes its step
-// back, before a later save of the file begins. A file the user marked read-only is never replaced;
-// a replaced file keeps its group and mode.
+// of that file, whose owner is gone, go the next time the program writes it; another program's
+// files stay, and so do the files of a copy still at work, on this computer or on another. A save
+// given up while it waited still ends, and takes its step back, before a later save of the file
+// begins. A save's turn at a file, and the check that replaces only the file it checked. A file the
+// user marked read-only is never replaced; a replaced file keeps its group and mode.
 #include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
 
 #include "support/AnotherGroup.h"
 #include "support/OtherCopy.h"
+#include "support/ShareFaults.h"
 #include "support/Tarefas.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,8 @@
 #include <chrono>
 #include <thread>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -69,15 +73,36 @@ protected:
     fs::path dir;
 };
 
-TEST_F(FilesLeftovers, OnlyTheProgramsOwnFilesOfThatFileGo)
+// A private name of this computer's process `pid`, started at `start`.
+std::string ownedBy(const std::string& computer, long long pid, unsigned long long start)
+{
+    return "-" + computer + "-" + std::to_string(pid) + "-" + std::to_string(start);
+}
+
+TEST_F(FilesLeftovers, OnlyTheProgramsOwnFilesOfThatFileWhoseOwnerIsGoneGo)
 {
     put("modelo.vtq", "antigo");
-    // What a save killed between its steps leaves: the new file half written, the old one's second name.
-    const std::set<std::string> own = {".modelo.vtq.quoral-Ab12Cd", ".modelo.vtq.quoral-Xy34Zw.old"};
-    // Names another program (or the user) may use, and the program's files of another file.
-    const std::set<std::string> others = {".modelo.vtq.Ab12Cd",           ".modelo.vtq.quoral-Ab12C",
-                                          ".modelo.vtq.quoral-Ab12Cd.bak", "modelo.vtq.quoral-Ab12Cd",
-                                          ".modelo.vtq.quoral-Ab_2Cd",     ".outro.vtq.quoral-Ab12Cd"};
+    const std::string here = files::detail::thisComputer();
+    const long long me = ::getpid();
+    const unsigned long long started = files::detail::processStart(me);
+    ASSERT_NE(started, 0u);
+    // What a save killed between its steps leaves: the new file half written, the old one's second
+    // name; its owner's id since taken by another process (this one).
+    const std::string gone = ownedBy(here, me, started + 1);
+    const std::set<std::string> own = {".modelo.vtq.quoral-Ab12Cd" + gone, ".modelo.vtq.quoral-Xy34Zw" + gone + ".old"};
+    // A copy at work on this computer (this process), a copy on another computer, an older copy's
+    // names, another program's names and the program's files of another file.
+    const std::set<std::string> others = {".modelo.vtq.quoral-Ab12Cd" + ownedBy(here, me, started),
+                                          ".modelo.vtq.quoral-Ab12Cd" + ownedBy("0123456789abcdef", 7, 9),
+                                          ".modelo.vtq.quoral-Ab12Cd",
+                                          ".modelo.vtq.quoral-Xy34Zw.old",
+                                          ".modelo.vtq.Ab12Cd" + gone,
+                                          ".modelo.vtq.quoral-Ab12C" + gone,
+                                          ".modelo.vtq.quoral-Ab12Cd" + gone + ".bak",
+                                          ".modelo.vtq.quoral-Ab12Cd-" + here + "-1",
+                                          "modelo.vtq.quoral-Ab12Cd" + gone,
+                                          ".modelo.vtq.quoral-Ab_2Cd" + gone,
+                                          ".outro.vtq.quoral-Ab12Cd" + gone};
     for (const auto& n : own)
         put(n, "meio");
     for (const auto& n : others)
@@ -93,9 +118,43 @@ TEST_F(FilesLeftovers, OnlyTheProgramsOwnFilesOfThatFileGo)
 
     // The other file's leftover goes when that file is written.
     save("outro.vtq", "seu");
-    expected.erase(".outro.vtq.quoral-Ab12Cd");
+    expected.erase(".outro.vtq.quoral-Ab12Cd" + gone);
     expected.insert("outro.vtq");
     EXPECT_EQ(names(), expected);
+}
+
+// Whose a private file is, and when one whose owner cannot be asked may go: a copy on another
+// computer, or an older copy whose names say no owner, has its files kept for a week after their
+// last change, longer than any save lasts.
+TEST(FilesPrivateNames, AFileWhoseOwnerCannotBeAskedGoesOnlyAfterAWeek)
+{
+    const std::string here = files::detail::thisComputer();
+    const long long me = ::getpid();
+    const unsigned long long started = files::detail::processStart(me);
+    const long long now = 1'000'000LL * 1'000'000'000LL;
+    const long long day = 24LL * 3600 * 1'000'000'000LL;
+    struct Case {
+        std::string name;
+        long long age;
+        bool abandoned;
+    };
+    const std::string prefix = ".modelo.vtq.quoral-";
+    const Case cases[] = {
+        {prefix + "Ab12Cd" + ownedBy(here, me, started), 30 * day, false},          // at work here
+        {prefix + "Ab12Cd" + ownedBy(here, me, started + 1) + ".old", 0, true},     // gone from here
+        {prefix + "Ab12Cd" + ownedBy("0123456789abcdef", me, started), 6 * day, false}, // elsewhere
+        {prefix + "Ab12Cd" + ownedBy("0123456789abcdef", me, started), 7 * day, true},
+        {prefix + "Ab12Cd", 6 * day, false}, // an older copy's
+        {prefix + "Ab12Cd.old", 8 * day, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<files::PrivateName> name = files::privateName(c.name, prefix);
+        ASSERT_TRUE(name.has_value());
+        EXPECT_EQ(files::abandoned(*name, now - c.age, now), c.abandoned);
+    }
+    EXPECT_FALSE(files::privateName(prefix + "Ab12Cd-" + here + "-12", prefix).has_value());
+    EXPECT_FALSE(files::privateName(prefix + "Ab12Cd-0123456789ABCDEF-1-2", prefix).has_value());
 }
 
 // The user gave the first save up ("Cancelar") while a share kept it waiting between its steps, and
@@ -124,35 +183,93 @@ TEST_F(FilesLeftovers, AGivenUpSaveEndsBeforeALaterSaveOfTheFileBegins)
 }
 
 // Two copies write one file, each for the first time in its run: the second copy's private file,
-// half written while the first one saves, is no leftover of the first; once a copy is killed in
-// the middle of its save, its private file is one.
+// half written while the first one saves, is no leftover of the first, whether the second copy runs
+// on this computer or on another (where no lock of the folder reaches); once a copy of this
+// computer is killed in the middle of its save, its private file is one, and a killed copy's of
+// another computer is kept.
 TEST_F(FilesLeftovers, AnotherCopysFileInUseStaysAndAKilledCopysGoes)
+{
+    const std::string target = (dir / "modelo.vtq").string();
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "the other copy on another computer" : "the other copy on this computer");
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        put("modelo.vtq", "antigo");
+        ShareFaults share;
+        share.anotherComputer = elsewhere;
+        {
+            OtherCopy second({"write", target, "segunda", "hold"}, share.environment());
+            ASSERT_EQ(second.readLine(), "holding");
+            const std::set<std::string> during = names();
+            ASSERT_EQ(during.size(), 2u);
+            const OtherCopy::Result first = OtherCopy::run({"write", target, "primeira"});
+            EXPECT_EQ(first.output, "ok\n");
+            EXPECT_EQ(read("modelo.vtq"), "primeira");
+            EXPECT_EQ(names(), during);
+            second.send("go");
+            EXPECT_EQ(second.rest(), "ok\n");
+            EXPECT_EQ(second.wait(), 0);
+            EXPECT_EQ(read("modelo.vtq"), "segunda");
+            EXPECT_EQ(names(), std::set<std::string>{"modelo.vtq"});
+        }
+        OtherCopy killed({"write", target, "morta", "hold"}, share.environment());
+        ASSERT_EQ(killed.readLine(), "holding");
+        killed.kill();
+        killed.wait();
+        const std::set<std::string> left = names();
+        EXPECT_EQ(left.size(), 2u);
+        EXPECT_EQ(OtherCopy::run({"write", target, "depois"}).output, "ok\n");
+        EXPECT_EQ(read("modelo.vtq"), "depois");
+        EXPECT_EQ(names(), elsewhere ? left : std::set<std::string>{"modelo.vtq"});
+    }
+}
+
+// A save's turn at a file: while one save holds it, another waits (here it gives the wait up at
+// once), also after other code of the process opened and closed the file; a save that waited
+// takes the turn at the file that has the name once the first is done, and a save replaces only
+// the file it checked.
+TEST_F(FilesLeftovers, ASavesTurnAndItsCheckHoldUntilTheFileIsReplaced)
 {
     put("modelo.vtq", "antigo");
     const std::string target = (dir / "modelo.vtq").string();
+    auto first = std::make_unique<files::SaveTurn>(target);
+    ASSERT_TRUE(first->held());
+    ASSERT_TRUE(first->found().has_value());
+    // A reading of the file elsewhere in the process.
+    EXPECT_EQ(read("modelo.vtq"), "antigo");
     {
-        OtherCopy second({"write", target, "segunda", "hold"});
-        ASSERT_EQ(second.readLine(), "holding");
-        const std::set<std::string> during = names();
-        ASSERT_EQ(during.size(), 2u);
-        const OtherCopy::Result first = OtherCopy::run({"write", target, "primeira"});
-        EXPECT_EQ(first.output, "ok\n");
-        EXPECT_EQ(read("modelo.vtq"), "primeira");
-        EXPECT_EQ(names(), during);
-        second.send("go");
-        EXPECT_EQ(second.rest(), "ok\n");
-        EXPECT_EQ(second.wait(), 0);
-        EXPECT_EQ(read("modelo.vtq"), "segunda");
-        EXPECT_EQ(names(), std::set<std::string>{"modelo.vtq"});
+        std::atomic<int> waiting{files::SaveTurn::FileSystem};
+        const files::SaveTurn other(target, [&] { return waiting == files::SaveTurn::OtherCopy; }, &waiting);
+        EXPECT_TRUE(other.abandoned());
+        EXPECT_FALSE(other.held());
     }
-    OtherCopy killed({"write", target, "morta", "hold"});
-    ASSERT_EQ(killed.readLine(), "holding");
-    killed.kill();
-    killed.wait();
-    EXPECT_EQ(names().size(), 2u);
-    EXPECT_EQ(OtherCopy::run({"write", target, "depois"}).output, "ok\n");
-    EXPECT_EQ(read("modelo.vtq"), "depois");
-    EXPECT_EQ(names(), std::set<std::string>{"modelo.vtq"});
+
+    std::atomic<int> waiting{files::SaveTurn::FileSystem};
+    std::unique_ptr<files::SaveTurn> second;
+    std::thread later([&] { second = std::make_unique<files::SaveTurn>(target, [] { return false; }, &waiting); });
+    while (waiting != files::SaveTurn::OtherCopy)
+        std::this_thread::yield();
+    first->accept(first->found());
+    ASSERT_EQ(files::writeBytes(target, "primeira", 8, first.get()), 0);
+    const std::optional<files::Identity> written = first->written();
+    ASSERT_TRUE(written.has_value());
+    first.reset();
+    later.join();
+    ASSERT_TRUE(second->held());
+    EXPECT_EQ(second->found(), written);
+
+    // The second save checked the first's file; a third file takes the name before it replaces it.
+    second->accept(second->found());
+    put("intrusa", "terceira");
+    ASSERT_EQ(::rename((dir / "intrusa").c_str(), target.c_str()), 0);
+    EXPECT_EQ(files::writeBytes(target, "segunda", 7, second.get()), files::kChangedSinceCheck);
+    EXPECT_EQ(read("modelo.vtq"), "terceira");
+    EXPECT_FALSE(second->written().has_value());
+    // The refused save's new file is gone (the first save's old one goes on a thread aside).
+    for (const std::string& n : names())
+        EXPECT_TRUE(n == "modelo.vtq" || n.substr(n.size() - 4) == ".old") << n;
+    EXPECT_EQ(files::reasonOf(files::kChangedSinceCheck),
+              "outro usuário ou programa alterou o arquivo durante esta gravação");
 }
 
 // A file marked read-only stays as it is, although its folder (or the superuser's rights) would let

@@ -590,3 +590,54 @@ TEST_F(DocumentTest, DefaultSaveRefusedWithoutSerialization)
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Falha ao salvar o documento."));
 }
+
+// A document that cannot tell which file it read (its reading does not say; a look at the file the
+// user gave up): its save does not take the file for unchanged, it asks. "Sim" writes, and the next
+// save, which knows the file it wrote, asks nothing. A file that is gone is no one's change.
+TEST_F(DocumentTest, AFileNotKnownIsAskedAboutBeforeItIsWrittenOver)
+{
+    struct UntoldDoc : TextDoc {
+        bool OnOpenDocument(const QString&) override { return true; }
+    };
+    app->AddDocTemplate(std::make_unique<fw::DocTemplate>(
+        100, QStringLiteral("\nTexto\nTexto\n\n.txt\n"), [] { return new UntoldDoc; }, [] { return new TestFrame; },
+        [](fw::Document* d) { return new TestView(d); }));
+    const QString path = dir.filePath(QStringLiteral("laudo.txt"));
+    auto fileText = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nenhum)");
+    };
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("de outro programa");
+    }
+    auto* doc = static_cast<TextDoc*>(app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    fw::MessageBoxResponder boxes;
+    doc->text = "deste documento";
+    doc->SetModifiedFlag();
+    boxes.answers({fw::IDNO, fw::IDYES});
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(fileText(), QByteArray("de outro programa"));
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(fileText(), QByteArray("deste documento"));
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[0].text,
+              QStringLiteral("Não foi possível saber se outro usuário ou programa alterou o arquivo \"%1\" depois que ele "
+                             "foi lido ou salvo aqui.\n\n"
+                             "Deseja salvar por cima dele?\n"
+                             "Sim: grava o que está aberto aqui, e as alterações feitas fora dele, se houver, se perdem.\n"
+                             "Não: não salva; o arquivo fica como está.")
+                  .arg(QDir::toNativeSeparators(path)));
+    doc->SetModifiedFlag();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(boxes.calls().size(), 2u);
+
+    doc->RememberFile(path, std::nullopt);
+    ASSERT_TRUE(QFile::remove(path));
+    doc->text = "de novo";
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(fileText(), QByteArray("de novo"));
+    EXPECT_EQ(boxes.calls().size(), 2u);
+}

@@ -99,4 +99,41 @@ TEST(ImagingPhotoRead, OtherFormatsCutShortAreNoWholePicture)
     }
 }
 
+
+// A picture larger than the cover is shrunk as it shows, whatever form it is stored in (a PNG of
+// a two-colour palette is written one bit a pixel, and its scaled decode made stripes).
+TEST(ImagingPhotoRead, EveryKindOfPictureShrinksAsItShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QColor red(220, 0, 0), blue(0, 0, 220);
+    QImage pic(1280, 960, QImage::Format_RGB32);
+    pic.fill(blue);
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width() / 2; ++x)
+            pic.setPixelColor(x, y, red);
+    const std::pair<const char*, QImage> kinds[] = {
+        {"paleta1.png", pic.convertToFormat(QImage::Format_Mono, {red.rgb(), blue.rgb()}, Qt::ThresholdDither)},
+        {"paleta8.png", pic.convertToFormat(QImage::Format_Indexed8, {red.rgb(), blue.rgb()}, Qt::ThresholdDither)},
+        {"cores.png", pic},
+        {"cores.jpg", pic}};
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    };
+    for (const auto& [name, stored] : kinds) {
+        const QString source = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(stored.save(source)) << name;
+        const img::PhotoRead photo(source, QSize(640, 480));
+        ASSERT_TRUE(photo.isWhole()) << name;
+        const QString target = dir.filePath(QStringLiteral("menor_") + QLatin1String(name));
+        ASSERT_TRUE(photo.writeTo(target)) << name;
+        const QImage shrunk(target);
+        ASSERT_EQ(shrunk.size(), QSize(640, 480)) << name;
+        for (int x : {10, 150, 300})
+            EXPECT_TRUE(near(shrunk.pixelColor(x, 240), red)) << name << " at " << x;
+        for (int x : {340, 500, 630})
+            EXPECT_TRUE(near(shrunk.pixelColor(x, 240), blue)) << name << " at " << x;
+    }
+}
+
 } // namespace

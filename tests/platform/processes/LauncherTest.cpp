@@ -137,7 +137,8 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
     const QString marks = marksDir.filePath(QStringLiteral("marcas"));
     const Opener opener(QStringLiteral("#!/bin/sh\n"
                                        "[ \"$(readlink /proc/$$/fd/1)\" = /dev/null ] && echo nulo >> '%1'\n"
-                                       "case \"$1\" in *codigo3*) exit 3;; *codigo9*) exit 9;; esac\nexit 0\n")
+                                       "case \"$1\" in *ruido*) echo \"$0: 491: test: Illegal number: \" >&2; exit 3;; "
+                                       "*codigo3*) exit 3;; *codigo9*) exit 9;; esac\nexit 0\n")
                             .arg(marks)
                             .toUtf8(),
                         true);
@@ -146,15 +147,17 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
     const QString aberto = QDir::temp().filePath(QStringLiteral("relatório.xlsx"));
     const QString semPrograma = QDir::temp().filePath(QStringLiteral("codigo3.xlsx"));
     const QString comErro = QDir::temp().filePath(QStringLiteral("codigo9.xlsx"));
-    for (const QString& file : {aberto, semPrograma, comErro})
+    // The opener's own complaints, under its path, are no program's words.
+    const QString comRuido = QDir::temp().filePath(QStringLiteral("ruido.xlsx"));
+    for (const QString& file : {aberto, semPrograma, comErro, comRuido})
         EXPECT_TRUE(fw::OpenUrl(QUrl::fromLocalFile(file)));
     const auto marked = [&] {
         QFile f(marks);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    QTest::qWaitFor([&] { return boxes.calls().size() >= 2 && marked().count('\n') >= 3; }, quoraltest::limiteMs(10000));
-    ASSERT_EQ(boxes.calls().size(), 2u);
-    QStringList texts{boxes.calls()[0].text, boxes.calls()[1].text};
+    QTest::qWaitFor([&] { return boxes.calls().size() >= 3 && marked().count('\n') >= 4; }, quoraltest::limiteMs(10000));
+    ASSERT_EQ(boxes.calls().size(), 3u);
+    QStringList texts{boxes.calls()[0].text, boxes.calls()[1].text, boxes.calls()[2].text};
     texts.sort();
     EXPECT_EQ(texts[0], QStringLiteral("Não foi possível abrir \"%1\": não há no sistema um programa que abra este tipo "
                                        "de arquivo.")
@@ -162,7 +165,10 @@ TEST(Launcher, AnOpenerThatEndsWithoutOpeningIsTold)
     EXPECT_EQ(texts[1], QStringLiteral("Não foi possível abrir \"%1\": o programa do sistema terminou com erro (código 9) "
                                        "sem abri-lo.")
                             .arg(comErro));
-    EXPECT_EQ(marked(), QByteArray("nulo\nnulo\nnulo\n"));
+    EXPECT_EQ(texts[2], QStringLiteral("Não foi possível abrir \"%1\": não há no sistema um programa que abra este tipo "
+                                       "de arquivo.")
+                            .arg(comRuido));
+    EXPECT_EQ(marked(), QByteArray("nulo\nnulo\nnulo\nnulo\n"));
 }
 
 // The system's own opener, run for real: it says it has no way to open a file also after the

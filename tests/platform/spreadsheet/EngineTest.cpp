@@ -253,6 +253,28 @@ TEST_F(SpreadsheetEngineTest, SheetsKeepTheirOrderAndAreFoundByName) {
     EXPECT_THROW(wb->AddWorksheet(std::string(32, 'x')), SpreadsheetError);
 }
 
+// A workbook made in memory passes through the temporary folder: one that cannot be used is told
+// in the user's words, naming the folder.
+TEST_F(SpreadsheetEngineTest, AnUnusableTemporaryFolderIsToldByName) {
+    const char* was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    const std::string missing = path("sem-pasta").string();
+    ::setenv("TMPDIR", missing.c_str(), 1);
+    auto wb = m_engine->CreateInMemory();
+    wb->AddWorksheet("Version")->PutText(1, 1, "Application");
+    try {
+        wb->Close();
+        ADD_FAILURE() << "a workbook with no temporary folder was written";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "não foi possível criar um arquivo temporário na pasta \"" + missing + "\": a pasta não existe");
+    }
+    if (was)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
 TEST_F(SpreadsheetEngineTest, WorkbookMadeInMemoryReopensFromItsBytesAndSavesAgain) {
     std::vector<unsigned char> first;
     {

@@ -200,6 +200,125 @@ TEST_F(KitMarkupLabel, ShowsMarkupTakesItsParentsBackgroundAndFollowsLinks)
 
 class KitMarkupComboBox : public ControlsTest {};
 
+// Counts the sizes the list asks of the control's own delegate.
+class CountingDelegate : public QAbstractItemDelegate {
+public:
+    explicit CountingDelegate(QAbstractItemDelegate* inner) : m_inner(inner) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override { m_inner->paint(p, o, i); }
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        ++sizeHints;
+        return m_inner->sizeHint(o, i);
+    }
+    mutable int sizeHints = 0;
+
+private:
+    QAbstractItemDelegate* m_inner;
+};
+
+// A found-models list of a thousand entries: one reset fills it, and neither resizing the closed
+// control nor opening the list measures every entry (a layout per entry made this quadratic).
+TEST_F(KitMarkupComboBox, ThousandsOfEntriesFillInOneResetAndMeasureWhatShows)
+{
+    constexpr int n = 1000;
+    kit::MarkupComboBox combo;
+    const auto tester = quoraltest::attachModelTester(combo.model());
+    CountingDelegate counting(combo.view()->itemDelegate());
+    combo.view()->setItemDelegate(&counting);
+    QSignalSpy resets(combo.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
+    std::vector<kit::MarkupComboBox::Entry> entries;
+    for (int a = 0; a < n; ++a)
+        entries.push_back({modelEntry(a + 1, 0.99 - a * 1e-4, 0.98 - a * 1e-4), 100 + a});
+    combo.SetItems(std::move(entries));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_EQ(combo.GetCount(), n);
+    EXPECT_EQ(combo.GetCurSel(), 0) << "a list that gets entries selects its first";
+    EXPECT_EQ(combo.GetItemData(n - 1), 100 + n - 1);
+    EXPECT_EQ(combo.itemText(n - 1), QStringLiteral("1000\t0.8901\t0.8801"));
+    EXPECT_EQ(combo.GetItemMarkup(2), modelEntry(3, 0.9898, 0.9798));
+
+    combo.resize(320, combo.sizeHint().height());
+    showAndFocus(&combo);
+    for (int width : {260, 340, 300}) {
+        combo.resize(width, combo.height());
+        QCoreApplication::processEvents();
+    }
+    combo.showPopup();
+    QCoreApplication::processEvents();
+    combo.view()->scrollTo(combo.model()->index(n / 2, 0));
+    QCoreApplication::processEvents();
+    (void)combo.view()->window()->grab();
+    combo.hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_LT(counting.sizeHints, 50) << "the list asks the size of its entries once per layout";
+    combo.view()->setItemDelegate(nullptr);
+}
+
+// Entries share one height: a taller entry, once drawn or current, makes them all as tall.
+TEST_F(KitMarkupComboBox, EntriesTakeTheHeightOfTheTallestShown)
+{
+    kit::MarkupComboBox combo;
+    std::vector<kit::MarkupComboBox::Entry> entries;
+    for (int a = 0; a < 200; ++a)
+        entries.push_back({a == 150 ? QStringLiteral("<TextBlock>151<LineBreak/>duas linhas</TextBlock>")
+                                    : modelEntry(a + 1, 0.9, 0.8),
+                           a});
+    combo.SetItems(std::move(entries));
+    combo.resize(300, combo.sizeHint().height());
+    showAndFocus(&combo);
+    const int closed = combo.sizeHint().height();
+    combo.showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* list = combo.view();
+    const int row = list->visualRect(combo.model()->index(0, 0)).height();
+    list->scrollTo(combo.model()->index(150, 0));
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const int tall = list->visualRect(combo.model()->index(0, 0)).height();
+    EXPECT_GT(tall, row) << "every entry grew to the two-line entry's height";
+    EXPECT_EQ(list->visualRect(combo.model()->index(150, 0)).height(), tall);
+    combo.hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_GT(combo.sizeHint().height(), closed) << "the closed box fits the taller entries too";
+}
+
+// The keyboard works on the closed list: arrows step, a typed digit finds the entry that starts
+// with it, Alt+Down opens the list and Enter takes its entry.
+TEST_F(KitMarkupComboBox, KeyboardStepsFindsAndOpens)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* combo = new kit::MarkupComboBox;
+    layout->addWidget(combo);
+    std::vector<kit::MarkupComboBox::Entry> entries;
+    for (int a = 0; a < 500; ++a)
+        entries.push_back({modelEntry(a + 1, 0.9, 0.8), a});
+    combo->SetItems(std::move(entries));
+    QSignalSpy activated(combo, &QComboBox::activated);
+    showAndFocus(&window);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    QTest::keyClick(combo, Qt::Key_4);
+    EXPECT_EQ(combo->GetCurSel(), 3) << "\"4\" finds the fourth entry";
+    QTest::keyClick(combo, Qt::Key_End);
+    EXPECT_EQ(combo->GetCurSel(), 499);
+    EXPECT_EQ(activated.count(), 3);
+    combo->SetCurSel(0);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(combo->GetCurSel(), 2);
+}
+
 TEST_F(KitMarkupComboBox, EntriesAreMarkupMeasuredAtTheListWidth)
 {
     kit::MarkupComboBox combo;

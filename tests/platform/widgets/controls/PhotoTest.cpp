@@ -86,6 +86,38 @@ TEST_F(KitControlsThumbnail, FitsShrinksNeverEnlargesAndCentres)
         EXPECT_EQ(kit::fitRect(c.photo, c.box), c.expected) << c.photo.width() << "x" << c.photo.height();
 }
 
+// A picture of two halves, red and blue, stored in the forms a camera or an editor writes: a
+// palette of two colours is written one bit a pixel.
+QString writeHalves(const QString& path, QSize size, QImage::Format format)
+{
+    QImage pic(size, QImage::Format_RGB32);
+    pic.fill(kBlue);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x)
+            pic.setPixelColor(x, y, kRed);
+    const QImage stored = format == QImage::Format_RGB32
+        ? pic
+        : pic.convertToFormat(format, QList<QRgb>{kRed.rgb(), kBlue.rgb()}, Qt::ThresholdDither);
+    return stored.save(path) ? path : QString();
+}
+
+TEST_F(KitControlsThumbnail, EveryKindOfPictureShowsWholeWhenScaled)
+{
+    const std::pair<const char*, QImage::Format> kinds[] = {
+        {"paleta1.png", QImage::Format_Mono}, {"paleta8.png", QImage::Format_Indexed8},
+        {"cores.png", QImage::Format_RGB32}, {"cores.jpg", QImage::Format_RGB32}};
+    for (const auto& [name, format] : kinds) {
+        const QString path = writeHalves(dir.filePath(QLatin1String(name)), QSize(400, 200), format);
+        ASSERT_FALSE(path.isEmpty()) << name;
+        const QImage thumb = kit::loadThumbnail(path, QSize(100, 100));
+        ASSERT_EQ(thumb.size(), QSize(100, 50)) << name;
+        for (int x : {5, 20, 40})
+            EXPECT_TRUE(near(thumb.pixelColor(x, 25), kRed)) << name << " at " << x;
+        for (int x : {60, 80, 95})
+            EXPECT_TRUE(near(thumb.pixelColor(x, 25), kBlue)) << name << " at " << x;
+    }
+}
+
 TEST_F(KitControlsThumbnail, DecodesScaledAndUpright)
 {
     const QString turned = writePhoto(dir.filePath(QStringLiteral("turned.jpg")), QSize(400, 200), 6);
