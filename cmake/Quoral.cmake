@@ -9,13 +9,12 @@ function(quoral_qt_target tgt)
     <vector> <string> <memory> <functional> <algorithm>)
 endfunction()
 
-# quoral_add_test(<name> SOURCES ... [LIBS ...] [QT] [REAL_TIME])
+# quoral_add_test(<name> SOURCES ... [LIBS ...] [QT])
 # One GoogleTest executable; each test case becomes one CTest test. QT gives it a main that
 # creates a QApplication. Every test runs on the offscreen platform with the program folder
-# as QUORAL_BIN_DIR in its environment. REAL_TIME: the executable holds tests that measure real
-# time, in suites whose names end in "RealTime" (tests/support/Prazo.h); those run alone.
+# as QUORAL_BIN_DIR in its environment.
 function(quoral_add_test name)
-  cmake_parse_arguments(T "QT;REAL_TIME" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
@@ -37,22 +36,9 @@ function(quoral_add_test name)
   else()
     set(_timeout 300)
   endif()
-  if(T_REAL_TIME)
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "*RealTime.*"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                 TIMEOUT ${_timeout}
-                 RUN_SERIAL TRUE)
-    set(_filter TEST_FILTER "-*RealTime.*")
-  else()
-    set(_filter)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    ${_filter}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT ${_timeout})
 endfunction()

@@ -3,7 +3,6 @@
 #include "model/DadosModelo.h"
 #include "model/TextoUtf8.h"
 #include "platform/threads/LoadedTls.h"
-#include "platform/threads/Stop.h"
 
 #include <exception>
 
@@ -178,5 +177,3 @@ extern "C" bool Calcula(CModelo* modelo, CDadosModelo* dados, void* usuario, Pro
 }
 
 extern "C" const char* CalculaMensagem() { return g_mensagem.c_str(); }
-
-extern "C" void FollowUnits(void (*tell)(int unit)) { thr::listenToUnits(tell); }

@@ -66,7 +66,4 @@ bool CalculaComRecalculo(CModelo* modelo, CDadosModelo* dados, void* usuario, Pr
                          ProgressoRecalculoRL recalculo, int* descartados);
 // Why the last Calcula on this thread returned false (UTF-8; empty after success).
 const char* CalculaMensagem();
-// The search's units of work reach the program's listener (thr::unitStarts) through `tell`, the
-// program's thr::tellUnit.
-void FollowUnits(void (*tell)(int unit));
 }

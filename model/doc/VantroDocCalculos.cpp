@@ -18,7 +18,6 @@
 #include "model/CopiaModelo.h"
 #include "model/fit/DurbinWatson.h"
 #include "model/fit/RNA.h"
-#include "platform/threads/Stop.h"
 
 #include <QDir>
 
@@ -41,7 +40,6 @@ using CalculaFn = bool (*)(CModelo*, CDadosModelo*, void*, ProgressoFn);
 using RecalculoFn = int (*)(void*, int, int, int*);
 using CalculaComRecalculoFn = bool (*)(CModelo*, CDadosModelo*, void*, ProgressoFn, RecalculoFn, int*);
 using MensagemFn = const char* (*)();
-using FollowUnitsFn = void (*)(void (*)(int));
 
 // Holds the loaded library and unloads it on every path.
 class Biblioteca {
@@ -167,9 +165,6 @@ void CVantroDoc::OnCalcularRegressao()
         fw::AfxMessageBox(modeldoc::IDS_ROTINA_CALCULO);
         return;
     }
-    // The library's own copy of the threads' code tells its units of work to ours.
-    if (const auto seguir = reinterpret_cast<FollowUnitsFn>(corvalt.simbolo("FollowUnits")))
-        seguir(&thr::tellUnit);
 
     bool resultado = false;
     int descartados = 0;

@@ -5,6 +5,7 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "platform/neural/NeuralLoader.h"
+#include "platform/threads/Stop.h"
 #include "platform/threads/Threads.h"
 
 #include <algorithm>
@@ -385,14 +386,19 @@ EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& para
             const int i = proxima.fetch_add(1);
             if (i >= n || falhou.load() || (parar && parar->load()))
                 return;
+            thr::unitStarts();
             Rede& r = redes[static_cast<std::size_t>(i)];
             semente(SementeBagging(i));
             r.resultado = training(r.arq, r.W1, r.W2, X, Y, &r.p, r.crit, rna.metodo,
                                    const_cast<ContextoBagging*>(&contexto), ProgressoBagging);
-            if (r.resultado != 0)
+            if (r.resultado != 0) {
                 falhou = true;
-            else if (concluida)
+            } else if (parar && parar->load()) {
+                // The stop ends a network's training early as a success: it is not done.
+                return;
+            } else if (concluida) {
                 concluida(i);
+            }
         }
     };
     int threads = parametros.threads > 0 ? parametros.threads

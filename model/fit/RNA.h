@@ -116,7 +116,8 @@ struct CResultadoBagging
 
 // The run reads only `copia`, the model and sample it was given (it writes the copy's settings
 // and scaling limits). `parar` (may be null) is read between epochs; `concluida` (may be null) is
-// told each finished network's index, from the thread that trained it.
+// told each finished network's index, from the thread that trained it: a network that the stop
+// cut short is not finished. Each network's training begins as a unit of work (thr::unitStarts).
 EResultadoRNA TreinarBagging(CCopiaModelo& copia, const CParametrosBagging& parametros,
                              const std::atomic<bool>* parar, const std::function<void(int)>& concluida,
                              CResultadoBagging& resultado);

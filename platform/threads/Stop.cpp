@@ -62,13 +62,7 @@ std::atomic<UnitListener> g_unitListener{nullptr};
 
 void listenToUnits(UnitListener listener)
 {
-    // Telling itself would never end.
-    detail::g_unitListener.store(listener == &tellUnit ? nullptr : listener, std::memory_order_release);
-}
-
-void tellUnit(int unit)
-{
-    unitStarts(static_cast<Unit>(unit));
+    detail::g_unitListener.store(listener, std::memory_order_release);
 }
 
 } // namespace thr

@@ -86,10 +86,11 @@ int reserveAsideThreads(int count);
 // program's stopState) sees. Null stops following.
 void followStops(int (*probe)());
 
-// The units of a job's work (a fit, a row), told as each starts, after the job's check of its stop,
-// so that a test can tell what a job still does once it was stopped. Nobody listens in the program;
-// a call then costs one load. `Keep` is the work that keeps what a stopped job found (the figures of
-// the models a stopped search keeps), which the stop does not give up.
+// The units of a job's work (a fit, a network), told as each starts, after the job's check of its
+// stop, so that a test can tell what a job still does once it was stopped. Nobody listens in the
+// program; a call then costs one load. `Keep` is the work that keeps what a stopped job found (the
+// figures of the models a stopped search keeps), which the stop does not give up. A library with a
+// copy of this code of its own tells its units to that copy alone: its tests link its code in.
 enum class Unit : int { Work = 0, Keep = 1 };
 using UnitListener = void (*)(int unit);
 namespace detail {
@@ -100,9 +101,7 @@ inline void unitStarts(Unit unit = Unit::Work)
     if (UnitListener l = detail::g_unitListener.load(std::memory_order_relaxed))
         l(static_cast<int>(unit));
 }
-// One listener for the process (null: none). A library with a copy of this code of its own is given
-// tellUnit, the program's, and its units reach the program's listener.
+// One listener for this copy of the code (null: none).
 void listenToUnits(UnitListener listener);
-void tellUnit(int unit);
 
 } // namespace thr

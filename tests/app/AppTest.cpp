@@ -23,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <string>
+
+#include <sys/syscall.h>
 
 // Start-up builds the maximised main window with its ribbon and MDI area and opens the property
 // database as the first document; the new-window command adds one; closing the main window
@@ -101,7 +105,23 @@ TEST(App, ProgramStartsAndStopsUnderOffscreenPlatform)
     }
     ASSERT_EQ(proc.state(), QProcess::Running) << "ended by itself: " << proc.readAll().toStdString();
     ASSERT_TRUE(QFile::exists(database));
-    EXPECT_FALSE(proc.waitForFinished(500)) << "ended by itself: " << proc.readAll().toStdString();
+    // Up, it waits for the user: its main thread sleeps in its event loop, and it still runs.
+    const auto waitsInItsLoop = [pid = proc.processId()] {
+        std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+        long call = -1;
+        if (!(f >> call))
+            return false;
+#ifdef SYS_poll
+        if (call == SYS_poll)
+            return true;
+#endif
+        return call == SYS_ppoll;
+    };
+    for (QDeadlineTimer idle(quoraltest::limiteMs(30000)); !waitsInItsLoop() && !idle.hasExpired()
+                                                           && !proc.waitForFinished(20);) {
+    }
+    EXPECT_TRUE(waitsInItsLoop()) << "never waited for the user";
+    ASSERT_EQ(proc.state(), QProcess::Running) << "ended by itself: " << proc.readAll().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(proc.processId()), SIGTERM), 0);
     ASSERT_TRUE(proc.waitForFinished(quoraltest::limiteMs(5000)));
     const std::string output = proc.readAll().toStdString();

@@ -5,6 +5,7 @@
 #include "FormsFixture.h"
 
 #include "support/OtherCopy.h"
+#include "support/Prazo.h"
 #include "widgets/PhotoButton.h"
 
 #include <QCheckBox>
@@ -109,7 +110,8 @@ protected:
         open(m_ids[0]);
         tab(5);
         // The file the user sees is known once its thumbnail shows.
-        QTRY_COMPARE(form->paginaVistoria().photoButton(1)->GetPhotoPath(), m_fotos + nome());
+        QTRY_COMPARE_WITH_TIMEOUT(form->paginaVistoria().photoButton(1)->GetPhotoPath(), m_fotos + nome(),
+                                  quoraltest::limiteMs(5000));
         std::vector<std::string> passo{"photo", m_path.toStdString(), m_fotos.toStdString(), "1", std::to_string(m_ids[0]), "1"};
         passo.insert(passo.end(), outra.begin(), outra.end());
         const OtherCopy::Result other = OtherCopy::run(passo);

@@ -95,23 +95,30 @@ TEST(ModelCopia, BaggingOnACopyWhileTheDocumentsDataIsRebuiltGivesTheQuietRunsNe
 
     CCopiaModelo copia(doc.m, doc.d);
     std::atomic<bool> fim{false};
+    std::atomic<int> reconstrucoes{0};
+    // The rebuilds run through the whole run, whatever the threads' pace: every epoch of every
+    // network waits for one more.
+    p.pulso = [&] {
+        const int antes = reconstrucoes.load();
+        while (reconstrucoes.load() == antes)
+            std::this_thread::yield();
+    };
     EResultadoRNA r = EResultadoRNA::Falhou;
     std::thread worker([&] {
         r = TreinarBagging(copia, p, nullptr, {}, perturbada);
         fim = true;
     });
     // The views' rebuild: point the data at the model and build its working matrices again.
-    int reconstrucoes = 0;
     while (!fim.load()) {
         doc.d.Modelo = &doc.m;
         doc.d.CalcularEstatisticasVariaveis();
         doc.d.MontarMatrizModelo(-1);
-        doc.m.ClassesFrequencia.setConstant(doc.m.Resultados.NvConsid, 5 + reconstrucoes % 3);
+        doc.m.ClassesFrequencia.setConstant(doc.m.Resultados.NvConsid, 5 + reconstrucoes.load() % 3);
         ++reconstrucoes;
     }
     worker.join();
     copia.DevolverDados(doc.d);
-    EXPECT_GT(reconstrucoes, 0);
+    EXPECT_GT(reconstrucoes.load(), 0);
     ASSERT_EQ(r, EResultadoRNA::Ok);
     ASSERT_EQ(perturbada.Pesos.Nrows(), quieta.Pesos.Nrows());
     ASSERT_EQ(perturbada.Pesos.Ncols(), 6);

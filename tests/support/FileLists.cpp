@@ -4,6 +4,7 @@
 #include "framework/FileDialog.h"
 #include "widgets/FileList.h"
 #include "widgets/ShellBrowser.h"
+#include "support/Prazo.h"
 
 #include <QDialog>
 #include <QDir>
@@ -25,7 +26,8 @@ std::string awaitWholeFolder(QFileSystemModel& model, const QString& folder)
     // Other processes may make and remove files in the folder meanwhile: the list is whole once it
     // shows as many entries as the folder holds at that moment.
     const auto entries = [&] { return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()); };
-    if (QTest::qWaitFor([&] { return model.rowCount(model.index(folder)) >= entries(); }, 120000))
+    if (QTest::qWaitFor([&] { return model.rowCount(model.index(folder)) >= entries(); },
+                        quoraltest::limiteMs(30000)))
         return {};
     return "the list showed " + std::to_string(model.rowCount(model.index(folder))) + " of " + std::to_string(entries())
         + " entries";

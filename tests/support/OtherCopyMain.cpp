@@ -34,6 +34,8 @@
 #include "platform/files/Replace.h"
 #include "platform/spreadsheet/SpreadsheetLoader.h"
 
+#include "Prazo.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -59,13 +61,15 @@ int done(const std::string& refusal = {})
 }
 
 // Waits until the old file a save of this process replaced is gone from beside `path`: the program
-// removes it on a thread aside, which the end of this process would cut short.
+// removes it on a thread aside, which the end of this process would cut short. Only a hang ends
+// the wait first.
 void settle(const std::string& path)
 {
     const std::filesystem::path target(path);
     const std::string prefix = files::temporaryPrefix(target.filename().string());
     const std::string mine = "-" + files::detail::ownerMark() + ".old";
-    for (int i = 0; i < 6000; ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(15));
+         std::chrono::steady_clock::now() < until;) {
         bool old = false;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(target.parent_path(), ec)) {

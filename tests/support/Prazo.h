@@ -2,16 +2,15 @@
 //
 // A test asserts on the order of events, never on the clock: what the program must not need (a
 // share's answer, a lease's end, a pipe's other end) is held back until the command under test has
-// returned, and a promise to the user is checked at a step of the work (see ProgressProperty.h).
-// The clock is left with two uses:
-//   - a bound that only ends a wait for what never comes (a hang), so that a faulty program fails
-//     instead of hanging the suite;
-//   - the few promises that only the clock can tell (an interface that answers within a second
-//     while it builds many windows), measured by tests whose suite's name ends in "RealTime": CTest
-//     runs those alone (quoral_add_test's REAL_TIME).
-// Either is written as what a quiet machine gives at most, and passes through limite(): the same
-// margin for a machine loaded by the suite at full parallelism beside other work, and more for the
-// sanitizers' slower code. QUORAL_TEST_TIME_FACTOR sets the factor on a machine slower still.
+// returned, a promise to the user is checked at a step of the work (see ProgressProperty.h), and
+// what other threads of the process do is waited for by what they are doing (Tarefas.h). The clock
+// is left one use: a bound that only ends a wait for what never comes (a hang), so that a faulty
+// program fails instead of hanging the suite. It is written as what a quiet machine gives at most,
+// and passes through limite(): the same margin for a machine loaded by the suite at full
+// parallelism beside other work, and more for the sanitizers' slower code.
+// QUORAL_TEST_TIME_FACTOR sets the factor on a machine slower still. A promise that only the clock
+// could tell is measured in bench/, never here: a margin wide enough for a loaded machine is wider
+// than the fault it would catch.
 #pragma once
 
 #include "Sanitizers.h"
@@ -36,7 +35,7 @@ inline int fatorDeTempo()
     return fator;
 }
 
-// The bound, or the promise with its margin, for what a quiet machine does within `nominal`.
+// The bound of a hang for what a quiet machine does within `nominal`.
 inline std::chrono::milliseconds limite(std::chrono::milliseconds nominal)
 {
     return nominal * fatorDeTempo();

@@ -386,11 +386,14 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
 
     progresso::Pintura pintura(botao, pintada);
     fw::ProgressHook gancho([&](int passo) {
+        // Before or after the press is told as the step comes: the press may hold the lock
+        // meanwhile, and a step that waited for it came before.
+        const bool depoisDoBotao = cancelada.load();
         std::unique_lock<std::mutex> lock(mutex);
         ++c.passos;
         c.ultimo = std::max(c.ultimo, passo);
         Thread& t = threads[std::this_thread::get_id()];
-        if (cancelada.load()) {
+        if (depoisDoBotao) {
             ++c.depois;
             // Once the work keeps what it found, the steps it reports are that stage's own.
             if (guardando)
@@ -401,6 +404,10 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
             return;
         }
         t.conhecida = t.relata = true;
+        // A step that waited for the press to let go of the lock was held at it as the button
+        // was pressed.
+        if (cancelada.load())
+            t.retida = true;
         if (!primeiroVisto) {
             primeiroVisto = true;
             c.primeiro = passo;
@@ -422,11 +429,13 @@ inline Cancelamento cancelarNoMeio(const std::function<void()>& comando, const Q
     static thread_local unsigned vista = 0;
     const unsigned medida = ++medidas;
     std::function<void(int)> unidade = [&](int tipo) {
-        if (!cancelada.load() && vista == medida)
+        // As for steps: told as the unit starts, not once the lock is had.
+        const bool depoisDoBotao = cancelada.load();
+        if (!depoisDoBotao && vista == medida)
             return;
         std::lock_guard<std::mutex> lock(mutex);
         Thread& t = threads[std::this_thread::get_id()];
-        if (!cancelada.load()) {
+        if (!depoisDoBotao) {
             t.conhecida = true;
             vista = medida;
             return;

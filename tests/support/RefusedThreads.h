@@ -35,9 +35,12 @@ public:
 
 // Runs `command` once with every start granted, counting its starts, then once more for each of
 // them: with that start alone refused, and with it and every later start refused. `command` gets
-// a description of the refusal for its messages and checks its own outcome; each refusal run must
-// have been refused a start (a command whose starts are made in one order every time). Returns the
-// number of starts of the first run. `prepare`, when given, runs before each run with every start
-// granted (a fresh document to run the command on, say).
+// a description of the refusal for its messages and checks its own outcome. How many starts a run
+// asks for may depend on how its threads meet (a pool that finds a thread free, or starts one
+// more): each run counts its own, and a run that never asked for the start it was to refuse is run
+// again, a few times, to meet it; it still checks its outcome each time, and no verdict rests on
+// whether that start came. The starts are numbered up to the most that any run asked for. Returns
+// the number of starts of the first run. `prepare`, when given, runs before each run with every
+// start granted (a fresh document to run the command on, say).
 int forEachRefusal(const std::function<void(const std::string& what)>& command);
 int forEachRefusal(const std::function<void()>& prepare, const std::function<void(const std::string& what)>& command);

@@ -3,11 +3,13 @@
 #include "libs/regression/NucleoRL.h"
 #include "libs/regression/PesquisaRL.h"
 #include "model/Transformacoes.h"
+#include "platform/threads/Stop.h"
 #include "support/RefusedThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -338,6 +340,33 @@ TEST(PesquisarModelos, TiesKeepTheEarlierCombination)
     }
 }
 
+// The search's units of work (thr::unitStarts), told to this test's copy of the threads' code: the
+// fits of the walk started after the search was asked to stop, and the kept models fitted again.
+struct Unidades
+{
+    static inline std::atomic<bool> pedido{false};     // the callback asked to stop
+    static inline std::atomic<bool> guardando{false};  // the search began to keep what it found
+    static inline std::atomic<int> depoisDoPedido{0};   // fits started after the callback asked to stop
+    static inline std::atomic<int> depoisDeGuardar{0};  // fits started once the keeping began
+    static inline std::atomic<int> guardados{0};        // kept models fitted again
+
+    Unidades()
+    {
+        pedido = guardando = false;
+        depoisDoPedido = depoisDeGuardar = guardados = 0;
+        thr::listenToUnits([](int tipo) {
+            if (tipo == static_cast<int>(thr::Unit::Keep)) {
+                guardando = true;
+                ++guardados;
+                return;
+            }
+            if (pedido) ++depoisDoPedido;
+            if (guardando) ++depoisDeGuardar;
+        });
+    }
+    ~Unidades() { thr::listenToUnits(nullptr); }
+};
+
 TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
 {
     const CDadosPesquisa d = DadosPesquisa(AmostraVendas());
@@ -346,20 +375,34 @@ TEST(PesquisarModelos, CancelStopsAfterTheReportingStepAndKeepsTheModels)
         r.cancelarNa = 2;
         CConfigPesquisa cfg = Config(modo, 7, 10);
         cfg.nThreads = 1;
-        const CResultadoPesquisa res = PesquisarModelos(d, cfg, r.Fn());
+        const Unidades u;
+        FnProgresso fn = r.Fn();
+        const CResultadoPesquisa res = PesquisarModelos(d, cfg, [&](double t, double m, double a, double b, int* c) {
+            fn(t, m, a, b, c);
+            Unidades::pedido = *c == 1;
+        });
         EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
         EXPECT_EQ(r.milesimos.size(), 2u);
         EXPECT_EQ(res.ajustes, 2u);
         EXPECT_EQ(res.lista.size(), 2u);
+        // The thread that reports fits nothing after the stop; the models it keeps are fitted once.
+        EXPECT_EQ(Unidades::depoisDoPedido.load(), 0) << modo;
+        EXPECT_EQ(Unidades::guardados.load(), 2) << modo;
     }
-    // With worker threads the request still stops the walk and returns a list.
+    // With worker threads the request still stops the walk and returns a list. The workers hear of
+    // the stop from the reporting thread and may fit until then, but not once the search keeps
+    // what it found: at most the models the user asked to keep, each fitted once.
     Relatos r;
     r.cancelarNa = 1;
     CConfigPesquisa cfg = Config(1, 7, 10);
     cfg.nThreads = 4;
+    const Unidades u;
     const CResultadoPesquisa res = PesquisarModelos(DadosPesquisa(AmostraSintetica(200, 9)), cfg, r.Fn());
     EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
     EXPECT_LT(res.ajustes, 40353607u);
+    EXPECT_EQ(Unidades::depoisDeGuardar.load(), 0);
+    EXPECT_GE(Unidades::guardados.load(), static_cast<int>(res.lista.size()));
+    EXPECT_LE(Unidades::guardados.load(), cfg.nModelos);
 }
 
 // The refit of the kept models tells how far it is and stops when asked: the list keeps only the
@@ -404,13 +447,17 @@ TEST(PesquisarModelos, AStoppedRefitKeepsOnlyTheRefittedModels)
             const CResultadoPesquisa res = PesquisarModelos(d, cfg, {}, [&](std::size_t f, std::size_t, int* parar) {
                 *parar = f >= paradaEm ? 1 : 0;
             });
-            EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
             EXPECT_EQ(res.lista.size() + res.descartados + (res.singulares - inteira.singulares), total);
-            if (threads == 1)
+            if (threads == 1 || paradaEm == 0) {
+                EXPECT_EQ(res.status, StatusPesquisa::Cancelada);
                 EXPECT_EQ(res.lista.size(), paradaEm);
-            else
+                EXPECT_GT(res.descartados, 0u);
+            } else {
+                // The other threads may refit the whole list before this one reads the stop: a
+                // search with nothing dropped is then a whole one.
                 EXPECT_GE(res.lista.size(), paradaEm);
-            EXPECT_GT(res.descartados, 0u);
+                EXPECT_EQ(res.status, res.descartados > 0 ? StatusPesquisa::Cancelada : StatusPesquisa::Concluida);
+            }
             EsperarOrdenada(res.lista);
             for (const auto& r : res.lista) {
                 const auto it = porCodigos.find(std::vector<int>(r->m_vCodigos.data(), r->m_vCodigos.data() + r->m_vCodigos.size()));

@@ -250,6 +250,19 @@ TEST_F(ModelFitRNA, BaggingIsTheSameOnOneThreadOrManyAndLeavesTheModel)
     EXPECT_EQ(TreinarBagging(copia, p, &parar, {}, parado), EResultadoRNA::Interrompido);
     EXPECT_EQ(parado.Pesos.Ncols(), 0);
     EXPECT_EQ(mr.m.RNA.W2, antes.W2);
+
+    // Stopped within the first network's epochs, on one thread or many: the network cut short is
+    // not told as finished, nor is any other.
+    for (int threads : {1, 4}) {
+        p.threads = threads;
+        parar = false;
+        p.pulso = [&parar] { parar = true; };
+        std::atomic<int> contadas{0};
+        CResultadoBagging cortado;
+        EXPECT_EQ(TreinarBagging(copia, p, &parar, [&](int) { ++contadas; }, cortado), EResultadoRNA::Interrompido)
+            << threads;
+        EXPECT_EQ(contadas.load(), 0) << threads;
+    }
 }
 
 }  // namespace

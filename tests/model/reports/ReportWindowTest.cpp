@@ -6,6 +6,7 @@
 #include "model/reports/RichTextReports.h"
 #include "model/reports/TerDoc.h"
 #include "model/reports/TerView.h"
+#include "support/Prazo.h"
 
 #include "ShellWindows.h"
 #include "framework/ChildFrame.h"
@@ -120,7 +121,7 @@ TEST_F(RichTextReportWindow, AFaceOrSizeTypedInTheRibbonAppliesOnEnter)
     main->showNormal();
     main->resize(1366, 768);
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, quoraltest::limiteMs(5000)));
     kit::RibbonBar* ribbon = main->GetRibbonBar();
     ribbon->setCurrentTab(ribbon->tabAt(1));
     QTextCursor selected = editor->textCursor();

@@ -32,7 +32,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -50,8 +49,10 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -267,33 +268,30 @@ TEST_F(WorksheetOpening, ALargeFileThatIsNoWorkbookIsToldAtOnce)
         << boxes.calls().front().text.toStdString();
 }
 
-// The longest time the interface thread gave no answer while it lived: a timer of 20 ms that could
-// not fire.
-struct Silencio {
-    QElapsedTimer relogio;
-    qint64 ultimo = 0, maior = 0;
+// The counts of tabs on the bars of the sheet windows, as each turn of the interface's event loop
+// finds them: a bar whose tabs go on in parts between turns shows each part.
+struct PartesNaBarra {
+    std::map<const kit::SheetTabs*, std::vector<int>> contagens;
     QTimer timer;
-    Silencio()
+    explicit PartesNaBarra(QWidget* principal)
     {
-        relogio.start();
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 agora = relogio.elapsed();
-            maior = std::max(maior, agora - ultimo);
-            ultimo = agora;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, principal] {
+            for (const kit::SheetTabs* abas : principal->findChildren<kit::SheetTabs*>()) {
+                std::vector<int>& vistas = contagens[abas];
+                const int n = abas->tabBar()->count();
+                if (vistas.empty() || vistas.back() != n)
+                    vistas.push_back(n);
+            }
         });
         timer.start();
     }
-    // The silence up to now, the last stretch included.
-    qint64 ms() const { return std::max(maior, relogio.elapsed() - ultimo); }
 };
 
-// How long the interface stays silent is the machine's time: these run alone.
-class WorksheetOpeningRealTime : public WorksheetOpening {};
-
-// Workbooks whose reading is short but whose window has much to make: the interface answers
-// within a second all along, or a progress window shows the work.
-TEST_F(WorksheetOpeningRealTime, AWorkbookOfManySheetsOpensWithTheInterfaceAnswering)
+// Workbooks whose reading is short but whose window has much to make: the window opens with its
+// first tabs, and the others go on its bar in parts while the interface answers between them; the
+// last sheet, never shown before, shows its own cells once its tab is chosen.
+TEST_F(WorksheetOpening, AWorkbookOfManySheetsPutsItsTabsOnInPartsWithTheInterfaceAnswering)
 {
     struct Caso {
         const char* nome;
@@ -321,29 +319,26 @@ TEST_F(WorksheetOpeningRealTime, AWorkbookOfManySheetsOpensWithTheInterfaceAnswe
             }
             wb->Close();
         }
-        Vigia vigia(false);
-        const Silencio silencio;
-        QElapsedTimer t;
-        t.start();
+        PartesNaBarra partes(main);
         auto* doc = qobject_cast<CXLSDoc*>(planilhas->OpenDocumentFile(livro, false, true));
-        const qint64 total = t.elapsed();
-        const qint64 ms = silencio.ms();
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->m_nPlanilhas, c.planilhas);
-        std::printf("%s: %lld ms in all, the interface silent for %lld ms at most, progress window %s\n", c.nome,
-                    (long long)total, (long long)ms, vigia.janelaVista ? "shown" : "never shown");
-        EXPECT_LT(ms, quoraltest::limiteMs(1000))
-            << "the interface gave no answer for " << ms << " ms, progress window "
-            << (vigia.janelaVista ? "shown" : "never shown");
-        // The last sheet, never shown before, shows its own cells once its tab is chosen.
         CXLSTabView* abas = doc->GetTabView();
         ASSERT_NE(abas, nullptr);
-        abas->GetTabCtrl()->SetCurSel(c.planilhas - 1);
+        kit::SheetTabs* barra = abas->GetTabCtrl();
+        QTest::qWaitFor([&] { return barra->tabBar()->count() == c.planilhas; }, quoraltest::limiteMs(10000));
+        ASSERT_EQ(barra->tabBar()->count(), c.planilhas);
+        // The first part, at least one between, and the whole bar, each seen at a turn of the loop.
+        EXPECT_GE(partes.contagens[barra].size(), 3u);
+        partes.timer.stop();
+        // The last sheet, never shown before, shows its own cells once its tab is chosen.
+        barra->SetCurSel(c.planilhas - 1);
         CXLSGridView* ultima = abas->GetCurrentGridView();
         ASSERT_NE(ultima, nullptr);
         EXPECT_EQ(ultima->GetGridCtrl()->m_selecao.nPlanilhaSelecionada, c.planilhas);
         EXPECT_EQ(ultima->GetGridCtrl()->GetColumnCount(), c.ultimaColuna);
-        EXPECT_EQ(abas->GetTabCtrl()->GetItemText(c.planilhas - 1), QStringLiteral("Plan%1").arg(c.planilhas));
+        EXPECT_EQ(barra->GetItemText(c.planilhas - 1), QStringLiteral("Plan%1").arg(c.planilhas));
+        EXPECT_TRUE(boxes.calls().empty());
         doc->OnCloseDocument();
         flush();
     }

@@ -10,6 +10,7 @@
 #include "support/AnotherGroup.h"
 #include "support/OtherCopy.h"
 #include "support/ShareFaults.h"
+#include "support/Tarefas.h"
 
 #include <gtest/gtest.h>
 
@@ -162,14 +163,17 @@ TEST_F(FilesLeftovers, AGivenUpSaveEndsBeforeALaterSaveOfTheFileBegins)
 {
     put("modelo.vtq", "original");
     auto first = std::make_unique<files::Writing>((dir / "modelo.vtq").string());
+    std::atomic<pid_t> id{0};
     std::atomic<bool> ended{false};
     std::thread later([&] {
+        id = quoraltest::Tarefas::esta();
         save("modelo.vtq", "confirmada");
         ended = true;
     });
-    // The later save has every chance to go through now, as it would if it did not wait.
-    for (int i = 0; i < 20 && !ended; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The later save goes as far as it goes before it waits for the first, or to its end if it
+    // did not wait.
+    EXPECT_TRUE(quoraltest::Tarefas::esperaEmFutex(id) || ended) << "the later save never waited";
+    EXPECT_FALSE(ended);
     EXPECT_EQ(read("modelo.vtq"), "original");
     saveWithin(*first, "modelo.vtq", "desistida", false);
     EXPECT_EQ(read("modelo.vtq"), "original");

@@ -4,6 +4,7 @@
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/WaitCursor.h"
+#include "support/Prazo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,11 +230,11 @@ TEST_F(DialogTest, ADialogLargerThanTheScreenShrinksIntoItWhenItsLayoutAllows)
         d->move(screen.left() + 40, screen.top() + 40);
         QCoreApplication::processEvents();
         page->setMinimumSize(screen.width() + 100, 100);
-        if (QTest::qWaitFor([&] { return d->width() > screen.width(); }, 2000)) {
+        if (QTest::qWaitFor([&] { return d->width() > screen.width(); }, quoraltest::limiteMs(2000))) {
             grown = d->size();
             before = d->geometry().topLeft();
             page->setMinimumSize(100, 100);
-            (void)QTest::qWaitFor([&] { return d->geometry().right() <= screen.right(); }, 2000);
+            (void)QTest::qWaitFor([&] { return d->geometry().right() <= screen.right(); }, quoraltest::limiteMs(2000));
         }
         shrunk = d->geometry();
         d->done(fw::IDOK);

@@ -391,10 +391,10 @@ TEST(DetachedStart, AWatchedProgramAndItsWatcherKeepNoneOfOurChannels)
 TEST(DetachedStart, TheEndsReportCarriesTheLastErrorsWritten)
 {
     Folder dir;
-    // The report: status and text, once the pipe closes (a minute at most).
+    // The report: status and text, once the pipe closes (or at the bound of a hang).
     const auto reportOf = [](int fd) {
         std::string bytes;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        const auto until = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(15));
         for (;;) {
             char buf[4096];
             const ssize_t n = read(fd, buf, sizeof buf);

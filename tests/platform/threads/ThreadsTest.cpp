@@ -36,6 +36,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,48 @@ SpreadsheetEnginePtr programEngine()
 }
 
 } // namespace
+
+// A command whose runs ask for as many starts as their threads happen to need (a pool that finds a
+// thread free, or starts one more) is refused each start that any run asked for, and no verdict
+// rests on whether a run reached the start it was to refuse.
+TEST(RefusedThreads, EachRefusalRunCountsTheStartsItAskedFor)
+{
+    // The starts of each run in turn: 2 in the first, 1 in the next ones, 3 in the fifth.
+    const std::vector<int> starts = {2, 1, 1, 1, 3};
+    std::size_t run = 0;
+    std::vector<std::string> runs;
+    const int counted = forEachRefusal([&](const std::string& what) {
+        runs.push_back(what);
+        const int n = run < starts.size() ? starts[run] : 1;
+        ++run;
+        for (int i = 0; i < n; ++i) {
+            try {
+                std::thread([] {}).join();
+            } catch (const std::system_error&) {
+            }
+        }
+    });
+    EXPECT_EQ(counted, 2);
+    const std::vector<std::string> expected = {
+        "no start refused",
+        "start 1 refused",
+        "every start from 1 refused",
+        // A run that never came to the second start, tried again; the next one asked for three,
+        // so the third start is refused in turn, though no later run comes to it.
+        "start 2 refused",
+        "start 2 refused (run 2)",
+        "every start from 2 refused",
+        "every start from 2 refused (run 2)",
+        "every start from 2 refused (run 3)",
+        "start 3 refused",
+        "start 3 refused (run 2)",
+        "start 3 refused (run 3)",
+        "every start from 3 refused",
+        "every start from 3 refused (run 2)",
+        "every start from 3 refused (run 3)",
+    };
+    EXPECT_EQ(runs, expected);
+}
 
 TEST(RefusedThreads, TheHelpersLeaveTheWorkToTheCaller)
 {
@@ -462,6 +505,7 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
         std::condition_variable cv;
         bool released = false, ended = false;
         int kept = -1; // what keep() answered after the release
+        std::atomic<bool> past{false}; // keep() asked first answered true
         void release()
         {
             const std::lock_guard lock(m);
@@ -478,6 +522,7 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
     const auto heldCall = [](const std::shared_ptr<Blocked>& b, bool keepFirst) {
         return [b, keepFirst](const std::function<bool()>& keep) {
             const bool early = keepFirst && keep();
+            b->past = early;
             std::unique_lock lock(b->m);
             b->cv.wait(lock, [&] { return b->released; });
             lock.unlock();
@@ -531,26 +576,32 @@ TEST(WaitAside, GivesUpAtTheStopOrTheLimitAndTellsTheCallItIsNotWanted)
     {
         SCOPED_TRACE("a call past its point of no return");
         auto b = std::make_shared<Blocked>();
+        // The job is stopped once the call has said it is past its point of no return (stopped
+        // before, the wait would rightly give the call up); the call ends a while after.
         std::thread releaser([b] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             b->release();
         });
-        const thr::StopScope stopped([] { return true; });
-        EXPECT_TRUE(thr::waitAside(heldCall(b, true), std::chrono::milliseconds(50)));
+        const thr::StopScope stopped([b] { return b->past.load(); });
+        EXPECT_TRUE(thr::waitAside(heldCall(b, true)));
         EXPECT_TRUE(b->ended);
         EXPECT_EQ(b->kept, 1);
         releaser.join();
     }
     {
         SCOPED_TRACE("the thread is refused");
+        // A test run before this one in the process may have started the reserve: the call runs
+        // on it then.
+        const bool reserve = thr::reserveAsideThreads(0) > 0;
         RefusedThreads refused(0);
         const std::thread::id here = std::this_thread::get_id();
         auto where = std::make_shared<std::thread::id>();
         EXPECT_TRUE(thr::waitAside([where](const std::function<bool()>&) { *where = std::this_thread::get_id(); }));
-        EXPECT_EQ(*where, here);
-        bool ran = false;
-        EXPECT_FALSE(thr::waitAside([&ran](const std::function<bool()>&) { ran = true; }, std::chrono::milliseconds(250),
-                                    {}, false));
-        EXPECT_FALSE(ran);
+        EXPECT_EQ(*where == here, !reserve);
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        EXPECT_EQ(thr::waitAside([ran](const std::function<bool()>&) { *ran = true; }, std::chrono::milliseconds::max(),
+                                 {}, false),
+                  reserve);
+        EXPECT_EQ(ran->load(), reserve);
     }
 }

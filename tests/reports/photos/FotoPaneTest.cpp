@@ -20,6 +20,7 @@
 #include "support/RefusedProcesses.h"
 #include "support/Screenshot.h"
 #include "support/Prazo.h"
+#include "support/Tarefas.h"
 
 #include <QAction>
 #include <QFile>
@@ -202,11 +203,14 @@ TEST_F(FotoPane, FotoCargaReselectionWhileLoadingKeepsOnlyTheNewRecord)
         ASSERT_TRUE(gerar(3000, 2000).save(pasta + nome));
         velhas << nome;
     }
+    const quoraltest::Tarefas antes;
     fotos->CarregarFotos(velhas, pasta, QString());
     EXPECT_TRUE(view->Carregando());
     carregar({QStringLiteral("retrato.jpg")});
-    // Whatever the old loader had queued is dropped.
-    QTest::qWait(50);
+    // Whatever the old loader had queued or under way is dropped: once every thread started for the
+    // two lists has ended, all they posted is handled here.
+    ASSERT_TRUE(antes.novasTerminaram());
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(view->modelo()->rowCount(), 1);
     EXPECT_EQ(view->modelo()->item(0)->text(), QStringLiteral("retrato.jpg"));
     EXPECT_TRUE(branco(icone(0).pixel(5, 45)));

@@ -5,8 +5,10 @@
 #include "widgets/PhotoButton.h"
 #include "widgets/Thumbnail.h"
 #include "support/Prazo.h"
+#include "support/Tarefas.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -15,6 +17,10 @@
 #include <QThread>
 
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using controlstest::ControlsTest;
 
@@ -139,6 +145,7 @@ TEST_F(KitControlsThumbnail, DecodesScaledAndUpright)
 
 TEST_F(KitControlsThumbnail, LoaderDecodesManyAwayFromTheInterfaceThread)
 {
+    const quoraltest::Tarefas inicio;
     kit::ThumbnailLoader loader;
     QSignalSpy finished(&loader, &kit::ThumbnailLoader::finished);
     std::set<int> keys;
@@ -160,12 +167,32 @@ TEST_F(KitControlsThumbnail, LoaderDecodesManyAwayFromTheInterfaceThread)
     EXPECT_TRUE(onInterfaceThread) << "results arrive on the interface thread";
     EXPECT_EQ(loader.pending(), 0);
 
-    // Stopped, nothing queued before the stop reports.
+    // Stopped, nothing queued or under way before the stop reports. One decode is held at its
+    // photo, a pipe whose other end the test has, until the loader was stopped; the others are
+    // queued behind it or decoded meanwhile. Once every thread the loader started has ended, all
+    // they posted is here to be handled, and none of it may arrive.
+    ASSERT_TRUE(inicio.novasTerminaram()) << "the first decodes' threads";
     keys.clear();
+    const QString pipe = dir.filePath(QStringLiteral("retida.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QFile first(dir.filePath(QStringLiteral("f0.jpg")));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray photo = first.readAll();
+    const quoraltest::Tarefas antes;
+    loader.load(100, pipe, QSize(80, 80));
     for (int i = 0; i < 12; ++i)
-        loader.load(100 + i, dir.filePath(QStringLiteral("f%1.jpg").arg(i)), QSize(80, 80));
+        loader.load(101 + i, dir.filePath(QStringLiteral("f%1.jpg").arg(i)), QSize(80, 80));
+    int fd = -1;
+    for (const QDeadlineTimer prazo(quoraltest::limiteMs(5000));
+         (fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO
+         && !prazo.hasExpired();)
+        QThread::msleep(2);
+    ASSERT_GE(fd, 0) << "the pipe's decode never began";
     loader.stop();
-    QTest::qWait(300);
+    EXPECT_EQ(::write(fd, photo.constData(), size_t(photo.size())), photo.size());
+    ::close(fd);
+    ASSERT_TRUE(antes.novasTerminaram()) << "the loader's threads";
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(loader.pending(), 0);
 }
@@ -182,7 +209,9 @@ TEST_F(KitControlsPhotoButton, ShowsThePhotoFittedInsideItsFrame)
     EXPECT_TRUE(loaded.isEmpty()) << "a hidden button waits for its size";
     // The decode may finish while the window is still being shown on a busy machine: count
     // what arrived rather than wait for a signal that may already be in the spy.
-    const auto loads = [&](int n) { return loaded.count() >= n || (loaded.wait(10000) && loaded.count() >= n); };
+    const auto loads = [&](int n) {
+        return loaded.count() >= n || (loaded.wait(quoraltest::limiteMs(2500)) && loaded.count() >= n);
+    };
     showAndFocus(&button);
     ASSERT_TRUE(loads(1));
     EXPECT_FALSE(button.IsLoading());

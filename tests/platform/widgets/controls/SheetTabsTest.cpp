@@ -185,8 +185,20 @@ TEST_F(KitControlsSheetTabs, ManyTabsAtTheEndGoOnTheBarInParts)
     third.InsertPendingItems(-1, texts);
     third.DeleteAllItems();
     EXPECT_EQ(third.GetItemCount(), 0);
-    QTest::qWait(40);
-    EXPECT_EQ(third.tabBar()->count(), 0) << "nothing comes after the tabs were cleared";
+    EXPECT_EQ(third.tabBar()->count(), 0);
+    // Nothing of the cleared tabs comes later: the tabs put in next are all the bar ever shows.
+    const QStringList next = {QStringLiteral("Nova 1"), QStringLiteral("Nova 2"), QStringLiteral("Nova 3")};
+    third.InsertPendingItems(-1, next);
+    QStringList shown;
+    const auto onBar = [&] {
+        shown.clear();
+        for (int i = 0; i < third.tabBar()->count(); ++i)
+            shown << third.tabBar()->tabText(i);
+        return shown;
+    };
+    QTest::qWaitFor([&] { return third.tabBar()->count() >= next.size(); }, quoraltest::limiteMs(5000));
+    EXPECT_EQ(onBar(), next) << "nothing comes after the tabs were cleared";
+    EXPECT_EQ(third.GetItemCount(), next.size());
 }
 
 TEST_F(KitControlsSheetTabs, KeysMoveBetweenTabsAndRemovedWindowsLive)

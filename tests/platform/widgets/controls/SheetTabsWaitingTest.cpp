@@ -270,9 +270,13 @@ TEST_F(KitControlsSheetTabsWaiting, CtrlPageDownFromTheLastTabOnTheBar)
     EXPECT_EQ(got.second, expected.second);
 }
 
-// The control gone while its tabs wait: the timer does not outlive it.
+// The control gone while its tabs wait: the timer does not outlive it. A twin made beside it, its
+// tabs waiting as long, has them all on its bar once the gone one's timer would have run out.
 TEST_F(KitControlsSheetTabsWaiting, DestroyedWhileTabsWait)
 {
+    kit::SheetTabs twin;
+    twin.InsertPendingItems(-1, folhas(500));
+    twin.show();
     QPointer<QLabel> kept;
     {
         auto* tabs = new kit::SheetTabs;
@@ -282,12 +286,12 @@ TEST_F(KitControlsSheetTabsWaiting, DestroyedWhileTabsWait)
         tabs->show();
         delete tabs;
     }
-    QTest::qWait(50);
     EXPECT_FALSE(kept);
     auto* tabs = new kit::SheetTabs;
     tabs->InsertPendingItems(-1, folhas(500));
     tabs->deleteLater();
-    QTest::qWait(50);
+    allOnBar(twin);
+    EXPECT_EQ(twin.tabBar()->count(), 500);
 }
 
 } // namespace
