@@ -66,6 +66,11 @@ QString withoutCompany()
     return Step{QStringLiteral("setup"), {}, {}, 0, 0, QStringLiteral("sem-empresa")}.toLine();
 }
 
+QString atLargerScale()
+{
+    return Step{QStringLiteral("setup"), {}, {}, 0, 0, QStringLiteral("escala-125")}.toLine();
+}
+
 Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList* replay)
 {
     Outcome out;
@@ -88,6 +93,11 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
         QFile::copy(options.database, QDir(data).filePath(QStringLiteral("QuoralBR.db")));
         QFile::setPermissions(QDir(data).filePath(QStringLiteral("QuoralBR.db")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    // The screen: 1024×768, every other seed at 125 % (the window system's own screen where it has
+    // one; the offscreen platform is given one of that size).
+    const bool scaled = replay ? replay->contains(atLargerScale()) : seed % 2 == 1;
+    if (scaled)
+        out.steps << atLargerScale();
     QDir().mkpath(stubs);
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -113,6 +123,21 @@ Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList*
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen")) {
+        const QString screen = dir.filePath(QStringLiteral("screen.json"));
+        QFile f(screen);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("{\"screens\": [{\"name\": \"tela\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                   "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                        .arg(options.screen.width())
+                        .arg(options.screen.height())
+                        .toUtf8());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
+    }
+    if (scaled)
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.25"));
+    else
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
 
     QStringList args{QStringLiteral("--seed"),      QString::number(seed),
                      QStringLiteral("--steps"),     QString::number(options.steps),

@@ -5,6 +5,7 @@
 // file beside what it wrote. A failing run is shortened by delta debugging to the fewest of its
 // steps that still fail the same way.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ struct CampaignOptions {
     QString samples;    // the samples, copied into each run's home
     QString database;   // the property database, with a company registered
 
+    QSize screen{1024, 768}; // the offscreen platform's screen (a display has its own)
     int steps = 60;
     int answerMs = 1000;
     int paintMs = 1000;
@@ -36,6 +38,9 @@ struct Outcome {
 // The first line of a step list whose run starts on the shipped database, where no company is
 // registered yet (one seed in ten starts so).
 QString withoutCompany();
+
+// The first line of a step list whose run shows its windows at 125 % (every other seed).
+QString atLargerScale();
 
 Outcome runOnce(const CampaignOptions& options, quint64 seed, const QStringList* replay = nullptr);
 // The fewest steps that still fail as `failing` did. A run that does not fail again when its

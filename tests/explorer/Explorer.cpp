@@ -15,7 +15,9 @@
 #include "model/data/DadosFrame.h"
 #include "model/doc/GridCtrlEx.h"
 #include "model/doc/VantroDoc.h"
+#include "model/views/ResiduosView.h"
 #include "widgets/CellGrid.h"
+#include "widgets/DateEdit.h"
 #include "widgets/PropertySheet.h"
 #include "widgets/PropertySheetDialog.h"
 #include "widgets/ReportControl.h"
@@ -39,9 +41,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QSet>
 #include <QStyleOptionViewItem>
@@ -52,6 +59,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
@@ -558,6 +566,46 @@ bool insideRibbon(const QWidget* w)
     return false;
 }
 
+// A control the user works with: a window whose control of this kind lies past the screen's edge
+// or past its parent's, where no scrolling brings it, cannot be used.
+bool isControl(const QWidget* w)
+{
+    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w))
+        return false;
+    // The parts of a control are judged with it.
+    const QWidget* p = w->parentWidget();
+    if (p && (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabBar*>(p)))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// Where a control of a window is cut off, in the window's coordinates: what its parents do not
+// show of it, unless one of them scrolls (a scroll area's viewport, a frame inside the program's
+// desktop) or gives its room away by design (a tool bar's overflow, a splitter the user drags).
+// Empty when it shows whole.
+QString cutOff(QWidget* w)
+{
+    QRect seen = w->rect();
+    QPoint offset;
+    for (QWidget* c = w; c && !c->isWindow(); c = c->parentWidget()) {
+        QWidget* p = c->parentWidget();
+        if (qobject_cast<QToolBar*>(p) || qobject_cast<QSplitter*>(p) || insideRibbon(p))
+            return QString();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p ? p->parentWidget() : nullptr); area && area->viewport() == p)
+            return QString();
+        offset += c->pos();
+        seen &= p->rect().translated(-offset);
+    }
+    const QRect whole = w->rect();
+    // A pixel or two under a frame's border is the style's, not the user's loss.
+    if (seen.width() >= whole.width() - 2 && seen.height() >= whole.height() - 2)
+        return QString();
+    return QStringLiteral("%1×%2 of its %3×%4 show").arg(std::max(0, seen.width())).arg(std::max(0, seen.height()))
+        .arg(whole.width()).arg(whole.height());
+}
+
 QList<CVantroDoc*> models()
 {
     QList<CVantroDoc*> docs;
@@ -718,6 +766,23 @@ QString Explorer::someCount()
                                        QStringLiteral("0"),    QStringLiteral("-2"),    QStringLiteral("2,5"),
                                        QStringLiteral("abc"),  QStringLiteral("99999")};
     return counts[pick(int(counts.size()))];
+}
+
+// A whole date as a user types it, with "/", "-" or ".": mostly one of the years a valuer
+// meets, now and then one that names no date.
+QString Explorer::someDate()
+{
+    static const QString separators[] = {QStringLiteral("/"), QStringLiteral("-"), QStringLiteral(".")};
+    const QString sep = separators[pick(3)];
+    int day = 1 + pick(28), month = 1 + pick(12);
+    const int year = 1990 + pick(40);
+    if (chance(0.15)) {
+        day = 31; // names no date in February, April, June, September and November
+        month = 2 + 2 * pick(5) + (month > 6 ? 1 : 0);
+    }
+    const bool zeros = chance(0.7);
+    const auto part = [zeros](int v) { return zeros ? QString::number(v).rightJustified(2, u'0') : QString::number(v); };
+    return part(day) + sep + part(month) + sep + QString::number(year);
 }
 
 // A file of the run, named so that the step replays in another run (whose folders differ).
@@ -918,6 +983,7 @@ void Explorer::checkInvariants()
     }
     checkPages(windows);
     checkLabels(windows);
+    checkScreen(windows);
 }
 
 void Explorer::checkPages(const QList<QWidget*>& windows)
@@ -943,11 +1009,62 @@ void Explorer::checkPages(const QList<QWidget*>& windows)
         it = seen.contains(it.key()) ? std::next(it) : m_hiddenPages.erase(it);
 }
 
+void Explorer::checkScreen(const QList<QWidget*>& windows)
+{
+    // Every window the program shows lies on the screen whole, and each of its controls shows
+    // whole inside it or scrolls into view: at 1024×768, and at 125 % on the same screen, a
+    // control past an edge cannot be reached. Judged once the window has settled (the window
+    // system may place a new window a moment after it shows).
+    QSet<const QObject*> seen;
+    for (QWidget* top : windows) {
+        if (top->windowType() == Qt::Popup || !top->screen())
+            continue;
+        const QRect screen = top->screen()->availableGeometry();
+        const QRect frame = top->frameGeometry();
+        QString why;
+        // A pixel over at a scale that does not divide the screen is the rounding's.
+        if (!screen.adjusted(-1, -1, 1, 1).contains(frame))
+            why = QStringLiteral("%1 is %2×%3 at (%4, %5) on a screen of %6×%7 at (%8, %9)%10")
+                      .arg(windowKey(top))
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(screen.width())
+                      .arg(screen.height())
+                      .arg(screen.x())
+                      .arg(screen.y())
+                      .arg(top->minimumSizeHint().isValid()
+                               ? QStringLiteral(" (it needs at least %1×%2)")
+                                     .arg(top->minimumSizeHint().width())
+                                     .arg(top->minimumSizeHint().height())
+                               : QString());
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (!why.isEmpty())
+                break;
+            if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || !isControl(w))
+                continue;
+            if (const QString cut = cutOff(w); !cut.isEmpty())
+                why = QStringLiteral("%1 is cut off: %2 (the window is %3×%4)")
+                          .arg(pathOf(w), cut)
+                          .arg(top->width())
+                          .arg(top->height());
+        }
+        if (why.isEmpty())
+            continue;
+        seen.insert(top);
+        if (++m_offScreen[top] >= 3)
+            fail(QStringLiteral("off-screen"), why);
+    }
+    for (auto it = m_offScreen.begin(); it != m_offScreen.end();)
+        it = seen.contains(it.key()) ? std::next(it) : m_offScreen.erase(it);
+}
+
 void Explorer::checkLabels(const QList<QWidget*>& windows)
 {
     // A grid of named rows and columns shows each value under its own names: one cell of each
-    // such grid per check, in turn, against the correlation the model's own data give for the
-    // two variables named.
+    // such grid per check, in turn, against what the model's own data give for the names: the
+    // correlation of the two variables named, the value of the data row named.
     const auto judge = [this](const QString& where, const CModelo& model, const CDadosModelo& data,
                               bool transformed, const QString& rowName, const QString& columnName, const QString& shown) {
         const auto value = number(shown);
@@ -1012,6 +1129,140 @@ void Explorer::checkLabels(const QList<QWidget*>& windows)
             judge(pathOf(view), doc->m_Modelo, doc->m_Dados, true, m->index(row, nameColumn).data().toString(),
                   names.value(alias), m->index(row, aliasColumns.value(alias)).data().toString());
         }
+        // The residual views, one row per check in turn: under "Observado" the dependent's value
+        // of the data row that "Dados" names (in the regression scale, as the model transforms
+        // it), and under "Resíduo" the observed less the estimate: a column that shows another's
+        // values, or a row that shows another row's, fails.
+        for (CResiduosView* view : top->findChildren<CResiduosView*>()) {
+            auto* doc = qobject_cast<CVantroDoc*>(view->GetDocument());
+            const QAbstractItemModel* m = view->GetReportCtrl().model();
+            if (!doc || !view->isVisible() || !m || m->rowCount() == 0)
+                continue;
+            QHash<QString, int> columns;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                QString caption = m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+                if (caption.isEmpty())
+                    caption = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                columns.insert(caption, c);
+            }
+            const int dados = columns.value(QStringLiteral("Dados"), -1), observed = columns.value(QStringLiteral("Observado"), -1);
+            const int estimated = columns.value(QStringLiteral("Estimado"), -1), residual = columns.value(QStringLiteral("Resíduo"), -1);
+            if (dados < 0 || observed < 0 || estimated < 0 || residual < 0)
+                continue;
+            const int row = m_labelCell[view]++ % m->rowCount();
+            const CModelo& model = doc->m_Modelo;
+            const CDadosModelo& data = doc->m_Dados;
+            const auto line = number(m->index(row, dados).data().toString());
+            const int dependent = model.Resultados.VarDep;
+            const int k = model.VarToNumericIndex(dependent);
+            if (!line || *line < 1 || *line > double(data.Linhas.size()) || k < 0)
+                continue;
+            const int r = int(*line) - 1;
+            const CLinhaDados* l = data.Linhas[size_t(r)].get();
+            if (!l || k >= l->Valores.size())
+                continue;
+            const double known = view->IsRegressao() ? ValorTransformado(&model, &data, dependent, r) : l->Valores(k);
+            // Half the last digit shown: the figure as rounded for the eye.
+            const auto shownAs = [](const QString& text) {
+                const QString t = text.trimmed();
+                const qsizetype comma = t.lastIndexOf(u',');
+                return 0.5 * std::pow(10.0, -(comma < 0 ? 0 : int(t.size() - comma - 1)));
+            };
+            const QString obsText = m->index(row, observed).data().toString();
+            const auto obs = number(obsText);
+            if (!obs || !std::isfinite(known))
+                continue;
+            if (std::abs(*obs - known) > shownAs(obsText) + 1e-9 * std::abs(known))
+                fail(QStringLiteral("label"), QStringLiteral("%1 shows %2 under \"Observado\" in the row of data %3; that row's \"%4\" is %5")
+                                                  .arg(pathOf(view), obsText.trimmed())
+                                                  .arg(r + 1)
+                                                  .arg(QString::fromStdWString(model.Variaveis.Nome[size_t(dependent)]))
+                                                  .arg(known, 0, 'g', 12));
+            const QString estText = m->index(row, estimated).data().toString(), resText = m->index(row, residual).data().toString();
+            const auto est = number(estText), res = number(resText);
+            if (!est || !res)
+                continue;
+            const double margin = shownAs(obsText) + shownAs(estText) + shownAs(resText) + 1e-9 * std::abs(*obs);
+            if (std::abs(*obs - *est - *res) > margin && std::abs(std::abs(*obs - *est) - std::abs(*res)) > margin)
+                fail(QStringLiteral("label"), QStringLiteral("%1, data %2: \"Resíduo\" %3 is not \"Observado\" %4 less \"Estimado\" %5")
+                                                  .arg(pathOf(view))
+                                                  .arg(r + 1)
+                                                  .arg(resText.trimmed(), obsText.trimmed(), estText.trimmed()));
+        }
+    }
+}
+
+void Explorer::armDate()
+{
+    // The keys go to the box only if the click gave it the keyboard (a window above it, a
+    // question, keeps them); otherwise nothing is typed.
+    auto* edit = qobject_cast<kit::DateEdit*>(m_date.edit.data());
+    if (!edit || !edit->isVisible() || !edit->hasFocus() || QApplication::activePopupWidget()) {
+        m_date = {};
+        return;
+    }
+    m_date.held = edit->GetValue();
+    m_date.boxesBefore = int(m_boxTexts.size());
+    m_date.armed = true;
+    postText(m_date.text);
+    postKeyName(QStringLiteral("Tab"));
+}
+
+void Explorer::checkDate()
+{
+    // A whole date typed from any part, with any of the separators a user types, becomes that
+    // date; one that names no date, or lies outside the box's range, is refused with its
+    // message and the date before stays. The refusal's message comes a moment after the typing
+    // ends: the check waits for the posted work of the Tab to run.
+    if (++m_date.ticks < 3)
+        return;
+    const DateCheck c = m_date;
+    m_date = {};
+    auto* edit = qobject_cast<kit::DateEdit*>(c.edit.data());
+    if (!edit)
+        return;
+    const QStringList parts = c.text.split(QRegularExpression(QStringLiteral("[/.-]")));
+    const QDate typed = parts.size() == 3 ? QDate(parts[2].toInt(), parts[1].toInt(), parts[0].toInt()) : QDate();
+    const bool kept = typed.isValid() && typed >= edit->MinimumDate() && typed <= edit->MaximumDate();
+    QString told;
+    for (int i = c.boxesBefore; i < m_boxTexts.size(); ++i)
+        if (m_boxTexts[i].startsWith(QStringLiteral("A data ")))
+            told = m_boxTexts[i];
+    static const char* const names[] = {"the day", "the month", "the year"};
+    const QString where = QStringLiteral("\"%1\" typed from %2 of %3").arg(c.text, QLatin1String(names[c.part]), pathOf(edit));
+    const QDate now = edit->GetValue().date();
+    if (kept && (now != typed || !told.isEmpty()))
+        fail(QStringLiteral("date-typed"), QStringLiteral("%1 gave %2%3").arg(where, now.isValid() ? now.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("no date"),
+                                                                             told.isEmpty() ? QString() : QStringLiteral(", told \"%1\"").arg(shortText(told))));
+    if (!kept && (told.isEmpty() || now != c.held.date()))
+        fail(QStringLiteral("date-typed"), QStringLiteral("%1 names no date the box takes; it holds %2 (before: %3)%4")
+                                               .arg(where, now.toString(QStringLiteral("dd/MM/yyyy")),
+                                                    c.held.date().toString(QStringLiteral("dd/MM/yyyy")),
+                                                    told.isEmpty() ? QStringLiteral(", without a word") : QString()));
+}
+
+void Explorer::checkStacking()
+{
+    // After a click on the window that owns a job's progress window, the job window stays above
+    // it, as the window system stacks it: judged where the window system tells which window is
+    // at a point (a display of its own; the offscreen platform keeps no stacking order). Seen
+    // below in three checks in a row, it fails.
+    QWidget* job = m_stacking.job;
+    QWidget* owner = m_stacking.owner;
+    if (!job || !owner || !job->isVisible() || !owner->isVisible()) {
+        m_stacking = {};
+        return;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || QApplication::activePopupWidget())
+        return;
+    const QPoint centre = job->frameGeometry().center();
+    QWindow* at = QGuiApplication::topLevelAt(centre);
+    if (at && owner->windowHandle() == at) {
+        if (++m_stacking.below >= 3)
+            fail(QStringLiteral("stacking"), QStringLiteral("after a click on %1 its job window %2 is below it")
+                                                 .arg(windowKey(owner), windowKey(job)));
+    } else {
+        m_stacking.below = 0;
     }
 }
 
@@ -1327,6 +1578,10 @@ bool Explorer::choose(Step& s)
                         add(group, area, 1.5 / bar->count(), {QStringLiteral("tab"), pathOf(bar), {}, i, 0, {}});
             } else if (qobject_cast<QComboBox*>(w)) {
                 add(group, area, 1, {QStringLiteral("click"), pathOf(w), {}, 500, 500, {}});
+            } else if (auto* date = qobject_cast<kit::DateEdit*>(w)) {
+                // A whole date typed from the day, the month or the year.
+                if (!date->isReadOnly())
+                    add(group, area, 2, {QStringLiteral("date"), pathOf(w), {}, pick(3), 0, someDate()});
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 if (!edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())
                     && !qobject_cast<QComboBox*>(w->parentWidget()))
@@ -1402,6 +1657,12 @@ bool Explorer::choose(Step& s)
                 {QStringLiteral("cmd"), {}, strip(a->text()), id, 0, {}});
         }
     }
+    // While a job's progress window shows, the user clicks the window it belongs to.
+    if (!popup)
+        for (QWidget* w : visibleWindows())
+            if (auto* progress = qobject_cast<fw::ProgressDialog*>(w))
+                if (QWidget* owner = progress->parentWidget() ? progress->parentWidget()->window() : nullptr; owner && owner->isVisible())
+                    add(QStringLiteral("stacking"), Area::Other, 1, {QStringLiteral("stacking"), windowKey(owner), {}, 0, 0, {}});
     // While a job runs the user mostly waits for it.
     if (working)
         add(QStringLiteral("wait"), Area::Other, 1, {QStringLiteral("wait"), {}, {}, 0, 0, {}});
@@ -1420,7 +1681,7 @@ bool Explorer::choose(Step& s)
               {QStringLiteral("close"), modal ? 1.5 : 1},
               {QStringLiteral("cmd-model"), modelOpen ? 10 : 0}, {QStringLiteral("cmd"), modelOpen ? 1 : 3},
               {QStringLiteral("wait"), working ? 12 : 0},     {QStringLiteral("end"), working ? 0.1 : 0.01},
-              {QStringLiteral("end-question"), 0.03}};
+              {QStringLiteral("end-question"), 0.03},  {QStringLiteral("stacking"), 1}};
     // No model yet: one is opened (or made) first.
     if (app && !popup && !modal && !modelOpen) {
         add(QStringLiteral("open"), Area::Model, 1, {QStringLiteral("cmd"), {}, {}, fw::ID_FILE_OPEN, 0, {}});
@@ -1508,6 +1769,43 @@ void Explorer::perform(const Step& s)
         });
         return;
     }
+    if (s.kind == QLatin1String("stacking")) {
+        // The job window shown and the window it belongs to, named by the step.
+        QWidget *job = nullptr, *owner = nullptr;
+        for (QWidget* top : visibleWindows()) {
+            if (qobject_cast<fw::ProgressDialog*>(top))
+                job = top;
+            else if (windowKey(top) == s.target)
+                owner = top;
+        }
+        // No window named: the one the job window belongs to.
+        if (job && s.target.isEmpty() && job->parentWidget())
+            owner = job->parentWidget()->window();
+        if (!job || !owner || !owner->isVisible() || !owner->windowHandle())
+            return;
+        // Where the user clicks: the owner's title bar (the window manager's, which raises the
+        // window; with none, the window's own top edge), where the job window leaves it bare.
+        const QRect frame = owner->frameGeometry(), inside = owner->geometry(), cover = job->frameGeometry();
+        const int y = inside.top() > frame.top() ? (frame.top() + inside.top()) / 2 : inside.top() + 2;
+        std::optional<QPoint> at;
+        for (int i = 3; i <= 7 && !at; ++i)
+            for (const int x : {frame.left() + frame.width() * i / 10, frame.left() + frame.width() * (10 - i) / 10})
+                if (!cover.contains(QPoint(x, y)))
+                    at = QPoint(x, y);
+        if (!at)
+            return;
+        m_stacking = {job, owner, 0};
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && !xdotool.isEmpty()) {
+            // Through the display: the window manager sees the click, as it sees the user's.
+            const qreal ratio = owner->windowHandle()->devicePixelRatio();
+            QProcess::execute(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qRound(at->x() * ratio)),
+                                        QString::number(qRound(at->y() * ratio)), QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            postMouse(owner, owner->mapFromGlobal(*at), false);
+        }
+        return;
+    }
     if (s.kind == QLatin1String("close")) {
         QWidget* w = nullptr;
         if (s.target.contains(kSep)) {
@@ -1546,6 +1844,20 @@ void Explorer::perform(const Step& s)
     } else if (s.kind == QLatin1String("tab")) {
         if (auto* bar = qobject_cast<QTabBar*>(w); bar && s.a < bar->count())
             postMouse(bar, bar->tabRect(s.a).center(), false);
+    } else if (s.kind == QLatin1String("date")) {
+        auto* edit = qobject_cast<kit::DateEdit*>(w);
+        if (!edit || s.a < 0 || s.a > 2)
+            return;
+        // A click between two digits of the part: it selects the part.
+        static constexpr int inside[] = {1, 4, 8};
+        QPoint at(edit->width() / 2, edit->height() / 2);
+        for (int x = 0; x < edit->width(); ++x)
+            if (edit->cursorPositionAt(QPoint(x, at.y())) == inside[s.a]) {
+                at.setX(x);
+                break;
+            }
+        m_date = DateCheck{edit, s.text, s.a, edit->GetValue(), 0, 0, false};
+        postMouse(edit, at, false);
     } else if (s.kind == QLatin1String("type")) {
         postMouse(w, w->rect().center(), false);
         postKey(Qt::Key_A, Qt::ControlModifier, QString());
@@ -1622,6 +1934,16 @@ void Explorer::tick()
     // The last step's input first; a wait for a job lasts until the job ends, or five seconds.
     if (g_inFlight > 0)
         return;
+    if (m_date.edit && !m_date.armed) {
+        armDate();
+        return;
+    }
+    if (m_date.armed) {
+        checkDate();
+        if (m_date.armed)
+            return;
+    }
+    checkStacking();
     if (m_waitingForJob) {
         fw::Application* app = fw::Application::instance();
         if (app && app->isBusy() && m_waitingSince.elapsed() < 5000)
@@ -1684,6 +2006,10 @@ void Explorer::tick()
         if (!Step::fromLine(line, next)) {
         } else if (next.kind == QLatin1String("file")) {
             present = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+        } else if (next.kind == QLatin1String("stacking")) {
+            present = false;
+            for (QWidget* top : visibleWindows())
+                present = present || qobject_cast<fw::ProgressDialog*>(top);
         } else if (next.kind == QLatin1String("close") && !next.target.contains(kSep)) {
             present = false;
             for (QWidget* top : visibleWindows())

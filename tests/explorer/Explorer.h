@@ -87,6 +87,10 @@ private:
     void checkPages(const QList<QWidget*>& windows);
     void checkLabels(const QList<QWidget*>& windows);
     void checkWizardStep();
+    void checkScreen(const QList<QWidget*>& windows);
+    void armDate();
+    void checkDate();
+    void checkStacking();
     // After the session asked the program to end with a question standing: nobody answers.
     void waitUnanswered();
     void plan();
@@ -101,6 +105,7 @@ private:
     QString someText();
     QString someBlock(int rowsHint);
     QString someCount();
+    QString someDate();
     QString fileName(QFileDialog* files);
     // The run's samples and what it writes, as a step names them ("$AMOSTRAS/vendas.vtq"), and
     // the path a step's name stands for in this run.
@@ -128,6 +133,27 @@ private:
     };
     WizardStep m_wizardStep;
     int m_closeTries = 0;
+    // Checks in a row that found a window past the screen's edge, or a control cut off.
+    QHash<const QObject*, int> m_offScreen;
+    // A whole date typed into a date box from one of its parts: the click on the part is
+    // delivered first (the typing goes only to the box that took it), then the keys and Tab.
+    struct DateCheck {
+        QPointer<QWidget> edit;
+        QString text;
+        int part = 0;
+        QDateTime held;
+        int boxesBefore = 0;
+        int ticks = 0;
+        bool armed = false;
+    };
+    DateCheck m_date;
+    // A click on the window that owns a job's progress window: the job window stays above it.
+    struct StackingCheck {
+        QPointer<QWidget> job;
+        QPointer<QWidget> owner;
+        int below = 0;
+    };
+    StackingCheck m_stacking;
     // The windows shown while the program was left to end by itself, as last reported.
     QString m_stillOpen;
     PasteCheck m_paste;

@@ -18,11 +18,14 @@ struct Step {
     // "$TRABALHO" in it stand for the run's samples and the folder where it writes);
     // cmd: command a given as a menu or an accelerator gives it; close: the window closed from
     // its title bar (Alt+F4); check: the tick box of the cell at row a, column b clicked;
-    // wait: the user waits for the job in progress (up to five seconds); end: the program ended
+    // wait: the user waits for the job in progress (up to five seconds); date: `text`, a whole
+    // date with "/", "-" or ".", typed into a date box from its day (a 0), month (1) or year (2),
+    // and Tab; stacking: a click on the window `target` (its title bar) while the job window it
+    // owns shows (empty: the window that owns it); end: the program ended
     // by `text` ("sigterm": the session's end; "close": its window closed), its questions
     // answered, or "sigterm-unanswered": the session's end while a question stands, nobody
     // answering it or the questions that follow. setup: how the run starts, before the program does ("sem-empresa": on the
-    // shipped database, no company registered); the caller reads it, the program never sees it.
+    // shipped database, no company registered; "escala-125": the windows at 125 %); the caller reads it, the program never sees it.
     // Two steps no seed chooses, for the explorer's own checks: stall: the event loop held a ms,
     // as a long job on it would hold it; pause: the process stopped from outside for a ms, as a
     // loaded machine may leave it unrun.
