@@ -107,7 +107,8 @@ bool TreinarRNAModelo(CVantroDoc* doc, const CModeloRNA& rnaAnterior)
     const auto manter = [&] { modelo.RNA = rnaAnterior; };
     switch (resultado) {
     case EResultadoRNA::Ok: {
-        if (!saida.Antecipada()) {
+        // "Finalizar" is the user's own end: the network of the epochs done is the one asked for.
+        if (!saida.Antecipada() || saida.saida == SAIDA_INTERROMPIDO) {
             tomar();
             return true;
         }

@@ -5,6 +5,7 @@
 #include "framework/Dialog.h"
 #include "framework/Numbers.h"
 #include "framework/StringTable.h"
+#include "platform/threads/Stop.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -108,8 +109,11 @@ void CRelatorioRL::AtualizarRecalculo(int feitos, int total, int* parar)
 {
     fw::ProgressReporter& r = reporter();
     // The stop of the walk, if any, is spent: this stage is stopped on its own.
-    if (!m_recalculando.exchange(true))
+    if (!m_recalculando.exchange(true)) {
         r.beginStage();
+        // From here the search only keeps what it found.
+        thr::unitStarts(thr::Unit::Keep);
+    }
     r.setRange(0, std::max(1, total));
     r.setText(fw::FormatString(modeldoc::IDS_RECALCULANDO,
                                {fw::formatNumber(std::max(0, feitos), 0), fw::formatNumber(std::max(0, total), 0)}));

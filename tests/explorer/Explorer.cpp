@@ -1022,8 +1022,13 @@ void Explorer::checkScreen(const QList<QWidget*>& windows)
         const QRect screen = top->screen()->availableGeometry();
         const QRect frame = top->frameGeometry();
         QString why;
-        // A pixel over at a scale that does not divide the screen is the rounding's.
-        if (!screen.adjusted(-1, -1, 1, 1).contains(frame))
+        // A pixel over at a scale that does not divide the screen is the rounding's. Without a
+        // window manager (offscreen) a window stands where Qt first put it, over its owner, and
+        // nothing keeps it within the screen: there only its size is judged.
+        const bool placed = QGuiApplication::platformName() != QStringLiteral("offscreen");
+        const bool fits = placed ? screen.adjusted(-1, -1, 1, 1).contains(frame)
+                                 : frame.width() <= screen.width() + 1 && frame.height() <= screen.height() + 1;
+        if (!fits)
             why = QStringLiteral("%1 is %2×%3 at (%4, %5) on a screen of %6×%7 at (%8, %9)%10")
                       .arg(windowKey(top))
                       .arg(frame.width())

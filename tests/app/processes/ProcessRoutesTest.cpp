@@ -83,7 +83,13 @@ TEST_F(ProcessRoutes, OpeningAWorkbookOrAModelNamesTheRefusedReader)
 
         EXPECT_EQ(open(modelo, c.error, c.step), nullptr);
         ASSERT_EQ(boxes.calls().size(), 1u);
-        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O modelo não pôde ser lido: ") + prefixo);
+        // The reader's reason, after the file it was about.
+        QString motivo = QStringLiteral("o modelo não pôde ser lido: ") + prefixo;
+        while (motivo.endsWith(u'.'))
+            motivo.chop(1);
+        EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("O modelo \"%1\" não pôde ser aberto: %2.")
+                                              .arg(QDir::toNativeSeparators(modelo), motivo))
+            << boxes.calls()[0].text.toStdString();
         EXPECT_EQ(windows(), antes);
     }
     boxes.clear();

@@ -6,6 +6,7 @@
 #include "framework/Document.h"
 #include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
+#include "widgets/FieldNote.h"
 #include "support/AppFixture.h"
 
 #include <QCoreApplication>
@@ -197,11 +198,12 @@ TEST_F(GridEx, TextCellLimitStaysWithinOneToFifty)
         auto* editor = grid.findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->maxLength(), c.efetivo);
-        // Typing past the limit is told once, and stops there.
+        // Typing past the limit is told in a note at the cell, which takes no key, and stops there.
         fw::MessageBoxResponder boxes;
         QTest::keyClicks(editor, QString(60, QChar(u'x')));
         EXPECT_EQ(editor->text().size(), c.efetivo);
-        QCoreApplication::sendPostedEvents(); // the notice is shown after the key that reached the limit
-        EXPECT_EQ(boxes.calls().size(), 1u);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(boxes.calls().empty());
+        EXPECT_FALSE(kit::FieldNoteText(editor).isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 // The database layer on the disk as it is: a full or failing disk at any write of a transaction,
 // and a file or folder this user may only read.
 #include "support/DiskFaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include "platform/database/Connection.h"
 #include "platform/database/WriteRefusal.h"
@@ -140,10 +141,13 @@ TEST(DatabaseDisk, AReadOnlyFileOrFolderOpensForReading)
                 ADD_FAILURE() << "written: " << write;
             } catch (const sql::Error& e) {
                 EXPECT_EQ(e.sqliteCode() & 0xff, SQLITE_READONLY) << e.what();
+                // A file that may be written in a folder that may not: the folder is the cause.
                 EXPECT_EQ(sql::refusalText(e),
-                          QStringLiteral("Não foi possível gravar o registro: o arquivo do banco de dados \"%1\" só "
-                                         "pode ser lido, não alterado. Nada foi gravado.")
-                              .arg(path));
+                          c.file ? QStringLiteral("Não foi possível gravar o registro: o arquivo do banco de dados "
+                                                  "\"%1\" só pode ser lido, não alterado. Nada foi gravado.")
+                                       .arg(path)
+                                 : QStringLiteral("Não foi possível gravar o registro: %1. Nada foi gravado.")
+                                       .arg(pastaSemGravacao(path)));
             }
         }
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
