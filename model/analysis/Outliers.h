@@ -21,6 +21,8 @@ public:
 
     QTreeWidget* Lista() const { return m_lista; }
     QLineEdit* Total() const { return m_total; }
+    const CModelo& Modelo() const { return m_Modelo; }
+    const CDadosModelo& Dados() const { return m_Dados; }
 
 private:
     CModelo& m_Modelo;

@@ -97,10 +97,15 @@ QString formatNumber(double value, int decimals, const QLocale& locale)
     if (!std::isfinite(value))
         return QStringLiteral("Erro");
     decimals = std::clamp(decimals, 0, 30);
-    // Printed with at least six decimals (the C library's own rounding), then rounded on the
-    // decimal digits, so 2.675 shows as 2,68 as a user expects.
+    // Printed to the 15 significant digits a double holds faithfully (the C library's rounding
+    // drops the binary value's own error: 2.675, stored as 2.67499999999999982, prints as
+    // 2.67500000000000), and at least one digit past the decimals shown; then rounded half away
+    // from zero on the decimal digits. So 2.675 shows as 2,68 as a user expects, while a figure
+    // truly below a half, however near (-0.02234996 to four decimals), rounds toward zero.
+    const int magnitude = value == 0 ? 0 : int(std::floor(std::log10(std::abs(value))));
+    const int printed = std::clamp(std::max(decimals + 1, 14 - magnitude), 0, 340);
     char buffer[400];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimals, 6), value);
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", printed, value);
     QString out;
     if (length <= 0 || length >= int(sizeof buffer) || !formatPlain(buffer, length, decimals, locale, out))
         return QString::number(value);

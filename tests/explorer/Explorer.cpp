@@ -1,5 +1,8 @@
 #include "Explorer.h"
 
+#include "ConsultaImovel.h"
+#include "QuoralDoc.h"
+#include "ReportView.h"
 #include "framework/Application.h"
 #include "framework/ChildFrame.h"
 #include "framework/Ids.h"
@@ -8,19 +11,27 @@
 #include "framework/ProgressDialog.h"
 #include "framework/StringTable.h"
 #include "model/DadosModelo.h"
+#include "platform/database/Connection.h"
 #include "model/Modelo.h"
 #include "model/analysis/CalcularDEA.h"
 #include "model/analysis/CorrelacoesView.h"
+#include "model/analysis/Outliers.h"
 #include "model/data/DadosEditView.h"
 #include "model/data/DadosFrame.h"
 #include "model/doc/GridCtrlEx.h"
 #include "model/doc/VantroDoc.h"
+#include "model/doc/VantroView.h"
+#include "model/doc/XTPPropertyGridNew.h"
 #include "model/views/ResiduosView.h"
 #include "widgets/CellGrid.h"
 #include "widgets/DateEdit.h"
+#include "widgets/PropertyGrid.h"
+#include "widgets/PropertyGridItem.h"
 #include "widgets/PropertySheet.h"
 #include "widgets/PropertySheetDialog.h"
 #include "widgets/ReportControl.h"
+
+#include <Eigen/QR>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -61,6 +72,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -525,6 +537,102 @@ std::vector<double> columnOf(const CModelo& model, const CDadosModelo& data, int
         values.push_back(transformed ? ValorTransformado(&model, &data, variable, int(r)) : l->Valores(k));
     }
     return values;
+}
+
+// The selected linear model fitted again here by least squares, on the transformed values of
+// the rows and variables the model considers: the figures its windows are judged against come
+// from this fit, not from the program's own search.
+struct Refit {
+    bool ok = false;
+    std::vector<int> variables; // the independents, in model order
+    Eigen::VectorXd b;          // their coefficients
+    double b0 = 0;              // the intercept
+    double dp = 0;              // the residual standard deviation
+    std::vector<int> rows;      // the data rows considered
+    Eigen::VectorXd y;          // the dependent, transformed
+    Eigen::VectorXd residuals;  // on the regression's scale
+    int rowOf(int line) const
+    {
+        const auto at = std::find(rows.begin(), rows.end(), line);
+        return at == rows.end() ? -1 : int(at - rows.begin());
+    }
+};
+
+Refit refit(const CModelo& model, const CDadosModelo& data)
+{
+    Refit f;
+    const CModeloResultados& r = model.Resultados;
+    const int dependent = r.VarDep;
+    if (r.Calculado <= 0 || r.NeSelec < 0 || dependent < 0 || dependent >= r.Nv || !model.IsNumeric(dependent))
+        return f;
+    for (int v = 0; v < r.Nv; ++v)
+        if (v != dependent && model.IsNumeric(v) && v < model.Variaveis.Habilitada.size() && model.Variaveis.Habilitada[v])
+            f.variables.push_back(v);
+    for (size_t i = 0; i < data.Linhas.size() && int(f.rows.size()) < r.NdConsid; ++i)
+        if (data.Linhas[i] && !data.Linhas[i]->Excluida)
+            f.rows.push_back(int(i));
+    const int n = int(f.rows.size()), k = int(f.variables.size());
+    // A model whose considered variables or rows are not those read here is not judged.
+    if (k != r.NvConsid - 1 || n != r.NdConsid || n <= k + 1)
+        return f;
+    Eigen::MatrixXd X(n, k + 1);
+    f.y.resize(n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < k; ++j)
+            X(i, j) = ValorTransformado(&model, &data, f.variables[size_t(j)], f.rows[size_t(i)]);
+        X(i, k) = 1.0;
+        f.y[i] = ValorTransformado(&model, &data, dependent, f.rows[size_t(i)]);
+    }
+    if (!X.allFinite() || !f.y.allFinite())
+        return f;
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(X);
+    if (qr.rank() < k + 1)
+        return f;
+    const Eigen::VectorXd beta = qr.solve(f.y);
+    f.b = beta.head(k);
+    f.b0 = beta[k];
+    f.residuals = f.y - X * beta;
+    f.dp = std::sqrt(f.residuals.squaredNorm() / double(n - k - 1));
+    f.ok = std::isfinite(f.dp) && f.dp > 0;
+    return f;
+}
+
+// Half the last digit a figure shows: how far the shown figure may lie from the known one.
+double halfLastDigit(const QString& text)
+{
+    QString t = text.trimmed();
+    const qsizetype e = t.indexOf(QRegularExpression(QStringLiteral("[eE]")));
+    int exponent = 0;
+    if (e >= 0) {
+        exponent = t.mid(e + 1).toInt();
+        t = t.left(e);
+    }
+    t.remove(u'%');
+    const qsizetype comma = t.lastIndexOf(u',');
+    return 0.5 * std::pow(10.0, exponent - (comma < 0 ? 0 : int(t.size() - comma - 1)));
+}
+
+// Whether a shown figure is the known value, to the digits it shows; `scale` gives the
+// difference two sound computations may have in the last bits.
+bool showsValue(const QString& shown, double known, double scale = 0)
+{
+    const auto v = number(QString(shown).remove(u'%'));
+    if (!v)
+        return true; // blank or a word: judged elsewhere
+    return std::abs(*v - known) <= halfLastDigit(shown) + 1e-7 * std::max(std::abs(known), std::abs(scale)) + 1e-12;
+}
+
+// The columns of a grid by their captions (the whole caption where the header shortens it).
+QHash<QString, int> columnsOf(const QAbstractItemModel* m)
+{
+    QHash<QString, int> columns;
+    for (int c = 0; m && c < m->columnCount(); ++c) {
+        QString caption = m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        if (caption.isEmpty())
+            caption = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        columns.insert(caption, c);
+    }
+    return columns;
 }
 
 // Where a step acts: a model's windows and commands (where most of the work, and most of the
@@ -1085,7 +1193,7 @@ void Explorer::checkLabels(const QList<QWidget*>& windows)
             fail(QStringLiteral("label"), QStringLiteral("%1 shows %2 under \"%3\" and \"%4\"; their correlation in the "
                                                          "model's data is %5")
                                               .arg(where, shown.trimmed(), rowName, columnName)
-                                              .arg(r, 0, 'f', decimals + 2));
+                                              .arg(r, 0, 'f', decimals + 8));
     };
     static const QRegularExpression aliasName(QStringLiteral("^(x\\d+|y)$"));
     for (QWidget* top : windows) {
@@ -1143,13 +1251,7 @@ void Explorer::checkLabels(const QList<QWidget*>& windows)
             const QAbstractItemModel* m = view->GetReportCtrl().model();
             if (!doc || !view->isVisible() || !m || m->rowCount() == 0)
                 continue;
-            QHash<QString, int> columns;
-            for (int c = 0; c < m->columnCount(); ++c) {
-                QString caption = m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
-                if (caption.isEmpty())
-                    caption = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-                columns.insert(caption, c);
-            }
+            const QHash<QString, int> columns = columnsOf(m);
             const int dados = columns.value(QStringLiteral("Dados"), -1), observed = columns.value(QStringLiteral("Observado"), -1);
             const int estimated = columns.value(QStringLiteral("Estimado"), -1), residual = columns.value(QStringLiteral("Resíduo"), -1);
             if (dados < 0 || observed < 0 || estimated < 0 || residual < 0)
@@ -1194,6 +1296,214 @@ void Explorer::checkLabels(const QList<QWidget*>& windows)
                                                   .arg(r + 1)
                                                   .arg(resText.trimmed(), obsText.trimmed(), estText.trimmed()));
         }
+        checkFitted(top);
+    }
+}
+
+void Explorer::checkFitted(QWidget* top)
+{
+    // The figures of the selected linear model, against the model fitted again here: one row of
+    // each window per check, in turn.
+    const auto mismatch = [this](const QString& where, const QString& what, const QString& shown, double known) {
+        fail(QStringLiteral("label"), QStringLiteral("%1 shows %2 as %3; fitted again from the model's data it is %4")
+                                          .arg(where, shown.trimmed(), what)
+                                          .arg(known, 0, 'g', 12));
+    };
+    // The model's grid: a variable's mean, least and greatest stored value, and its coefficient
+    // (the dependent's row shows the intercept).
+    for (CVantroView* view : top->findChildren<CVantroView*>()) {
+        auto* doc = qobject_cast<CVantroDoc*>(view->GetDocument());
+        const QAbstractItemModel* m = view->GetReportCtrl().model();
+        if (!doc || !view->isVisible() || !m || m->rowCount() == 0)
+            continue;
+        const QHash<QString, int> columns = columnsOf(m);
+        const int name = columns.value(QStringLiteral("Variáveis"), -1), coef = columns.value(QStringLiteral("Coef"), -1);
+        if (name < 0)
+            continue;
+        const CModelo& model = doc->m_Modelo;
+        const CDadosModelo& data = doc->m_Dados;
+        const int row = m_labelCell[view]++ % m->rowCount();
+        const QString variableName = m->index(row, name).data().toString();
+        const int v = variableNamed(model, variableName);
+        const Refit f = refit(model, data);
+        if (v < 0 || !f.ok)
+            continue;
+        std::vector<double> stored;
+        const int numeric = model.VarToNumericIndex(v);
+        for (const int r : f.rows)
+            if (const CLinhaDados* l = data.Linhas[size_t(r)].get(); numeric >= 0 && numeric < l->Valores.size())
+                stored.push_back(l->Valores(numeric));
+        const QString where = QStringLiteral("%1, row \"%2\"").arg(pathOf(view), variableName);
+        if (int(stored.size()) == int(f.rows.size()) && !stored.empty()) {
+            double sum = 0;
+            for (const double x : stored)
+                sum += x;
+            const struct {
+                const char* caption;
+                double known;
+            } figures[] = {{"Média", sum / double(stored.size())},
+                           {"Mínimo", *std::min_element(stored.begin(), stored.end())},
+                           {"Máximo", *std::max_element(stored.begin(), stored.end())}};
+            for (const auto& figure : figures) {
+                const int c = columns.value(QString::fromUtf8(figure.caption), -1);
+                const QString shown = c < 0 ? QString() : m->index(row, c).data().toString();
+                if (c >= 0 && !showsValue(shown, figure.known))
+                    mismatch(where, QStringLiteral("\"%1\"").arg(QString::fromUtf8(figure.caption)), shown, figure.known);
+            }
+        }
+        if (coef >= 0) {
+            double known = f.b0;
+            if (v != model.Resultados.VarDep) {
+                const auto at = std::find(f.variables.begin(), f.variables.end(), v);
+                if (at == f.variables.end())
+                    continue;
+                known = f.b[at - f.variables.begin()];
+            }
+            const QString shown = m->index(row, coef).data().toString();
+            if (!showsValue(shown, known, f.b.cwiseAbs().maxCoeff() + std::abs(f.b0)))
+                mismatch(where, QStringLiteral("\"Coef\""), shown, known);
+        }
+    }
+    // "Outliers do Modelo": a listed row's residual and residual in standard deviations; a row
+    // listed lies beyond two deviations.
+    if (auto* outliers = qobject_cast<COutliers*>(top); outliers && outliers->Lista()) {
+        const Refit f = refit(outliers->Modelo(), outliers->Dados());
+        const QTreeWidget* list = outliers->Lista();
+        if (f.ok && outliers->Modelo().OpcoesRL.MQ_MV && list->topLevelItemCount() > 0) {
+            const int row = m_labelCell[outliers]++ % list->topLevelItemCount();
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            const auto line = number(item->text(0));
+            const int at = line ? f.rowOf(int(*line) - 1) : -1;
+            const QString where = QStringLiteral("%1, data %2").arg(windowKey(outliers), item->text(0));
+            if (at < 0)
+                fail(QStringLiteral("label"), QStringLiteral("%1 lists a row the model does not consider").arg(where));
+            const double e = f.residuals[at], z = e / f.dp;
+            const double scale = f.y.cwiseAbs().maxCoeff();
+            if (!showsValue(item->text(2), e, scale))
+                mismatch(where, QStringLiteral("\"Resíduo\""), item->text(2), e);
+            if (!showsValue(item->text(3), z))
+                mismatch(where, QStringLiteral("\"Resíduo/DP\""), item->text(3), z);
+            if (std::abs(z) < 2.0 - 1e-6)
+                fail(QStringLiteral("label"), QStringLiteral("%1 is listed, but its residual is %2 deviations").arg(where).arg(z, 0, 'f', 4));
+        }
+    }
+    // The record list: what the database file holds, read here by the record's Id, under the
+    // column of its name: the figures of the record's own row, and the address's number, the
+    // event's date and price, the survey's date, the condominium's place and the report's value
+    // of the rows it links. A figure the list shows as a word (a choice of a list) is not judged.
+    for (CReportView* view : top->findChildren<CReportView*>()) {
+        CQuoralDoc* doc = view->GetDocument();
+        auto* records = view->findChild<CRecordsReportControl*>();
+        const QAbstractItemModel* m = records ? records->model() : nullptr;
+        const QString table = doc ? CConsultaImovel::Tabela(view->GetTpImovel()) : QString();
+        if (!view->isVisible() || !m || m->rowCount() == 0 || table.isEmpty() || doc->m_strConnection.isEmpty())
+            continue;
+        const QHash<QString, int> columns = columnsOf(m);
+        const int idColumn = columns.value(QStringLiteral("Id"), -1);
+        const int row = m_labelCell[view]++ % m->rowCount();
+        const auto id = idColumn < 0 ? std::nullopt : number(m->index(row, idColumn).data().toString());
+        if (!id)
+            continue;
+        static const struct {
+            const char* link;
+            const char* table;
+            const char* fields[2];
+        } linked[] = {{"Id_Endereco", "TabAux_Endereco", {"Numero", nullptr}},
+                      {"Id_Evento", "TabAux_Evento", {"Data_Evento", "Preco_total"}},
+                      {"Id_Condominio", "TabAux_Condominio", {"Localizacao_Cond", nullptr}},
+                      {"Id_Vistoria", "TabAux_Vistoria", {"Data_Inclusao", nullptr}},
+                      {"Id_Laudo", "TabAux_Laudo_Avaliacao", {"Valor_Avaliacao", nullptr}}};
+        QHash<QString, QVariant> stored;
+        try {
+            sql::Connection conn;
+            conn.Open(doc->m_strConnection);
+            sql::Statement own = conn.prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE Id = ?").arg(table), false);
+            own.bindInt(1, qint64(*id));
+            if (!own.step())
+                continue; // gone since the list was read: the list says so when it is read again
+            QHash<QString, qint64> links;
+            for (int c = 0; c < own.columnCount(); ++c) {
+                const QString field = own.columnName(c);
+                if (field.startsWith(QStringLiteral("Id")))
+                    links.insert(field, own.isNull(c) ? 0 : own.columnInt(c));
+                else if (!own.isNull(c) && own.columnClass(c) != sql::StoredValue::Class::Text)
+                    stored.insert(field, own.value(c)); // the row's own figures
+            }
+            for (const auto& l : linked) {
+                const qint64 key = links.value(QLatin1String(l.link));
+                if (key <= 0)
+                    continue;
+                sql::Statement st = conn.prepare(QStringLiteral("SELECT * FROM \"%1\" WHERE Id = ?").arg(QLatin1String(l.table)), false);
+                st.bindInt(1, key);
+                if (!st.step())
+                    continue;
+                for (int c = 0; c < st.columnCount(); ++c)
+                    for (const char* f : l.fields)
+                        if (f && st.columnName(c) == QLatin1String(f) && !st.isNull(c))
+                            stored.insert(QLatin1String(f), st.value(c));
+            }
+        } catch (const std::exception&) {
+            continue; // the file is busy with a write: judged at another check
+        }
+        for (auto c = columns.cbegin(); c != columns.cend(); ++c) {
+            const QVariant value = stored.value(c.key());
+            const QString shown = m->index(row, c.value()).data().toString().trimmed();
+            if (!value.isValid() || shown.isEmpty() || value.typeId() == QMetaType::QByteArray)
+                continue;
+            const QString where = QStringLiteral("%1, record %2").arg(pathOf(view)).arg(qint64(*id));
+            const QString what = QStringLiteral("\"%1\"").arg(c.key());
+            const QString text = value.toString().trimmed();
+            const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (value.typeId() == QMetaType::QString && date.isValid()) {
+                if (!shown.startsWith(date.toString(QStringLiteral("dd/MM/yyyy"))) && !shown.startsWith(text.left(10)))
+                    fail(QStringLiteral("label"), QStringLiteral("%1 shows \"%2\" under %3; the database holds %4")
+                                                      .arg(where, shortText(shown), what, text));
+                continue;
+            }
+            bool numeric = false;
+            const double known = value.toDouble(&numeric);
+            const QString figure = QString(shown).remove(QStringLiteral("R$")).trimmed();
+            if (!numeric || value.typeId() == QMetaType::QString) {
+                if (shown != text)
+                    fail(QStringLiteral("label"), QStringLiteral("%1 shows \"%2\" under %3; the database holds \"%4\"")
+                                                      .arg(where, shortText(shown), what, shortText(text)));
+            } else if (number(figure) && !showsValue(figure, known)) {
+                fail(QStringLiteral("label"), QStringLiteral("%1 shows %2 under %3; the database holds %4")
+                                                  .arg(where, shown, what).arg(known, 0, 'g', 12));
+            }
+        }
+    }
+    // The residual view's "Estatísticas": the means of the dependent on both scales, and the
+    // deviation and sum of squares of the residuals on the regression's scale.
+    for (CResiduosView* view : top->findChildren<CResiduosView*>()) {
+        auto* doc = qobject_cast<CVantroDoc*>(view->GetDocument());
+        kit::PropertyGrid* grid = view->GetGrid();
+        if (!doc || !view->isVisible() || !grid || qobject_cast<CResiduosViewRNA*>(view))
+            continue;
+        const CModelo& model = doc->m_Modelo;
+        const CDadosModelo& data = doc->m_Dados;
+        const Refit f = refit(model, data);
+        if (!f.ok)
+            continue;
+        const int k = model.VarToNumericIndex(model.Resultados.VarDep);
+        double stored = 0;
+        for (const int r : f.rows)
+            stored += data.Linhas[size_t(r)]->Valores(k);
+        const struct {
+            const char* caption;
+            double known;
+            bool leastSquares;
+        } figures[] = {{"Média regressão", f.y.mean(), false},
+                       {"Média estimativa", stored / double(f.rows.size()), false},
+                       {"DP Regressão", f.dp, true},
+                       {"Var. total regressão", f.residuals.squaredNorm(), true}};
+        const auto& figure = figures[m_labelCell[grid]++ % std::size(figures)];
+        if (figure.leastSquares && !model.OpcoesRL.MQ_MV)
+            continue;
+        const kit::PropertyGridItem* item = grid->FindItem(QString::fromUtf8(figure.caption));
+        if (item && !showsValue(item->GetValue(), figure.known, f.y.cwiseAbs().maxCoeff()))
+            mismatch(QStringLiteral("%1 \"Estatísticas\"").arg(pathOf(view)), QStringLiteral("\"%1\"").arg(QString::fromUtf8(figure.caption)),
+                     item->GetValue(), figure.known);
     }
 }
 
@@ -1209,7 +1519,14 @@ void Explorer::armDate()
     m_date.held = edit->GetValue();
     m_date.boxesBefore = int(m_boxTexts.size());
     m_date.armed = true;
-    postText(m_date.text);
+    if (m_date.how == 1)
+        postKey(Qt::Key_A, Qt::ControlModifier, QString());
+    if (m_date.how == 2) {
+        QApplication::clipboard()->setText(m_date.text);
+        postKey(Qt::Key_V, Qt::ControlModifier, QString());
+    } else {
+        postText(m_date.text);
+    }
     postKeyName(QStringLiteral("Tab"));
 }
 
@@ -1234,7 +1551,8 @@ void Explorer::checkDate()
         if (m_boxTexts[i].startsWith(QStringLiteral("A data ")))
             told = m_boxTexts[i];
     static const char* const names[] = {"the day", "the month", "the year"};
-    const QString where = QStringLiteral("\"%1\" typed from %2 of %3").arg(c.text, QLatin1String(names[c.part]), pathOf(edit));
+    static const char* const ways[] = {"typed", "typed over all selected (Ctrl+A)", "pasted"};
+    const QString where = QStringLiteral("\"%1\" %2 from %3 of %4").arg(c.text, QLatin1String(ways[c.how]), QLatin1String(names[c.part]), pathOf(edit));
     const QDate now = edit->GetValue().date();
     if (kept && (now != typed || !told.isEmpty()))
         fail(QStringLiteral("date-typed"), QStringLiteral("%1 gave %2%3").arg(where, now.isValid() ? now.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("no date"),
@@ -1586,7 +1904,7 @@ bool Explorer::choose(Step& s)
             } else if (auto* date = qobject_cast<kit::DateEdit*>(w)) {
                 // A whole date typed from the day, the month or the year.
                 if (!date->isReadOnly())
-                    add(group, area, 2, {QStringLiteral("date"), pathOf(w), {}, pick(3), 0, someDate()});
+                    add(group, area, 2, {QStringLiteral("date"), pathOf(w), {}, pick(3), pick(3), someDate()});
             } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 if (!edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())
                     && !qobject_cast<QComboBox*>(w->parentWidget()))
@@ -1861,7 +2179,7 @@ void Explorer::perform(const Step& s)
                 at.setX(x);
                 break;
             }
-        m_date = DateCheck{edit, s.text, s.a, edit->GetValue(), 0, 0, false};
+        m_date = DateCheck{edit, s.text, s.a, std::clamp(s.b, 0, 2), edit->GetValue(), 0, 0, false};
         postMouse(edit, at, false);
     } else if (s.kind == QLatin1String("type")) {
         postMouse(w, w->rect().center(), false);

@@ -86,6 +86,7 @@ private:
     void checkSaved(CVantroDoc* doc);
     void checkPages(const QList<QWidget*>& windows);
     void checkLabels(const QList<QWidget*>& windows);
+    void checkFitted(QWidget* top);
     void checkWizardStep();
     void checkScreen(const QList<QWidget*>& windows);
     void armDate();
@@ -137,10 +138,12 @@ private:
     QHash<const QObject*, int> m_offScreen;
     // A whole date typed into a date box from one of its parts: the click on the part is
     // delivered first (the typing goes only to the box that took it), then the keys and Tab.
+    // The date is typed there, typed after Ctrl+A, or pasted with Ctrl+V.
     struct DateCheck {
         QPointer<QWidget> edit;
         QString text;
         int part = 0;
+        int how = 0;
         QDateTime held;
         int boxesBefore = 0;
         int ticks = 0;

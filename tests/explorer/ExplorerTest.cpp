@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -131,7 +132,8 @@ const Samples& samples()
                                     "VALUES (?, '12345678909', ?, 'CREA-2', ?)"),
                      {company, QStringLiteral("Profissional %1").arg(category), category});
     // A house and a plot of land, each with its address, event, condominium, survey and
-    // valuation report: records whose forms the run can open.
+    // valuation report: records whose forms the run can open, and whose number, price, date and
+    // area the record list must show under their own names.
     for (const char* property : {"TAB_Casas", "TAB_Glebas"}) {
         QVariantList links;
         for (const char* table : {"TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio", "TabAux_Vistoria",
@@ -139,9 +141,12 @@ const Samples& samples()
             conn.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(table)));
             links << conn.lastInsertId();
         }
-        conn.execute(QStringLiteral("INSERT INTO %1 (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo) "
-                                    "VALUES (?, ?, ?, ?, ?)")
-                         .arg(QLatin1String(property)),
+        conn.execute(QStringLiteral("UPDATE TabAux_Endereco SET Numero = '4821' WHERE Id = ?"), {links[0]});
+        conn.execute(QStringLiteral("UPDATE TabAux_Evento SET Preco_total = 412000.5, Data_Evento = '2024-03-15' WHERE Id = ?"),
+                     {links[1]});
+        conn.execute(QStringLiteral("INSERT INTO %1 (Id_Endereco, Id_Evento, Id_Condominio, Id_Vistoria, Id_Laudo, %2) "
+                                    "VALUES (?, ?, ?, ?, ?, 187.25)")
+                         .arg(QLatin1String(property), QLatin1String(std::strcmp(property, "TAB_Casas") == 0 ? "Area_Total_Un" : "Area_Un")),
                      links);
     }
     conn.Close();

@@ -20,7 +20,7 @@ struct Step {
     // its title bar (Alt+F4); check: the tick box of the cell at row a, column b clicked;
     // wait: the user waits for the job in progress (up to five seconds); date: `text`, a whole
     // date with "/", "-" or ".", typed into a date box from its day (a 0), month (1) or year (2),
-    // and Tab; stacking: a click on the window `target` (its title bar) while the job window it
+    // there (b 0), after Ctrl+A (1) or pasted with Ctrl+V (2), and Tab; stacking: a click on the window `target` (its title bar) while the job window it
     // owns shows (empty: the window that owns it); end: the program ended
     // by `text` ("sigterm": the session's end; "close": its window closed), its questions
     // answered, or "sigterm-unanswered": the session's end while a question stands, nobody

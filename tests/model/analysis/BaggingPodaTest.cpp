@@ -313,6 +313,35 @@ TEST_F(ModelFitRedes, PruningThroughTheCommandAppliesTheChosenStep)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// The Bagging and pruning windows, opened by their commands, lie whole on a small screen (the test
+// platform's, 800×600, is smaller than 1024×768 at 125 %): the window within the screen's free
+// area and each of its controls whole within the window.
+TEST_F(ModelFitRedes, BaggingAndPruningWindowsLieWholeOnASmallScreen)
+{
+    CVantroDoc* doc = treinado();
+    ASSERT_NE(doc, nullptr);
+    for (const int comando : {34208, 34207}) {
+        SCOPED_TRACE(comando);
+        fw::ModalDialogHook gancho([&](QDialog* d) {
+            const QRect tela = d->screen()->availableGeometry();
+            EXPECT_TRUE(tela.contains(d->frameGeometry()))
+                << d->windowTitle().toStdString() << ": " << d->width() << "x" << d->height() << " on "
+                << tela.width() << "x" << tela.height();
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                if (w->isWindow() || !w->isVisibleTo(d))
+                    continue;
+                const QRect r(w->mapTo(d, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(d->rect().contains(r)) << w->metaObject()->className() << " "
+                                                   << w->objectName().toStdString() << " past the window's edge";
+            }
+            quoraltest::screenshot(d, QStringLiteral("TelaPequena-%1").arg(comando));
+            d->reject();
+        });
+        doc->SendCommand(comando);
+        EXPECT_EQ(gancho.count(), 1);
+    }
+}
+
 TEST_F(ModelFitRedes, PruningClosedBeforeARunGivesTheNetworkBack)
 {
     CVantroDoc* doc = treinado();

@@ -29,6 +29,12 @@ TEST(NumbersTest, FormatGroupsThousandsAndRoundsOnDecimalDigits)
         {1234567.891, 2, &kBrazil, "1.234.567,89"},
         {1234567.891, 2, &kUnitedStates, "1,234,567.89"},
         {2.675, 2, &kBrazil, "2,68"},       // decimal rounding, not the binary value's
+        {1.005, 2, &kBrazil, "1,01"},
+        {-0.02235, 4, &kBrazil, "-0,0224"},
+        {-0.02234996, 4, &kBrazil, "-0,0223"}, // below the half by less than the sixth decimal
+        {0.1234996, 3, &kBrazil, "0,123"},
+        {0.1 + 0.2, 16, &kBrazil, "0,3000000000000000"}, // the sum's binary error stays unseen
+        {1e15 + 0.5, 0, &kBrazil, "1.000.000.000.000.001"},
         {-0.004, 2, &kBrazil, "0,00"},      // no "-0,00"
         {-1234.5, 0, &kBrazil, "-1.235"},
         {999.999, 2, &kBrazil, "1.000,00"}, // the carry reaches a new group
