@@ -5,6 +5,8 @@
 //
 //   QUORAL_REFUSE_FIRST=n    the first start refused (none when unset)
 //   QUORAL_REFUSE_COUNT=c    how many starts from there are refused (every later one when unset)
+//   QUORAL_REFUSE_CLASS=name every start of a Qt thread of that class is refused, whatever its
+//                            number (a thread whose place among the starts differs between builds)
 //   QUORAL_START_LOG=path    one line appended per start: "<number> <thread class> granted|refused",
 //                            the class of a Qt thread ("QThreadPoolThread", ...), "-" for others
 
@@ -65,7 +67,10 @@ extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* 
     const long n = g_asked.fetch_add(1);
     const long first = number("QUORAL_REFUSE_FIRST", -1);
     const long count = number("QUORAL_REFUSE_COUNT", -1);
-    const bool refused = first >= 0 && n >= first && (count < 0 || n < first + count);
-    log(n, threadClass(start, arg), refused);
+    const char* kind = threadClass(start, arg);
+    const char* refusedClass = std::getenv("QUORAL_REFUSE_CLASS");
+    const bool refused = (first >= 0 && n >= first && (count < 0 || n < first + count))
+                         || (refusedClass && *refusedClass && std::strcmp(kind, refusedClass) == 0);
+    log(n, kind, refused);
     return refused ? EAGAIN : next(thread, attr, start, arg);
 }

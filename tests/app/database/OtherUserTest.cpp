@@ -154,7 +154,8 @@ TEST_F(ShellOtherUser, AReadKeptOutWaitsWithTheWindowAliveAndIsRefusedOnce)
     selecionar(doc, 2);
     boxes.clear();
     ASSERT_EQ(outro.ask("exec\tBEGIN EXCLUSIVE"), "ok");
-    sql::setBusyTimeout(1000);
+    // Long enough for the window's first turn to come inside the wait, whatever the machine.
+    sql::setBusyTimeout(quoraltest::limiteMs(250));
 
     bool voltou = false, timerDuranteAEspera = false, postadoDuranteAEspera = false, postadoRodou = false;
     QTimer::singleShot(0, [&] { timerDuranteAEspera = !voltou; });

@@ -59,7 +59,9 @@ std::vector<Page> pdfWords(const QString& pdf, QString& error)
     QProcess reader;
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
                                                QStringLiteral("-")});
-    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+    // A bound that only ends a wait for a reader that never ends.
+    if (!reader.waitForFinished(quoraltest::limiteMs(30000)) || reader.exitStatus() != QProcess::NormalExit
+        || reader.exitCode() != 0) {
         error = QStringLiteral("pdftotext (poppler-utils, which scripts/setup-deps installs) could not read %1: %2")
                     .arg(pdf, reader.errorString() + QString::fromLocal8Bit(reader.readAllStandardError()));
         return {};

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Refusal {
@@ -182,7 +184,9 @@ TEST(ProgramStart, TheProgramEndsWhateverThreadStartWasRefused)
 
 // On a display, the connection reads the display's events on a thread that Qt starts while the
 // application object is made, before anything of the program's own: refused, the program would show
-// a window never painted and deaf to the keyboard. It says why and ends instead.
+// a window never painted and deaf to the keyboard. It says why and ends instead. That thread is
+// refused by its class: its place among the starts is not the program's to keep (the program may
+// start a thread of its own before the application object).
 TEST(ProgramStart, ARefusedDisplayThreadIsToldAndEndsTheProgram)
 {
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
@@ -200,32 +204,45 @@ TEST(ProgramStart, ARefusedDisplayThreadIsToldAndEndsTheProgram)
     proc.setProcessEnvironment(env);
     proc.setStandardOutputFile(output);
     proc.setStandardErrorFile(output, QIODevice::Append);
+    // A session of its own: the display server and the program end with the script that started
+    // them when the test has to end them.
+    proc.setChildProcessModifier([] { ::setsid(); });
     // Only the program refuses: the display server and the script that starts it run as they are.
     const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
     proc.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
                          QStringLiteral("env"), QStringLiteral("QT_QPA_PLATFORM=xcb"),
                          QStringLiteral("LD_PRELOAD=" QUORAL_REFUSED_THREADS_PRELOAD),
-                         QStringLiteral("QUORAL_START_LOG=") + log, QStringLiteral("QUORAL_REFUSE_FIRST=0"),
-                         QStringLiteral("QUORAL_REFUSE_COUNT=1"),
+                         QStringLiteral("QUORAL_START_LOG=") + log,
+                         QStringLiteral("QUORAL_REFUSE_CLASS=QXcbEventQueue"),
                          QStringLiteral("ASAN_OPTIONS=") + (asan.isEmpty() ? QString() : asan + u':') +
                              QStringLiteral("verify_asan_link_order=0"),
                          QStringLiteral(QUORAL_BIN_DIR "/quoral")});
     ASSERT_TRUE(proc.waitForStarted(quoraltest::limiteMs(7500))) << proc.errorString().toStdString();
-    const bool ended = proc.waitForFinished(quoraltest::limiteMs(45000));
+    const auto logged = [&](const char* kind) {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(QByteArray(" ") + kind + ' ');
+    };
+    // The program ends; or it took a thread for Qt's pool, which it does only once the application
+    // object is made, and the display's thread, if any, was asked for before.
+    QDeadlineTimer bound(quoraltest::limiteMs(45000));
+    while (!proc.waitForFinished(50) && !logged("QThreadPoolThread") && !bound.hasExpired()) {
+    }
+    const bool ended = proc.state() == QProcess::NotRunning;
     if (!ended) {
-        proc.kill();
-        proc.waitForFinished(quoraltest::limiteMs(2500));
+        ::kill(-static_cast<pid_t>(proc.processId()), SIGTERM);
+        if (!proc.waitForFinished(quoraltest::limiteMs(2500))) {
+            ::kill(-static_cast<pid_t>(proc.processId()), SIGKILL);
+            proc.waitForFinished(quoraltest::limiteMs(2500));
+        }
     }
     QFile out(output);
     const std::string said = out.open(QIODevice::ReadOnly) ? out.readAll().right(4000).toStdString() : std::string();
-    QFile starts(log);
     // The program makes threads as soon as it runs: none means the display server never came up.
-    if (!starts.open(QIODevice::ReadOnly))
+    if (!QFile::exists(log))
         GTEST_SKIP() << "no display server here\n" << said;
-    const QByteArray first = starts.readLine().trimmed();
-    if (!first.startsWith("0 QXcbEventQueue "))
-        GTEST_SKIP() << "the display's first thread here is another: " << first.toStdString();
-    ASSERT_TRUE(ended) << "the program did not end\n" << said;
+    if (!logged("QXcbEventQueue"))
+        GTEST_SKIP() << "the display's connection here reads its events on no thread of its own\n" << said;
+    ASSERT_TRUE(ended) << "the program went on without the display's thread\n" << said;
     EXPECT_EQ(proc.exitCode(), 1) << said;
     EXPECT_NE(said.find("recusou as linhas de execução"), std::string::npos) << said;
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Documents/Quoral/Dados/QuoralBR.db"))));
