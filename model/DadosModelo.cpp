@@ -125,7 +125,6 @@ int CDadosModelo::Inicializar(CModelo* model, bool rows, bool projections)
         for (auto& l : Linhas) {
             l = std::make_unique<CLinhaDados>();
             l->Valores.setZero(std::max(0, r.NvNum));
-            l->ValoresPorModelo.setZero(std::max(0, r.Ne));
             l->Textos.resize(nTextos);
         }
     }

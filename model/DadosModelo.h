@@ -23,7 +23,10 @@ class CLinhaDados
 {
 public:
     Eigen::VectorXd Valores;           // NvNum values, numeric variables in variable order
-    Eigen::VectorXd ValoresPorModelo;  // Ne values, one per model; not stored in the file
+    // One value per model column, as far as one was written: a column past its end holds zero.
+    // Rows are made with none, so that a list of thousands of models costs nothing per row until a
+    // model's values are written. Not stored in the file.
+    Eigen::VectorXd ValoresPorModelo;
     TextList Textos;                   // Nv - NvNum texts, text variables in variable order
     bool Excluida = false;             // not considered in the calculations
     bool Reserva1 = false;

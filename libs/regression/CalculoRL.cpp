@@ -139,9 +139,11 @@ bool CCalculoRL::Executar()
     }
     CModeloResultados& r = m_pModelo->Resultados;
     GravarModelosPesquisados(r, res.lista);
-    // Each row keeps one residual per model column; the search writes none.
+    // The search writes no per-model value of a row, and those held belong to the models it
+    // replaced: they go. Nothing is made per row per model here (at 9 999 models over 65 535 rows
+    // that would be 5 GB of zeros between the stop and the return).
     for (const auto& l : m_pDados->Linhas)
-        if (l) l->ValoresPorModelo.setZero(r.Ne);
+        if (l) l->ValoresPorModelo.resize(0);
     r.Calculado = 1;
     r.NeSelec = 0;
     r.VarDep = m_pModelo->EnabledToVarIndex(m_nVarDep);

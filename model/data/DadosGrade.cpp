@@ -178,7 +178,6 @@ void GravarAmostra(const kit::CellGrid& grade, const LayoutGrade& layout, const 
     for (auto& l : dados.Linhas) {
         l = std::make_unique<CLinhaDados>();
         l->Valores.setZero(std::max(0, res.NvNum));
-        l->ValoresPorModelo.setZero(std::max(0, res.Ne));
         l->Textos.resize(size_t(nTextos));
     }
     const int f = grade.GetFixedRowCount();

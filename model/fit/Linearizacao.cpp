@@ -234,7 +234,11 @@ CResultadoLinearizacao LinearizarVariavel(CModelo& modelo, CDadosModelo& dados, 
     int obs = 0;
     for (const auto& l : dados.Linhas) {
         if (!l || l->Excluida || obs >= n) continue;
-        if (l->ValoresPorModelo.size() <= c) l->ValoresPorModelo.conservativeResize(r.Ne);
+        if (l->ValoresPorModelo.size() <= c) {
+            const Eigen::Index antes = l->ValoresPorModelo.size();
+            l->ValoresPorModelo.conservativeResize(c + 1);
+            l->ValoresPorModelo.tail(c + 1 - antes).setZero();
+        }
         l->ValoresPorModelo(c) = est.ResiduosBrutos(obs++);
     }
 

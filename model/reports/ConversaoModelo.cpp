@@ -173,9 +173,11 @@ void preencher(const Layout& L, CModelo& m, CDadosModelo& d, const QByteArray& h
             ++excluidas;
         for (int k = 0; k < nvNum; ++k)
             l->Valores[k] = LerF64(rec, Layout::Real(L.rValores, k));
-        if (calc)
-            for (int j = 0; j < ne && j < l->ValoresPorModelo.size(); ++j)
+        if (calc) {
+            l->ValoresPorModelo.resize(std::max(0, ne));
+            for (int j = 0; j < ne; ++j)
                 l->ValoresPorModelo[j] = LerF64(rec, Layout::Real(L.rResiduo, j));
+        }
     }
     r.NdConsid = nd - excluidas;
     for (size_t p = 0; p < projecao.size() && p < d.LinhasProjecao.size(); ++p) {

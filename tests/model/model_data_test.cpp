@@ -36,7 +36,7 @@ TEST(ModelData, InicializarCreatesRowsAndRefusesEmptySample)
     Amostra a(2, 4, 1);
     ASSERT_EQ(a.dados.Linhas.size(), 4u);
     EXPECT_EQ(a.dados.Linhas[0]->Valores.size(), 2);
-    EXPECT_EQ(a.dados.Linhas[0]->ValoresPorModelo.size(), 3);
+    EXPECT_EQ(a.dados.Linhas[0]->ValoresPorModelo.size(), 0);  // none until a model's are written
     EXPECT_EQ(a.dados.Linhas[0]->Textos.size(), 1u);
     ASSERT_EQ(a.dados.LinhasProjecao.size(), 2u);
     EXPECT_EQ(a.dados.LinhasProjecao[0]->Valores.size(), 4);

@@ -93,6 +93,7 @@ TEST(Calcula, FindsTheBestModelsAndWritesThemBack)
     Biblioteca lib;
     ASSERT_TRUE(lib.calcula) << dlerror();
     ModeloVendas mv(500);
+    mv.d.Linhas[5]->ValoresPorModelo.setConstant(3, 7.0);  // of the models the search replaces
     Chamadas ch;
     ASSERT_TRUE(lib.calcula(&mv.m, &mv.d, &ch, &Contar));
     const CModeloResultados& r = mv.m.Resultados;
@@ -108,7 +109,9 @@ TEST(Calcula, FindsTheBestModelsAndWritesThemBack)
             EXPECT_GE(r.CorrelacaoEst(i - 1, 0), r.CorrelacaoEst(i, 0));
         }
     EXPECT_EQ(r.ReservaM4(100, 0), 4.25);  // carried from column 0 into every model
-    EXPECT_EQ(mv.d.Linhas[5]->ValoresPorModelo.size(), 343);
+    // The search writes no per-row value of a model: rows get none (not 343 zeros each).
+    for (const auto& l : mv.d.Linhas)
+        EXPECT_EQ(l->ValoresPorModelo.size(), 0);
 
     // ln area, rooms, ln price against statsmodels 0.13.5 OLS of the same model and
     // numpy/scipy for the estimate's figures (/usr/bin/python3).
@@ -211,7 +214,7 @@ TEST(Calcula, AStoppedRefitWritesTheModelsItRefittedAndCountsTheOthers)
         EXPECT_EQ(r.Ne, em);
         EXPECT_EQ(r.NeSelec, 0);
         for (const auto& l : mv.d.Linhas)
-            EXPECT_EQ(l->ValoresPorModelo.size(), em);
+            EXPECT_EQ(l->ValoresPorModelo.size(), 0);
         for (int i = 0; i < em; ++i) {
             const int j = inteiro.Coluna(r.Transformacoes(0, i), r.Transformacoes(1, i), r.Transformacoes(2, i));
             ASSERT_GE(j, 0) << i;

@@ -402,7 +402,7 @@ TEST_F(ModelDocCalculo, TheRefitOfTheKeptModelsSaysWhatItDoesAndStops)
         ASSERT_EQ(r.Ne, c.guardados);
         EXPECT_EQ(r.NeSelec, 0);
         for (const auto& l : doc->m_Dados.Linhas)
-            EXPECT_EQ(l->ValoresPorModelo.size(), c.guardados);
+            EXPECT_EQ(l->ValoresPorModelo.size(), 0);
         for (int i = 0; i < r.Ne; ++i) {
             const int j = coluna(r, i);
             ASSERT_GE(j, 0) << i;
