@@ -134,6 +134,34 @@ QString withWholeYear(const QString& text)
     return out;
 }
 
+// A date typed year first, as systems write it ("2024-3-7"): four digits, a mark, then the
+// month and the day. Only from the first digit after the year's mark: "2025/" over a clicked
+// year is still the year typed alone.
+bool yearFirst(const QString& run)
+{
+    static const QRegularExpression started(QStringLiteral("^\\d{4}/\\d"));
+    return started.match(run).hasMatch();
+}
+
+// The field's text for a year-first run and where the next digit goes. A month or day closed by
+// its mark, or by the typing ending (`ended`), is padded ("3/" is "03"); one still being typed
+// shows its blank place. Empty when the run has no place in a date ("2024/3/123").
+std::pair<QString, int> yearFirstText(const QString& run, bool ended)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})/(\\d{1,2})(?:(/)(\\d{0,2}))?$"));
+    const QRegularExpressionMatch m = form.match(run);
+    if (!m.hasMatch())
+        return {QString(), -1};
+    auto part = [](const QString& digits, bool closed) {
+        return closed ? digits.rightJustified(2, u'0') : digits.leftJustified(2, kBlank);
+    };
+    const bool dayBegun = m.capturedLength(3) > 0;
+    const QString month = part(m.captured(2), dayBegun || ended);
+    const QString day = part(m.captured(4), ended && m.capturedLength(4) > 0);
+    const int caret = dayBegun ? int(m.capturedLength(4)) : 3 + int(m.capturedLength(2));
+    return {day + kSeparator + month + kSeparator + m.captured(1), caret};
+}
+
 QString textOf(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -258,6 +286,15 @@ void DateEdit::follow()
 
 bool DateEdit::Commit()
 {
+    const bool following = !hasSelectedText() && cursorPosition() == m_runCaret && !m_typed.isEmpty();
+    const bool byYear = following && yearFirst(m_run);
+    // What the user typed in a row over the whole field, to be quoted as typed if it is refused.
+    const QString typed = following && (byYear || m_runFrom == 0) ? m_typed : QString();
+    if (byYear) {
+        if (const QString closed = yearFirstText(m_run, true).first; !closed.isEmpty())
+            write(closed, kLength);
+        endRun();
+    }
     // One digit typed into a blanked day or month, and the typing ends: that digit is the part,
     // as "/" would have closed it.
     if (m_runSection >= 0 && m_runSection != kYear && m_runLength == 1 && cursorPosition() == m_runCaret
@@ -278,13 +315,16 @@ bool DateEdit::Commit()
         m_anchor = m_value;
         return true;
     }
-    const QString typed = m_shown;
+    const QString shown = m_shown;
     write(textOf(m_anchor.date()), 0);
     if (read.kind == Reading::OutOfRange)
         TellRefusal(QStringLiteral("A data %1 está fora do intervalo aceito (de %2 a %3). A data anterior foi mantida.")
-                        .arg(typed, textOf(m_first), textOf(m_last)));
+                        .arg(shown, textOf(m_first), textOf(m_last)));
     else
-        TellRefusal(QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(typed));
+        // A whole date typed day first shows as typed; part of one, or one typed year first, is
+        // quoted as the keys gave it (the mask would show blanks or moved digits).
+        TellRefusal(QStringLiteral("A data %1 não existe. A data anterior foi mantida.")
+                        .arg(!typed.isEmpty() && (byYear || read.kind == Reading::Incomplete) ? typed : shown));
     return false;
 }
 
@@ -302,7 +342,11 @@ void DateEdit::endRun()
 
 void DateEdit::typeChar(QChar c)
 {
-    if (c.isDigit() && c.unicode() < 128)
+    const bool digit = c.isDigit() && c.unicode() < 128;
+    m_key = c;
+    if ((digit || separates(c)) && typeYearFirst(digit ? c : kSeparator))
+        return;
+    if (digit)
         typeDigit(c);
     else if (separates(c))
         typeSeparator();
@@ -395,12 +439,32 @@ void DateEdit::typeSeparator()
     }
 }
 
+bool DateEdit::typeYearFirst(QChar c)
+{
+    if (hasSelectedText() || cursorPosition() != m_runCaret || !yearFirst(m_run + c))
+        return false;
+    const QString run = m_run + c;
+    const auto [text, caret] = yearFirstText(run, false);
+    if (text.isEmpty()) {
+        QApplication::beep(); // past the day of a date typed year first: nothing changes
+        return true;
+    }
+    m_run = run;
+    m_typed += m_key;
+    m_runSection = -1;
+    m_runCaret = caret;
+    write(text, caret);
+    return true;
+}
+
 void DateEdit::extendRun(QChar c, int from, bool following)
 {
     if (following) {
         m_run += c;
+        m_typed += m_key;
     } else {
         m_run = c;
+        m_typed = m_key;
         m_runFrom = from;
     }
 }
@@ -408,10 +472,12 @@ void DateEdit::extendRun(QChar c, int from, bool following)
 void DateEdit::retypeRunFromDay()
 {
     const QString run = m_run;
+    const QString typed = m_typed;
     endRun();
     write(blankMask(), 0);
     for (QChar c : run)
         typeChar(c);
+    m_typed = typed;
 }
 
 void DateEdit::erase(bool backward)
@@ -466,6 +532,18 @@ void DateEdit::pasteText(const QString& pasted)
     // and a year of two digits is the year it names.
     static const QRegularExpression whole(
         QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}|\\d{2})$|^(\\d{2})(\\d{2})(\\d{4}|\\d{2})$"));
+    // Four digits first are a year: the date is written year first ("2020-05-09").
+    static const QRegularExpression byYear(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2}$"));
+    if (byYear.match(text).hasMatch()) {
+        endRun();
+        write(yearFirstText(text, true).first, kLength);
+        // Kept as a run typed year first, so that a refusal quotes it as pasted.
+        m_run = text;
+        m_typed = pasted.trimmed();
+        m_runFrom = 0;
+        m_runCaret = kLength;
+        return;
+    }
     const QRegularExpressionMatch m = whole.match(text);
     if (m.hasMatch()) {
         const int first = m.capturedLength(1) > 0 ? 1 : 4;

@@ -17,7 +17,9 @@
 //   year of a date typed from the day ends the year there ("7/3/24/" is 07/03/2024, "7/3/2/2025"
 //   names no date and is refused);
 // - "-", "." or any other mark between the parts is a "/" ("7-3-24", "7.3.24" and "7 - 3 - 24"
-//   are "7/3/24"), typed or pasted, whatever part the typing starts on; a blank changes nothing,
+//   are "7/3/24"), typed or pasted, whatever part the typing starts on; four digits and a mark
+//   first begin a date written year first ("2024-3-7" and "2024/03/07" are 07/03/2024), from
+//   whichever part the typing starts, typed or pasted; a blank changes nothing,
 //   and a letter has no place in a date: it changes nothing, with a beep;
 // - a selected text is typed over from its start: select-all (or Tab into the field) and typing
 //   starts again; Backspace and Delete blank digits; a date pasted whole fills the field;
@@ -27,7 +29,9 @@
 // The value follows the text while it is a whole date inside the range; while it is not, the
 // value is the date held before the typing began. Leaving the field or Enter ends the typing: a
 // text that names no date ("31/02/2025", "15/03/2___") or a date outside the range is refused
-// with a message and the date before comes back; nothing is corrected silently.
+// with a message and the date before comes back; nothing is corrected silently. The message
+// quotes a date typed day first as the field shows it, and part of a date typed in a row, or one
+// typed year first, as it was typed ("7-3-124").
 //
 // It keeps the time of day of the value it was given, so a timestamp that is only edited by its
 // date keeps its hours. A field that may be empty shows nothing for a missing date (NULL):
@@ -115,6 +119,8 @@ private:
     void typeSeparator();
     // Follows the run with `c` typed at `from`, or starts a new one there.
     void extendRun(QChar c, int from, bool following);
+    // Takes `c` into a date typed year first; false when the run is not one.
+    bool typeYearFirst(QChar c);
     void retypeRunFromDay();
     void erase(bool backward);
     void eraseSelection();
@@ -144,6 +150,9 @@ private:
     // whole date typed from the month or the year to be typed again from the day.
     QString m_run;
     int m_runFrom = -1;
+    // The run as the keys gave it ("7-3-24"), to quote in a refusal, and the key being typed.
+    QString m_typed;
+    QChar m_key;
     bool m_selectOnRelease = false;
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/FieldNote.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <vector>
 
 namespace kit {
 
@@ -18,7 +20,9 @@ namespace {
 class FieldNote : public QFrame {
 public:
     explicit FieldNote(QWidget* field)
-        : QFrame(field, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_field(field),
+        : QFrame(field, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
+                            | Qt::WindowTransparentForInput),
+          m_field(field),
           m_window(field->window())
     {
         setObjectName(QStringLiteral("kit_field_note"));
@@ -56,6 +60,7 @@ public:
         place();
         show();
         raise();
+        qApp->installEventFilter(this);
     }
 
     QString text() const { return isVisible() ? m_text->text() : QString(); }
@@ -75,25 +80,59 @@ protected:
             if (watched == m_window || watched == m_field)
                 hide();
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            // Any click goes on to what it meant and takes the note away.
+            hide();
+            break;
         default: break;
         }
         return false;
     }
 
-    void mousePressEvent(QMouseEvent*) override { hide(); }
+    void hideEvent(QHideEvent* event) override
+    {
+        qApp->removeEventFilter(this);
+        QFrame::hideEvent(event);
+    }
 
 private:
-    // Under the field, or over it where the screen ends below.
+    // Under the field, above it, or beside it: where it hides the least of the window's
+    // controls (the field itself counting double), within the screen.
     void place()
     {
-        QPoint at = m_field->mapToGlobal(QPoint(0, m_field->height() + 1));
-        if (const QScreen* screen = m_field->screen()) {
-            const QRect room = screen->availableGeometry();
-            if (at.y() + height() > room.bottom())
-                at.setY(m_field->mapToGlobal(QPoint(0, 0)).y() - height() - 1);
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        const QRect field(m_field->mapToGlobal(QPoint(0, 0)), m_field->size());
+        const QSize size = this->size();
+        const QPoint tries[] = {{field.left(), field.bottom() + 2},
+                                {field.left(), field.top() - size.height() - 1},
+                                {field.right() + 2, field.top()},
+                                {field.left() - size.width() - 1, field.top()}};
+        std::vector<QRect> controls{field, field};
+        for (const QWidget* w : m_window->findChildren<QWidget*>())
+            if (w != m_field && w->isVisible() && w->window() == m_window && w->focusPolicy() != Qt::NoFocus
+                && !w->isAncestorOf(m_field) && !m_field->isAncestorOf(w))
+                controls.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+        const QScreen* screen = m_field->screen();
+        QPoint best;
+        qint64 least = -1;
+        for (QPoint at : tries) {
+            if (screen) {
+                const QRect room = screen->availableGeometry();
+                at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+                at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+            }
+            const QRect note(at, size);
+            qint64 hidden = 0;
+            for (const QRect& c : controls) {
+                const QRect both = note.intersected(c);
+                hidden += qint64(both.width()) * both.height();
+            }
+            if (least < 0 || hidden < least) {
+                least = hidden;
+                best = at;
+            }
         }
-        move(at);
+        move(best);
     }
 
     QWidget* m_field;

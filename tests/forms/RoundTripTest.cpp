@@ -329,7 +329,7 @@ TEST_F(FormsRoundTrip, ADateTypedButNotLeftIsAskedAboutOnClosing)
         command(QStringLiteral("close"));
         QCoreApplication::processEvents();
         boxes->whileShown({});
-        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("A data 31/02/____ não existe. A data anterior foi mantida.")});
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("A data 3102 não existe. A data anterior foi mantida.")});
         EXPECT_TRUE(overTheForm);
         EXPECT_FALSE(form->isHidden());
         EXPECT_EQ(data->text(), before);

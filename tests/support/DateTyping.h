@@ -43,6 +43,12 @@ struct Typed {
     {
         return QString::number(day) + s + QString::number(month) + s + part(year % 100, 2);
     }
+    // Year first, as systems write dates ("2024-03-07", or "2024-3-7" without leading zeros).
+    QString yearFirst(QChar s, bool zeros = true) const
+    {
+        return part(year, 4) + s + (zeros ? part(month, 2) : QString::number(month)) + s
+               + (zeros ? part(day, 2) : QString::number(day));
+    }
     QString digitsTwoDigitYear() const { return part(day, 2) + part(month, 2) + part(year % 100, 2); }
     // A year of two digits names 1930 to 2029 (00-29 the years 2000-2029, 30-99 the 1900s).
     bool twoDigitsName() const { return year >= 1930 && year <= 2029; }
@@ -111,6 +117,9 @@ struct Style {
     std::function<void(kit::DateEdit*, const Typed&, QChar)> type;
     // Types the year with two digits: only the dates such a year names are typed this way.
     bool twoDigitYear = false;
+    // What a refusal quotes when the field's own form would not show what was typed (a date
+    // typed year first); none: the field's "dd/MM/yyyy".
+    std::function<QString(const Typed&, QChar)> quoted = {};
 };
 
 inline std::vector<Style> styles()
@@ -256,6 +265,22 @@ inline std::vector<Style> styles()
              QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
              paste(e, t.digitsTwoDigitYear());
          }, true},
+        {"clicked day, year first", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 0);
+             QTest::keyClicks(e, t.yearFirst(s));
+         }, false, [](const Typed& t, QChar s) { return t.yearFirst(s); }},
+        {"clicked year, year first without leading zeros", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 2);
+             QTest::keyClicks(e, t.yearFirst(s, false));
+         }, false, [](const Typed& t, QChar s) { return t.yearFirst(s, false); }},
+        {"clicked month, year first", [](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 1);
+             QTest::keyClicks(e, t.yearFirst(s));
+         }, false, [](const Typed& t, QChar s) { return t.yearFirst(s); }},
+        {"pasted year first over the clicked year", [paste](kit::DateEdit* e, const Typed& t, QChar s) {
+             clickPart(e, 2);
+             paste(e, t.yearFirst(s));
+         }, false, [](const Typed& t, QChar s) { return t.yearFirst(s); }},
     };
 }
 
@@ -315,14 +340,15 @@ inline void typeEveryDate(const Target& target, fw::MessageBoxResponder& boxes, 
                               .arg(t.slashes(), first.toString(QStringLiteral("dd/MM/yyyy")),
                                    last.toString(QStringLiteral("dd/MM/yyyy")));
             else if (!kept)
-                message = QStringLiteral("A data %1 não existe. A data anterior foi mantida.").arg(t.slashes());
+                message = QStringLiteral("A data %1 não existe. A data anterior foi mantida.")
+                              .arg(way.quoted ? way.quoted(t, s) : t.slashes());
             const QDateTime got = target.value();
             const bool told = kept ? boxes.calls().empty()
                                    : boxes.calls().size() == 1 && boxes.calls()[0].text == message;
             if (got != expected || !told) {
                 std::string shown = boxes.calls().empty() ? std::string("no message")
                                                           : boxes.calls()[0].text.toStdString();
-                wrong.push_back((way.twoDigitYear ? t.twoDigitYear(s) : t.slashes(s)).toStdString() + " (" + way.name + "): got "
+                wrong.push_back((way.twoDigitYear ? t.twoDigitYear(s) : way.quoted ? way.quoted(t, s) : t.slashes(s)).toStdString() + " (" + way.name + "): got "
                                 + got.toString(Qt::ISODate).toStdString() + ", " + shown);
             }
         }

@@ -84,7 +84,7 @@ TEST_F(KitDateEdit, AnEmptyFieldTakesAWholeDateAndRefusesPartOfOne)
     QCoreApplication::processEvents();
     EXPECT_TRUE(vazia->IsNull());
     EXPECT_TRUE(vazia->text().isEmpty());
-    EXPECT_EQ(told(), QStringList{QStringLiteral("A data 15/03/____ não existe. A data anterior foi mantida.")});
+    EXPECT_EQ(told(), QStringList{QStringLiteral("A data 15/03 não existe. A data anterior foi mantida.")});
 
     boxes.clear();
     QSignalSpy changed(vazia, &kit::DateEdit::valueChanged);
@@ -237,6 +237,12 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
         {"month clicked", part(1), false, "3", "15/3_/2023", 4, QDate(2023, 3, 15)},
         {"month clicked", part(1), false, "3/", "15/03/2023", 6, QDate(2023, 3, 15)},
         {"caret at the month", monthStart, false, "3/2024", "15/03/2024", 10, QDate(2024, 3, 15)},
+        // Four digits and a mark first: the date is written year first, from whichever part.
+        {"day clicked", part(0), false, "2024-03-07", "07/03/2024", 2, QDate(2024, 3, 7)},
+        {"year clicked", part(2), false, "2024-3-7", "7_/03/2024", 1, QDate(2024, 3, 7)},
+        {"month clicked", part(1), false, "2024.3.17", "17/03/2024", 2, QDate(2024, 3, 17)},
+        {"empty", none, true, "2024/12/", "__/12/2024", 0, QDate()},
+        {"day clicked", part(0), false, "2024-3-17-1", "17/03/2024", 2, QDate(2024, 3, 17)},
         // No such day, however typed.
         {"month clicked", part(1), false, "31/2/24", "31/02/24__", 8, QDate()},
         {"year clicked", part(2), false, "31/2/24", "31/02/24__", 8, QDate()},
@@ -263,6 +269,46 @@ TEST_F(KitDateEdit, AWholeDateTypedFromTheMonthOrYearIsTheDateTyped)
             EXPECT_TRUE(told()[0].endsWith(QStringLiteral(" não existe. A data anterior foi mantida.")))
                 << told()[0].toStdString();
         }
+    }
+}
+
+// A refusal quotes the date as the user typed it where the field's own form would not show it:
+// part of a date, or one written year first; a whole date typed day first as the field shows it.
+TEST_F(KitDateEdit, ARefusalQuotesWhatWasTyped)
+{
+    const auto day = [](kit::DateEdit* e) { datetyping::clickPart(e, 0); };
+    const auto year = [](kit::DateEdit* e) { datetyping::clickPart(e, 2); };
+    const struct {
+        std::function<void(kit::DateEdit*)> begin;
+        const char* typed;
+        bool pasted;
+        const char* quoted;
+    } cases[] = {
+        {day, "2024-02-30", false, "2024-02-30"},
+        {year, "2023-2-29", false, "2023-2-29"},
+        {day, "0-0-0", false, "0-0-0"},
+        {day, "7-3-124", false, "7-3-124"},
+        {year, "2024-3", false, "2024-3"},
+        {day, "31.2.2025", false, "31/02/2025"},
+        {year, "2020-02-30", true, "2020-02-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        data->SetValue(QDateTime(QDate(2025, 8, 15), QTime(0, 0)));
+        focus(data);
+        c.begin(data);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(data, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(data, QString::fromLatin1(c.typed));
+        }
+        QTest::keyClick(data, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(data->GetValue().date(), QDate(2025, 8, 15));
+        EXPECT_EQ(told(), QStringList{QStringLiteral("A data %1 não existe. A data anterior foi mantida.")
+                                          .arg(QString::fromLatin1(c.quoted))});
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <vector>
 
 using controlstest::ControlsTest;
 
@@ -189,6 +190,34 @@ TEST_F(KitTextLimit, AnInputPastTheLimitIsSaidUnderTheBoxAndTakesNoKey)
     QTest::keyClicks(linha, QStringLiteral("x"));
     ASSERT_NE(kit::FieldNoteWindow(linha), nullptr);
     quoraltest::screenshotWith(&window, {kit::FieldNoteWindow(linha)}, QStringLiteral("kit-text-limit-note"));
+}
+
+// The note never keeps the user from a control: it stands where it hides none of the window's
+// other controls nor its own field, lets clicks through, and goes at the next click anywhere.
+TEST_F(KitTextLimit, TheNoteHidesNoControlAndGoesAtTheNextClick)
+{
+    const auto globalRect = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const std::vector<QWidget*> campos = {linha, nota, outro};
+    for (QWidget* box : {static_cast<QWidget*>(linha), static_cast<QWidget*>(nota)}) {
+        SCOPED_TRACE(box == linha ? "linha" : "nota");
+        setText(box, QStringLiteral("0123456789"));
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_End, box == nota ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QWidget* note = kit::FieldNoteWindow(box);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->windowFlags() & Qt::WindowTransparentForInput);
+        const QRect at = globalRect(note);
+        for (QWidget* other : campos)
+            EXPECT_FALSE(at.intersects(globalRect(other)))
+                << "the note covers " << other->metaObject()->className() << " at " << other->y();
+        if (box == nota)
+            quoraltest::screenshotWith(&window, {note}, QStringLiteral("kit-text-limit-note-beside"));
+        // A click on the window's margin, no control at all: the note goes, the field keeps the keys.
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        EXPECT_EQ(kit::FieldNoteText(box), QString());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
 }
 
 // What fits goes in without a word, also a text that just fills the box; a shorter text is
