@@ -62,6 +62,8 @@ const char* TextoIndefinicao(Indefinicao motivo)
     case Indefinicao::PequenoDemais: return "Valores pequenos demais: as somas das variáveis do modelo ficam abaixo do limite do cálculo.";
     case Indefinicao::GrausLiberdade: return "Dados insuficientes: o número de dados deve ser maior que o de variáveis.";
     case Indefinicao::AjusteExato: return "Ajuste exato: a variância residual é nula.";
+    case Indefinicao::RegressaoExata:
+        return "Ajuste exato da regressão: o desvio padrão da estimativa é nulo.";
     case Indefinicao::AlavancagemUm: return "Alavancagem 1: o dado determina sozinho o seu valor ajustado.";
     case Indefinicao::Nenhuma: break;
     }

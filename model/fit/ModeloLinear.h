@@ -20,6 +20,7 @@ enum class Indefinicao
     PequenoDemais,   // a column's sum of squares is below the fit's range (kSomaMinima)
     GrausLiberdade,  // fewer rows than parameters plus one: no residual variance
     AjusteExato,     // the residual variance is 0: the residuals divided by it are not numbers
+    RegressaoExata,  // another fit's residuals divided by the regression's deviation, which is 0
     AlavancagemUm,   // a row of leverage 1 fits itself alone: its residual and influence are 0/0
 };
 

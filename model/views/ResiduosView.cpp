@@ -313,6 +313,13 @@ void CResiduosView::SomasEstimativa()
     m_ssExp = m_ssTot - m_ssRes;
 }
 
+void CResiduosView::DesvioDosResiduos(int nv)
+{
+    const Eigen::Index n = m_y.size();
+    m_motivo = IndefinicaoVariancia(int(n), nv - 1, m_ssRes);
+    m_dpEstimativa = m_motivo == Indefinicao::GrausLiberdade ? std::nan("") : std::sqrt(m_ssRes / double(n - nv));
+}
+
 void CResiduosView::Calcular()
 {
     if (!m_pModelo || !m_pDados)
@@ -639,11 +646,7 @@ void CResiduosViewRNA::Calcular()
     for (Eigen::Index i = 0; i < n; ++i)
         m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_yHat[i]));
     SomasEstimativa();
-    // With n - NvConsid degrees of freedom; a deviation of 0 is 0, and what divides by it has no value.
-    m_motivo = IndefinicaoVariancia(int(n), m.Resultados.NvConsid - 1, m_ssRes);
-    m_dpEstimativa = m_motivo == Indefinicao::GrausLiberdade
-                         ? std::nan("")
-                         : std::sqrt(m_ssRes / double(n - m.Resultados.NvConsid));
+    DesvioDosResiduos(m.Resultados.NvConsid);
 }
 
 void CResiduosViewRNA::PreencherLinha(int linha, int& posicao, qint64 hint)
@@ -724,11 +727,13 @@ void CResiduosViewDEA::Calcular()
     for (Eigen::Index i = 0; i < n; ++i)
         m_e[i] = SemRuido(m_y[i] - m_yHat[i], std::fabs(m_y[i]) + std::fabs(m_y[i] * m_v[i]) + std::fabs(m_y[i] / m_c[i]));
     SomasEstimativa();
-    // The regression's deviation of the estimate: 0 for an exact fit, and then what divides by it
-    // has no value.
+    // DEA's residuals are read against the regression's deviation of the estimate: 0 for an exact
+    // regression, and then what divides by it has no value, for that reason and not DEA's.
     const CModeloResultados& r = m.Resultados;
     m_dpEstimativa = estatistica(r.DesvioPadraoEst, r.NeSelec);
     m_motivo = IndefinicaoVariancia(int(n), r.NvConsid - 1, m_dpEstimativa);
+    if (m_motivo == Indefinicao::AjusteExato)
+        m_motivo = Indefinicao::RegressaoExata;
 }
 
 void CResiduosViewDEA::PreencherLinha(int linha, int& posicao, qint64 hint)

@@ -99,6 +99,9 @@ protected:
     static void Estatistica(kit::PropertyGridItemNumber* item, double valor, Indefinicao motivo);
     void AdicionarColuna(int indice, const QString& titulo, int largura, bool centro = false);
     void SomasEstimativa();
+    // The deviation of the estimate from this view's own residuals, with n - `nv` degrees of
+    // freedom: 0 for residuals that are all 0, and then what divides by it has no value.
+    void DesvioDosResiduos(int nv);
     // The chart in one scale: estimates, residuals and their standard deviation.
     void DesenharPontos(const Eigen::VectorXd& estimado, const Eigen::VectorXd& residuo, double dp);
     void ConfigurarTitulo(const QString& titulo, bool negrito);

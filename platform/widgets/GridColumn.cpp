@@ -135,8 +135,14 @@ QString numberForClipboard(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("Erro");
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The shortest plain form that reads back the same value ("300000", "0,000125"); the
+    // shortest of all ("1e+300", "1,5e-20") only where the plain form would run past a number
+    // anyone reads.
+    constexpr std::ptrdiff_t kPlainLength = 24;
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr - buffer > kPlainLength)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     text.replace(u'.', u',');
     return text;

@@ -84,7 +84,8 @@ void copyToClipboard(const QString& text);
 std::vector<QStringList> splitTabSeparated(const QString& text);
 
 // A number as copied to the clipboard: every digit it needs to read back the same value, with
-// the display's decimal comma and no grouping ("1234,5", "-0,001").
+// the display's decimal comma and no grouping ("1234,5", "-0,001", "300000"); in exponent form
+// only for a magnitude whose plain form would be very long ("1e+300").
 QString numberForClipboard(double value);
 // A number the user typed or pasted: the display notation with or without grouping
 // ("1.234,5", "1234,5"), else the C notation ("1234.5"); nothing when it is no number.

@@ -327,19 +327,22 @@ TEST_F(RedesPrograma, TheDeaResidualsOfAnExactFitMakeUpNoFigure)
     kit::ReportRecords* linhas = v->GetReportCtrl().GetRecords();
     ASSERT_EQ(linhas->GetCount(), 12);
     const QString exato = QStringLiteral("Ajuste exato: a variância residual é nula.");
+    // The blanks name the regression's exact fit: DEA's own residuals are not all 0.
+    const QString regressao = QStringLiteral("Ajuste exato da regressão: o desvio padrão da estimativa é nulo.");
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         auto* padronizado = dynamic_cast<CXTPReportRecordItemDouble*>(linhas->GetAt(i)->GetItem(7));
         ASSERT_NE(padronizado, nullptr);
         EXPECT_EQ(padronizado->GetCaption().trimmed(), QString());
-        EXPECT_EQ(padronizado->GetMotivo(), exato);
+        EXPECT_EQ(padronizado->GetMotivo(), regressao);
         // A share of the residual variation is a figure, or blank for want of any variation.
         auto* residual = dynamic_cast<CXTPReportRecordItemDouble*>(linhas->GetAt(i)->GetItem(9));
         ASSERT_NE(residual, nullptr);
         EXPECT_NE(residual->GetCaption().trimmed(), QStringLiteral("Erro"));
         EXPECT_EQ(residual->GetCaption().trimmed().isEmpty(), residual->GetMotivo() == exato);
     }
-    EXPECT_TRUE(v->GetChart().Get_Title_Header().contains(exato)) << v->GetChart().Get_Title_Header().toStdString();
+    EXPECT_TRUE(v->GetChart().Get_Title_Header().contains(regressao)) << v->GetChart().Get_Title_Header().toStdString();
+    EXPECT_FALSE(v->GetChart().Get_Title_Header().contains(exato)) << v->GetChart().Get_Title_Header().toStdString();
     doc->OnCloseDocument();
     settle();
 }

@@ -231,6 +231,48 @@ TEST_F(DadosJanelaTest, ValueBoxServesTheGridOfTheVisibleTab)
     EXPECT_FALSE(tab->GetProjecoes()->m_bEnterAbaixo);
 }
 
+// The edit bar shows a real cell in plain digits, every one it needs, and a value typed back from
+// it leaves the cell as it was; a magnitude whose plain form would be very long shows as exponent.
+TEST_F(DadosJanelaTest, ValueBoxShowsACellInPlainDigits)
+{
+    auto* frame = qobject_cast<CDadosFrame*>(doc->m_pFrameDados.data());
+    ASSERT_NE(frame, nullptr);
+    QLineEdit* valor = frame->GetCaixaValor();
+    const struct {
+        const char* typed;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {"300000", 300000, "300000"},
+        {"300.000,00", 300000, "300000"},
+        {"1200000", 1.2e6, "1200000"},
+        {"0,000125", 0.000125, "0,000125"},
+        {"-4500,5", -4500.5, "-4500,5"},
+        {"123456789012345678", 123456789012345678.0, "123456789012345680"},
+        {"1e300", 1e300, "1e+300"},
+        {"1,5e-30", 1.5e-30, "1,5e-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        amostra->SetCurSel(1, 6);
+        valor->setFocus();
+        valor->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(valor, Qt::Key_Return);
+        amostra->SetCurSel(0, 6);
+        amostra->SetCurSel(1, 6);
+        ASSERT_DOUBLE_EQ(amostra->GetItemDouble(1, 6), c.value);
+        EXPECT_EQ(valor->text(), QString::fromLatin1(c.shown));
+        // What the box shows, typed back, is the same value.
+        valor->setFocus();
+        valor->setText(valor->text());
+        QTest::keyClick(valor, Qt::Key_Return);
+        EXPECT_EQ(amostra->GetItemDouble(1, 6), c.value);
+        if (c.value == 300000)
+            quoraltest::screenshot(doc->m_pFrameDados->window(), QStringLiteral("janela_dados_caixa_valor"),
+                                   QSize(1100, 600));
+    }
+}
+
 TEST_F(DadosJanelaTest, TicksExcludeEachOther)
 {
     amostra->SetCurSel(3, 2);
