@@ -380,6 +380,25 @@ struct CImportadorPlanilhas::Impl {
         if (owner.onLog)
             owner.onLog(line);
     }
+
+    // A line of a row's reading for one of the result's lists (none: the log alone). While the
+    // row is read ahead it waits with the row, and is told when the row is written: a row that
+    // fails takes its lines back from the lists.
+    struct Aviso {
+        QStringList ResultadoImportacao::*lista;
+        QString linha;
+    };
+    std::vector<Aviso>* avisosDaLinha = nullptr;
+    void avisar(QStringList ResultadoImportacao::*lista, const QString& line)
+    {
+        if (avisosDaLinha) {
+            avisosDaLinha->push_back({lista, line});
+            return;
+        }
+        if (lista)
+            (res.*lista) << line;
+        log(line);
+    }
     // Where a line of the log or of the closing message happened.
     QString onde(int r) const { return QStringLiteral("%1, %2, linha %3").arg(workbookName, sheetName).arg(r); }
 
@@ -458,8 +477,7 @@ struct CImportadorPlanilhas::Impl {
                                  .arg(rotulo, parte)
                                  .arg(t.size())
                                  .arg(max);
-        res.textosCortados << line;
-        log(line);
+        avisar(&ResultadoImportacao::textosCortados, line);
         return t.left(max);
     }
     QDateTime date(ISpreadsheetWorksheet& ws, int r, int c, bool trim, const char* what)
@@ -475,10 +493,10 @@ struct CImportadorPlanilhas::Impl {
         if (!dt.isValid()) {
             dt = QDateTime::currentDateTime();
             dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-            log(QStringLiteral("%1, %2, linha %3: data inválida em %4 (\"%5\"); usada a data atual.")
-                    .arg(workbookName, sheetName)
-                    .arg(r)
-                    .arg(QLatin1String(what), t));
+            avisar(nullptr, QStringLiteral("%1, %2, linha %3: data inválida em %4 (\"%5\"); usada a data atual.")
+                                .arg(workbookName, sheetName)
+                                .arg(r)
+                                .arg(QLatin1String(what), t));
         }
         return dt;
     }
@@ -650,6 +668,38 @@ struct CImportadorPlanilhas::Impl {
         const QString name = nome.trimmed();
         if (name.isEmpty() || naoInformado(name))
             return 0;
+        // The same field written alike names the same person on every row: the workbook's people
+        // are known from the start, and one added is found again. Asked once per workbook, not per
+        // row, while the write lock is held.
+        const QString chaveVista = QStringLiteral("%1|%2|%3|%4").arg(categoria).arg(name, cpf, creaProf);
+        if (const auto visto = profissionaisVistos.constFind(chaveVista); visto != profissionaisVistos.constEnd()) {
+            if (visto->pessoas > 1)
+                ambiguo(r, categoria, name, visto->pessoas);
+            return visto->id;
+        }
+        int pessoas = 1;
+        const int id = profissionalDoNome(r, col, categoria, name, cpf, creaProf, pessoas);
+        profissionaisVistos.insert(chaveVista, {id, pessoas});
+        return id;
+    }
+    struct ProfissionalVisto {
+        int id;
+        int pessoas;
+    };
+    // Emptied with the lookups' codes whenever a rollback may have taken back a professional.
+    QHash<QString, ProfissionalVisto> profissionaisVistos;
+
+    void ambiguo(int r, int categoria, const QString& name, int pessoas)
+    {
+        res.profissionaisAmbiguos << QStringLiteral("%1: %2 \"%3\" é o nome de %4 profissionais.")
+                                         .arg(onde(r), rotuloProfissional(categoria), name)
+                                         .arg(pessoas);
+        log(res.profissionaisAmbiguos.back());
+    }
+
+    int profissionalDoNome(int r, const exchange::DbColumn& col, int categoria, const QString& name,
+                           const QString& cpf, const QString& creaProf, int& ambiguos)
+    {
         const QString doc = ChaveCpf(cpf);
         if (!doc.isEmpty())
             return porCpf(r, col, categoria, name, doc, creaProf);
@@ -679,10 +729,8 @@ struct CImportadorPlanilhas::Impl {
             return porCpf(r, col, categoria, name, daPlanilha.front().cpf, daPlanilha.front().crea);
         if (pessoas == 0)
             return adicionar(r, col, name, categoria, QString(), creaProf);
-        res.profissionaisAmbiguos << QStringLiteral("%1: %2 \"%3\" é o nome de %4 profissionais.")
-                                         .arg(onde(r), rotuloProfissional(categoria), name)
-                                         .arg(int(pessoas));
-        log(res.profissionaisAmbiguos.back());
+        ambiguos = int(pessoas);
+        ambiguo(r, categoria, name, ambiguos);
         return 0;
     }
 
@@ -787,6 +835,81 @@ struct CImportadorPlanilhas::Impl {
         qint64 propertyId = 0;
     };
 
+    // The records of a row, by block: the property, then its address, event, condominium,
+    // valuation report and inspection.
+    enum Bloco { kImovel, kEndereco, kEvento, kCondominio, kLaudo, kVistoria, kBlocos };
+    static QString tabelaDoBloco(const exchange::TypeLayout& layout, int bloco)
+    {
+        static const char* const tabelas[kBlocos] = {nullptr, "TabAux_Endereco", "TabAux_Evento", "TabAux_Condominio",
+                                                     "TabAux_Laudo_Avaliacao", "TabAux_Vistoria"};
+        return QString::fromLatin1(bloco == kImovel ? layout.table : tabelas[bloco]);
+    }
+
+    // A value of a row read ahead that only its write can give: a list's code for a text the list
+    // does not hold yet (added then, unless another user added it meanwhile), a professional (the
+    // register, which the workbook's rows add to, is read under the write lock), a photo's name
+    // (named after the property's Id).
+    struct Pendente {
+        enum Tipo { Lista, Profissional, Foto } tipo = Lista;
+        int bloco = kImovel;
+        std::size_t ordem = 0;
+        const exchange::DbColumn* col = nullptr;
+        const exchange::LookupSource* fonte = nullptr;
+        int categoria = 0;
+        QString texto, cpf, creaProf;
+    };
+
+    // A record read ahead, as the values that differ from the cleared record (most cells of a
+    // workbook are empty), so that the largest workbook's rows fit in memory.
+    struct Compacto {
+        std::vector<std::pair<quint16, QVariant>> valores;
+    };
+    std::map<QString, std::vector<QVariant>> limpos;
+    const std::vector<QVariant>& limpo(const QString& table)
+    {
+        auto it = limpos.find(table);
+        if (it == limpos.end())
+            it = limpos.emplace(table, record(table)).first;
+        return it->second;
+    }
+    static bool mesmoValor(const QVariant& a, const QVariant& b)
+    {
+        if (a.typeId() != b.typeId())
+            return false;
+        // A null text is written as no text, an empty one as a text.
+        if (a.typeId() == QMetaType::QString && a.toString().isNull() != b.toString().isNull())
+            return false;
+        return a == b;
+    }
+    Compacto compactar(const QString& table, const std::vector<QVariant>& v)
+    {
+        const std::vector<QVariant>& base = limpo(table);
+        Compacto out;
+        for (std::size_t o = 0; o < v.size(); ++o)
+            if (!mesmoValor(v[o], base[o]))
+                out.valores.emplace_back(quint16(o), v[o]);
+        return out;
+    }
+    std::vector<QVariant> expandir(const QString& table, const Compacto& c)
+    {
+        std::vector<QVariant> v = limpo(table);
+        for (const auto& [o, value] : c.valores)
+            v[o] = value;
+        return v;
+    }
+
+    // A row of a type's sheet read before the transaction: its records, what only the write
+    // gives, its lines for the result, or why it could not be read.
+    struct LinhaPronta {
+        int r = 0;
+        Compacto registros[kBlocos];
+        std::vector<Pendente> pendentes;
+        std::vector<Aviso> avisos;
+        QString falha;
+    };
+    // The row being read ahead.
+    LinhaPronta* lendo = nullptr;
+
     static const exchange::DbColumn& coluna(const QString& table, int ordinal)
     {
         for (const exchange::DbColumn& c : exchange::Columns(table))
@@ -826,18 +949,35 @@ struct CImportadorPlanilhas::Impl {
     }
 
     // Reads the cell of column c into the record by the cell's rule.
-    void ler(const QString& table, const exchange::ExportCell& cell, ISpreadsheetWorksheet& ws, int c, const Linha& l,
-             std::vector<QVariant>& v)
+    void ler(int bloco, const QString& table, const exchange::ExportCell& cell, ISpreadsheetWorksheet& ws, int c,
+             const Linha& l, std::vector<QVariant>& v)
     {
         using exchange::Read;
         const int r = l.r;
         const std::size_t o = std::size_t(cell.ordinal);
         const exchange::DbColumn& col = coluna(table, cell.ordinal);
         auto fonte = [&cell] { return exchange::LookupOf(cell.lookup); };
+        auto pendente = [&](Pendente::Tipo tipo) -> Pendente& {
+            Pendente& p = lendo->pendentes.emplace_back();
+            p.tipo = tipo;
+            p.bloco = bloco;
+            p.ordem = o;
+            p.col = &col;
+            return p;
+        };
         // An empty cell, or the "0" some workbooks write for no choice, is the list's "Não informado".
+        // A text the list does not hold yet is added when the row is written.
         auto daLista = [&](bool add) {
             const QString t = q(ws.GetText(r, c)).trimmed();
-            return t.isEmpty() || t == u"0" ? naoInformadoDe(fonte()) : lookup(fonte(), t, add);
+            if (t.isEmpty() || t == u"0")
+                return naoInformadoDe(fonte());
+            const int id = lookup(fonte(), t, false);
+            if (id == 0 && add) {
+                Pendente& p = pendente(Pendente::Lista);
+                p.fonte = &exchange::LookupOf(cell.lookup);
+                p.texto = t;
+            }
+            return id;
         };
         auto inteiro = [&] { return kind(ws, r, c) == CellInteger ? ws.GetInteger(r, c) : 0; };
         switch (cell.read) {
@@ -887,10 +1027,9 @@ struct CImportadorPlanilhas::Impl {
             v[o] = municipio == 0 ? 5639 : municipio;
             if (municipio == 0 && !nome.trimmed().isEmpty()) {
                 const QString s = sigla(uf.toInt());
-                res.municipiosForaDaUF << (s.isEmpty() ? QStringLiteral("%1: \"%2\" (a linha não tem UF).").arg(onde(r), nome.trimmed())
-                                                       : QStringLiteral("%1: \"%2\" não está cadastrado em %3.")
-                                                             .arg(onde(r), nome.trimmed(), s));
-                log(res.municipiosForaDaUF.back());
+                avisar(&ResultadoImportacao::municipiosForaDaUF,
+                       s.isEmpty() ? QStringLiteral("%1: \"%2\" (a linha não tem UF).").arg(onde(r), nome.trimmed())
+                                   : QStringLiteral("%1: \"%2\" não está cadastrado em %3.").arg(onde(r), nome.trimmed(), s));
             }
             break;
         }
@@ -908,37 +1047,22 @@ struct CImportadorPlanilhas::Impl {
             break;
         case Read::Foto: {
             const QString name = q(ws.GetText(r, c));
-            if (name.isEmpty())
-                break;
-            // "Cancelar" is heard between a row's photos too.
-            if (owner.stop && owner.stop->load())
-                throw Cancelled();
-            // Made before the transaction began: here it only takes its name.
-            const auto pronta = fotosProntas.find({l.layout.tpImovel, r, cell.ordinal});
-            if (pronta != fotosProntas.end() && !pronta->second.recusa.isEmpty()) {
-                fotoNaoImportada(r, name, pronta->second.recusa);
-                break;
-            }
-            const QString fileName = pronta == fotosProntas.end()
-                ? QString()
-                : FreePhotoFileName(int(l.propertyId), numeroDaFoto(col), l.layout.tpImovel, pronta->second.extensao, fotos);
-            if (fileName.isEmpty() || !fotos) {
-                fotoNaoImportada(r, name, QStringLiteral("não pôde ser copiada"));
-                break;
-            }
-            // Put in place with the sheet's other photos, in one step, once its rows are written.
-            v[o] = fileName;
-            aColocar.push_back({pronta->second.foto, QDir(photoFolder).filePath(fileName), onde(r), name, col.name, 0});
+            if (!name.isEmpty())
+                pendente(Pendente::Foto).texto = name;
             break;
         }
         case Read::Inspetor:
-            v[o] = profissional(r, col, 0, q(ws.GetText(r, c)), QString(), QString());
+            pendente(Pendente::Profissional).texto = q(ws.GetText(r, c));
             break;
         case Read::Tecnico:
-        case Read::Representante:
-            v[o] = profissional(r, col, cell.read == Read::Tecnico ? 2 : 1, q(ws.GetText(r, c)),
-                                documento(ws, r, c + 1), q(ws.GetText(r, c + 2)));
+        case Read::Representante: {
+            Pendente& p = pendente(Pendente::Profissional);
+            p.categoria = cell.read == Read::Tecnico ? 2 : 1;
+            p.texto = q(ws.GetText(r, c));
+            p.cpf = documento(ws, r, c + 1);
+            p.creaProf = q(ws.GetText(r, c + 2));
             break;
+        }
         case Read::DataAparada:
             v[o] = porTipo(table, col, ws, r, c, true);
             break;
@@ -950,6 +1074,42 @@ struct CImportadorPlanilhas::Impl {
             break;
         }
         }
+    }
+
+    // The value of what the row read ahead left to its write, in the write transaction: a list's
+    // code (found again: another user may have added the text meanwhile; else added), a
+    // professional, a photo's name.
+    QVariant resolver(const Pendente& p, const Linha& l)
+    {
+        switch (p.tipo) {
+        case Pendente::Lista:
+            return lookup(*p.fonte, p.texto, true);
+        case Pendente::Profissional:
+            return profissional(l.r, *p.col, p.categoria, p.texto, p.cpf, p.creaProf);
+        case Pendente::Foto:
+            break;
+        }
+        const int r = l.r;
+        const QString& name = p.texto;
+        // "Cancelar" is heard between a row's photos too.
+        if (owner.stop && owner.stop->load())
+            throw Cancelled();
+        // Made before the transaction began: here it only takes its name.
+        const auto pronta = fotosProntas.find({l.layout.tpImovel, r, p.col->ordinal});
+        if (pronta != fotosProntas.end() && !pronta->second.recusa.isEmpty()) {
+            fotoNaoImportada(r, name, pronta->second.recusa);
+            return QString();
+        }
+        const QString fileName = pronta == fotosProntas.end()
+            ? QString()
+            : FreePhotoFileName(int(l.propertyId), numeroDaFoto(*p.col), l.layout.tpImovel, pronta->second.extensao, fotos);
+        if (fileName.isEmpty() || !fotos) {
+            fotoNaoImportada(r, name, QStringLiteral("não pôde ser copiada"));
+            return QString();
+        }
+        // Put in place with the sheet's other photos, in one step, once its rows are written.
+        aColocar.push_back({pronta->second.foto, QDir(photoFolder).filePath(fileName), onde(r), name, p.col->name, 0});
+        return fileName;
     }
 
     // Number of unit kinds of a property type (the positions its category may take).
@@ -966,16 +1126,16 @@ struct CImportadorPlanilhas::Impl {
         return it->second;
     }
 
-    // A linked row read by its block from the block's first column and written.
-    qint64 importarBloco(const exchange::LinkedBlock& block, int first, ISpreadsheetWorksheet& ws, const Linha& l)
+    // A linked row read by its block from the block's first column, ahead of its write.
+    void lerBloco(int bloco, const exchange::LinkedBlock& block, int first, ISpreadsheetWorksheet& ws, const Linha& l)
     {
         const QString table = QString::fromLatin1(block.table);
         auto v = record(table);
         for (const exchange::ExportCell& cell : block.cells)
-            ler(table, cell, ws, first + cell.col, l, v);
+            ler(bloco, table, cell, ws, first + cell.col, l, v);
         for (const exchange::ExportCell& cell : block.lidas)
-            ler(table, cell, ws, first + cell.col, l, v);
-        return insert(table, v);
+            ler(bloco, table, cell, ws, first + cell.col, l, v);
+        lendo->registros[bloco] = compactar(table, v);
     }
 
     // The photo file a cell names, inside the workbook's folder; empty when refused, with the
@@ -1148,24 +1308,56 @@ struct CImportadorPlanilhas::Impl {
         return !(t.tp == 1 && !rec.m_bFormatoProprio && !(kind(ws, r, 28) != CellEmpty && ws.GetInteger(r, 28, 0) == 1));
     }
 
-    // A type's sheet as it is read before the transaction: its rows to write (by sheet row, from
-    // row 6) and its measured row count.
+    // A type's sheet as it is read before the transaction: which rows it writes (by sheet row,
+    // from row 6), those rows read, and its measured row count.
     struct Folha {
         Tipo tipo;
-        SpreadsheetWorksheetPtr ws;
         QString nome;
         int linhas = 0;
         std::vector<bool> importadas;
+        std::vector<LinhaPronta> prontas;
     };
     std::vector<Folha> folhas;
 
-    // Reads a type's sheet before the transaction: which rows it writes, and their photos, made
-    // ahead. Progress goes by its rows, and "Cancelar" is heard at each.
+    // Reads a row's cells into its records, with what only its write can give left to it. A row
+    // that cannot be read says why, and is not written; a database that cannot be read fails the
+    // workbook.
+    void lerLinha(ISpreadsheetWorksheet& ws, const exchange::TypeLayout& layout, int r, LinhaPronta& p)
+    {
+        p.r = r;
+        lendo = &p;
+        avisosDaLinha = &p.avisos;
+        try {
+            const Linha l{layout, r};
+            const QString table = tabelaDoBloco(layout, kImovel);
+            auto v = record(table);
+            for (const exchange::ExportCell& cell : layout.own)
+                ler(kImovel, table, cell, ws, cell.col, l, v);
+            p.registros[kImovel] = compactar(table, v);
+            lerBloco(kEndereco, exchange::BlocoEndereco(), exchange::BlocoEndereco().first, ws, l);
+            lerBloco(kEvento, exchange::BlocoEvento(), exchange::BlocoEvento().first, ws, l);
+            lerBloco(kCondominio, exchange::BlocoCondominio(), exchange::BlocoCondominio().first, ws, l);
+            lerBloco(kLaudo, exchange::BlocoLaudo(), layout.colLaudo, ws, l);
+            lerBloco(kVistoria, exchange::BlocoVistoria(), layout.colVistoria, ws, l);
+        } catch (const sql::Error&) {
+            lendo = nullptr;
+            avisosDaLinha = nullptr;
+            throw;
+        } catch (const std::exception& e) {
+            p.falha = motivoDaFalha(e);
+        }
+        lendo = nullptr;
+        avisosDaLinha = nullptr;
+    }
+
+    // Reads a type's sheet before the transaction: which rows it writes, their cells, and their
+    // photos, made ahead. Progress goes by its rows, and "Cancelar" is heard at each.
     void prepararTipo(ISpreadsheetWorkbook& wb, const DadosPlanilhaImportacao& rec, const Tipo& t, int measured,
                       int header)
     {
-        Folha folha{t, planilhaDoTipo(wb, rec, t), QString(), measured, std::vector<bool>(std::size_t(measured) + 1)};
-        folha.nome = sheetName = q(folha.ws->Name());
+        const SpreadsheetWorksheetPtr ws = planilhaDoTipo(wb, rec, t);
+        Folha folha{t, QString(), measured, std::vector<bool>(std::size_t(measured) + 1), {}};
+        folha.nome = sheetName = q(ws->Name());
         if (measured != header)
             log(QStringLiteral("%1, %2: o Header indica %3 linhas e a planilha tem %4; importadas as %4.")
                     .arg(workbookName, sheetName)
@@ -1177,14 +1369,15 @@ struct CImportadorPlanilhas::Impl {
         for (int i = 1; i <= measured; ++i) {
             const int r = i + 5;
             passo(i - 1, measured);
-            folha.importadas[std::size_t(i)] = linhaImportada(*folha.ws, rec, t, r);
+            folha.importadas[std::size_t(i)] = linhaImportada(*ws, rec, t, r);
             if (!folha.importadas[std::size_t(i)])
                 continue;
+            lerLinha(*ws, layout, r, folha.prontas.emplace_back());
             for (const auto* cells : {&exchange::BlocoVistoria().cells, &exchange::BlocoVistoria().lidas})
                 for (const exchange::ExportCell& cell : *cells) {
                     if (cell.read != exchange::Read::Foto)
                         continue;
-                    const QString name = q(folha.ws->GetText(r, layout.colVistoria + cell.col));
+                    const QString name = q(ws->GetText(r, layout.colVistoria + cell.col));
                     if (!name.isEmpty())
                         prepararFoto(layout, r, coluna(vistoria, cell.ordinal), folder, name);
                 }
@@ -1194,15 +1387,15 @@ struct CImportadorPlanilhas::Impl {
 
     // Writes the rows of a type's sheet read before, each in a savepoint of the workbook's
     // transaction: a row that fails goes back whole and is logged with its reason.
-    void importarTipo(const Folha& folha)
+    void importarTipo(Folha& folha)
     {
         const Tipo& t = folha.tipo;
-        ISpreadsheetWorksheet& ws = *folha.ws;
         sheetName = folha.nome;
         const int measured = folha.linhas;
         const exchange::TypeLayout& layout = *exchange::LayoutOf(t.tp);
         const QString table = QString::fromLatin1(layout.table);
         int importadas = 0;
+        std::size_t proxima = 0;
         for (int i = 1; i <= measured; ++i) {
             const int r = i + 5;
             passo(i - 1, measured);
@@ -1210,22 +1403,40 @@ struct CImportadorPlanilhas::Impl {
                 ++res.linhasIgnoradas;
                 continue;
             }
+            LinhaPronta& p = folha.prontas[proxima++];
+            if (!p.falha.isEmpty()) {
+                // What it read before it failed is in the log only, as a row rolled back.
+                for (const Aviso& a : p.avisos)
+                    log(a.linha);
+                ++res.linhasIgnoradas;
+                log(QStringLiteral("%1, %2, linha %3: linha não importada (%4).").arg(workbookName, sheetName).arg(r).arg(p.falha));
+                continue;
+            }
             const std::size_t fotosAntes = aColocar.size();
             const Marca listasAntes = marca();
             try {
                 sql::Transaction linha(conn);
+                for (const Aviso& a : p.avisos)
+                    avisar(a.lista, a.linha);
                 Linha l{layout, r};
-                auto v = record(table);
-                for (const exchange::ExportCell& cell : layout.own)
-                    ler(table, cell, ws, cell.col, l, v);
-                for (const exchange::LinkedBlock* block :
-                     {&exchange::BlocoEndereco(), &exchange::BlocoEvento(), &exchange::BlocoCondominio()})
-                    v[std::size_t(block->link)] = importarBloco(*block, block->first, ws, l);
-                v[std::size_t(layout.ordLaudo)] = importarBloco(exchange::BlocoLaudo(), layout.colLaudo, ws, l);
-                l.propertyId = insert(table, v);
+                std::vector<QVariant> v[kBlocos];
+                for (int b = 0; b < kBlocos; ++b)
+                    v[b] = expandir(tabelaDoBloco(layout, b), p.registros[b]);
+                // The inspection names its photos by the property's Id: its values come after it.
+                for (const Pendente& pend : p.pendentes)
+                    if (pend.bloco != kVistoria)
+                        v[pend.bloco][pend.ordem] = resolver(pend, l);
+                const exchange::LinkedBlock* blocos[] = {&exchange::BlocoEndereco(), &exchange::BlocoEvento(),
+                                                         &exchange::BlocoCondominio()};
+                for (int b = kEndereco; b <= kCondominio; ++b)
+                    v[kImovel][std::size_t(blocos[b - kEndereco]->link)] = insert(tabelaDoBloco(layout, b), v[b]);
+                v[kImovel][std::size_t(layout.ordLaudo)] = insert(tabelaDoBloco(layout, kLaudo), v[kLaudo]);
+                l.propertyId = insert(table, v[kImovel]);
                 const qint64 id = l.propertyId;
-                // The inspection names its photos by the property's Id, so it is written after it.
-                const qint64 vist = importarBloco(exchange::BlocoVistoria(), layout.colVistoria, ws, l);
+                for (const Pendente& pend : p.pendentes)
+                    if (pend.bloco == kVistoria)
+                        v[kVistoria][pend.ordem] = resolver(pend, l);
+                const qint64 vist = insert(tabelaDoBloco(layout, kVistoria), v[kVistoria]);
                 for (std::size_t f = fotosAntes; f < aColocar.size(); ++f)
                     aColocar[f].vistoria = vist;
                 conn.execute(QStringLiteral("UPDATE \"%1\" SET \"Id_Vistoria\" = ? WHERE \"Id\" = ?").arg(table),
@@ -1238,6 +1449,7 @@ struct CImportadorPlanilhas::Impl {
                 // photos were not put in place yet).
                 aColocar.resize(fotosAntes);
                 lookupCache.clear();
+                profissionaisVistos.clear();
                 empresaId = -1;
                 voltar(listasAntes);
                 // Stopped within the row: nothing of it stays, and the import ends.
@@ -1257,6 +1469,8 @@ struct CImportadorPlanilhas::Impl {
                         .arg(r)
                         .arg(motivoDaFalha(e)));
             }
+            // Written or not, its memory is no longer needed.
+            p = LinhaPronta();
         }
         colocarFotos();
         if (owner.onLinha)
@@ -1268,12 +1482,12 @@ struct CImportadorPlanilhas::Impl {
                     res.camposNaoTrazidos << campo;
     }
 
-    // The workbook being imported, open from its reading to the end of its write.
+    // The workbook being imported, open while it is read.
     SpreadsheetWorkbookPtr wb;
 
     // What an import does before its write transaction begins, so that other users keep reading
-    // and writing meanwhile: opens the workbook, reads its company, the people it names and which
-    // rows it writes, and makes their photos.
+    // and writing meanwhile: opens the workbook, reads its company, the people it names and the
+    // rows it writes, with the codes of the lists' texts they name, and makes their photos.
     void prepararPlanilha(const DadosPlanilhaImportacao& rec)
     {
         workbookName = rec.m_strNomeArquivo;
@@ -1326,7 +1540,8 @@ struct CImportadorPlanilhas::Impl {
                 prepararTipo(*wb, rec, tipos[i], linhas[i].first, linhas[i].second);
     }
 
-    // Writes the rows read by prepararPlanilha, inside the workbook's transaction.
+    // Writes the rows read by prepararPlanilha, inside the workbook's transaction: the texts no
+    // list held, the professionals and the photos' names are all it still asks.
     void gravarPlanilha()
     {
         sheetName = QStringLiteral("Empresa");
@@ -1337,7 +1552,7 @@ struct CImportadorPlanilhas::Impl {
             for (rsEmp->MoveFirst(); !rsEmp->EndOfFile(); rsEmp->MoveNext())
                 if (rsEmp->value(u"Id").toInt() == empresaId)
                     res.cnpj = StripDocumentPunctuation(rsEmp->value(u"CNPJ").toString()).trimmed();
-        for (const Folha& folha : folhas)
+        for (Folha& folha : folhas)
             importarTipo(folha);
         // "Cancelar" at the sheets' end still takes the whole workbook back.
         if (owner.stop && owner.stop->load())
@@ -1413,6 +1628,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             onPlanilha(i, rec.m_strNomeArquivo);
         const ResultadoImportacao before = d->res;
         d->lookupCache.clear();
+        d->profissionaisVistos.clear();
         // A photo is never written over one that another row names (the names the rows hold are
         // read once the transaction holds the write lock, so no other save changes them); what a
         // workbook copied goes again unless its rows are committed.
@@ -1427,6 +1643,8 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             // The slow part (the workbook's reading, the photos) is done before the transaction
             // begins: the others wait for this import's write lock only while its rows are written.
             d->prepararPlanilha(rec);
+            // Its rows are read: the transaction only writes them.
+            d->wb.reset();
             d->sheetName = QStringLiteral("Empresa");
             sql::Transaction planilha(d->conn);
             // The companies and professionals as stored now: another user's, or an earlier
@@ -1434,6 +1652,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             // answering fails this workbook with its reason.
             d->rsProf->Requery();
             d->rsEmp->Requery();
+            d->profissionaisVistos.clear();
             nomeadas = PhotoNamesOfAllRows(d->conn);
             d->gravarPlanilha();
             planilha.commit();

@@ -3,9 +3,9 @@
 // apartments, houses and plots with their linked rows and photos. It takes the engine, a
 // connection string and the photo folder, and runs on a worker thread: one transaction per
 // workbook and a savepoint per row, so a failing row, sheet or stop never leaves half of it. The
-// slow part of a workbook (its reading, its photos shrunk) is done before its transaction begins,
-// and the transaction keeps its pages in memory until the commit, so that other users go on
-// reading and writing while it is imported.
+// slow part of a workbook (its cells read, the lists' texts matched, its photos shrunk) is done
+// before its transaction begins, which only writes the rows read; it keeps its pages in memory
+// until the commit, so that other users go on reading and writing while it is imported.
 
 #include "platform/spreadsheet/Spreadsheet.h"
 

@@ -9,6 +9,7 @@
 #include "exchange/LayoutExportacao.h"
 #include "exchange/Tabelas.h"
 
+#include "support/ImportWorkbook.h"
 #include "support/SharedDatabase.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,34 +38,8 @@ protected:
     // fixture's three rows name photos beside it.
     QString planilha(int linhas)
     {
-        const QString folder = m_dir.filePath("planilhas");
-        EXPECT_EQ(QProcess::execute("/usr/bin/python3", {QStringLiteral(QUORAL_FIXTURES_DIR "/exchange/write_import.py"), folder}),
-                  0);
-        const QString path = QDir(folder).filePath("grande.xlsx");
-        auto wb = engine()->Open((folder + "/firma.xlsx").toStdString(), path.toStdString());
-        auto ap = wb->WorksheetByName("Apartamento");
-        const int colunas = exchange::LastColumn(*exchange::LayoutOf(1));
-        struct Celula {
-            int coluna, tipo;
-            double numero;
-            std::string texto;
-        };
-        std::vector<Celula> linha;
-        std::vector<int> fotos;
-        for (const exchange::ExportCell& cell : exchange::BlocoVistoria().cells)
-            if (cell.read == exchange::Read::Foto)
-                fotos.push_back(exchange::LayoutOf(1)->colVistoria + cell.col);
-        for (int c = 1; c <= colunas; ++c)
-            if (const int tipo = ap->GetCellKind(6, c); tipo != CellEmpty && std::find(fotos.begin(), fotos.end(), c) == fotos.end())
-                linha.push_back({c, tipo, tipo == CellText ? 0.0 : ap->GetReal(6, c), ap->GetText(6, c)});
-        for (int r = 9; r < 6 + linhas; ++r)
-            for (const Celula& c : linha) {
-                if (c.tipo == CellText)
-                    ap->PutText(r, c.coluna, c.texto);
-                else
-                    ap->PutReal(r, c.coluna, c.numero);
-            }
-        wb->Close();
+        const QString path = LargeImportWorkbook(*engine(), m_dir.filePath("planilhas"), linhas);
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
 
@@ -78,6 +54,40 @@ protected:
     }
 
     QStringList arquivosFotos() const { return QDir(m_fotos).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // The workbook at `path` with every apartment row (6 to 5 + linhas) naming a street and a
+    // district that no list holds, and the first row's inspection remarked "recusar".
+    QString comNomesNovos(const QString& path, int linhas)
+    {
+        const QString novo = QFileInfo(path).absoluteDir().filePath("nomes.xlsx");
+        auto wb = engine()->Open(path.toStdString(), novo.toStdString());
+        auto ap = wb->WorksheetByName("Apartamento");
+        for (int r = 6; r < 6 + linhas; ++r) {
+            ap->PutText(r, 13, "Bairro Inédito");
+            ap->PutText(r, 18, "Rua Inédita");
+        }
+        ap->PutText(6, exchange::LayoutOf(1)->colVistoria + 7, "recusar");
+        wb->Close();
+        return novo;
+    }
+    // The codes the addresses of the apartments after `depois` hold in a column.
+    std::vector<qint64> codigos(const char* coluna, qint64 depois)
+    {
+        std::vector<qint64> out;
+        sql::Statement st = conn.prepare(QStringLiteral("SELECT DISTINCT e.\"%1\" FROM TAB_Apartamentos a JOIN TabAux_Endereco e "
+                                                        "ON e.Id = a.Id_Endereco WHERE a.Id > ?")
+                                             .arg(QLatin1String(coluna)));
+        st.bindInt(1, int(depois));
+        while (st.step())
+            out.push_back(st.columnInt(0));
+        return out;
+    }
+    qint64 linhasDe(const char* tabela, const char* coluna, const char* texto)
+    {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(QLatin1String(tabela), QLatin1String(coluna)),
+                           {QString::fromUtf8(texto)})
+            .toLongLong();
+    }
 
     QString m_fotos;
 };
@@ -151,6 +161,68 @@ TEST_F(ImportShare, ACommitKeptOutByAReaderTakesThePhotosBackWithTheRows)
                                .arg(QFileInfo(m_path).canonicalFilePath()));
     EXPECT_EQ(count("TAB_Apartamentos"), antes);
     EXPECT_EQ(arquivosFotos(), QStringList()) << "no photo of the workbook stays, none kept aside";
+}
+
+// Texts no list holds are matched while the workbook is read and added as its rows are written:
+// every row names the one row of each text. The first row adds the district and is refused after
+// (its inspection): the district goes back with it, and the next row adds it again. Another user
+// adds the street after the first row was read and before the rows are written: the import takes
+// his row, and makes no second.
+TEST_F(ImportShare, TextsNewToAListAreAddedOnceForTheWholeWorkbook)
+{
+    constexpr int kLinhas = 6;
+    const QString path = comNomesNovos(planilha(kLinhas), kLinhas);
+    conn.execute("CREATE TRIGGER recusa BEFORE INSERT ON TabAux_Vistoria WHEN NEW.Observacoes = 'recusar' "
+                 "BEGIN SELECT RAISE(ABORT, 'vistoria recusada'); END");
+    ChildProcess outro("outro_programa");
+    ASSERT_EQ(outro.ask("open\t\t" + m_path.toStdString()), "delete");
+    const qint64 ultimo = conn.scalar("SELECT MAX(Id) FROM TAB_Apartamentos").toLongLong();
+    int passagem = 0;
+    std::string gravou;
+    const ResultadoImportacao r = importar(path, [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem == 1 && linha == total - 1)
+            gravou = outro.ask("exec\tINSERT INTO TabAux_Logradouro (Logradouro) VALUES ('Rua Inédita')");
+    });
+    EXPECT_EQ(gravou, "ok");
+    EXPECT_EQ(r.planilhasComFalha, 0) << r.falhas.join(u'\n').toStdString();
+    EXPECT_EQ(r.linhasImportadas, kLinhas - 1);
+    EXPECT_EQ(r.linhasIgnoradas, 1);
+    ASSERT_EQ(linhasDe("TabAux_Logradouro", "Logradouro", "Rua Inédita"), 1);
+    ASSERT_EQ(linhasDe("TabAux_Bairros", "Bairro", "Bairro Inédito"), 1);
+    EXPECT_EQ(codigos("Logradouro_Nome", ultimo),
+              std::vector<qint64>{conn.scalar("SELECT Id FROM TabAux_Logradouro WHERE Logradouro = 'Rua Inédita'").toLongLong()});
+    EXPECT_EQ(codigos("Bairro", ultimo),
+              std::vector<qint64>{conn.scalar("SELECT Id FROM TabAux_Bairros WHERE Bairro = 'Bairro Inédito'").toLongLong()});
+}
+
+// A workbook stopped once its rows are written leaves nothing: no row, and no text it added to a
+// list.
+TEST_F(ImportShare, AStopAfterTheRowsTakesTheNewTextsBackWithThem)
+{
+    constexpr int kLinhas = 4;
+    const QString path = comNomesNovos(planilha(kLinhas), kLinhas);
+    const qint64 antes = count("TAB_Apartamentos"), enderecos = count("TabAux_Endereco");
+    std::atomic<bool> parar{false};
+    int passagem = 0;
+    CImportadorPlanilhas imp(engine(), connectionString(), m_fotos);
+    imp.stop = &parar;
+    imp.onLinha = [&](int linha, int total) {
+        if (linha == 0)
+            ++passagem;
+        if (passagem == 2 && linha == total)
+            parar = true;
+    };
+    conn.Close();
+    const ResultadoImportacao r = imp.Importar(VerificarPlanilhas(*engine(), {path}));
+    conn.Open(connectionString());
+    EXPECT_TRUE(r.cancelada);
+    EXPECT_EQ(r.linhasImportadas, 0);
+    EXPECT_EQ(count("TAB_Apartamentos"), antes);
+    EXPECT_EQ(count("TabAux_Endereco"), enderecos);
+    EXPECT_EQ(linhasDe("TabAux_Logradouro", "Logradouro", "Rua Inédita"), 0);
+    EXPECT_EQ(linhasDe("TabAux_Bairros", "Bairro", "Bairro Inédito"), 0);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 // models through other copies (support/OtherCopy.h) that hold between their read and their save.
 // Each of those other copies meets the share as it may be (support/ShareFaults.h): as a local disk;
 // slow to answer its looks, openings, flushes and locks; refusing its locks as NFS or SMB clients
-// may; or the copy is killed in the middle of its save. One copy ("lista") does the same on a
+// may; or the copy is killed in the middle of its save. In each round one copy first imports a
+// large workbook (QUORAL_SHARED_USE_IMPORT apartments) while the others work. One copy ("lista") does the same on a
 // worker thread while its interface thread shows every file list of the program in the database's
 // folder. One user may only read ("programa" under another user id). After each round:
 //   - integrity_check is ok;
+//   - no read of a copy was refused (a record another copy deleted is no refusal);
+//   - the import went through whole: every row of its workbook is in the file;
 //   - every save is in the file, or was refused naming the field, the photo position or the
 //     record: each save writes a value of its own, so the saves of a field that went through
 //     form one chain from the value it had, each reading what the one before wrote; a model save
@@ -25,6 +28,7 @@
 // milliseconds ("100,500"). scripts/shared-use runs the long run, with slower shares too.
 #include "support/ChildProcess.h"
 #include "support/FileLists.h"
+#include "support/ImportWorkbook.h"
 #include "support/OtherCopy.h"
 #include "support/OtherProgram.h"
 #include "support/ShareFaults.h"
@@ -33,6 +37,7 @@
 #include "QuoralDoc.h"
 #include "db/TableAccessors.h"
 #include "db/TextHelpers.h"
+#include "exchange/ImportadorPlanilhas.h"
 #include "model/DadosModelo.h"
 #include "model/Modelo.h"
 #include "model/TextoUtf8.h"
@@ -141,15 +146,17 @@ std::vector<Record> recordsFrom(const std::string& text)
 // ---- A copy of the program: its part of a round ----
 
 // Where the copies work: the database, its photo folder, the model, and pictures to choose.
+// The copy that imports `workbook` ("-" for none) at the start of each round.
 struct Place {
     std::string database, photos, model, pictures;
     int copy = 0;
+    std::string workbook = "-";
     static Place from(const std::string& line)
     {
         const std::vector<std::string> f = fieldsOf(line);
-        return {f.at(0), f.at(1), f.at(2), f.at(3), std::stoi(f.at(4))};
+        return {f.at(0), f.at(1), f.at(2), f.at(3), std::stoi(f.at(4)), f.at(5)};
     }
-    std::string line() const { return joined({database, photos, model, pictures, std::to_string(copy)}); }
+    std::string line() const { return joined({database, photos, model, pictures, std::to_string(copy), workbook}); }
 };
 
 // How the share behaves for one step of another copy, a process of its own.
@@ -188,6 +195,8 @@ public:
     {
         std::mt19937_64 random(seed);
         m_reports.clear();
+        if (m_place.workbook != "-")
+            importWorkbook();
         int weights = 0;
         for (const Kind& k : kinds())
             weights += k.weight;
@@ -240,11 +249,37 @@ private:
         p.field = field;
         p.value = value;
         p.id = std::string(field.table) == "TabAux_Vistoria" ? r.vistoria : r.evento;
-        // A record deleted before it was read is no edit.
-        if (p.row->OpenAll(m_cs) != sql::S_OK || p.row->FindById(p.id) != sql::S_OK)
+        // A record deleted before it was read is no edit; a read refused is reported.
+        const sql::HRESULT opened = p.row->OpenAll(m_cs);
+        const sql::HRESULT found = opened == sql::S_OK ? p.row->FindById(p.id) : opened;
+        if (found != sql::S_OK) {
+            if (found != sql::DB_S_ENDOFROWSET)
+                m_reports.push_back(joined({"read", field.table, std::to_string(p.id), sql::refusalText(p.row->LastError()).toStdString()}));
             return;
+        }
         p.read = p.row->GetColumnValue(field.ordinal).toString().toStdString();
         m_pending.push_back(std::move(p));
+    }
+
+    // The workbook imported while the other copies work: "import <rows> <imported> <outcome>".
+    void importWorkbook()
+    {
+        SpreadsheetLibrary library;
+        std::string outcome = "ok";
+        ResultadoImportacao res;
+        int rows = 0;
+        if (!library.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName)) {
+            outcome = "no engine: " + library.Error();
+        } else {
+            const SpreadsheetEnginePtr engine = library.CreateEngine();
+            const auto planilhas = VerificarPlanilhas(*engine, {QString::fromStdString(m_place.workbook)});
+            rows = planilhas.at(0).m_nApartamentos;
+            CImportadorPlanilhas importer(engine, m_cs, QString::fromStdString(m_place.photos));
+            res = importer.Importar(planilhas);
+            if (res.planilhasComFalha != 0 || res.cancelada)
+                outcome = "failed: " + res.falhas.join(u' ').toStdString();
+        }
+        m_reports.push_back(joined({"import", std::to_string(rows), std::to_string(res.linhasImportadas), outcome}));
     }
 
     void remove(const Record& r, const std::string&, std::mt19937_64&)
@@ -570,7 +605,7 @@ protected:
     {
         std::vector<Record> alive;
         for (const auto& row : OtherProgram(m_path).rows(
-                 QStringLiteral("SELECT Id, Id_Evento, Id_Vistoria FROM TAB_Apartamentos ORDER BY Id")))
+                 QStringLiteral("SELECT Id, Id_Evento, Id_Vistoria FROM TAB_Apartamentos ORDER BY Id DESC LIMIT %1").arg(kRecords)))
             alive.push_back({row[0].integer, row[1].integer, row[2].integer});
         while (alive.size() < std::size_t(kRecords)) {
             CTabAux_EventoAccessor evento;
@@ -614,7 +649,7 @@ protected:
     // The reports of a round and the state it left, checked; what is wrong, one line each.
     std::string check(const std::map<std::string, std::string>& before, const std::string& modelBefore,
                       const std::vector<std::string>& reports, const std::string& seenByReader,
-                      const std::set<long long>& killed)
+                      const std::set<long long>& killed, qint64 lastBefore)
     {
         std::string wrong;
         OtherProgram db(m_path);
@@ -649,6 +684,13 @@ protected:
             } else if (what == "delete") {
                 if (outcome != "ok")
                     wrong += line + "\n";
+            } else if (what == "read") {
+                wrong += line + ": a read refused\n";
+            } else if (what == "import" && f.size() == 4) {
+                // The round's new apartments are the import's (the copies delete only older ones).
+                const qint64 added = db.value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id > %1").arg(lastBefore)).integer;
+                if (outcome != "ok" || f[1] != f[2] || std::stoll(f[2]) != added)
+                    wrong += line + ": the import did not go through whole (" + std::to_string(added) + " rows in the file)\n";
             } else if (what == "photo" && f.size() == 5) {
                 const QString text = QString::fromStdString(outcome);
                 const qint64 id = std::stoll(f[1]);
@@ -756,11 +798,17 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
     const int steps = qEnvironmentVariableIsSet("QUORAL_SHARED_USE_STEPS") ? qEnvironmentVariableIntValue("QUORAL_SHARED_USE_STEPS") : 10;
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORAL_SHARED_USE_SEED)");
 
+    // The workbook the first user imports at the start of each round.
+    const int importRows = qEnvironmentVariableIsSet("QUORAL_SHARED_USE_IMPORT") ? qEnvironmentVariableIntValue("QUORAL_SHARED_USE_IMPORT") : 300;
+    const QString workbook = LargeImportWorkbook(*m_engine, m_dir.filePath(QStringLiteral("planilhas")), importRows);
+    ASSERT_FALSE(workbook.isEmpty());
     std::vector<std::unique_ptr<ChildProcess>> copies;
     for (int c = 0; c <= kWriters; ++c) {
         copies.push_back(std::make_unique<ChildProcess>(c == 0 ? "lista" : "usuario"));
         const std::string pictures = m_dir.filePath(QStringLiteral("origem")).toStdString();
-        copies.back()->tell(Place{m_path.toStdString(), m_fotos.toStdString(), m_model.toStdString(), pictures, c}.line());
+        copies.back()->tell(Place{m_path.toStdString(), m_fotos.toStdString(), m_model.toStdString(), pictures, c,
+                                  c == 1 ? workbook.toStdString() : std::string("-")}
+                                .line());
     }
     ChildProcess reader("programa", ChildProcess::kNobody);
     const bool reads = reader.skipReason().empty();
@@ -775,6 +823,7 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<Record> records = topUp(round);
+        const qint64 lastBefore = m_conn.scalar(QStringLiteral("SELECT MAX(Id) FROM TAB_Apartamentos")).toLongLong();
         const std::map<std::string, std::string> before = fields();
         for (const auto& copy : copies)
             copy->tell(joined({"round", std::to_string(round), std::to_string(random()), std::to_string(steps),
@@ -799,7 +848,7 @@ TEST_F(SharedUse, EverySaveOfSeveralCopiesAndUsersIsKeptOrRefusedByName)
         for (int i = 0; i < 6000 && !filesAside(m_fotos, killed).isEmpty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string seen = reads ? reader.ask("value\t" + kDigest.toStdString()) : std::string();
-        const std::string wrong = check(before, modelBefore, reports, seen, killed);
+        const std::string wrong = check(before, modelBefore, reports, seen, killed, lastBefore);
         std::string all;
         for (const std::string& r : reports)
             all += r + "\n";
