@@ -120,7 +120,7 @@ bool gravarBytes(const std::filesystem::path& caminho, const std::vector<unsigne
 
 }  // namespace
 
-bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<unsigned char>& bytes,
+bool GravarArquivoBytes(const std::filesystem::path& caminho, std::vector<unsigned char> bytes,
                         std::wstring& erro, std::shared_ptr<files::SaveTurn> vez)
 {
     // Written on a thread of its own: a file on a share that stops answering holds that thread, and
@@ -131,7 +131,7 @@ bool GravarArquivoBytes(const std::filesystem::path& caminho, const std::vector<
         int codigo = 0;
     };
     const auto gravado = std::make_shared<Gravado>();
-    const auto dados = std::make_shared<const std::vector<unsigned char>>(bytes);
+    const auto dados = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
     if (!thr::waitAside([caminho, dados, gravado, vez](const std::function<bool()>& manter) {
             gravado->ok = gravarBytes(caminho, *dados, manter, gravado->erro, gravado->codigo, vez.get());
         })) {

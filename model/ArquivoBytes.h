@@ -30,7 +30,7 @@ bool ResolverLinks(const std::filesystem::path& path, std::filesystem::path& alv
 // says why in `erro` and the system's error number in errno. With `vez`, the save's turn at the file
 // (files::SaveTurn), the file is replaced only while it is the one the save checked, and the turn is
 // held until the writing has ended (also one given up).
-bool GravarArquivoBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes, std::wstring& erro,
+bool GravarArquivoBytes(const std::filesystem::path& path, std::vector<unsigned char> bytes, std::wstring& erro,
                         std::shared_ptr<files::SaveTurn> vez = {});
 
 // Why the spreadsheet engine could not open the bytes it was given (its last error, without its

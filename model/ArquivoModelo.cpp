@@ -251,23 +251,25 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         Sheet& s = folha(f, vtq::RL);
         const int ne = res.Ne;
         const int nvc = res.NvConsid;
-        for (int j = 0; j < nvc; ++j) {
-            if (j == 0) {
-                for (int bloco = 0; bloco < L::kBlocos; ++bloco)
-                    put(s, L::LinhaBloco(bloco, ne, 0), L::kColunaRotulo, L::kRotulosBlocos[bloco]);
-                for (std::size_t i = 0; i < L::kRotulosFim.size(); ++i)
-                    put(s, L::LinhaRotuloFim(static_cast<int>(i), ne), L::kColunaRotulo, L::kRotulosFim[i]);
-            }
-            const int coluna = L::kPrimeiraColuna + j;
-            for (int t = 0; t < ne; ++t) {
+        // A row at a time, in the sheet's order: the engine then appends each cell where the last
+        // one went, instead of looking its row up among every block's rows.
+        if (nvc > 0) {
+            for (int bloco = 0; bloco < L::kBlocos; ++bloco)
+                put(s, L::LinhaBloco(bloco, ne, 0), L::kColunaRotulo, L::kRotulosBlocos[bloco]);
+            for (std::size_t i = 0; i < L::kRotulosFim.size(); ++i)
+                put(s, L::LinhaRotuloFim(static_cast<int>(i), ne), L::kColunaRotulo, L::kRotulosFim[i]);
+        }
+        for (int t = 0; t < ne; ++t)
+            for (int j = 0; j < nvc; ++j) {
                 const int eq = (j < res.Transformacoes.rows() && t < res.Transformacoes.cols()) ? res.Transformacoes(j, t) : 0;
-                putI(s, L::LinhaBloco(L::EQ, ne, t), coluna, eq);
-                for (const auto& [bloco, matriz] : L::kBlocosReais) {
-                    if (bloco >= L::kPrimeiroBlocoSemConstante && j >= nvc - 1)
-                        continue;  // growth has no intercept row
-                    putR(s, L::LinhaBloco(bloco, ne, t), coluna, elem(res.*matriz, j, t));
-                }
+                putI(s, L::LinhaBloco(L::EQ, ne, t), L::kPrimeiraColuna + j, eq);
             }
+        for (const auto& [bloco, matriz] : L::kBlocosReais) {
+            // Growth has no intercept row (the last considered variable).
+            const int colunas = bloco >= L::kPrimeiroBlocoSemConstante ? nvc - 1 : nvc;
+            for (int t = 0; t < ne; ++t)
+                for (int j = 0; j < colunas; ++j)
+                    putR(s, L::LinhaBloco(bloco, ne, t), L::kPrimeiraColuna + j, elem(res.*matriz, j, t));
         }
         for (int t = 0; t < ne; ++t) {
             const int r = L::LinhaEstatisticas(ne, t);
@@ -456,12 +458,12 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate,
             folhas.push_back(wb->Worksheet(i));
         escreverValores(m, *this, folhas);
         wb->Close();
-        const std::vector<unsigned char> bytes = wb->Bytes();
+        std::vector<unsigned char> bytes = wb->Bytes();
         if (bytes.empty()) {
             Erro.Texto = L"O motor de planilhas não gerou a pasta de trabalho";
             return 0;
         }
-        if (!GravarArquivoBytes(path, bytes, Erro.Texto, std::move(vez))) {
+        if (!GravarArquivoBytes(path, std::move(bytes), Erro.Texto, std::move(vez))) {
             if (errno == EACCES || errno == EPERM || errno == EROFS || errno == files::kReadOnlyFile)
                 Erro.Mensagem = 6304;
             return 0;

@@ -10,7 +10,8 @@
 //   QT_QPA_PLATFORM=offscreen bench_resultados [counts=1000,9999]
 //
 // For a profile of the window alone, QUORAL_BENCH_ONLY=window opens it 20 times at the last count
-// after the searches.
+// after the searches; QUORAL_BENCH_ONLY=save times instead the model file's save after the search
+// (CDadosModelo::SalvarModelo into /tmp, QUORAL_BENCH_SAVES times, 5 unless set).
 #include "../support/Boston.h"
 
 #include "framework/ProgramFolder.h"
@@ -18,6 +19,7 @@
 #include "model/Estatistica.h"
 #include "model/Modelo.h"
 #include "model/analysis/Resultados.h"
+#include "platform/spreadsheet/SpreadsheetLoader.h"
 #include "widgets/MarkupComboBox.h"
 
 #include <QApplication>
@@ -146,6 +148,28 @@ int main(int argc, char** argv)
         dlg.Create();
         pintar(&dlg);
         comboSimples({QStringLiteral("1")}, dlg.size());
+    }
+    if (qgetenv("QUORAL_BENCH_ONLY") == "save") {
+        Busca b;
+        if (!buscar(b, amostra, contagens.back(), calcula))
+            return 1;
+        SpreadsheetLibrary biblioteca;
+        if (!biblioteca.Load(std::string(QUORAL_BIN_DIR) + "/" + kSpreadsheetLibraryName))
+            return 1;
+        SpreadsheetEnginePtr motor = biblioteca.CreateEngine();
+        b.d.SetEngine(motor.get());
+        b.d.Modelo = &b.m;
+        const std::string arquivo = "/tmp/quoral_save_" + std::to_string(getpid()) + ".vtq";
+        QElapsedTimer t;
+        t.start();
+        const int pedidas = qEnvironmentVariableIntValue("QUORAL_BENCH_SAVES");
+        const int vezes = pedidas > 0 ? pedidas : 5;
+        for (int i = 0; i < vezes; ++i)
+            if (b.d.SalvarModelo(arquivo, true) != 1)
+                return 1;
+        std::printf("%d models: %.1f ms a save\n", contagens.back(), ms(t) / vezes);
+        std::remove(arquivo.c_str());
+        return 0;
     }
     if (qgetenv("QUORAL_BENCH_ONLY") == "window") {
         Busca b;

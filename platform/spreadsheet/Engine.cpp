@@ -296,8 +296,9 @@ public:
                 const char* dir = std::getenv("TMPDIR");
                 std::string tmp = scratchFile((fs::path(dir && *dir ? dir : "/tmp") / ".quoral-workbook").string());
                 try {
-                    writeXlsx(*book, tmp);
-                    std::string data = readFileBytes(tmp);
+                    // The package is made in memory: only the library's own parts go through the file.
+                    std::string data;
+                    writeXlsx(*book, tmp, &data);
                     std::remove(tmp.c_str());
                     m_bytes.assign(data.begin(), data.end());
                 } catch (const std::exception& e) {

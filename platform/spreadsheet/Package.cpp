@@ -1059,13 +1059,16 @@ void appendWithSheetData(PackageOut& out, std::string& central, const std::strin
 }  // namespace
 
 void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets,
-                            const DeflatePiece* sharedStrings) {
+                            const DeflatePiece* sharedStrings, std::string* into) {
     bool any = sharedStrings != nullptr;
     for (const SheetPatch& p : sheets) any = any || p.own || !p.exact.empty();
-    if (!any) return;
+    if (!any) {
+        if (into) *into = readFileBytes(path);
+        return;
+    }
     const std::string bytes = readFileBytes(path);
     ZipPackage zip(bytes);
-    PackageOut out;
+    PackageOut out(into);
     std::string central;
     for (const ZipPackage::Part& part : zip.parts()) {
         const SheetPatch* patch = nullptr;
@@ -1091,7 +1094,7 @@ void completeWrittenPackage(const std::string& path, const std::vector<SheetPatc
         }
     }
     finishPackage(out, central, zip.parts().size());
-    out.writeTo(path);
+    if (!into) out.writeTo(path);
 }
 
 }  // namespace xls

@@ -166,8 +166,9 @@ struct SheetPatch {
     bool own = false;
 };
 // Completes the package the library wrote at path: the sheets' patches applied, the shared strings
-// part replaced by `sharedStrings` when given, every other part copied as it is packed.
+// part replaced by `sharedStrings` when given, every other part copied as it is packed. With `into`,
+// the whole package goes there instead, and the file at path stays as the library wrote it.
 void completeWrittenPackage(const std::string& path, const std::vector<SheetPatch>& sheets,
-                            const DeflatePiece* sharedStrings = nullptr);
+                            const DeflatePiece* sharedStrings = nullptr, std::string* into = nullptr);
 
 }  // namespace xls

@@ -339,7 +339,8 @@ std::unique_ptr<Book> readXls(const std::string& bytes);              // .xls (B
 // of formulas, which keep their kind.
 void markFormattedNumbers(Book& book, bool date1904);
 
-// Writes the workbook as .xlsx at path. Throws std::runtime_error on failure.
-void writeXlsx(const Book& book, const std::string& path);
+// Writes the workbook as .xlsx at path; with `into`, the package goes there, path serving the library
+// as its scratch file. Throws std::runtime_error on failure.
+void writeXlsx(const Book& book, const std::string& path, std::string* into = nullptr);
 
 }  // namespace xls

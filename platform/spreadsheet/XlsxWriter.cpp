@@ -822,7 +822,7 @@ private:
 
 }  // namespace
 
-void writeXlsx(const Book& book, const std::string& path) {
+void writeXlsx(const Book& book, const std::string& path, std::string* into) {
     lxw_workbook_options options{};
     lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
     if (!wb) throw std::runtime_error("cannot create the workbook file " + path);
@@ -837,7 +837,7 @@ void writeXlsx(const Book& book, const std::string& path) {
     if (e != LXW_NO_ERROR) throw std::runtime_error("cannot write the workbook file " + path + ": " + lxw_strerror(e));
     // The library wrote every part but the cells of sheets without charts; the package gets them,
     // and the exact numbers of the others, in one pass.
-    completeWrittenPackage(path, writer.sheets, writer.sharedStrings ? &*writer.sharedStrings : nullptr);
+    completeWrittenPackage(path, writer.sheets, writer.sharedStrings ? &*writer.sharedStrings : nullptr, into);
 }
 
 }  // namespace xls
