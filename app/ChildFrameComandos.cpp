@@ -35,15 +35,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void mostrarComError(const sql::Error& e)
-{
-    ShowComError(e.code(), e.message(), e.source(), e.description());
-}
-
-} // namespace
-
 void CChildFrame::registrarComandos()
 {
     onCommand(dbid::ID_EDITAR, [this] { OnEditar(); });
@@ -179,7 +170,7 @@ void CChildFrame::OnEditar()
             if (lista && lista->State() == sql::adStateOpen)
                 lista->Requery();
     } catch (const sql::Error& e) {
-        mostrarComError(e);
+        ShowComError(e);
     }
 }
 

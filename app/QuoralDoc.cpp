@@ -307,9 +307,17 @@ bool CQuoralDoc::VerificarCadastroEmpresa()
         m_strCREA = m_pRsEmpresas->value(u"CREA").toString();
         return true;
     } catch (const sql::Error& e) {
-        ShowComError(e.code(), e.message(), e.source(), e.description());
+        ShowComError(e);
         return false;
     }
+}
+
+void ShowComError(const sql::Error& e)
+{
+    if (e.isWorded())
+        fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    else
+        ShowComError(e.code(), e.message(), e.source(), e.description());
 }
 
 void CQuoralDoc::CarregarFotos(const QStringList& names, const QString& folder, const QString& unused)

@@ -278,6 +278,11 @@ private:
     void atualizarListaRegistros();
 };
 
+// The box of a database error the window's commands did not expect. A refusal the database layer
+// words for its user (another user's lock, a file this user may not change) is its own message,
+// told once; any other error shows its code, message, source and description.
+void ShowComError(const sql::Error& e);
+
 // The connection string the document builds from the configured database path.
 QString ConnectionStringFor(const QString& dbPath, bool adminUser);
 

@@ -26,11 +26,6 @@
 
 namespace {
 
-void mostrarComError(const sql::Error& e)
-{
-    ShowComError(e.code(), e.message(), e.source(), e.description());
-}
-
 // The tables of the database, in a list the user reads and closes.
 class CPropriedadesBancoDlg : public fw::Dialog {
 public:
@@ -126,7 +121,7 @@ void CQuoralDoc::RequeryListas(const QString& table)
         try {
             rs->Requery();
         } catch (const sql::Error& e) {
-            mostrarComError(e);
+            ShowComError(e);
         }
     }
 }
@@ -223,7 +218,7 @@ void CQuoralDoc::OnPropriedadesBancoDados()
             if (!nome.contains(QStringLiteral("MSys")))
                 tabelas << nome;
     } catch (const sql::Error& e) {
-        mostrarComError(e);
+        ShowComError(e);
         return;
     }
     CPropriedadesBancoDlg dlg(m_pConnection->path(), tabelas);

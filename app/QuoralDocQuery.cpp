@@ -16,11 +16,6 @@
 
 namespace {
 
-void mostrarComError(const sql::Error& e)
-{
-    ShowComError(e.code(), e.message(), e.source(), e.description());
-}
-
 // A value as the detail categories show it: as the record list does (currency with cents).
 QString textoCampo(const QVariant& value, sql::ColumnKind kind)
 {
@@ -252,7 +247,7 @@ bool CQuoralDoc::PreencherTiposNegocio()
         m_pRsTipoNegocio->setFilter(QString());
         return true;
     } catch (const sql::Error& e) {
-        mostrarComError(e);
+        ShowComError(e);
         return false;
     }
 }
@@ -276,7 +271,7 @@ bool CQuoralDoc::PreencherOrigensInformacao()
         }
         return true;
     } catch (const sql::Error& e) {
-        mostrarComError(e);
+        ShowComError(e);
         return false;
     }
 }
@@ -298,7 +293,7 @@ bool CQuoralDoc::PreencherUFs()
         }
         return true;
     } catch (const sql::Error& e) {
-        mostrarComError(e);
+        ShowComError(e);
         return false;
     }
 }
@@ -325,7 +320,7 @@ bool CQuoralDoc::PreencherMunicipios(int idUF)
         m_pRsMunicipios->setFilter(QString());
     } catch (const sql::Error& e) {
         m_pRsMunicipios->setFilter(QString());
-        mostrarComError(e);
+        ShowComError(e);
     }
     return true;
 }
@@ -348,7 +343,7 @@ void CQuoralDoc::OnFiltrar()
         ExecutarConsultaOrdenada(chave, CConsultaImovel::Select(t), CConsultaImovel::From(t), frame->m_strFiltro, chave,
                                  false, frame->m_paramsFiltro);
     } catch (const sql::Error& e) {
-        mostrarComError(e);
+        ShowComError(e);
         return;
     } catch (const std::exception&) {
         fw::MessageBox(QStringLiteral("Não foi possível acessar a tabela de dados!"));

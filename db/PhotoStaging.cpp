@@ -38,7 +38,8 @@ struct PhotoStaging::Staged {
     bool replaces = false; // a file held the name when the photo was written
 };
 
-PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere) : m_heldElsewhere(std::move(heldElsewhere))
+PhotoStaging::PhotoStaging(HeldElsewhere heldElsewhere)
+    : m_writingBatch(std::make_shared<files::WritingBatch>()), m_heldElsewhere(std::move(heldElsewhere))
 {
 }
 

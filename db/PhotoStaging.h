@@ -139,6 +139,9 @@ private:
     std::optional<std::optional<files::Identity>> seenAs(const QString& name) const;
 
     struct Unsettled;
+    // The staging's writings list each folder for leftovers once (files::WritingBatch). First: it
+    // outlives every writing the members end.
+    std::shared_ptr<void> m_writingBatch;
     HeldElsewhere m_heldElsewhere;
     HeldElsewhere m_namedByRow;
     bool m_withTheRows = false;

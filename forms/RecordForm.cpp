@@ -28,6 +28,12 @@ namespace {
 
 constexpr int kLinkColumn[3] = {2, 3, 4}; // Id_Endereco, Id_Evento, Id_Condominio
 
+QString textoExcluido(std::int32_t id)
+{
+    return QStringLiteral("O imóvel de código %1 não está mais no banco de dados: outro usuário ou programa o excluiu.")
+        .arg(id);
+}
+
 
 void check(sql::HRESULT hr, sql::RowAccessor& acc)
 {
@@ -240,9 +246,7 @@ void CRecordForm::AbrirTabelas()
             wait.Restore();
             QString texto;
             if (hr == sql::DB_S_ENDOFROWSET)
-                texto = QStringLiteral("O imóvel de código %1 não está mais no banco de dados: outro usuário ou programa o "
-                                       "excluiu.")
-                            .arg(g_IdRegistroAtual);
+                texto = textoExcluido(g_IdRegistroAtual);
             else
                 texto = QStringLiteral("Não foi possível ler o imóvel de código %1: %2.")
                             .arg(g_IdRegistroAtual)
@@ -339,21 +343,33 @@ void CRecordForm::mostrarRegistro()
     mostrarId();
 }
 
-void CRecordForm::reposicionar(std::int32_t id)
+bool CRecordForm::reposicionar(std::int32_t id, bool avisado)
 {
+    if (!m_abertas)
+        return false;
     const sql::HRESULT hr = m_tabImovel->FindById(id);
     if (sql::FAILED(hr) && id > 0) {
         // The file cannot be read now (a write the disk refused is still to be rolled back from
         // its journal): the record stays on screen under its own code, not under a code of none.
         g_IdRegistroAtual = id;
         mostrarId();
-        return;
+        return true;
+    }
+    if (hr == sql::DB_S_ENDOFROWSET && id > 0) {
+        // Another user or program deleted the record: the form ends as when it opens on one,
+        // never showing another record in its place, and its opener reads the list again.
+        if (!avisado)
+            fw::AfxMessageBox(textoExcluido(id), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        m_abertas = false;
+        EndDialog(fw::IDCANCEL);
+        return false;
     }
     if (hr != sql::S_OK)
         m_tabImovel->MoveFirst();
     g_IdRegistroAtual = std::int32_t(m_tabImovel->CurrentRowId());
     RelerRegistroAtual();
     mostrarId();
+    return true;
 }
 
 CRecordForm::Resposta CRecordForm::PerguntarSalvar()
@@ -471,6 +487,17 @@ bool CRecordForm::OnSalvarRegistro()
         check(m_tabImovel->SetData(1), *m_tabImovel);
         restore();
         check(m_tabImovel->Update(), *m_tabImovel);
+        // The record itself must still be there: a save whose own row had nothing to write (its
+        // write finds a row renumbered or gone) would otherwise go unseen into linked rows that no
+        // record names any more.
+        if (sql::Connection(m_tabImovel->connection())
+                .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?").arg(sql::quoteIdentifier(m_tabImovel->TableName())),
+                        {g_IdRegistroAtual})
+                .isNull()) {
+            sql::Error e(sql::DB_E_DELETEDROW, QString());
+            e.setRowKeys(g_IdRegistroAtual, QVariant());
+            throw WriteFailure{m_tabImovel.get(), e};
+        }
         tx.commit();
         fotos.Commit();
         ok = true;
@@ -496,8 +523,8 @@ bool CRecordForm::OnSalvarRegistro()
         }
         m_tabImovel->Undo();
         if (fotoRecusada && m_pageLast.TratarRecusaDeFoto(*fotoRecusada)) {
-            reposicionar(g_IdRegistroAtual);
-            CarregarPaginas();
+            if (reposicionar(g_IdRegistroAtual))
+                CarregarPaginas();
         } else if (falha) {
             tratarRecusa(*falha, sql::WriteAction::Save);
         }
@@ -539,8 +566,8 @@ void CRecordForm::tratarRecusa(const WriteFailure& f, sql::WriteAction acao)
             const QString texto = sql::changedText(sql::fieldList(f.error.columns(), rotulos)) + QStringLiteral("\n\n")
                 + sql::reloadOrKeepQuestion();
             if (fw::AfxMessageBox(texto, fw::MB_YESNO | fw::MB_ICONEXCLAMATION) == fw::IDYES) {
-                reposicionar(g_IdRegistroAtual);
-                CarregarPaginas();
+                if (reposicionar(g_IdRegistroAtual))
+                    CarregarPaginas();
             } else if (f.accessor) {
                 // The user has seen that those columns changed: the next save writes their values there.
                 f.accessor->ResyncColumns(f.accessor->ConflictingColumns());
@@ -549,19 +576,20 @@ void CRecordForm::tratarRecusa(const WriteFailure& f, sql::WriteAction acao)
         }
         // A deletion asks nothing: the record is shown as it is stored now, to be deleted again.
         fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONEXCLAMATION);
-        reposicionar(g_IdRegistroAtual);
-        CarregarPaginas();
+        if (reposicionar(g_IdRegistroAtual))
+            CarregarPaginas();
         return;
-    case sql::WriteRefusal::Gone:
+    case sql::WriteRefusal::Gone: {
         // What is stored now is shown: a linked row no longer there starts anew at the next save;
-        // a record another program renumbered is shown under its new code.
+        // a record another program renumbered is shown under its new code; a record deleted ends
+        // the form, the user told once.
         fw::AfxMessageBox(sql::refusalText(f.error, acao, rotulos), fw::MB_OK | fw::MB_ICONEXCLAMATION);
-        if (f.accessor == m_tabImovel.get() && f.error.sameDataKey().isValid() && !f.error.sameDataKey().isNull())
-            reposicionar(std::int32_t(f.error.sameDataKey().toLongLong()));
-        else
-            reposicionar(g_IdRegistroAtual);
-        CarregarPaginas();
+        const bool mesmo =
+            f.accessor == m_tabImovel.get() && f.error.sameDataKey().isValid() && !f.error.sameDataKey().isNull();
+        if (reposicionar(mesmo ? std::int32_t(f.error.sameDataKey().toLongLong()) : g_IdRegistroAtual, true))
+            CarregarPaginas();
         return;
+    }
     case sql::WriteRefusal::Busy:
         // Nothing changed: the record and the edits on screen stay, and the same command again
         // may go through.

@@ -105,7 +105,9 @@ private:
     void mostrarRegistro();
     void mostrarId();
     bool inserirRegistro(bool copia); // copia: the current record as stored, else new-row values
-    void reposicionar(std::int32_t id);
+    // Shows the record `id` as stored now; false when another user or program deleted it: the
+    // form has then ended, saying so unless the user was `avisado` already.
+    bool reposicionar(std::int32_t id, bool avisado = false);
     void novosValores(int table);
     sql::RowAccessor* linked(int table) const;
     std::vector<CTablePage*> allPages() const;

@@ -484,14 +484,21 @@ private:
 
 namespace detail {
 
-// This process's writings under way, by target, and the private files left in each folder when
-// the program came to it first in this run.
+// This process's writings under way, by target, and the private files found in each folder when
+// a writing last listed it.
 struct Writings {
+    struct Listing {
+        bool listing = false;   // a writing is listing the folder now
+        bool listed = false;    // listed, within batch `batch`
+        std::uint64_t batch = 0;
+    };
     std::mutex m;
     std::condition_variable cv;
     std::set<std::string> busy;
-    std::map<std::string, bool> folders; // listed (true) or being listed
+    std::map<std::string, Listing> folders;
     std::map<std::string, std::vector<std::string>> leftovers; // by target
+    int batches = 0;         // WritingBatch scopes open
+    std::uint64_t batch = 0; // the number of the batch open now (a new one when the first opens)
 };
 
 inline Writings& writings()
@@ -514,11 +521,34 @@ inline mode_t currentUmask()
 
 } // namespace detail
 
+// A job that writes many files (an import's photos, a record's photos): while one lives, each
+// folder is listed for leftovers once, by the job's first writing there, not by each writing.
+// Outside any, every writing lists its folder.
+class WritingBatch {
+public:
+    WritingBatch()
+    {
+        detail::Writings& w = detail::writings();
+        const std::lock_guard lock(w.m);
+        if (w.batches++ == 0)
+            ++w.batch;
+    }
+    ~WritingBatch()
+    {
+        detail::Writings& w = detail::writings();
+        const std::lock_guard lock(w.m);
+        --w.batches;
+    }
+    WritingBatch(const WritingBatch&) = delete;
+    WritingBatch& operator=(const WritingBatch&) = delete;
+};
+
 // One writing of a file by this program. While it lives, another writing of the same file in this
 // process waits: a save given up while a share kept it waiting still ends (and takes its step back)
-// before a later save of that file begins, so it never touches what the later one wrote. The first
-// writing into a folder in a run lists the private files found there; each writing removes those
-// of its own file that are leftovers (abandoned), and keeps the others for a later writing.
+// before a later save of that file begins, so it never touches what the later one wrote. A writing
+// lists the private files of its folder (once per WritingBatch), so that a copy that died at any
+// time leaves nothing past the next writing of its file; each writing removes those of its own file
+// that are leftovers (abandoned), and keeps the others for a later writing.
 class Writing {
 public:
     explicit Writing(const std::string& target)
@@ -528,20 +558,25 @@ public:
         m_target = (ec ? std::filesystem::path(target) : absolute).lexically_normal();
         m_key = m_target.string();
         detail::Writings& w = detail::writings();
+        const std::string dir = folder().string();
         bool list = false;
         {
             std::unique_lock lock(w.m);
             w.cv.wait(lock, [&] { return !w.busy.count(m_key); });
             w.busy.insert(m_key);
-            list = w.folders.try_emplace(folder().string(), false).second;
-            if (!list)
-                w.cv.wait(lock, [&] { return w.folders[folder().string()]; });
+            w.cv.wait(lock, [&] { return !w.folders[dir].listing; });
+            detail::Writings::Listing& f = w.folders[dir];
+            list = !f.listed || w.batches == 0 || f.batch != w.batch;
+            if (list)
+                f = {true, false, w.batch};
         }
         if (list) {
             listLeftovers();
             {
                 const std::lock_guard lock(w.m);
-                w.folders[folder().string()] = true;
+                detail::Writings::Listing& f = w.folders[dir];
+                f.listing = false;
+                f.listed = true;
             }
             w.cv.notify_all();
         }
@@ -632,8 +667,9 @@ private:
         list.insert(list.end(), kept.begin(), kept.end());
     }
 
-    // Every private file of the folder, filed under the file it was for. A file this process makes
-    // there comes after the listing, never in it.
+    // Every private file of the folder, filed under the file it was for. This process's own files
+    // found there (of its other writings under way, or kept to take a step back) name a live owner
+    // and are never taken for leftovers.
     void listLeftovers() const
     {
         const std::filesystem::path dir = folder();
@@ -656,8 +692,11 @@ private:
         detail::Writings& w = detail::writings();
         const std::lock_guard lock(w.m);
         for (auto& [target, paths] : found) {
+            // A file kept from an earlier listing is found again: it stays listed once.
             auto& list = w.leftovers[target];
             list.insert(list.end(), paths.begin(), paths.end());
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
         }
     }
 

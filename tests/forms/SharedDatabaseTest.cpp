@@ -377,6 +377,59 @@ TEST_F(FormsSharedDatabase, ARecordRenumberedByAnotherIsShownUnderItsNewCode)
     EXPECT_EQ(value(QStringLiteral("SELECT Qtd_Quartos_Un FROM TAB_Apartamentos WHERE Id = 900")).toInt(), 7);
 }
 
+// A record another program deleted, with its linked rows or only its own row: a save or a copy of
+// it is refused once, then the form ends, as when it opens on a deleted record. No other record
+// is shown, written or copied in its place, and no linked row is written.
+TEST_F(FormsSharedDatabase, ASaveOrACopyOfADeletedRecordEndsTheFormAndTouchesNoOther)
+{
+    struct Case {
+        const char* command;
+        bool onlyItsOwnRow;
+    };
+    for (const Case c : {Case{"save", false}, Case{"save", true}, Case{"duplicate", false}, Case{"duplicate", true}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.onlyItsOwnRow ? " (own row deleted)" : " (all rows deleted)"));
+        openFirst();
+        const qint32 id = m_ids[0];
+        const std::vector<QVariantList> others[2] = {snapshot(m_ids[1]), snapshot(m_ids[2])};
+        const QVariant precoAntes = evento("Preco_total");
+        QStringList deletes;
+        if (!c.onlyItsOwnRow)
+            for (int t = 0; t < 5; ++t)
+                deletes << QStringLiteral("DELETE FROM %1 WHERE Id = %2").arg(QLatin1String(kTables[t])).arg(linkOf(t, id));
+        deletes << QStringLiteral("DELETE FROM TAB_Apartamentos WHERE Id = %1").arg(id);
+        const int rowsOf[2] = {value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos")).toInt(),
+                               value(QStringLiteral("SELECT count(*) FROM TabAux_Evento")).toInt()};
+        {
+            OtherProgram other(m_path);
+            other.exec(deletes.join(u';'));
+        }
+        boxes->clear();
+        if (QStringLiteral("save") == QLatin1String(c.command)) {
+            type(4438, QStringLiteral("150000"));
+            EXPECT_FALSE(form->OnSalvarRegistro());
+        } else {
+            boxes->answer(fw::IDYES);
+            form->OnDuplicarRegistro();
+        }
+        const QStringList told = boxTexts();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.back().startsWith(QStringLiteral("Este registro não está mais no banco de dados com o código ")))
+            << told.back().toStdString();
+        EXPECT_EQ(told.filter(QStringLiteral("não está mais no banco de dados")).size(), 1) << told.join(u'|').toStdString();
+        EXPECT_EQ(form->result(), fw::IDCANCEL);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(shown(), QString::number(id));
+        EXPECT_EQ(snapshot(m_ids[1]), others[0]);
+        EXPECT_EQ(snapshot(m_ids[2]), others[1]);
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos")).toInt(), rowsOf[0] - 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TabAux_Evento")).toInt(), rowsOf[1] - (c.onlyItsOwnRow ? 0 : 1));
+        if (c.onlyItsOwnRow)
+            EXPECT_EQ(evento("Preco_total"), precoAntes);
+        form.reset();
+        conn.execute(QStringLiteral("DELETE FROM TAB_Apartamentos"));
+    }
+}
+
 // A street typed anew is added to its list as the record is saved: a busy database stops the
 // whole save with the busy text, the typed street stays for the next save, which adds and links it.
 TEST_F(FormsSharedDatabase, AStreetTypedAnewWaitsForABusyDatabaseLikeTheRest)

@@ -183,6 +183,27 @@ TEST_F(ShellOtherUser, AReadKeptOutWaitsWithTheWindowAliveAndIsRefusedOnce)
     EXPECT_EQ(idsNaLista(doc), QList<int>{a.id});
 }
 
+// "Editar" while another program holds the write lock: the company check's read is refused once,
+// in the layer's Portuguese, never under an error code and a source; nothing opens.
+TEST_F(ShellOtherUser, EditarUnderAnotherWriteLockIsToldOnceInPortuguese)
+{
+    const Ids a = inserir(2);
+    CQuoralDoc* doc = abrir();
+    selecionar(doc, 2);
+    selecionarRegistros(doc, {a.id});
+    boxes.clear();
+    ASSERT_EQ(outro.ask("exec\tBEGIN EXCLUSIVE"), "ok");
+    sql::setBusyTimeout(200);
+    main->SendCommand(dbid::ID_EDITAR);
+    settle();
+    ASSERT_EQ(outro.ask("exec\tCOMMIT"), "ok");
+    EXPECT_EQ(abertos, QList<int>());
+    EXPECT_EQ(textos(), QStringList{QStringLiteral("Não foi possível ler o banco de dados: outro usuário ou programa está "
+                                                   "gravando no banco de dados \"%1\" neste momento; tente de novo em "
+                                                   "alguns instantes.")
+                                        .arg(QFileInfo(dbPath).canonicalFilePath())});
+}
+
 // The other user's write ends while the read waits: the read goes on and nothing is said.
 TEST_F(ShellOtherUser, AReadWhoseWaitOutlastsTheOtherWriteGoesOn)
 {

@@ -224,6 +224,31 @@ TEST_F(FilesLeftovers, AnotherCopysFileInUseStaysAndAKilledCopysGoes)
     }
 }
 
+// A copy killed after this copy's first write into the folder: its leftover goes at this copy's
+// next write of the file, whether the first write was one alone or one of a job of many writes.
+TEST_F(FilesLeftovers, AKilledCopysLeftoverGoesAtARunningCopysNextWrite)
+{
+    const std::string target = (dir / "modelo.vtq").string();
+    for (const bool job : {false, true}) {
+        SCOPED_TRACE(job ? "first write in a job" : "first write alone");
+        {
+            std::optional<files::WritingBatch> batch;
+            if (job)
+                batch.emplace();
+            save("modelo.vtq", "primeira");
+            save("outro.vtq", "outra");
+        }
+        OtherCopy killed({"write", target, "morta", "hold"});
+        ASSERT_EQ(killed.readLine(), "holding");
+        killed.kill();
+        killed.wait();
+        ASSERT_EQ(names().size(), 3u);
+        save("modelo.vtq", "depois");
+        EXPECT_EQ(read("modelo.vtq"), "depois");
+        EXPECT_EQ(names(), (std::set<std::string>{"modelo.vtq", "outro.vtq"}));
+    }
+}
+
 // A save's turn at a file: while one save holds it, another waits (here it gives the wait up at
 // once), also after other code of the process opened and closed the file; a save that waited
 // takes the turn at the file that has the name once the first is done, and a save replaces only
