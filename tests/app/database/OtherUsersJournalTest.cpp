@@ -81,7 +81,7 @@ TEST(OtherUsersJournal, TheDatabaseWindowNamesTheJournalItsReadMeets)
     ASSERT_EQ(QFileInfo(journal).ownerId(), ChildProcess::kNobody);
 
     const std::string seen = owner.ask("check");
-    const std::string why = QStringLiteral("Erro:80004005.|Mensagem Erro:Não foi possível ler o banco de dados: o arquivo "
+    const std::string why = QStringLiteral("Não foi possível ler o banco de dados: o arquivo "
                                            "\"%1\", deixado ao lado do banco de dados pelo usuário \"%2\" numa gravação "
                                            "interrompida, não pode ser apagado por este usuário; o usuário \"%2\" pode "
                                            "desfazer essa gravação abrindo o banco de dados no Quoral")
