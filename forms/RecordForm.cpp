@@ -420,8 +420,26 @@ bool CRecordForm::OnSalvarRegistro()
     }
     // Nothing typed and every linked row there: nothing to write, and no reason to wait for
     // another user's write.
-    if (!IsRecordChanged() && std::none_of(std::begin(m_missing), std::end(m_missing), [](bool m) { return m; }))
+    if (!IsRecordChanged() && std::none_of(std::begin(m_missing), std::end(m_missing), [](bool m) { return m; })) {
+        // A record another user or program deleted meanwhile says so here too, rather than a save
+        // that seems to have gone through; a read kept out by a busy database is no such sign.
+        bool excluido = false;
+        try {
+            excluido = sql::Connection(m_tabImovel->connection())
+                           .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?")
+                                       .arg(sql::quoteIdentifier(m_tabImovel->TableName())),
+                                   {g_IdRegistroAtual})
+                           .isNull();
+        } catch (const sql::Error&) {
+        }
+        if (excluido) {
+            sql::Error e(sql::DB_E_DELETEDROW, QString());
+            e.setRowKeys(g_IdRegistroAtual, QVariant());
+            tratarRecusa(WriteFailure{m_tabImovel.get(), e}, sql::WriteAction::Save);
+            return false;
+        }
         return true;
+    }
     std::int32_t links[5] = {m_nIdEndereco, m_nIdEvento, m_nIdCondominio, m_nIdVistoria, m_nIdLaudo};
     const int linkOrd[5] = {kLinkColumn[0], kLinkColumn[1], kLinkColumn[2], m_desc.colVistoria, m_desc.colLaudo};
     bool inserted[5] = {};

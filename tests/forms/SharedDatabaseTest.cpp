@@ -386,7 +386,9 @@ TEST_F(FormsSharedDatabase, ASaveOrACopyOfADeletedRecordEndsTheFormAndTouchesNoO
         const char* command;
         bool onlyItsOwnRow;
     };
-    for (const Case c : {Case{"save", false}, Case{"save", true}, Case{"duplicate", false}, Case{"duplicate", true}}) {
+    // "untouched" saves with nothing typed: nothing to write, and still the record is told gone.
+    for (const Case c : {Case{"save", false}, Case{"save", true}, Case{"untouched", false}, Case{"untouched", true},
+                         Case{"duplicate", false}, Case{"duplicate", true}}) {
         SCOPED_TRACE(std::string(c.command) + (c.onlyItsOwnRow ? " (own row deleted)" : " (all rows deleted)"));
         openFirst();
         const qint32 id = m_ids[0];
@@ -406,6 +408,8 @@ TEST_F(FormsSharedDatabase, ASaveOrACopyOfADeletedRecordEndsTheFormAndTouchesNoO
         boxes->clear();
         if (QStringLiteral("save") == QLatin1String(c.command)) {
             type(4438, QStringLiteral("150000"));
+            EXPECT_FALSE(form->OnSalvarRegistro());
+        } else if (QStringLiteral("untouched") == QLatin1String(c.command)) {
             EXPECT_FALSE(form->OnSalvarRegistro());
         } else {
             boxes->answer(fw::IDYES);
