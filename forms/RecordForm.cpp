@@ -343,6 +343,20 @@ void CRecordForm::mostrarRegistro()
     mostrarId();
 }
 
+// Throws the refusal of a record no longer in the database (deleted or renumbered by another
+// user or program); a read the database refuses throws its own error.
+void CRecordForm::checarRegistro()
+{
+    if (sql::Connection(m_tabImovel->connection())
+            .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?").arg(sql::quoteIdentifier(m_tabImovel->TableName())),
+                    {g_IdRegistroAtual})
+            .isNull()) {
+        sql::Error e(sql::DB_E_DELETEDROW, QString());
+        e.setRowKeys(g_IdRegistroAtual, QVariant());
+        throw WriteFailure{m_tabImovel.get(), e};
+    }
+}
+
 bool CRecordForm::reposicionar(std::int32_t id, bool avisado)
 {
     if (!m_abertas)
@@ -423,20 +437,12 @@ bool CRecordForm::OnSalvarRegistro()
     if (!IsRecordChanged() && std::none_of(std::begin(m_missing), std::end(m_missing), [](bool m) { return m; })) {
         // A record another user or program deleted meanwhile says so here too, rather than a save
         // that seems to have gone through; a read kept out by a busy database is no such sign.
-        bool excluido = false;
         try {
-            excluido = sql::Connection(m_tabImovel->connection())
-                           .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?")
-                                       .arg(sql::quoteIdentifier(m_tabImovel->TableName())),
-                                   {g_IdRegistroAtual})
-                           .isNull();
-        } catch (const sql::Error&) {
-        }
-        if (excluido) {
-            sql::Error e(sql::DB_E_DELETEDROW, QString());
-            e.setRowKeys(g_IdRegistroAtual, QVariant());
-            tratarRecusa(WriteFailure{m_tabImovel.get(), e}, sql::WriteAction::Save);
+            checarRegistro();
+        } catch (const WriteFailure& f) {
+            tratarRecusa(f, sql::WriteAction::Save);
             return false;
+        } catch (const sql::Error&) {
         }
         return true;
     }
@@ -508,14 +514,7 @@ bool CRecordForm::OnSalvarRegistro()
         // The record itself must still be there: a save whose own row had nothing to write (its
         // write finds a row renumbered or gone) would otherwise go unseen into linked rows that no
         // record names any more.
-        if (sql::Connection(m_tabImovel->connection())
-                .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Id = ?").arg(sql::quoteIdentifier(m_tabImovel->TableName())),
-                        {g_IdRegistroAtual})
-                .isNull()) {
-            sql::Error e(sql::DB_E_DELETEDROW, QString());
-            e.setRowKeys(g_IdRegistroAtual, QVariant());
-            throw WriteFailure{m_tabImovel.get(), e};
-        }
+        checarRegistro();
         tx.commit();
         fotos.Commit();
         ok = true;

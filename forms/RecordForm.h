@@ -108,6 +108,7 @@ private:
     // Shows the record `id` as stored now; false when another user or program deleted it: the
     // form has then ended, saying so unless the user was `avisado` already.
     bool reposicionar(std::int32_t id, bool avisado = false);
+    void checarRegistro();
     void novosValores(int table);
     sql::RowAccessor* linked(int table) const;
     std::vector<CTablePage*> allPages() const;
