@@ -1637,15 +1637,16 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         d->fotos = &fotos;
         // Another user's write may hold the file: that workbook then fails with its reason.
         try {
-            // A database this user may only read refuses the workbook before its slow part.
-            d->sheetName = QStringLiteral("Empresa");
+            // A database this user may only read refuses the workbook before its slow part. A
+            // failure of the database, not of a sheet, names no sheet.
+            d->sheetName.clear();
             d->conn.requireWritable();
             // The slow part (the workbook's reading, the photos) is done before the transaction
             // begins: the others wait for this import's write lock only while its rows are written.
             d->prepararPlanilha(rec);
             // Its rows are read: the transaction only writes them.
             d->wb.reset();
-            d->sheetName = QStringLiteral("Empresa");
+            d->sheetName.clear();
             sql::Transaction planilha(d->conn);
             // The companies and professionals as stored now: another user's, or an earlier
             // workbook's that went with its rollback. Read here, a database the disk stopped
@@ -1655,6 +1656,7 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
             d->profissionaisVistos.clear();
             nomeadas = PhotoNamesOfAllRows(d->conn);
             d->gravarPlanilha();
+            d->sheetName.clear();
             planilha.commit();
             fotos.Commit();
         } catch (const Cancelled&) {
@@ -1670,8 +1672,10 @@ ResultadoImportacao CImportadorPlanilhas::Importar(const std::vector<DadosPlanil
         } catch (const std::exception& e) {
             d->voltarPara(before);
             ++d->res.planilhasComFalha;
-            d->res.falhas << QStringLiteral("%1, %2: %3").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e));
-            d->log(QStringLiteral("%1, %2: planilha não importada (%3).").arg(rec.m_strNomeArquivo, d->sheetName, motivoDaFalha(e)));
+            const QString onde = d->sheetName.isEmpty() ? rec.m_strNomeArquivo
+                                                        : QStringLiteral("%1, %2").arg(rec.m_strNomeArquivo, d->sheetName);
+            d->res.falhas << QStringLiteral("%1: %2").arg(onde, motivoDaFalha(e));
+            d->log(QStringLiteral("%1: planilha não importada (%2).").arg(onde, motivoDaFalha(e)));
         }
         d->fotos = nullptr; // the photos of a workbook not committed go with it
         d->fotosProntas.clear();

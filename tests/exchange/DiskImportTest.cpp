@@ -173,7 +173,7 @@ TEST_F(ExchangeDiskImport, AReadOnlyDatabaseFileOrFolderFailsTheWorkbookSayingSo
         const QString motivo =
             folder ? pastaSemGravacao(m_path)
                    : QStringLiteral("o arquivo do banco de dados \"%1\" só pode ser lido, não alterado").arg(m_path);
-        EXPECT_EQ(r.falhas[0], QStringLiteral("firma.xlsx, Empresa: ") + motivo);
+        EXPECT_EQ(r.falhas[0], QStringLiteral("firma.xlsx: ") + motivo);
         verificar(r);
     }
 }

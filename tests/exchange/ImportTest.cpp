@@ -327,7 +327,7 @@ TEST_F(ExchangeImport, ABusyDatabaseFailsTheWorkbookForNowWithItsReason)
     other.unlock();
     EXPECT_EQ(r.planilhasComFalha, 1);
     ASSERT_EQ(r.falhas.size(), 1);
-    EXPECT_EQ(r.falhas[0], QStringLiteral("own.xlsx, Empresa: outro usuário ou programa está gravando no banco de dados "
+    EXPECT_EQ(r.falhas[0], QStringLiteral("own.xlsx: outro usuário ou programa está gravando no banco de dados "
                                           "\"%1\" neste momento; tente de novo em alguns instantes")
                                .arg(QFileInfo(m_path).canonicalFilePath()));
     EXPECT_EQ(count("TAB_Apartamentos"), aps);

@@ -19,6 +19,8 @@
 //     form one chain from the value it had, each reading what the one before wrote; a model save
 //     refused because another changed the file was refused truly (a save went through over what it
 //     read), and none was refused for another cause;
+//   - a record deleted in the round was deleted by one copy, and every other deletion of it was
+//     told that the record was gone (an edit or a photo of it is refused as gone, by the checks above);
 //   - no photo is without a row, and no row without its photo, named after its record and position;
 //   - nothing is left beside the files but what a killed copy was writing;
 //   - the reader left no file beside the database and saw the last commit.
@@ -290,7 +292,11 @@ private:
         ids.vistoria = int(r.vistoria);
         std::string outcome = "ok";
         try {
-            CQuoralDoc::ExcluirRegistros(m_cs, kTipo, {ids}, {}, QString::fromStdString(m_place.photos));
+            // A record another copy deleted first is told as gone, never as deleted again.
+            std::vector<int> ausentes;
+            CQuoralDoc::ExcluirRegistros(m_cs, kTipo, {ids}, {}, QString::fromStdString(m_place.photos), &ausentes);
+            if (!ausentes.empty())
+                outcome = "gone:" + std::to_string(ausentes.front());
         } catch (const sql::Error& e) {
             outcome = "failed:" + sql::failureReason(e).toStdString();
         }
@@ -663,6 +669,7 @@ protected:
         std::map<std::string, std::vector<std::pair<std::string, std::string>>> saves;
         std::vector<std::pair<std::string, std::string>> models;
         std::vector<std::pair<std::string, std::string>> changedUnder; // what it read, its report
+        std::map<std::string, int> deletedBy; // record: how many deletions of it went through
         for (const std::string& line : reports) {
             const std::vector<std::string> f = fieldsOf(line);
             const std::string& what = f.at(0);
@@ -681,8 +688,14 @@ protected:
                 } else {
                     wrong += line + ": refused without naming the field\n";
                 }
-            } else if (what == "delete") {
-                if (outcome != "ok")
+            } else if (what == "delete" && f.size() == 3) {
+                // Each record deleted in the round was deleted by one copy; every other deletion of
+                // it, by whichever copy, was told it was gone.
+                if (outcome == "ok")
+                    ++deletedBy[f[1]];
+                else if (outcome == "gone:" + f[1])
+                    deletedBy.try_emplace(f[1], 0);
+                else
                     wrong += line + "\n";
             } else if (what == "read") {
                 wrong += line + ": a read refused\n";
@@ -716,6 +729,10 @@ protected:
                 wrong += "a report not understood: " + line + "\n";
             }
         }
+        for (const auto& [id, times] : deletedBy)
+            if (times != 1 || records.count(std::stoll(id)))
+                wrong += "record " + id + " was deleted " + std::to_string(times) + " times and is "
+                    + (records.count(std::stoll(id)) ? "still" : "no longer") + " in the file\n";
         for (const auto& [key, list] : saves) {
             const auto was = before.find(key);
             const auto is = after.find(key);
