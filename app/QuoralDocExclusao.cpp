@@ -219,7 +219,7 @@ bool CQuoralDoc::executarExclusao(const QString& titulo, const QString& texto, i
     } catch (const sql::Error& e) {
         // Told as every route that writes rows tells it; another user's write may end soon.
         const bool ocupado = sql::refusalOf(e.code()) == sql::WriteRefusal::Busy;
-        fw::MessageBox(ocupado ? sql::busyText(sql::WriteAction::Delete)
+        fw::MessageBox(ocupado ? sql::busyText(e, sql::WriteAction::Delete)
                                : QStringLiteral("Não foi possível excluir os registros: %1. Nenhum registro foi excluído.")
                                      .arg(sql::failureReason(e)),
                        QString(), fw::MB_OK | (ocupado ? fw::MB_ICONEXCLAMATION : fw::MB_ICONSTOP));

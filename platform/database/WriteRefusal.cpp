@@ -75,11 +75,22 @@ QString goneText(const Error& e, WriteAction action)
     return text;
 }
 
-QString busyText(WriteAction action)
+QString busyText(WriteAction action, const QString& file, Error::LockHolder holder)
 {
-    return QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento. %1 Tente de novo "
+    const QString named = file.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(file);
+    // A reader keeps a write out only for as long as its read lasts, but it is no writer.
+    if (holder == Error::LockHolder::Readers)
+        return QStringLiteral("Outro usuário ou programa está lendo o banco de dados%1, e a gravação não pôde esperar "
+                              "que a leitura terminasse. %2 Tente de novo em alguns instantes.")
+            .arg(named, nothingDone(action));
+    return QStringLiteral("Outro usuário ou programa está gravando no banco de dados%1 neste momento. %2 Tente de novo "
                           "em alguns instantes.")
-        .arg(nothingDone(action));
+        .arg(named, nothingDone(action));
+}
+
+QString busyText(const Error& e, WriteAction action)
+{
+    return busyText(action, e.file(), e.lockHolder());
 }
 
 namespace {
@@ -192,7 +203,7 @@ QString refusalText(const Error& e, WriteAction action, const FieldLabel& label)
     switch (refusalOf(e.code())) {
     case WriteRefusal::Changed: return changedText(fieldList(e.columns(), label), action);
     case WriteRefusal::Gone: return goneText(e, action);
-    case WriteRefusal::Busy: return busyText(action);
+    case WriteRefusal::Busy: return busyText(e, action);
     default: break;
     }
     return (action == WriteAction::Delete ? QStringLiteral("Não foi possível excluir o registro: %1. Nada foi excluído.")

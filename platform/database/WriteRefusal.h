@@ -48,8 +48,12 @@ QString reloadOrKeepQuestion();
 // The row is no longer found by its code: deleted, or its code changed; the row it became is
 // named when another program is known to have changed its code (see CheckedWrite.h).
 QString goneText(const Error& e, WriteAction action = WriteAction::Save);
-// Another user is writing: nothing was written and trying again in a moment may work.
-QString busyText(WriteAction action = WriteAction::Save);
+// Another user is writing in the database `file` (or reading it, so long that the write could not
+// wait): nothing was written and trying again in a moment may work.
+QString busyText(WriteAction action = WriteAction::Save, const QString& file = {},
+                 Error::LockHolder holder = Error::LockHolder::Writer);
+// The same for the refusal `e`, naming its file and who held the lock.
+QString busyText(const Error& e, WriteAction action = WriteAction::Save);
 // Why a write failed, as a clause ("o disco onde está o banco de dados "…/QuoralBR.db" está
 // cheio"), for any error of the layer; what the disk or the file answered names the file.
 QString failureReason(const Error& e);

@@ -155,7 +155,7 @@ TEST_F(ImportShare, ACommitKeptOutByAReaderTakesThePhotosBackWithTheRows)
     EXPECT_EQ(outro.ask("exec\tCOMMIT"), "ok");
     EXPECT_EQ(r.linhasImportadas, 0);
     ASSERT_EQ(r.falhas.size(), 1);
-    EXPECT_EQ(r.falhas[0], QStringLiteral("grande.xlsx, Apartamento: outro usuário ou programa está lendo o banco de dados "
+    EXPECT_EQ(r.falhas[0], QStringLiteral("grande.xlsx: outro usuário ou programa está lendo o banco de dados "
                                           "\"%1\", e a gravação não pôde esperar que a leitura terminasse; tente de novo "
                                           "em alguns instantes")
                                .arg(QFileInfo(m_path).canonicalFilePath()));

@@ -16,6 +16,7 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/TextLimit.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -469,7 +470,7 @@ TEST_F(CDialEditProf, ABusyDatabaseAndATextThatIsNotUTF8)
         });
         EXPECT_EQ(result, fw::IDOK);
         ASSERT_EQ(boxes->calls().size(), 1u);
-        EXPECT_EQ(boxes->calls()[0].text, sql::busyText());
+        EXPECT_EQ(boxes->calls()[0].text, sql::busyText(sql::WriteAction::Save, QFileInfo(m_path).canonicalFilePath()));
         EXPECT_EQ(boxes->calls()[0].caption, QStringLiteral("Tabela de Profissionais"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT CREA || '/' || hex(Nome) FROM TabAux_Profissionais WHERE Id = 2")).toString(),
                   QStringLiteral("CREA-9/4AE9"));
@@ -547,7 +548,7 @@ TEST_F(RowDialogTest, AGridDeletesOnlyWhatItShowed)
     boxes->answer(fw::IDYES);
     EXPECT_FALSE(grid->DeleteCurrentRow());
     ASSERT_EQ(boxes->calls().size(), 2u);
-    EXPECT_EQ(boxes->calls()[1].text, sql::busyText(sql::WriteAction::Delete));
+    EXPECT_EQ(boxes->calls()[1].text, sql::busyText(sql::WriteAction::Delete, QFileInfo(m_path).canonicalFilePath()));
     other.unlock();
     grid->SelectRow(2);
     boxes->answer(fw::IDYES);

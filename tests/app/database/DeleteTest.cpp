@@ -6,6 +6,7 @@
 #include "platform/database/WriteRefusal.h"
 #include "support/OtherProgram.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 
 using namespace dbtest;
@@ -149,7 +150,7 @@ TEST_F(ShellDelete, ABusyDatabaseDeletesNothingUntilTheOtherWriteEnds)
     main->SendCommand(dbid::ID_EXCLUIR_DADOS);
     settle();
     ASSERT_EQ(boxes.calls().size(), 2u);
-    EXPECT_EQ(boxes.calls()[1].text, sql::busyText(sql::WriteAction::Delete));
+    EXPECT_EQ(boxes.calls()[1].text, sql::busyText(sql::WriteAction::Delete, QFileInfo(dbPath).canonicalFilePath()));
     EXPECT_EQ(boxes.calls()[1].icon(), fw::MB_ICONEXCLAMATION);
     other.unlock();
     EXPECT_TRUE(existe(a));
