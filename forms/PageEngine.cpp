@@ -594,20 +594,24 @@ void CTablePage::CarregarListas(bool tellFailure)
             fw::AfxMessageBox(e.message(), fw::MB_OK | fw::MB_ICONSTOP);
         return;
     }
+    // A list the database refused (another program's write holds it) is told once for the page,
+    // not once for each list, and the lists are read again the next time the page shows.
     m_listsLoaded = true;
     for (const FieldDef& f : m_def.fields)
         if (isListKind(f.kind) && f.sql)
-            if (CDataComboBox* box = list(f.id))
-                FillList(f, *box);
+            if (CDataComboBox* box = list(f.id); box && !FillList(f, *box)) {
+                m_listsLoaded = false;
+                return;
+            }
 }
 
-void CTablePage::FillList(const FieldDef& field, CDataComboBox& box)
+bool CTablePage::FillList(const FieldDef& field, CDataComboBox& box)
 {
     const QString sqlText = QString::fromUtf8(field.sql);
     QVariantList params;
     if (sqlText.contains(u'?'))
         params << int(g_TipoImovelAtual);
-    box.FillFromQuery(m_conn, sqlText, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText, params);
+    return box.FillFromQuery(m_conn, sqlText, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText, params);
 }
 
 bool CTablePage::CarregarDados()

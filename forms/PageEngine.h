@@ -163,7 +163,8 @@ public:
     // control refused what was typed (its message is on its way).
     bool FinishTyping();
     // Fills the lists, once: the first showing does it unless the window did it before. A
-    // connection that fails is told, or left for the first showing to try again and tell.
+    // connection or a list that fails is told, or left for the first showing to try again and
+    // tell; lists refused are read again at the next call.
     void CarregarListas(bool tellFailure = true);
 
     const PageDef& definition() const { return m_def; }
@@ -184,7 +185,8 @@ public:
 protected:
     // The address page is loaded by the form, not by its own initialisation.
     virtual bool LoadsOnInit() const { return true; }
-    virtual void FillList(const FieldDef& field, CDataComboBox& box);
+    // Fills one list from its query; false when the query failed (the list has told why).
+    virtual bool FillList(const FieldDef& field, CDataComboBox& box);
     // Writes one changed control into its column; true when the page handled it.
     virtual bool SaveField(const FieldDef& field, CFieldEditor& editor);
     virtual void AfterBuild(QGridLayout* /*pageLayout*/) {}

@@ -74,24 +74,23 @@ int CFrmEndereco_AbasFrm_Page1::selectedUfId() const
     return uf->itemData(uf->currentIndex()).toInt();
 }
 
-void CFrmEndereco_AbasFrm_Page1::fillMunicipios(CDataComboBox& box, int ufId)
+bool CFrmEndereco_AbasFrm_Page1::fillMunicipios(CDataComboBox& box, int ufId)
 {
     // The UF row's own Id selects its municipalities; Id 0 (no state) lists them all.
-    if (ufId > 0)
-        box.FillFromQuery(m_conn, QString::fromUtf8(kSqlMunicipiosDaUF), QStringLiteral("Municipio"),
-                          QStringLiteral("Id"), sql::adCmdText, {ufId});
-    else
-        box.FillFromQuery(m_conn, QString::fromUtf8(kSqlTodosMunicipios), QStringLiteral("Municipio"),
-                          QStringLiteral("Id"));
+    const bool lida = ufId > 0 ? box.FillFromQuery(m_conn, QString::fromUtf8(kSqlMunicipiosDaUF),
+                                                   QStringLiteral("Municipio"), QStringLiteral("Id"), sql::adCmdText,
+                                                   {ufId})
+                               : box.FillFromQuery(m_conn, QString::fromUtf8(kSqlTodosMunicipios),
+                                                   QStringLiteral("Municipio"), QStringLiteral("Id"));
     m_ufListed = ufId;
+    return lida;
 }
 
-void CFrmEndereco_AbasFrm_Page1::FillList(const FieldDef& field, CDataComboBox& box)
+bool CFrmEndereco_AbasFrm_Page1::FillList(const FieldDef& field, CDataComboBox& box)
 {
     if (field.id == 4002)
-        fillMunicipios(box, selectedUfId());
-    else
-        CTablePage::FillList(field, box);
+        return fillMunicipios(box, selectedUfId());
+    return CTablePage::FillList(field, box);
 }
 
 void CFrmEndereco_AbasFrm_Page1::OnSelChangeUF()
@@ -325,11 +324,12 @@ void CFrmVistoria_AbasFrm_PageLast::AfterBuild(QGridLayout* pageLayout)
     pageLayout->setRowStretch(1, 2);
 }
 
-void CFrmVistoria_AbasFrm_PageLast::FillList(const FieldDef& field, CDataComboBox& box)
+bool CFrmVistoria_AbasFrm_PageLast::FillList(const FieldDef& field, CDataComboBox& box)
 {
-    CTablePage::FillList(field, box);
-    if (field.id == 4061)
+    const bool lida = CTablePage::FillList(field, box);
+    if (lida && field.id == 4061)
         TellProfessionalsApart(box);
+    return lida;
 }
 
 void CFrmVistoria_AbasFrm_PageLast::mostrarMiniatura(int position)

@@ -39,11 +39,11 @@ public:
 
 protected:
     bool LoadsOnInit() const override { return false; }
-    void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
+    bool FillList(const forms::FieldDef& field, CDataComboBox& box) override;
     bool SaveField(const forms::FieldDef& field, forms::CFieldEditor& editor) override;
 
 private:
-    void fillMunicipios(CDataComboBox& box, int ufId);
+    bool fillMunicipios(CDataComboBox& box, int ufId);
     int selectedUfId() const;
     int m_ufListed = -1; // UF Id the municipality list holds (0: all)
 };
@@ -119,7 +119,7 @@ public:
 
 protected:
     void AfterBuild(QGridLayout* pageLayout) override;
-    void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
+    bool FillList(const forms::FieldDef& field, CDataComboBox& box) override;
 
 private:
     // Copies the chosen photos of the changed positions into the photo folder; the positions that

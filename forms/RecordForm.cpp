@@ -309,8 +309,11 @@ void CRecordForm::RelerRegistroAtual()
 bool CRecordForm::CarregarPaginas()
 {
     for (CTablePage* p : allPages())
-        if (p->isCreated())
+        if (p->isCreated()) {
+            // Lists the database refused when the page first showed are read again with the record.
+            p->CarregarListas();
             p->CarregarDados();
+        }
     return true;
 }
 
@@ -626,46 +629,55 @@ void CRecordForm::OnPrimeiroRegistro()
 {
     if (PerguntarSalvar() == Ficar)
         return;
-    if (m_tabImovel->MoveFirst() == sql::S_OK)
-        mostrarRegistro();
+    navegar(&sql::RowAccessor::MoveFirst, QString());
 }
 
 void CRecordForm::OnUltimoRegistro()
 {
     if (PerguntarSalvar() == Ficar)
         return;
-    if (m_tabImovel->MoveLast() == sql::S_OK)
-        mostrarRegistro();
+    navegar(&sql::RowAccessor::MoveLast, QString());
 }
 
 void CRecordForm::OnRegistroAnterior()
 {
     if (!OnSalvarRegistro())
         return;
-    const std::int32_t atual = g_IdRegistroAtual;
-    const sql::HRESULT hr = m_tabImovel->MovePrev();
-    if (hr == sql::S_OK) {
-        mostrarRegistro();
-        return;
-    }
-    if (hr == sql::DB_E_BADSTARTPOSITION || hr == sql::DB_S_ENDOFROWSET)
-        fw::AfxMessageBox(QStringLiteral("Primeiro registro da tabela de dados!"));
-    // The rowset gave up its row: stand on the record shown again.
-    m_tabImovel->FindById(atual);
+    navegar(&sql::RowAccessor::MovePrev, QStringLiteral("Primeiro registro da tabela de dados!"));
 }
 
 void CRecordForm::OnProximoRegistro()
 {
     if (!OnSalvarRegistro())
         return;
+    navegar(&sql::RowAccessor::MoveNext, QStringLiteral("Último registro da tabela de dados!"));
+}
+
+void CRecordForm::navegar(sql::HRESULT (sql::RowAccessor::*mover)(), const QString& fim)
+{
     const std::int32_t atual = g_IdRegistroAtual;
-    const sql::HRESULT hr = m_tabImovel->MoveNext();
+    // A read refused before (another program's write held the file) left the rowset on no row:
+    // the move starts from the record shown, not from wherever that read stopped.
+    sql::HRESULT hr = sql::S_OK;
+    if (!m_tabImovel->HasCurrentRow() && atual > 0)
+        hr = m_tabImovel->FindById(atual);
+    if (!sql::FAILED(hr))
+        hr = (m_tabImovel.get()->*mover)();
     if (hr == sql::S_OK) {
         mostrarRegistro();
         return;
     }
-    if (hr == sql::DB_S_ENDOFROWSET || hr == sql::DB_E_BADSTARTPOSITION)
-        fw::AfxMessageBox(QStringLiteral("Último registro da tabela de dados!"));
+    if (hr == sql::DB_E_BADSTARTPOSITION || hr == sql::DB_S_ENDOFROWSET) {
+        if (!fim.isEmpty())
+            fw::AfxMessageBox(fim);
+    } else if (sql::FAILED(hr)) {
+        fw::AfxMessageBox(QStringLiteral("Não foi possível ler o banco de dados: %1. O imóvel de código %2 continua "
+                                         "na tela.")
+                              .arg(sql::readFailureReason(m_tabImovel->LastError()))
+                              .arg(atual),
+                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    }
+    // The rowset gave up its row: stand on the record shown again.
     m_tabImovel->FindById(atual);
 }
 

@@ -108,6 +108,9 @@ private:
     // Shows the record `id` as stored now; false when another user or program deleted it: the
     // form has then ended, saying so unless the user was `avisado` already.
     bool reposicionar(std::int32_t id, bool avisado = false);
+    // Moves from the record shown by `mover`, saying `fim` where there is no record that way. A
+    // read the database refuses is told with its reason, and the form stays on the record shown.
+    void navegar(sql::HRESULT (sql::RowAccessor::*mover)(), const QString& fim);
     void checarRegistro();
     void novosValores(int table);
     sql::RowAccessor* linked(int table) const;

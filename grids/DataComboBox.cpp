@@ -40,7 +40,7 @@ CDataComboBox::CDataComboBox(QWidget* parent, bool editable) : QComboBox(parent)
 // Closing the recordset cannot fail here, and destruction shows nothing.
 CDataComboBox::~CDataComboBox() = default;
 
-void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
+bool CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
                                   const QString& idField, int options, const QVariantList& params)
 {
     m_bNoRecordset = false;
@@ -89,19 +89,20 @@ void CDataComboBox::FillFromQuery(const sql::Connection& conn, const QString& sq
         fw::MessageBox(e.message());
         setCurrentIndex(-1);
         m_nCurSel = -1;
-        return;
+        return false;
     }
     if (m_pRecordset->RecordCount() > 0)
         m_pRecordset->MoveFirst();
     if (count() == 0) {
         // No rows: nothing to choose, and no all-entry alone.
         m_nCurSel = -1;
-        return;
+        return true;
     }
     if (m_bAllEntry)
         addItem(m_strAllEntry, 0);
     setCurrentIndex(0);
     PositionRecordset(0);
+    return true;
 }
 
 void CDataComboBox::TellApartRepeatedTexts(const QStringList& fields)

@@ -33,8 +33,8 @@ public:
     // Lists the query: one entry per row whose text is not NULL, with the id (0 for NULL) as
     // item data, then the all-entry when m_bAllEntry is set; entry 0 is selected. A query
     // without rows leaves the list empty and shows nothing; a failing one shows the error's
-    // message and keeps the entries listed so far, with none selected.
-    virtual void FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
+    // message and keeps the entries listed so far, with none selected, and returns false.
+    virtual bool FillFromQuery(const sql::Connection& conn, const QString& sqlText, const QString& textField,
                                const QString& idField, int options = sql::adCmdText, const QVariantList& params = {});
 
     // After a fill: entries whose texts repeat (case, accents, blanks and punctuation ignored)

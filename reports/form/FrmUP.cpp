@@ -110,12 +110,12 @@ void CFrmUPPage::AfterBuild(QGridLayout*)
     }
 }
 
-void CFrmUPPage::FillList(const forms::FieldDef& field, CDataComboBox& box)
+bool CFrmUPPage::FillList(const forms::FieldDef& field, CDataComboBox& box)
 {
     const LaudoListQuery q = LaudoLookupList(QString::fromUtf8(field.sql), int(g_TipoImovelAtual));
-    if (q.isValid())
-        box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
-                          q.params);
+    return !q.isValid()
+        || box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
+                             q.params);
 }
 
 void CFrmUPPage::Tabela(int, const std::vector<const char*>& columns, const std::vector<const char*>& rows,
@@ -529,15 +529,16 @@ void CFrmUP_AbasFrm_Page7::AfterBuild(QGridLayout* pageLayout)
     }
 }
 
-void CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox& box)
+bool CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox& box)
 {
     // The technical responsibles (category 2) and the legal representatives (category 1).
     const LaudoListQuery q = LaudoProfessionalsList(field.id == 4040 ? 2 : 1);
-    box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
-                      q.params);
+    if (!box.FillFromQuery(m_conn, q.sql, QString::fromUtf8(field.textColumn), QStringLiteral("Id"), sql::adCmdText,
+                           q.params))
+        return false;
     TellProfessionalsApart(box);
     if (field.id != 4039)
-        return;
+        return true;
     // Read once: the CPF and CREA shown are those of the tab's first showing.
     try {
         m_rsProfissionais.Open(LaudoProfessionals().sql, connection(), sql::adOpenDynamic, sql::adLockOptimistic,
@@ -546,6 +547,7 @@ void CFrmUP_AbasFrm_Page7::FillList(const forms::FieldDef& field, CDataComboBox&
         fw::AfxMessageBox(QStringLiteral("Não foi possível ler a lista de profissionais: %1.").arg(sql::failureReason(e)),
                           fw::MB_OK | fw::MB_ICONSTOP);
     }
+    return true;
 }
 
 void CFrmUP_AbasFrm_Page7::MostrarProfissional(int listId)

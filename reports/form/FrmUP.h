@@ -38,7 +38,7 @@ public:
 protected:
     void AfterBuild(QGridLayout* pageLayout) override;
     // Lists the rows of the field's lookup table, as db/ reads them for the form's type.
-    void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
+    bool FillList(const forms::FieldDef& field, CDataComboBox& box) override;
     bool SaveField(const forms::FieldDef& field, forms::CFieldEditor& editor) override;
     // Stores a text cut to one character less than the column holds.
     void StoreText(int ordinal, QString text);
@@ -140,7 +140,7 @@ public:
 protected:
     void AfterBuild(QGridLayout* pageLayout) override;
     void AfterLoad() override;
-    void FillList(const forms::FieldDef& field, CDataComboBox& box) override;
+    bool FillList(const forms::FieldDef& field, CDataComboBox& box) override;
 
 private:
     void MostrarProfissional(int listId);

@@ -9,7 +9,10 @@
 #include "platform/database/WriteRefusal.h"
 #include "widgets/NumberEdit.h"
 
+#include <QFileInfo>
 #include <QThread>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -238,7 +241,9 @@ TEST_F(FormsSharedDatabase, ABusyDatabaseIsToldAndTheSameSaveThenGoesThrough)
     type(4438, QStringLiteral("150000"));
     boxes->clear();
     EXPECT_FALSE(form->OnSalvarRegistro());
-    ASSERT_EQ(boxTexts(), QStringList{sql::busyText()});
+    const QString arquivo = QFileInfo(m_path).canonicalFilePath();
+    ASSERT_EQ(boxTexts(), QStringList{sql::busyText(sql::WriteAction::Save, arquivo)});
+    EXPECT_TRUE(boxTexts()[0].contains(arquivo)) << boxTexts()[0].toStdString();
     EXPECT_EQ(boxes->calls()[0].buttons(), unsigned(fw::MB_OK));
     EXPECT_TRUE(form->IsRecordChanged());
     EXPECT_EQ(evento("Preco_total").toDouble(), 100000.0);
@@ -254,13 +259,73 @@ TEST_F(FormsSharedDatabase, ABusyDatabaseIsToldAndTheSameSaveThenGoesThrough)
     EXPECT_EQ(shown(), QString::number(m_ids[1]));
     boxes->answer(fw::IDYES);
     form->OnExcluirRegistro();
-    EXPECT_EQ(boxTexts().last(), sql::busyText(sql::WriteAction::Delete));
+    EXPECT_EQ(boxTexts().last(), sql::busyText(sql::WriteAction::Delete, arquivo));
     other.unlock();
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toInt(), 1);
     EXPECT_EQ(shown(), QString::number(m_ids[1]));
     boxes->answer(fw::IDYES);
     form->OnExcluirRegistro();
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos WHERE Id = ?"), {m_ids[1]}).toInt(), 0);
+
+    // A reader that stays in its read keeps the commit out: told as a reader, not as a writer.
+    other.exec(QStringLiteral("BEGIN"));
+    other.value(QStringLiteral("SELECT count(*) FROM TAB_Apartamentos"));
+    type(4438, QStringLiteral("175000"));
+    boxes->clear();
+    EXPECT_FALSE(form->OnSalvarRegistro());
+    EXPECT_EQ(boxTexts(), QStringList{sql::busyText(sql::WriteAction::Save, arquivo, sql::Error::LockHolder::Readers)});
+    other.exec(QStringLiteral("COMMIT"));
+    boxes->clear();
+    ASSERT_TRUE(form->OnSalvarRegistro());
+    EXPECT_TRUE(boxTexts().isEmpty());
+    sql::setBusyTimeout(3000);
+}
+
+// Another program holds the whole file, reads too: each move of the form and each page shown for
+// the first time is told once, with the reason; the form stays on its record, and once the file
+// is free the same moves and the page's lists work.
+TEST_F(FormsSharedDatabase, AReadTheDatabaseRefusesIsToldOnceAndTheFormStaysOnItsRecord)
+{
+    sql::setBusyTimeout(20);
+    openFirst();
+    const int paginas = form->sheet()->GetPageCount();
+    // A page not shown yet, with lists of its own.
+    int pagina = -1;
+    for (int i = 2; i < paginas && pagina < 0; ++i)
+        if (!form->sheet()->GetPage(i)->isVisible())
+            pagina = i;
+    ASSERT_GE(pagina, 0);
+    OtherProgram other(m_path);
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    const QString recusa = QStringLiteral("Não foi possível ler o banco de dados: outro usuário ou programa está gravando "
+                                          "no banco de dados \"%1\"")
+                               .arg(QFileInfo(m_path).canonicalFilePath());
+    const std::pair<const char*, void (forms::CRecordForm::*)()> moves[] = {
+        {"Próximo", &forms::CRecordForm::OnProximoRegistro},
+        {"Último", &forms::CRecordForm::OnUltimoRegistro},
+        {"Primeiro", &forms::CRecordForm::OnPrimeiroRegistro},
+        {"Anterior", &forms::CRecordForm::OnRegistroAnterior},
+    };
+    for (const auto& [nome, mover] : moves) {
+        SCOPED_TRACE(nome);
+        boxes->clear();
+        (form.get()->*mover)();
+        ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join(u'|').toStdString();
+        EXPECT_TRUE(boxTexts()[0].startsWith(recusa)) << boxTexts()[0].toStdString();
+        EXPECT_EQ(shown(), QString::number(m_ids[0]));
+    }
+    boxes->clear();
+    forms::CTablePage* page = tab(pagina);
+    EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join(u'|').toStdString();
+    other.exec(QStringLiteral("COMMIT"));
+
+    boxes->clear();
+    form->OnProximoRegistro();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(shown(), QString::number(m_ids[1]));
+    const QList<CDataComboBox*> listas = page->findChildren<CDataComboBox*>();
+    EXPECT_TRUE(std::any_of(listas.begin(), listas.end(), [](CDataComboBox* l) { return l->count() > 0; }))
+        << "the page's lists stayed empty";
     sql::setBusyTimeout(3000);
 }
 
@@ -454,7 +519,7 @@ TEST_F(FormsSharedDatabase, AStreetTypedAnewWaitsForABusyDatabaseLikeTheRest)
     other.lock();
     boxes->clear();
     EXPECT_FALSE(form->OnSalvarRegistro());
-    EXPECT_EQ(boxTexts(), QStringList{sql::busyText()});
+    EXPECT_EQ(boxTexts(), QStringList{sql::busyText(sql::WriteAction::Save, QFileInfo(m_path).canonicalFilePath())});
     EXPECT_EQ(rua->text(), QStringLiteral("rua nova"));
     EXPECT_TRUE(form->IsRecordChanged());
     other.unlock();
