@@ -165,10 +165,21 @@ double elemNM(const NEWMAT::Matrix& m, int r, int c)  // 1-based
     return (r <= m.Nrows() && c <= m.Ncols()) ? m(r, c) : 0.0;
 }
 
-// All values of the model into the labelled workbook.
-void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
+// The counts a save recomputes: they reach the model only when the file is written.
+struct ContagensGravadas {
+    int NvConsid = 0;
+    int Metodo = -1;
+};
+
+ContagensGravadas contagensGravadas(const CModelo& m)
 {
-    CModeloResultados& res = m.Resultados;
+    return {contaHabilitadas(m), m.Resultados.SeleMod ? m.Resultados.Metodo : -1};
+}
+
+// All values of the model into the labelled workbook, with the recomputed counts in place of its own.
+void escreverValores(const CModelo& m, const ContagensGravadas& contagens, const CDadosModelo& d, std::vector<Sheet>& f)
+{
+    const CModeloResultados& res = m.Resultados;
     {
         namespace V = vtq::version;
         constexpr int c = V::kColunaValor;
@@ -199,7 +210,6 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         putI(s, P::NumeroPagina, c, p.NumeroPagina ? 1 : 0);
     }
     {
-        res.NvConsid = contaHabilitadas(m);
         Sheet& s = folha(f, vtq::Var);
         const CModeloVariaveis& v = m.Variaveis;
         for (int i = 0; i < res.Nv; ++i) {
@@ -213,15 +223,13 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
     {
         namespace M = vtq::model;
         constexpr int c = M::kColunaValor;
-        if (!res.SeleMod)
-            res.Metodo = -1;
         Sheet& s = folha(f, vtq::Model);
         putI(s, M::Nd, c, res.Nd);
         putI(s, M::NdConsid, c, res.NdConsid);
         putI(s, M::NdProj, c, res.NdProj);
         putI(s, M::NdValid, c, res.NdValid);
         putI(s, M::Nv, c, res.Nv);
-        putI(s, M::NvConsid, c, res.NvConsid);
+        putI(s, M::NvConsid, c, contagens.NvConsid);
         putI(s, M::NvNum, c, res.NvNum);
         putI(s, M::Ne, c, res.Ne);
         putI(s, M::NeSelec, c, res.NeSelec);
@@ -231,7 +239,7 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         putI(s, M::Calculado, vtq::ColunaRNA, m.RNA.RNACalculada);
         putI(s, M::Calculado, vtq::ColunaDEA, m.DEA.DEACalculado);
         putI(s, M::VarDep, c, res.VarDep);
-        putI(s, M::Metodo, c, res.Metodo);
+        putI(s, M::Metodo, c, contagens.Metodo);
         putI(s, M::SeleMod, c, res.SeleMod ? 1 : 0);
     }
     {
@@ -250,7 +258,7 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
         namespace L = vtq::rl;
         Sheet& s = folha(f, vtq::RL);
         const int ne = res.Ne;
-        const int nvc = res.NvConsid;
+        const int nvc = contagens.NvConsid;
         // A row at a time, in the sheet's order: the engine then appends each cell where the last
         // one went, instead of looking its row up among every block's rows.
         if (nvc > 0) {
@@ -292,7 +300,7 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
             else if (c.real)
                 putR(s, N::Linha(i), N::kColunaValor, m.RNA.*c.real);
         }
-        for (int j = 0; j < res.NvConsid; ++j) {
+        for (int j = 0; j < contagens.NvConsid; ++j) {
             putR(s, N::kLinhaLInf, N::kPrimeiraColunaLimites + j, j < m.RNA.lInf.size() ? m.RNA.lInf[j] : 0.0);
             putR(s, N::kLinhaLSup, N::kPrimeiraColunaLimites + j, j < m.RNA.lSup.size() ? m.RNA.lSup[j] : 0.0);
         }
@@ -310,7 +318,7 @@ void escreverValores(CModelo& m, const CDadosModelo& d, std::vector<Sheet>& f)
     if (m.DEA.DEACalculado != 0) {
         namespace D = vtq::dea;
         Sheet& s = folha(f, vtq::DEA);
-        for (int j = 0; j < res.NvConsid; ++j)
+        for (int j = 0; j < contagens.NvConsid; ++j)
             putI(s, D::kPrimeiraLinha + j, D::Transformacao,
                  j < m.DEA.TransformacaoDEA.size() ? m.DEA.TransformacaoDEA[j] : 0);
         for (int r = 1; r <= res.NdConsid; ++r) {
@@ -449,14 +457,12 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate,
         return 0;
     }
     try {
-        // Work on a copy: the counts that a save recomputes reach the model only
-        // when the file is written.
-        CModelo m(*Modelo);
+        const ContagensGravadas contagens = contagensGravadas(*Modelo);
         SpreadsheetWorkbookPtr wb = criarPlanilha(Engine);
         std::vector<Sheet> folhas;
         for (int i = 1; i <= vtq::kFolhas; ++i)
             folhas.push_back(wb->Worksheet(i));
-        escreverValores(m, *this, folhas);
+        escreverValores(*Modelo, contagens, *this, folhas);
         wb->Close();
         std::vector<unsigned char> bytes = wb->Bytes();
         if (bytes.empty()) {
@@ -468,8 +474,8 @@ int CDadosModelo::SalvarModelo(const std::filesystem::path& path, bool recreate,
                 Erro.Mensagem = 6304;
             return 0;
         }
-        Modelo->Resultados.NvConsid = m.Resultados.NvConsid;
-        Modelo->Resultados.Metodo = m.Resultados.Metodo;
+        Modelo->Resultados.NvConsid = contagens.NvConsid;
+        Modelo->Resultados.Metodo = contagens.Metodo;
         ReleaseWorkbook();
         Workbook = wb.get();
         Workbook->AddRef();

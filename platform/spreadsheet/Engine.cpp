@@ -300,7 +300,7 @@ public:
                     std::string data;
                     writeXlsx(*book, tmp, &data);
                     std::remove(tmp.c_str());
-                    m_bytes.assign(data.begin(), data.end());
+                    m_bytes = std::move(data);
                 } catch (const std::exception& e) {
                     std::remove(tmp.c_str());
                     return fail(S::FileError, "o arquivo temporário \"" + tmp + "\" não pôde ser gravado ("
@@ -330,7 +330,7 @@ private:
     Target m_target;
     std::string m_path;
     std::string m_notice;  // what the reading changed of the file (see readingNotice)
-    std::vector<unsigned char> m_bytes;
+    std::string m_bytes;
 };
 
 StyleImpl::StyleImpl(WorkbookImpl* wb) : m_wb(wb) { m_wb->AddRef(); }

@@ -1068,6 +1068,14 @@ void completeWrittenPackage(const std::string& path, const std::vector<SheetPatc
     }
     const std::string bytes = readFileBytes(path);
     ZipPackage zip(bytes);
+    if (into) {
+        // Room for the whole package at once: grown by doubling, a package of many megabytes would
+        // be copied again and again into fresh memory.
+        std::uint64_t room = bytes.size() + 4096;
+        for (const SheetPatch& p : sheets) room += p.sheetData.packedSize();
+        if (sharedStrings) room += sharedStrings->packedSize();
+        into->reserve(into->size() + room);
+    }
     PackageOut out(into);
     std::string central;
     for (const ZipPackage::Part& part : zip.parts()) {

@@ -658,9 +658,12 @@ TEST_F(ModelFile, FailedSavesKeepTheOldFile)
     EXPECT_EQ(mo.d.SalvarModelo(dir / "pasta.vtq", true), 0);
     EXPECT_EQ(mo.d.Erro.Mensagem, 6304);
 
-    // A folder where nothing can be written.
+    // A folder where nothing can be written: the counts a save recomputes stay as they were.
+    mo.m.Resultados.SeleMod = false;
+    mo.m.Resultados.Metodo = 2;
     EXPECT_EQ(mo.d.SalvarModelo(dir / "falta" / "m.vtq", false), 0);
     EXPECT_FALSE(mo.d.Erro.Texto.empty());
+    EXPECT_EQ(mo.m.Resultados.Metodo, 2);
 
     if (::geteuid() != 0) {  // permissions do not bind the superuser
         fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove);
