@@ -10,6 +10,7 @@
 #include "platform/database/RowAccessor.h"
 #include "platform/database/WriteRefusal.h"
 
+#include <QFileInfo>
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -402,8 +403,9 @@ TEST_F(WriteCheck, RefusalsArePortugueseAndNameTheFields)
     const QString conflict = refusalText(changed, WriteAction::Save, label);
     EXPECT_EQ(conflict, QStringLiteral("Outro usuário ou programa alterou este registro depois que ele foi lido: "
                                        "\"Nome Informante\", \"Preço total\". Nada foi gravado."));
-    EXPECT_EQ(busy, QStringLiteral("Outro usuário ou programa está gravando no banco de dados neste momento. Nada foi "
-                                   "gravado. Tente de novo em alguns instantes."));
+    EXPECT_EQ(busy, QStringLiteral("Outro usuário ou programa está gravando no banco de dados \"%1\" neste momento. "
+                                   "Nada foi gravado. Tente de novo em alguns instantes.")
+                        .arg(QFileInfo(db.path).canonicalFilePath()));
     EXPECT_EQ(refusalText(changed, WriteAction::Delete, label).left(60), conflict.left(60));
     EXPECT_EQ(constraint, QStringLiteral("Não foi possível gravar o registro: um valor não obedece às regras da tabela (um "
                                          "código repetido ou um campo obrigatório em branco). Nada foi gravado."));
