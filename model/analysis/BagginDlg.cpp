@@ -107,7 +107,7 @@ CBagginDlg::CBagginDlg(QWidget* parent) : fw::Dialog(IDD, parent)
     m_fechar = painel.fechar;
     setControlId(m_iniciar, kIniciar);
 
-    // Leaving a number field reads it and writes it back with nine decimals.
+    // Leaving a number field reads it and writes it back with nine decimals (more for a smaller value).
     connect(taxa, &QLineEdit::editingFinished, this, [this] { lerNumero(kTaxa, m_dTaxa); });
     connect(tolerancia, &QLineEdit::editingFinished, this, [this] { lerNumero(kTolerancia, m_dTolerancia); });
     connect(m_iniciar, &QPushButton::clicked, this, [this] { OnIniciar(); });
@@ -119,10 +119,11 @@ void CBagginDlg::lerNumero(int id, double& valor)
     auto* e = item<QLineEdit>(id);
     if (!e)
         return;
-    valor = fw::leadingNumber(e->text());
     QString t;
-    FormatDouble(t, valor, 9);
+    FormatDouble(t, fw::leadingNumber(e->text()), 9, fw::Digits::Significant);
     e->setText(t);
+    // What the box shows is what is kept: a tolerance of 1e-10 shows its digit, never 0,000000000.
+    valor = fw::leadingNumber(t);
 }
 
 void CBagginDlg::DoDataExchange(fw::DataExchange& dx)
@@ -152,9 +153,9 @@ bool CBagginDlg::OnInitDialog()
     m_redes->setValue(50);
     item<QLineEdit>(kNeuronios)->setText(QString::number(m_nNeuronios));
     QString t;
-    FormatDouble(t, m_dTaxa, 9);
+    FormatDouble(t, m_dTaxa, 9, fw::Digits::Significant);
     item<QLineEdit>(kTaxa)->setText(t);
-    FormatDouble(t, m_dTolerancia, 9);
+    FormatDouble(t, m_dTolerancia, 9, fw::Digits::Significant);
     item<QLineEdit>(kTolerancia)->setText(t);
     m_grafico->RemoveAllSeries();
     m_grafico->SetAutoRepaint(false);

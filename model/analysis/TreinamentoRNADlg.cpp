@@ -28,10 +28,12 @@ double numero(const QLineEdit* e)
     return fw::parseNumber(e->text()).value_or(std::nan(""));
 }
 
+// Nine decimals, more for a smaller value: a tolerance of 1e-10 shows its digit and is read back as
+// it is, never as 0,000000000.
 QString texto(double v, int decimais)
 {
     QString s;
-    FormatDouble(s, v, decimais);
+    FormatDouble(s, v, decimais, fw::Digits::Significant);
     return s;
 }
 

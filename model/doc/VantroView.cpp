@@ -17,6 +17,7 @@
 #include "widgets/ReportFieldChooser.h"
 #include "widgets/ReportPrintOptions.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 
@@ -41,6 +42,64 @@ bool dentro(const Eigen::MatrixXd& m, int r, int c)
 {
     return r >= 0 && c >= 0 && r < m.rows() && c < m.cols();
 }
+
+// Each column of the list as wide as its widest text and its caption need (a coefficient such as
+// -0,0000000295 or 5,096E-14 whole, whatever the font); the columns share a wider list in those
+// proportions, and a narrower list keeps them and scrolls sideways.
+void AjustarLarguras(kit::ReportControl& lista, const int (&larguras)[CVantroView::NumColunas])
+{
+    QHeaderView* h = lista.header();
+    kit::ReportColumns* colunas = lista.GetColumns();
+    if (colunas->GetCount() != CVantroView::NumColunas || h->count() != CVantroView::NumColunas)
+        return;
+    // A caption is painted bold while a cell of its column is selected.
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const QFontMetrics legenda(negrito);
+    int necessarias[CVantroView::NumColunas];
+    int total = 0;
+    for (int c = 0; c < CVantroView::NumColunas; ++c) {
+        const kit::ReportColumn* col = colunas->GetAt(c);
+        // The widest text as the list paints it (its font, check box and picture), then the
+        // caption; "Habilitar" and "Tipo" show only their caption's picture.
+        int n = std::max({static_cast<QAbstractItemView&>(lista).sizeHintForColumn(c), larguras[c], 0});
+        if (col->GetIconIndex() < 0)
+            n = std::max(n, h->sectionSizeHint(c));
+        else if (c == CVantroView::ColVariaveis)
+            n = std::max(n, legenda.horizontalAdvance(col->GetCaption()) + lista.iconSize().width() + 24);
+        necessarias[c] = n;
+        total += n;
+    }
+    const bool cabe = total <= lista.viewport()->width();
+    for (int c = 0; c < CVantroView::NumColunas; ++c)
+        if (colunas->GetAt(c)->GetWidth() != necessarias[c])
+            colunas->GetAt(c)->SetWidth(necessarias[c]);
+    if (lista.GetReportHeader()->IsAutoColumnSizing() != cabe)
+        lista.GetReportHeader()->SetAutoColumnSizing(cabe);
+}
+
+// Sizes the columns again once the list has taken a new size or font.
+class Larguras : public QObject {
+public:
+    Larguras(kit::ReportControl& lista, const int (&larguras)[CVantroView::NumColunas]) : QObject(&lista), m_lista(lista)
+    {
+        std::copy(std::begin(larguras), std::end(larguras), std::begin(m_larguras));
+        lista.installEventFilter(this);
+    }
+    void Ajustar() { AjustarLarguras(m_lista, m_larguras); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == &m_lista && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange))
+            QMetaObject::invokeMethod(this, [this] { Ajustar(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    kit::ReportControl& m_lista;
+    int m_larguras[CVantroView::NumColunas];
+};
 
 }  // namespace
 
@@ -109,6 +168,7 @@ void CVantroView::OnInitialUpdate()
             {"Máximo", 60, -1, Qt::AlignRight},
         };
         const QFontMetrics metricas(lista.header()->font());
+        int larguras[NumColunas];
         for (int c = 0; c < NumColunas; ++c) {
             const QString caption = QString::fromUtf8(defs[c].caption);
             // A caption without a picture keeps room for its text.
@@ -116,7 +176,9 @@ void CVantroView::OnInitialUpdate()
                                                   : std::max(defs[c].width, metricas.horizontalAdvance(caption) + 16);
             auto* col = new kit::ReportColumn(c, caption, largura, true, defs[c].icon);
             lista.AddColumn(col)->SetAlignment(defs[c].align | Qt::AlignVCenter);
+            larguras[c] = defs[c].width;
         }
+        new Larguras(lista, larguras);
     }
     AtualizarLista(1);
 
@@ -252,6 +314,9 @@ void CVantroView::AtualizarLista(qint64 hint)
         }
     }
     lista.RedrawControl();
+    for (QObject* o : lista.children())
+        if (auto* larguras = dynamic_cast<Larguras*>(o))
+            larguras->Ajustar();
 }
 
 void CVantroView::onCheck(int linha, bool marcada)

@@ -303,11 +303,30 @@ Eigen::VectorXd CFatorQR::Medias() const
     return m;
 }
 
+namespace {
+
+// The size that bounds the rounding of each slope z of the scaled columns (R11 z = the projection
+// of a dependent of norm 1): that of the projection and of each product of R with the slopes,
+// carried through R11^-1.
+Eigen::VectorXd TamanhosEscalados(const Eigen::MatrixXd& r, const Eigen::MatrixXd& rInv, const Eigen::VectorXd& z)
+{
+    const Eigen::Index p = z.size();
+    Eigen::VectorXd termos(p);
+    for (Eigen::Index k = 0; k < p; ++k) termos(k) = 1.0 + r.row(k).head(p).cwiseAbs().dot(z.cwiseAbs());
+    return rInv.cwiseAbs() * termos;
+}
+
+}  // namespace
+
 bool CFatorQR::Escalados(int d, Eigen::VectorXd& z) const
 {
     if (m_bSingular || d < 0 || d >= m_m) return false;
     z = m_r.col(m_p + d).head(m_p);
     m_r.topLeftCorner(m_p, m_p).triangularView<Eigen::Upper>().solveInPlace(z);
+    // A slope within its own rounding is 0 (Ruido.h), as the slope of a column that an exact
+    // solution leaves out.
+    const Eigen::VectorXd tamanho = TamanhosEscalados(m_r, m_rInv, z);
+    for (int j = 0; j < m_p; ++j) z(j) = SemRuido(z(j), tamanho(j));
     return true;
 }
 
@@ -320,14 +339,19 @@ void CFatorQR::Coeficientes(int d, double* b, double* b0) const
         *b0 = std::nan("");
         return;
     }
-    // Each slope of the scaled columns back to the columns' units.
+    // Each slope of the scaled columns back to the columns' units; the intercept within its
+    // rounding is 0 too: that of its terms, and that of each slope times its column's mean.
+    const Eigen::VectorXd tamanho = TamanhosEscalados(m_r, m_rInv, z);
     const int c = p + d;
     double intercepto = m_media(c) + m_resto(c);
+    double tamanho0 = std::fabs(intercepto);
     for (int j = 0; j < p; ++j) {
-        b[j] = z(j) * m_norma(c) / m_norma(j);
+        const double escala = m_norma(c) / m_norma(j);
+        b[j] = z(j) * escala;
         intercepto -= b[j] * m_media(j) + b[j] * m_resto(j);
+        tamanho0 += (std::fabs(b[j]) + tamanho(j) * escala) * std::fabs(MediaCorrigida(j));
     }
-    *b0 = intercepto;
+    *b0 = SemRuido(intercepto, tamanho0);
 }
 
 void CFatorQR::ValoresT(int d, double s, double* t) const

@@ -26,6 +26,7 @@
 #include "widgets/RibbonBar.h"
 #include "widgets/RibbonGroup.h"
 #include "widgets/RibbonTab.h"
+#include "widgets/ReportColumn.h"
 #include "widgets/SheetTabs.h"
 
 #include <QAbstractButton>
@@ -145,6 +146,53 @@ protected:
     int headers = 0;
     int captions = 0;
     int cut = 0;
+
+    // What the list paints that is not its text whole inside its cell, nor a caption whole inside
+    // its column (columns whose width holds only their caption's picture aside); each column is
+    // scrolled into view in turn.
+    QStringList cutFigures(kit::ReportControl& list)
+    {
+        QStringList faults;
+        QAbstractItemModel* m = list.model();
+        QHeaderView* h = list.header();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const kit::ReportColumn* col = list.GetColumns()->GetAt(c);
+            if (h->isSectionHidden(c) || m->rowCount() == 0)
+                continue;
+            list.scrollTo(m->index(0, c));
+            settle();
+            quoraltest::TextRecorder recorder(list.viewport()->size());
+            list.viewport()->render(&recorder);
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QString text = m->index(r, c).data().toString();
+                const QRect cell = list.visualRect(m->index(r, c));
+                if (text.isEmpty() || !cell.isValid())
+                    continue;
+                QString painted;
+                QRectF box;
+                for (const quoraltest::DrawnText& t : recorder.texts())
+                    if (cell.contains(t.box.center().toPoint())) {
+                        painted += t.text;
+                        box = box.isNull() ? t.box : box.united(t.box);
+                    }
+                if (painted != text || box.left() < cell.left() - 0.5 || box.right() > cell.right() + 1.5)
+                    faults << QStringLiteral("\"%1\", row %2: \"%3\" painted as \"%4\" in %5 px")
+                                  .arg(col->GetCaption())
+                                  .arg(r)
+                                  .arg(text, painted)
+                                  .arg(cell.width());
+            }
+            if (c == CVantroView::ColHabilitar || c == CVantroView::ColTipo)
+                continue;
+            QString painted = QStringLiteral("nothing");
+            for (const quoraltest::PaintedCaption& p : quoraltest::paintedCaptions(h))
+                if (p.section == c)
+                    painted = quoraltest::captionFault(p).isEmpty() ? p.painted : quoraltest::captionFault(p);
+            if (painted != col->GetCaption())
+                faults << QStringLiteral("caption \"%1\" painted as %2").arg(col->GetCaption(), painted);
+        }
+        return faults;
+    }
 };
 
 } // namespace
@@ -381,6 +429,47 @@ TEST_F(ModelWindowsTest, DeaCorrelationsStandUnderTheirOwnNames)
     clickInGroup(408, 438, 34205);
     onDialog = nullptr;
     EXPECT_EQ(shown, 1);
+}
+
+// The model's list in its window on a 1024 x 768 screen shows every figure and caption whole, at
+// the program's font and at a larger one: a coefficient in thousands, one of a regressor in large
+// units and one in exponent notation widen their column, the others give way, and where the texts
+// cannot all fit the list scrolls sideways.
+TEST_F(ModelWindowsTest, TheModelListShowsEveryFigureAndCaptionWhole)
+{
+    frame()->resize(1024, 768);
+    CVantroDoc* doc = openCalculated();
+    ASSERT_NE(doc, nullptr);
+    CVantroView* view = doc->findView<CVantroView>();
+    ASSERT_NE(view, nullptr);
+    CModeloResultados& r = doc->m_Modelo.Resultados;
+    r.b.col(0).head(3) << -1234.5678, -2.95e-8, 5.096e-14;
+    r.t.col(0).head(3) << -123456.75, 1.5, 3.0;
+    doc->UpdateAllViews(nullptr, 2);
+    settle();
+    kit::ReportControl& list = view->GetReportCtrl();
+    const auto coef = [&](int row) { return list.model()->index(row, CVantroView::ColCoef).data().toString(); };
+    ASSERT_EQ(coef(0), QStringLiteral("-1.234,567800"));
+    ASSERT_EQ(coef(1), QStringLiteral("-0,0000000295"));
+    ASSERT_EQ(coef(3), QStringLiteral("5,096E-14"));
+    for (const double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        if (factor != 1.0) {
+            QFont larger = view->font();
+            if (larger.pointSizeF() > 0)
+                larger.setPointSizeF(larger.pointSizeF() * factor);
+            else
+                larger.setPixelSize(int(larger.pixelSize() * factor));
+            // The list and its header keep fonts of their own.
+            for (QWidget* w : {static_cast<QWidget*>(view), static_cast<QWidget*>(&list), static_cast<QWidget*>(list.header())})
+                w->setFont(larger);
+        }
+        settle();
+        const QStringList faults = cutFigures(list);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        list.scrollTo(list.model()->index(0, 0));
+        quoraltest::screenshot(frame(), QStringLiteral("model-list-whole-%1").arg(factor * 100));
+    }
 }
 
 // A report opened from a model gives the focus back to the model's window when it closes, so

@@ -2,11 +2,13 @@
 // its epochs says why and asks before it replaces the network; after every change of the network
 // (training, bagging, pruning) the open windows show the figures of the network the model holds,
 // the same as a window opened afresh; the bagging dialog refuses a typed count before anything
-// runs; and the DEA residuals of an exact fit make up no figure.
+// runs; a tiny tolerance is kept as typed in both network dialogs; and the DEA residuals of an
+// exact fit make up no figure.
 
 #include "ProgramFixture.h"
 
 #include "framework/ChildFrame.h"
+#include "framework/Numbers.h"
 #include "framework/ProgressDialog.h"
 #include "model/analysis/BagginDlg.h"
 #include "model/analysis/PruneDlg.h"
@@ -303,6 +305,71 @@ TEST_F(RedesPrograma, BaggingRefusesATypedCountBeforeAnyRunStarts)
     EXPECT_EQ(boxes.calls().size(), 1u) << boxes.calls().back().text.toStdString();
     EXPECT_EQ(trabalhos, 1);
     EXPECT_TRUE(depois);
+    doc->OnCloseDocument();
+    settle();
+}
+
+// A tolerance of 1e-10, typed in either network dialog, is what the model keeps, and each box shows
+// the kept value so that reading it back keeps it again (nine decimals alone show 0,000000000).
+TEST_F(RedesPrograma, ATinyToleranceIsKeptAndShownAsKeptInBothNetworkDialogs)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    calculate();
+    const CModeloRNA& rna = doc->m_Modelo.RNA;
+    const auto lido = [](const QString& t) { return fw::parseNumber(t).value_or(-1.0); };
+
+    // "Treinamento RNA": typed, then opened again and started as it shows.
+    treinar(0, QStringLiteral("10"), QStringLiteral("0,01"), QStringLiteral("1e-10"));
+    ASSERT_EQ(rna.RNACalculada, 2);
+    EXPECT_DOUBLE_EQ(rna.toler, 1e-10);
+    QString mostrado;
+    onDialog = [&](QDialog* d) {
+        if (auto* t = qobject_cast<CTreinamentoRNADlg*>(d)) {
+            mostrado = t->m_editToler->text();
+            t->OnOK();
+        }
+    };
+    click(34200);
+    EXPECT_DOUBLE_EQ(lido(mostrado), 1e-10) << mostrado.toStdString();
+    EXPECT_DOUBLE_EQ(rna.toler, 1e-10);
+
+    // Bagging: typed into the box and left with Tab, run and stored by "Fechar", then opened again.
+    QString digitado;
+    bool executado = false;
+    onDialog = [&](QDialog* d) {
+        auto* b = qobject_cast<CBagginDlg*>(d);
+        if (!b)
+            return;
+        auto* tolerancia = static_cast<QLineEdit*>(b->GetDlgItem(6371));
+        static_cast<QLineEdit*>(b->GetDlgItem(6372))->setText(QStringLiteral("3"));
+        b->Redes()->setValue(2);
+        QApplication::setActiveWindow(b);
+        tolerancia->setFocus();
+        settle();
+        QTest::keyClick(tolerancia, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tolerancia, QStringLiteral("1e-10"));
+        QTest::keyClick(tolerancia, Qt::Key_Tab);
+        settle();
+        digitado = tolerancia->text();
+        QTest::mouseClick(b->Iniciar(), Qt::LeftButton);
+        settle();
+        executado = b->m_bExecutado;
+        b->OnOK();
+    };
+    click(34208);
+    EXPECT_DOUBLE_EQ(lido(digitado), 1e-10) << digitado.toStdString();
+    ASSERT_TRUE(executado);
+    EXPECT_DOUBLE_EQ(rna.bag_toler, 1e-10);
+    onDialog = [&](QDialog* d) {
+        if (auto* b = qobject_cast<CBagginDlg*>(d)) {
+            mostrado = static_cast<QLineEdit*>(b->GetDlgItem(6371))->text();
+            b->reject();
+        }
+    };
+    click(34208);
+    onDialog = nullptr;
+    EXPECT_DOUBLE_EQ(lido(mostrado), 1e-10) << mostrado.toStdString();
     doc->OnCloseDocument();
     settle();
 }

@@ -1,5 +1,6 @@
 // Figures made of rounding noise show as 0 in the program's windows and in the saved model: the
-// standard deviations of an exact fit in the found-models window (untransformed and through ln),
+// standard deviations of an exact fit in the found-models window (untransformed and through ln)
+// and the coefficient of a variable the exact fit leaves out in the model's list,
 // the residual of a sale that alone decides a column, and the DEA residuals of the units on the
 // frontier, each run through the commands a user gives.
 
@@ -60,7 +61,9 @@ protected:
 } // namespace
 
 // Prices that the area and the third variable give exactly, as they are and through ln: both
-// standard deviations of the first model show 0, and 0 is what the model saved.
+// standard deviations of the first model show 0, and 0 is what the model saved; in the model's
+// list the rooms, which the exact prices leave out, have the coefficient 0 and every other
+// coefficient (the intercept in the price's row) is the exact one.
 TEST_F(RuidoPrograma, AnExactFitsStandardDeviationsAreZeroInTheWindowAndTheFile)
 {
     const auto terceira = [](int r) { return 5.0 + (r * 7) % 11; };
@@ -70,9 +73,12 @@ TEST_F(RuidoPrograma, AnExactFitsStandardDeviationsAreZeroInTheWindowAndTheFile)
         std::function<double(int)> preco;
         std::initializer_list<int> codigos;
         int codigoDependente;
+        QStringList coeficientes;  // area, rooms, third, intercept
     } casos[] = {
-        {"untransformed", "x", [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); }, {1}, 1},
-        {"through ln", "ln", [&](int r) { return std::exp(10.0 + 0.002 * modeltest::kArea[r] + 0.05 * terceira(r)); }, {3}, 3},
+        {"untransformed", "x", [&](int r) { return 20000.0 + 800.0 * modeltest::kArea[r] + 30000.0 * terceira(r); }, {1}, 1,
+         {"800,000000", "0,000000", "30.000,000000", "20.000,000000"}},
+        {"through ln", "ln", [&](int r) { return std::exp(10.0 + 0.002 * modeltest::kArea[r] + 0.05 * terceira(r)); }, {3}, 3,
+         {"0,002000", "0,000000", "0,050000", "10,000000"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -85,6 +91,13 @@ TEST_F(RuidoPrograma, AnExactFitsStandardDeviationsAreZeroInTheWindowAndTheFile)
         const auto [reg, est] = salvos(doc);
         EXPECT_EQ(reg, 0.0);
         EXPECT_EQ(est, 0.0);
+        CVantroView* lista = doc->findView<CVantroView>();
+        ASSERT_NE(lista, nullptr);
+        const QAbstractItemModel* m = lista->GetReportCtrl().model();
+        QStringList coeficientes;
+        for (int linha = 0; linha < m->rowCount(); ++linha)
+            coeficientes << m->index(linha, CVantroView::ColCoef).data().toString();
+        EXPECT_EQ(coeficientes, c.coeficientes);
         doc->OnCloseDocument();
         settle();
     }

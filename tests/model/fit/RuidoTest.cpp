@@ -1,7 +1,8 @@
 // Rounding noise: a residual within its own rounding is 0 on both scales, and so is every figure
 // made of such residuals (the estimate's standard deviation of an exact fit), while a residual
 // above its rounding keeps its value. The verdict is the same when the units of the columns and of
-// the dependent change (by 1e-8 and 1e12) and when the rows are reordered.
+// the dependent change (by 1e-8 and 1e12) and when the rows are reordered. A coefficient within
+// its own rounding is 0 as well, and a small one above it keeps its value.
 #include "model/Transformacoes.h"
 #include "model/fit/Alavancagem.h"
 #include "model/fit/ModeloLinear.h"
@@ -104,6 +105,61 @@ TEST(RuidoArredondamento, AResidualWithinItsRoundingIsZeroInEveryUnitAndOrder)
                     EXPECT_EQ(est.CorrelEst, 1.0);
                 } else {
                     EXPECT_GT(est.DPEst, 0.0);
+                }
+            }
+        }
+    }
+}
+
+// A coefficient within its own rounding is 0: the slope of a column that exact prices leave out,
+// and the intercept of prices without one, on either scale, in every unit and row order. A small
+// coefficient that is no rounding (a slope of 1e-6 on rooms beside prices in tens of thousands)
+// keeps its value.
+TEST(RuidoArredondamento, ACoefficientWithinItsRoundingIsZeroInEveryUnitAndOrder)
+{
+    std::mt19937_64 g(91);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const int n = 25;
+    Eigen::MatrixXd X(n, 3);
+    for (int i = 0; i < n; ++i) X.row(i) << 40.0 + 300.0 * u(g), 1.0 + std::floor(5 * u(g)), 1990.0 + 30.0 * u(g);
+    const struct {
+        const char* nome;
+        int codigo;
+        Eigen::Vector4d coef;  // slopes, then the intercept, on the regression scale
+    } casos[] = {
+        {"coluna fora", 1, {800.0, 0.0, -7.5, 20000.0}},
+        {"coluna fora em ln", 3, {0.004, 0.0, -0.001, 9.0}},
+        {"sem intercepto", 1, {800.0, 3000.0, -7.5, 0.0}},
+        {"coeficiente pequeno", 1, {800.0, 1e-6, -7.5, 20000.0}},
+    };
+    for (const auto& c : casos) {
+        std::vector<int> ordem(static_cast<std::size_t>(n));
+        std::iota(ordem.begin(), ordem.end(), 0);
+        std::mt19937 embaralhador(3);
+        for (const double unidade : {1.0, 1e-8, 1e12}) {
+            for (const bool embaralhar : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.nome << ", unit " << unidade << (embaralhar ? ", rows reordered" : ""));
+                if (embaralhar) std::shuffle(ordem.begin(), ordem.end(), embaralhador);
+                Eigen::MatrixXd Xo(n, 3);
+                Eigen::VectorXd yt(n), y(n);
+                for (int i = 0; i < n; ++i) {
+                    Xo.row(i) = X.row(ordem[std::size_t(i)]);
+                    yt(i) = c.coef(3) + Xo.row(i).dot(c.coef.head(3));
+                    y(i) = InverterElemento(yt(i), c.codigo, 1.0);
+                }
+                // The rooms in another unit: their slope changes by it, no other figure does.
+                Xo.col(1) *= unidade;
+                const int cd = c.codigo;
+                const auto inversa = [cd](double v) { return InverterElemento(v, cd, 1.0); };
+                const CEstatisticasRL est = AjustarMQO(Xo, yt, y, inversa);
+                ASSERT_FALSE(est.Singular);
+                for (int j = 0; j < 4; ++j) {
+                    SCOPED_TRACE(testing::Message() << "coefficient " << j);
+                    const double esperado = j == 1 ? c.coef(j) / unidade : c.coef(j);
+                    if (esperado == 0.0)
+                        EXPECT_EQ(est.Coef(j), 0.0);
+                    else
+                        EXPECT_NEAR(est.Coef(j), esperado, 1e-4 * std::fabs(esperado));
                 }
             }
         }
