@@ -27,9 +27,14 @@
 #include "model/doc/VantroDoc.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace analysis {
 
@@ -38,6 +43,26 @@ namespace {
 QWidget* janelaPrincipal()
 {
     return QApplication::activeWindow();
+}
+
+// Runs `depois` once, from the event loop, after `janela` has first painted (so after what it
+// shows has reached the screen); not at all if the window goes first.
+void depoisDaPrimeiraPintura(QWidget* janela, std::function<void()> depois)
+{
+    class Filtro : public QObject {
+    public:
+        Filtro(QWidget* w, std::function<void()> f) : QObject(w), m_depois(std::move(f)) { w->installEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && m_depois)
+                QTimer::singleShot(0, o, std::exchange(m_depois, nullptr));
+            return false;
+        }
+
+    private:
+        std::function<void()> m_depois;
+    };
+    new Filtro(janela, std::move(depois));
 }
 
 }  // namespace
@@ -262,6 +287,12 @@ void RegistrarJanelas(modeldoc::Windows& t)
             return int(fw::IDCANCEL);
         doc->m_Modelo.Resultados.NeSelec = selecao;
         CResultados dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
+        // A search's results are saved right after their list first paints.
+        if (doc->ResultadosPorSalvar())
+            depoisDaPrimeiraPintura(&dlg, [doc = QPointer<CVantroDoc>(doc)] {
+                if (doc)
+                    doc->SalvarResultadosPendentes();
+            });
         const int resposta = dlg.DoModal();
         // A linearisation stays in the model whichever button closed the list: the document
         // has changed, and its windows show the change.

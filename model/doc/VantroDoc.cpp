@@ -242,6 +242,12 @@ bool CVantroDoc::SalvarDocumento()
     return OnSaveDocument(GetPathName());
 }
 
+void CVantroDoc::SalvarResultadosPendentes()
+{
+    if (std::exchange(m_bResultadosPorSalvar, false))
+        SalvarDocumento();
+}
+
 bool CVantroDoc::fecharJanela(QPointer<fw::ChildFrame>& frame)
 {
     if (frame && !frame->isClosing())

@@ -46,6 +46,12 @@ public:
 
     // Saves to the document's own file.
     bool SalvarDocumento();
+    // A search's results are saved once their list has painted, so that the user sees the list
+    // first: the save waits here until then (the model stays modified meanwhile). Saves them
+    // now if they wait; the list's window calls it when it first paints, and the command that
+    // opens the list once it is closed, or when the list does not open.
+    void SalvarResultadosPendentes();
+    bool ResultadosPorSalvar() const { return m_bResultadosPorSalvar; }
 
     // The one rule for the open editors (the data window, the projection and the filter
     // window) when a command is about to change what they show: each is asked to close, and
@@ -170,6 +176,7 @@ private:
     bool aplicarPropriedades(const modeldoc::CPropModelSheetDados& dados);
 
     bool m_bFechando = false;
+    bool m_bResultadosPorSalvar = false;
     bool m_bAlteradoForaDosEditores = false;
     int m_nGeracaoVariaveis = 0;
     int m_nGeracaoLinhas = 0;

@@ -214,7 +214,8 @@ void CVantroDoc::OnCalcularRegressao()
     }
     m_Modelo.Resultados.NeSelec = 0;
     SetModifiedFlag(true);
-    SalvarDocumento();
+    // Saved once the list of the models found has painted (OnEscolhaModelo, posted below).
+    m_bResultadosPorSalvar = true;
     UpdateAllViews(nullptr, 2);
     // A refit stopped by "Cancelar" says what the list lost, before the list is shown.
     if (descartados > 0)
@@ -518,12 +519,17 @@ void CVantroDoc::OnDurbinWatson()
 
 void CVantroDoc::OnEscolhaModelo()
 {
-    if (!GuardaBloqueio())
-        return;
+    // A search's results waiting for their list are saved with it, not asked about.
+    const bool pendentes = m_bResultadosPorSalvar;
     const auto dialogo = windows().Find(modeldoc::Resultados);
-    if (!dialogo || !SalvarPrimeiro())
+    if (!GuardaBloqueio() || !dialogo || (!pendentes && !SalvarPrimeiro())) {
+        SalvarResultadosPendentes();
         return;
-    if (dialogo(this, m_Modelo.Resultados.NeSelec) != fw::IDOK)
+    }
+    const int resposta = dialogo(this, m_Modelo.Resultados.NeSelec);
+    // The list saved them when it painted; a list that never painted leaves it to here.
+    SalvarResultadosPendentes();
+    if (resposta != fw::IDOK)
         return;
     SetModifiedFlag(true);
     SalvarDocumento();

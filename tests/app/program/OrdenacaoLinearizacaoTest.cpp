@@ -12,6 +12,9 @@
 #include "model/analysis/Resultados.h"
 #include "model/analysis/ResultadosLinear.h"
 
+#include "support/Prazo.h"
+
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,6 +130,40 @@ protected:
 // Ordered by the fitted values, then by an independent, then by the fitted values again: after
 // "Ajustar", once and twice, the linearisation dialog and the found-models window show the same
 // d and verdict, and a new ordering by the same variable finds that d.
+// The found-models window shows before the search's results are written (a large search's save
+// would hold it back): the model is modified and its file untouched until the window has painted;
+// then the results are saved while the window stays open, and the file holds them.
+TEST_F(OrdenacaoLinearizacao, TheFoundModelsShowFirstAndAreSavedOnceTheirWindowHasPainted)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->IsModified());
+    QFile arquivo(doc->GetPathName());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray antes = arquivo.readAll();
+    arquivo.close();
+    const auto lido = [&] {
+        QFile f(doc->GetPathName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    bool mostrada = false;
+    calcular([&](CResultados* r) {
+        mostrada = true;
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(lido(), antes) << "saved before the window showed";
+        const auto fim = std::chrono::steady_clock::now() + quoraltest::limite(std::chrono::seconds(10));
+        while (doc->IsModified() && std::chrono::steady_clock::now() < fim)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(doc->IsModified()) << "not saved once the window painted";
+        EXPECT_TRUE(r->isVisible());
+    });
+    ASSERT_TRUE(mostrada);
+    EXPECT_NE(lido(), antes);
+    EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    doc->OnCloseDocument();
+    settle();
+}
+
 TEST_F(OrdenacaoLinearizacao, BothWindowsShowTheDOfTheLastOrderingAfterEveryAdjustment)
 {
     CVantroDoc* doc = openSearchable();

@@ -119,18 +119,19 @@ TEST_F(ModelDocCalculo, RegressionRunsTheSearchSavesAndAsksForTheModel)
     // Every row's values followed their variable.
     EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[0]->Valores[2], kArea[0]);
     EXPECT_DOUBLE_EQ(doc->m_Dados.Linhas[0]->Valores[0], kQuartos[0]);
+    // Saved with the choice of the model, once its window has shown: modified until then.
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(lerArquivo(doc->GetPathName()).Resultados.Calculado, 0);
+
+    // 34102, then the choice of the model, posted in this order; the save follows the choice.
+    flush();
     EXPECT_FALSE(doc->IsModified());
     const CModelo salvo = lerArquivo(doc->GetPathName());
     EXPECT_EQ(salvo.Resultados.Calculado, 1);
     EXPECT_EQ(salvo.Resultados.Ne, m.Resultados.Ne);
-
-    // The save's notices, then 34102 and the choice of the model, posted in this order.
-    flush();
-    const auto it102 = std::find(notices.begin() + 3, notices.end(), 34102);
     const auto it216 = std::find(notices.begin(), notices.end(), 34216);
-    ASSERT_NE(it102, notices.end());
     ASSERT_NE(it216, notices.end());
-    EXPECT_LT(it102 - notices.begin(), it216 - notices.begin());
+    EXPECT_NE(std::find(notices.begin(), it216, 34102), it216);
     EXPECT_EQ(selecoes, std::vector<int>{0});
     EXPECT_EQ(escolhidos, std::vector<CVantroDoc*>{doc});
     EXPECT_TRUE(boxes.calls().empty());
@@ -344,6 +345,7 @@ TEST_F(ModelDocCalculo, TheRefitOfTheKeptModelsSaysWhatItDoesAndStops)
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(comando(doc, 34209));
+    flush();
     const CModeloResultados inteira = doc->m_Modelo.Resultados;
     ASSERT_EQ(inteira.Ne, 50) << "a full list, refitted on one thread";
     auto coluna = [&](const CModeloResultados& r, int i) {
@@ -411,6 +413,8 @@ TEST_F(ModelDocCalculo, TheRefitOfTheKeptModelsSaysWhatItDoesAndStops)
             EXPECT_EQ(r.CorrelacaoEst(i, 0), inteira.CorrelacaoEst(j, 0)) << i;
             EXPECT_EQ(r.FCalculado(i, 0), inteira.FCalculado(j, 0)) << i;
         }
+        // Saved once the choice of the model has shown.
+        flush();
         EXPECT_FALSE(doc->IsModified());
         EXPECT_EQ(lerArquivo(doc->GetPathName()).Resultados.Ne, c.guardados);
         const int descartados = total - c.guardados;
@@ -439,6 +443,7 @@ TEST_F(ModelDocCalculo, DurbinWatsonRunsUnderItsWindowAndCancelChangesNothing)
     CVantroDoc* doc = abrirModelo();
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(comando(doc, 34209));
+    flush();
     ASSERT_GT(doc->m_Modelo.Resultados.Ne, 2);
     const CModeloResultados antes = doc->m_Modelo.Resultados;
     boxes.clear();

@@ -250,6 +250,7 @@ TEST_F(ModelThreads, DeaAndTheNonLinearFitGiveTheSameResultsWhateverStartIsRefus
     ASSERT_NE(doc, nullptr);
     comando(doc, 34209);
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    flush();
 
     NEWMAT::Matrix dea1, dea2;
     bool referencia = true;
@@ -533,6 +534,7 @@ TEST_F(ModelThreads, CancelledReportWorkbookKeepsTheOldFile)
     ASSERT_NE(doc, nullptr);
     comando(doc, 34209);
     ASSERT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    flush();
     const QString path = dir.filePath(QStringLiteral("relatorio.xlsx"));
     {
         QFile f(path);
