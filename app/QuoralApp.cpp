@@ -45,10 +45,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
@@ -154,10 +159,44 @@ void onTerminationSignal(int sig)
         ::sem_post(&g_watch);
 }
 
-// The watchdog. Only the time in which this thread itself ran counts: a stretch the machine left
-// the process unrun (a loaded or stopped machine) is no fault of the interface thread. What the
-// user has not saved is then lost, and every file stays whole: saves write a file of their own
-// and put it in place, and the database holds all or none of each transaction.
+// The interface thread, as the watchdog sees it: its processor clock and its state.
+clockid_t g_interfaceClock{};
+bool g_interfaceClockKnown = false;
+char g_interfaceStat[64] = {};
+
+std::chrono::nanoseconds interfaceProcessorTime()
+{
+    timespec t{};
+    if (!g_interfaceClockKnown || ::clock_gettime(g_interfaceClock, &t) != 0)
+        return std::chrono::nanoseconds(-1);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// 'S' or 'D' while the thread waits on its own account (a lock, a disk, another thread), 'R' while
+// it runs or is ready to, 'T' stopped; 0 when it cannot be read.
+char interfaceState()
+{
+    if (!g_interfaceStat[0])
+        return 0;
+    const int fd = ::open(g_interfaceStat, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    // "tid (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
+    const char* close = std::strrchr(text, ')');
+    return close && close[1] == ' ' ? close[2] : 0;
+}
+
+// The watchdog. Only the interface thread's own time counts: the processor time it got, and the
+// stretches it waited on its own account. A stretch in which it was ready to run and the machine
+// ran other work (a loaded machine), or in which the process was stopped, is no fault of its own.
+// What the user has not saved is then lost, and every file stays whole: saves write a file of
+// their own and put it in place, and the database holds all or none of each transaction.
 void watchTheEnd()
 {
     using Clock = std::chrono::steady_clock;
@@ -168,11 +207,20 @@ void watchTheEnd()
         }
         Clock::duration own{};
         Clock::time_point last = Clock::now();
+        std::chrono::nanoseconds ran = interfaceProcessorTime();
         while (g_endAsked && !g_endTaken.load() && own < kAnswerWithin) {
             std::this_thread::sleep_for(step);
             const Clock::time_point now = Clock::now();
-            own += std::min<Clock::duration>(now - last, step + late);
+            // The watchdog itself waking late: the process was not run in the excess.
+            const Clock::duration stretch = std::min<Clock::duration>(now - last, step + late);
             last = now;
+            const std::chrono::nanoseconds ranNow = interfaceProcessorTime();
+            const char state = interfaceState();
+            if (state == 'S' || state == 'D' || state == 0 || ran.count() < 0 || ranNow.count() < 0)
+                own += stretch;
+            else
+                own += std::clamp<Clock::duration>(ranNow - ran, Clock::duration::zero(), stretch);
+            ran = ranNow;
         }
         if (g_endAsked && !g_endTaken.load()) {
             static const char text[] = "Quoral: o pedido de encerramento não foi atendido em 2 segundos (uma operação "
@@ -230,6 +278,9 @@ void CQuoralApp::CatchTerminationSignals()
         return;
     // Refused its thread, the program has no watchdog: the request waits for the interface
     // thread, and a second signal still ends the program at once.
+    // Called from the interface thread.
+    g_interfaceClockKnown = ::pthread_getcpuclockid(::pthread_self(), &g_interfaceClock) == 0;
+    std::snprintf(g_interfaceStat, sizeof g_interfaceStat, "/proc/self/task/%ld/stat", long(::gettid()));
     if (::sem_init(&g_watch, 0, 0) == 0) {
         std::thread watchdog;
         if (thr::tryStart(watchdog, watchTheEnd)) {

@@ -80,8 +80,10 @@
 #include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -991,6 +993,8 @@ void Explorer::start()
 
 void Explorer::beat()
 {
+    for (auto it = m_pauseChildren.begin(); it != m_pauseChildren.end();)
+        it = ::waitpid(*it, nullptr, WNOHANG) != 0 ? m_pauseChildren.erase(it) : it + 1;
     const qint64 now = m_clock.now();
     m_lastBeat = now;
     m_lastBeatWall = m_wall.elapsed();
@@ -2026,19 +2030,40 @@ void Explorer::perform(const Step& s)
         return;
     }
     if (s.kind == QLatin1String("pause")) {
-        // Stopped from outside, as a machine that runs other work may leave the process unrun;
-        // only async-signal-safe calls in the child of a threaded process.
+        // Stopped from outside, as a machine that runs other work may leave the process unrun. The
+        // pause counts from the moment the child sees the process stopped, and the process waits
+        // on nothing of the child's (it is reaped by the beats): a child the machine is slow to run
+        // only makes the pause longer. Only async-signal-safe calls in the child of a threaded
+        // process, so its file name is made before.
         const pid_t self = ::getpid();
+        char stat[64];
+        std::snprintf(stat, sizeof stat, "/proc/%ld/stat", long(self));
         const pid_t child = ::fork();
         if (child == 0) {
-            ::kill(self, SIGSTOP);
+            for (;;) {
+                char text[512];
+                const int fd = ::open(stat, O_RDONLY | O_CLOEXEC);
+                const ssize_t n = fd >= 0 ? ::read(fd, text, sizeof text - 1) : -1;
+                if (fd >= 0)
+                    ::close(fd);
+                if (n <= 0)
+                    ::_exit(1);
+                text[n] = 0;
+                const char* close = std::strrchr(text, ')');
+                if (close && close[1] == ' ' && close[2] == 'T')
+                    break;
+                const timespec poll{0, 1000000L};
+                ::nanosleep(&poll, nullptr);
+            }
             const timespec pause{s.a / 1000, (s.a % 1000) * 1000000L};
             ::nanosleep(&pause, nullptr);
             ::kill(self, SIGCONT);
             ::_exit(0);
         }
-        if (child > 0)
-            ::waitpid(child, nullptr, 0);
+        if (child > 0) {
+            m_pauseChildren << child;
+            ::kill(self, SIGSTOP);
+        }
         return;
     }
     if (s.kind == QLatin1String("end")) {

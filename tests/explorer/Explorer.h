@@ -23,6 +23,7 @@
 #include <atomic>
 #include <random>
 #include <thread>
+#include <sys/types.h>
 
 class CVantroDoc;
 class QAbstractItemView;
@@ -171,6 +172,8 @@ private:
     // The event loop's own time, which the watchdog samples: a stall the machine imposed (the
     // process left unrun) is not the program's.
     RunClock m_clock;
+    // The children that stopped and continued the process ("pause"), until they are reaped.
+    QList<pid_t> m_pauseChildren;
     QElapsedTimer m_wall;
     std::atomic<qint64> m_lastBeat{0};
     std::atomic<qint64> m_lastBeatWall{0};

@@ -13,7 +13,7 @@ RunClock::RunClock(QString schedstat, int periodMs)
     : m_schedstat(std::move(schedstat)), m_slack(periodMs + 75)
 {
     m_wall.start();
-    m_queued = queuedNs();
+    m_last = read();
 }
 
 QString RunClock::ofThisThread()
@@ -21,25 +21,45 @@ QString RunClock::ofThisThread()
     return QStringLiteral("/proc/self/task/%1/schedstat").arg(::syscall(SYS_gettid));
 }
 
-qint64 RunClock::queuedNs() const
+namespace {
+
+// A small /proc file, read with plain calls: the sampler may be a thread of its own that Qt's file
+// classes are not meant for.
+QByteArray readSmall(const QString& path)
 {
-    if (m_schedstat.isEmpty())
-        return -1;
-    // "<ns on a processor> <ns waiting for one> <slices>"; read with plain calls, as the sampler
-    // may be a thread of its own that Qt's file classes are not meant for.
-    const int fd = ::open(m_schedstat.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return -1;
-    char text[128];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
+        return {};
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text);
     ::close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = 0;
-    const QByteArrayList fields = QByteArray(text).simplified().split(' ');
-    bool ok = false;
-    const qint64 queued = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
-    return ok ? queued : -1;
+    return n > 0 ? QByteArray(text, int(n)) : QByteArray();
+}
+
+} // namespace
+
+RunClock::Sched RunClock::read() const
+{
+    Sched s;
+    if (m_schedstat.isEmpty())
+        return s;
+    // "<ns on a processor> <ns waiting for one> <slices>"
+    const QByteArrayList fields = readSmall(m_schedstat).simplified().split(' ');
+    bool ran = false, queued = false;
+    if (fields.size() >= 2) {
+        s.ranNs = fields[0].toLongLong(&ran);
+        s.queuedNs = fields[1].toLongLong(&queued);
+    }
+    if (!ran || !queued)
+        return Sched{};
+    // The stat file beside it: "<tid> (<name>) <state> ...", the name may hold ')'.
+    QString statPath = m_schedstat;
+    statPath.chop(int(qstrlen("schedstat")));
+    const QByteArray stat = readSmall(statPath + QStringLiteral("stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close >= 0 && close + 2 < stat.size())
+        s.state = stat[close + 2];
+    return s;
 }
 
 void RunClock::sample()
@@ -48,11 +68,23 @@ void RunClock::sample()
     const qint64 gap = wall - m_sampled.load();
     // Waking later than asked: nothing of the process ran in the excess.
     const qint64 late = std::max<qint64>(0, gap - m_slack);
-    const qint64 queuedNow = queuedNs();
-    const qint64 queued = queuedNow >= 0 && m_queued >= 0 ? (queuedNow - m_queued) / 1000000 : 0;
-    m_queued = queuedNow;
-    // The two often cover the same stretch: the larger is left out, never their sum.
-    m_unrun += std::clamp<qint64>(std::max(late, queued), 0, gap);
+    const Sched now = read();
+    const bool known = now.queuedNs >= 0 && m_last.queuedNs >= 0;
+    qint64 queued = known ? (now.queuedNs - m_last.queuedNs) / 1000000 : 0;
+    // A wait that ended is counted less what was left out of it while it lasted.
+    const qint64 already = std::min(queued, m_waitLeftOut);
+    queued -= already;
+    m_waitLeftOut -= already;
+    const bool waitingNow = known && now.state == 'R' && now.ranNs == m_last.ranNs;
+    if (!waitingNow)
+        m_waitLeftOut = 0;
+    const qint64 waiting = waitingNow ? gap : 0;
+    m_last = now;
+    // The three often cover the same stretch: the largest is left out, never their sum.
+    const qint64 unrun = std::clamp<qint64>(std::max({late, queued, waiting}), 0, gap);
+    m_unrun += unrun;
+    if (waitingNow)
+        m_waitLeftOut += unrun;
     m_sampled = wall;
 }
 

@@ -2,7 +2,9 @@
 // A clock of the time a thread had to answer: the wall clock less the stretches in which it could
 // not run. Those are the time it waited for a processor (its run-queue wait, as the kernel counts
 // it in the thread's schedstat) and the time its process was not run at all (a loaded or paused
-// machine, a stopped process), seen as the sampling thread itself waking late. A stall measured
+// machine, a stopped process), seen as the sampling thread itself waking late. The kernel adds a
+// wait for a processor to the thread's count only once the wait ends: a thread found ready with no
+// processor time since the last sample is taken to wait now, and that stretch left out at once. A stall measured
 // on it is the program's own: a thread that computes or waits (on a lock, a disk, another thread)
 // goes on counting; one the machine left unrun does not.
 
@@ -31,12 +33,19 @@ public:
     static QString ofThisThread();
 
 private:
-    qint64 queuedNs() const;
+    struct Sched {
+        qint64 ranNs = -1; // on a processor
+        qint64 queuedNs = -1; // ready and waiting for one
+        char state = 0; // 'R' ready or running, 'S' asleep, ...
+    };
+    Sched read() const;
 
     QString m_schedstat;
     qint64 m_slack;
     QElapsedTimer m_wall;
-    qint64 m_queued = -1;
+    Sched m_last;
+    // Of the wait under way, what was left out before the kernel counted it.
+    qint64 m_waitLeftOut = 0;
     std::atomic<qint64> m_unrun{0};
     std::atomic<qint64> m_sampled{0};
 };
