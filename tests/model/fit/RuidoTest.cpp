@@ -14,6 +14,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,58 +57,68 @@ std::vector<Caso> Casos()
     return casos;
 }
 
+// Runs `caso` over the rows in every unit (1, 1e-8, 1e12), in their own order and in a reordered
+// one: `caso` gets the unit and each row's place in the data.
+template <class Caso>
+void emCadaUnidadeEOrdem(std::string_view nome, int n, unsigned semente, Caso&& caso)
+{
+    std::vector<int> ordem(static_cast<std::size_t>(n));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::mt19937 g(semente);
+    for (const double unidade : {1.0, 1e-8, 1e12}) {
+        for (const bool embaralhar : {false, true}) {
+            SCOPED_TRACE(testing::Message() << nome << ", unit " << unidade << (embaralhar ? ", rows reordered" : ""));
+            if (embaralhar) std::shuffle(ordem.begin(), ordem.end(), g);
+            caso(unidade, ordem);
+        }
+    }
+}
+
 }  // namespace
 
 TEST(RuidoArredondamento, AResidualWithinItsRoundingIsZeroInEveryUnitAndOrder)
 {
     for (const Caso& c : Casos()) {
         const int n = int(c.X.rows()), p = int(c.X.cols());
-        std::vector<int> ordem(static_cast<std::size_t>(n));
-        std::iota(ordem.begin(), ordem.end(), 0);
-        std::mt19937 g(7);
-        for (const double unidade : {1.0, 1e-8, 1e12}) {
-            for (const bool embaralhar : {false, true}) {
-                SCOPED_TRACE(testing::Message() << c.nome << ", unit " << unidade << (embaralhar ? ", rows reordered" : ""));
-                if (embaralhar) std::shuffle(ordem.begin(), ordem.end(), g);
-                Eigen::MatrixXd X(n, p);
-                Eigen::VectorXd y(n);
-                for (int i = 0; i < n; ++i) {
-                    X.row(i) = c.X.row(ordem[std::size_t(i)]) * unidade;
-                    y(i) = c.y(ordem[std::size_t(i)]) * unidade;
+        emCadaUnidadeEOrdem(c.nome, n, 7, [&](double unidade, const std::vector<int>& ordem) {
+            Eigen::MatrixXd X(n, p);
+            Eigen::VectorXd y(n);
+            for (int i = 0; i < n; ++i) {
+                X.row(i) = c.X.row(ordem[std::size_t(i)]) * unidade;
+                y(i) = c.y(ordem[std::size_t(i)]) * unidade;
+            }
+            X.col(1) /= unidade;  // one column keeps its unit
+            Eigen::VectorXd yt(n);
+            for (int i = 0; i < n; ++i) yt(i) = TransformarValor(y(i), c.codigo, 1.0);
+            const int cd = c.codigo;
+            const auto inversa = [cd](double v) { return InverterElemento(v, cd, 1.0); };
+            const CEstatisticasRL est = AjustarMQO(X, yt, y, inversa);
+            ASSERT_FALSE(est.Singular);
+            Eigen::VectorXd ajustados, residuos;
+            ResiduosEquacao(X, yt, est.Coef.head(p), est.Coef(p), est.DPReg, ajustados, residuos);
+            for (int i = 0; i < n; ++i) {
+                SCOPED_TRACE(testing::Message() << "row " << ordem[std::size_t(i)]);
+                const bool zero = c.exato || ordem[std::size_t(i)] == c.alavancaUm;
+                for (const double e : {est.Residuos(i), est.ResiduosBrutos(i), residuos(i)}) {
+                    if (zero)
+                        EXPECT_EQ(e, 0.0);
+                    else
+                        EXPECT_NE(e, 0.0);
                 }
-                X.col(1) /= unidade;  // one column keeps its unit
-                Eigen::VectorXd yt(n);
-                for (int i = 0; i < n; ++i) yt(i) = TransformarValor(y(i), c.codigo, 1.0);
-                const int cd = c.codigo;
-                const auto inversa = [cd](double v) { return InverterElemento(v, cd, 1.0); };
-                const CEstatisticasRL est = AjustarMQO(X, yt, y, inversa);
-                ASSERT_FALSE(est.Singular);
-                Eigen::VectorXd ajustados, residuos;
-                ResiduosEquacao(X, yt, est.Coef.head(p), est.Coef(p), est.DPReg, ajustados, residuos);
-                for (int i = 0; i < n; ++i) {
-                    SCOPED_TRACE(testing::Message() << "row " << ordem[std::size_t(i)]);
-                    const bool zero = c.exato || ordem[std::size_t(i)] == c.alavancaUm;
-                    for (const double e : {est.Residuos(i), est.ResiduosBrutos(i), residuos(i)}) {
-                        if (zero)
-                            EXPECT_EQ(e, 0.0);
-                        else
-                            EXPECT_NE(e, 0.0);
-                    }
-                    if (zero) {
-                        EXPECT_EQ(est.Ajustados(i), yt(i));
-                        EXPECT_EQ(ajustados(i), yt(i));
-                    }
-                }
-                if (c.exato) {
-                    EXPECT_EQ(est.Indefinida, Indefinicao::AjusteExato);
-                    EXPECT_EQ(est.DPReg, 0.0);
-                    EXPECT_EQ(est.DPEst, 0.0);
-                    EXPECT_EQ(est.CorrelEst, 1.0);
-                } else {
-                    EXPECT_GT(est.DPEst, 0.0);
+                if (zero) {
+                    EXPECT_EQ(est.Ajustados(i), yt(i));
+                    EXPECT_EQ(ajustados(i), yt(i));
                 }
             }
-        }
+            if (c.exato) {
+                EXPECT_EQ(est.Indefinida, Indefinicao::AjusteExato);
+                EXPECT_EQ(est.DPReg, 0.0);
+                EXPECT_EQ(est.DPEst, 0.0);
+                EXPECT_EQ(est.CorrelEst, 1.0);
+            } else {
+                EXPECT_GT(est.DPEst, 0.0);
+            }
+        });
     }
 }
 
@@ -133,35 +144,28 @@ TEST(RuidoArredondamento, ACoefficientWithinItsRoundingIsZeroInEveryUnitAndOrder
         {"coeficiente pequeno", 1, {800.0, 1e-6, -7.5, 20000.0}},
     };
     for (const auto& c : casos) {
-        std::vector<int> ordem(static_cast<std::size_t>(n));
-        std::iota(ordem.begin(), ordem.end(), 0);
-        std::mt19937 embaralhador(3);
-        for (const double unidade : {1.0, 1e-8, 1e12}) {
-            for (const bool embaralhar : {false, true}) {
-                SCOPED_TRACE(testing::Message() << c.nome << ", unit " << unidade << (embaralhar ? ", rows reordered" : ""));
-                if (embaralhar) std::shuffle(ordem.begin(), ordem.end(), embaralhador);
-                Eigen::MatrixXd Xo(n, 3);
-                Eigen::VectorXd yt(n), y(n);
-                for (int i = 0; i < n; ++i) {
-                    Xo.row(i) = X.row(ordem[std::size_t(i)]);
-                    yt(i) = c.coef(3) + Xo.row(i).dot(c.coef.head(3));
-                    y(i) = InverterElemento(yt(i), c.codigo, 1.0);
-                }
-                // The rooms in another unit: their slope changes by it, no other figure does.
-                Xo.col(1) *= unidade;
-                const int cd = c.codigo;
-                const auto inversa = [cd](double v) { return InverterElemento(v, cd, 1.0); };
-                const CEstatisticasRL est = AjustarMQO(Xo, yt, y, inversa);
-                ASSERT_FALSE(est.Singular);
-                for (int j = 0; j < 4; ++j) {
-                    SCOPED_TRACE(testing::Message() << "coefficient " << j);
-                    const double esperado = j == 1 ? c.coef(j) / unidade : c.coef(j);
-                    if (esperado == 0.0)
-                        EXPECT_EQ(est.Coef(j), 0.0);
-                    else
-                        EXPECT_NEAR(est.Coef(j), esperado, 1e-4 * std::fabs(esperado));
-                }
+        emCadaUnidadeEOrdem(c.nome, n, 3, [&](double unidade, const std::vector<int>& ordem) {
+            Eigen::MatrixXd Xo(n, 3);
+            Eigen::VectorXd yt(n), y(n);
+            for (int i = 0; i < n; ++i) {
+                Xo.row(i) = X.row(ordem[std::size_t(i)]);
+                yt(i) = c.coef(3) + Xo.row(i).dot(c.coef.head(3));
+                y(i) = InverterElemento(yt(i), c.codigo, 1.0);
             }
-        }
+            // The rooms in another unit: their slope changes by it, no other figure does.
+            Xo.col(1) *= unidade;
+            const int cd = c.codigo;
+            const auto inversa = [cd](double v) { return InverterElemento(v, cd, 1.0); };
+            const CEstatisticasRL est = AjustarMQO(Xo, yt, y, inversa);
+            ASSERT_FALSE(est.Singular);
+            for (int j = 0; j < 4; ++j) {
+                SCOPED_TRACE(testing::Message() << "coefficient " << j);
+                const double esperado = j == 1 ? c.coef(j) / unidade : c.coef(j);
+                if (esperado == 0.0)
+                    EXPECT_EQ(est.Coef(j), 0.0);
+                else
+                    EXPECT_NEAR(est.Coef(j), esperado, 1e-4 * std::fabs(esperado));
+            }
+        });
     }
 }
