@@ -289,9 +289,10 @@ void RegistrarJanelas(modeldoc::Windows& t)
         CResultados dlg(doc->m_Modelo, doc->m_Dados, janelaPrincipal());
         // A search's results are saved right after their list first paints.
         if (doc->ResultadosPorSalvar())
-            depoisDaPrimeiraPintura(&dlg, [doc = QPointer<CVantroDoc>(doc)] {
+            depoisDaPrimeiraPintura(&dlg, [doc = QPointer<CVantroDoc>(doc), lista = &dlg] {
                 if (doc)
                     doc->SalvarResultadosPendentes();
+                lista->AposTarefa();
             });
         const int resposta = dlg.DoModal();
         // A linearisation stays in the model whichever button closed the list: the document

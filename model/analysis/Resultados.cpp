@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 int g_nOrdemResultados = 0;
@@ -449,6 +450,19 @@ void CResultados::OnLinearizar()
     PreencherListaModelos(a);
     MostrarModelo(ModeloNaPosicao(m_combo->GetCurSel()));
     m_combo->setFocus(Qt::OtherFocusReason);
+}
+
+void CResultados::reject()
+{
+    if (runningJob())
+        m_bFecharAposTarefa = true;
+    fw::Dialog::reject();
+}
+
+void CResultados::AposTarefa()
+{
+    if (std::exchange(m_bFecharAposTarefa, false) && !runningJob())
+        reject();
 }
 
 void CResultados::OnCancel()

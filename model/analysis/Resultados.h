@@ -45,6 +45,10 @@ public:
     void OnOK() override;
     // The model selected when the window opened is selected again.
     void OnCancel() override;
+    // Escape or the title bar's close while a job of the list runs (the search's results being
+    // saved right after the list shows) closes the list once the job has ended.
+    void reject() override;
+    void AposTarefa();
     // "Linearizar": the browsed model becomes the selected one and opens in the linearisation.
     void OnLinearizar();
 
@@ -66,6 +70,7 @@ public:
     bool Linearizou() const { return m_bLinearizou; }
 
 private:
+    bool m_bFecharAposTarefa = false;
     void ordenarPor(int modo);
     void preencherCombo();
     // False for an item to value whose every value is zero and every text empty.

@@ -10,6 +10,7 @@
 #include "RelatorioRL.h"
 
 #include "Fronteq.h"
+#include "framework/Application.h"
 #include "framework/MessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/ProgramFolder.h"
@@ -193,6 +194,11 @@ void CVantroDoc::OnCalcularRegressao()
                 if (const char* m = mensagem())
                     porque = m;
         });
+        // The program was asked to end (the session ends) while the search ran, which stops it:
+        // what it found by then is no choice of the user's, and the model and its file stay as
+        // they were.
+        if (fw::Application* app = fw::Application::instance(); resultado && app && app->isEnding())
+            return;
         if (resultado) {
             m_Modelo.Resultados.Metodo = -1;
             if (!MoverVariavelDependente())

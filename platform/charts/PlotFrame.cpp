@@ -4,6 +4,8 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -155,6 +157,30 @@ void PlotFrame::setupAxis(QCategoryAxis* axis, const Axis& state, const Range& r
     }
 }
 
+namespace {
+
+// A title in lines no wider than `width`, broken between words (inside a word only where the word
+// alone is wider): the reason a chart is empty, given in its title, is read whole.
+QStringList titleLines(const QString& text, const QFont& font, qreal width)
+{
+    if (text.isEmpty())
+        return {};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(width, 1));
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
 void PlotFrame::rebuild()
 {
     const bool threeD = m_state.isThreeD();
@@ -162,8 +188,18 @@ void PlotFrame::rebuild()
 
     m_chart->setBackgroundBrush(m_look.background);
     m_chart->setBackgroundPen(Qt::NoPen);
-    m_chart->setTitle(m_state.titleVisible ? m_state.title : QString());
-    m_chart->setTitleFont(layoutFont(m_look.fontFamily, m_state.titlePointSize, m_state.titleBold));
+    const QFont titleFont = layoutFont(m_look.fontFamily, m_state.titlePointSize, m_state.titleBold);
+    // The chart's own title cuts what is wider than the chart: a long one goes on several lines.
+    const QStringList titled = titleLines(m_state.titleVisible ? m_state.title : QString(), titleFont, m_size.width() - 24);
+    if (titled.size() > 1) {
+        QStringList escaped;
+        for (const QString& line : titled)
+            escaped << line.toHtmlEscaped();
+        m_chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(escaped.join(QStringLiteral("<br>"))));
+    } else {
+        m_chart->setTitle(titled.value(0));
+    }
+    m_chart->setTitleFont(titleFont);
     m_chart->setTitleBrush(m_look.text);
     m_chart->setPlotAreaBackgroundVisible(!threeD && m_state.axisStyle >= 2);
     m_chart->setPlotAreaBackgroundBrush(Qt::NoBrush);
@@ -174,8 +210,8 @@ void PlotFrame::rebuild()
     const QFontMetricsF titles(layoutFont(m_look.fontFamily, kLabelPoints, true));
     const QFontMetricsF header(m_chart->titleFont());
     double height = m_size.height() - 24 - labels.height();
-    if (!m_chart->title().isEmpty())
-        height -= header.height() + 8;
+    if (!titled.isEmpty())
+        height -= header.height() * titled.size() + 8;
     if (!m_state.bottom.title.isEmpty())
         height -= titles.height() + 4;
     m_bottom->setVisible(!threeD && m_state.bottom.visible);

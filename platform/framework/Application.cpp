@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -415,10 +416,14 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         break;
+    case QEvent::Show:
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            keepOthersDialogOnScreen(dialog);
+        requestIdleUpdate();
+        break;
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
     case QEvent::WindowActivate:
-    case QEvent::Show:
     case QEvent::Close:
         requestIdleUpdate();
         break;

@@ -340,13 +340,26 @@ void fitToScreen(QWidget* window)
     shrinkInto(window, roomOnScreen(window, owner, screen));
 }
 
+namespace {
+const char* const kKeptOnScreen = "fwKeptOnScreen";
+}
+
 void keepOnScreen(QWidget* window)
 {
-    static const char* const kept = "fwKeptOnScreen";
-    if (!window->property(kept).toBool()) {
-        window->setProperty(kept, true);
+    if (!window->property(kKeptOnScreen).toBool()) {
+        window->setProperty(kKeptOnScreen, true);
         new ScreenKeeper(window);
     }
+}
+
+void keepOthersDialogOnScreen(QDialog* dialog)
+{
+    if (!dialog->isWindow() || dialog->property(kKeptOnScreen).toBool())
+        return;
+    const QWidget* owner = ownerOf(dialog);
+    if (QScreen* screen = owner ? owner->screen() : dialog->screen())
+        shrinkInto(dialog, roomOnScreen(dialog, owner, screen));
+    keepOnScreen(dialog);
 }
 
 namespace {

@@ -92,6 +92,10 @@ void fitToScreen(QWidget* window);
 // measured again), a window reaching past its screen's edges from where it stands shrinks as far
 // as its least size allows; it is never moved.
 void keepOnScreen(QWidget* window);
+// The same for a dialog that Qt itself opens (the printer's properties from the print dialog),
+// as it first shows: made to fit the screen and kept on it. Dialogs of the program's own are kept
+// as they open; this leaves them as they are.
+void keepOthersDialogOnScreen(QDialog* dialog);
 
 // The button takes one press per click: the second half of a double-click and a held key's
 // repeats are not presses of it. For buttons whose click moves on (a wizard's next page, a job's

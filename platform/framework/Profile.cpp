@@ -99,8 +99,9 @@ int writeSettings(const QString& file, const std::function<void(QSettings&)>& ap
             wanted = valuesOf(s);
         }
         // Read back from a copy of a name never read before, so that nothing this process keeps
-        // of the file stands in for it.
-        QTemporaryFile copy;
+        // of the file stands in for it. Beside the file, which was just written there: the
+        // temporary folder may be one that cannot be used.
+        QTemporaryFile copy(QFileInfo(file).absolutePath() + QStringLiteral("/.quoral-conf-XXXXXX"));
         QFile back(written);
         if (!copy.open() || !back.open(QIODevice::ReadOnly) || copy.write(back.readAll()) < 0 || !copy.flush())
             return EIO;

@@ -40,11 +40,13 @@ double columnPixels(double chars) { return chars < 1 ? chars * 12 : chars * 7 + 
 
 // The result stored with a formula that the program wrote. Spreadsheet programs that do not
 // recalculate a workbook when they open it show the stored result, so it must be the right number:
-// arithmetic (+ - * /, signs, parentheses) on numbers and cells of the same sheet, and SUM, are
-// worked out; any other formula keeps the result 0 until it is recalculated.
+// arithmetic (+ - * /, signs, parentheses) on numbers and cells, of the same sheet or of another
+// one named before "!", and SUM over cells of the same sheet, are worked out; any other formula
+// keeps the result 0 until it is recalculated.
 class FormulaValue {
 public:
-    explicit FormulaValue(const Sheet& sheet, int depth = 0) : m_sheet(sheet), m_depth(depth) {}
+    explicit FormulaValue(const Sheet& sheet, const Book* book = nullptr, int depth = 0)
+        : m_sheet(sheet), m_book(book), m_depth(depth) {}
 
     std::optional<double> of(std::string_view formula) {
         if (m_depth > 16) return std::nullopt;
@@ -58,6 +60,7 @@ public:
 
 private:
     const Sheet& m_sheet;
+    const Book* m_book;
     int m_depth;
     std::string_view m_f;
     std::size_t m_i = 0;
@@ -110,6 +113,13 @@ private:
             m_i = std::size_t(r.ptr - m_f.data());
             return v;
         }
+        if (c == '\'' || letter(c)) {
+            if (auto other = otherSheet()) {
+                auto r = range();
+                if (!r || r->r1 != r->r2 || r->c1 != r->c2) return std::nullopt;
+                return FormulaValue(*other, m_book, m_depth + 1).cellValue(r->r1, r->c1, false);
+            }
+        }
         if (letter(c) || c == '$') {
             std::size_t j = m_i;
             while (j < m_f.size() && letter(m_f[j])) ++j;
@@ -125,6 +135,30 @@ private:
             return cellValue(r->r1, r->c1, false);
         }
         return std::nullopt;
+    }
+    // The sheet a reference at m_i names ("Modelo!", "'Dados 2'!"), past its "!"; none (and m_i
+    // where it was) when the reference names no sheet or one the book does not have.
+    const Sheet* otherSheet() {
+        if (!m_book) return nullptr;
+        std::size_t j = m_i;
+        std::string name;
+        if (m_f[j] == '\'') {
+            for (++j; j < m_f.size(); ++j) {
+                if (m_f[j] == '\'') {
+                    if (j + 1 < m_f.size() && m_f[j + 1] == '\'') { name += '\''; ++j; continue; }
+                    break;
+                }
+                name += m_f[j];
+            }
+            if (j >= m_f.size()) return nullptr;
+            ++j;
+        } else {
+            while (j < m_f.size() && (letter(m_f[j]) || digit(m_f[j]) || m_f[j] == '_' || m_f[j] == '.')) name += m_f[j++];
+        }
+        if (name.empty() || j >= m_f.size() || m_f[j] != '!') return nullptr;
+        const Sheet* sheet = m_book->sheetByName(name);
+        if (sheet) m_i = j + 1;
+        return sheet;
     }
     // A cell or a range of cells at m_i ("$C$4", "G5:G10").
     std::optional<Rect> range() {
@@ -183,7 +217,7 @@ private:
             return c->number;
         case Kind::Formula:
             if (c->result == Kind::Number || c->result == Kind::Bool) return c->number;
-            if (c->result == Kind::Empty) return FormulaValue(m_sheet, m_depth + 1).of(m_sheet.str(c->text));
+            if (c->result == Kind::Empty) return FormulaValue(m_sheet, m_book, m_depth + 1).of(m_sheet.str(c->text));
             return inRange ? std::optional<double>(0.0) : std::nullopt;
         case Kind::Text: case Kind::Error:
             if (!inRange) return std::nullopt;
@@ -666,7 +700,7 @@ private:
                 appendEscaped(x, std::string_view(t).substr(0, t.find('\0')));
             } else {
                 double result = std::isfinite(c.number) ? c.number : 0;
-                if (c.result == Kind::Empty) result = FormulaValue(s).of(s.str(c.text)).value_or(0.0);
+                if (c.result == Kind::Empty) result = FormulaValue(s, &m_book).of(s.str(c.text)).value_or(0.0);
                 appendG16(x, result);
             }
             x += "</v></c>";
@@ -712,7 +746,7 @@ private:
                         e = worksheet_write_formula_str(ws, row, col, s.str(c.text).c_str(), f, s.str(c.resultText).c_str());
                     else {
                         double result = std::isfinite(c.number) ? c.number : 0;
-                        if (c.result == Kind::Empty) result = FormulaValue(s).of(s.str(c.text)).value_or(0.0);
+                        if (c.result == Kind::Empty) result = FormulaValue(s, &m_book).of(s.str(c.text)).value_or(0.0);
                         e = worksheet_write_formula_num(ws, row, col, s.str(c.text).c_str(), f, result);
                     }
                     break;

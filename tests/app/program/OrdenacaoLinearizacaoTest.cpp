@@ -15,6 +15,7 @@
 #include "support/Prazo.h"
 
 #include <QFile>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -160,6 +161,30 @@ TEST_F(OrdenacaoLinearizacao, TheFoundModelsShowFirstAndAreSavedOnceTheirWindowH
     ASSERT_TRUE(mostrada);
     EXPECT_NE(lido(), antes);
     EXPECT_EQ(doc->m_Modelo.Resultados.Calculado, 1);
+    doc->OnCloseDocument();
+    settle();
+}
+
+// Escape pressed while a job of the list runs (the save that follows its first paint) is not lost:
+// the list closes once the job has ended, and keeps the model selected before.
+TEST_F(OrdenacaoLinearizacao, EscapeDuringTheListsJobClosesItOnceTheJobEnds)
+{
+    CVantroDoc* doc = openSearchable();
+    ASSERT_NE(doc, nullptr);
+    bool fechada = false;
+    comando(
+        34209,
+        [&](CResultados* r) {
+            r->beginJob();
+            QTest::keyClick(r, Qt::Key_Escape);
+            EXPECT_TRUE(r->isVisible()) << "closed under its job";
+            r->endJob();
+            r->AposTarefa();
+            fechada = !r->isVisible();
+        },
+        false);
+    EXPECT_TRUE(fechada);
+    EXPECT_EQ(doc->m_Modelo.Resultados.NeSelec, 0);
     doc->OnCloseDocument();
     settle();
 }

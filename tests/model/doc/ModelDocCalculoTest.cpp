@@ -16,6 +16,7 @@
 #include "widgets/ReportRecord.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QFormLayout>
 #include <QLabel>
@@ -428,6 +429,51 @@ TEST_F(ModelDocCalculo, TheRefitOfTheKeptModelsSaysWhatItDoesAndStops)
         } else {
             EXPECT_TRUE(boxes.calls().empty());
         }
+    }
+}
+
+// The session's end stops a search as its "Cancelar" would, at the walk or at the refit: what it
+// found by then is no choice of the user's, and the model and its file stay as they were, without
+// a message and without asking.
+TEST_F(ModelDocCalculo, ASearchStoppedByTheProgramsEndChangesNothing)
+{
+    CVantroDoc* doc = abrirModelo();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(comando(doc, 34209));
+    flush();
+    ASSERT_FALSE(doc->IsModified());
+    const int modelos = doc->m_Modelo.Resultados.Ne;
+    const Eigen::MatrixXd b = doc->m_Modelo.Resultados.b;
+    const QByteArray antes = [&] {
+        QFile f(doc->GetPathName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(antes.isEmpty());
+    for (const bool naRecalculo : {false, true}) {
+        SCOPED_TRACE(naRecalculo ? "at the refit" : "at the walk");
+        boxes.clear();
+        bool parado = false;
+        fw::ProgressHook gancho([&](int) {
+            naInterface([&] {
+                auto* relatorio = janela<CRelatorioRL>();
+                if (!relatorio || parado || relatorio->Recalculando() != naRecalculo)
+                    return;
+                app->setEnding(true);
+                relatorio->requestStop();
+                parado = true;
+            });
+        });
+        comando(doc, 34209);
+        flush();
+        app->setEnding(false);
+        EXPECT_TRUE(parado);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->m_Modelo.Resultados.Ne, modelos);
+        EXPECT_EQ(doc->m_Modelo.Resultados.b, b);
+        QFile f(doc->GetPathName());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == antes) << "the file was written";
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
     }
 }
 

@@ -3,9 +3,12 @@
 // depth of 3-D points, labels, and the same drawing on a device of another resolution.
 
 #include "ChartFixture.h"
+#include "charts/PlotFrame.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -283,3 +286,28 @@ TEST(ChartsRender, PrintsOnAPrinter)
 }
 
 } // namespace
+
+// A title wider than its chart is read whole, on as many lines as it needs, at the sizes a window
+// and a narrow printed page give it; the plot stands below it.
+TEST(ChartsRender, ALongTitleGoesOnSeveralLinesAndIsNeverCut)
+{
+    const QString titulo = QStringLiteral("Resíduos DEA (Ajuste exato da regressão: o desvio padrão da estimativa é nulo.)");
+    for (const QSizeF size : {QSizeF(640, 400), QSizeF(380, 300), QSizeF(220, 200)}) {
+        SCOPED_TRACE(size.width());
+        QGraphicsScene scene;
+        charts::PlotFrame frame(&scene);
+        charts::ChartState state;
+        state.title = titulo;
+        state.titlePointSize = 8;
+        frame.show(state, charts::Look::paper(QApplication::font()), size);
+        QString shown;
+        qreal bottom = 0;
+        for (QGraphicsItem* item : scene.items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->toPlainText().contains(QStringLiteral("Resíduos"))) {
+                shown = text->toPlainText();
+                bottom = text->sceneBoundingRect().bottom();
+            }
+        EXPECT_EQ(shown.simplified().toStdString(), titulo.toStdString());
+        EXPECT_GT(frame.plotArea().top(), bottom - 1);
+    }
+}

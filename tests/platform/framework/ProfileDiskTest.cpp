@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -96,6 +97,33 @@ TEST_F(ProfileDisk, AReadOnlyFolderIsToldOnceUntilAWriteGoesThrough)
         EXPECT_FALSE(fw::Profile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Theme"), 3));
     }
     EXPECT_EQ(boxes.calls().size(), 2u);
+}
+
+// The temporary folder plays no part in writing the settings: one that cannot be used (a file
+// stands where it should be) neither loses a change nor is told as a fault of the disk.
+TEST_F(ProfileDisk, AnUnusableTemporaryFolderLosesNoSetting)
+{
+    fresh();
+    const QString notAFolder = dir.filePath(QStringLiteral("../") + QFileInfo(dir.path()).fileName() + QStringLiteral("-tmp"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray was = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    fw::MessageBoxResponder boxes;
+    const bool written = fw::Profile::WriteString(QStringLiteral("Path"), QStringLiteral("Fotos"), QStringLiteral("/fotos/"));
+    if (had)
+        qputenv("TMPDIR", was);
+    else
+        qunsetenv("TMPDIR");
+    QFile::remove(notAFolder);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+    holdsTheFirstOrTheSecond(QStringLiteral("/fotos/"));
+    QSettings s(file, QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("Path/Fotos")).toString(), QStringLiteral("/fotos/"));
 }
 
 } // namespace

@@ -27,6 +27,9 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QSettings>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QThread>
 
@@ -632,4 +635,23 @@ TEST_F(ServicesTest, QtTextsArePortuguese)
 {
     EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("Nome"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}
+
+// A dialog Qt opens by itself (the printer's properties, from the print dialog) larger than the
+// screen is made to fit it as it shows, as far as its least size allows.
+TEST_F(ServicesTest, ADialogQtOpensFitsTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dlg;
+    dlg.setMinimumSize(300, 200);
+    dlg.resize(screen.size() + QSize(100, 60));
+    QRect shown;
+    QTimer::singleShot(0, &dlg, [&] {
+        shown = dlg.geometry();
+        dlg.done(0);
+    });
+    dlg.exec();
+    EXPECT_LE(shown.width(), screen.width());
+    EXPECT_LE(shown.height(), screen.height());
+    EXPECT_GE(shown.width(), 300);
 }

@@ -179,30 +179,50 @@ TEST_F(SpreadsheetEngineTest, EveryTextComesBackExactlyThroughBothWriters) {
 }
 
 // Spreadsheet programs that do not recalculate on opening show the result stored with a formula:
-// the formulas the program writes are stored with their values.
+// the formulas the program writes are stored with their values, on a sheet with a chart (written
+// through the library) as on one without, also when they read a cell of another sheet.
 TEST_F(SpreadsheetEngineTest, FormulasAreStoredWithTheirResults) {
+    const char* const folhas[] = {"Residuos", "Grafico"};
     {
         auto wb = m_engine->Create(path("formulas.xlsx").string());
-        auto s = wb->AddWorksheet("Residuos");
-        s->PutReal(4, 3, 10.0);
-        s->PutReal(4, 4, 8.0);
-        s->PutText(4, 2, "texto");
-        s->PutFormula(4, 5, "=R4C3 - R4C4");
-        s->PutFormula(4, 6, "=(R4C3 - R4C4)/R4C3");
-        s->PutFormula(4, 7, "=(R4C3 - R4C4)/(0,500000)");
-        s->PutFormula(4, 8, "=SOMA(R4C2:R4C7)");  // a text in the range counts as nothing
-        s->PutFormula(4, 9, "=-R[0]C[-5]*2+R9C9");  // an empty cell is 0
-        s->PutFormula(5, 1, "=R4C3/R9C9");           // no value: division by zero
-        s->PutFormula(5, 2, "=R4C2+1");               // no value: arithmetic on a text
-        s->PutFormula(5, 3, "=MEDIA(R4C3:R4C4)");     // a function that is not worked out
+        auto modelo = wb->AddWorksheet("Modelo");
+        modelo->PutReal(23, 2, 0.125);
+        wb->AddWorksheet("Dados 2")->PutFormula(1, 1, "=Modelo!R23C2*2");
+        for (const char* nome : folhas) {
+            auto s = wb->AddWorksheet(nome);
+            s->PutReal(4, 3, 10.0);
+            s->PutReal(4, 4, 8.0);
+            s->PutText(4, 2, "texto");
+            s->PutFormula(4, 5, "=R4C3 - R4C4");
+            s->PutFormula(4, 6, "=(R4C3 - R4C4)/R4C3");
+            s->PutFormula(4, 7, "=(R4C3 - R4C4)/(0,500000)");
+            s->PutFormula(4, 8, "=SOMA(R4C2:R4C7)");  // a text in the range counts as nothing
+            s->PutFormula(4, 9, "=-R[0]C[-5]*2+R9C9");  // an empty cell is 0
+            s->PutFormula(4, 10, "=(R4C3 - R4C4)/Modelo!R23C2");
+            s->PutFormula(4, 11, "='Dados 2'!R1C1 + R4C3");
+            s->PutFormula(5, 1, "=R4C3/R9C9");           // no value: division by zero
+            s->PutFormula(5, 2, "=R4C2+1");               // no value: arithmetic on a text
+            s->PutFormula(5, 3, "=MEDIA(R4C3:R4C4)");     // a function that is not worked out
+            s->PutFormula(5, 4, "=Outra!R1C1");           // no value: a sheet the book has not
+            if (std::string(nome) == "Grafico") {
+                auto ch = s->CreateChart(ChartScatter, 13, 4, 28, 9);
+                ch->AddSeries("R4C4:R5C4", "R4C7:R5C7");
+            }
+        }
         wb->Close();
     }
-    auto s = m_engine->Open(path("formulas.xlsx").string())->Worksheet(1);
-    struct Case { int row, col; double value; };
-    for (Case c : {Case{4, 5, 2.0}, Case{4, 6, 0.2}, Case{4, 7, 4.0}, Case{4, 8, 24.2}, Case{4, 9, -16.0},
-                   Case{5, 1, 0.0}, Case{5, 2, 0.0}, Case{5, 3, 0.0}})
-        EXPECT_EQ(s->GetReal(c.row, c.col, 99.0), c.value) << c.row << ", " << c.col;
-    EXPECT_EQ(s->GetFormula(4, 8), "=SUM($B$4:$G$4)");
+    auto wb = m_engine->Open(path("formulas.xlsx").string());
+    EXPECT_EQ(wb->WorksheetByName("Dados 2")->GetReal(1, 1, 99.0), 0.25);
+    for (const char* nome : folhas) {
+        SCOPED_TRACE(nome);
+        auto s = wb->WorksheetByName(nome);
+        struct Case { int row, col; double value; };
+        for (Case c : {Case{4, 5, 2.0}, Case{4, 6, 0.2}, Case{4, 7, 4.0}, Case{4, 8, 24.2}, Case{4, 9, -16.0},
+                       Case{4, 10, 16.0}, Case{4, 11, 10.25}, Case{5, 1, 0.0}, Case{5, 2, 0.0}, Case{5, 3, 0.0},
+                       Case{5, 4, 0.0}})
+            EXPECT_EQ(s->GetReal(c.row, c.col, 99.0), c.value) << c.row << ", " << c.col;
+        EXPECT_EQ(s->GetFormula(4, 8), "=SUM($B$4:$G$4)");
+    }
 }
 
 TEST_F(SpreadsheetEngineTest, GettersKeepThePresetOfEmptyCellsAndTruncateReals) {
