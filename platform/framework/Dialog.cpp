@@ -327,17 +327,23 @@ private:
 
 } // namespace
 
+namespace {
+
+// Shrinks the window into the room of the screen it opens on, its owner's.
+void shrinkIntoItsScreen(QWidget* window)
+{
+    const QWidget* owner = ownerOf(window);
+    if (QScreen* screen = owner ? owner->screen() : window->screen())
+        shrinkInto(window, roomOnScreen(window, owner, screen));
+}
+
+} // namespace
+
 void fitToScreen(QWidget* window)
 {
     // A window never given a size takes its layout's, which Qt keeps within the screen itself.
-    if (!window->testAttribute(Qt::WA_Resized))
-        return;
-    // The screen the window opens on is its owner's.
-    const QWidget* owner = ownerOf(window);
-    QScreen* screen = owner ? owner->screen() : window->screen();
-    if (!screen)
-        return;
-    shrinkInto(window, roomOnScreen(window, owner, screen));
+    if (window->testAttribute(Qt::WA_Resized))
+        shrinkIntoItsScreen(window);
 }
 
 namespace {
@@ -356,9 +362,7 @@ void keepOthersDialogOnScreen(QDialog* dialog)
 {
     if (!dialog->isWindow() || dialog->property(kKeptOnScreen).toBool())
         return;
-    const QWidget* owner = ownerOf(dialog);
-    if (QScreen* screen = owner ? owner->screen() : dialog->screen())
-        shrinkInto(dialog, roomOnScreen(dialog, owner, screen));
+    shrinkIntoItsScreen(dialog);
     keepOnScreen(dialog);
 }
 
