@@ -129,23 +129,57 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 // ---- ReportRecordItem -------------------------------------------------------------------------
 
+struct ReportRecordItem::Look {
+    QString caption;
+    QString tooltip;
+    QColor text;
+    QColor background;
+};
+
 ReportRecordItem::ReportRecordItem() = default;
 ReportRecordItem::~ReportRecordItem() = default;
 
+ReportRecordItem::Look& ReportRecordItem::look()
+{
+    if (!m_look)
+        m_look = std::make_unique<Look>();
+    return *m_look;
+}
+
+namespace {
+const QString& noText()
+{
+    static const QString none;
+    return none;
+}
+} // namespace
+
 QString ReportRecordItem::GetCaption(const ReportColumn*) const
 {
-    return m_strCaption;
+    return GetCaptionText();
+}
+
+const QString& ReportRecordItem::GetCaptionText() const
+{
+    return m_look ? m_look->caption : noText();
 }
 
 void ReportRecordItem::SetCaption(const QString& caption)
 {
-    m_strCaption = caption;
+    if (m_look || !caption.isEmpty())
+        look().caption = caption;
     changed();
+}
+
+const QString& ReportRecordItem::GetTooltip() const
+{
+    return m_look ? m_look->tooltip : noText();
 }
 
 void ReportRecordItem::SetTooltip(const QString& tooltip)
 {
-    m_strTooltip = tooltip;
+    if (m_look || !tooltip.isEmpty())
+        look().tooltip = tooltip;
     changed();
 }
 
@@ -184,15 +218,27 @@ void ReportRecordItem::SetBold(bool bold)
     changed();
 }
 
+QColor ReportRecordItem::GetTextColor() const
+{
+    return m_look ? m_look->text : QColor();
+}
+
 void ReportRecordItem::SetTextColor(const QColor& color)
 {
-    m_clrText = color;
+    if (m_look || color.isValid())
+        look().text = color;
     changed();
+}
+
+QColor ReportRecordItem::GetBackgroundColor() const
+{
+    return m_look ? m_look->background : QColor();
 }
 
 void ReportRecordItem::SetBackgroundColor(const QColor& color)
 {
-    m_clrBackground = color;
+    if (m_look || color.isValid())
+        look().background = color;
     changed();
 }
 

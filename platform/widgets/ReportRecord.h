@@ -52,11 +52,11 @@ public:
     // The text of the cell: the caption when one is set, else the item's own text of its value.
     virtual QString GetCaption(const ReportColumn* column = nullptr) const;
     void SetCaption(const QString& caption);
-    const QString& GetCaptionText() const { return m_strCaption; }
+    const QString& GetCaptionText() const;
 
     // The cell's tooltip; empty shows the caption as its tooltip.
     void SetTooltip(const QString& tooltip);
-    const QString& GetTooltip() const { return m_strTooltip; }
+    const QString& GetTooltip() const;
 
     // A printf-style pattern for the value of a number item; empty uses the item's own format.
     void SetFormatString(const QString& format);
@@ -75,9 +75,9 @@ public:
     bool IsBold() const { return m_bBold; }
     // An invalid colour means the palette's.
     void SetTextColor(const QColor& color);
-    QColor GetTextColor() const { return m_clrText; }
+    QColor GetTextColor() const;
     void SetBackgroundColor(const QColor& color);
-    QColor GetBackgroundColor() const { return m_clrBackground; }
+    QColor GetBackgroundColor() const;
     // Index into the control's image list; -1 for no icon. Returns the index held before.
     virtual int SetIconIndex(int index);
     int GetIconIndex() const { return m_nIconIndex; }
@@ -103,13 +103,14 @@ protected:
 private:
     friend class ReportRecord;
     friend class ReportRecords;
+    // What few cells carry (a caption over the value, a tooltip, colours of their own) lives
+    // apart, made on first use: a list of 65 535 rows of ten figures holds 655 350 items.
+    struct Look;
+    Look& look();
     ReportRecord* m_pRecord = nullptr;
-    int m_nIndex = -1;
-    QString m_strCaption;
-    QString m_strTooltip;
+    std::unique_ptr<Look> m_look;
     QString m_strFormatString;
-    QColor m_clrText;
-    QColor m_clrBackground;
+    int m_nIndex = -1;
     int m_nIconIndex = -1;
     bool m_bBold = false;
     bool m_bHasCheckbox = false;
