@@ -5,6 +5,9 @@
 #include "model/doc/ModelDocStrings.h"
 #include "model/doc/VantroDoc.h"
 #include "widgets/CellGrid.h"
+#include "widgets/TextWidth.h"
+#include "framework/Numbers.h"
+#include <QStyle>
 
 #include <QStringList>
 
@@ -105,8 +108,17 @@ void PreencherAmostra(kit::CellGrid& grade, const LayoutGrade& layout, const CMo
         }
         grade.SetRowData(f + r, r < nd ? r + base : 0);
     }
-    if (layout.numero >= 0)
+    if (layout.numero >= 0) {
         grade.SetColumnIntegers(layout.numero, std::move(numeros));
+        // The column keeps its width unless the last row's number ("65.535") would be cut.
+        QFont negrito = grade.font();
+        negrito.setBold(true);
+        const QFontMetrics fm(negrito);
+        const QString maior = kit::digitClass(fw::formatNumber(double(n), 0), kit::widestDigit(fm));
+        const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1) + 4;
+        grade.SetColumnWidth(layout.numero,
+                             std::max(grade.GetColumnWidth(layout.numero), fm.horizontalAdvance(maior) + margem));
+    }
     if (layout.considerado >= 0)
         grade.SetColumnIntegers(layout.considerado, std::move(considerados));
     if (layout.tipo >= 0)

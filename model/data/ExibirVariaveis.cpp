@@ -13,6 +13,7 @@
 #include "model/doc/VantroDoc.h"
 #include "widgets/ListHeader.h"
 #include "widgets/StepButtons.h"
+#include "widgets/TextWidth.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -322,18 +323,22 @@ void CExibirVariaveis::PreencherDados(bool lista)
     const QFontMetrics fm(g.font());
     int largura[3] = {40, std::max(80, fm.horizontalAdvance(g.GetColumnHeading(1)) + 16),
                       std::max(80, fm.horizontalAdvance(g.GetColumnHeading(2)) + 16)};
-    // Up to 65 535 rows: each column goes into the grid in one pass.
+    // Up to 65 535 rows: each column goes into the grid in one pass, measured by the shapes of
+    // its figures rather than figure by figure.
     std::vector<QString> colunas[3];
     for (std::vector<QString>& coluna : colunas)
         coluna.reserve(size_t(n));
+    kit::WidestText maisLarga[3] = {kit::WidestText(fm), kit::WidestText(fm), kit::WidestText(fm)};
     for (int i = 0; i < n; ++i) {
         colunas[0].push_back(QString::asprintf("%4d", m_linhas[size_t(i)] + 1));
         colunas[1].push_back(Numero(Valor(i, m_x), decX));
         colunas[2].push_back(Numero(Valor(i, m_y), decY));
         for (int c = 0; c < 3; ++c)
-            largura[c] = std::max(largura[c], fm.horizontalAdvance(colunas[c].back()) + 12);
+            maisLarga[c].add(colunas[c].back());
     }
     for (int c = 0; c < 3; ++c) {
+        if (n > 0)
+            largura[c] = std::max(largura[c], maisLarga[c].width() + 12);
         g.SetColumnTexts(c, std::move(colunas[c]));
         g.SetColumnWidth(c, largura[c]);
     }

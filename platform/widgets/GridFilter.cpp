@@ -1,4 +1,5 @@
 #include "GridFilter.h"
+#include "TextWidth.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -108,11 +109,7 @@ QSize HeaderHint::of(const QHeaderView& header, const Measure& measure) const
         m_sortShown = header.isSortIndicatorShown();
         QFont bold = m_font;
         bold.setBold(true);
-        const QFontMetrics metrics(bold);
-        m_widestDigit = u'0';
-        for (char16_t d = u'1'; d <= u'9'; ++d)
-            if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(m_widestDigit))
-                m_widestDigit = QChar(d);
+        m_widestDigit = widestDigit(QFontMetrics(bold));
     }
     const Qt::Orientation o = header.orientation();
     const auto add = [&](int section) {
@@ -127,9 +124,7 @@ QSize HeaderHint::of(const QHeaderView& header, const Measure& measure) const
             hint = hint.expandedTo(measure(section, text));
             return;
         }
-        for (QChar& ch : text)
-            if (ch >= u'0' && ch <= u'9')
-                ch = m_widestDigit;
+        text = digitClass(std::move(text), m_widestDigit);
         auto it = m_sizes.constFind(text);
         if (it == m_sizes.constEnd())
             it = m_sizes.insert(text, measure(section, text));

@@ -51,6 +51,32 @@ protected:
     }
 };
 
+class DadosMuitasLinhas : public DadosJanelaTest {
+protected:
+    void SetUp() override
+    {
+        forma.linhas = 12345;
+        DadosJanelaTest::SetUp();
+    }
+};
+
+TEST_F(DadosMuitasLinhas, TheLastRowsNumberShowsWhole)
+{
+    // Past row 9 999 a number ("12.345") is wider than the column's own width.
+    amostra->scrollToBottom();
+    flush();
+    const QAbstractItemModel* m = amostra->model();
+    int linha = -1;
+    for (int r = m->rowCount() - 1; r >= 0 && linha < 0; --r)
+        if (m->index(r, 0).data().toString() == QStringLiteral("12.345"))
+            linha = r;
+    ASSERT_GE(linha, 0) << "the last row's number is in the grid";
+    // The room the view itself asks for the rows it shows, last row among them.
+    const int precisa = static_cast<QAbstractItemView*>(amostra)->sizeHintForColumn(0);
+    EXPECT_LE(precisa, amostra->columnWidth(0));
+    EXPECT_GE(amostra->columnWidth(0), 34) << "never narrower than its own width";
+}
+
 TEST_F(DadosJanelaTest, FillsBothTabsFromTheModel)
 {
     // Row number, considered, kind, then area, rooms, address, price.
