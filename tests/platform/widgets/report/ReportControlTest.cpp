@@ -286,6 +286,22 @@ TEST_F(KitReportControl, ItemChangesShowByThemselves)
     EXPECT_EQ(c->bodyModel()->index(3, 6).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(c->bodyModel()->index(4, 6).data(Qt::ForegroundRole).isValid());
     EXPECT_TRUE(c->bodyModel()->index(4, 6).data(Qt::FontRole).value<QFont>().bold());
+
+    // A caption, a tooltip and a background of the cell's own, then taken back: the value shows again.
+    const QModelIndex cell = c->bodyModel()->index(0, 5);
+    t->SetCaption(QStringLiteral("n/d"));
+    t->SetTooltip(QStringLiteral("sem valor"));
+    t->SetBackgroundColor(QColor(255, 255, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(cell.data().toString(), QStringLiteral("n/d"), quoraltest::limiteMs(5000));
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("sem valor"));
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+    t->SetCaption(QString());
+    t->SetTooltip(QString());
+    t->SetBackgroundColor(QColor());
+    QTRY_COMPARE_WITH_TIMEOUT(cell.data().toString(), QStringLiteral("9,50"), quoraltest::limiteMs(5000));
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), QStringLiteral("9,50"));
+    EXPECT_FALSE(cell.data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(t->GetCaptionText().isEmpty());
 }
 
 // With automatic sizing the columns share the width in proportion to their widths; a column the
