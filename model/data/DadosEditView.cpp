@@ -187,15 +187,24 @@ void CDadosEditView::renumerar()
     for (int i = 0; i < n; ++i)
         numeros[size_t(i)] = i + 1;
     m_pGrid->SetColumnIntegers(m_layout.numero, std::move(numeros));
+    AlargarColunaNumero(*m_pGrid, m_layout, n);
 }
 
-void CDadosEditView::AdicionarLinha()
+void CDadosEditView::AdicionarLinhas(int n)
 {
-    const int linha = m_pGrid->AppendRow();
-    m_pGrid->SetRowData(linha, -(++m_nNovas));
-    m_pGrid->SetItemInt(linha, m_layout.numero, m_pGrid->GetRowId(linha) + 1);
-    LimparLinhaNova(*m_pGrid, m_layout, linha);
-    m_pGrid->EnsureVisible(linha, m_pGrid->GetFirstDataColumn());
+    kit::CellGrid& g = *m_pGrid;
+    const int primeira = g.GetRowCount();
+    g.AppendRows(n);
+    const int total = g.GetRowCount();
+    if (total <= primeira)
+        return;
+    for (int linha = primeira; linha < total; ++linha) {
+        g.SetRowData(linha, -(++m_nNovas));
+        g.SetItemInt(linha, m_layout.numero, g.GetRowId(linha) + 1);
+        LimparLinhaNova(g, m_layout, linha);
+    }
+    AlargarColunaNumero(g, m_layout, g.GetRowId(total - 1) + 1);
+    g.EnsureVisible(total - 1, g.GetFirstDataColumn());
     marcarEditado(true);
 }
 
@@ -210,11 +219,8 @@ void CDadosEditView::AdicionarDados()
     if (dlg.DoModal() != fw::IDOK)
         return;
     m_pGrid->setUpdatesEnabled(false);
-    for (int i = 0; i < dlg.m_nDados; ++i)
-        AdicionarLinha();
+    AdicionarLinhas(dlg.m_nDados);
     m_pGrid->setUpdatesEnabled(true);
-    if (m_pGrid->GetRowCount() > 0)
-        m_pGrid->EnsureVisible(m_pGrid->GetRowCount() - 1, m_pGrid->GetFirstDataColumn());
 }
 
 void CDadosEditView::ExcluirDados()
@@ -340,10 +346,15 @@ void CDadosAvalView::preencher()
         g.SetCurSel(0, 0);
 }
 
-void CDadosAvalView::AdicionarLinha()
+void CDadosAvalView::AdicionarLinhas(int n)
 {
-    const int linha = m_pGrid->InsertRowAt(m_pGrid->GetRowCount());
-    m_pGrid->SetRowData(linha, linha);
+    int linha = -1;
+    for (int i = 0; i < n; ++i) {
+        linha = m_pGrid->InsertRowAt(m_pGrid->GetRowCount());
+        m_pGrid->SetRowData(linha, linha);
+    }
+    if (linha < 0)
+        return;
     m_pGrid->EnsureVisible(linha, 0);
     marcarEditado(false);
 }

@@ -34,7 +34,7 @@ public:
 
     // Appends one row; appends the rows the add-data dialog asks for; deletes the selected
     // rows or the current one (with a question).
-    virtual void AdicionarLinha();
+    void AdicionarLinha() { AdicionarLinhas(1); }
     void AdicionarDados();
     void ExcluirDados();
 
@@ -54,6 +54,8 @@ protected:
     void aoAlterarItem(int row, int column);
     void marcarEditado(bool dados);
     void renumerar();
+    // Appends `n` rows at once and shows the last.
+    virtual void AdicionarLinhas(int n);
 
     CVantroDoc* m_pDoc;
     CBasicGridCtrl* m_pGrid;
@@ -70,11 +72,10 @@ class CDadosAvalView : public CDadosEditView {
 public:
     explicit CDadosAvalView(CVantroDoc* doc, QWidget* parent = nullptr);
 
-    void AdicionarLinha() override;
-
     int m_bSeletorColunasAval = 0;
 
 protected:
+    void AdicionarLinhas(int n) override;
     void preencher() override;
     void alternarSeletorColunas() override;
 };

@@ -110,14 +110,7 @@ void PreencherAmostra(kit::CellGrid& grade, const LayoutGrade& layout, const CMo
     }
     if (layout.numero >= 0) {
         grade.SetColumnIntegers(layout.numero, std::move(numeros));
-        // The column keeps its width unless the last row's number ("65.535") would be cut.
-        QFont negrito = grade.font();
-        negrito.setBold(true);
-        const QFontMetrics fm(negrito);
-        const QString maior = kit::digitClass(fw::formatNumber(double(n), 0), kit::widestDigit(fm));
-        const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1) + 4;
-        grade.SetColumnWidth(layout.numero,
-                             std::max(grade.GetColumnWidth(layout.numero), fm.horizontalAdvance(maior) + margem));
+        AlargarColunaNumero(grade, layout, n);
     }
     if (layout.considerado >= 0)
         grade.SetColumnIntegers(layout.considerado, std::move(considerados));
@@ -135,6 +128,21 @@ void PreencherProjecoes(kit::CellGrid& grade, int primeiraVariavel, const CModel
     for (int r = 0; r < n; ++r)
         grade.SetRowData(grade.GetFixedRowCount() + r, r);
     preencherVariaveis(grade, primeiraVariavel, dados.LinhasProjecao, np, variaveis);
+}
+
+void AlargarColunaNumero(kit::CellGrid& grade, const LayoutGrade& layout, qint64 maior)
+{
+    if (layout.numero < 0 || layout.numero >= grade.GetColumnCount())
+        return;
+    // The column keeps its width unless the number would be cut.
+    QFont negrito = grade.font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    const QString texto = kit::digitClass(fw::formatNumber(double(maior), 0), kit::widestDigit(fm));
+    const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1) + 4;
+    const int precisa = fm.horizontalAdvance(texto) + margem;
+    if (precisa > grade.GetColumnWidth(layout.numero))
+        grade.SetColumnWidth(layout.numero, precisa);
 }
 
 void LimparLinhaNova(kit::CellGrid& grade, const LayoutGrade& layout, int linha)

@@ -39,6 +39,8 @@ void PreencherProjecoes(kit::CellGrid& grade, int primeiraVariavel, const CModel
 
 // Fills a new grid row as an added row is: considered, kind clear, empty texts, zeros.
 void LimparLinhaNova(kit::CellGrid& grade, const LayoutGrade& layout, int linha);
+// Widens the row-number column, if need be, so that the number `maior` ("65.535") shows whole.
+void AlargarColunaNumero(kit::CellGrid& grade, const LayoutGrade& layout, qint64 maior);
 
 // What a window's grid was filled from: its copy of the model's variable block and the
 // document's generations of the layout and the rows at that moment. The grid's variable columns

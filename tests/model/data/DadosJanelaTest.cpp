@@ -55,26 +55,41 @@ class DadosMuitasLinhas : public DadosJanelaTest {
 protected:
     void SetUp() override
     {
-        forma.linhas = 12345;
+        forma.linhas = 9999;
         DadosJanelaTest::SetUp();
+    }
+
+    // The room the view itself asks for the rows it shows at the end, whose number is `ultimo`.
+    void confereUltimoNumero(const QString& ultimo)
+    {
+        SCOPED_TRACE(ultimo.toStdString());
+        amostra->scrollToBottom();
+        flush();
+        const QAbstractItemModel* m = amostra->model();
+        ASSERT_EQ(m->index(m->rowCount() - 1, 0).data().toString(), ultimo);
+        const int precisa = static_cast<QAbstractItemView*>(amostra)->sizeHintForColumn(0);
+        EXPECT_LE(precisa, amostra->columnWidth(0)) << "the last numbers show whole";
     }
 };
 
-TEST_F(DadosMuitasLinhas, TheLastRowsNumberShowsWhole)
+TEST_F(DadosMuitasLinhas, RowNumbersShowWholeAsRowsAreAdded)
 {
-    // Past row 9 999 a number ("12.345") is wider than the column's own width.
-    amostra->scrollToBottom();
-    flush();
-    const QAbstractItemModel* m = amostra->model();
-    int linha = -1;
-    for (int r = m->rowCount() - 1; r >= 0 && linha < 0; --r)
-        if (m->index(r, 0).data().toString() == QStringLiteral("12.345"))
-            linha = r;
-    ASSERT_GE(linha, 0) << "the last row's number is in the grid";
-    // The room the view itself asks for the rows it shows, last row among them.
-    const int precisa = static_cast<QAbstractItemView*>(amostra)->sizeHintForColumn(0);
-    EXPECT_LE(precisa, amostra->columnWidth(0));
+    confereUltimoNumero(QStringLiteral("9.999"));
     EXPECT_GE(amostra->columnWidth(0), 34) << "never narrower than its own width";
+    // Row 10 000, one row at a time ("Incluir dados"), then many at once ("Adicionar dados").
+    tab->GetAmostra()->AdicionarLinha();
+    confereUltimoNumero(QStringLiteral("10.000"));
+    fw::ModalDialogHook hook([](QDialog* d) {
+        auto* dlg = qobject_cast<CDadosAdicionar*>(d);
+        ASSERT_NE(dlg, nullptr);
+        // As many as the model takes.
+        dlg->GetEditor()->setText(QString::number(dlg->m_nDados));
+        dlg->accept();
+    });
+    tab->GetAmostra()->AdicionarDados();
+    confereUltimoNumero(QStringLiteral("65.535"));
+    EXPECT_TRUE(amostra->GetItemCheck(amostra->GetRowCount() - 1, 1)) << "a new row is considered";
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(DadosJanelaTest, FillsBothTabsFromTheModel)
