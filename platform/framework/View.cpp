@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "MessageBox.h"
 #include "PrintInfo.h"
+#include "ProgressDialog.h"
 
 #include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
@@ -13,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace fw {
@@ -137,19 +140,25 @@ void View::runPrint(PrintInfo& info)
         QPainter painter;
         if (!painter.begin(printer))
             return;
-        printPages(painter, info);
+        // A print the user stopped sends the printer nothing.
+        if (!printPages(painter, info))
+            printer->abort();
         painter.end();
         return;
     }
     // Printed to a file: into a private file beside it, put in its place only whole, so that a
-    // disk that fails midway leaves the old file; the user hears why.
+    // disk that fails midway, or a print the user stopped, leaves the old file; the user hears
+    // why the disk failed.
     const int e = files::writeFile(QFile::encodeName(file).toStdString(), [&](int, const std::string& tmp) {
         printer->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(tmp)));
         errno = 0;
         QPainter painter;
         if (!painter.begin(printer))
             return errno ? errno : EACCES;
-        printPages(painter, info);
+        if (!printPages(painter, info)) {
+            painter.end();
+            return ECANCELED;
+        }
         const bool ended = painter.end();
         const int cause = errno;
         // The writer does not tell a write the disk refused: a file cut short lacks the end
@@ -159,17 +168,26 @@ void View::runPrint(PrintInfo& info)
         return cause == ENOSPC || cause == EDQUOT || cause == EFBIG ? cause : EIO;
     });
     printer->setOutputFileName(file);
-    if (e != 0)
+    if (e != 0 && e != ECANCELED)
         AfxMessageBox(QStringLiteral("Não foi possível imprimir no arquivo \"%1\": %2.")
                           .arg(QDir::toNativeSeparators(file), QString::fromStdString(files::reasonOf(e))),
                       MB_OK | MB_ICONEXCLAMATION);
 }
 
-void View::printPages(QPainter& painter, PrintInfo& info)
+bool View::printPages(QPainter& painter, PrintInfo& info)
 {
-    beginRun(painter, info);
-    printPagePass(painter, info);
-    OnEndPrinting(painter, info);
+    // A long list makes thousands of pages: they are printed as a job, the windows living between
+    // them, its window showing once the print has lasted long enough to be seen.
+    ProgressDialog job(QStringLiteral("Imprimir"), window());
+    job.setShowDelay(500);
+    job.label()->setText(QStringLiteral("Imprimindo ..."));
+    bool whole = true;
+    job.runHere([&](ProgressReporter& reporter) {
+        beginRun(painter, info);
+        whole = printPagePass(painter, info, &reporter);
+        OnEndPrinting(painter, info);
+    });
+    return whole;
 }
 
 void View::beginRun(QPainter& painter, PrintInfo& info)
@@ -179,13 +197,26 @@ void View::beginRun(QPainter& painter, PrintInfo& info)
     OnBeginPrinting(painter, info);
 }
 
-void View::printPagePass(QPainter& painter, PrintInfo& info)
+bool View::printPagePass(QPainter& painter, PrintInfo& info, ProgressReporter* job)
 {
     QPrinter* printer = info.m_pPrinter;
     info.m_bContinuePrinting = true;
     info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
+    // The pages are known once the run has begun; a run of unknown length shows no share done.
+    const bool counted = info.GetMaxPage() != PrintInfo::kUnknownMaxPage;
+    // Stopped as the run began (a long table given up while it was laid out): no page.
+    if (job && job->stopRequested())
+        return false;
+    if (job)
+        job->setRange(counted ? info.GetFromPage() : 0, counted ? std::max(info.GetFromPage(), info.GetToPage()) : 0);
     bool first = true;
     for (int page = info.GetFromPage(); page <= info.GetToPage(); ++page) {
+        if (job) {
+            if (job->stopRequested())
+                return false;
+            job->setText(QStringLiteral("Imprimindo a página %1 ...").arg(page));
+            job->setValue(page);
+        }
         info.m_nCurPage = page;
         OnPrepareDC(painter, &info);
         if (!info.m_bContinuePrinting)
@@ -197,6 +228,7 @@ void View::printPagePass(QPainter& painter, PrintInfo& info)
         OnPrint(painter, info);
         painter.restore();
     }
+    return true;
 }
 
 bool View::OnPreparePrinting(PrintInfo& info)

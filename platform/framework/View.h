@@ -12,6 +12,7 @@ class QPainter;
 namespace fw {
 
 class Document;
+class ProgressReporter;
 class ChildFrame;
 struct PrintInfo;
 
@@ -52,9 +53,12 @@ public:
 
 private:
     void runPrint(PrintInfo& info);
-    void printPages(QPainter& painter, PrintInfo& info);
+    // The whole run as a job; false when the user stopped it.
+    bool printPages(QPainter& painter, PrintInfo& info);
     void beginRun(QPainter& painter, PrintInfo& info);
-    void printPagePass(QPainter& painter, PrintInfo& info);
+    // Every page of the run; with a job, each page is told to it and its "Cancelar" ends the
+    // pass after the page under way (false).
+    bool printPagePass(QPainter& painter, PrintInfo& info, ProgressReporter* job = nullptr);
 
     friend class Document;
     QPointer<Document> m_pDocument;

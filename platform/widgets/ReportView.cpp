@@ -13,10 +13,12 @@
 #include "framework/Document.h"
 #include "framework/Ids.h"
 #include "framework/PrintInfo.h"
+#include "framework/ProgressDialog.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QStyle>
@@ -28,6 +30,10 @@
 namespace kit {
 
 struct ReportView::PrintLayout {
+    // What it was made for: a run lays the report out again only when its device or area differ.
+    QRectF area;
+    int dpiX = 0, dpiY = 0;
+    int rows = -1;
     QFont font;
     qreal gap = 0;
     qreal headerHeight = 0;
@@ -105,10 +111,22 @@ QString ReportView::GetPrintTitle() const
     return window()->windowTitle();
 }
 
+int ReportView::printedRows() const
+{
+    int rows = m_pControl->bodyModel() ? m_pControl->bodyModel()->rowCount() : 0;
+    if (m_pControl->IsFooterRowsVisible() && m_pControl->footerRowsModel())
+        rows += m_pControl->footerRowsModel()->rowCount();
+    return rows;
+}
+
 void ReportView::computeLayout(QPaintDevice* device, const QRectF& area)
 {
     auto layout = std::make_unique<PrintLayout>();
     PrintLayout& L = *layout;
+    L.area = area;
+    L.dpiX = device->logicalDpiX();
+    L.dpiY = device->logicalDpiY();
+    L.rows = printedRows();
     L.font = printFont();
     const QFontMetricsF fm(L.font, device);
     L.gap = std::ceil(fm.height() * 0.5);
@@ -149,21 +167,45 @@ bool ReportView::OnPreparePrinting(fw::PrintInfo& info)
 {
     if (QPrinter* printer = info.m_pPrinter) {
         const QRectF paint = printer->pageLayout().paintRectPixels(printer->resolution());
-        // The count offered by the print dialog; the run counts again on the chosen paper.
+        // The count offered by the print dialog; the run lays the report out again when the
+        // paper chosen there differs.
         const qreal sx = printer->logicalDpiX() / 2540.0, sy = printer->logicalDpiY() / 2540.0;
         const QMargins m = m_options->GetMargins();
         QRectF area = QRectF(QPointF(0, 0), paint.size()).adjusted(m.left() * sx, m.top() * sy, -m.right() * sx, -m.bottom() * sy);
         if (!area.isValid())
             area = QRectF(QPointF(0, 0), paint.size());
-        computeLayout(printer, area);
+        // A list of thousands of rows takes seconds to measure: a job whose "Cancelar" gives the
+        // print up, its window showing once it has lasted long enough to be seen.
+        fw::ProgressDialog job(QStringLiteral("Imprimir"), window());
+        job.setShowDelay(500);
+        job.label()->setText(QStringLiteral("Preparando a impressão ..."));
+        job.reporter().setRange(0, 0);
+        job.runHere([&](fw::ProgressReporter&) { computeLayout(printer, area); });
+        if (job.stopRequested()) {
+            m_layout.reset();
+            return false;
+        }
         info.SetMaxPage(m_layout->table.pageCount());
     }
-    return DoPreparePrinting(info);
+    if (DoPreparePrinting(info))
+        return true;
+    m_layout.reset();
+    return false;
 }
 
 void ReportView::OnBeginPrinting(QPainter& painter, fw::PrintInfo& info)
 {
-    computeLayout(painter.device(), GetPrintArea(painter, info));
+    // The layout made for the print dialog serves the run when the paper, margins and rows are
+    // still those it was made for.
+    const QRectF area = GetPrintArea(painter, info);
+    const QPaintDevice* device = painter.device();
+    const auto same = [](qreal a, qreal b) { return std::abs(a - b) < 0.5; };
+    const bool fits = m_layout && m_layout->rows == printedRows() && m_layout->dpiX == device->logicalDpiX() &&
+                      m_layout->dpiY == device->logicalDpiY() && m_layout->font == printFont() &&
+                      same(m_layout->area.left(), area.left()) && same(m_layout->area.top(), area.top()) &&
+                      same(m_layout->area.width(), area.width()) && same(m_layout->area.height(), area.height());
+    if (!fits)
+        computeLayout(painter.device(), area);
     info.SetMaxPage(m_layout->table.pageCount());
 }
 

@@ -66,6 +66,8 @@ public:
 private:
     struct PrintLayout;
     void computeLayout(QPaintDevice* device, const QRectF& area);
+    // The rows a print of the report holds, its footer rows among them.
+    int printedRows() const;
     void printReportPage(QPainter& painter, const fw::PrintInfo& info);
     QFont printFont() const;
 

@@ -2,6 +2,8 @@
 
 #include "ReportPrintWidths.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -40,6 +42,14 @@ qreal advanceOf(const QFontMetricsF& fm, const QString& text)
     for (const QString& line : text.split(QChar::LineSeparator))
         widest = std::max(widest, fm.horizontalAdvance(line));
     return widest;
+}
+
+// Every this many rows a long measuring lets its job's window live and looks at its stop.
+constexpr std::size_t kRowsBetweenChecks = 1024;
+
+bool stoppedAt(std::size_t row)
+{
+    return row % kRowsBetweenChecks == kRowsBetweenChecks - 1 && thr::stopRequested();
 }
 
 // The widest word of a text: narrower than that, a text wrapped between words would need to
@@ -186,6 +196,7 @@ void TablePrint::clear()
     m_bands.clear();
     m_firstLines.clear();
     m_pagesDown = 1;
+    m_givenUp = false;
 }
 
 bool TablePrint::spanned(const Line& line, int column) const
@@ -209,7 +220,15 @@ int TablePrint::layout(const QPaintDevice* device, const QRectF& area)
     QFont base = m_font;
     if (base.pointSizeF() <= 0)
         base.setPointSizeF(9);
+    const auto givenUp = [this] {
+        if (!m_givenUp)
+            return false;
+        clear(); // no band: no page
+        return true;
+    };
     measure(base);
+    if (givenUp())
+        return 0;
     // Wider than the page: a smaller type, while it still reads well; else pages across.
     const qreal width = std::max(m_area.width(), 1.0);
     const auto needed = [this] { return std::accumulate(m_least.begin(), m_least.end(), 0.0); };
@@ -221,12 +240,18 @@ int TablePrint::layout(const QPaintDevice* device, const QRectF& area)
                 break;
             smaller.setPointSizeF(points);
             measure(smaller);
+            if (givenUp())
+                return 0;
         }
         if (needed() > width)
             measure(base);
+        if (givenUp())
+            return 0;
     }
     makeBands();
     measureHeights();
+    if (givenUp())
+        return 0;
 
     // Pages down: as many rows as the height takes below the captions.
     const qreal room = m_area.height() - m_captionHeight;
@@ -268,6 +293,10 @@ void TablePrint::measure(const QFont& font)
         const PrintColumn& col = m_columns[c];
         qreal text = 0;
         for (std::size_t k = 0; k < m_lines.size(); ++k) {
+            if (stoppedAt(k)) {
+                m_givenUp = true;
+                return;
+            }
             const Line& line = m_lines[k];
             if (spanned(line, col.column))
                 continue;
@@ -378,6 +407,10 @@ void TablePrint::measureHeights()
             }
     }
     for (std::size_t k = 0; k < m_lines.size(); ++k) {
+        if (stoppedAt(k)) {
+            m_givenUp = true;
+            return;
+        }
         Line& line = m_lines[k];
         line.height = m_rowHeight;
         // As high as its highest cell on any page across, so that the rows of a page down are

@@ -77,7 +77,8 @@ public:
     void setSpanLookup(std::function<CellRange(int row, int column)> lookup) { m_spanOf = std::move(lookup); }
 
     // Lays the table out in the area of the device's pages and returns the number of pages (at
-    // least 1).
+    // least 1). In a job that can be stopped (thr::StopScope), the job's window lives while a
+    // long table is measured, and its stop gives the layout up: the table then has no page (0).
     int layout(const QPaintDevice* device, const QRectF& area);
     int pageCount() const { return m_pagesDown * int(m_bands.size()); }
     // Prints page `page` (from 1) of the layout into the area it was made for.
@@ -137,6 +138,7 @@ private:
     std::vector<std::vector<Cell>> m_bands;
     std::vector<int> m_firstLines; // the first line of each page down
     int m_pagesDown = 1;
+    bool m_givenUp = false; // the job the layout ran for was stopped
 };
 
 } // namespace kit

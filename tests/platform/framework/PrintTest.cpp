@@ -1,11 +1,17 @@
 #include "Fixture.h"
+#include "support/ProgressProperty.h"
 #include "support/Screenshot.h"
 #include "support/TextFit.h"
 
 #include "framework/Dialog.h"
+#include "framework/MessageBox.h"
 #include "framework/PrintInfo.h"
+#include "framework/ProgressDialog.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -92,6 +98,48 @@ TEST_F(PrintTest, DirectPrintRunsEveryPage)
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "page 1", "page 2", "page 3", "end"}));
     EXPECT_EQ(pdfPages(), 3);
+}
+
+// A long print is a job whose window tells the page under way; its "Cancelar" ends the print after
+// that page, runs the end step, keeps the file printed before and says nothing more.
+TEST_F(PrintTest, CancelStopsAPrintAndKeepsTheFile)
+{
+    {
+        QFile before(pdf);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("%PDF anterior");
+    }
+    view->pages = 40;
+    QString told;
+    fw::MessageBoxResponder boxes;
+    const quoraltest::Cancelamento c = quoraltest::cancelarNoMeio(
+        [&] { app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT); }, QStringLiteral("Cancelar"), [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* job = qobject_cast<fw::ProgressDialog*>(w); job && job->isVisible()) {
+                    told = job->label()->text();
+                    quoraltest::screenshot(job, QStringLiteral("impressao_em_andamento"));
+                }
+        });
+    EXPECT_TRUE(c.ok()) << c.porque();
+    EXPECT_EQ(c.janela, QStringLiteral("Imprimir"));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Imprimindo a página "))) << told.toStdString();
+    // The pages up to the one under way, then the end step.
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "begin");
+    EXPECT_EQ(log.back(), "end");
+    EXPECT_LT(log.size(), 10u);
+    EXPECT_TRUE(boxes.calls().empty());
+    QFile after(pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("%PDF anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("laudo.pdf")});
+
+    // Printed again to its end, the file is the new one.
+    log.clear();
+    view->pages = 4;
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(pdfPages(), 4);
 }
 
 // With no page count a run ends after page 1, unless the view keeps it going itself.

@@ -5,6 +5,7 @@
 #include "framework/Dialog.h"
 #include "framework/Ids.h"
 #include "framework/PrintInfo.h"
+#include "framework/ProgressDialog.h"
 #include "widgets/ReportPageSetupDialog.h"
 #include "widgets/ReportPrintOptions.h"
 #include "widgets/ReportPrintWidths.h"
@@ -19,10 +20,14 @@
 #include <QFile>
 #include <QPaintEngine>
 #include <QPlainTextEdit>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace kit;
 using namespace reporttest;
@@ -251,6 +256,66 @@ TEST_F(KitReportView, DerivedPagesFollowTheReport)
     view.chartPages = 0;
     view.OnFilePrintDirect();
     EXPECT_EQ(pdfPages(), report);
+}
+
+// A long report is measured for the print dialog as a job: its "Cancelar" gives the print up
+// before anything prints, and the file printed before stays.
+TEST_F(KitReportView, CancelWhileALongReportIsMeasuredPrintsNothing)
+{
+    ChartsView view(nullptr);
+    fill(view, 20000);
+    printToPdf();
+    {
+        QFile before(pdfPath());
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("%PDF anterior");
+    }
+    QString told;
+    // Pressed as soon as the job's window can take a click: between two slices of the measuring.
+    fw::ProgressHook hook({}, [&](int) {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* job = qobject_cast<fw::ProgressDialog*>(w); job && job->isRunning()) {
+                    told = job->windowTitle() + u'|' + job->label()->text();
+                    job->stopButton()->click();
+                }
+        });
+    });
+    view.OnFilePrintDirect();
+    EXPECT_EQ(told, QStringLiteral("Imprimir|Preparando a impressão ..."));
+    EXPECT_EQ(view.begins, 0);
+    QFile after(pdfPath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("%PDF anterior"));
+}
+
+// The report measured for the print dialog is measured again when the paper chosen there differs:
+// the run prints the pages of the paper it prints on.
+TEST_F(KitReportView, PaperChosenInThePrintDialogIsThePaperLaidOut)
+{
+    ChartsView view(nullptr);
+    view.chartPages = 0;
+    fill(view, 400);
+    printToPdf();
+    app->printer()->setPageSize(QPageSize(QPageSize::A4));
+    view.OnFilePrintDirect();
+    const int a4 = pdfPages();
+    app->printer()->setPageSize(QPageSize(QPageSize::A6));
+    view.OnFilePrintDirect();
+    const int a6 = pdfPages();
+    ASSERT_GT(a6, a4);
+
+    app->printer()->setPageSize(QPageSize(QPageSize::A4));
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        // As the user leaves it: A6 chosen.
+        dialog->printer()->setPageSize(QPageSize(QPageSize::A6));
+        dialog->done(QDialog::Accepted);
+    });
+    view.SendCommand(fw::ID_FILE_PRINT);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(pdfPages(), a6);
 }
 
 // The preview runs the pages once for all its repaints and ends when it closes.

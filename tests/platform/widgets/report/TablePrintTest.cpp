@@ -5,6 +5,8 @@
 
 #include "widgets/TablePrint.h"
 
+#include "platform/threads/Stop.h"
+
 #include <QStandardItemModel>
 
 #include <map>
@@ -143,4 +145,36 @@ TEST(KitTablePrint, EveryCaptionAndValuePrintsWholeInItsColumn)
                 EXPECT_GE(have[word], count) << word.toStdString();
         }
     }
+}
+
+// Laid out for a job that was stopped, a long table is given up (no page); for one that goes on,
+// it is the table laid out outside any job.
+TEST(KitTablePrint, AStoppedJobGivesALongLayoutUp)
+{
+    QStandardItemModel model(5000, 2);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setItem(r, c, new QStandardItem(shortValue(r, c)));
+    TablePrint table;
+    table.setColumns({{0, QStringLiteral("Código")}, {1, QStringLiteral("Valor")}});
+    table.setRows({{&model, false}});
+    RecordedPage page;
+    const QRectF area(236, 236, 2480 - 2 * 236, 3508 - 2 * 236);
+    const int whole = table.layout(&page, area);
+    ASSERT_GT(whole, 1);
+    int asked = 0;
+    {
+        const thr::StopScope going([&] {
+            ++asked;
+            return false;
+        });
+        EXPECT_EQ(table.layout(&page, area), whole);
+    }
+    EXPECT_GT(asked, 0);
+    {
+        const thr::StopScope stopped([] { return true; });
+        EXPECT_EQ(table.layout(&page, area), 0);
+        EXPECT_EQ(table.pageCount(), 0);
+    }
+    EXPECT_EQ(table.layout(&page, area), whole);
 }
