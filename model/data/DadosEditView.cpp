@@ -221,6 +221,9 @@ void CDadosEditView::AdicionarDados()
     m_pGrid->setUpdatesEnabled(false);
     AdicionarLinhas(dlg.m_nDados);
     m_pGrid->setUpdatesEnabled(true);
+    // The grid stands at the new rows once it is laid out again.
+    if (m_pGrid->GetRowCount() > 0)
+        m_pGrid->EnsureVisible(m_pGrid->GetRowCount() - 1, m_pGrid->GetFirstDataColumn());
 }
 
 void CDadosEditView::ExcluirDados()
