@@ -38,6 +38,9 @@ public:
     // second is not printed. The base leaves them as they are.
     virtual void GetChartPage(int page, CPlotvia*& chart, QString& title, QString& subTitle);
 
+    // The chart pages, offered in the print dialog after the report's.
+    int GetPagesAfterReport() const override { return m_nChartPages; }
+
     std::uint32_t GetReportPages() const { return m_nReportPages; }
     std::uint16_t GetChartPages() const { return m_nChartPages; }
     // Where the last chart page put its chart and its title, in the painter's coordinates.

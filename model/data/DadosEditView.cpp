@@ -194,6 +194,11 @@ void CDadosEditView::AdicionarLinhas(int n)
 {
     kit::CellGrid& g = *m_pGrid;
     const int primeira = g.GetRowCount();
+    // A model holds at most kMaxLinhas rows: past them a new row (Enter on the last row,
+    // "Incluir dados") adds nothing.
+    n = std::min(n, kMaxLinhas - primeira);
+    if (n <= 0)
+        return;
     g.AppendRows(n);
     const int total = g.GetRowCount();
     if (total <= primeira)

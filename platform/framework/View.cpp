@@ -11,10 +11,13 @@
 #include "platform/files/Reason.h"
 #include "platform/files/Replace.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -36,6 +39,37 @@ bool pdfEndsWhole(const std::string& path)
     f.seek(std::max<qint64>(0, f.size() - 32));
     return f.readAll().trimmed().endsWith("%%EOF");
 }
+
+// While a view prints, what is typed or clicked into it would show on some of its pages and not
+// on others: it takes no key, click or drop until the print ends. Its job's window does.
+class InputHeld : public QObject {
+public:
+    explicit InputHeld(QWidget* view) : m_view(view) { qApp->installEventFilter(this); }
+    ~InputHeld() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && m_view && (w == m_view || m_view->isAncestorOf(w));
+    }
+
+private:
+    QPointer<QWidget> m_view;
+};
 
 } // namespace
 
@@ -107,7 +141,14 @@ void View::OnFilePrintPreview()
     // begins once, before the first pass, and ends when the preview closes, so a view that
     // frees its print data at the end still has it for every pass.
     bool begun = false;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &info, &begun](QPrinter* printer) {
+    bool printAfter = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &info, &begun, &printAfter](QPrinter* printer) {
+        // The preview's own "Imprimir" prints on the printer itself: that print is made once the
+        // preview has closed, as any other, as a job written whole or not at all.
+        if (printer->paintEngine() && printer->paintEngine()->type() != QPaintEngine::Picture) {
+            printAfter = true;
+            return;
+        }
         info.m_pPrinter = printer;
         QPainter painter(printer);
         if (!painter.isActive())
@@ -123,6 +164,12 @@ void View::OnFilePrintPreview()
         QImage scratch(1, 1, QImage::Format_RGB32);
         QPainter painter(&scratch);
         OnEndPrinting(painter, info);
+    }
+    if (printAfter) {
+        // On the printer and pages chosen in the preview's print dialog.
+        PrintInfo run;
+        run.m_bDirect = true;
+        runPrint(run);
     }
 }
 
@@ -182,6 +229,7 @@ bool View::printPages(QPainter& painter, PrintInfo& info)
     job.setShowDelay(500);
     job.label()->setText(QStringLiteral("Imprimindo ..."));
     bool whole = true;
+    const InputHeld held(this);
     job.runHere([&](ProgressReporter& reporter) {
         beginRun(painter, info);
         whole = printPagePass(painter, info, &reporter);

@@ -176,7 +176,7 @@ bool ReportView::OnPreparePrinting(fw::PrintInfo& info)
             area = QRectF(QPointF(0, 0), paint.size());
         // A list of thousands of rows takes seconds to measure: a job whose "Cancelar" gives the
         // print up, its window showing once it has lasted long enough to be seen.
-        fw::ProgressDialog job(QStringLiteral("Imprimir"), window());
+        fw::ProgressDialog job(info.m_bPreview ? QStringLiteral("Visualizar Impressão") : QStringLiteral("Imprimir"), window());
         job.setShowDelay(500);
         job.label()->setText(QStringLiteral("Preparando a impressão ..."));
         job.reporter().setRange(0, 0);
@@ -185,7 +185,7 @@ bool ReportView::OnPreparePrinting(fw::PrintInfo& info)
             m_layout.reset();
             return false;
         }
-        info.SetMaxPage(m_layout->table.pageCount());
+        info.SetMaxPage(m_layout->table.pageCount() + std::max(GetPagesAfterReport(), 0));
     }
     if (DoPreparePrinting(info))
         return true;
@@ -200,8 +200,8 @@ void ReportView::OnBeginPrinting(QPainter& painter, fw::PrintInfo& info)
     const QRectF area = GetPrintArea(painter, info);
     const QPaintDevice* device = painter.device();
     const auto same = [](qreal a, qreal b) { return std::abs(a - b) < 0.5; };
-    const bool fits = m_layout && m_layout->rows == printedRows() && m_layout->dpiX == device->logicalDpiX() &&
-                      m_layout->dpiY == device->logicalDpiY() && m_layout->font == printFont() &&
+    const bool fits = m_layout && m_layout->table.pageCount() > 0 && m_layout->rows == printedRows() &&
+                      m_layout->dpiX == device->logicalDpiX() && m_layout->dpiY == device->logicalDpiY() && m_layout->font == printFont() &&
                       same(m_layout->area.left(), area.left()) && same(m_layout->area.top(), area.top()) &&
                       same(m_layout->area.width(), area.width()) && same(m_layout->area.height(), area.height());
     if (!fits)

@@ -62,6 +62,8 @@ public:
     QRectF PrintPageHeaderFooter(QPainter& painter, const fw::PrintInfo& info, const QRectF& area) const;
     // The text of the &w code: the title of the view's frame.
     virtual QString GetPrintTitle() const;
+    // Pages a derived view prints after the report's, offered with them in the print dialog.
+    virtual int GetPagesAfterReport() const { return 0; }
 
 private:
     struct PrintLayout;

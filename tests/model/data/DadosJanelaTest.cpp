@@ -90,6 +90,10 @@ TEST_F(DadosMuitasLinhas, RowNumbersShowWholeAsRowsAreAdded)
     confereUltimoNumero(QStringLiteral("65.535"));
     EXPECT_TRUE(amostra->GetItemCheck(amostra->GetRowCount() - 1, 1)) << "a new row is considered";
     EXPECT_TRUE(doc->IsModified());
+    // At the model's limit a new row, asked for one at a time, adds nothing.
+    tab->GetAmostra()->AdicionarLinha();
+    EXPECT_EQ(amostra->GetRowCount(), 65535);
+    confereUltimoNumero(QStringLiteral("65.535"));
 }
 
 TEST_F(DadosJanelaTest, FillsBothTabsFromTheModel)

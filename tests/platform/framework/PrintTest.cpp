@@ -20,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace fwtest;
 
@@ -61,6 +62,10 @@ public:
         p.drawText(info.m_rectDraw, QStringLiteral("Página %1").arg(info.m_nCurPage));
     }
     void OnEndPrinting(QPainter&, fw::PrintInfo&) override { note("end"); }
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { note("key"); }
+    void mousePressEvent(QMouseEvent*) override { note("click"); }
 };
 
 class PrintTest : public FrameworkTest {
@@ -119,10 +124,14 @@ TEST_F(PrintTest, CancelStopsAPrintAndKeepsTheFile)
                     told = job->label()->text();
                     quoraltest::screenshot(job, QStringLiteral("impressao_em_andamento"));
                 }
+            // What is typed or clicked into the view meanwhile does not reach it.
+            QTest::keyClick(view, Qt::Key_A);
+            QTest::mouseClick(view, Qt::LeftButton);
         });
     EXPECT_TRUE(c.ok()) << c.porque();
     EXPECT_EQ(c.janela, QStringLiteral("Imprimir"));
     EXPECT_TRUE(told.startsWith(QStringLiteral("Imprimindo a página "))) << told.toStdString();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "key") + std::count(log.begin(), log.end(), "click"), 0);
     // The pages up to the one under way, then the end step.
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log.front(), "begin");
@@ -134,12 +143,38 @@ TEST_F(PrintTest, CancelStopsAPrintAndKeepsTheFile)
     EXPECT_EQ(after.readAll(), QByteArray("%PDF anterior"));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("laudo.pdf")});
+    // Once the print has ended the view takes keys again.
+    log.clear();
+    QTest::keyClick(view, Qt::Key_A);
+    EXPECT_EQ(log, std::vector<std::string>{"key"});
 
     // Printed again to its end, the file is the new one.
     log.clear();
     view->pages = 4;
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(pdfPages(), 4);
+}
+
+// "Imprimir" in the preview prints as the print command does, once the preview has closed: as a
+// job, into a file put in place whole.
+TEST_F(PrintTest, PrintingFromThePreviewIsAPrintRun)
+{
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        log.clear();
+        // What the preview's print button does once its print dialog is accepted.
+        widget->print();
+        EXPECT_TRUE(log.empty()) << "nothing printed while the preview shows";
+        d->accept();
+    });
+    int jobs = 0;
+    fw::ProgressHook started({}, [&](int) { ++jobs; });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(hook.count(), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"end", "begin", "page 1", "page 2", "page 3", "end"}));
+    EXPECT_EQ(jobs, 1);
+    EXPECT_EQ(pdfPages(), 3);
 }
 
 // With no page count a run ends after page 1, unless the view keeps it going itself.

@@ -67,6 +67,7 @@ public:
         ++ends;
         ReportView::OnEndPrinting(p, info);
     }
+    int GetPagesAfterReport() const override { return chartPages; }
 };
 
 class KitReportView : public ReportTest {
@@ -316,6 +317,26 @@ TEST_F(KitReportView, PaperChosenInThePrintDialogIsThePaperLaidOut)
     view.SendCommand(fw::ID_FILE_PRINT);
     EXPECT_EQ(hook.count(), 1);
     EXPECT_EQ(pdfPages(), a6);
+}
+
+// The print dialog offers every page of the run: the report's and those a derived view adds.
+TEST_F(KitReportView, ThePrintDialogOffersThePagesAfterTheReport)
+{
+    ChartsView view(nullptr);
+    fill(view, 80);
+    printToPdf();
+    view.OnFilePrintDirect();
+    const int pages = pdfPages();
+    ASSERT_GT(pages, view.chartPages);
+    int offered = -1;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->maxPage();
+        d->reject();
+    });
+    view.SendCommand(fw::ID_FILE_PRINT);
+    EXPECT_EQ(offered, pages);
 }
 
 // The preview runs the pages once for all its repaints and ends when it closes.
