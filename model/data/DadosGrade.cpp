@@ -7,9 +7,10 @@
 #include "widgets/CellGrid.h"
 #include "widgets/TextWidth.h"
 #include "framework/Numbers.h"
-#include <QStyle>
 
+#include <QHeaderView>
 #include <QStringList>
+#include <QStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -134,13 +135,17 @@ void AlargarColunaNumero(kit::CellGrid& grade, const LayoutGrade& layout, qint64
 {
     if (layout.numero < 0 || layout.numero >= grade.GetColumnCount())
         return;
-    // The column keeps its width unless the number would be cut.
+    // The column keeps its width unless the number or its heading ("Dado") would be cut.
     QFont negrito = grade.font();
     negrito.setBold(true);
     const QFontMetrics fm(negrito);
     const QString texto = kit::digitClass(fw::formatNumber(double(maior), 0), kit::widestDigit(fm));
     const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1) + 4;
-    const int precisa = fm.horizontalAdvance(texto) + margem;
+    QFont cabecalho = grade.horizontalHeader()->font();
+    cabecalho.setBold(true);
+    const int margemCabecalho = 2 * grade.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grade.horizontalHeader()) + 4;
+    const int precisa = std::max(fm.horizontalAdvance(texto) + margem,
+                                 QFontMetrics(cabecalho).horizontalAdvance(grade.GetColumnHeading(layout.numero)) + margemCabecalho);
     if (precisa > grade.GetColumnWidth(layout.numero))
         grade.SetColumnWidth(layout.numero, precisa);
 }

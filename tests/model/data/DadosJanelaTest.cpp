@@ -10,6 +10,7 @@
 #include "support/SpinTyping.h"
 #include "widgets/SheetTabs.h"
 
+#include <QHeaderView>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -102,6 +103,7 @@ TEST_F(DadosJanelaTest, FillsBothTabsFromTheModel)
     ASSERT_EQ(amostra->GetColumnCount(), 7);
     ASSERT_EQ(amostra->GetRowCount(), 12);
     EXPECT_EQ(amostra->GetColumnHeading(0), QStringLiteral("Dado"));
+    EXPECT_LE(amostra->horizontalHeader()->sectionSizeHint(0), amostra->columnWidth(0)) << "the heading shows whole";
     EXPECT_EQ(amostra->GetColumnHeading(3), QStringLiteral("Área"));
     EXPECT_EQ(amostra->GetFrozenColumnCount(), 3);
     EXPECT_EQ(amostra->GetFirstDataColumn(), 3);
