@@ -40,8 +40,9 @@ bool pdfEndsWhole(const std::string& path)
     return f.readAll().trimmed().endsWith("%%EOF");
 }
 
-// While a view prints, what is typed or clicked into it would show on some of its pages and not
-// on others: it takes no key, click or drop until the print ends. Its job's window does.
+// While a view prints, what is typed or clicked into it or its window would show on some of its
+// pages and not on others: they take no key, click or drop until the print ends. The job's window
+// does.
 class InputHeld : public QObject {
 public:
     explicit InputHeld(QWidget* view) : m_view(view) { qApp->installEventFilter(this); }
@@ -169,6 +170,8 @@ void View::OnFilePrintPreview()
         // On the printer and pages chosen in the preview's print dialog.
         PrintInfo run;
         run.m_bDirect = true;
+        if (info.m_pPrinter && info.m_pPrinter->printRange() == QPrinter::PageRange)
+            run.SetPageRange(info.m_pPrinter->fromPage(), info.m_pPrinter->toPage());
         runPrint(run);
     }
 }
@@ -229,7 +232,8 @@ bool View::printPages(QPainter& painter, PrintInfo& info)
     job.setShowDelay(500);
     job.label()->setText(QStringLiteral("Imprimindo ..."));
     bool whole = true;
-    const InputHeld held(this);
+    // The whole window it shows in: a frame's boxes write into its view too.
+    const InputHeld held(GetParentFrame() ? static_cast<QWidget*>(GetParentFrame()) : this);
     job.runHere([&](ProgressReporter& reporter) {
         beginRun(painter, info);
         whole = printPagePass(painter, info, &reporter);
@@ -250,15 +254,20 @@ bool View::printPagePass(QPainter& painter, PrintInfo& info, ProgressReporter* j
     QPrinter* printer = info.m_pPrinter;
     info.m_bContinuePrinting = true;
     info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
+    // A range typed past the last page ends with it (a view may find its last page as it prints).
+    const auto last = [&info] {
+        return info.GetMaxPage() != PrintInfo::kUnknownMaxPage ? std::min(info.GetToPage(), info.GetMaxPage())
+                                                                : info.GetToPage();
+    };
     // The pages are known once the run has begun; a run of unknown length shows no share done.
     const bool counted = info.GetMaxPage() != PrintInfo::kUnknownMaxPage;
     // Stopped as the run began (a long table given up while it was laid out): no page.
     if (job && job->stopRequested())
         return false;
     if (job)
-        job->setRange(counted ? info.GetFromPage() : 0, counted ? std::max(info.GetFromPage(), info.GetToPage()) : 0);
+        job->setRange(counted ? info.GetFromPage() : 0, counted ? std::max(info.GetFromPage(), last()) : 0);
     bool first = true;
-    for (int page = info.GetFromPage(); page <= info.GetToPage(); ++page) {
+    for (int page = info.GetFromPage(); page <= last(); ++page) {
         if (job) {
             if (job->stopRequested())
                 return false;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -117,6 +118,9 @@ TEST_F(PrintTest, CancelStopsAPrintAndKeepsTheFile)
     view->pages = 40;
     QString told;
     fw::MessageBoxResponder boxes;
+    // A box of the view's window, beside the view.
+    auto* box = new QLineEdit(view->GetParentFrame());
+    box->show();
     const quoraltest::Cancelamento c = quoraltest::cancelarNoMeio(
         [&] { app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_DIRECT); }, QStringLiteral("Cancelar"), [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -127,11 +131,13 @@ TEST_F(PrintTest, CancelStopsAPrintAndKeepsTheFile)
             // What is typed or clicked into the view meanwhile does not reach it.
             QTest::keyClick(view, Qt::Key_A);
             QTest::mouseClick(view, Qt::LeftButton);
+            QTest::keyClicks(box, QStringLiteral("4444"));
         });
     EXPECT_TRUE(c.ok()) << c.porque();
     EXPECT_EQ(c.janela, QStringLiteral("Imprimir"));
     EXPECT_TRUE(told.startsWith(QStringLiteral("Imprimindo a página "))) << told.toStdString();
     EXPECT_EQ(std::count(log.begin(), log.end(), "key") + std::count(log.begin(), log.end(), "click"), 0);
+    EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
     // The pages up to the one under way, then the end step.
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log.front(), "begin");
@@ -175,6 +181,22 @@ TEST_F(PrintTest, PrintingFromThePreviewIsAPrintRun)
     EXPECT_EQ(log, (std::vector<std::string>{"end", "begin", "page 1", "page 2", "page 3", "end"}));
     EXPECT_EQ(jobs, 1);
     EXPECT_EQ(pdfPages(), 3);
+
+    // The pages chosen in the preview's print dialog, a last page past the document's ending
+    // with it.
+    fw::ModalDialogHook ranged([&](QDialog* d) {
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        app->printer()->setPrintRange(QPrinter::PageRange);
+        app->printer()->setFromTo(2, 99);
+        log.clear();
+        widget->print();
+        d->accept();
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(log, (std::vector<std::string>{"end", "begin", "page 2", "page 3", "end"}));
+    EXPECT_EQ(pdfPages(), 2);
+    app->printer()->setPrintRange(QPrinter::AllPages);
 }
 
 // With no page count a run ends after page 1, unless the view keeps it going itself.
