@@ -278,6 +278,7 @@ TEST_F(KitReportView, CancelWhileALongReportIsMeasuredPrintsNothing)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* job = qobject_cast<fw::ProgressDialog*>(w); job && job->isRunning()) {
                     told = job->windowTitle() + u'|' + job->label()->text();
+                    quoraltest::screenshot(job, QStringLiteral("impressao_preparando"));
                     job->stopButton()->click();
                 }
         });
