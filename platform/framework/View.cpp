@@ -21,10 +21,15 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -45,12 +50,22 @@ bool pdfEndsWhole(const std::string& path)
 // does.
 class InputHeld : public QObject {
 public:
-    explicit InputHeld(QWidget* view) : m_view(view) { qApp->installEventFilter(this); }
+    // onClose, when given, is what closing the window does meanwhile (it stays open).
+    explicit InputHeld(QWidget* view, std::function<void()> onClose = {})
+        : m_view(view), m_onClose(std::move(onClose))
+    {
+        qApp->installEventFilter(this);
+    }
     ~InputHeld() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Close && m_onClose && watched == m_view) {
+            event->ignore();
+            m_onClose();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -70,6 +85,7 @@ protected:
 
 private:
     QPointer<QWidget> m_view;
+    std::function<void()> m_onClose;
 };
 
 } // namespace
@@ -138,29 +154,73 @@ void View::OnFilePrintPreview()
         return;
     QPrintPreviewDialog preview(info.m_pPrinter, window());
     preview.setWindowTitle(windowTitle());
+    auto* pageView = preview.findChild<QPrintPreviewWidget*>();
     // The preview repaints its pages whenever the user changes the layout or zoom; the run
     // begins once, before the first pass, and ends when the preview closes, so a view that
     // frees its print data at the end still has it for every pass.
     bool begun = false;
     bool printAfter = false;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &info, &begun, &printAfter](QPrinter* printer) {
+    bool stopped = false;
+    bool keepPages = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, &info, &begun, &printAfter, &stopped, &keepPages, &preview, pageView](QPrinter* printer) {
         // The preview's own "Imprimir" prints on the printer itself: that print is made once the
         // preview has closed, as any other, as a job written whole or not at all.
         if (printer->paintEngine() && printer->paintEngine()->type() != QPaintEngine::Picture) {
             printAfter = true;
             return;
         }
-        info.m_pPrinter = printer;
-        QPainter painter(printer);
-        if (!painter.isActive())
+        // The preview asks for its pages again as it shows: they were made just before.
+        if (std::exchange(keepPages, false))
             return;
-        if (!begun) {
-            beginRun(painter, info);
-            begun = true;
+        info.m_pPrinter = printer;
+        // Thousands of pages are made as a job, the windows living between them. The preview frees
+        // the pages it shows as a new pass begins: its page view draws nothing and the preview
+        // takes no input until the new ones are made, and closing it stops the pass.
+        ProgressDialog job(QStringLiteral("Visualizar Impressão"), preview.isVisible() ? &preview : window());
+        job.setShowDelay(500);
+        job.label()->setText(QStringLiteral("Preparando ..."));
+        const InputHeld previewHeld(&preview, [&job] { job.requestStop(); });
+        const InputHeld viewHeld(GetParentFrame() ? static_cast<QWidget*>(GetParentFrame()) : this);
+        std::vector<QPointer<QWidget>> held;
+        for (QWidget* bar : preview.findChildren<QToolBar*>())
+            if (bar->isEnabled()) {
+                bar->setEnabled(false);
+                held.emplace_back(bar);
+            }
+        if (pageView)
+            pageView->setUpdatesEnabled(false);
+        bool whole = true;
+        {
+            QPainter painter(printer);
+            if (painter.isActive())
+                job.runHere([&](ProgressReporter& reporter) {
+                    if (!begun) {
+                        beginRun(painter, info);
+                        begun = true;
+                    }
+                    whole = printPagePass(painter, info, &reporter);
+                });
         }
-        printPagePass(painter, info);
+        if (pageView)
+            pageView->setUpdatesEnabled(true);
+        for (const auto& bar : held)
+            if (bar)
+                bar->setEnabled(true);
+        // A preview stopped halfway would show some of the pages: it closes.
+        if (!whole) {
+            stopped = true;
+            if (preview.isVisible())
+                QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+        }
     });
-    execModal(&preview);
+    // The first pages are made before the preview shows, so that stopping them leaves no window.
+    if (pageView) {
+        pageView->updatePreview();
+        keepPages = !stopped;
+    }
+    if (!stopped)
+        execModal(&preview);
     if (begun) {
         QImage scratch(1, 1, QImage::Format_RGB32);
         QPainter painter(&scratch);
@@ -271,7 +331,9 @@ bool View::printPagePass(QPainter& painter, PrintInfo& info, ProgressReporter* j
         if (job) {
             if (job->stopRequested())
                 return false;
-            job->setText(QStringLiteral("Imprimindo a página %1 ...").arg(page));
+            job->setText((info.m_bPreview ? QStringLiteral("Preparando a página %1 ...")
+                                          : QStringLiteral("Imprimindo a página %1 ..."))
+                             .arg(page));
             job->setValue(page);
         }
         info.m_nCurPage = page;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -179,7 +180,8 @@ TEST_F(PrintTest, PrintingFromThePreviewIsAPrintRun)
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(hook.count(), 1);
     EXPECT_EQ(log, (std::vector<std::string>{"end", "begin", "page 1", "page 2", "page 3", "end"}));
-    EXPECT_EQ(jobs, 1);
+    // The preview's pages, then the print.
+    EXPECT_EQ(jobs, 2);
     EXPECT_EQ(pdfPages(), 3);
 
     // The pages chosen in the preview's print dialog, a last page past the document's ending
@@ -278,4 +280,53 @@ TEST_F(PrintTest, PreviewBeginsOnceAndEndsWhenClosed)
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(log, (std::vector<std::string>{"begin preview", "page 1", "page 2", "page 3", "page 1", "page 2",
                                              "page 3", "end"}));
+}
+
+// A preview of many pages makes them as a job: its "Cancelar" stops them before the preview shows;
+// closing the preview while it makes its pages again (another orientation) stops them and the
+// preview closes. The run ends either way.
+TEST_F(PrintTest, APreviewsPagesAreAJobThatStops)
+{
+    view->pages = 40;
+    int previews = 0;
+    {
+        fw::ModalDialogHook hook([&](QDialog* d) {
+            ++previews;
+            d->reject();
+        });
+        const quoraltest::Cancelamento c =
+            quoraltest::cancelarNoMeio([&] { app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW); });
+        EXPECT_TRUE(c.ok()) << c.porque();
+        EXPECT_EQ(c.janela, QStringLiteral("Visualizar Impressão"));
+    }
+    EXPECT_EQ(previews, 0);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "begin preview");
+    EXPECT_EQ(log.back(), "end");
+    EXPECT_LT(log.size(), 10u);
+
+    log.clear();
+    QPointer<QDialog> shown;
+    std::size_t again = 0; // where the second pass began in the log
+    bool closed = false;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        shown = d;
+        again = log.size();
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        widget->setLandscapeOrientation();
+    });
+    fw::ProgressHook closing([&](int) {
+        if (shown && !closed && again > 0 && log.size() >= again + 5) {
+            closed = true;
+            shown->close();
+            EXPECT_TRUE(shown->isVisible()) << "it closes once its pages have stopped";
+        }
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "page 40"), 1) << "the first pass whole, the second stopped";
+    EXPECT_EQ(log.back(), "end");
+    EXPECT_LT(log.size(), again + 10);
+    EXPECT_FALSE(shown && shown->isVisible());
 }
