@@ -294,10 +294,18 @@ TEST_F(PrintTest, APreviewsPagesAreAJobThatStops)
             ++previews;
             d->reject();
         });
-        const quoraltest::Cancelamento c =
-            quoraltest::cancelarNoMeio([&] { app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW); });
+        QString told;
+        const quoraltest::Cancelamento c = quoraltest::cancelarNoMeio(
+            [&] { app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW); }, QStringLiteral("Cancelar"), [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* job = qobject_cast<fw::ProgressDialog*>(w); job && job->isVisible()) {
+                        told = job->label()->text();
+                        quoraltest::screenshot(job, QStringLiteral("visualizar_impressao_em_andamento"));
+                    }
+            });
         EXPECT_TRUE(c.ok()) << c.porque();
         EXPECT_EQ(c.janela, QStringLiteral("Visualizar Impressão"));
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Preparando a página "))) << told.toStdString();
     }
     EXPECT_EQ(previews, 0);
     ASSERT_GE(log.size(), 3u);
