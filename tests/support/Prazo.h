@@ -20,7 +20,11 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace quoraltest {
 
@@ -54,6 +58,16 @@ inline std::chrono::milliseconds antesDaQuebraDoLease()
     return std::chrono::milliseconds(40000) / fatorDeTempo();
 }
 
+// Where every thread of this process stands, written to the test's output: a bound that ran out
+// tells what the command waited on. Needs gdb and the right to attach; writes nothing without.
+inline void pilhasNaSaida()
+{
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    const std::string gdb = "command -v gdb >/dev/null 2>&1 && timeout 60 gdb -p " + std::to_string(::getpid()) +
+                            " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 40' 1>&2 2>/dev/null";
+    (void)!std::system(gdb.c_str());
+}
+
 // What a test holds back from the command under test: `soltar` runs once the command has returned
 // (agora(), or the destructor), or, for a command that waits for it, once the bound for `nominal`
 // has passed, so that the test ends. peloPrazo() then tells that the command needed it. Started
@@ -66,6 +80,8 @@ public:
               if (!m_pronto.wait_for(lock, prazo, [this] { return m_agora; }))
                   m_peloPrazo = true;
               lock.unlock();
+              if (m_peloPrazo)
+                  pilhasNaSaida();
               m_soltar();
           })
     {
