@@ -582,8 +582,14 @@ int forEachDiskFault(const std::string& folder, const std::function<void()>& pre
                 route(run);
                 hit = faults.hit();
             }
-            if (!hit)
-                break; // the route ended before this write: every write has had its fault
+            if (!hit) {
+                // The route ended before this write: every write has had its fault. That run wrote
+                // its file whole, and the old copy it replaced goes on a thread aside: the property
+                // leaves the folder settled, so that what the test does next (a folder made read-only)
+                // does not keep that copy there.
+                awaitOldCopiesGone(folder);
+                break;
+            }
             ++runs;
             awaitOldCopiesGone(folder);
             if (check)
