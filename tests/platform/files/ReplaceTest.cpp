@@ -68,7 +68,10 @@ protected:
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
         ::close(fd);
+        const quoraltest::Tarefas antes;
         ASSERT_EQ(files::replaceKeepingOld(tmp, (dir / name).string(), [keep] { return keep; }), keep ? 0 : ECANCELED);
+        // The old file's second name goes on a thread of its own: the save is over once it has.
+        ASSERT_TRUE(antes.novasTerminaram());
     }
     fs::path dir;
 };
