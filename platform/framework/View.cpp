@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
@@ -153,17 +154,21 @@ void View::OnFilePrintPreview()
     if (!OnPreparePrinting(info))
         return;
     QPrintPreviewDialog preview(info.m_pPrinter, window());
-    preview.setWindowTitle(windowTitle());
+    // Named as the window the view shows in.
+    preview.setWindowTitle(GetParentFrame() ? GetParentFrame()->windowTitle() : windowTitle());
     auto* pageView = preview.findChild<QPrintPreviewWidget*>();
     // The preview repaints its pages whenever the user changes the layout or zoom; the run
     // begins once, before the first pass, and ends when the preview closes, so a view that
     // frees its print data at the end still has it for every pass.
+    // Another paper or orientation chosen in the preview ends the run and begins one on it, so that
+    // the pages are laid out for that paper.
     bool begun = false;
+    QPageLayout begunOn;
     bool printAfter = false;
     bool stopped = false;
     bool keepPages = false;
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this, &info, &begun, &printAfter, &stopped, &keepPages, &preview, pageView](QPrinter* printer) {
+            [this, &info, &begun, &begunOn, &printAfter, &stopped, &keepPages, &preview, pageView](QPrinter* printer) {
         // The preview's own "Imprimir" prints on the printer itself: that print is made once the
         // preview has closed, as any other, as a job written whole or not at all.
         if (printer->paintEngine() && printer->paintEngine()->type() != QPaintEngine::Picture) {
@@ -195,7 +200,12 @@ void View::OnFilePrintPreview()
             QPainter painter(printer);
             if (painter.isActive())
                 job.runHere([&](ProgressReporter& reporter) {
+                    if (begun && !printer->pageLayout().isEquivalentTo(begunOn)) {
+                        OnEndPrinting(painter, info);
+                        begun = false;
+                    }
                     if (!begun) {
+                        begunOn = printer->pageLayout();
                         beginRun(painter, info);
                         begun = true;
                     }

@@ -40,6 +40,7 @@ public:
     }
     int pages = 3;
     int stopAfter = 0;
+    QRectF begunOn; // the area the last run began with
 
     bool OnPreparePrinting(fw::PrintInfo& info) override
     {
@@ -51,6 +52,7 @@ public:
     {
         note(info.m_bPreview ? "begin preview" : "begin");
         EXPECT_FALSE(info.m_rectDraw.isEmpty());
+        begunOn = info.m_rectDraw;
     }
     void OnPrepareDC(QPainter& p, fw::PrintInfo* info) override
     {
@@ -265,21 +267,28 @@ TEST_F(PrintTest, PrintDialogShowsItsTextsWhole)
     EXPECT_EQ(cut, QStringList{}) << cut.join(u'\n').toStdString();
 }
 
-// A preview that repaints (zoom, orientation) runs the pages again inside one begin/end pair,
-// so a view that frees its print data at the end still has it for every pass.
+// A preview that repaints on the same paper runs the pages again inside one begin/end pair, so a
+// view that frees its print data at the end still has it for every pass. Turned to the other
+// orientation, the run ends and begins again on the turned paper, which the pages are laid out for.
 TEST_F(PrintTest, PreviewBeginsOnceAndEndsWhenClosed)
 {
+    QRectF upright;
     fw::ModalDialogHook hook([&](QDialog* d) {
         auto* widget = d->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(widget, nullptr);
         widget->updatePreview();
         QCoreApplication::processEvents();
         EXPECT_EQ(std::count(log.begin(), log.end(), "end"), 0);
+        upright = view->begunOn;
+        widget->setLandscapeOrientation();
         d->reject();
     });
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    app->printer()->setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(log, (std::vector<std::string>{"begin preview", "page 1", "page 2", "page 3", "page 1", "page 2",
-                                             "page 3", "end"}));
+                                             "page 3", "end", "begin preview", "page 1", "page 2", "page 3", "end"}));
+    EXPECT_GT(upright.height(), upright.width());
+    EXPECT_GT(view->begunOn.width(), view->begunOn.height());
 }
 
 // A preview of many pages makes them as a job: its "Cancelar" stops them before the preview shows;
