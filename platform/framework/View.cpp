@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QPageLayout>
@@ -180,8 +181,8 @@ void View::OnFilePrintPreview()
             return;
         info.m_pPrinter = printer;
         // Thousands of pages are made as a job, the windows living between them. The preview frees
-        // the pages it shows as a new pass begins: its page view draws nothing and the preview
-        // takes no input until the new ones are made, and closing it stops the pass.
+        // the pages it shows as a new pass begins: its page view is hidden and the preview takes
+        // no input until the new ones are made, and closing it stops the pass.
         ProgressDialog job(QStringLiteral("Visualizar Impressão"), preview.isVisible() ? &preview : window());
         job.setShowDelay(500);
         job.label()->setText(QStringLiteral("Preparando ..."));
@@ -193,8 +194,12 @@ void View::OnFilePrintPreview()
                 bar->setEnabled(false);
                 held.emplace_back(bar);
             }
-        if (pageView)
-            pageView->setUpdatesEnabled(false);
+        // Hidden, the page view is not drawn at all, also where a part of it was due to be drawn
+        // before the pass began.
+        QGraphicsView* pageArea = pageView ? pageView->findChild<QGraphicsView*>() : nullptr;
+        const bool pageAreaShown = pageArea && !pageArea->isHidden();
+        if (pageAreaShown)
+            pageArea->hide();
         bool whole = true;
         {
             QPainter painter(printer);
@@ -212,8 +217,8 @@ void View::OnFilePrintPreview()
                     whole = printPagePass(painter, info, &reporter);
                 });
         }
-        if (pageView)
-            pageView->setUpdatesEnabled(true);
+        if (pageAreaShown)
+            pageArea->show();
         for (const auto& bar : held)
             if (bar)
                 bar->setEnabled(true);

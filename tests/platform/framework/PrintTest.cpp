@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -41,6 +42,8 @@ public:
     int pages = 3;
     int stopAfter = 0;
     QRectF begunOn; // the area the last run began with
+    std::function<void()> eachPage; // what happens meanwhile, as a page is printed
+    bool inPage = false;
 
     bool OnPreparePrinting(fw::PrintInfo& info) override
     {
@@ -63,6 +66,10 @@ public:
     void OnPrint(QPainter& p, fw::PrintInfo& info) override
     {
         note("page " + std::to_string(info.m_nCurPage));
+        inPage = true;
+        if (eachPage)
+            eachPage();
+        inPage = false;
         p.drawText(info.m_rectDraw, QStringLiteral("Página %1").arg(info.m_nCurPage));
     }
     void OnEndPrinting(QPainter&, fw::PrintInfo&) override { note("end"); }
@@ -70,6 +77,34 @@ public:
 protected:
     void keyPressEvent(QKeyEvent*) override { note("key"); }
     void mousePressEvent(QMouseEvent*) override { note("click"); }
+};
+
+// Calls `seen` for each event of a type that an object gets.
+class EventSeen : public QObject {
+public:
+    EventSeen(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : m_watched(watched), m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    ~EventSeen() override
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_watched;
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
 };
 
 class PrintTest : public FrameworkTest {
@@ -346,4 +381,44 @@ TEST_F(PrintTest, APreviewsPagesAreAJobThatStops)
     EXPECT_EQ(log.back(), "end");
     EXPECT_LT(log.size(), again + 10);
     EXPECT_FALSE(shown && shown->isVisible());
+}
+
+// The preview frees the pages it shows as a new pass begins: while the pass makes the new ones,
+// its page view draws nothing, also where it was due to be drawn as the pass began (a page typed
+// into the page box, the view scrolled to it), and the windows living between the pages.
+TEST_F(PrintTest, ThePreviewDrawsNoPageWhileItsPagesAreMadeAgain)
+{
+    view->pages = 40;
+    int drawnMeanwhile = 0;
+    int count = 0;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        auto* pages = d->findChild<QGraphicsView*>();
+        ASSERT_TRUE(widget && pages);
+        QLineEdit* page = nullptr;
+        for (auto* e : d->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                page = e;
+        ASSERT_NE(page, nullptr);
+        page->setFocus();
+        page->selectAll();
+        QTest::keyClicks(page, QStringLiteral("7"));
+        QTest::keyClick(page, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EventSeen drawn(pages->viewport(), QEvent::Paint, [&] {
+            if (view->inPage)
+                ++drawnMeanwhile;
+        });
+        view->eachPage = [] { QCoreApplication::processEvents(); };
+        pages->viewport()->update();
+        widget->setLandscapeOrientation();
+        widget->setPortraitOrientation();
+        view->eachPage = nullptr;
+        count = widget->pageCount();
+        d->reject();
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    app->printer()->setPageOrientation(QPageLayout::Portrait);
+    EXPECT_EQ(drawnMeanwhile, 0);
+    EXPECT_EQ(count, 40);
 }
