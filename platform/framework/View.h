@@ -35,7 +35,8 @@ public:
     // Printing. The print commands (map them to these) run: OnPreparePrinting, then with a
     // painter on the printer OnBeginPrinting, for each page OnPrepareDC and OnPrint (until the
     // last page, or OnPrepareDC clears m_bContinuePrinting), then OnEndPrinting. A preview
-    // begins once, runs the page pass each time it repaints, and ends when it closes.
+    // begins once, runs the page pass each time it repaints, and ends when it closes; other
+    // paper or orientation chosen in it ends the run and begins one on that paper.
     void OnFilePrint();        // with the print dialog
     void OnFilePrintDirect();  // on the current printer
     void OnFilePrintPreview(); // in the preview window
