@@ -188,6 +188,9 @@ void View::OnFilePrintPreview()
         job.label()->setText(QStringLiteral("Preparando ..."));
         const InputHeld previewHeld(&preview, [&job] { job.requestStop(); });
         const InputHeld viewHeld(GetParentFrame() ? static_cast<QWidget*>(GetParentFrame()) : this);
+        // The focus goes back where it was: left to itself it would come back into the zoom box,
+        // whose leaving at the next pass sets the zoom shown as a zoom of the user's own.
+        const QPointer<QWidget> focused = preview.focusWidget();
         std::vector<QPointer<QWidget>> held;
         for (QWidget* bar : preview.findChildren<QToolBar*>())
             if (bar->isEnabled()) {
@@ -222,6 +225,20 @@ void View::OnFilePrintPreview()
         for (const auto& bar : held)
             if (bar)
                 bar->setEnabled(true);
+        if (focused && focused->isEnabled() && focused->isVisibleTo(&preview))
+            focused->setFocus(Qt::OtherFocusReason);
+        // At a zoom of the user's own the preview keeps the page number and the place scrolled to,
+        // which on pages of another size is another page: it shows the page it names.
+        if (pageView && pageView->zoomMode() == QPrintPreviewWidget::CustomZoom)
+            QMetaObject::invokeMethod(pageView, [pageView] {
+                const int page = pageView->currentPage();
+                const int other = page > 1 ? page - 1 : page + 1;
+                if (other > pageView->pageCount())
+                    return;
+                // The preview scrolls only to a page other than the one it names.
+                pageView->setCurrentPage(other);
+                pageView->setCurrentPage(page);
+            }, Qt::QueuedConnection);
         // A preview stopped halfway would show some of the pages: it closes.
         if (!whole) {
             stopped = true;

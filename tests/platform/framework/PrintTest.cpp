@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,9 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <sstream>
 
 using namespace fwtest;
 
@@ -44,6 +48,7 @@ public:
     QRectF begunOn; // the area the last run began with
     std::function<void()> eachPage; // what happens meanwhile, as a page is printed
     bool inPage = false;
+    int landscapePages = 0;
 
     bool OnPreparePrinting(fw::PrintInfo& info) override
     {
@@ -56,6 +61,9 @@ public:
         note(info.m_bPreview ? "begin preview" : "begin");
         EXPECT_FALSE(info.m_rectDraw.isEmpty());
         begunOn = info.m_rectDraw;
+        if (landscapePages > 0) // pages of another count on landscape paper, as a list has
+            info.SetMaxPage(info.m_pPrinter->pageLayout().orientation() == QPageLayout::Landscape ? landscapePages
+                                                                                                  : pages);
     }
     void OnPrepareDC(QPainter& p, fw::PrintInfo* info) override
     {
@@ -106,6 +114,44 @@ private:
     QEvent::Type m_type;
     std::function<void()> m_seen;
 };
+
+// Types a page number into a preview's page box, as the user does; the box, or null.
+QLineEdit* typePage(QDialog* preview, const QString& number)
+{
+    QLineEdit* page = nullptr;
+    for (auto* e : preview->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            page = e;
+    if (!page)
+        return nullptr;
+    page->setFocus();
+    page->selectAll();
+    QTest::keyClicks(page, number);
+    QTest::keyClick(page, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return page;
+}
+
+// The page a preview's page view shows most of (its pages one under another).
+int pageShown(QGraphicsView* pages)
+{
+    std::vector<QGraphicsItem*> items;
+    for (QGraphicsItem* item : pages->scene()->items())
+        if (!item->parentItem())
+            items.push_back(item);
+    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->pos().y() < b->pos().y(); });
+    const QRect seen = pages->viewport()->rect();
+    int shown = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QRect part = pages->mapFromScene(items[i]->sceneBoundingRect()).boundingRect() & seen;
+        if (part.width() * part.height() > most) {
+            most = part.width() * part.height();
+            shown = static_cast<int>(i) + 1;
+        }
+    }
+    return shown;
+}
 
 class PrintTest : public FrameworkTest {
 protected:
@@ -395,16 +441,7 @@ TEST_F(PrintTest, ThePreviewDrawsNoPageWhileItsPagesAreMadeAgain)
         auto* widget = d->findChild<QPrintPreviewWidget*>();
         auto* pages = d->findChild<QGraphicsView*>();
         ASSERT_TRUE(widget && pages);
-        QLineEdit* page = nullptr;
-        for (auto* e : d->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                page = e;
-        ASSERT_NE(page, nullptr);
-        page->setFocus();
-        page->selectAll();
-        QTest::keyClicks(page, QStringLiteral("7"));
-        QTest::keyClick(page, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        ASSERT_NE(typePage(d, QStringLiteral("7")), nullptr);
         EventSeen drawn(pages->viewport(), QEvent::Paint, [&] {
             if (view->inPage)
                 ++drawnMeanwhile;
@@ -421,4 +458,47 @@ TEST_F(PrintTest, ThePreviewDrawsNoPageWhileItsPagesAreMadeAgain)
     app->printer()->setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(drawnMeanwhile, 0);
     EXPECT_EQ(count, 40);
+}
+
+// A pass on other paper leaves the preview as the user had it: the focus where it was (the page box
+// a page was typed into), the zoom fitting the page, and the page view on the page the page box
+// names, also at a zoom of the user's own.
+TEST_F(PrintTest, APassKeepsThePreviewsFocusZoomAndPage)
+{
+    view->pages = 120;
+    view->landscapePages = 216;
+    std::vector<std::string> seen;
+    fw::ModalDialogHook hook([&](QDialog* d) {
+        auto* widget = d->findChild<QPrintPreviewWidget*>();
+        auto* pages = d->findChild<QGraphicsView*>();
+        ASSERT_TRUE(widget && pages);
+        d->resize(1000, 700);
+        d->activateWindow();
+        QCoreApplication::processEvents();
+        QLineEdit* page = typePage(d, QStringLiteral("100"));
+        ASSERT_NE(page, nullptr);
+        const auto pass = [&](auto orientation, const char* step) {
+            const auto zoom = widget->zoomMode();
+            (widget->*orientation)();
+            QCoreApplication::processEvents();
+            // As the window manager does once the job's window has gone.
+            d->activateWindow();
+            QCoreApplication::processEvents();
+            std::ostringstream s;
+            s << step << ": page " << widget->currentPage() << " box " << page->text().toStdString() << " shown "
+              << pageShown(pages) << (widget->zoomMode() == zoom ? "" : " zoom changed")
+              << (d->focusWidget() == page ? "" : " focus moved");
+            seen.push_back(s.str());
+        };
+        pass(&QPrintPreviewWidget::setLandscapeOrientation, "landscape");
+        pass(&QPrintPreviewWidget::setPortraitOrientation, "portrait");
+        widget->zoomIn();
+        pass(&QPrintPreviewWidget::setLandscapeOrientation, "zoomed landscape");
+        d->reject();
+    });
+    app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
+    app->printer()->setPageOrientation(QPageLayout::Portrait);
+    EXPECT_EQ(seen, (std::vector<std::string>{"landscape: page 100 box 100 shown 100",
+                                               "portrait: page 100 box 100 shown 100",
+                                               "zoomed landscape: page 100 box 100 shown 100"}));
 }
