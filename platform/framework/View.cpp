@@ -191,6 +191,7 @@ void View::OnFilePrintPreview()
         // The focus goes back where it was: left to itself it would come back into the zoom box,
         // whose leaving at the next pass sets the zoom shown as a zoom of the user's own.
         const QPointer<QWidget> focused = preview.focusWidget();
+        const int pageBefore = pageView ? pageView->currentPage() : 0;
         std::vector<QPointer<QWidget>> held;
         for (QWidget* bar : preview.findChildren<QToolBar*>())
             if (bar->isEnabled()) {
@@ -227,17 +228,22 @@ void View::OnFilePrintPreview()
                 bar->setEnabled(true);
         if (focused && focused->isEnabled() && focused->isVisibleTo(&preview))
             focused->setFocus(Qt::OtherFocusReason);
-        // At a zoom of the user's own the preview keeps the page number and the place scrolled to,
-        // which on pages of another size is another page: it shows the page it names.
-        if (pageView && pageView->zoomMode() == QPrintPreviewWidget::CustomZoom)
-            QMetaObject::invokeMethod(pageView, [pageView] {
-                const int page = pageView->currentPage();
-                const int other = page > 1 ? page - 1 : page + 1;
-                if (other > pageView->pageCount())
+        // Fitting the page, the preview shows the page it showed before. At the page's width or a
+        // zoom of the user's own it keeps the place scrolled to, which on pages of another size is
+        // another page, part-way down: it is brought back to the top of the page it showed.
+        if (pageView && pageView->zoomMode() != QPrintPreviewWidget::FitInView
+            && pageView->viewMode() != QPrintPreviewWidget::AllPagesView)
+            QMetaObject::invokeMethod(pageView, [pageView, pageBefore] {
+                const int page = std::min(pageBefore, pageView->pageCount());
+                if (page < 1)
                     return;
                 // The preview scrolls only to a page other than the one it names.
-                pageView->setCurrentPage(other);
+                const int other = page > 1 ? page - 1 : page + 1;
+                if (other <= pageView->pageCount())
+                    pageView->setCurrentPage(other);
                 pageView->setCurrentPage(page);
+                // Which the preview does not tell its page box.
+                Q_EMIT pageView->previewChanged();
             }, Qt::QueuedConnection);
         // A preview stopped halfway would show some of the pages: it closes.
         if (!whole) {

@@ -461,8 +461,8 @@ TEST_F(PrintTest, ThePreviewDrawsNoPageWhileItsPagesAreMadeAgain)
 }
 
 // A pass on other paper leaves the preview as the user had it: the focus where it was (the page box
-// a page was typed into), the zoom fitting the page, and the page view on the page the page box
-// names, also at a zoom of the user's own.
+// a page was typed into), the zoom mode, and the page view on the page it showed, the page box
+// naming it, whether the zoom fits the page, its width or is the user's own.
 TEST_F(PrintTest, APassKeepsThePreviewsFocusZoomAndPage)
 {
     view->pages = 120;
@@ -494,11 +494,16 @@ TEST_F(PrintTest, APassKeepsThePreviewsFocusZoomAndPage)
         pass(&QPrintPreviewWidget::setPortraitOrientation, "portrait");
         widget->zoomIn();
         pass(&QPrintPreviewWidget::setLandscapeOrientation, "zoomed landscape");
+        widget->fitToWidth();
+        pass(&QPrintPreviewWidget::setPortraitOrientation, "fit width portrait");
+        pass(&QPrintPreviewWidget::setLandscapeOrientation, "fit width landscape");
         d->reject();
     });
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
     app->printer()->setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(seen, (std::vector<std::string>{"landscape: page 100 box 100 shown 100",
                                                "portrait: page 100 box 100 shown 100",
-                                               "zoomed landscape: page 100 box 100 shown 100"}));
+                                               "zoomed landscape: page 100 box 100 shown 100",
+                                               "fit width portrait: page 100 box 100 shown 100",
+                                               "fit width landscape: page 100 box 100 shown 100"}));
 }
