@@ -18,6 +18,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
@@ -188,9 +189,13 @@ void View::OnFilePrintPreview()
         job.label()->setText(QStringLiteral("Preparando ..."));
         const InputHeld previewHeld(&preview, [&job] { job.requestStop(); });
         const InputHeld viewHeld(GetParentFrame() ? static_cast<QWidget*>(GetParentFrame()) : this);
-        // The focus goes back where it was: left to itself it would come back into the zoom box,
-        // whose leaving at the next pass sets the zoom shown as a zoom of the user's own.
+        // The focus goes back where it was: left to itself it would come back into the zoom box.
+        // Meanwhile the preview's boxes lose the focus unasked, and the zoom box takes the zoom
+        // shown as one the user typed when it loses the focus: they stay quiet until the pass ends.
         const QPointer<QWidget> focused = preview.focusWidget();
+        std::vector<QSignalBlocker> quiet;
+        for (QLineEdit* box : preview.findChildren<QLineEdit*>())
+            quiet.emplace_back(box);
         const int pageBefore = pageView ? pageView->currentPage() : 0;
         std::vector<QPointer<QWidget>> held;
         for (QWidget* bar : preview.findChildren<QToolBar*>())

@@ -8,7 +8,9 @@
 #include "framework/PrintInfo.h"
 #include "framework/ProgressDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
@@ -461,8 +463,8 @@ TEST_F(PrintTest, ThePreviewDrawsNoPageWhileItsPagesAreMadeAgain)
 }
 
 // A pass on other paper leaves the preview as the user had it: the focus where it was (the page box
-// a page was typed into), the zoom mode, and the page view on the page it showed, the page box
-// naming it, whether the zoom fits the page, its width or is the user's own.
+// a page was typed into, the zoom box a zoom was typed into), the zoom fitting the page, its width
+// or the user's own, and the page view on the page it showed, the page box naming it.
 TEST_F(PrintTest, APassKeepsThePreviewsFocusZoomAndPage)
 {
     view->pages = 120;
@@ -471,14 +473,18 @@ TEST_F(PrintTest, APassKeepsThePreviewsFocusZoomAndPage)
     fw::ModalDialogHook hook([&](QDialog* d) {
         auto* widget = d->findChild<QPrintPreviewWidget*>();
         auto* pages = d->findChild<QGraphicsView*>();
-        ASSERT_TRUE(widget && pages);
+        auto* zoom = d->findChild<QComboBox*>();
+        auto* fitPage = d->findChild<QAction*>(QStringLiteral("fitPageAction"));
+        auto* fitWidth = d->findChild<QAction*>(QStringLiteral("fitWidthAction"));
+        auto* singlePage = d->findChild<QAction*>(QStringLiteral("singleModeAction"));
+        ASSERT_TRUE(widget && pages && zoom && zoom->lineEdit() && fitPage && fitWidth && singlePage);
         d->resize(1000, 700);
         d->activateWindow();
         QCoreApplication::processEvents();
         QLineEdit* page = typePage(d, QStringLiteral("100"));
         ASSERT_NE(page, nullptr);
         const auto pass = [&](auto orientation, const char* step) {
-            const auto zoom = widget->zoomMode();
+            QWidget* focused = d->focusWidget();
             (widget->*orientation)();
             QCoreApplication::processEvents();
             // As the window manager does once the job's window has gone.
@@ -486,24 +492,31 @@ TEST_F(PrintTest, APassKeepsThePreviewsFocusZoomAndPage)
             QCoreApplication::processEvents();
             std::ostringstream s;
             s << step << ": page " << widget->currentPage() << " box " << page->text().toStdString() << " shown "
-              << pageShown(pages) << (widget->zoomMode() == zoom ? "" : " zoom changed")
-              << (d->focusWidget() == page ? "" : " focus moved");
+              << pageShown(pages) << (fitPage->isChecked() ? " fit page" : fitWidth->isChecked() ? " fit width" : "")
+              << (d->focusWidget() == focused ? "" : " focus moved");
             seen.push_back(s.str());
         };
         pass(&QPrintPreviewWidget::setLandscapeOrientation, "landscape");
         pass(&QPrintPreviewWidget::setPortraitOrientation, "portrait");
-        widget->zoomIn();
-        pass(&QPrintPreviewWidget::setLandscapeOrientation, "zoomed landscape");
-        widget->fitToWidth();
-        pass(&QPrintPreviewWidget::setPortraitOrientation, "fit width portrait");
+        zoom->lineEdit()->setFocus();
+        zoom->lineEdit()->selectAll();
+        QTest::keyClicks(zoom->lineEdit(), QStringLiteral("125"));
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        pass(&QPrintPreviewWidget::setLandscapeOrientation, "own zoom");
+        // One page at a time fits the page again, the focus left in the zoom box.
+        singlePage->trigger();
+        pass(&QPrintPreviewWidget::setPortraitOrientation, "one page");
+        fitWidth->trigger();
         pass(&QPrintPreviewWidget::setLandscapeOrientation, "fit width landscape");
+        pass(&QPrintPreviewWidget::setPortraitOrientation, "fit width portrait");
         d->reject();
     });
     app->commandRoot()->SendCommand(fw::ID_FILE_PRINT_PREVIEW);
     app->printer()->setPageOrientation(QPageLayout::Portrait);
-    EXPECT_EQ(seen, (std::vector<std::string>{"landscape: page 100 box 100 shown 100",
-                                               "portrait: page 100 box 100 shown 100",
-                                               "zoomed landscape: page 100 box 100 shown 100",
-                                               "fit width portrait: page 100 box 100 shown 100",
-                                               "fit width landscape: page 100 box 100 shown 100"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"landscape: page 100 box 100 shown 100 fit page",
+                                               "portrait: page 100 box 100 shown 100 fit page",
+                                               "own zoom: page 100 box 100 shown 100",
+                                               "one page: page 100 box 100 shown 100 fit page",
+                                               "fit width landscape: page 100 box 100 shown 100 fit width",
+                                               "fit width portrait: page 100 box 100 shown 100 fit width"}));
 }
