@@ -127,13 +127,21 @@ Ticks niceTicks(const Range& range, int maxCount, bool whole)
         ticks.values.append(v);
     }
     const int decimals = -int(std::floor(std::log10(step) + 1e-9));
-    ticks.decimals = std::clamp(decimals, 0, 12);
+    ticks.decimals = std::clamp(decimals, 0, 300);
     return ticks;
 }
 
 QString tickText(double value, int decimals)
 {
-    return fw::formatNumber(value, decimals);
+    // A label stays short: a step finer than a millionth labels its ticks in exponent notation
+    // with the digits that tell them apart, never as a row of zeros the axis cuts.
+    constexpr int kMostDecimals = 6;
+    if (decimals <= kMostDecimals || !std::isfinite(value))
+        return fw::formatNumber(value, decimals);
+    if (value == 0)
+        return QStringLiteral("0");
+    const int magnitude = int(std::floor(std::log10(std::abs(value))));
+    return fw::formatExponent(value, std::max(1, magnitude + decimals + 1));
 }
 
 QString valueText(double value)

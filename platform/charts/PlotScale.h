@@ -41,7 +41,8 @@ struct Ticks {
 // of ten apart, and whole numbers apart when whole is set), with the decimals their step needs.
 Ticks niceTicks(const Range& range, int maxCount, bool whole = false);
 
-// A tick label: the value with the ticks' decimals, pt_BR grouped ("1.234,5").
+// A tick label: the value with the ticks' decimals, pt_BR grouped ("1.234,5"); past six decimals
+// in exponent notation ("2,5E-11"), 0 as "0".
 QString tickText(double value, int decimals);
 
 // A value shown as a point label: three significant digits (all the whole ones), trailing

@@ -112,43 +112,71 @@ QString formatNumber(double value, int decimals, const QLocale& locale)
     return out;
 }
 
+namespace {
+
+// The decimals that show a value's significant digits (as many as the column's decimals, up to
+// four), at least the column's own.
+int decimalsNeeded(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals == 0 || value == 0 || std::abs(value) >= 0.1)
+        return decimals;
+    const int digits = std::min(decimals, 4);
+    const int magnitude = int(std::floor(std::log10(std::abs(value))));
+    return std::max(decimals, digits - 1 - magnitude);
+}
+
+} // namespace
+
+QString formatExponent(double value, int digits, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return formatNumber(value, 0, locale);
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*E", std::clamp(digits - 1, 0, 16), value);
+    QString text = QString::fromLatin1(buffer);
+    const qsizetype e = text.indexOf(u'E');
+    QString mantissa = text.left(e);
+    if (mantissa.contains(u'.')) {
+        while (mantissa.endsWith(u'0'))
+            mantissa.chop(1);
+        if (mantissa.endsWith(u'.'))
+            mantissa.chop(1);
+    }
+    mantissa.replace(u'.', locale.decimalPoint());
+    if (mantissa.startsWith(u'-'))
+        mantissa.replace(0, 1, locale.negativeSign());
+    return mantissa + text.mid(e);
+}
+
 QString formatSignificant(double value, int decimals, const QLocale& locale)
 {
     // The most decimals a figure shows before it turns to exponent notation.
     constexpr int kMostDecimals = 15;
     decimals = std::clamp(decimals, 0, 30);
-    if (!std::isfinite(value) || decimals == 0 || value == 0 || std::abs(value) >= 0.1)
-        return formatNumber(value, decimals, locale);
-    // Decimals that show `digits` significant digits (the first one lies at 10^magnitude): as
-    // many as the column's decimals, up to four.
-    const int digits = std::min(decimals, 4);
-    const int magnitude = int(std::floor(std::log10(std::abs(value))));
-    const int needed = digits - 1 - magnitude;
+    const int needed = decimalsNeeded(value, decimals);
     if (needed <= decimals)
         return formatNumber(value, decimals, locale);
-    const QString point = locale.decimalPoint();
-    if (needed > kMostDecimals) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*E", std::max(digits - 1, 0), value);
-        QString text = QString::fromLatin1(buffer);
-        const qsizetype e = text.indexOf(u'E');
-        QString mantissa = text.left(e);
-        if (mantissa.contains(u'.')) {
-            while (mantissa.endsWith(u'0'))
-                mantissa.chop(1);
-            if (mantissa.endsWith(u'.'))
-                mantissa.chop(1);
-        }
-        mantissa.replace(u'.', point);
-        if (mantissa.startsWith(u'-'))
-            mantissa.replace(0, 1, locale.negativeSign());
-        return mantissa + text.mid(e);
-    }
+    if (needed > kMostDecimals)
+        return formatExponent(value, std::min(decimals, 4), locale);
     QString text = formatNumber(value, needed, locale);
     // Zeros past the column's decimals say nothing.
     for (int shown = needed; shown > decimals && text.endsWith(u'0'); --shown)
         text.chop(1);
     return text;
+}
+
+Digits columnDigits(const double* values, std::size_t count, int decimals)
+{
+    // Up to four decimals past the column's own a figure is about as wide as the column makes
+    // room for; beyond them the column turns to exponent notation as a whole.
+    constexpr int kMostExtraDecimals = 4;
+    decimals = std::clamp(decimals, 0, 30);
+    for (std::size_t i = 0; i < count; ++i)
+        if (decimalsNeeded(values[i], decimals) > decimals + kMostExtraDecimals)
+            return Digits::Exponent;
+    return Digits::Significant;
 }
 
 double roundDecimals(double value, int decimals)
@@ -331,7 +359,11 @@ double leadingNumber(const QString& text, const QLocale& locale)
 
 void FormatDouble(QString& out, double value, int decimals, fw::Digits digits)
 {
-    out = digits == fw::Digits::Significant ? fw::formatSignificant(value, decimals) : fw::formatNumber(value, decimals);
+    switch (digits) {
+    case fw::Digits::Significant: out = fw::formatSignificant(value, decimals); break;
+    case fw::Digits::Exponent: out = fw::formatExponent(value, std::clamp(decimals, 1, 4)); break;
+    case fw::Digits::Decimals: out = fw::formatNumber(value, decimals); break;
+    }
 }
 
 void FormatDoublePercent(QString& out, double value, int decimals, int percent, fw::Digits digits)

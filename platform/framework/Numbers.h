@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace fw {
@@ -21,8 +22,9 @@ QString formatNumber(double value, int decimals, const QLocale& locale = display
 double roundDecimals(double value, int decimals);
 
 // How a figure fills its decimals: always exactly the count given, or (for the figures of
-// statistical lists) that count as a floor with the value's significant digits kept.
-enum class Digits { Decimals, Significant };
+// statistical lists) that count as a floor with the value's significant digits kept, or those
+// significant digits in exponent notation (formatExponent).
+enum class Digits { Decimals, Significant, Exponent };
 
 // A figure of a statistical list: the given decimals, and a value too small for them to show as
 // many significant digits (up to four) gets the decimals that do (zeros past the given decimals
@@ -30,6 +32,16 @@ enum class Digits { Decimals, Significant };
 // decimals the figure turns to exponent notation ("-2,95E-20"). With 0 decimals, and for any value
 // from 0.1 on, it is formatNumber. Non-finite values give "Erro".
 QString formatSignificant(double value, int decimals, const QLocale& locale = displayLocale());
+
+// A figure in exponent notation with `digits` significant digits, zeros after the first dropped
+// ("-2,95E-20", "4E-03"); 0 is "0". Non-finite values give "Erro".
+QString formatExponent(double value, int digits, const QLocale& locale = displayLocale());
+
+// The one notation of a column of figures shown with `decimals`: Significant, or Exponent when
+// one of them would need more than four decimals past the column's own to show its significant
+// digits (as formatSignificant counts them). A column then never mixes "1,422E-13" with
+// "0,0000000000381", and its figures keep about the width of its decimals.
+Digits columnDigits(const double* values, std::size_t count, int decimals);
 
 // Formats a plain number text (digits, an optional leading minus, a point as decimal mark)
 // with the locale's separators and grouping; -1 decimals keeps as many as the text has. A text

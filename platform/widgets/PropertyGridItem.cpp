@@ -538,9 +538,19 @@ void PropertyGridItemNumber::SetTypedRange(int minimum, int maximum)
     m_typed = std::pair(std::min(minimum, maximum), std::max(minimum, maximum));
 }
 
+void PropertyGridItemNumber::SetDigits(fw::Digits digits)
+{
+    m_digits = digits;
+    refresh();
+}
+
 QString PropertyGridItemNumber::valueText() const
 {
-    return m_number ? fw::formatNumber(*m_number, m_decimals) : QString();
+    if (!m_number)
+        return QString();
+    QString text;
+    FormatDouble(text, *m_number, m_decimals, m_digits);
+    return text;
 }
 
 void PropertyGridItemNumber::setValueText(const QString& text)

@@ -4,6 +4,8 @@
 // yes/no, password, check list) keep their value typed, so a value the user never touched is
 // read back exactly as it was set, whatever the cell shows.
 
+#include "framework/Numbers.h"
+
 #include <QDateTime>
 #include <QIcon>
 #include <QString>
@@ -211,6 +213,8 @@ public:
     void SetNull();
     int GetDecimals() const { return m_decimals; }
     void SetDecimals(int decimals);
+    // How the value fills its decimals (fw::Digits); exactly the decimals unless set.
+    void SetDigits(fw::Digits digits);
     // Edited with a spin box within the range (whole numbers).
     void AddSpinButton(int minimum, int maximum);
     void SetSpinRange(int minimum, int maximum);
@@ -233,6 +237,7 @@ protected:
 private:
     std::optional<double> m_number;
     int m_decimals;
+    fw::Digits m_digits = fw::Digits::Decimals;
     bool m_spin = false;
     int m_min = 0;
     int m_max = 0;

@@ -316,6 +316,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ChartsTicks,
                                            TickCase{-0.013, 0.011, 3, {-0.01, 0, 0.01}, 2, {"-0,01", "0,00", "0,01"}},
                                            TickCase{0, 28, 6, {0, 5, 10, 15, 20, 25}, 0, {"0", "5"}},
                                            TickCase{1250000, 1750000, 3, {1400000, 1600000}, 0, {"1.400.000", "1.600.000"}},
+                                           // a 1/y² model's estimates: exponent labels, never a row of zeros
+                                           TickCase{1e-11, 3e-11, 4, {1e-11, 1.5e-11, 2e-11, 2.5e-11, 3e-11}, 12,
+                                                    {"1E-11", "1,5E-11", "2E-11"}},
+                                           TickCase{-2e-9, 1e-9, 3, {-2e-9, -1e-9, 0, 1e-9}, 9, {"-2E-09", "-1E-09", "0"}},
                                            TickCase{1, 1, 5, {}, 0, {}}));
 
 TEST(ChartsTicks, WholeStepsForBarsAtWholePositions)

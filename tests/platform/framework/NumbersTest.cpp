@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cerrno>
 #include <cstdint>
 #include <cmath>
@@ -160,6 +162,37 @@ TEST(NumbersTest, ListFiguresKeepTheirSignificantDigits)
     EXPECT_EQ(out, QStringLiteral("0,000073%"));
     FormatDoublePercent(out, 0.00007335, 2, 1);
     EXPECT_EQ(out, QStringLiteral("0,00%")) << "the fixed mode stays as it was";
+}
+
+// A column of figures takes one notation: its significant digits in fixed decimals while each fits
+// within four decimals past the column's own, else every figure in exponent notation (a 1/y²
+// model's residuals of 1e-13 beside 3.81e-11 read "1,422E-13" and "3,81E-11").
+TEST(NumbersTest, AColumnOfFiguresTakesOneNotation)
+{
+    const struct {
+        std::vector<double> values;
+        int decimals;
+        fw::Digits digits;
+    } cases[] = {
+        {{1.422e-13, 3.81e-11}, 8, fw::Digits::Exponent},
+        {{0.5, 1234.5, 1e-10}, 8, fw::Digits::Exponent},
+        {{0.5, 1234.5, 1.5e-8, 0.0}, 8, fw::Digits::Significant},  // 0,00000001500: twelve decimals
+        {{0.004, -0.00004}, 2, fw::Digits::Significant},
+        {{0.004, -0.000004}, 2, fw::Digits::Exponent},
+        {{0.0, std::nan("")}, 4, fw::Digits::Significant},          // a true zero and no value need none
+        {{}, 8, fw::Digits::Significant},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::columnDigits(c.values.data(), c.values.size(), c.decimals), c.digits) << c.values.size();
+    QString out;
+    FormatDouble(out, -1.4224e-13, 8, fw::Digits::Exponent);
+    EXPECT_EQ(out, QStringLiteral("-1,422E-13"));
+    FormatDouble(out, 3.81e-11, 8, fw::Digits::Exponent);
+    EXPECT_EQ(out, QStringLiteral("3,81E-11"));
+    FormatDouble(out, 0.0, 8, fw::Digits::Exponent);
+    EXPECT_EQ(out, QStringLiteral("0"));
+    FormatDouble(out, 152.5, 2, fw::Digits::Exponent);
+    EXPECT_EQ(out, QStringLiteral("1,5E+02"));
 }
 
 TEST(NumbersTest, ParseAcceptsTypedNumbersWithOrWithoutGrouping)
